@@ -1,0 +1,44 @@
+# Shared helpers for the subsystem libraries, executables and tests.
+
+# vududa_library(<target> [DEPS ...]): one static library from every source file in the
+# calling directory (recursively), with the project root on the include path.
+function(vududa_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  foreach(_ex IN LISTS ARG_EXCLUDE)
+    list(FILTER _srcs EXCLUDE REGEX "${_ex}")
+  endforeach()
+  add_library(${target} STATIC ${_srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vududa_executable(<target> SOURCES ... [DEPS ...]): an executable of the product. The
+# global allocation operators come in as an object library so that every executable,
+# tests included, allocates through the in-house heap unless VUDUDA_SYSTEM_HEAP is on.
+function(vududa_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  if(TARGET runtime_global_new)
+    target_link_libraries(${target} PRIVATE runtime_global_new)
+  endif()
+endfunction()
+
+# vududa_test(<subsystem> DEPS ...): one GoogleTest executable per subsystem from every
+# test source in the calling directory, registered with CTest under the subsystem's label.
+function(vududa_test subsystem)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(_target ${subsystem}_tests)
+  vududa_executable(${_target} SOURCES ${_srcs}
+                    DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  gtest_discover_tests(${_target}
+                       DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${subsystem}
+                                  ENVIRONMENT "ALSOFT_DRIVERS=null")
+endfunction()

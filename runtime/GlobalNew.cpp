@@ -1,0 +1,1 @@
+// Global allocation operators: filled in with the heap.

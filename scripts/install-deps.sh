@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests or runs with, in one place,
+# so later work never has to touch set-up. Safe to run again: apt-get skips what is there.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential g++ cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libirrlicht-dev libfreetype-dev libjpeg-dev libpng-dev zlib1g-dev libminizip-dev
+  libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler libxxhash-dev
+  libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev
+  libgles-dev libegl-dev libopenal-dev
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
