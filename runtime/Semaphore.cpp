@@ -10,7 +10,7 @@ Semaphore::Semaphore() { Init(SemaphoreParameters{}); }
 Semaphore::Semaphore(const SemaphoreParameters& parameters) { Init(parameters); }
 
 void Semaphore::Init(const SemaphoreParameters& parameters) {
-    int32_t initial = parameters.mInitialCount < 0 ? 0 : parameters.mInitialCount;
+    const int32_t initial = parameters.mInitialCount < 0 ? 0 : parameters.mInitialCount;
     mData.mMaxCount = parameters.mMaxCount;
     mData.mIntraProcess = parameters.mIntraProcess;
     mData.mCount.SetValue(initial);
@@ -23,17 +23,17 @@ Semaphore::~Semaphore() {
 
 int32_t Semaphore::Wait(const ThreadTime& deadline) {
     if (!mValid) return -1;
+    int rc;
     if (deadline == kInfiniteWait) {
-        int rc;
         do {
             rc = sem_wait(&mData.mHandle);
         } while (rc != 0 && errno == EINTR);
         if (rc != 0) return -1;
     } else {
-        // sem_timedwait takes the absolute wall-clock deadline directly; a deadline in the
-        // past still takes a pending signal, which is the zero-time wait we want.
-        timespec ts{deadline.mSeconds, deadline.mNanoseconds};
-        int rc;
+        timespec ts{};
+        ToTimespec(deadline, ts);
+        // The deadline is absolute, so retrying after an interruption waits only for the
+        // time that is left.
         do {
             rc = sem_timedwait(&mData.mHandle, &ts);
         } while (rc != 0 && errno == EINTR);
@@ -44,15 +44,17 @@ int32_t Semaphore::Wait(const ThreadTime& deadline) {
 
 int32_t Semaphore::Post() {
     if (!mValid) return -1;
-    for (;;) {
-        int32_t count = mData.mCount.GetValue();
-        if (count >= mData.mMaxCount) return count; // signals beyond the maximum are dropped
-        if (mData.mCount.SetValueConditional(count + 1, count)) break;
-    }
+    // Claim the count first so that concurrent posts can never push it past the maximum.
+    int32_t count;
+    do {
+        count = mData.mCount.GetValue();
+        if (count >= mData.mMaxCount) return count;
+    } while (!mData.mCount.SetValueConditional(count + 1, count));
     if (sem_post(&mData.mHandle) != 0) {
-        return mData.mCount.Decrement();
+        mData.mCount.Decrement();
+        return count;
     }
-    return mData.mCount.GetValue();
+    return count + 1;
 }
 
 } // namespace Zazi::Thread

@@ -2,6 +2,8 @@
 // Absolute deadlines for lock and wait operations: seconds and nanoseconds on the wall clock.
 #include <cstdint>
 
+struct timespec;
+
 namespace Zazi::Thread {
 
 struct ThreadTime {
@@ -25,5 +27,8 @@ inline constexpr ThreadTime kInfiniteWait{2147483647, 2147483647};
 ThreadTime GetThreadTime();
 // A deadline the given number of milliseconds from now.
 ThreadTime GetThreadTimeIn(int64_t milliseconds);
+// The same time for the system calls, nanoseconds carried into the seconds where they
+// exceed one second (or are negative).
+void ToTimespec(const ThreadTime& time, timespec& out);
 
 } // namespace Zazi::Thread

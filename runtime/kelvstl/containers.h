@@ -1,6 +1,7 @@
 #pragma once
 // The container aliases every subsystem uses; all of them allocate through kelvstl::allocator.
 #include "runtime/kelvstl/allocator.h"
+#include "runtime/kelvstl/string.h"
 
 #include <deque>
 #include <functional>
@@ -21,11 +22,6 @@ template <typename T>
 using list = std::list<T, allocator<T>>;
 template <typename T>
 using deque = std::deque<T, allocator<T>>;
-
-template <typename C>
-using basic_string = std::basic_string<C, std::char_traits<C>, allocator<C>>;
-using string = basic_string<char>;
-using string16 = basic_string<char16_t>;
 
 template <typename K, typename V, typename Compare = std::less<K>>
 using map = std::map<K, V, Compare, allocator<std::pair<const K, V>>>;

@@ -2,39 +2,87 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
 using namespace Zazi::Thread;
 
-TEST(Futex, RecursiveLockLeavesItFree) {
-    Futex f;
-    f.Lock();
-    f.Lock();
-    f.Lock();
-    EXPECT_EQ(f.GetOwner(), GetCurrentThreadId());
-    f.Unlock();
-    f.Unlock();
-    f.Unlock();
-    EXPECT_EQ(f.GetLockCount(), 0u);
-    EXPECT_EQ(f.GetOwner(), 0u);
+namespace {
+
+void WaitUntilLockCount(const Futex& futex, uint32_t count) {
+    while (futex.GetLockCount() != count) std::this_thread::yield();
 }
 
-TEST(Futex, ContentionKeepsCountsExact) {
-    Futex f;
+} // namespace
+
+TEST(Futex, RecursiveOwnerHandsOverOnlyAfterLastUnlock) {
+    Futex futex;
+    futex.Lock();
+    futex.Lock();
+    futex.Lock();
+    EXPECT_EQ(futex.GetOwner(), GetCurrentThreadId());
+    EXPECT_EQ(futex.GetLockCount(), 3u);
+
+    std::atomic<bool> acquired{false};
+    ThreadId waiterId = 0;
+    std::thread waiter([&] {
+        futex.Lock();
+        waiterId = GetCurrentThreadId();
+        acquired = true;
+        futex.Unlock();
+    });
+    // The waiter announces itself in the count before it sleeps.
+    WaitUntilLockCount(futex, 4);
+
+    futex.Unlock();
+    futex.Unlock();
+    EXPECT_EQ(futex.GetOwner(), GetCurrentThreadId());
+    EXPECT_FALSE(acquired.load());
+
+    futex.Unlock();
+    waiter.join();
+    EXPECT_TRUE(acquired.load());
+    EXPECT_NE(waiterId, GetCurrentThreadId());
+    EXPECT_EQ(futex.GetLockCount(), 0u);
+    EXPECT_EQ(futex.GetOwner(), 0u);
+}
+
+TEST(Futex, ContentionWithRecursionKeepsCountsExact) {
+    Futex futex;
     long counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 20000; ++i) {
-                AutoFutex lock(f);
-                f.Lock(); // recursion under contention
+                AutoFutex lock(futex);
+                futex.Lock();
                 ++counter;
-                f.Unlock();
+                futex.Unlock();
             }
         });
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(counter, 8 * 20000);
-    EXPECT_EQ(f.GetLockCount(), 0u);
+    EXPECT_EQ(futex.GetLockCount(), 0u);
+    EXPECT_EQ(futex.GetOwner(), 0u);
+}
+
+TEST(Futex, StrayUnlockIsIgnored) {
+    Futex futex;
+    futex.Unlock();
+    EXPECT_EQ(futex.GetLockCount(), 0u);
+
+    futex.Lock();
+    std::thread([&] { futex.Unlock(); }).join();
+    EXPECT_EQ(futex.GetOwner(), GetCurrentThreadId());
+    EXPECT_EQ(futex.GetLockCount(), 1u);
+    futex.Unlock();
+    EXPECT_EQ(futex.GetLockCount(), 0u);
+    // Still usable by others afterwards.
+    std::thread([&] {
+        AutoFutex lock(futex);
+        EXPECT_EQ(futex.GetOwner(), GetCurrentThreadId());
+    }).join();
+    EXPECT_EQ(futex.GetLockCount(), 0u);
 }

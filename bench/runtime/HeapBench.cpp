@@ -1,0 +1,63 @@
+// Small-object churn (16 to 256 bytes) against the C library: each iteration frees a random
+// live block and allocates a new one of a random size in its place, with 1024 blocks live per
+// thread. One iteration is one free plus one allocation.
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GeneralAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr size_t kLiveBlocks = 1024;
+constexpr size_t kPlanLength = 8192; // a power of two
+
+struct HeapApi {
+    static void* Alloc(size_t size) { return Zazi::Allocator::GetDefaultHeap()->Malloc(size); }
+    static void Free(void* block) { Zazi::Allocator::GetDefaultHeap()->Free(block); }
+};
+
+struct OperatorApi {
+    static void* Alloc(size_t size) { return operator new(size); }
+    static void Free(void* block) { operator delete(block); }
+};
+
+struct MallocApi {
+    static void* Alloc(size_t size) { return std::malloc(size); }
+    static void Free(void* block) { std::free(block); }
+};
+
+template <typename Api>
+void SmallObjectChurn(benchmark::State& state) {
+    std::mt19937 random(1234u + static_cast<uint32_t>(state.thread_index()));
+    std::vector<uint32_t> slots(kPlanLength);
+    std::vector<uint32_t> sizes(kPlanLength);
+    for (size_t i = 0; i < kPlanLength; ++i) {
+        slots[i] = random() % kLiveBlocks;
+        sizes[i] = 16 + random() % 241;
+    }
+    std::vector<void*> live(kLiveBlocks);
+    for (size_t i = 0; i < kLiveBlocks; ++i) live[i] = Api::Alloc(sizes[i]);
+
+    size_t step = 0;
+    for (auto _ : state) {
+        void*& slot = live[slots[step]];
+        Api::Free(slot);
+        slot = Api::Alloc(sizes[step]);
+        *static_cast<volatile char*>(slot) = 1;
+        step = (step + 1) & (kPlanLength - 1);
+    }
+    for (void* block : live) Api::Free(block);
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK_TEMPLATE(SmallObjectChurn, HeapApi)->Name("Churn/Heap")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallObjectChurn, OperatorApi)->Name("Churn/GlobalNew")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallObjectChurn, MallocApi)->Name("Churn/GlibcMalloc")->Threads(1)->Threads(8)->UseRealTime();

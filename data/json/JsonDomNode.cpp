@@ -1,0 +1,404 @@
+#include "data/json/JsonDomNode.h"
+
+#include "data/json/IJsonDomReaderCallback.h"
+#include "data/json/JsonDomDocument.h"
+#include "runtime/ICoreAllocator.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace Zazi::Json {
+
+namespace {
+
+const char kIntegerTag[] = "ZaziJSON/JsonDomInteger";
+const char kDoubleTag[] = "ZaziJSON/JsonDomDouble";
+const char kBoolTag[] = "ZaziJSON/JsonDomBool";
+const char kStringTag[] = "ZaziJSON/JsonDomString";
+const char kNullTag[] = "ZaziJSON/JsonDomNull";
+const char kDocumentTag[] = "ZaziJSON/JsonDomDocument";
+const char kObjectTag[] = "ZaziJSON/JsonDomObject";
+const char kArrayTag[] = "ZaziJSON/JsonDomArray";
+const char kObjectValueTag[] = "ZaziJSON/JsonDomObjectValue";
+
+template <typename T>
+JsonDomNode* MakeNode(Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag) {
+    void* block = allocator->Alloc(static_cast<uint32_t>(sizeof(T)), allocationTag, 0);
+    if (!block) return nullptr;
+    return ::new (block) T(allocator);
+}
+
+inline unsigned char LowerAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+bool NamesMatch(const kelvstl::string& memberName, const char* name, size_t nameLength, int32_t caseSensitive) {
+    if (memberName.size() != nameLength) return false;
+    const char* own = memberName.data();
+    if (caseSensitive == 1) return std::memcmp(own, name, nameLength) == 0;
+    for (size_t i = 0; i < nameLength; ++i) {
+        if (LowerAscii(static_cast<unsigned char>(own[i])) != LowerAscii(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+// Reads a path component as a number the way the C library's decimal conversion does: leading
+// white space, an optional sign, then digits up to the first byte that is none. A component
+// without digits reads as 0. Values beyond the range of a list come out as -1.
+int64_t ReadIndex(const char* text, const char* end) {
+    const char* p = text;
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    int64_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > 0xFFFFFFFFll) return -1;
+    }
+    return negative && value != 0 ? -1 : value;
+}
+
+} // namespace
+
+// ---- JsonDomNode ----
+
+JsonDomNode::JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag)
+    : mKind(kind), mName(kelvstl::allocator<char>(allocator, allocationTag)) {}
+
+JsonDomNode::~JsonDomNode() = default;
+
+JsonDomNode* JsonDomNode::CreateNode(int32_t kind) {
+    Zazi::Allocator::ICoreAllocator* allocator = GetAllocator();
+    switch (kind) {
+    case kKindInteger: return MakeNode<JsonDomInteger>(allocator, kIntegerTag);
+    case kKindDouble: return MakeNode<JsonDomDouble>(allocator, kDoubleTag);
+    case kKindBool: return MakeNode<JsonDomBool>(allocator, kBoolTag);
+    case kKindString: return MakeNode<JsonDomString>(allocator, kStringTag);
+    case kKindNull: return MakeNode<JsonDomNull>(allocator, kNullTag);
+    case kKindDocument: return MakeNode<JsonDomDocument>(allocator, kDocumentTag);
+    case kKindObject: return MakeNode<JsonDomObject>(allocator, kObjectTag);
+    case kKindArray: return MakeNode<JsonDomArray>(allocator, kArrayTag);
+    default: return nullptr;
+    }
+}
+
+JsonDomNode* JsonDomNode::CloneHead() {
+    JsonDomNode* copy = CreateNode(mKind);
+    if (!copy) return nullptr;
+    copy->mKind = mKind;
+    copy->mName = mName;
+    return copy;
+}
+
+JsonDomNode* JsonDomNode::Clone() { return CloneHead(); }
+
+void JsonDomNode::Clear() { mName.clear(); }
+
+void JsonDomNode::DestroyNode(JsonDomNode* node) {
+    if (!node) return;
+    // The allocator lives in the node's name, so it has to be fetched before the node goes.
+    Zazi::Allocator::ICoreAllocator* allocator = node->GetAllocator();
+    node->~JsonDomNode();
+    allocator->Free(node, 0);
+}
+
+// ---- Scalars ----
+
+JsonDomInteger::JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator)
+    : JsonDomNode(kKindInteger, allocator, kIntegerTag) {}
+
+JsonDomNode* JsonDomInteger::Clone() {
+    JsonDomNode* copy = CloneHead();
+    if (copy) static_cast<JsonDomInteger*>(copy)->mValue = mValue;
+    return copy;
+}
+
+int32_t JsonDomInteger::Iterate(IJsonDomReaderCallback* callback) {
+    return callback->IntegerValue(this, mValue, mName.data(), mName.size());
+}
+
+JsonDomDouble::JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator)
+    : JsonDomNode(kKindDouble, allocator, kDoubleTag) {}
+
+JsonDomNode* JsonDomDouble::Clone() {
+    JsonDomNode* copy = CloneHead();
+    if (copy) static_cast<JsonDomDouble*>(copy)->mValue = mValue;
+    return copy;
+}
+
+int32_t JsonDomDouble::Iterate(IJsonDomReaderCallback* callback) {
+    return callback->DoubleValue(this, mValue, mName.data(), mName.size());
+}
+
+JsonDomBool::JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator) : JsonDomNode(kKindBool, allocator, kBoolTag) {}
+
+JsonDomNode* JsonDomBool::Clone() {
+    JsonDomNode* copy = CloneHead();
+    if (copy) static_cast<JsonDomBool*>(copy)->mValue = mValue;
+    return copy;
+}
+
+int32_t JsonDomBool::Iterate(IJsonDomReaderCallback* callback) {
+    return callback->BoolValue(this, mValue, mName.data(), mName.size());
+}
+
+JsonDomString::JsonDomString(Zazi::Allocator::ICoreAllocator* allocator)
+    : JsonDomNode(kKindString, allocator, kStringTag), mValue(kelvstl::allocator<char>(allocator, kStringTag)) {}
+
+JsonDomNode* JsonDomString::Clone() {
+    JsonDomNode* copy = CloneHead();
+    if (!copy) return nullptr;
+    auto* text = static_cast<JsonDomString*>(copy);
+    text->mValue = mValue;
+    if (text->mValue.size() != mValue.size()) {
+        DestroyNode(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+void JsonDomString::Clear() {
+    JsonDomNode::Clear();
+    mValue.clear();
+}
+
+int32_t JsonDomString::Iterate(IJsonDomReaderCallback* callback) {
+    return callback->StringValue(this, mValue.data(), mValue.size(), mName.data(), mName.size());
+}
+
+JsonDomNull::JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator) : JsonDomNode(kKindNull, allocator, kNullTag) {}
+
+int32_t JsonDomNull::Iterate(IJsonDomReaderCallback* callback) { return callback->NullValue(this); }
+
+// ---- Member entries ----
+
+JsonDomObjectValue::JsonDomObjectValue(Zazi::Allocator::ICoreAllocator* allocator, uint32_t flags)
+    : mName(kelvstl::allocator<char>(allocator, kObjectValueTag, flags)) {}
+
+JsonDomObjectValue::JsonDomObjectValue(const JsonDomObjectValue& other)
+    : mName(other.mName), mNode(other.mNode ? other.mNode->Clone() : nullptr) {}
+
+JsonDomObjectValue::JsonDomObjectValue(JsonDomObjectValue&& other) noexcept
+    : mName(std::move(other.mName)), mNode(other.mNode) {
+    other.mNode = nullptr;
+}
+
+JsonDomObjectValue& JsonDomObjectValue::operator=(const JsonDomObjectValue& other) {
+    if (this == &other) return *this;
+    mName = other.mName;
+    // Cloned before the own node goes, in case the source lies somewhere below it.
+    JsonDomNode* copy = other.mNode ? other.mNode->Clone() : nullptr;
+    JsonDomNode::DestroyNode(mNode);
+    mNode = copy;
+    return *this;
+}
+
+JsonDomObjectValue& JsonDomObjectValue::operator=(JsonDomObjectValue&& other) noexcept {
+    if (this == &other) return *this;
+    mName = std::move(other.mName);
+    JsonDomNode* node = other.mNode;
+    other.mNode = nullptr;
+    JsonDomNode::DestroyNode(mNode);
+    mNode = node;
+    return *this;
+}
+
+JsonDomObjectValue::~JsonDomObjectValue() { Reset(); }
+
+void JsonDomObjectValue::Reset() {
+    mName.clear();
+    JsonDomNode::DestroyNode(mNode);
+    mNode = nullptr;
+}
+
+// ---- JsonDomObject ----
+
+JsonDomObject::JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator)
+    : JsonDomNode(kKindObject, allocator, kObjectTag), mMembers(kelvstl::allocator<JsonDomObjectValue>(allocator, kObjectTag)) {}
+
+JsonDomObject::~JsonDomObject() = default;
+
+JsonDomNode* JsonDomObject::Clone() {
+    JsonDomNode* copy = CloneHead();
+    if (!copy) return nullptr;
+    if (!static_cast<JsonDomObject*>(copy)->CopyMembers(*this)) {
+        DestroyNode(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+bool JsonDomObject::CopyMembers(const JsonDomObject& other) {
+    // By index: copying an object into itself grows the very list being read.
+    const size_t count = other.mMembers.size();
+    Zazi::Allocator::ICoreAllocator* allocator = other.mMembers.get_allocator().get_allocator();
+    const uint32_t flags = other.mMembers.get_allocator().get_flags();
+    for (size_t i = 0; i < count; ++i) {
+        mMembers.emplace_back(allocator, flags);
+        JsonDomObjectValue& entry = mMembers.back();
+        entry = other.mMembers[i];
+        if (!entry.mNode) {
+            mMembers.pop_back();
+            return false;
+        }
+        entry.mNode->mParent = this;
+    }
+    return true;
+}
+
+void JsonDomObject::Clear() {
+    JsonDomNode::Clear();
+    mMembers.clear();
+}
+
+int32_t JsonDomObject::Iterate(IJsonDomReaderCallback* callback) {
+    if (callback->BeginObject(this) == 1) {
+        // The size is read anew each time: a callback may add members.
+        for (size_t i = 0; i < mMembers.size(); ++i) {
+            // A member without a value only exists after a failed read; it has nothing to visit.
+            if (!mMembers[i].mNode) continue;
+            if (callback->BeginObjectValue(this, mMembers[i].mName.data(), mMembers[i].mName.size(), &mMembers[i]) != 1)
+                break;
+            if (mMembers[i].mNode->Iterate(callback) != 1) break;
+            callback->EndObjectValue(this, &mMembers[i]);
+        }
+    }
+    return callback->EndObject(this);
+}
+
+JsonDomObject::MemberList::iterator JsonDomObject::FindMember(const char* name, int32_t caseSensitive) {
+    return FindMember(name, name ? std::strlen(name) : 0, caseSensitive);
+}
+
+JsonDomObject::MemberList::iterator JsonDomObject::FindMember(const char* name, size_t nameLength,
+                                                              int32_t caseSensitive) {
+    if (!name && nameLength != 0) return mMembers.end();
+    for (auto it = mMembers.begin(); it != mMembers.end(); ++it) {
+        if (NamesMatch(it->mName, name, nameLength, caseSensitive)) return it;
+    }
+    return mMembers.end();
+}
+
+JsonDomObject::MemberList::const_iterator JsonDomObject::FindMember(const char* name, int32_t caseSensitive) const {
+    return const_cast<JsonDomObject*>(this)->FindMember(name, caseSensitive);
+}
+
+JsonDomObject::MemberList::const_iterator JsonDomObject::FindMember(const char* name, size_t nameLength,
+                                                                    int32_t caseSensitive) const {
+    return const_cast<JsonDomObject*>(this)->FindMember(name, nameLength, caseSensitive);
+}
+
+// ---- JsonDomArray ----
+
+JsonDomArray::JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator) : JsonDomArray(kKindArray, allocator, kArrayTag) {}
+
+JsonDomArray::JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag)
+    : JsonDomNode(kind, allocator, allocationTag), mElements(kelvstl::allocator<JsonDomNode*>(allocator, allocationTag)) {}
+
+JsonDomArray::~JsonDomArray() {
+    for (JsonDomNode* element : mElements) DestroyNode(element);
+}
+
+JsonDomArray& JsonDomArray::operator=(const JsonDomArray& other) {
+    if (this == &other) return *this;
+    Clear();
+    mKind = other.mKind;
+    mName = other.mName;
+    if (!CopyElements(other)) mKind = kKindNone;
+    return *this;
+}
+
+JsonDomNode* JsonDomArray::Clone() {
+    JsonDomNode* copy = CloneHead();
+    if (!copy) return nullptr;
+    if (!static_cast<JsonDomArray*>(copy)->CopyElements(*this)) {
+        DestroyNode(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+bool JsonDomArray::CopyElements(const JsonDomArray& other) {
+    const size_t count = other.mElements.size();
+    for (size_t i = 0; i < count; ++i) {
+        JsonDomNode* source = other.mElements[i];
+        JsonDomNode* copy = source ? source->Clone() : nullptr;
+        if (!copy) return false;
+        copy->mParent = this;
+        mElements.push_back(copy);
+    }
+    return true;
+}
+
+void JsonDomArray::Clear() {
+    JsonDomNode::Clear();
+    for (JsonDomNode* element : mElements) DestroyNode(element);
+    mElements.clear();
+}
+
+void JsonDomArray::IterateElements(IJsonDomReaderCallback* callback) {
+    for (size_t i = 0; i < mElements.size(); ++i) {
+        if (mElements[i] && mElements[i]->Iterate(callback) == 0) break;
+    }
+}
+
+int32_t JsonDomArray::Iterate(IJsonDomReaderCallback* callback) {
+    if (callback->BeginArray(this) == 1) IterateElements(callback);
+    return callback->EndArray(this);
+}
+
+// ---- Paths ----
+
+JsonDomNode* GetNodeByPath(JsonDomNode* node, const char* path) {
+    if (!node || !path) return nullptr;
+    if (node->mKind == JsonDomNode::kKindDocument) {
+        JsonDomArray* document = node->AsJsonDomArray();
+        node = document->mElements.empty() ? nullptr : document->mElements.front();
+        if (!node) return nullptr;
+    }
+    if (path[0] != '/') return nullptr;
+    if (path[1] == '\0') return node;
+
+    const char* component = path + 1;
+    for (;;) {
+        const char* end = component;
+        while (*end != '\0' && *end != '/') ++end;
+        const size_t length = static_cast<size_t>(end - component);
+
+        JsonDomNode* next = nullptr;
+        if (node->mKind == JsonDomNode::kKindArray) {
+            JsonDomArray* array = node->AsJsonDomArray();
+            const int64_t index = ReadIndex(component, end);
+            if (index < 0 || static_cast<uint64_t>(index) >= array->mElements.size()) return nullptr;
+            next = array->mElements[static_cast<size_t>(index)];
+        } else if (node->mKind == JsonDomNode::kKindObject) {
+            JsonDomObject* object = node->AsJsonDomObject();
+            if (length >= 2 && component[0] == '#' && component[1] >= '0' && component[1] <= '9') {
+                const int64_t position = ReadIndex(component + 1, end);
+                if (position < 0 || static_cast<uint64_t>(position) >= object->mMembers.size()) return nullptr;
+                next = object->mMembers[static_cast<size_t>(position)].mNode;
+            } else {
+                auto it = object->FindMember(component, length, 1);
+                if (it == object->mMembers.end()) return nullptr;
+                next = it->mNode;
+            }
+        } else {
+            return nullptr;
+        }
+        // A member read without its value leads nowhere.
+        if (!next) return nullptr;
+
+        if (*end != '/') return next;
+        if (next->mKind != JsonDomNode::kKindObject && next->mKind != JsonDomNode::kKindArray) return nullptr;
+        node = next;
+        component = end + 1;
+        if (*component == '\0') return node;
+    }
+}
+
+} // namespace Zazi::Json

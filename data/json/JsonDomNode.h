@@ -1,0 +1,207 @@
+#pragma once
+// The JSON document tree: one node class per value kind, objects as ordered lists of member
+// entries, arrays as ordered lists of nodes. Every node allocates through the allocator its name
+// string carries, and owns everything below it; a parent pointer is only a back reference.
+//
+// Nodes are made with CreateNode (or Clone) from an allocator and returned to that allocator by
+// DestroyNode; a document or a lone container may also live on the stack or inside an object.
+#include "runtime/kelvstl/allocator.h"
+#include "runtime/kelvstl/string.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Zazi::Allocator {
+class ICoreAllocator;
+}
+
+namespace Zazi::Json {
+
+class IJsonDomReaderCallback;
+class JsonDomObject;
+class JsonDomArray;
+class JsonDomString;
+
+class JsonDomNode {
+public:
+    // Node kinds; the numbers are the reader's event numbers of the same values.
+    static constexpr int32_t kKindNone = 0; // a copy that failed half-way
+    static constexpr int32_t kKindInteger = 2;
+    static constexpr int32_t kKindDouble = 3;
+    static constexpr int32_t kKindBool = 4;
+    static constexpr int32_t kKindString = 5;
+    static constexpr int32_t kKindNull = 6;
+    static constexpr int32_t kKindDocument = 7;
+    static constexpr int32_t kKindObject = 9;
+    static constexpr int32_t kKindArray = 12;
+
+    JsonDomNode(const JsonDomNode&) = delete;
+    JsonDomNode& operator=(const JsonDomNode&) = delete;
+    virtual ~JsonDomNode();
+
+    // A new node of the kind from this node's allocator, parentless and empty; null for a kind
+    // that is no node kind or when the allocator is out.
+    virtual JsonDomNode* CreateNode(int32_t kind);
+    // A deep copy from this node's allocator without a parent; null when any part of it could not
+    // be made.
+    virtual JsonDomNode* Clone();
+    // Empties the name and whatever the node holds; numbers and booleans keep their value.
+    virtual void Clear();
+    // Walks the node and everything below it through the callback; the last callback's answer.
+    virtual int32_t Iterate(IJsonDomReaderCallback* callback) = 0;
+
+    // Views without a check: callers test mKind first.
+    JsonDomObject* AsJsonDomObject();
+    JsonDomArray* AsJsonDomArray();
+    JsonDomString* AsJsonDomString();
+
+    Zazi::Allocator::ICoreAllocator* GetAllocator() const { return mName.get_allocator().get_allocator(); }
+    uint32_t GetAllocationFlags() const { return mName.get_allocator().get_flags(); }
+
+    // Runs the node's destructor and gives its memory back to the node's own allocator; null is
+    // ignored. Only for nodes made by CreateNode or Clone.
+    static void DestroyNode(JsonDomNode* node);
+
+    int32_t mKind;
+    kelvstl::string mName;
+    JsonDomNode* mParent = nullptr;
+
+protected:
+    JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag);
+    // The steps every clone starts with: a node of this kind, with this node's kind and name.
+    JsonDomNode* CloneHead();
+};
+
+class JsonDomInteger : public JsonDomNode {
+public:
+    explicit JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator);
+    JsonDomNode* Clone() override;
+    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+
+    int64_t mValue = 0;
+};
+
+class JsonDomDouble : public JsonDomNode {
+public:
+    explicit JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator);
+    JsonDomNode* Clone() override;
+    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+
+    double mValue = 0.0;
+};
+
+class JsonDomBool : public JsonDomNode {
+public:
+    explicit JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator);
+    JsonDomNode* Clone() override;
+    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+
+    bool mValue = false;
+};
+
+class JsonDomString : public JsonDomNode {
+public:
+    explicit JsonDomString(Zazi::Allocator::ICoreAllocator* allocator);
+    JsonDomNode* Clone() override;
+    void Clear() override;
+    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+
+    // UTF-8 text.
+    kelvstl::string mValue;
+};
+
+class JsonDomNull : public JsonDomNode {
+public:
+    explicit JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator);
+    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+};
+
+// A member of an object: its name and its value node, which the entry owns (null until a value
+// is attached). Copying an entry deep-copies its node; moving one hands the node over.
+class JsonDomObjectValue {
+public:
+    explicit JsonDomObjectValue(Zazi::Allocator::ICoreAllocator* allocator = nullptr, uint32_t flags = 0);
+    // The name keeps the source's allocator; the node is a clone (none when that fails).
+    JsonDomObjectValue(const JsonDomObjectValue& other);
+    JsonDomObjectValue(JsonDomObjectValue&& other) noexcept;
+    // Takes the source's allocator and name, destroys the own node and takes a clone of the
+    // source's (none when the source has none or the clone fails).
+    JsonDomObjectValue& operator=(const JsonDomObjectValue& other);
+    JsonDomObjectValue& operator=(JsonDomObjectValue&& other) noexcept;
+    ~JsonDomObjectValue();
+
+    // Empties the name and destroys the node.
+    void Reset();
+
+    kelvstl::string mName;
+    JsonDomNode* mNode = nullptr;
+};
+
+class JsonDomObject : public JsonDomNode {
+public:
+    using MemberList = std::vector<JsonDomObjectValue, kelvstl::allocator<JsonDomObjectValue>>;
+
+    // A null allocator means the default one.
+    explicit JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator);
+    ~JsonDomObject() override;
+
+    JsonDomNode* Clone() override;
+    void Clear() override;
+    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+
+    // The first member whose name matches, or mMembers.end(). With caseSensitive 1 a match needs
+    // the same bytes; with any other value ASCII letters match either case. Both need the same
+    // length. The zero-terminated form measures the name first.
+    MemberList::iterator FindMember(const char* name, int32_t caseSensitive);
+    MemberList::iterator FindMember(const char* name, size_t nameLength, int32_t caseSensitive);
+    MemberList::const_iterator FindMember(const char* name, int32_t caseSensitive) const;
+    MemberList::const_iterator FindMember(const char* name, size_t nameLength, int32_t caseSensitive) const;
+
+    // Appends clones of the other object's members, each with this object as parent; false (the
+    // failed entry removed) when a member has no node or its clone cannot be made.
+    bool CopyMembers(const JsonDomObject& other);
+
+    // In insertion order; equal names may stand side by side.
+    MemberList mMembers;
+};
+
+class JsonDomArray : public JsonDomNode {
+public:
+    using ElementList = std::vector<JsonDomNode*, kelvstl::allocator<JsonDomNode*>>;
+
+    // A null allocator means the default one.
+    explicit JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator);
+    ~JsonDomArray() override;
+    // Replaces this array's contents with clones of the other's, taking its kind and name. When a
+    // clone fails the kind becomes kKindNone and the elements copied so far stay.
+    JsonDomArray& operator=(const JsonDomArray& other);
+
+    JsonDomNode* Clone() override;
+    void Clear() override;
+    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+
+    // Appends clones of the other's elements with this array as parent; false at the first clone
+    // that cannot be made.
+    bool CopyElements(const JsonDomArray& other);
+
+    // Owned; never null in trees built by this library.
+    ElementList mElements;
+
+protected:
+    JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag);
+    // Walks the elements in order until one answers 0; true when all were walked.
+    void IterateElements(IJsonDomReaderCallback* callback);
+};
+
+inline JsonDomObject* JsonDomNode::AsJsonDomObject() { return static_cast<JsonDomObject*>(this); }
+inline JsonDomArray* JsonDomNode::AsJsonDomArray() { return static_cast<JsonDomArray*>(this); }
+inline JsonDomString* JsonDomNode::AsJsonDomString() { return static_cast<JsonDomString*>(this); }
+
+// The node that a path of slash-separated components leads to from the node (from a document's
+// first value), or null. A component selects an array element by its decimal index, or an object
+// member by exact name or, written # and a digit, by position. A component followed by a slash
+// must lead to an object or an array. A single slash names the node itself.
+JsonDomNode* GetNodeByPath(JsonDomNode* node, const char* path);
+
+} // namespace Zazi::Json

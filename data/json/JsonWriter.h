@@ -1,0 +1,102 @@
+#pragma once
+// Turns a sequence of calls (begin object, name, value, end object...) into JSON text handed
+// piece by piece to an IWriteStream. One fixed layout: every member, element and closing
+// bracket starts a line of its own, without indentation; a scalar follows its name's colon.
+// Saved files and their hashes depend on that layout byte for byte.
+#include <cstddef>
+#include <cstdint>
+
+namespace Zazi::Json {
+
+class IWriteStream {
+public:
+    virtual ~IWriteStream() = default;
+    // True when every byte was taken.
+    virtual bool Write(const void* data, size_t count) = 0;
+};
+
+// Collects the text in a string; the system uses kelvstl::basic_string<char>.
+template <typename String>
+class StringWriteStream : public IWriteStream {
+public:
+    StringWriteStream() = default;
+    explicit StringWriteStream(const typename String::allocator_type& allocator) : mString(allocator) {}
+
+    // False when the string cannot grow.
+    bool Write(const void* data, size_t count) override {
+        try {
+            mString.append(static_cast<const char*>(data), count);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+
+    String& GetString() { return mString; }
+    const String& GetString() const { return mString; }
+
+private:
+    String mString;
+};
+
+class JsonWriter {
+public:
+    // Nesting levels, the root included: at most kMaxLevels - 1 objects and arrays open at once.
+    static constexpr int32_t kMaxLevels = 64;
+
+    JsonWriter();
+    virtual ~JsonWriter() = default;
+
+    // Not owned.
+    void SetWriteStream(IWriteStream* stream) { mStream = stream; }
+    IWriteStream* GetWriteStream() const { return mStream; }
+
+    // Starts a new text: back at the root, and the next token begins no line.
+    void Reset();
+
+    // Every operation returns true when all it meant to write was taken by the stream; with no
+    // stream, one that has something to write returns false. The caller keeps the sequence
+    // well formed (names only in objects, one value per name, balanced begins and ends).
+    bool BeginDocument() { return true; }
+    bool EndDocument() { return true; }
+    // False, writing nothing, when kMaxLevels - 1 containers are open already.
+    bool BeginObject();
+    bool BeginArray();
+    // False, writing nothing, at the root.
+    bool EndObject();
+    bool EndArray();
+    // A length of -1 takes the text up to its terminating zero.
+    bool WriteName(const char* name, ptrdiff_t length = -1);
+    bool WriteInteger(int64_t value);
+    // A null format means "%g". A format must hold exactly one e, f or g conversion (any case,
+    // with flags, width and precision); any other falls back to "%g". Infinities and NaN, which
+    // JSON cannot spell, are written as null.
+    bool WriteDouble(double value, const char* format = nullptr);
+    bool WriteBool(bool value);
+    bool WriteString(const char* text, ptrdiff_t length = -1);
+    bool WriteNull();
+
+private:
+    struct Level {
+        int32_t mKind;   // 9 object, 12 array
+        int32_t mCount;  // values written so far at this level
+    };
+
+    bool WriteSeparator();
+    bool WriteEscapedText(const char* text, size_t length);
+    bool WriteRaw(const char* data, size_t length);
+    bool BeginContainer(int32_t kind, char bracket);
+    bool EndContainer(char bracket);
+    bool WriteScalar(const char* text, size_t length);
+
+    int32_t mDepth = 0;
+    Level mLevels[kMaxLevels];
+    bool mFirstValue = true;
+    bool mNoComma = false;
+    bool mNoLineBreak = false;
+    int32_t mIndentation = 0;
+    char mLineEnd[4] = {'\n', 0, 0, 0};
+    IWriteStream* mStream = nullptr;
+};
+
+} // namespace Zazi::Json

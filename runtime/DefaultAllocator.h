@@ -1,0 +1,31 @@
+#pragma once
+// The process-wide "Default" heap and the named allocation forms the container layer uses.
+#include <cstddef>
+
+namespace Zazi::Allocator {
+
+class GeneralAllocator;
+
+// Builds the default heap in static storage the first time; true once it exists.
+bool CreateDefaultAllocator();
+// The default heap, built on first use.
+GeneralAllocator* GetDefaultHeap();
+// Returns a block to whichever live heap owns it, or to the C library when none does.
+void FreeToOwner(void* block);
+
+} // namespace Zazi::Allocator
+
+// Named forms. Declared noexcept so that a new-expression yields null when the heap is out
+// instead of constructing at address 0. The name, debug flags, file and line are not used.
+void* operator new(std::size_t size, const char* name, int flags, unsigned debugFlags, const char* file,
+                   int line) noexcept;
+void* operator new[](std::size_t size, const char* name, int flags, unsigned debugFlags, const char* file,
+                     int line) noexcept;
+void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset, const char* name, int flags,
+                     unsigned debugFlags, const char* file, int line) noexcept;
+void operator delete(void* block, const char* name, int flags, unsigned debugFlags, const char* file,
+                     int line) noexcept;
+void operator delete[](void* block, const char* name, int flags, unsigned debugFlags, const char* file,
+                       int line) noexcept;
+void operator delete[](void* block, std::size_t alignment, std::size_t alignmentOffset, const char* name, int flags,
+                       unsigned debugFlags, const char* file, int line) noexcept;

@@ -1,0 +1,225 @@
+#pragma once
+// The in-house heap. It takes large core blocks from the system and carves them with
+// boundary tags: fast bins for small blocks, an unsorted bin, 128 size bins and a top chunk.
+// While a heap has a single core block it keeps a fence in the middle of the top chunk, so
+// that long-lived "high" blocks and ordinary "low" blocks grow from opposite ends and do not
+// fragment each other.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace Zazi::Thread {
+class Futex;
+}
+
+namespace Zazi::Allocator {
+
+// Where a heap reports a broken invariant (a double free, a block that is not its own).
+class IAllocAssertFunc {
+public:
+    virtual void AssertionFailure(const char* expression, const char* message, const char* file, int line) = 0;
+    virtual ~IAllocAssertFunc() = default;
+};
+
+class GeneralAllocator : public IAllocAssertFunc {
+public:
+    static constexpr uint32_t kTypeId = 0x34ab224b;
+
+    enum Option : int {
+        kOptionEnableThreadSafety = 1,
+        kOptionEnableSystemAlloc = 3,
+        kOptionCoreIncrementSize = 4,
+        kOptionMaxFastBinRequestSize = 6,
+        kOptionTrimThreshold = 7,
+        kOptionMMapThreshold = 9,
+        kOptionMMapMaxAllowed = 10,
+        kOptionMMapPageSize = 12,
+        kOptionMaxMallocFailureCount = 14,
+        kOptionEnableUnsortedBin = 15,
+        kOptionExecutableCore = 18,
+        kOptionTrimFirstCore = 20,
+    };
+
+    // Flag bit 0 of Malloc and MallocAligned: serve the block from the high region.
+    static constexpr uint32_t kAllocationFlagHigh = 1;
+
+    enum CoreType : uint32_t {
+        kCoreTypeMMap = 0,     // mapped by the heap itself, unmapped on release
+        kCoreTypeUser = 1,     // the caller's memory; released through the callback, if any
+        kCoreTypeMalloc = 2,   // from the C library's malloc, released with free
+        kCoreTypeNewArray = 3, // from operator new[], released with operator delete[]
+    };
+
+    enum AddressType : int {
+        kAddressTypeSpan = -1,     // anywhere inside the heap's memory
+        kAddressTypeOwned = 0,     // inside an allocated block; answers its user pointer
+        kAddressTypeAllocated = 1, // exactly the user pointer of an allocated block
+    };
+
+    static constexpr uint32_t kDefaultCoreIncrement = 0x1000000;
+    static constexpr uint32_t kMaxCoreIncrement = 0x3ffe0000;
+    // Larger requests fail at once: their chunk would not fit the size word.
+    static constexpr size_t kMaxRequestSize = 1073676271;
+
+    using CoreFreeFunction = void (*)(GeneralAllocator* allocator, void* core, size_t size, void* context);
+    // Told (userData, address, length, 1) after mapping and (..., 0) before unmapping.
+    using SystemMemoryCallback = void (*)(void* userData, void* address, size_t length, int mapped);
+    // Asked when a request cannot be served; true means memory was freed and the request is retried.
+    using OutOfMemoryHandler = bool (*)(GeneralAllocator* allocator, size_t size, void* userData);
+
+    struct AssertionFailureInfo {
+        const GeneralAllocator* mAllocator;
+        const char* mExpression;
+        const char* mMessage;
+        const char* mFile;
+        int mLine;
+    };
+    using AssertionFailureFunction = void (*)(const AssertionFailureInfo& info, void* context);
+
+    explicit GeneralAllocator(void* initialCore = nullptr, size_t initialCoreSize = 0,
+                              CoreType coreType = kCoreTypeUser, CoreFreeFunction coreFree = nullptr,
+                              void* coreFreeContext = nullptr);
+    ~GeneralAllocator() override;
+    GeneralAllocator(const GeneralAllocator&) = delete;
+    GeneralAllocator& operator=(const GeneralAllocator&) = delete;
+
+    bool Init(void* initialCore = nullptr, size_t initialCoreSize = 0, CoreType coreType = kCoreTypeUser,
+              CoreFreeFunction coreFree = nullptr, void* coreFreeContext = nullptr);
+
+    void* Malloc(size_t size, uint32_t flags = 0);
+    // (result + alignmentOffset) is a multiple of alignment; null when that cannot be had.
+    void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset = 0, uint32_t flags = 0);
+    void Free(void* block);
+    // Null for "no"; see AddressType.
+    void* ValidateAddress(const void* address, int addressType);
+
+    // With no core, maps `size` bytes from the system. A caller's block must hold the block
+    // record, the two fences and one minimal chunk.
+    bool AddCore(void* core, size_t size, CoreType coreType = kCoreTypeMMap, size_t reservedSize = 0,
+                 CoreFreeFunction coreFree = nullptr, void* coreFreeContext = nullptr);
+    bool SetOption(int option, int64_t value);
+
+    void* AsInterface(uint32_t typeId) { return typeId == kTypeId ? this : nullptr; }
+
+    void SetName(const char* name) { mName = name; }
+    const char* GetName() const { return mName; }
+    void SetSystemMemoryCallback(SystemMemoryCallback callback, void* userData);
+    void SetOutOfMemoryHandler(OutOfMemoryHandler handler, void* userData);
+    void SetAssertionFailureFunction(AssertionFailureFunction function, void* context);
+
+    void AssertionFailure(const char* expression, const char* message, const char* file, int line) override;
+
+    uint64_t GetMallocCount() const { return mMallocCount.load(std::memory_order_relaxed); }
+    size_t GetCoreBlockCount() const { return mCoreCount; }
+    size_t GetCoreSize() const { return mCoreSize; }
+    size_t GetDirectMapCount() const { return mDirectCount; }
+    size_t GetDirectMapSize() const { return mDirectSize; }
+    // Null once the heap has had a second core block.
+    const void* GetFence() const { return mFence; }
+
+private:
+    // Boundary tag. Sizes fit 30 bits, so the size words keep their 32-bit form; the two
+    // links of a free chunk follow the size word and spill into the user area.
+    struct Chunk {
+        uint32_t mPrevSize;
+        uint32_t mSize;
+        Chunk* mFd;
+        Chunk* mBk;
+    };
+    struct CoreBlock;
+
+    static constexpr int kBinCount = 128;
+    static constexpr int kFastBinCount = 5;
+    static constexpr size_t kFutexStorageSize = 128;
+
+    void Lock();
+    void Unlock();
+
+    void* MallocLocked(size_t chunkSize, uint32_t flags);
+    Chunk* TryAllocate(size_t chunkSize, bool high);
+    Chunk* SearchBins(size_t chunkSize, bool high);
+    Chunk* Split(Chunk* victim, size_t victimSize, size_t chunkSize, bool high);
+    Chunk* CarveTop(size_t chunkSize, bool high);
+    bool SuitsRegion(const Chunk* chunk, size_t size, bool high) const;
+    void RecentreFence();
+
+    void FreeLocked(Chunk* chunk);
+    void ReleaseChunk(Chunk* chunk, size_t size, bool mayTrim);
+    Chunk* Coalesce(Chunk* chunk, size_t& size, bool& becameTop);
+    void ConsolidateFastBins();
+    void InsertUnsorted(Chunk* chunk);
+    void PlaceInBin(Chunk* chunk, size_t size);
+    void Unlink(Chunk* chunk);
+    void MarkBin(int index) { mBinMap[index >> 5] |= 1u << (index & 31); }
+    void* FindAllocatedBlock(const void* address, bool exact);
+
+    bool AddCoreLocked(void* core, size_t size, CoreType coreType, size_t reservedSize, CoreFreeFunction coreFree,
+                       void* coreFreeContext);
+    bool GrowCore(size_t chunkSize);
+    size_t ReleaseCore(CoreBlock* block);
+    size_t Trim();
+    void PromoteTop();
+    void* MapDirect(size_t chunkSize);
+    void UnmapDirect(Chunk* chunk);
+    void* MapSystem(size_t length);
+    void UnmapSystem(void* address, size_t length);
+    void ReportBadFree(const void* block, const char* message);
+
+    Chunk* mFastBins[kFastBinCount];
+    Chunk mBins[kBinCount]; // circular list heads; bin 1 is the unsorted bin
+    uint32_t mBinMap[kBinCount / 32];
+    Chunk* mTop = nullptr;
+    Chunk* mLastRemainder = nullptr;
+    char* mFence = nullptr;
+    bool mFenceEnabled = true;
+    bool mHaveFastChunks = false;
+
+    CoreBlock* mCoreList = nullptr;
+    size_t mCoreCount = 0;
+    size_t mCoreSize = 0;
+    CoreBlock* mDirectList = nullptr;
+    size_t mDirectCount = 0;
+    size_t mDirectSize = 0;
+
+    std::atomic<uint64_t> mMallocCount{0};
+
+    size_t mMaxFastSize = 0;
+    size_t mTrimThreshold = 0;
+    size_t mDirectThreshold = 0;
+    size_t mDirectMax = 0;
+    size_t mCoreIncrement = kDefaultCoreIncrement;
+    size_t mPageSize = 4096;
+    size_t mMapGranularity = 4096;
+    uint32_t mMaxOutOfMemoryRetries = 256;
+    bool mSystemAllocEnabled = true;
+    bool mUseUnsortedBin = true;
+    bool mExecutableCore = false;
+    bool mTrimFirstCore = false;
+
+    const char* mName = nullptr;
+    Thread::Futex* mFutex = nullptr;
+    alignas(16) unsigned char mFutexStorage[kFutexStorageSize];
+    int mRegistrySlot = 0;
+
+    SystemMemoryCallback mSystemMemoryCallback = nullptr;
+    void* mSystemMemoryUserData = nullptr;
+    OutOfMemoryHandler mOutOfMemoryHandler = nullptr;
+    void* mOutOfMemoryUserData = nullptr;
+    AssertionFailureFunction mAssertionFailureFunction = nullptr;
+    void* mAssertionFailureContext = nullptr;
+};
+
+} // namespace Zazi::Allocator
+
+namespace Zazi::Brasq {
+
+// The heap type the process-wide heaps are built as; it exists so that deleting one returns
+// its memory through the global operator delete.
+template <typename T>
+class GeneralAllocatorT : public T {
+public:
+    using T::T;
+    ~GeneralAllocatorT() override = default;
+};
+
+} // namespace Zazi::Brasq

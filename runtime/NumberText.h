@@ -1,0 +1,24 @@
+#pragma once
+// Text to integer with explicit overflow rules (errno = ERANGE and a saturated result), and
+// integer to text.
+#include <cstdint>
+
+namespace Zazi::StdC {
+
+// Base 0 picks 16 for a 0x prefix, 8 for a leading 0, else 10; base 16 also accepts 0x. Bases 1
+// and above 36 are refused (0, *end = text). With no digit at all the result is 0 and *end is
+// text; otherwise *end points after the last digit. end may be null.
+int64_t StrtoI64(const char* text, const char** end, int32_t base);
+int32_t StrtoI32(const char* text, const char** end, int32_t base);
+uint32_t StrtoU32(const char* text, const char** end, int32_t base);
+int64_t StrtoI64_16(const char16_t* text, const char16_t** end, int32_t base);
+uint32_t StrtoU32_16(const char16_t* text, const char16_t** end, int32_t base);
+
+// Base 10 is signed; bases 2-36 otherwise print the value as unsigned with 0-9 and a-z. Another
+// base stores an empty text. The buffer needs 34 bytes for base 2, 12 for base 10. Returns buffer.
+char* I32ToString(int32_t value, char* buffer, int32_t base);
+
+// Number of decimal digits of value: 1 ... 20.
+int32_t CountDecimalDigits(uint64_t value);
+
+} // namespace Zazi::StdC

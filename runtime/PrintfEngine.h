@@ -1,0 +1,475 @@
+#pragma once
+// The print engine shared by the 8-bit and the 16-bit entry points. Only Printf.cpp and
+// Printf16.cpp include this; everyone else goes through Printf.h.
+#include <climits>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/Int128.h"
+#include "runtime/Printf.h"
+#include "runtime/StringFunctions.h"
+#include "runtime/TextConvert.h"
+#include "runtime/TextTables.h"
+
+namespace Zazi::StdC::PrintfDetail {
+
+// Strings of another width are converted into a buffer of this many units (terminator included).
+constexpr int32_t kConvertedCapacity = 1032;
+constexpr int32_t kConvertedMax = kConvertedCapacity - 1;
+
+template <typename Char>
+using EngineWriter = int32_t (*)(const Char* text, size_t length, void* context, int32_t state);
+
+template <typename Char>
+struct Literals {
+    static constexpr Char kNull[] = {'(', 'n', 'u', 'l', 'l', ')'};
+    static constexpr Char kBlanks[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    static constexpr Char kZeros[] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                      '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+};
+
+// Length of a text of unknown length, reading no further than limit units.
+template <typename Char>
+inline size_t BoundedLength(const Char* text, size_t limit) {
+    if constexpr (sizeof(Char) == 1) {
+        return strnlen(text, limit);
+    } else {
+        size_t n = 0;
+        while (n < limit && text[n] != 0) ++n;
+        return n;
+    }
+}
+
+template <typename Char>
+inline size_t FullLength(const Char* text) {
+    if constexpr (sizeof(Char) == 1) {
+        return std::strlen(text);
+    } else if constexpr (sizeof(Char) == 2) {
+        return Strlen16(text);
+    } else {
+        size_t n = 0;
+        while (text[n] != 0) ++n;
+        return n;
+    }
+}
+
+// Longest prefix of the first length bytes that does not end inside a UTF-8 sequence.
+inline size_t WholeUtf8Prefix(const char* text, size_t length) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text);
+    for (size_t back = 1; back <= 3 && back <= length; ++back) {
+        const uint8_t c = s[length - back];
+        if ((c & 0xC0) != 0x80) {
+            return Utf8LeadLength[c] > back ? length - back : length;
+        }
+    }
+    return length;
+}
+
+template <typename Char>
+class Engine {
+public:
+    Engine(EngineWriter<Char> writer, void* context) : mWriter(writer), mContext(context) {}
+
+    int32_t Run(const Char* format, va_list* args);
+
+private:
+    enum TextWidth { kText8, kText16, kText32 };
+
+    bool Write(const Char* text, size_t length) {
+        mCount += length;
+        return length == 0 || mWriter(text, length, mContext, kPrintfWrite) != -1;
+    }
+    bool Fill(const Char* source, size_t count);
+    bool WritePadded(const FormatSpec& spec, const Char* text, size_t length);
+    // ASCII from the conversion helpers, widened for the 16-bit engine.
+    bool WriteAscii(const FormatSpec& spec, const char* text, int32_t length);
+    // Returns false when the specification is invalid (nothing written, nothing counted).
+    bool WriteString(const FormatSpec& spec, TextWidth width, bool precisionGiven, va_list* args, bool* failed);
+
+    EngineWriter<Char> mWriter;
+    void* mContext;
+    uint64_t mCount = 0;
+};
+
+template <typename Char>
+bool Engine<Char>::Fill(const Char* source, size_t count) {
+    constexpr size_t kChunk = sizeof(Literals<Char>::kBlanks) / sizeof(Char);
+    while (count > 0) {
+        const size_t n = count < kChunk ? count : kChunk;
+        if (!Write(source, n)) return false;
+        count -= n;
+    }
+    return true;
+}
+
+template <typename Char>
+bool Engine<Char>::WritePadded(const FormatSpec& spec, const Char* text, size_t length) {
+    const size_t width = spec.mWidth > 0 ? static_cast<size_t>(spec.mWidth) : 0;
+    if (width <= length) return Write(text, length);
+    const size_t pad = width - length;
+    switch (spec.mAlignment) {
+    case FormatSpec::kAlignLeft:
+        return Write(text, length) && Fill(Literals<Char>::kBlanks, pad);
+    case FormatSpec::kAlignZero:
+        if (length > 0 && (text[0] == '-' || text[0] == '+' || text[0] == ' ')) {
+            return Write(text, 1) && Fill(Literals<Char>::kZeros, pad) && Write(text + 1, length - 1);
+        }
+        return Fill(Literals<Char>::kZeros, pad) && Write(text, length);
+    default:
+        return Fill(Literals<Char>::kBlanks, pad) && Write(text, length);
+    }
+}
+
+template <typename Char>
+bool Engine<Char>::WriteAscii(const FormatSpec& spec, const char* text, int32_t length) {
+    if constexpr (sizeof(Char) == 1) {
+        return WritePadded(spec, text, static_cast<size_t>(length));
+    } else {
+        Char wide[kFormatDoubleBufferSize];
+        for (int32_t i = 0; i < length; ++i) wide[i] = static_cast<uint8_t>(text[i]);
+        return WritePadded(spec, wide, static_cast<size_t>(length));
+    }
+}
+
+template <typename Char>
+bool Engine<Char>::WriteString(const FormatSpec& spec, TextWidth width, bool precisionGiven, va_list* args,
+                               bool* failed) {
+    const size_t limit = precisionGiven ? static_cast<size_t>(spec.mPrecision) : SIZE_MAX;
+    const auto emit = [&](const Char* text, size_t length) {
+        if (!WritePadded(spec, text, length)) *failed = true;
+        return true;
+    };
+    const auto emitNull = [&]() { return emit(Literals<Char>::kNull, sizeof(Literals<Char>::kNull) / sizeof(Char)); };
+
+    if (width == kText32) {
+        const char32_t* text = va_arg(*args, const char32_t*);
+        if (text == nullptr) return emitNull();
+        const size_t length = BoundedLength(text, limit < size_t{kConvertedCapacity} ? limit : size_t{kConvertedCapacity});
+        if constexpr (sizeof(Char) == 1) {
+            if (length > static_cast<size_t>(kConvertedMax)) return false;
+            char converted[kConvertedCapacity];
+            Utf32ToUtf8(converted, kConvertedCapacity, text, static_cast<int32_t>(length));
+            return emit(converted, std::strlen(converted));
+        } else {
+            // One unit per character: what lies beyond the 16-bit range cannot be shown.
+            const size_t n = length < static_cast<size_t>(kConvertedMax) ? length : static_cast<size_t>(kConvertedMax);
+            Char converted[kConvertedCapacity];
+            Utf32ToUtf16(converted, kConvertedCapacity, text, static_cast<int32_t>(n));
+            return emit(converted, n);
+        }
+    }
+
+    if ((width == kText8) == (sizeof(Char) == 1)) {
+        // The engine's own width: no copy and no length limit.
+        const Char* text = va_arg(*args, const Char*);
+        if (text == nullptr) return emitNull();
+        return emit(text, precisionGiven ? BoundedLength(text, limit) : FullLength(text));
+    }
+
+    if constexpr (sizeof(Char) == 1) {
+        const char16_t* text = va_arg(*args, const char16_t*);
+        if (text == nullptr) return emitNull();
+        const size_t length = BoundedLength(text, limit < size_t{kConvertedCapacity} ? limit : size_t{kConvertedCapacity});
+        if (length > static_cast<size_t>(kConvertedMax)) return false;
+        char converted[kConvertedCapacity];
+        Utf16ToUtf8(converted, kConvertedCapacity, text, static_cast<int32_t>(length));
+        return emit(converted, std::strlen(converted));
+    } else {
+        const char* text = va_arg(*args, const char*);
+        if (text == nullptr) return emitNull();
+        size_t length = BoundedLength(text, limit < size_t{kConvertedCapacity} ? limit : size_t{kConvertedCapacity});
+        if (length > static_cast<size_t>(kConvertedMax)) return false;
+        // A precision that ends inside a sequence keeps the sequence out rather than breaking it.
+        if (precisionGiven) length = WholeUtf8Prefix(text, length);
+        Char converted[kConvertedCapacity];
+        const int32_t units = Utf8ToUtf16(converted, kConvertedCapacity, text, static_cast<int32_t>(length));
+        if (units < 0) return false;
+        return emit(converted, static_cast<size_t>(units < kConvertedMax ? units : kConvertedMax));
+    }
+}
+
+template <typename Char>
+int32_t Engine<Char>::Run(const Char* format, va_list* args) {
+    const auto finish = [this](bool ok) -> int32_t {
+        mWriter(nullptr, 0, mContext, kPrintfEnd);
+        if (!ok) return -1;
+        return mCount > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(mCount);
+    };
+    if (mWriter(nullptr, 0, mContext, kPrintfBegin) == -1) return finish(false);
+
+    const Char* p = format;
+    for (;;) {
+        const Char* literal = p;
+        while (*p != 0 && *p != '%') ++p;
+        if (p != literal && !Write(literal, static_cast<size_t>(p - literal))) return finish(false);
+        if (*p == 0) break;
+
+        const Char* start = p++;
+        if (*p == '%') {
+            if (!Write(p++, 1)) return finish(false);
+            continue;
+        }
+
+        FormatSpec spec;
+        bool left = false;
+        bool zero = false;
+        for (;; ++p) {
+            if (*p == '-') {
+                left = true;
+            } else if (*p == '0') {
+                zero = true;
+            } else if (*p == '+') {
+                spec.mSign = FormatSpec::kSignAlways;
+            } else if (*p == ' ') {
+                if (spec.mSign != FormatSpec::kSignAlways) spec.mSign = FormatSpec::kSignBlank;
+            } else if (*p == '#') {
+                spec.mAlternate = true;
+            } else if (*p == '\'') {
+                spec.mGrouping = true;
+            } else {
+                break;
+            }
+        }
+
+        int64_t width = 0;
+        if (*p == '*') {
+            ++p;
+            width = va_arg(*args, int);
+            if (width < 0) {
+                left = true;
+                width = -width;
+            }
+        } else {
+            for (; *p >= '0' && *p <= '9'; ++p) {
+                if (width <= INT32_MAX) width = width * 10 + (*p - '0');
+            }
+        }
+        bool invalid = width > kPrintfMaxWidth;
+        spec.mWidth = invalid ? 0 : static_cast<int32_t>(width);
+
+        bool precisionGiven = false;
+        if (*p == '.') {
+            ++p;
+            int64_t precision = 0;
+            if (*p == '*') {
+                ++p;
+                precision = va_arg(*args, int);
+            } else {
+                for (; *p >= '0' && *p <= '9'; ++p) {
+                    if (precision <= INT32_MAX) precision = precision * 10 + (*p - '0');
+                }
+            }
+            // A negative precision from an argument means none, as in C.
+            if (precision >= 0) {
+                precisionGiven = true;
+                spec.mPrecision = precision > INT32_MAX ? INT32_MAX : static_cast<int32_t>(precision);
+            }
+        }
+
+        switch (*p) {
+        case 'h':
+            if (p[1] == 'h') {
+                spec.mLength = PrintfLength::Char;
+                p += 2;
+            } else {
+                spec.mLength = PrintfLength::Short;
+                ++p;
+            }
+            break;
+        case 'l':
+            if (p[1] == 'l') {
+                spec.mLength = PrintfLength::LongLong;
+                p += 2;
+            } else {
+                spec.mLength = PrintfLength::Long;
+                ++p;
+            }
+            break;
+        case 'q': spec.mLength = PrintfLength::Quad; ++p; break;
+        case 'j': spec.mLength = PrintfLength::IntMax; ++p; break;
+        case 'z': spec.mLength = PrintfLength::Size; ++p; break;
+        case 't': spec.mLength = PrintfLength::PtrDiff; ++p; break;
+        case 'L': spec.mLength = PrintfLength::LongDouble; ++p; break;
+        case 'I':
+            if (p[1] == '8') {
+                spec.mLength = PrintfLength::I8;
+                p += 2;
+            } else if (p[1] == '1' && p[2] == '6') {
+                spec.mLength = PrintfLength::I16;
+                p += 3;
+            } else if (p[1] == '3' && p[2] == '2') {
+                spec.mLength = PrintfLength::I32;
+                p += 3;
+            } else if (p[1] == '6' && p[2] == '4') {
+                spec.mLength = PrintfLength::I64;
+                p += 3;
+            } else if (p[1] == '1' && p[2] == '2' && p[3] == '8') {
+                spec.mLength = PrintfLength::I128;
+                p += 4;
+            } else {
+                ++p;
+                invalid = true;
+                goto copyLiterally;
+            }
+            break;
+        default: break;
+        }
+
+        {
+            const Char conversion = *p;
+            if (conversion == 0) goto copyLiterally;
+            ++p;
+            if (invalid) goto copyLiterally;
+            spec.mConversion = static_cast<char>(conversion);
+            if (precisionGiven && spec.mPrecision > kPrintfMaxPrecision && conversion != 's' && conversion != 'S')
+                goto copyLiterally;
+
+            switch (conversion) {
+            case 'p':
+                spec.mConversion = 'x';
+                spec.mLength = sizeof(void*) == 8 ? PrintfLength::I64 : PrintfLength::I32;
+                spec.mAlternate = false;
+                precisionGiven = true;
+                spec.mPrecision = 1;
+                [[fallthrough]];
+            case 'd':
+            case 'i':
+            case 'o':
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'b': {
+                if (!precisionGiven) spec.mPrecision = 1;
+                spec.mAlignment = left ? FormatSpec::kAlignLeft
+                                       : (zero && !precisionGiven ? FormatSpec::kAlignZero : FormatSpec::kAlignRight);
+                const bool isSigned = spec.mConversion == 'd' || spec.mConversion == 'i';
+                uint64_t bits = 0;
+                bool wide = false;
+                switch (spec.mLength) {
+                case PrintfLength::Char:
+                case PrintfLength::I8: {
+                    const int value = va_arg(*args, int);
+                    bits = isSigned ? static_cast<uint32_t>(static_cast<int8_t>(value)) : static_cast<uint8_t>(value);
+                    break;
+                }
+                case PrintfLength::Short:
+                case PrintfLength::I16: {
+                    const int value = va_arg(*args, int);
+                    bits = isSigned ? static_cast<uint32_t>(static_cast<int16_t>(value)) : static_cast<uint16_t>(value);
+                    break;
+                }
+                // long, size_t and ptrdiff_t keep their native width.
+                case PrintfLength::Long:
+                    bits = static_cast<uint64_t>(va_arg(*args, long));
+                    wide = sizeof(long) == 8;
+                    break;
+                case PrintfLength::Size:
+                    bits = static_cast<uint64_t>(va_arg(*args, size_t));
+                    wide = sizeof(size_t) == 8;
+                    break;
+                case PrintfLength::PtrDiff:
+                    bits = static_cast<uint64_t>(va_arg(*args, ptrdiff_t));
+                    wide = sizeof(ptrdiff_t) == 8;
+                    break;
+                case PrintfLength::LongLong:
+                case PrintfLength::Quad:
+                case PrintfLength::IntMax:
+                case PrintfLength::I64:
+                    bits = conversion == 'p' ? reinterpret_cast<uintptr_t>(va_arg(*args, void*))
+                                             : static_cast<uint64_t>(va_arg(*args, long long));
+                    wide = true;
+                    break;
+                case PrintfLength::I128:
+                    bits = va_arg(*args, int128_t).Low64();
+                    wide = true;
+                    break;
+                default:
+                    bits = conversion == 'p' ? reinterpret_cast<uintptr_t>(va_arg(*args, void*))
+                                             : static_cast<uint32_t>(va_arg(*args, int));
+                    break;
+                }
+                char text[kFormatIntBufferSize];
+                const int32_t length = wide ? FormatInt64(text, spec, bits) : FormatInt32(text, spec, static_cast<uint32_t>(bits));
+                if (!WriteAscii(spec, text, length)) return finish(false);
+                continue;
+            }
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A': {
+                if (!precisionGiven) spec.mPrecision = 6;
+                if (spec.mPrecision == 0 && conversion != 'e' && conversion != 'E' && conversion != 'f' &&
+                    conversion != 'F')
+                    spec.mPrecision = 1;
+                spec.mAlignment = left ? FormatSpec::kAlignLeft : (zero ? FormatSpec::kAlignZero : FormatSpec::kAlignRight);
+                const double value = spec.mLength == PrintfLength::LongDouble
+                                         ? static_cast<double>(va_arg(*args, long double))
+                                         : va_arg(*args, double);
+                char text[kFormatDoubleBufferSize];
+                const int32_t length = FormatDouble(text, spec, value);
+                if (!WriteAscii(spec, text, length)) return finish(false);
+                continue;
+            }
+            case 'c':
+            case 'C': {
+                spec.mAlignment = left ? FormatSpec::kAlignLeft : FormatSpec::kAlignRight;
+                bool wideChar = false;
+                switch (spec.mLength) {
+                case PrintfLength::None:
+                case PrintfLength::Char:
+                case PrintfLength::Short:
+                case PrintfLength::I8: break;
+                case PrintfLength::Long:
+                case PrintfLength::I16:
+                case PrintfLength::I32: wideChar = sizeof(Char) > 1; break;
+                default: goto copyLiterally;
+                }
+                const int value = va_arg(*args, int);
+                const Char c = static_cast<Char>(wideChar ? static_cast<uint16_t>(value) : static_cast<uint8_t>(value));
+                if (!WritePadded(spec, &c, 1)) return finish(false);
+                continue;
+            }
+            case 's':
+            case 'S': {
+                spec.mAlignment = left ? FormatSpec::kAlignLeft : FormatSpec::kAlignRight;
+                // Without a modifier `s` is the engine's own width and `S` the other one.
+                const TextWidth own = sizeof(Char) == 1 ? kText8 : kText16;
+                const TextWidth other = sizeof(Char) == 1 ? kText16 : kText8;
+                TextWidth textWidth = own;
+                switch (spec.mLength) {
+                case PrintfLength::None: textWidth = conversion == 's' ? own : other; break;
+                case PrintfLength::Short:
+                case PrintfLength::I8: textWidth = kText8; break;
+                case PrintfLength::Long:
+                case PrintfLength::I16: textWidth = kText16; break;
+                case PrintfLength::I32: textWidth = kText32; break;
+                default: goto copyLiterally;
+                }
+                bool failed = false;
+                if (!WriteString(spec, textWidth, precisionGiven, args, &failed)) goto copyLiterally;
+                if (failed) return finish(false);
+                continue;
+            }
+            case 'n':
+                // Storing through a pointer taken from the argument list is how format-string
+                // attacks write memory: the pointer is taken and nothing is stored.
+                (void)va_arg(*args, void*);
+                continue;
+            default: goto copyLiterally;
+            }
+        }
+
+    copyLiterally:
+        if (!Write(start, static_cast<size_t>(p - start))) return finish(false);
+    }
+    return finish(true);
+}
+
+} // namespace Zazi::StdC::PrintfDetail

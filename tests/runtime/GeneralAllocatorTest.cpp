@@ -1,0 +1,412 @@
+#include "runtime/GeneralAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+using Zazi::Allocator::GeneralAllocator;
+
+namespace {
+
+constexpr size_t kKiB = 1024;
+constexpr size_t kMiB = 1024 * kKiB;
+
+struct MemoryLog {
+    size_t mMapped = 0;
+    size_t mUnmapped = 0;
+    std::vector<void*> mUnmappedAt;
+};
+
+void RecordMemory(void* userData, void* address, size_t length, int mapped) {
+    auto* log = static_cast<MemoryLog*>(userData);
+    if (mapped) {
+        log->mMapped += length;
+    } else {
+        log->mUnmapped += length;
+        log->mUnmappedAt.push_back(address);
+    }
+}
+
+std::unique_ptr<GeneralAllocator> MakeHeap(size_t coreSize, MemoryLog* log = nullptr) {
+    auto heap = std::make_unique<GeneralAllocator>();
+    if (log) heap->SetSystemMemoryCallback(RecordMemory, log);
+    heap->SetOption(GeneralAllocator::kOptionCoreIncrementSize, static_cast<int64_t>(coreSize));
+    EXPECT_TRUE(heap->AddCore(nullptr, coreSize));
+    return heap;
+}
+
+// Once everything is freed the single core block must be one chunk again: a request for nearly
+// all of it is served without any new memory. Any leak or missed coalescing shows here.
+void ExpectCoreWhole(GeneralAllocator& heap, size_t coreSize) {
+    heap.SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 0);
+    void* block = heap.Malloc(coreSize - 256);
+    EXPECT_NE(block, nullptr) << "the core block did not coalesce back into one chunk";
+    heap.Free(block);
+    heap.SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 1);
+    EXPECT_EQ(heap.GetCoreBlockCount(), 1u);
+}
+
+void Fill(void* block, size_t size, uint8_t seed) { std::memset(block, seed, size); }
+
+bool Holds(const void* block, size_t size, uint8_t seed) {
+    const auto* bytes = static_cast<const uint8_t*>(block);
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != seed) return false;
+    }
+    return true;
+}
+
+bool IsAligned(const void* p, size_t alignment) { return reinterpret_cast<uintptr_t>(p) % alignment == 0; }
+
+} // namespace
+
+TEST(GeneralAllocator, EverySizeClassIsAlignedUsableAndReturned) {
+    auto heap = MakeHeap(kMiB);
+    const size_t sizes[] = {0, 1, 4, 5, 12, 13, 20, 21, 64, 65, 80, 81, 500, 511, 512, 4096, 100 * kKiB, 200 * kKiB};
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        void* block = heap->Malloc(sizes[i]);
+        ASSERT_NE(block, nullptr) << sizes[i];
+        EXPECT_TRUE(IsAligned(block, 16)) << sizes[i];
+        EXPECT_EQ(heap->ValidateAddress(block, GeneralAllocator::kAddressTypeAllocated), block) << sizes[i];
+        Fill(block, sizes[i], static_cast<uint8_t>(i + 1));
+        blocks.push_back(block);
+    }
+    // Neighbours must not overlap: every block still holds its own bytes.
+    for (size_t i = 0; i < blocks.size(); ++i) EXPECT_TRUE(Holds(blocks[i], sizes[i], static_cast<uint8_t>(i + 1)));
+    for (void* block : blocks) heap->Free(block);
+    for (void* block : blocks) EXPECT_EQ(heap->ValidateAddress(block, GeneralAllocator::kAddressTypeAllocated), nullptr);
+    ExpectCoreWhole(*heap, kMiB);
+}
+
+TEST(GeneralAllocator, ValidateAddressAnswersEachMode) {
+    auto heap = MakeHeap(kMiB);
+    char* live = static_cast<char*>(heap->Malloc(100));
+    char* freed = static_cast<char*>(heap->Malloc(300));
+    char* keep = static_cast<char*>(heap->Malloc(100)); // keeps the freed block out of the top
+    heap->Free(freed);
+    char* direct = static_cast<char*>(heap->Malloc(2 * kMiB));
+    ASSERT_EQ(heap->GetDirectMapCount(), 1u);
+    char* foreign = static_cast<char*>(std::malloc(64));
+    char* unused = keep + 256 * kKiB; // still inside the top chunk of the core block
+
+    struct Case {
+        const char* mWhat;
+        const void* mAddress;
+        const void* mSpan;
+        const void* mOwned;
+        const void* mAllocated;
+    };
+    const Case cases[] = {
+        {"user pointer", live, live, live, live},
+        {"inside a block", live + 40, live + 40, live, nullptr},
+        {"freed block", freed, freed, nullptr, nullptr},
+        {"unused core space", unused, unused, nullptr, nullptr},
+        {"inside a direct mapping", direct + 5000, direct + 5000, direct, nullptr},
+        {"direct mapping", direct, direct, direct, direct},
+        {"C library block", foreign, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(heap->ValidateAddress(c.mAddress, GeneralAllocator::kAddressTypeSpan), c.mSpan) << c.mWhat;
+        EXPECT_EQ(heap->ValidateAddress(c.mAddress, GeneralAllocator::kAddressTypeOwned), c.mOwned) << c.mWhat;
+        EXPECT_EQ(heap->ValidateAddress(c.mAddress, GeneralAllocator::kAddressTypeAllocated), c.mAllocated) << c.mWhat;
+    }
+    std::free(foreign);
+    heap->Free(direct);
+    heap->Free(live);
+    heap->Free(keep);
+    ExpectCoreWhole(*heap, kMiB);
+}
+
+TEST(GeneralAllocator, HighAndLowGrowFromOppositeEndsUntilASecondCore) {
+    auto heap = MakeHeap(kMiB);
+    auto* low = static_cast<char*>(heap->Malloc(100));
+    auto* high = static_cast<char*>(heap->Malloc(100, GeneralAllocator::kAllocationFlagHigh));
+    const auto* fence = static_cast<const char*>(heap->GetFence());
+    ASSERT_NE(fence, nullptr);
+    EXPECT_LT(low, fence);
+    EXPECT_GE(high, fence);
+    EXPECT_GT(high - low, static_cast<ptrdiff_t>(kMiB / 2));
+
+    // A free low block does not serve a high request while the regions exist.
+    void* lowGap = heap->Malloc(200);
+    void* guard = heap->Malloc(16);
+    heap->Free(lowGap);
+    void* highAgain = heap->Malloc(200, GeneralAllocator::kAllocationFlagHigh);
+    EXPECT_NE(highAgain, lowGap);
+
+    ASSERT_TRUE(heap->AddCore(nullptr, kMiB));
+    EXPECT_EQ(heap->GetFence(), nullptr);
+    auto* low2 = static_cast<char*>(heap->Malloc(100));
+    auto* high2 = static_cast<char*>(heap->Malloc(100, GeneralAllocator::kAllocationFlagHigh));
+    EXPECT_LT(std::abs(high2 - low2), 1024) << "with one region both come from the same end";
+    for (void* block : {static_cast<void*>(low), static_cast<void*>(high), guard, highAgain, static_cast<void*>(low2),
+                        static_cast<void*>(high2)}) {
+        heap->Free(block);
+    }
+}
+
+TEST(GeneralAllocator, HighRequestFallsBackToTheLowRegion) {
+    auto heap = MakeHeap(64 * kKiB);
+    heap->SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 0);
+    // Fill the whole core with low blocks, then free one in the middle.
+    std::vector<void*> blocks;
+    while (void* block = heap->Malloc(1000)) blocks.push_back(block);
+    ASSERT_GT(blocks.size(), 10u);
+    void* hole = blocks[3];
+    heap->Free(hole);
+    EXPECT_EQ(heap->Malloc(1000, GeneralAllocator::kAllocationFlagHigh), hole);
+    EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+}
+
+TEST(GeneralAllocator, GrowsASecondCoreAndTrimsItAwayWhenEmpty) {
+    MemoryLog log;
+    auto heap = MakeHeap(kMiB, &log);
+    std::vector<void*> blocks;
+    while (heap->GetCoreBlockCount() < 2) {
+        void* block = heap->Malloc(8 * kKiB);
+        ASSERT_NE(block, nullptr);
+        Fill(block, 8 * kKiB, static_cast<uint8_t>(blocks.size()));
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(heap->GetFence(), nullptr) << "a second core block ends the regions for good";
+    for (int i = 0; i < 20; ++i) blocks.push_back(heap->Malloc(8 * kKiB));
+    EXPECT_EQ(heap->GetCoreSize(), 2 * kMiB);
+    EXPECT_EQ(heap->GetDirectMapCount(), 0u);
+
+    for (size_t i = blocks.size(); i-- > 0;) {
+        if (i < blocks.size() - 20) {
+            EXPECT_TRUE(Holds(blocks[i], 8 * kKiB, static_cast<uint8_t>(i)));
+        }
+        heap->Free(blocks[i]);
+    }
+    EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+    EXPECT_EQ(log.mUnmapped, kMiB);
+    EXPECT_EQ(log.mMapped - log.mUnmapped, kMiB);
+    ExpectCoreWhole(*heap, kMiB);
+}
+
+TEST(GeneralAllocator, LargeRequestGetsItsOwnMappingAndGivesItBackOnFree) {
+    MemoryLog log;
+    auto heap = MakeHeap(64 * kKiB, &log);
+    const size_t mappedBefore = log.mMapped;
+    auto* block = static_cast<char*>(heap->Malloc(200 * kKiB));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(heap->GetDirectMapCount(), 1u);
+    EXPECT_GE(heap->GetDirectMapSize(), 200 * kKiB);
+    EXPECT_EQ(log.mMapped - mappedBefore, heap->GetDirectMapSize());
+    EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+    Fill(block, 200 * kKiB, 0x5a);
+
+    heap->Free(block);
+    EXPECT_EQ(heap->GetDirectMapCount(), 0u);
+    EXPECT_EQ(heap->GetDirectMapSize(), 0u);
+    EXPECT_EQ(log.mUnmapped, log.mMapped - mappedBefore);
+    EXPECT_EQ(heap->ValidateAddress(block + 100, GeneralAllocator::kAddressTypeSpan), nullptr);
+}
+
+TEST(GeneralAllocator, AlignedBlocksMeetAlignmentAndOffset) {
+    auto heap = MakeHeap(kMiB);
+    struct Case {
+        size_t mSize;
+        size_t mAlignment;
+        size_t mOffset;
+    };
+    const Case cases[] = {
+        {0, 0, 0},   {24, 4, 16},    {1, 32, 0},          {100, 64, 16},    {10, 256, 32},
+        {50, 64, 0}, {1000, 4096, 0}, {200 * kKiB, 8192, 16}, {16, 32, 16},
+    };
+    std::vector<void*> blocks;
+    for (const Case& c : cases) {
+        void* block = heap->MallocAligned(c.mSize, c.mAlignment, c.mOffset);
+        ASSERT_NE(block, nullptr) << c.mSize << "/" << c.mAlignment;
+        const size_t alignment = c.mAlignment ? c.mAlignment : 1;
+        EXPECT_EQ((reinterpret_cast<uintptr_t>(block) + c.mOffset) % alignment, 0u) << c.mSize << "/" << c.mAlignment;
+        EXPECT_EQ(heap->ValidateAddress(block, GeneralAllocator::kAddressTypeAllocated), block);
+        Fill(block, c.mSize, 0x77);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks) heap->Free(block);
+    EXPECT_EQ(heap->GetDirectMapCount(), 0u);
+    ExpectCoreWhole(*heap, kMiB);
+}
+
+TEST(GeneralAllocator, ImpossibleOrHugeRequestsFailCleanly) {
+    auto heap = MakeHeap(kMiB);
+    constexpr size_t kMax = GeneralAllocator::kMaxRequestSize;
+    EXPECT_EQ(heap->Malloc(SIZE_MAX), nullptr);
+    EXPECT_EQ(heap->Malloc(kMax + 1), nullptr);
+    EXPECT_EQ(heap->Malloc(SIZE_MAX - 16, GeneralAllocator::kAllocationFlagHigh), nullptr);
+    struct Case {
+        size_t mSize;
+        size_t mAlignment;
+        size_t mOffset;
+    };
+    const Case cases[] = {
+        {16, size_t(1) << 63, 0},  // alignment alone overflows the padding
+        {SIZE_MAX - 100, 64, 0},   // size plus padding wraps
+        {kMax, 32, 0},             // just over the limit once padded
+        {100, size_t(1) << 31, 0}, // bigger than any chunk
+        {100, 48, 0},              // not a power of two
+        {100, 64, 8},              // no 16-aligned pointer plus 8 is 64-aligned
+        {100, 8, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(heap->MallocAligned(c.mSize, c.mAlignment, c.mOffset), nullptr) << c.mSize << "/" << c.mAlignment;
+    }
+    EXPECT_EQ(heap->GetDirectMapCount(), 0u);
+    ExpectCoreWhole(*heap, kMiB);
+}
+
+TEST(GeneralAllocator, SecondFreeIsReportedAndLeavesTheHeapIntact) {
+    auto heap = MakeHeap(kMiB);
+    int reports = 0;
+    heap->SetAssertionFailureFunction(
+        [](const GeneralAllocator::AssertionFailureInfo&, void* context) { ++*static_cast<int*>(context); }, &reports);
+    for (size_t size : {40u, 200u, 5000u}) {
+        void* block = heap->Malloc(size);
+        void* neighbour = heap->Malloc(size);
+        heap->Free(block);
+        heap->Free(block);
+        heap->Free(neighbour);
+    }
+    EXPECT_EQ(reports, 3);
+    ExpectCoreWhole(*heap, kMiB);
+}
+
+TEST(GeneralAllocator, CallerBlockServesRequestsAndNeverMapsWhenSystemMemoryIsOff) {
+    alignas(16) static char memory[64 * kKiB];
+    MemoryLog log;
+    GeneralAllocator tooSmall;
+    EXPECT_FALSE(tooSmall.AddCore(memory, 64, GeneralAllocator::kCoreTypeUser));
+
+    GeneralAllocator heap;
+    heap.SetSystemMemoryCallback(RecordMemory, &log);
+    heap.SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 0);
+    ASSERT_TRUE(heap.AddCore(memory + 8, sizeof(memory) - 8, GeneralAllocator::kCoreTypeUser));
+    std::vector<char*> blocks;
+    while (auto* block = static_cast<char*>(heap.Malloc(3000))) {
+        EXPECT_GE(block, memory);
+        EXPECT_LE(block + 3000, memory + sizeof(memory));
+        blocks.push_back(block);
+    }
+    EXPECT_GT(blocks.size(), 15u);
+    EXPECT_EQ(heap.Malloc(200 * kKiB), nullptr);
+    EXPECT_EQ(log.mMapped, 0u);
+    EXPECT_NE(heap.ValidateAddress(memory + 100, GeneralAllocator::kAddressTypeSpan), nullptr);
+    for (char* block : blocks) heap.Free(block);
+    EXPECT_NE(heap.Malloc(40 * kKiB), nullptr);
+}
+
+TEST(GeneralAllocator, DestructionReturnsEveryMapping) {
+    MemoryLog log;
+    {
+        auto heap = MakeHeap(256 * kKiB, &log);
+        for (int i = 0; i < 200; ++i) heap->Malloc(static_cast<size_t>(i) * 97 % 6000);
+        heap->Malloc(300 * kKiB);
+        heap->Malloc(20, GeneralAllocator::kAllocationFlagHigh);
+        EXPECT_GE(heap->GetCoreBlockCount(), 2u);
+        EXPECT_EQ(heap->GetDirectMapCount(), 1u);
+    }
+    EXPECT_GT(log.mMapped, 0u);
+    EXPECT_EQ(log.mUnmapped, log.mMapped);
+}
+
+// Random churn through every allocation path under each option set that changes the paths
+// taken: the whole core must come back at the end.
+class GeneralAllocatorChurn : public testing::TestWithParam<std::pair<int, int64_t>> {};
+
+TEST_P(GeneralAllocatorChurn, RandomChurnKeepsBlocksIntactAndReturnsTheCore) {
+    auto heap = MakeHeap(4 * kMiB);
+    if (GetParam().first) heap->SetOption(GetParam().first, GetParam().second);
+    std::mt19937 random(1234);
+    struct Live {
+        uint8_t* mBlock = nullptr;
+        size_t mSize = 0;
+    };
+    std::vector<Live> live(300);
+    for (int step = 0; step < 40000; ++step) {
+        Live& slot = live[random() % live.size()];
+        if (slot.mBlock) {
+            ASSERT_TRUE(Holds(slot.mBlock, slot.mSize, static_cast<uint8_t>(slot.mSize))) << "step " << step;
+            heap->Free(slot.mBlock);
+            slot = Live{};
+            continue;
+        }
+        const uint32_t pick = random() % 100;
+        const size_t size = pick < 60 ? random() % 97 : pick < 95 ? random() % 2000 : random() % 60000;
+        const uint32_t flags = random() % 4 == 0 ? GeneralAllocator::kAllocationFlagHigh : 0;
+        void* block = random() % 8 == 0 ? heap->MallocAligned(size, size_t(32) << (random() % 5), 0, flags)
+                                        : heap->Malloc(size, flags);
+        ASSERT_NE(block, nullptr);
+        slot = Live{static_cast<uint8_t*>(block), size};
+        Fill(block, size, static_cast<uint8_t>(size));
+    }
+    for (Live& slot : live) {
+        if (!slot.mBlock) continue;
+        EXPECT_TRUE(Holds(slot.mBlock, slot.mSize, static_cast<uint8_t>(slot.mSize)));
+        heap->Free(slot.mBlock);
+    }
+    EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+    ExpectCoreWhole(*heap, 4 * kMiB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, GeneralAllocatorChurn,
+    testing::Values(std::pair<int, int64_t>{0, 0},
+                    std::pair<int, int64_t>{GeneralAllocator::kOptionMaxFastBinRequestSize, 0},
+                    std::pair<int, int64_t>{GeneralAllocator::kOptionMaxFastBinRequestSize, 80},
+                    std::pair<int, int64_t>{GeneralAllocator::kOptionEnableUnsortedBin, 0}),
+    [](const testing::TestParamInfo<std::pair<int, int64_t>>& info) {
+        switch (info.index) {
+        case 0: return std::string("Defaults");
+        case 1: return std::string("NoFastBins");
+        case 2: return std::string("LargestFastBins");
+        default: return std::string("NoUnsortedBin");
+        }
+    });
+
+TEST(GeneralAllocator, ThreadsShareOneHeapSafely) {
+    auto heap = MakeHeap(kMiB);
+    constexpr int kThreads = 8;
+    std::vector<std::thread> threads;
+    std::atomic<int> corrupted{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(static_cast<uint32_t>(t) * 7919u + 1);
+            std::vector<std::pair<uint8_t*, size_t>> live(64, {nullptr, 0});
+            for (int step = 0; step < 20000; ++step) {
+                auto& slot = live[random() % live.size()];
+                if (slot.first) {
+                    if (!Holds(slot.first, slot.second, static_cast<uint8_t>(t))) ++corrupted;
+                    heap->Free(slot.first);
+                    slot = {nullptr, 0};
+                    continue;
+                }
+                const size_t size = random() % 10 == 0 ? random() % 150000 : random() % 300;
+                const uint32_t flags = random() % 3 == 0 ? GeneralAllocator::kAllocationFlagHigh : 0;
+                const size_t alignment = random() % 4 == 0 ? size_t(16) << (random() % 6) : 0;
+                void* block = heap->MallocAligned(size, alignment, 0, flags);
+                if (!block || !IsAligned(block, alignment ? alignment : 16)) ++corrupted;
+                if (!block) continue;
+                Fill(block, size, static_cast<uint8_t>(t));
+                slot = {static_cast<uint8_t*>(block), size};
+            }
+            for (auto& slot : live) {
+                if (!slot.first) continue;
+                if (!Holds(slot.first, slot.second, static_cast<uint8_t>(t))) ++corrupted;
+                heap->Free(slot.first);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(corrupted.load(), 0);
+    EXPECT_EQ(heap->GetDirectMapCount(), 0u);
+    EXPECT_GE(heap->GetMallocCount(), uint64_t(kThreads) * 10000);
+}
