@@ -105,11 +105,14 @@ ICoreAllocator* GetDefaultAllocator() {
 
 namespace {
 
-void* NamedAllocate(std::size_t size, int flags) {
+// In the system-heap build the named forms go through the standard operators, so objects
+// made with them may die through a plain delete without the sanitizer seeing a mismatch.
+void* NamedAllocate(std::size_t size, int flags, bool array) {
 #ifdef VUDUDA_SYSTEM_HEAP
     (void)flags;
-    return std::malloc(size);
+    return array ? ::operator new[](size, std::nothrow) : ::operator new(size, std::nothrow);
 #else
+    (void)array;
     return Zazi::Allocator::GetDefaultHeap()->Malloc(size, static_cast<uint32_t>(flags));
 #endif
 }
@@ -121,9 +124,8 @@ void* NamedAllocateAligned(std::size_t size, std::size_t alignment, std::size_t 
     (void)flags;
     if (alignment == 0) alignment = 1;
     if ((alignment & (alignment - 1)) || alignmentOffset % alignment != 0) return nullptr;
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-    void* block = nullptr;
-    return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+    if (alignment <= alignof(std::max_align_t)) return ::operator new[](size, std::nothrow);
+    return ::operator new[](size, std::align_val_t(alignment), std::nothrow);
 #else
     return Zazi::Allocator::GetDefaultHeap()->MallocAligned(size, alignment, alignmentOffset,
                                                            static_cast<uint32_t>(flags));
@@ -133,11 +135,11 @@ void* NamedAllocateAligned(std::size_t size, std::size_t alignment, std::size_t 
 } // namespace
 
 void* operator new(std::size_t size, const char*, int flags, unsigned, const char*, int) noexcept {
-    return NamedAllocate(size, flags);
+    return NamedAllocate(size, flags, false);
 }
 
 void* operator new[](std::size_t size, const char*, int flags, unsigned, const char*, int) noexcept {
-    return NamedAllocate(size, flags);
+    return NamedAllocate(size, flags, true);
 }
 
 void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset, const char*, int flags,
@@ -146,13 +148,27 @@ void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignm
 }
 
 void operator delete(void* block, const char*, int, unsigned, const char*, int) noexcept {
+#ifdef VUDUDA_SYSTEM_HEAP
+    ::operator delete(block);
+#else
     Zazi::Allocator::FreeToOwner(block);
+#endif
 }
 
 void operator delete[](void* block, const char*, int, unsigned, const char*, int) noexcept {
+#ifdef VUDUDA_SYSTEM_HEAP
+    ::operator delete[](block);
+#else
     Zazi::Allocator::FreeToOwner(block);
+#endif
 }
 
-void operator delete[](void* block, std::size_t, std::size_t, const char*, int, unsigned, const char*, int) noexcept {
+void operator delete[](void* block, std::size_t alignment, std::size_t, const char*, int, unsigned, const char*, int) noexcept {
+#ifdef VUDUDA_SYSTEM_HEAP
+    if (alignment <= alignof(std::max_align_t)) ::operator delete[](block);
+    else ::operator delete[](block, std::align_val_t(alignment));
+#else
+    (void)alignment;
     Zazi::Allocator::FreeToOwner(block);
+#endif
 }

@@ -2,8 +2,8 @@
 
 #include "runtime/ICoreAllocator.h"
 #include "runtime/MessageServer.h"
+#include "runtime/Trace.h"
 
-#include <cstdio>
 #include <new>
 
 namespace Zazi::GameFoundation::GameMessaging {
@@ -18,13 +18,13 @@ Messaging::Server* gpServer = nullptr;
 bool CreateServer(Allocator::ICoreAllocator* allocator) {
     if (gpServer) {
         // A second server would orphan every subscription made on the first.
-        std::fprintf(stdout, "GameMessaging: the game server already exists\n");
+        ZAZI_TRACE(2, "Messaging", 0, "GameMessaging: the game server already exists");
         return false;
     }
     if (!allocator) allocator = Allocator::GetDefaultAllocator();
     void* block = allocator->Alloc(sizeof(Messaging::Server), "GameFoundation::GameMessaging::gpServer", 1, 8, 0);
     if (!block) {
-        std::fprintf(stdout, "GameMessaging: out of memory for the game server\n");
+        ZAZI_TRACE(2, "Messaging", 0, "GameMessaging: out of memory for the game server");
         return false;
     }
     gpAllocator = allocator;

@@ -177,37 +177,47 @@ void GeneralAllocator::AssertionFailure(const char* expression, const char* mess
 // ---------------------------------------------------------------------------------------------
 // Allocation
 
+// The call count is bumped under the futex that every Malloc takes anyway: a locked add of its
+// own cost as much as the rest of a fast-bin allocation, and the count comes out the same.
+void GeneralAllocator::CountCall() {
+    mMallocCount.store(mMallocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 void* GeneralAllocator::Malloc(size_t size, uint32_t flags) {
-    mMallocCount.fetch_add(1, std::memory_order_relaxed);
-    if (size > kMaxRequestSize) return nullptr;
+    if (size > kMaxRequestSize) {
+        mMallocCount.fetch_add(1, std::memory_order_relaxed);
+        return nullptr;
+    }
     Lock();
+    CountCall();
     void* block = MallocLocked(RequestToChunkSize(size), flags);
     Unlock();
     return block;
 }
 
 void* GeneralAllocator::MallocAligned(size_t size, size_t alignment, size_t alignmentOffset, uint32_t flags) {
-    mMallocCount.fetch_add(1, std::memory_order_relaxed);
     if (alignment == 0) alignment = 1;
     // An alignment that is not a power of two, or an offset that no 16-aligned pointer can
     // meet, would hand back a block that breaks the caller's layout: refuse instead.
-    if (alignment & (alignment - 1)) return nullptr;
+    if (alignment & (alignment - 1)) return Refuse();
     if (alignment <= 16) {
-        if (alignmentOffset % alignment != 0 || size > kMaxRequestSize) return nullptr;
+        if (alignmentOffset % alignment != 0 || size > kMaxRequestSize) return Refuse();
         Lock();
+        CountCall();
         void* block = MallocLocked(RequestToChunkSize(size), flags);
         Unlock();
         return block;
     }
-    if (alignmentOffset & kAlignMask) return nullptr;
+    if (alignmentOffset & kAlignMask) return Refuse();
     alignmentOffset &= alignment - 1;
     // Both terms are checked alone first so that the sum cannot wrap.
     if (size > kMaxRequestSize || alignment > kMaxRequestSize || size + alignment + kMinChunk > kMaxRequestSize) {
-        return nullptr;
+        return Refuse();
     }
     const size_t padded = size + alignment + kMinChunk;
 
     Lock();
+    CountCall();
     char* user = static_cast<char*>(MallocLocked(RequestToChunkSize(padded), flags));
     if (!user) {
         Unlock();
@@ -248,6 +258,11 @@ void* GeneralAllocator::MallocAligned(size_t size, size_t alignment, size_t alig
     }
     Unlock();
     return reinterpret_cast<char*>(placed) + kChunkHeader;
+}
+
+void* GeneralAllocator::Refuse() {
+    mMallocCount.fetch_add(1, std::memory_order_relaxed);
+    return nullptr;
 }
 
 void* GeneralAllocator::MallocLocked(size_t chunkSize, uint32_t flags) {

@@ -134,6 +134,8 @@ private:
 
     void Lock();
     void Unlock();
+    void CountCall();
+    void* Refuse();
 
     void* MallocLocked(size_t chunkSize, uint32_t flags);
     Chunk* TryAllocate(size_t chunkSize, bool high);

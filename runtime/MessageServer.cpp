@@ -2,8 +2,8 @@
 
 #include "runtime/IHandler.h"
 #include "runtime/MessageRC.h"
+#include "runtime/Trace.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,7 +13,7 @@ namespace {
 
 const char* const kListTag = "ZaziMessage/List";
 
-void LogLine(const char* text) { std::fprintf(stdout, "Messaging::Server: %s\n", text); }
+void LogLine(const char* text) { ZAZI_TRACE(2, "Messaging", 0, "Messaging::Server: %s", text); }
 
 } // namespace
 

@@ -22,6 +22,22 @@ struct HeapApi {
     static void Free(void* block) { Zazi::Allocator::GetDefaultHeap()->Free(block); }
 };
 
+// A private heap with thread safety off: what the heap costs without its futex.
+struct UnlockedHeapApi {
+    static Zazi::Allocator::GeneralAllocator* Heap() {
+        static Zazi::Allocator::GeneralAllocator* const sHeap = [] {
+            auto* heap = new Zazi::Allocator::GeneralAllocator();
+            heap->SetOption(Zazi::Allocator::GeneralAllocator::kOptionEnableThreadSafety, 0);
+            heap->SetOption(Zazi::Allocator::GeneralAllocator::kOptionCoreIncrementSize, 0x1000000);
+            heap->AddCore(nullptr, 0x1000000);
+            return heap;
+        }();
+        return sHeap;
+    }
+    static void* Alloc(size_t size) { return Heap()->Malloc(size); }
+    static void Free(void* block) { Heap()->Free(block); }
+};
+
 struct OperatorApi {
     static void* Alloc(size_t size) { return operator new(size); }
     static void Free(void* block) { operator delete(block); }
@@ -59,5 +75,6 @@ void SmallObjectChurn(benchmark::State& state) {
 } // namespace
 
 BENCHMARK_TEMPLATE(SmallObjectChurn, HeapApi)->Name("Churn/Heap")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallObjectChurn, UnlockedHeapApi)->Name("Churn/HeapUnlocked")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, OperatorApi)->Name("Churn/GlobalNew")->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, MallocApi)->Name("Churn/GlibcMalloc")->Threads(1)->Threads(8)->UseRealTime();

@@ -3,12 +3,12 @@
 #include "data/io/FileStream.h"
 #include "data/io/MemoryStream.h"
 #include "data/io/SharedPointer.h"
-#include "runtime/DefaultAllocator.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstring>
+#include <new>
 
 namespace Zazi::IO {
 namespace {
@@ -65,7 +65,9 @@ void AssetStream::Construct(const char16_t* path) {
     }
     clean[length] = u'\0';
 
-    if (mMode == AssetModeFile) mInner = new (nullptr, 0, 0u, nullptr, 0) FileStream(clean);
+    // The inner streams die by the global delete at their last release, so they come from the
+    // matching global new (the default heap, as the named form would give).
+    if (mMode == AssetModeFile) mInner = new (std::nothrow) FileStream(clean);
     else if (mMode == AssetModeMemory) mInner = LoadIntoMemory(clean);
     if (mInner) mInner->AddRef();
 }
@@ -78,7 +80,7 @@ IStream* AssetStream::LoadIntoMemory(const char16_t* path) const {
         return nullptr;
     }
     std::memset(shared->GetData(), 0, kInitialCopySize);
-    auto* memory = new (nullptr, 0, 0u, nullptr, 0) MemoryStream(shared, kInitialCopySize);
+    auto* memory = new (std::nothrow) MemoryStream(shared, kInitialCopySize);
     if (!memory) {
         shared->Release();
         return nullptr;

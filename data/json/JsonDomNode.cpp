@@ -10,6 +10,9 @@
 
 namespace Zazi::Json {
 
+// The container allocator throws std::bad_alloc when its heap is out. Copies catch it where it
+// can arise and give the null result (or the kind-0 mark) that callers of Clone check.
+
 namespace {
 
 const char kIntegerTag[] = "ZaziJSON/JsonDomInteger";
@@ -91,7 +94,12 @@ JsonDomNode* JsonDomNode::CloneHead() {
     JsonDomNode* copy = CreateNode(mKind);
     if (!copy) return nullptr;
     copy->mKind = mKind;
-    copy->mName = mName;
+    try {
+        copy->mName = mName;
+    } catch (const std::bad_alloc&) {
+        DestroyNode(copy);
+        return nullptr;
+    }
     return copy;
 }
 
@@ -154,7 +162,12 @@ JsonDomNode* JsonDomString::Clone() {
     JsonDomNode* copy = CloneHead();
     if (!copy) return nullptr;
     auto* text = static_cast<JsonDomString*>(copy);
-    text->mValue = mValue;
+    try {
+        text->mValue = mValue;
+    } catch (const std::bad_alloc&) {
+        text->mValue.clear();
+    }
+    // A text that could not be copied whole is no copy.
     if (text->mValue.size() != mValue.size()) {
         DestroyNode(copy);
         return nullptr;
@@ -180,8 +193,15 @@ int32_t JsonDomNull::Iterate(IJsonDomReaderCallback* callback) { return callback
 JsonDomObjectValue::JsonDomObjectValue(Zazi::Allocator::ICoreAllocator* allocator, uint32_t flags)
     : mName(kelvstl::allocator<char>(allocator, kObjectValueTag, flags)) {}
 
-JsonDomObjectValue::JsonDomObjectValue(const JsonDomObjectValue& other)
-    : mName(other.mName), mNode(other.mNode ? other.mNode->Clone() : nullptr) {}
+JsonDomObjectValue::JsonDomObjectValue(const JsonDomObjectValue& other) : mName(other.mName.get_allocator()) {
+    // Out of memory the entry ends up without a node, the mark of a failed copy.
+    try {
+        mName = other.mName;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    mNode = other.mNode ? other.mNode->Clone() : nullptr;
+}
 
 JsonDomObjectValue::JsonDomObjectValue(JsonDomObjectValue&& other) noexcept
     : mName(std::move(other.mName)), mNode(other.mNode) {
@@ -190,11 +210,18 @@ JsonDomObjectValue::JsonDomObjectValue(JsonDomObjectValue&& other) noexcept
 
 JsonDomObjectValue& JsonDomObjectValue::operator=(const JsonDomObjectValue& other) {
     if (this == &other) return *this;
-    mName = other.mName;
     // Cloned before the own node goes, in case the source lies somewhere below it.
     JsonDomNode* copy = other.mNode ? other.mNode->Clone() : nullptr;
     JsonDomNode::DestroyNode(mNode);
     mNode = copy;
+    try {
+        mName = other.mName;
+    } catch (const std::bad_alloc&) {
+        // Out of memory the entry ends up without a node, the mark of a failed copy.
+        mName.clear();
+        JsonDomNode::DestroyNode(mNode);
+        mNode = nullptr;
+    }
     return *this;
 }
 
@@ -239,7 +266,11 @@ bool JsonDomObject::CopyMembers(const JsonDomObject& other) {
     Zazi::Allocator::ICoreAllocator* allocator = other.mMembers.get_allocator().get_allocator();
     const uint32_t flags = other.mMembers.get_allocator().get_flags();
     for (size_t i = 0; i < count; ++i) {
-        mMembers.emplace_back(allocator, flags);
+        try {
+            mMembers.emplace_back(allocator, flags);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         JsonDomObjectValue& entry = mMembers.back();
         entry = other.mMembers[i];
         if (!entry.mNode) {
@@ -308,7 +339,12 @@ JsonDomArray& JsonDomArray::operator=(const JsonDomArray& other) {
     if (this == &other) return *this;
     Clear();
     mKind = other.mKind;
-    mName = other.mName;
+    try {
+        mName = other.mName;
+    } catch (const std::bad_alloc&) {
+        mKind = kKindNone;
+        return *this;
+    }
     if (!CopyElements(other)) mKind = kKindNone;
     return *this;
 }
@@ -330,7 +366,12 @@ bool JsonDomArray::CopyElements(const JsonDomArray& other) {
         JsonDomNode* copy = source ? source->Clone() : nullptr;
         if (!copy) return false;
         copy->mParent = this;
-        mElements.push_back(copy);
+        try {
+            mElements.push_back(copy);
+        } catch (const std::bad_alloc&) {
+            DestroyNode(copy);
+            return false;
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "runtime/NumberText.h"
 #include "runtime/Scanf.h"
 #include "runtime/StringFunctions.h"
+#include "runtime/Trace.h"
 
 #include <array>
 #include <cfloat>
@@ -442,7 +443,11 @@ EventType JsonReader::Read() {
 }
 
 EventType JsonReader::Fail(uint32_t error) {
-    if (mError == kErrorNone) mError = error;
+    if (mError == kErrorNone) {
+        mError = error;
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "ZaziJSON", 0, "JsonReader: error 0x%08x after %u bytes", error,
+                   mByteCount);
+    }
     mEvent = kEventError;
     mPendingEvent = kEventNone;
     return kEventError;

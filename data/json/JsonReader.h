@@ -127,12 +127,19 @@ public:
     }
     Zazi::Allocator::ICoreAllocator* GetAllocator() const { return mAllocator; }
 
-    // Values of the current event; see the conversion rules in the source.
+    // Values of the current event, converted on first request. Events without a value give 0,
+    // 0.0, false and "".
+    // Integer: beyond 64 bits it saturates. Double: truncated toward zero, saturating. Bool: 0 or
+    // 1. String: its leading decimal integer, 0 when there is none.
     int64_t GetInteger();
+    // Integer: converted. Double: correctly rounded; beyond the double range the largest finite
+    // value. Bool: 0.0 or 1.0. String: its leading number, 0.0 when there is none.
     double GetDouble();
+    // Numbers: not zero. String: false for "false" (any case), "0" and "", true otherwise.
     bool GetBool();
-    // Never null and always terminated. length (optional) receives the byte count, which for a
-    // string or member name counts any zero bytes an escape put inside.
+    // Never null and always terminated: the text of a string or member name, the digits of a
+    // number, "true" or "false". length (optional) receives the byte count, which counts any
+    // zero bytes an escape put into a string or name.
     const char* GetString(size_t* length = nullptr);
 
 private:

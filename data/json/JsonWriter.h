@@ -1,6 +1,6 @@
 #pragma once
 // Turns a sequence of calls (begin object, name, value, end object...) into JSON text handed
-// piece by piece to an IWriteStream. One fixed layout: every member, element and closing
+// bit by bit to an IWriteStream. One fixed layout: every member, element and closing
 // bracket starts a line of its own, without indentation; a scalar follows its name's colon.
 // Saved files and their hashes depend on that layout byte for byte.
 #include <cstddef>

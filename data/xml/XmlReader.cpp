@@ -706,35 +706,35 @@ XmlReader::ReferenceResult XmlReader::ParseReference(bool allowUnknown) {
         uint64_t value = 0;
         uint32_t digits = 0;
         for (int32_t digit; (digit = DigitValue(mChar, hex)) >= 0; NextChar()) {
-            if (++digits > 64) return Fail(kXmlErrorCharRef), kReferenceFailed;
+            if (++digits > 64) return ReferenceFailed(kXmlErrorCharRef);
             // Saturates: anything past 32 bits is out of range all the same.
             if (value <= 0xFFFFFFFFull) value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
         }
         if (mError) return kReferenceFailed;
-        if (digits == 0 || (!hex && value > 65536)) return Fail(kXmlErrorCharRef), kReferenceFailed;
-        if (mChar != ';') return Fail(kXmlErrorReference), kReferenceFailed;
+        if (digits == 0 || (!hex && value > 65536)) return ReferenceFailed(kXmlErrorCharRef);
+        if (mChar != ';') return ReferenceFailed(kXmlErrorReference);
         NextChar();
         // What no UTF-8 text may hold (a terminator, surrogates, values past U+10FFFF) becomes
         // the replacement character, so node strings always stay valid UTF-8 C strings.
         uint32_t codePoint = static_cast<uint32_t>(value);
         if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) codePoint = 0xFFFD;
-        if (!mTokens.AppendCodePoint(codePoint)) return Fail(kXmlErrorNoMemory), kReferenceFailed;
+        if (!mTokens.AppendCodePoint(codePoint)) return ReferenceFailed(kXmlErrorNoMemory);
         return kReferenceResolved;
     }
 
     mEntityName.Clear();
-    if (!ParseName(mEntityName)) return FailAt(kXmlErrorName, kXmlErrorName), kReferenceFailed;
-    if (mChar != ';') return FailAt(kXmlErrorReference, kXmlErrorReference), kReferenceFailed;
+    if (!ParseName(mEntityName)) return ReferenceFailed(kXmlErrorName);
+    if (mChar != ';') return ReferenceFailed(kXmlErrorReference);
     NextChar();
     if (const EntityEntry* entry = FindEntity(mEntityName.TokenBegin(), mEntityName.TokenLength())) {
         // Replacement text is taken as it stands: &amp;lt; is the text "&lt;", never "<".
         if (!mTokens.Append(entry->mReplacement, static_cast<uint32_t>(std::strlen(entry->mReplacement)))) {
-            return Fail(kXmlErrorNoMemory), kReferenceFailed;
+            return ReferenceFailed(kXmlErrorNoMemory);
         }
         return kReferenceResolved;
     }
     if (!allowUnknown || !(mOptions & kXmlReportUnknownEntities)) {
-        return Fail(kXmlErrorUnknownEntity), kReferenceFailed;
+        return ReferenceFailed(kXmlErrorUnknownEntity);
     }
     uint32_t length = 0;
     if (!FinishToken(mEntityName, &mPendingEntity, &length)) return kReferenceFailed;
@@ -785,7 +785,7 @@ bool XmlReader::ParseText() {
 }
 
 XmlReader::ParseResult XmlReader::ParseTag() {
-    if (!ParseName(mTokens)) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorName), kParseFailed;
+    if (!ParseName(mTokens)) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorName);
     uint32_t length = 0;
     if (!FinishToken(mTokens, &mName, &length)) return kParseFailed;
 
@@ -797,33 +797,33 @@ XmlReader::ParseResult XmlReader::ParseTag() {
         }
         if (mChar == '/') {
             NextChar();
-            if (mChar != '>') return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax), kParseFailed;
+            if (mChar != '>') return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax);
             NextChar();
             mEmptyElement = true;
             break;
         }
-        if (mChar < 0) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd), kParseFailed;
+        if (mChar < 0) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd);
 
         const char* name = nullptr;
         uint32_t nameLength = 0;
-        if (!ParseName(mTokens)) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorName), kParseFailed;
+        if (!ParseName(mTokens)) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorName);
         if (!FinishToken(mTokens, &name, &nameLength)) return kParseFailed;
         SkipSpace();
-        if (mChar != '=') return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax), kParseFailed;
+        if (mChar != '=') return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax);
         NextChar();
         SkipSpace();
-        if (mChar != '"' && mChar != '\'') return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax), kParseFailed;
+        if (mChar != '"' && mChar != '\'') return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax);
         const int32_t quote = mChar;
         const int32_t quoteLevel = mCharInputLevel;
         NextChar();
         while (mChar != quote || mCharInputLevel != quoteLevel) {
-            if (mChar < 0) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd), kParseFailed;
+            if (mChar < 0) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd);
             if (mChar == '&') {
                 NextChar();
                 if (ParseReference(false) == kReferenceFailed) return kParseFailed;
                 continue;
             }
-            if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return Fail(kXmlErrorNoMemory), kParseFailed;
+            if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return ParseFailed(kXmlErrorNoMemory);
             NextChar();
         }
         NextChar();
@@ -847,19 +847,19 @@ XmlReader::ParseResult XmlReader::ParseTag() {
     if (!mEmptyElement && mDepth >= kMaxDepth) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "KorXml", 0, "XmlReader: elements nested deeper than %d",
                    static_cast<int>(kMaxDepth));
-        return Fail(kXmlErrorSyntax), kParseFailed;
+        return ParseFailed(kXmlErrorSyntax);
     }
     Report(kXmlElement);
     return kParseReported;
 }
 
 XmlReader::ParseResult XmlReader::ParseEndTag() {
-    if (mDepth <= 0) return Fail(kXmlErrorName), kParseFailed;
-    if (!ParseName(mTokens)) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorName), kParseFailed;
+    if (mDepth <= 0) return ParseFailed(kXmlErrorName);
+    if (!ParseName(mTokens)) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorName);
     uint32_t length = 0;
     if (!FinishToken(mTokens, &mName, &length)) return kParseFailed;
     SkipSpace();
-    if (mChar != '>') return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax), kParseFailed;
+    if (mChar != '>') return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax);
     NextChar();
     --mDepth;
     Report(kXmlEndElement);
@@ -868,19 +868,19 @@ XmlReader::ParseResult XmlReader::ParseEndTag() {
 
 XmlReader::ParseResult XmlReader::ParseComment(bool inSubset) {
     for (;;) {
-        if (mChar < 0) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd), kParseFailed;
+        if (mChar < 0) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd);
         if (mChar == '-') {
             NextChar();
             if (mChar == '-') {
                 NextChar();
-                if (mChar != '>') return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax), kParseFailed;
+                if (mChar != '>') return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax);
                 NextChar();
                 break;
             }
-            if (!mTokens.Append("-", 1)) return Fail(kXmlErrorNoMemory), kParseFailed;
+            if (!mTokens.Append("-", 1)) return ParseFailed(kXmlErrorNoMemory);
             continue;
         }
-        if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return Fail(kXmlErrorNoMemory), kParseFailed;
+        if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return ParseFailed(kXmlErrorNoMemory);
         NextChar();
     }
     if (inSubset || !(mOptions & kXmlReportComments)) {
@@ -894,8 +894,8 @@ XmlReader::ParseResult XmlReader::ParseComment(bool inSubset) {
 
 XmlReader::ParseResult XmlReader::ParseCData() {
     for (;;) {
-        if (mChar < 0) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd), kParseFailed;
-        if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return Fail(kXmlErrorNoMemory), kParseFailed;
+        if (mChar < 0) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd);
+        if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return ParseFailed(kXmlErrorNoMemory);
         NextChar();
         if (mTokens.EndsWith("]]>", 3)) {
             mTokens.DropTail(3);
@@ -910,21 +910,18 @@ XmlReader::ParseResult XmlReader::ParseCData() {
 }
 
 void XmlReader::SetDeclarationText(char* target, const char* value) {
-    // Keeps whole characters only, so the copy stays valid UTF-8.
     size_t length = 0;
-    for (size_t i = 0; value[i] && i < kDeclarationTextSize - 1; ++i) {
-        if ((static_cast<uint8_t>(value[i]) & 0xC0) != 0x80) length = i;
-        if (!value[i + 1] || i + 1 == kDeclarationTextSize - 1) {
-            // The character starting at `length` is whole only if the text ends right behind it.
-            length = value[i + 1] ? length : i + 1;
-        }
+    while (length < kDeclarationTextSize - 1 && value[length]) ++length;
+    // A cut through a multi-byte character drops that character, so the copy stays valid UTF-8.
+    if (value[length]) {
+        while (length > 0 && (static_cast<uint8_t>(value[length]) & 0xC0) == 0x80) --length;
     }
     std::memcpy(target, value, length);
     target[length] = '\0';
 }
 
 XmlReader::ParseResult XmlReader::ParseProcessingInstruction(bool inSubset) {
-    if (!ParseName(mTokens)) return FailAt(kXmlErrorDeclarationEnd, kXmlErrorName), kParseFailed;
+    if (!ParseName(mTokens)) return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorName);
     const char* target = nullptr;
     uint32_t targetLength = 0;
     if (!FinishToken(mTokens, &target, &targetLength)) return kParseFailed;
@@ -934,20 +931,20 @@ XmlReader::ParseResult XmlReader::ParseProcessingInstruction(bool inSubset) {
             SkipSpace();
             if (mChar == '?') {
                 NextChar();
-                if (mChar != '>') return FailAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax), kParseFailed;
+                if (mChar != '>') return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax);
                 NextChar();
                 break;
             }
-            if (mChar < 0) return FailAt(kXmlErrorDeclarationEnd, kXmlErrorDeclarationEnd), kParseFailed;
+            if (mChar < 0) return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorDeclarationEnd);
             const char* name = nullptr;
             uint32_t nameLength = 0;
-            if (!ParseName(mTokens)) return FailAt(kXmlErrorDeclarationEnd, kXmlErrorName), kParseFailed;
+            if (!ParseName(mTokens)) return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorName);
             if (!FinishToken(mTokens, &name, &nameLength)) return kParseFailed;
             SkipSpace();
-            if (mChar != '=') return FailAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax), kParseFailed;
+            if (mChar != '=') return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax);
             NextChar();
             SkipSpace();
-            if (mChar != '"' && mChar != '\'') return FailAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax), kParseFailed;
+            if (mChar != '"' && mChar != '\'') return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax);
             if (!PushArg(name) || !ParseQuoted(true, kXmlErrorDeclarationEnd)) return kParseFailed;
             const char* value = mArgs.back();
             if (Equals(name, nameLength, "version")) SetDeclarationText(mVersion, value);
@@ -961,13 +958,13 @@ XmlReader::ParseResult XmlReader::ParseProcessingInstruction(bool inSubset) {
 
     if (mChar == '?') {
         NextChar();
-        if (mChar != '>') return FailAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax), kParseFailed;
+        if (mChar != '>') return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax);
         NextChar();
     } else {
-        if (!SkipSpace()) return FailAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax), kParseFailed;
+        if (!SkipSpace()) return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorSyntax);
         for (;;) {
-            if (mChar < 0) return FailAt(kXmlErrorDeclarationEnd, kXmlErrorDeclarationEnd), kParseFailed;
-            if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return Fail(kXmlErrorNoMemory), kParseFailed;
+            if (mChar < 0) return ParseFailedAt(kXmlErrorDeclarationEnd, kXmlErrorDeclarationEnd);
+            if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return ParseFailed(kXmlErrorNoMemory);
             NextChar();
             if (mTokens.EndsWith("?>", 2)) {
                 mTokens.DropTail(2);
@@ -1028,7 +1025,7 @@ bool XmlReader::ParseInternalSubset() {
 
 XmlReader::ParseResult XmlReader::ParseDeclaration(bool inSubset) {
     static constexpr const char* kKeywords[] = {"DOCTYPE", "ENTITY", "ELEMENT", "ATTLIST", "NOTATION"};
-    if (!ParseName(mTokens)) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax), kParseFailed;
+    if (!ParseName(mTokens)) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorSyntax);
     const char* keyword = nullptr;
     uint32_t keywordLength = 0;
     if (!FinishToken(mTokens, &keyword, &keywordLength)) return kParseFailed;
@@ -1036,7 +1033,7 @@ XmlReader::ParseResult XmlReader::ParseDeclaration(bool inSubset) {
     for (int32_t i = 0; i < 5; ++i) {
         if (Equals(keyword, keywordLength, kKeywords[i])) type = kXmlDoctype + i;
     }
-    if (type == 0 || (inSubset && type == kXmlDoctype)) return Fail(kXmlErrorSyntax), kParseFailed;
+    if (type == 0 || (inSubset && type == kXmlDoctype)) return ParseFailed(kXmlErrorSyntax);
 
     // Words of declarations inside a DOCTYPE are checked but not kept.
     const bool collect = !inSubset;
@@ -1044,7 +1041,7 @@ XmlReader::ParseResult XmlReader::ParseDeclaration(bool inSubset) {
     bool subsetSeen = false;
     for (;;) {
         SkipSpace();
-        if (mChar < 0) return FailAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd), kParseFailed;
+        if (mChar < 0) return ParseFailedAt(kXmlErrorUnexpectedEnd, kXmlErrorUnexpectedEnd);
         if (mChar == '>') {
             NextChar();
             break;
@@ -1054,14 +1051,14 @@ XmlReader::ParseResult XmlReader::ParseDeclaration(bool inSubset) {
             continue;
         }
         if (mChar == '[') {
-            if (type != kXmlDoctype || subsetSeen) return Fail(kXmlErrorSyntax), kParseFailed;
+            if (type != kXmlDoctype || subsetSeen) return ParseFailed(kXmlErrorSyntax);
             subsetSeen = true;
             NextChar();
             if (!ParseInternalSubset()) return kParseFailed;
             continue;
         }
         while (mChar >= 0 && !IsSpace(mChar) && mChar != '>' && mChar != '"' && mChar != '\'' && mChar != '[') {
-            if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return Fail(kXmlErrorNoMemory), kParseFailed;
+            if (!mTokens.AppendCodePoint(static_cast<uint32_t>(mChar))) return ParseFailed(kXmlErrorNoMemory);
             NextChar();
         }
         if (mError) return kParseFailed;

@@ -215,6 +215,18 @@ private:
     // The error for a construct that ends where it must not: what the decoder said, or else
     // the given code when the input simply ran out, or `other` for a wrong character.
     bool FailAt(uint32_t atEnd, uint32_t other);
+    ParseResult ParseFailed(uint32_t error) {
+        Fail(error);
+        return kParseFailed;
+    }
+    ParseResult ParseFailedAt(uint32_t atEnd, uint32_t other) {
+        FailAt(atEnd, other);
+        return kParseFailed;
+    }
+    ReferenceResult ReferenceFailed(uint32_t error) {
+        Fail(error);
+        return kReferenceFailed;
+    }
     void NextChar();
     void RecordPosition();
     int32_t Report(XmlNodeType type);
@@ -225,7 +237,7 @@ private:
     ReferenceResult ParseReference(bool allowUnknown);
     ParseResult ParseTag();
     ParseResult ParseEndTag();
-    ParseResult ParseComment();
+    ParseResult ParseComment(bool inSubset);
     ParseResult ParseCData();
     ParseResult ParseProcessingInstruction(bool inSubset);
     ParseResult ParseDeclaration(bool inSubset);

@@ -20,6 +20,10 @@
 
 using namespace Zazi::Allocator;
 
+// These tests ask heaps about freed addresses and hand C library blocks to delete on purpose.
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
@@ -139,11 +143,9 @@ TEST(GlobalAllocation, DeleteFindsTheOwningHeapAmongSeveral) {
     ASSERT_EQ(message.GetDirectMapCount(), 1u);
     EXPECT_EQ(HeapRegistry::FindOwner(small), &message);
     EXPECT_EQ(HeapRegistry::FindOwner(static_cast<char*>(mapped) + kMiB), &message);
-    const auto smallAddress = reinterpret_cast<uintptr_t>(small);
     operator delete(small);
     operator delete[](mapped);
-    EXPECT_EQ(message.ValidateAddress(reinterpret_cast<void*>(smallAddress), GeneralAllocator::kAddressTypeAllocated),
-              nullptr);
+    EXPECT_EQ(message.ValidateAddress(small, GeneralAllocator::kAddressTypeAllocated), nullptr);
     EXPECT_EQ(message.GetDirectMapCount(), 0u);
 
     // A heap whose core is itself a block of the default heap: the inner heap owns its blocks.
@@ -153,11 +155,8 @@ TEST(GlobalAllocation, DeleteFindsTheOwningHeapAmongSeveral) {
         ASSERT_TRUE(nested.AddCore(core, 256 * 1024, GeneralAllocator::kCoreTypeUser));
         void* inner = nested.Malloc(500);
         EXPECT_EQ(HeapRegistry::FindOwner(inner), &nested);
-        const auto innerAddress = reinterpret_cast<uintptr_t>(inner);
         operator delete(inner);
-        EXPECT_EQ(
-            nested.ValidateAddress(reinterpret_cast<void*>(innerAddress), GeneralAllocator::kAddressTypeAllocated),
-            nullptr);
+        EXPECT_EQ(nested.ValidateAddress(inner, GeneralAllocator::kAddressTypeAllocated), nullptr);
         EXPECT_TRUE(IsHeapBlock(core));
     }
     EXPECT_EQ(HeapRegistry::FindOwner(core + 1000), GetDefaultHeap()) << "the nested heap left the registry";
@@ -320,4 +319,16 @@ TEST(GlobalAllocation, AdapterOwningItsHeapDestroysIt) {
     }
     EXPECT_EQ(seen.mHeap, heap);
     EXPECT_EQ(seen.mUserData, 42u);
+}
+
+TEST(GlobalAllocation, DefaultInterfaceIsBackedByTheConfiguredHeap) {
+    void* block = GetDefaultAllocator()->Alloc(100, "where", 0);
+    ASSERT_NE(block, nullptr);
+    if (kInHouseOperators) {
+        EXPECT_TRUE(IsHeapBlock(block));
+    } else {
+        EXPECT_EQ(HeapRegistry::FindOwner(block), nullptr) << "sanitizer builds must see interface blocks";
+        EXPECT_GE(malloc_usable_size(block), 100u);
+    }
+    GetDefaultAllocator()->Free(block, 0);
 }

@@ -1,0 +1,161 @@
+// Reading a ~5 MB JSON text into a document tree: our reader and document model against
+// RapidJSON parsing the same bytes into its own Document. Each iteration builds the whole tree
+// and frees it again; throughput is in bytes of text per second.
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonReader.h"
+#include "data/json/JsonUtil.h"
+#include "data/json/ReadJsonDom.h"
+#include "runtime/ICoreAllocator.h"
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+// Records like the data store's containers: objects of integers, doubles, flags, strings (some
+// with escapes), small arrays and a nested object.
+const std::string& Text() {
+    static const std::string text = [] {
+        std::mt19937 random(1234);
+        std::string out;
+        out.reserve(5u << 20);
+        out += "{\"Version\":\"1.0.7\",\"Records\":[";
+        char buffer[160];
+        for (int i = 0; out.size() < (5u << 20) - 512; ++i) {
+            if (i) out += ',';
+            const double score = static_cast<double>(random() % 1000000) / 1000.0;
+            std::snprintf(buffer, sizeof buffer,
+                          "{\"Id\":%d,\"Name\":\"player_%u \\\"nick\\\"\\n\\u00e9\",\"Score\":%.3f,"
+                          "\"Level\":%u,\"Ratio\":%.6e,",
+                          i, static_cast<unsigned>(random()), score, static_cast<unsigned>(random() % 100),
+                          static_cast<double>(random()) / 3.0);
+            out += buffer;
+            std::snprintf(buffer, sizeof buffer,
+                          "\"Active\":%s,\"Guild\":null,\"Unlocks\":[%u,%u,%u,%u],"
+                          "\"Tags\":[\"alpha\",\"b\\\\c\",\"\\/path\"],",
+                          (random() & 1) ? "true" : "false", static_cast<unsigned>(random() % 2000),
+                          static_cast<unsigned>(random() % 2000), static_cast<unsigned>(random() % 2000),
+                          static_cast<unsigned>(random() % 2000));
+            out += buffer;
+            std::snprintf(buffer, sizeof buffer,
+                          "\"Stats\":{\"Games\":%u,\"Wins\":%u,\"Best\":%lld,\"Average\":%.2f}}",
+                          static_cast<unsigned>(random() % 5000), static_cast<unsigned>(random() % 5000),
+                          static_cast<long long>(random()) * 1000, score / 7.0);
+            out += buffer;
+        }
+        out += "]}";
+        return out;
+    }();
+    return text;
+}
+
+// The path every container load takes: a reader over the text in place, events into a document.
+void BM_ReadJsonDom(benchmark::State& state) {
+    const std::string& text = Text();
+    for (auto _ : state) {
+        Zazi::Json::JsonDomDocument document(Zazi::Allocator::GetDefaultAllocator());
+        Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
+        reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
+        reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
+        reader.Reset();
+        reader.SetText(text.data(), text.size(), false);
+        if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
+        benchmark::DoNotOptimize(document.mElements.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadJsonDom)->Unit(benchmark::kMillisecond);
+
+// The same with the UTF-8 check on, as a reader with default options runs.
+void BM_ReadJsonDomUtf8Checked(benchmark::State& state) {
+    const std::string& text = Text();
+    for (auto _ : state) {
+        Zazi::Json::JsonDomDocument document(Zazi::Allocator::GetDefaultAllocator());
+        Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
+        reader.Reset();
+        reader.SetText(text.data(), text.size(), false);
+        if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
+        benchmark::DoNotOptimize(document.mElements.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadJsonDomUtf8Checked)->Unit(benchmark::kMillisecond);
+
+// The C library's heap behind the same interface, to tell the heap's share from the reader's.
+class MallocAllocator : public Zazi::Allocator::ICoreAllocator {
+public:
+    void* Alloc(uint32_t size, const char*, uint32_t) override { return std::malloc(size); }
+    void* Alloc(uint32_t size, const char*, uint32_t, uint32_t alignment, uint32_t) override {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void Free(void* block, uint32_t) override { std::free(block); }
+    void* AllocDebug(uint32_t size, const Zazi::Allocator::DebugParams&, uint32_t) override { return std::malloc(size); }
+    void* AllocDebug(uint32_t size, const Zazi::Allocator::DebugParams& params, uint32_t flags, uint32_t alignment,
+                     uint32_t offset) override {
+        return Alloc(size, params.mName, flags, alignment, offset);
+    }
+};
+
+void BM_ReadJsonDomCHeap(benchmark::State& state) {
+    const std::string& text = Text();
+    MallocAllocator allocator;
+    for (auto _ : state) {
+        Zazi::Json::JsonDomDocument document(&allocator);
+        Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
+        reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
+        reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
+        reader.Reset();
+        reader.SetText(text.data(), text.size(), false);
+        if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
+        benchmark::DoNotOptimize(document.mElements.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadJsonDomCHeap)->Unit(benchmark::kMillisecond);
+
+// The reader's events alone, values fetched as the document builder fetches them: the floor
+// under the document path.
+void BM_ReaderEventsOnly(benchmark::State& state) {
+    const std::string& text = Text();
+    for (auto _ : state) {
+        Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
+        reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
+        reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
+        reader.Reset();
+        reader.SetText(text.data(), text.size(), false);
+        int64_t sum = 0;
+        for (;;) {
+            const Zazi::Json::EventType event = reader.Read();
+            if (event == Zazi::Json::kEventError || event == Zazi::Json::kEventEndDocument) break;
+            if (event == Zazi::Json::kEventInteger) sum += reader.GetInteger();
+            else if (event == Zazi::Json::kEventDouble) sum += static_cast<int64_t>(reader.GetDouble());
+            else if (event == Zazi::Json::kEventString || event == Zazi::Json::kEventObjectValue) {
+                size_t length = 0;
+                sum += static_cast<int64_t>(reader.GetString(&length)[0]) + static_cast<int64_t>(length);
+            }
+        }
+        if (reader.GetError() != 0) state.SkipWithError("text not read");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReaderEventsOnly)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonDocument(benchmark::State& state) {
+    const std::string& text = Text();
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError()) state.SkipWithError("text not read");
+        benchmark::DoNotOptimize(&document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_RapidJsonDocument)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,386 @@
+#include "data/json/IJsonDomReaderCallback.h"
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonReader.h"
+#include "data/json/ReadJsonDom.h"
+#include "tests/support/CountingAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::Json;
+
+// Every node of these tests comes from a counting allocator, so leaks and failure paths show.
+class JsonDomTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        mDocument.Clear();
+        // Clear keeps the list's block for reuse; only the nodes must be gone.
+        mDocument.mElements.shrink_to_fit();
+        EXPECT_EQ(mAllocator.GetLiveCount(), 0) << "nodes left behind";
+    }
+
+    JsonDomNode* Parse(const std::string& text) {
+        JsonReader reader;
+        reader.Reset();
+        reader.SetText(text.data(), text.size(), false);
+        EXPECT_EQ(ReadJsonDom(&reader, &mDocument), 0u) << text;
+        return mDocument.mElements.empty() ? nullptr : mDocument.mElements.back();
+    }
+
+    JsonDomObjectValue& Member(JsonDomNode* object, size_t index) {
+        return object->AsJsonDomObject()->mMembers.at(index);
+    }
+
+    TestSupport::CountingAllocator mAllocator;
+    JsonDomDocument mDocument{&mAllocator};
+};
+
+int64_t IntegerOf(const JsonDomNode* node) {
+    EXPECT_EQ(node->mKind, JsonDomNode::kKindInteger);
+    return static_cast<const JsonDomInteger*>(node)->mValue;
+}
+
+TEST_F(JsonDomTest, CreateNodeMakesEveryKindWithItsTagAndRejectsOthers) {
+    struct Case {
+        int32_t mKind;
+        const char* mTag;
+    };
+    const Case cases[] = {
+        {2, "ZaziJSON/JsonDomInteger"}, {3, "ZaziJSON/JsonDomDouble"}, {4, "ZaziJSON/JsonDomBool"},
+        {5, "ZaziJSON/JsonDomString"},  {6, "ZaziJSON/JsonDomNull"},   {7, "ZaziJSON/JsonDomDocument"},
+        {9, "ZaziJSON/JsonDomObject"},  {12, "ZaziJSON/JsonDomArray"},
+    };
+    for (const Case& c : cases) {
+        const size_t before = mAllocator.GetRequests().size();
+        JsonDomNode* node = mDocument.CreateNode(c.mKind);
+        ASSERT_NE(node, nullptr) << c.mKind;
+        EXPECT_EQ(node->mKind, c.mKind);
+        EXPECT_EQ(node->mParent, nullptr);
+        EXPECT_TRUE(node->mName.empty());
+        EXPECT_EQ(node->GetAllocator(), &mAllocator);
+        const auto requests = mAllocator.GetRequests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().mName, c.mTag);
+        JsonDomNode::DestroyNode(node);
+    }
+    for (int32_t kind : {-1, 0, 1, 8, 10, 11, 13, 100}) EXPECT_EQ(mDocument.CreateNode(kind), nullptr) << kind;
+
+    mAllocator.FailAfter(0);
+    EXPECT_EQ(mDocument.CreateNode(JsonDomNode::kKindObject), nullptr);
+}
+
+TEST_F(JsonDomTest, FindMemberMatchesCaseByFlagAndFirstOfEqualNamesWins) {
+    JsonDomObject* root = Parse(R"({"Name":1,"name":2,"NAME":3,"Nam":4,"other":5,"É":6})")->AsJsonDomObject();
+    auto end = root->mMembers.end();
+
+    auto folded = root->FindMember("name", 0);
+    ASSERT_NE(folded, end);
+    EXPECT_EQ(IntegerOf(folded->mNode), 1);
+    EXPECT_EQ(IntegerOf(root->FindMember("nAmE", 2)->mNode), 1) << "any flag but 1 ignores case";
+
+    auto exact = root->FindMember("name", 1);
+    ASSERT_NE(exact, end);
+    EXPECT_EQ(IntegerOf(exact->mNode), 2);
+    EXPECT_EQ(root->FindMember("nAME", 1), end);
+
+    EXPECT_EQ(IntegerOf(root->FindMember("nam", 0)->mNode), 4) << "lengths must agree";
+    EXPECT_EQ(root->FindMember("names", 0), end);
+    EXPECT_EQ(root->FindMember("é", 0), end) << "only ASCII letters fold";
+    EXPECT_EQ(root->FindMember("", 0), end);
+}
+
+TEST_F(JsonDomTest, FindMemberComparesNamesHoldingZeroBytes) {
+    JsonDomObject* root = Parse(R"({"a\u0000b":1,"a":2})")->AsJsonDomObject();
+    EXPECT_EQ(IntegerOf(root->FindMember("A\0b", 3, 0)->mNode), 1);
+    EXPECT_EQ(IntegerOf(root->FindMember("a", 0)->mNode), 2);
+}
+
+TEST_F(JsonDomTest, GetNodeByPathFollowsIndexesNamesAndPositions) {
+    Parse(R"({"list":[10,{"x":11}],"n":12,"s":"t","obj":{"inner":13,"Case":14},)"
+          R"("averyveryveryveryveryveryveryveryveryveryveryveryveryveryverylongname":15,"":16})");
+    struct Case {
+        const char* mPath;
+        int64_t mValue; // -1: null expected; 0: a container expected
+    };
+    const Case cases[] = {
+        {"/list/0", 10},
+        {"/list/1/x", 11},
+        {"/#1", 12},
+        {"/#3/#0", 13},
+        {"/obj/inner", 13},
+        {"/averyveryveryveryveryveryveryveryveryveryveryveryveryveryverylongname", 15},
+        {"//", -1},           // an empty name after the empty member's slash leads into a number
+        {"/", 0},
+        {"/list/", 0},
+        {"/obj/", 0},
+        {"/n/", -1},          // a slash after a number
+        {"/s/", -1},          // a slash after a string
+        {"/obj/case", -1},    // letter case counts on paths
+        {"/list/2", -1},
+        {"/list/-1", -1},
+        {"/#6", -1},
+        {"/missing", -1},
+        {"list/0", -1},
+        {"", -1},
+        {"/n/x", -1},
+    };
+    for (const Case& c : cases) {
+        JsonDomNode* node = GetNodeByPath(&mDocument, c.mPath);
+        if (c.mValue < 0) {
+            EXPECT_EQ(node, nullptr) << c.mPath;
+        } else if (c.mValue == 0) {
+            ASSERT_NE(node, nullptr) << c.mPath;
+            EXPECT_TRUE(node->mKind == JsonDomNode::kKindObject || node->mKind == JsonDomNode::kKindArray) << c.mPath;
+        } else {
+            ASSERT_NE(node, nullptr) << c.mPath;
+            EXPECT_EQ(IntegerOf(node), c.mValue) << c.mPath;
+        }
+    }
+    EXPECT_EQ(GetNodeByPath(&mDocument, "/"), mDocument.mElements[0]) << "a single slash names the root value";
+    EXPECT_EQ(GetNodeByPath(&mDocument, "/#6"), nullptr);
+    EXPECT_EQ(IntegerOf(GetNodeByPath(&mDocument, "/#5")), 16) << "the member with the empty name";
+
+    JsonDomDocument empty(&mAllocator);
+    EXPECT_EQ(GetNodeByPath(&empty, "/"), nullptr);
+    EXPECT_EQ(GetNodeByPath(nullptr, "/"), nullptr);
+}
+
+TEST_F(JsonDomTest, GetNodeByPathStopsAtAMemberWithoutValue) {
+    JsonDomObject* root = Parse(R"({"a":{}})")->AsJsonDomObject();
+    JsonDomObject* inner = root->mMembers[0].mNode->AsJsonDomObject();
+    inner->mMembers.emplace_back(&mAllocator);
+    inner->mMembers.back().mName = "b";
+    EXPECT_EQ(GetNodeByPath(&mDocument, "/a/b"), nullptr);
+    EXPECT_EQ(GetNodeByPath(&mDocument, "/a/b/c"), nullptr);
+}
+
+TEST_F(JsonDomTest, ClearEmptiesNamesAndContentsButKeepsScalarValues) {
+    JsonDomNode* integer = mDocument.CreateNode(JsonDomNode::kKindInteger);
+    static_cast<JsonDomInteger*>(integer)->mValue = 42;
+    integer->mName = "a long node name that needs a buffer";
+    integer->Clear();
+    EXPECT_TRUE(integer->mName.empty());
+    EXPECT_EQ(IntegerOf(integer), 42);
+    JsonDomNode::DestroyNode(integer);
+
+    JsonDomNode* text = mDocument.CreateNode(JsonDomNode::kKindString);
+    text->AsJsonDomString()->mValue = "some text";
+    text->Clear();
+    EXPECT_TRUE(text->AsJsonDomString()->mValue.empty());
+    JsonDomNode::DestroyNode(text);
+
+    JsonDomObject* root = Parse(R"({"a":[1,2,{"b":"a string longer than the small buffer"}],"c":{}})")->AsJsonDomObject();
+    root->Clear();
+    EXPECT_TRUE(root->mMembers.empty());
+    EXPECT_EQ(mAllocator.GetLiveCount(), 3) << "only the document's list, the object and its emptied list stay";
+    mDocument.Clear();
+    EXPECT_TRUE(mDocument.mElements.empty());
+}
+
+TEST_F(JsonDomTest, CloneIsDeepAndReparented) {
+    JsonDomNode* root = Parse(R"({"a":[1,2.5,true,null,"a string longer than the small buffer"],"b":{"c":"d"}})");
+    root->mName = "root name";
+    JsonDomNode* copy = root->Clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->mParent, nullptr);
+    EXPECT_EQ(copy->mName, "root name");
+    EXPECT_EQ(copy->GetAllocator(), &mAllocator);
+
+    JsonDomObject* object = copy->AsJsonDomObject();
+    ASSERT_EQ(object->mMembers.size(), 2u);
+    EXPECT_EQ(object->mMembers[0].mName, "a");
+    JsonDomArray* list = object->mMembers[0].mNode->AsJsonDomArray();
+    EXPECT_EQ(list->mParent, copy);
+    ASSERT_EQ(list->mElements.size(), 5u);
+    for (JsonDomNode* element : list->mElements) EXPECT_EQ(element->mParent, list);
+    EXPECT_EQ(IntegerOf(list->mElements[0]), 1);
+    EXPECT_EQ(static_cast<JsonDomDouble*>(list->mElements[1])->mValue, 2.5);
+    EXPECT_TRUE(static_cast<JsonDomBool*>(list->mElements[2])->mValue);
+    EXPECT_EQ(list->mElements[3]->mKind, JsonDomNode::kKindNull);
+    EXPECT_EQ(list->mElements[4]->AsJsonDomString()->mValue, "a string longer than the small buffer");
+
+    // Nothing is shared: changing the source leaves the copy alone.
+    Member(root, 1).mNode->AsJsonDomObject()->mMembers[0].mNode->AsJsonDomString()->mValue = "changed";
+    EXPECT_EQ(object->mMembers[1].mNode->AsJsonDomObject()->mMembers[0].mNode->AsJsonDomString()->mValue, "d");
+    JsonDomNode::DestroyNode(copy);
+
+    JsonDomNode* text = Member(root, 0).mNode->AsJsonDomArray()->mElements[4];
+    text->mName = "element name";
+    JsonDomNode* textCopy = text->Clone();
+    EXPECT_EQ(textCopy->mName, "element name");
+    EXPECT_EQ(textCopy->AsJsonDomString()->mValue, "a string longer than the small buffer");
+    EXPECT_EQ(textCopy->mParent, nullptr);
+    JsonDomNode::DestroyNode(textCopy);
+}
+
+TEST_F(JsonDomTest, CloneThatRunsOutOfMemoryFreesWhatItMade) {
+    JsonDomNode* root = Parse(R"({"a":[1,{"b":[2,3]},"a string longer than the small buffer"],"c":{"d":null}})");
+    const int64_t live = mAllocator.GetLiveCount();
+    for (int64_t successes = 0; successes < 40; ++successes) {
+        mAllocator.FailAfter(successes);
+        JsonDomNode* copy = root->Clone();
+        mAllocator.FailAfter(-1);
+        if (copy) {
+            JsonDomNode::DestroyNode(copy);
+            break;
+        }
+        EXPECT_EQ(mAllocator.GetLiveCount(), live) << "after " << successes << " allocations";
+    }
+    EXPECT_EQ(mAllocator.GetLiveCount(), live);
+}
+
+TEST_F(JsonDomTest, CloneOfAnObjectWithAMemberWithoutValueFails) {
+    JsonDomObject* root = Parse(R"({"a":1})")->AsJsonDomObject();
+    root->mMembers.emplace_back(&mAllocator);
+    EXPECT_EQ(root->Clone(), nullptr);
+}
+
+TEST_F(JsonDomTest, MemberEntriesCopyDeepAndMoveByHandingOver) {
+    JsonDomNode* root = Parse(R"({"a":{"b":1}})");
+    JsonDomObjectValue& source = Member(root, 0);
+
+    JsonDomObjectValue copy(source);
+    EXPECT_EQ(copy.mName, "a");
+    ASSERT_NE(copy.mNode, nullptr);
+    EXPECT_NE(copy.mNode, source.mNode);
+
+    JsonDomObjectValue target(&mAllocator);
+    target.mName = "x";
+    target = source;
+    EXPECT_EQ(target.mName, "a");
+    ASSERT_NE(target.mNode, nullptr);
+    EXPECT_NE(target.mNode, source.mNode);
+    target = target;
+    ASSERT_NE(target.mNode, nullptr) << "self-assignment keeps the node";
+
+    JsonDomObjectValue empty(&mAllocator);
+    target = empty;
+    EXPECT_EQ(target.mNode, nullptr) << "an entry without a node gives none";
+    EXPECT_TRUE(target.mName.empty());
+
+    JsonDomNode* node = copy.mNode;
+    JsonDomObjectValue moved(std::move(copy));
+    EXPECT_EQ(moved.mNode, node);
+    EXPECT_EQ(copy.mNode, nullptr);
+
+    moved.Reset();
+    EXPECT_EQ(moved.mNode, nullptr);
+    EXPECT_TRUE(moved.mName.empty());
+}
+
+TEST_F(JsonDomTest, GrowingAMemberListKeepsTheNodes) {
+    JsonDomObject* object = mDocument.CreateNode(JsonDomNode::kKindObject)->AsJsonDomObject();
+    mDocument.mElements.push_back(object);
+    object->mParent = &mDocument;
+    std::vector<JsonDomNode*> nodes;
+    for (int i = 0; i < 40; ++i) {
+        object->mMembers.emplace_back(&mAllocator);
+        JsonDomNode* value = object->CreateNode(JsonDomNode::kKindInteger);
+        static_cast<JsonDomInteger*>(value)->mValue = i;
+        value->mParent = object;
+        object->mMembers.back().mNode = value;
+        nodes.push_back(value);
+    }
+    // Growth moves entries, so each keeps the very node it was given.
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(object->mMembers[static_cast<size_t>(i)].mNode, nodes[static_cast<size_t>(i)]);
+    object->mMembers.erase(object->mMembers.begin());
+    EXPECT_EQ(object->mMembers[0].mNode, nodes[1]);
+}
+
+TEST_F(JsonDomTest, ArrayAssignmentCopiesElementsAndMarksAFailedCopy) {
+    JsonDomArray* source = Parse(R"([1,[2,3],{"a":"b"}])")->AsJsonDomArray();
+    source->mName = "src";
+    JsonDomArray target(&mAllocator);
+    target.mElements.push_back(target.CreateNode(JsonDomNode::kKindNull));
+
+    target = *source;
+    EXPECT_EQ(target.mKind, JsonDomNode::kKindArray);
+    EXPECT_EQ(target.mName, "src");
+    ASSERT_EQ(target.mElements.size(), 3u);
+    for (JsonDomNode* element : target.mElements) {
+        EXPECT_EQ(element->mParent, &target);
+        EXPECT_FALSE(std::find(source->mElements.begin(), source->mElements.end(), element) != source->mElements.end());
+    }
+    target = target;
+    EXPECT_EQ(target.mElements.size(), 3u) << "self-assignment keeps the elements";
+
+    // The second element's clone cannot be finished.
+    mAllocator.FailAfter(2);
+    target = *source;
+    mAllocator.FailAfter(-1);
+    EXPECT_EQ(target.mKind, JsonDomNode::kKindNone);
+    EXPECT_EQ(target.mElements.size(), 1u) << "what was copied stays";
+    target.Clear();
+}
+
+// Records the walk as text; answers 0 at the step named by mStopAt.
+class RecordingCallback : public IJsonDomReaderCallback {
+public:
+    std::string mLog;
+    std::string mStopAt;
+
+    int32_t Note(const std::string& step) {
+        mLog += step + " ";
+        return step == mStopAt ? 0 : 1;
+    }
+    int32_t BeginDocument(JsonDomDocument*) override { return Note("doc"); }
+    int32_t EndDocument(JsonDomDocument*) override { return Note("/doc"); }
+    int32_t BeginObject(JsonDomObject*) override { return Note("{"); }
+    int32_t BeginObjectValue(JsonDomObject*, const char* name, size_t length, JsonDomObjectValue*) override {
+        return Note(std::string(name, length) + ":");
+    }
+    int32_t EndObjectValue(JsonDomObject*, JsonDomObjectValue*) override { return Note(";"); }
+    int32_t EndObject(JsonDomObject*) override { return Note("}"); }
+    int32_t BeginArray(JsonDomArray*) override { return Note("["); }
+    int32_t EndArray(JsonDomArray*) override { return Note("]"); }
+    int32_t IntegerValue(JsonDomNode*, int64_t value, const char*, size_t) override {
+        return Note(std::to_string(value));
+    }
+    int32_t DoubleValue(JsonDomNode*, double, const char*, size_t) override { return Note("d"); }
+    int32_t BoolValue(JsonDomNode*, bool value, const char*, size_t) override { return Note(value ? "T" : "F"); }
+    int32_t StringValue(JsonDomNode*, const char* text, size_t length, const char*, size_t) override {
+        return Note("'" + std::string(text, length) + "'");
+    }
+    int32_t NullValue(JsonDomNode*) override { return Note("null"); }
+};
+
+TEST_F(JsonDomTest, IterateVisitsInOrderAndStopsWhereACallbackSaysSo) {
+    Parse(R"({"a":[1,2.5,true],"b":"s","c":null})");
+    struct Case {
+        const char* mStopAt;
+        const char* mLog;
+    };
+    const Case cases[] = {
+        {"", "doc { a: [ 1 d T ] ; b: 's' ; c: null ; } /doc "},
+        {"doc", "doc /doc "},
+        // An element's 0 ends its array; the array answers what EndArray says, so the walk
+        // goes on around it.
+        {"1", "doc { a: [ 1 ] ; b: 's' ; c: null ; } /doc "},
+        {"]", "doc { a: [ 1 d T ] } /doc "},
+        {"b:", "doc { a: [ 1 d T ] ; b: } /doc "},
+        {";", "doc { a: [ 1 d T ] ; b: 's' ; c: null ; } /doc "}, // EndObjectValue is not heeded
+        {"{", "doc { } /doc "},
+    };
+    for (const Case& c : cases) {
+        RecordingCallback callback;
+        callback.mStopAt = c.mStopAt;
+        mDocument.Iterate(&callback);
+        EXPECT_EQ(callback.mLog, c.mLog) << "stop at " << c.mStopAt;
+    }
+}
+
+TEST_F(JsonDomTest, IterateSkipsAMemberWithoutValue) {
+    JsonDomObject* root = Parse(R"({"a":1})")->AsJsonDomObject();
+    root->mMembers.emplace_back(&mAllocator);
+    root->mMembers.back().mName = "b";
+    RecordingCallback callback;
+    EXPECT_EQ(mDocument.Iterate(&callback), 1);
+    EXPECT_EQ(callback.mLog, "doc { a: 1 ; } /doc ");
+}
+
+} // namespace

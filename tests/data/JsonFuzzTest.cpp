@@ -1,0 +1,225 @@
+// Feeds the JSON reader thousands of corrupted variants of valid documents. Whatever the bytes,
+// the reader must finish in a bounded number of reads, report only well-nested events and valid
+// string bytes, and end either cleanly or with a known error code. CI runs this under the
+// address and undefined-behaviour sanitizers, which turn any out-of-bounds access into a failure.
+#include "data/json/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::Json;
+
+// Fixed seed: a failure reproduces run after run.
+class Random {
+public:
+    explicit Random(uint64_t seed) : mState(seed) {}
+    uint64_t Next() {
+        mState ^= mState >> 12;
+        mState ^= mState << 25;
+        mState ^= mState >> 27;
+        return mState * 0x2545F4914F6CDD1DULL;
+    }
+    size_t Below(size_t bound) { return bound == 0 ? 0 : static_cast<size_t>(Next() % bound); }
+
+private:
+    uint64_t mState;
+};
+
+const char* const kCorpus[] = {
+    R"({"a":1,"b":[true,false,null],"c":{"d":"e"},"f":-2.5e+3,"g":0.25,"h":[]})",
+    R"([{"id":12345678901234,"name":"Caf\u00e9 \ud83d\ude00","tags":["x","y\"z"]},{}])",
+    "{\"text\":\"line\\nbreak \\t tab \\\\ slash\\/ \xC3\xA9\xE2\x82\xAC\",\"n\":[0,-0,1.,1.e5,9E-9,-12]}",
+    "/* lead */ {\"a\" /* between */ : [1 /* after */, tru/**/, 2.5 ] , \"b\" : { } } /* tail */",
+    R"({"Settings":{"Volume":0.75,"Muted":false,"Name":"Player One","Levels":[1,2,3,4,5,6,7,8,9,10]}})",
+    "[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]",
+    R"({"deep":{"deeper":{"deepest":[{"k":"v"},[null,[true,[false]]]]}}})",
+    "[\"\\u0000\\u001f\\u0020\\u007f\\u0080\\u07ff\\u0800\\uffff\", \"\xF0\x9F\x98\x80\"]",
+};
+
+// Bytes that steer the state machine somewhere interesting.
+const char kInteresting[] = "{}[]:,\"\\/*-+.0123456789eEtfnulrsabu \t\n\r\x01\x7f\x80\xbf\xc2\xdf\xe0\xef\xf0\xff";
+
+std::string Mutate(const std::string& source, Random& random) {
+    std::string text = source;
+    const size_t steps = 1 + random.Below(3);
+    for (size_t step = 0; step < steps; ++step) {
+        const size_t at = random.Below(text.size() + 1);
+        switch (random.Below(6)) {
+        case 0:  // flip a bit
+            if (!text.empty()) text[at % text.size()] ^= static_cast<char>(1u << random.Below(8));
+            break;
+        case 1:  // any byte
+            if (!text.empty()) text[at % text.size()] = static_cast<char>(random.Below(256));
+            break;
+        case 2:  // insert a byte that matters to the grammar
+            text.insert(at, 1, kInteresting[random.Below(sizeof kInteresting - 1)]);
+            break;
+        case 3:  // cut off
+            text.resize(at);
+            break;
+        case 4:  // drop a byte
+            if (at < text.size()) text.erase(at, 1);
+            break;
+        default:  // repeat a slice
+            if (at < text.size()) {
+                const size_t length = 1 + random.Below(text.size() - at);
+                text.insert(at, text.substr(at, length));
+            }
+            break;
+        }
+    }
+    return text;
+}
+
+bool IsJsonNumber(const std::string& s) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '0') {
+        ++i;
+    } else if (digits() == 0) {
+        return false;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        digits();
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
+// The reader's own rule: one-, two- and three-byte sequences only.
+bool IsReaderUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<uint8_t>(s[i]);
+        const size_t need = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 0;
+        if (need == 0 || i + need > s.size()) return false;
+        for (size_t k = 1; k < need; ++k) {
+            if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += need;
+    }
+    return true;
+}
+
+// Reads the text to its end, checks every event, and returns a trace to compare readers by.
+std::string CheckedRead(JsonReader& reader, const std::string& text, uint32_t options) {
+    reader.SetText(text.data(), text.size(), false);
+    const bool utf8Checked = (options & (1u << kOptionSkipUtf8Check)) == 0;
+    std::vector<EventType> open;
+    std::string trace;
+    // Each byte yields at most a value and a closing event; begin and end add two more.
+    const size_t bound = 2 * text.size() + 4;
+    for (size_t reads = 0; reads <= bound; ++reads) {
+        const EventType event = reader.Read();
+        trace += static_cast<char>('A' + event);
+        size_t length = 0;
+        const char* value = reader.GetString(&length);
+        EXPECT_EQ(value[length], '\0');
+        const std::string string(value, length);
+        reader.GetInteger();
+        reader.GetDouble();
+        reader.GetBool();
+        switch (event) {
+        case kEventEndDocument:
+            EXPECT_EQ(reader.GetError(), kErrorNone);
+            EXPECT_TRUE(open.empty()) << "ended inside a container";
+            return trace;
+        case kEventError: {
+            const uint32_t error = reader.GetError();
+            EXPECT_TRUE(error == kErrorUnexpectedEnd || error == kErrorSyntax || error == kErrorUtf8)
+                << std::hex << error;
+            EXPECT_EQ(reader.Read(), kEventError) << "an error must stay";
+            return trace + std::to_string(error & 0xFF);
+        }
+        case kEventBeginObject:
+        case kEventBeginArray:
+            open.push_back(event);
+            EXPECT_LE(open.size(), JsonReader::kMaxDepth);
+            break;
+        case kEventEndObject:
+        case kEventEndArray:
+            EXPECT_FALSE(open.empty());
+            if (!open.empty()) {
+                EXPECT_EQ(open.back(), event == kEventEndObject ? kEventBeginObject : kEventBeginArray);
+                open.pop_back();
+            }
+            break;
+        case kEventObjectValue:
+        case kEventString:
+            if (event == kEventObjectValue) {
+                EXPECT_TRUE(!open.empty() && open.back() == kEventBeginObject);
+            }
+            if (utf8Checked) {
+                EXPECT_TRUE(IsReaderUtf8(string)) << "text: " << text;
+            }
+            trace += string;
+            break;
+        case kEventInteger:
+        case kEventDouble:
+            EXPECT_TRUE(IsJsonNumber(string)) << string << " in " << text;
+            EXPECT_EQ(event == kEventDouble, string.find_first_of(".eE") != std::string::npos) << string;
+            trace += string;
+            break;
+        case kEventBool:
+        case kEventNull:
+        case kEventBeginDocument:
+            break;
+        default:
+            ADD_FAILURE() << "unexpected event " << event;
+            return trace;
+        }
+        if (::testing::Test::HasFailure()) return trace;
+    }
+    ADD_FAILURE() << "no end after " << bound << " reads: " << text;
+    return trace;
+}
+
+TEST(JsonReaderFuzz, CorruptedDocumentsNeverBreakTheReader) {
+    constexpr int kVariantsPerDocument = 1500;
+    const uint32_t optionSets[] = {0, 1u << kOptionAllowComments, 0xF, 1u << kOptionControlCharsAsSpace};
+    const uint32_t blockSizes[] = {0, 1, 16};
+    Random random(0x5EEDC0FFEE1234ULL);
+    int variants = 0;
+
+    for (const char* source : kCorpus) {
+        const std::string document = source;
+        {
+            JsonReader reader;
+            for (uint32_t i = 0; i < 4; ++i) reader.SetOption(i, true);
+            const std::string trace = CheckedRead(reader, document, 0xF);
+            EXPECT_EQ(trace.back(), 'A' + kEventEndDocument) << "the unmutated document must pass: " << document;
+        }
+
+        // A reset reader must read a variant exactly as it did the first time.
+        for (int n = 0; n < kVariantsPerDocument; ++n) {
+            const uint32_t options = optionSets[n % 4];
+            const std::string text = Mutate(document, random);
+            JsonReader fresh(nullptr, blockSizes[n % 3]);
+            for (uint32_t i = 0; i < 4; ++i) fresh.SetOption(i, (options >> i) & 1u);
+            const std::string first = CheckedRead(fresh, text, options);
+            fresh.Reset();
+            const std::string second = CheckedRead(fresh, text, options);
+            EXPECT_EQ(first, second) << "a reset reader reads differently: " << text;
+            ++variants;
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    EXPECT_EQ(variants, kVariantsPerDocument * static_cast<int>(std::size(kCorpus)));
+}
+
+} // namespace
