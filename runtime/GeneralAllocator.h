@@ -14,6 +14,8 @@ class Futex;
 
 namespace Zazi::Allocator {
 
+class ThreadCache;
+
 // Where a heap reports a broken invariant (a double free, a block that is not its own).
 class IAllocAssertFunc {
 public:
@@ -38,6 +40,10 @@ public:
         kOptionEnableUnsortedBin = 15,
         kOptionExecutableCore = 18,
         kOptionTrimFirstCore = 20,
+        // Non-zero (the default) lets each thread keep a few freed small blocks of this heap
+        // for itself and reuse them without taking the heap's lock; zero stops that, and the
+        // blocks a thread still holds come back when it ends or when it next runs short.
+        kOptionThreadCache = 21,
     };
 
     // Flag bit 0 of Malloc and MallocAligned: serve the block from the high region.
@@ -109,7 +115,8 @@ public:
 
     void AssertionFailure(const char* expression, const char* message, const char* file, int line) override;
 
-    uint64_t GetMallocCount() const { return mMallocCount.load(std::memory_order_relaxed); }
+    // Counts every thread's calls, those served from its cache included.
+    uint64_t GetMallocCount() const;
     size_t GetCoreBlockCount() const { return mCoreCount; }
     size_t GetCoreSize() const { return mCoreSize; }
     size_t GetDirectMapCount() const { return mDirectCount; }
@@ -118,6 +125,8 @@ public:
     const void* GetFence() const { return mFence; }
 
 private:
+    friend class ThreadCache;
+
     // Boundary tag. Sizes fit 30 bits, so the size words keep their 32-bit form; the two
     // links of a free chunk follow the size word and spill into the user area.
     struct Chunk {
@@ -138,6 +147,15 @@ private:
     void* Refuse();
 
     void* MallocLocked(size_t chunkSize, uint32_t flags);
+    void* MallocThroughCache(ThreadCache* cache, size_t chunkSize, int index);
+    void FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index);
+    void FlushCacheLocked(ThreadCache* cache);
+    void FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep);
+    bool FlushOwnCacheLocked();
+    void RequestCacheFlushLocked();
+    void UpdateCacheSlot();
+    bool IsCachedLocked(const Chunk* chunk) const;
+    void SetFence(char* fence);
     Chunk* TryAllocate(size_t chunkSize, bool high);
     Chunk* SearchBins(size_t chunkSize, bool high);
     Chunk* Split(Chunk* victim, size_t victimSize, size_t chunkSize, bool high);
@@ -167,7 +185,12 @@ private:
     void UnmapSystem(void* address, size_t length);
     void ReportBadFree(const void* block, const char* message);
 
-    Chunk* mFastBins[kFastBinCount];
+    // Read on every cached allocation and release by all threads: kept apart from the fields
+    // that change under the lock.
+    alignas(64) std::atomic<int> mCacheSlot{0};     // registry slot while thread caches serve, else 0
+    std::atomic<uintptr_t> mCacheFence{0};          // mFence, for readers outside the lock
+
+    alignas(64) Chunk* mFastBins[kFastBinCount];
     Chunk mBins[kBinCount]; // circular list heads; bin 1 is the unsorted bin
     uint32_t mBinMap[kBinCount / 32];
     Chunk* mTop = nullptr;
@@ -202,6 +225,10 @@ private:
     Thread::Futex* mFutex = nullptr;
     alignas(16) unsigned char mFutexStorage[kFutexStorageSize];
     int mRegistrySlot = 0;
+
+    ThreadCache* mCacheList = nullptr; // every thread's cache of this heap, under the futex
+    size_t mCacheCount = 0;
+    bool mCacheEnabled = true;
 
     SystemMemoryCallback mSystemMemoryCallback = nullptr;
     void* mSystemMemoryUserData = nullptr;

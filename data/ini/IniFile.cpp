@@ -771,7 +771,10 @@ bool IniFile::SpliceText(uint32_t start, uint32_t resume, const kelvstl::string1
     kelvstl::vector<uint8_t> bytes{kelvstl::allocator<uint8_t>(GetIoAllocator(), kAllocationTag)};
     if (!EncodeText(text.data(), static_cast<uint32_t>(text.size()), bytes)) return false;
     if (UsesOwnFile()) return ReplaceFileAtomically(start, resume, bytes, true);
-    return SpliceInPlace(start, resume, bytes);
+    if (SpliceInPlace(start, resume, bytes)) return true;
+    // Part of the text may have moved before the failure.
+    ForgetIndex();
+    return false;
 }
 
 // A handed-in stream is the caller's to keep safe; it is edited where it stands, but every
@@ -805,8 +808,8 @@ bool IniFile::SpliceInPlace(uint32_t start, uint32_t resume, const kelvstl::vect
 bool IniFile::ReplaceFileAtomically(uint32_t start, uint32_t resume, const kelvstl::vector<uint8_t>& bytes,
                                     bool fileExists) {
     char target[kFilePathCapacity];
-    const int32_t targetLength = StdC::Utf16ToUtf8(target, kFilePathCapacity, mPath, -1);
-    if (targetLength <= 0 || targetLength >= kFilePathCapacity) return false;
+    const int32_t converted = StdC::Utf16ToUtf8(target, kFilePathCapacity, mPath, -1);
+    if (converted <= 0 || converted >= kFilePathCapacity) return false;
 
     uint32_t size = 0;
     mode_t mode = 0;
@@ -827,6 +830,7 @@ bool IniFile::ReplaceFileAtomically(uint32_t start, uint32_t resume, const kelvs
         }
     }
 
+    const size_t targetLength = StdC::Strlen(target);
     char tempPath[kFilePathCapacity];
     FileStream temp;
     bool created = false;
@@ -834,11 +838,9 @@ bool IniFile::ReplaceFileAtomically(uint32_t start, uint32_t resume, const kelvs
         const uint32_t serial = gTempCounter.fetch_add(1, std::memory_order_relaxed);
         char suffix[48];
         const int length = std::snprintf(suffix, sizeof(suffix), ".%ld.%u.tmp", static_cast<long>(::getpid()), serial);
-        if (length <= 0 || static_cast<size_t>(targetLength) + static_cast<size_t>(length) >= sizeof(tempPath)) {
-            return false;
-        }
-        std::memcpy(tempPath, target, StdC::Strlen(target));
-        StdC::Strlcpy(tempPath + StdC::Strlen(target), suffix, sizeof(tempPath) - StdC::Strlen(target));
+        if (length <= 0 || targetLength + static_cast<size_t>(length) >= sizeof(tempPath)) return false;
+        std::memcpy(tempPath, target, targetLength);
+        std::memcpy(tempPath + targetLength, suffix, static_cast<size_t>(length) + 1);
         temp.SetPath(tempPath);
         created = temp.Open(AccessReadWrite, CreateNew, 0, 0);
         if (!created && temp.GetLastError() != EEXIST) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // Developer cheats: the registry the application fills at start-up, the developer menus switch
 // cheats on and off, and game code asks by id.
-#include "data/json/Singleton.h"
+#include "runtime/Singleton.h"
 #include "runtime/kelvstl/allocator.h"
 
 #include <cstddef>

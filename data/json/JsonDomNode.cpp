@@ -246,7 +246,8 @@ void JsonDomObjectValue::Reset() {
 // ---- JsonDomObject ----
 
 JsonDomObject::JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomNode(kKindObject, allocator, kObjectTag), mMembers(kelvstl::allocator<JsonDomObjectValue>(allocator, kObjectTag)) {}
+    : JsonDomNode(kKindObject, allocator, kObjectTag),
+      mMembers(kelvstl::allocator<JsonDomObjectValue>(allocator, kObjectTag)) {}
 
 JsonDomObject::~JsonDomObject() = default;
 
@@ -326,10 +327,12 @@ JsonDomObject::MemberList::const_iterator JsonDomObject::FindMember(const char* 
 
 // ---- JsonDomArray ----
 
-JsonDomArray::JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator) : JsonDomArray(kKindArray, allocator, kArrayTag) {}
+JsonDomArray::JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator)
+    : JsonDomArray(kKindArray, allocator, kArrayTag) {}
 
 JsonDomArray::JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag)
-    : JsonDomNode(kind, allocator, allocationTag), mElements(kelvstl::allocator<JsonDomNode*>(allocator, allocationTag)) {}
+    : JsonDomNode(kind, allocator, allocationTag),
+      mElements(kelvstl::allocator<JsonDomNode*>(allocator, allocationTag)) {}
 
 JsonDomArray::~JsonDomArray() {
     for (JsonDomNode* element : mElements) DestroyNode(element);

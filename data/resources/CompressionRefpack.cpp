@@ -43,7 +43,9 @@ public:
         ++mPosition;
     }
     void PutBytes(const uint8_t* bytes, int64_t count) {
-        if constexpr (kWrite) std::memcpy(mData + mPosition, bytes, static_cast<size_t>(count));
+        if constexpr (kWrite) {
+            if (count > 0) std::memcpy(mData + mPosition, bytes, static_cast<size_t>(count));
+        }
         mPosition += count;
     }
     int64_t GetPosition() const { return mPosition; }

@@ -348,8 +348,8 @@ bool ReadDom(XmlReader* reader, DomNode* target) {
             if (container != target && container->GetParent()) container = container->GetParent();
             continue;
         case kXmlComment:
-            node = DomNode::Create<DomComment>(allocator, reader->GetText(), static_cast<int32_t>(reader->GetTextLength()),
-                                               container, allocator);
+            node = DomNode::Create<DomComment>(allocator, reader->GetText(),
+                                               static_cast<int32_t>(reader->GetTextLength()), container, allocator);
             break;
         case kXmlCharacterData:
             node = DomNode::Create<DomCharacterData>(allocator, reader->GetText(),

@@ -150,6 +150,13 @@ inline int32_t DigitValue(int32_t c, bool hex) {
     return -1;
 }
 
+// 32-bit FNV-1: multiply, then fold in the byte.
+uint32_t HashName(const char* name, uint32_t length) {
+    uint32_t hash = 2166136261u;
+    for (uint32_t i = 0; i < length; ++i) hash = (hash * 16777619u) ^ static_cast<uint8_t>(name[i]);
+    return hash;
+}
+
 bool Equals(const char* text, uint32_t length, const char* literal) {
     return length == std::strlen(literal) && std::memcmp(text, literal, length) == 0;
 }
@@ -436,18 +443,15 @@ void XmlReader::InitEntities() {
         entry.mName = kPredefined[i][0];
         entry.mNameLength = static_cast<uint32_t>(std::strlen(entry.mName));
         entry.mReplacement = kPredefined[i][1];
-        uint32_t hash = 2166136261u; // FNV-1: multiply, then fold in the byte
-        for (uint32_t k = 0; k < entry.mNameLength; ++k) hash = (hash * 16777619u) ^ static_cast<uint8_t>(entry.mName[k]);
-        EntityEntry*& bucket = mEntityTable[hash % kEntityBucketCount];
+        EntityEntry*& bucket = mEntityTable[HashName(entry.mName, entry.mNameLength) % kEntityBucketCount];
         entry.mNext = bucket;
         bucket = &entry;
     }
 }
 
 const XmlReader::EntityEntry* XmlReader::FindEntity(const char* name, uint32_t length) const {
-    uint32_t hash = 2166136261u;
-    for (uint32_t k = 0; k < length; ++k) hash = (hash * 16777619u) ^ static_cast<uint8_t>(name[k]);
-    for (const EntityEntry* entry = mEntityTable[hash % kEntityBucketCount]; entry; entry = entry->mNext) {
+    for (const EntityEntry* entry = mEntityTable[HashName(name, length) % kEntityBucketCount]; entry;
+         entry = entry->mNext) {
         if (entry->mNameLength == length && std::memcmp(entry->mName, name, length) == 0) return entry;
     }
     return nullptr;

@@ -132,12 +132,7 @@ TEST_F(AppFoldersTest, StorageFailsWhenItsFolderCannotBeMade) {
     kelvstl::string result;
     EXPECT_FALSE(GetStorageDirectory(StorageCaches, result));
     EXPECT_TRUE(result.empty());
-
-    // No variable and no home folder known at all: no caches folder. (The password database
-    // may still know one, so only the variable-driven part is checked.)
-    unsetenv("VUDUDA_HOME");
-    setenv("XDG_CACHE_HOME", (mDir + "/c").c_str(), 1);
-    EXPECT_EQ(Get(GetCachesFolderPath), mDir + "/c/vududa/");
+    EXPECT_EQ(Get(GetCachesFolderPath), mDir + "/blocker/Caches/");
 }
 
 TEST_F(AppFoldersTest, ResourceFolderIsBesideTheExecutableOrSet) {

@@ -1,6 +1,7 @@
 #include "data/ini/IniFile.h"
 #include "data/io/FileStream.h"
 #include "data/io/MemoryStream.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -389,6 +390,25 @@ TEST_F(IniReadTest, SwitchingSources) {
     ASSERT_TRUE(ini.SetStream(&other));
     EXPECT_EQ(memory.GetSize(), text.size());
     EXPECT_EQ(ini.GetPath()[0], u'\0');
+}
+
+// The section index lives in the allocator given to the object and moves with SetAllocator.
+TEST_F(IniReadTest, IndexUsesTheGivenAllocator) {
+    TestSupport::CountingAllocator first;
+    TestSupport::CountingAllocator second;
+    {
+        IniFile ini(nullptr, &first);
+        ASSERT_TRUE(ini.SetPath(MakeFile("[A section name too long for inline storage]\nk = v\n[B]\n").c_str()));
+        EXPECT_EQ(SectionNames(ini).size(), 2u);
+        EXPECT_GT(first.GetLiveCount(), 0);
+        for (const auto& request : first.GetRequests()) EXPECT_EQ(request.mName, "ZaziIO/ZaziIniFile");
+
+        ini.SetAllocator(&second);
+        EXPECT_EQ(first.GetLiveCount(), 0);
+        EXPECT_GT(second.GetLiveCount(), 0);
+        EXPECT_EQ(Value(ini, u"a section name too long for inline storage", u"K"), u"v");
+    }
+    EXPECT_EQ(second.GetLiveCount(), 0);
 }
 
 // Lines longer than the reader keeps, text that is not UTF-8, partial units and random bytes

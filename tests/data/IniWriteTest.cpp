@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -121,8 +122,8 @@ TEST_F(IniWriteTest, WhereEntriesLand) {
          "[S]\nx = 1\r\nnew = v\r\n"},
         {"a new section at the end", "[S]\nx = 1", u"Other", u"k", "[S]\nx = 1\r\n[Other]\r\nk = v\r\n"},
         {"a new section after a complete last line", "[S]\nx = 1\n", u"Other", u"k", "[S]\nx = 1\n[Other]\r\nk = v\r\n"},
-        {"replacing keeps nothing of the old spacing", "[S]\n  X\t=   old  \n\n\n[T]\n", u"S", u"x",
-         "[S]\n  x = v\r\n\r\n[T]\n"},
+        {"replacing keeps nothing of the old line", "[S]\n  X\t=   old  \n\n\n[T]\n", u"S", u"x",
+         "[S]\nx = v\r\n\r\n[T]\n"},
         {"replacing the last line", "[S]\nx = old", u"S", u"X", "[S]\nX = v\r\n\r\n"},
         {"the first of two keys is replaced", "[S]\nk = 1\nk = 2\n", u"S", u"k", "[S]\nk = v\r\n\r\nk = 2\n"},
         {"comments and stray lines stay", "[S]\n;c\nnoise\nk = 1\n", u"S", u"k", "[S]\n;c\nnoise\nk = v\r\n\r\n"},
@@ -197,12 +198,13 @@ TEST_F(IniWriteTest, ManyWritesReadBack) {
                 }
             }
         }
-        if (!keepOpen) EXPECT_EQ(ini.GetStream()->GetAccess(), 0);
+        if (!keepOpen) {
+            EXPECT_EQ(ini.GetStream()->GetAccess(), 0);
+        }
         IniFile reader;
         ASSERT_TRUE(reader.SetPath(mPath.c_str()));
         int32_t entries = 0;
         for (int s = 0; s < 4; ++s) {
-            const std::u16string section = u"sectiona";
             const std::u16string name = u"Section" + std::u16string(1, char16_t(u'A' + s));
             entries += reader.EnumEntries(name.c_str(), nullptr, nullptr);
             for (int k = 0; k < 6; ++k) {
@@ -236,7 +238,7 @@ TEST_F(IniWriteTest, OtherWriteForms) {
     EXPECT_EQ(ini.ReadBinary(u"BIN", u"blob", back, 4), 8);
     EXPECT_EQ(std::vector<uint8_t>(back, back + 4), std::vector<uint8_t>(bytes, bytes + 4));
     kelvstl::string text;
-    EXPECT_EQ(ini.ReadEntry("text", "pct", text), 7);
+    EXPECT_EQ(ini.ReadEntry("text", "pct", text), 8);
     EXPECT_EQ(std::string(text.c_str()), "100%s %n");
     EXPECT_FALSE(ini.WriteEntry("Text", "bad", "\xC3("));
 }
@@ -380,6 +382,66 @@ TEST_F(IniWriteTest, UnwritableFolderKeepsOldFile) {
     // The object stays usable once the folder takes files again.
     ASSERT_TRUE(ini.WriteEntry(u"S", u"k", u"changed"));
     EXPECT_EQ(Value(ini, u"S", u"k"), u"changed");
+}
+
+// Makes a file that cannot be opened for writing (immutable for root, read-only otherwise)
+// and lets it go again.
+bool SetFileLocked(const std::string& path, bool locked) {
+    ::chmod(path.c_str(), locked ? 0444 : 0644);
+    const int probe = ::open(path.c_str(), O_RDWR);
+    if (probe < 0) return locked;
+    ::close(probe);
+    if (!locked) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags |= FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
+void UnlockFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+    SetFileLocked(path, false);
+}
+
+// A file that exists but cannot be opened for writing is retried until the lock timeout is
+// used up; without one the write fails and the file is untouched.
+TEST_F(IniWriteTest, LockedFileIsRetried) {
+    const std::string before = "[S]\r\nk = 1\r\n";
+    Put(before);
+    if (!SetFileLocked(mPath, true)) GTEST_SKIP() << "cannot lock a file here";
+    struct Unlock {
+        std::string mPath;
+        ~Unlock() { UnlockFile(mPath); }
+    } unlockAtEnd{mPath};
+
+    IniFile ini;
+    ASSERT_TRUE(ini.SetPath(mPath.c_str()));
+    EXPECT_EQ(Value(ini, u"S", u"k"), u"1");
+    EXPECT_FALSE(ini.WriteEntry(u"S", u"k", u"2"));
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(Value(ini, u"S", u"k"), u"1");
+
+    // The timeout is far beyond the moment the file is let go, so this does not race.
+    ini.SetOption(IniFile::OptionLockTimeout, 60000);
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        UnlockFile(mPath);
+    });
+    const bool written = ini.WriteEntry(u"S", u"k", u"2");
+    release.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Value(ini, u"S", u"k"), u"2");
 }
 
 TEST_F(IniWriteTest, MissingFolderFails) {

@@ -135,6 +135,22 @@ TEST_F(JsonDocumentTest, TextEndingAfterAMemberNameLeavesTheMemberWithoutValue) 
     EXPECT_EQ(Write(&mDocument), "{\n\"a\":1\n}");
 }
 
+TEST_F(JsonDocumentTest, FailedReadLeavesWhatWasReadInEveryOpenContainer) {
+    EXPECT_EQ(Read(R"({"a":[1,{"b":true,"c")"), JsonReader::kErrorUnexpectedEnd);
+    EXPECT_EQ(Write(&mDocument), "{\n\"a\":\n[\n1,\n{\n\"b\":true\n}\n]\n}");
+    JsonDomNode* inner = GetNodeByPath(&mDocument, "/a/1");
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->AsJsonDomObject()->mMembers.size(), 2u);
+    EXPECT_EQ(inner->AsJsonDomObject()->mMembers[1].mNode, nullptr);
+    EXPECT_EQ(inner->mParent, GetNodeByPath(&mDocument, "/a"));
+
+    mDocument.Clear();
+    EXPECT_EQ(Read(R"({"x":{"y":[1,2,]}})"), JsonReader::kErrorSyntax);
+    JsonDomNode* list = GetNodeByPath(&mDocument, "/x/y");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->AsJsonDomArray()->mElements.size(), 2u);
+}
+
 TEST_F(JsonDocumentTest, MalformedTextGivesAnErrorAndAPartialTreeThatClears) {
     const std::string cases[] = {
         "[1,]", "{\"a\"}", "[", "{\"a\":}", "[nul]", "{\"a\":1}}", "\xEF\xBB\xBF{}", "[01]", "[\"\t\"]",

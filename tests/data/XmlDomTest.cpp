@@ -127,9 +127,15 @@ TEST(XmlDomBuild, EveryNodeKindAndItsValue) {
         const char* mValue;
     };
     const Expected expected[] = {
-        {kXmlComment, "xml", "xml"},         {kXmlDoctype, "DOCTYPE", ""},       {kXmlElementDecl, "ELEMENT", "ELEMENT"},
-        {kXmlAttlistDecl, "ATTLIST", "ATTLIST"}, {kXmlEntityDecl, "ENTITY", ""}, {kXmlNotationDecl, "NOTATION", ""},
-        {kXmlProcessingInstruction, "pi", "pi"}, {kXmlComment, "c", "c"},       {kXmlElement, "r", ""},
+        {kXmlComment, "xml", "xml"},
+        {kXmlDoctype, "DOCTYPE", ""},
+        {kXmlElementDecl, "ELEMENT", "ELEMENT"},
+        {kXmlAttlistDecl, "ATTLIST", "ATTLIST"},
+        {kXmlEntityDecl, "ENTITY", ""},
+        {kXmlNotationDecl, "NOTATION", ""},
+        {kXmlProcessingInstruction, "pi", "pi"},
+        {kXmlComment, "c", "c"},
+        {kXmlElement, "r", ""},
     };
     ASSERT_EQ(document.GetChildren().size(), std::size(expected));
     size_t i = 0;

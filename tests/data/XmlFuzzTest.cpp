@@ -91,7 +91,8 @@ public:
             }
             default: // random bytes
                 for (uint32_t i = 0, n = 1 + Next(8); i < n; ++i) {
-                    text.insert(text.begin() + Next(static_cast<uint32_t>(text.size()) + 1), static_cast<char>(Next(256)));
+                    const uint32_t at = Next(static_cast<uint32_t>(text.size()) + 1);
+                    text.insert(text.begin() + at, static_cast<char>(Next(256)));
                 }
                 break;
             }

@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"DocumentBounds", "<a/>", kXmlReportDocumentBounds, "B <a/> D"},
         TraceCase{"EmptyDocumentBounds", "", kXmlReportDocumentBounds, "B D"},
         TraceCase{"DoctypeWithSubset",
-                  "<!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY e 'v>'><!-- ] --><?p ]?>%pe; <!ATTLIST r a CDATA #IMPLIED>]><r/>",
+                  "<!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY e 'v>'><!-- ] --><?p ]?>%pe; "
+                  "<!ATTLIST r a CDATA #IMPLIED>]><r/>",
                   kXmlReportDoctype, "!DOCTYPE[r SYSTEM r.dtd] <r/>"},
         TraceCase{"DoctypeSkipped", "<!DOCTYPE r PUBLIC 'p' 's' [<!ELEMENT r ANY>]><r/>", 0, "<r/>"},
         TraceCase{"TopLevelDeclarations", "<!ELEMENT a (#PCDATA)><!NOTATION n SYSTEM \"x y\">",
@@ -256,13 +257,10 @@ TEST(XmlReaderErrors, NestingDepthIsBounded) {
     EXPECT_EQ(deepest, XmlReader::kMaxDepth);
 
     EXPECT_EQ(ReadText(nested(XmlReader::kMaxDepth + 1)).mError, kXmlErrorSyntax);
-    // A deep document of empty elements is no problem: they never stay open.
-    EXPECT_EQ(ReadText(std::string(100000, ' ') + [] {
-                  std::string text;
-                  for (int i = 0; i < 2000; ++i) text += "<e/>";
-                  return text;
-              }()).mError,
-              kXmlErrorNone);
+    // Only open elements count: closed and empty ones give their level back.
+    std::string wide = "<r>";
+    for (int32_t i = 0; i < 2 * XmlReader::kMaxDepth; ++i) wide += "<e/><f></f>";
+    EXPECT_EQ(ReadText(wide).mError, kXmlErrorNone);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,94 @@
+#pragma once
+// The one object through which the game loads a language and asks for the texts of string ids.
+// The string tables and the enum file come from the packed string file "strings.db" through the
+// resource manager. Main thread only.
+#include "data/resources/ResourceKey.h"
+#include "data/strings/FontInfo.h"
+#include "data/strings/Singleton.h"
+#include "runtime/kelvstl/containers.h"
+
+#include <cstdint>
+
+namespace Zazi::ResourceMan {
+class Database;
+class Manager;
+} // namespace Zazi::ResourceMan
+
+namespace Zazi::StringPackager {
+
+class StringEnumResource;
+class StringTableResource;
+
+// Resource types and group of the files in the packed string file.
+constexpr uint32_t kStringTableType = 0x0ABCDEF1u;
+constexpr uint32_t kStringEnumType = 0x0ABCDEF2u;
+constexpr uint32_t kStringGroup = 0x0ABCDEF3u;
+
+constexpr const char* kStringDatabaseName = "strings.db";
+constexpr const char16_t* kStringEnumFileName = u"StringEnums.xml";
+
+// What GetLanguage answers while no language is loaded.
+constexpr uint32_t kNoLanguage = 0xFFFFFFFFu;
+
+class StringManager : public StdC::Singleton<StringManager, 0> {
+public:
+    // mCurrentIndex while no language is loaded.
+    static constexpr int32_t kNoCurrentIndex = 31;
+
+    StringManager();
+    // Releases whatever tables are still held.
+    virtual ~StringManager();
+    StringManager(const StringManager&) = delete;
+    StringManager& operator=(const StringManager&) = delete;
+
+    // Makes the language current with the table and enum resources under the two keys. A
+    // language that is already current is left as it is. A null database lets the resource
+    // manager search its databases. False, with a log line, when either resource cannot be had;
+    // no language is current then and every id answers with itself.
+    bool Load(uint32_t languageId, ResourceMan::Manager* manager, ResourceMan::Database* database,
+              const ResourceMan::ResourceKey& tableKey, const ResourceMan::ResourceKey& enumKey);
+    // The second half of Load: requests the enum resource and keeps it.
+    bool LoadEnums(ResourceMan::Manager* manager, ResourceMan::Database* database,
+                   const ResourceMan::ResourceKey& enumKey);
+    // Releases every table and enum resource; no language is current afterwards.
+    void ClearTables();
+
+    // The text of the id in the current language. The id itself when no language is loaded,
+    // when the enum file does not know it (or maps it to -1), or when its index lies outside
+    // the table.
+    kelvstl::string GetString(kelvstl::string id) const;
+    // GetString converted to UTF-16, up to the first invalid UTF-8 sequence.
+    kelvstl::string16 GetStringWide(const kelvstl::string& id) const;
+    // kNoLanguage while none is loaded.
+    uint32_t GetLanguage() const;
+
+    static bool IsValidLanguage(uint32_t languageId);
+    // The font of the language; an id outside the table gets the font of id 0.
+    static const FontInfo* GetFontInfo(uint32_t languageId);
+    // The string file of the language inside the packed string file, or null for an id that
+    // has none.
+    static const char16_t* GetStringFileName(uint32_t languageId);
+
+    // Set by the caller around a reload after downloaded content, so that Load reads the
+    // files again instead of taking them from the caches.
+    void SetReloading(bool reloading) { mbReloading = reloading; }
+    bool IsReloading() const { return mbReloading; }
+
+    int32_t GetCurrentIndex() const { return mCurrentIndex; }
+    const kelvstl::vector<StringEnumResource*>& GetEnumResources() const { return mEnumResources; }
+    const kelvstl::vector<StringTableResource*>& GetTableResources() const { return mTableResources; }
+    const kelvstl::vector<uint32_t>& GetLanguages() const { return mLanguages; }
+
+private:
+    // Drops the cache holding the key from the manager, so the next request reads it afresh.
+    static void DropCacheFor(ResourceMan::Manager* manager, const ResourceMan::ResourceKey& key);
+
+    // Each holds one reference per entry.
+    kelvstl::vector<StringEnumResource*> mEnumResources;
+    kelvstl::vector<StringTableResource*> mTableResources;
+    kelvstl::vector<uint32_t> mLanguages;
+    int32_t mCurrentIndex = kNoCurrentIndex;
+    bool mbReloading = false;
+};
+
+} // namespace Zazi::StringPackager

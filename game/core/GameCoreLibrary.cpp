@@ -1,0 +1,1 @@
+// The falling-block game core.

@@ -1,0 +1,1129 @@
+#include "profile/store/JsonSettingsStore.h"
+
+#include "app/AppAllocator.h"
+#include "data/io/AppFolders.h"
+#include "data/io/DirectoryIterator.h"
+#include "data/io/FileStream.h"
+#include "data/io/FileUtil.h"
+#include "data/io/Path.h"
+#include "data/json/JsonDomWriter.h"
+#include "data/json/JsonUtil.h"
+#include "data/savegame/AESDataEncrypter.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/ICoreAllocator.h"
+#include "runtime/MessageServer.h"
+#include "runtime/TextConvert.h"
+#include "runtime/Trace.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+using Zazi::Json::JsonDomArray;
+using Zazi::Json::JsonDomDocument;
+using Zazi::Json::JsonDomNode;
+using Zazi::Json::JsonDomObject;
+using Zazi::Json::JsonDomObjectValue;
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+namespace {
+
+constexpr const char* kTraceName = "JsonSettingsStore";
+// Long container lists are cut so that the whole report stays below the tracer's line limit.
+constexpr size_t kMaxReportListLength = 1500;
+
+// ---- Allocation through the application allocator ----
+
+template <typename T, typename... Args>
+T* AppNew(const char* tag, Args&&... args) {
+    void* block = GetAppAllocator()->Alloc(static_cast<uint32_t>(sizeof(T)), tag, 0);
+    return block ? new (block) T(std::forward<Args>(args)...) : nullptr;
+}
+
+template <typename T>
+void AppDelete(T* object) {
+    if (!object) return;
+    object->~T();
+    GetAppAllocator()->Free(object, 0);
+}
+
+// ---- Text helpers ----
+
+size_t Length16(const char16_t* text) { return text ? std::char_traits<char16_t>::length(text) : 0; }
+
+bool ToWide(kelvstl::string16& out, const char* text, size_t length) {
+    out.clear();
+    if (length == 0) return true;
+    const int32_t units = Zazi::StdC::Utf8ToUtf16(nullptr, 0, text, static_cast<int32_t>(length));
+    if (units < 0) return false;
+    out.resize(static_cast<size_t>(units));
+    Zazi::StdC::Utf8ToUtf16(out.data(), units + 1, text, static_cast<int32_t>(length));
+    return true;
+}
+
+bool ToUtf8(kelvstl::string& out, const char16_t* text, size_t length) {
+    out.clear();
+    if (length == 0) return true;
+    const int32_t bytes = Zazi::StdC::Utf16ToUtf8(nullptr, 0, text, static_cast<int32_t>(length));
+    if (bytes < 0) return false;
+    out.resize(static_cast<size_t>(bytes));
+    Zazi::StdC::Utf16ToUtf8(out.data(), bytes + 1, text, static_cast<int32_t>(length));
+    return true;
+}
+
+kelvstl::string ToUtf8(const char16_t* text) {
+    kelvstl::string out;
+    ToUtf8(out, text, Length16(text));
+    return out;
+}
+
+// A key component in UTF-8. Components are short, so the common case stays on the stack: every
+// key access converts one per level.
+class Utf8Component {
+public:
+    bool Assign(const char16_t* text, size_t length) {
+        const int32_t bytes =
+            Zazi::StdC::Utf16ToUtf8(mInline, static_cast<int32_t>(sizeof(mInline)), text, static_cast<int32_t>(length));
+        if (bytes < 0) return false;
+        mLength = static_cast<size_t>(bytes);
+        if (mLength < sizeof(mInline)) {
+            mData = mInline;
+            return true;
+        }
+        if (!ToUtf8(mHeap, text, length)) return false;
+        mData = mHeap.c_str();
+        mLength = mHeap.size();
+        return true;
+    }
+    const char* Data() const { return mData; }
+    size_t Length() const { return mLength; }
+
+private:
+    char mInline[192];
+    kelvstl::string mHeap;
+    const char* mData = mInline;
+    size_t mLength = 0;
+};
+
+// A UTF-8 key of the Narrow operations in UTF-16; Get() is null when the text is not UTF-8.
+class WideKey {
+public:
+    explicit WideKey(const char* key) {
+        if (!key) return;
+        const int32_t units =
+            Zazi::StdC::Utf8ToUtf16(mInline, static_cast<int32_t>(sizeof(mInline) / sizeof(mInline[0])), key, -1);
+        if (units < 0) return;
+        if (static_cast<size_t>(units) < sizeof(mInline) / sizeof(mInline[0])) {
+            mText = mInline;
+            return;
+        }
+        if (ToWide(mHeap, key, std::strlen(key))) mText = mHeap.c_str();
+    }
+    const char16_t* Get() const { return mText; }
+
+private:
+    char16_t mInline[128];
+    kelvstl::string16 mHeap;
+    const char16_t* mText = nullptr;
+};
+
+size_t FindChar(const char16_t* text, size_t from, size_t length, char16_t c) {
+    for (size_t i = from; i < length; ++i)
+        if (text[i] == c) return i;
+    return length;
+}
+
+size_t FindLastChar(const char16_t* text, size_t length, char16_t c) {
+    for (size_t i = length; i > 0; --i)
+        if (text[i - 1] == c) return i - 1;
+    return length;
+}
+
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool EqualsIgnoringAsciiCase(const char* a, size_t aLength, const char* b, size_t bLength) {
+    if (aLength != bLength) return false;
+    for (size_t i = 0; i < aLength; ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool IsScalarKind(int32_t kind) {
+    return kind == JsonDomNode::kKindInteger || kind == JsonDomNode::kKindDouble || kind == JsonDomNode::kKindBool ||
+           kind == JsonDomNode::kKindString || kind == JsonDomNode::kKindNull;
+}
+
+bool IsObject(const JsonDomNode* node) { return node && node->mKind == JsonDomNode::kKindObject; }
+bool IsArray(const JsonDomNode* node) { return node && node->mKind == JsonDomNode::kKindArray; }
+
+// ---- The application's folders, as UTF-16 with a trailing '/' ----
+
+bool FolderToWide(kelvstl::string16& out, const kelvstl::string& folder) {
+    if (folder.empty() || !ToWide(out, folder.data(), folder.size())) return false;
+    if (out.back() != u'/') out.push_back(u'/');
+    return true;
+}
+
+bool GetDocumentsPath(kelvstl::string16& out) {
+    kelvstl::string folder;
+    return Zazi::IO::GetDocumentsFolderPath(folder) && FolderToWide(out, folder);
+}
+
+// The writable storage folder under Caches, created when missing.
+bool GetWritableDataPath(kelvstl::string16& out) {
+    kelvstl::string folder;
+    return Zazi::IO::GetStorageDirectory(Zazi::IO::StorageCaches, folder) && FolderToWide(out, folder);
+}
+
+bool GetAssetRootPath(kelvstl::string16& out) {
+    kelvstl::string folder;
+    if (!Zazi::IO::GetResourceFolderPath(folder) || !FolderToWide(out, folder)) return false;
+    Zazi::IO::Path::MakeCanonical(out, u"Assets/");
+    if (out.empty() || out.back() != u'/') out.push_back(u'/');
+    return true;
+}
+
+// ---- Files ----
+
+bool ReadWhole(Zazi::IO::FileStream& stream, uint8_t* buffer, uint32_t size) {
+    uint32_t done = 0;
+    while (done < size) {
+        const uint32_t got = stream.Read(buffer + done, size - done);
+        if (got == Zazi::IO::StreamErrorValue || got == 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+// Writes the bytes to a new file beside the target and renames it over the target once it is
+// complete and committed, so that a crash or a full disk never leaves half a settings file.
+bool WriteFileAtomically(const kelvstl::string16& folder, const kelvstl::string16& target, const char16_t* prefix,
+                         const uint8_t* data, uint32_t size) {
+    char16_t temporary[Zazi::IO::kFilePathCapacity];
+    if (!Zazi::IO::File::MakeTempFile(temporary, folder.c_str(), prefix, u".tmp", Zazi::IO::kFilePathCapacity))
+        return false;
+    bool ok = false;
+    {
+        Zazi::IO::FileStream stream(temporary);
+        if (stream.Open(Zazi::IO::AccessWrite, Zazi::IO::CreateAlways, Zazi::IO::ShareRead, 0)) {
+            ok = stream.Write(data, size);
+            ok = stream.Flush() && ok;
+            ok = stream.Close() && ok;
+        }
+    }
+    ok = ok && Zazi::IO::File::Move(temporary, target.c_str(), true);
+    if (!ok) Zazi::IO::File::Remove(temporary);
+    return ok;
+}
+
+bool WriteNodeText(JsonDomNode* node, kelvstl::string& out) {
+    Zazi::Json::StringWriteStream<kelvstl::string> stream;
+    Zazi::Json::JsonDomWriter writer;
+    writer.SetWriteStream(&stream);
+    if (!node || !writer.Write(node)) return false;
+    out.swap(stream.GetString());
+    return true;
+}
+
+// ---- The process-wide instance ----
+
+std::atomic<JsonSettingsStore*> gStore{nullptr};
+
+Zazi::Thread::Futex& InstanceLock() {
+    static Zazi::Thread::Futex lock;
+    return lock;
+}
+
+} // namespace
+
+// ======== Container ========
+
+JsonSettingsStore::Container::Container(const char16_t* name) : mName(name ? name : u"") {}
+
+JsonSettingsStore::Container::Container(const char16_t* text, const char16_t* name) : mName(name ? name : u"") {
+    if (ToUtf8(mText, text, Length16(text))) Parse(mText.c_str(), mText.size());
+    else mText.clear();
+    if (!mDocument) Parse("", 0);
+}
+
+JsonSettingsStore::Container::~Container() {
+    AppDelete(mDocument);
+    if (mRawBuffer) GetAppAllocator()->Free(mRawBuffer - sizeof(uint32_t), 0);
+}
+
+JsonDomObject* JsonSettingsStore::Container::GetRoot() const {
+    return mDocument ? JsonUtil::GetRootObject(mDocument) : nullptr;
+}
+
+bool JsonSettingsStore::Container::Parse(const char* text, size_t length) {
+    AppDelete(mDocument);
+    mDocument = AppNew<JsonUtil::JsonDocument>("JsonSettingsStore/Document");
+    if (!mDocument) return false;
+    JsonUtil::LoadDocumentFromBuffer(mDocument, text, length, false);
+    return GetRoot() != nullptr;
+}
+
+bool JsonSettingsStore::Container::AllocateRawBuffer(uint32_t fileSize) {
+    // Whole 32-byte blocks with at least one zero byte after the file: AES works in place on
+    // 16-byte blocks, and the parser stops at the first zero.
+    const uint32_t size = (fileSize / 32u) * 32u + 32u;
+    auto* block = static_cast<uint8_t*>(
+        GetAppAllocator()->Alloc(size + static_cast<uint32_t>(sizeof(uint32_t)), "JsonSettingsStore/RawBuffer", 0));
+    if (!block) return false;
+    std::memcpy(block, &size, sizeof(size));
+    std::memset(block + sizeof(uint32_t), 0, size);
+    mRawBuffer = block + sizeof(uint32_t);
+    return true;
+}
+
+uint32_t JsonSettingsStore::Container::GetRawBufferSize() const {
+    uint32_t size = 0;
+    if (mRawBuffer) std::memcpy(&size, mRawBuffer - sizeof(uint32_t), sizeof(size));
+    return size;
+}
+
+// ======== Store ========
+
+struct JsonSettingsStore::Location {
+    JsonDomNode* mNode = nullptr;
+    // The object holding the node as its member mIndex; null for a container's root.
+    JsonDomObject* mParent = nullptr;
+    size_t mIndex = 0;
+};
+
+JsonSettingsStore::JsonSettingsStore() : mContainers(kelvstl::allocator<Container*>(GetAppAllocator(), "JsonSettingsStore/Containers")) {}
+
+JsonSettingsStore::~JsonSettingsStore() {
+    for (Container* container : mContainers) AppDelete(container);
+    mContainers.clear();
+}
+
+JsonSettingsStore* JsonSettingsStore::GetInstance() {
+    JsonSettingsStore* store = gStore.load(std::memory_order_acquire);
+    if (store) return store;
+    Zazi::Thread::AutoFutex lock(InstanceLock());
+    store = gStore.load(std::memory_order_relaxed);
+    if (!store) {
+        store = AppNew<JsonSettingsStore>("JsonSettingsStore");
+        gStore.store(store, std::memory_order_release);
+    }
+    return store;
+}
+
+void JsonSettingsStore::DestroyInstance() {
+    Zazi::Thread::AutoFutex lock(InstanceLock());
+    AppDelete(gStore.exchange(nullptr, std::memory_order_acq_rel));
+}
+
+// ---- Names ----
+
+kelvstl::string16 JsonSettingsStore::ContainerNameFromPath(const char16_t* path) {
+    const size_t length = Length16(path);
+    size_t start = 0;
+    for (size_t i = 0; i < length; ++i)
+        if (path[i] == u'/' || path[i] == u'\\') start = i + 1;
+    size_t end = length;
+    for (size_t i = length; i > start; --i) {
+        if (path[i - 1] == u'.') {
+            end = i - 1;
+            break;
+        }
+    }
+    return kelvstl::string16(path ? path + start : u"", end - start);
+}
+
+bool JsonSettingsStore::NamesEqual(const char16_t* a, size_t aLength, const char16_t* b, size_t bLength) {
+    if (aLength != bLength) return false;
+    for (size_t i = 0; i < aLength; ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+// ---- Loading ----
+
+bool JsonSettingsStore::Load(const char16_t* relativePath) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    return LoadFromDocumentsOrCaches(relativePath) || LoadFromAssetFolder(relativePath);
+}
+
+bool JsonSettingsStore::LoadFromDocumentsOrCaches(const char16_t* relativePath) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!relativePath) return false;
+    const size_t length = Length16(relativePath);
+    const size_t backslash = FindLastChar(relativePath, length, u'\\');
+    const char16_t* fileName = backslash < length ? relativePath + backslash + 1 : relativePath;
+    fileName = Zazi::IO::Path::FindFileName(fileName);
+
+    // The file name may come from a downloaded list: it must stay a plain name in its folder.
+    kelvstl::string16 folder;
+    kelvstl::string16 first;
+    kelvstl::string16 fallback;
+    if (GetDocumentsPath(folder)) Zazi::IO::Path::JoinChecked(first, folder.c_str(), fileName);
+    if (GetWritableDataPath(folder)) Zazi::IO::Path::JoinChecked(fallback, folder.c_str(), fileName);
+    if (first.empty()) first.swap(fallback);
+    if (first.empty()) return false;
+    return LoadContainer(first.c_str(), fallback.c_str(), true);
+}
+
+bool JsonSettingsStore::LoadFromAssetFolder(const char16_t* relativePath) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    kelvstl::string16 root;
+    kelvstl::string16 path;
+    if (!relativePath || !GetAssetRootPath(root) ||
+        !Zazi::IO::Path::JoinChecked(path, root.c_str(), relativePath, true)) {
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: no package path for container file %s",
+                   ToUtf8(relativePath).c_str());
+        return false;
+    }
+    return LoadContainer(path.c_str(), u"", false);
+}
+
+bool JsonSettingsStore::LoadContainer(const char16_t* path, const char16_t* fallback, bool silent) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!path) return false;
+    const kelvstl::string16 name = ContainerNameFromPath(path);
+    Container* container = ReadContainerFile(path, name.c_str(), silent);
+    if (!container && fallback && fallback[0] != 0) container = ReadContainerFile(fallback, name.c_str(), silent);
+    if (!container) return false;
+    AddContainer(container);
+    return true;
+}
+
+JsonSettingsStore::Container* JsonSettingsStore::ReadContainerFile(const char16_t* path, const char16_t* name,
+                                                                     bool silent) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!path) return nullptr;
+    Zazi::IO::FileStream stream(path);
+    if (!stream.Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, Zazi::IO::ShareRead, 0)) {
+        if (!silent)
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error opening file for json %s",
+                       ToUtf8(path).c_str());
+        return nullptr;
+    }
+    const uint32_t size = stream.GetSize();
+    if (size == Zazi::IO::StreamErrorValue || size > kMaxContainerFileSize) {
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: container file %s is unreadable or too large",
+                   ToUtf8(path).c_str());
+        return nullptr;
+    }
+    Container* container = AppNew<Container>("JsonSettingsStore/Container", name);
+    if (!container || !container->AllocateRawBuffer(size) || !ReadWhole(stream, container->mRawBuffer, size)) {
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: could not read container file %s",
+                   ToUtf8(path).c_str());
+        AppDelete(container);
+        return nullptr;
+    }
+    stream.Close();
+
+    uint8_t* bytes = container->mRawBuffer;
+    const uint32_t bufferSize = container->GetRawBufferSize();
+    // Plain JSON is written with a line break after the opening brace; anything else is taken
+    // as encrypted. Files of 0 or 1 bytes are left as they are.
+    const bool plain = bytes[0] == '{' && (bytes[1] == '\n' || bytes[1] == '\r');
+    if (size >= 2 && !plain) {
+        Zazi::SGSystem::AESDataEncrypter encrypter;
+        uint32_t outLength = 0;
+        encrypter.Decode(bytes, bufferSize, &outLength, bufferSize);
+    }
+    const void* end = std::memchr(bytes, 0, bufferSize);
+    const size_t textLength = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : bufferSize;
+    if (!container->Parse(reinterpret_cast<const char*>(bytes), textLength)) {
+        // A file that is there but does not read is never silent: a broken package file means
+        // every setting of the container would read as 0, a broken saved one loses the
+        // player's state to an older copy.
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0,
+                   "Error reading %s.  This is likely an invalid json. Container %s is not loaded from it.",
+                   ToUtf8(path).c_str(), ToUtf8(name).c_str());
+        AppDelete(container);
+        return nullptr;
+    }
+    return container;
+}
+
+void JsonSettingsStore::AddContainer(Container* container) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!container) return;
+    int32_t index = -1;
+    Container* old = FindContainerLocked(container->mName.data(), container->mName.size(), &index);
+    if (old) {
+        mContainers.erase(mContainers.begin() + index);
+        AppDelete(old);
+    }
+    mContainers.push_back(container);
+}
+
+JsonSettingsStore::Container* JsonSettingsStore::FindContainer(const char16_t* name, int32_t* outIndex) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    return FindContainerLocked(name, Length16(name), outIndex);
+}
+
+JsonSettingsStore::Container* JsonSettingsStore::FindContainerLocked(const char16_t* name, size_t length,
+                                                                     int32_t* outIndex) {
+    if (!name) return nullptr;
+    for (size_t i = 0; i < mContainers.size(); ++i) {
+        Container* container = mContainers[i];
+        if (NamesEqual(container->mName.data(), container->mName.size(), name, length)) {
+            if (outIndex) *outIndex = static_cast<int32_t>(i);
+            return container;
+        }
+    }
+    return nullptr;
+}
+
+JsonDomObject* JsonSettingsStore::GetRoot(const char16_t* key) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    return FindRoot(key, Length16(key), false);
+}
+
+JsonDomObject* JsonSettingsStore::FindRoot(const char16_t* key, size_t keyLength, bool silent) {
+    if (!key) return nullptr;
+    const size_t nameLength = FindChar(key, 0, keyLength, u'.');
+    Container* container = FindContainerLocked(key, nameLength, nullptr);
+    if (!container) {
+        if (!silent) {
+            auto listText = [this] {
+                kelvstl::string text;
+                for (Container* each : mContainers) {
+                    if (text.size() > kMaxReportListLength) {
+                        text += "* ...\n";
+                        break;
+                    }
+                    text += "* ";
+                    text += ToUtf8(each->mName.c_str());
+                    text += "\n";
+                }
+                return text;
+            };
+            kelvstl::string name;
+            ToUtf8(name, key, nameLength);
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0,
+                       "The reader %s is null, did you already load the file?\nThe following containers exist:\n\n%s\n",
+                       name.c_str(), listText().c_str());
+        }
+        return nullptr;
+    }
+    JsonDomObject* root = container->GetRoot();
+    if (!root && !silent) {
+        kelvstl::string whole;
+        ToUtf8(whole, key, keyLength);
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0,
+                   "The root object %s is null.  This may mean that the json is invalid, or was inappropriately "
+                   "modified after being loaded.",
+                   whole.c_str());
+    }
+    return root;
+}
+
+// ---- Saving and deleting ----
+
+bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    // By the whole name: a container named "a.b" is saved as itself, not as a key into "a".
+    Container* container = FindContainerLocked(name, Length16(name), nullptr);
+    JsonDomObject* root = container ? container->GetRoot() : nullptr;
+    const kelvstl::string nameUtf8 = ToUtf8(name);
+    if (!root) {
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: cannot save %s, it has no root object",
+                   nameUtf8.c_str());
+        return false;
+    }
+    kelvstl::string text;
+    if (!WriteNodeText(root, text)) {
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: cannot save %s, writing its JSON failed",
+                   nameUtf8.c_str());
+        return false;
+    }
+
+    kelvstl::string16 folder;
+    kelvstl::string16 path;
+    kelvstl::string16 fileName(name);
+    fileName += u".json";
+    if (!GetDocumentsPath(folder) || !Zazi::IO::Path::JoinChecked(path, folder.c_str(), fileName.c_str())) {
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: no file path to save %s", nameUtf8.c_str());
+        return false;
+    }
+
+    const size_t textLength = text.size();
+    if (textLength >= kMaxContainerFileSize) {
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: cannot save %s, it is too large",
+                   nameUtf8.c_str());
+        return false;
+    }
+    // Encrypted files hold the text and at least one zero byte, filled up to a multiple of 32.
+    const uint32_t size =
+        encrypt ? (static_cast<uint32_t>(textLength) + 32u) & ~31u : static_cast<uint32_t>(textLength);
+    text.resize(size, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(text.data());
+    if (encrypt) {
+        Zazi::SGSystem::AESDataEncrypter encrypter;
+        uint32_t outLength = 0;
+        if (encrypter.Encode(bytes, size, &outLength, size) == 0) {
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: cannot save %s, encryption failed",
+                       nameUtf8.c_str());
+            return false;
+        }
+    }
+    kelvstl::string16 prefix(name);
+    prefix += u".";
+    if (!WriteFileAtomically(folder, path, prefix.c_str(), bytes, size)) {
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: writing %s failed, the old file stays",
+                   ToUtf8(path.c_str()).c_str());
+        return false;
+    }
+
+    // Player and device settings stay in the platform's cloud backup; everything else can be
+    // downloaded again and is kept out of it.
+    kelvstl::string savedName = nameUtf8;
+    savedName += ".json";
+    const bool backedUp = EqualsIgnoringAsciiCase(savedName.data(), savedName.size(), "PlayerData.json", 15) ||
+                          EqualsIgnoringAsciiCase(savedName.data(), savedName.size(), "DeviceSettings.json", 19);
+    if (!backedUp) {
+        if (Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer())
+            server->MessageSend(kMessageContainerSaved, &savedName, nullptr);
+    }
+    return true;
+}
+
+void JsonSettingsStore::DeleteDocumentFiles() {
+    Zazi::Thread::AutoFutex lock(mLock);
+    kelvstl::string16 folder;
+    if (!GetDocumentsPath(folder)) return;
+    static constexpr const char16_t* kKept[] = {u"DeviceSettings.json", u"DownloadedDataFiles.json",
+                                                u"PlayerData.json", u"NarcSave.json"};
+    kelvstl::string16 kept[4];
+    for (size_t i = 0; i < 4; ++i) kept[i] = folder + kKept[i];
+
+    Zazi::IO::DirectoryEntryList entries{kelvstl::allocator<Zazi::IO::DirectoryEntry>("JsonSettingsStore/Listing")};
+    Zazi::IO::DirectoryLister lister;
+    lister.ListRecursive(folder.c_str(), entries, u"*.json", Zazi::IO::ListFiles, true, true, 1048576, false);
+    for (const Zazi::IO::DirectoryEntry& entry : entries) {
+        if (entry.mType == Zazi::IO::EntryDirectory) continue;
+        const std::u16string_view path = entry.mName.View();
+        bool keep = false;
+        for (const kelvstl::string16& each : kept) keep = keep || path == std::u16string_view(each);
+        if (!keep && !Zazi::IO::File::Remove(entry.mName.CStr()))
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: could not delete %s",
+                       ToUtf8(entry.mName.CStr()).c_str());
+    }
+}
+
+// ======== Dotted keys ========
+
+JsonSettingsStore::Location JsonSettingsStore::Walk(const char16_t* key, size_t keyLength, size_t position,
+                                                    JsonDomNode* node) {
+    Utf8Component name;
+    for (;;) {
+        if (!IsObject(node) || position > keyLength) return {};
+        const size_t end = FindChar(key, position, keyLength, u'.');
+        if (!name.Assign(key + position, end - position)) return {};
+        JsonDomObject* object = node->AsJsonDomObject();
+        const auto member = object->FindMember(name.Data(), name.Length(), 0);
+        if (member == object->mMembers.end() || !member->mNode) return {};
+        if (end == keyLength)
+            return Location{member->mNode, object, static_cast<size_t>(member - object->mMembers.begin())};
+        node = member->mNode;
+        position = end + 1;
+    }
+}
+
+JsonSettingsStore::Location JsonSettingsStore::Resolve(const char16_t* key, size_t keyLength, JsonDomNode* start,
+                                                       bool silent) {
+    if (!key) return {};
+    if (start) return Walk(key, keyLength, 0, start);
+    JsonDomObject* root = FindRoot(key, keyLength, silent);
+    if (!root) return {};
+    const size_t dot = FindChar(key, 0, keyLength, u'.');
+    if (dot == keyLength) return Location{root, nullptr, 0};
+    return Walk(key, keyLength, dot + 1, root);
+}
+
+JsonDomNode* JsonSettingsStore::FindNode(const char16_t* key, JsonDomNode* start, bool silent) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    return Resolve(key, Length16(key), start, silent).mNode;
+}
+
+JsonDomNode* JsonSettingsStore::WalkPath(const char16_t* key, JsonDomNode* node, bool, int32_t index) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!key || index < 0) return nullptr;
+    return Walk(key, Length16(key), static_cast<size_t>(index), node).mNode;
+}
+
+bool JsonSettingsStore::HasKey(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    return Resolve(key, Length16(key), start, true).mNode != nullptr;
+}
+
+// ---- Reading ----
+
+JsonDomObject* JsonSettingsStore::GetObject(const char16_t* key, JsonDomNode* start, bool silent) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, silent).mNode;
+    return IsObject(node) ? node->AsJsonDomObject() : nullptr;
+}
+
+JsonDomObject* JsonSettingsStore::GetObjectNarrow(const char* key, JsonDomNode* start) {
+    return GetObject(WideKey(key).Get(), start, false);
+}
+
+JsonDomArray* JsonSettingsStore::GetArray(const char16_t* key, JsonDomNode* start, bool silent) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, silent).mNode;
+    return IsArray(node) ? node->AsJsonDomArray() : nullptr;
+}
+
+JsonDomArray* JsonSettingsStore::GetArrayNarrow(const char* key, JsonDomNode* start) {
+    return GetArray(WideKey(key).Get(), start, false);
+}
+
+int32_t JsonSettingsStore::GetInt(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    int32_t value = 0;
+    JsonUtil::GetInt(Resolve(key, Length16(key), start, false).mNode, value);
+    return value;
+}
+
+int32_t JsonSettingsStore::GetIntNarrow(const char* key, JsonDomNode* start) {
+    return GetInt(WideKey(key).Get(), start);
+}
+
+int64_t JsonSettingsStore::GetInt64(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    int64_t value = 0;
+    JsonUtil::GetInt64(Resolve(key, Length16(key), start, false).mNode, value);
+    return value;
+}
+
+double JsonSettingsStore::GetDouble(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    double value = 0.0;
+    JsonUtil::GetDouble(Resolve(key, Length16(key), start, false).mNode, value);
+    return value;
+}
+
+double JsonSettingsStore::GetDoubleNarrow(const char* key, JsonDomNode* start) {
+    return GetDouble(WideKey(key).Get(), start);
+}
+
+bool JsonSettingsStore::GetBool(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    bool value = false;
+    JsonUtil::GetBool(Resolve(key, Length16(key), start, false).mNode, value);
+    return value;
+}
+
+kelvstl::string JsonSettingsStore::GetString(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    kelvstl::string value;
+    JsonUtil::GetString(Resolve(key, Length16(key), start, false).mNode, value);
+    return value;
+}
+
+kelvstl::string16 JsonSettingsStore::GetWideString(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    kelvstl::string16 value;
+    if (!JsonUtil::GetWideString(Resolve(key, Length16(key), start, false).mNode, value)) value.clear();
+    return value;
+}
+
+bool JsonSettingsStore::TryGetInt(const char16_t* key, int32_t& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
+    if (!node) return false;
+    out = 0;
+    JsonUtil::GetInt(node, out);
+    return true;
+}
+
+bool JsonSettingsStore::TryGetIntNarrow(const char* key, int32_t& out, JsonDomNode* start) {
+    return TryGetInt(WideKey(key).Get(), out, start);
+}
+
+bool JsonSettingsStore::TryGetInt64(const char16_t* key, int64_t& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
+    if (!node) return false;
+    out = 0;
+    JsonUtil::GetInt64(node, out);
+    return true;
+}
+
+bool JsonSettingsStore::TryGetDouble(const char16_t* key, double& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
+    if (!node) return false;
+    out = 0.0;
+    JsonUtil::GetDouble(node, out);
+    return true;
+}
+
+bool JsonSettingsStore::TryGetDoubleNarrow(const char* key, double& out, JsonDomNode* start) {
+    return TryGetDouble(WideKey(key).Get(), out, start);
+}
+
+bool JsonSettingsStore::TryGetBool(const char16_t* key, bool& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
+    if (!node) return false;
+    out = false;
+    JsonUtil::GetBool(node, out);
+    return true;
+}
+
+bool JsonSettingsStore::TryGetBoolNarrow(const char* key, bool& out, JsonDomNode* start) {
+    return TryGetBool(WideKey(key).Get(), out, start);
+}
+
+bool JsonSettingsStore::TryGetString(const char16_t* key, kelvstl::string& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    return JsonUtil::GetString(Resolve(key, Length16(key), start, true).mNode, out);
+}
+
+bool JsonSettingsStore::TryGetStringNarrow(const char* key, kelvstl::string& out, JsonDomNode* start) {
+    return TryGetString(WideKey(key).Get(), out, start);
+}
+
+bool JsonSettingsStore::TryGetWideString(const char16_t* key, kelvstl::string16& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
+    if (!node) return false;
+    kelvstl::string16 value;
+    if (JsonUtil::GetWideString(node, value)) out.swap(value);
+    else out.clear();
+    return true;
+}
+
+// ---- Writing ----
+
+namespace {
+
+// The node at the location as a node of the kind. A number, boolean, string or null of another
+// kind is replaced in its member entry by a fresh node; objects and arrays are never thrown
+// away by a scalar write, and a container's root has no entry to replace.
+JsonDomNode* NodeOfKind(JsonDomNode* node, JsonDomObject* parent, size_t index, int32_t kind) {
+    if (!node) return nullptr;
+    if (node->mKind == kind) return node;
+    if (!parent || !IsScalarKind(node->mKind) || index >= parent->mMembers.size()) return nullptr;
+    JsonDomObjectValue& member = parent->mMembers[index];
+    if (member.mNode != node) return nullptr;
+    JsonDomNode* fresh = parent->CreateNode(kind);
+    if (!fresh) return nullptr;
+    fresh->mParent = parent;
+    member.mNode = fresh;
+    JsonDomNode::DestroyNode(node);
+    return fresh;
+}
+
+} // namespace
+
+bool JsonSettingsStore::SetIntegerValue(const char16_t* key, int64_t value, JsonDomNode* start, bool create) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    const Location location = Resolve(key, Length16(key), start, create);
+    if (!location.mNode) return create && CreateInt64(key, value, start) != nullptr;
+    JsonDomNode* node = NodeOfKind(location.mNode, location.mParent, location.mIndex, JsonDomNode::kKindInteger);
+    if (!node) return false;
+    static_cast<Zazi::Json::JsonDomInteger*>(node)->mValue = value;
+    return true;
+}
+
+bool JsonSettingsStore::SetBoolValue(const char16_t* key, bool value, JsonDomNode* start, bool create) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    const Location location = Resolve(key, Length16(key), start, create);
+    if (!location.mNode) return create && CreateBool(key, value, start) != nullptr;
+    JsonDomNode* node = NodeOfKind(location.mNode, location.mParent, location.mIndex, JsonDomNode::kKindBool);
+    if (!node) return false;
+    static_cast<Zazi::Json::JsonDomBool*>(node)->mValue = value;
+    return true;
+}
+
+bool JsonSettingsStore::SetStringValue(const char16_t* key, const char* value, size_t length, JsonDomNode* start,
+                                       bool create) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    const Location location = Resolve(key, Length16(key), start, create);
+    if (!location.mNode) {
+        if (!create) return false;
+        JsonDomNode* node = CreateMember(key, JsonDomNode::kKindString, start);
+        if (node) node->AsJsonDomString()->mValue.assign(value, length);
+        return node != nullptr;
+    }
+    JsonDomNode* node = NodeOfKind(location.mNode, location.mParent, location.mIndex, JsonDomNode::kKindString);
+    if (!node) return false;
+    node->AsJsonDomString()->mValue.assign(value, length);
+    return true;
+}
+
+bool JsonSettingsStore::SetInt(const char16_t* key, int32_t value, JsonDomNode* start) {
+    return SetIntegerValue(key, value, start, true);
+}
+
+bool JsonSettingsStore::SetInt64(const char16_t* key, int64_t value, JsonDomNode* start) {
+    return SetIntegerValue(key, value, start, true);
+}
+
+bool JsonSettingsStore::SetBool(const char16_t* key, bool value, JsonDomNode* start) {
+    return SetBoolValue(key, value, start, true);
+}
+
+bool JsonSettingsStore::SetString(const char16_t* key, const char* value, JsonDomNode* start) {
+    return SetStringValue(key, value ? value : "", value ? std::strlen(value) : 0, start, true);
+}
+
+bool JsonSettingsStore::SetWideString(const char16_t* key, const char16_t* value, JsonDomNode* start) {
+    kelvstl::string text;
+    if (!ToUtf8(text, value, Length16(value))) text.clear();
+    return SetStringValue(key, text.data(), text.size(), start, true);
+}
+
+bool JsonSettingsStore::SetIntExisting(const char16_t* key, int32_t value, JsonDomNode* start) {
+    return SetIntegerValue(key, value, start, false);
+}
+
+bool JsonSettingsStore::SetIntExistingNarrow(const char* key, int32_t value, JsonDomNode* start) {
+    return SetIntegerValue(WideKey(key).Get(), value, start, false);
+}
+
+bool JsonSettingsStore::SetInt64Existing(const char16_t* key, int64_t value, JsonDomNode* start) {
+    return SetIntegerValue(key, value, start, false);
+}
+
+bool JsonSettingsStore::SetBoolExisting(const char16_t* key, bool value, JsonDomNode* start) {
+    return SetBoolValue(key, value, start, false);
+}
+
+bool JsonSettingsStore::SetStringExisting(const char16_t* key, const char* value, JsonDomNode* start) {
+    return SetStringValue(key, value ? value : "", value ? std::strlen(value) : 0, start, false);
+}
+
+bool JsonSettingsStore::SetWideStringExisting(const char16_t* key, const char16_t* value, JsonDomNode* start) {
+    kelvstl::string text;
+    if (!ToUtf8(text, value, Length16(value))) text.clear();
+    return SetStringValue(key, text.data(), text.size(), start, false);
+}
+
+// ---- Creating ----
+
+JsonDomNode* JsonSettingsStore::AttachMember(const char16_t* key, JsonDomNode* node, JsonDomNode* start) {
+    // The caller holds the lock and owns node until it is attached.
+    const size_t keyLength = Length16(key);
+    const size_t dot = key ? FindLastChar(key, keyLength, u'.') : keyLength;
+    JsonDomNode* parent = nullptr;
+    size_t nameStart = 0;
+    if (key && dot < keyLength) {
+        parent = Resolve(key, dot, start, false).mNode;
+        nameStart = dot + 1;
+    } else {
+        parent = start;
+    }
+    kelvstl::string name;
+    if (!node || !IsObject(parent) || !ToUtf8(name, key + nameStart, keyLength - nameStart)) {
+        JsonDomNode::DestroyNode(node);
+        return nullptr;
+    }
+    JsonDomObject* object = parent->AsJsonDomObject();
+    object->mMembers.emplace_back(object->GetAllocator(), object->GetAllocationFlags());
+    JsonDomObjectValue& member = object->mMembers.back();
+    member.mName.assign(name.data(), name.size());
+    member.mNode = node;
+    node->mParent = object;
+    return node;
+}
+
+JsonDomNode* JsonSettingsStore::CreateMember(const char16_t* key, int32_t kind, JsonDomNode* start) {
+    // Made from the parent's allocator when there is one, so the whole tree shares it.
+    const size_t keyLength = Length16(key);
+    const size_t dot = key ? FindLastChar(key, keyLength, u'.') : keyLength;
+    JsonDomNode* parent = key && dot < keyLength ? Resolve(key, dot, start, false).mNode : start;
+    if (!IsObject(parent)) return nullptr;
+    return AttachMember(key, parent->CreateNode(kind), start);
+}
+
+JsonDomNode* JsonSettingsStore::CreateInt(const char16_t* key, int32_t value, JsonDomNode* start) {
+    return CreateInt64(key, value, start);
+}
+
+JsonDomNode* JsonSettingsStore::CreateInt64(const char16_t* key, int64_t value, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindInteger, start);
+    if (node) static_cast<Zazi::Json::JsonDomInteger*>(node)->mValue = value;
+    return node;
+}
+
+JsonDomNode* JsonSettingsStore::CreateBool(const char16_t* key, bool value, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindBool, start);
+    if (node) static_cast<Zazi::Json::JsonDomBool*>(node)->mValue = value;
+    return node;
+}
+
+JsonDomNode* JsonSettingsStore::CreateDouble(const char16_t* key, double value, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindDouble, start);
+    if (node) static_cast<Zazi::Json::JsonDomDouble*>(node)->mValue = value;
+    return node;
+}
+
+JsonDomNode* JsonSettingsStore::CreateString(const char16_t* key, const char* value, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindString, start);
+    if (node && value) node->AsJsonDomString()->mValue.assign(value);
+    return node;
+}
+
+JsonDomNode* JsonSettingsStore::CreateWideString(const char16_t* key, const char16_t* value, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    kelvstl::string text;
+    if (!ToUtf8(text, value, Length16(value))) text.clear();
+    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindString, start);
+    if (node) node->AsJsonDomString()->mValue.assign(text.data(), text.size());
+    return node;
+}
+
+JsonDomObject* JsonSettingsStore::CreateObject(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindObject, start);
+    return node ? node->AsJsonDomObject() : nullptr;
+}
+
+JsonDomArray* JsonSettingsStore::CreateArray(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindArray, start);
+    return node ? node->AsJsonDomArray() : nullptr;
+}
+
+JsonDomNode* JsonSettingsStore::CreateCopy(const char16_t* key, JsonDomNode* node, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!node) return nullptr;
+    return AttachMember(key, node->Clone(), start);
+}
+
+// ---- Removing and array searches ----
+
+bool JsonSettingsStore::RemoveMember(const char* name, JsonDomNode* object) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!name || !IsObject(object)) return false;
+    JsonDomObject* target = object->AsJsonDomObject();
+    const auto member = target->FindMember(name, 0);
+    if (member == target->mMembers.end()) return false;
+    target->mMembers.erase(member);
+    return true;
+}
+
+JsonDomObject* JsonSettingsStore::FindArrayItemByInt(JsonDomNode* array, const char16_t* subKey, int32_t value) {
+    return FindArrayItemByTwoInts(array, subKey, value, nullptr, 0);
+}
+
+JsonDomObject* JsonSettingsStore::FindArrayItemByTwoInts(JsonDomNode* array, const char16_t* subKey1, int32_t value1,
+                                                         const char16_t* subKey2, int32_t value2) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!IsArray(array) || !subKey1) return nullptr;
+    const size_t length1 = Length16(subKey1);
+    const size_t length2 = Length16(subKey2);
+    for (JsonDomNode* element : array->AsJsonDomArray()->mElements) {
+        if (!IsObject(element)) continue;
+        int32_t first = 0;
+        JsonUtil::GetInt(Walk(subKey1, length1, 0, element).mNode, first);
+        if (first != value1) continue;
+        if (subKey2) {
+            int32_t second = 0;
+            JsonUtil::GetInt(Walk(subKey2, length2, 0, element).mNode, second);
+            if (second != value2) continue;
+        }
+        return element->AsJsonDomObject();
+    }
+    return nullptr;
+}
+
+JsonDomObject* JsonSettingsStore::FindArrayItemByString(JsonDomNode* array, const char16_t* subKey,
+                                                        const char16_t* value) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!IsArray(array) || !subKey) return nullptr;
+    const size_t keyLength = Length16(subKey);
+    const std::u16string_view wanted(value ? value : u"", Length16(value));
+    kelvstl::string16 text;
+    for (JsonDomNode* element : array->AsJsonDomArray()->mElements) {
+        if (!IsObject(element)) continue;
+        if (!JsonUtil::GetWideString(Walk(subKey, keyLength, 0, element).mNode, text)) text.clear();
+        if (std::u16string_view(text) == wanted) return element->AsJsonDomObject();
+    }
+    return nullptr;
+}
+
+bool JsonSettingsStore::RemoveArrayItemByString(JsonDomNode* array, const char* name, const char* value) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!IsArray(array) || !name) return false;
+    const std::string_view wanted(value ? value : "");
+    auto& elements = array->AsJsonDomArray()->mElements;
+    for (auto it = elements.begin(); it != elements.end(); ++it) {
+        if (!IsObject(*it)) continue;
+        JsonDomObject* element = (*it)->AsJsonDomObject();
+        const auto member = element->FindMember(name, 0);
+        std::string_view text;
+        if (member != element->mMembers.end() && member->mNode && member->mNode->mKind == JsonDomNode::kKindString) {
+            const kelvstl::string& held = member->mNode->AsJsonDomString()->mValue;
+            text = std::string_view(held.data(), held.size());
+        }
+        if (text != wanted) continue;
+        JsonDomNode* removed = *it;
+        elements.erase(it);
+        JsonDomNode::DestroyNode(removed);
+        return true;
+    }
+    return false;
+}
+
+bool JsonSettingsStore::AppendArrayFromWriterText(JsonDomNode* target, JsonUtil::StringJsonWriter& writer,
+                                                  bool clear) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    if (!IsArray(target)) return false;
+    const kelvstl::string text(writer.GetText());
+    JsonUtil::JsonDocument document;
+    JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), false);
+    JsonDomObject* root = JsonUtil::GetRootObject(&document);
+    JsonDomNode* source = root ? Zazi::Json::GetNodeByPath(root, "/#0") : nullptr;
+    if (!IsArray(source)) return false;
+
+    // All copies are made before the target changes, so a copy that fails leaves it as it was.
+    JsonDomArray* into = target->AsJsonDomArray();
+    JsonDomArray::ElementList copies(into->mElements.get_allocator());
+    bool ok = true;
+    for (JsonDomNode* element : source->AsJsonDomArray()->mElements) {
+        JsonDomNode* copy = element ? element->Clone() : nullptr;
+        if (!copy) {
+            ok = false;
+            break;
+        }
+        copies.push_back(copy);
+    }
+    if (!ok) {
+        for (JsonDomNode* copy : copies) JsonDomNode::DestroyNode(copy);
+        return false;
+    }
+    if (clear) {
+        for (JsonDomNode* element : into->mElements) JsonDomNode::DestroyNode(element);
+        into->mElements.clear();
+    }
+    for (JsonDomNode* copy : copies) {
+        copy->mParent = into;
+        into->mElements.push_back(copy);
+    }
+    return true;
+}
+
+kelvstl::string JsonSettingsStore::NodeToText(JsonDomNode* node) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    kelvstl::string text;
+    if (!WriteNodeText(node, text)) text.clear();
+    return text;
+}
+
+int32_t JsonSettingsStore::GetPlayerDataEnergy(const Zazi::RivoriApp::NetworkUserProfile*) {
+    return GetInt(u"PlayerData.Energy");
+}
+
+int32_t JsonSettingsStore::GetPlayerDataAvatarIconId(const Zazi::RivoriApp::NetworkUserProfile*) {
+    return GetInt(u"PlayerData.AvatarIconId");
+}

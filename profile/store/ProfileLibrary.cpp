@@ -1,0 +1,1 @@
+// Game data store and player profile.

@@ -1,0 +1,138 @@
+#include "runtime/ThreadCache.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace Zazi::Allocator {
+
+namespace {
+
+// Serialises the two ways a cache can end (its thread ends, its heap is torn down) and the
+// binding of new caches. Held rarely and briefly, so a yielding spin lock that needs no
+// construction is enough. Always taken before a heap's lock, never after.
+std::atomic<bool> sLifetimeBusy{false};
+
+class LifetimeLock {
+public:
+    LifetimeLock() {
+        while (sLifetimeBusy.exchange(true, std::memory_order_acquire)) sched_yield();
+    }
+    ~LifetimeLock() { sLifetimeBusy.store(false, std::memory_order_release); }
+    LifetimeLock(const LifetimeLock&) = delete;
+    LifetimeLock& operator=(const LifetimeLock&) = delete;
+};
+
+} // namespace
+
+ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
+    if (tThreadEnded || slot <= 0 || slot >= kSlotCount) return nullptr;
+    // The key's destructor is what hands a thread's chunks back when it ends; without it the
+    // chunks would be lost, so no key means no cache.
+    static pthread_key_t sEndKey;
+    static const bool sEndKeyValid = pthread_key_create(&sEndKey, &ThreadCache::ThreadEnding) == 0;
+    static thread_local bool tEndWatched = false;
+    if (!sEndKeyValid) return nullptr;
+    if (!tEndWatched) {
+        if (pthread_setspecific(sEndKey, reinterpret_cast<void*>(1)) != 0) return nullptr;
+        tEndWatched = true;
+    }
+    // From the C library, not from a heap: a cache may outlive the heap it served.
+    void* memory = std::calloc(1, sizeof(ThreadCache));
+    if (!memory) return nullptr;
+    auto* cache = new (memory) ThreadCache();
+
+    LifetimeLock lifetime;
+    heap->Lock();
+    cache->mHeap = heap;
+    cache->mSlot = &tSlots[slot];
+    cache->mPrev = nullptr;
+    cache->mNext = heap->mCacheList;
+    if (heap->mCacheList) heap->mCacheList->mPrev = cache;
+    heap->mCacheList = cache;
+    ++heap->mCacheCount;
+    tSlots[slot].store(cache, std::memory_order_relaxed);
+    heap->Unlock();
+    return cache;
+}
+
+void ThreadCache::Destroy(ThreadCache* cache) {
+    cache->~ThreadCache();
+    std::free(cache);
+}
+
+// Runs once per ending thread that made a cache, after its thread_local destructors. Anything
+// this thread frees or allocates afterwards goes straight to the heaps.
+void ThreadCache::ThreadEnding(void*) {
+    LifetimeLock lifetime;
+    tThreadEnded = true;
+    for (std::atomic<ThreadCache*>& slot : tSlots) {
+        ThreadCache* cache = slot.load(std::memory_order_relaxed);
+        if (!cache) continue;
+        GeneralAllocator* heap = cache->mHeap;
+        heap->Lock();
+        heap->FlushCacheLocked(cache);
+        if (cache->mPrev) {
+            cache->mPrev->mNext = cache->mNext;
+        } else {
+            heap->mCacheList = cache->mNext;
+        }
+        if (cache->mNext) cache->mNext->mPrev = cache->mPrev;
+        --heap->mCacheCount;
+        heap->mMallocCount.store(heap->mMallocCount.load(std::memory_order_relaxed) + cache->GetMallocCount(),
+                                 std::memory_order_relaxed);
+        heap->Unlock();
+        slot.store(nullptr, std::memory_order_relaxed);
+        Destroy(cache);
+    }
+}
+
+// The owners are alive (an ended thread has already left the list) but none of them may touch
+// a heap that is being torn down, so their slots can be cleared from here.
+void ThreadCache::DropAll(GeneralAllocator* heap) {
+    LifetimeLock lifetime;
+    heap->Lock();
+    while (ThreadCache* cache = heap->mCacheList) {
+        heap->mCacheList = cache->mNext;
+        heap->mMallocCount.store(heap->mMallocCount.load(std::memory_order_relaxed) + cache->GetMallocCount(),
+                                 std::memory_order_relaxed);
+        cache->mSlot->store(nullptr, std::memory_order_relaxed);
+        Destroy(cache);
+    }
+    heap->mCacheCount = 0;
+    heap->Unlock();
+}
+
+bool ThreadCache::Holds(int index, const Chunk* chunk) const {
+    for (const Chunk* held = mHeads[index]; held; held = held->mFd) {
+        if (held == chunk) return true;
+    }
+    return false;
+}
+
+ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
+    if (mCounts[index] <= keep) return nullptr;
+    Chunk* rest;
+    if (keep == 0) {
+        rest = mHeads[index];
+        mHeads[index] = nullptr;
+    } else {
+        Chunk* last = mHeads[index];
+        for (uint32_t i = 1; i < keep; ++i) last = last->mFd;
+        rest = last->mFd;
+        last->mFd = nullptr;
+    }
+    mCounts[index] = static_cast<uint16_t>(keep);
+    return rest;
+}
+
+bool ThreadCache::IsEmpty() const {
+    for (const Chunk* head : mHeads) {
+        if (head) return false;
+    }
+    return true;
+}
+
+} // namespace Zazi::Allocator
