@@ -21,7 +21,6 @@ using DefaultHeapType = Brasq::GeneralAllocatorT<GeneralAllocator>;
 // Static storage with no constructor or destructor of its own: the heap must exist before any
 // static initialiser allocates and must outlive every static destructor that frees.
 alignas(DefaultHeapType) unsigned char sDefaultHeapStorage[sizeof(DefaultHeapType)];
-std::atomic<GeneralAllocator*> sDefaultHeap{nullptr};
 std::atomic<bool> sCreating{false};
 
 #ifdef VUDUDA_SYSTEM_HEAP
@@ -57,28 +56,29 @@ alignas(DefaultAdapterType) unsigned char sAdapterStorage[sizeof(DefaultAdapterT
 
 } // namespace
 
+// Constant-initialised: it must read null before any static initialiser runs.
+std::atomic<GeneralAllocator*> DefaultAllocatorDetail::gDefaultHeap{nullptr};
+
 bool CreateDefaultAllocator() {
-    if (sDefaultHeap.load(std::memory_order_acquire)) return true;
+    if (DefaultAllocatorDetail::gDefaultHeap.load(std::memory_order_acquire)) return true;
     // The first call normally comes from a static initialiser on the main thread, but a library
     // that starts threads during static initialisation must not build the heap twice.
     while (sCreating.exchange(true, std::memory_order_acquire)) sched_yield();
-    if (!sDefaultHeap.load(std::memory_order_relaxed)) {
+    if (!DefaultAllocatorDetail::gDefaultHeap.load(std::memory_order_relaxed)) {
         auto* heap = new (sDefaultHeapStorage) DefaultHeapType();
         heap->SetName("Default");
         const uint32_t size = GetMainHeapSize();
         heap->SetOption(GeneralAllocator::kOptionCoreIncrementSize, size);
         heap->AddCore(nullptr, size, GeneralAllocator::kCoreTypeMMap);
-        sDefaultHeap.store(heap, std::memory_order_release);
+        DefaultAllocatorDetail::gDefaultHeap.store(heap, std::memory_order_release);
     }
     sCreating.store(false, std::memory_order_release);
     return true;
 }
 
-GeneralAllocator* GetDefaultHeap() {
-    GeneralAllocator* heap = sDefaultHeap.load(std::memory_order_acquire);
-    if (heap) return heap;
+GeneralAllocator* DefaultAllocatorDetail::CreateAndGetDefaultHeap() {
     CreateDefaultAllocator();
-    return sDefaultHeap.load(std::memory_order_acquire);
+    return DefaultAllocatorDetail::gDefaultHeap.load(std::memory_order_acquire);
 }
 
 void FreeToOwner(void* block) {

@@ -1,15 +1,27 @@
 #pragma once
 // The process-wide "Default" heap and the named allocation forms the container layer uses.
+#include <atomic>
 #include <cstddef>
 
 namespace Zazi::Allocator {
 
 class GeneralAllocator;
 
+namespace DefaultAllocatorDetail {
+// Published once the default heap exists; every global allocation reads it.
+extern std::atomic<GeneralAllocator*> gDefaultHeap;
+GeneralAllocator* CreateAndGetDefaultHeap();
+} // namespace DefaultAllocatorDetail
+
 // Builds the default heap in static storage the first time; true once it exists.
 bool CreateDefaultAllocator();
 // The default heap, built on first use.
-GeneralAllocator* GetDefaultHeap();
+inline GeneralAllocator* GetDefaultHeap() {
+    if (GeneralAllocator* heap = DefaultAllocatorDetail::gDefaultHeap.load(std::memory_order_acquire)) [[likely]] {
+        return heap;
+    }
+    return DefaultAllocatorDetail::CreateAndGetDefaultHeap();
+}
 // Returns a block to whichever live heap owns it, or to the C library when none does.
 void FreeToOwner(void* block);
 

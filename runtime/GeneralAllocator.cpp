@@ -2,10 +2,12 @@
 
 #include "runtime/Futex.h"
 #include "runtime/HeapRegistry.h"
+#include "runtime/ThreadCache.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -115,11 +117,14 @@ bool GeneralAllocator::Init(void* initialCore, size_t initialCoreSize, CoreType 
     mPageSize = pageSize > 0 ? static_cast<size_t>(pageSize) : 4096;
     mMapGranularity = mPageSize;
     if (!mRegistrySlot) mRegistrySlot = HeapRegistry::AddHeap(this);
+    UpdateCacheSlot();
     if (initialCore) return AddCore(initialCore, initialCoreSize, coreType, initialCoreSize, coreFree, coreFreeContext);
     return true;
 }
 
 GeneralAllocator::~GeneralAllocator() {
+    mCacheSlot.store(0, std::memory_order_relaxed);
+    ThreadCache::DropAll(this);
     Lock();
     if (mHaveFastChunks) ConsolidateFastBins();
     while (mDirectList) UnmapDirect(reinterpret_cast<Chunk*>(mDirectList->mFirstChunk));
@@ -177,13 +182,28 @@ void GeneralAllocator::AssertionFailure(const char* expression, const char* mess
 // ---------------------------------------------------------------------------------------------
 // Allocation
 
-// The call count is bumped under the futex that every Malloc takes anyway: a locked add of its
-// own cost as much as the rest of a fast-bin allocation, and the count comes out the same.
+// Calls that take the futex are counted under it, calls a thread cache serves are counted in
+// that cache: a locked add of their own would cost as much as the rest of a small allocation,
+// and the sum (GetMallocCount) comes out the same.
 void GeneralAllocator::CountCall() {
     mMallocCount.store(mMallocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void* GeneralAllocator::Malloc(size_t size, uint32_t flags) {
+    if (size <= ThreadCache::kMaxRequestSize && !(flags & kAllocationFlagHigh)) {
+        if (const int slot = mCacheSlot.load(std::memory_order_relaxed)) {
+            const size_t chunkSize = RequestToChunkSize(size);
+            const int index = ThreadCache::ClassOf(chunkSize);
+            ThreadCache* cache = ThreadCache::Find(slot);
+            if (cache && !cache->IsFlushRequested()) [[likely]] {
+                if (Chunk* chunk = cache->Pop(index)) [[likely]] {
+                    cache->CountCall();
+                    return reinterpret_cast<char*>(chunk) + kChunkHeader;
+                }
+            }
+            return MallocThroughCache(cache, chunkSize, index);
+        }
+    }
     if (size > kMaxRequestSize) {
         mMallocCount.fetch_add(1, std::memory_order_relaxed);
         return nullptr;
@@ -201,12 +221,8 @@ void* GeneralAllocator::MallocAligned(size_t size, size_t alignment, size_t alig
     // meet, would hand back a block that breaks the caller's layout: refuse instead.
     if (alignment & (alignment - 1)) return Refuse();
     if (alignment <= 16) {
-        if (alignmentOffset % alignment != 0 || size > kMaxRequestSize) return Refuse();
-        Lock();
-        CountCall();
-        void* block = MallocLocked(RequestToChunkSize(size), flags);
-        Unlock();
-        return block;
+        if (alignmentOffset % alignment != 0) return Refuse();
+        return Malloc(size, flags);
     }
     if (alignmentOffset & kAlignMask) return Refuse();
     alignmentOffset &= alignment - 1;
@@ -265,10 +281,40 @@ void* GeneralAllocator::Refuse() {
     return nullptr;
 }
 
+// The class ran empty (or the cache was asked to hand everything back): fetch half a class worth
+// under one lock, so that the next requests of this size stay local again.
+void* GeneralAllocator::MallocThroughCache(ThreadCache* cache, size_t chunkSize, int index) {
+    if (!cache) cache = ThreadCache::Create(this, mRegistrySlot);
+    Lock();
+    if (!cache) {
+        CountCall();
+        void* block = MallocLocked(chunkSize, 0);
+        Unlock();
+        return block;
+    }
+    cache->CountCall();
+    if (cache->IsFlushRequested()) FlushCacheLocked(cache);
+    Chunk* first = TryAllocate(chunkSize, false);
+    if (!first) {
+        void* block = MallocLocked(chunkSize, 0);
+        Unlock();
+        return block;
+    }
+    const uint32_t wanted = cache->GetLimit(index) / 2;
+    for (uint32_t count = cache->GetCount(index); count < wanted; ++count) {
+        Chunk* chunk = TryAllocate(chunkSize, false);
+        if (!chunk) break;
+        cache->Push(index, chunk);
+    }
+    Unlock();
+    return reinterpret_cast<char*>(first) + kChunkHeader;
+}
+
 void* GeneralAllocator::MallocLocked(size_t chunkSize, uint32_t flags) {
     bool high = (flags & kAllocationFlagHigh) != 0;
     bool retried = false;
     bool directTried = false;
+    bool cachesFlushed = false;
     bool grown = false;
     uint32_t handlerCalls = 0;
     for (;;) {
@@ -281,6 +327,17 @@ void* GeneralAllocator::MallocLocked(size_t chunkSize, uint32_t flags) {
             retried = true;
             high = !high;
             continue;
+        }
+        // Before taking more memory, get back what the thread caches hold: ours at once, the
+        // other threads' the next time they come by.
+        if (!cachesFlushed && mCacheList) {
+            cachesFlushed = true;
+            RequestCacheFlushLocked();
+            if (FlushOwnCacheLocked()) {
+                high = (flags & kAllocationFlagHigh) != 0;
+                retried = false;
+                continue;
+            }
         }
         if (!grown && mSystemAllocEnabled) {
             grown = true;
@@ -434,7 +491,20 @@ GeneralAllocator::Chunk* GeneralAllocator::CarveTop(size_t chunkSize, bool high)
 }
 
 void GeneralAllocator::RecentreFence() {
-    if (mFenceEnabled && mTop) mFence = reinterpret_cast<char*>(mTop) + ((SizeOf(mTop) >> 1) & ~kAlignMask);
+    if (mFenceEnabled && mTop) SetFence(reinterpret_cast<char*>(mTop) + ((SizeOf(mTop) >> 1) & ~kAlignMask));
+}
+
+// The copy for the thread caches moves only in steps: every thread reads it on every release,
+// and rewriting it on each carve from the top would take that line away from all of them. A
+// chunk within a step of the fence may thus be taken for the wrong region, which only bends the
+// placement preference.
+void GeneralAllocator::SetFence(char* fence) {
+    constexpr uintptr_t kStep = 64 * 1024;
+    mFence = fence;
+    const auto value = reinterpret_cast<uintptr_t>(fence);
+    const uintptr_t published = mCacheFence.load(std::memory_order_relaxed);
+    const uintptr_t distance = value > published ? value - published : published - value;
+    if (!fence || !published || distance >= kStep) mCacheFence.store(value, std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -442,9 +512,107 @@ void GeneralAllocator::RecentreFence() {
 
 void GeneralAllocator::Free(void* block) {
     if (!block) return;
+    Chunk* chunk = CHUNK_AT(block, -static_cast<ptrdiff_t>(kChunkHeader));
+    if (const int slot = mCacheSlot.load(std::memory_order_relaxed)) {
+        // Another thread may flip the previous-in-use bit of this word under the lock meanwhile;
+        // the size and the other marks stay put while the block is in use.
+        const uint32_t head = std::atomic_ref<uint32_t>(chunk->mSize).load(std::memory_order_relaxed);
+        const size_t size = head & kSizeMask;
+        const uintptr_t fence = mCacheFence.load(std::memory_order_relaxed);
+        // Direct mappings, chunks with a bin's marks and chunks of the high region take the
+        // checked way. The successor's header is not consulted here: it often shares a line
+        // with another thread's block, and the checked way still reads it.
+        if (!(head & (kIsDirect | kFastMarks | kLargeMark)) && size >= kMinChunk &&
+            size <= ThreadCache::kMaxChunkSize && !(reinterpret_cast<uintptr_t>(block) & kAlignMask) &&
+            (fence == 0 || reinterpret_cast<uintptr_t>(chunk) < fence)) {
+            const int index = ThreadCache::ClassOf(size);
+            ThreadCache* cache = ThreadCache::Find(slot);
+            if (cache && !cache->IsFlushRequested() && !IsCached(chunk)) [[likely]] {
+                if (cache->Push(index, chunk)) [[likely]] return;
+            }
+            FreeThroughCache(cache, chunk, index);
+            return;
+        }
+    }
     Lock();
-    FreeLocked(CHUNK_AT(block, -static_cast<ptrdiff_t>(kChunkHeader)));
+    FreeLocked(chunk);
+    HonourFlushRequestLocked();
     Unlock();
+}
+
+// The class is full, the cache was asked to hand everything back, or the chunk sits in a cache
+// already. A full class sends its least recently freed half to the heap under one lock.
+void GeneralAllocator::FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index) {
+    if (IsCached(chunk)) {
+        char t[100]; std::snprintf(t, sizeof t, "DIAG cached size=%u cachehas=%d", chunk->mSize, cache ? 1 : 0);
+        ReportBadFree(reinterpret_cast<char*>(chunk) + kChunkHeader, t);
+        return;
+    }
+    if (!cache) cache = ThreadCache::Create(this, mRegistrySlot);
+    Lock();
+    if (!cache) {
+        FreeLocked(chunk);
+    } else {
+        if (cache->IsFlushRequested()) FlushCacheLocked(cache);
+        if (!cache->Push(index, chunk)) {
+            FlushCacheClassLocked(cache, index, cache->GetLimit(index) / 2);
+            cache->Push(index, chunk);
+        }
+        HonourFlushRequestLocked();
+    }
+    Unlock();
+}
+
+void GeneralAllocator::FlushCacheLocked(ThreadCache* cache) {
+    cache->ClearFlushRequest();
+    for (int index = 0; index < ThreadCache::kClassCount; ++index) FlushCacheClassLocked(cache, index, 0);
+}
+
+void GeneralAllocator::FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep) {
+    Chunk* chunk = cache->TakeTail(index, keep);
+    while (chunk) {
+        Chunk* next = chunk->mFd;
+        chunk->mBk = nullptr; // no stale mark may outlive the cache's hold on the chunk
+        FreeLocked(chunk);
+        chunk = next;
+    }
+}
+
+// The calling thread's cache of this heap, if it has one.
+ThreadCache* GeneralAllocator::OwnCache() const {
+    return mRegistrySlot > 0 && mRegistrySlot < ThreadCache::kSlotCount ? ThreadCache::Find(mRegistrySlot) : nullptr;
+}
+
+bool GeneralAllocator::FlushOwnCacheLocked() {
+    ThreadCache* cache = OwnCache();
+    if (!cache || cache->IsEmpty()) return false;
+    FlushCacheLocked(cache);
+    return true;
+}
+
+// Trimming may have asked for the caches back while this thread was inside the heap; its own
+// cache can go back before the lock is released.
+void GeneralAllocator::HonourFlushRequestLocked() {
+    if (!mCacheList) return;
+    ThreadCache* cache = OwnCache();
+    if (cache && cache->IsFlushRequested()) FlushCacheLocked(cache);
+}
+
+void GeneralAllocator::RequestCacheFlushLocked() {
+    for (ThreadCache* cache = mCacheList; cache; cache = cache->mNext) cache->RequestFlush();
+}
+
+void GeneralAllocator::UpdateCacheSlot() {
+    const bool usable = mCacheEnabled && mFutex && mRegistrySlot > 0 && mRegistrySlot < ThreadCache::kSlotCount;
+    mCacheSlot.store(usable ? mRegistrySlot : 0, std::memory_order_relaxed);
+}
+
+uint64_t GeneralAllocator::GetMallocCount() const {
+    if (mFutex) mFutex->Lock();
+    uint64_t count = mMallocCount.load(std::memory_order_relaxed);
+    for (const ThreadCache* cache = mCacheList; cache; cache = cache->mNext) count += cache->GetMallocCount();
+    if (mFutex) mFutex->Unlock();
+    return count;
 }
 
 void GeneralAllocator::ReportBadFree(const void* block, const char* message) {
@@ -462,10 +630,12 @@ void GeneralAllocator::FreeLocked(Chunk* chunk) {
     const size_t size = head & kSizeMask;
     // Cheap checks that catch a second free of the same block before it corrupts the bins.
     const char* address = reinterpret_cast<const char*>(chunk);
-    if ((head & kFastMarks) == kFastMarks || size < kMinChunk || !(CHUNK_AT(chunk, size)->mSize & kPrevInUse) ||
+    if ((head & kFastMarks) == kFastMarks || size < kMinChunk || IsCached(chunk) ||
+        !(CHUNK_AT(chunk, size)->mSize & kPrevInUse) ||
         (mTop && address >= reinterpret_cast<const char*>(mTop) &&
          address < reinterpret_cast<const char*>(mTop) + SizeOf(mTop))) {
-        ReportBadFree(address + kChunkHeader, "block freed twice or not allocated");
+        { char t[200]; std::snprintf(t, sizeof t, "DIAG locked bk=%p fd=%p heap=%p fast=%d small=%d cached=%d next=%d top=%d head=%x", (void*)chunk->mBk, (void*)chunk->mFd, (void*)this, (head & kFastMarks) == kFastMarks, size < kMinChunk, IsCached(chunk), !(CHUNK_AT(chunk, size)->mSize & kPrevInUse), mTop && address >= reinterpret_cast<const char*>(mTop) && address < reinterpret_cast<const char*>(mTop) + SizeOf(mTop), head);
+        ReportBadFree(address + kChunkHeader, t); }
         return;
     }
     if (size <= mMaxFastSize && (!mFence || address < mFence)) {
@@ -628,8 +798,9 @@ void* GeneralAllocator::FindAllocatedBlock(const void* address, bool exact) {
             const size_t size = SizeOf(chunk);
             char* begin = reinterpret_cast<char*>(chunk);
             Chunk* next = CHUNK_AT(chunk, size);
-            const bool allocated =
-                chunk != mTop && (chunk->mSize & kFastMarks) != kFastMarks && (next->mSize & kPrevInUse);
+            // A chunk in a thread cache is in use for the bins but free for the program.
+            const bool allocated = chunk != mTop && (chunk->mSize & kFastMarks) != kFastMarks &&
+                                   (next->mSize & kPrevInUse) && !IsCached(chunk);
             char* user = begin + kChunkHeader;
             if (allocated && p >= user && p < begin + size + sizeof(uint32_t)) {
                 return !exact || p == user ? user : nullptr;
@@ -736,7 +907,7 @@ bool GeneralAllocator::AddCoreLocked(void* core, size_t size, CoreType coreType,
 
     if (mCoreCount > 1) {
         mFenceEnabled = false;
-        mFence = nullptr;
+        SetFence(nullptr);
     } else {
         RecentreFence();
     }
@@ -815,7 +986,33 @@ size_t GeneralAllocator::Trim() {
         block = next;
     }
     if (topReleased) PromoteTop();
+    if (mCacheList) AskCachesForBlockers();
     return released;
+}
+
+// A releasable block that stays in use only by what thread caches could be holding is probably
+// kept by them: ask for the caches back, and the frees that follow trim again.
+void GeneralAllocator::AskCachesForBlockers() {
+    size_t cacheable = 0;
+    for (const ThreadCache* cache = mCacheList; cache; cache = cache->mNext) cacheable += cache->GetMaxBytes();
+    for (CoreBlock* block = mCoreList; block; block = block->mNext) {
+        if (!block->mMayRelease && !(block->mType == kCoreTypeMMap && mTrimFirstCore)) continue;
+        char* first = block->mFirstChunk;
+        char* end = reinterpret_cast<char*>(
+            reinterpret_cast<uintptr_t>(static_cast<char*>(block->mCore) + block->mLength) & ~uintptr_t(kAlignMask));
+        Chunk* fence = CHUNK_AT(end, -static_cast<ptrdiff_t>(2 * kFenceSize));
+        size_t freeTail = 0;
+        if (!(fence->mSize & kPrevInUse)) {
+            freeTail = fence->mPrevSize;
+        } else if (mTop && CHUNK_AT(mTop, SizeOf(mTop)) == fence) {
+            freeTail = SizeOf(mTop);
+        }
+        const size_t used = static_cast<size_t>(reinterpret_cast<char*>(fence) - first) - freeTail;
+        if (used != 0 && used <= cacheable) {
+            RequestCacheFlushLocked();
+            return;
+        }
+    }
 }
 
 // The top went away with its block: the largest free chunk left takes its place, or the first
@@ -915,9 +1112,17 @@ bool GeneralAllocator::SetOption(int option, int64_t value) {
         if (value && !mFutex) {
             mFutex = new (mFutexStorage) Thread::Futex();
         } else if (!value && mFutex) {
+            // Without the lock no other thread's cache can be handed back safely. Ours goes back
+            // now; what the others hold stays in use until the heap is torn down.
+            mCacheSlot.store(0, std::memory_order_relaxed);
+            Lock();
+            FlushOwnCacheLocked();
+            Unlock();
+            ThreadCache::DropAll(this);
             mFutex->~Futex();
             mFutex = nullptr;
         }
+        UpdateCacheSlot();
         return true;
     }
     if (value < 0) return false;
@@ -962,6 +1167,11 @@ bool GeneralAllocator::SetOption(int option, int64_t value) {
         break;
     case kOptionTrimFirstCore:
         mTrimFirstCore = amount != 0;
+        break;
+    case kOptionThreadCache:
+        mCacheEnabled = amount != 0;
+        UpdateCacheSlot();
+        if (!mCacheEnabled) FlushOwnCacheLocked();
         break;
     default:
         break; // accepted, no effect

@@ -4,6 +4,11 @@
 // While a heap has a single core block it keeps a fence in the middle of the top chunk, so
 // that long-lived "high" blocks and ordinary "low" blocks grow from opposite ends and do not
 // fragment each other.
+//
+// In front of a thread-safe heap each thread keeps a small cache of freed chunks up to 1 KiB
+// (ThreadCache.h), so that most small allocations and releases take no lock at all. Cached
+// chunks count as free for ValidateAddress and as in use for the bins; they come back to the
+// heap in batches, when their thread ends, and when the heap runs short or trims.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -153,8 +158,13 @@ private:
     void FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep);
     bool FlushOwnCacheLocked();
     void RequestCacheFlushLocked();
+    void HonourFlushRequestLocked();
+    void AskCachesForBlockers();
+    ThreadCache* OwnCache() const;
     void UpdateCacheSlot();
-    bool IsCachedLocked(const Chunk* chunk) const;
+    // What a chunk in one of this heap's thread caches carries in its first user word.
+    Chunk* CacheMark() const { return reinterpret_cast<Chunk*>(const_cast<std::atomic<int>*>(&mCacheSlot)); }
+    bool IsCached(const Chunk* chunk) const { return chunk->mBk == CacheMark(); }
     void SetFence(char* fence);
     Chunk* TryAllocate(size_t chunkSize, bool high);
     Chunk* SearchBins(size_t chunkSize, bool high);
@@ -227,8 +237,7 @@ private:
     int mRegistrySlot = 0;
 
     ThreadCache* mCacheList = nullptr; // every thread's cache of this heap, under the futex
-    size_t mCacheCount = 0;
-    bool mCacheEnabled = true;
+    bool mCacheEnabled = false;
 
     SystemMemoryCallback mSystemMemoryCallback = nullptr;
     void* mSystemMemoryUserData = nullptr;

@@ -46,13 +46,19 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
 
     LifetimeLock lifetime;
     heap->Lock();
+    const size_t budget = ClassBudget(heap->mCoreIncrement);
+    cache->mMaxBytes = 0;
+    for (int index = 0; index < kClassCount; ++index) {
+        cache->mLimits[index] = static_cast<uint16_t>(LimitFor(budget, index));
+        cache->mMaxBytes += cache->mLimits[index] * ChunkSizeOf(index);
+    }
+    cache->mMark = heap->CacheMark();
     cache->mHeap = heap;
     cache->mSlot = &tSlots[slot];
     cache->mPrev = nullptr;
     cache->mNext = heap->mCacheList;
     if (heap->mCacheList) heap->mCacheList->mPrev = cache;
     heap->mCacheList = cache;
-    ++heap->mCacheCount;
     tSlots[slot].store(cache, std::memory_order_relaxed);
     heap->Unlock();
     return cache;
@@ -80,7 +86,6 @@ void ThreadCache::ThreadEnding(void*) {
             heap->mCacheList = cache->mNext;
         }
         if (cache->mNext) cache->mNext->mPrev = cache->mPrev;
-        --heap->mCacheCount;
         heap->mMallocCount.store(heap->mMallocCount.load(std::memory_order_relaxed) + cache->GetMallocCount(),
                                  std::memory_order_relaxed);
         heap->Unlock();
@@ -101,15 +106,7 @@ void ThreadCache::DropAll(GeneralAllocator* heap) {
         cache->mSlot->store(nullptr, std::memory_order_relaxed);
         Destroy(cache);
     }
-    heap->mCacheCount = 0;
     heap->Unlock();
-}
-
-bool ThreadCache::Holds(int index, const Chunk* chunk) const {
-    for (const Chunk* held = mHeads[index]; held; held = held->mFd) {
-        if (held == chunk) return true;
-    }
-    return false;
 }
 
 ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {

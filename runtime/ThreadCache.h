@@ -6,7 +6,10 @@
 // For the heap's bins a chunk in a cache is still in use. Its header is never written by the
 // cache, because the heap may rewrite the previous-in-use bit of that header under its lock at
 // any time; the cache keeps its list link in the spare header word and marks the chunk as
-// cached in the first user word (the mark is the owning cache's address).
+// cached in the first user word. The mark is an address inside the heap object, which no
+// program data holds: a block that carries it sits in one of the heap's caches, so releasing
+// it again is caught whichever thread cached it, and the heap tells cached chunks from
+// allocated ones with a single comparison. A chunk loses the mark when it leaves its cache.
 //
 // Every cache belongs to one (thread, heap) pair. The thread finds it through a slot array in
 // thread storage indexed by the heap's registry slot; the heap keeps a list of its caches.
@@ -34,23 +37,24 @@ public:
 
     static constexpr int ClassOf(size_t chunkSize) { return static_cast<int>(chunkSize >> 4) - 2; }
     static constexpr size_t ChunkSizeOf(int index) { return static_cast<size_t>(index + 2) << 4; }
-    // How many chunks a class holds at most: about 4 KiB worth, between 8 and 64 chunks. Small
-    // classes get long lists because the heap visits cost per chunk, not per byte.
-    static constexpr uint32_t LimitOf(int index) {
-        const size_t byBytes = 4096 / ChunkSizeOf(index);
-        return static_cast<uint32_t>(byBytes < 8 ? 8 : byBytes > 64 ? 64 : byBytes);
+    // What one class may hold, in bytes, for a heap that grows by `coreIncrement`: a small heap
+    // must not see its space parked in caches.
+    static constexpr size_t ClassBudget(size_t coreIncrement) {
+        const size_t budget = coreIncrement / 2048;
+        return budget < 1024 ? 1024 : budget > 8192 ? 8192 : budget;
     }
-    // The most one cache can hold, all classes full.
-    static constexpr size_t MaxBytes() {
-        size_t total = 0;
-        for (int index = 0; index < kClassCount; ++index) total += LimitOf(index) * ChunkSizeOf(index);
-        return total;
+    // How many chunks of a class fit the budget: at least 4, at most 128. Small classes get long
+    // lists because a visit to the heap costs per chunk, not per byte.
+    static constexpr uint32_t LimitFor(size_t budget, int index) {
+        const size_t count = budget / ChunkSizeOf(index);
+        return static_cast<uint32_t>(count < 4 ? 4 : count > 128 ? 128 : count);
     }
 
     // The calling thread's cache for the heap in registry slot `slot`, null when it has none.
     static ThreadCache* Find(int slot) { return tSlots[slot].load(std::memory_order_relaxed); }
     // Makes one for the calling thread and binds it to the heap; null once the thread has begun
-    // to end, or when no memory is left for it. Takes the heap's lock.
+    // to end, or when no memory is left for it. Takes the heap's lock, so the caller must not
+    // hold it.
     static ThreadCache* Create(GeneralAllocator* heap, int slot);
     // Heap teardown: forgets every cache of the heap, their chunks included.
     static void DropAll(GeneralAllocator* heap);
@@ -65,21 +69,20 @@ public:
     }
     // False when the class is full.
     bool Push(int index, Chunk* chunk) {
-        if (mCounts[index] >= LimitOf(index)) return false;
+        if (mCounts[index] >= mLimits[index]) return false;
         chunk->mFd = mHeads[index];
-        chunk->mBk = Mark();
+        chunk->mBk = mMark;
         mHeads[index] = chunk;
         ++mCounts[index];
         return true;
     }
-    // The chunk carries this cache's mark: it is either in this cache or its owner wrote our
-    // address into it; Holds tells which.
-    bool IsMarkedHere(const Chunk* chunk) const { return chunk->mBk == Mark(); }
-    bool Holds(int index, const Chunk* chunk) const;
     // Detaches the chunks beyond the first `keep` of a class (the least recently freed) and
     // returns them as a list linked through mFd; they still carry the mark.
     Chunk* TakeTail(int index, uint32_t keep);
     uint32_t GetCount(int index) const { return mCounts[index]; }
+    uint32_t GetLimit(int index) const { return mLimits[index]; }
+    // The most this cache can hold, every class full.
+    size_t GetMaxBytes() const { return mMaxBytes; }
     bool IsEmpty() const;
 
     // Owner only; read by others under the heap's lock.
@@ -95,7 +98,6 @@ private:
 
     static void ThreadEnding(void*);
     static void Destroy(ThreadCache* cache);
-    Chunk* Mark() const { return reinterpret_cast<Chunk*>(const_cast<ThreadCache*>(this)); }
 
     // Constant-initialised thread storage, read without a guard or a wrapper call.
     static inline thread_local std::atomic<ThreadCache*> tSlots[kSlotCount] = {};
@@ -103,8 +105,11 @@ private:
 
     Chunk* mHeads[kClassCount];
     uint16_t mCounts[kClassCount];
+    uint16_t mLimits[kClassCount];
+    Chunk* mMark;
     std::atomic<bool> mFlushRequested;
     std::atomic<uint64_t> mMallocCount;
+    size_t mMaxBytes;
 
     // Set at binding, changed only under the lifetime lock and the heap's lock.
     GeneralAllocator* mHeap;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,71 @@ void BM_ReadJsonDomCHeap(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadJsonDomCHeap)->Unit(benchmark::kMillisecond);
+
+// Hands out memory from large chunks and never frees a block: what reading and building cost
+// with the heap's share taken out. The chunks are reused from one iteration to the next.
+class ArenaAllocator : public Zazi::Allocator::ICoreAllocator {
+public:
+    ~ArenaAllocator() override {
+        for (char* chunk : mChunks) std::free(chunk);
+    }
+    void* Alloc(uint32_t size, const char*, uint32_t) override {
+        const size_t rounded = (static_cast<size_t>(size) + 15u) & ~size_t{15};
+        if (mChunk == mChunks.size() || mUsed + rounded > kChunkSize) {
+            if (rounded > kChunkSize) return nullptr;
+            if (mUsed != 0 || mChunk == mChunks.size()) {
+                if (mChunk < mChunks.size()) ++mChunk;
+                if (mChunk == mChunks.size()) mChunks.push_back(static_cast<char*>(std::malloc(kChunkSize)));
+            }
+            mUsed = 0;
+        }
+        void* block = mChunks[mChunk] + mUsed;
+        mUsed += rounded;
+        return block;
+    }
+    void* Alloc(uint32_t size, const char* name, uint32_t flags, uint32_t, uint32_t) override {
+        return Alloc(size, name, flags);
+    }
+    void Free(void*, uint32_t) override {}
+    void* AllocDebug(uint32_t size, const Zazi::Allocator::DebugParams&, uint32_t flags) override {
+        return Alloc(size, nullptr, flags);
+    }
+    void* AllocDebug(uint32_t size, const Zazi::Allocator::DebugParams&, uint32_t flags, uint32_t,
+                     uint32_t) override {
+        return Alloc(size, nullptr, flags);
+    }
+    // Every block handed out so far becomes free again.
+    void Rewind() {
+        mChunk = 0;
+        mUsed = 0;
+    }
+
+private:
+    static constexpr size_t kChunkSize = 4u << 20;
+    std::vector<char*> mChunks;
+    size_t mChunk = 0;
+    size_t mUsed = 0;
+};
+
+void BM_ReadJsonDomArena(benchmark::State& state) {
+    const std::string& text = Text();
+    ArenaAllocator allocator;
+    for (auto _ : state) {
+        {
+            Zazi::Json::JsonDomDocument document(&allocator);
+            Zazi::Json::JsonReader reader(&allocator, 256);
+            reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
+            reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
+            reader.Reset();
+            reader.SetText(text.data(), text.size(), false);
+            if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
+            benchmark::DoNotOptimize(document.mElements.data());
+        }
+        allocator.Rewind();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadJsonDomArena)->Unit(benchmark::kMillisecond);
 
 // The reader's events alone, values fetched as the document builder fetches them: the floor
 // under the document path.

@@ -1,6 +1,8 @@
 // Small-object churn (16 to 256 bytes) against the C library: each iteration frees a random
 // live block and allocates a new one of a random size in its place, with 1024 blocks live per
-// thread. One iteration is one free plus one allocation.
+// thread. One iteration is one free plus one allocation. The default heap serves most of these
+// from the calling thread's cache; the uncached and unlocked variants show what the heap's bins
+// cost with and without the futex.
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GeneralAllocator.h"
 
@@ -28,6 +30,22 @@ struct UnlockedHeapApi {
         static Zazi::Allocator::GeneralAllocator* const sHeap = [] {
             auto* heap = new Zazi::Allocator::GeneralAllocator();
             heap->SetOption(Zazi::Allocator::GeneralAllocator::kOptionEnableThreadSafety, 0);
+            heap->SetOption(Zazi::Allocator::GeneralAllocator::kOptionCoreIncrementSize, 0x1000000);
+            heap->AddCore(nullptr, 0x1000000);
+            return heap;
+        }();
+        return sHeap;
+    }
+    static void* Alloc(size_t size) { return Heap()->Malloc(size); }
+    static void Free(void* block) { Heap()->Free(block); }
+};
+
+// A private thread-safe heap with the thread caches off: every call takes the heap's futex.
+struct UncachedHeapApi {
+    static Zazi::Allocator::GeneralAllocator* Heap() {
+        static Zazi::Allocator::GeneralAllocator* const sHeap = [] {
+            auto* heap = new Zazi::Allocator::GeneralAllocator();
+            heap->SetOption(Zazi::Allocator::GeneralAllocator::kOptionThreadCache, 0);
             heap->SetOption(Zazi::Allocator::GeneralAllocator::kOptionCoreIncrementSize, 0x1000000);
             heap->AddCore(nullptr, 0x1000000);
             return heap;
@@ -75,6 +93,7 @@ void SmallObjectChurn(benchmark::State& state) {
 } // namespace
 
 BENCHMARK_TEMPLATE(SmallObjectChurn, HeapApi)->Name("Churn/Heap")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallObjectChurn, UncachedHeapApi)->Name("Churn/HeapUncached")->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, UnlockedHeapApi)->Name("Churn/HeapUnlocked")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, OperatorApi)->Name("Churn/GlobalNew")->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, MallocApi)->Name("Churn/GlibcMalloc")->Threads(1)->Threads(8)->UseRealTime();

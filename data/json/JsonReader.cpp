@@ -7,7 +7,9 @@
 #include "runtime/Trace.h"
 
 #include <array>
+#include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cstring>
 
 namespace Zazi::Json {
@@ -296,6 +298,26 @@ constexpr StateTable BuildStateTable() {
 constexpr ClassTable kClassTable = BuildClassTable();
 constexpr StateTable kStateTable = BuildStateTable();
 
+// How a byte inside a string behaves: a stop is left to the state machine (quote, backslash,
+// control bytes, which are errors there), a high byte may need the UTF-8 check.
+enum StringByte : uint8_t {
+    kStringByteStop = 0,
+    kStringByteAscii = 1,
+    kStringByteHigh = 2,
+};
+
+constexpr std::array<uint8_t, 256> BuildStringByteTable() {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = c < 0x20 ? kStringByteStop : c < 0x80 ? kStringByteAscii : kStringByteHigh;
+    }
+    table['"'] = kStringByteStop;
+    table['\\'] = kStringByteStop;
+    return table;
+}
+
+constexpr std::array<uint8_t, 256> kStringByteTable = BuildStringByteTable();
+
 bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
@@ -304,6 +326,48 @@ int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
+}
+
+// -1 for a byte that is no hex digit.
+int HexDigitValue(uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The byte a backslash and c stand for; 0 for u and for escapes that do not exist.
+char EscapedByte(uint8_t c) {
+    switch (c) {
+    case '"': return '"';
+    case '/': return '/';
+    case '\\': return '\\';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return 0;
+    }
+}
+
+// A code point of a \u escape as UTF-8: one byte below 0x80, two below 0x800, three otherwise.
+// Surrogates stay separate three-byte sequences: the rest of the system keeps text as UTF-16 code
+// units turned one by one into UTF-8.
+size_t EncodeUtf8(uint32_t codePoint, char* out) {
+    if (codePoint < 0x80) {
+        out[0] = static_cast<char>(codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 3;
 }
 
 // Truncates toward zero; values beyond the 64-bit range saturate (the plain conversion would be
@@ -315,10 +379,35 @@ int64_t DoubleToInt64(double value) {
     return static_cast<int64_t>(value);
 }
 
+// The plain decimal integers of a document, up to 18 digits, cannot overflow and are converted
+// here; anything else goes to the full conversion.
+int64_t TextToInt64(const char* text, size_t length, bool autoBase) {
+    const char* p = text;
+    const char* const end = text + length;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const size_t digits = static_cast<size_t>(end - p);
+    if (digits == 0 || digits > 18 || (autoBase && *p == '0' && digits > 1)) {
+        return Zazi::StdC::StrtoI64(text, nullptr, autoBase ? 0 : 10);
+    }
+    uint64_t value = 0;
+    for (; p != end; ++p) {
+        const auto digit = static_cast<uint8_t>(*p - '0');
+        if (digit > 9) return Zazi::StdC::StrtoI64(text, nullptr, autoBase ? 0 : 10);
+        value = value * 10 + digit;
+    }
+    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+}
+
 // Correctly rounded; a magnitude beyond the double range gives the largest finite double, so a
 // document never holds an infinity that its own writer could not put back as a number.
-double TextToDouble(const char* text) {
+double TextToDouble(const char* text, size_t length) {
     double value = 0.0;
+    // The library's conversion rounds correctly too and is much faster; what it does not take
+    // whole (and values out of range) goes the long way.
+    const std::from_chars_result result = std::from_chars(text, text + length, value);
+    if (result.ec == std::errc() && result.ptr == text + length) return value;
+    value = 0.0;
     if (Zazi::StdC::Sscanf(text, "%lf", &value) != 1) return 0.0;
     if (value > DBL_MAX) return DBL_MAX;
     if (value < -DBL_MAX) return -DBL_MAX;
@@ -425,21 +514,473 @@ EventType JsonReader::Read() {
         mEvent = kEventBeginDocument;
         return mEvent;
     }
+    if (mStream != &mStringStream) return ReadStream();
+
+    return ReadText();
+}
+
+EventType JsonReader::ReadStream() {
     for (;;) {
         uint8_t byte = 0;
         const int32_t count = mStream->Read(&byte, 1);
-        if (count == 0) {
-            // A comment still open at the end is a cut-off input as much as an open container.
-            if (mNesting.Length() == 1 && !mInComment) {
-                mEvent = kEventEndDocument;
-                return mEvent;
-            }
-            return Fail(kErrorUnexpectedEnd);
-        }
+        if (count == 0) return EndOfInput();
         if (count < 0) return Fail(kErrorRead);
         const EventType event = ProcessChar(byte);
         if (event != kEventNone) return event;
     }
+}
+
+EventType JsonReader::EndOfInput() {
+    // A comment still open at the end is a cut-off input as much as an open container.
+    if (mNesting.Length() == 1 && !mInComment) {
+        mEvent = kEventEndDocument;
+        return mEvent;
+    }
+    return Fail(kErrorUnexpectedEnd);
+}
+
+// Each step below does what ProcessChar would do with the same bytes, in the same order where the
+// order shows: empty the token if asked to, append what the machine appends, run the action. A
+// step only starts when nothing can fail on the way (the token has room, the nesting stack has
+// room, the nesting entry is the one the action needs); otherwise the byte goes to ProcessChar,
+// which raises the error or grows the buffer. Emptying the token before handing a byte over is
+// safe: ProcessChar would have done it first thing.
+EventType JsonReader::ReadText() {
+    const auto* const text = reinterpret_cast<const uint8_t*>(mStringStream.mText);
+    const size_t available = mStringStream.mLength;
+    size_t at = mStringStream.mPosition;
+    EventType event = kEventNone;
+    const bool checkUtf8 = mOptions[kOptionSkipUtf8Check] == 0;
+    const bool controlIsSpace = mOptions[kOptionControlCharsAsSpace] != 0;
+    size_t from = at;  // where the bytes taken by the steps since the last count begin
+
+    auto emptyTokenIfAsked = [this] {
+        if (mEmptyTokenNext) {
+            mEmptyTokenNext = false;
+            mTokenText.Clear();
+        }
+    };
+    // White space between tokens changes nothing but the empty-the-token flag. After a number or
+    // literal it joins the token, which is left to the machine.
+    auto skipWhiteSpace = [&] {
+        // Every byte that can be white space lies at or below the space.
+        if (at == available || text[at] > ' ' || mTokenKind != 0) return;
+        const size_t first = at;
+        while (at < available) {
+            const uint8_t c = text[at];
+            if (c > 0x7E) break;
+            const uint8_t charClass = kClassTable[c];
+            if (charClass != kClassSpace && charClass != kClassWhite && (charClass != kClassControl || !controlIsSpace)) {
+                break;
+            }
+            ++at;
+        }
+        if (at != first) emptyTokenIfAsked();
+    };
+    // Ends a number token as FinishToken would: the token holds nothing but the number, so the
+    // text ends where the terminator went in.
+    auto finishNumber = [this](size_t length) {
+        mText = mTokenText.Begin();
+        mTokenText.Begin()[length] = '\0';
+        mTextLength = length;
+        mNumberPending = true;
+        mEvent = static_cast<EventType>(mTokenKind);
+        mTokenKind = 0;
+    };
+    // A comma, closing brace or closing bracket after a value (or in place of the first one).
+    // In a number state the token holds the number alone.
+    auto close = [&](uint8_t c, bool inNumber) -> bool {
+        const uint8_t top = Top();
+        if (c == ',') {
+            if (top != kNestingArray && top != kNestingObjectValue) return false;
+        } else if (c == '}') {
+            if (top != kNestingObjectName && top != kNestingObjectValue) return false;
+        } else if (c != ']' || top != kNestingArray) {
+            return false;
+        }
+        emptyTokenIfAsked();
+        // The byte itself and the terminator behind it.
+        if (mTokenText.Room() < 2) return false;
+        const size_t tokenLength = mTokenText.Length();
+        mTokenText.Append(static_cast<char>(c));
+        ++at;
+        mEvent = kEventNone;
+        mPendingEvent = kEventNone;
+        auto finish = [&] {
+            if (inNumber) {
+                finishNumber(tokenLength);
+            } else {
+                FinishToken();
+            }
+        };
+        if (c == ',') {
+            if (top == kNestingArray) {
+                mState = kStateValue;
+            } else {
+                mNesting.SetBack(static_cast<char>(kNestingObjectName));
+                mState = kStateObjectComma;
+            }
+            finish();
+        } else {
+            const EventType end = c == '}' ? kEventEndObject : kEventEndArray;
+            if (c == '}') {
+                if (top == kNestingObjectValue) finish();
+                mNesting.Shrink(1);
+            } else {
+                mNesting.Shrink(1);
+                finish();
+            }
+            if (mEvent != kEventNone) {
+                mPendingEvent = end;
+            } else {
+                mEvent = end;
+            }
+            mState = kStateAfterValue;
+        }
+        mEmptyTokenNext = true;
+        event = mEvent;
+        return true;
+    };
+    // An opening brace or bracket.
+    auto open = [&](uint8_t c) -> bool {
+        if (mNesting.Length() > kMaxDepth || mNesting.Room() < 1) return false;
+        emptyTokenIfAsked();
+        if (mTokenText.Room() < 1) return false;
+        mTokenText.Append(static_cast<char>(c));
+        ++at;
+        mPendingEvent = kEventNone;
+        if (c == '{') {
+            mNesting.Append(static_cast<char>(kNestingObjectName));
+            mEvent = kEventBeginObject;
+            mState = kStateObjectOpen;
+        } else {
+            mNesting.Append(static_cast<char>(kNestingArray));
+            mEvent = kEventBeginArray;
+            mState = kStateArrayOpen;
+        }
+        mEmptyTokenNext = true;
+        event = mEvent;
+        return true;
+    };
+    auto beginString = [&]() -> bool {
+        emptyTokenIfAsked();
+        if (mTokenText.Room() < 1) return false;
+        ++at;
+        // The quote goes in and the action empties the token again.
+        mTokenText.Clear();
+        mTokenKind = kEventString;
+        mState = kStateString;
+        return true;
+    };
+    // A value that is not a string or container: the first byte of a number, or a whole literal.
+    auto beginScalar = [&](uint8_t c) -> bool {
+        const char* literal = nullptr;
+        int32_t kind = kEventInteger;
+        uint8_t state;
+        if (c == '-') {
+            state = kStateMinus;
+        } else if (c == '0') {
+            state = kStateLeadingZero;
+        } else if (c >= '1' && c <= '9') {
+            state = kStateIntegerDigits;
+        } else if (c == 't') {
+            literal = "true";
+        } else if (c == 'f') {
+            literal = "false";
+        } else if (c == 'n') {
+            literal = "null";
+        } else {
+            return false;
+        }
+        size_t length = 1;
+        if (literal != nullptr) {
+            length = std::strlen(literal);
+            if (available - at < length || std::memcmp(text + at, literal, length) != 0) return false;
+            kind = c == 'n' ? kEventNull : kEventBool;
+            state = kStateAfterValue;
+        }
+        emptyTokenIfAsked();
+        if (mTokenText.Room() < length) return false;
+        std::memcpy(mTokenText.End(), text + at, length);
+        mTokenText.Commit(length);
+        at += length;
+        mTokenKind = kind;
+        mState = state;
+        return true;
+    };
+
+    // Each block ends by jumping to the block of the state it left the machine in, so that the
+    // common paths (name, colon, value, comma, next name) run straight on.
+dispatch:
+    if (at >= available) goto end;
+    // The escape states and the comment states around a comment's text are left to the machine.
+    if (mEscapePending || (mInComment && mState != kStateComment)) goto machine;
+    switch (mState) {
+    case kStateStart: goto document;
+    case kStateObjectOpen:
+    case kStateObjectComma: goto name;
+    case kStateAfterName: goto afterName;
+    case kStateArrayOpen:
+    case kStateValue: goto value;
+    case kStateAfterValue: goto afterValue;
+    case kStateString: goto string;
+    case kStateMinus:
+    case kStateLeadingZero:
+    case kStateIntegerDigits:
+    case kStateFractionDigits:
+    case kStateExponentMark:
+    case kStateExponentSign:
+    case kStateExponentDigits:
+    case kStatePoint: goto number;
+    case kStateComment: goto comment;
+    default: goto done;
+    }
+
+document:
+    // Before the top-level container.
+    skipWhiteSpace();
+    if (at == available) goto done;
+    if (text[at] == '{' || text[at] == '[') open(text[at]);
+    goto done;
+
+name:
+    // An object's first member name, or the next one after a comma.
+    skipWhiteSpace();
+    if (at == available) goto done;
+    if (text[at] == '"') {
+        if (!beginString()) goto done;
+        goto string;
+    }
+    if (text[at] == '}' && mState == kStateObjectOpen) close(text[at], false);
+    goto done;
+
+afterName:
+    skipWhiteSpace();
+    if (at == available || text[at] != ':' || Top() != kNestingObjectName) goto done;
+    emptyTokenIfAsked();
+    if (mTokenText.Room() < 1) goto done;
+    mTokenText.Append(':');
+    mNesting.SetBack(static_cast<char>(kNestingObjectValue));
+    mEmptyTokenNext = true;
+    mState = kStateValue;
+    ++at;
+    goto value;
+
+value: {
+    // A member's value, or an array's first element or the next one after a comma.
+    skipWhiteSpace();
+    if (at == available) goto done;
+    const uint8_t c = text[at];
+    if (c == '"') {
+        if (!beginString()) goto done;
+        goto string;
+    }
+    if (c == '{' || c == '[') {
+        open(c);
+        goto done;
+    }
+    if (c == ']') {
+        if (mState == kStateArrayOpen) close(c, false);
+        goto done;
+    }
+    if (!beginScalar(c)) goto done;
+    if (mState == kStateAfterValue) goto afterValue;  // a literal
+    goto number;
+}
+
+string:
+    if (mEmptyTokenNext) goto done;
+    // A sequence left open by the machine is finished byte by byte.
+    if (checkUtf8 && mTokenText.Mark() != mTokenText.End()) goto done;
+    for (;;) {
+        at += TakeStringBytes(text + at, available - at, checkUtf8);
+        if (at == available) goto done;
+        const uint8_t c = text[at];
+        if (c == '"') {
+            // The quote would go in and come out again; the terminator takes its place.
+            if (mTokenText.Room() < 1) goto done;
+            const uint8_t top = Top();
+            if (top != kNestingObjectName && top != kNestingObjectValue && top != kNestingArray) goto done;
+            ++at;
+            *mTokenText.End() = '\0';
+            mText = mTokenText.Begin();
+            mTextLength = mTokenText.Length();
+            mTokenKind = 0;
+            mPendingEvent = kEventNone;
+            if (top == kNestingObjectName) {
+                mEvent = kEventObjectValue;
+                mState = kStateAfterName;
+            } else {
+                mEvent = kEventString;
+                mState = kStateAfterValue;
+            }
+            mEmptyTokenNext = true;
+            event = mEvent;
+            goto done;
+        }
+        if (c != '\\' || available - at < 2) goto done;
+        const uint8_t escaped = text[at + 1];
+        if (escaped == 'u') {
+            // The backslash and four hex digits go in before the action turns them into the
+            // code point's bytes.
+            if (available - at < 6 || mTokenText.Room() < 5) goto done;
+            uint32_t codePoint = 0;
+            for (size_t i = 2; i < 6; ++i) {
+                const int digit = HexDigitValue(text[at + i]);
+                if (digit < 0) goto done;
+                codePoint = (codePoint << 4) | static_cast<uint32_t>(digit);
+            }
+            mTokenText.Commit(EncodeUtf8(codePoint, mTokenText.End()));
+            mTokenText.MarkEnd();
+            at += 6;
+            continue;
+        }
+        const char replacement = EscapedByte(escaped);
+        if (replacement == 0 || mTokenText.Room() < 1) goto done;
+        *mTokenText.End() = replacement;
+        mTokenText.Commit(1);
+        if (checkUtf8) mTokenText.MarkEnd();
+        at += 2;
+    }
+
+number:
+    if (mEmptyTokenNext) goto done;
+    for (;;) {
+        if (mState == kStateIntegerDigits || mState == kStateFractionDigits || mState == kStateExponentDigits) {
+            at += TakeDigits(text + at, available - at);
+        }
+        if (at == available) goto done;
+        const uint8_t c = text[at];
+        if (c > 0x7E || kClassTable[c] == kClassControl) goto done;
+        const uint8_t next = kStateTable[mState][kClassTable[c]];
+        if (next >= kStateMinus && next <= kStatePoint) {
+            if (mTokenText.Room() < 1) goto done;
+            mTokenText.Append(static_cast<char>(c));
+            mState = next;
+            ++at;
+            continue;
+        }
+        if (next == kActionPoint || next == kActionExponent) {
+            if (mTokenText.Room() < 1) goto done;
+            mTokenText.Append(static_cast<char>(c));
+            mTokenKind = kEventDouble;
+            mState = next == kActionPoint ? kStatePoint : kStateExponentMark;
+            ++at;
+            continue;
+        }
+        // A comma or closing bracket ends the number with its event.
+        if (next == kActionComma || next == kActionEndObject || next == kActionEndArray) close(c, true);
+        goto done;
+    }
+
+afterValue:
+    skipWhiteSpace();
+    if (at == available || !close(text[at], false) || event != kEventNone) goto done;
+    // A comma that completed no token (it followed a string or a container): on to what follows.
+    if (mState == kStateValue) goto value;
+    if (mState == kStateObjectComma) goto name;
+    goto done;
+
+comment: {
+    const size_t first = at;
+    while (at < available) {
+        const uint8_t c = text[at];
+        if (c == '*' || (c <= 0x7E && kClassTable[c] == kClassControl && !controlIsSpace)) break;
+        ++at;
+    }
+    if (at != first) emptyTokenIfAsked();
+    goto done;
+}
+
+done:
+    mByteCount += static_cast<uint32_t>(at - from);
+    if (event != kEventNone) {
+        // Kept in the stream, so that the stream and the reader agree on what was consumed.
+        mStringStream.mPosition = at;
+        return event;
+    }
+    if (at != from) {
+        from = at;
+        goto dispatch;
+    }
+machine:
+    // A byte none of the steps takes.
+    event = ProcessChar(text[at++]);
+    from = at;
+    if (event != kEventNone) {
+        mStringStream.mPosition = at;
+        return event;
+    }
+    goto dispatch;
+
+end:
+    mByteCount += static_cast<uint32_t>(at - from);
+    mStringStream.mPosition = at;
+    return EndOfInput();
+}
+
+size_t JsonReader::TakeStringBytes(const uint8_t* text, size_t available, bool checkUtf8) {
+    // Plain bytes stay in the string state and go into the token; a quote, a backslash or a
+    // control byte is left to the caller, as is any byte that would break a UTF-8 sequence, so
+    // that the error comes from the same byte.
+    char* const out = mTokenText.End();
+    const size_t room = mTokenText.Room();
+    const size_t limit = available < room ? available : room;
+    size_t taken = 0;
+    // Eight bytes at a time while none of them needs a look of its own.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    while (limit - taken >= 8) {
+        uint64_t word;
+        std::memcpy(&word, text + taken, 8);
+        const uint64_t quote = word ^ (kOnes * '"');
+        const uint64_t backslash = word ^ (kOnes * '\\');
+        // The high bit of each byte below 0x20, equal to a quote or a backslash, or (when UTF-8
+        // is checked) high itself. The lowest bit found is exact: borrows only run upwards.
+        uint64_t special = ((word - kOnes * 0x20) & ~word) | ((quote - kOnes) & ~quote) |
+                           ((backslash - kOnes) & ~backslash);
+        if (checkUtf8) special |= word;
+        special &= kHigh;
+        // All eight go in; only those before the first special byte are taken.
+        std::memcpy(out + taken, &word, 8);
+        if (special != 0) {
+            taken += static_cast<size_t>(std::countr_zero(special)) / 8;
+            break;
+        }
+        taken += 8;
+    }
+    while (taken < limit) {
+        const uint8_t c = text[taken];
+        const uint8_t kind = kStringByteTable[c];
+        if (kind == kStringByteAscii || (kind == kStringByteHigh && !checkUtf8)) {
+            out[taken++] = static_cast<char>(c);
+            continue;
+        }
+        if (kind == kStringByteStop) break;
+        // The reader's UTF-8 rule: two- and three-byte sequences, taken whole or not at all.
+        const size_t need = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 0;
+        if (need == 0 || limit - taken < need) break;
+        if ((text[taken + 1] & 0xC0) != 0x80) break;
+        if (need == 3 && (text[taken + 2] & 0xC0) != 0x80) break;
+        for (size_t i = 0; i < need; ++i) out[taken + i] = static_cast<char>(text[taken + i]);
+        taken += need;
+    }
+    mTokenText.Commit(taken);
+    if (checkUtf8) mTokenText.MarkEnd();
+    return taken;
+}
+
+size_t JsonReader::TakeDigits(const uint8_t* text, size_t available) {
+    char* const out = mTokenText.End();
+    const size_t room = mTokenText.Room();
+    const size_t limit = available < room ? available : room;
+    size_t taken = 0;
+    while (taken < limit && static_cast<uint8_t>(text[taken] - '0') < 10) {
+        out[taken] = static_cast<char>(text[taken]);
+        ++taken;
+    }
+    mTokenText.Commit(taken);
+    return taken;
 }
 
 EventType JsonReader::Fail(uint32_t error) {
@@ -632,23 +1173,8 @@ EventType JsonReader::ProcessChar(uint8_t c) {
         uint32_t codePoint = 0;
         for (int i = 0; i < 4; ++i) codePoint = (codePoint << 4) | static_cast<uint32_t>(HexValue(hex[i]));
         mTokenText.Shrink(5);
-        // Surrogates stay separate three-byte sequences: the rest of the system keeps text
-        // as UTF-16 code units turned one by one into UTF-8.
         char utf8[3];
-        size_t length;
-        if (codePoint < 0x80) {
-            utf8[0] = static_cast<char>(codePoint);
-            length = 1;
-        } else if (codePoint < 0x800) {
-            utf8[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-            utf8[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-            length = 2;
-        } else {
-            utf8[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-            utf8[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            utf8[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-            length = 3;
-        }
+        const size_t length = EncodeUtf8(codePoint, utf8);
         if (!mTokenText.Append(utf8, length)) return Fail(kErrorAllocation);
         mTokenText.MarkEnd();
         mState = kStateString;
@@ -751,10 +1277,10 @@ void JsonReader::ConvertNumber() {
     if (!mNumberPending) return;
     mNumberPending = false;
     if (mEvent == kEventInteger) {
-        mInteger = Zazi::StdC::StrtoI64(mText, nullptr, mOptions[kOptionIntegerBaseAuto] != 0 ? 0 : 10);
+        mInteger = TextToInt64(mText, mTextLength, mOptions[kOptionIntegerBaseAuto] != 0);
         mDouble = static_cast<double>(mInteger);
     } else {
-        mDouble = TextToDouble(mText);
+        mDouble = TextToDouble(mText, mTextLength);
         mInteger = DoubleToInt64(mDouble);
     }
 }

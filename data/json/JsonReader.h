@@ -2,6 +2,11 @@
 // The pull reader for JSON text. It takes one byte at a time from an IReadStream, runs it through
 // a table-driven state machine and reports events; a value is converted only when a getter asks.
 //
+// Text given with SetText is read in place rather than through the stream's virtual Read: runs
+// of plain string bytes, digits, white space and comment text are taken in one step, everything
+// else goes through the same per-byte machine. Events, values, errors and the bytes consumed are
+// the same either way; an outside stream is still asked for one byte at a time.
+//
 // The reader takes outside data (data files, server answers), so every limit is enforced here:
 // nesting deeper than kMaxDepth and tokens longer than kMaxTokenLength end the read with an
 // error instead of growing without bound, and an error, once raised, stays until Reset.
@@ -90,6 +95,9 @@ public:
         void Release();
 
     private:
+        // The reader takes bytes straight from the text and moves the position itself.
+        friend class JsonReader;
+
         const char* mText = nullptr;
         size_t mLength = 0;
         size_t mPosition = 0;
@@ -143,6 +151,19 @@ public:
     const char* GetString(size_t* length = nullptr);
 
 private:
+    // The event for the end of the input.
+    EventType EndOfInput();
+    // Read over an outside stream: one byte per call of its Read.
+    EventType ReadStream();
+    // Read over the embedded stream's text, in place. The common shapes of a document (white
+    // space, names, strings with simple escapes, numbers, literals, brackets and separators) are
+    // taken by steps that do exactly what ProcessChar would do with the same bytes; any other byte
+    // goes through ProcessChar.
+    EventType ReadText();
+    // Plain string bytes (and whole valid UTF-8 sequences) into the token, as far as it has room.
+    size_t TakeStringBytes(const uint8_t* text, size_t available, bool checkUtf8);
+    // Decimal digits into the token, as far as it has room.
+    size_t TakeDigits(const uint8_t* text, size_t available);
     EventType ProcessChar(uint8_t c);
     EventType Fail(uint32_t error);
     bool CheckUtf8();

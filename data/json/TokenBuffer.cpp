@@ -25,7 +25,19 @@ TokenBuffer::~TokenBuffer() {
     }
 }
 
-void TokenBuffer::Clear() {
+void TokenBuffer::ClearSlow() {
+    if (mHead != nullptr && mHead->mPrevious != nullptr &&
+        static_cast<size_t>(mHead->mEnd - reinterpret_cast<char*>(mHead)) <= kKeptBlockLimit) {
+        // The newest block is the largest: keeping it lets the next long token fit without a
+        // new allocation.
+        BlockHeader* block = mHead->mPrevious;
+        while (block != nullptr) {
+            BlockHeader* previous = block->mPrevious;
+            mAllocator->Free(block, 0);
+            block = previous;
+        }
+        mHead->mPrevious = nullptr;
+    }
     while (mHead != nullptr && mHead->mPrevious != nullptr) {
         BlockHeader* previous = mHead->mPrevious;
         mAllocator->Free(mHead, 0);
@@ -37,11 +49,12 @@ void TokenBuffer::Clear() {
     } else {
         mBegin = mEnd = mMark = mLimit = nullptr;
     }
+    SetRoomEnd();
 }
 
 bool TokenBuffer::Append(const char* data, size_t length) {
     if (length == 0) return true;
-    if (static_cast<size_t>(mLimit - mEnd) >= length && Length() + length <= mMaxLength) {
+    if (static_cast<size_t>(mRoomEnd - mEnd) >= length) {
         std::memcpy(mEnd, data, length);
         mEnd += length;
         return true;
@@ -57,8 +70,8 @@ bool TokenBuffer::AppendSlow(const char* data, size_t length) {
     return true;
 }
 
-bool TokenBuffer::Terminate() {
-    if (mEnd == mLimit && !Grow(1)) return false;
+bool TokenBuffer::TerminateSlow() {
+    if (!Grow(1)) return false;
     *mEnd = '\0';
     return true;
 }
@@ -88,6 +101,7 @@ bool TokenBuffer::Grow(size_t extra) {
     mEnd = mBegin + length;
     mMark = mBegin + markOffset;
     mLimit = block->mEnd;
+    SetRoomEnd();
     return true;
 }
 

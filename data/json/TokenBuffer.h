@@ -4,7 +4,8 @@
 //
 // The token lives in the newest block; when it outgrows that block it moves, whole, into a new
 // and larger one. Older blocks stay allocated until Clear, so a pointer handed out for the
-// previous token stays valid until the buffer is cleared.
+// previous token stays valid until the buffer is cleared. Clear keeps the newest block when it is
+// of moderate size, so a text full of long tokens does not allocate a block for each of them.
 #include <cstddef>
 #include <cstdint>
 
@@ -23,13 +24,22 @@ public:
     TokenBuffer(const TokenBuffer&) = delete;
     TokenBuffer& operator=(const TokenBuffer&) = delete;
 
-    // Frees every block but the oldest and empties the token.
-    void Clear();
+    // Empties the token and frees every block but one: the newest when it is no larger than
+    // kKeptBlockLimit, else the oldest.
+    void Clear() {
+        // With a single block the token already starts at its data and the limits stay.
+        if (mHead != nullptr && mHead->mPrevious == nullptr) {
+            mEnd = mMark = mBegin;
+            return;
+        }
+        ClearSlow();
+    }
+    static constexpr size_t kKeptBlockLimit = 64u * 1024u;
 
     // False when the buffer cannot grow (out of memory, or past the length cap); the token is
     // then unchanged.
     bool Append(char c) {
-        if (mEnd != mLimit && Length() < mMaxLength) {
+        if (mEnd != mRoomEnd) {
             *mEnd++ = c;
             return true;
         }
@@ -37,7 +47,19 @@ public:
     }
     bool Append(const char* data, size_t length);
     // Puts a zero byte right behind the token without counting it in the length.
-    bool Terminate();
+    bool Terminate() {
+        if (mEnd != mLimit) {
+            *mEnd = '\0';
+            return true;
+        }
+        return TerminateSlow();
+    }
+
+    // Bytes that can be written at End() and taken with Commit without growing the buffer or
+    // passing the length cap.
+    size_t Room() const { return static_cast<size_t>(mRoomEnd - mEnd); }
+    // Takes count bytes already written at End(); count must not exceed Room().
+    void Commit(size_t count) { mEnd += count; }
 
     char* Begin() const { return mBegin; }
     char* End() const { return mEnd; }
@@ -66,7 +88,13 @@ private:
         char* mEnd;
     };
 
+    void ClearSlow();
+    bool TerminateSlow();
     bool AppendSlow(const char* data, size_t length);
+    // The end of the room appends may use: the block's end, or the length cap if that is nearer.
+    void SetRoomEnd() {
+        mRoomEnd = static_cast<size_t>(mLimit - mBegin) > mMaxLength ? mBegin + mMaxLength : mLimit;
+    }
     // Makes room for extra more bytes behind the token.
     bool Grow(size_t extra);
 
@@ -76,6 +104,7 @@ private:
     char* mBegin = nullptr;
     char* mEnd = nullptr;
     char* mMark = nullptr;
+    char* mRoomEnd = nullptr;
     uint32_t mBlockSize;
     uint32_t mMaxLength;
 };

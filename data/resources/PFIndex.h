@@ -3,6 +3,7 @@
 // they are stored and decoded, and how they are compressed. Read from and written to the
 // file's index image.
 #include "data/resources/ResourceKey.h"
+#include "runtime/ZoneObject.h"
 #include "runtime/kelvstl/containers.h"
 
 #include <cstdint>
@@ -37,7 +38,8 @@ constexpr uint32_t kIndexDiskSizeHasWord = 0x80000000u;
 // Bit 16 of the compression word.
 constexpr uint32_t kIndexCommittedFlag = 0x10000u;
 
-class PFIndex {
+// Made with the zone form of new, so that a delete returns it to its allocator.
+class PFIndex : public Allocator::ZoneObject {
 public:
     virtual ~PFIndex();
     virtual bool IsModifiable() const = 0;

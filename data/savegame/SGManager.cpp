@@ -132,15 +132,11 @@ int32_t SGManager::Load(const char16_t* rootName, bool useSecondary) {
 
 int32_t SGManager::RunUpdaters(int32_t version, bool backups) {
     bool backedUp = false;
-    // Every updater once, and the step from -1 to 0, is all a sound chain takes; updaters that
-    // lead in a circle are stopped here.
-    const size_t stepLimit = 2 * mUpdaters.size() + 2;
-    for (size_t step = 0;; ++step) {
+    // A sound chain runs each updater at most once; one that leads back to a version already
+    // passed would otherwise turn for ever.
+    size_t updates = 0;
+    for (;;) {
         if (version >= mFormatVersion) return 1;
-        if (step > stepLimit) {
-            ZAZI_TRACE(Trace::kTraceKindTrace, "SGSystem", 0, "SGManager: the format updaters do not reach the current version");
-            return 0;
-        }
         SGFormatUpdater* updater = nullptr;
         for (SGFormatUpdater* candidate : mUpdaters) {
             if (candidate->GetFromVersion() == version) {
@@ -159,6 +155,11 @@ int32_t SGManager::RunUpdaters(int32_t version, bool backups) {
             mRoot = nullptr;
             return 0;
         }
+        if (updates == mUpdaters.size()) {
+            ZAZI_TRACE(Trace::kTraceKindTrace, "SGSystem", 0, "SGManager: the format updaters do not reach the current version");
+            return 0;
+        }
+        ++updates;
         if (backups && !backedUp) {
             // A failed backup does not hold the update back.
             mStream->CopyFileTo((mPath + kBackupSuffix).c_str());

@@ -2,6 +2,7 @@
 
 #include "data/resources/Cache.h"
 #include "data/resources/Manager.h"
+#include "data/resources/ResourceKey.h"
 #include "data/strings/StringEnumFactory.h"
 #include "data/strings/StringFactory.h"
 #include "runtime/TextConvert.h"
@@ -18,9 +19,9 @@ constexpr const char* kManagerTag = "StringPackager/StringManager";
 } // namespace
 
 StringManager::StringManager()
-    : mEnumResources(kelvstl::allocator<StringEnumResource*>(kManagerTag)),
-      mTableResources(kelvstl::allocator<StringTableResource*>(kManagerTag)),
-      mLanguages(kelvstl::allocator<uint32_t>(kManagerTag)) {}
+    : mEnumResources(EnumList::allocator_type(kManagerTag)),
+      mTableResources(TableList::allocator_type(kManagerTag)),
+      mLanguages(LanguageList::allocator_type(kManagerTag)) {}
 
 StringManager::~StringManager() {
     // Shutdown is meant to clear the tables first; a manager deleted without that would

@@ -2,16 +2,18 @@
 // The one object through which the game loads a language and asks for the texts of string ids.
 // The string tables and the enum file come from the packed string file "strings.db" through the
 // resource manager. Main thread only.
-#include "data/resources/ResourceKey.h"
 #include "data/strings/FontInfo.h"
 #include "data/strings/Singleton.h"
-#include "runtime/kelvstl/containers.h"
+#include "runtime/kelvstl/allocator.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zazi::ResourceMan {
 class Database;
 class Manager;
+struct ResourceKey;
 } // namespace Zazi::ResourceMan
 
 namespace Zazi::StringPackager {
@@ -34,6 +36,10 @@ class StringManager : public StdC::Singleton<StringManager, 0> {
 public:
     // mCurrentIndex while no language is loaded.
     static constexpr int32_t kNoCurrentIndex = 31;
+
+    using EnumList = std::vector<StringEnumResource*, kelvstl::allocator<StringEnumResource*>>;
+    using TableList = std::vector<StringTableResource*, kelvstl::allocator<StringTableResource*>>;
+    using LanguageList = std::vector<uint32_t, kelvstl::allocator<uint32_t>>;
 
     StringManager();
     // Releases whatever tables are still held.
@@ -75,18 +81,18 @@ public:
     bool IsReloading() const { return mbReloading; }
 
     int32_t GetCurrentIndex() const { return mCurrentIndex; }
-    const kelvstl::vector<StringEnumResource*>& GetEnumResources() const { return mEnumResources; }
-    const kelvstl::vector<StringTableResource*>& GetTableResources() const { return mTableResources; }
-    const kelvstl::vector<uint32_t>& GetLanguages() const { return mLanguages; }
+    const EnumList& GetEnumResources() const { return mEnumResources; }
+    const TableList& GetTableResources() const { return mTableResources; }
+    const LanguageList& GetLanguages() const { return mLanguages; }
 
 private:
     // Drops the cache holding the key from the manager, so the next request reads it afresh.
     static void DropCacheFor(ResourceMan::Manager* manager, const ResourceMan::ResourceKey& key);
 
     // Each holds one reference per entry.
-    kelvstl::vector<StringEnumResource*> mEnumResources;
-    kelvstl::vector<StringTableResource*> mTableResources;
-    kelvstl::vector<uint32_t> mLanguages;
+    EnumList mEnumResources;
+    TableList mTableResources;
+    LanguageList mLanguages;
     int32_t mCurrentIndex = kNoCurrentIndex;
     bool mbReloading = false;
 };

@@ -1,13 +1,15 @@
 #pragma once
 // The step between the piece generator and the queue. The game passes kinds through unchanged;
 // the seam stays so that a queue never draws from its generator directly.
+#include "game/core/CoreObject.h"
+
 #include <cstdint>
 
 namespace Zazi::RivoriCore {
 
 class IQuadrelGenerator;
 
-class IGeneratorFilter {
+class IGeneratorFilter : public CoreObject {
 public:
     virtual ~IGeneratorFilter() = default;
     // The next piece kind; -1 when there is no generator to draw from.

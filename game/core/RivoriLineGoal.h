@@ -1,6 +1,8 @@
 #pragma once
 // The line goal that the score owns: a level pair and a test that can end a game once enough
 // lines are cleared. The game plays against time, so its goal never ends a game.
+#include "game/core/CoreObject.h"
+
 #include <cstdint>
 
 namespace Zazi::SGSystem {
@@ -9,7 +11,8 @@ class SGFieldGroup;
 
 namespace Zazi::RivoriCore {
 
-class RivoriLineGoal {
+// Owned by the score; lives on the application allocator.
+class RivoriLineGoal : public CoreObject {
 public:
     explicit RivoriLineGoal(int32_t level) : mLevel(level), mStartLevel(level) {}
     virtual ~RivoriLineGoal() = default;

@@ -84,6 +84,20 @@ kelvstl::string ToUtf8(const char16_t* text) {
 class Utf8Component {
 public:
     bool Assign(const char16_t* text, size_t length) {
+        // Keys are nearly always ASCII: copied unit by unit without the general converter.
+        if (length < sizeof(mInline)) {
+            size_t i = 0;
+            while (i < length && text[i] < 0x80) {
+                mInline[i] = static_cast<char>(text[i]);
+                ++i;
+            }
+            if (i == length) {
+                mInline[length] = '\0';
+                mData = mInline;
+                mLength = length;
+                return true;
+            }
+        }
         const int32_t bytes =
             Zazi::StdC::Utf16ToUtf8(mInline, static_cast<int32_t>(sizeof(mInline)), text, static_cast<int32_t>(length));
         if (bytes < 0) return false;
@@ -243,6 +257,14 @@ Zazi::Thread::Futex& InstanceLock() {
 
 // ======== Container ========
 
+void* JsonSettingsStore::Container::operator new(size_t size) noexcept {
+    return GetAppAllocator()->Alloc(static_cast<uint32_t>(size), "JsonSettingsStore/Container", 0);
+}
+
+void JsonSettingsStore::Container::operator delete(void* block) noexcept {
+    if (block) GetAppAllocator()->Free(block, 0);
+}
+
 JsonSettingsStore::Container::Container(const char16_t* name) : mName(name ? name : u"") {}
 
 JsonSettingsStore::Container::Container(const char16_t* text, const char16_t* name) : mName(name ? name : u"") {
@@ -296,10 +318,11 @@ struct JsonSettingsStore::Location {
     size_t mIndex = 0;
 };
 
-JsonSettingsStore::JsonSettingsStore() : mContainers(kelvstl::allocator<Container*>(GetAppAllocator(), "JsonSettingsStore/Containers")) {}
+JsonSettingsStore::JsonSettingsStore()
+    : mContainers(kelvstl::allocator<Container*>(GetAppAllocator(), "JsonSettingsStore/Containers")) {}
 
 JsonSettingsStore::~JsonSettingsStore() {
-    for (Container* container : mContainers) AppDelete(container);
+    for (Container* container : mContainers) delete container;
     mContainers.clear();
 }
 
@@ -411,11 +434,11 @@ JsonSettingsStore::Container* JsonSettingsStore::ReadContainerFile(const char16_
                    ToUtf8(path).c_str());
         return nullptr;
     }
-    Container* container = AppNew<Container>("JsonSettingsStore/Container", name);
+    Container* container = new Container(name);
     if (!container || !container->AllocateRawBuffer(size) || !ReadWhole(stream, container->mRawBuffer, size)) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: could not read container file %s",
                    ToUtf8(path).c_str());
-        AppDelete(container);
+        delete container;
         return nullptr;
     }
     stream.Close();
@@ -439,7 +462,7 @@ JsonSettingsStore::Container* JsonSettingsStore::ReadContainerFile(const char16_
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0,
                    "Error reading %s.  This is likely an invalid json. Container %s is not loaded from it.",
                    ToUtf8(path).c_str(), ToUtf8(name).c_str());
-        AppDelete(container);
+        delete container;
         return nullptr;
     }
     return container;
@@ -450,9 +473,10 @@ void JsonSettingsStore::AddContainer(Container* container) {
     if (!container) return;
     int32_t index = -1;
     Container* old = FindContainerLocked(container->mName.data(), container->mName.size(), &index);
+    if (old == container) return;
     if (old) {
         mContainers.erase(mContainers.begin() + index);
-        AppDelete(old);
+        delete old;
     }
     mContainers.push_back(container);
 }
@@ -846,7 +870,7 @@ bool JsonSettingsStore::SetStringValue(const char16_t* key, const char* value, s
     const Location location = Resolve(key, Length16(key), start, create);
     if (!location.mNode) {
         if (!create) return false;
-        JsonDomNode* node = CreateMember(key, JsonDomNode::kKindString, start);
+        JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindString);
         if (node) node->AsJsonDomString()->mValue.assign(value, length);
         return node != nullptr;
     }
@@ -906,39 +930,37 @@ bool JsonSettingsStore::SetWideStringExisting(const char16_t* key, const char16_
 
 // ---- Creating ----
 
-JsonDomNode* JsonSettingsStore::AttachMember(const char16_t* key, JsonDomNode* node, JsonDomNode* start) {
-    // The caller holds the lock and owns node until it is attached.
-    const size_t keyLength = Length16(key);
-    const size_t dot = key ? FindLastChar(key, keyLength, u'.') : keyLength;
-    JsonDomNode* parent = nullptr;
-    size_t nameStart = 0;
-    if (key && dot < keyLength) {
+JsonDomObject* JsonSettingsStore::FindCreateParent(const char16_t* key, size_t keyLength, JsonDomNode* start,
+                                                   size_t& nameStart) {
+    // Everything before the last '.' names the parent; a key without one creates in the start
+    // node itself.
+    if (!key) return nullptr;
+    const size_t dot = FindLastChar(key, keyLength, u'.');
+    JsonDomNode* parent = start;
+    nameStart = 0;
+    if (dot < keyLength) {
         parent = Resolve(key, dot, start, false).mNode;
         nameStart = dot + 1;
-    } else {
-        parent = start;
     }
-    kelvstl::string name;
-    if (!node || !IsObject(parent) || !ToUtf8(name, key + nameStart, keyLength - nameStart)) {
-        JsonDomNode::DestroyNode(node);
-        return nullptr;
-    }
-    JsonDomObject* object = parent->AsJsonDomObject();
-    object->mMembers.emplace_back(object->GetAllocator(), object->GetAllocationFlags());
-    JsonDomObjectValue& member = object->mMembers.back();
-    member.mName.assign(name.data(), name.size());
-    member.mNode = node;
-    node->mParent = object;
-    return node;
+    return IsObject(parent) ? parent->AsJsonDomObject() : nullptr;
 }
 
-JsonDomNode* JsonSettingsStore::CreateMember(const char16_t* key, int32_t kind, JsonDomNode* start) {
-    // Made from the parent's allocator when there is one, so the whole tree shares it.
+JsonDomNode* JsonSettingsStore::CreateMember(const char16_t* key, JsonDomNode* start, int32_t kind,
+                                             JsonDomNode* copyOf) {
     const size_t keyLength = Length16(key);
-    const size_t dot = key ? FindLastChar(key, keyLength, u'.') : keyLength;
-    JsonDomNode* parent = key && dot < keyLength ? Resolve(key, dot, start, false).mNode : start;
-    if (!IsObject(parent)) return nullptr;
-    return AttachMember(key, parent->CreateNode(kind), start);
+    size_t nameStart = 0;
+    JsonDomObject* parent = FindCreateParent(key, keyLength, start, nameStart);
+    kelvstl::string name;
+    if (!parent || !ToUtf8(name, key + nameStart, keyLength - nameStart)) return nullptr;
+    // New nodes come from the parent's allocator, so the whole tree shares one.
+    JsonDomNode* node = copyOf ? copyOf->Clone() : parent->CreateNode(kind);
+    if (!node) return nullptr;
+    parent->mMembers.emplace_back(parent->GetAllocator(), parent->GetAllocationFlags());
+    JsonDomObjectValue& member = parent->mMembers.back();
+    member.mName.assign(name.data(), name.size());
+    member.mNode = node;
+    node->mParent = parent;
+    return node;
 }
 
 JsonDomNode* JsonSettingsStore::CreateInt(const char16_t* key, int32_t value, JsonDomNode* start) {
@@ -947,28 +969,28 @@ JsonDomNode* JsonSettingsStore::CreateInt(const char16_t* key, int32_t value, Js
 
 JsonDomNode* JsonSettingsStore::CreateInt64(const char16_t* key, int64_t value, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
-    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindInteger, start);
+    JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindInteger);
     if (node) static_cast<Zazi::Json::JsonDomInteger*>(node)->mValue = value;
     return node;
 }
 
 JsonDomNode* JsonSettingsStore::CreateBool(const char16_t* key, bool value, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
-    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindBool, start);
+    JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindBool);
     if (node) static_cast<Zazi::Json::JsonDomBool*>(node)->mValue = value;
     return node;
 }
 
 JsonDomNode* JsonSettingsStore::CreateDouble(const char16_t* key, double value, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
-    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindDouble, start);
+    JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindDouble);
     if (node) static_cast<Zazi::Json::JsonDomDouble*>(node)->mValue = value;
     return node;
 }
 
 JsonDomNode* JsonSettingsStore::CreateString(const char16_t* key, const char* value, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
-    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindString, start);
+    JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindString);
     if (node && value) node->AsJsonDomString()->mValue.assign(value);
     return node;
 }
@@ -977,27 +999,27 @@ JsonDomNode* JsonSettingsStore::CreateWideString(const char16_t* key, const char
     Zazi::Thread::AutoFutex lock(mLock);
     kelvstl::string text;
     if (!ToUtf8(text, value, Length16(value))) text.clear();
-    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindString, start);
+    JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindString);
     if (node) node->AsJsonDomString()->mValue.assign(text.data(), text.size());
     return node;
 }
 
 JsonDomObject* JsonSettingsStore::CreateObject(const char16_t* key, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
-    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindObject, start);
+    JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindObject);
     return node ? node->AsJsonDomObject() : nullptr;
 }
 
 JsonDomArray* JsonSettingsStore::CreateArray(const char16_t* key, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
-    JsonDomNode* node = CreateMember(key, JsonDomNode::kKindArray, start);
+    JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindArray);
     return node ? node->AsJsonDomArray() : nullptr;
 }
 
 JsonDomNode* JsonSettingsStore::CreateCopy(const char16_t* key, JsonDomNode* node, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
     if (!node) return nullptr;
-    return AttachMember(key, node->Clone(), start);
+    return CreateMember(key, start, JsonDomNode::kKindNone, node);
 }
 
 // ---- Removing and array searches ----

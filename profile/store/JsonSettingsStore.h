@@ -50,6 +50,10 @@ public:
     // One loaded document and its name. Owned by the store once added.
     class Container {
     public:
+        // From the application allocator; null when it is out of memory.
+        static void* operator new(size_t size) noexcept;
+        static void operator delete(void* block) noexcept;
+
         // An empty container (no document, no buffer) named name; filled by ReadContainerFile.
         explicit Container(const char16_t* name);
         // A container parsed from UTF-16 JSON text. Text that does not convert or parse leaves
@@ -109,7 +113,8 @@ public:
     // object). The caller owns the result. Silent skips the log line for a file that cannot be
     // opened; a file that exists but does not read is always reported.
     Container* ReadContainerFile(const char16_t* path, const char16_t* name, bool silent);
-    // Takes ownership: replaces the container of the same name (which is destroyed) or appends.
+    // Takes ownership of a container made with new: replaces the container of the same name
+    // (which is destroyed) or appends.
     void AddContainer(Container* container);
     // The first container of that name, with its index in the list when wanted.
     Container* FindContainer(const char16_t* name, int32_t* outIndex = nullptr);
@@ -227,8 +232,8 @@ public:
     // Appends copies of the elements of the array that the writer's first member holds to the
     // target array, after emptying the target when clear is set. Nothing changes (false) unless
     // the target is an array and the text holds such an array.
-    bool AppendArrayFromWriterText(Zazi::Json::JsonDomNode* target, Zazi::GameFoundation::JsonUtil::StringJsonWriter& writer,
-                                   bool clear);
+    bool AppendArrayFromWriterText(Zazi::Json::JsonDomNode* target,
+                                   Zazi::GameFoundation::JsonUtil::StringJsonWriter& writer, bool clear);
 
     // The node as JSON text in the writer's layout; empty for null.
     kelvstl::string NodeToText(Zazi::Json::JsonDomNode* node);
@@ -248,9 +253,11 @@ private:
     Zazi::Json::JsonDomObject* FindRoot(const char16_t* key, size_t keyLength, bool silent);
     Location Resolve(const char16_t* key, size_t keyLength, Zazi::Json::JsonDomNode* start, bool silent);
     Location Walk(const char16_t* key, size_t keyLength, size_t position, Zazi::Json::JsonDomNode* node);
-    Zazi::Json::JsonDomNode* CreateMember(const char16_t* key, int32_t kind, Zazi::Json::JsonDomNode* start);
-    Zazi::Json::JsonDomNode* AttachMember(const char16_t* key, Zazi::Json::JsonDomNode* node,
-                                          Zazi::Json::JsonDomNode* start);
+    Zazi::Json::JsonDomObject* FindCreateParent(const char16_t* key, size_t keyLength, Zazi::Json::JsonDomNode* start,
+                                                size_t& nameStart);
+    // A new member of the kind, or a copy of copyOf when it is given.
+    Zazi::Json::JsonDomNode* CreateMember(const char16_t* key, Zazi::Json::JsonDomNode* start, int32_t kind,
+                                          Zazi::Json::JsonDomNode* copyOf = nullptr);
     bool SetIntegerValue(const char16_t* key, int64_t value, Zazi::Json::JsonDomNode* start, bool create);
     bool SetBoolValue(const char16_t* key, bool value, Zazi::Json::JsonDomNode* start, bool create);
     bool SetStringValue(const char16_t* key, const char* value, size_t length, Zazi::Json::JsonDomNode* start,

@@ -40,6 +40,13 @@ const char* const kCorpus[] = {
     "[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]",
     R"({"deep":{"deeper":{"deepest":[{"k":"v"},[null,[true,[false]]]]}}})",
     "[\"\\u0000\\u001f\\u0020\\u007f\\u0080\\u07ff\\u0800\\uffff\", \"\xF0\x9F\x98\x80\"]",
+    // As the writer lays documents out: indentation, line breaks, numbers ended by commas.
+    "{\n\t\"Name\": \"Player One\",\r\n\t\"List\": [\n\t\t1,\n\t\t-20.5e-3,\n\t\ttrue,\n\t\tnull\n\t],\n"
+    "\t\"Empty\": {},\n\t\"None\": []\n}\n",
+    // Long texts whose escapes and multi-byte sequences fall at every offset of a token block.
+    "[\"abcdefghijklmnopqrstuvwxyz0123456789\\n\\\"\\u00e9\xC3\xA9\xE2\x82\xAC" "abcdefghijklmnopqrstuvwxyz\\t\\/\","
+    "123456789012345678901234567890,-0.000000000000000000001,98765432109876543210e-10,"
+    "\"x\\u0041\\u00e9\\u20acy\\b\\f\\r\\\\z\xDF\xBF\xEF\xBF\xBFqrstuvwxyzqrstuvwxyzqrstuvwxyz\"]",
 };
 
 // Bytes that steer the state machine somewhere interesting.
@@ -116,9 +123,32 @@ bool IsReaderUtf8(const std::string& s) {
     return true;
 }
 
-// Reads the text to its end, checks every event, and returns a trace to compare readers by.
-std::string CheckedRead(JsonReader& reader, const std::string& text, uint32_t options) {
-    reader.SetText(text.data(), text.size(), false);
+// Hands out a text one byte per call, as any stream from outside does; the reader then takes
+// its per-byte path instead of reading text in place.
+class ByteStream : public IReadStream {
+public:
+    explicit ByteStream(const std::string& text) : mText(text) {}
+    int32_t Read(void* buffer, uint32_t count) override {
+        if (count == 0 || mPosition >= mText.size()) return 0;
+        *static_cast<char*>(buffer) = mText[mPosition++];
+        return 1;
+    }
+    size_t Left() const { return mText.size() - mPosition; }
+
+private:
+    const std::string& mText;
+    size_t mPosition = 0;
+};
+
+// Reads the text to its end, checks every event, and returns a trace to compare readers by:
+// events, texts, converted numbers and error codes. Without a stream the reader reads the text
+// in place.
+std::string CheckedRead(JsonReader& reader, const std::string& text, uint32_t options, IReadStream* stream = nullptr) {
+    if (stream != nullptr) {
+        reader.SetStream(stream);
+    } else {
+        reader.SetText(text.data(), text.size(), false);
+    }
     const bool utf8Checked = (options & (1u << kOptionSkipUtf8Check)) == 0;
     std::vector<EventType> open;
     std::string trace;
@@ -173,9 +203,11 @@ std::string CheckedRead(JsonReader& reader, const std::string& text, uint32_t op
         case kEventDouble:
             EXPECT_TRUE(IsJsonNumber(string)) << string << " in " << text;
             EXPECT_EQ(event == kEventDouble, string.find_first_of(".eE") != std::string::npos) << string;
-            trace += string;
+            trace += string + '=' + std::to_string(reader.GetInteger()) + '/' + std::to_string(reader.GetDouble());
             break;
         case kEventBool:
+            trace += reader.GetBool() ? 't' : 'f';
+            break;
         case kEventNull:
         case kEventBeginDocument:
             break;
@@ -220,6 +252,44 @@ TEST(JsonReaderFuzz, CorruptedDocumentsNeverBreakTheReader) {
         }
     }
     EXPECT_EQ(variants, kVariantsPerDocument * static_cast<int>(std::size(kCorpus)));
+}
+
+// Text given to the reader is read in place, an outside stream byte by byte; both must give the
+// same events, values and errors and stop at the same byte, whatever the options and however the
+// tokens fall on the blocks of the token buffer.
+TEST(JsonReaderFuzz, TextInPlaceAndByteStreamReadAlike) {
+    constexpr int kVariantsPerDocument = 1500;
+    const uint32_t optionSets[] = {0, 1u << kOptionAllowComments, 0xF, 1u << kOptionControlCharsAsSpace,
+                                   1u << kOptionSkipUtf8Check};
+    const uint32_t blockSizes[] = {0, 1, 16, 29, 40, 57};
+    Random random(0xFA57BA7ECAFEULL);
+
+    for (const char* source : kCorpus) {
+        const std::string document = source;
+        for (int n = 0; n < kVariantsPerDocument; ++n) {
+            const uint32_t options = optionSets[n % std::size(optionSets)];
+            const uint32_t blockSize = blockSizes[(n / std::size(optionSets)) % std::size(blockSizes)];
+            const std::string text = n == 0 ? document : Mutate(document, random);
+
+            JsonReader inPlace(nullptr, blockSize);
+            JsonReader byByte(nullptr, blockSize);
+            for (uint32_t i = 0; i < 4; ++i) {
+                inPlace.SetOption(i, (options >> i) & 1u);
+                byByte.SetOption(i, (options >> i) & 1u);
+            }
+            ByteStream stream(text);
+            const std::string fast = CheckedRead(inPlace, text, options);
+            const std::string slow = CheckedRead(byByte, text, options, &stream);
+            EXPECT_EQ(fast, slow) << "options " << options << ", block size " << blockSize << ", text: " << text;
+
+            // What the in-place reader left in its own stream is what the byte reader never asked for.
+            size_t left = 0;
+            char byte = 0;
+            while (inPlace.GetStream()->Read(&byte, 1) == 1) ++left;
+            EXPECT_EQ(left, stream.Left()) << "stopped at another byte: " << text;
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }
 
 } // namespace

@@ -69,7 +69,8 @@ std::u16string Wide(const std::string& path) { return std::u16string(path.begin(
 std::string Dump(SGEntry* entry) {
     std::string out = std::string(entry->GetName().begin(), entry->GetName().end()) + ":" +
                       std::to_string(static_cast<uint32_t>(entry->GetType())) + "=";
-    auto* field = static_cast<SGField*>(entry);
+    // Only fields are looked at as fields.
+    auto* field = entry->GetType() == SGEntryType::Group ? nullptr : static_cast<SGField*>(entry);
     switch (entry->GetType()) {
     case SGEntryType::Int: out += std::to_string(field->GetInt()); break;
     case SGEntryType::WideString:
@@ -437,8 +438,11 @@ TEST_F(SaveFileTest, MutatedFilesAreReadSafely) {
                 }
             }
             if (random() % 8 != 0) FixCrc(bytes);
-            WriteFile(mPath, bytes);
-            if (Read(mPath).mRoot) ++readable;
+            // A new file each round: rewriting one in place makes the file system flush it.
+            const std::string path = mDir + "/mutated" + std::to_string(rounds);
+            WriteFile(path, bytes);
+            if (Read(path).mRoot) ++readable;
+            fs::remove(path);
         }
     }
     EXPECT_GT(readable, 0);

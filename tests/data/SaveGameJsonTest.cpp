@@ -47,7 +47,8 @@ Parsed Parse(const std::u16string& text) {
 void Dump(SGEntry* entry, std::string& out, int depth = 0) {
     out.append(static_cast<size_t>(depth) * 2, ' ');
     out += Narrow(entry->GetName()) + ":" + std::to_string(static_cast<uint32_t>(entry->GetType())) + "=";
-    auto* field = static_cast<SGField*>(entry);
+    // Only fields are looked at as fields.
+    auto* field = entry->GetType() == SGEntryType::Group ? nullptr : static_cast<SGField*>(entry);
     switch (entry->GetType()) {
     case SGEntryType::Int: out += std::to_string(field->GetInt()); break;
     case SGEntryType::WideString:

@@ -145,7 +145,9 @@ TEST(GeneralAllocator, HighAndLowGrowFromOppositeEndsUntilASecondCore) {
     EXPECT_EQ(heap->GetFence(), nullptr);
     auto* low2 = static_cast<char*>(heap->Malloc(100));
     auto* high2 = static_cast<char*>(heap->Malloc(100, GeneralAllocator::kAllocationFlagHigh));
-    EXPECT_LT(std::abs(high2 - low2), 1024) << "with one region both come from the same end";
+    // A thread cache refill may carve a few KiB of low blocks in one go; opposite ends would be
+    // half a MiB apart.
+    EXPECT_LT(std::abs(high2 - low2), 16 * 1024) << "with one region both come from the same end";
     for (void* block : {static_cast<void*>(low), static_cast<void*>(high), guard, highAgain, static_cast<void*>(low2),
                         static_cast<void*>(high2)}) {
         heap->Free(block);

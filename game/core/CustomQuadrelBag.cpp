@@ -1,0 +1,103 @@
+#include "game/core/CustomQuadrelBag.h"
+
+#include "game/core/EngineMessages.h"
+#include "game/core/GameTypes.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+
+namespace Zazi::VududaDezor {
+
+namespace {
+
+using RivoriCore::QuadrelDescription;
+
+// Animator-range ids on the engine server that steer the engine and the views around a run.
+constexpr uint32_t kMsgSuspendForEffect = 60010;
+constexpr uint32_t kMsgResumeAfterEffect = 60011;
+constexpr uint32_t kMsgTripleITailBegins = 60019;
+constexpr uint32_t kMsgTripleITailEnds = 60020;
+
+// Values carried by the ghost-view notice.
+constexpr intptr_t kGhostLuckyRun = 12;
+constexpr intptr_t kGhostTripleIRun = 14;
+constexpr intptr_t kGhostNormal = 9;
+
+// Values carried by the special-bag notice on the game server.
+constexpr intptr_t kSpecialBagEnds = 0;
+constexpr intptr_t kSpecialBagLucky = 1;
+constexpr intptr_t kSpecialBagTripleI = 2;
+
+void SendEngineValue(uint32_t id, intptr_t value) {
+    RivoriCore::EngineMessaging::Send(id, RivoriCore::MakePayloadWord(value));
+}
+
+void SendGameValue(uint32_t id, intptr_t value) {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
+        server->MessageSend(id, RivoriCore::MakePayloadWord(value));
+}
+
+} // namespace
+
+// ---- Lucky seven -----------------------------------------------------------------------------
+
+void Lucky7QuadrelBag::OnBegin() {
+    // TODO: once the engine exists, offer a single one-touch placement during the run
+    // (choice-quantity override 1).
+    RivoriCore::EngineMessaging::Send(kMsgSuspendForEffect);
+    SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagLucky);
+    SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostLuckyRun);
+}
+
+int32_t Lucky7QuadrelBag::ChooseKind(int32_t index) {
+    (void)index;
+    // TODO: once the engine exists, make the manager's current piece a plain piece of the last
+    // kind drawn and ask the engine's move-selection AI for the kind at this index.
+    return RivoriCore::kQuadrelI;
+}
+
+void Lucky7QuadrelBag::Draw(QuadrelDescription& description, int32_t index) {
+    const int32_t kind = ChooseKind(index);
+    description = QuadrelDescription::Plain(kind, true);
+    mLastKind = kind;
+    // The first piece of the run turns line clears off, the last turns them back on.
+    if (mRemaining == kRunLength)
+        SendEngineValue(RivoriCore::kMsgActionLinesClearSwitch, 0);
+    else if (mRemaining == 1)
+        SendEngineValue(RivoriCore::kMsgActionLinesClearSwitch, 1);
+}
+
+void Lucky7QuadrelBag::Peek(QuadrelDescription& description, int32_t) {
+    // The kind is decided only when the piece is drawn.
+    description = QuadrelDescription::Plain(-1, true);
+}
+
+void Lucky7QuadrelBag::OnEnd() {
+    // TODO: once the engine exists, drop the choice-quantity override (-1).
+    RivoriCore::EngineMessaging::Send(kMsgResumeAfterEffect);
+    SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagEnds);
+    SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostNormal);
+}
+
+// ---- Three I pieces --------------------------------------------------------------------------
+
+void TripleIQuadrelBag::OnBegin() {
+    RivoriCore::EngineMessaging::Send(kMsgTripleITailBegins);
+    SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagTripleI);
+    SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostTripleIRun);
+}
+
+void TripleIQuadrelBag::Draw(QuadrelDescription& description, int32_t) {
+    description = QuadrelDescription::Plain(RivoriCore::kQuadrelI);
+}
+
+void TripleIQuadrelBag::Peek(QuadrelDescription& description, int32_t index) {
+    description = QuadrelDescription::Plain(index >= 0 && index < mRemaining ? RivoriCore::kQuadrelI : -1);
+}
+
+void TripleIQuadrelBag::OnEnd() {
+    RivoriCore::EngineMessaging::Send(kMsgTripleITailEnds);
+    SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagEnds);
+    SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostNormal);
+}
+
+} // namespace Zazi::VududaDezor

@@ -1,0 +1,73 @@
+#pragma once
+// Bags that a power-up installs in place of the seven-bag for a short run of pieces: the lucky
+// seven, whose kinds the move-selection AI picks one at a time, and three I pieces in a row.
+// The engine owns the installed bag, takes one piece per spawn while pieces remain and counts
+// the run down.
+#include "game/core/CoreObject.h"
+#include "game/core/QuadrelDescription.h"
+
+#include <cstdint>
+
+namespace Zazi::VududaDezor {
+
+class FervoEngine;
+
+// Owned by the engine once installed; lives on the application allocator.
+class CustomQuadrelBag : public RivoriCore::CoreObject {
+public:
+    // The engine may be null where no engine runs (the bag then only sends its messages).
+    CustomQuadrelBag(FervoEngine* engine, int32_t remaining) : mRemaining(remaining), mEngine(engine) {}
+    virtual ~CustomQuadrelBag() = default;
+
+    virtual void OnBegin() = 0;
+    // The description of the piece at position index of the run.
+    virtual void Draw(RivoriCore::QuadrelDescription& description, int32_t index) = 0;
+    // What the preview shows at position index of the run.
+    virtual void Peek(RivoriCore::QuadrelDescription& description, int32_t index) = 0;
+    virtual void OnEnd() = 0;
+
+    int32_t GetRemaining() const { return mRemaining; }
+    bool HasPieces() const { return mRemaining > 0; }
+    // One piece of the run was spawned.
+    void DecrementRemaining() {
+        if (mRemaining > 0) --mRemaining;
+    }
+
+protected:
+    int32_t mRemaining;
+    FervoEngine* mEngine;
+};
+
+class Lucky7QuadrelBag : public CustomQuadrelBag {
+public:
+    static constexpr int32_t kRunLength = 7;
+
+    explicit Lucky7QuadrelBag(FervoEngine* engine) : CustomQuadrelBag(engine, kRunLength) {}
+
+    void OnBegin() override;
+    void Draw(RivoriCore::QuadrelDescription& description, int32_t index) override;
+    void Peek(RivoriCore::QuadrelDescription& description, int32_t index) override;
+    void OnEnd() override;
+
+    int32_t GetLastKind() const { return mLastKind; }
+
+private:
+    // The kind the move-selection AI wants at this draw; the I piece while no AI is reachable.
+    int32_t ChooseKind(int32_t index);
+
+    int32_t mLastKind = -1;
+};
+
+class TripleIQuadrelBag : public CustomQuadrelBag {
+public:
+    static constexpr int32_t kRunLength = 3;
+
+    explicit TripleIQuadrelBag(FervoEngine* engine) : CustomQuadrelBag(engine, kRunLength) {}
+
+    void OnBegin() override;
+    void Draw(RivoriCore::QuadrelDescription& description, int32_t index) override;
+    void Peek(RivoriCore::QuadrelDescription& description, int32_t index) override;
+    void OnEnd() override;
+};
+
+} // namespace Zazi::VududaDezor

@@ -1,0 +1,107 @@
+#include "game/core/CustomRules.h"
+
+#include "data/json/JsonDomNode.h"
+#include "profile/store/JsonSettingsStore.h"
+
+namespace Zazi::RivoriCore {
+
+namespace {
+
+struct IntKey {
+    const char16_t* mKey;
+    int32_t CustomRules::*mField;
+};
+
+// Read order; also the write order of the keys that are written.
+constexpr IntKey kWrittenInts[] = {
+    {u"FallTimePerRowMs", &CustomRules::mFallTimePerRowMs},
+    {u"LockTimeMs", &CustomRules::mLockTimeMs},
+    {u"FloatTimeMs", &CustomRules::mFloatTimeMs},
+    {u"MillisecondsPerLineDropSpeedOneTouch", &CustomRules::mOneTouchLineTimeMs},
+    {u"DropSpeed", &CustomRules::mDropSpeed},
+    {u"GravityDeltaTimeMs", &CustomRules::mGravityDeltaTimeMs},
+    {u"InitialQuadreloRainCount", &CustomRules::mInitialRainCount},
+    {u"AfterAllClearRainCount", &CustomRules::mAllClearRainCount},
+    {u"GameTimeMs", &CustomRules::mGameTimeMs},
+    {u"InitialFrenzy", &CustomRules::mInitialFrenzy},
+    {u"FrenzyGarbageRows", &CustomRules::mFrenzyGarbageRows},
+    {u"FrenzySize", &CustomRules::mFrenzySize},
+    {u"FrenzyInvalidMoves", &CustomRules::mFrenzyInvalidMoves},
+    {u"FrenzyReset", &CustomRules::mFrenzyReset},
+    {u"FrenzyGapMinGaps", &CustomRules::mFrenzyGapMinGaps},
+    {u"FrenzyGapMaxGaps", &CustomRules::mFrenzyGapMaxGaps},
+    {u"FrenzyGapIncreaseInterval", &CustomRules::mFrenzyGapIncreaseInterval},
+    {u"PowerUpPace", &CustomRules::mPowerUpPace},
+    {u"RequiredPowerupId1", &CustomRules::mRequiredPowerupId1},
+    {u"RequiredPowerupId2", &CustomRules::mRequiredPowerupId2},
+    {u"RequiredPowerupId3", &CustomRules::mRequiredPowerupId3},
+    {u"ForceNoPowerups", &CustomRules::mForceNoPowerups},
+    {u"FinisherChoiceModeEnabled", &CustomRules::mFinisherChoiceModeEnabled},
+};
+
+// Read but never written: the session and the menus consume them.
+constexpr IntKey kReadOnlyInts[] = {
+    {u"RequriedNumOfPowerUps", &CustomRules::mRequiredNumOfPowerUps},
+    {u"FinisherRequired", &CustomRules::mFinisherRequired},
+};
+
+constexpr char16_t kMultiplierKey[] = u"GoldenMinoPayoutMultiplier";
+constexpr char16_t kLeaveInMatrixKey[] = u"GoldenMinoLeaveInMatrix";
+
+bool IsObject(const Json::JsonDomNode* node) { return node && node->mKind == Json::JsonDomNode::kKindObject; }
+
+// Overwrites a member with a double, whatever it held before.
+void WriteDouble(JsonSettingsStore* store, Json::JsonDomNode* object, double value) {
+    Json::JsonDomNode* existing = store->FindNode(kMultiplierKey, object, true);
+    if (existing && existing->mKind == Json::JsonDomNode::kKindDouble) {
+        static_cast<Json::JsonDomDouble*>(existing)->mValue = value;
+        return;
+    }
+    if (existing) store->RemoveMember("GoldenMinoPayoutMultiplier", object);
+    store->CreateDouble(kMultiplierKey, value, object);
+}
+
+} // namespace
+
+void CustomRules::Read(Json::JsonDomNode* node) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!IsObject(node) || !store) return;
+    for (const IntKey& key : kWrittenInts) store->TryGetInt(key.mKey, this->*key.mField, node);
+    store->TryGetDouble(kMultiplierKey, mGoldenMinoPayoutMultiplier, node);
+    mGoldenMinoLeaveInMatrix = false;
+    store->TryGetBool(kLeaveInMatrixKey, mGoldenMinoLeaveInMatrix, node);
+    for (const IntKey& key : kReadOnlyInts) store->TryGetInt(key.mKey, this->*key.mField, node);
+
+    int32_t frenzyAlwaysOn = 0;
+    int32_t frenzyNeverOn = 0;
+    store->TryGetInt(u"FrenzyAlwaysOn", frenzyAlwaysOn, node);
+    store->TryGetInt(u"FrenzyNeverOn", frenzyNeverOn, node);
+    if (frenzyAlwaysOn != 0) {
+        mFrenzySize = 3;
+        mInitialFrenzy = 3;
+        mFrenzyInvalidMoves = 9999;
+        mFrenzyGapMaxGaps = 1;
+    }
+    // Applied last, so "never" wins over "always".
+    if (frenzyNeverOn != 0) mFrenzySize = 999999;
+}
+
+void CustomRules::Write(Json::JsonDomNode* node) const {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!IsObject(node) || !store) return;
+    for (const IntKey& key : kWrittenInts) {
+        const int32_t value = this->*key.mField;
+        if (value != -1) store->SetInt(key.mKey, value, node);
+    }
+    if (mGoldenMinoPayoutMultiplier > 0.0) WriteDouble(store, node, mGoldenMinoPayoutMultiplier);
+    store->SetBool(kLeaveInMatrixKey, mGoldenMinoLeaveInMatrix, node);
+}
+
+void CustomRules::Clear() {
+    for (const IntKey& key : kWrittenInts) this->*key.mField = -1;
+    for (const IntKey& key : kReadOnlyInts) this->*key.mField = -1;
+    mGoldenMinoPayoutMultiplier = -1.0;
+    mGoldenMinoLeaveInMatrix = false;
+}
+
+} // namespace Zazi::RivoriCore

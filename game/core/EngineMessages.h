@@ -1,0 +1,279 @@
+#pragma once
+// The vocabulary of the engine message server: the server's lifetime, every engine message
+// id and the records its payloads point at.
+//
+// Every engine message is sent synchronously: a handler runs inside the sender's call, and a
+// payload record lives only for that call. A payload is either a pointer to the value (read
+// it with GetPayloadInt and friends) or, where the id says so, the number itself carried in
+// the pointer word (GetPayloadWordInt / MakePayloadWord).
+#include "runtime/kelvstl/allocator.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zazi::Messaging {
+class Server;
+class IHandler;
+} // namespace Zazi::Messaging
+
+namespace Zazi::RivoriCore {
+
+namespace EngineMessaging {
+
+// Builds the engine server on the default allocator. False when it already exists or cannot
+// be allocated.
+bool CreateServer();
+// Shuts the server down and frees it; a no-op when there is none.
+void DestroyServer();
+// Null before CreateServer and after DestroyServer.
+Messaging::Server* GetServer();
+bool HasServer();
+// Sends on the engine server when it exists; components also run headless (tests, the AI's
+// private copies), where there is nobody to tell.
+void Send(uint32_t id, void* data = nullptr);
+
+} // namespace EngineMessaging
+
+// Ids and ranges. Engine actions are what the engine's action interface accepts; the game
+// timer claims the wider range as its own message ids.
+enum EngineMessageRange : uint32_t {
+    kEngineMessageFirst = 1000,
+    kEngineMessageLast = 1202,
+    kEngineActionFirst = 1000,
+    kEngineActionLast = 1048,
+    kGameTimerMessageFirst = 1000,
+    kGameTimerMessageLast = 1149,
+};
+
+enum EngineMessageId : uint32_t {
+    kMsgActionShift = 1000,                 // int: 1 right, 3 left
+    kMsgActionRotate = 1001,                // int: 0 clockwise, 1 counter-clockwise
+    kMsgActionHardDrop = 1002,              // int 0
+    kMsgActionSoftDrop = 1003,              // int: 1 ends, anything else starts
+    kMsgActionStopTimer = 1004,             // none
+    kMsgActionStartTimer = 1005,            // none; also resumes
+    kMsgTimerViewRequestA = 1006,           // none
+    kMsgTimerViewRequestB = 1007,           // none
+    kMsgActionOneTouchInput = 1008,         // int; accepted even in the alternate falling state
+    kMsgGameLayerRequest1009 = 1009,        // none
+    kMsgOneTouchTap = 1010,                 // int
+    kMsgOneTouchControlRequest = 1011,      // int
+    kMsgGhostChoiceEventA = 1012,           // int
+    kMsgGhostChoiceEventB = 1013,           // none
+    kMsgGamePlayState1014 = 1014,
+    kMsgGameTimeUp = 1015,                  // none; the timer's end message
+    kMsgGamePlayState1016 = 1016,
+    kMsgActionSlowTimeOn = 1017,
+    kMsgActionSlowTimeOff = 1018,           // none
+    kMsgGameLayerRequest1020 = 1020,        // none
+    kMsgGameLayerRequest1021 = 1021,        // none
+    kMsgActionStepBack = 1022,              // none
+    kMsgActionRewind = 1024,
+    kMsgQuadrelLockedDown = 1025,           // pointer to QuadrelLockedDownInfo
+    kMsgEndSequenceBlock = 1026,
+    kMsgGameLayerView1027 = 1027,
+    kMsgDebugViewRequest = 1028,            // int
+    kMsgSnapshotRestored = 1029,            // none
+    kMsgScoreAnimationResult = 1030,        // pointer to ScoreAnimationResult
+    kMsgScoreAnimationEventA = 1031,        // int
+    kMsgScoreAnimationEventB = 1032,        // none
+    kMsgEndSequenceUnblock = 1033,          // none
+    kMsgEndSequenceClearBlockers = 1034,    // none
+    kMsgStopGame = 1035,                    // none
+    kMsgStoppedGameWaiting = 1036,          // none
+    kMsgGameEngineAction1037 = 1037,
+    kMsgActionRemoveRow = 1038,             // int: row
+    kMsgGameOverRowCleared = 1039,          // pointer to int: row
+    kMsgTopOutRowCleared = 1040,            // pointer to int: row
+    kMsgActionRemoveCell = 1041,            // pointer to CellPosition
+    kMsgMinoLanded = 1042,                  // pointer to CellPosition
+    kMsgMinoLandedFirstEffect = 1043,       // pointer to CellPosition
+    kMsgMinoLandedSecondEffect = 1044,      // pointer to CellPosition
+    kMsgMinoLandedThirdEffect = 1045,       // pointer to CellPosition
+    kMsgActionLinesClearSwitch = 1046,      // int value in the payload word: 0 or 1
+    kMsgActionHold = 1048,                  // int: hold slot, -1 first usable
+    kMsgStateGenerateEntered = 1049,        // pointer to int: previous announced state
+    kMsgStateFallingEntered = 1050,
+    kMsgStateLockEntered = 1051,
+    kMsgStateEliminateEntered = 1052,
+    kMsgStateGravitationEntered = 1053,
+    kMsgStateCompletionEntered = 1054,
+    kMsgStateWaitingEntered = 1055,
+    kMsgStateReadyEntered = 1056,
+    kMsgStateGameOverEntered = 1057,
+    kMsgActionSetAIPlaying = 1058,          // pointer to bool
+    kMsgOneTouchControlEvent1059 = 1059,    // none
+    kMsgQueueTaken = 1060,                  // none
+    kMsgQueueAdded = 1061,                  // none
+    kMsgGenericFallingEntered = 1062,       // none
+    kMsgQuadrelLocking = 1063,              // pointer to int: lock kind (placement cause)
+    kMsgStackHeight = 1064,                 // int value in the payload word: highest filled row
+    kMsgGameTimerTickEnable = 1067,         // never sent
+    kMsgGameTimerTick = 1068,               // pointer to int: elapsed ms
+    kMsgActionStartGame = 1069,             // pointer to int: seed, 0 none
+    kMsgGameQueue1070 = 1070,
+    kMsgActionResumePlay = 1071,            // none
+    kMsgActionFinishingPlayMode = 1073,     // none
+    kMsgGamePlayState1075 = 1075,
+    kMsgGameLayerEvent1076 = 1076,          // none
+    kMsgActionForceGameOver = 1077,         // none
+    kMsgGameOver = 1078,                    // pointer to int: play mode
+    kMsgActionResetEngine = 1079,           // none
+    kMsgFullRowsFound = 1080,               // pointer to LineClearInfo
+    kMsgRowsCleared = 1081,                 // pointer to LineClearInfo
+    kMsgRowsClearedAfterScoring = 1082,     // pointer to LineClearInfo
+    kMsgPlacedByEffect = 1083,              // pointer to int: placement cause
+    kMsgCompletionClear = 1084,             // pointer to LineClearInfo
+    kMsgGameEngineLineClear = 1085,         // pointer to LineClearInfo
+    kMsgLineClearView1086 = 1086,
+    kMsgCompletionQuestion = 1087,          // pointer to byte, 0; a handler sets it to hold the engine
+    kMsgGameLayerView1088 = 1088,
+    kMsgAllClearFirst = 1089,               // int 0
+    kMsgAllClear = 1090,                    // int 0
+    kMsgLockedWithoutClear = 1091,          // pointer to LineClearInfo
+    kMsgQuadrelRotated = 1092,              // pointer to int: 0 clockwise, 1 counter-clockwise
+    kMsgRotationBlocked = 1093,             // pointer to int 0
+    kMsgQuadrelMoved = 1094,                // pointer to int: direction
+    kMsgMoveBlocked = 1095,                 // pointer to int 0
+    kMsgHardDrop = 1096,                    // pointer to int: distance
+    kMsgSoftDropRows = 1097,                // pointer to int: rows
+    kMsgQuadrelHeld = 1098,                 // pointer to int: hold slot
+    kMsgHoldRefused = 1099,                 // pointer to int 0
+    kMsgGamePlayState1100 = 1100,           // none
+    kMsgGhostView1101 = 1101,
+    kMsgOneTouchChoiceOffered = 1102,       // pointer to a one-touch choice record
+    kMsgOneTouchChoiceAnnounced = 1103,     // pointer to a one-touch choice record
+    kMsgOneTouchChoiceEvent = 1104,         // pointer to a one-touch choice record
+    kMsgGhostViewsReset = 1105,             // none
+    kMsgGamePlayState1107 = 1107,
+    kMsgGamePlayState1108 = 1108,
+    kMsgGameLayerViewEvent1109 = 1109,      // pointer
+    kMsgMatrixViewShowRows = 1110,          // int: rows
+    kMsgMatrixViewRow19 = 1111,             // int: row 19
+    kMsgOneTouchControlEvent1112 = 1112,    // pointer to int
+    kMsgOneTouchGhostPercentage = 1113,     // pointer to int: percentage
+    kMsgSpecialMoveLocked = 1114,           // pointer to int: special move, -1 after a clear
+    kMsgEliminationFinished = 1115,         // pointer to int 0
+    kMsgMatrixChanged = 1117,               // none
+    kMsgLastMomentsOfGame = 1124,           // none; each update in the last 800 ms
+    kMsgTutorialRequest1127 = 1127,         // none
+    kMsgGamePlayState1128 = 1128,
+    kMsgTutorialRequest1129 = 1129,         // none
+    kMsgStatisticsCount1130 = 1130,         // int 0
+    kMsgFourRowsFound = 1132,               // pointer to LineClearInfo
+    kMsgGoldenMinoAppeared = 1133,          // none
+    kMsgBoardAnimationEvent1134 = 1134,     // none
+    kMsgGhostView1138 = 1138,
+    kMsgHudEvent1139 = 1139,                // none
+    kMsgTutorialEvent1142 = 1142,
+    kMsgTutorialEvent1143 = 1143,
+    kMsgTutorialEvent1144 = 1144,           // none
+    kMsgTutorialEvent1145 = 1145,           // pointer
+    kMsgTutorialEvent1146 = 1146,           // pointer
+    kMsgActionColourGarbageRows = 1150,     // pointer to int: rows
+    kMsgHudEvent1151 = 1151,
+    kMsgActionFinisherChosen = 1152,        // pointer to int: finisher id
+    kMsgTopOut = 1153,                      // none
+    kMsgTopOutRowsFollow = 1154,            // none
+    kMsgRainBegins = 1155,                  // none
+    kMsgRainEnds = 1156,                    // none
+    kMsgGameStartBegins = 1157,             // none
+    kMsgGameStartEnds = 1158,               // none
+    kMsgRaiseScoreMultiplier = 1159,        // none
+    kMsgScoreEvent = 1160,                  // none
+    kMsgSnapshotEvent = 1161,               // none
+    kMsgGameEngineEvent1162 = 1162,         // none
+    kMsgPowerUpQueued = 1168,               // pointer to int: power-up
+    kMsgPowerUpActivated = 1169,            // pointer to int: power-up
+    kMsgPowerUpDiscarded = 1170,            // pointer to int: power-up
+    kMsgFrenzyBegins = 1171,                // pointer
+    kMsgGameEngineQuestion = 1172,          // pointer to byte 0
+    kMsgTimerViewEvent1173 = 1173,          // pointer
+    kMsgTimerViewEvent1174 = 1174,          // pointer
+    kMsgTimerViewEvent1175 = 1175,          // pointer
+    kMsgTimerViewEvent1176 = 1176,          // pointer
+    kMsgEndSequenceBegins = 1177,           // none
+    kMsgEndSequenceNoTimeLeft = 1178,       // none
+    kMsgGameLayerEvent1179 = 1179,          // pointer to int
+    kMsgGamePlayState1180 = 1180,           // none
+    kMsgGamePlayState1181 = 1181,           // none
+    kMsgGhostView1183 = 1183,
+    kMsgTutorialEvent1191 = 1191,
+    kMsgTutorialEvent1192 = 1192,           // none
+    kMsgCascadeLevelEventA = 1194,          // none
+    kMsgCascadeLevelEventB = 1195,          // none
+    kMsgSpecialCascade = 1196,              // pointer to int: cascade level
+    kMsgFourLinesCleared = 1197,            // pointer
+    kMsgMoreThanFourLinesCleared = 1198,    // pointer
+    kMsgHudEvent1199 = 1199,                // none
+    kMsgFinisherRequest = 1200,             // pointer to the engine
+    kMsgFinisherStarted = 1201,             // pointer to int: finisher id
+    kMsgHudEvent1202 = 1202,                // pointer
+};
+
+// Ids on the application's game message server that the game core sends or handles.
+enum GameServerMessageId : uint32_t {
+    kGameMsgPopcornFinisherRequest = 885,
+    kGameMsgNoSnapshotLeft = 1019,          // none
+    kGameMsgSpecialBag = 1122,              // int value in the payload word: 1 or 2 begins, 0 ends
+    kGameMsgDeveloperCommand = 1184,        // int value in the payload word: command code
+    kGameMsgDebugManager = 9999,            // none
+};
+
+inline constexpr bool IsEngineAction(uint32_t id) { return id >= kEngineActionFirst && id <= kEngineActionLast; }
+
+// Payload readers. Payloads come from other subsystems' handlers and views; a null payload
+// reads as 0 rather than faulting.
+inline int32_t GetPayloadInt(const void* data) { return data ? *static_cast<const int32_t*>(data) : 0; }
+inline uint32_t GetPayloadUInt(const void* data) { return data ? *static_cast<const uint32_t*>(data) : 0u; }
+inline const char* GetPayloadString(const void* data) {
+    return data ? *static_cast<const char* const*>(data) : nullptr;
+}
+// For the ids whose number travels in the pointer word itself.
+inline int32_t GetPayloadWordInt(const void* data) {
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
+}
+inline void* MakePayloadWord(intptr_t value) { return reinterpret_cast<void*>(value); }
+
+// The rows one elimination pass found and where the views should show the clear and the lock.
+// Filled by the matrix's full-row search; the payload of the row and lock announcements.
+class LineClearInfo {
+public:
+    static constexpr float kUnsetPoint = -1.0f;
+
+    LineClearInfo();
+
+    void AddClearedRow(int32_t row);
+    int32_t GetClearedRowCount() const { return static_cast<int32_t>(mClearedRows.size()); }
+    // -1 for an index outside the list.
+    int32_t GetClearedRow(int32_t index) const;
+    bool HasClearedRow(int32_t row) const;
+    // Empties the list and unsets both points and the all-clear flag; validity is left alone.
+    void Clear();
+
+    bool IsLineClearPointSet() const { return mLineClearX != kUnsetPoint || mLineClearY != kUnsetPoint; }
+    bool IsLockPointSet() const { return mLockX != kUnsetPoint || mLockY != kUnsetPoint; }
+
+    bool mValid = true;
+    float mLineClearX = kUnsetPoint;
+    float mLineClearY = kUnsetPoint;
+    float mLockX = kUnsetPoint;
+    float mLockY = kUnsetPoint;
+    bool mAllClear = false;
+    std::vector<int32_t, kelvstl::allocator<int32_t>> mClearedRows;
+};
+
+// Payload of the scoring animation result: the points sit in the third word and the add flag
+// in the first byte of the fourth, as the animations lay it out.
+struct ScoreAnimationResult {
+    int32_t mWord0 = 0;
+    int32_t mWord1 = 0;
+    int32_t mPoints = 0;
+    uint8_t mAddPoints = 0;
+    uint8_t mPad[3] = {0, 0, 0};
+};
+
+// The lock record that travels with kMsgQuadrelLockedDown is QuadrelLockedDownInfo, which
+// belongs with the score's result record it refers to.
+
+} // namespace Zazi::RivoriCore

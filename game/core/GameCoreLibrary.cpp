@@ -1,1 +1,0 @@
-// The falling-block game core.

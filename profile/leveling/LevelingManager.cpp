@@ -1,0 +1,212 @@
+#include "profile/leveling/LevelingManager.h"
+
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/Trace.h"
+
+#include <new>
+
+namespace Zazi::RivoriApp::Profile {
+namespace {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+using Zazi::Json::JsonDomArray;
+using Zazi::Json::JsonDomNode;
+
+constexpr const char* kTraceName = "LevelingManager";
+constexpr const char* kAllocationTag = "Leveling/LevelingManager";
+
+bool IsAsciiUnlock(const kelvstl::string& text) {
+    static constexpr char kUnlock[] = "unlock";
+    if (text.size() != sizeof(kUnlock) - 1) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kUnlock[i]) return false;
+    }
+    return true;
+}
+
+// Missing or mistyped members leave the value as it was, so the caller's default stands.
+void ReadInt(JsonDomNode* object, const char* name, int32_t& value) {
+    JsonUtil::GetInt(JsonUtil::GetMember(object, name), value);
+}
+
+// Walks the array, handing every object element to read; a null element is the file's way of
+// leaving a slot out, any other non-object is a fault of the file.
+template <typename Record, typename List, typename Reader>
+void LoadArray(JsonDomArray* array, const char* what, List& list, Reader read) {
+    const int32_t count = JsonUtil::GetArraySize(array);
+    for (int32_t i = 0; i < count; ++i) {
+        JsonDomNode* element = JsonUtil::GetArrayElement(array, i);
+        if (!element || element->mKind == JsonDomNode::kKindNull) continue;
+        if (element->mKind != JsonDomNode::kKindObject) {
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: element %d of LevelingAwards.%s is not an object",
+                       static_cast<int>(i), what);
+            continue;
+        }
+        Record* record = read(element);
+        if (!record) {
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: out of memory loading LevelingAwards.%s", what);
+            return;
+        }
+        list.push_back(record);
+    }
+}
+
+int32_t ReadSetting(const char16_t* key, int32_t fallback) {
+    int32_t value = fallback;
+    JsonSettingsStore::GetInstance()->TryGetInt(key, value);
+    return value;
+}
+
+} // namespace
+
+LevelReward::LevelReward() : mType(kelvstl::allocator<char>(kAllocationTag)) {}
+
+LevelRecord::LevelRecord() : mRewards(kelvstl::allocator<LevelReward*>(kAllocationTag)) {}
+
+LevelRecord::~LevelRecord() {
+    for (LevelReward* reward : mRewards) delete reward;
+}
+
+SkillStage::SkillStage() : mStage("STRID_CORE_LEVEL_CLASSIFICATION_TAG1", kelvstl::allocator<char>(kAllocationTag)) {}
+
+LevelingManager::LevelingManager()
+    : mRecentAwards(kelvstl::allocator<LevelReward*>(kAllocationTag)),
+      mLevels(kelvstl::allocator<LevelRecord*>(kAllocationTag)),
+      mSkillStages(kelvstl::allocator<SkillStage*>(kAllocationTag)) {
+    LoadLevels();
+    LoadSkillStages();
+}
+
+LevelingManager::~LevelingManager() { ClearTables(); }
+
+bool LevelingManager::HandleMessage(unsigned int, void*) { return false; }
+
+void LevelingManager::ClearTables() {
+    // The recent awards point into the records deleted here; a screen reading them after a
+    // reload would read freed memory.
+    mRecentAwards.clear();
+    for (LevelRecord* record : mLevels) delete record;
+    mLevels.clear();
+    for (SkillStage* stage : mSkillStages) delete stage;
+    mSkillStages.clear();
+}
+
+LevelReward* LevelingManager::ReadReward(JsonDomNode* object) {
+    LevelReward* reward = new (std::nothrow) LevelReward();
+    if (!reward) return nullptr;
+    JsonUtil::GetString(JsonUtil::GetMember(object, "type"), reward->mType);
+    ReadInt(object, "uId", reward->mUId);
+    JsonUtil::GetInt64(JsonUtil::GetMember(object, "quantity"), reward->mQuantity);
+    JsonUtil::GetBool(JsonUtil::GetMember(object, "visible"), reward->mVisible);
+    JsonUtil::GetBool(JsonUtil::GetMember(object, "unlock"), reward->mUnlock);
+    if (IsAsciiUnlock(reward->mType)) reward->mUnlock = true;
+    return reward;
+}
+
+LevelRecord* LevelingManager::ReadLevel(JsonDomNode* object) {
+    LevelRecord* record = new (std::nothrow) LevelRecord();
+    if (!record) return nullptr;
+    ReadInt(object, "level", record->mLevel);
+    ReadInt(object, "xpToNext", record->mXpToNext);
+    LoadArray<LevelReward>(JsonUtil::GetArrayMember(object, "rewards"), "levels.rewards", record->mRewards, ReadReward);
+    return record;
+}
+
+SkillStage* LevelingManager::ReadSkillStage(JsonDomNode* object) {
+    SkillStage* stage = new (std::nothrow) SkillStage();
+    if (!stage) return nullptr;
+    stage->mMinLevel = 0;
+    stage->mMaxLevel = 0;
+    ReadInt(object, "minLevel", stage->mMinLevel);
+    ReadInt(object, "maxLevel", stage->mMaxLevel);
+    JsonUtil::GetString(JsonUtil::GetMember(object, "stage"), stage->mStage);
+    return stage;
+}
+
+void LevelingManager::LoadLevels() {
+    JsonDomArray* levels = JsonSettingsStore::GetInstance()->GetArray(u"LevelingAwards.levels", nullptr, true);
+    LoadArray<LevelRecord>(levels, "levels", mLevels, ReadLevel);
+}
+
+void LevelingManager::LoadSkillStages() {
+    JsonDomArray* stages = JsonSettingsStore::GetInstance()->GetArray(u"LevelingAwards.userSkillAcquisition", nullptr, true);
+    LoadArray<SkillStage>(stages, "userSkillAcquisition", mSkillStages, ReadSkillStage);
+}
+
+LevelRecord* LevelingManager::GetLevel(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= mLevels.size()) return nullptr;
+    return mLevels[static_cast<size_t>(index)];
+}
+
+int32_t LevelingManager::GetMaxLevelIndex() const { return static_cast<int32_t>(mLevels.size()) - 1; }
+
+int32_t LevelingManager::FindLevelForUnlock(int32_t id) const {
+    for (const LevelRecord* record : mLevels) {
+        for (const LevelReward* reward : record->mRewards) {
+            if (reward->mUnlock && reward->mUId == id) return record->mLevel;
+        }
+    }
+    return -1;
+}
+
+kelvstl::string LevelingManager::GetSkillStageName(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= mSkillStages.size()) return kelvstl::string();
+    return mSkillStages[static_cast<size_t>(index)]->mStage;
+}
+
+int32_t LevelingManager::GetSkillStageMinLevel(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= mSkillStages.size()) return 0;
+    return mSkillStages[static_cast<size_t>(index)]->mMinLevel;
+}
+
+kelvstl::string LevelingManager::GetSkillStageForLevel(int32_t level) const {
+    const SkillStage* passed = nullptr;
+    for (const SkillStage* stage : mSkillStages) {
+        if (stage->mMinLevel > level) break;
+        passed = stage;
+    }
+    return passed ? passed->mStage : kelvstl::string();
+}
+
+int32_t LevelingManager::GetXpPerGame(int32_t mode) const {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    switch (mode) {
+    case kModeTournament: return store->GetInt(u"LevelingAwards.xpPerTournamentGame");
+    case kModeBattle: return store->GetInt(u"LevelingAwards.xpPerBattleGame");
+    case kModeDailyChallenge: return store->GetInt(u"LevelingAwards.xpPerDailyChallenge");
+    default: return store->GetInt(u"LevelingAwards.xpPerSinglePlayerGame");
+    }
+}
+
+int32_t LevelingManager::GetMaxXpForMode(int32_t mode) const {
+    switch (mode) {
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsXP", 55);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesXP", 50);
+    case kModeDailyChallenge: return ReadSetting(u"GameDesignerCoefficients.MaxDCXP", 40);
+    default: return ReadSetting(u"GameDesignerCoefficients.MaxSPXP", 30);
+    }
+}
+
+int32_t LevelingManager::GetMaxLineClearForMode(int32_t mode) const {
+    switch (mode) {
+    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPLineClear", 150);
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsLineClear", 500);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesLineClear", 200);
+    default: return 150;
+    }
+}
+
+int32_t LevelingManager::GetMaxMultiplierForMode(int32_t mode) const {
+    switch (mode) {
+    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPMultiplier", 30);
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsMultiplier", 30);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesMultiplier", 50);
+    default: return 25;
+    }
+}
+
+} // namespace Zazi::RivoriApp::Profile

@@ -1,1 +1,0 @@
-// Game data store and player profile.

@@ -1,4 +1,0 @@
-#include <gtest/gtest.h>
-
-// Keeps the suite non-empty until the first game-core tests land.
-TEST(GameCoreLibrary, Links) { SUCCEED(); }

@@ -1,0 +1,352 @@
+// The coefficient files shipped in the application package: they load into the data store as
+// plain JSON in the writer's layout and hold every key the game core and the effects read.
+#include "profile/store/JsonSettingsStore.h"
+
+#include "data/io/AppFolders.h"
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "profile/player/MinoPatternData.h"
+#include "runtime/StartupPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+using Zazi::Json::JsonDomNode;
+
+// The package beside the sources: <root>/assets, whose containers lie under Assets/Coefficients.
+const fs::path kPackage = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+const fs::path kCoefficients = kPackage / "Assets" / "Coefficients";
+
+enum class Kind { Int, Double, Bool, String };
+
+constexpr int32_t KindOf(Kind kind) {
+    switch (kind) {
+    case Kind::Int: return JsonDomNode::kKindInteger;
+    case Kind::Double: return JsonDomNode::kKindDouble;
+    case Kind::Bool: return JsonDomNode::kKindBool;
+    case Kind::String: return JsonDomNode::kKindString;
+    }
+    return 0;
+}
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double NumberOf(const JsonDomNode* node) {
+    switch (node->mKind) {
+    case JsonDomNode::kKindInteger: return static_cast<double>(static_cast<const Zazi::Json::JsonDomInteger*>(node)->mValue);
+    case JsonDomNode::kKindDouble: return static_cast<const Zazi::Json::JsonDomDouble*>(node)->mValue;
+    case JsonDomNode::kKindBool: return static_cast<const Zazi::Json::JsonDomBool*>(node)->mValue ? 1.0 : 0.0;
+    default: return 0.0;
+    }
+}
+
+class CoefficientFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* home = std::getenv("VUDUDA_HOME");
+        mHadHome = home != nullptr;
+        if (home) mOldHome = home;
+        std::string pattern = (fs::temp_directory_path() / "coefficients-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mHome = pattern;
+        // A fresh data root, so that no saved copy in Documents stands in for a shipped file.
+        setenv("VUDUDA_HOME", mHome.c_str(), 1);
+        Zazi::StdC::InitStartupPaths();
+        ASSERT_TRUE(Zazi::IO::SetResourceFolderPath(kPackage.c_str()));
+        JsonSettingsStore::DestroyInstance();
+
+        ASSERT_TRUE(fs::is_directory(kCoefficients)) << kCoefficients;
+        for (const fs::directory_entry& entry : fs::directory_iterator(kCoefficients)) {
+            if (entry.path().extension() == ".json") mFiles.push_back(entry.path());
+        }
+        std::sort(mFiles.begin(), mFiles.end());
+        for (const fs::path& file : mFiles) {
+            const std::u16string relative = Wide("Coefficients/" + file.filename().string());
+            ASSERT_TRUE(Store()->Load(relative.c_str())) << file;
+        }
+    }
+
+    void TearDown() override {
+        JsonSettingsStore::DestroyInstance();
+        Zazi::IO::SetResourceFolderPath(nullptr);
+        if (mHadHome) setenv("VUDUDA_HOME", mOldHome.c_str(), 1);
+        else unsetenv("VUDUDA_HOME");
+        Zazi::StdC::InitStartupPaths();
+        std::error_code ignored;
+        fs::remove_all(mHome, ignored);
+    }
+
+    static JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
+
+    std::vector<fs::path> mFiles;
+
+private:
+    fs::path mHome;
+    bool mHadHome = false;
+    std::string mOldHome;
+};
+
+TEST_F(CoefficientFilesTest, ShippedFilesArePlainJsonInTheWritersLayout) {
+    ASSERT_GE(mFiles.size(), 5u);
+    for (const fs::path& file : mFiles) {
+        SCOPED_TRACE(file.string());
+        const std::string text = ReadFile(file);
+        // Anything else would be taken for an encrypted file.
+        ASSERT_EQ(text.compare(0, 2, "{\n"), 0);
+        const std::u16string name = Wide(file.stem().string());
+        JsonDomNode* root = Store()->GetRoot(name.c_str());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(std::string(Store()->NodeToText(root).c_str()), text);
+    }
+}
+
+TEST_F(CoefficientFilesTest, EveryKeyTheGameReadsIsThere) {
+    struct Case {
+        const char* key;
+        Kind kind;
+        // The value, or the range of values that keeps the game running where no default is set.
+        double min;
+        double max;
+    };
+    const Case cases[] = {
+        // The rules of a game.
+        {"CoreMechanicsCoefficients.FallTimePerRowMs", Kind::Int, 100, 5000},
+        {"CoreMechanicsCoefficients.LockTimeMs", Kind::Int, 100, 5000},
+        {"CoreMechanicsCoefficients.FloatTimeMs", Kind::Int, 100, 5000},
+        {"CoreMechanicsCoefficients.MillisecondsPerLineDropSpeedOneTouch", Kind::Int, 1, 1000},
+        {"CoreMechanicsCoefficients.GravityDeltaTimeMs", Kind::Int, 1, 1000},
+        {"CoreMechanicsCoefficients.SpawnRow", Kind::Int, 20, 22},
+        {"CoreMechanicsCoefficients.InitialQuadreloRainCount", Kind::Int, 0, 90},
+        {"CoreMechanicsCoefficients.AfterAllClearRainCount", Kind::Int, 0, 90},
+        {"CoreMechanicsCoefficients.RainGravityDeltaTimeMs", Kind::Int, 1, 1000},
+        {"CoreMechanicsCoefficients.RainPeakSize", Kind::Int, 0, 10},
+        {"CoreMechanicsCoefficients.LinesClearedOnTopOut", Kind::Int, 1, 20},
+        {"GameplayCoefficients.MinoRainFinisherSize", Kind::Int, 160, 160},
+        {"CoreMechanicsCoefficients.GameTimeInMs", Kind::Int, 10000, 600000},
+        {"CoreMechanicsCoefficients.InitialFrenzy", Kind::Int, 0, 20},
+        {"CoreMechanicsCoefficients.FrenzyGarbageRows", Kind::Int, 0, 10},
+        {"CoreMechanicsCoefficients.FrenzySize", Kind::Int, 1, 999999},
+        {"CoreMechanicsCoefficients.FrenzyInvalidMoves", Kind::Int, 1, 100},
+        {"CoreMechanicsCoefficients.FrenzyReset", Kind::Int, 1, 100},
+        {"CoreMechanicsCoefficients.FrenzyGapMinGaps", Kind::Int, 1, 9},
+        {"CoreMechanicsCoefficients.FrenzyGapMaxGaps", Kind::Int, 1, 9},
+        {"CoreMechanicsCoefficients.FrenzyGapIncreaseInterval", Kind::Int, 1, 100},  // a divisor
+        {"CoreMechanicsCoefficients.PowerUpPace", Kind::Int, 1, 15},
+        {"CoreMechanicsCoefficients.GoldenMinoPace", Kind::Int, 1, 28},
+        {"CoreMechanicsCoefficients.GoldenMinoLeaveInMatrix", Kind::Bool, 0, 0},
+        {"CoreMechanicsCoefficients.GoldInInitialRainPerct", Kind::Int, 0, 0},
+        {"CoreMechanicsCoefficients.GoldInRainIncreasePerct", Kind::Int, 0, 0},
+        {"CoreMechanicsCoefficients.GoldInInitialRainMaxPerct", Kind::Int, 0, 0},
+        // Score.
+        {"GameplayCoefficients.singleLineClear", Kind::Int, 0, 0},
+        {"GameplayCoefficients.doubleLineClear", Kind::Int, 0, 0},
+        {"GameplayCoefficients.tripleLineClear", Kind::Int, 0, 0},
+        {"GameplayCoefficients.rivoriLineClear", Kind::Int, 0, 0},
+        {"GameplayCoefficients.rivoriPlus", Kind::Int, 0, 0},
+        {"GameplayCoefficients.tSpin", Kind::Int, 0, 0},
+        {"GameplayCoefficients.miniTSpin", Kind::Int, 0, 0},
+        {"GameplayCoefficients.tSpinSingle", Kind::Int, 0, 0},
+        {"GameplayCoefficients.miniTSpinSingle", Kind::Int, 0, 0},
+        {"GameplayCoefficients.tSpinDouble", Kind::Int, 0, 0},
+        {"GameplayCoefficients.tSpinTriple", Kind::Int, 0, 0},
+        {"GameplayCoefficients.pieceLockPoints", Kind::Int, 0, 0},
+        {"GameplayCoefficients.allClearBonus", Kind::Int, 0, 0},
+        {"GameplayCoefficients.back2backBonus", Kind::Double, 0, 0},
+        {"CoreMechanicsCoefficients.RegularCascadeSize", Kind::Int, 8, 8},
+        {"CoreMechanicsCoefficients.MegaCascadeSize", Kind::Int, 16, 16},
+        {"CoreMechanicsCoefficients.UltraCascadeSize", Kind::Int, 32, 32},
+        // Engine, session and end of game.
+        {"CoreMechanicsCoefficients.KillGoldenMinoForDailyChallenge", Kind::Bool, 1, 1},
+        {"CoreMechanicsCoefficients.KillGoldenMinoForSinglePlayer", Kind::Bool, 1, 1},
+        {"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", Kind::Int, 150000, 150000},
+        {"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", Kind::Int, 15, 15},
+        {"CoreMechanicsCoefficients.LastChanceFinisherHighestRow", Kind::Int, 7, 7},
+        {"CoreMechanicsCoefficients.PowerUpBagSize", Kind::Int, 0, 0},
+        {"GameDesignerCoefficients.IsQuadrelFallSmooth", Kind::Bool, 0, 1},
+        {"GameDesignerCoefficients.AllowInfiniteHolds", Kind::Bool, 0, 0},
+        // One-touch control.
+        {"GameDesignerCoefficients.OneTouchTimeLimitEnabled", Kind::Bool, 0, 1},
+        {"GameDesignerCoefficients.OneTouchChoiceQuantity", Kind::Int, 1, 10},
+        {"GameDesignerCoefficients.OneInputTimeDecreasingFactor", Kind::Double, 0.5, 1},
+        {"GameDesignerCoefficients.OneInputRecycleMinimumTimePercentage", Kind::Int, 0, 100},
+        {"GameDesignerCoefficients.OneInputRecycleAntiAbuseMaxAmount", Kind::Int, 0, 10},
+        {"GameDesignerCoefficients.MarathonAIPowerUpPlaySpeed", Kind::Int, 1, 1000},
+        // Score, coin and time power-ups.
+        {"GameplayCoefficients.AmplifierBonusPointMultiplier", Kind::Int, 750, 750},
+        {"GameplayCoefficients.AmplifierNumberScoreItems", Kind::Int, 6, 6},
+        {"GameplayCoefficients.ChimeNumberScoreItems", Kind::Int, 5, 5},
+        {"CoreMechanicsCoefficients.GoldenMinoCoinReward", Kind::Int, 0, 0},
+        {"CoreMechanicsCoefficients.GoldenMinoChain", Kind::Bool, 0, 0},
+        {"CoreMechanicsCoefficients.GoldenMinoMultiplierNoClear", Kind::Double, 0, 0},
+        {"CoreMechanicsCoefficients.GoldenMinoMultiplierSingleClear", Kind::Double, 0, 0},
+        {"CoreMechanicsCoefficients.GoldenMinoMultiplierDoubleClear", Kind::Double, 0, 0},
+        {"CoreMechanicsCoefficients.GoldenMinoMultiplierTripleClear", Kind::Double, 0, 0},
+        {"CoreMechanicsCoefficients.GoldenMinoMultiplierRivoriClear", Kind::Double, 0, 0},
+        {"CoreMechanicsCoefficients.GoldenMinoMultiplierRivoriPlusClear", Kind::Double, 0, 0},
+        // Leveling.
+        {"LevelingAwards.xpPerSinglePlayerGame", Kind::Int, 0, 0},
+        {"LevelingAwards.xpPerTournamentGame", Kind::Int, 0, 0},
+        {"LevelingAwards.xpPerBattleGame", Kind::Int, 0, 0},
+        {"LevelingAwards.xpPerDailyChallenge", Kind::Int, 0, 0},
+        {"GameDesignerCoefficients.MaxSPXP", Kind::Int, 30, 30},
+        {"GameDesignerCoefficients.MaxSPLineClear", Kind::Int, 150, 150},
+        {"GameDesignerCoefficients.MaxSPMultiplier", Kind::Int, 30, 30},
+        {"GameDesignerCoefficients.MaxTournamentsXP", Kind::Int, 55, 55},
+        {"GameDesignerCoefficients.MaxTournamentsLineClear", Kind::Int, 500, 500},
+        {"GameDesignerCoefficients.MaxTournamentsMultiplier", Kind::Int, 30, 30},
+        {"GameDesignerCoefficients.MaxBattlesXP", Kind::Int, 50, 50},
+        {"GameDesignerCoefficients.MaxBattlesLineClear", Kind::Int, 200, 200},
+        {"GameDesignerCoefficients.MaxBattlesMultiplier", Kind::Int, 50, 50},
+        {"GameDesignerCoefficients.MaxDCXP", Kind::Int, 40, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const JsonDomNode* node = Store()->FindNode(Wide(c.key).c_str(), nullptr, true);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->mKind, KindOf(c.kind));
+        EXPECT_GE(NumberOf(node), c.min);
+        EXPECT_LE(NumberOf(node), c.max);
+    }
+    EXPECT_NE(Store()->GetArray(u"LevelingAwards.levels", nullptr, true), nullptr);
+    EXPECT_NE(Store()->GetArray(u"LevelingAwards.userSkillAcquisition", nullptr, true), nullptr);
+    EXPECT_LE(Store()->GetInt(u"CoreMechanicsCoefficients.FrenzyGapMinGaps"),
+              Store()->GetInt(u"CoreMechanicsCoefficients.FrenzyGapMaxGaps"));
+}
+
+TEST_F(CoefficientFilesTest, EveryEffectHasOneActiveDefinitionWithItsParameters) {
+    JsonDomNode* helpers = Store()->GetArray(u"helper.helpers", nullptr, true);
+    ASSERT_NE(helpers, nullptr);
+    // Each effect's definition, found as the animators find it: the first active entry of its
+    // kind and id.
+    auto find = [&](int32_t kind, int32_t typeId, int* matches) -> JsonDomNode* {
+        JsonDomNode* found = nullptr;
+        *matches = 0;
+        for (int32_t i = 0; i < JsonUtil::GetArraySize(helpers); ++i) {
+            JsonDomNode* entry = JsonUtil::GetArrayObject(helpers, i);
+            int32_t active = 0, type = -1, id = -1;
+            JsonUtil::GetInt(JsonUtil::GetMember(entry, "active"), active);
+            JsonUtil::GetInt(JsonUtil::GetMember(entry, "type"), type);
+            JsonUtil::GetInt(JsonUtil::GetMember(entry, "typeId"), id);
+            if (active != 1 || type != kind || id != typeId) continue;
+            if (!found) found = entry;
+            ++*matches;
+        }
+        return found;
+    };
+
+    std::vector<int32_t> uIds;
+    for (int32_t kind : {0, 2}) {
+        for (int32_t typeId = 0; typeId < (kind == 0 ? 40 : 10); ++typeId) {
+            int matches = 0;
+            JsonDomNode* entry = find(kind, typeId, &matches);
+            ASSERT_EQ(matches, 1) << kind << "/" << typeId;
+            int32_t uId = 0;
+            ASSERT_TRUE(JsonUtil::GetInt(JsonUtil::GetMember(entry, "uId"), uId));
+            EXPECT_GE(uId, 1);  // helper ids share the unlock ids 1 to 999
+            EXPECT_LE(uId, 999);
+            uIds.push_back(uId);
+            EXPECT_NE(JsonUtil::AsObject(JsonUtil::GetMember(entry, "params")), nullptr);
+        }
+    }
+    std::sort(uIds.begin(), uIds.end());
+    EXPECT_EQ(std::adjacent_find(uIds.begin(), uIds.end()), uIds.end());
+
+    struct Param {
+        int32_t kind;
+        int32_t typeId;
+        const char* key;
+        Kind type;
+        double value;
+    };
+    const Param params[] = {
+        {2, 3, "bonusScore", Kind::Int, 10000},     {2, 3, "background", Kind::String, 0},
+        {2, 4, "bonusScore", Kind::Int, 10000},
+        {0, 33, "totalNumRows", Kind::Int, 5},      {0, 33, "gapBetweenRows", Kind::Int, 1},
+        {0, 33, "numRowsToOverwrite", Kind::Int, 0}, {0, 33, "lockToRow", Kind::Int, 10},
+        {0, 33, "minoColorL", Kind::Int, 3},        {0, 33, "minoColorR", Kind::Int, 4},
+        {0, 33, "animTimeMinoIn", Kind::Int, 70},
+        {0, 30, "totalNumRows", Kind::Int, 3},      {0, 30, "gapBetweenRows", Kind::Int, 1},
+        {0, 30, "numRowsToOverwrite", Kind::Int, 0}, {0, 30, "lockToRow", Kind::Int, 7},
+        {0, 30, "minoColorL", Kind::Int, 6},        {0, 30, "minoColorR", Kind::Int, 4},
+        {0, 13, "totalNumRows", Kind::Int, 3},      {0, 13, "numRowsToOverwrite", Kind::Int, 2},
+        {0, 13, "lockToRow", Kind::Int, -1},        {0, 13, "bulldozerMinoColor", Kind::Int, 1},
+        {0, 20, "totalNumRows", Kind::Int, 3},      {0, 20, "numRowsToOverwrite", Kind::Int, 2},
+        {0, 20, "lockToRow", Kind::Int, -1},        {0, 20, "bulldozerMinoColor", Kind::Int, 1},
+        {0, 21, "totalNumRows", Kind::Int, 3},      {0, 21, "numRowsToOverwrite", Kind::Int, 2},
+        {0, 21, "lockToRow", Kind::Int, -1},        {0, 21, "bulldozerMinoColor", Kind::Int, 1},
+        {0, 31, "fillFromLeft", Kind::Bool, 1},     {0, 31, "fillFromBottom", Kind::Bool, 1},
+        {0, 35, "fillFromLeft", Kind::Bool, 1},     {0, 35, "fillFromBottom", Kind::Bool, 1},
+        {0, 37, "fillFromLeft", Kind::Bool, 1},     {0, 37, "fillFromBottom", Kind::Bool, 1},
+        {0, 27, "totalNumRows", Kind::Int, 5},      {0, 28, "totalNumRows", Kind::Int, 5},
+        {0, 16, "totalNumRows", Kind::Int, 4},
+        {0, 29, "band1Score", Kind::Int, 1000},     {0, 29, "band2Score", Kind::Int, 750},
+        {0, 29, "band3Score", Kind::Int, 500},      {0, 29, "band4Score", Kind::Int, 250},
+        {0, 39, "spawnDelayTime", Kind::Double, 1}, {0, 39, "animTime", Kind::Double, 1},
+        {0, 39, "noOfQuadrels", Kind::Int, 3},
+    };
+    for (const Param& p : params) {
+        SCOPED_TRACE(std::to_string(p.kind) + "/" + std::to_string(p.typeId) + " " + p.key);
+        int matches = 0;
+        JsonDomNode* node = JsonUtil::GetMember(JsonUtil::GetMember(find(p.kind, p.typeId, &matches), "params"), p.key);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->mKind, KindOf(p.type));
+        if (p.type == Kind::String) {
+            kelvstl::string text;
+            EXPECT_TRUE(JsonUtil::GetString(node, text));
+            EXPECT_TRUE(text.empty());
+        } else {
+            EXPECT_EQ(NumberOf(node), p.value);
+        }
+    }
+}
+
+TEST_F(CoefficientFilesTest, ShippedPicturesLoadWithTheTagsTheirEffectsUse) {
+    struct Case {
+        const char16_t* name;
+        const char* tags;  // letters that must occur among the tags
+        size_t maxP;       // most "p" tags the picture may carry
+    };
+    const Case cases[] = {
+        {u"GiftTree", "abc123456789", 400},  // power-ups on a to c, lights on 1 to 9
+        {u"BirthdayCake", "abc", 400},
+        {u"PowerShower", "abc", 400},
+        {u"SuperNova", "", 400},
+        {u"FervoinMatrix", "", 400},
+        {u"FlyingVuxoMatrix", "ps", 3},  // its effect keeps three "p" markers
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        MinoPatternData data;
+        ASSERT_TRUE(data.Load(c.name));
+        std::string seen;
+        size_t pCount = 0;
+        for (const MinoPatternTag& tag : data.mTags) {
+            seen.push_back(tag.mTag);
+            if (tag.mTag == 'p') ++pCount;
+        }
+        for (const char* t = c.tags; *t; ++t) EXPECT_NE(seen.find(*t), std::string::npos) << *t;
+        EXPECT_LE(pCount, c.maxP);
+        // Every tag sits on a mino.
+        for (const MinoPatternTag& tag : data.mTags) {
+            EXPECT_NE(data.GetColor(tag.mColumn, tag.mRow), MinoPatternData::kEmpty) << tag.mTag;
+        }
+    }
+}
+
+} // namespace

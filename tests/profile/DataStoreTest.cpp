@@ -1,0 +1,441 @@
+// The data store's containers and files: where containers are loaded from, how encrypted and
+// plain files are told apart, saving, deleting and use from two threads.
+#include "profile/store/JsonSettingsStore.h"
+
+#include "data/io/AppFolders.h"
+#include "data/json/JsonDomNode.h"
+#include "data/savegame/AESDataEncrypter.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/ICoreAllocator.h"
+#include "runtime/MessageServer.h"
+#include "runtime/StartupPaths.h"
+#include "runtime/Trace.h"
+#include "support/RecordingHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The text zero-padded to the next multiple of 32 (at least one zero) and AES-encrypted, as
+// saved container files are.
+std::string Encrypt(const std::string& text) {
+    std::string bytes = text;
+    bytes.resize((text.size() + 32) & ~size_t{31}, '\0');
+    Zazi::SGSystem::AESDataEncrypter encrypter;
+    uint32_t length = 0;
+    encrypter.Encode(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &length,
+                     static_cast<uint32_t>(bytes.size()));
+    return bytes;
+}
+
+std::string Source(const char* where) { return std::string("{\n\"Source\": \"") + where + "\", \"Value\": 1}"; }
+
+// Standard output, where trace lines go.
+class StdoutCapture {
+public:
+    StdoutCapture() { testing::internal::CaptureStdout(); }
+    std::string Take() {
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+// Every test gets a fresh data root (Documents and Caches) and package folder, and its own store.
+class DataStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* home = std::getenv("VUDUDA_HOME");
+        mHadHome = home != nullptr;
+        if (home) mOldHome = home;
+        std::string pattern = (fs::temp_directory_path() / "datastore-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mRoot = pattern;
+        setenv("VUDUDA_HOME", (mRoot / "home").c_str(), 1);
+        Zazi::StdC::InitStartupPaths();
+        ASSERT_TRUE(Zazi::IO::SetResourceFolderPath((mRoot / "package").c_str()));
+        mDocuments = mRoot / "home" / "Documents";
+        mCaches = mRoot / "home" / "Caches";
+        mAssets = mRoot / "package" / "Assets";
+        Zazi::Trace::GetTraceServer();  // the tracer in place, as after the platform's set-up
+    }
+    void TearDown() override {
+        if (mHadHome) setenv("VUDUDA_HOME", mOldHome.c_str(), 1);
+        else unsetenv("VUDUDA_HOME");
+        Zazi::StdC::InitStartupPaths();
+        Zazi::IO::SetResourceFolderPath(nullptr);
+        std::error_code ignored;
+        fs::remove_all(mRoot, ignored);
+    }
+
+    std::string SourceOf(const char16_t* name) {
+        return mStore.GetString((std::u16string(name) + u".Source").c_str()).c_str();
+    }
+
+    std::vector<std::u16string> ContainerNames() const {
+        std::vector<std::u16string> names;
+        for (const JsonSettingsStore::Container* container : mStore.GetContainers())
+            names.emplace_back(container->GetName().c_str());
+        return names;
+    }
+
+    JsonSettingsStore mStore;
+    fs::path mRoot;
+    fs::path mDocuments;
+    fs::path mCaches;
+    fs::path mAssets;
+
+private:
+    bool mHadHome = false;
+    std::string mOldHome;
+};
+
+// ---- Loading ----
+
+TEST_F(DataStoreTest, LoadTakesDocumentsThenCachesThenPackage) {
+    const std::string broken = "{\n\"Source\": ";
+    struct Case {
+        const char* what;
+        const char* documents;  // null: no file there
+        const char* caches;
+        const char* package;
+        const char* expected;  // null: nothing loaded
+    };
+    const Case cases[] = {
+        {"all three", "docs", "caches", "package", "docs"},
+        {"no documents copy", nullptr, "caches", "package", "caches"},
+        {"package only", nullptr, nullptr, "package", "package"},
+        {"documents copy broken", "!", "caches", "package", "caches"},
+        {"documents and caches broken", "!", "!", "package", "package"},
+        {"everything broken", "!", "!", "!", nullptr},
+        {"nowhere", nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(mRoot / "home");
+        fs::remove_all(mRoot / "package");
+        auto place = [&](const fs::path& path, const char* where) {
+            if (where) WriteFile(path, where[0] == '!' ? broken : Source(where));
+        };
+        place(mDocuments / "GameplayCoefficients.json", c.documents);
+        place(mCaches / "GameplayCoefficients.json", c.caches);
+        place(mAssets / "Coefficients" / "GameplayCoefficients.json", c.package);
+
+        JsonSettingsStore store;
+        EXPECT_EQ(store.Load(u"Coefficients/GameplayCoefficients.json"), c.expected != nullptr);
+        if (c.expected) {
+            // Named after the file name, whichever folder it came from.
+            ASSERT_EQ(store.GetContainers().size(), 1u);
+            EXPECT_EQ(std::u16string(store.GetContainers()[0]->GetName().c_str()), u"GameplayCoefficients");
+            EXPECT_STREQ(store.GetString(u"gameplaycoefficients.Source").c_str(), c.expected);
+        } else {
+            EXPECT_TRUE(store.GetContainers().empty());
+        }
+    }
+}
+
+TEST_F(DataStoreTest, ContainerNamesComeFromFileNames) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {u"Coefficients/GameplayCoefficients.json", u"GameplayCoefficients"},
+        {u"plain", u"plain"},
+        {u"dir\\sub/x.y.json", u"x.y"},
+        {u"a/b\\c.json", u"c"},
+        {u"a.b/c", u"c"},
+        {u"dir/.json", u""},
+        {u"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::u16string(JsonSettingsStore::ContainerNameFromPath(c.path).c_str()), std::u16string(c.name));
+
+    EXPECT_TRUE(JsonSettingsStore::NamesEqual(u"PlayerData", 10, u"pLAYERdATA", 10));
+    EXPECT_FALSE(JsonSettingsStore::NamesEqual(u"PlayerData", 10, u"PlayerDat", 9));
+    EXPECT_FALSE(JsonSettingsStore::NamesEqual(u"\u00c9", 1, u"\u00e9", 1));  // ASCII letters only
+}
+
+TEST_F(DataStoreTest, LoadingAgainReplacesAndMovesToTheEnd) {
+    WriteFile(mRoot / "a" / "Foo.json", Source("first"));
+    WriteFile(mRoot / "a" / "Bar.json", Source("bar"));
+    WriteFile(mRoot / "b" / "foo.json", Source("second"));
+    ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "a" / "Foo.json").string()).c_str(), u"", true));
+    ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "a" / "Bar.json").string()).c_str(), u"", true));
+    ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "b" / "foo.json").string()).c_str(), u"", true));
+    EXPECT_EQ(ContainerNames(), (std::vector<std::u16string>{u"Bar", u"foo"}));
+    EXPECT_EQ(SourceOf(u"FOO"), "second");
+    int32_t index = -1;
+    EXPECT_NE(mStore.FindContainer(u"FOO", &index), nullptr);
+    EXPECT_EQ(index, 1);
+
+    // The fallback is read under the first path's name.
+    ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "missing" / "Baz.json").string()).c_str(),
+                                     Wide((mRoot / "a" / "Bar.json").string()).c_str(), true));
+    EXPECT_EQ(ContainerNames(), (std::vector<std::u16string>{u"Bar", u"foo", u"Baz"}));
+    EXPECT_EQ(SourceOf(u"Baz"), "bar");
+}
+
+TEST_F(DataStoreTest, PlainAndEncryptedFilesAreToldApartByTheirFirstTwoBytes) {
+    const std::string text = "{\"Value\": 5}";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"plain with LF", "{\n\"Value\": 5}", true},
+        {"plain with CR LF", "{\r\n\"Value\": 5}", true},
+        {"encrypted", Encrypt(text), true},
+        {"encrypted, starting with a line break", Encrypt("\n" + text), true},
+        {"plain without a line break is decrypted", text, false},
+        {"plain with a space is decrypted", "{ \"Value\": 5}", false},
+        {"one byte", "{", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(mDocuments / "Detect.json", c.bytes);
+        JsonSettingsStore store;
+        EXPECT_EQ(store.Load(u"Detect.json"), c.loads);
+        EXPECT_EQ(store.GetInt(u"Detect.Value"), c.loads ? 5 : 0);
+    }
+}
+
+TEST_F(DataStoreTest, PackageContainerThatDoesNotParseIsReportedAndNotRegistered) {
+    // A good copy loaded earlier stays; the broken one neither replaces it nor registers.
+    WriteFile(mRoot / "good" / "Broken.json", Source("good"));
+    ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "good" / "Broken.json").string()).c_str(), u"", true));
+    WriteFile(mAssets / "Coefficients" / "Broken.json", "{\n\"a\": [1, 2");
+    WriteFile(mAssets / "Coefficients" / "List.json", "[\n1, 2]");
+
+    StdoutCapture capture;
+    const bool broken = mStore.Load(u"Coefficients/Broken.json");
+    const bool list = mStore.Load(u"Coefficients/List.json");
+    const std::string log = capture.Take();
+
+    EXPECT_FALSE(broken);
+    EXPECT_FALSE(list);
+    EXPECT_EQ(ContainerNames(), (std::vector<std::u16string>{u"Broken"}));
+    EXPECT_EQ(SourceOf(u"Broken"), "good");
+    EXPECT_NE(log.find("Error reading " + (mAssets / "Coefficients" / "Broken.json").string()), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Error reading " + (mAssets / "Coefficients" / "List.json").string()), std::string::npos)
+        << log;
+}
+
+TEST_F(DataStoreTest, NamesFromOutsideStayInsideTheirFolders) {
+    WriteFile(mRoot / "package" / "Secret.json", Source("outside"));
+    WriteFile(mRoot / "home" / "Secret.json", Source("outside"));
+    EXPECT_FALSE(mStore.Load(u"../Secret.json"));
+    EXPECT_FALSE(mStore.LoadFromAssetFolder(u"Coefficients/../../Secret.json"));
+    EXPECT_FALSE(mStore.LoadFromAssetFolder(u"/etc/passwd"));
+    EXPECT_FALSE(mStore.Load(u".."));
+    EXPECT_TRUE(mStore.GetContainers().empty());
+
+    // A container whose name would leave Documents is not saved.
+    mStore.AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1}", u"../Escape"));
+    EXPECT_FALSE(mStore.SaveContainer(u"../Escape"));
+    EXPECT_FALSE(fs::exists(mRoot / "home" / "Escape.json"));
+}
+
+// ---- Saving ----
+
+TEST_F(DataStoreTest, SavedFilesAreEncryptedAndReadBack) {
+    // Texts of 100 and 128 bytes as the writer renders them: padded to 128 and 160 bytes.
+    for (const size_t textLength : {size_t{100}, size_t{128}}) {
+        SCOPED_TRACE(textLength);
+        const std::string prefix = "{\n\"Text\":\"";
+        const std::string suffix = "\"\n}";
+        const std::string text = prefix + std::string(textLength - prefix.size() - suffix.size(), 'x') + suffix;
+        JsonSettingsStore store;
+        store.AddContainer(new JsonSettingsStore::Container(Wide(text).c_str(), u"Saved"));
+        ASSERT_EQ(store.NodeToText(store.GetRoot(u"Saved")).size(), textLength);
+        const std::string changed(textLength - prefix.size() - suffix.size(), 'y');
+        ASSERT_TRUE(store.SetString(u"Saved.Text", changed.c_str()));
+
+        ASSERT_TRUE(store.SaveContainer(u"Saved"));
+        const std::string bytes = ReadFile(mDocuments / "Saved.json");
+        EXPECT_EQ(bytes.size(), textLength == 100 ? 128u : 160u);
+        EXPECT_EQ(bytes.find("yyyy"), std::string::npos);  // nothing in the clear
+        EXPECT_NE(bytes.substr(0, 2), "{\n");
+
+        JsonSettingsStore reader;
+        ASSERT_TRUE(reader.Load(u"Coefficients/Saved.json"));
+        EXPECT_EQ(reader.NodeToText(reader.GetRoot(u"Saved")), store.NodeToText(store.GetRoot(u"Saved")));
+    }
+
+    // The plain form writes the text alone, which reads back as plain JSON.
+    mStore.AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1}", u"Plain"));
+    ASSERT_TRUE(mStore.SaveContainer(u"plain", false));
+    EXPECT_EQ(ReadFile(mDocuments / "plain.json"), "{\n\"a\":1\n}");
+    JsonSettingsStore reader;
+    ASSERT_TRUE(reader.Load(u"plain.json"));
+    EXPECT_EQ(reader.GetInt(u"Plain.a"), 1);
+
+    // Only the finished files are left behind.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(mDocuments)) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Saved.json", "plain.json"}));
+}
+
+TEST_F(DataStoreTest, FailedSavesAreReportedAndKeepTheOldFile) {
+    mStore.AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1}", u"Blocked"));
+    mStore.AddContainer(new JsonSettingsStore::Container(u"[1]", u"NoRoot"));
+    EXPECT_FALSE(mStore.SaveContainer(u"Unknown"));
+    EXPECT_FALSE(mStore.SaveContainer(u"NoRoot"));
+    EXPECT_FALSE(fs::exists(mDocuments / "NoRoot.json"));
+
+    // A directory in the file's place cannot be replaced: the save fails and leaves nothing.
+    fs::create_directories(mDocuments / "Blocked.json");
+    EXPECT_FALSE(mStore.SaveContainer(u"Blocked"));
+    EXPECT_TRUE(fs::is_directory(mDocuments / "Blocked.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(mDocuments), fs::directory_iterator()), 1);
+
+    // An existing file is replaced only by a complete one.
+    fs::remove(mDocuments / "Blocked.json");
+    ASSERT_TRUE(mStore.SaveContainer(u"Blocked"));
+    const std::string before = ReadFile(mDocuments / "Blocked.json");
+    ASSERT_TRUE(mStore.SetInt(u"Blocked.a", 2));
+    ASSERT_TRUE(mStore.SaveContainer(u"Blocked"));
+    EXPECT_NE(ReadFile(mDocuments / "Blocked.json"), before);
+}
+
+TEST_F(DataStoreTest, SavingAnnouncesFilesOutsideThePlayersBackup) {
+    Zazi::Allocator::ICoreAllocator* allocator = Zazi::Allocator::GetDefaultAllocator();
+    const bool created = Zazi::GameFoundation::GameMessaging::CreateServer(allocator);
+    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
+    ASSERT_NE(server, nullptr);
+    std::vector<std::string> announced;
+    TestSupport::RecordingHandler handler;
+    handler.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void* data) {
+        announced.emplace_back(static_cast<kelvstl::string*>(data)->c_str());
+    });
+    server->AddHandler(&handler, JsonSettingsStore::kMessageContainerSaved);
+
+    for (const char16_t* name : {u"PlayerData", u"playerdata", u"DeviceSettings", u"LocalFileHash", u"PlayerData2"})
+        mStore.AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1}", name));
+    for (const char16_t* name : {u"PlayerData", u"playerdata", u"DEVICESETTINGS", u"LocalFileHash", u"PlayerData2"})
+        EXPECT_TRUE(mStore.SaveContainer(name));
+    EXPECT_FALSE(mStore.SaveContainer(u"Unknown"));
+
+    server->RemoveHandler(&handler, JsonSettingsStore::kMessageContainerSaved);
+    if (created) Zazi::GameFoundation::GameMessaging::DestroyServer();
+    EXPECT_EQ(announced, (std::vector<std::string>{"LocalFileHash.json", "PlayerData2.json"}));
+}
+
+TEST_F(DataStoreTest, DeleteDocumentFilesKeepsTheFourProtectedFiles) {
+    for (const char* name : {"DeviceSettings.json", "DownloadedDataFiles.json", "PlayerData.json", "NarcSave.json",
+                             "GameplayCoefficients.json", "Upper.JSON", "notes.txt", "sub/PlayerData.json",
+                             "sub/deeper/Other.json", "sub/keep.dat"})
+        WriteFile(mDocuments / name, "{\n}");
+    mStore.AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1}", u"GameplayCoefficients"));
+
+    mStore.DeleteDocumentFiles();
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(mDocuments))
+        if (entry.is_regular_file()) left.push_back(fs::relative(entry.path(), mDocuments).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"DeviceSettings.json", "DownloadedDataFiles.json", "NarcSave.json",
+                                              "PlayerData.json", "notes.txt", "sub/keep.dat"}));
+    EXPECT_EQ(mStore.GetInt(u"GameplayCoefficients.a"), 1);  // memory is not touched
+}
+
+TEST_F(DataStoreTest, ProcessWideInstance) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(JsonSettingsStore::GetInstance(), store);
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1}", u"Instance"));
+    JsonSettingsStore::DestroyInstance();
+    JsonSettingsStore* fresh = JsonSettingsStore::GetInstance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->FindContainer(u"Instance"), nullptr);
+    JsonSettingsStore::DestroyInstance();
+}
+
+// ---- Two threads ----
+
+// The hashing worker records entries in one container while the main thread reads them, writes
+// another and reloads a third that the worker reads: every operation runs under the store's
+// lock, so neither sees a document that the other is growing or destroying.
+TEST_F(DataStoreTest, WorkerAndMainThreadShareTheStore) {
+    WriteFile(mDocuments / "PlayerData.json", "{\n\"Coins\": 0}");
+    WriteFile(mDocuments / "GameplayCoefficients.json", "{\n\"Version\": \"1\", \"Rate\": 3}");
+    ASSERT_TRUE(mStore.Load(u"Coefficients/PlayerData.json"));
+    ASSERT_TRUE(mStore.Load(u"Coefficients/GameplayCoefficients.json"));
+    mStore.AddContainer(new JsonSettingsStore::Container(u"{}", u"LocalFileHash"));
+
+    constexpr int kRounds = 2000;
+    std::atomic<int> started{0};
+    auto startTogether = [&] {
+        ++started;
+        while (started.load() < 2) std::this_thread::yield();
+    };
+    int workerFailures = 0;
+    std::thread worker([&] {
+        startTogether();
+        for (int i = 0; i < kRounds; ++i) {
+            const std::u16string key = u"LocalFileHash.File" + Wide(std::to_string(i));
+            // Made, looked up again and filled as one sequence.
+            Zazi::Thread::AutoFutex lock(mStore.GetLock());
+            Zazi::Json::JsonDomObject* entry = mStore.CreateObject(key.c_str());
+            const kelvstl::string version = mStore.GetString(u"GameplayCoefficients.Version");
+            if (!entry || entry != mStore.GetObject(key.c_str()) ||
+                !mStore.SetString(u"Hash", std::to_string(i).c_str(), entry) ||
+                !mStore.SetString(u"Version", version.c_str(), entry))
+                ++workerFailures;
+            if (i == kRounds / 2 && !mStore.SaveContainer(u"LocalFileHash")) ++workerFailures;
+        }
+    });
+    startTogether();
+    int mainFailures = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        if (!mStore.SetInt(u"PlayerData.Coins", i) || mStore.GetInt(u"PlayerData.Coins") != i) ++mainFailures;
+        if (mStore.GetInt(u"GameplayCoefficients.Rate") != 3) ++mainFailures;
+        // Entries the worker made stay readable while it appends more.
+        const std::u16string key = u"LocalFileHash.File" + Wide(std::to_string(i / 4)) + u".Hash";
+        kelvstl::string hash;
+        if (mStore.TryGetString(key.c_str(), hash) && hash != std::to_string(i / 4).c_str()) ++mainFailures;
+        // Replacing a container destroys the document the worker may be reading.
+        if (i % 8 == 0 && !mStore.Load(u"Coefficients/GameplayCoefficients.json")) ++mainFailures;
+    }
+    worker.join();
+    EXPECT_EQ(workerFailures, 0);
+    EXPECT_EQ(mainFailures, 0);
+    EXPECT_EQ(mStore.GetRoot(u"LocalFileHash")->mMembers.size(), static_cast<size_t>(kRounds));
+    EXPECT_STREQ(mStore.GetString(u"LocalFileHash.File1999.Version").c_str(), "1");
+
+    JsonSettingsStore reader;
+    ASSERT_TRUE(reader.Load(u"Coefficients/LocalFileHash.json"));
+    EXPECT_STREQ(reader.GetString(u"LocalFileHash.File0.Hash").c_str(), "0");
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+#include "runtime/GeneralAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+using Zazi::Allocator::GeneralAllocator;
+
+namespace {
+
+constexpr size_t kKiB = 1024;
+constexpr size_t kMiB = 1024 * kKiB;
+
+struct MemoryLog {
+    std::atomic<size_t> mMapped{0};
+    std::atomic<size_t> mUnmapped{0};
+};
+
+void RecordMemory(void* userData, void*, size_t length, int mapped) {
+    auto* log = static_cast<MemoryLog*>(userData);
+    (mapped ? log->mMapped : log->mUnmapped) += length;
+}
+
+std::unique_ptr<GeneralAllocator> MakeHeap(size_t coreSize, MemoryLog* log = nullptr) {
+    auto heap = std::make_unique<GeneralAllocator>();
+    if (log) heap->SetSystemMemoryCallback(RecordMemory, log);
+    heap->SetOption(GeneralAllocator::kOptionCoreIncrementSize, static_cast<int64_t>(coreSize));
+    EXPECT_TRUE(heap->AddCore(nullptr, coreSize));
+    return heap;
+}
+
+// True when the single core block is one free chunk again: nearly all of it can be had at once
+// without new memory.
+bool CoreIsWhole(GeneralAllocator& heap, size_t coreSize) {
+    heap.SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 0);
+    void* block = heap.Malloc(coreSize - 256);
+    heap.Free(block);
+    heap.SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 1);
+    return block != nullptr && heap.GetCoreBlockCount() == 1;
+}
+
+void Fill(void* block, size_t size, uint8_t seed) { std::memset(block, seed, size); }
+
+bool Holds(const void* block, size_t size, uint8_t seed) {
+    const auto* bytes = static_cast<const uint8_t*>(block);
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != seed) return false;
+    }
+    return true;
+}
+
+void CountReports(GeneralAllocator& heap, int& reports) {
+    heap.SetAssertionFailureFunction(
+        [](const GeneralAllocator::AssertionFailureInfo&, void* context) { ++*static_cast<int*>(context); }, &reports);
+}
+
+} // namespace
+
+// A thread keeps some of its freed small blocks for itself; the heap sees them only after the
+// thread ends. With the cache switched off they come back at once.
+TEST(ThreadCache, FreedBlocksStayWithTheirThreadUntilItEnds) {
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "cache on" : "cache off");
+        auto heap = MakeHeap(kMiB);
+        if (!cached) heap->SetOption(GeneralAllocator::kOptionThreadCache, 0);
+        std::latch parked(1);
+        std::latch release(1);
+        std::thread worker([&] {
+            std::vector<void*> blocks;
+            for (size_t i = 0; i < 2000; ++i) blocks.push_back(heap->Malloc(16 + i % 200));
+            for (void* block : blocks) heap->Free(block);
+            parked.count_down();
+            release.wait();
+        });
+        parked.wait();
+        heap->SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 0);
+        void* whole = heap->Malloc(kMiB - 256);
+        EXPECT_EQ(whole != nullptr, !cached) << "a live thread's cache keeps its chunks in use";
+        heap->Free(whole);
+        heap->SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 1);
+        release.count_down();
+        worker.join();
+        EXPECT_TRUE(CoreIsWhole(*heap, kMiB)) << "the ending thread handed its chunks back";
+    }
+}
+
+// Blocks freed by another thread go to that thread's cache: it reuses them, nobody else sees
+// them as allocated, and releasing one of them again is caught from any thread.
+TEST(ThreadCache, CrossThreadFreesAreReusedByTheFreeingThreadAndGuarded) {
+    auto heap = MakeHeap(kMiB);
+    int reports = 0;
+    CountReports(*heap, reports);
+    std::vector<uint8_t*> blocks;
+    for (size_t i = 0; i < 300; ++i) {
+        auto* block = static_cast<uint8_t*>(heap->Malloc(24 + i % 100));
+        Fill(block, 24 + i % 100, static_cast<uint8_t>(i));
+        blocks.push_back(block);
+    }
+
+    std::latch parked(1);
+    std::latch release(1);
+    std::atomic<int> faults{0};
+    std::thread worker([&] {
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (!Holds(blocks[i], 24 + i % 100, static_cast<uint8_t>(i))) ++faults;
+            heap->Free(blocks[i]);
+        }
+        parked.count_down();
+        release.wait();
+        // Its own cache serves the same sizes again.
+        size_t reused = 0;
+        std::vector<void*> again;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            void* block = heap->Malloc(24 + i % 100);
+            if (heap->ValidateAddress(block, GeneralAllocator::kAddressTypeAllocated) != block) ++faults;
+            for (uint8_t* old : blocks) reused += old == block;
+            again.push_back(block);
+        }
+        if (reused == 0) ++faults;
+        for (void* block : again) heap->Free(block);
+    });
+    parked.wait();
+    for (uint8_t* block : blocks) {
+        EXPECT_EQ(heap->ValidateAddress(block, GeneralAllocator::kAddressTypeAllocated), nullptr);
+        EXPECT_EQ(heap->ValidateAddress(block + 8, GeneralAllocator::kAddressTypeOwned), nullptr);
+    }
+    // The worker freed these last, so its cache still holds them; a second release from here
+    // must not let them be handed out twice.
+    heap->Free(blocks[298]);
+    heap->Free(blocks[299]);
+    EXPECT_EQ(reports, 2);
+    release.count_down();
+    worker.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
+}
+
+// Threads churn one heap and hand blocks to each other to free: every block keeps its contents,
+// every call is counted, and all memory comes back once the threads have ended.
+TEST(ThreadCache, ManyThreadsChurnWithoutLosingContentsCallsOrMemory) {
+    constexpr size_t kCore = 8 * kMiB;
+    auto heap = MakeHeap(kCore);
+    constexpr int kThreads = 8;
+    struct Block {
+        uint8_t* mBlock;
+        size_t mSize;
+        uint8_t mSeed;
+    };
+    std::mutex mailboxLock;
+    std::vector<Block> mailbox;
+    std::atomic<uint64_t> calls{0};
+    std::atomic<int> faults{0};
+    auto release = [&](const Block& block) {
+        if (!Holds(block.mBlock, block.mSize, block.mSeed)) ++faults;
+        heap->Free(block.mBlock);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(static_cast<uint32_t>(t) * 7919u + 3);
+            std::vector<Block> live;
+            uint64_t made = 0;
+            for (int step = 0; step < 30000; ++step) {
+                const uint32_t pick = random() % 100;
+                if (pick < 45 && !live.empty()) {
+                    const size_t at = random() % live.size();
+                    const Block block = live[at];
+                    live[at] = live.back();
+                    live.pop_back();
+                    if (pick < 10) {
+                        std::lock_guard<std::mutex> lock(mailboxLock);
+                        mailbox.push_back(block); // somebody else frees it
+                    } else {
+                        release(block);
+                    }
+                    continue;
+                }
+                if (pick < 55) {
+                    Block block{};
+                    {
+                        std::lock_guard<std::mutex> lock(mailboxLock);
+                        if (!mailbox.empty()) {
+                            block = mailbox.back();
+                            mailbox.pop_back();
+                        }
+                    }
+                    if (block.mBlock) release(block);
+                    continue;
+                }
+                const size_t size = pick < 90 ? random() % 1100 : random() % 5000;
+                const uint32_t flags = random() % 8 == 0 ? GeneralAllocator::kAllocationFlagHigh : 0;
+                void* memory = random() % 8 == 0 ? heap->MallocAligned(size, size_t(8) << (random() % 4), 0, flags)
+                                                 : heap->Malloc(size, flags);
+                ++made;
+                if (!memory) {
+                    ++faults;
+                    continue;
+                }
+                const auto seed = static_cast<uint8_t>(random());
+                Fill(memory, size, seed);
+                live.push_back(Block{static_cast<uint8_t*>(memory), size, seed});
+                if (live.size() > 200) {
+                    release(live.front());
+                    live.front() = live.back();
+                    live.pop_back();
+                }
+            }
+            for (const Block& block : live) release(block);
+            calls += made;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const Block& block : mailbox) release(block);
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_EQ(heap->GetMallocCount(), calls.load());
+    EXPECT_TRUE(CoreIsWhole(*heap, kCore));
+}
+
+// A heap torn down while other threads still cache its chunks: those chunks go with its memory,
+// and the threads neither hand them to the heap that comes next nor give them back at their end.
+TEST(ThreadCache, TeardownForgetsChunksOtherThreadsStillCache) {
+    constexpr int kThreads = 4;
+    MemoryLog log;
+    auto heap = MakeHeap(kMiB, &log);
+    std::unique_ptr<GeneralAllocator> next;
+    std::latch parked(kThreads);
+    std::latch release(1);
+    std::atomic<int> faults{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<void*> blocks;
+            for (size_t i = 0; i < 500; ++i) blocks.push_back(heap->Malloc(i % 300));
+            for (void* block : blocks) heap->Free(block);
+            parked.count_down();
+            release.wait();
+            for (size_t i = 0; i < 500; ++i) {
+                void* block = next->Malloc(i % 300);
+                if (!block || next->ValidateAddress(block, GeneralAllocator::kAddressTypeSpan) != block) {
+                    ++faults;
+                    continue;
+                }
+                Fill(block, i % 300, static_cast<uint8_t>(t));
+                blocks[i] = block;
+            }
+            for (size_t i = 0; i < 500; ++i) {
+                if (!Holds(blocks[i], i % 300, static_cast<uint8_t>(t))) ++faults;
+                next->Free(blocks[i]);
+            }
+        });
+    }
+    parked.wait();
+    for (size_t i = 0; i < 100; ++i) heap->Free(heap->Malloc(i)); // our own cache too
+    heap.reset();
+    EXPECT_EQ(log.mUnmapped.load(), log.mMapped.load());
+    next = MakeHeap(kMiB);
+    release.count_down();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_TRUE(CoreIsWhole(*next, kMiB));
+}
+
+// Small blocks that filled a second core block: once the thread that freed them has ended,
+// trimming returns that core block to the system.
+TEST(ThreadCache, SecondCoreOfSmallBlocksIsTrimmedOnceTheirThreadEnds) {
+    MemoryLog log;
+    auto heap = MakeHeap(kMiB, &log);
+    std::thread([&] {
+        std::vector<void*> blocks;
+        while (heap->GetCoreBlockCount() < 2) blocks.push_back(heap->Malloc(400));
+        for (int i = 0; i < 100; ++i) blocks.push_back(heap->Malloc(400));
+        for (void* block : blocks) heap->Free(block);
+    }).join();
+    EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+    EXPECT_EQ(log.mMapped.load() - log.mUnmapped.load(), kMiB);
+    EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
+}
