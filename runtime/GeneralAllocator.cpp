@@ -544,8 +544,7 @@ void GeneralAllocator::Free(void* block) {
 // already. A full class sends its least recently freed half to the heap under one lock.
 void GeneralAllocator::FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index) {
     if (IsCached(chunk)) {
-        char t[100]; std::snprintf(t, sizeof t, "DIAG cached size=%u cachehas=%d", chunk->mSize, cache ? 1 : 0);
-        ReportBadFree(reinterpret_cast<char*>(chunk) + kChunkHeader, t);
+        ReportBadFree(reinterpret_cast<char*>(chunk) + kChunkHeader, "block freed twice or not allocated");
         return;
     }
     if (!cache) cache = ThreadCache::Create(this, mRegistrySlot);
@@ -634,8 +633,7 @@ void GeneralAllocator::FreeLocked(Chunk* chunk) {
         !(CHUNK_AT(chunk, size)->mSize & kPrevInUse) ||
         (mTop && address >= reinterpret_cast<const char*>(mTop) &&
          address < reinterpret_cast<const char*>(mTop) + SizeOf(mTop))) {
-        { char t[200]; std::snprintf(t, sizeof t, "DIAG locked bk=%p fd=%p heap=%p fast=%d small=%d cached=%d next=%d top=%d head=%x", (void*)chunk->mBk, (void*)chunk->mFd, (void*)this, (head & kFastMarks) == kFastMarks, size < kMinChunk, IsCached(chunk), !(CHUNK_AT(chunk, size)->mSize & kPrevInUse), mTop && address >= reinterpret_cast<const char*>(mTop) && address < reinterpret_cast<const char*>(mTop) + SizeOf(mTop), head);
-        ReportBadFree(address + kChunkHeader, t); }
+        ReportBadFree(address + kChunkHeader, "block freed twice or not allocated");
         return;
     }
     if (size <= mMaxFastSize && (!mFence || address < mFence)) {

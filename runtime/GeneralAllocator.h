@@ -237,7 +237,7 @@ private:
     int mRegistrySlot = 0;
 
     ThreadCache* mCacheList = nullptr; // every thread's cache of this heap, under the futex
-    bool mCacheEnabled = false;
+    bool mCacheEnabled = true;
 
     SystemMemoryCallback mSystemMemoryCallback = nullptr;
     void* mSystemMemoryUserData = nullptr;

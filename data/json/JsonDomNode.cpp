@@ -193,6 +193,10 @@ int32_t JsonDomNull::Iterate(IJsonDomReaderCallback* callback) { return callback
 JsonDomObjectValue::JsonDomObjectValue(Zazi::Allocator::ICoreAllocator* allocator, uint32_t flags)
     : mName(kelvstl::allocator<char>(allocator, kObjectValueTag, flags)) {}
 
+JsonDomObjectValue::JsonDomObjectValue(const char* name, size_t nameLength,
+                                       Zazi::Allocator::ICoreAllocator* allocator, uint32_t flags)
+    : mName(name, nameLength, kelvstl::allocator<char>(allocator, kObjectValueTag, flags)) {}
+
 JsonDomObjectValue::JsonDomObjectValue(const JsonDomObjectValue& other) : mName(other.mName.get_allocator()) {
     // Out of memory the entry ends up without a node, the mark of a failed copy.
     try {

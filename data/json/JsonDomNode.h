@@ -122,6 +122,9 @@ public:
 class JsonDomObjectValue {
 public:
     explicit JsonDomObjectValue(Zazi::Allocator::ICoreAllocator* allocator = nullptr, uint32_t flags = 0);
+    // Named from the start: the name's bytes (zero bytes included), no node yet.
+    JsonDomObjectValue(const char* name, size_t nameLength, Zazi::Allocator::ICoreAllocator* allocator,
+                       uint32_t flags);
     // The name keeps the source's allocator; the node is a clone (none when that fails).
     JsonDomObjectValue(const JsonDomObjectValue& other);
     JsonDomObjectValue(JsonDomObjectValue&& other) noexcept;

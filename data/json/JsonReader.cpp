@@ -514,9 +514,7 @@ EventType JsonReader::Read() {
         mEvent = kEventBeginDocument;
         return mEvent;
     }
-    if (mStream != &mStringStream) return ReadStream();
-
-    return ReadText();
+    return mStream == &mStringStream ? ReadText() : ReadStream();
 }
 
 EventType JsonReader::ReadStream() {
@@ -905,6 +903,7 @@ done:
     }
 machine:
     // A byte none of the steps takes.
+    if (at >= available) goto end;
     event = ProcessChar(text[at++]);
     from = at;
     if (event != kEventNone) {
@@ -945,6 +944,7 @@ size_t JsonReader::TakeStringBytes(const uint8_t* text, size_t available, bool c
         std::memcpy(out + taken, &word, 8);
         if (special != 0) {
             taken += static_cast<size_t>(std::countr_zero(special)) / 8;
+            if (kStringByteTable[text[taken]] == kStringByteStop) goto stop;
             break;
         }
         taken += 8;
@@ -965,6 +965,7 @@ size_t JsonReader::TakeStringBytes(const uint8_t* text, size_t available, bool c
         for (size_t i = 0; i < need; ++i) out[taken + i] = static_cast<char>(text[taken + i]);
         taken += need;
     }
+stop:
     mTokenText.Commit(taken);
     if (checkUtf8) mTokenText.MarkEnd();
     return taken;

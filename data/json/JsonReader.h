@@ -2,10 +2,11 @@
 // The pull reader for JSON text. It takes one byte at a time from an IReadStream, runs it through
 // a table-driven state machine and reports events; a value is converted only when a getter asks.
 //
-// Text given with SetText is read in place rather than through the stream's virtual Read: runs
-// of plain string bytes, digits, white space and comment text are taken in one step, everything
-// else goes through the same per-byte machine. Events, values, errors and the bytes consumed are
-// the same either way; an outside stream is still asked for one byte at a time.
+// Text given with SetText is read in place rather than through the stream's virtual Read: the
+// common shapes of a document (names, strings, numbers, literals, separators, runs of white space
+// and comment text) are taken in steps of many bytes, everything else goes through the same
+// per-byte machine. Events, values, errors and the bytes consumed are the same either way; an
+// outside stream is still asked for one byte at a time.
 //
 // The reader takes outside data (data files, server answers), so every limit is enforced here:
 // nesting deeper than kMaxDepth and tokens longer than kMaxTokenLength end the read with an

@@ -88,9 +88,8 @@ private:
             if (mFrames.back().mContainer->mKind != JsonDomNode::kKindObject) return Fail(JsonReader::kErrorInternal);
             size_t length = 0;
             const char* name = mReader->GetString(&length);
-            mMembers.emplace_back(mAllocator, 0u);
             // With its length, so a name keeps a zero byte an escape put into it.
-            mMembers.back().mName.assign(name, length);
+            mMembers.emplace_back(name, length, mAllocator, 0u);
             return true;
         }
         default:

@@ -1343,16 +1343,13 @@ bool DatabasePackedFile::Compact() {
     fresh->Init();
     fresh->SetLocation(newPath);
     bool ok = fresh->Open(IO::AccessReadWrite, IO::DefaultDisposition, false);
-    // The new file must read the compression identifiers it is given the way this one does.
-    if (ok) fresh->mDefaultCompression =
-        mDefaultCompression != 0 ? mDefaultCompression
-                                 : ((mCompression & 4) ? kAlternateDefaultId : mCompression ? kRefpackId : 0);
-    const uint32_t expected = mIndex->GetKeyList(nullptr, nullptr);
-    ok = ok && fresh->CopyRecordsFrom(this) == expected;
     if (ok) {
-        fresh->SetBehaviourFlags(kBehaviourTrackFreeSpace);
+        // The new file must read the compression identifiers it is given the way this one does.
+        fresh->mDefaultCompression = mDefaultCompression;
         fresh->mHeaderModified = true;
+        ok = fresh->CopyRecordsFrom(this) == mIndex->GetKeyList(nullptr, nullptr);
     }
+    fresh->SetBehaviourFlags(kBehaviourTrackFreeSpace);
     ok = fresh->Close() && ok;
     fresh->Shutdown();
     fresh->Release();

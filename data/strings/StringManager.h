@@ -3,7 +3,7 @@
 // The string tables and the enum file come from the packed string file "strings.db" through the
 // resource manager. Main thread only.
 #include "data/strings/FontInfo.h"
-#include "data/strings/Singleton.h"
+#include "runtime/Singleton.h"
 #include "runtime/kelvstl/allocator.h"
 #include "runtime/kelvstl/string.h"
 

@@ -13,8 +13,8 @@ namespace {
 
 // The facts of a lock that the score follows.
 constexpr uint32_t kScoreMessages[] = {
-    kMsgHardDrop,         kMsgSoftDropRows, kMsgRowsCleared,  kMsgLockedWithoutClear,      kMsgSpecialMoveLocked,
-    kMsgQuadrelLocking,   kMsgPlacedByEffect, kMsgStackHeight, kMsgOneTouchGhostPercentage, kMsgStatisticsCount1130,
+    kMsgHardDrop,       kMsgSoftDropRows,   kMsgRowsCleared, kMsgLockedWithoutClear,      kMsgSpecialMoveLocked,
+    kMsgQuadrelLocking, kMsgPlacedByEffect, kMsgStackHeight, kMsgOneTouchGhostPercentage, kMsgStatisticsCount1130,
 };
 
 bool IsValidObserverKind(int32_t kind) { return kind >= 0 && kind < RivoriScore::kObserverListCount; }

@@ -16,14 +16,14 @@ constexpr SGEntryType kText = SGEntryType::WideString;
 constexpr SGEntryType kBool = SGEntryType::Bool;
 constexpr SGEntryType kBytes = SGEntryType::Bytes;
 
-struct FieldSpec {
+struct FieldDecl {
     const char16_t* mName;
     SGEntryType mType;
 };
 
-constexpr FieldSpec kApplicationInfo[] = {{u"ApplicationVersion", kText}};
+constexpr FieldDecl kApplicationInfo[] = {{u"ApplicationVersion", kText}};
 
-constexpr FieldSpec kUserProfile[] = {
+constexpr FieldDecl kUserProfile[] = {
     {u"Username", kText},
     {u"OptionsMasterVolume", kInt},
     {u"OptionsSFXVolume", kInt},
@@ -44,7 +44,7 @@ constexpr FieldSpec kUserProfile[] = {
     {u"NumberOfGameSessionsPlayed", kInt},
 };
 
-constexpr FieldSpec kAccount[] = {
+constexpr FieldDecl kAccount[] = {
     {u"OrbixId", kText},
     {u"Username", kText},
     {u"ZClubMember", kBool},
@@ -62,14 +62,14 @@ constexpr FieldSpec kAccount[] = {
     {u"FacebookId", kText},
 };
 
-constexpr FieldSpec kMarathonStats[] = {
+constexpr FieldDecl kMarathonStats[] = {
     {u"MarathonHasBeenCompleted", kBool},
     {u"MarathonLastGameLevel", kInt},
     {u"MarathonLastGameClearedLines", kInt},
     {u"MarathonLastGameScore", kInt},
 };
 
-constexpr FieldSpec kGameStatistics[] = {
+constexpr FieldDecl kGameStatistics[] = {
     {u"ClearedLines", kInt},
     {u"ClearedLinesZClubBonus", kInt},
     {u"BackToBackCount", kInt},
@@ -92,7 +92,7 @@ constexpr FieldSpec kGameStatistics[] = {
     {u"MaxComboStreak", kInt},
 };
 
-constexpr FieldSpec kSession[] = {
+constexpr FieldDecl kSession[] = {
     {u"PlayerCount", kInt},
     {u"GravityType", kInt},
     {u"State", kInt},
@@ -100,43 +100,43 @@ constexpr FieldSpec kSession[] = {
     {u"IsUsingOneInput", kBool},
 };
 
-constexpr FieldSpec kMatrix[] = {{u"MatrixData", kBytes}};
-constexpr FieldSpec kQueue[] = {{u"QueueCapacity", kInt}, {u"QueueData", kBytes}};
-constexpr FieldSpec kQuadrelGen[] = {
+constexpr FieldDecl kMatrix[] = {{u"MatrixData", kBytes}};
+constexpr FieldDecl kQueue[] = {{u"QueueCapacity", kInt}, {u"QueueData", kBytes}};
+constexpr FieldDecl kQuadrelGen[] = {
     {u"Index", kInt},    {u"Quadrel1", kInt}, {u"Quadrel2", kInt}, {u"Quadrel3", kInt},
     {u"Quadrel4", kInt}, {u"Quadrel5", kInt}, {u"Quadrel6", kInt}, {u"Quadrel7", kInt},
 };
-constexpr FieldSpec kHold[] = {{u"HoldType", kInt}, {u"CanHold", kBool}};
-constexpr FieldSpec kQuadrelMan[] = {{u"QuadrelType", kInt}};
-constexpr FieldSpec kCurrentQuadrel[] = {
+constexpr FieldDecl kHold[] = {{u"HoldType", kInt}, {u"CanHold", kBool}};
+constexpr FieldDecl kQuadrelMan[] = {{u"QuadrelType", kInt}};
+constexpr FieldDecl kCurrentQuadrel[] = {
     {u"QuadrelCol", kInt},
     {u"QuadrelRow", kInt},
     {u"QuadrelColor", kInt},
     {u"QuadrelOrientation", kInt},
 };
-constexpr FieldSpec kRivoriRand[] = {{u"Seed", kInt}};
-constexpr FieldSpec kGravity[] = {{u"AreMinoMarked", kBool}};
-constexpr FieldSpec kScoreListener[] = {
+constexpr FieldDecl kRivoriRand[] = {{u"Seed", kInt}};
+constexpr FieldDecl kGravity[] = {{u"AreMinoMarked", kBool}};
+constexpr FieldDecl kScoreListener[] = {
     {u"LineClearedCount", kInt}, {u"RotationSpecialMove", kInt}, {u"HardDroppedLines", kInt},
     {u"SoftDroppedLines", kInt}, {u"HardDropped", kBool},        {u"OneTouchGhostPercentage", kInt},
 };
-constexpr FieldSpec kCalculator[] = {
+constexpr FieldDecl kCalculator[] = {
     {u"BackToBack", kInt},
     {u"Combo", kInt},
     {u"ComboCount", kInt},
     {u"CascadeLevel", kInt},
 };
-constexpr FieldSpec kGoal[] = {{u"CompletionLevel", kInt}, {u"CurrentObjective", kInt}};
-constexpr FieldSpec kRivoriLevel[] = {{u"StartingLevel", kInt}, {u"CurrentLevel", kInt}};
-constexpr FieldSpec kQuadrelCountMan[] = {{u"QuadrelLockedDownCount", kInt}, {u"QuadrelDequeuedCount", kInt}};
-constexpr FieldSpec kOneTouchFallingState[] = {
+constexpr FieldDecl kGoal[] = {{u"CompletionLevel", kInt}, {u"CurrentObjective", kInt}};
+constexpr FieldDecl kRivoriLevel[] = {{u"StartingLevel", kInt}, {u"CurrentLevel", kInt}};
+constexpr FieldDecl kQuadrelCountMan[] = {{u"QuadrelLockedDownCount", kInt}, {u"QuadrelDequeuedCount", kInt}};
+constexpr FieldDecl kOneTouchFallingState[] = {
     {u"SelectedPosition", kInt},
     {u"TimeLeftForSelection", kInt},
     {u"AlertTriggered", kBool},
 };
-constexpr FieldSpec kTimer[] = {{u"TimeElapsed", kInt}, {u"TotalTimeElapsedMs", kInt}, {u"IsRunning", kBool}};
-constexpr FieldSpec kCoinsManager[] = {{u"InGameNbOfCoins", kInt}};
-constexpr FieldSpec kEngine[] = {
+constexpr FieldDecl kTimer[] = {{u"TimeElapsed", kInt}, {u"TotalTimeElapsedMs", kInt}, {u"IsRunning", kBool}};
+constexpr FieldDecl kCoinsManager[] = {{u"InGameNbOfCoins", kInt}};
+constexpr FieldDecl kEngine[] = {
     {u"CurrentGameState", kInt},
     {u"GameStateAfterUnserialize", kInt},
     {u"FallingState", kInt},
@@ -164,20 +164,20 @@ public:
     }
 
     template <size_t N>
-    void Fields(SGFieldGroup* group, const FieldSpec (&specs)[N]) {
+    void Fields(SGFieldGroup* group, const FieldDecl (&decls)[N]) {
         if (!group) return;
-        for (const FieldSpec& spec : specs) {
-            if (SGField* field = group->FindField(spec.mName)) {
-                if (field->GetType() != spec.mType) {
+        for (const FieldDecl& decl : decls) {
+            if (SGField* field = group->FindField(decl.mName)) {
+                if (field->GetType() != decl.mType) {
                     kelvstl::string name;
-                    Zazi::StdC::ConvertToUtf8(name, spec.mName);
+                    Zazi::StdC::ConvertToUtf8(name, decl.mName);
                     ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "SaveFileUpdaterV1", 0,
                                "Save field %s has type %u, not %u; kept as it is", name.c_str(),
-                               static_cast<unsigned>(field->GetType()), static_cast<unsigned>(spec.mType));
+                               static_cast<unsigned>(field->GetType()), static_cast<unsigned>(decl.mType));
                 }
                 continue;
             }
-            if (!group->AddField(spec.mName, spec.mType)) mOk = false;
+            if (!group->AddField(decl.mName, decl.mType)) mOk = false;
         }
     }
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -322,6 +324,42 @@ TEST(JsonReader, EveryCutOfAValidDocumentIsAnUnexpectedEnd) {
     }
 }
 
+// Text given with SetText is read in place, a stream byte by byte. Tokens of every length, each
+// ending in an escape or a multi-byte sequence, against token blocks of every small size: wherever
+// a token meets the end of a block, both must read alike.
+TEST(JsonReader, TextInPlaceReadsLikeAStreamWhereTokensMeetBlockEnds) {
+    std::string document = "{";
+    for (int length = 1; length <= 40; ++length) {
+        const std::string run(static_cast<size_t>(length), 'a' + static_cast<char>(length % 26));
+        if (length > 1) document += ",";
+        const std::string digits(static_cast<size_t>(length), '7');
+        document += "\"" + run + "\\n\":[\"" + run + "\xC3\xA9\",\"" + run + "\\u20ac\"," + digits + ",-0." +
+                    digits + "e+1" + std::string(static_cast<size_t>(length % 3), ' ') + "]";
+    }
+    document += "}";
+    // Cut inside a string and followed by a broken sequence, so that errors are compared too.
+    const std::string broken = document.substr(0, document.size() / 2) + "\xC3(";
+    ASSERT_EQ(TraceText(broken).back(), 'E');
+
+    for (const std::string* text : {&std::as_const(document), &broken}) {
+        for (uint32_t options : {0u, kNoUtf8Check}) {
+            for (uint32_t blockSize = 25; blockSize <= 90; ++blockSize) {
+                JsonReader inPlace(nullptr, blockSize);
+                ApplyOptions(inPlace, options);
+                inPlace.SetText(text->data(), text->size(), false);
+                const std::string fast = Trace(inPlace);
+
+                CountingStream stream(*text);
+                JsonReader byByte(nullptr, blockSize);
+                ApplyOptions(byByte, options);
+                byByte.SetStream(&stream);
+                ASSERT_EQ(fast, Trace(byByte)) << "block size " << blockSize << ", options " << options;
+                EXPECT_EQ(inPlace.GetError(), byByte.GetError());
+            }
+        }
+    }
+}
+
 TEST(JsonReader, NestingIsBoundedByMaxDepth) {
     const uint32_t depth = JsonReader::kMaxDepth;
     const std::string deepest = std::string(depth, '[') + std::string(depth, ']');
@@ -431,6 +469,40 @@ const GetterCase kGetterCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, JsonReaderGetterTest, ::testing::ValuesIn(kGetterCases));
 
+// Numbers are converted to the nearest double, ties to even, as the C library does: hard cases
+// near halfway points, long mantissas, subnormals, and a sweep of random texts.
+TEST(JsonReader, DoublesAreCorrectlyRounded) {
+    std::vector<std::string> texts = {
+        "9007199254740993.0", "9007199254740992.5e0", "2.2250738585072011e-308", "2.2250738585072014e-308",
+        "4.9406564584124654e-324", "2.4703282292062328e-324", "1.7976931348623157e308", "0.1e-5",
+        "123456789012345678901234567890.123456789e-20", "8.988465674311579e307", "1.00000000000000011102230246251565",
+        "1.00000000000000011102230246251566", "0.000000000000000000000000000000000000001e0",
+    };
+    uint64_t state = 0x1234567887654321ULL;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        std::string text = std::to_string(next() % 1000000000000ULL) + "." + std::to_string(next() % 100000000000ULL);
+        text += "e" + std::to_string(static_cast<int>(next() % 600) - 300);
+        texts.push_back(text);
+    }
+    for (const std::string& number : texts) {
+        const std::string text = "[" + number + "]";
+        JsonReader reader;
+        reader.SetText(text.data(), text.size(), false);
+        reader.Read();
+        reader.Read();
+        ASSERT_EQ(reader.Read(), kEventDouble) << number;
+        double expected = std::strtod(number.c_str(), nullptr);
+        if (expected > DBL_MAX) expected = DBL_MAX;
+        EXPECT_EQ(reader.GetDouble(), expected) << number;
+    }
+}
+
 TEST(JsonReader, GettersOutsideValuesGiveNothing) {
     JsonReader reader;
     const std::string text = R"({"n":1})";
@@ -478,6 +550,35 @@ TEST_F(JsonReaderMemoryTest, LongTokensAcrossManyBlocksStayIntact) {
         ASSERT_EQ(reader.Read(), kEventEndObject);
         ASSERT_EQ(reader.Read(), kEventEndDocument);
     }
+}
+
+TEST_F(JsonReaderMemoryTest, LongTokensReuseTheLargerBlockButAHugeOneIsLetGo) {
+    // A hundred texts of a kilobyte each need one larger block, not one per text.
+    std::string text = "[";
+    for (int i = 0; i < 100; ++i) text += (i ? ",\"" : "\"") + std::string(1000, 'a' + static_cast<char>(i % 26)) + "\"";
+    text += "]";
+    {
+        JsonReader reader(&mAllocator, 0);
+        reader.SetText(text.data(), text.size(), false);
+        EXPECT_EQ(Trace(reader).size(), 2u + 2u + 100u * 1003u + 2u + 1u);
+        EXPECT_LT(mAllocator.GetAllocCount(), 10u);
+    }
+
+    // A block far larger than any ordinary token goes back once the token is done, so the next
+    // long token needs a block of its own again.
+    const std::string huge = "[\"" + std::string(200000, 'h') + "\",1,\"" + std::string(1000, 'x') + "\"]";
+    JsonReader reader(&mAllocator, 0);
+    reader.SetText(huge.data(), huge.size(), false);
+    ASSERT_EQ(reader.Read(), kEventBeginDocument);
+    ASSERT_EQ(reader.Read(), kEventBeginArray);
+    ASSERT_EQ(reader.Read(), kEventString);
+    EXPECT_EQ(std::strlen(reader.GetString()), 200000u);
+    ASSERT_EQ(reader.Read(), kEventInteger);
+    EXPECT_LE(mAllocator.GetLiveCount(), 2) << "the token's oldest block and the nesting stack";
+    const uint64_t allocations = mAllocator.GetAllocCount();
+    ASSERT_EQ(reader.Read(), kEventString);
+    EXPECT_EQ(std::strlen(reader.GetString()), 1000u);
+    EXPECT_GT(mAllocator.GetAllocCount(), allocations);
 }
 
 TEST_F(JsonReaderMemoryTest, ATokenThatCannotGrowEndsTheReadWithAnAllocationError) {

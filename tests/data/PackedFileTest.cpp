@@ -403,11 +403,11 @@ TEST_F(PackedFileTest, VersionTwoZeroReadsDefaultCompressionAsRefPack) {
 
 TEST_F(PackedFileTest, PackageAppendedBehindTheMarkerOpens) {
     const Bytes package = MakePackage();
-    Bytes image(1234, 0x5A);
     const uint8_t marker[16] = {0x7F, 0x9D, 0x88, 0xEC, 0x8F, 0x24, 0x03, 0x6C,
                                 0xC9, 0xA6, 0x31, 0x56, 0x5B, 0xCF, 0x77, 0x20};
-    image.insert(image.end(), marker, marker + 16);
-    image.insert(image.end(), package.begin(), package.end());
+    Bytes image(1234 + sizeof(marker) + package.size(), 0x5A);
+    std::memcpy(image.data() + 1234, marker, sizeof(marker));
+    std::memcpy(image.data() + 1234 + sizeof(marker), package.data(), package.size());
     PackedFile file;
     ASSERT_TRUE(file.OpenImage(image));
     EXPECT_EQ(file->GetBaseOffset(), 1250u);
