@@ -1,10 +1,8 @@
 #include "game/core/EngineMessages.h"
 
-#include "runtime/ICoreAllocator.h"
 #include "runtime/MessageServer.h"
-#include "runtime/Trace.h"
+#include "runtime/ServerHolder.h"
 
-#include <new>
 
 namespace Zazi::RivoriCore {
 
@@ -12,45 +10,20 @@ namespace EngineMessaging {
 
 namespace {
 
-Allocator::ICoreAllocator* gpAllocator = nullptr;
-Messaging::Server* gpServer = nullptr;
+constinit Messaging::ServerHolder gServer("RivoriCore::Messaging::gpServer", 0);
 
 } // namespace
 
-bool CreateServer() {
-    if (gpServer) {
-        // A second server would orphan every subscription made on the first.
-        ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "EngineMessaging: the engine server already exists");
-        return false;
-    }
-    Allocator::ICoreAllocator* allocator = Allocator::GetDefaultAllocator();
-    void* block = allocator->Alloc(sizeof(Messaging::Server), "RivoriCore::Messaging::gpServer", 0, 8, 0);
-    if (!block) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "EngineMessaging: out of memory for the engine server");
-        return false;
-    }
-    gpAllocator = allocator;
-    gpServer = new (block) Messaging::Server(allocator);
-    return gpServer->Init();
-}
+bool CreateServer() { return gServer.Create(nullptr, "EngineMessaging"); }
 
-void DestroyServer() {
-    Messaging::Server* server = gpServer;
-    if (!server) return;
-    server->Shutdown();
-    // Cleared first: whatever is torn down with the server and reaches for it finds none.
-    gpServer = nullptr;
-    server->~Server();
-    gpAllocator->Free(server, 0);
-    gpAllocator = nullptr;
-}
+void DestroyServer() { gServer.Destroy(); }
 
-Messaging::Server* GetServer() { return gpServer; }
+Messaging::Server* GetServer() { return gServer.Get(); }
 
-bool HasServer() { return gpServer != nullptr; }
+bool HasServer() { return gServer.Get() != nullptr; }
 
 void Send(uint32_t id, void* data) {
-    if (gpServer) gpServer->MessageSend(id, data);
+    if (Messaging::Server* server = gServer.Get()) server->MessageSend(id, data);
 }
 
 } // namespace EngineMessaging

@@ -114,7 +114,9 @@ constexpr FieldDecl kCurrentQuadrel[] = {
     {u"QuadrelColor", kInt},
     {u"QuadrelOrientation", kInt},
 };
-constexpr FieldDecl kRivoriRand[] = {{u"Seed", kInt}};
+// The engine also saves the initial seed and whether the computer plays; without their
+// declarations a resumed game would lose them.
+constexpr FieldDecl kRivoriRand[] = {{u"Seed", kInt}, {u"InitialSeed", kInt}};
 constexpr FieldDecl kGravity[] = {{u"AreMinoMarked", kBool}};
 constexpr FieldDecl kScoreListener[] = {
     {u"LineClearedCount", kInt}, {u"RotationSpecialMove", kInt}, {u"HardDroppedLines", kInt},
@@ -148,6 +150,7 @@ constexpr FieldDecl kEngine[] = {
     {u"GravitationTimer", kInt},
     {u"TimeRemaining", kInt},
     {u"IntroStateToDisplay", kInt},
+    {u"IsAIPlaying", kBool},
 };
 
 // Adds what a group lacks and keeps what it has. Groups are looked up before they are added:
