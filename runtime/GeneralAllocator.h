@@ -162,8 +162,14 @@ private:
     void AskCachesForBlockers();
     ThreadCache* OwnCache() const;
     void UpdateCacheSlot();
-    // What a chunk in one of this heap's thread caches carries in its first user word.
-    Chunk* CacheMark() const { return reinterpret_cast<Chunk*>(const_cast<std::atomic<int>*>(&mCacheSlot)); }
+    // What a chunk in one of this heap's thread caches carries in its first user word: the heap's
+    // address with its top bits scrambled, a value no pointer can hold. A freshly handed-out block
+    // still holds stale links (bin heads, chunk addresses) in that word, and a short write by
+    // its owner can turn such a link into another address near this heap; it can never turn it
+    // into this value.
+    Chunk* CacheMark() const {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(this) ^ uintptr_t{0xc3a55a3c00000000});
+    }
     bool IsCached(const Chunk* chunk) const { return chunk->mBk == CacheMark(); }
     void SetFence(char* fence);
     Chunk* TryAllocate(size_t chunkSize, bool high);
@@ -195,12 +201,7 @@ private:
     void UnmapSystem(void* address, size_t length);
     void ReportBadFree(const void* block, const char* message);
 
-    // Read on every cached allocation and release by all threads: kept apart from the fields
-    // that change under the lock.
-    alignas(64) std::atomic<int> mCacheSlot{0};     // registry slot while thread caches serve, else 0
-    std::atomic<uintptr_t> mCacheFence{0};          // mFence, for readers outside the lock
-
-    alignas(64) Chunk* mFastBins[kFastBinCount];
+    Chunk* mFastBins[kFastBinCount];
     Chunk mBins[kBinCount]; // circular list heads; bin 1 is the unsorted bin
     uint32_t mBinMap[kBinCount / 32];
     Chunk* mTop = nullptr;
@@ -236,15 +237,20 @@ private:
     alignas(16) unsigned char mFutexStorage[kFutexStorageSize];
     int mRegistrySlot = 0;
 
-    ThreadCache* mCacheList = nullptr; // every thread's cache of this heap, under the futex
-    bool mCacheEnabled = true;
-
     SystemMemoryCallback mSystemMemoryCallback = nullptr;
     void* mSystemMemoryUserData = nullptr;
     OutOfMemoryHandler mOutOfMemoryHandler = nullptr;
     void* mOutOfMemoryUserData = nullptr;
     AssertionFailureFunction mAssertionFailureFunction = nullptr;
     void* mAssertionFailureContext = nullptr;
+
+    ThreadCache* mCacheList = nullptr; // every thread's cache of this heap, under the futex
+    bool mCacheEnabled = true;
+
+    // Read on every cached allocation and release by all threads: a cache line of their own,
+    // away from the fields that change under the lock.
+    alignas(64) std::atomic<int> mCacheSlot{0}; // registry slot while thread caches serve, else 0
+    std::atomic<uintptr_t> mCacheFence{0};      // mFence, for readers outside the lock
 };
 
 } // namespace Zazi::Allocator

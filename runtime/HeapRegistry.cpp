@@ -17,7 +17,7 @@ constexpr unsigned kPageShift = 12;
 constexpr unsigned kLeafShift = 30; // one leaf of the page map covers 1 GiB
 constexpr size_t kRootCount = size_t(1) << (kAddressBits - kLeafShift);
 constexpr size_t kLeafEntries = size_t(1) << (kLeafShift - kPageShift);
-constexpr int kSlotCount = 128;
+constexpr int kSlotCount = HeapRegistry::kSlotCount;
 constexpr uint8_t kCallerMark = 0x80;
 constexpr uint8_t kSlotMask = 0x7f;
 

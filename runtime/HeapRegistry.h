@@ -12,7 +12,9 @@ class GeneralAllocator;
 
 class HeapRegistry {
 public:
-    // A slot number for the heap (1 to 127), or 0 when every slot is taken.
+    static constexpr int kSlotCount = 128;
+
+    // A slot number for the heap (1 to kSlotCount - 1), or 0 when every slot is taken.
     static int AddHeap(GeneralAllocator* heap);
     static void RemoveHeap(int slot);
 

@@ -6,10 +6,11 @@
 // For the heap's bins a chunk in a cache is still in use. Its header is never written by the
 // cache, because the heap may rewrite the previous-in-use bit of that header under its lock at
 // any time; the cache keeps its list link in the spare header word and marks the chunk as
-// cached in the first user word. The mark is an address inside the heap object, which no
-// program data holds: a block that carries it sits in one of the heap's caches, so releasing
-// it again is caught whichever thread cached it, and the heap tells cached chunks from
-// allocated ones with a single comparison. A chunk loses the mark when it leaves its cache.
+// cached in the first user word. The mark is derived from the heap's address but is no valid
+// pointer, so neither program data nor stale links left in a block spell it by accident: a
+// block that carries it sits in one of the heap's caches, releasing it again is caught
+// whichever thread cached it, and the heap tells cached chunks from allocated ones with a
+// single comparison. A chunk loses the mark when it leaves its cache.
 //
 // Every cache belongs to one (thread, heap) pair. The thread finds it through a slot array in
 // thread storage indexed by the heap's registry slot; the heap keeps a list of its caches.
@@ -17,6 +18,7 @@
 // its thread ends (the chunks go back to the heap), or its heap is torn down (the chunks go
 // with the heap's memory and the thread's slot is cleared).
 #include "runtime/GeneralAllocator.h"
+#include "runtime/HeapRegistry.h"
 
 #include <atomic>
 #include <cstddef>
@@ -28,7 +30,7 @@ class ThreadCache {
 public:
     using Chunk = GeneralAllocator::Chunk;
 
-    static constexpr int kSlotCount = 128; // one per heap registry slot
+    static constexpr int kSlotCount = HeapRegistry::kSlotCount; // one per heap registry slot
     static constexpr size_t kMinChunkSize = 32;
     static constexpr size_t kMaxChunkSize = 1024;
     // Largest request whose chunk the caches take.

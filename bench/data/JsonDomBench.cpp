@@ -120,7 +120,9 @@ void BM_ReadJsonDomCHeap(benchmark::State& state) {
 BENCHMARK(BM_ReadJsonDomCHeap)->Unit(benchmark::kMillisecond);
 
 // Hands out memory from large chunks and never frees a block: what reading and building cost
-// with the heap's share taken out. The chunks are reused from one iteration to the next.
+// with the heap's share taken out. The chunks are reused from one iteration to the next, so after
+// the first parse no page is faulted in again (on a loaded virtual machine a fault can cost tens
+// of microseconds and swamp everything else).
 class ArenaAllocator : public Zazi::Allocator::ICoreAllocator {
 public:
     ~ArenaAllocator() override {
@@ -164,21 +166,28 @@ private:
     size_t mUsed = 0;
 };
 
+bool ParseIntoArena(ArenaAllocator& allocator, const std::string& text) {
+    bool read;
+    {
+        Zazi::Json::JsonDomDocument document(&allocator);
+        Zazi::Json::JsonReader reader(&allocator, 256);
+        reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
+        reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
+        reader.Reset();
+        reader.SetText(text.data(), text.size(), false);
+        read = Zazi::Json::ReadJsonDom(&reader, &document) == 0;
+        benchmark::DoNotOptimize(document.mElements.data());
+    }
+    allocator.Rewind();
+    return read;
+}
+
 void BM_ReadJsonDomArena(benchmark::State& state) {
     const std::string& text = Text();
-    ArenaAllocator allocator;
+    static ArenaAllocator allocator;
+    ParseIntoArena(allocator, text);  // faults the arena in before the clock runs
     for (auto _ : state) {
-        {
-            Zazi::Json::JsonDomDocument document(&allocator);
-            Zazi::Json::JsonReader reader(&allocator, 256);
-            reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
-            reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
-            reader.Reset();
-            reader.SetText(text.data(), text.size(), false);
-            if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
-            benchmark::DoNotOptimize(document.mElements.data());
-        }
-        allocator.Rewind();
+        if (!ParseIntoArena(allocator, text)) state.SkipWithError("text not read");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -223,5 +232,21 @@ void BM_RapidJsonDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_RapidJsonDocument)->Unit(benchmark::kMillisecond);
+
+// RapidJSON with its pool in one buffer that stays from one iteration to the next: the
+// counterpart of BM_ReadJsonDomArena.
+void BM_RapidJsonDocumentArena(benchmark::State& state) {
+    const std::string& text = Text();
+    static std::vector<char> buffer(64u << 20);
+    for (auto _ : state) {
+        rapidjson::MemoryPoolAllocator<> allocator(buffer.data(), buffer.size());
+        rapidjson::Document document(&allocator);
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError()) state.SkipWithError("text not read");
+        benchmark::DoNotOptimize(&document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_RapidJsonDocumentArena)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -239,7 +239,9 @@ JsonDomObjectValue& JsonDomObjectValue::operator=(JsonDomObjectValue&& other) no
     return *this;
 }
 
-JsonDomObjectValue::~JsonDomObjectValue() { Reset(); }
+// The name goes with the entry, so only the node needs destroying; emptying the name first would
+// only write to memory that is about to be let go.
+JsonDomObjectValue::~JsonDomObjectValue() { JsonDomNode::DestroyNode(mNode); }
 
 void JsonDomObjectValue::Reset() {
     mName.clear();
@@ -253,7 +255,16 @@ JsonDomObject::JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator)
     : JsonDomNode(kKindObject, allocator, kObjectTag),
       mMembers(kelvstl::allocator<JsonDomObjectValue>(allocator, kObjectTag)) {}
 
-JsonDomObject::~JsonDomObject() = default;
+JsonDomObject::~JsonDomObject() {
+    // A large tree is taken down from memory long out of the caches: each member's node is asked
+    // for while the one before it is destroyed.
+    const size_t count = mMembers.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) __builtin_prefetch(mMembers[i + 1].mNode);
+        DestroyNode(mMembers[i].mNode);
+        mMembers[i].mNode = nullptr;
+    }
+}
 
 JsonDomNode* JsonDomObject::Clone() {
     JsonDomNode* copy = CloneHead();
@@ -339,7 +350,11 @@ JsonDomArray::JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* alloca
       mElements(kelvstl::allocator<JsonDomNode*>(allocator, allocationTag)) {}
 
 JsonDomArray::~JsonDomArray() {
-    for (JsonDomNode* element : mElements) DestroyNode(element);
+    const size_t count = mElements.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) __builtin_prefetch(mElements[i + 1]);
+        DestroyNode(mElements[i]);
+    }
 }
 
 JsonDomArray& JsonDomArray::operator=(const JsonDomArray& other) {

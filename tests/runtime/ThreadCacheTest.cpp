@@ -8,6 +8,7 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <random>
 #include <thread>
 #include <vector>
@@ -282,4 +283,38 @@ TEST(ThreadCache, SecondCoreOfSmallBlocksIsTrimmedOnceTheirThreadEnds) {
     EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
     EXPECT_EQ(log.mMapped.load() - log.mUnmapped.load(), kMiB);
     EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
+}
+
+// A block fresh from the bins still holds links to the heap's bin heads in its first word; its
+// owner may overwrite only a byte or two of them. Whatever the heap object's address, that must
+// never read as "already in a cache", neither through a cache nor without one.
+TEST(ThreadCache, StaleLinksInAFreshBlockAreNeverTakenForTheCacheMark) {
+    alignas(256) static unsigned char storage[256 + sizeof(GeneralAllocator)];
+    for (size_t placement = 0; placement < 256; placement += alignof(GeneralAllocator)) {
+        auto* heap = new (storage + placement) GeneralAllocator();
+        heap->SetOption(GeneralAllocator::kOptionCoreIncrementSize, static_cast<int64_t>(kMiB));
+        ASSERT_TRUE(heap->AddCore(nullptr, kMiB));
+        heap->SetOption(GeneralAllocator::kOptionMaxFastBinRequestSize, 0);
+        int reports = 0;
+        CountReports(*heap, reports);
+        for (const bool cached : {false, true}) {
+            for (size_t written = 1; written < 8; ++written) {
+                for (const uint8_t byte : {uint8_t{0x00}, uint8_t{0xff}}) {
+                    heap->SetOption(GeneralAllocator::kOptionThreadCache, 0);
+                    void* block = heap->Malloc(1);
+                    void* guard = heap->Malloc(1);
+                    heap->Free(block); // into the unsorted bin, linked to its head
+                    auto* again = static_cast<uint8_t*>(heap->Malloc(1));
+                    std::memset(again, byte, written);
+                    heap->SetOption(GeneralAllocator::kOptionThreadCache, cached ? 1 : 0);
+                    heap->Free(again);
+                    heap->Free(guard);
+                }
+            }
+        }
+        EXPECT_EQ(reports, 0) << "placement " << placement;
+        heap->SetOption(GeneralAllocator::kOptionThreadCache, 0);
+        EXPECT_TRUE(CoreIsWhole(*heap, kMiB)) << "placement " << placement;
+        heap->~GeneralAllocator();
+    }
 }
