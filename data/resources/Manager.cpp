@@ -317,23 +317,31 @@ bool Manager::GetResourceAsync(uint32_t* job, const ResourceKey& key, Resource**
     return result;
 }
 
-bool Manager::ReloadResource(const ResourceKey& key, Resource* resource, intptr_t parameter, Database* database,
-                             Factory* factory) {
-    if (!resource) return false;
+bool Manager::TransferRecord(const ResourceKey& key, Resource* resource, intptr_t parameter, Database* database,
+                             Factory* factory, int32_t access, int32_t disposition, RecordTransfer transfer) {
     Database* chosenDatabase = AcquireDatabase(key, database);
     if (!chosenDatabase) return false;
     Factory* chosenFactory = AcquireFactory(key.mType, factory);
     bool result = false;
     if (chosenFactory) {
         Record* record = nullptr;
-        if (chosenDatabase->OpenRecord(key, &record, IO::AccessRead, IO::OpenExisting, kOpenDecode, nullptr)) {
-            result = chosenFactory->ReadResource(record, resource, parameter, key.mType);
+        if (chosenDatabase->OpenRecord(key, &record, access, disposition, kOpenDecode, nullptr)) {
+            result = transfer(chosenFactory, record, resource, parameter, key.mType);
             record->Release();
         }
         if (chosenFactory != factory) chosenFactory->Release();
     }
     chosenDatabase->Release();
     return result;
+}
+
+bool Manager::ReloadResource(const ResourceKey& key, Resource* resource, intptr_t parameter, Database* database,
+                             Factory* factory) {
+    if (!resource) return false;
+    return TransferRecord(key, resource, parameter, database, factory, IO::AccessRead, IO::OpenExisting,
+                          [](Factory* f, Record* r, Resource* res, intptr_t p, uint32_t type) {
+                              return f->ReadResource(r, res, p, type);
+                          });
 }
 
 bool Manager::GetResourceUncached(const ResourceKey& key, Resource** resource, intptr_t parameter,
@@ -346,20 +354,10 @@ bool Manager::SaveResource(Resource* resource, intptr_t parameter, Database* dat
                            const ResourceKey* aliasKey) {
     if (!resource) return false;
     const ResourceKey key = aliasKey ? *aliasKey : resource->GetKey();
-    Database* chosenDatabase = AcquireDatabase(key, database);
-    if (!chosenDatabase) return false;
-    Factory* chosenFactory = AcquireFactory(key.mType, factory);
-    bool result = false;
-    if (chosenFactory) {
-        Record* record = nullptr;
-        if (chosenDatabase->OpenRecord(key, &record, IO::AccessReadWrite, IO::CreateAlways, kOpenDecode, nullptr)) {
-            result = chosenFactory->WriteResource(resource, record, parameter, key.mType);
-            record->Release();
-        }
-        if (chosenFactory != factory) chosenFactory->Release();
-    }
-    chosenDatabase->Release();
-    return result;
+    return TransferRecord(key, resource, parameter, database, factory, IO::AccessReadWrite, IO::CreateAlways,
+                          [](Factory* f, Record* r, Resource* res, intptr_t p, uint32_t type) {
+                              return f->WriteResource(res, r, p, type);
+                          });
 }
 
 uint32_t Manager::GetKeyList(ResourceKeyList* keys, KeyFilter* filter, bool fromCaches) {

@@ -174,6 +174,12 @@ private:
     // Each returns its result with one added reference, or null.
     Database* AcquireDatabase(const ResourceKey& key, Database* given);
     Factory* AcquireFactory(uint32_t type, Factory* given);
+    // Opens the key's record in the chosen database and hands it, with the chosen factory, to
+    // transfer (a factory read or write); every reference taken is dropped again.
+    using RecordTransfer = bool (*)(Factory* factory, Record* record, Resource* resource, intptr_t parameter,
+                                    uint32_t type);
+    bool TransferRecord(const ResourceKey& key, Resource* resource, intptr_t parameter, Database* database,
+                        Factory* factory, int32_t access, int32_t disposition, RecordTransfer transfer);
     bool LoadResource(const ResourceKey& key, Resource** resource, intptr_t parameter, Database* database,
                       Factory* factory, const ResourceKey* aliasKey, bool cache);
     Database* FindDatabaseLocked(const ResourceKey& key);
