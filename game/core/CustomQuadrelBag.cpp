@@ -1,6 +1,10 @@
 #include "game/core/CustomQuadrelBag.h"
 
+#include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
+#include "game/core/FervoEngine.h"
+#include "game/core/OneInputTimeLimits.h"
+#include "game/core/QuadrelManager.h"
 #include "game/core/GameTypes.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -41,18 +45,21 @@ void SendGameValue(uint32_t id, intptr_t value) {
 // ---- Lucky seven -----------------------------------------------------------------------------
 
 void Lucky7QuadrelBag::OnBegin() {
-    // TODO: once the engine exists, offer a single one-touch placement during the run
-    // (choice-quantity override 1).
+    // One placement is offered during the run: the computer has picked the piece for it.
+    RivoriCore::OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(1);
     RivoriCore::EngineMessaging::Send(kMsgSuspendForEffect);
     SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagLucky);
     SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostLuckyRun);
 }
 
 int32_t Lucky7QuadrelBag::ChooseKind(int32_t index) {
-    (void)index;
-    // TODO: once the engine exists, make the manager's current piece a plain piece of the last
-    // kind drawn and ask the engine's move-selection AI for the kind at this index.
-    return RivoriCore::kQuadrelI;
+    RivoriCore::QuadrelManager* manager = mEngine ? mEngine->GetQuadrelManager() : nullptr;
+    RivoriCore::AISimpleMoveSelector* selector = mEngine ? mEngine->GetMoveSelector() : nullptr;
+    if (!manager || !selector) return RivoriCore::kQuadrelI;
+    // The selector scores the board for the manager's current piece, so it is shown the piece
+    // drawn last (an I before the first draw).
+    manager->SetCurrent(QuadrelDescription::Plain(mLastKind >= 0 ? mLastKind : RivoriCore::kQuadrelI));
+    return selector->ChooseLuckyKind(index);
 }
 
 void Lucky7QuadrelBag::Draw(QuadrelDescription& description, int32_t index) {
@@ -72,7 +79,7 @@ void Lucky7QuadrelBag::Peek(QuadrelDescription& description, int32_t) {
 }
 
 void Lucky7QuadrelBag::OnEnd() {
-    // TODO: once the engine exists, drop the choice-quantity override (-1).
+    RivoriCore::OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(-1);
     RivoriCore::EngineMessaging::Send(kMsgResumeAfterEffect);
     SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagEnds);
     SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostNormal);

@@ -34,6 +34,8 @@ public:
     // True when this state wants its own Step even while a falling override is active.
     virtual bool ClaimsStep() = 0;
     virtual void OnAnnounce() = 0;
+    // Only the one-touch state keeps the piece falling while the player chooses.
+    virtual void SetFallWhileChoosing(bool fall) { (void)fall; }
 
     RivoriCore* GetEngine() const { return mEngine; }
 

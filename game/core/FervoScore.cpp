@@ -1,4 +1,6 @@
 #include "game/core/FervoScore.h"
+#include "game/core/FervoScoreCalculator.h"
+#include "game/core/ResumeState.h"
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameStatistics.h"
@@ -99,6 +101,7 @@ void FervoScore::Reset() {
 }
 
 void FervoScore::Compute(bool now) {
+    mPlayerActed = now;
     if (!now) return;
     mLastLevel = mMultiplier;
     mLastPoints = mCalculator ? mCalculator->CalculateScore(GetCurrentResult(), mMultiplier) : 0;
@@ -240,6 +243,49 @@ void FervoScore::CopyFrom(const FervoScore& other) {
         mCalculator->SetCascadeLines(other.mCalculator->GetCascadeLines());
     }
     if (mStatistics && other.mStatistics) mStatistics->CopyFrom(*other.mStatistics);
+}
+
+// ---- Resume state ----
+
+void FervoScore::WriteState(IOutputStream& stream) const {
+    stream.WriteInt32(mMultiplier);
+    stream.WriteInt32(mCascadePoints);
+    stream.WriteInt32(mCascadeWeight);
+    stream.WriteInt32(mPreviousCascadeLines);
+    stream.WriteBool(mFrenzyActive);
+    stream.WriteBool(mFrenzyFinished);
+    stream.WriteBool(mMultiplierEnabled);
+    stream.WriteBool(mRegularCascadeReached);
+    stream.WriteBool(mMegaCascadeReached);
+    stream.WriteBool(mUltraCascadeReached);
+    // The saved calculator fields leave out the cascade's lines and whether play scores yet.
+    stream.WriteInt32(mCalculator ? mCalculator->GetCascadeLines() : 0);
+    const auto* calculator = dynamic_cast<const FervoScoreCalculator*>(mCalculator);
+    stream.WriteBool(calculator && calculator->IsActive());
+}
+
+void FervoScore::ReadState(ResumeReader& reader) {
+    const int32_t multiplier = reader.IntIn(0, 1 << 20);
+    const int32_t cascadePoints = reader.Int();
+    const int32_t cascadeWeight = reader.Int();
+    const int32_t previousLines = reader.IntIn(0, 1 << 24);
+    bool flags[6];
+    for (bool& flag : flags) flag = reader.Bool();
+    const int32_t cascadeLines = reader.IntIn(0, 1 << 24);
+    const bool active = reader.Bool();
+    if (!reader.Applying() || !reader.Ok()) return;
+    if (mCalculator) mCalculator->SetCascadeLines(cascadeLines);
+    if (auto* calculator = dynamic_cast<FervoScoreCalculator*>(mCalculator)) calculator->SetActive(active);
+    mMultiplier = multiplier;
+    mCascadePoints = cascadePoints;
+    mCascadeWeight = cascadeWeight;
+    mPreviousCascadeLines = previousLines;
+    mFrenzyActive = flags[0];
+    mFrenzyFinished = flags[1];
+    mMultiplierEnabled = flags[2];
+    mRegularCascadeReached = flags[3];
+    mMegaCascadeReached = flags[4];
+    mUltraCascadeReached = flags[5];
 }
 
 } // namespace Zazi::RivoriCore

@@ -6,6 +6,9 @@
 
 namespace Zazi::RivoriCore {
 
+class IOutputStream;
+class ResumeReader;
+
 class FervoScore : public RivoriScore {
 public:
     enum CascadeClass : int32_t {
@@ -32,6 +35,8 @@ public:
     int32_t GetLevel() const override { return mMultiplier; }
     void Reset() override;
     void Compute(bool now) override;
+    // The engine's line-clear step after Compute: the game's score applies the computed step.
+    void Advance() override { Apply(mPlayerActed); }
     void NewPiece() override;
     void AddScore(int32_t points, int32_t lines) override;
     virtual int32_t GetCascadePoints() const { return mCascadePoints; }
@@ -47,6 +52,9 @@ public:
     // For snapshots: frenzy flags, multiplier, last step, the calculator's chains and the
     // statistics.
     void CopyFrom(const FervoScore& other);
+    // The resume-state block of a saved game; ReadState applies only when the reader does.
+    void WriteState(IOutputStream& stream) const;
+    void ReadState(ResumeReader& reader);
 
     bool IsFrenzyActive() const { return mFrenzyActive; }
     bool IsFrenzyFinished() const { return mFrenzyFinished; }
@@ -69,6 +77,8 @@ private:
     bool mRegularCascadeReached = false;
     bool mMegaCascadeReached = false;
     bool mUltraCascadeReached = false;
+    // What the last Compute was told, for the Apply that follows it.
+    bool mPlayerActed = true;
 };
 
 } // namespace Zazi::RivoriCore

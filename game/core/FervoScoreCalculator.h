@@ -23,6 +23,8 @@ public:
     virtual void SetFrenzy(VududaDezor::FervoFrenzy* frenzy) { mFrenzy = frenzy; }
 
     bool IsActive() const { return mActive; }
+    // A resumed game scores as it did when it was saved.
+    void SetActive(bool active) { mActive = active; }
     VududaDezor::FervoFrenzy* GetFrenzy() const { return mFrenzy; }
     // The left shift the frenzy applies to a step's points.
     uint32_t GetScoreShift() const;

@@ -3,6 +3,8 @@
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGManager.h"
 #include "game/core/CustomRules.h"
+#include "game/core/PlaybackStrategy.h"
+#include "game/core/RecordStrategy.h"
 
 namespace Zazi::RivoriCore {
 
@@ -30,6 +32,8 @@ void ReadInt(SGFieldGroup* group, const char16_t* name, int32_t& value) {
 GameSession::GameSession() = default;
 
 GameSession::~GameSession() {
+    delete mPlaybackStrategy;
+    delete mRecordStrategy;
     DeleteCustomRules();
 }
 
@@ -103,6 +107,19 @@ void GameSession::Serialize(SGFieldGroup* group) {
     group->SetValid(true);
 }
 
-void GameSession::CreateStrategies(RivoriEngine*) {}
+void GameSession::CreateStrategies(RivoriEngine*) {
+    delete mPlaybackStrategy;
+    mPlaybackStrategy = nullptr;
+    delete mRecordStrategy;
+    mRecordStrategy = nullptr;
+    // The session knows no file path: a blob strategy made here has none and stores or loads
+    // nothing.
+    if (mState == kStateRecord) {
+        mRecordStrategy = CreateRecordStrategy(mRecordTarget, nullptr);
+        mRecordLog.Reset();
+    } else if (mState == kStatePlayback) {
+        mPlaybackStrategy = CreatePlaybackStrategy(mPlaybackSource, nullptr);
+    }
+}
 
 } // namespace Zazi::RivoriCore

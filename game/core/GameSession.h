@@ -2,6 +2,8 @@
 // What the game about to be played (or being played) is: mode, players, gravity, starting level,
 // control style, live/recorded/replayed, and where it is saved. The application fills it before a
 // game, the engine builder reads it, and it saves itself alongside a saved game.
+#include "game/core/ActionLogReader.h"
+#include "game/core/ActionLogWriter.h"
 #include "game/core/CoreObject.h"
 #include "runtime/kelvstl/string.h"
 
@@ -14,6 +16,8 @@ class SGFieldGroup;
 namespace Zazi::RivoriCore {
 
 class CustomRules;
+class PlaybackStrategy;
+class RecordStrategy;
 class RivoriEngine;
 
 class GameSession : public CoreObject {
@@ -70,8 +74,16 @@ public:
     const kelvstl::string& GetRecordingText() const { return mRecordingText; }
     int32_t GetGoldGame() const { return mGoldGame; }
 
-    // Builds the record or playback helper the state asks for. The only strategy kind this
-    // system knows is 0 (none), so no helper object is ever made.
+    PlaybackStrategy* GetPlaybackStrategy() const { return mPlaybackStrategy; }
+    RecordStrategy* GetRecordStrategy() const { return mRecordStrategy; }
+    // The log a playback chain reads and the one a record chain writes; both live as long as
+    // the session.
+    ActionLogReader* GetPlaybackStream() { return &mPlaybackLog; }
+    ActionLogWriter* GetRecordBuffer() { return &mRecordLog; }
+
+    // Replaces the strategies for the game being set up: in the record state the record
+    // target's kind (and an empty log), in the playback state the playback source's kind.
+    // Kind 0 (none), the one this system uses, makes no strategy object.
     void CreateStrategies(RivoriEngine* engine);
 
 protected:
@@ -85,7 +97,11 @@ protected:
     bool mResumeFromSave = false;
     bool mSaveOnLeave = false;
     int32_t mPlaybackSource = -1;
+    PlaybackStrategy* mPlaybackStrategy = nullptr;
+    ActionLogReader mPlaybackLog;
     int32_t mRecordTarget = -1;
+    RecordStrategy* mRecordStrategy = nullptr;
+    ActionLogWriter mRecordLog;
     CustomRules* mCustomRules = nullptr;
     kelvstl::string mRecordingText;
     int32_t mGoldGame = 0;

@@ -18,6 +18,8 @@ public:
 
     int32_t GetHeldKind() const { return mHeld.mKind; }
     void SetHeldKind(int32_t kind) { mHeld.mKind = kind; }
+    // A resumed game puts back what the slot held, power-up included.
+    void SetHeld(const QuadrelDescription& description) { mHeld = description; }
     void GetHeld(QuadrelDescription& description) const { description = mHeld; }
     const QuadrelDescription& GetHeld() const { return mHeld; }
     bool HasHeld() const { return mHeld.mKind >= 0 && mHeld.mKind <= 6; }

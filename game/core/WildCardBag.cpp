@@ -1,5 +1,7 @@
 #include "game/core/WildCardBag.h"
 
+#include "game/core/FervoEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/RivoriRand.h"
 
 namespace Zazi::VududaDezor {
@@ -15,8 +17,8 @@ void WildCardBag::CopyEntries(const WildCardBag& other) {
 void WildCardBag::Advance() {
     if (mIndex > 1) {
         mIndex = 0;
-        // TODO: once the engine exists, seed from its matrix's board signature.
-        Reshuffle(0);
+        const FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
+        Reshuffle(matrix ? matrix->GetBoardSignature() : 0);
     } else {
         ++mIndex;
     }

@@ -151,6 +151,9 @@ constexpr FieldDecl kEngine[] = {
     {u"TimeRemaining", kInt},
     {u"IntroStateToDisplay", kInt},
     {u"IsAIPlaying", kBool},
+    // What the game's engine adds to a game in progress (rain, frenzy, power-up bags and marks,
+    // checkpoints); without it a resumed game would rain again and lose its power-ups.
+    {u"FervoState", kBytes},
 };
 
 // Adds what a group lacks and keeps what it has. Groups are looked up before they are added:

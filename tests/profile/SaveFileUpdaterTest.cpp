@@ -95,7 +95,7 @@ void ExpectLayout(SGFieldGroup* root) {
         {"SavedGames", 2},
         {"SavedGames/Marathon", 2},
         {"SavedGames/Marathon/GameSession", 5},
-        {"SavedGames/Marathon/Engine", 23},
+        {"SavedGames/Marathon/Engine", 24},
         {"SavedGames/Marathon/Engine/Queue", 3},
         {"SavedGames/Marathon/Engine/Queue/QuadrelGen", 8},
         {"SavedGames/Marathon/Engine/QuadrelMan/CurrentQuadrel", 4},
@@ -105,7 +105,7 @@ void ExpectLayout(SGFieldGroup* root) {
         {"SavedGames/Marathon/Engine/Score/Goal", 3},
         {"SavedGames/Marathon/Engine/Score/Goal/RivoriLevel", 2},
         {"SavedGames/Marathon/Engine/FallingState", 0},
-        {"SavedGames/MarathonOneTouch/Engine", 23},
+        {"SavedGames/MarathonOneTouch/Engine", 24},
         {"SavedGames/MarathonOneTouch/Engine/FallingState", 3},
     };
     for (const GroupCase& c : groups) {
@@ -147,7 +147,7 @@ void ExpectLayout(SGFieldGroup* root) {
               "Matrix/ Queue/ Hold/ QuadrelMan/ RivoriRand/ Gravity/ Score/ QuadrelCountMan/ FallingState/ Timer/ "
               "CoinsManager/ CurrentGameState GameStateAfterUnserialize FallingState IsSoftDropping "
               "DeepestRowReached HasEnterLockState LockMoveReamining MsSinceLastMove GravitationTimer "
-              "TimeRemaining IntroStateToDisplay IsAIPlaying ");
+              "TimeRemaining IntroStateToDisplay IsAIPlaying FervoState ");
 }
 
 TEST(SaveFileUpdaterV1Test, StepsFromVersionZeroToOne) {

@@ -1,0 +1,184 @@
+#include "game/core/AISearchMoveSelector.h"
+
+#include "game/core/EngineCore.h"
+
+namespace Zazi::RivoriAI {
+
+AISearchMoveSelector::AISearchMoveSelector(RivoriCore::RivoriCore* engine) : mEngine(engine) { ResetTree(); }
+
+AISearchMoveSelector::~AISearchMoveSelector() {
+    delete mState;
+    mState = nullptr;
+    mTree.mState = nullptr;
+}
+
+void AISearchMoveSelector::ResetTree() {
+    mTree.mUsedNodes = 1;
+    mTree.mHalf = 0;
+    mTree.mDeepestDepth = 0;
+    mTree.mNodeLimit = 0;
+    SearchNode& root = mTree.mNodes[0][0];
+    root = SearchNode();
+    root.mFirstChild = 0;
+    root.mChildCount = 0;
+    root.mVisits = 1;
+}
+
+void AISearchMoveSelector::Begin() {
+    delete mState;
+    mState = mEngine ? AIState::Create(*mEngine) : nullptr;
+    mTree.mState = mState;
+    ResetTree();
+    mChosen.mShown = 0;
+}
+
+const SearchNode* AISearchMoveSelector::GetNode(int32_t index) const {
+    if (index < 0 || index >= mTree.mUsedNodes || index >= AISearchTree::kHalfCapacity) return nullptr;
+    return &mTree.mNodes[mTree.mHalf][index];
+}
+
+int32_t AISearchMoveSelector::PickBestChild(const SearchNode* children, int32_t count) {
+    if (!children || count <= 0) return -1;
+    int32_t best = 0;
+    for (int32_t i = 1; i < count; ++i) {
+        const SearchNode& child = children[i];
+        if (child.mValue > children[best].mValue ||
+            (child.mValue == children[best].mValue && child.mVisits > children[best].mVisits)) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+bool AISearchMoveSelector::Continue(int32_t budget) {
+    if (!mState) return true;
+    mTree.mDeepestDepth = 0;
+    const int64_t limit = static_cast<int64_t>(mTree.mUsedNodes) + budget;
+    mTree.mNodeLimit = static_cast<int32_t>(limit < AISearchTree::kNodesPerHalf ? limit : AISearchTree::kNodesPerHalf);
+    const int32_t before = mTree.mUsedNodes;
+    const bool hadRoom = FreeBelowLimit() >= AISearchTree::kExpansionReserve;
+    Search(CurrentNodes()[0], 0, kLossValue);
+    if (AISearchTree::kNodesPerHalf - mTree.mUsedNodes < AISearchTree::kExpansionReserve) return true;
+    // A call that had room and expanded nothing leaves the tree as it found it, so every later
+    // call would do the same: the search is over, and a caller without a time limit must hear so.
+    return hadRoom && mTree.mUsedNodes == before;
+}
+
+void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound) {
+    if (depth >= mTree.mDeepestDepth) mTree.mDeepestDepth = depth;
+    if (depth > kMaxDepth) {
+        // Counted as a loss at the deepest depth, which still reads as a loss above: a value
+        // one better would look like a playable line and be searched again without end.
+        node.mValue = kLossThreshold;
+        return;
+    }
+    const int32_t loss = kLossValue + depth;
+    if (FreeBelowLimit() < AISearchTree::kExpansionReserve) return;
+
+    SearchNode* nodes = CurrentNodes();
+    if (node.mFirstChild == 0) {
+        const int32_t first = mTree.mUsedNodes;
+        // Never true while the reserve and the spare node hold; the pool stays whole regardless.
+        if (AISearchTree::kHalfCapacity - first < AIState::kMaxMoves) return;
+        const int32_t count = mState->GenerateMoves(&nodes[first], AISearchTree::kHalfCapacity - first);
+        node.mFirstChild = first;
+        node.mChildCount = static_cast<int16_t>(count);
+        mTree.mUsedNodes += count;
+        for (int32_t i = 0; i < count; ++i) {
+            SearchNode& child = nodes[first + i];
+            child.mFirstChild = 0;
+            child.mVisits = 1;
+            const AIState::QueueState saved = mState->SaveQueue();
+            const bool playable = mState->ApplyMove(child);
+            child.mValue = playable ? mState->Evaluate() : loss;
+            mState->UndoMove(child);
+            mState->RestoreQueue(saved);
+        }
+    }
+
+    while (node.mChildCount > 0) {
+        SearchNode* children = &nodes[node.mFirstChild];
+        const int32_t count = node.mChildCount;
+        int32_t best = 0;
+        for (int32_t i = 1; i < count; ++i) {
+            if (children[i].mValue > children[best].mValue) best = i;
+        }
+        int32_t second = loss;
+        bool haveSecond = false;
+        int32_t visits = 1;
+        for (int32_t i = 0; i < count; ++i) {
+            visits += children[i].mVisits;
+            if (i == best) continue;
+            if (!haveSecond || children[i].mValue > second) second = children[i].mValue;
+            haveSecond = true;
+        }
+        const int32_t bestValue = children[best].mValue;
+        node.mValue = bestValue;
+        node.mVisits = visits;
+        if (bestValue < bound || bestValue <= kLossThreshold ||
+            FreeBelowLimit() < AISearchTree::kExpansionReserve) {
+            return;
+        }
+        SearchNode& chosen = children[best];
+        const AIState::QueueState saved = mState->SaveQueue();
+        mState->ApplyMove(chosen);
+        Search(chosen, depth + 1, second > bound ? second : bound);
+        mState->UndoMove(chosen);
+        mState->RestoreQueue(saved);
+    }
+    node.mValue = loss;
+}
+
+void AISearchMoveSelector::ChooseBest() {
+    if (!mState) return;
+    const SearchNode* nodes = CurrentNodes();
+    const SearchNode& root = nodes[0];
+    const int32_t best = root.mFirstChild > 0 ? PickBestChild(&nodes[root.mFirstChild], root.mChildCount) : -1;
+    // The records come back in the order the children were made in.
+    const int32_t moves = mState->GenerateMoves(nullptr, 0);
+    if (best < 0 || best >= moves) {
+        mChosen = MoveRecord();
+        mChosen.mIndex = -1;
+        return;
+    }
+    mChosen.CopyFrom(mState->GetMove(best));
+    mChosen.mIndex = best;
+    mChosen.mScoreA = nodes[root.mFirstChild + best].mValue;
+}
+
+void AISearchMoveSelector::Commit() { Commit(mChosen.mIndex); }
+
+void AISearchMoveSelector::Commit(int32_t childIndex) {
+    if (!mState) return;
+    SearchNode* from = CurrentNodes();
+    const SearchNode& root = from[0];
+    if (root.mFirstChild == 0 || childIndex < 0 || childIndex >= root.mChildCount) return;
+    const int32_t source = root.mFirstChild + childIndex;
+    if (source >= mTree.mUsedNodes) return;
+    mState->ApplyMove(from[source]);
+
+    // Breadth first into the other half: a copied node still names its children in the old half
+    // until its turn comes, when they are appended together and it is pointed at them.
+    SearchNode* to = mTree.mNodes[1 - mTree.mHalf];
+    to[0] = from[source];
+    int32_t copied = 1;
+    for (int32_t i = 0; i < copied; ++i) {
+        SearchNode& node = to[i];
+        if (node.mFirstChild == 0) continue;
+        const int32_t first = node.mFirstChild;
+        const int32_t count = node.mChildCount > 0 ? node.mChildCount : 0;
+        if (first < 0 || first + count > mTree.mUsedNodes || copied + count > AISearchTree::kHalfCapacity) {
+            // Children that cannot be found or kept: the node is searched afresh.
+            node.mFirstChild = 0;
+            node.mChildCount = 0;
+            continue;
+        }
+        for (int32_t k = 0; k < count; ++k) to[copied + k] = from[first + k];
+        node.mFirstChild = copied;
+        copied += count;
+    }
+    mTree.mUsedNodes = copied;
+    mTree.mHalf = 1 - mTree.mHalf;
+}
+
+} // namespace Zazi::RivoriAI

@@ -1,0 +1,134 @@
+#pragma once
+// The computer player's own copy of the game: which cells are filled, the current and held
+// piece kinds and a prediction of the bag. The look-ahead search plays moves into it and takes
+// them back; nothing here touches the engine after the copy is made.
+#include "game/core/CoreObject.h"
+#include "game/core/MoveRecord.h"
+#include "game/core/PlacementSearch.h"
+
+#include <cstdint>
+
+namespace Zazi::RivoriCore {
+class Matrix;
+class QuadrelManager;
+class RivoriCore;
+} // namespace Zazi::RivoriCore
+
+namespace Zazi::RivoriAI {
+
+using RivoriCore::MoveRecord;
+
+// The engine's seven-bag replayed from its seed: the same shuffle with the same random rule,
+// so from the same seed and draw count both hand out the same kinds.
+class AIQuadrelQueue : public RivoriCore::CoreObject {
+public:
+    static constexpr int32_t kSize = 7;
+
+    AIQuadrelQueue() = default;
+    virtual ~AIQuadrelQueue() = default;
+
+    void Seed(uint32_t seed) {
+        mSeed = seed;
+        mIndex = kSize;
+    }
+    int32_t Next();
+
+    uint32_t mSeed = 0;
+    int32_t mIndex = kSize; // kSize: used up, the next draw shuffles
+    int32_t mKinds[kSize] = {0, 1, 2, 3, 4, 5, 6};
+};
+
+// One move in the search tree.
+struct SearchNode {
+    int16_t mChildCount = 0;
+    int32_t mValue = 0;         // the board's score after the move; once expanded, the best below
+    int32_t mFirstChild = 0;    // index of the first child in the node pool; 0 not expanded
+    uint8_t mHold = 0;          // the hold move
+    uint8_t mHoldWasEmpty = 0;  // nothing was held when the hold move was played
+    int32_t mKindBefore = -1;   // the current kind before the move
+    int32_t mColumn = 0;
+    int32_t mRow = 0;
+    int32_t mOrientation = 0;
+    int32_t mClearedRows[4] = {-1, -1, -1, -1}; // highest first
+    int32_t mVisits = 1;
+};
+
+static_assert(sizeof(SearchNode) == 52, "a search node keeps its 52-byte layout");
+
+class AIOccupancyMatrix;
+
+class AIState : public RivoriCore::CoreObject {
+public:
+    // The placements of one piece and the hold move.
+    static constexpr int32_t kMaxMoves = RivoriCore::PlacementSearch::kMaxPlacements + 1;
+
+    // What SaveQueue keeps: the bag and the can-hold flag.
+    struct QueueState {
+        AIQuadrelQueue mQueue;
+        bool mCanHold = false;
+    };
+
+    // A copy of the engine's game; null when the engine has no matrix or piece manager or
+    // memory runs out.
+    static AIState* Create(RivoriCore::RivoriCore& engine);
+    // An empty game of that size for code that builds its own position; the spawn row is the
+    // engine's rules' row.
+    static AIState* Create(int32_t width, int32_t height, int32_t spawnRow);
+    virtual ~AIState();
+    AIState(const AIState&) = delete;
+    AIState& operator=(const AIState&) = delete;
+
+    // The current piece's placements (the moves of the latest call, in the same order as the
+    // children) and, while holding is allowed, the hold move last. Children are written when
+    // given, up to capacity. Returns the number of moves.
+    int32_t GenerateMoves(SearchNode* children, int32_t capacity);
+    // False when the simulated game is lost: the next piece does not fit where it spawns.
+    bool ApplyMove(SearchNode& node);
+    // Takes back ApplyMove; the bag and the can-hold flag come back through RestoreQueue.
+    void UndoMove(const SearchNode& node);
+    // The static score of the board, higher is better.
+    int32_t Evaluate() const;
+    void DoHold(SearchNode& node);
+    void UndoHold(const SearchNode& node);
+    QueueState SaveQueue() const;
+    void RestoreQueue(const QueueState& state);
+
+    // Position set-up, for the engine copy and for tests and benchmarks.
+    bool IsFilled(int32_t column, int32_t row) const;
+    void SetFilled(int32_t column, int32_t row, bool filled);
+    // Makes the kind current and spawns it; false when it does not fit.
+    bool SetCurrentKind(int32_t kind);
+    int32_t GetCurrentKind() const;
+    int32_t GetHeldKind() const { return mHeldKind; }
+    void SetHeldKind(int32_t kind) { mHeldKind = kind; }
+    bool CanHold() const { return mCanHold; }
+    void SetCanHold(bool canHold) { mCanHold = canHold; }
+    AIQuadrelQueue& GetQueue() { return mQueue; }
+    const MoveRecord& GetMove(int32_t i) const;
+    int32_t GetWidth() const;
+    int32_t GetHeight() const;
+    RivoriCore::Matrix* GetMatrix() const;
+    RivoriCore::QuadrelManager* GetQuadrelManager() const { return mManager; }
+
+private:
+    AIState() = default;
+    bool Init(int32_t width, int32_t height, int32_t spawnRow);
+    // The current piece at its spawn position, then one row lower when it fits there.
+    bool SpawnCurrent();
+    void CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const;
+    bool FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientation) const;
+
+    MoveRecord mMoves[kMaxMoves];
+    AIOccupancyMatrix* mMatrix = nullptr;
+    RivoriCore::QuadrelManager* mManager = nullptr;
+    AIQuadrelQueue mQueue;
+    int32_t mHeldKind = -1;
+    bool mCanHold = false;
+    RivoriCore::PlacementSearch mSearch{nullptr, nullptr};
+    // Per-column tops for the evaluation, one per column of the matrix.
+    int32_t* mTops = nullptr;
+    // Cell offsets per kind, orientation and cell.
+    int32_t mOffsets[7][4][4][2] = {};
+};
+
+} // namespace Zazi::RivoriAI

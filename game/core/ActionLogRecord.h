@@ -1,0 +1,38 @@
+#pragma once
+// The action log's byte layout, shared by its reader, its writer and the two controllers.
+//
+// A log is the 32-bit seed of the game's start action followed by one 4-byte record per player
+// action: offset from 1000, the low byte of the action's value, and the 16-bit index of the
+// engine step it happened in. Everything is little-endian; there is no header and no length,
+// so the reader checks the whole structure before it takes a log.
+#include <cstdint>
+
+namespace Zazi::RivoriCore {
+
+struct ActionLogRecord {
+    uint8_t mOffset = 0;    // action id - 1000
+    uint8_t mParameter = 0; // low 8 bits of the action's value
+    uint16_t mTick = 0;     // engine steps made before the action
+};
+
+constexpr uint32_t kActionLogFirstActionId = 1000;
+constexpr uint32_t kActionLogLastActionId = 1048;
+constexpr uint32_t kActionLogStartActionId = 1069;
+constexpr int32_t kActionLogSeedSize = 4;
+constexpr int32_t kActionLogRecordSize = 4;
+constexpr int32_t kActionLogMaxRecords = 3600;
+// The whole log a game can write: the seed and every record.
+constexpr int32_t kActionLogCapacity = kActionLogSeedSize + kActionLogMaxRecords * kActionLogRecordSize;
+// The tick field is 16 bits wide; a step beyond this cannot be written without wrapping.
+constexpr uint32_t kActionLogMaxTick = 0xFFFFu;
+
+// Only the player's own actions are recorded, and only those are replaced during playback.
+inline constexpr bool IsPlayerActionId(uint32_t actionId) {
+    return actionId >= kActionLogFirstActionId && actionId <= kActionLogLastActionId;
+}
+
+// The lines-clear switch carries its value in the payload pointer word itself; reading through
+// that pointer would fault.
+inline constexpr bool IsPayloadWordAction(uint32_t actionId) { return actionId == 1046; }
+
+} // namespace Zazi::RivoriCore

@@ -1,0 +1,178 @@
+#pragma once
+// The engine every game of this program runs: the base engine plus the timed game's rain of
+// minos, golden minos, power-up effects, frenzy, the end sequence (last hurrah and finisher),
+// forgiven top-outs and two board checkpoints that finishers rewind to.
+#include "game/core/EngineCore.h"
+#include <cstdint>
+#include <vector>
+
+namespace Zazi::RivoriCore {
+class IOutputStream;
+class ResumeReader;
+} // namespace Zazi::RivoriCore
+
+namespace Zazi::VududaDezor {
+
+class FervoFrenzy;
+class FervoMatrix;
+class FervoGameSession;
+class CustomQuadrelBag;
+class FervoDebugManager;
+class FervoRecorder;
+class MatrixAnimatorManager;
+
+class FervoEngine : public RivoriCore::RivoriCore {
+public:
+    static constexpr int32_t kRainColumns = 10;
+    static constexpr int32_t kGoldenMinoType = 36;
+    static constexpr int32_t kGoldenColour = 70;
+    static constexpr int32_t kLastMomentsMs = 800;
+
+    FervoEngine();
+    ~FervoEngine() override;
+
+    bool IsActionAllowed(uint32_t id) override;
+    int32_t HandleAction(uint32_t id, void* payload) override;
+    void Update(int64_t nowMs, int32_t dtMs) override;
+    bool IsGameOver() override;
+    int32_t GetFallTimePerRow() override;
+    int32_t GetGravitationTimePerRow() override;
+    int32_t GetLockTime() override;
+    int32_t LockQuadrel() override;
+    int32_t OnStateGenerate(int64_t nowMs, int32_t dtMs) override;
+    int32_t OnStateLock(int64_t nowMs, int32_t dtMs) override;
+    int32_t OnStateFalling(int64_t nowMs, int32_t dtMs) override;
+    int32_t OnStateIterate(int64_t nowMs, int32_t dtMs) override;
+    int32_t OnStateGravitation(int64_t nowMs, int32_t dtMs) override;
+    int32_t OnStateCompletion(int64_t nowMs, int32_t dtMs) override;
+    int32_t OnStateGameOver(int64_t nowMs, int32_t dtMs) override;
+    int32_t GenerateFromQueue() override;
+    int32_t OnTopOut() override { return HandleTopOut(); }
+    int32_t OnBlockOut() override { return HandleTopOut(); }
+    void Reset() override;
+    void StartGame(uint32_t seed) override;
+    void ResetPieceTimers() override;
+    void ScoreLock() override;
+    int32_t AfterElimination() override;
+    // The base engine's groups, plus the block "FervoState" with what only this engine keeps.
+    void Unserialize(SGSystem::SGFieldGroup* group) override;
+    bool Serialize(SGSystem::SGFieldGroup* group) override;
+
+    virtual bool HasRowWithColours(int32_t count, bool exact);
+    virtual bool HasRowWithPowerUps(int32_t count);
+    virtual bool FrenzyNeedsGarbage();
+    virtual bool TopUpFrenzyGarbage();
+
+    MatrixAnimatorManager* GetAnimatorManager() const { return mAnimatorManager; }
+    FervoFrenzy* GetFrenzy() const { return mFrenzy; }
+    FervoMatrix* GetFervoMatrix() const;
+    FervoGameSession* GetSession() const { return mSession; }
+    FervoRecorder* GetRecorder() const { return mRecorder; }
+    FervoDebugManager* GetDebugManager() const { return mDebugManager; }
+
+    void PlanRain(int32_t count, bool keepColumnFree);
+    void PlanGoldenRain();
+    int32_t HandleTopOut();
+    void DetonateAllPowerUpMinos();
+    void ClearAllSpecialMinos();
+    int32_t ChooseLastChanceFinisher();
+    void RefreshCheckpointA();
+    void RefreshCheckpointBFromA();
+    void RestoreCheckpointB();
+    void RestoreCheckpointBRotation();
+    void RestartAfterFinisher();
+    void RestartAfterFinisherMarked() { RestartAfterFinisher(); }
+    void MarkRewound();
+    // grid: 10 columns of 80 characters (40 rows of a colour letter and a group character).
+    void LoadMinoPattern(const char* grid, bool intoCheckpoint);
+    void LoadTutorialLayout();
+    void ForceTutorialQueue(int32_t kind);
+    void RespawnCurrentPiece(int32_t kind);
+    void RespawnWithPowerUp(int32_t type);
+    void PlacePowerUpMino(int32_t column, int32_t row, int32_t type);
+    void ForceGameOverStep();
+    void SetCustomBag(CustomQuadrelBag* bag);
+    double GetScoreScale() const;
+    void EnableFallWhileChoosing();
+    void DisableFallWhileChoosing();
+    void PauseTimerFlow();
+    void ResumeTimerFlow();
+    bool AreGoldenMinosEnabled() const;
+    int32_t GetGameMode() const;
+
+    // The resume-state block: written whole; read only when every value checks out.
+    void WriteResumeState(::Zazi::RivoriCore::IOutputStream& stream) const;
+    bool ReadResumeState(const uint8_t* bytes, int32_t length);
+
+    // Ownership hand-over from the builder.
+    void SetSession(FervoGameSession* session) { mSession = session; }
+    void AdoptFrenzy(FervoFrenzy* frenzy);
+    void AdoptAnimatorManager(MatrixAnimatorManager* manager);
+    void AdoptDebugManager(FervoDebugManager* manager);
+    void AdoptRecorder(FervoRecorder* recorder);
+
+    // Fields are open to the effects, the debug commands and the recorder, which work on the
+    // engine directly.
+    int32_t mSecondTickMs = 1000;
+    bool mLastHurrahDone = false;
+    bool mLastHurrahStarted = false;
+    int32_t mEndDelayMs = 0;
+    bool mSpecialsCleared = false;
+    int32_t mRainTotal = -1;
+    int32_t mGoldenRainCount = 0;
+    int32_t mRainPlaced = 0;
+    int32_t mRainSeed = -1;
+    int32_t mPendingFinisherId = -1;
+    int32_t mSelectedFinisherId = -1;
+    bool mRaining = false;
+    int32_t mRainExcludedColumn = -1;
+    int32_t mRainPerColumn[kRainColumns] = {};
+    int32_t mRainColumnCap = 0;
+    int32_t mBestScore = 0;
+    int32_t mBestCascadeLines = 0;
+    bool mRowsByEngine = false;
+    bool mInEndSequence = false;
+    bool mStopped = false;
+    FervoFrenzy* mFrenzy = nullptr;
+    FervoMatrix* mCheckpointAMatrix = nullptr;
+    FervoMatrix* mCheckpointBMatrix = nullptr;
+    int32_t mCheckpointHold = 0;
+    FervoDebugManager* mDebugManager = nullptr;
+    FervoFrenzy* mCheckpointAFrenzy = nullptr;
+    FervoFrenzy* mCheckpointBFrenzy = nullptr;
+    bool mFrenzyTopUpAllowed = true;
+    bool mHeldByEffect = false;
+    int32_t mCheckpointARotation[3] = {};
+    int32_t mCheckpointARotationPosition = 0;
+    int32_t mCheckpointBRotation[3] = {};
+    int32_t mCheckpointBRotationPosition = 0;
+    MatrixAnimatorManager* mAnimatorManager = nullptr;
+    FervoRecorder* mRecorder = nullptr;
+    bool mFinisherRequested = false;
+    float mPieceCentreX = 0.0f;
+    float mPieceCentreY = 0.0f;
+    int32_t mBlockingEffects = 0;
+    CustomQuadrelBag* mCustomBag = nullptr;
+    bool mAllClearRainStarted = false;
+    bool mWatchFastForward = false;
+    bool mDetonateOnRewind = false;
+    int32_t mGoldenCleared = 0;
+    std::vector<int32_t> mGoldenRainIndices;
+    FervoGameSession* mSession = nullptr;
+
+private:
+    void PlaceRainMinos();
+    void ReadResumeFields(::Zazi::RivoriCore::ResumeReader& reader);
+    void FinishCustomBag();
+    // Activates the power-up carried by the mino at the cell, then clears its marks.
+    // endSweep: the end-of-game sweep, which some effects sit out.
+    void ActivateAndClear(int32_t column, int32_t row, bool lineClear, bool endSweep);
+    void DestroyGroupBelow(int32_t column, int32_t row);
+    int32_t HandleLandedFirst(void* payload);
+    int32_t HandleLandedSecond(void* payload);
+    int32_t HandleLandedThird(void* payload);
+    void StartFinisher(int32_t finisherId);
+    bool IsWaiting() const { return mState == ::Zazi::RivoriCore::stateWaiting; }
+};
+
+} // namespace Zazi::VududaDezor

@@ -1,0 +1,616 @@
+// The game's engine: how a game ends (end sequence, forgiven top-outs, the last-chance
+// finisher), the engine actions it takes before or instead of the base engine, and the board
+// layouts that finishers, effects and the tutorial load.
+#include "game/core/FervoEngine.h"
+
+#include "data/json/JsonDomNode.h"
+#include "game/core/CustomQuadrelBag.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/FallingState.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoGameSession.h"
+#include "game/core/FervoMatrix.h"
+#include "game/core/FervoQuadrelQueue.h"
+#include "game/core/FervoRecorder.h"
+#include "game/core/FervoScore.h"
+#include "game/core/Mino.h"
+#include "game/core/QuadrelBag.h"
+#include "game/core/QuadrelManager.h"
+#include "game/core/RivoriScore.h"
+#include "game/core/RivoriTimer.h"
+#include "game/core/Rules.h"
+#include "game/powerups/FervoPowerUpBag.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/MatrixAnimatorManager.h"
+#include "profile/player/StatsManager.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "services/store/FervoHelperManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Zazi::VududaDezor {
+
+using namespace RivoriCore;
+using RivoriApp::StatsManager;
+
+namespace {
+
+constexpr int32_t kEndStepDelayMs = 30;
+constexpr int32_t kTopOutFirstRow = 20;
+constexpr int32_t kGameModeWatching = 2;
+constexpr int32_t kPatternColumns = 10;
+constexpr int32_t kPatternRows = 40;
+constexpr int32_t kTutorialRowOffset = 16;
+constexpr int32_t kGarbageColour = 75;
+// Cell flag entries that the landing effects read.
+constexpr int32_t kFlagLandingStrong = 11;
+constexpr int32_t kFlagLandingPending = 13;
+constexpr int32_t kFlagLandingTail = 14;
+constexpr int32_t kFlagLandingKeepsGarbage = 17;
+constexpr uint32_t kMsgLandingTail = 60021;
+
+StatsManager* Stats() { return StatsManager::GetInstance(); }
+
+const int32_t* PayloadCell(const void* payload) { return static_cast<const int32_t*>(payload); }
+
+int32_t PatternColour(char letter) {
+    switch (letter) {
+    case 'y': return 0;
+    case 'l': return 1;
+    case 'p': return 2;
+    case 'o': return 3;
+    case 'b': return 4;
+    case 'g': return 5;
+    case 'w': return 8;
+    case 'm': return 42;
+    case 'n': return 43;
+    case 'x': return 44;
+    default: return 6;
+    }
+}
+
+int32_t TutorialColour(const kelvstl::string& name) {
+    static const char* const kNames[] = {"yellow", "lightBlue", "purple", "orange", "darkBlue", "green"};
+    for (int32_t i = 0; i < 6; ++i) {
+        if (name == kNames[i]) return i;
+    }
+    return 6;
+}
+
+int32_t TutorialKind(const kelvstl::string& letter) {
+    static const char kLetters[] = {'O', 'I', 'T', 'L', 'J', 'S'};
+    if (letter.size() != 1) return 6;
+    for (int32_t i = 0; i < 6; ++i) {
+        if (letter[0] == kLetters[i]) return i;
+    }
+    return 6;
+}
+
+} // namespace
+
+// ---- Actions ----
+
+int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
+    switch (id) {
+    case kMsgActionSlowTimeOn:
+        mWatchFastForward = true;
+        break;
+    case kMsgActionSlowTimeOff:
+        mWatchFastForward = false;
+        break;
+    case kMsgActionStepBack:
+        if (mQuadrelManager) mQuadrelManager->ClearCurrent();
+        if (!mRecorder || !mRecorder->Undo()) {
+            if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
+                server->MessageSend(kGameMsgNoSnapshotLeft, nullptr);
+        }
+        break;
+    case kMsgActionRewind:
+        if (!mRecorder || !mRecorder->Rewind()) {
+            if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
+                server->MessageSend(kGameMsgNoSnapshotLeft, nullptr);
+        }
+        break;
+    case kMsgEndSequenceBlock:
+        mBlockingEffects += 1;
+        break;
+    case kMsgEndSequenceUnblock:
+        mBlockingEffects -= 1;
+        break;
+    case kMsgEndSequenceClearBlockers:
+        mBlockingEffects = 0;
+        break;
+    case kMsgScoreAnimationResult:
+        if (payload && mScore) {
+            const int32_t* words = static_cast<const int32_t*>(payload);
+            const uint8_t flag = *reinterpret_cast<const uint8_t*>(&words[3]);
+            if (flag != 0) mScore->AddScore(words[2], 0);
+        }
+        break;
+    case kMsgStopGame:
+        if (mTimer) {
+            const int32_t duration = mTimer->GetDuration();
+            Stats()->SetTimeFractionAtStop(
+                duration > 0 ? static_cast<float>(mTimer->GetRemaining()) / static_cast<float>(duration) : 0.0f);
+            mTimer->Stop();
+        }
+        mStopped = true;
+        break;
+    case kMsgGameEngineAction1037: {
+        const int32_t drop = mFrenzy ? mFrenzy->GetPendingDrop() : 0;
+        if (mFrenzy) mFrenzy->ClearPendingDrop();
+        if (drop > 0) {
+            if (FervoMatrix* matrix = GetFervoMatrix()) matrix->ShiftDown(drop);
+            SendEngineMessage(kMsgMatrixViewShowRows, MakePayloadWord(19));
+        }
+        return 1;
+    }
+    case kMsgMinoLandedFirstEffect:
+        return HandleLandedFirst(payload);
+    case kMsgMinoLandedSecondEffect:
+        HandleLandedSecond(payload);
+        break;
+    case kMsgMinoLandedThirdEffect:
+        return HandleLandedThird(payload);
+    case kMsgActionLinesClearSwitch:
+        mLinesClearEnabled = payload != nullptr;
+        if (mFrenzy) mFrenzy->SetHandlerEnabled(payload != nullptr);
+        break;
+    case kMsgActionColourGarbageRows:
+        if (FervoMatrix* matrix = GetFervoMatrix()) {
+            const int32_t rows = std::min(GetPayloadInt(payload), matrix->GetHeight());
+            for (int32_t row = 0; row < rows; ++row) matrix->ColourGarbageRow(row);
+        }
+        break;
+    case kMsgActionFinisherChosen:
+        StartFinisher(GetPayloadInt(payload));
+        break;
+    case 60000:
+        if (mTimer) mTimer->AddTime(GetPayloadInt(payload), false, false);
+        break;
+    case 60003:
+        SetState(stateWaiting, false);
+        break;
+    case 60004:
+        SetState(stateGravitation, false);
+        return 1;
+    case 60005:
+        SetState(stateCompletion, false);
+        return 1;
+    case 60006:
+        SetState(stateEliminate, false);
+        return 1;
+    case 60007:
+        SetState(stateEliminate, false);
+        mRowsByEngine = true;
+        return 1;
+    case 60008:
+        mHeldByEffect = true;
+        SetState(stateWaiting, false);
+        break;
+    case 60009: {
+        mHeldByEffect = false;
+        if (!mQuadrelManager || !mQuadrelManager->GetCurrent()) {
+            LineClearInfo full;
+            if (mMatrix) mMatrix->FindFullRows(mMatrix->GetHeight(), kRowTestFull, full);
+            SetState(full.GetClearedRowCount() > 0 ? stateEliminate : stateGravitation, false);
+        } else {
+            SetState(stateFalling, false);
+        }
+        return 1;
+    }
+    case 60010: {
+        mRowsBeforeTopOut = true;
+        SelectFallingState(true);
+        uint8_t on = 1;
+        if (IGameState* falling = GetFallingState()) falling->HandleAction(1047, &on);
+        mFreeInput = true;
+        if (!mLastHurrahStarted) mCheckpointHold = 1;
+        if (IsGameOver()) {
+            SetPlayMode(kPlayModePlaying);
+            mState = stateGenerate;
+        }
+        break;
+    }
+    case 60011: {
+        if (mFreeInput && IsGameOver()) {
+            SetPlayMode(kPlayModeEnded);
+            mFreeInput = false;
+        }
+        uint8_t off = 0;
+        if (IGameState* falling = GetFallingState()) falling->HandleAction(1047, &off);
+        SelectFallingState(false);
+        break;
+    }
+    default:
+        break;
+    }
+    return RivoriCore::HandleAction(id, payload);
+}
+
+void FervoEngine::StartFinisher(int32_t finisherId) {
+    mPendingFinisherId = finisherId;
+    if (mScore) mScore->ResetBackToBack();
+    SendEngineMessage(kMsgFinisherStarted, MakePayloadWord(finisherId));
+    FinishCustomBag();
+    if (finisherId == 1) PlanRain(mRules ? mRules->mFinisherRainSize : 0, false);
+    switch (finisherId) {
+    case 0: case 1: case 2: case 5: case 7: case 8: case 9:
+        mInEndSequence = false;
+        break;
+    default:
+        if (auto* score = dynamic_cast<::Zazi::RivoriCore::FervoScore*>(mScore)) score->SetMultiplierEnabled(false);
+        break;
+    }
+    if (mAnimatorManager) mAnimatorManager->StartFinisher(finisherId);
+    mPendingFinisherId = -1;
+}
+
+// Breaks the mino below a landed one: garbage turns into a plain mino of a seeded colour,
+// anything else loses its whole group (power-ups go off first).
+void FervoEngine::DestroyGroupBelow(int32_t column, int32_t row) {
+    FervoMatrix* matrix = GetFervoMatrix();
+    if (!matrix || !matrix->IsInside(column, row)) return;
+    Mino* below = matrix->GetMino(column, row);
+    if (!below) return;
+    const int32_t group = below->mGroupId;
+    if (group < 0) {
+        ActivateAndClear(column, row, false, false);
+        matrix->Remove(column, row);
+        return;
+    }
+    for (int32_t r = 0; r < matrix->GetHeight(); ++r) {
+        for (int32_t c = 0; c < matrix->GetWidth(); ++c) {
+            Mino* mino = matrix->GetMino(c, r);
+            if (!mino || mino->mGroupId != group || mino->GetKind() != Mino::kKindNormal) continue;
+            ActivateAndClear(c, r, false, false);
+            matrix->Remove(c, r);
+        }
+    }
+}
+
+int32_t FervoEngine::HandleLandedFirst(void* payload) {
+    FervoMatrix* matrix = GetFervoMatrix();
+    if (!payload || !matrix) return 1;
+    const int32_t column = PayloadCell(payload)[0];
+    const int32_t row = PayloadCell(payload)[1];
+    if (row == 0 || !matrix->IsInside(column, row - 1)) return 1;
+    Mino* below = matrix->GetMino(column, row - 1);
+    if (below && below->GetKind() == Mino::kKindGarbage) {
+        RivoriRand random(static_cast<uint32_t>(matrix->GetBoardSignature()));
+        const int32_t colour = static_cast<int32_t>(random.Next() % 7u);
+        matrix->DestroyAt(column, row - 1);
+        Mino* replacement = matrix->CreateInGroup(Mino::kKindNormal, column, row - 1, matrix->FindFreeGroup());
+        if (replacement) replacement->mColour = colour;
+    } else if (below) {
+        DestroyGroupBelow(column, row - 1);
+    }
+    SetState(stateGravitation, false);
+    return 1;
+}
+
+int32_t FervoEngine::HandleLandedSecond(void* payload) {
+    FervoMatrix* matrix = GetFervoMatrix();
+    if (!payload || !matrix) return 0;
+    const int32_t column = PayloadCell(payload)[0];
+    const int32_t row = PayloadCell(payload)[1];
+    if (!matrix->IsInside(column, row)) return 0;
+    Mino* landed = matrix->GetMino(column, row);
+    const bool strong = landed && landed->GetFlag(kFlagLandingStrong);
+    const bool tail = landed && landed->GetFlag(kFlagLandingTail);
+    bool broken = false;
+    if (row > 0) {
+        Mino* below = matrix->GetMino(column, row - 1);
+        if (below) {
+            if (!(below->GetFlag(kFlagLandingStrong) && !tail) && below->GetKind() != Mino::kKindGarbage) {
+                DestroyGroupBelow(column, row - 1);
+                broken = true;
+            }
+            SetState(stateGravitation, false);
+            if (matrix->GetMino(column, row - 1)) matrix->Remove(column, row - 1);
+        } else {
+            SetState(stateGravitation, false);
+        }
+    }
+    if (landed) landed->SetLanded(true);
+    if (strong && broken) {
+        for (int32_t r = 0; r < matrix->GetHeight(); ++r) {
+            Mino* mino = matrix->GetMino(column, r);
+            if (!mino || !mino->GetFlag(kFlagLandingStrong)) continue;
+            const int32_t counter = mino->mSpareCount;
+            mino->mSpareCount = counter + 1;
+            mino->mHoldBackCount = std::max(0, 3 - counter);
+        }
+    }
+    if (tail) {
+        int32_t cell[2] = {column, row};
+        SendEngineMessage(kMsgLandingTail, cell);
+    }
+    return 0;
+}
+
+int32_t FervoEngine::HandleLandedThird(void* payload) {
+    FervoMatrix* matrix = GetFervoMatrix();
+    if (!payload || !matrix) return 1;
+    const int32_t column = PayloadCell(payload)[0];
+    const int32_t row = PayloadCell(payload)[1];
+    if (!matrix->IsInside(column, row)) return 1;
+    Mino* landed = matrix->GetMino(column, row);
+    if (!landed) return 1;
+    const bool keepsGarbage = landed->GetFlag(kFlagLandingKeepsGarbage);
+    if (!landed->GetFlag(kFlagLandingPending) && row > 0) {
+        bool emptyFound = false;
+        for (int32_t r = row - 1; r >= 0; --r) {
+            Mino* mino = matrix->GetMino(column, r);
+            if (!mino) {
+                emptyFound = true;
+                break;
+            }
+            if (!keepsGarbage && mino->GetKind() == Mino::kKindGarbage) break;
+        }
+        if (emptyFound) {
+            for (int32_t r = row - 1; r >= 0; --r) {
+                Mino* mino = matrix->GetMino(column, r);
+                if (!mino) continue;
+                if (mino->GetKind() == Mino::kKindGarbage) {
+                    if (keepsGarbage) {
+                        matrix->DestroyAt(column, r);
+                        if (Mino* fresh =
+                                matrix->CreateInGroup(Mino::kKindNormal, column, r, matrix->FindFreeGroup()))
+                            fresh->mColour = kGarbageColour;
+                    }
+                } else {
+                    DestroyGroupBelow(column, r);
+                }
+            }
+            SetState(stateGravitation, false);
+        }
+    }
+    // The landing may have destroyed the mino's own group member below; look it up again.
+    if (Mino* again = matrix->GetMino(column, row)) {
+        again->SetFlag(kFlagLandingPending, false);
+        if (again->GetFlag(kFlagLandingTail)) {
+            int32_t cell[2] = {column, row};
+            SendEngineMessage(kMsgLandingTail, cell);
+        }
+    }
+    return 1;
+}
+
+// ---- End sequence ----
+
+int32_t FervoEngine::OnStateGameOver(int64_t nowMs, int32_t dtMs) {
+    if (mFrenzy) mFrenzy->DisableMeter();
+    if (!mCustomBag && mAnimatorManager) mAnimatorManager->ActivateFinalEffects(true);
+    if (mQuadrelManager) mQuadrelManager->ClearCurrent();
+    SendEngineMessage(kMsgGhostViewsReset, nullptr);
+    if (mFrenzy && mFrenzy->GetPendingDrop() > 0) return stateGameOver;
+    if (!mLastHurrahStarted) {
+        mLastHurrahStarted = true;
+        SendEngineMessage(kMsgEndSequenceBegins, nullptr);
+        return mState;
+    }
+    mInEndSequence = true;
+    if (mEndDelayMs < 1) {
+        if (mLastHurrahDone) {
+            // Effects still running hold the end until they finish; queued ones that never
+            // started are let go one per pass.
+            if (mAnimatorManager && mAnimatorManager->HasActive()) return stateGameOver;
+            if (mAnimatorManager && mAnimatorManager->HasQueued()) {
+                mAnimatorManager->DiscardFirstQueued();
+                return stateGameOver;
+            }
+            if (mPendingFinisherId != -1) {
+                SendEngineMessage(kMsgFinisherRequest, this);
+                return mState;
+            }
+        } else {
+            mEndDelayMs = kEndStepDelayMs;
+            FervoMatrix* matrix = GetFervoMatrix();
+            bool found = false;
+            bool cleared = false;
+            for (int32_t row = 0; matrix && row < matrix->GetHeight() && !found; ++row) {
+                for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
+                    Mino* mino = matrix->GetMino(column, row);
+                    if (!mino || mino->mPowerUpSerial == -1) continue;
+                    if (!mSpecialsCleared) {
+                        ActivateAndClear(column, row, false, true);
+                        found = true;
+                        break;
+                    }
+                    matrix->ClearPowerUpMarks(mino->mPowerUpSerial);
+                    cleared = true;
+                }
+            }
+            if (found) return stateGravitation;
+            if (cleared) return stateGameOver;
+            mSpecialsCleared = true;
+            if (mTimer && mTimer->GetRemaining() > 0) {
+                if (mQuadrelManager) mQuadrelManager->ClearCurrent();
+                SetPlayMode(kPlayModePlaying);
+                if (FervoQuadrelQueue* queue = dynamic_cast<FervoQuadrelQueue*>(mQueue)) {
+                    queue->SetPowerUpBag(new FervoPowerUpBag(mRand, this, queue, mQuadrelManager, GetFervoMatrix()));
+                    queue->Fill();
+                }
+                return stateGenerate;
+            }
+            mLastHurrahDone = true;
+            SendEngineMessage(kMsgEndSequenceNoTimeLeft, nullptr);
+            return stateWaiting;
+        }
+    }
+    if (!mFinisherRequested) {
+        if (mEndDelayMs > 0) return stateGameOver;
+        if (GetGameMode() != kGameModeWatching) {
+            mFinisherRequested = true;
+            SendEngineMessage(kMsgFinisherRequest, this);
+            return stateGameOver;
+        }
+    }
+    if (mEndDelayMs > 0 || mBlockingEffects > 0) return stateGameOver;
+    if (mStopped) {
+        SendEngineMessage(kMsgStoppedGameWaiting, nullptr);
+        return stateWaiting;
+    }
+    return RivoriCore::OnStateGameOver(nowMs, dtMs);
+}
+
+int32_t FervoEngine::HandleTopOut() {
+    FervoMatrix* matrix = GetFervoMatrix();
+    if (!matrix) return stateGameOver;
+    LineClearInfo full;
+    matrix->FindFullRows(matrix->GetHeight(), kRowTestFull, full);
+    if (mRowsBeforeTopOut && full.GetClearedRowCount() > 0) {
+        if (mLinesClearEnabled) return stateGravitation;
+        mForcedEliminations = 2;
+        return stateEliminate;
+    }
+    SendEngineMessage(kMsgTopOut, nullptr);
+    if (IsWaiting()) return stateWaiting;
+    SendEngineMessage(kMsgTopOutRowsFollow, nullptr);
+    LineClearInfo record;
+    const int32_t lines = mRules ? mRules->mLinesClearedOnTopOut : 0;
+    const int32_t columns = std::min(matrix->GetWidth(), 10);
+    for (int32_t k = -2; k < lines; ++k) {
+        const int32_t row = kTopOutFirstRow - k;
+        if (matrix->IsRowInside(row)) {
+            for (int32_t column = 0; column < columns; ++column) {
+                Mino* mino = matrix->GetMino(column, row);
+                if (mino && mino->mPowerUpSerial != -1 && mino->mPowerUpType != kGoldenMinoType)
+                    matrix->ClearPowerUpMarks(mino->mPowerUpSerial);
+            }
+        }
+        if (k >= 0) record.AddClearedRow(row);
+        SendEngineInt(kMsgTopOutRowCleared, row);
+    }
+    SendEngineMessage(kMsgRowsCleared, &record);
+    SendEngineMessage(kMsgStatisticsCount1130, MakePayloadWord(0));
+    Stats()->ClearCondition(5);
+    return stateWaiting;
+}
+
+int32_t FervoEngine::ChooseLastChanceFinisher() {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    int32_t minimumScore = 150000;
+    int32_t minimumLines = 15;
+    int32_t highestRow = 7;
+    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", minimumScore);
+    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", minimumLines);
+    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherHighestRow", highestRow);
+    if (!mScore || mScore->GetPoints() < minimumScore) return -1;
+    // Seeded from the board and the score rather than the clock: a watched or replayed game
+    // must be offered the same finisher as the game it reproduces.
+    const FervoMatrix* board = GetFervoMatrix();
+    RivoriRand random(static_cast<uint32_t>(board ? board->GetBoardSignature() : 0) ^
+                      static_cast<uint32_t>(mScore->GetPoints()));
+    random.Next();
+    if (mBestCascadeLines > minimumLines && mSession && mSession->HasAvailableFinisher(2)) return 2;
+
+    struct Candidate {
+        int32_t mId;
+        int32_t mWeight;
+    };
+    Candidate candidates[4];
+    int32_t count = 0;
+    const bool low = mMatrix && mMatrix->GetHighestFilledRow() < highestRow;
+    static const int32_t kLow[] = {0, 5, 7, 9};
+    static const int32_t kHigh[] = {6, 1, 8};
+    const int32_t* ids = low ? kLow : kHigh;
+    const int32_t idCount = low ? 4 : 3;
+    const RivoriApp::TournamentInfo* tournament = Stats()->GetCurrentTournamentInfo();
+    const bool retroEvent = tournament && tournament->mTournamentMode == 1;
+    int64_t total = 0;
+    for (int32_t i = 0; i < idCount; ++i) {
+        const FervoHelper* definition = RivoriApp::FervoHelperManager::GetInstance()->FindFinisher(ids[i]);
+        int32_t weight = 0;
+        if (definition && !(retroEvent && !definition->IsRetroEnabled())) weight = definition->GetLastChanceWeight();
+        if (weight < 0) weight = 0;
+        candidates[count++] = {ids[i], weight};
+        total += weight;
+    }
+    if (total <= 0) return -1;
+    const int32_t x = random.Range(1, static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
+    std::stable_sort(candidates, candidates + count,
+                     [](const Candidate& a, const Candidate& b) { return a.mWeight < b.mWeight; });
+    int64_t running = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        running += candidates[i].mWeight;
+        if (running >= x) return candidates[i].mId;
+    }
+    return -1;
+}
+
+// ---- Board layouts ----
+
+void FervoEngine::LoadMinoPattern(const char* grid, bool intoCheckpoint) {
+    FervoMatrix* matrix = GetFervoMatrix();
+    if (!grid || !matrix) return;
+    // A pattern is a fixed-size record; a shorter one is not read past its end.
+    const size_t length = strnlen(grid, kPatternColumns * kPatternRows * 2);
+    FervoMatrix* target = intoCheckpoint ? mCheckpointBMatrix : matrix;
+    if (intoCheckpoint) target->Clear();
+    for (int32_t column = 0; column < kPatternColumns; ++column) {
+        for (int32_t row = 0; row < kPatternRows; ++row) {
+            const size_t at = static_cast<size_t>(column) * kPatternRows * 2 + static_cast<size_t>(row) * 2;
+            if (at + 1 >= length) break;
+            const char letter = grid[at];
+            const char groupChar = grid[at + 1];
+            if (letter == '.') continue;
+            if (!target->IsInside(column, row)) continue;
+            const int32_t group = groupChar == '.' ? target->FindFreeGroup() : static_cast<unsigned char>(groupChar);
+            Mino* mino = target->CreateInGroup(Mino::kKindNormal, column, row, group);
+            if (mino) mino->mColour = PatternColour(letter);
+        }
+    }
+    if (intoCheckpoint) mCheckpointBMatrix->CopyInto(matrix);
+}
+
+void FervoEngine::LoadTutorialLayout() {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    mCheckpointBMatrix->Clear();
+    if (Json::JsonDomArray* minos = store->GetArray(u"Tutorial.minos")) {
+        for (Json::JsonDomNode* element : minos->mElements) {
+            int32_t column = 0;
+            int32_t row = 0;
+            int32_t group = 0;
+            kelvstl::string colour;
+            store->TryGetIntNarrow("col", column, element);
+            store->TryGetIntNarrow("row", row, element);
+            store->TryGetIntNarrow("group", group, element);
+            store->TryGetStringNarrow("color", colour, element);
+            row += kTutorialRowOffset;
+            if (!mCheckpointBMatrix->IsInside(column, row)) continue;
+            if (Mino* mino = mCheckpointBMatrix->CreateInGroup(Mino::kKindNormal, column, row, group))
+                mino->mColour = TutorialColour(colour);
+        }
+    }
+    if (Json::JsonDomArray* pieces = store->GetArray(u"Tutorial.pieces")) {
+        int32_t kinds[QuadrelBag::kSize];
+        for (int32_t i = 0; i < QuadrelBag::kSize; ++i) {
+            kelvstl::string letter;
+            if (i < static_cast<int32_t>(pieces->mElements.size()) &&
+                pieces->mElements[static_cast<size_t>(i)]->mKind == Json::JsonDomNode::kKindString)
+                letter = static_cast<Json::JsonDomString*>(pieces->mElements[static_cast<size_t>(i)])->mValue;
+            kinds[i] = TutorialKind(letter);
+        }
+        if (QuadrelBag* bag = dynamic_cast<QuadrelBag*>(mGenerator)) bag->SetEntries(kinds);
+    }
+    if (FervoMatrix* matrix = GetFervoMatrix()) mCheckpointBMatrix->CopyInto(matrix);
+    SetState(stateGravitation, false);
+    mGameStateAfterUnserialize = stateGravitation;
+}
+
+void FervoEngine::ForceTutorialQueue(int32_t kind) {
+    if (!mQueue) return;
+    QuadrelDescription dropped;
+    for (int32_t left = mQueue->GetCount(); left > 0; --left) mQueue->Pop(dropped);
+    mQueue->Pop(dropped);
+    mQueue->Pop(dropped);
+    mQueue->Push(5, 9999, kind, -1, false);
+    mQueue->Fill();
+}
+
+} // namespace Zazi::VududaDezor

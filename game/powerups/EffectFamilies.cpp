@@ -1,0 +1,17 @@
+#include "game/powerups/EffectFamilies.h"
+
+namespace Zazi::VududaDezor {
+
+EffectEntry FindEffect(int32_t kind, int32_t typeId) {
+    using Finder = bool (*)(int32_t, int32_t, EffectEntry&);
+    static constexpr Finder kFamilies[] = {&FindFinisherEffect, &FindSweepEffect, &FindStrikeEffect,
+                                           &FindRowEffect, &FindSupportEffect};
+    EffectEntry entry;
+    for (Finder find : kFamilies) {
+        if (find(kind, typeId, entry)) return entry;
+        entry = EffectEntry();
+    }
+    return entry;
+}
+
+} // namespace Zazi::VududaDezor

@@ -1,0 +1,133 @@
+#include "game/powerups/FervoGoldBag.h"
+#include "game/core/ResumeState.h"
+
+#include "game/core/RivoriRand.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoPowerUpBag.h"
+#include "runtime/Trace.h"
+#include "services/store/FervoHelperManager.h"
+
+namespace Zazi::VududaDezor {
+
+namespace {
+
+constexpr const char* kTraceName = "FervoGoldBag";
+
+int32_t ClampSize(int32_t size) {
+    if (size >= 0 && size <= FervoGoldBag::kSlotCount) return size;
+    const int32_t clamped = size < 0 ? 0 : FervoGoldBag::kSlotCount;
+    ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Gold bag size %d is outside 0..%d, using %d", size,
+               FervoGoldBag::kSlotCount, clamped);
+    return clamped;
+}
+
+} // namespace
+
+FervoGoldBag::FervoGoldBag(RivoriCore::RivoriRand& random, RivoriCore::RivoriCore* engine,
+                           RivoriCore::QuadrelQueue* queue, RivoriCore::QuadrelManager* pieceManager,
+                           RivoriCore::GroupMatrix* matrix, int32_t size, bool unlimited)
+    : mRandom(&random), mSize(ClampSize(size)), mEngine(engine), mQueue(queue), mMatrix(matrix),
+      mPieceManager(pieceManager), mUnlimited(unlimited) {
+    mIndex = mSize;
+    for (int32_t& slot : mSlots) slot = -1;
+}
+
+void FervoGoldBag::Add(int32_t id, int32_t count) {
+    if (mEntryCount >= kEntryCount) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "No room for entry %d: the bag takes %d entries", id,
+                   kEntryCount);
+        return;
+    }
+    mEntries[mEntryCount++] = Entry{id, count};
+    Refill();
+}
+
+void FervoGoldBag::Refill() {
+    mIndex = mSize;
+    for (int32_t& slot : mSlots) slot = -1;
+    int32_t next = 0;
+    for (int32_t e = 0; e < mEntryCount; ++e) {
+        const Entry& entry = mEntries[e];
+        if (entry.mCount < 1) continue;
+        int32_t written = 0;
+        while (written < entry.mCount && next < mSize) {
+            mSlots[next++] = entry.mId;
+            ++written;
+        }
+        if (written < entry.mCount)
+            ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Entry %d gets %d of its %d slots: the bag holds %d",
+                       entry.mId, written, entry.mCount, mSize);
+    }
+}
+
+int32_t FervoGoldBag::Draw() {
+    if (mSize <= 0) return -1;
+    if (mIndex >= mSize || mIndex < 0) {
+        for (int32_t i = 0; i < mSize; ++i) {
+            const uint32_t r = mRandom->Next() % static_cast<uint32_t>(mSize);
+            const int32_t held = mSlots[i];
+            mSlots[i] = mSlots[r];
+            mSlots[r] = held;
+        }
+        mIndex = 0;
+    }
+    const int32_t id = mSlots[mIndex++];
+    if (id == -1) return -1;
+    if (mUnlimited) return id;
+    const FervoHelper* definition = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUpInSecondList(id);
+    if (!definition) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Gold %d has no definition among the inactive helpers", id);
+        return -1;
+    }
+    return CountInPlay(id) < definition->GetMaxInMatrix() ? id : -1;
+}
+
+int32_t FervoGoldBag::CountInPlay(int32_t id) const {
+    return FervoPowerUpBag::CountCarriers(id, mEngine, mQueue, mPieceManager, mMatrix);
+}
+
+void FervoGoldBag::CopyTo(FervoGoldBag& target) const {
+    target.ClearEntries();
+    // The size first, so that the entries are laid out in the target as they are here.
+    target.mSize = mSize;
+    for (int32_t e = 0; e < mEntryCount; ++e) target.Add(mEntries[e].mId, mEntries[e].mCount);
+    for (int32_t i = 0; i < kSlotCount; ++i) target.mSlots[i] = mSlots[i];
+    target.mIndex = mIndex;
+}
+
+// ---- Resume state ----
+
+void FervoGoldBag::WriteState(RivoriCore::IOutputStream& stream) const {
+    stream.WriteInt32(mSize);
+    stream.WriteBool(mUnlimited);
+    stream.WriteInt32(mIndex);
+    stream.WriteInt32(mEntryCount);
+    for (const Entry& entry : mEntries) {
+        stream.WriteInt32(entry.mId);
+        stream.WriteInt32(entry.mCount);
+    }
+    for (int32_t slot : mSlots) stream.WriteInt32(slot);
+}
+
+void FervoGoldBag::ReadState(RivoriCore::ResumeReader& reader) {
+    const int32_t size = reader.IntIn(0, kSlotCount);
+    const bool unlimited = reader.Bool();
+    const int32_t index = reader.IntIn(0, kSlotCount);
+    const int32_t entryCount = reader.IntIn(0, kEntryCount);
+    Entry entries[kEntryCount];
+    for (Entry& entry : entries) {
+        entry.mId = reader.Int();
+        entry.mCount = reader.IntIn(0, kSlotCount);
+    }
+    int32_t slots[kSlotCount];
+    for (int32_t& slot : slots) slot = reader.Int();
+    if (!reader.Applying() || !reader.Ok()) return;
+    mSize = size;
+    mUnlimited = unlimited;
+    mIndex = index;
+    mEntryCount = entryCount;
+    for (int32_t i = 0; i < kEntryCount; ++i) mEntries[i] = entries[i];
+    for (int32_t i = 0; i < kSlotCount; ++i) mSlots[i] = slots[i];
+}
+
+} // namespace Zazi::VududaDezor

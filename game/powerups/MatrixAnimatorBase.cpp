@@ -1,0 +1,176 @@
+#include "game/powerups/MatrixAnimatorBase.h"
+
+#include "data/json/JsonDomNode.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/FervoEngine.h"
+#include "game/core/FervoMatrix.h"
+#include "game/core/Mino.h"
+#include "game/core/RivoriRand.h"
+#include "game/powerups/MatrixAnimatorManager.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "services/store/FervoHelperManager.h"
+
+namespace Zazi::VududaDezor {
+
+namespace {
+
+// The payload of the cell announcements: (column, row) as two signed 32-bit values.
+struct CellPayload {
+    int32_t mColumn;
+    int32_t mRow;
+};
+
+constexpr int32_t kNormalMinoKind = 0;
+constexpr int32_t kNoGroup = -1;
+constexpr int32_t kPlainColours = 7;
+
+} // namespace
+
+MatrixAnimatorBase::MatrixAnimatorBase(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+    : mId(id), mDetails(details), mEngine(engine) {}
+
+MatrixAnimatorBase::~MatrixAnimatorBase() { LeaveGameTime(); }
+
+bool MatrixAnimatorBase::HandleMessage(unsigned int id, void* data) {
+    (void)id;
+    (void)data;
+    return false;
+}
+
+void MatrixAnimatorBase::Update(int64_t nowMs, int32_t dtMs) {
+    (void)nowMs;
+    mElapsedMs += dtMs;
+}
+
+void MatrixAnimatorBase::Start() {
+    if (mStarted) return;
+    mStackCount = 1;
+    mStackIndex = 1;
+    mStarted = true;
+}
+
+void MatrixAnimatorBase::Activate() { mActivated = true; }
+
+void MatrixAnimatorBase::LeaveGameTime() {
+    if (IsRegistered()) Unregister();
+}
+
+void MatrixAnimatorBase::Stop() {
+    LeaveGameTime();
+    mStopped = true;
+}
+
+void MatrixAnimatorBase::OnViewStep(int32_t step) { (void)step; }
+
+void MatrixAnimatorBase::Finish() {}
+
+void MatrixAnimatorBase::Notify(int32_t event) { (void)event; }
+
+int32_t MatrixAnimatorBase::GetEffectiveType() const {
+    if (mDetails.mTypeId == MatrixAnimatorManager::kWildCardTypeId && mWildCardTarget >= 0) return mWildCardTarget;
+    return mDetails.mTypeId;
+}
+
+bool MatrixAnimatorBase::AddCell(int32_t column, int32_t row) { return mDetails.AddCell(column, row); }
+
+void MatrixAnimatorBase::BumpStack(bool isNew) {
+    ++mStackCount;
+    if (isNew) mStackIndex = mStackCount;
+}
+
+void MatrixAnimatorBase::RequestAnimationView() {
+    RivoriCore::EngineMessaging::Send(kMsgEffectRequestView, this);
+}
+
+void MatrixAnimatorBase::PrepareCellForEffect(FervoMatrix* matrix, int32_t column, int32_t row, bool announce) {
+    if (!matrix || !matrix->IsInside(column, row)) return;
+    RivoriCore::Mino* mino = matrix->GetMino(column, row);
+    if (!mino) return;
+
+    if (mino->GetKind() == RivoriCore::Mino::kKindGarbage) {
+        // Garbage turns into a plain coloured mino; the colour depends only on the board, so a
+        // replay of the same game paints it the same.
+        RivoriCore::RivoriRand random(static_cast<uint32_t>(matrix->GetBoardSignature()));
+        const uint32_t r = random.Next();
+        matrix->Remove(column, row);
+        RivoriCore::Mino* plain = matrix->CreateInGroup(kNormalMinoKind, column, row, kNoGroup);
+        if (plain) plain->mColour = static_cast<int32_t>(r % kPlainColours);
+    } else {
+        TriggerCarriedPowerUp(matrix, column, row);
+        // The power-up hand-over may have changed the cell; detach whatever is there now.
+        RivoriCore::Mino* current = matrix->GetMino(column, row);
+        if (current) matrix->Detach(current, column, row);
+    }
+
+    if (announce) {
+        CellPayload cell{column, row};
+        RivoriCore::EngineMessaging::Send(kMsgEffectCellReached, &cell);
+    }
+    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgMatrixChanged);
+}
+
+void MatrixAnimatorBase::TriggerCarriedPowerUp(FervoMatrix* matrix, int32_t column, int32_t row) {
+    if (!matrix) return;
+    RivoriCore::Mino* mino = matrix->GetMino(column, row);
+    if (!mino || mino->mPowerUpCount != 1) return;
+    const int32_t tag = mino->mPowerUpSerial;
+    MatrixAnimatorManager* manager = mEngine ? mEngine->GetAnimatorManager() : nullptr;
+    if (manager) manager->TriggerPowerUpMino(mino, column, row, false, false);
+    FervoMatrix* engineMatrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
+    (engineMatrix ? engineMatrix : matrix)->ClearPowerUpMarks(tag);
+}
+
+Json::JsonDomNode* MatrixAnimatorBase::FindHelperDefinition() const {
+    ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
+    if (!store) return nullptr;
+    Json::JsonDomArray* helpers = store->GetArray(u"helper.helpers", nullptr, true);
+    if (!helpers || helpers->mElements.empty()) return nullptr;
+    RivoriApp::FervoHelperManager* helperManager = RivoriApp::FervoHelperManager::GetInstance();
+    for (Json::JsonDomNode* entry : helpers->mElements) {
+        if (!entry) continue;
+        if (!helperManager->IsHelperActive(entry)) continue;
+        int32_t type = 0;
+        int32_t typeId = 0;
+        store->TryGetInt(u"type", type, entry);
+        store->TryGetInt(u"typeId", typeId, entry);
+        if (type == mDetails.mKind && typeId == mDetails.mTypeId) return entry;
+    }
+    return nullptr;
+}
+
+Json::JsonDomNode* MatrixAnimatorBase::GetParamsNode() const {
+    Json::JsonDomNode* definition = FindHelperDefinition();
+    if (!definition) return nullptr;
+    return ::JsonSettingsStore::GetInstance()->FindNode(u"params", definition, true);
+}
+
+int32_t MatrixAnimatorBase::GetIntParam(const char16_t* key, int32_t defaultValue) const {
+    Json::JsonDomNode* params = GetParamsNode();
+    int32_t value = defaultValue;
+    if (params && key && ::JsonSettingsStore::GetInstance()->TryGetInt(key, value, params)) return value;
+    return defaultValue;
+}
+
+double MatrixAnimatorBase::GetDoubleParam(const char16_t* key, double defaultValue) const {
+    Json::JsonDomNode* params = GetParamsNode();
+    double value = defaultValue;
+    if (params && key && ::JsonSettingsStore::GetInstance()->TryGetDouble(key, value, params)) return value;
+    return defaultValue;
+}
+
+bool MatrixAnimatorBase::GetBoolParam(const char16_t* key, bool defaultValue) const {
+    Json::JsonDomNode* params = GetParamsNode();
+    bool value = defaultValue;
+    if (params && key && ::JsonSettingsStore::GetInstance()->TryGetBool(key, value, params)) return value;
+    return defaultValue;
+}
+
+kelvstl::string16 MatrixAnimatorBase::GetStringParam(const char16_t* key, const char16_t* defaultValue) const {
+    Json::JsonDomNode* params = GetParamsNode();
+    kelvstl::string16 value;
+    if (params && key && ::JsonSettingsStore::GetInstance()->TryGetWideString(key, value, params))
+        return value;
+    return kelvstl::string16(defaultValue ? defaultValue : u"");
+}
+
+} // namespace Zazi::VududaDezor

@@ -1,0 +1,377 @@
+#include "gameplay/HeadlessGameRunner.h"
+
+#include "app/AppAllocator.h"
+#include "game/core/AISearchMoveSelector.h"
+#include "game/core/AISimpleMoveSelector.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/MoveRecord.h"
+#include "game/core/OneInputControlFallingState.h"
+#include "game/core/FervoEngine.h"
+#include "game/core/FervoEngineBuilder.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoGameSession.h"
+#include "game/core/FervoScore.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/Mino.h"
+#include "game/core/QuadrelManager.h"
+#include "game/core/RivoriControllerDecorator.h"
+#include "game/core/RivoriRand.h"
+#include "game/core/RivoriScore.h"
+#include "game/core/RecordController.h"
+#include "game/core/PlaybackController.h"
+#include "game/powerups/HeadlessViewDriver.h"
+#include "gameplay/EngineController.h"
+#include "data/savegame/SGEntry.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/GameTimeSystem.h"
+#include "runtime/MessageServer.h"
+
+namespace Zazi::RivoriApp {
+
+using namespace RivoriCore;
+using VududaDezor::FervoEngine;
+using GameFoundation::GameTimeSystem;
+
+namespace {
+
+constexpr uint32_t kPowerUpFirst = 60000;
+constexpr uint32_t kPowerUpLast = 60013;
+constexpr uint32_t kFinisherFirst = 1150;
+constexpr uint32_t kFinisherLast = 1152;
+constexpr int32_t kSessionRecording = 2;
+constexpr int32_t kSessionPlayback = 1;
+// The last-hurrah sweep takes one game tick per matrix row and one more to end.
+constexpr int32_t kLastHurrahSweepMs = 41 * 30;
+constexpr uint32_t kMsgEnterGravitation = 60004;
+
+// Ids the runner listens to besides the ones it routes back into the chain.
+constexpr uint32_t kWatched[] = {kMsgRowsCleared,       kMsgGameEngineLineClear, kMsgTopOutRowsFollow,
+                                 kMsgFinisherRequest,   kMsgRainBegins,          kMsgRainEnds,
+                                 kMsgFrenzyBegins,      kMsgEndSequenceBegins,   kMsgEndSequenceNoTimeLeft,
+                                 kMsgFinisherStarted,   kMsgGameOver,            kMsgAllClear,
+                                 kMsgTopOut};
+
+bool IsRouted(uint32_t id) {
+    return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kFinisherFirst && id <= kFinisherLast) ||
+           (id >= kPowerUpFirst && id <= kPowerUpLast);
+}
+
+} // namespace
+
+// ---- The dumb player ----
+
+void HeadlessDropPlayer::OnFrame(HeadlessGameRunner& runner) {
+    FervoEngine* engine = runner.GetEngine();
+    if (!engine || engine->GetState() != stateFalling || engine->mPiecesGenerated == mLastPiece) return;
+    QuadrelManager* manager = engine->GetQuadrelManager();
+    if (!manager || !manager->GetCurrent()) return;
+    mLastPiece = engine->mPiecesGenerated;
+    RivoriRand random(mSeed + static_cast<uint32_t>(mLastPiece) * 2654435761u);
+    const int32_t turns = random.Range(0, 3);
+    const int32_t shift = random.Range(-5, 5);
+    for (int32_t i = 0; i < turns; ++i) runner.SendActionValue(kMsgActionRotate, 0);
+    for (int32_t i = 0; i < (shift < 0 ? -shift : shift); ++i)
+        runner.SendActionValue(kMsgActionShift, shift < 0 ? kDirectionLeft : kDirectionRight);
+    runner.SendActionValue(kMsgActionHardDrop, 0);
+}
+
+// ---- The computer at the one-touch control ----
+
+void HeadlessOneTouchPlayer::OnFrame(HeadlessGameRunner& runner) {
+    FervoEngine* engine = runner.GetEngine();
+    if (!engine || engine->GetState() != stateFalling || engine->mPiecesGenerated == mLastPiece) return;
+    auto* control = dynamic_cast<OneInputControlFallingState*>(engine->GetFallingState());
+    AISimpleMoveSelector* choices = engine->GetMoveSelector();
+    if (!control || !choices || control->IsSelected()) return;
+    const int32_t count = choices->GetChoiceCount();
+    if (count <= 0) return;
+    mLastPiece = engine->mPiecesGenerated;
+    int32_t pick = 0;
+    if (RivoriAI::AISearchMoveSelector* search = engine->GetSearchMoveSelector()) {
+        search->Begin();
+        search->Continue(mSearchBudget);
+        search->ChooseBest();
+        const MoveRecord& best = search->GetBestMove();
+        for (int32_t i = 0; i < count && !search->IsBestMoveHold(); ++i) {
+            const MoveRecord* choice = choices->GetChoice(i);
+            if (choice && choice->mShown && choice->IsSamePlacement(best)) {
+                pick = i;
+                break;
+            }
+        }
+    }
+    runner.SendActionValue(kMsgActionOneTouchInput, pick);
+}
+
+// ---- The runner ----
+
+HeadlessGameRunner::HeadlessGameRunner(VududaDezor::FervoGameSession* session, IHeadlessPlayer* player)
+    : mSession(session), mPlayer(player) {}
+
+HeadlessGameRunner::~HeadlessGameRunner() { End(); }
+
+void HeadlessGameRunner::Subscribe(bool on) {
+    Messaging::Server* server = EngineMessaging::GetServer();
+    if (!server) return;
+    if (!on) {
+        server->RemoveHandlerFromAll(this);
+        return;
+    }
+    for (uint32_t id = kEngineActionFirst; id <= kEngineActionLast; ++id) server->AddHandler(this, id);
+    for (uint32_t id = kFinisherFirst; id <= kFinisherLast; ++id) server->AddHandler(this, id);
+    for (uint32_t id = kPowerUpFirst; id <= kPowerUpLast; ++id) server->AddHandler(this, id);
+    for (uint32_t id : kWatched) server->AddHandler(this, id);
+}
+
+bool HeadlessGameRunner::Begin(uint32_t seed, SGSystem::SGFieldGroup* resumeFrom) {
+    if (mChain || !mSession) return false;
+    mResult = HeadlessGameResult();
+    mNowMs = 0;
+    mDeferred.clear();
+    mRowsToClear.clear();
+    mTopOutPending = false;
+    if (!EngineMessaging::HasServer()) mMadeEngineServer = EngineMessaging::CreateServer();
+    if (!GameFoundation::GameMessaging::GetServer())
+        mMadeGameServer = GameFoundation::GameMessaging::CreateServer(GetAppAllocator());
+    if (!GameTimeSystem::GetInstance()) mMadeGameTime = GameTimeSystem::CreateInstance();
+
+    VududaDezor::FervoEngineBuilder builder;
+    mEngine = builder.Build(mSession);
+    IRivoriController* chain = new EngineController(mEngine);
+    if (mSession->GetState() == kSessionRecording && mSession->GetRecordBuffer()) {
+        chain = new UserInputController(new RecordController(chain, mSession->GetRecordBuffer()));
+    } else if (mSession->GetState() == kSessionPlayback) {
+        chain = new PlaybackController(chain, mSession->GetPlaybackStrategy(), mSession->GetPlaybackStream(), 0);
+    } else {
+        chain = new UserInputController(chain);
+    }
+    mChain = chain;
+    mViewDriver = new VududaDezor::HeadlessViewDriver(mEngine->GetAnimatorManager(), true);
+    Subscribe(true);
+    mChain->Start();
+    mChain->Prepare();
+    if (resumeFrom) mChain->Unserialize(resumeFrom);
+    // A resumed game goes on with the random source it saved; a seed would restart it.
+    uint32_t startSeed = resumeFrom ? 0u : seed;
+    mChain->HandleAction(kMsgActionStartGame, &startSeed);
+    // What the game-play state does once its start-up presentation is over: play begins.
+    SendAction(kMsgActionResumePlay, nullptr);
+    return true;
+}
+
+void HeadlessGameRunner::End() {
+    if (mChain) {
+        FillResult();
+        mChain->Finish();
+        mChain->Stop();
+        Subscribe(false);
+        delete mViewDriver;
+        mViewDriver = nullptr;
+        delete mChain;
+        mChain = nullptr;
+        mEngine = nullptr;
+    }
+    if (mMadeGameTime) GameTimeSystem::DestroyInstance();
+    if (mMadeGameServer) GameFoundation::GameMessaging::DestroyServer();
+    if (mMadeEngineServer) EngineMessaging::DestroyServer();
+    mMadeGameTime = mMadeGameServer = mMadeEngineServer = false;
+}
+
+bool HeadlessGameRunner::IsOver() const {
+    return !mEngine || (mEngine->GetState() == stateInvalid && mEngine->GetPlayMode() == kPlayModeEnded);
+}
+
+bool HeadlessGameRunner::IsQuiescent() const {
+    return mEngine && mEngine->GetState() == stateFalling && mDeferred.empty() && mRowsToClear.empty() &&
+           (!mViewDriver || mViewDriver->GetPlayingCount() == 0);
+}
+
+bool HeadlessGameRunner::Save(SGSystem::SGFieldGroup* group) {
+    if (!mChain || !group) return false;
+    // The chain answers whether the last value changed, which says nothing about success: an
+    // identical second save answers 0.
+    mChain->Serialize(group);
+    return group->IsValid();
+}
+
+int32_t HeadlessGameRunner::SendAction(uint32_t id, void* payload) {
+    if (!mChain || !mChain->IsActionAllowed(id)) return 0;
+    return mChain->HandleAction(id, payload);
+}
+
+int32_t HeadlessGameRunner::SendActionValue(uint32_t id, int32_t value) { return SendAction(id, &value); }
+
+void HeadlessGameRunner::RunDeferred() {
+    if (!mRowsToClear.empty()) {
+        // What the line-clear view does once its animation is over: the rows go, the rest falls.
+        std::vector<int32_t> rows;
+        rows.swap(mRowsToClear);
+        for (int32_t row : rows) SendActionValue(kMsgActionRemoveRow, row);
+        SendAction(kMsgEnterGravitation, nullptr);
+    }
+    std::vector<DeferredAction> due;
+    for (size_t i = 0; i < mDeferred.size();) {
+        if (mDeferred[i].mDueMs <= mNowMs) {
+            due.push_back(mDeferred[i]);
+            mDeferred.erase(mDeferred.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (const DeferredAction& action : due) {
+        if (action.mId == kMsgEndSequenceNoTimeLeft) {
+            SweepLastHurrah();
+        } else if (action.mHasValue) {
+            SendActionValue(action.mId, action.mValue);
+        } else {
+            SendAction(action.mId, nullptr);
+        }
+    }
+}
+
+void HeadlessGameRunner::Defer(uint32_t id, int32_t value, bool hasValue, int32_t delayMs) {
+    mDeferred.push_back({id, value, hasValue, mNowMs + delayMs});
+}
+
+void HeadlessGameRunner::SweepLastHurrah() {
+    if (GroupMatrix* matrix = mEngine ? mEngine->GetMatrix() : nullptr) {
+        for (int32_t row = 0; row < matrix->GetHeight(); ++row) {
+            for (int32_t column = matrix->GetWidth() - 1; column >= 0; --column) {
+                if (Mino* mino = matrix->GetMino(column, row)) matrix->Detach(mino, column, row);
+            }
+        }
+    }
+    SendAction(kMsgActionStartTimer, nullptr);
+    SendAction(kMsgEnterGravitation, nullptr);
+}
+
+bool HeadlessGameRunner::Step(int32_t frameMs) {
+    if (!mChain) return false;
+    if (IsOver()) return false;
+    RunDeferred();
+    if (mPlayer) mPlayer->OnFrame(*this);
+    mNowMs += frameMs;
+    if (GameTimeSystem* gameTime = GameTimeSystem::GetInstance()) gameTime->Update(mNowMs, frameMs);
+    mChain->Tick(mNowMs, frameMs);
+    mResult.mFrames += 1;
+    return !IsOver();
+}
+
+HeadlessGameResult HeadlessGameRunner::Run(uint32_t seed, int64_t maxFrames) {
+    if (!Begin(seed)) return HeadlessGameResult();
+    for (int64_t frame = 0; frame < maxFrames && Step(kFrameMs); ++frame) {
+    }
+    FillResult();
+    HeadlessGameResult result = mResult;
+    End();
+    return result;
+}
+
+void HeadlessGameRunner::FillResult() {
+    if (!mEngine) return;
+    mResult.mFinished = IsOver();
+    mResult.mGameTimeMs = mNowMs;
+    mResult.mPieces = mEngine->mPiecesGenerated;
+    if (RivoriScore* score = mEngine->GetScore()) {
+        mResult.mScore = score->GetPoints();
+        if (GameStatistics* statistics = score->GetStatistics()) mResult.mLines = statistics->GetClearedLines();
+        mResult.mMultiplier = score->GetLevel();
+    }
+}
+
+void HeadlessGameRunner::CaptureBoard() {
+    mResult.mFinalBoard.clear();
+    const GroupMatrix* matrix = mEngine ? mEngine->GetMatrix() : nullptr;
+    if (!matrix) return;
+    for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
+        std::string line;
+        for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
+            const Mino* mino = matrix->GetMino(column, row);
+            line += mino ? static_cast<char>('a' + (mino->mColour % 26 + 26) % 26) : '.';
+        }
+        mResult.mFinalBoard.push_back(line);
+    }
+}
+
+void HeadlessGameRunner::Record(HeadlessGameEvent::Kind kind, int32_t value) {
+    const int32_t score = mEngine && mEngine->GetScore() ? mEngine->GetScore()->GetPoints() : 0;
+    mResult.mEvents.push_back({kind, mNowMs, score, value});
+}
+
+bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
+    if (!mChain) return false;
+    switch (id) {
+    case kMsgGameEngineLineClear:
+        if (const LineClearInfo* record = static_cast<const LineClearInfo*>(data)) {
+            for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) mRowsToClear.push_back(record->GetClearedRow(i));
+        }
+        return true;
+    case kMsgTopOutRowsFollow:
+        mTopOutPending = true;
+        return true;
+    case kMsgRowsCleared:
+        // Only the top-out's rows wait for the view; ordinary clears are announced again with
+        // the engine's own line-clear message.
+        if (mTopOutPending) {
+            mTopOutPending = false;
+            if (const LineClearInfo* record = static_cast<const LineClearInfo*>(data)) {
+                for (int32_t i = 0; i < record->GetClearedRowCount(); ++i)
+                    mRowsToClear.push_back(record->GetClearedRow(i));
+            }
+            if (mRowsToClear.empty()) Defer(kMsgEnterGravitation, 0, false, 0);
+        }
+        return true;
+    case kMsgFinisherRequest: {
+        Record(HeadlessGameEvent::kFinisherRequested, mEngine ? mEngine->mPendingFinisherId : -1);
+        for (const DeferredAction& action : mDeferred) {
+            if (action.mId == kMsgActionFinisherChosen) return true;
+        }
+        int32_t finisher = mEngine ? mEngine->mPendingFinisherId : -1;
+        if (finisher == -1) finisher = mFinisherAnswer;
+        if (finisher == -1 && mEngine && mEngine->mFinisherRequested) finisher = mEngine->ChooseLastChanceFinisher();
+        if (finisher != -1) Defer(kMsgActionFinisherChosen, finisher, true, 0);
+        return true;
+    }
+    case kMsgRainBegins:
+        Record(HeadlessGameEvent::kRainBegins, 0);
+        return true;
+    case kMsgRainEnds:
+        Record(HeadlessGameEvent::kRainEnds, 0);
+        return true;
+    case kMsgFrenzyBegins:
+        Record(data && *static_cast<const bool*>(data) ? HeadlessGameEvent::kFrenzyBegins
+                                                         : HeadlessGameEvent::kFrenzyEnds,
+               0);
+        return true;
+    case kMsgTopOut:
+        Record(HeadlessGameEvent::kTopOut, 0);
+        return true;
+    case kMsgAllClear:
+        Record(HeadlessGameEvent::kAllClear, 0);
+        return true;
+    case kMsgEndSequenceBegins:
+        Record(HeadlessGameEvent::kLastHurrah, 0);
+        return true;
+    case kMsgEndSequenceNoTimeLeft:
+        Record(HeadlessGameEvent::kTimeUp, 0);
+        Defer(kMsgEndSequenceNoTimeLeft, 0, false, kLastHurrahSweepMs);
+        return true;
+    case kMsgFinisherStarted:
+        Record(HeadlessGameEvent::kFinisherStarted, GetPayloadWordInt(data));
+        return true;
+    case kMsgGameOver:
+        Record(HeadlessGameEvent::kGameOver, GetPayloadInt(data));
+        CaptureBoard();
+        return true;
+    default:
+        break;
+    }
+    if (IsRouted(id)) {
+        SendAction(id, data);
+        return true;
+    }
+    return false;
+}
+
+} // namespace Zazi::RivoriApp

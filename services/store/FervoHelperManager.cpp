@@ -1,0 +1,125 @@
+#include "services/store/FervoHelperManager.h"
+
+#include "data/json/JsonDomNode.h"
+#include "game/powerups/FervoHelper.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/Trace.h"
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr const char* kTraceName = "FervoHelperManager";
+
+bool sNorthAmericaBuild = true;
+
+} // namespace
+
+FervoHelperManager::FervoHelperManager() { Load(); }
+
+FervoHelperManager::~FervoHelperManager() { DeleteAll(); }
+
+void FervoHelperManager::SetNorthAmericaBuild(bool northAmerica) { sNorthAmericaBuild = northAmerica; }
+
+bool FervoHelperManager::IsNorthAmericaBuild() { return sNorthAmericaBuild; }
+
+void FervoHelperManager::DeleteAll() {
+    for (VududaDezor::FervoHelper* helper : mActive) delete helper;
+    for (VududaDezor::FervoHelper* helper : mInactive) delete helper;
+    mActive.clear();
+    mInactive.clear();
+}
+
+bool FervoHelperManager::IsHelperActive(Json::JsonDomNode* element) const {
+    if (!element || element->mKind != Json::JsonDomNode::kKindObject) return false;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    Json::JsonDomNode* active = store ? store->FindNode(u"active", element, true) : nullptr;
+    if (!active || active->mKind != Json::JsonDomNode::kKindInteger) return false;
+    switch (static_cast<const Json::JsonDomInteger*>(active)->mValue) {
+    case kActiveEverywhere:
+        return true;
+    case kActiveNorthAmerica:
+        return sNorthAmericaBuild;
+    case kActiveRestOfWorld:
+        return !sNorthAmericaBuild;
+    default:
+        return false;
+    }
+}
+
+void FervoHelperManager::Load() {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    Json::JsonDomArray* helpers = store ? store->GetArray(u"helper.helpers", nullptr, true) : nullptr;
+    if (!helpers || helpers->mElements.empty()) return;
+
+    Profile::LevelingManager* leveling = Profile::LevelingManager::GetInstance();
+    for (Json::JsonDomNode* element : helpers->mElements) {
+        if (!element || element->mKind != Json::JsonDomNode::kKindObject) {
+            ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Skipping a helper entry that is not an object");
+            continue;
+        }
+        const int32_t uId = store->GetInt(u"uId", element);
+        const bool active = IsHelperActive(element);
+        HelperList& list = active ? mActive : mInactive;
+
+        VududaDezor::FervoHelper* helper = FindByUId(list, uId);
+        if (helper) {
+            helper->SetJson(element);
+            helper->Load();
+        } else {
+            helper = new VududaDezor::FervoHelper(uId, element);
+            if (!helper) {
+                ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Out of memory for helper %d", uId);
+                continue;
+            }
+            list.push_back(helper);
+        }
+        if (active) {
+            helper->SetUnlockLevel(leveling ? leveling->FindLevelForUnlock(uId) : -1);
+            helper->SetSecondFlag(false);
+        }
+    }
+}
+
+VududaDezor::FervoHelper* FervoHelperManager::FindByUId(const HelperList& list, int32_t uId) {
+    for (VududaDezor::FervoHelper* helper : list)
+        if (helper->GetUId() == uId) return helper;
+    return nullptr;
+}
+
+VududaDezor::FervoHelper* FervoHelperManager::FindPowerUpIn(const HelperList& list, int32_t powerUpId) {
+    for (VududaDezor::FervoHelper* helper : list)
+        if (helper->IsPowerUp() && helper->GetPowerUpId() == powerUpId) return helper;
+    return nullptr;
+}
+
+VududaDezor::FervoHelper* FervoHelperManager::FindPowerUp(int32_t powerUpId) const {
+    return FindPowerUpIn(mActive, powerUpId);
+}
+
+VududaDezor::FervoHelper* FervoHelperManager::FindPowerUpInSecondList(int32_t powerUpId) const {
+    return FindPowerUpIn(mInactive, powerUpId);
+}
+
+VududaDezor::FervoHelper* FervoHelperManager::FindFinisher(int32_t finisherId) const {
+    for (VududaDezor::FervoHelper* helper : mActive)
+        if (helper->IsFinisher() && helper->GetFinisherId() == finisherId) return helper;
+    return nullptr;
+}
+
+VududaDezor::FervoHelper* FervoHelperManager::FindByDefinition(int32_t id) const { return FindByUId(mActive, id); }
+
+bool FervoHelperManager::AreGoldenMinosUnlocked() const {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    Json::JsonDomArray* unlocks = store ? store->GetArray(u"PlayerData.Unlocks", nullptr, true) : nullptr;
+    if (!unlocks) return false;
+    for (const Json::JsonDomNode* element : unlocks->mElements) {
+        if (element && element->mKind == Json::JsonDomNode::kKindInteger &&
+            static_cast<const Json::JsonDomInteger*>(element)->mValue == kGoldenMinoUnlockId)
+            return true;
+    }
+    return false;
+}
+
+} // namespace Zazi::RivoriApp

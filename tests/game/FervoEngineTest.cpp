@@ -1,0 +1,264 @@
+// The game's engine on its own: rain planning and placement, golden rain, the start of a game,
+// the last moments of the timer, top-out forgiveness and the last-chance finisher.
+#include "game/core/FervoEngine.h"
+
+#include "game/core/EngineMessages.h"
+#include "game/core/FervoEngineBuilder.h"
+#include "game/core/FervoGameSession.h"
+#include "game/core/FervoMatrix.h"
+#include "game/core/FervoScore.h"
+#include "game/core/FervoScoreCalculator.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/RivoriLineGoal.h"
+#include "game/core/Mino.h"
+#include "game/core/RivoriScore.h"
+#include "game/core/RivoriTimer.h"
+#include "game/core/Rules.h"
+#include "runtime/MessageServer.h"
+#include "support/GameDataScope.h"
+#include "support/HelperStore.h"
+#include "support/RecordingHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Zazi::RivoriCore;
+using namespace Zazi::VududaDezor;
+using TestSupport::RecordingHandler;
+
+namespace {
+
+class FervoEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mData.IsLoaded());
+        ASSERT_TRUE(EngineMessaging::CreateServer());
+        mSession.SetGameMode(0);
+    }
+
+    void TearDown() override {
+        mEngine.reset();
+        EngineMessaging::DestroyServer();
+    }
+
+    FervoEngine& Build() {
+        FervoEngineBuilder builder;
+        mEngine.reset(builder.Build(&mSession));
+        return *mEngine;
+    }
+
+    void Listen(std::initializer_list<uint32_t> ids) {
+        for (uint32_t id : ids) EngineMessaging::GetServer()->AddHandler(&mRecorder, id);
+    }
+
+    std::vector<uint32_t> Ids() const {
+        std::vector<uint32_t> ids;
+        for (const RecordingHandler::Call& call : mLog) ids.push_back(call.mId);
+        return ids;
+    }
+
+    static int32_t CountMinos(const Matrix& matrix) {
+        int32_t count = 0;
+        for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
+            for (int32_t column = 0; column < matrix.GetWidth(); ++column) count += matrix.GetMino(column, row) ? 1 : 0;
+        }
+        return count;
+    }
+
+    TestSupport::GameDataScope mData;
+    FervoGameSession mSession;
+    std::unique_ptr<FervoEngine> mEngine;
+    RecordingHandler::Log mLog;
+    RecordingHandler mRecorder{'r', &mLog};
+};
+
+TEST_F(FervoEngineTest, RainKeepsItsFreeColumnAndColumnCap) {
+    FervoEngine& engine = Build();
+    engine.GetRules()->mRainPeakSize = 0;
+    engine.PlanRain(50, true);
+    EXPECT_EQ(6, engine.mRainColumnCap) << "50 minos over 9 columns round up to 6 each";
+    engine.OnStateGravitation(0, 0);
+
+    Matrix& matrix = *engine.GetMatrix();
+    EXPECT_EQ(50, engine.mRainPlaced);
+    EXPECT_EQ(50, CountMinos(matrix));
+    ASSERT_GE(engine.mRainExcludedColumn, 0);
+    for (int32_t column = 0; column < matrix.GetWidth(); ++column) {
+        int32_t inColumn = 0;
+        for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
+            if (!matrix.GetMino(column, row)) continue;
+            ++inColumn;
+            EXPECT_GE(row, 20) << "rain appears in the hidden rows";
+        }
+        EXPECT_LE(inColumn, 6) << column;
+        if (column == engine.mRainExcludedColumn) EXPECT_EQ(0, inColumn);
+    }
+}
+
+TEST_F(FervoEngineTest, RainThatCannotFitStopsInsteadOfSearchingForever) {
+    FervoEngine& engine = Build();
+    // The hidden rows of a 10 x 40 matrix hold 200 minos.
+    engine.PlanRain(450, false);
+    engine.OnStateGravitation(0, 0);
+    EXPECT_EQ(200, CountMinos(*engine.GetMatrix()));
+    EXPECT_EQ(engine.mRainPlaced, engine.mRainTotal) << "the rest of the rain is dropped";
+}
+
+TEST_F(FervoEngineTest, GoldenRainNeverAsksForMoreIntervalsThanRainMinos) {
+    mSession.SetGameMode(5);
+    FervoEngine& engine = Build();
+    engine.GetRules()->mInitialRainCount = 30;
+    engine.PlanRain(5, true);
+    engine.PlanGoldenRain();
+    EXPECT_EQ(5, engine.mGoldenRainCount);
+    const std::set<int32_t> indices(engine.mGoldenRainIndices.begin(), engine.mGoldenRainIndices.end());
+    EXPECT_EQ((std::set<int32_t>{0, 1, 2, 3, 4}), indices);
+}
+
+TEST_F(FervoEngineTest, GoldenRainPutsOneGoldenMinoInEachInterval) {
+    mSession.SetGameMode(5);
+    FervoEngine& engine = Build();
+    engine.GetRules()->mInitialRainCount = 4;
+    engine.PlanRain(20, true);
+    engine.PlanGoldenRain();
+    ASSERT_EQ(4u, engine.mGoldenRainIndices.size());
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_GE(engine.mGoldenRainIndices[i], i * 5);
+        EXPECT_LT(engine.mGoldenRainIndices[i], (i + 1) * 5);
+    }
+}
+
+TEST_F(FervoEngineTest, OnlyTheFirstStartOfANewEnginePlansTheStartRain) {
+    FervoEngine& engine = Build();
+    const int32_t initial = engine.GetRules()->mInitialRainCount;
+    ASSERT_GT(initial, 0);
+    Listen({kMsgGameStartBegins, kMsgGameStartEnds});
+    engine.StartGame(5);
+    EXPECT_EQ(initial, engine.mRainTotal);
+    EXPECT_EQ((std::vector<uint32_t>{kMsgGameStartBegins, kMsgGameStartEnds}), Ids());
+    EXPECT_FALSE(engine.GetTimer()->IsRunning()) << "the timer waits for the rain";
+
+    engine.Reset();
+    EXPECT_EQ(0, engine.mRainTotal);
+    engine.StartGame(5);
+    EXPECT_EQ(0, engine.mRainTotal);
+}
+
+TEST_F(FervoEngineTest, EveryUpdateOfTheLastMomentsWarnsTheViews) {
+    FervoEngine& engine = Build();
+    engine.StartGame(9);
+    Listen({kMsgGhostViewsReset, kMsgLastMomentsOfGame});
+    engine.Update(0, 16);
+    EXPECT_TRUE(mLog.empty()) << "a full game is far from its end";
+
+    engine.GetTimer()->Resume();
+    engine.GetTimer()->AddTime(-(engine.GetTimer()->GetRemaining() - 700), false, false);
+    ASSERT_LT(engine.GetTimer()->GetRemaining(), FervoEngine::kLastMomentsMs);
+    engine.Update(16, 16);
+    engine.Update(32, 16);
+    EXPECT_EQ((std::vector<uint32_t>{kMsgGhostViewsReset, kMsgLastMomentsOfGame, kMsgGhostViewsReset,
+                                     kMsgLastMomentsOfGame}),
+              Ids());
+}
+
+TEST_F(FervoEngineTest, TopOutClearsTheTopRowsInsteadOfEndingTheGame) {
+    FervoEngine& engine = Build();
+    const int32_t lines = engine.GetRules()->mLinesClearedOnTopOut;
+    ASSERT_GT(lines, 0);
+    engine.GetMatrix()->CreateAt(Mino::kKindNormal, 0, 0);
+    std::vector<int32_t> announced;
+    std::vector<int32_t> cleared;
+    mRecorder.SetAction([&](RecordingHandler&, uint32_t id, void* data) {
+        if (id == kMsgTopOutRowCleared) announced.push_back(GetPayloadInt(data));
+        if (id == kMsgRowsCleared) {
+            const LineClearInfo* record = static_cast<const LineClearInfo*>(data);
+            for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) cleared.push_back(record->GetClearedRow(i));
+        }
+    });
+    Listen({kMsgTopOut, kMsgTopOutRowsFollow, kMsgTopOutRowCleared, kMsgRowsCleared, kMsgStatisticsCount1130});
+
+    EXPECT_EQ(stateWaiting, engine.OnTopOut());
+
+    std::vector<uint32_t> expectedIds = {kMsgTopOut, kMsgTopOutRowsFollow};
+    std::vector<int32_t> expectedAnnounced;
+    std::vector<int32_t> expectedCleared;
+    for (int32_t k = -2; k < lines; ++k) {
+        expectedIds.push_back(kMsgTopOutRowCleared);
+        expectedAnnounced.push_back(20 - k);
+        if (k >= 0) expectedCleared.push_back(20 - k);
+    }
+    expectedIds.push_back(kMsgRowsCleared);
+    expectedIds.push_back(kMsgStatisticsCount1130);
+    EXPECT_EQ(expectedIds, Ids());
+    EXPECT_EQ(expectedAnnounced, announced);
+    EXPECT_EQ(expectedCleared, cleared);
+}
+
+TEST_F(FervoEngineTest, AStopThatAHandlerAnswersWithWaitingKeepsTheEngineWaiting) {
+    FervoEngine& engine = Build();
+    mRecorder.SetAction([&](RecordingHandler&, uint32_t, void*) { engine.SetState(stateWaiting, true); });
+    Listen({kMsgTopOut});
+    EXPECT_EQ(stateWaiting, engine.OnTopOut());
+}
+
+// The last-chance pick needs only the finisher definitions, the score and the board.
+class LastChanceFinisherTest : public ::testing::Test {
+protected:
+    void SetUp() override { mEngine.AdoptMatrix(new FervoMatrix(10, 40, 10)); }
+
+    void SetWeights(const std::vector<std::pair<int, int>>& finishers) {
+        std::string entries;
+        for (const auto& [id, weight] : finishers) {
+            if (!entries.empty()) entries += ", ";
+            entries += "{\"uId\": " + std::to_string(500 + id) + ", \"active\": 1, \"type\": 2, \"typeId\": " +
+                       std::to_string(id) + ", \"lastChanceWeight\": " + std::to_string(weight) + "}";
+        }
+        mHelpers.SetHelpers(entries);
+    }
+
+    void GiveScore(int32_t points) {
+        auto* score = new FervoScore(new MarathonGameStatistics(), new FervoScoreCalculator(true, false, true, true),
+                                     new NoLineGoal(1), true, false);
+        score->AddScore(points, 0);
+        mEngine.AdoptScore(score);
+    }
+
+    void FillUpTo(int32_t row) {
+        for (int32_t r = 0; r <= row; ++r) mEngine.GetMatrix()->CreateAt(Mino::kKindNormal, 0, r);
+    }
+
+    TestSupport::HelperStoreScope mHelpers;
+    FervoEngine mEngine;
+};
+
+TEST_F(LastChanceFinisherTest, PicksByWeightAmongTheBoardsCandidates) {
+    struct Case {
+        const char* mName;
+        int32_t mPoints;
+        int32_t mHighestRow; // -1 leaves the board empty
+        std::vector<std::pair<int, int>> mWeights;
+        std::set<int32_t> mAllowed;
+    };
+    const Case cases[] = {
+        {"score below the minimum", 149999, -1, {{0, 10}}, {-1}},
+        {"only finisher 0 weighs", 200000, -1, {{0, 10}, {5, 0}, {7, 0}, {9, 0}}, {0}},
+        {"all weights zero", 200000, -1, {{0, 0}, {5, 0}, {7, 0}, {9, 0}}, {-1}},
+        {"no definitions at all", 200000, -1, {}, {-1}},
+        {"a low board never offers the high-board finishers", 200000, 3, {{6, 50}, {9, 5}}, {9}},
+        {"a high board draws from 6, 1 and 8", 200000, 12, {{6, 1}, {1, 1}, {8, 1}, {0, 99}}, {6, 1, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mEngine.GetMatrix()->Clear();
+        SetWeights(c.mWeights);
+        GiveScore(c.mPoints);
+        if (c.mHighestRow >= 0) FillUpTo(c.mHighestRow);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(1u, c.mAllowed.count(mEngine.ChooseLastChanceFinisher()));
+    }
+}
+
+} // namespace

@@ -1,0 +1,724 @@
+#include "data/savegame/SGEntry.h"
+#include "game/core/AISearchMoveSelector.h"
+#include "game/core/AISimpleMoveSelector.h"
+#include "game/core/EngineCore.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/MoveRecord.h"
+#include "game/core/OneInputControlFallingState.h"
+#include "game/core/OneInputControlGhost.h"
+#include "game/core/OneInputTimeLimits.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelBag.h"
+#include "game/core/QuadrelManager.h"
+#include "game/core/QuadrelQueue.h"
+#include "game/core/Rules.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/MessageServer.h"
+#include "support/RecordingHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::RivoriCore;
+using Zazi::RivoriAI::AISearchMoveSelector;
+using Zazi::SGSystem::SGEntryType;
+using Zazi::SGSystem::SGFieldGroup;
+using TestSupport::RecordingHandler;
+
+using Cell = std::pair<int32_t, int32_t>;
+
+const char* const kDesignerCoefficients = R"({
+    "OneTouchTimeLimitEnabled": true, "OneTouchChoiceQuantity": 3, "OneInputTimeDecreasingFactor": 0.9,
+    "OneInputRecycleMinimumTimePercentage": 25, "OneInputRecycleAntiAbuseMaxAmount": 2,
+    "MarathonAIPowerUpPlaySpeed": 50 })";
+
+constexpr int32_t kLevelOneLimit = 20500;
+constexpr int32_t kTravelStepMs = 100;
+constexpr int32_t kLockTimeMs = 500;
+
+void SetDesignerCoefficients(const std::string& json) {
+    const std::u16string text(json.begin(), json.end());
+    JsonSettingsStore::GetInstance()->AddContainer(
+        new JsonSettingsStore::Container(text.c_str(), u"GameDesignerCoefficients"));
+}
+
+class SecondPerRowEngine : public RivoriCore {
+public:
+    int32_t GetFallTimePerRow() override { return 1000; }
+};
+
+// Opens the state's bookkeeping to the tests that need a given time left.
+class TestState : public OneInputControlFallingState {
+public:
+    using OneInputControlFallingState::OneInputControlFallingState;
+    void SetTimeLeft(int32_t ms) { mTimeLeft = ms; }
+};
+
+struct Sent {
+    uint32_t mId;
+    int32_t mValue;          // int payloads
+    float mShare;            // 1112
+    OneInputControlGhost mGhost;  // 1102, 1103, 1104
+};
+
+// An engine with a bag, a queue, the real move selectors and the one-touch state in charge; a
+// piece has just spawned and its choices were offered.
+class OneTouchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDesignerCoefficients(kDesignerCoefficients);
+        ASSERT_TRUE(EngineMessaging::CreateServer());
+        mRecorder.SetAction([this](RecordingHandler&, uint32_t id, void* data) { Record(id, data); });
+        EngineMessaging::GetServer()->AddHandler(&mRecorder, Zazi::Messaging::Server::kAllMessagesId);
+
+        auto* matrix = new GroupMatrix(10, 40, 100);
+        auto* manager = new QuadrelManager(matrix, 0);
+        manager->SetSpawnRow(21);
+        matrix->SetQuadrelManager(manager);
+        mEngine.AdoptMatrix(matrix);
+        mEngine.AdoptQuadrelManager(manager);
+        auto* bag = new QuadrelBag(mEngine.GetRand());
+        mEngine.AdoptGenerator(bag);
+        mEngine.AdoptQueue(new QuadrelQueue(bag, 5));
+        auto* rules = new Rules();
+        rules->mOneTouchLineTimeMs = kTravelStepMs;
+        rules->mLockTimeMs = kLockTimeMs;
+        mEngine.AdoptRules(rules);
+        mSelector = new AISimpleMoveSelector(&mEngine);
+        mEngine.SetMoveSelector(mSelector);
+        mState = new TestState(&mEngine, true);
+        mEngine.AdoptFallingState(mState);
+        mEngine.Reset();
+        mEngine.SetPlayMode(kPlayModePlaying);
+        Spawn(kQuadrelT);
+    }
+    void TearDown() override {
+        mEngine.AdoptFallingState(nullptr);
+        mEngine.SetMoveSelector(nullptr);
+        mEngine.SetSearchMoveSelector(nullptr);
+        delete mSelector;
+        delete mSearch;
+        EngineMessaging::DestroyServer();
+        JsonSettingsStore::DestroyInstance();
+        OneInputTimeLimits::DestroyInstance();
+    }
+
+    void Record(uint32_t id, void* data) {
+        Sent sent{id, 0, 0.0f, {}};
+        switch (id) {
+        case kMsgOneTouchChoiceOffered:
+        case kMsgOneTouchChoiceAnnounced:
+        case kMsgOneTouchChoiceEvent: sent.mGhost = *static_cast<const OneInputControlGhost*>(data); break;
+        case kMsgOneTouchControlEvent1112: sent.mShare = *static_cast<const float*>(data); break;
+        case kMsgOneTouchGhostPercentage:
+        case kMsgOneTouchControlRequest:
+        case kMsgQuadrelMoved:
+        case kMsgQuadrelRotated:
+        case kMsgHardDrop: sent.mValue = GetPayloadInt(data); break;
+        default: break;
+        }
+        mSent.push_back(sent);
+    }
+    std::vector<Sent> SentWith(uint32_t id) const {
+        std::vector<Sent> found;
+        for (const Sent& sent : mSent)
+            if (sent.mId == id) found.push_back(sent);
+        return found;
+    }
+
+    void Spawn(int32_t kind) {
+        mSent.clear();
+        ASSERT_EQ(mEngine.SpawnQuadrel(QuadrelDescription::Plain(kind)), stateFalling);
+        mEngine.SetState(stateFalling, false);
+    }
+    int32_t Kind() const { return mEngine.GetQuadrelManager()->GetCurrentKind(); }
+    std::set<Cell> CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation) const {
+        const Quadrel* piece = mEngine.GetQuadrelManager()->GetQuadrel(kind);
+        std::set<Cell> cells;
+        for (int32_t i = 0; i < 4; ++i) {
+            const CellPosition offset = piece->GetCellOffset(orientation, i);
+            cells.insert({column + offset.mColumn, row + offset.mRow});
+        }
+        return cells;
+    }
+    std::set<Cell> CellsOf(const OneInputControlGhost& ghost) const {
+        return CellsOf(Kind(), ghost.mColumn, ghost.mRow, ghost.mOrientation);
+    }
+    std::set<Cell> FilledCells() const {
+        std::set<Cell> cells;
+        for (int32_t column = 0; column < 10; ++column)
+            for (int32_t row = 0; row < 40; ++row)
+                if (!mEngine.GetMatrix()->IsCellFree(column, row)) cells.insert({column, row});
+        return cells;
+    }
+    bool Choose(int32_t index) {
+        int8_t payload = static_cast<int8_t>(index);
+        return mState->HandleAction(1008, &payload) == 1;
+    }
+    // Runs engine frames until the piece has left stateFalling; the number of frames.
+    int32_t RunUntilLocked(int32_t dtMs, int32_t maxFrames = 400) {
+        int32_t frames = 0;
+        while (mEngine.GetState() == stateFalling && frames < maxFrames) {
+            mEngine.Update(0, dtMs);
+            ++frames;
+        }
+        return frames;
+    }
+    void FillRowsUpTo(int32_t top, int32_t holeColumn = -1) {
+        for (int32_t row = 0; row <= top; ++row)
+            for (int32_t column = 0; column < 10; ++column)
+                if (column != holeColumn) mEngine.GetMatrix()->CreateAt(0, column, row);
+    }
+
+    std::vector<Sent> mSent;
+    RecordingHandler mRecorder{'o'};
+    SecondPerRowEngine mEngine;
+    AISimpleMoveSelector* mSelector = nullptr;
+    AISearchMoveSelector* mSearch = nullptr;
+    TestState* mState = nullptr;
+};
+
+// ---- Offering ----------------------------------------------------------------------------------
+
+class OfferedChoicesTest : public OneTouchTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(OfferedChoicesTest, ChoicesAreDistinctNonOverlappingPlacements) {
+    FillRowsUpTo(2, 4);  // a rough floor, so that placements compete
+    mEngine.GetMatrix()->CreateAt(0, 7, 3);
+    Spawn(GetParam());
+    ASSERT_FALSE(mSent.empty());
+    EXPECT_EQ(mSent.front().mId, kMsgGhostViewsReset);
+    const std::vector<Sent> ghosts = SentWith(kMsgOneTouchChoiceOffered);
+    // The selector may leave the last slot empty rather than offer a poor placement.
+    ASSERT_GE(ghosts.size(), 2u);
+    ASSERT_LE(ghosts.size(), 3u);
+    std::set<Cell> taken;
+    for (size_t i = 0; i < ghosts.size(); ++i) {
+        const OneInputControlGhost& ghost = ghosts[i].mGhost;
+        EXPECT_EQ(ghost.mChoiceIndex, static_cast<int8_t>(i));
+        EXPECT_EQ(ghost.mIndex, static_cast<int32_t>(i));
+        for (const Cell& cell : CellsOf(ghost)) {
+            EXPECT_TRUE(taken.insert(cell).second) << "choice " << i << " overlaps at " << cell.first << ","
+                                                   << cell.second;
+            EXPECT_TRUE(mEngine.GetMatrix()->IsCellFree(cell.first, cell.second));
+        }
+    }
+    EXPECT_FALSE(mState->HasNoChoices());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OfferedChoicesTest,
+                         ::testing::Values(kQuadrelT, kQuadrelI, kQuadrelO, kQuadrelS, kQuadrelZ, kQuadrelL,
+                                           kQuadrelJ));
+
+TEST_F(OneTouchTest, OverrideOfOneOffersASingleGhost) {
+    OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(1);
+    Spawn(kQuadrelL);
+    EXPECT_EQ(SentWith(kMsgOneTouchChoiceOffered).size(), 1u);
+    OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(-1);
+    Spawn(kQuadrelL);
+    EXPECT_EQ(SentWith(kMsgOneTouchChoiceOffered).size(), 3u);
+}
+
+TEST_F(OneTouchTest, EmptyFirstSlotEndsTheGameUnlessALaterSlotIsOnOffer) {
+    // Level 0 makes the next offer keep the slots as they are.
+    mSelector->ResetLevel();
+    mSelector->GetChoice(0)->mShown = 0;
+    mState->OfferChoices();
+    EXPECT_FALSE(mState->HasNoChoices());  // slots 1 and 2 still on offer
+
+    for (int32_t i = 0; i < 3; ++i) mSelector->GetChoice(i)->mShown = 0;
+    mState->OfferChoices();
+    EXPECT_TRUE(mState->HasNoChoices());
+    EXPECT_EQ(mState->Step(0, 16), stateGameOver);
+    // The engine turns it into a top out.
+    EXPECT_EQ(mEngine.OnStateFalling(0, 16), stateGameOver);
+}
+
+TEST_F(OneTouchTest, TouchedColumnOffersTheSingleChoiceOfThatColumn) {
+    int32_t payload[2] = {4, 99};
+    EXPECT_EQ(mEngine.HandleAction(1012, payload), 0);  // the engine passes it on
+    EXPECT_EQ(mEngine.mLockKind, 2);
+    const std::vector<Sent> single = SentWith(kMsgOneTouchChoiceEvent);
+    ASSERT_EQ(single.size(), 1u);
+    const OneInputControlGhost& ghost = single[0].mGhost;
+    EXPECT_EQ(ghost.mChoiceIndex, 0);
+    const std::set<Cell> cells = CellsOf(ghost);
+    EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const Cell& cell) { return cell.first == 4; }));
+    EXPECT_TRUE(mSelector->GetChoice(0)->mShown);
+
+    mSent.clear();
+    EXPECT_EQ(mState->HandleAction(1013, nullptr), 1);
+    EXPECT_EQ(mSelector->GetLevel(), 0);
+    EXPECT_TRUE(mSent.empty());
+
+    // A column outside the matrix stands for no placement.
+    for (int32_t column : {-1, 10, 1000}) {
+        payload[0] = column;
+        EXPECT_EQ(mState->HandleAction(1012, payload), 1);
+        EXPECT_TRUE(mSent.empty()) << column;
+    }
+}
+
+TEST_F(OneTouchTest, TouchDuringTravelLeavesTheTravelledPlacementAlone) {
+    Spawn(kQuadrelT);
+    const MoveRecord choice = *mSelector->GetChoice(0);
+    ASSERT_TRUE(Choose(0));
+    int32_t payload[2] = {choice.mColumn > 4 ? 0 : 9, 0};
+    mSent.clear();
+    EXPECT_EQ(mState->HandleAction(1012, payload), 0);
+    EXPECT_TRUE(mSent.empty());
+    EXPECT_TRUE(mState->CurrentChoice().IsSamePlacement(choice));
+    EXPECT_EQ(mState->CurrentChoice().GetPathLength(), choice.GetPathLength());
+}
+
+// ---- Choosing and travelling ---------------------------------------------------------------------
+
+class ChoiceTravelTest : public OneTouchTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ChoiceTravelTest, TapFollowsTheRecordedPathAndLocksThere) {
+    const int32_t index = GetParam();
+    const MoveRecord choice = *mSelector->GetChoice(index);
+    ASSERT_TRUE(choice.mShown);
+    const std::set<Cell> target = CellsOf(Kind(), choice.mColumn, choice.mRow, choice.mOrientation);
+    const std::set<Cell> before = FilledCells();
+
+    mSent.clear();
+    int8_t payload = static_cast<int8_t>(index);
+    ASSERT_TRUE(mEngine.IsActionAllowed(1008));
+    mEngine.HandleAction(1008, &payload);
+    ASSERT_TRUE(mState->IsSelected());
+    EXPECT_EQ(mState->GetSelectedChoice(), index);
+    EXPECT_TRUE(mState->ClaimsStep());
+    ASSERT_EQ(SentWith(kMsgOneTouchControlEvent1059).size(), 1u);
+    EXPECT_EQ(SentWith(kMsgOneTouchGhostPercentage).at(0).mValue, 100);
+    // A selection is final: neither another choice nor a recycle gets through.
+    EXPECT_FALSE(mState->IsActionAllowed(1008));
+    EXPECT_FALSE(mState->IsActionAllowed(1010));
+
+    mSent.clear();
+    RunUntilLocked(16);
+    ASSERT_NE(mEngine.GetState(), stateFalling);
+
+    // Every step of the path was made as the engine's own move, in order.
+    std::vector<int32_t> made;
+    for (const Sent& sent : mSent) {
+        if (sent.mId == kMsgQuadrelRotated) made.push_back(sent.mValue == 0 ? kMoveStepTurnNext : kMoveStepTurnPrevious);
+        if (sent.mId == kMsgQuadrelMoved)
+            made.push_back(sent.mValue == kDirectionLeft ? kMoveStepLeft
+                                                        : (sent.mValue == kDirectionRight ? kMoveStepRight : kMoveStepDown));
+        EXPECT_NE(sent.mId, kMsgMoveBlocked);
+        EXPECT_NE(sent.mId, kMsgRotationBlocked);
+    }
+    EXPECT_EQ(made, std::vector<int32_t>(choice.mPath, choice.mPath + choice.GetPathLength()));
+
+    std::set<Cell> expected = before;
+    expected.insert(target.begin(), target.end());
+    EXPECT_EQ(FilledCells(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, ChoiceTravelTest, ::testing::Values(0, 1, 2));
+
+TEST_F(OneTouchTest, TravelMakesOneStepPerStepTimeAndKeepsTheRemainder) {
+    ASSERT_GE(mSelector->GetChoice(0)->GetPathLength(), 4);
+    ASSERT_TRUE(Choose(0));
+    EXPECT_EQ(mState->Step(0, 16), stateFalling);  // the first tick only starts the clock
+    EXPECT_EQ(mState->GetStepIndex(), 0);
+    EXPECT_EQ(mState->Step(0, 250), stateFalling);
+    EXPECT_EQ(mState->GetStepIndex(), 2);
+    EXPECT_EQ(mState->Step(0, 49), stateFalling);  // 50 kept + 49 is still short of a step
+    EXPECT_EQ(mState->GetStepIndex(), 2);
+    EXPECT_EQ(mState->Step(0, 1), stateFalling);
+    EXPECT_EQ(mState->GetStepIndex(), 3);
+    // Many steps' worth in one frame stops at the choice and locks there.
+    const int32_t length = mSelector->GetChoice(0)->GetPathLength();
+    EXPECT_EQ(mState->Step(0, 100000), stateEliminate);
+    EXPECT_EQ(mState->GetStepIndex(), length);
+}
+
+TEST_F(OneTouchTest, EmptyPathLocksOnTheFirstStepAfterSelection) {
+    const std::set<Cell> before = FilledCells();
+    std::set<Cell> here;
+    const Quadrel* piece = mEngine.GetQuadrelManager()->GetCurrent();
+    for (int32_t i = 0; i < 4; ++i) here.insert({piece->GetCellColumn(i), piece->GetCellRow(i)});
+    mSelector->GetChoice(1)->mPathLength = 0;
+    ASSERT_TRUE(Choose(1));
+    EXPECT_EQ(mState->Step(0, 0), stateEliminate);
+    std::set<Cell> expected = before;
+    expected.insert(here.begin(), here.end());
+    EXPECT_EQ(FilledCells(), expected);
+}
+
+TEST_F(OneTouchTest, LockRequestFinishesTheTravelAtOnce) {
+    const MoveRecord choice = *mSelector->GetChoice(2);
+    EXPECT_EQ(mState->HandleAction(1009, nullptr), 0);  // nothing chosen: nothing happens
+    EXPECT_EQ(mEngine.GetState(), stateFalling);
+    ASSERT_TRUE(Choose(2));
+    EXPECT_EQ(mState->HandleAction(1009, nullptr), 0);
+    EXPECT_EQ(mEngine.GetState(), stateEliminate);
+    for (const Cell& cell : CellsOf(kQuadrelT, choice.mColumn, choice.mRow, choice.mOrientation))
+        EXPECT_FALSE(mEngine.GetMatrix()->IsCellFree(cell.first, cell.second));
+}
+
+TEST_F(OneTouchTest, ChoiceThatIsNotOnOfferIsRefused) {
+    mSelector->GetChoice(1)->mShown = 0;
+    mSent.clear();
+    for (int32_t index : {-1, 1, 3, 50, 127, -128}) {
+        EXPECT_FALSE(Choose(index)) << index;
+        EXPECT_FALSE(mState->IsSelected()) << index;
+    }
+    EXPECT_EQ(mState->HandleAction(1008, nullptr), 0);
+    EXPECT_TRUE(mSent.empty());
+}
+
+TEST_F(OneTouchTest, PlaceAtChoicePutsThePieceStraightThere) {
+    const MoveRecord choice = *mSelector->GetChoice(1);
+    ASSERT_TRUE(Choose(1));
+    mState->PlaceAtChoice();
+    const Quadrel* piece = mEngine.GetQuadrelManager()->GetCurrent();
+    std::set<Cell> cells;
+    for (int32_t i = 0; i < 4; ++i) cells.insert({piece->GetCellColumn(i), piece->GetCellRow(i)});
+    EXPECT_EQ(piece->GetOrientation(), choice.mOrientation);
+    EXPECT_EQ(cells, CellsOf(kQuadrelT, choice.mColumn, choice.mRow, choice.mOrientation));
+}
+
+struct PercentCase {
+    int32_t mTimeLeft;
+    int32_t mPercent;
+};
+
+class SelectionPercentTest : public OneTouchTest, public ::testing::WithParamInterface<PercentCase> {};
+
+TEST_P(SelectionPercentTest, SelectionReportsTheShareOfTimeLeftRounded) {
+    mState->SetTimeLeft(GetParam().mTimeLeft);
+    mSent.clear();
+    ASSERT_TRUE(Choose(0));
+    const std::vector<Sent> percent = SentWith(kMsgOneTouchGhostPercentage);
+    ASSERT_EQ(percent.size(), 1u);
+    EXPECT_EQ(percent[0].mValue, GetParam().mPercent);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimesLeft, SelectionPercentTest,
+                         ::testing::Values(PercentCase{10250, 50}, PercentCase{10200, 50}, PercentCase{10100, 49},
+                                           PercentCase{0, 0}, PercentCase{-2050, -10}, PercentCase{20500, 100}));
+
+// ---- Time limit ----------------------------------------------------------------------------------
+
+TEST_F(OneTouchTest, TimeRunsDownAndATimeOutHardDropsWhereThePieceStands) {
+    mState->SetFallWhileChoosing(false);
+    EXPECT_EQ(mState->GetTimeLeft(), kLevelOneLimit);
+    mSent.clear();
+    EXPECT_EQ(mState->Step(0, 5125), stateFalling);
+    EXPECT_EQ(mState->GetTimeLeft(), kLevelOneLimit - 5125);
+    ASSERT_EQ(SentWith(kMsgOneTouchControlEvent1112).size(), 1u);
+    EXPECT_FLOAT_EQ(SentWith(kMsgOneTouchControlEvent1112)[0].mShare, 1.0f);
+    mState->Step(0, 0);
+    EXPECT_FLOAT_EQ(SentWith(kMsgOneTouchControlEvent1112)[1].mShare, 0.75f);
+
+    // The piece drops straight down from where it is.
+    const Quadrel* piece = mEngine.GetQuadrelManager()->GetCurrent();
+    int32_t cells[8];
+    piece->GetDropCells(cells);
+    std::set<Cell> expected = FilledCells();
+    for (int32_t i = 0; i < 4; ++i) expected.insert({cells[i * 2], cells[i * 2 + 1]});
+    EXPECT_EQ(mState->Step(0, kLevelOneLimit - 5125), stateFalling);  // exactly 0 left still chooses
+    EXPECT_EQ(mState->Step(0, 1), stateEliminate);
+    EXPECT_EQ(SentWith(kMsgHardDrop).size(), 1u);
+    EXPECT_EQ(FilledCells(), expected);
+}
+
+TEST_F(OneTouchTest, TimeOutThatLocksAboveTheTopIsATopOut) {
+    // The O comes in on rows 21 and 22 and cannot sink: its only placement reaches above the top.
+    FillRowsUpTo(20);
+    mEngine.GetQuadrelManager()->SetSpawnRow(22);
+    Spawn(kQuadrelO);
+    ASSERT_FALSE(mState->HasNoChoices());
+    mState->SetFallWhileChoosing(false);
+    mState->SetTimeLeft(-1);
+    // The drop's own state stands: a lock above the top is not an ordinary elimination.
+    EXPECT_EQ(mState->Step(0, 1), stateGameOver);
+}
+
+TEST_F(OneTouchTest, DisabledLimitNeverRunsDown) {
+    JsonSettingsStore::DestroyInstance();
+    SetDesignerCoefficients(R"({"OneTouchChoiceQuantity": 3})");
+    mState->SetFallWhileChoosing(false);
+    mSent.clear();
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(mState->Step(0, 30000), stateFalling);
+    EXPECT_EQ(mState->GetTimeLeft(), kLevelOneLimit);
+    EXPECT_TRUE(SentWith(kMsgOneTouchControlEvent1112).empty());
+    EXPECT_TRUE(SentWith(kMsgHardDrop).empty());
+}
+
+TEST_F(OneTouchTest, FrozenTimeOutlivesResetsAndNewPieces) {
+    mState->SetFallWhileChoosing(false);
+    EXPECT_EQ(mEngine.HandleAction(1014, nullptr), 0);
+    EXPECT_TRUE(mState->IsTimeFrozen());
+    mState->Step(0, 30000);
+    EXPECT_EQ(mState->GetTimeLeft(), kLevelOneLimit);
+    mEngine.Reset();
+    mEngine.SetPlayMode(kPlayModePlaying);
+    Spawn(kQuadrelS);
+    EXPECT_TRUE(mState->IsTimeFrozen());
+    mState->SetFallWhileChoosing(false);
+    EXPECT_EQ(mState->Step(0, 30000), stateFalling);
+
+    // A refill goes back to the full limit whatever is left.
+    mState->SetTimeLeft(3);
+    mState->HandleAction(1016, nullptr);
+    EXPECT_EQ(mState->GetTimeLeft(), kLevelOneLimit);
+}
+
+// ---- Recycling -----------------------------------------------------------------------------------
+
+TEST_F(OneTouchTest, FirstRecycleButtonPressedMovesForward) {
+    auto recycle = [this](int32_t kind) {
+        int32_t payload = kind;
+        EXPECT_EQ(mEngine.HandleAction(1010, &payload), 0);
+        return mSelector->GetLevel();
+    };
+    EXPECT_EQ(mSelector->GetLevel(), 1);
+    EXPECT_EQ(recycle(2), 2);
+    EXPECT_EQ(recycle(1), 1);
+    EXPECT_EQ(recycle(1), 1);  // never below level 1
+    EXPECT_EQ(recycle(2), 2);
+    EXPECT_EQ(recycle(3), 1);
+    EXPECT_EQ(recycle(4), 1);
+    EXPECT_EQ(recycle(9), 2);
+    EXPECT_EQ(mEngine.mLockKind, 1);
+    const std::vector<Sent> told = SentWith(kMsgOneTouchControlRequest);
+    ASSERT_EQ(told.size(), 7u);
+    EXPECT_EQ(told.back().mValue, 9);
+
+    // New choices: the other button is the first one pressed now.
+    Spawn(kQuadrelT);
+    EXPECT_EQ(recycle(1), 2);
+    EXPECT_EQ(recycle(2), 1);
+}
+
+TEST_F(OneTouchTest, RecycleTopsTheTimeUpAFewTimesPerPiece) {
+    const int32_t minimum = kLevelOneLimit * 25 / 100;
+    int32_t kind = 1;
+    mState->SetTimeLeft(1000);
+    mState->HandleAction(1010, &kind);
+    EXPECT_EQ(mState->GetTimeLeft(), minimum);
+    mState->SetTimeLeft(minimum + 1);  // above the minimum nothing is granted
+    mState->HandleAction(1010, &kind);
+    EXPECT_EQ(mState->GetTimeLeft(), minimum + 1);
+    mState->SetTimeLeft(-40);
+    mState->HandleAction(1010, &kind);
+    EXPECT_EQ(mState->GetTimeLeft(), minimum);
+    mState->SetTimeLeft(10);
+    mState->HandleAction(1010, &kind);
+    EXPECT_EQ(mState->GetTimeLeft(), 10);  // the allowance of two is spent
+    EXPECT_EQ(mState->GetRecycleCount(), 2);
+
+    Spawn(kQuadrelZ);
+    EXPECT_EQ(mState->GetRecycleCount(), 0);
+    mState->SetTimeLeft(10);
+    mState->HandleAction(1010, &kind);
+    EXPECT_EQ(mState->GetTimeLeft(), minimum);
+}
+
+TEST_F(OneTouchTest, RecycleIsIgnoredWhileTheComputerPlays) {
+    mEngine.mIsAIPlaying = true;
+    int32_t kind = 1;
+    mSent.clear();
+    EXPECT_EQ(mState->HandleAction(1010, &kind), 0);
+    EXPECT_EQ(mSelector->GetLevel(), 1);
+    EXPECT_TRUE(mSent.empty());
+}
+
+// ---- Action gate, free input, engine hooks -------------------------------------------------------
+
+TEST_F(OneTouchTest, WhichActionsGetThrough) {
+    struct Case {
+        uint32_t mId;
+        bool mChoosing;  // nothing selected, playing
+        bool mSelected;
+        bool mIdle;      // play mode 0
+    };
+    const Case cases[] = {
+        {1008, true, false, false}, {1009, true, true, true},    {1010, true, false, false}, {1012, true, true, true},
+        {1013, true, true, true},   {1014, true, true, true},    {1016, true, true, true},   {1048, true, true, true},
+        {1000, false, false, false}, {1047, false, false, false}, {1049, false, false, false}, {1011, false, false, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mState->IsActionAllowed(c.mId), c.mChoosing) << c.mId;
+    mEngine.SetPlayMode(kPlayModeIdle);
+    for (const Case& c : cases) EXPECT_EQ(mState->IsActionAllowed(c.mId), c.mIdle) << c.mId;
+    mEngine.SetPlayMode(kPlayModePlaying);
+    ASSERT_TRUE(Choose(0));
+    for (const Case& c : cases) EXPECT_EQ(mState->IsActionAllowed(c.mId), c.mSelected) << c.mId;
+    mEngine.mIsAIPlaying = true;
+    EXPECT_FALSE(mState->IsActionAllowed(1048));
+}
+
+TEST_F(OneTouchTest, FreeInputLetsAChoiceThroughAnywhere) {
+    uint8_t on = 1;
+    uint8_t off = 0;
+    EXPECT_EQ(mState->HandleAction(1047, &on), 0);
+    EXPECT_TRUE(mState->IsFreeInput());
+    mEngine.SetPlayMode(kPlayModeIdle);
+    EXPECT_TRUE(mState->IsActionAllowed(1008));
+    ASSERT_TRUE(Choose(0));
+    EXPECT_TRUE(mState->IsActionAllowed(1008));  // even during travel
+    EXPECT_TRUE(Choose(2));
+    EXPECT_EQ(mState->GetSelectedChoice(), 2);
+    mState->HandleAction(1047, &off);
+    EXPECT_FALSE(mState->IsActionAllowed(1008));
+}
+
+TEST_F(OneTouchTest, EngineHooks) {
+    mSent.clear();
+    mState->OnEnter();
+    ASSERT_EQ(mSent.size(), 1u);
+    EXPECT_EQ(mSent[0].mId, kMsgGenericFallingEntered);
+    mEngine.mLockKind = 3;
+    mState->OnAnnounce();
+    EXPECT_EQ(mEngine.mLockKind, 0);
+    EXPECT_FALSE(mState->ClaimsStep());
+
+    ASSERT_TRUE(Choose(1));
+    mState->SetTimeLeft(77);
+    mState->Reset();
+    EXPECT_FALSE(mState->IsSelected());
+    EXPECT_EQ(mState->GetTimeLeft(), 0);
+
+    // A tutorial's level is used for a new piece, and never below level 1.
+    mEngine.mChoiceLevel = 3;
+    Spawn(kQuadrelJ);
+    EXPECT_EQ(mSelector->GetLevel(), 3);
+    mEngine.mChoiceLevel = -1;
+    Spawn(kQuadrelJ);
+    EXPECT_EQ(mSelector->GetLevel(), 1);
+    mSelector->SetLevel(0);
+    mSent.clear();
+    mState->OnResume();
+    EXPECT_EQ(mSelector->GetLevel(), 1);
+    EXPECT_EQ(SentWith(kMsgOneTouchChoiceOffered).size(), 3u);
+}
+
+TEST_F(OneTouchTest, MeanRowOfAChoice) {
+    const MoveRecord& choice = *mSelector->GetChoice(0);
+    const Quadrel* piece = mEngine.GetQuadrelManager()->GetCurrent();
+    int32_t sum = 0;
+    for (int32_t i = 0; i < 4; ++i) sum += choice.mRow + piece->GetCellOffset(choice.mOrientation, i).mRow;
+    EXPECT_FLOAT_EQ(mState->GetChoiceMeanRow(0), static_cast<float>(sum / 4));
+    EXPECT_FLOAT_EQ(mState->GetChoiceMeanRow(-1), 0.0f);
+    EXPECT_FLOAT_EQ(mState->GetChoiceMeanRow(100000), 0.0f);
+}
+
+// ---- Falling while choosing --------------------------------------------------------------------
+
+TEST_F(OneTouchTest, PieceSinksWhileChoosingAndLocksAfterTheLockDelay) {
+    mState->HandleAction(1014, nullptr);  // no time-out in the way
+    const int32_t start = mEngine.GetQuadrelManager()->CurrentGetExtent(kDirectionDown);
+    EXPECT_EQ(mState->Step(0, 2500), stateFalling);
+    EXPECT_EQ(mEngine.GetQuadrelManager()->CurrentGetExtent(kDirectionDown), start - 2);
+    EXPECT_EQ(mEngine.mRowsFallen, 2);
+    EXPECT_EQ(mEngine.mFallTimer, 500);
+
+    mEngine.mIsSoftDropping = true;
+    mSent.clear();
+    mState->Step(0, 1000);
+    ASSERT_EQ(SentWith(kMsgSoftDropRows).size(), 1u);
+    mEngine.mIsSoftDropping = false;
+
+    // Resting on the floor: the lock delay runs, then the piece locks by itself.
+    mState->Step(0, 100000);
+    ASSERT_FALSE(mEngine.GetQuadrelManager()->CurrentCanMove(kDirectionDown, 1));
+    mEngine.mLockTimer = 0;
+    EXPECT_EQ(mState->Step(0, kLockTimeMs - 1), stateFalling);
+    EXPECT_EQ(mState->Step(0, 1), stateLock);
+    EXPECT_TRUE(mEngine.mHasEnterLockState);
+
+    // Switched off, the piece waits where it is.
+    Spawn(kQuadrelT);
+    const int32_t top = mEngine.GetQuadrelManager()->CurrentGetExtent(kDirectionDown);
+    mState->SetFallWhileChoosing(false);
+    EXPECT_EQ(mState->Step(0, 5000), stateFalling);
+    EXPECT_EQ(mEngine.GetQuadrelManager()->CurrentGetExtent(kDirectionDown), top);
+}
+
+// ---- Computer player -----------------------------------------------------------------------------
+
+TEST_F(OneTouchTest, ComputerChoosesAndTravelsItsMove) {
+    mSearch = new AISearchMoveSelector(&mEngine);
+    mEngine.SetSearchMoveSelector(mSearch);
+    mEngine.mIsAIPlaying = true;
+    mState->SetFallWhileChoosing(false);
+    // Out of time, the search must choose with what it has on the first step.
+    mState->SetTimeLeft(-1);
+    mState->Step(0, 16);
+    if (mSearch->IsBestMoveHold()) GTEST_SKIP() << "the search preferred to hold";
+    EXPECT_EQ(mState->GetSelectedChoice(), 3);  // past the choices: the search's own move
+    const MoveRecord best = mSearch->GetBestMove();
+    EXPECT_TRUE(mState->CurrentChoice().IsSamePlacement(best));
+
+    const std::set<Cell> target = CellsOf(Kind(), best.mColumn, best.mRow, best.mOrientation);
+    std::set<Cell> expected = FilledCells();
+    expected.insert(target.begin(), target.end());
+    RunUntilLocked(16);
+    EXPECT_EQ(FilledCells(), expected);
+}
+
+TEST_F(OneTouchTest, ComputerSearchesAFewHundredNodesPerStepUntilItIsDone) {
+    mSearch = new AISearchMoveSelector(&mEngine);
+    mEngine.SetSearchMoveSelector(mSearch);
+    mEngine.mIsAIPlaying = true;
+    mState->SetFallWhileChoosing(false);
+    mState->Step(0, 16);
+    EXPECT_FALSE(mState->IsSelected());
+    EXPECT_GT(mSearch->GetUsedNodes(), 1);
+    EXPECT_LE(mSearch->GetUsedNodes(), 1 + OneInputControlFallingStateBase::kSearchBudget + 129);
+    int32_t steps = 1;
+    while (!mState->IsSelected() && steps < 200) {
+        mState->Step(0, 16);
+        ++steps;
+    }
+    EXPECT_TRUE(mState->IsSelected());
+    EXPECT_TRUE(mState->CurrentChoice().IsSamePlacement(mSearch->GetBestMove()));
+}
+
+// ---- Saving ----------------------------------------------------------------------------------------
+
+TEST_F(OneTouchTest, SavedChoiceAndTimeComeBack) {
+    SGFieldGroup group(u"FallingState", nullptr);
+    group.AddField(u"SelectedPosition", SGEntryType::Int);
+    group.AddField(u"TimeLeftForSelection", SGEntryType::Int);
+
+    ASSERT_TRUE(Choose(2));
+    mState->SetTimeLeft(-321);
+    mState->Serialize(&group);
+    EXPECT_TRUE(group.IsValid());
+
+    auto* restored = new TestState(&mEngine, true);
+    mEngine.AdoptAlternateFallingState(restored);
+    restored->Unserialize(&group);
+    EXPECT_EQ(restored->GetSelectedChoice(), 2);
+    EXPECT_EQ(restored->GetTimeLeft(), -321);
+
+    // A saved index the state cannot hold selects nothing.
+    for (int32_t saved : {300, -2, 128}) {
+        group.FindField(u"SelectedPosition")->SetInt(saved);
+        restored->Unserialize(&group);
+        EXPECT_EQ(restored->GetSelectedChoice(), -1) << saved;
+    }
+
+    // A group without the written mark changes nothing.
+    SGFieldGroup unwritten(u"FallingState", nullptr);
+    unwritten.AddField(u"SelectedPosition", SGEntryType::Int)->SetInt(1);
+    restored->SetTimeLeft(5);
+    restored->Unserialize(&unwritten);
+    EXPECT_EQ(restored->GetTimeLeft(), 5);
+    mEngine.AdoptAlternateFallingState(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// A fresh data root and the shipped package for one test: the coefficient containers and the
+// helper definitions are loaded the way a game loads them, and everything process-wide that
+// they fill is taken down again afterwards.
+#include "data/io/AppFolders.h"
+#include "gameplay/GameDataLoader.h"
+#include "profile/player/StatsManager.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/StartupPaths.h"
+#include "services/store/FervoHelperManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace TestSupport {
+
+class GameDataScope {
+public:
+    GameDataScope() {
+        namespace fs = std::filesystem;
+        const char* home = std::getenv("VUDUDA_HOME");
+        mHadHome = home != nullptr;
+        if (home) mOldHome = home;
+        std::string pattern = (fs::temp_directory_path() / "vududa-game-XXXXXX").string();
+        if (mkdtemp(pattern.data())) mHome = pattern;
+        setenv("VUDUDA_HOME", mHome.c_str(), 1);
+        Zazi::StdC::InitStartupPaths();
+        const fs::path package = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        Zazi::IO::SetResourceFolderPath(package.c_str());
+        Reset();
+        mLoaded = Zazi::RivoriApp::LoadGameData();
+    }
+
+    ~GameDataScope() {
+        Reset();
+        Zazi::IO::SetResourceFolderPath(nullptr);
+        if (mHadHome)
+            setenv("VUDUDA_HOME", mOldHome.c_str(), 1);
+        else
+            unsetenv("VUDUDA_HOME");
+        Zazi::StdC::InitStartupPaths();
+        std::error_code ignored;
+        if (!mHome.empty()) std::filesystem::remove_all(mHome, ignored);
+    }
+
+    GameDataScope(const GameDataScope&) = delete;
+    GameDataScope& operator=(const GameDataScope&) = delete;
+
+    bool IsLoaded() const { return mLoaded; }
+
+private:
+    // The helper manager points into the store's nodes, so it goes first.
+    static void Reset() {
+        Zazi::RivoriApp::FervoHelperManager::DestroyInstance();
+        Zazi::RivoriApp::StatsManager::DestroyInstance();
+        JsonSettingsStore::DestroyInstance();
+    }
+
+    std::string mHome;
+    std::string mOldHome;
+    bool mHadHome = false;
+    bool mLoaded = false;
+};
+
+} // namespace TestSupport
