@@ -50,7 +50,7 @@ constexpr uint32_t kWatched[] = {kMsgRowsCleared,       kMsgGameEngineLineClear,
                                  kMsgFinisherRequest,   kMsgRainBegins,          kMsgRainEnds,
                                  kMsgFrenzyBegins,      kMsgEndSequenceBegins,   kMsgEndSequenceNoTimeLeft,
                                  kMsgFinisherStarted,   kMsgGameOver,            kMsgAllClear,
-                                 kMsgTopOut};
+                                 kMsgTopOut,            kMsgGoldenMinoAppeared};
 
 bool IsRouted(uint32_t id) {
     return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kFinisherFirst && id <= kFinisherLast) ||
@@ -280,8 +280,8 @@ void HeadlessGameRunner::FillResult() {
     }
 }
 
-void HeadlessGameRunner::CaptureBoard() {
-    mResult.mFinalBoard.clear();
+void HeadlessGameRunner::CaptureBoard(std::vector<std::string>& rows) const {
+    rows.clear();
     const GroupMatrix* matrix = mEngine ? mEngine->GetMatrix() : nullptr;
     if (!matrix) return;
     for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
@@ -290,7 +290,7 @@ void HeadlessGameRunner::CaptureBoard() {
             const Mino* mino = matrix->GetMino(column, row);
             line += mino ? static_cast<char>('a' + (mino->mColour % 26 + 26) % 26) : '.';
         }
-        mResult.mFinalBoard.push_back(line);
+        rows.push_back(line);
     }
 }
 
@@ -350,11 +350,16 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
     case kMsgAllClear:
         Record(HeadlessGameEvent::kAllClear, 0);
         return true;
+    case kMsgGoldenMinoAppeared:
+        Record(HeadlessGameEvent::kGoldenMino, 0);
+        return true;
     case kMsgEndSequenceBegins:
         Record(HeadlessGameEvent::kLastHurrah, 0);
         return true;
     case kMsgEndSequenceNoTimeLeft:
         Record(HeadlessGameEvent::kTimeUp, 0);
+        // A finisher can give play back and run the end again; the first end is the game's.
+        if (mResult.mBoardAtTimeUp.empty()) CaptureBoard(mResult.mBoardAtTimeUp);
         Defer(kMsgEndSequenceNoTimeLeft, 0, false, kLastHurrahSweepMs);
         return true;
     case kMsgFinisherStarted:
@@ -362,7 +367,7 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
         return true;
     case kMsgGameOver:
         Record(HeadlessGameEvent::kGameOver, GetPayloadInt(data));
-        CaptureBoard();
+        CaptureBoard(mResult.mFinalBoard);
         return true;
     default:
         break;

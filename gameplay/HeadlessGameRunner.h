@@ -72,6 +72,7 @@ struct HeadlessGameEvent {
         kFrenzyEnds,
         kTopOut,
         kAllClear,
+        kGoldenMino,
         kLastHurrah,
         kTimeUp,
         kFinisherRequested,
@@ -96,6 +97,8 @@ struct HeadlessGameResult {
     // The board as the game ended, before the end clears it: top row first, '.' for an empty
     // cell, else a letter for the mino's colour.
     std::vector<std::string> mFinalBoard;
+    // The board when the end sequence first found the time used up.
+    std::vector<std::string> mBoardAtTimeUp;
 };
 
 class HeadlessGameRunner : public Messaging::IHandler, public RivoriCore::CoreObject {
@@ -157,7 +160,7 @@ private:
     void SweepLastHurrah();
     void Record(HeadlessGameEvent::Kind kind, int32_t value);
     void FillResult();
-    void CaptureBoard();
+    void CaptureBoard(std::vector<std::string>& rows) const;
 
     VududaDezor::FervoGameSession* mSession;
     IHeadlessPlayer* mPlayer;

@@ -16,6 +16,7 @@
 #include "game/core/FervoScoreCalculator.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/OneInputControlFallingState.h"
+#include "game/core/ReplayFallingState.h"
 #include "game/core/Gravity.h"
 #include "game/core/QuadrelBag.h"
 #include "game/core/QuadrelHold.h"
@@ -141,7 +142,9 @@ FervoEngine* FervoEngineBuilder::Build(FervoGameSession* session) {
     engine->SetMoveSelector(new AISimpleMoveSelector(engine));
     engine->SetSearchMoveSelector(new RivoriAI::AISearchMoveSelector(engine));
 
-    if (session && session->IsUsingOneInput()) {
+    if (gameMode == kGameModeWatching) {
+        engine->AdoptFallingState(new ReplayFallingState(engine));
+    } else if (session && session->IsUsingOneInput()) {
         engine->AdoptFallingState(new OneInputControlFallingState(engine, true));
     } else {
         engine->AdoptFallingState(new GenericFallingState(engine));

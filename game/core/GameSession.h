@@ -55,6 +55,9 @@ public:
     int32_t GetGameMode() const { return mGameMode; }
     int32_t GetPreviousGameMode() const { return mPreviousGameMode; }
     int32_t GetState() const { return mState; }
+    // Live, playback or record; the application chooses before a recorded game. Anything else
+    // is taken as live.
+    void SetState(int32_t state) { mState = state >= kStateLive && state <= kStateRecord ? state : kStateLive; }
     int32_t GetPlayerCount() const { return mPlayerCount; }
     void SetPlayerCount(int32_t count) { mPlayerCount = count; }
     int32_t GetGravityType() const { return mGravityType; }
@@ -72,6 +75,8 @@ public:
     void SetRecordTarget(int32_t kind) { mRecordTarget = kind; }
     CustomRules* GetCustomRules() const { return mCustomRules; }
     const kelvstl::string& GetRecordingText() const { return mRecordingText; }
+    // The text of a recorded game that a watched game (mode 2) re-enacts.
+    void SetRecordingText(const char* text) { mRecordingText = text ? text : ""; }
     int32_t GetGoldGame() const { return mGoldGame; }
 
     PlaybackStrategy* GetPlaybackStrategy() const { return mPlaybackStrategy; }

@@ -95,7 +95,9 @@ TEST_F(FervoEngineTest, RainKeepsItsFreeColumnAndColumnCap) {
             EXPECT_GE(row, 20) << "rain appears in the hidden rows";
         }
         EXPECT_LE(inColumn, 6) << column;
-        if (column == engine.mRainExcludedColumn) EXPECT_EQ(0, inColumn);
+        if (column == engine.mRainExcludedColumn) {
+            EXPECT_EQ(0, inColumn);
+        }
     }
 }
 

@@ -3,11 +3,16 @@
 #include "support/GameDataScope.h"
 #include "game/core/FervoEngine.h"
 #include "game/core/FervoGameSession.h"
+#include "game/core/ActionLogReader.h"
+#include "game/core/ActionLogWriter.h"
+#include "game/core/FervoRecorder.h"
+#include "game/core/GameSession.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriScore.h"
 #include "data/savegame/SGEntry.h"
 #include "profile/player/SaveFileUpdaterV1.h"
+#include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -35,21 +40,6 @@ protected:
     TestSupport::GameDataScope mData;
     FervoGameSession mSession;
 };
-
-// The board, top row first, one character per cell: '.' empty, else the colour as a letter.
-std::vector<std::string> BoardRows(const Zazi::VududaDezor::FervoEngine& engine) {
-    std::vector<std::string> rows;
-    const Zazi::RivoriCore::GroupMatrix* matrix = engine.GetMatrix();
-    for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
-        std::string line;
-        for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
-            const Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, row);
-            line += mino ? static_cast<char>('a' + (mino->mColour % 26 + 26) % 26) : '.';
-        }
-        rows.push_back(line);
-    }
-    return rows;
-}
 
 bool HasEvent(const HeadlessGameResult& result, HeadlessGameEvent::Kind kind) {
     for (const HeadlessGameEvent& event : result.mEvents) {
@@ -162,6 +152,127 @@ TEST_F(OneTouchGameTest, TheComputerAtTheOneTouchControlClearsLinesAndFinishes) 
     EXPECT_EQ(first.mScore, second.mScore);
     EXPECT_EQ(first.mLines, second.mLines);
     EXPECT_EQ(first.mFinalBoard, second.mFinalBoard);
+}
+
+} // namespace
+
+namespace {
+
+int CountEvents(const HeadlessGameResult& result, HeadlessGameEvent::Kind kind) {
+    int count = 0;
+    for (const HeadlessGameEvent& event : result.mEvents) count += event.mKind == kind ? 1 : 0;
+    return count;
+}
+
+// A short frenzy and a golden rain, so that one game passes through every phase.
+TEST_F(OneTouchGameTest, AGameWithGoldAndASmallFrenzyGoesThroughEveryPhase) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.FrenzySize", 4));
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"Unlocks\": [1022]}", u"PlayerData"));
+    mSession.SetGameMode(5);
+    ASSERT_NE(0, mSession.GetGoldGame() & 0xFF) << "the all-golden mode needs the golden-mino unlock";
+
+    const HeadlessGameResult result = PlayOneTouch(8);
+    EXPECT_TRUE(result.mFinished);
+    EXPECT_GT(CountEvents(result, HeadlessGameEvent::kGoldenMino), 0);
+    EXPECT_GT(CountEvents(result, HeadlessGameEvent::kFrenzyBegins), 0);
+    EXPECT_GT(CountEvents(result, HeadlessGameEvent::kFrenzyEnds), 0);
+    EXPECT_EQ(1, CountEvents(result, HeadlessGameEvent::kLastHurrah));
+    EXPECT_EQ(1, CountEvents(result, HeadlessGameEvent::kTimeUp));
+    EXPECT_EQ(1, CountEvents(result, HeadlessGameEvent::kGameOver));
+    // The phases come in their order: rain, play (with its frenzies), last hurrah, end.
+    ASSERT_FALSE(result.mEvents.empty());
+    EXPECT_EQ(HeadlessGameEvent::kRainBegins, result.mEvents.front().mKind);
+    int64_t lastHurrah = -1;
+    for (const HeadlessGameEvent& event : result.mEvents) {
+        if (event.mKind == HeadlessGameEvent::kLastHurrah) lastHurrah = event.mTimeMs;
+        if (event.mKind == HeadlessGameEvent::kFrenzyBegins) {
+            EXPECT_LT(lastHurrah, 0) << "no frenzy starts after the end";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A game played at the one-touch control and recorded by the engine's event recorder, then
+// watched from its recording in a fresh engine.
+TEST_F(OneTouchGameTest, AWatchedRecordingReachesTheSameBoardAndScore) {
+    constexpr uint32_t kSeed = 77;
+    HeadlessOneTouchPlayer player;
+    HeadlessGameRunner live(&mSession, &player);
+    ASSERT_TRUE(live.Begin(kSeed));
+    while (live.Step()) {
+    }
+    Zazi::VududaDezor::FervoRecorder::Text text;
+    ASSERT_TRUE(live.GetEngine()->GetRecorder()->BuildEventText(text));
+    live.End();
+    const HeadlessGameResult& played = live.GetResult();
+    ASSERT_TRUE(played.mFinished);
+    ASSERT_FALSE(played.mBoardAtTimeUp.empty());
+
+    Zazi::VududaDezor::FervoGameSession watching;
+    watching.SetGameMode(2);
+    watching.SetUsingOneInput(true);
+    watching.SetRecordingText(std::string(text.begin(), text.end()).c_str());
+    HeadlessGameRunner replay(&watching, nullptr);
+    ASSERT_TRUE(replay.Begin(kSeed));
+    while (replay.Step()) {
+    }
+    replay.End();
+    const HeadlessGameResult& watched = replay.GetResult();
+    EXPECT_TRUE(watched.mFinished);
+    EXPECT_EQ(played.mPieces, watched.mPieces);
+    EXPECT_EQ(played.mBoardAtTimeUp, watched.mBoardAtTimeUp);
+    int32_t playedScore = -1;
+    int32_t watchedScore = -2;
+    // Up to the end of play; a watched game offers no last-chance finisher afterwards.
+    for (const HeadlessGameEvent& event : played.mEvents) {
+        if (event.mKind == HeadlessGameEvent::kTimeUp && playedScore < 0) playedScore = event.mScore;
+    }
+    for (const HeadlessGameEvent& event : watched.mEvents) {
+        if (event.mKind == HeadlessGameEvent::kTimeUp && watchedScore < 0) watchedScore = event.mScore;
+    }
+    EXPECT_EQ(playedScore, watchedScore);
+}
+
+} // namespace
+
+namespace {
+
+// The same game through the controller chain: recorded as an action log, then played back from
+// that log in a fresh engine with nobody at the controls.
+TEST_F(OneTouchGameTest, AnActionLogPlayedBackGivesTheSameGame) {
+    mSession.SetState(Zazi::RivoriCore::GameSession::kStateRecord);
+    HeadlessOneTouchPlayer player;
+    HeadlessGameRunner recording(&mSession, &player);
+    ASSERT_TRUE(recording.Begin(505));
+    while (recording.Step()) {
+    }
+    recording.End();
+    const HeadlessGameResult& played = recording.GetResult();
+    ASSERT_TRUE(played.mFinished);
+    Zazi::RivoriCore::ActionLogWriter* log = mSession.GetRecordBuffer();
+    ASSERT_GT(log->GetRecordCount(), 10);
+
+    Zazi::VududaDezor::FervoGameSession playback;
+    playback.SetGameMode(0);
+    playback.SetUsingOneInput(true);
+    playback.SetState(Zazi::RivoriCore::GameSession::kStatePlayback);
+    ASSERT_TRUE(playback.GetPlaybackStream()->Fill(log->GetData(), log->GetSize()));
+    HeadlessGameRunner replay(&playback, nullptr);
+    // The seed comes from the log, not from the caller.
+    ASSERT_TRUE(replay.Begin(999));
+    while (replay.Step()) {
+    }
+    replay.End();
+    const HeadlessGameResult& replayed = replay.GetResult();
+    EXPECT_TRUE(replayed.mFinished);
+    EXPECT_EQ(played.mScore, replayed.mScore);
+    EXPECT_EQ(played.mLines, replayed.mLines);
+    EXPECT_EQ(played.mPieces, replayed.mPieces);
+    EXPECT_EQ(played.mFinalBoard, replayed.mFinalBoard);
 }
 
 } // namespace

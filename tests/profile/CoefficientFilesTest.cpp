@@ -177,7 +177,7 @@ TEST_F(CoefficientFilesTest, EveryKeyTheGameReadsIsThere) {
         {"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", Kind::Int, 150000, 150000},
         {"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", Kind::Int, 15, 15},
         {"CoreMechanicsCoefficients.LastChanceFinisherHighestRow", Kind::Int, 7, 7},
-        {"CoreMechanicsCoefficients.PowerUpBagSize", Kind::Int, 0, 0},
+        {"CoreMechanicsCoefficients.PowerUpBagSize", Kind::Int, 3, 30},
         {"GameDesignerCoefficients.IsQuadrelFallSmooth", Kind::Bool, 0, 1},
         {"GameDesignerCoefficients.AllowInfiniteHolds", Kind::Bool, 0, 0},
         // One-touch control.

@@ -1,0 +1,44 @@
+#include "game/powerups/FinisherInversion.h"
+
+#include "game/core/EngineMessages.h"
+#include "game/core/FervoEngine.h"
+#include "game/core/FervoMatrix.h"
+#include "game/core/Mino.h"
+
+namespace Zazi::VududaDezor {
+
+namespace {
+
+constexpr int32_t kNoGroup = -1;
+constexpr int32_t kPlainColours = 7;
+
+} // namespace
+
+FinisherInversion::FinisherInversion(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+    : MatrixAnimatorBase(id, engine, details) {}
+
+void FinisherInversion::Activate() {
+    RivoriCore::EngineMessaging::Send(kMsgEffectEngineWait);
+    RequestAnimationView();
+    MatrixAnimatorBase::Activate();
+}
+
+void FinisherInversion::Finish() {
+    Stop();
+    RivoriCore::EngineMessaging::Send(kMsgEffectEngineGravitate);
+}
+
+void FinisherInversion::FillCell(int32_t column, int32_t row) {
+    FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
+    if (!matrix || !matrix->IsInside(column, row)) return;
+    if (RivoriCore::Mino* mino = matrix->CreateInGroup(RivoriCore::Mino::kKindGarbage, column, row, kNoGroup))
+        mino->mColour = (column + row) % kPlainColours;
+}
+
+void FinisherInversion::ClearCell(int32_t column, int32_t row) {
+    FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
+    if (!matrix || !matrix->GetMino(column, row)) return;
+    matrix->Remove(column, row);
+}
+
+} // namespace Zazi::VududaDezor

@@ -1,0 +1,54 @@
+#pragma once
+// Drops vertical four-cell pieces into the columns that need them most. The power-up plans the
+// landing cells; its view asks for the plan, animates the bolts and puts the pieces into the
+// matrix. Snapshots and the frenzy's message handling are off while it runs, and the pieces
+// count as placed pieces once it ends.
+#include "game/powerups/MatrixAnimatorBase.h"
+#include "runtime/kelvstl/allocator.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Zazi::VududaDezor {
+
+class PowerUpBolt : public MatrixAnimatorBase {
+public:
+    struct ColumnStats {
+        int32_t mColumn;
+        int32_t mFilled; // minos at or below the column's highest mino
+        int32_t mHoles;  // empty cells at or below it
+        int32_t mScore;  // filled - holes
+    };
+    using Placement = std::pair<int32_t, int32_t>; // (column, landing row)
+    using StatsList = std::vector<ColumnStats, kelvstl::allocator<ColumnStats>>;
+    using PlacementList = std::vector<Placement, kelvstl::allocator<Placement>>;
+
+    static constexpr int32_t kPieceCells = 4;
+    static constexpr int32_t kDefaultPieceCount = 3;
+    static constexpr float kDefaultSpawnDelay = 1.0f;
+    static constexpr float kDefaultAnimTime = 1.0f;
+
+    PowerUpBolt(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+
+    void Activate() override;
+    void Finish() override;
+
+    // For the view, once per activation: fills the plan. A later call keeps the plan already made
+    // (the view may be placing its pieces) and adds nothing.
+    void PlanPlacements();
+
+    const PlacementList& GetPlacements() const { return mPlacements; }
+    const StatsList& GetColumnStats() const { return mColumnStats; }
+    int32_t GetPieceCount() const { return mPieceCount; }
+    float GetSpawnDelay() const { return mSpawnDelay; }
+    float GetAnimTime() const { return mAnimTime; }
+
+    StatsList mColumnStats;
+    PlacementList mPlacements;
+    int32_t mPieceCount = kDefaultPieceCount;
+    float mSpawnDelay = kDefaultSpawnDelay;
+    float mAnimTime = kDefaultAnimTime;
+};
+
+} // namespace Zazi::VududaDezor

@@ -1,0 +1,87 @@
+#include "gameplay/HeadlessGame.h"
+
+#include "game/core/FervoGameSession.h"
+#include "game/powerups/EffectFamilies.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/MatrixAnimatorDetails.h"
+#include "gameplay/HeadlessGameRunner.h"
+#include "gameplay/HeadlessGameSummary.h"
+#include "services/store/FervoHelperManager.h"
+
+#include <string>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+using VududaDezor::FervoHelper;
+using VududaDezor::MatrixAnimatorDetails;
+
+constexpr int32_t kPowerUpSlots = 3;
+constexpr int32_t kGoldenMinoType = 36;
+// A timed game of 120 s takes about 7,700 frames of 16 ms with its end; this leaves room for
+// long finishers while still ending a game that would never stop.
+constexpr int64_t kMaxFramesPerGame = 60000;
+
+bool HasEffect(int32_t kind, int32_t typeId) { return VududaDezor::FindEffect(kind, typeId).mCreate != nullptr; }
+
+uint32_t SeedOf(uint32_t firstSeed, int32_t game) {
+    // Seed 0 means "no seed" to the engine, so the count skips it when it wraps.
+    uint64_t seed = static_cast<uint64_t>(firstSeed) + static_cast<uint64_t>(game);
+    while (seed > 0xFFFFFFFFull) seed -= 0xFFFFFFFFull;
+    return static_cast<uint32_t>(seed == 0 ? 1 : seed);
+}
+
+} // namespace
+
+void SetUpHeadlessSession(VududaDezor::FervoGameSession& session) {
+    session.SetGameMode(0);
+    session.SetUsingOneInput(true);
+    session.ClearChosenPowerUps();
+    session.ClearAvailableFinishers();
+    int32_t slot = 0;
+    bool finisherChosen = false;
+    for (FervoHelper* helper : FervoHelperManager::GetInstance()->GetActiveHelpers()) {
+        if (!helper) continue;
+        if (helper->IsPowerUp() && slot < kPowerUpSlots && helper->GetTypeId() != kGoldenMinoType &&
+            helper->GetBag() == 0 && HasEffect(MatrixAnimatorDetails::kKindPowerUp, helper->GetTypeId())) {
+            if (session.SetChosenPowerUp(helper, slot)) ++slot;
+        } else if (helper->IsFinisher() && HasEffect(MatrixAnimatorDetails::kKindFinisher, helper->GetTypeId())) {
+            session.AddAvailableFinisher(helper->GetTypeId());
+            if (!finisherChosen) {
+                session.SetSelectedFinisher(helper);
+                finisherChosen = true;
+            }
+        }
+    }
+}
+
+int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out) {
+    VududaDezor::FervoGameSession session;
+    int64_t totalScore = 0;
+    int64_t totalLines = 0;
+    int32_t unfinished = 0;
+    for (int32_t game = 0; game < games; ++game) {
+        // The builder takes the selected finisher out of the session, so every game sets up anew.
+        SetUpHeadlessSession(session);
+        const uint32_t seed = SeedOf(firstSeed, game);
+        HeadlessOneTouchPlayer player;
+        HeadlessGameRunner runner(&session, &player);
+        const HeadlessGameResult result = runner.Run(seed, kMaxFramesPerGame);
+        std::fprintf(out, "game %d (seed %u)\n", game + 1, seed);
+        for (const std::string& line : FormatGameSummary(result)) std::fprintf(out, "  %s\n", line.c_str());
+        std::fprintf(out, "  final score %d, lines %d, level %d, pieces %d%s\n", result.mScore, result.mLines,
+                     result.mMultiplier, result.mPieces, result.mFinished ? "" : " (did not finish)");
+        totalScore += result.mScore;
+        totalLines += result.mLines;
+        if (!result.mFinished) ++unfinished;
+    }
+    if (games > 1) {
+        std::fprintf(out, "%d games: total score %lld, total lines %lld, average score %lld\n", games,
+                     static_cast<long long>(totalScore), static_cast<long long>(totalLines),
+                     static_cast<long long>(totalScore / games));
+    }
+    return unfinished == 0 ? 0 : 1;
+}
+
+} // namespace Zazi::RivoriApp
