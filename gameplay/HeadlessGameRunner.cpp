@@ -44,6 +44,9 @@ constexpr int32_t kSessionPlayback = 1;
 // The last-hurrah sweep takes one game tick per matrix row and one more to end.
 constexpr int32_t kLastHurrahSweepMs = 41 * 30;
 constexpr uint32_t kMsgEnterGravitation = 60004;
+// How long the line-clear view animates the rows before it removes them; effects that start
+// with the clear (an amplifier's label, say) begin within this time, as on screen.
+constexpr int32_t kLineClearViewMs = 300;
 
 // Ids the runner listens to besides the ones it routes back into the chain.
 constexpr uint32_t kWatched[] = {kMsgRowsCleared,       kMsgGameEngineLineClear, kMsgTopOutRowsFollow,
@@ -203,7 +206,7 @@ int32_t HeadlessGameRunner::SendAction(uint32_t id, void* payload) {
 int32_t HeadlessGameRunner::SendActionValue(uint32_t id, int32_t value) { return SendAction(id, &value); }
 
 void HeadlessGameRunner::RunDeferred() {
-    if (!mRowsToClear.empty()) {
+    if (!mRowsToClear.empty() && mRowsDueMs <= mNowMs) {
         // What the line-clear view does once its animation is over: the rows go, the rest falls.
         std::vector<int32_t> rows;
         rows.swap(mRowsToClear);
@@ -306,6 +309,7 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
         if (const LineClearInfo* record = static_cast<const LineClearInfo*>(data)) {
             for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) mRowsToClear.push_back(record->GetClearedRow(i));
         }
+        mRowsDueMs = mNowMs + kLineClearViewMs;
         return true;
     case kMsgTopOutRowsFollow:
         mTopOutPending = true;
@@ -319,7 +323,8 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
                 for (int32_t i = 0; i < record->GetClearedRowCount(); ++i)
                     mRowsToClear.push_back(record->GetClearedRow(i));
             }
-            if (mRowsToClear.empty()) Defer(kMsgEnterGravitation, 0, false, 0);
+            mRowsDueMs = mNowMs + kLineClearViewMs;
+            if (mRowsToClear.empty()) Defer(kMsgEnterGravitation, 0, false, kLineClearViewMs);
         }
         return true;
     case kMsgFinisherRequest: {

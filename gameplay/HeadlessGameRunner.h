@@ -175,6 +175,8 @@ private:
     int64_t mNowMs = 0;
     std::vector<DeferredAction> mDeferred;
     std::vector<int32_t> mRowsToClear;
+    // When the line-clear view's animation of those rows is over.
+    int64_t mRowsDueMs = 0;
     HeadlessGameResult mResult;
 };
 

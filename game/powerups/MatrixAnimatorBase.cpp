@@ -1,4 +1,5 @@
 #include "game/powerups/MatrixAnimatorBase.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 
 #include "data/json/JsonDomNode.h"
 #include "game/core/EngineMessages.h"
@@ -8,17 +9,12 @@
 #include "game/core/RivoriRand.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/Trace.h"
 #include "services/store/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 
 namespace {
-
-// The payload of the cell announcements: (column, row) as two signed 32-bit values.
-struct CellPayload {
-    int32_t mColumn;
-    int32_t mRow;
-};
 
 constexpr int32_t kNormalMinoKind = 0;
 constexpr int32_t kNoGroup = -1;
@@ -171,6 +167,23 @@ kelvstl::string16 MatrixAnimatorBase::GetStringParam(const char16_t* key, const 
     if (params && key && ::JsonSettingsStore::GetInstance()->TryGetWideString(key, value, params))
         return value;
     return kelvstl::string16(defaultValue ? defaultValue : u"");
+}
+
+int32_t MatrixAnimatorBase::GetIntParamInRange(const char16_t* key, int32_t defaultValue, int32_t low,
+                                               int32_t high) const {
+    const int32_t value = GetIntParam(key, defaultValue);
+    if (value >= low && value <= high) return value;
+    ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "power-up %d: parameter %d out of range %d..%d",
+               mDetails.mTypeId, value, low, high);
+    return value < low ? low : high;
+}
+
+int32_t MatrixAnimatorBase::GetColourParam(const char16_t* key, int32_t defaultValue) const {
+    const int32_t value = GetIntParam(key, defaultValue);
+    if (RivoriCore::Mino::IsValidColour(value)) return value;
+    ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "power-up %d: colour %d is no mino colour", mDetails.mTypeId,
+               value);
+    return defaultValue;
 }
 
 } // namespace Zazi::VududaDezor

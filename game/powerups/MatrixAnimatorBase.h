@@ -59,6 +59,10 @@ public:
     double GetDoubleParam(const char16_t* key, double defaultValue) const;
     bool GetBoolParam(const char16_t* key, bool defaultValue) const;
     kelvstl::string16 GetStringParam(const char16_t* key, const char16_t* defaultValue) const;
+    // A parameter held to [low, high] (with a log line when the definition was outside).
+    int32_t GetIntParamInRange(const char16_t* key, int32_t defaultValue, int32_t low, int32_t high) const;
+    // A parameter that names a mino colour; the default when the definition names none.
+    int32_t GetColourParam(const char16_t* key, int32_t defaultValue) const;
 
     int32_t GetId() const { return mId; }
     const MatrixAnimatorDetails& GetDetails() const { return mDetails; }

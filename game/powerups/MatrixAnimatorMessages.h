@@ -27,4 +27,10 @@ enum AnimatorMessageId : uint32_t {
     kMsgEffectCellChanged = 60021,    // pointer to a (column, row) pair of int32
 };
 
+// The payload of the cell announcements: (column, row) as two signed 32-bit values.
+struct CellPayload {
+    int32_t mColumn;
+    int32_t mRow;
+};
+
 } // namespace Zazi::VududaDezor

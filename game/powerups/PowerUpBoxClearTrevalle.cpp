@@ -14,34 +14,12 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-struct CellPayload {
-    int32_t mColumn;
-    int32_t mRow;
-};
-
 constexpr int32_t kNormalMinoKind = 0;
 constexpr int32_t kOwnGroup = -1;
 constexpr int32_t kTopVisibleRow = 19;
 // Row counts, gaps and lock rows from the definition are kept within this: far beyond any
 // matrix, small enough that the row arithmetic cannot overflow and the row walks stay short.
 constexpr int32_t kParamLimit = 1000;
-
-int32_t ReadClamped(const MatrixAnimatorBase& animator, const char16_t* key, int32_t fallback, int32_t low,
-                    int32_t high) {
-    const int32_t value = animator.GetIntParam(key, fallback);
-    if (value >= low && value <= high) return value;
-    ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "PowerUpBoxClearTrevalle: parameter %d out of range %d..%d",
-               value, low, high);
-    return std::clamp(value, low, high);
-}
-
-int32_t ReadColour(const MatrixAnimatorBase& animator, const char16_t* key, int32_t fallback) {
-    const int32_t value = animator.GetIntParam(key, fallback);
-    if (RivoriCore::Mino::IsValidColour(value)) return value;
-    ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "PowerUpBoxClearTrevalle: colour %d is no mino colour",
-               value);
-    return fallback;
-}
 
 } // namespace
 
@@ -66,17 +44,17 @@ void PowerUpBoxClearTrevalle::Activate() {
 }
 
 void PowerUpBoxClearTrevalle::ReadParams() {
-    const int32_t totalRows = ReadClamped(*this, u"totalNumRows", 5, 0, kParamLimit);
+    const int32_t totalRows = GetIntParamInRange(u"totalNumRows", 5, 0, kParamLimit);
     // Half above and half below the centre; an odd count loses its extra row.
     mRowCount = (totalRows - totalRows % 2) / 2;
     // A negative gap would walk the rows backwards forever.
-    mRowGap = ReadClamped(*this, u"gapBetweenRows", 1, 0, kParamLimit);
-    mRowsToOverwrite = ReadClamped(*this, u"numRowsToOverwrite", 0, -kParamLimit, kParamLimit);
-    mLockRow = ReadClamped(*this, u"lockToRow", 10, -kParamLimit, kParamLimit) - 1;
-    mColorLeft = ReadColour(*this, u"minoColorL", 3);
-    mColorRight = ReadColour(*this, u"minoColorR", 4);
+    mRowGap = GetIntParamInRange(u"gapBetweenRows", 1, 0, kParamLimit);
+    mRowsToOverwrite = GetIntParamInRange(u"numRowsToOverwrite", 0, -kParamLimit, kParamLimit);
+    mLockRow = GetIntParamInRange(u"lockToRow", 10, -kParamLimit, kParamLimit) - 1;
+    mColorLeft = GetColourParam(u"minoColorL", 3);
+    mColorRight = GetColourParam(u"minoColorR", 4);
     // The step length divides the slide offsets.
-    mStepMs = ReadClamped(*this, u"animTimeMinoIn", 70, 1, 60000);
+    mStepMs = GetIntParamInRange(u"animTimeMinoIn", 70, 1, 60000);
 }
 
 int32_t PowerUpBoxClearTrevalle::GetLockRow() const {

@@ -13,33 +13,12 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-struct CellPayload {
-    int32_t mColumn;
-    int32_t mRow;
-};
-
 constexpr int32_t kNormalMinoKind = 0;
 constexpr int32_t kOwnGroup = -1;
 constexpr int32_t kTopVisibleRow = 19;
 // Row counts, gaps and lock rows from the definition are kept within this: far beyond any
 // matrix, small enough that the row arithmetic cannot overflow and the row walks stay short.
 constexpr int32_t kParamLimit = 1000;
-
-int32_t ReadClamped(const MatrixAnimatorBase& animator, const char16_t* key, int32_t fallback, int32_t low,
-                    int32_t high) {
-    const int32_t value = animator.GetIntParam(key, fallback);
-    if (value >= low && value <= high) return value;
-    ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "PowerUpChargingRams: parameter %d out of range %d..%d",
-               value, low, high);
-    return std::clamp(value, low, high);
-}
-
-int32_t ReadColour(const MatrixAnimatorBase& animator, const char16_t* key, int32_t fallback) {
-    const int32_t value = animator.GetIntParam(key, fallback);
-    if (RivoriCore::Mino::IsValidColour(value)) return value;
-    ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "PowerUpChargingRams: colour %d is no mino colour", value);
-    return fallback;
-}
 
 } // namespace
 
@@ -63,13 +42,13 @@ void PowerUpChargingRams::Activate() {
 }
 
 void PowerUpChargingRams::ReadParams() {
-    mRowCount = ReadClamped(*this, u"totalNumRows", 3, 0, kParamLimit);
+    mRowCount = GetIntParamInRange(u"totalNumRows", 3, 0, kParamLimit);
     // A negative gap would stack the rows on one another and divide by zero in the offsets.
-    mRowGap = ReadClamped(*this, u"gapBetweenRows", 1, 0, kParamLimit);
-    mRowsToOverwrite = ReadClamped(*this, u"numRowsToOverwrite", 0, -kParamLimit, kParamLimit);
-    mLockRow = ReadClamped(*this, u"lockToRow", 7, -kParamLimit, kParamLimit);
-    mColorLeft = ReadColour(*this, u"minoColorL", 6);
-    mColorRight = ReadColour(*this, u"minoColorR", 4);
+    mRowGap = GetIntParamInRange(u"gapBetweenRows", 1, 0, kParamLimit);
+    mRowsToOverwrite = GetIntParamInRange(u"numRowsToOverwrite", 0, -kParamLimit, kParamLimit);
+    mLockRow = GetIntParamInRange(u"lockToRow", 7, -kParamLimit, kParamLimit);
+    mColorLeft = GetColourParam(u"minoColorL", 6);
+    mColorRight = GetColourParam(u"minoColorR", 4);
 }
 
 int32_t PowerUpChargingRams::GetLockRow() const { return mLockRow != -1 ? mLockRow : mFallbackLockRow + 1; }

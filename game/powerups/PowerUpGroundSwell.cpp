@@ -13,11 +13,6 @@ namespace {
 
 constexpr int32_t kNoGroup = -1;
 
-struct CellPayload {
-    int32_t mColumn;
-    int32_t mRow;
-};
-
 // The column with the fewest minos over the whole height; the leftmost one on a tie.
 int32_t FindEmptiestColumn(const FervoMatrix& matrix) {
     int32_t best = 0;

@@ -12,11 +12,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-struct CellPayload {
-    int32_t mColumn;
-    int32_t mRow;
-};
-
 constexpr int32_t kNormalMinoKind = 0;
 constexpr int32_t kOwnGroup = -1;
 constexpr int32_t kTopVisibleRow = 19;
@@ -24,15 +19,6 @@ constexpr int32_t kTopVisibleRow = 19;
 // small enough that the row arithmetic cannot overflow.
 constexpr int32_t kParamLimit = 1000;
 constexpr int32_t kRainbow[PowerUpMotavo::kRainbowLength] = {6, 3, 0, 5, 1, 4, 2};
-
-int32_t ReadClamped(const MatrixAnimatorBase& animator, const char16_t* key, int32_t fallback, int32_t low,
-                    int32_t high) {
-    const int32_t value = animator.GetIntParam(key, fallback);
-    if (value >= low && value <= high) return value;
-    ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "PowerUpMotavo: parameter %d out of range %d..%d", value,
-               low, high);
-    return std::clamp(value, low, high);
-}
 
 } // namespace
 
@@ -57,9 +43,9 @@ void PowerUpMotavo::Activate() {
 }
 
 void PowerUpMotavo::ReadParams() {
-    mRowCount = ReadClamped(*this, u"totalNumRows", 3, 0, kParamLimit);
-    mRowsToOverwrite = ReadClamped(*this, u"numRowsToOverwrite", 2, -kParamLimit, kParamLimit);
-    mLockRow = ReadClamped(*this, u"lockToRow", -1, -kParamLimit, kParamLimit);
+    mRowCount = GetIntParamInRange(u"totalNumRows", 3, 0, kParamLimit);
+    mRowsToOverwrite = GetIntParamInRange(u"numRowsToOverwrite", 2, -kParamLimit, kParamLimit);
+    mLockRow = GetIntParamInRange(u"lockToRow", -1, -kParamLimit, kParamLimit);
     // Any value picks a painting style; only 1 and 2 name a colour, the rest paint the rainbow.
     mBulldozerColor = GetIntParam(u"bulldozerMinoColor", 1);
 }

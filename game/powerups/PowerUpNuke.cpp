@@ -12,12 +12,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-// The payload of the cell announcements: (column, row) as two signed 32-bit values.
-struct CellPayload {
-    int32_t mColumn;
-    int32_t mRow;
-};
-
 constexpr int32_t kNormalMinoKind = 0;
 constexpr int32_t kNoGroup = -1;
 // Below this radius neither the disc nor a ring reaches any cell.

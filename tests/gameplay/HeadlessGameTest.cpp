@@ -7,6 +7,10 @@
 #include "game/core/ActionLogWriter.h"
 #include "game/core/FervoRecorder.h"
 #include "game/core/GameSession.h"
+#include "game/core/EngineMessages.h"
+#include "game/powerups/FervoHelper.h"
+#include "gameplay/HeadlessGame.h"
+#include "runtime/MessageServer.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriScore.h"
@@ -273,6 +277,79 @@ TEST_F(OneTouchGameTest, AnActionLogPlayedBackGivesTheSameGame) {
     EXPECT_EQ(played.mLines, replayed.mLines);
     EXPECT_EQ(played.mPieces, replayed.mPieces);
     EXPECT_EQ(played.mFinalBoard, replayed.mFinalBoard);
+}
+
+} // namespace
+
+namespace {
+
+// Everything the engine says during a game, in order.
+class MessageTrace : public Zazi::Messaging::IHandler {
+public:
+    void Attach() {
+        Zazi::Messaging::Server* server = Zazi::RivoriCore::EngineMessaging::GetServer();
+        for (uint32_t id = 1000; id <= 1202; ++id) server->AddHandler(this, id);
+        for (uint32_t id = 60000; id <= 60021; ++id) server->AddHandler(this, id);
+    }
+    bool HandleMessage(unsigned int id, void*) override {
+        mIds.push_back(id);
+        return false;
+    }
+    std::vector<uint32_t> mIds;
+};
+
+std::vector<uint32_t> TraceOfGame(Zazi::VududaDezor::FervoGameSession& session, uint32_t seed) {
+    SetUpHeadlessSession(session);
+    HeadlessOneTouchPlayer player;
+    HeadlessGameRunner runner(&session, &player);
+    MessageTrace trace;
+    EXPECT_TRUE(runner.Begin(seed));
+    trace.Attach();
+    while (runner.Step()) {
+    }
+    runner.End();
+    return trace.mIds;
+}
+
+size_t IndexOf(const std::vector<uint32_t>& ids, uint32_t id, size_t from = 0) {
+    for (size_t i = from; i < ids.size(); ++i) {
+        if (ids[i] == id) return i;
+    }
+    return ids.size();
+}
+
+TEST_F(HeadlessGameTest, TheMessageTraceOfAGameIsFixedByItsSeedAndEndsInOrder) {
+    const std::vector<uint32_t> first = TraceOfGame(mSession, 2024);
+    const std::vector<uint32_t> second = TraceOfGame(mSession, 2024);
+    ASSERT_GT(first.size(), 1000u);
+    EXPECT_TRUE(first == second) << "the same seed gives the same messages in the same order";
+
+    // The end: last hurrah, time up, the finisher offer, the finisher, game over.
+    const size_t lastHurrah = IndexOf(first, Zazi::RivoriCore::kMsgEndSequenceBegins);
+    const size_t timeUp = IndexOf(first, Zazi::RivoriCore::kMsgEndSequenceNoTimeLeft, lastHurrah);
+    const size_t offer = IndexOf(first, Zazi::RivoriCore::kMsgFinisherRequest, timeUp);
+    const size_t started = IndexOf(first, Zazi::RivoriCore::kMsgFinisherStarted, offer);
+    const size_t over = IndexOf(first, Zazi::RivoriCore::kMsgGameOver, started);
+    EXPECT_LT(lastHurrah, timeUp);
+    EXPECT_LT(timeUp, offer);
+    EXPECT_LT(offer, started);
+    EXPECT_LT(started, over);
+    EXPECT_EQ(first.size(), IndexOf(first, Zazi::RivoriCore::kMsgGameOver, over + 1)) << "one game over";
+}
+
+TEST_F(HeadlessGameTest, TheSelectedFinisherPlaysAtTheEnd) {
+    SetUpHeadlessSession(mSession);
+    ASSERT_NE(nullptr, mSession.GetSelectedFinisher());
+    const int32_t selected = mSession.GetSelectedFinisher()->GetFinisherId();
+    HeadlessOneTouchPlayer player;
+    HeadlessGameRunner runner(&mSession, &player);
+    const HeadlessGameResult result = runner.Run(12, kMaxFrames);
+    EXPECT_TRUE(result.mFinished);
+    int32_t firstFinisher = -1;
+    for (const HeadlessGameEvent& event : result.mEvents) {
+        if (event.mKind == HeadlessGameEvent::kFinisherStarted && firstFinisher < 0) firstFinisher = event.mValue;
+    }
+    EXPECT_EQ(selected, firstFinisher);
 }
 
 } // namespace
