@@ -15,6 +15,7 @@
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "services/store/FervoHelperManager.h"
+#include "support/BuiltEngineFixture.h"
 #include "support/GameDataScope.h"
 #include "support/HelperStore.h"
 
@@ -29,27 +30,7 @@ using namespace Zazi::VududaDezor;
 
 namespace {
 
-class FervoEngineBuilderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(mData.IsLoaded());
-        ASSERT_TRUE(EngineMessaging::CreateServer());
-        mSession.SetGameMode(0);
-    }
-    void TearDown() override {
-        mEngine.reset();
-        EngineMessaging::DestroyServer();
-    }
-    FervoEngine& Build() {
-        FervoEngineBuilder builder;
-        mEngine.reset(builder.Build(&mSession));
-        return *mEngine;
-    }
-
-    TestSupport::GameDataScope mData;
-    FervoGameSession mSession;
-    std::unique_ptr<FervoEngine> mEngine;
-};
+using FervoEngineBuilderTest = TestSupport::BuiltEngineFixture;
 
 TEST_F(FervoEngineBuilderTest, FallingStatesFollowTheControlStyleAndTheGameMode) {
     struct Case {

@@ -15,6 +15,7 @@
 #include "game/core/RivoriTimer.h"
 #include "game/core/Rules.h"
 #include "runtime/MessageServer.h"
+#include "support/BuiltEngineFixture.h"
 #include "support/GameDataScope.h"
 #include "support/HelperStore.h"
 #include "support/RecordingHandler.h"
@@ -32,25 +33,8 @@ using TestSupport::RecordingHandler;
 
 namespace {
 
-class FervoEngineTest : public ::testing::Test {
+class FervoEngineTest : public TestSupport::BuiltEngineFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(mData.IsLoaded());
-        ASSERT_TRUE(EngineMessaging::CreateServer());
-        mSession.SetGameMode(0);
-    }
-
-    void TearDown() override {
-        mEngine.reset();
-        EngineMessaging::DestroyServer();
-    }
-
-    FervoEngine& Build() {
-        FervoEngineBuilder builder;
-        mEngine.reset(builder.Build(&mSession));
-        return *mEngine;
-    }
-
     void Listen(std::initializer_list<uint32_t> ids) {
         for (uint32_t id : ids) EngineMessaging::GetServer()->AddHandler(&mRecorder, id);
     }
@@ -69,9 +53,6 @@ protected:
         return count;
     }
 
-    TestSupport::GameDataScope mData;
-    FervoGameSession mSession;
-    std::unique_ptr<FervoEngine> mEngine;
     RecordingHandler::Log mLog;
     RecordingHandler mRecorder{'r', &mLog};
 };
