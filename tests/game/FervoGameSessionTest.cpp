@@ -7,6 +7,7 @@
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/StartupPaths.h"
+#include "support/SavedGamesFixture.h"
 #include "services/store/FervoHelperManager.h"
 #include "support/HelperStore.h"
 
@@ -294,55 +295,7 @@ TEST_F(FervoGameSessionTest, SettingsForTheBuilder) {
 
 // ---- the one saved game ----
 
-class EmptyTreeUpdater : public Zazi::SGSystem::SGFormatUpdater {
-public:
-    int32_t Update(SGFieldGroup*) override { return 1; }
-    int32_t GetFromVersion() const override { return -1; }
-    int32_t GetToVersion() const override { return 0; }
-};
-
-// A save manager over a fresh data folder holding the shipped layout and nothing saved.
-class FervoGameSessionSaveTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* old = std::getenv("VUDUDA_HOME");
-        mHadHome = old != nullptr;
-        if (old) mOldHome = old;
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fervosession-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
-        setenv("VUDUDA_HOME", mDir.c_str(), 1);
-        Zazi::StdC::InitStartupPaths();
-        std::filesystem::create_directories(mDir + "/Documents");
-        ASSERT_TRUE(mManager.Init(u"FervoSessionSave.sav", 1, 1, 0));
-        mManager.AddUpdater(&mEmpty);
-        mManager.AddUpdater(&mLayout);
-        ASSERT_EQ(mManager.Load(u"Root", false), 1);
-        ASSERT_NE(mManager.GetRoot(), nullptr);
-        mSaved = mManager.GetRoot()->FindGroup(u"SavedGames");
-        ASSERT_NE(mSaved, nullptr);
-    }
-
-    void TearDown() override {
-        mManager.Shutdown();
-        if (mHadHome) setenv("VUDUDA_HOME", mOldHome.c_str(), 1);
-        else unsetenv("VUDUDA_HOME");
-        Zazi::StdC::InitStartupPaths();
-        std::error_code ignored;
-        std::filesystem::remove_all(mDir, ignored);
-    }
-
-    SGFieldGroup* Slot(const char16_t* name) const { return mSaved->FindGroup(name); }
-
-    EmptyTreeUpdater mEmpty;
-    Zazi::RivoriApp::SaveFileUpdaterV1 mLayout;
-    Zazi::SGSystem::SGManager mManager;
-    SGFieldGroup* mSaved = nullptr;
-    std::string mDir;
-    bool mHadHome = false;
-    std::string mOldHome;
-};
+using FervoGameSessionSaveTest = TestSupport::SavedGamesFixture;
 
 TEST_F(FervoGameSessionSaveTest, EveryControlStyleSharesTheStandardSlot) {
     FervoGameSession session;
