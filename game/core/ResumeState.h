@@ -53,4 +53,38 @@ inline void WriteDescription(IOutputStream& stream, const QuadrelDescription& de
     stream.WriteBool(description.mSpecial);
 }
 
+// The drawing state shared by the weighted bags: the next slot, the entries {id, count} and the
+// shuffled slots.
+template <class Entry, int32_t EntryCount, int32_t SlotCount>
+void WriteWeightedBag(IOutputStream& stream, int32_t index, int32_t entryCount, const Entry (&entries)[EntryCount],
+                      const int32_t (&slots)[SlotCount]) {
+    stream.WriteInt32(index);
+    stream.WriteInt32(entryCount);
+    for (const Entry& entry : entries) {
+        stream.WriteInt32(entry.mId);
+        stream.WriteInt32(entry.mCount);
+    }
+    for (int32_t slot : slots) stream.WriteInt32(slot);
+}
+
+// Reads into the given values only when the reader applies and everything checked out.
+template <class Entry, int32_t EntryCount, int32_t SlotCount>
+void ReadWeightedBag(ResumeReader& reader, int32_t& index, int32_t& entryCount, Entry (&entries)[EntryCount],
+                     int32_t (&slots)[SlotCount]) {
+    const int32_t readIndex = reader.IntIn(0, SlotCount);
+    const int32_t readCount = reader.IntIn(0, EntryCount);
+    Entry readEntries[EntryCount];
+    for (Entry& entry : readEntries) {
+        entry.mId = reader.Int();
+        entry.mCount = reader.IntIn(0, SlotCount);
+    }
+    int32_t readSlots[SlotCount];
+    for (int32_t& slot : readSlots) slot = reader.Int();
+    if (!reader.Applying() || !reader.Ok()) return;
+    index = readIndex;
+    entryCount = readCount;
+    for (int32_t i = 0; i < EntryCount; ++i) entries[i] = readEntries[i];
+    for (int32_t i = 0; i < SlotCount; ++i) slots[i] = readSlots[i];
+}
+
 } // namespace Zazi::RivoriCore

@@ -100,34 +100,16 @@ void FervoGoldBag::CopyTo(FervoGoldBag& target) const {
 void FervoGoldBag::WriteState(RivoriCore::IOutputStream& stream) const {
     stream.WriteInt32(mSize);
     stream.WriteBool(mUnlimited);
-    stream.WriteInt32(mIndex);
-    stream.WriteInt32(mEntryCount);
-    for (const Entry& entry : mEntries) {
-        stream.WriteInt32(entry.mId);
-        stream.WriteInt32(entry.mCount);
-    }
-    for (int32_t slot : mSlots) stream.WriteInt32(slot);
+    RivoriCore::WriteWeightedBag(stream, mIndex, mEntryCount, mEntries, mSlots);
 }
 
 void FervoGoldBag::ReadState(RivoriCore::ResumeReader& reader) {
     const int32_t size = reader.IntIn(0, kSlotCount);
     const bool unlimited = reader.Bool();
-    const int32_t index = reader.IntIn(0, kSlotCount);
-    const int32_t entryCount = reader.IntIn(0, kEntryCount);
-    Entry entries[kEntryCount];
-    for (Entry& entry : entries) {
-        entry.mId = reader.Int();
-        entry.mCount = reader.IntIn(0, kSlotCount);
-    }
-    int32_t slots[kSlotCount];
-    for (int32_t& slot : slots) slot = reader.Int();
+    RivoriCore::ReadWeightedBag(reader, mIndex, mEntryCount, mEntries, mSlots);
     if (!reader.Applying() || !reader.Ok()) return;
     mSize = size;
     mUnlimited = unlimited;
-    mIndex = index;
-    mEntryCount = entryCount;
-    for (int32_t i = 0; i < kEntryCount; ++i) mEntries[i] = entries[i];
-    for (int32_t i = 0; i < kSlotCount; ++i) mSlots[i] = slots[i];
 }
 
 } // namespace Zazi::VududaDezor

@@ -139,30 +139,11 @@ void FervoPowerUpBag::CopyTo(FervoPowerUpBag& target) const {
 // ---- Resume state ----
 
 void FervoPowerUpBag::WriteState(RivoriCore::IOutputStream& stream) const {
-    stream.WriteInt32(mIndex);
-    stream.WriteInt32(mEntryCount);
-    for (const Entry& entry : mEntries) {
-        stream.WriteInt32(entry.mId);
-        stream.WriteInt32(entry.mCount);
-    }
-    for (int32_t slot : mSlots) stream.WriteInt32(slot);
+    RivoriCore::WriteWeightedBag(stream, mIndex, mEntryCount, mEntries, mSlots);
 }
 
 void FervoPowerUpBag::ReadState(RivoriCore::ResumeReader& reader) {
-    const int32_t index = reader.IntIn(0, kSlotCount);
-    const int32_t entryCount = reader.IntIn(0, kEntryCount);
-    Entry entries[kEntryCount];
-    for (Entry& entry : entries) {
-        entry.mId = reader.Int();
-        entry.mCount = reader.IntIn(0, kSlotCount);
-    }
-    int32_t slots[kSlotCount];
-    for (int32_t& slot : slots) slot = reader.Int();
-    if (!reader.Applying() || !reader.Ok()) return;
-    mIndex = index;
-    mEntryCount = entryCount;
-    for (int32_t i = 0; i < kEntryCount; ++i) mEntries[i] = entries[i];
-    for (int32_t i = 0; i < kSlotCount; ++i) mSlots[i] = slots[i];
+    RivoriCore::ReadWeightedBag(reader, mIndex, mEntryCount, mEntries, mSlots);
 }
 
 } // namespace Zazi::VududaDezor

@@ -221,7 +221,10 @@ public:
         Fields(Group(goal, u"RivoriLevel"), kRivoriLevel);
         Fields(Group(engine, u"QuadrelCountMan"), kQuadrelCountMan);
         SGFieldGroup* fallingState = Group(engine, u"FallingState");
-        if (oneTouch) Fields(fallingState, kOneTouchFallingState);
+        // The game keeps one-touch and gesture games in the same slot, so every slot keeps the
+        // one-touch selection; without it a resumed one-touch game would lose its choice.
+        (void)oneTouch;
+        Fields(fallingState, kOneTouchFallingState);
         Fields(Group(engine, u"Timer"), kTimer);
         Fields(Group(engine, u"CoinsManager"), kCoinsManager);
         Fields(engine, kEngine);

@@ -104,7 +104,7 @@ void ExpectLayout(SGFieldGroup* root) {
         {"SavedGames/Marathon/Engine/Score/GameStatistics", 20},
         {"SavedGames/Marathon/Engine/Score/Goal", 3},
         {"SavedGames/Marathon/Engine/Score/Goal/RivoriLevel", 2},
-        {"SavedGames/Marathon/Engine/FallingState", 0},
+        {"SavedGames/Marathon/Engine/FallingState", 3},
         {"SavedGames/MarathonOneTouch/Engine", 24},
         {"SavedGames/MarathonOneTouch/Engine/FallingState", 3},
     };
