@@ -22,4 +22,11 @@ public:
     static void operator delete(void*, void*) noexcept {}
 };
 
+// Hands an owned object over: the one held before is destroyed unless it is the same object.
+template <class T>
+void ReplaceOwned(T*& slot, T* object) {
+    if (object != slot) delete slot;
+    slot = object;
+}
+
 } // namespace Zazi::RivoriCore

@@ -61,58 +61,24 @@ RivoriCore::~RivoriCore() {
     DeleteOwned(mMatrix);
 }
 
-void RivoriCore::AdoptMatrix(GroupMatrix* matrix) {
-    if (matrix != mMatrix) delete mMatrix;
-    mMatrix = matrix;
-}
-void RivoriCore::AdoptQueue(QuadrelQueue* queue) {
-    if (queue != mQueue) delete mQueue;
-    mQueue = queue;
-}
+void RivoriCore::AdoptMatrix(GroupMatrix* matrix) { ReplaceOwned(mMatrix, matrix); }
+void RivoriCore::AdoptQueue(QuadrelQueue* queue) { ReplaceOwned(mQueue, queue); }
 void RivoriCore::AdoptHold(int32_t slot, QuadrelHold* hold) {
     if (slot != 0 && slot != 1) {
         delete hold;
         return;
     }
-    if (hold != mHolds[slot]) delete mHolds[slot];
-    mHolds[slot] = hold;
+    ReplaceOwned(mHolds[slot], hold);
 }
-void RivoriCore::AdoptQuadrelManager(QuadrelManager* manager) {
-    if (manager != mQuadrelManager) delete mQuadrelManager;
-    mQuadrelManager = manager;
-}
-void RivoriCore::AdoptScore(RivoriScore* score) {
-    if (score != mScore) delete mScore;
-    mScore = score;
-}
-void RivoriCore::AdoptTimer(RivoriTimer* timer) {
-    if (timer != mTimer) delete mTimer;
-    mTimer = timer;
-}
-void RivoriCore::AdoptRules(Rules* rules) {
-    if (rules != mRules) delete mRules;
-    mRules = rules;
-}
-void RivoriCore::AdoptGenerator(IQuadrelGenerator* generator) {
-    if (generator != mGenerator) delete mGenerator;
-    mGenerator = generator;
-}
-void RivoriCore::AdoptFallingState(IGameState* state) {
-    if (state != mFallingState) delete mFallingState;
-    mFallingState = state;
-}
-void RivoriCore::AdoptAlternateFallingState(IGameState* state) {
-    if (state != mAlternateFallingState) delete mAlternateFallingState;
-    mAlternateFallingState = state;
-}
-void RivoriCore::AdoptFallingOverride(IEngineStepOverride* step) {
-    if (step != mFallingOverride) delete mFallingOverride;
-    mFallingOverride = step;
-}
-void RivoriCore::AdoptIterateOverride(IEngineStepOverride* step) {
-    if (step != mIterateOverride) delete mIterateOverride;
-    mIterateOverride = step;
-}
+void RivoriCore::AdoptQuadrelManager(QuadrelManager* manager) { ReplaceOwned(mQuadrelManager, manager); }
+void RivoriCore::AdoptScore(RivoriScore* score) { ReplaceOwned(mScore, score); }
+void RivoriCore::AdoptTimer(RivoriTimer* timer) { ReplaceOwned(mTimer, timer); }
+void RivoriCore::AdoptRules(Rules* rules) { ReplaceOwned(mRules, rules); }
+void RivoriCore::AdoptGenerator(IQuadrelGenerator* generator) { ReplaceOwned(mGenerator, generator); }
+void RivoriCore::AdoptFallingState(IGameState* state) { ReplaceOwned(mFallingState, state); }
+void RivoriCore::AdoptAlternateFallingState(IGameState* state) { ReplaceOwned(mAlternateFallingState, state); }
+void RivoriCore::AdoptFallingOverride(IEngineStepOverride* step) { ReplaceOwned(mFallingOverride, step); }
+void RivoriCore::AdoptIterateOverride(IEngineStepOverride* step) { ReplaceOwned(mIterateOverride, step); }
 
 // ---- Actions ----
 

@@ -96,23 +96,11 @@ void FervoEngine::AdoptFrenzy(FervoFrenzy* frenzy) {
     mFrenzy = frenzy;
 }
 
-void FervoEngine::AdoptAnimatorManager(MatrixAnimatorManager* manager) {
-    if (manager == mAnimatorManager) return;
-    delete mAnimatorManager;
-    mAnimatorManager = manager;
-}
+void FervoEngine::AdoptAnimatorManager(MatrixAnimatorManager* manager) { ReplaceOwned(mAnimatorManager, manager); }
 
-void FervoEngine::AdoptDebugManager(FervoDebugManager* manager) {
-    if (manager == mDebugManager) return;
-    delete mDebugManager;
-    mDebugManager = manager;
-}
+void FervoEngine::AdoptDebugManager(FervoDebugManager* manager) { ReplaceOwned(mDebugManager, manager); }
 
-void FervoEngine::AdoptRecorder(FervoRecorder* recorder) {
-    if (recorder == mRecorder) return;
-    delete mRecorder;
-    mRecorder = recorder;
-}
+void FervoEngine::AdoptRecorder(FervoRecorder* recorder) { ReplaceOwned(mRecorder, recorder); }
 
 FervoMatrix* FervoEngine::GetFervoMatrix() const { return static_cast<FervoMatrix*>(mMatrix); }
 

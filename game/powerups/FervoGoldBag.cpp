@@ -1,4 +1,5 @@
 #include "game/powerups/FervoGoldBag.h"
+#include "game/powerups/WeightedSlots.h"
 #include "game/core/ResumeState.h"
 
 #include "game/core/RivoriRand.h"
@@ -44,34 +45,11 @@ void FervoGoldBag::Add(int32_t id, int32_t count) {
 
 void FervoGoldBag::Refill() {
     mIndex = mSize;
-    for (int32_t& slot : mSlots) slot = -1;
-    int32_t next = 0;
-    for (int32_t e = 0; e < mEntryCount; ++e) {
-        const Entry& entry = mEntries[e];
-        if (entry.mCount < 1) continue;
-        int32_t written = 0;
-        while (written < entry.mCount && next < mSize) {
-            mSlots[next++] = entry.mId;
-            ++written;
-        }
-        if (written < entry.mCount)
-            ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Entry %d gets %d of its %d slots: the bag holds %d",
-                       entry.mId, written, entry.mCount, mSize);
-    }
+    FillWeightedSlots(mSlots, mEntries, mEntryCount, mSize, kTraceName);
 }
 
 int32_t FervoGoldBag::Draw() {
-    if (mSize <= 0) return -1;
-    if (mIndex >= mSize || mIndex < 0) {
-        for (int32_t i = 0; i < mSize; ++i) {
-            const uint32_t r = mRandom->Next() % static_cast<uint32_t>(mSize);
-            const int32_t held = mSlots[i];
-            mSlots[i] = mSlots[r];
-            mSlots[r] = held;
-        }
-        mIndex = 0;
-    }
-    const int32_t id = mSlots[mIndex++];
+    const int32_t id = TakeShuffledSlot(mSlots, mIndex, mSize, *mRandom);
     if (id == -1) return -1;
     if (mUnlimited) return id;
     const FervoHelper* definition = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUpInSecondList(id);

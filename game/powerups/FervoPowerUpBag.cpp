@@ -1,4 +1,5 @@
 #include "game/powerups/FervoPowerUpBag.h"
+#include "game/powerups/WeightedSlots.h"
 #include "game/core/ResumeState.h"
 
 #include "game/core/EngineCore.h"
@@ -57,37 +58,13 @@ void FervoPowerUpBag::Add(int32_t id, int32_t count) {
 void FervoPowerUpBag::Refill() {
     const int32_t size = GetBagSize();
     mIndex = size;
-    // Every slot, not only the ones in use: a bag size raised later must not find stale ids.
-    for (int32_t& slot : mSlots) slot = -1;
-    int32_t next = 0;
-    for (int32_t e = 0; e < mEntryCount; ++e) {
-        const Entry& entry = mEntries[e];
-        if (entry.mCount < 1) continue;
-        int32_t written = 0;
-        while (written < entry.mCount && next < size) {
-            mSlots[next++] = entry.mId;
-            ++written;
-        }
-        if (written < entry.mCount)
-            ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0,
-                       "Power-up %d gets %d of its %d slots: the bag holds %d", entry.mId, written, entry.mCount, size);
-    }
+    FillWeightedSlots(mSlots, mEntries, mEntryCount, size, kTraceName);
 }
 
 int32_t FervoPowerUpBag::Draw() {
     // The size is read at every use, as the coefficients may be replaced during a game.
     const int32_t size = GetBagSize();
-    if (size <= 0) return -1;
-    if (mIndex >= size || mIndex < 0) {
-        for (int32_t i = 0; i < size; ++i) {
-            const uint32_t r = mRandom->Next() % static_cast<uint32_t>(size);
-            const int32_t held = mSlots[i];
-            mSlots[i] = mSlots[r];
-            mSlots[r] = held;
-        }
-        mIndex = 0;
-    }
-    const int32_t id = mSlots[mIndex++];
+    const int32_t id = TakeShuffledSlot(mSlots, mIndex, size, *mRandom);
     if (id == -1) return -1;
     const FervoHelper* definition = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUp(id);
     if (!definition) {
