@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, twice: once with the C library heap under
 # AddressSanitizer and UndefinedBehaviorSanitizer, once as the product is built (in-house heap).
+# Prints the time of each phase and the total.
 set -uo pipefail
 cd "$(dirname "$0")"
+ROOT=$(pwd)
+t0=$(date +%s)
 
 bash scripts/install-deps.sh || { echo "dependency installation failed"; exit 1; }
 
@@ -11,38 +14,84 @@ export ALSOFT_DRIVERS=null
 export VUDUDA_HOME="$(mktemp -d)"
 trap 'rm -rf "$VUDUDA_HOME"' EXIT
 
+# The compiler cache keys on paths relative to the checkout and not on the build folder, so a
+# clone in another folder (as CI makes) finds what an earlier run of the same code compiled.
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$ROOT"
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 total_pass=0
 total_fail=0
 status=0
+timings=()
 
+phase_time() { # name start
+  local t=$(( $(date +%s) - $2 ))
+  timings+=("$1: ${t} s")
+  echo "== $1: ${t} s"
+}
+
+# Counts the cases of every shard from its GoogleTest result file (CTest counts only shards).
+count_cases() {
+  local dir=$1 tests=0 failed=0 f n m
+  for f in "$dir"/test-results/*.xml; do
+    [ -e "$f" ] || continue
+    n=$(grep -m1 -o '<testsuites tests="[0-9]*" failures="[0-9]*"' "$f" | sed -E 's/.*tests="([0-9]+)" failures="([0-9]+)"/\1 \2/')
+    [ -n "$n" ] || continue
+    read -r m n2 <<<"$n"
+    tests=$((tests + m)); failed=$((failed + n2))
+  done
+  echo "$tests $failed"
+}
+
+# run_config NAME [--target T]... -- CMAKE_ARGS...: configure, build and test one configuration.
+# Tests run with the configuration's own CTest file, restricted by -L LABEL when given.
 run_config() {
   local name=$1; shift
+  local targets=() labels=()
+  while [ "$1" != "--" ]; do
+    case $1 in
+      --target) targets+=(--target "$2"); shift 2 ;;
+      --label) labels+=(-L "$2"); shift 2 ;;
+      *) echo "run_config: bad argument $1"; exit 2 ;;
+    esac
+  done
+  shift
   local dir=build/$name
+  mkdir -p "$dir"
   local start=$(date +%s)
-  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 \
-    || { mkdir -p build; cat "$dir.configure.log"; echo "configure failed ($name)"; status=1; return; }
-  if ! cmake --build "$dir" -j "$JOBS"; then
+  cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >"$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; echo "configure failed ($name)"; status=1; return; }
+  phase_time "configure ($name)" "$start"
+  start=$(date +%s)
+  if ! cmake --build "$dir" -j "$JOBS" "${targets[@]}"; then
     echo "build failed ($name)"; status=1; return
   fi
-  echo "build time ($name): $(( $(date +%s) - start )) s"
+  phase_time "build ($name)" "$start"
+  start=$(date +%s)
+  rm -rf "$dir/test-results"
   local log=$dir/ctest.log
-  ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 600 2>&1 | tee "$log"
+  ctest --test-dir "$dir" -j "$JOBS" "${labels[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  # "100% tests passed, 0 tests failed out of 42"
-  local line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -n "$line" ]; then
-    local failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    local all=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    total_fail=$((total_fail + failed))
-    total_pass=$((total_pass + all - failed))
-  else
-    status=1
-  fi
+  grep -qE 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || status=1
+  phase_time "test ($name)" "$start"
+  read -r cases failed <<<"$(count_cases "$dir")"
+  echo "== $name: $cases test cases, $failed failed"
+  total_pass=$((total_pass + cases - failed))
+  total_fail=$((total_fail + failed))
 }
 
 mkdir -p build
-run_config sanitize -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
-run_config product -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF
+run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
+run_config product -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF
 
+echo "== times"
+printf '   %s\n' "${timings[@]}"
+echo "   total: $(( $(date +%s) - t0 )) s"
 echo "tests: ${total_pass} passed, ${total_fail} failed"
 exit $status

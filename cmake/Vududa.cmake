@@ -38,17 +38,33 @@ function(vududa_executable target)
   endif()
 endfunction()
 
-# vududa_test(<subsystem> DEPS ...): one GoogleTest executable per subsystem from every
-# test source in the calling directory, registered with CTest under the subsystem's label.
+# vududa_test(<subsystem> DEPS ... [SHARDS n]): one GoogleTest executable per subsystem from
+# every test source in the calling directory, registered with CTest as a few shards under the
+# subsystem's label. One process per case spent most of the run starting processes (far more
+# so under AddressSanitizer); a handful of shards per executable still spreads the slow cases
+# over the cores. Each shard writes its results to test-results/ so that the test command can
+# count cases, and prints only failures.
+set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
+set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
+
 function(vududa_test subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(_target ${subsystem}_tests)
   vududa_executable(${_target} SOURCES ${_srcs}
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${_target}
-                       DISCOVERY_MODE PRE_TEST
-                       DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${subsystem}
-                                  ENVIRONMENT "ALSOFT_DRIVERS=null")
+  # GoogleTest's headers dominate a test source's compile time.
+  target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  set(_shards ${VUDUDA_TEST_SHARDS})
+  if(ARG_SHARDS)
+    set(_shards ${ARG_SHARDS})
+  endif()
+  math(EXPR _last "${_shards} - 1")
+  foreach(_i RANGE ${_last})
+    set(_name ${subsystem}.shard${_i})
+    add_test(NAME ${_name} COMMAND ${_target})
+    set_tests_properties(${_name} PROPERTIES
+      LABELS ${subsystem}
+      ENVIRONMENT "ALSOFT_DRIVERS=null;GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${VUDUDA_TEST_RESULTS_DIR}/${_name}.xml")
+  endforeach()
 endfunction()

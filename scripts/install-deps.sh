@@ -10,7 +10,7 @@ PACKAGES=(
   libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler libxxhash-dev
   libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev
   libgles-dev libegl-dev libopenal-dev
-  xvfb xauth
+  xvfb xauth ccache
 )
 
 missing=()
