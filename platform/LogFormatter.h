@@ -1,0 +1,20 @@
+#pragma once
+// The platform's log line: the category in square brackets before the text, and the source
+// location on a line of its own for records of location level.
+#include "runtime/LogFormatterSimple.h"
+
+namespace Zazi::Brasq {
+
+class LogFormatter : public Trace::LogFormatterSimple {
+public:
+    // A null allocator means the default allocator.
+    explicit LogFormatter(Allocator::ICoreAllocator* allocator = nullptr, const char* name = "ZaziMCore/LogFormatter");
+
+    // The text stays valid until the next record.
+    const char* FormatRecord(const Trace::LogRecord& record) override;
+};
+
+// Ends the trace library for good (at termination); afterwards no formatter can be installed.
+void ShutdownTrace();
+
+} // namespace Zazi::Brasq
