@@ -1,0 +1,68 @@
+#include "platform/CoreConfiguration.h"
+#include "platform/LogFormatter.h"
+#include "runtime/TraceHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Zazi::Brasq::LogFormatter;
+
+std::string Format(const char* category, int32_t level, const char* text) {
+    // A trace point of the given category; only read, never traced through.
+    Zazi::Trace::TraceHelper helper(Zazi::Trace::kTraceKindTrace, category, level, Zazi::Trace::SourceLocation{"Net.cpp", 42, "Connect"});
+    LogFormatter formatter;
+    return formatter.FormatRecord(Zazi::Trace::LogRecord{text, &helper});
+}
+
+TEST(LogFormatterTest, LinesFollowCategoryAndLevel) {
+    struct Case {
+        const char* mCategory;
+        int32_t mLevel;
+        const char* mText;
+        const char* mExpected;
+    };
+    const Case cases[] = {
+        {"Net", 99, "x", "[Net] x"},
+        {"Net", 99, "[tag] x", "[Net][tag] x"},
+        {"Net", 100, "x", "[Net] x\nNet.cpp(42): Connect\n"},
+        {"Net", 100, "x\n", "[Net] x\nNet.cpp(42): Connect\n"},
+        {"<Unknown>", 50, "plain", "plain"},
+        {nullptr, 50, "plain", "plain"},  // no category given
+        {"Net", 99, "100% %s %n", "[Net] 100% %s %n"},  // text is never a format
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Format(c.mCategory, c.mLevel, c.mText), c.mExpected) << c.mText;
+    }
+}
+
+TEST(LogFormatterTest, TheNextRecordOverwritesTheLine) {
+    Zazi::Trace::TraceHelper helper(Zazi::Trace::kTraceKindTrace, "Net", 10, Zazi::Trace::SourceLocation{"a.cpp", 1, "f"});
+    LogFormatter formatter;
+    formatter.FormatRecord(Zazi::Trace::LogRecord{"first", &helper});
+    EXPECT_STREQ(formatter.FormatRecord(Zazi::Trace::LogRecord{"second", &helper}), "[Net] second");
+    EXPECT_STREQ(formatter.GetName(), "ZaziMCore/LogFormatter");
+}
+
+TEST(CoreConfigurationTest, AnswersItsThreeIdsOnly) {
+    Zazi::COM::IUnknown32* configuration = Zazi::Brasq::GetCoreConfiguration();
+    EXPECT_EQ(configuration, Zazi::Brasq::GetCoreConfiguration());
+    for (uint32_t id : {0x0D2FC1DCu, 0x0D2FC0AAu, 0xEE3F516Eu}) EXPECT_EQ(configuration->AsInterface(id), configuration) << id;
+    EXPECT_EQ(configuration->AsInterface(0x12345678u), nullptr);
+    EXPECT_EQ(configuration->AddRef(), 0);
+    EXPECT_EQ(configuration->Release(), 0);
+
+    auto* ios = static_cast<Zazi::Brasq::IOSCoreConfiguration*>(configuration->AsInterface(0x0D2FC1DCu));
+    EXPECT_TRUE(ios->mRetinaDisplayEnabled);
+    EXPECT_TRUE(ios->mAutoRotate);
+    EXPECT_EQ(ios->mOrientationMask, 63);
+    EXPECT_FALSE(ios->mSecondaryDisplay);
+    EXPECT_TRUE(ios->mUseDisplayLink);
+    Zazi::Brasq::SetRetinaDisplayEnabled(configuration, false);
+    EXPECT_FALSE(ios->mRetinaDisplayEnabled);
+    Zazi::Brasq::SetRetinaDisplayEnabled(configuration, true);
+}
+
+} // namespace
