@@ -1,5 +1,6 @@
 #include "PlatformFixture.h"
 
+#include "platform/OrientationHelper.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PowerManager.h"
 
@@ -97,6 +98,20 @@ TEST_F(PowerManagerTest, HeadlessPowerManagerAppliesNothing) {
     EXPECT_EQ(Run({}), (Trace{"post 1"}));
     EXPECT_TRUE(headless.IsKeepAwakeActive());
     headless.Shutdown();
+}
+
+} // namespace
+
+namespace {
+
+using Zazi::Brasq::OrientationHelper;
+
+TEST(OrientationHelperTest, TranslatesOrientationsAndMasks) {
+    const int32_t raw[][2] = {{0, 0}, {1, 1}, {2, 4}, {3, 2}, {4, 8}, {5, 0}, {-1, 0}};
+    for (const auto& c : raw) EXPECT_EQ(OrientationHelper::RawToStdOrientation(c[0]), c[1]) << c[0];
+    const uint32_t masks[][2] = {{15, 30}, {5, 6}, {0x105, 6}, {1, 2}, {2, 8}, {8, 16}, {0xF0, 0}, {0, 0}};
+    for (const auto& c : masks)
+        EXPECT_EQ(OrientationHelper::StdOrientationMaskToRawOrientationMask(static_cast<int32_t>(c[0])), c[1]) << c[0];
 }
 
 } // namespace
