@@ -1,8 +1,10 @@
 #include "platform/LogFormatter.h"
 
+#include "runtime/LogReporter.h"
 #include "runtime/Trace.h"
 #include "runtime/TraceHelper.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Zazi::Brasq {
@@ -32,6 +34,24 @@ const char* LogFormatter::FormatRecord(const Trace::LogRecord& record) {
                                 location && location->mFunction ? location->mFunction : "");
     }
     return mOutput.CStr();
+}
+
+void SetupLogFormatter() {
+    static std::atomic<bool> done{false};
+    if (done.load()) return;
+    Trace::LogReporter* reporter = Trace::GetLogReporter();
+    if (!reporter) return;
+    Trace::LogChannel* channel = reporter->GetChannel("AppDebugger");
+    Allocator::ICoreAllocator* allocator = reporter->GetAllocator();
+    auto* formatter = new (allocator, "ZaziMCore::LogFormatter::formatter") LogFormatter(allocator);
+    if (formatter) {
+        formatter->AddRef();  // ours, dropped once the reporter and the channel hold theirs
+        reporter->AddFormatter(formatter);
+        if (channel) channel->SetFormatter(formatter);
+        formatter->Release();
+    }
+    if (channel) channel->Release();
+    done.store(true);
 }
 
 void ShutdownTrace() { Trace::Shutdown(); }

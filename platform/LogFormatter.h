@@ -14,6 +14,10 @@ public:
     const char* FormatRecord(const Trace::LogRecord& record) override;
 };
 
+// Installs the platform formatter on the trace library's standard-output channel
+// ("AppDebugger"), once per process. Nothing when the trace library is already shut down.
+void SetupLogFormatter();
+
 // Ends the trace library for good (at termination); afterwards no formatter can be installed.
 void ShutdownTrace();
 

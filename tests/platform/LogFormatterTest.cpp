@@ -1,9 +1,12 @@
 #include "platform/CoreConfiguration.h"
 #include "platform/LogFormatter.h"
+#include "runtime/LogReporter.h"
+#include "runtime/Trace.h"
 #include "runtime/TraceHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -63,6 +66,29 @@ TEST(CoreConfigurationTest, AnswersItsThreeIdsOnly) {
     Zazi::Brasq::SetRetinaDisplayEnabled(configuration, false);
     EXPECT_FALSE(ios->mRetinaDisplayEnabled);
     Zazi::Brasq::SetRetinaDisplayEnabled(configuration, true);
+}
+
+} // namespace
+
+namespace {
+
+// Last in this file: it shuts the trace library down for the rest of the process.
+TEST(LogFormatterSetupTest, TraceLinesGoThroughThePlatformFormatterUntilShutdown) {
+    Zazi::Trace::GetTraceServer();  // makes the tracer
+    Zazi::Brasq::SetupLogFormatter();
+    Zazi::Brasq::SetupLogFormatter();  // once per process
+    testing::internal::CaptureStdout();
+    ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "hello %d", 7);
+    ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "[tag] %s", "50% done");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Net] hello 7\n[Net][tag] 50% done\n");
+
+    Zazi::Brasq::ShutdownTrace();
+    EXPECT_EQ(Zazi::Trace::GetLogReporter(), nullptr);
+    testing::internal::CaptureStdout();
+    ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "silent");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 } // namespace
