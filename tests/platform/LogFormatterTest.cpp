@@ -72,23 +72,31 @@ TEST(CoreConfigurationTest, AnswersItsThreeIdsOnly) {
 
 namespace {
 
-// Last in this file: it shuts the trace library down for the rest of the process.
-TEST(LogFormatterSetupTest, TraceLinesGoThroughThePlatformFormatterUntilShutdown) {
-    Zazi::Trace::GetTraceServer();  // makes the tracer
-    Zazi::Brasq::SetupLogFormatter();
-    Zazi::Brasq::SetupLogFormatter();  // once per process
-    testing::internal::CaptureStdout();
-    ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "hello %d", 7);
-    ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "[tag] %s", "50% done");
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Net] hello 7\n[Net][tag] 50% done\n");
+// Installing the formatter and shutting the trace library down are for good, so the test
+// runs in a child process of its own.
+TEST(LogFormatterSetupDeathTest, TraceLinesGoThroughThePlatformFormatterUntilShutdown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Zazi::Trace::GetTraceServer();  // makes the tracer
+            Zazi::Brasq::SetupLogFormatter();
+            Zazi::Brasq::SetupLogFormatter();  // once per process
+            testing::internal::CaptureStdout();
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "hello %d", 7);
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "[tag] %s", "50% done");
+            std::fflush(stdout);
+            bool ok = testing::internal::GetCapturedStdout() == "[Net] hello 7\n[Net][tag] 50% done\n";
 
-    Zazi::Brasq::ShutdownTrace();
-    EXPECT_EQ(Zazi::Trace::GetLogReporter(), nullptr);
-    testing::internal::CaptureStdout();
-    ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "silent");
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            Zazi::Brasq::ShutdownTrace();
+            ok = ok && Zazi::Trace::GetLogReporter() == nullptr;
+            testing::internal::CaptureStdout();
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "Net", 50, "silent");
+            std::fflush(stdout);
+            ok = ok && testing::internal::GetCapturedStdout().empty();
+            std::fprintf(stderr, ok ? "formatted\n" : "not formatted\n");
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "formatted");
 }
 
 } // namespace
