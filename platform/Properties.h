@@ -27,10 +27,22 @@ public:
 
     // Replaces any earlier value of the key. A null key is ignored; a null value stores "".
     void SetString(const char* key, const char* value);
+    // Decimal text.
+    void SetInt(const char* key, int32_t value);
+    // The address as unsigned 64-bit decimal text, read back with GetInt64.
+    void SetPointer(const char* key, const void* pointer);
     bool HasProperty(const char* key) const;
     // Null when the key is absent.
     const char* GetString(const char* key) const;
     const char* GetStringOrEmpty(const char* key) const;
+    // The leading decimal number of the value; 0 when absent or when none can be read.
+    int32_t GetInt(const char* key) const;
+    int64_t GetInt64(const char* key) const;
+    // "true", "on" and "yes" in any case and with blanks around are true; otherwise the value's
+    // leading number, non-zero being true. Absent is false.
+    bool GetBool(const char* key) const;
+    // Adds every entry of the other bag; keys already here keep their values.
+    void CopyFrom(const Properties& other);
     void Clear();
 
     uint32_t GetCount() const { return static_cast<uint32_t>(mProperties.size()); }

@@ -2,6 +2,8 @@
 
 #include "runtime/Clock.h"
 
+#include <atomic>
+
 namespace Zazi::StdC {
 namespace {
 
@@ -37,49 +39,55 @@ uint64_t Saturate(unsigned __int128 value) {
     return value > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(value);
 }
 
+std::atomic<Stopwatch::TickSource> gTickSource{nullptr};
+
 } // namespace
 
-Stopwatch::Stopwatch(int32_t units, bool start) : mStartTick(0), mAccumulatedTicks(0), mUnits(0), mUnitsPerTick(1.0f) {
+void Stopwatch::SetTickSource(TickSource source) { gTickSource.store(source, std::memory_order_relaxed); }
+
+uint64_t Stopwatch::ReadTicks() {
+    const TickSource source = gTickSource.load(std::memory_order_relaxed);
+    return source ? source() : GetTimerTicks();
+}
+
+Stopwatch::Stopwatch(int32_t units, int32_t start)
+    : mnStartTime(0), mnTotalElapsedTime(0), mnUnits(0), mfStopwatchCyclesToUnitsCoefficient(1.0f) {
     SetUnits(units);
-    if (start) Start();
+    if (start == 1) Start();
 }
 
 void Stopwatch::SetUnits(int32_t units) {
-    mUnits = units;
-    mUnitsPerTick = FactorFor(units);
-}
-
-void Stopwatch::Start() {
-    if (!IsRunning()) mStartTick = GetTimerTicks();
+    mnUnits = units;
+    mfStopwatchCyclesToUnitsCoefficient = FactorFor(units);
 }
 
 void Stopwatch::Stop() {
     if (IsRunning()) {
-        mAccumulatedTicks += GetTimerTicks() - mStartTick;
-        mStartTick = 0;
+        mnTotalElapsedTime += ReadTicks() - mnStartTime;
+        mnStartTime = 0;
     }
 }
 
 void Stopwatch::Reset() {
-    mStartTick = 0;
-    mAccumulatedTicks = 0;
-}
-
-void Stopwatch::Restart() {
-    Reset();
-    Start();
+    mnStartTime = 0;
+    mnTotalElapsedTime = 0;
 }
 
 uint64_t Stopwatch::GetElapsedTicks() const {
-    return mAccumulatedTicks + (IsRunning() ? GetTimerTicks() - mStartTick : 0);
+    return mnTotalElapsedTime + (IsRunning() ? ReadTicks() - mnStartTime : 0);
 }
 
-uint64_t Stopwatch::GetElapsedTime() const { return TicksToUnits(GetElapsedTicks(), mUnits); }
+uint64_t Stopwatch::GetElapsedTime() {
+    const uint64_t ticks = GetElapsedTicks();
+    if (mfStopwatchCyclesToUnitsCoefficient == 0.0f) mfStopwatchCyclesToUnitsCoefficient = FactorFor(mnUnits);
+    const float units = static_cast<float>(ticks) * mfStopwatchCyclesToUnitsCoefficient + 0.49999f;
+    return static_cast<uint64_t>(units);
+}
 
 float Stopwatch::GetElapsedTimeFloat() const {
     const uint64_t ticks = GetElapsedTicks();
     UnitRatio ratio;
-    if (!GetUnitRatio(mUnits, ratio)) return static_cast<float>(ticks);
+    if (!GetUnitRatio(mnUnits, ratio)) return static_cast<float>(ticks);
     // Double keeps the ratio exact enough that only the final rounding to float remains.
     const double tps = static_cast<double>(GetTimerFrequency());
     return static_cast<float>(static_cast<double>(ticks) * static_cast<double>(ratio.mPerSecond) /
@@ -102,15 +110,15 @@ uint64_t Stopwatch::UnitsToTicks(uint64_t amount, int32_t units) {
     return Saturate(numerator / ratio.mPerSecond);
 }
 
-LimitStopwatch::LimitStopwatch(int32_t units, bool start) : Stopwatch(units, start) {}
+LimitStopwatch::LimitStopwatch(int32_t units, int32_t start) : Stopwatch(units, start) {}
 
 void LimitStopwatch::SetTimeLimit(uint64_t limit, bool start) {
-    const uint64_t now = GetTimerTicks();
-    const uint64_t ticks = UnitsToTicks(limit, mUnits);
+    const uint64_t now = ReadTicks();
+    const uint64_t ticks = UnitsToTicks(limit, mnUnits);
     mExpiryTick = ticks > UINT64_MAX - now ? UINT64_MAX : now + ticks;
     if (start) Start();
 }
 
-bool LimitStopwatch::IsTimeUp() const { return GetTimerTicks() >= mExpiryTick; }
+bool LimitStopwatch::IsTimeUp() const { return ReadTicks() >= mExpiryTick; }
 
 } // namespace Zazi::StdC

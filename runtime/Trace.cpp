@@ -1,6 +1,7 @@
 #include "runtime/Trace.h"
 
 #include "runtime/ICoreAllocator.h"
+#include "runtime/LogReporter.h"
 #include "runtime/Mutex.h"
 #include "runtime/NamedSingleton.h"
 #include "runtime/TraceHelperTable.h"
@@ -218,6 +219,7 @@ void Shutdown() {
     SlotGuard guard;
     if (!EnsureSlots()) return;
     gNodes.mShutdown->GetPayload<std::atomic<bool>>()->store(true);
+    ReleaseLogReporter();
     TraceHelperTableSlot* tableSlot = gNodes.mTable->GetPayload<TraceHelperTableSlot>();
     if (ITraceHelperTable* table = tableSlot->mTable) {
         tableSlot->mTable = nullptr;

@@ -1,5 +1,6 @@
 #include "runtime/Tracer.h"
 
+#include "runtime/LogReporter.h"
 #include "runtime/Printf.h"
 #include "runtime/Trace.h"
 #include "runtime/TraceHelper.h"
@@ -19,6 +20,29 @@ public:
 private:
     Thread::Mutex& mMutex;
 };
+
+namespace {
+
+constexpr const char* kStandardOutputChannel = "AppDebugger";
+
+void WriteLine(const char* line) {
+    StdC::Printf("%s", line);
+    const size_t length = std::strlen(line);
+    if (length == 0 || line[length - 1] != '\n') StdC::Printf("\n");
+}
+
+void WritePlain(const TraceHelper* helper, const char* text) {
+    StdC::Printf("%s", text);
+    const size_t length = std::strlen(text);
+    if (length != 0 && text[length - 1] != '\n') StdC::Printf("\n");
+    if (helper->GetLevel() >= kTraceLocationLevel) {
+        const SourceLocation* location = helper->GetLocation();
+        StdC::Printf("%s(%d): %s\n", location->mFile ? location->mFile : "", location->mLine,
+                     location->mFunction ? location->mFunction : "");
+    }
+}
+
+} // namespace
 
 int32_t Tracer::AddRef() { return mRefCount.Increment(); }
 
@@ -50,13 +74,9 @@ int32_t Tracer::Trace(TraceHelper* helper, const char* text) {
     int32_t result = 0;
     const int32_t flags = helper->GetOutputFlags();
     if (flags & 1) {
-        StdC::Printf("%s", text);
-        const size_t length = std::strlen(text);
-        if (length != 0 && text[length - 1] != '\n') StdC::Printf("\n");
-        if (helper->GetLevel() >= kTraceLocationLevel) {
-            const SourceLocation* location = helper->GetLocation();
-            StdC::Printf("%s(%d): %s\n", location->mFile ? location->mFile : "", location->mLine,
-                         location->mFunction ? location->mFunction : "");
+        // A formatter on the standard-output channel makes the whole line itself.
+        if (!WriteThroughLogChannel(kStandardOutputChannel, LogRecord{text, helper}, &WriteLine)) {
+            WritePlain(helper, text);
         }
         if (mFlushOutput) std::fflush(stdout);
     }
