@@ -12,13 +12,24 @@
 #include "gameplay/HeadlessGame.h"
 #include "runtime/MessageServer.h"
 #include "game/core/GroupMatrix.h"
+#include "game/core/AISearchMoveSelector.h"
+#include "game/core/AISimpleMoveSelector.h"
 #include "game/core/Mino.h"
+#include "game/core/OneInputControlFallingState.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
 #include "game/core/RivoriScore.h"
 #include "data/savegame/SGEntry.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace Zazi::RivoriApp;
 using Zazi::VududaDezor::FervoGameSession;
@@ -50,6 +61,12 @@ bool HasEvent(const HeadlessGameResult& result, HeadlessGameEvent::Kind kind) {
         if (event.mKind == kind) return true;
     }
     return false;
+}
+
+int CountEvents(const HeadlessGameResult& result, HeadlessGameEvent::Kind kind) {
+    int count = 0;
+    for (const HeadlessGameEvent& event : result.mEvents) count += event.mKind == kind ? 1 : 0;
+    return count;
 }
 
 TEST_F(HeadlessGameTest, RunsFromTheRainToGameOver) {
@@ -158,15 +175,118 @@ TEST_F(OneTouchGameTest, TheComputerAtTheOneTouchControlClearsLinesAndFinishes) 
     EXPECT_EQ(first.mFinalBoard, second.mFinalBoard);
 }
 
+// Stands beside the computer at the one-touch control: before each of its choices the test runs
+// the same look-ahead search itself, values every offered ghost by the root move that covers
+// the same cells, and then checks what the computer did against those values.
+class WatchedOneTouchPlayer : public IHeadlessPlayer, public Zazi::Messaging::IHandler {
+public:
+    void OnFrame(HeadlessGameRunner& runner) override {
+        using namespace Zazi::RivoriCore;
+        Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+        if (!mListening && engine) {
+            EngineMessaging::GetServer()->AddHandler(this, kMsgQuadrelHeld);
+            mListening = true;
+        }
+        auto* control = engine ? dynamic_cast<OneInputControlFallingState*>(engine->GetFallingState()) : nullptr;
+        const bool choosing = control && engine->GetState() == stateFalling && !control->IsSelected();
+        Values values;
+        if (choosing) values = Measure(*engine);
+        const int heldBefore = mHeld;
+        mPlayer.OnFrame(runner);
+        if (!choosing) return;
+        if (mHeld != heldBefore) {
+            ++mHolds;
+            EXPECT_TRUE(values.mCanHold);
+            EXPECT_GT(values.mHold, values.mBest) << "held although an offered ghost was worth as much";
+        } else if (control->IsSelected()) {
+            ++mPicks;
+            const int32_t picked = control->GetSelectedChoice();
+            ASSERT_TRUE(values.mGhosts.count(picked)) << "picked a ghost that was not offered: " << picked;
+            EXPECT_EQ(values.mBest, values.mGhosts[picked]) << "a better ghost was on offer";
+            if (values.mCanHold) EXPECT_GE(values.mGhosts[picked], values.mHold);
+        }
+    }
+
+    bool HandleMessage(unsigned int, void*) override {
+        ++mHeld;
+        return false;
+    }
+
+    int mHolds = 0;
+    int mPicks = 0;
+
+private:
+    struct Values {
+        std::map<int32_t, int32_t> mGhosts; // offered slot -> value
+        int32_t mBest = INT32_MIN;
+        bool mCanHold = false;
+        int32_t mHold = INT32_MIN;
+    };
+
+    static std::vector<std::pair<int32_t, int32_t>> Cells(const Zazi::RivoriCore::Quadrel& piece, int32_t column,
+                                                          int32_t row, int32_t orientation) {
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        for (int32_t i = 0; i < 4; ++i) {
+            const Zazi::RivoriCore::CellPosition offset = piece.GetCellOffset(orientation, i);
+            cells.emplace_back(column + offset.mColumn, row + offset.mRow);
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    }
+
+    static Values Measure(Zazi::VududaDezor::FervoEngine& engine) {
+        Values values;
+        Zazi::RivoriAI::AISearchMoveSelector* search = engine.GetSearchMoveSelector();
+        const Zazi::RivoriCore::Quadrel* piece = engine.GetQuadrelManager()->GetCurrent();
+        if (!search || !piece) return values;
+        search->Begin();
+        while (!search->Continue(500)) {
+        }
+        const Zazi::RivoriAI::SearchNode* root = search->GetNode(0);
+        Zazi::RivoriCore::AISimpleMoveSelector* selector = engine.GetMoveSelector();
+        for (int32_t slot = 0; slot < selector->GetChoiceCount(); ++slot) {
+            const Zazi::RivoriCore::MoveRecord* ghost = selector->GetChoice(slot);
+            if (!ghost || !ghost->mShown) continue;
+            const auto cells = Cells(*piece, ghost->mColumn, ghost->mRow, ghost->mOrientation);
+            bool found = false;
+            for (int32_t i = 0; i < root->mChildCount; ++i) {
+                const Zazi::RivoriAI::SearchNode* child = search->GetNode(root->mFirstChild + i);
+                if (child->mHold || Cells(*piece, child->mColumn, child->mRow, child->mOrientation) != cells) continue;
+                if (!found || child->mValue > values.mGhosts[slot]) values.mGhosts[slot] = child->mValue;
+                found = true;
+            }
+            EXPECT_TRUE(found) << "the search reaches every offered ghost";
+            if (found) values.mBest = std::max(values.mBest, values.mGhosts[slot]);
+        }
+        for (int32_t i = 0; i < root->mChildCount; ++i) {
+            const Zazi::RivoriAI::SearchNode* child = search->GetNode(root->mFirstChild + i);
+            if (!child->mHold) continue;
+            values.mCanHold = true;
+            values.mHold = child->mValue;
+        }
+        return values;
+    }
+
+    HeadlessOneTouchPlayer mPlayer;
+    bool mListening = false;
+    int mHeld = 0;
+};
+
+TEST_F(OneTouchGameTest, TheComputerTakesTheBestOfferedGhostOrHoldsWhenHoldingIsWorthMore) {
+    WatchedOneTouchPlayer player;
+    HeadlessGameRunner runner(&mSession, &player);
+    const HeadlessGameResult result = runner.Run(3, kMaxFrames);
+    EXPECT_TRUE(result.mFinished);
+    EXPECT_GT(player.mPicks, 50);
+    EXPECT_GE(player.mHolds, 1);
+    for (const HeadlessGameEvent& event : result.mEvents) {
+        if (event.mKind == HeadlessGameEvent::kTopOut) EXPECT_EQ(0, event.mValue) << "a top-out after the time was up";
+    }
+}
+
 } // namespace
 
 namespace {
-
-int CountEvents(const HeadlessGameResult& result, HeadlessGameEvent::Kind kind) {
-    int count = 0;
-    for (const HeadlessGameEvent& event : result.mEvents) count += event.mKind == kind ? 1 : 0;
-    return count;
-}
 
 // A short frenzy and a golden rain, so that one game passes through every phase.
 TEST_F(OneTouchGameTest, AGameWithGoldAndASmallFrenzyGoesThroughEveryPhase) {
@@ -335,6 +455,39 @@ TEST_F(HeadlessGameTest, TheMessageTraceOfAGameIsFixedByItsSeedAndEndsInOrder) {
     EXPECT_LT(offer, started);
     EXPECT_LT(started, over);
     EXPECT_EQ(first.size(), IndexOf(first, Zazi::RivoriCore::kMsgGameOver, over + 1)) << "one game over";
+}
+
+// The end-of-game layer deploys the equipped finisher; a last-chance finisher is offered only
+// to a game without one and only under rules that enable the offer; every other request is
+// declined.
+TEST_F(HeadlessGameTest, AFinisherRequestIsAnsweredByTheEndOfGameRules) {
+    struct Case {
+        const char* name;
+        bool equipped;
+        bool offerEnabled;
+        int finishers;
+    };
+    const Case cases[] = {
+        {"equipped, no offer", true, false, 1},
+        {"equipped, offer enabled", true, true, 1},
+        {"none equipped, no offer", false, false, 0},
+        {"none equipped, offer enabled", false, true, 1},
+    };
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    // Any score qualifies for the last-chance pick, so that only the rules above decide.
+    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store->SetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", c.offerEnabled));
+        SetUpHeadlessSession(mSession);
+        mSession.SetUsingOneInput(false);
+        ASSERT_GE(mSession.CountChosenPowerUps(), 2);
+        if (!c.equipped) mSession.SetSelectedFinisher(nullptr);
+        const HeadlessGameResult result = Play(12);
+        EXPECT_TRUE(result.mFinished);
+        EXPECT_GE(CountEvents(result, HeadlessGameEvent::kFinisherRequested), 1);
+        EXPECT_EQ(c.finishers, CountEvents(result, HeadlessGameEvent::kFinisherStarted));
+    }
 }
 
 TEST_F(HeadlessGameTest, TheSelectedFinisherPlaysAtTheEnd) {
