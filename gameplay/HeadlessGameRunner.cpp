@@ -135,6 +135,9 @@ int32_t SearchValueOf(RivoriAI::AISearchMoveSelector& search, const Quadrel& pie
 
 } // namespace
 
+static_assert(HeadlessOneTouchPlayer::kWholeSearch == RivoriAI::AISearchTree::kNodesPerHalf,
+              "the default search is the whole tree");
+
 void HeadlessOneTouchPlayer::OnFrame(HeadlessGameRunner& runner) {
     FervoEngine* engine = runner.GetEngine();
     if (!engine || engine->GetState() != stateFalling) return;
@@ -162,10 +165,12 @@ void HeadlessOneTouchPlayer::Decide(HeadlessGameRunner& runner, bool mayHold) {
         return;
     }
     search->Begin();
-    // Each call either grows the tree or reports it done; the bound only guards a search that
-    // would claim progress for ever.
-    const int32_t calls = RivoriAI::AISearchTree::kNodesPerHalf / std::max(1, mStepBudget) + 2;
-    for (int32_t call = 0; call < calls && !search->Continue(mStepBudget); ++call) {
+    // Each call that does not report the search done grows the tree by at least one node.
+    // A call with less room than one expansion needs would grow nothing.
+    for (int32_t call = 0; call < RivoriAI::AISearchTree::kNodesPerHalf; ++call) {
+        const int32_t left = mSearchNodes - search->GetUsedNodes();
+        if (left < RivoriAI::AISearchTree::kExpansionReserve) break;
+        if (search->Continue(std::min(left, kSearchStepBudget))) break;
     }
 
     int32_t pick = -1;
@@ -180,11 +185,13 @@ void HeadlessOneTouchPlayer::Decide(HeadlessGameRunner& runner, bool mayHold) {
         }
     }
 
+    // The search plays its hold move with the first hold slot, so that is the slot held. It is
+    // named: an action log keeps one unsigned byte of the parameter, and -1 would not come back.
     const RivoriAI::SearchNode* root = search->GetNode(0);
     for (int32_t i = 0; mayHold && root && root->mFirstChild > 0 && i < root->mChildCount; ++i) {
         const RivoriAI::SearchNode* child = search->GetNode(root->mFirstChild + i);
-        if (!child || !child->mHold || (pick >= 0 && child->mValue <= pickValue) || !engine->CanHoldAny()) continue;
-        if (runner.SendActionValue(kMsgActionHold, -1) != 0) {
+        if (!child || !child->mHold || (pick >= 0 && child->mValue <= pickValue) || !engine->CanHold(0)) continue;
+        if (runner.SendActionValue(kMsgActionHold, 0) != 0) {
             mDecideAfterHold = true;
             return;
         }

@@ -57,15 +57,18 @@ class HeadlessOneTouchPlayer : public IHeadlessPlayer {
 public:
     // Nodes per search call, as the one-touch control spends them per frame.
     static constexpr int32_t kSearchStepBudget = 500;
+    // The search's whole tree: what the control lets the computer spend on one piece.
+    static constexpr int32_t kWholeSearch = 10000;
 
-    // The search runs in calls of stepBudget nodes until its tree is full or settled.
-    explicit HeadlessOneTouchPlayer(int32_t stepBudget = kSearchStepBudget) : mStepBudget(stepBudget) {}
+    // searchNodes: nodes the search may expand per piece; it stops earlier once its tree is
+    // full or settled.
+    explicit HeadlessOneTouchPlayer(int32_t searchNodes = kWholeSearch) : mSearchNodes(searchNodes) {}
     void OnFrame(HeadlessGameRunner& runner) override;
 
 private:
     void Decide(HeadlessGameRunner& runner, bool mayHold);
 
-    int32_t mStepBudget;
+    int32_t mSearchNodes;
     int32_t mLastPiece = -1;
     // A hold brings the next piece without a new piece count; it is decided afresh.
     bool mDecideAfterHold = false;
