@@ -14,18 +14,27 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
+#include "game/core/Quadrel.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriControllerDecorator.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/RivoriScore.h"
+#include "game/core/RivoriTimer.h"
 #include "game/core/RecordController.h"
 #include "game/core/PlaybackController.h"
+#include "game/powerups/FervoHelper.h"
 #include "game/powerups/HeadlessViewDriver.h"
+#include "game/powerups/MatrixAnimatorDetails.h"
 #include "gameplay/EngineController.h"
 #include "data/savegame/SGEntry.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
+#include "services/store/FervoHelperManager.h"
+
+#include <algorithm>
+#include <array>
 
 namespace Zazi::RivoriApp {
 
@@ -53,7 +62,7 @@ constexpr uint32_t kWatched[] = {kMsgRowsCleared,       kMsgGameEngineLineClear,
                                  kMsgFinisherRequest,   kMsgRainBegins,          kMsgRainEnds,
                                  kMsgFrenzyBegins,      kMsgEndSequenceBegins,   kMsgEndSequenceNoTimeLeft,
                                  kMsgFinisherStarted,   kMsgGameOver,            kMsgAllClear,
-                                 kMsgTopOut,            kMsgGoldenMinoAppeared};
+                                 kMsgTopOut,            kMsgGoldenMinoAppeared,  kMsgPowerUpActivated};
 
 bool IsRouted(uint32_t id) {
     return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kFinisherFirst && id <= kFinisherLast) ||
@@ -81,30 +90,114 @@ void HeadlessDropPlayer::OnFrame(HeadlessGameRunner& runner) {
 
 // ---- The computer at the one-touch control ----
 
+namespace {
+
+// The cells a placement of the piece covers, in a fixed order: the search and the offered
+// choices may name the same cells with another orientation and reference cell.
+std::array<int32_t, Quadrel::kCellCount> CoveredCells(const Quadrel& piece, int32_t column, int32_t row,
+                                                      int32_t orientation) {
+    std::array<int32_t, Quadrel::kCellCount> cells{};
+    for (int32_t i = 0; i < Quadrel::kCellCount; ++i) {
+        const CellPosition offset = piece.GetCellOffset(orientation & 3, i);
+        cells[static_cast<size_t>(i)] = (row + offset.mRow) * 1024 + (column + offset.mColumn);
+    }
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+// What the search makes of a placement: the value of the root move that covers the same
+// cells, or, for a placement the search did not list, the board it leaves.
+int32_t SearchValueOf(RivoriAI::AISearchMoveSelector& search, const Quadrel& piece, const MoveRecord& placement) {
+    const auto wanted = CoveredCells(piece, placement.mColumn, placement.mRow, placement.mOrientation);
+    const RivoriAI::SearchNode* root = search.GetNode(0);
+    bool found = false;
+    int32_t best = RivoriAI::AISearchMoveSelector::kLossValue;
+    for (int32_t i = 0; root && root->mFirstChild > 0 && i < root->mChildCount; ++i) {
+        const RivoriAI::SearchNode* child = search.GetNode(root->mFirstChild + i);
+        if (!child || child->mHold) continue;
+        if (CoveredCells(piece, child->mColumn, child->mRow, child->mOrientation) != wanted) continue;
+        if (!found || child->mValue > best) best = child->mValue;
+        found = true;
+    }
+    if (found) return best;
+    RivoriAI::AIState* state = search.GetState();
+    if (!state) return RivoriAI::AISearchMoveSelector::kLossValue;
+    RivoriAI::SearchNode node;
+    node.mColumn = placement.mColumn;
+    node.mRow = placement.mRow;
+    node.mOrientation = placement.mOrientation;
+    const RivoriAI::AIState::QueueState saved = state->SaveQueue();
+    const int32_t value = state->ApplyMove(node) ? state->Evaluate() : RivoriAI::AISearchMoveSelector::kLossValue;
+    state->UndoMove(node);
+    state->RestoreQueue(saved);
+    return value;
+}
+
+} // namespace
+
+static_assert(HeadlessOneTouchPlayer::kWholeSearch == RivoriAI::AISearchTree::kNodesPerHalf,
+              "the default search is the whole tree");
+
 void HeadlessOneTouchPlayer::OnFrame(HeadlessGameRunner& runner) {
     FervoEngine* engine = runner.GetEngine();
-    if (!engine || engine->GetState() != stateFalling || engine->mPiecesGenerated == mLastPiece) return;
+    if (!engine || engine->GetState() != stateFalling) return;
     auto* control = dynamic_cast<OneInputControlFallingState*>(engine->GetFallingState());
+    if (!control || !engine->GetMoveSelector() || control->IsSelected()) return;
+    if (engine->mPiecesGenerated != mLastPiece) {
+        mLastPiece = engine->mPiecesGenerated;
+        mDecideAfterHold = false;
+        Decide(runner, true);
+    } else if (mDecideAfterHold) {
+        mDecideAfterHold = false;
+        Decide(runner, false);
+    }
+}
+
+void HeadlessOneTouchPlayer::Decide(HeadlessGameRunner& runner, bool mayHold) {
+    FervoEngine* engine = runner.GetEngine();
     AISimpleMoveSelector* choices = engine->GetMoveSelector();
-    if (!control || !choices || control->IsSelected()) return;
+    QuadrelManager* manager = engine->GetQuadrelManager();
+    const Quadrel* piece = manager ? manager->GetCurrent() : nullptr;
     const int32_t count = choices->GetChoiceCount();
-    if (count <= 0) return;
-    mLastPiece = engine->mPiecesGenerated;
-    int32_t pick = 0;
-    if (RivoriAI::AISearchMoveSelector* search = engine->GetSearchMoveSelector()) {
-        search->Begin();
-        search->Continue(mSearchBudget);
-        search->ChooseBest();
-        const MoveRecord& best = search->GetBestMove();
-        for (int32_t i = 0; i < count && !search->IsBestMoveHold(); ++i) {
-            const MoveRecord* choice = choices->GetChoice(i);
-            if (choice && choice->mShown && choice->IsSamePlacement(best)) {
-                pick = i;
-                break;
-            }
+    RivoriAI::AISearchMoveSelector* search = engine->GetSearchMoveSelector();
+    if (!search || !piece) {
+        runner.SendActionValue(kMsgActionOneTouchInput, 0);
+        return;
+    }
+    search->Begin();
+    // Each call that does not report the search done grows the tree by at least one node.
+    // A call with less room than one expansion needs would grow nothing.
+    for (int32_t call = 0; call < RivoriAI::AISearchTree::kNodesPerHalf; ++call) {
+        const int32_t left = mSearchNodes - search->GetUsedNodes();
+        if (left < RivoriAI::AISearchTree::kExpansionReserve) break;
+        if (search->Continue(std::min(left, kSearchStepBudget))) break;
+    }
+
+    int32_t pick = -1;
+    int32_t pickValue = RivoriAI::AISearchMoveSelector::kLossValue;
+    for (int32_t i = 0; i < count; ++i) {
+        const MoveRecord* choice = choices->GetChoice(i);
+        if (!choice || !choice->mShown) continue;
+        const int32_t value = SearchValueOf(*search, *piece, *choice);
+        if (pick < 0 || value > pickValue) {
+            pick = i;
+            pickValue = value;
         }
     }
-    runner.SendActionValue(kMsgActionOneTouchInput, pick);
+
+    // The search plays its hold move with the first hold slot, so that is the slot held. It is
+    // named: an action log keeps one unsigned byte of the parameter, and -1 would not come back.
+    const RivoriAI::SearchNode* root = search->GetNode(0);
+    for (int32_t i = 0; mayHold && root && root->mFirstChild > 0 && i < root->mChildCount; ++i) {
+        const RivoriAI::SearchNode* child = search->GetNode(root->mFirstChild + i);
+        if (!child || !child->mHold || (pick >= 0 && child->mValue <= pickValue) || !engine->CanHold(0)) continue;
+        if (runner.SendActionValue(kMsgActionHold, 0) != 0) {
+            mDecideAfterHold = true;
+            return;
+        }
+    }
+    // With nothing on offer the control ends the piece itself.
+    if (pick >= 0) runner.SendActionValue(kMsgActionOneTouchInput, pick);
 }
 
 // ---- The runner ----
@@ -297,6 +390,28 @@ void HeadlessGameRunner::CaptureBoard(std::vector<std::string>& rows) const {
     }
 }
 
+int32_t HeadlessGameRunner::AnswerFinisherRequest() const {
+    if (!mEngine) return -1;
+    // The equipped finisher is deployed.
+    if (mEngine->mPendingFinisherId != -1) return mEngine->mPendingFinisherId;
+    // The last-chance offer is the only other answer, and only for a game that had no finisher
+    // equipped, under rules that enable the offer; the headless player takes what is offered.
+    if (!mEngine->mFinisherRequested || mEngine->mSelectedFinisherId != -1) return -1;
+    if (mEngine->GetGameMode() == VududaDezor::FervoGameSession::kGameModeDailyChallenge) return -1;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    bool enabled = false;
+    int32_t minimumPowerUps = 2;
+    if (store) {
+        store->TryGetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", enabled);
+        store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", minimumPowerUps);
+    }
+    if (!enabled || !mSession || mSession->CountChosenPowerUps() < minimumPowerUps) return -1;
+    const int32_t choice = mEngine->ChooseLastChanceFinisher();
+    const VududaDezor::FervoHelper* definition =
+        choice != -1 ? FervoHelperManager::GetInstance()->FindFinisher(choice) : nullptr;
+    return definition && definition->IsFinisher() ? choice : -1;
+}
+
 void HeadlessGameRunner::Record(HeadlessGameEvent::Kind kind, int32_t value) {
     const int32_t score = mEngine && mEngine->GetScore() ? mEngine->GetScore()->GetPoints() : 0;
     mResult.mEvents.push_back({kind, mNowMs, score, value});
@@ -332,9 +447,8 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
         for (const DeferredAction& action : mDeferred) {
             if (action.mId == kMsgActionFinisherChosen) return true;
         }
-        int32_t finisher = mEngine ? mEngine->mPendingFinisherId : -1;
-        if (finisher == -1) finisher = mFinisherAnswer;
-        if (finisher == -1 && mEngine && mEngine->mFinisherRequested) finisher = mEngine->ChooseLastChanceFinisher();
+        // Declining needs no answer: the engine goes on to its end.
+        const int32_t finisher = AnswerFinisherRequest();
         if (finisher != -1) Defer(kMsgActionFinisherChosen, finisher, true, 0);
         return true;
     }
@@ -350,13 +464,20 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
                0);
         return true;
     case kMsgTopOut:
-        Record(HeadlessGameEvent::kTopOut, 0);
+        // Marked when the time was already up: no top-out is left to forgive then.
+        Record(HeadlessGameEvent::kTopOut, mEngine && mEngine->GetTimer() && mEngine->GetTimer()->GetRemaining() <= 0);
         return true;
     case kMsgAllClear:
         Record(HeadlessGameEvent::kAllClear, 0);
         return true;
     case kMsgGoldenMinoAppeared:
         Record(HeadlessGameEvent::kGoldenMino, 0);
+        return true;
+    case kMsgPowerUpActivated:
+        if (const auto* details = static_cast<const VududaDezor::MatrixAnimatorDetails*>(data)) {
+            if (details->mKind == VududaDezor::MatrixAnimatorDetails::kKindPowerUp)
+                Record(HeadlessGameEvent::kPowerUpSetOff, details->mTypeId);
+        }
         return true;
     case kMsgEndSequenceBegins:
         Record(HeadlessGameEvent::kLastHurrah, 0);

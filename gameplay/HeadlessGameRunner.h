@@ -50,17 +50,28 @@ private:
 };
 
 // Plays the one-touch control the way a player would, with the computer choosing: each new
-// piece gets a short search for its best placement, and the offered choice with that
-// placement is taken (the first choice when none matches).
+// piece gets the whole look-ahead search the one-touch control gives the computer, every
+// offered choice is valued by that search, and the best of them is taken, unless holding the
+// piece is worth more to the search.
 class HeadlessOneTouchPlayer : public IHeadlessPlayer {
 public:
-    // searchBudget: nodes the search may expand per piece.
-    explicit HeadlessOneTouchPlayer(int32_t searchBudget = 500) : mSearchBudget(searchBudget) {}
+    // Nodes per search call, as the one-touch control spends them per frame.
+    static constexpr int32_t kSearchStepBudget = 500;
+    // The search's whole tree: what the control lets the computer spend on one piece.
+    static constexpr int32_t kWholeSearch = 10000;
+
+    // searchNodes: nodes the search may expand per piece; it stops earlier once its tree is
+    // full or settled.
+    explicit HeadlessOneTouchPlayer(int32_t searchNodes = kWholeSearch) : mSearchNodes(searchNodes) {}
     void OnFrame(HeadlessGameRunner& runner) override;
 
 private:
-    int32_t mSearchBudget;
+    void Decide(HeadlessGameRunner& runner, bool mayHold);
+
+    int32_t mSearchNodes;
     int32_t mLastPiece = -1;
+    // A hold brings the next piece without a new piece count; it is decided afresh.
+    bool mDecideAfterHold = false;
 };
 
 // One notable moment of a game, for the summary and for tests.
@@ -70,7 +81,7 @@ struct HeadlessGameEvent {
         kRainEnds,
         kFrenzyBegins,
         kFrenzyEnds,
-        kTopOut,
+        kTopOut, // value: 1 when the time was already up
         kAllClear,
         kGoldenMino,
         kLastHurrah,
@@ -78,6 +89,7 @@ struct HeadlessGameEvent {
         kFinisherRequested,
         kFinisherStarted,
         kGameOver,
+        kPowerUpSetOff, // value: the power-up's type id
     };
     Kind mKind;
     int64_t mTimeMs;
@@ -141,10 +153,6 @@ public:
     const HeadlessGameResult& GetResult() const { return mResult; }
     int64_t GetNowMs() const { return mNowMs; }
 
-    // Finisher the end-of-game layer picks when the engine asks and none is pending: -1 lets
-    // the engine choose its last-chance finisher.
-    void SetFinisherAnswer(int32_t finisherId) { mFinisherAnswer = finisherId; }
-
 private:
     struct DeferredAction {
         uint32_t mId;
@@ -161,6 +169,9 @@ private:
     void Record(HeadlessGameEvent::Kind kind, int32_t value);
     void FillResult();
     void CaptureBoard(std::vector<std::string>& rows) const;
+    // What the end-of-game layer answers to the engine's finisher request: the finisher to
+    // deploy, or -1 to decline.
+    int32_t AnswerFinisherRequest() const;
 
     VududaDezor::FervoGameSession* mSession;
     IHeadlessPlayer* mPlayer;
@@ -171,7 +182,6 @@ private:
     bool mMadeGameServer = false;
     bool mMadeGameTime = false;
     bool mTopOutPending = false;
-    int32_t mFinisherAnswer = -1;
     int64_t mNowMs = 0;
     std::vector<DeferredAction> mDeferred;
     std::vector<int32_t> mRowsToClear;

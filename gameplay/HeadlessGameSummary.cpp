@@ -1,8 +1,11 @@
 #include "gameplay/HeadlessGameSummary.h"
 
+#include "game/powerups/FervoHelper.h"
 #include "gameplay/HeadlessGameRunner.h"
+#include "services/store/FervoHelperManager.h"
 
 #include <cstdio>
+#include <map>
 
 namespace Zazi::RivoriApp {
 
@@ -16,6 +19,22 @@ std::string Line(const char* format, double seconds, int32_t score, const char* 
 
 double Seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
+// The definition's name where the game data has one, else the id.
+std::string HelperName(bool finisher, int32_t id) {
+    const VududaDezor::FervoHelper* helper = finisher ? FervoHelperManager::GetInstance()->FindFinisher(id)
+                                                      : FervoHelperManager::GetInstance()->FindPowerUp(id);
+    const kelvstl::string name = helper ? helper->GetName() : kelvstl::string();
+    if (!name.empty()) return std::string(name.c_str());
+    return std::to_string(id);
+}
+
+// What happens to the score between a finisher's start and the next step of the end decides
+// what the finisher added: the end running again, another finisher, or the game over.
+bool EndsAFinisher(HeadlessGameEvent::Kind kind) {
+    return kind == HeadlessGameEvent::kTimeUp || kind == HeadlessGameEvent::kFinisherStarted ||
+           kind == HeadlessGameEvent::kGameOver;
+}
+
 } // namespace
 
 std::vector<std::string> FormatGameSummary(const HeadlessGameResult& result) {
@@ -23,8 +42,20 @@ std::vector<std::string> FormatGameSummary(const HeadlessGameResult& result) {
     bool raining = false;
     int64_t phaseStart = 0;
     int32_t phaseScore = 0;
+    // The finisher playing and the score when it began; -1 when none plays.
+    int32_t finisher = -1;
+    int32_t finisherScore = 0;
+    std::map<int32_t, int32_t> powerUps;
+    int32_t powerUpCount = 0;
     for (const HeadlessGameEvent& event : result.mEvents) {
         const double at = Seconds(event.mTimeMs);
+        if (finisher != -1 && EndsAFinisher(event.mKind)) {
+            char what[96];
+            std::snprintf(what, sizeof what, "finisher %s added %d points", HelperName(true, finisher).c_str(),
+                          event.mScore - finisherScore);
+            lines.push_back(Line("%7.1fs %10d  %s", at, event.mScore, what));
+            finisher = -1;
+        }
         switch (event.mKind) {
         case HeadlessGameEvent::kRainBegins:
             raining = true;
@@ -57,8 +88,16 @@ std::vector<std::string> FormatGameSummary(const HeadlessGameResult& result) {
             break;
         }
         case HeadlessGameEvent::kTopOut:
-            lines.push_back(Line("%7.1fs %10d  top-out forgiven: the top rows are cleared%s", at, event.mScore, ""));
+            lines.push_back(Line("%7.1fs %10d  top-out forgiven: the top rows are cleared%s", at, event.mScore,
+                                 event.mValue != 0 ? " (after the time was up)" : ""));
             break;
+        case HeadlessGameEvent::kPowerUpSetOff: {
+            powerUps[event.mValue] += 1;
+            powerUpCount += 1;
+            const std::string name = "power-up " + HelperName(false, event.mValue) + " set off";
+            lines.push_back(Line("%7.1fs %10d  %s", at, event.mScore, name.c_str()));
+            break;
+        }
         case HeadlessGameEvent::kAllClear:
             lines.push_back(Line("%7.1fs %10d  all clear%s", at, event.mScore, ""));
             break;
@@ -72,9 +111,10 @@ std::vector<std::string> FormatGameSummary(const HeadlessGameResult& result) {
         case HeadlessGameEvent::kGoldenMino:
             break;
         case HeadlessGameEvent::kFinisherStarted: {
-            char what[64];
-            std::snprintf(what, sizeof what, " %d", event.mValue);
-            lines.push_back(Line("%7.1fs %10d  finisher%s plays", at, event.mScore, what));
+            const std::string name = "finisher " + HelperName(true, event.mValue) + " plays";
+            lines.push_back(Line("%7.1fs %10d  %s", at, event.mScore, name.c_str()));
+            finisher = event.mValue;
+            finisherScore = event.mScore;
             break;
         }
         case HeadlessGameEvent::kGameOver:
@@ -82,6 +122,14 @@ std::vector<std::string> FormatGameSummary(const HeadlessGameResult& result) {
             break;
         }
     }
+    std::string set = "power-ups set off: " + std::to_string(powerUpCount);
+    const char* separator = " (";
+    for (const auto& [type, count] : powerUps) {
+        set += separator + HelperName(false, type) + " x" + std::to_string(count);
+        separator = ", ";
+    }
+    if (!powerUps.empty()) set += ")";
+    lines.push_back(set);
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Text for a finished headless game: the final figures and one line per phase of the game
-// (rain, play, frenzy phases, top-outs, last hurrah, finisher, end).
+// Text for a finished headless game: one line per phase of the game (rain, play, frenzy
+// phases, top-outs, last hurrah, finisher, end), with the power-ups set off and the points each
+// finisher added, so that a reader sees where the score comes from; then the power-ups by kind.
 #include <string>
 #include <vector>
 

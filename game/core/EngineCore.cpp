@@ -536,10 +536,11 @@ int32_t RivoriCore::OnStateGenerate(int64_t, int32_t) {
 int32_t RivoriCore::OnStateFalling(int64_t nowMs, int32_t dtMs) {
     IGameState* falling = GetFallingState();
     if (Announce(stateFalling, kMsgStateFallingEntered) && falling) falling->OnAnnounce();
+    // Time running out while a piece falls ends the game; it is no top-out, so it must not take
+    // the top-out road below (forgiveness, cleared rows and their points).
+    if (IsGameOver() && !mFreeInput) return stateGameOver;
     int32_t result;
-    if (IsGameOver() && !mFreeInput) {
-        result = stateGameOver;
-    } else if (!(falling && falling->ClaimsStep()) && mFallingOverride && mFallingOverride->IsActive()) {
+    if (!(falling && falling->ClaimsStep()) && mFallingOverride && mFallingOverride->IsActive()) {
         result = mFallingOverride->Step(nowMs, dtMs);
     } else if (falling) {
         result = falling->Step(nowMs, dtMs);

@@ -188,6 +188,30 @@ TEST_F(FervoEngineTest, AStopThatAHandlerAnswersWithWaitingKeepsTheEngineWaiting
     EXPECT_EQ(stateWaiting, engine.OnTopOut());
 }
 
+// The end of the time while a piece falls ends the game: nothing is forgiven, cleared or paid.
+TEST_F(FervoEngineTest, TimeRunningOutWhileAPieceFallsEndsTheGameWithoutATopOut) {
+    FervoEngine& engine = Build();
+    engine.StartGame(21);
+    engine.HandleAction(kMsgActionResumePlay, nullptr);
+    int64_t now = 0;
+    for (int32_t frame = 0; frame < 2000 && engine.GetState() != stateFalling; ++frame) engine.Update(now += 16, 16);
+    ASSERT_EQ(stateFalling, engine.GetState()) << "the rain has fallen and a piece is in play";
+    const int32_t points = engine.GetScore()->GetPoints();
+    const int32_t multiplier = engine.GetScore()->GetLevel();
+    const int32_t lines = engine.GetScore()->GetStatistics()->GetClearedLines();
+    Listen({kMsgTopOut, kMsgTopOutRowsFollow, kMsgTopOutRowCleared, kMsgRowsCleared, kMsgEndSequenceBegins});
+
+    engine.HandleAction(kMsgGameTimeUp, nullptr);
+    engine.Update(now += 16, 16);
+    EXPECT_EQ(stateGameOver, engine.GetState());
+    for (int32_t frame = 0; frame < 10; ++frame) engine.Update(now += 16, 16);
+
+    EXPECT_EQ((std::vector<uint32_t>{kMsgEndSequenceBegins}), Ids()) << "the end sequence, and no top-out";
+    EXPECT_EQ(points, engine.GetScore()->GetPoints());
+    EXPECT_EQ(multiplier, engine.GetScore()->GetLevel());
+    EXPECT_EQ(lines, engine.GetScore()->GetStatistics()->GetClearedLines());
+}
+
 // The last-chance pick needs only the finisher definitions, the score and the board.
 class LastChanceFinisherTest : public ::testing::Test {
 protected:

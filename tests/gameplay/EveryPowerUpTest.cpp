@@ -70,7 +70,8 @@ TEST(EveryPowerUpTest, EachPowerUpIsDrawnSetOffAndPlayedToItsEndInAGame) {
         session.ClearChosenPowerUps();
         ASSERT_TRUE(session.SetChosenPowerUp(helper, 0));
 
-        HeadlessOneTouchPlayer player;
+        // One frame's look-ahead per piece: these games are about the effects, not the play.
+        HeadlessOneTouchPlayer player(500);
         HeadlessGameRunner runner(&session, &player);
         PowerUpCounter counter;
         ASSERT_TRUE(runner.Begin(1000 + static_cast<uint32_t>(type)));

@@ -12,13 +12,24 @@
 #include "gameplay/HeadlessGame.h"
 #include "runtime/MessageServer.h"
 #include "game/core/GroupMatrix.h"
+#include "game/core/AISearchMoveSelector.h"
+#include "game/core/AISimpleMoveSelector.h"
 #include "game/core/Mino.h"
+#include "game/core/OneInputControlFallingState.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
 #include "game/core/RivoriScore.h"
 #include "data/savegame/SGEntry.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace Zazi::RivoriApp;
 using Zazi::VududaDezor::FervoGameSession;
@@ -27,6 +38,9 @@ namespace {
 
 // A 120-second game at 16 ms frames, with room for the end sequence.
 constexpr int64_t kMaxFrames = 20000;
+// One frame's worth of look-ahead per piece: for games that are watched for their course (the
+// phases, recordings, the end), not for the quality of the computer's play.
+constexpr int32_t kQuickSearch = 500;
 
 class HeadlessGameTest : public ::testing::Test {
 protected:
@@ -50,6 +64,12 @@ bool HasEvent(const HeadlessGameResult& result, HeadlessGameEvent::Kind kind) {
         if (event.mKind == kind) return true;
     }
     return false;
+}
+
+int CountEvents(const HeadlessGameResult& result, HeadlessGameEvent::Kind kind) {
+    int count = 0;
+    for (const HeadlessGameEvent& event : result.mEvents) count += event.mKind == kind ? 1 : 0;
+    return count;
 }
 
 TEST_F(HeadlessGameTest, RunsFromTheRainToGameOver) {
@@ -138,14 +158,16 @@ protected:
         mSession.SetUsingOneInput(true);
     }
 
-    HeadlessGameResult PlayOneTouch(uint32_t seed) {
-        HeadlessOneTouchPlayer player;
+    HeadlessGameResult PlayOneTouch(uint32_t seed, int32_t searchNodes = HeadlessOneTouchPlayer::kWholeSearch) {
+        HeadlessOneTouchPlayer player(searchNodes);
         HeadlessGameRunner runner(&mSession, &player);
         return runner.Run(seed, kMaxFrames);
     }
 };
 
 TEST_F(OneTouchGameTest, TheComputerAtTheOneTouchControlClearsLinesAndFinishes) {
+    // A minute of play with the whole look-ahead per piece, twice.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 60000));
     const HeadlessGameResult first = PlayOneTouch(31);
     EXPECT_TRUE(first.mFinished);
     EXPECT_GT(first.mLines, 10);
@@ -158,15 +180,128 @@ TEST_F(OneTouchGameTest, TheComputerAtTheOneTouchControlClearsLinesAndFinishes) 
     EXPECT_EQ(first.mFinalBoard, second.mFinalBoard);
 }
 
+// Stands beside the computer at the one-touch control: notes the ghosts on offer before each of
+// its choices, then reads the look-ahead tree that the choice was made from, values every
+// offered ghost by the root move that covers the same cells, and checks what the computer did
+// against those values.
+class WatchedOneTouchPlayer : public IHeadlessPlayer, public Zazi::Messaging::IHandler {
+public:
+    void OnFrame(HeadlessGameRunner& runner) override {
+        using namespace Zazi::RivoriCore;
+        Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+        if (!mListening && engine) {
+            EngineMessaging::GetServer()->AddHandler(this, kMsgQuadrelHeld);
+            mListening = true;
+        }
+        auto* control = engine ? dynamic_cast<OneInputControlFallingState*>(engine->GetFallingState()) : nullptr;
+        if (!control || engine->GetState() != stateFalling || control->IsSelected()) {
+            mPlayer.OnFrame(runner);
+            return;
+        }
+        // The piece and the offer as the computer sees them; a hold replaces both.
+        const Quadrel* piece = engine->GetQuadrelManager()->GetCurrent();
+        std::map<int32_t, MoveRecord> offered;
+        AISimpleMoveSelector* selector = engine->GetMoveSelector();
+        for (int32_t slot = 0; slot < selector->GetChoiceCount(); ++slot) {
+            const MoveRecord* ghost = selector->GetChoice(slot);
+            if (ghost && ghost->mShown) offered[slot] = *ghost;
+        }
+        const int heldBefore = mHeld;
+        mPlayer.OnFrame(runner);
+        const bool held = mHeld != heldBefore;
+        if (!held && !control->IsSelected()) return;
+        ASSERT_NE(nullptr, piece);
+
+        const Zazi::RivoriAI::AISearchMoveSelector* search = engine->GetSearchMoveSelector();
+        const Zazi::RivoriAI::SearchNode* root = search->GetNode(0);
+        ASSERT_NE(nullptr, root);
+        mSearchedNodes += search->GetUsedNodes();
+        std::map<int32_t, int32_t> values;
+        int32_t best = INT32_MIN;
+        for (const auto& [slot, ghost] : offered) {
+            const auto cells = Cells(*piece, ghost.mColumn, ghost.mRow, ghost.mOrientation);
+            for (int32_t i = 0; i < root->mChildCount; ++i) {
+                const Zazi::RivoriAI::SearchNode* child = search->GetNode(root->mFirstChild + i);
+                if (child->mHold || Cells(*piece, child->mColumn, child->mRow, child->mOrientation) != cells) continue;
+                values[slot] = values.count(slot) ? std::max(values[slot], child->mValue) : child->mValue;
+            }
+            EXPECT_TRUE(values.count(slot)) << "the search reaches every offered ghost";
+            if (values.count(slot)) best = std::max(best, values[slot]);
+        }
+        bool canHold = false;
+        int32_t hold = INT32_MIN;
+        for (int32_t i = 0; i < root->mChildCount; ++i) {
+            const Zazi::RivoriAI::SearchNode* child = search->GetNode(root->mFirstChild + i);
+            if (!child->mHold) continue;
+            canHold = true;
+            hold = child->mValue;
+        }
+
+        if (held) {
+            ++mHolds;
+            EXPECT_TRUE(canHold);
+            EXPECT_GT(hold, best) << "held although an offered ghost was worth as much";
+            return;
+        }
+        ++mPicks;
+        const int32_t picked = control->GetSelectedChoice();
+        ASSERT_TRUE(values.count(picked)) << "picked a ghost that was not offered: " << picked;
+        EXPECT_EQ(best, values[picked]) << "a better ghost was on offer";
+        if (canHold && engine->CanHold(0)) {
+            EXPECT_GE(values[picked], hold) << "holding was worth more";
+        }
+    }
+
+    bool HandleMessage(unsigned int, void*) override {
+        ++mHeld;
+        return false;
+    }
+
+    int mHolds = 0;
+    int mPicks = 0;
+    int64_t mSearchedNodes = 0;
+
+private:
+    using MoveRecord = Zazi::RivoriCore::MoveRecord;
+    using Quadrel = Zazi::RivoriCore::Quadrel;
+
+    static std::vector<std::pair<int32_t, int32_t>> Cells(const Quadrel& piece, int32_t column, int32_t row,
+                                                          int32_t orientation) {
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        for (int32_t i = 0; i < 4; ++i) {
+            const Zazi::RivoriCore::CellPosition offset = piece.GetCellOffset(orientation, i);
+            cells.emplace_back(column + offset.mColumn, row + offset.mRow);
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    }
+
+    HeadlessOneTouchPlayer mPlayer;
+    bool mListening = false;
+    int mHeld = 0;
+};
+
+TEST_F(OneTouchGameTest, TheComputerTakesTheBestOfferedGhostOrHoldsWhenHoldingIsWorthMore) {
+    // A short game is enough to see the computer choose often and hold.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 40000));
+    WatchedOneTouchPlayer player;
+    HeadlessGameRunner runner(&mSession, &player);
+    const HeadlessGameResult result = runner.Run(3, kMaxFrames);
+    EXPECT_TRUE(result.mFinished);
+    EXPECT_GT(player.mPicks, 20);
+    EXPECT_GE(player.mHolds, 1);
+    // Far more than one frame's 500 nodes: the search gets the whole tree it may build.
+    EXPECT_GT(player.mSearchedNodes / (player.mPicks + player.mHolds), 2000);
+    for (const HeadlessGameEvent& event : result.mEvents) {
+        if (event.mKind == HeadlessGameEvent::kTopOut) {
+            EXPECT_EQ(0, event.mValue) << "a top-out after the time was up";
+        }
+    }
+}
+
 } // namespace
 
 namespace {
-
-int CountEvents(const HeadlessGameResult& result, HeadlessGameEvent::Kind kind) {
-    int count = 0;
-    for (const HeadlessGameEvent& event : result.mEvents) count += event.mKind == kind ? 1 : 0;
-    return count;
-}
 
 // A short frenzy and a golden rain, so that one game passes through every phase.
 TEST_F(OneTouchGameTest, AGameWithGoldAndASmallFrenzyGoesThroughEveryPhase) {
@@ -176,7 +311,7 @@ TEST_F(OneTouchGameTest, AGameWithGoldAndASmallFrenzyGoesThroughEveryPhase) {
     mSession.SetGameMode(5);
     ASSERT_NE(0, mSession.GetGoldGame() & 0xFF) << "the all-golden mode needs the golden-mino unlock";
 
-    const HeadlessGameResult result = PlayOneTouch(8);
+    const HeadlessGameResult result = PlayOneTouch(8, kQuickSearch);
     EXPECT_TRUE(result.mFinished);
     EXPECT_GT(CountEvents(result, HeadlessGameEvent::kGoldenMino), 0);
     EXPECT_GT(CountEvents(result, HeadlessGameEvent::kFrenzyBegins), 0);
@@ -204,7 +339,7 @@ namespace {
 // watched from its recording in a fresh engine.
 TEST_F(OneTouchGameTest, AWatchedRecordingReachesTheSameBoardAndScore) {
     constexpr uint32_t kSeed = 77;
-    HeadlessOneTouchPlayer player;
+    HeadlessOneTouchPlayer player(kQuickSearch);
     HeadlessGameRunner live(&mSession, &player);
     ASSERT_TRUE(live.Begin(kSeed));
     while (live.Step()) {
@@ -249,7 +384,7 @@ namespace {
 // that log in a fresh engine with nobody at the controls.
 TEST_F(OneTouchGameTest, AnActionLogPlayedBackGivesTheSameGame) {
     mSession.SetState(Zazi::RivoriCore::GameSession::kStateRecord);
-    HeadlessOneTouchPlayer player;
+    HeadlessOneTouchPlayer player(kQuickSearch);
     HeadlessGameRunner recording(&mSession, &player);
     ASSERT_TRUE(recording.Begin(505));
     while (recording.Step()) {
@@ -300,7 +435,7 @@ public:
 
 std::vector<uint32_t> TraceOfGame(Zazi::VududaDezor::FervoGameSession& session, uint32_t seed) {
     SetUpHeadlessSession(session);
-    HeadlessOneTouchPlayer player;
+    HeadlessOneTouchPlayer player(kQuickSearch);
     HeadlessGameRunner runner(&session, &player);
     MessageTrace trace;
     EXPECT_TRUE(runner.Begin(seed));
@@ -337,11 +472,44 @@ TEST_F(HeadlessGameTest, TheMessageTraceOfAGameIsFixedByItsSeedAndEndsInOrder) {
     EXPECT_EQ(first.size(), IndexOf(first, Zazi::RivoriCore::kMsgGameOver, over + 1)) << "one game over";
 }
 
+// The end-of-game layer deploys the equipped finisher; a last-chance finisher is offered only
+// to a game without one and only under rules that enable the offer; every other request is
+// declined.
+TEST_F(HeadlessGameTest, AFinisherRequestIsAnsweredByTheEndOfGameRules) {
+    struct Case {
+        const char* name;
+        bool equipped;
+        bool offerEnabled;
+        int finishers;
+    };
+    const Case cases[] = {
+        {"equipped, no offer", true, false, 1},
+        {"equipped, offer enabled", true, true, 1},
+        {"none equipped, no offer", false, false, 0},
+        {"none equipped, offer enabled", false, true, 1},
+    };
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    // Any score qualifies for the last-chance pick, so that only the rules above decide.
+    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store->SetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", c.offerEnabled));
+        SetUpHeadlessSession(mSession);
+        mSession.SetUsingOneInput(false);
+        ASSERT_GE(mSession.CountChosenPowerUps(), 2);
+        if (!c.equipped) mSession.SetSelectedFinisher(nullptr);
+        const HeadlessGameResult result = Play(12);
+        EXPECT_TRUE(result.mFinished);
+        EXPECT_GE(CountEvents(result, HeadlessGameEvent::kFinisherRequested), 1);
+        EXPECT_EQ(c.finishers, CountEvents(result, HeadlessGameEvent::kFinisherStarted));
+    }
+}
+
 TEST_F(HeadlessGameTest, TheSelectedFinisherPlaysAtTheEnd) {
     SetUpHeadlessSession(mSession);
     ASSERT_NE(nullptr, mSession.GetSelectedFinisher());
     const int32_t selected = mSession.GetSelectedFinisher()->GetFinisherId();
-    HeadlessOneTouchPlayer player;
+    HeadlessOneTouchPlayer player(kQuickSearch);
     HeadlessGameRunner runner(&mSession, &player);
     const HeadlessGameResult result = runner.Run(12, kMaxFrames);
     EXPECT_TRUE(result.mFinished);

@@ -167,7 +167,8 @@ TEST_F(CoefficientFilesTest, EveryKeyTheGameReadsIsThere) {
         {"GameplayCoefficients.tSpinTriple", Kind::Int, 1, 100000},
         {"GameplayCoefficients.pieceLockPoints", Kind::Int, 0, 1000},
         {"GameplayCoefficients.allClearBonus", Kind::Int, 1, 100000},
-        {"GameplayCoefficients.back2backBonus", Kind::Double, 1, 3},
+        // The fraction added to a back-to-back clear (it pays 1 + bonus): a bonus, not a multiple.
+        {"GameplayCoefficients.back2backBonus", Kind::Double, 0.1, 1},
         {"CoreMechanicsCoefficients.RegularCascadeSize", Kind::Int, 8, 8},
         {"CoreMechanicsCoefficients.MegaCascadeSize", Kind::Int, 16, 16},
         {"CoreMechanicsCoefficients.UltraCascadeSize", Kind::Int, 32, 32},
@@ -227,6 +228,26 @@ TEST_F(CoefficientFilesTest, EveryKeyTheGameReadsIsThere) {
     EXPECT_NE(Store()->GetArray(u"LevelingAwards.userSkillAcquisition", nullptr, true), nullptr);
     EXPECT_LE(Store()->GetInt(u"CoreMechanicsCoefficients.FrenzyGapMinGaps"),
               Store()->GetInt(u"CoreMechanicsCoefficients.FrenzyGapMaxGaps"));
+}
+
+// A clear of more lines pays more, but within reach of the next smaller one: five lines and
+// more pay lines squared times "rivoriPlus", and a forgiven top-out's rows pay as such a clear.
+TEST_F(CoefficientFilesTest, ClearsPayMoreForMoreLinesWithoutLeavingTheScale) {
+    std::vector<double> pays;
+    for (const char16_t* key : {u"GameplayCoefficients.singleLineClear", u"GameplayCoefficients.doubleLineClear",
+                                u"GameplayCoefficients.tripleLineClear", u"GameplayCoefficients.rivoriLineClear"}) {
+        pays.push_back(Store()->GetInt(key));
+    }
+    const double plus = Store()->GetInt(u"GameplayCoefficients.rivoriPlus");
+    const int32_t topOutRows = Store()->GetInt(u"CoreMechanicsCoefficients.LinesClearedOnTopOut");
+    for (int32_t lines = 5; lines <= std::max(6, topOutRows); ++lines) pays.push_back(lines * lines * plus);
+    for (size_t i = 1; i < pays.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_GT(pays[i], pays[i - 1]) << "one line more pays more";
+        EXPECT_LE(pays[i], 3 * pays[i - 1]) << "one line more pays at most three times as much";
+        EXPECT_LE(pays[i] / static_cast<double>(i + 1), 2 * pays[i - 1] / static_cast<double>(i))
+            << "a line of a bigger clear pays at most twice a line of the next smaller one";
+    }
 }
 
 TEST_F(CoefficientFilesTest, EveryEffectHasOneActiveDefinitionWithItsParameters) {
