@@ -15,10 +15,16 @@
 #include "game/core/Mino.h"
 #include "game/core/RivoriScore.h"
 #include "data/savegame/SGEntry.h"
+#include "data/savegame/SGJsonFileStream.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 using namespace Zazi::RivoriApp;
 using Zazi::VududaDezor::FervoGameSession;
@@ -125,6 +131,88 @@ TEST_F(SavedGameTest, AGameResumedFromItsSaveFinishesLikeTheUninterruptedOne) {
         EXPECT_EQ(a.mFinalBoard, b.mFinalBoard);
         EXPECT_FALSE(a.mFinalBoard.empty());
     }
+}
+
+// The running game's board, top row first; '#' for a mino.
+std::vector<std::string> BoardOf(const HeadlessGameRunner& runner) {
+    const Zazi::RivoriCore::GroupMatrix* matrix = runner.GetEngine()->GetMatrix();
+    std::vector<std::string> rows;
+    bool any = false;
+    for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
+        std::string line;
+        for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
+            const bool filled = matrix->GetMino(column, row) != nullptr;
+            any = any || filled;
+            line += filled ? '#' : '.';
+        }
+        rows.push_back(line);
+    }
+    EXPECT_TRUE(any) << "a board under way";
+    return rows;
+}
+
+// The save goes through the file the game keeps on disk: written by the save stream, read
+// back into a new tree, and the game resumed from what was read.
+TEST_F(SavedGameTest, AGameResumedFromItsSaveFileOnDiskFinishesLikeTheUninterruptedOne) {
+    constexpr uint32_t kSeed = 917;
+    constexpr int64_t kSaveAt = 1500;
+    char folder[] = "/tmp/resumed-game-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string path = std::string(folder) + "/RivoriSave.sav1";
+    const std::u16string widePath(path.begin(), path.end());
+
+    HeadlessDropPlayer player(kSeed);
+    HeadlessGameRunner whole(&mSession, &player);
+    ASSERT_TRUE(whole.Begin(kSeed));
+    for (int64_t frame = 0; frame < kSaveAt || !whole.IsQuiescent(); ++frame) ASSERT_TRUE(whole.Step());
+    ASSERT_TRUE(whole.Save(mEngineGroup));
+    {
+        std::unique_ptr<Zazi::SGSystem::SGJsonFileStream> out(Zazi::SGSystem::CreateSaveStream(2, widePath.c_str()));
+        ASSERT_NE(nullptr, out);
+        ASSERT_EQ(1, out->Open(3));
+        ASSERT_EQ(1, out->WriteRoot(&mRoot, 1, 1, 2, 0x8000));
+        ASSERT_EQ(1, out->Close());
+    }
+    const std::vector<std::string> boardAtSave = BoardOf(whole);
+    while (whole.Step()) {
+    }
+    whole.End();
+    const HeadlessGameResult& a = whole.GetResult();
+    ASSERT_TRUE(a.mFinished);
+
+    std::unique_ptr<Zazi::SGSystem::SGFieldGroup> read;
+    {
+        std::unique_ptr<Zazi::SGSystem::SGJsonFileStream> in(Zazi::SGSystem::CreateSaveStream(2, widePath.c_str()));
+        ASSERT_NE(nullptr, in);
+        ASSERT_EQ(1, in->Open(1));
+        ASSERT_TRUE(in->IsCrcValid());
+        read.reset(in->ReadRootWithKind());
+        in->Close();
+    }
+    std::filesystem::remove_all(folder);
+    ASSERT_NE(nullptr, read);
+    Zazi::SGSystem::SGFieldGroup* savedGames = read->FindGroup(u"SavedGames");
+    ASSERT_NE(nullptr, savedGames);
+    Zazi::SGSystem::SGFieldGroup* marathon = savedGames->FindGroup(u"Marathon");
+    ASSERT_NE(nullptr, marathon);
+    Zazi::SGSystem::SGFieldGroup* engine = marathon->FindGroup(u"Engine");
+    ASSERT_NE(nullptr, engine);
+
+    HeadlessDropPlayer secondPlayer(kSeed);
+    HeadlessGameRunner resumed(&mSession, &secondPlayer);
+    ASSERT_TRUE(resumed.Begin(kSeed, engine));
+    // The game goes on from the saved board, not from a new start.
+    EXPECT_EQ(boardAtSave, BoardOf(resumed));
+    while (resumed.Step()) {
+    }
+    resumed.End();
+    const HeadlessGameResult& b = resumed.GetResult();
+    ASSERT_TRUE(b.mFinished);
+    EXPECT_EQ(a.mScore, b.mScore);
+    EXPECT_EQ(a.mLines, b.mLines);
+    EXPECT_EQ(a.mPieces, b.mPieces);
+    EXPECT_EQ(a.mFinalBoard, b.mFinalBoard);
+    EXPECT_FALSE(a.mFinalBoard.empty());
 }
 
 } // namespace
