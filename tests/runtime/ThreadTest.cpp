@@ -214,7 +214,8 @@ TEST(Thread, PriorityFallsBackToDefaultSchedulingWhenRefused) {
 }
 
 TEST(Thread, RunsOnTheStackItIsGiven) {
-    constexpr size_t kSize = 512 * 1024;
+    // Room for the sanitizers' own per-thread data as well, which they place on the given stack.
+    constexpr size_t kSize = 2 * 1024 * 1024;
     void* stack = std::aligned_alloc(4096, kSize);
     ASSERT_NE(stack, nullptr);
     ThreadParameters parameters;
