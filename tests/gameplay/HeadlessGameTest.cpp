@@ -13,6 +13,9 @@
 #include "runtime/MessageServer.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelDescription.h"
+#include "game/core/QuadrelManager.h"
 #include "game/core/RivoriScore.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGJsonFileStream.h"
@@ -213,6 +216,69 @@ TEST_F(SavedGameTest, AGameResumedFromItsSaveFileOnDiskFinishesLikeTheUninterrup
     EXPECT_EQ(a.mPieces, b.mPieces);
     EXPECT_EQ(a.mFinalBoard, b.mFinalBoard);
     EXPECT_FALSE(a.mFinalBoard.empty());
+}
+
+// One upright bar completes rows 0 and 2 of the game's own engine; row 1 between them keeps a
+// hole. Both rows go, the rest falls by its groups, and the clear scores as a double.
+TEST_F(HeadlessGameTest, ANonAdjacentDoubleClearsBothRowsAndScoresADouble) {
+    HeadlessGameRunner runner(&mSession, nullptr);
+    ASSERT_TRUE(runner.Begin(31));
+    bool rainOver = false;
+    for (int64_t frame = 0; frame < kMaxFrames && !(rainOver && runner.IsQuiescent()); ++frame) {
+        ASSERT_TRUE(runner.Step());
+        rainOver = HasEvent(runner.GetResult(), HeadlessGameEvent::kRainEnds);
+    }
+    ASSERT_TRUE(runner.IsQuiescent());
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+
+    engine->ForceQuadrel(Zazi::RivoriCore::QuadrelDescription::Plain(Zazi::RivoriCore::kQuadrelI));
+    ASSERT_TRUE(engine->Rotate(false));
+    Zazi::RivoriCore::Quadrel* bar = engine->GetQuadrelManager()->GetCurrent();
+    ASSERT_NE(nullptr, bar);
+    const int32_t c = bar->GetCellColumn(0);
+    for (int32_t i = 1; i < Zazi::RivoriCore::Quadrel::kCellCount; ++i) ASSERT_EQ(c, bar->GetCellColumn(i));
+    const int32_t hole = (c + 3) % 10;
+    const int32_t loose = (c + 6) % 10;
+
+    // Rows 0 and 2 full but for the bar's column, row 1 also missing the hole, one loose mino
+    // in row 3.
+    matrix->Clear();
+    for (int32_t column = 0; column < 10; ++column) {
+        if (column == c) continue;
+        matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 0)->mColour = 1;
+        if (column != hole) matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 1)->mColour = 2;
+        matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 2)->mColour = 3;
+    }
+    matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, loose, 3)->mColour = 4;
+    const int32_t before = engine->GetScore()->GetPoints();
+
+    ASSERT_TRUE(engine->HardDrop());
+    for (int64_t frame = 0; frame < 2000 && !runner.IsQuiescent(); ++frame) ASSERT_TRUE(runner.Step());
+    ASSERT_TRUE(runner.IsQuiescent());
+
+    // Every mino the test put down has a group of its own. Row 1 with the bar's lowest mino
+    // drops to row 0. Destroying the bar's mino in row 2 leaves its top mino with no neighbour
+    // in the piece, so that one takes a group of its own and falls alone onto the bar's lowest
+    // mino, as the loose mino falls onto row 0.
+    std::vector<std::string> expected(40, std::string(10, '.'));
+    for (int32_t column = 0; column < 10; ++column)
+        if (column != hole) expected[39][static_cast<size_t>(column)] = '#';
+    expected[38][static_cast<size_t>(loose)] = '#';
+    expected[38][static_cast<size_t>(c)] = '#';
+    std::vector<std::string> board;
+    for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
+        std::string line;
+        for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
+            // The new piece is not on the board yet: it falls as the current piece.
+            line += matrix->GetMino(column, row) != nullptr ? '#' : '.';
+        }
+        board.push_back(line);
+    }
+    EXPECT_EQ(expected, board);
+    // A double at level 1 is 300 points, and the piece's lock adds 10, at multiplier 1.
+    EXPECT_EQ(310, engine->GetScore()->GetPoints() - before);
+    runner.End();
 }
 
 } // namespace
