@@ -95,6 +95,19 @@ template <typename C>
 size_t SizeOf(const C* chunk) {
     return chunk->mSize & kSizeMask;
 }
+
+// A successor's size word may head a block in use, whose owner reads it without the lock on
+// the quick way of Free. The locked side flips its previous-in-use bit as one relaxed atomic
+// word, so that the read never races with a plain write (only lock holders write the word).
+inline void SetHeadBits(uint32_t& word, uint32_t bits) {
+    std::atomic_ref<uint32_t> head(word);
+    head.store(head.load(std::memory_order_relaxed) | bits, std::memory_order_relaxed);
+}
+
+inline void ClearHeadBits(uint32_t& word, uint32_t bits) {
+    std::atomic_ref<uint32_t> head(word);
+    head.store(head.load(std::memory_order_relaxed) & ~bits, std::memory_order_relaxed);
+}
 } // namespace
 
 GeneralAllocator::GeneralAllocator(void* initialCore, size_t initialCoreSize, CoreType coreType,
@@ -375,7 +388,7 @@ GeneralAllocator::Chunk* GeneralAllocator::TryAllocate(size_t chunkSize, bool hi
         for (Chunk* chunk = bin->mBk; chunk != bin; chunk = chunk->mBk) {
             if (!SuitsRegion(chunk, chunkSize, high)) continue;
             Unlink(chunk);
-            CHUNK_AT(chunk, chunkSize)->mSize |= kPrevInUse;
+            SetHeadBits(CHUNK_AT(chunk, chunkSize)->mSize, kPrevInUse);
             return chunk;
         }
     } else if (mHaveFastChunks) {
@@ -394,7 +407,7 @@ GeneralAllocator::Chunk* GeneralAllocator::TryAllocate(size_t chunkSize, bool hi
             }
             Unlink(chunk);
             if (size == chunkSize && SuitsRegion(chunk, size, high)) {
-                CHUNK_AT(chunk, size)->mSize |= kPrevInUse;
+                SetHeadBits(CHUNK_AT(chunk, size)->mSize, kPrevInUse);
                 return chunk;
             }
             PlaceInBin(chunk, size);
@@ -448,7 +461,7 @@ GeneralAllocator::Chunk* GeneralAllocator::SearchBins(size_t chunkSize, bool hig
 GeneralAllocator::Chunk* GeneralAllocator::Split(Chunk* victim, size_t victimSize, size_t chunkSize, bool high) {
     const size_t rest = victimSize - chunkSize;
     if (rest < kMinChunk) {
-        CHUNK_AT(victim, victimSize)->mSize |= kPrevInUse;
+        SetHeadBits(CHUNK_AT(victim, victimSize)->mSize, kPrevInUse);
         return victim;
     }
     Chunk* taken;
@@ -465,7 +478,7 @@ GeneralAllocator::Chunk* GeneralAllocator::Split(Chunk* victim, size_t victimSiz
         remainder->mSize = static_cast<uint32_t>(rest) | kPrevInUse;
         taken->mPrevSize = static_cast<uint32_t>(rest);
         taken->mSize = static_cast<uint32_t>(chunkSize);
-        CHUNK_AT(taken, chunkSize)->mSize |= kPrevInUse;
+        SetHeadBits(CHUNK_AT(taken, chunkSize)->mSize, kPrevInUse);
     }
     InsertUnsorted(remainder);
     if (chunkSize < kSmallLimit) mLastRemainder = remainder;
@@ -693,12 +706,12 @@ GeneralAllocator::Chunk* GeneralAllocator::Coalesce(Chunk* chunk, size_t& size, 
     chunk->mSize = static_cast<uint32_t>(size) | kPrevInUse;
     Chunk* after = CHUNK_AT(chunk, size);
     if (becameTop) {
-        after->mSize |= kPrevInUse; // the top's successor always reads "previous in use"
+        SetHeadBits(after->mSize, kPrevInUse); // the top's successor always reads "previous in use"
         mTop = chunk;
         RecentreFence();
     } else {
         after->mPrevSize = static_cast<uint32_t>(size);
-        after->mSize &= ~kPrevInUse;
+        ClearHeadBits(after->mSize, kPrevInUse);
     }
     return chunk;
 }
@@ -897,7 +910,7 @@ bool GeneralAllocator::AddCoreLocked(void* core, size_t size, CoreType coreType,
         const size_t oldSize = SizeOf(mTop);
         Chunk* after = CHUNK_AT(mTop, oldSize);
         after->mPrevSize = static_cast<uint32_t>(oldSize);
-        after->mSize &= ~kPrevInUse;
+        ClearHeadBits(after->mSize, kPrevInUse);
         InsertUnsorted(mTop);
     }
     mTop = reinterpret_cast<Chunk*>(first);
@@ -1038,7 +1051,7 @@ void GeneralAllocator::PromoteTop() {
     Unlink(best);
     if (best == mLastRemainder) mLastRemainder = nullptr;
     best->mSize = static_cast<uint32_t>(bestSize) | kPrevInUse;
-    CHUNK_AT(best, bestSize)->mSize |= kPrevInUse;
+    SetHeadBits(CHUNK_AT(best, bestSize)->mSize, kPrevInUse);
     mTop = best;
     RecentreFence();
 }

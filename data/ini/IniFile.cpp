@@ -1,5 +1,6 @@
 #include "data/ini/IniFile.h"
 
+#include "data/io/AtomicFile.h"
 #include "data/io/FileUtil.h"
 #include "data/io/IStream.h"
 #include "data/io/IoAllocator.h"
@@ -39,7 +40,6 @@ constexpr uint32_t kUtf32BlockBytes = 1024;
 constexpr uint32_t kCopyChunk = 4096;
 
 // Attempts at a fresh temporary name before a rewrite gives up.
-constexpr int32_t kTempNameAttempts = 16;
 
 inline bool IsBlank(char32_t c) { return c == u' ' || c == u'\t'; }
 inline bool IsLineEnd(char32_t c) { return c == u'\r' || c == u'\n'; }
@@ -239,28 +239,6 @@ inline uint8_t HexValue(char16_t c) {
     return 0;
 }
 
-// Commits a rename: the folder's entry must reach storage too, or a crash can bring back the
-// old file. Best effort: the rename itself has already succeeded.
-void SyncFolderOf(const char* path) {
-    char folder[kFilePathCapacity];
-    StdC::Strlcpy(folder, path, sizeof(folder));
-    char* slash = std::strrchr(folder, '/');
-    if (slash == folder) {
-        slash[1] = '\0';
-    } else if (slash) {
-        *slash = '\0';
-    } else {
-        folder[0] = '.';
-        folder[1] = '\0';
-    }
-    const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
-std::atomic<uint32_t> gTempCounter{0};
 
 } // namespace
 
@@ -807,63 +785,24 @@ bool IniFile::SpliceInPlace(uint32_t start, uint32_t resume, const kelvstl::vect
 // point leaves either the old file or the new one, whole.
 bool IniFile::ReplaceFileAtomically(uint32_t start, uint32_t resume, const kelvstl::vector<uint8_t>& bytes,
                                     bool fileExists) {
-    char target[kFilePathCapacity];
-    const int32_t converted = StdC::Utf16ToUtf8(target, kFilePathCapacity, mPath, -1);
-    if (converted <= 0 || converted >= kFilePathCapacity) return false;
-
     uint32_t size = 0;
-    mode_t mode = 0;
-    bool keepMode = false;
     if (fileExists) {
         size = mpStream->GetSize();
         if (size == StreamErrorValue || start > resume || resume > size) return false;
-        // Through a link the file it points to is replaced, not the link.
-        if (char* resolved = ::realpath(target, nullptr)) {
-            const size_t length = StdC::Strlcpy(target, resolved, sizeof(target));
-            std::free(resolved);
-            if (length >= sizeof(target)) return false;
-        }
-        struct stat info {};
-        if (::stat(target, &info) == 0) {
-            mode = info.st_mode & 07777;
-            keepMode = true;
-        }
     }
 
-    const size_t targetLength = StdC::Strlen(target);
-    char tempPath[kFilePathCapacity];
-    FileStream temp;
-    bool created = false;
-    for (int32_t attempt = 0; attempt < kTempNameAttempts && !created; ++attempt) {
-        const uint32_t serial = gTempCounter.fetch_add(1, std::memory_order_relaxed);
-        char suffix[48];
-        const int length = std::snprintf(suffix, sizeof(suffix), ".%ld.%u.tmp", static_cast<long>(::getpid()), serial);
-        if (length <= 0 || targetLength + static_cast<size_t>(length) >= sizeof(tempPath)) return false;
-        std::memcpy(tempPath, target, targetLength);
-        std::memcpy(tempPath + targetLength, suffix, static_cast<size_t>(length) + 1);
-        temp.SetPath(tempPath);
-        created = temp.Open(AccessReadWrite, CreateNew, 0, 0);
-        if (!created && temp.GetLastError() != EEXIST) return false;
-    }
-    if (!created) return false;
-
+    AtomicFile temp;
+    if (!temp.Begin(mPath)) return false;
     bool ok = true;
     if (fileExists && start > 0) {
-        ok = mpStream->SetPosition(0, PositionBegin) && CopyBytes(*mpStream, temp, start);
+        ok = mpStream->SetPosition(0, PositionBegin) && CopyBytes(*mpStream, temp.GetStream(), start);
     }
     if (ok && !bytes.empty()) ok = temp.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (ok && fileExists && resume < size) {
         ok = mpStream->SetPosition(static_cast<int32_t>(resume), PositionBegin) &&
-             CopyBytes(*mpStream, temp, size - resume);
+             CopyBytes(*mpStream, temp.GetStream(), size - resume);
     }
-    if (ok) ok = temp.Flush();
-    if (ok && keepMode) ok = ::chmod(tempPath, mode) == 0;
-    ok = temp.Close() && ok;
-    if (!ok || ::rename(tempPath, target) != 0) {
-        ::unlink(tempPath);
-        return false;
-    }
-    SyncFolderOf(target);
+    if (!ok || !temp.Commit()) return false;
 
     // Our descriptor still reads the replaced file; the next operation opens the new one.
     mFileStream.Close();

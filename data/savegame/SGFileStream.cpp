@@ -1,5 +1,6 @@
 #include "data/savegame/SGFileStream.h"
 
+#include "data/io/AtomicFile.h"
 #include "data/io/FileStream.h"
 #include "data/io/FileUtil.h"
 #include "data/savegame/Base64.h"
@@ -7,11 +8,6 @@
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace Zazi::SGSystem {
@@ -20,41 +16,6 @@ namespace {
 using ByteVector = std::vector<uint8_t, kelvstl::allocator<uint8_t>>;
 
 constexpr uint32_t kCopyChunk = 64 * 1024;
-
-// The UTF-8 form the system takes; false when it does not fit or is not text.
-bool ToUtf8(const kelvstl::string16& path, char (&out)[IO::kFilePathCapacity]) {
-    const int32_t needed = StdC::Utf16ToUtf8(out, IO::kFilePathCapacity, path.c_str());
-    return needed > 0 && needed < IO::kFilePathCapacity;
-}
-
-// Makes a rename inside the folder survive a power loss; failure here only weakens that.
-void SyncFolderOf(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    char folder[IO::kFilePathCapacity];
-    if (!slash) {
-        std::strcpy(folder, ".");
-    } else if (slash == path) {
-        std::strcpy(folder, "/");
-    } else {
-        const size_t length = static_cast<size_t>(slash - path);
-        std::memcpy(folder, path, length);
-        folder[length] = '\0';
-    }
-    const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-}
-
-// Puts a complete temporary file in place of target.
-bool ReplaceWith(const kelvstl::string16& temporary, const kelvstl::string16& target) {
-    char from[IO::kFilePathCapacity];
-    char to[IO::kFilePathCapacity];
-    if (!ToUtf8(temporary, from) || !ToUtf8(target, to)) return false;
-    if (std::rename(from, to) != 0) return false;
-    SyncFolderOf(to);
-    return true;
-}
 
 void PutLe32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -68,9 +29,10 @@ SGFileStream::~SGFileStream() {
     if (mFile) {
         if (mBorrowed) {
             ReturnFile();
+        } else if (mAtomic) {
+            Abandon();
         } else {
-            if (IsWritable()) Abandon();
-            else mFile->Close();
+            mFile->Close();
             delete mFile;
             mFile = nullptr;
         }
@@ -80,13 +42,13 @@ SGFileStream::~SGFileStream() {
 
 int32_t SGFileStream::Open(int32_t access) {
     if (mFile || access < IO::AccessRead || access > IO::AccessReadWrite) return 0;
-    mFile = new (std::nothrow) IO::FileStream();
-    if (!mFile) return 0;
     mAccess = access;
     mCrcValid = false;
     mWriteFailed = false;
 
     if (access == IO::AccessRead) {
+        mFile = new (std::nothrow) IO::FileStream();
+        if (!mFile) return 0;
         mFile->SetPath(mPath.c_str());
         if (!mFile->Open(IO::AccessRead, IO::DefaultDisposition, IO::ShareRead, 0)) return 0;
         uint32_t computed = 0;
@@ -97,9 +59,10 @@ int32_t SGFileStream::Open(int32_t access) {
     }
 
     // Writers build the whole file beside the save and read it back for the CRC.
-    const kelvstl::string16 temporary = mPath + kTemporarySuffix;
-    mFile->SetPath(temporary.c_str());
-    if (!mFile->Open(IO::AccessReadWrite, IO::CreateAlways, IO::ShareRead, 0)) {
+    mAtomic = new (std::nothrow) IO::AtomicFile();
+    if (!mAtomic) return 0;
+    mFile = &mAtomic->GetStream();
+    if (!mAtomic->Begin(mPath.c_str(), kTemporarySuffix)) {
         ZAZI_TRACE(Trace::kTraceKindTrace, "SGSystem", 0, "SGFileStream: cannot create a temporary save file");
         return 0;
     }
@@ -121,8 +84,9 @@ void SGFileStream::ReturnFile() {
 }
 
 void SGFileStream::Abandon() {
-    mFile->Close();
-    IO::File::Remove((mPath + kTemporarySuffix).c_str());
+    delete mAtomic;
+    mAtomic = nullptr;
+    mFile = nullptr;
 }
 
 bool SGFileStream::Commit() {
@@ -134,17 +98,9 @@ bool SGFileStream::Commit() {
         PutLe32(word, crc);
         ok = mFile->SetPosition(0) && WriteExact(word, 4);
     }
-    // The data must be on storage before the rename makes it the save.
-    if (ok) ok = mFile->Flush();
-    if (ok) {
-        ok = mFile->Close();
-    } else {
-        mFile->Close();
-    }
-    const kelvstl::string16 temporary = mPath + kTemporarySuffix;
-    if (ok) ok = ReplaceWith(temporary, mPath);
+    if (ok) ok = mAtomic->Commit();
     if (!ok) {
-        IO::File::Remove(temporary.c_str());
+        mAtomic->Abandon();
         ZAZI_TRACE(Trace::kTraceKindTrace, "SGSystem", 0, "SGFileStream: the save could not be written; the old file is kept");
     }
     return ok;
@@ -157,13 +113,14 @@ int32_t SGFileStream::Close() {
         return 1;
     }
     int32_t result = 1;
-    if (IsWritable()) {
+    if (mAtomic) {
         result = Commit() ? 1 : 0;
+        Abandon();
     } else {
         mFile->Close();
+        delete mFile;
+        mFile = nullptr;
     }
-    delete mFile;
-    mFile = nullptr;
     mAccess = 0;
     return result;
 }
@@ -341,10 +298,8 @@ bool SGFileStream::CopyFileTo(const char16_t* destination) {
     const uint32_t size = source.GetSize();
 
     // The copy is built beside the destination, so an earlier backup survives a failed copy.
-    const kelvstl::string16 target(destination);
-    const kelvstl::string16 temporary = target + kTemporarySuffix;
-    IO::FileStream copy(temporary.c_str());
-    bool ok = size != IO::StreamErrorValue && copy.Open(IO::AccessWrite, IO::CreateAlways, IO::ShareRead, 0);
+    IO::AtomicFile copy;
+    bool ok = size != IO::StreamErrorValue && copy.Begin(destination, kTemporarySuffix);
     if (ok) ok = IO::GetFreeSpace(mPath.c_str()) > size;
     if (ok) {
         ByteVector chunk(kelvstl::allocator<uint8_t>("SGSystem/SGFileStream/copy"));
@@ -355,11 +310,8 @@ bool SGFileStream::CopyFileTo(const char16_t* destination) {
             ok = got != IO::StreamErrorValue && got != 0 && copy.Write(chunk.data(), got);
             if (ok) left -= got;
         }
-        if (ok) ok = copy.Flush();
     }
-    if (copy.IsOpen() && !copy.Close()) ok = false;
-    if (ok) ok = ReplaceWith(temporary, target);
-    if (!ok) IO::File::Remove(temporary.c_str());
+    ok = ok && copy.Commit();
     source.Close();
     return ok;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace Zazi::IO {
+class AtomicFile;
 class FileStream;
 }
 
@@ -122,6 +123,8 @@ private:
     void Abandon();
     bool Commit();
 
+    // A writer's replacement of the save; mFile is its temporary file then.
+    IO::AtomicFile* mAtomic = nullptr;
     int32_t mAccess = 0;
     bool mBorrowed = false;
     bool mWriteFailed = false;

@@ -2,6 +2,7 @@
 
 #include "app/AppAllocator.h"
 #include "data/io/AppFolders.h"
+#include "data/io/AtomicFile.h"
 #include "data/io/DirectoryIterator.h"
 #include "data/io/FileStream.h"
 #include "data/io/FileUtil.h"
@@ -212,27 +213,6 @@ bool ReadWhole(Zazi::IO::FileStream& stream, uint8_t* buffer, uint32_t size) {
         done += got;
     }
     return true;
-}
-
-// Writes the bytes to a new file beside the target and renames it over the target once it is
-// complete and committed, so that a crash or a full disk never leaves half a settings file.
-bool WriteFileAtomically(const kelvstl::string16& folder, const kelvstl::string16& target, const char16_t* prefix,
-                         const uint8_t* data, uint32_t size) {
-    char16_t temporary[Zazi::IO::kFilePathCapacity];
-    if (!Zazi::IO::File::MakeTempFile(temporary, folder.c_str(), prefix, u".tmp", Zazi::IO::kFilePathCapacity))
-        return false;
-    bool ok = false;
-    {
-        Zazi::IO::FileStream stream(temporary);
-        if (stream.Open(Zazi::IO::AccessWrite, Zazi::IO::CreateAlways, Zazi::IO::ShareRead, 0)) {
-            ok = stream.Write(data, size);
-            ok = stream.Flush() && ok;
-            ok = stream.Close() && ok;
-        }
-    }
-    ok = ok && Zazi::IO::File::Move(temporary, target.c_str(), true);
-    if (!ok) Zazi::IO::File::Remove(temporary);
-    return ok;
 }
 
 bool WriteNodeText(JsonDomNode* node, kelvstl::string& out) {
@@ -592,9 +572,8 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
             return false;
         }
     }
-    kelvstl::string16 prefix(name);
-    prefix += u".";
-    if (!WriteFileAtomically(folder, path, prefix.c_str(), bytes, size)) {
+    // A crash or a full disk never leaves half a settings file.
+    if (!Zazi::IO::WriteFileAtomically(path.c_str(), bytes, size)) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: writing %s failed, the old file stays",
                    ToUtf8(path.c_str()).c_str());
         return false;

@@ -1,4 +1,6 @@
 #include "data/savegame/SGEntry.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GeneralAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -219,13 +221,31 @@ TEST_F(SaveGameEntryTest, AccessorsOfAnotherTypeTouchNothing) {
 }
 
 TEST_F(SaveGameEntryTest, DeletingWithoutClearReleasesEverything) {
-    // Leak checks under the sanitizer build catch a field or group that keeps its storage.
     auto* group = new SGFieldGroup(u"Loose", nullptr);
-    group->AddGroup(u"Inner")->AddField(u"S", SGEntryType::WideString)->SetWideString(u"long enough to allocate a buffer");
+    SGField* text = group->AddGroup(u"Inner")->AddField(u"S", SGEntryType::WideString);
+    text->SetWideString(u"long enough to allocate a buffer");
+    const void* textBlock = &text->GetWideString();
     auto* field = new SGField(u"F", SGEntryType::Bytes, nullptr);
     field->SetBytes("abc", 3);
+    const void* bytesBlock = field->GetBytes();
+#ifndef VUDUDA_SYSTEM_HEAP
+    // Values live in blocks of the default heap: once their field or group is gone, the heap
+    // must no longer hold those blocks as allocated.
+    Zazi::Allocator::GeneralAllocator* heap = Zazi::Allocator::GetDefaultHeap();
+    const auto allocated = Zazi::Allocator::GeneralAllocator::kAddressTypeAllocated;
+    ASSERT_NE(heap->ValidateAddress(textBlock, allocated), nullptr);
+    ASSERT_NE(heap->ValidateAddress(bytesBlock, allocated), nullptr);
+#endif
     delete group;
     delete field;
+#ifndef VUDUDA_SYSTEM_HEAP
+    EXPECT_EQ(heap->ValidateAddress(textBlock, allocated), nullptr);
+    EXPECT_EQ(heap->ValidateAddress(bytesBlock, allocated), nullptr);
+#else
+    // With the C library's heap the sanitizer build's leak check does the same.
+    (void)textBlock;
+    (void)bytesBlock;
+#endif
 }
 
 } // namespace

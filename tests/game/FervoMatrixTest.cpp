@@ -3,7 +3,6 @@
 #include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
-#include "game/core/RivoriRand.h"
 #include "game/core/Rules.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/MessageServer.h"
@@ -108,40 +107,34 @@ TEST(FervoMatrixGarbage, TwoRowsOfNineWithTheHoleNeverInColumnZero) {
 TEST(FervoMatrixGarbage, HolesComeFromTheSignatureAfterTheShift) {
     FervoMatrix matrix(10, 40, 10);
     Put(matrix, 3, 0, 6);
-    // What the board will look like after a one-row shift, for the expected draw.
-    FervoMatrix shifted(10, 40, 10);
-    Put(shifted, 3, 1, 6);
-    RivoriRand random(static_cast<uint32_t>(shifted.GetBoardSignature()));
-    random.Next();
-    int32_t hole = random.Range(0, 9);
-    while (hole == 0) hole = random.Range(0, 9);
-
+    // After the one-row shift the board holds one colour-6 mino at (3, 1): signature
+    // 1 x 10000 + 1 x 10 (row 1) + 1 x 100000 (highest row) + 6 = 110016. Seeded with it, the
+    // generator's first draw is discarded and the second, 2 mod 10, places the hole in column 2.
     matrix.AddGarbageRows(1, 1);
-    EXPECT_EQ(nullptr, matrix.GetMino(hole, 0));
+    EXPECT_EQ(nullptr, matrix.GetMino(2, 0));
     EXPECT_EQ(9, CountInRow(matrix, 0));
 
     // The same board always gets the same holes: replays depend on it.
     FervoMatrix again(10, 40, 10);
     Put(again, 3, 0, 6);
     again.AddGarbageRows(1, 1);
-    EXPECT_EQ(nullptr, again.GetMino(hole, 0));
+    EXPECT_EQ(nullptr, again.GetMino(2, 0));
+    EXPECT_EQ(9, CountInRow(again, 0));
 }
 
 TEST(FervoMatrixGarbage, NarrowFieldGetsNoMinoBeyondItsWidth) {
     FervoMatrix matrix(8, 40, 8);
     matrix.AddGarbageRows(12, 1);
+    // The empty board's signature, -100000, seeds the holes of rows 0 to 11: columns 3, 8, 3, 9,
+    // 1, 5, 5, 9, 6, 2, 3, 6. A hole in column 8 or 9 lies beyond the width and leaves the row
+    // full.
+    const int32_t holes[12] = {3, 8, 3, 9, 1, 5, 5, 9, 6, 2, 3, 6};
     for (int32_t row = 0; row < 12; ++row) {
         SCOPED_TRACE(row);
-        // A hole drawn in columns 8 or 9 leaves the narrow row full.
-        const int32_t count = CountInRow(matrix, row);
-        EXPECT_GE(count, 7);
-        EXPECT_LE(count, 8);
+        for (int32_t column = 0; column < 8; ++column)
+            EXPECT_EQ(column == holes[row], matrix.GetMino(column, row) == nullptr) << "column " << column;
     }
-    EXPECT_EQ(CountMinos(matrix), [&] {
-        int32_t sum = 0;
-        for (int32_t row = 0; row < 12; ++row) sum += CountInRow(matrix, row);
-        return sum;
-    }());
+    EXPECT_EQ(87, CountMinos(matrix));
 }
 
 TEST(FervoMatrixGarbage, DegenerateCountsAndGaps) {
@@ -446,8 +439,10 @@ TEST(FervoMatrixMarks, OnlyTheFirstGroupWithTheSerialIsCleared) {
     later->mPowerUpCount = 1;
     later->mPowerUpType = 3;
 
-    RivoriRand expected(static_cast<uint32_t>(matrix.GetBoardSignature()));
-    const int32_t expectedColour = static_cast<int32_t>(expected.Next() % 7);
+    // Signature of this board: 4 minos (40000), one in column 7 (1000), two in row 1 (20),
+    // highest row 6 (600000), colours 6 + 70 + 4 + 6 = 86: 641106. Its generator's first draw
+    // is 31, and 31 mod 7 = 3 is the golden mino's new colour.
+    const int32_t expectedColour = 3;
 
     matrix.ClearPowerUpMarks(99);
     matrix.ClearPowerUpMarks(-1);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -297,12 +300,18 @@ TEST_F(FervoQuadrelQueueTest, ListensWhileItLivesAndOwnsItsBags) {
 }
 
 TEST_F(FervoQuadrelQueueTest, TheTimerMayGoBeforeTheQueue) {
-    // The engine deletes its timer first; the queue must not reach back into it.
-    auto* timer = new RivoriTimer(0, 1000, 0, 0, 0);
+    // The engine deletes its timer first; the queue must not reach back into it. The timer
+    // lives in storage of ours that is overwritten once it is gone: the queue's end must leave
+    // that pattern alone.
+    alignas(RivoriTimer) unsigned char storage[sizeof(RivoriTimer)];
+    auto* timer = ::new (storage) RivoriTimer(0, 1000, 0, 0, 0);
     RivoriRand random(3);
     QuadrelBag bag(random);
     auto* queue = new FervoQuadrelQueue(random, &bag, 3, timer, new FervoPowerUpPaceBag(random, 4), nullptr);
     queue->Fill();
-    delete timer;
+    EXPECT_EQ(1, timer->GetObserverCount());
+    timer->~RivoriTimer();
+    std::memset(storage, 0xA5, sizeof(storage));
     delete queue;
+    for (size_t i = 0; i < sizeof(storage); ++i) ASSERT_EQ(0xA5, storage[i]) << "byte " << i;
 }

@@ -17,9 +17,11 @@
 #include "game/core/Mino.h"
 #include "game/core/OneInputControlFallingState.h"
 #include "game/core/Quadrel.h"
+#include "game/core/QuadrelDescription.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriScore.h"
 #include "data/savegame/SGEntry.h"
+#include "data/savegame/SGJsonFileStream.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 
@@ -27,7 +29,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -145,6 +151,151 @@ TEST_F(SavedGameTest, AGameResumedFromItsSaveFinishesLikeTheUninterruptedOne) {
         EXPECT_EQ(a.mFinalBoard, b.mFinalBoard);
         EXPECT_FALSE(a.mFinalBoard.empty());
     }
+}
+
+// The running game's board, top row first; '#' for a mino.
+std::vector<std::string> BoardOf(const HeadlessGameRunner& runner) {
+    const Zazi::RivoriCore::GroupMatrix* matrix = runner.GetEngine()->GetMatrix();
+    std::vector<std::string> rows;
+    bool any = false;
+    for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
+        std::string line;
+        for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
+            const bool filled = matrix->GetMino(column, row) != nullptr;
+            any = any || filled;
+            line += filled ? '#' : '.';
+        }
+        rows.push_back(line);
+    }
+    EXPECT_TRUE(any) << "a board under way";
+    return rows;
+}
+
+// The save goes through the file the game keeps on disk: written by the save stream, read
+// back into a new tree, and the game resumed from what was read.
+TEST_F(SavedGameTest, AGameResumedFromItsSaveFileOnDiskFinishesLikeTheUninterruptedOne) {
+    constexpr uint32_t kSeed = 917;
+    constexpr int64_t kSaveAt = 1500;
+    char folder[] = "/tmp/resumed-game-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string path = std::string(folder) + "/RivoriSave.sav1";
+    const std::u16string widePath(path.begin(), path.end());
+
+    HeadlessDropPlayer player(kSeed);
+    HeadlessGameRunner whole(&mSession, &player);
+    ASSERT_TRUE(whole.Begin(kSeed));
+    for (int64_t frame = 0; frame < kSaveAt || !whole.IsQuiescent(); ++frame) ASSERT_TRUE(whole.Step());
+    ASSERT_TRUE(whole.Save(mEngineGroup));
+    {
+        std::unique_ptr<Zazi::SGSystem::SGJsonFileStream> out(Zazi::SGSystem::CreateSaveStream(2, widePath.c_str()));
+        ASSERT_NE(nullptr, out);
+        ASSERT_EQ(1, out->Open(3));
+        ASSERT_EQ(1, out->WriteRoot(&mRoot, 1, 1, 2, 0x8000));
+        ASSERT_EQ(1, out->Close());
+    }
+    const std::vector<std::string> boardAtSave = BoardOf(whole);
+    while (whole.Step()) {
+    }
+    whole.End();
+    const HeadlessGameResult& a = whole.GetResult();
+    ASSERT_TRUE(a.mFinished);
+
+    std::unique_ptr<Zazi::SGSystem::SGFieldGroup> read;
+    {
+        std::unique_ptr<Zazi::SGSystem::SGJsonFileStream> in(Zazi::SGSystem::CreateSaveStream(2, widePath.c_str()));
+        ASSERT_NE(nullptr, in);
+        ASSERT_EQ(1, in->Open(1));
+        ASSERT_TRUE(in->IsCrcValid());
+        read.reset(in->ReadRootWithKind());
+        in->Close();
+    }
+    std::filesystem::remove_all(folder);
+    ASSERT_NE(nullptr, read);
+    Zazi::SGSystem::SGFieldGroup* savedGames = read->FindGroup(u"SavedGames");
+    ASSERT_NE(nullptr, savedGames);
+    Zazi::SGSystem::SGFieldGroup* marathon = savedGames->FindGroup(u"Marathon");
+    ASSERT_NE(nullptr, marathon);
+    Zazi::SGSystem::SGFieldGroup* engine = marathon->FindGroup(u"Engine");
+    ASSERT_NE(nullptr, engine);
+
+    HeadlessDropPlayer secondPlayer(kSeed);
+    HeadlessGameRunner resumed(&mSession, &secondPlayer);
+    ASSERT_TRUE(resumed.Begin(kSeed, engine));
+    // The game goes on from the saved board, not from a new start.
+    EXPECT_EQ(boardAtSave, BoardOf(resumed));
+    while (resumed.Step()) {
+    }
+    resumed.End();
+    const HeadlessGameResult& b = resumed.GetResult();
+    ASSERT_TRUE(b.mFinished);
+    EXPECT_EQ(a.mScore, b.mScore);
+    EXPECT_EQ(a.mLines, b.mLines);
+    EXPECT_EQ(a.mPieces, b.mPieces);
+    EXPECT_EQ(a.mFinalBoard, b.mFinalBoard);
+    EXPECT_FALSE(a.mFinalBoard.empty());
+}
+
+// One upright bar completes rows 0 and 2 of the game's own engine; row 1 between them keeps a
+// hole. Both rows go, the rest falls by its groups, and the clear scores as a double.
+TEST_F(HeadlessGameTest, ANonAdjacentDoubleClearsBothRowsAndScoresADouble) {
+    HeadlessGameRunner runner(&mSession, nullptr);
+    ASSERT_TRUE(runner.Begin(31));
+    bool rainOver = false;
+    for (int64_t frame = 0; frame < kMaxFrames && !(rainOver && runner.IsQuiescent()); ++frame) {
+        ASSERT_TRUE(runner.Step());
+        rainOver = HasEvent(runner.GetResult(), HeadlessGameEvent::kRainEnds);
+    }
+    ASSERT_TRUE(runner.IsQuiescent());
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+
+    engine->ForceQuadrel(Zazi::RivoriCore::QuadrelDescription::Plain(Zazi::RivoriCore::kQuadrelI));
+    ASSERT_TRUE(engine->Rotate(false));
+    Zazi::RivoriCore::Quadrel* bar = engine->GetQuadrelManager()->GetCurrent();
+    ASSERT_NE(nullptr, bar);
+    const int32_t c = bar->GetCellColumn(0);
+    for (int32_t i = 1; i < Zazi::RivoriCore::Quadrel::kCellCount; ++i) ASSERT_EQ(c, bar->GetCellColumn(i));
+    const int32_t hole = (c + 3) % 10;
+    const int32_t loose = (c + 6) % 10;
+
+    // Rows 0 and 2 full but for the bar's column, row 1 also missing the hole, one loose mino
+    // in row 3.
+    matrix->Clear();
+    for (int32_t column = 0; column < 10; ++column) {
+        if (column == c) continue;
+        matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 0)->mColour = 1;
+        if (column != hole) matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 1)->mColour = 2;
+        matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 2)->mColour = 3;
+    }
+    matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, loose, 3)->mColour = 4;
+    const int32_t before = engine->GetScore()->GetPoints();
+
+    ASSERT_TRUE(engine->HardDrop());
+    for (int64_t frame = 0; frame < 2000 && !runner.IsQuiescent(); ++frame) ASSERT_TRUE(runner.Step());
+    ASSERT_TRUE(runner.IsQuiescent());
+
+    // Every mino the test put down has a group of its own. Row 1 with the bar's lowest mino
+    // drops to row 0. Destroying the bar's mino in row 2 leaves its top mino with no neighbour
+    // in the piece, so that one takes a group of its own and falls alone onto the bar's lowest
+    // mino, as the loose mino falls onto row 0.
+    std::vector<std::string> expected(40, std::string(10, '.'));
+    for (int32_t column = 0; column < 10; ++column)
+        if (column != hole) expected[39][static_cast<size_t>(column)] = '#';
+    expected[38][static_cast<size_t>(loose)] = '#';
+    expected[38][static_cast<size_t>(c)] = '#';
+    std::vector<std::string> board;
+    for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
+        std::string line;
+        for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
+            // The new piece is not on the board yet: it falls as the current piece.
+            line += matrix->GetMino(column, row) != nullptr ? '#' : '.';
+        }
+        board.push_back(line);
+    }
+    EXPECT_EQ(expected, board);
+    // A double at level 1 is 300 points, and the piece's lock adds 10, at multiplier 1.
+    EXPECT_EQ(310, engine->GetScore()->GetPoints() - before);
+    runner.End();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "profile/store/JsonSettingsStore.h"
 
 #include "data/io/AppFolders.h"
+#include "data/io/AtomicFile.h"
 #include "data/json/JsonDomNode.h"
 #include "data/savegame/AESDataEncrypter.h"
 #include "runtime/DefaultAllocator.h"
@@ -15,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -326,6 +331,72 @@ TEST_F(DataStoreTest, FailedSavesAreReportedAndKeepTheOldFile) {
     ASSERT_TRUE(mStore.SetInt(u"Blocked.a", 2));
     ASSERT_TRUE(mStore.SaveContainer(u"Blocked"));
     EXPECT_NE(ReadFile(mDocuments / "Blocked.json"), before);
+}
+
+// Fails every call of one step of the file replacement; with mExit the process ends there, as
+// a kill would end it.
+struct SaveFault {
+    Zazi::IO::AtomicFileStep mStep;
+    bool mExit = false;
+};
+
+int FailSaveStep(Zazi::IO::AtomicFileStep step, void* context) {
+    const auto* fault = static_cast<const SaveFault*>(context);
+    if (step != fault->mStep) return 0;
+    if (fault->mExit) _exit(0);
+    return EIO;
+}
+
+// A save that fails at any point leaves the previous container file, and a new store reads
+// the old values from it.
+TEST_F(DataStoreTest, AFailedSaveLeavesTheOldContainerReadable) {
+    mStore.AddContainer(new JsonSettingsStore::Container(u"{\"Level\": 3, \"Name\": \"old\"}", u"PlayerData"));
+    ASSERT_TRUE(mStore.SaveContainer(u"PlayerData"));
+    ASSERT_TRUE(mStore.SetInt(u"PlayerData.Level", 9));
+    ASSERT_TRUE(mStore.SetString(u"PlayerData.Name", "new"));
+
+    auto expectOldValues = [&] {
+        JsonSettingsStore reader;
+        ASSERT_TRUE(reader.Load(u"PlayerData.json"));
+        EXPECT_EQ(reader.GetInt(u"PlayerData.Level"), 3);
+        EXPECT_EQ(std::string(reader.GetString(u"PlayerData.Name").c_str()), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(mDocuments), fs::directory_iterator()), 1);
+    };
+
+    using Zazi::IO::AtomicFileStep;
+    for (const AtomicFileStep step :
+         {AtomicFileStep::Create, AtomicFileStep::Write, AtomicFileStep::Flush, AtomicFileStep::Close,
+          AtomicFileStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        SaveFault fault{step};
+        Zazi::IO::SetAtomicFileFault(FailSaveStep, &fault);
+        const bool saved = mStore.SaveContainer(u"PlayerData");
+        Zazi::IO::SetAtomicFileFault(nullptr, nullptr);
+        EXPECT_FALSE(saved);
+        expectOldValues();
+    }
+
+    // Killed before the rename: only the dead save's temporary file is added.
+    const pid_t child = fork();
+    if (child == 0) {
+        SaveFault fault{AtomicFileStep::Rename, true};
+        Zazi::IO::SetAtomicFileFault(FailSaveStep, &fault);
+        mStore.SaveContainer(u"PlayerData");
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    JsonSettingsStore reader;
+    ASSERT_TRUE(reader.Load(u"PlayerData.json"));
+    EXPECT_EQ(reader.GetInt(u"PlayerData.Level"), 3);
+
+    // Without faults the new values go out.
+    ASSERT_TRUE(mStore.SaveContainer(u"PlayerData"));
+    JsonSettingsStore after;
+    ASSERT_TRUE(after.Load(u"PlayerData.json"));
+    EXPECT_EQ(after.GetInt(u"PlayerData.Level"), 9);
 }
 
 TEST_F(DataStoreTest, SavingAnnouncesFilesOutsideThePlayersBackup) {

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <functional>
 #include <map>
 #include <memory>
@@ -470,16 +475,33 @@ TEST_F(MessageServerTest, PostsFromOtherThreadsArriveOnTheOwnerInOrderPerThread)
     EXPECT_EQ(destroyed.load(), kThreads * kPerThread);
 }
 
+// The state letter of a thread of this process ('R' running, 'S' asleep, ...); 0 once it is gone.
+char ThreadState(pid_t thread) {
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
 TEST_F(MessageServerTest, LockNestsAndIgnoresUnbalancedRelease) {
     EXPECT_EQ(mServer.Lock(true), 1u);
     EXPECT_EQ(mServer.Lock(true), 2u);
-    // While held, another thread cannot post; it does once the locks are released.
+    // While held, another thread cannot post: it goes to sleep in the post, and posts once the
+    // locks are released.
+    std::atomic<pid_t> poster{0};
     std::atomic<bool> posted{false};
     std::thread other([&] {
+        poster = static_cast<pid_t>(::syscall(SYS_gettid));
         mServer.MessagePost(kId, nullptr, 0, nullptr);
         posted = true;
     });
+    while (poster.load() == 0) std::this_thread::yield();
+    while (!posted.load() && ThreadState(poster.load()) != 'S' && ThreadState(poster.load()) != 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(posted.load());
     EXPECT_EQ(mServer.Lock(false), 1u);
+    EXPECT_FALSE(posted.load());  // still held once
     EXPECT_EQ(mServer.Lock(false), 0u);
     EXPECT_EQ(mServer.Lock(false), 0u); // not held: nothing to release
     other.join();

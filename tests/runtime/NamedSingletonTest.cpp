@@ -113,3 +113,47 @@ TEST_F(NamedSingletonTest, ConcurrentUsersCreateOnce) {
     EXPECT_EQ(anchor->mRefCount.GetValue(), 1);
     EXPECT_TRUE(ReleaseNamedSingleton(anchor));
 }
+
+// No node exists when the threads start: they all race to create it. The create function
+// dawdles to widen the race; exactly one call may happen per round.
+TEST_F(NamedSingletonTest, ThreadsRacingToCreateMakeOneNode) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 100;
+    static NamedSingletonBlock<Counter> blocks[kThreads];
+    static std::atomic<int> created{0};
+    auto create = []() -> NamedSingletonNode* {
+        const int index = created.fetch_add(1);
+        for (int i = 0; i < 50; ++i) std::this_thread::yield();
+        return index < kThreads ? &blocks[index].mNode : nullptr;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        const uint32_t id = 0x7E570100u + static_cast<uint32_t>(round);
+        created = 0;
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::atomic<int> acquired{0};
+        std::atomic<int> lastReleases{0};
+        NamedSingletonNode* nodes[kThreads] = {};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (!go.load()) std::this_thread::yield();
+                nodes[t] = AcquireNamedSingleton(id, create);
+                // Every thread holds its reference until all have one, so no node can be
+                // released and made again within a round.
+                ++acquired;
+                while (acquired.load() < kThreads) std::this_thread::yield();
+                if (ReleaseNamedSingleton(nodes[t])) ++lastReleases;
+            });
+        }
+        while (ready.load() < kThreads) std::this_thread::yield();
+        go = true;
+        for (std::thread& t : threads) t.join();
+
+        ASSERT_EQ(created.load(), 1) << "round " << round;
+        for (int t = 0; t < kThreads; ++t) ASSERT_EQ(nodes[t], &blocks[0].mNode) << "round " << round;
+        ASSERT_EQ(lastReleases.load(), 1) << "round " << round;
+        ASSERT_EQ(AcquireNamedSingleton(id, nullptr), nullptr) << "round " << round;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -213,7 +214,8 @@ TEST(Thread, PriorityFallsBackToDefaultSchedulingWhenRefused) {
 }
 
 TEST(Thread, RunsOnTheStackItIsGiven) {
-    constexpr size_t kSize = 512 * 1024;
+    // Room for the sanitizers' own per-thread data as well, which they place on the given stack.
+    constexpr size_t kSize = 2 * 1024 * 1024;
     void* stack = std::aligned_alloc(4096, kSize);
     ASSERT_NE(stack, nullptr);
     ThreadParameters parameters;
@@ -294,20 +296,34 @@ TEST(Thread, RecordsBeyondTheTableComeFromTheAllocatorAndGoBack) {
     EXPECT_EQ(allocator.GetFreeCount(), allocator.GetAllocCount());
 }
 
+// Times the calling thread blocked; a yield gives the processor up without blocking, so only a
+// real sleep adds to this count (a busy machine preempts, which counts elsewhere).
+long VoluntarySwitches() {
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 TEST(ThreadSleep, NoWaitOnlyYieldsAndDurationsSleepAtLeastThatLong) {
     using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
+    // Sleeping, even for the shortest time, blocks once per call; a thousand yields may block
+    // now and then (a page fault), never once per call.
+    long before = VoluntarySwitches();
     for (int i = 0; i < 1000; ++i) ThreadSleep(kNoWait);
-    // A millisecond of sleep per call would take a second; yielding takes far less.
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_LT(VoluntarySwitches() - before, 500);
 
-    start = Clock::now();
+    before = VoluntarySwitches();
+    for (int i = 0; i < 20; ++i) ThreadSleep(ThreadTime{0, 1000});
+    EXPECT_GE(VoluntarySwitches() - before, 20);
+
+    auto start = Clock::now();
     ThreadSleep(ThreadTime{0, 20 * 1000000});
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
 
-    start = Clock::now();
-    ThreadSleep(ThreadTime{-1, 0}); // nothing to sleep
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+    // Nothing to sleep: the call neither blocks nor waits.
+    before = VoluntarySwitches();
+    for (int i = 0; i < 1000; ++i) ThreadSleep(ThreadTime{-1, 0});
+    EXPECT_LT(VoluntarySwitches() - before, 500);
 }
 
 namespace {

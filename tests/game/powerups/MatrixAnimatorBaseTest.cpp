@@ -2,7 +2,6 @@
 #include "game/core/FervoEngine.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
-#include "game/core/RivoriRand.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "game/powerups/MatrixAnimatorManager.h"
@@ -187,9 +186,10 @@ TEST_F(MatrixAnimatorBaseTest, GarbageBecomesAPlainMinoColouredFromTheBoard) {
     const int32_t garbageGroup = matrix.FindFreeGroup();
     for (int32_t column = 1; column < 10; ++column) matrix.CreateInGroup(1, column, 0, garbageGroup);
     matrix.CreateAt(0, 3, 1)->mColour = 4;
-    const int32_t signature = matrix.GetBoardSignature();
-    Zazi::RivoriCore::RivoriRand random(static_cast<uint32_t>(signature));
-    const int32_t expected = static_cast<int32_t>(random.Next() % 7);
+    // Signature: 10 minos (100000), one each in column 1 (100), column 7 (1000) and row 1 (10),
+    // highest row 1 (100000), colours 9 x -1 + 4 = -5: 201105. Seeded with it the generator
+    // first draws 10, and 10 mod 7 = 3 is the new colour.
+    const int32_t expected = 3;
 
     TestMatrixEffect effect(1, nullptr, MatrixAnimatorDetails(0, 4));
     effect.PrepareCellForEffect(&matrix, 5, 0, false);
