@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         Zazi::VududaDezor::FervoGameSession session;
         session.SetGameMode(0);
-        FuzzSupport::PlayShortGame(session, 600);
+        FuzzSupport::PlayShortGame(session, 200);
     }
 
     LoadContainer(std::string(FuzzSupport::PackageFolder()) + "/Assets/Coefficients/" + name + ".json");

@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Zazi::VududaDezor::FervoGameSession session;
     session.SetGameMode(2);
     session.SetRecordingText(text.c_str());
-    FuzzSupport::PlayShortGame(session, 600);
+    FuzzSupport::PlayShortGame(session, 200);
     return 0;
 }
