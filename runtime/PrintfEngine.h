@@ -19,6 +19,13 @@ namespace Zazi::StdC::PrintfDetail {
 constexpr int32_t kConvertedCapacity = 1032;
 constexpr int32_t kConvertedMax = kConvertedCapacity - 1;
 
+// The layout of int128_t without its constructors: a class with a constructor of its own cannot
+// be taken out of a variable argument list by every compiler, this plain copy can.
+struct Int128Words {
+    uint32_t mWords[4];
+};
+static_assert(sizeof(Int128Words) == sizeof(int128_t) && alignof(Int128Words) == alignof(int128_t));
+
 template <typename Char>
 using EngineWriter = int32_t (*)(const Char* text, size_t length, void* context, int32_t state);
 
@@ -382,10 +389,13 @@ int32_t Engine<Char>::Run(const Char* format, va_list* args) {
                                              : static_cast<uint64_t>(va_arg(*args, long long));
                     wide = true;
                     break;
-                case PrintfLength::I128:
-                    bits = va_arg(*args, int128_t).Low64();
+                case PrintfLength::I128: {
+                    // va_arg takes only plain types; the words read the same bytes as the class.
+                    const Int128Words words = va_arg(*args, Int128Words);
+                    bits = words.mWords[0] | static_cast<uint64_t>(words.mWords[1]) << 32;
                     wide = true;
                     break;
+                }
                 default:
                     bits = conversion == 'p' ? reinterpret_cast<uintptr_t>(va_arg(*args, void*))
                                              : static_cast<uint32_t>(va_arg(*args, int));

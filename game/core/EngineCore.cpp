@@ -217,9 +217,11 @@ EngineGameStateParts RivoriCore::MakeDocumentParts() {
     return parts;
 }
 
-void RivoriCore::Unserialize(SGSystem::SGFieldGroup* group) {
+void RivoriCore::Unserialize(SGSystem::SGFieldGroup* group) { ReadSavedGame(group); }
+
+bool RivoriCore::ReadSavedGame(SGSystem::SGFieldGroup* group) {
     EngineGameState document;
-    if (!document.Unserialize(group, MakeDocumentParts())) return;
+    if (!document.Unserialize(group, MakeDocumentParts())) return false;
     mState = document.mCurrentGameState;
     mGameStateAfterUnserialize = document.mGameStateAfterUnserialize;
     mFallTimer = document.mFallTimerMs;
@@ -232,6 +234,7 @@ void RivoriCore::Unserialize(SGSystem::SGFieldGroup* group) {
     mTimeRemaining = document.mTimeRemaining;
     mIntroStateToDisplay = document.mIntroStateToDisplay;
     mIsAIPlaying = document.mIsAIPlaying;
+    return true;
 }
 
 bool RivoriCore::Serialize(SGSystem::SGFieldGroup* group) {

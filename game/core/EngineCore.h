@@ -264,6 +264,9 @@ protected:
     void NotifyMatrix(int32_t event);
     // The components the saved-game document reads and writes.
     EngineGameStateParts MakeDocumentParts();
+    // Unserialize's work: false when the saved game was refused and nothing of it was taken, so
+    // that a variant reads none of its own parts either.
+    bool ReadSavedGame(SGSystem::SGFieldGroup* group);
     // The core's generators always draw from the seeded source; a variant with a scripted
     // order answers true so that a seed does not disturb it.
     bool HasFixedSequence() const { return false; }

@@ -10,6 +10,7 @@
 #include "game/core/RivoriRand.h"
 #include "game/core/RivoriScore.h"
 #include "game/core/RivoriTimer.h"
+#include "runtime/Trace.h"
 
 namespace Zazi::RivoriCore {
 
@@ -106,6 +107,12 @@ int32_t EngineGameState::Serialize(SGFieldGroup* group, const EngineGameStatePar
 
 bool EngineGameState::Unserialize(SGFieldGroup* group, const EngineGameStateParts& parts) {
     if (group == nullptr || !group->IsValid()) return false;
+    // Checked before anything is taken: a piece saved off the board would be written past the
+    // matrix, and half a game restored is worse than none.
+    if (parts.mQuadrelManager != nullptr && !parts.mQuadrelManager->CanRestore(group->FindGroup(u"QuadrelMan"))) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "saved game refused: its falling piece is off the board");
+        return false;
+    }
 
     ReadPart(group, u"Matrix", parts.mMatrix);
     ReadPart(group, u"Queue", parts.mQueue);

@@ -44,8 +44,9 @@ public:
     // Writes every component and field in document order, sets the written mark before the last
     // field and returns what that last write gave (1 when its value changed).
     int32_t Serialize(SGSystem::SGFieldGroup* group, const EngineGameStateParts& parts);
-    // Reads back what Serialize wrote; false, touching nothing, for a null group or one without
-    // the written mark. Entries the document does not hold are skipped.
+    // Reads back what Serialize wrote; false, touching nothing, for a null group, one without
+    // the written mark or one whose falling piece lies off the board. Entries the document does
+    // not hold are skipped.
     bool Unserialize(SGSystem::SGFieldGroup* group, const EngineGameStateParts& parts);
 
     int32_t mCurrentGameState = -1;

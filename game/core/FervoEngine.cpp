@@ -1092,8 +1092,7 @@ bool FervoEngine::ReadResumeState(const uint8_t* bytes, int32_t length) {
 }
 
 void FervoEngine::Unserialize(SGSystem::SGFieldGroup* group) {
-    RivoriCore::Unserialize(group);
-    if (!group || !group->IsValid()) return;
+    if (!ReadSavedGame(group)) return;
     if (SGSystem::SGField* field = group->FindField(kResumeStateKey))
         ReadResumeState(field->GetBytes(), static_cast<int32_t>(field->GetSize()));
 }

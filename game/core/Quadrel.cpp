@@ -2,6 +2,7 @@
 
 #include "data/savegame/SGEntry.h"
 #include "game/core/Matrix.h"
+#include "runtime/Trace.h"
 
 namespace Zazi::RivoriCore {
 
@@ -133,6 +134,17 @@ void WriteIntField(SGSystem::SGFieldGroup* group, const char16_t* name, int32_t 
     if (SGSystem::SGField* field = group->FindField(name)) field->SetInt(value);
 }
 
+// The saved orientation drives a loop of turns; a value from a damaged file must not.
+int32_t ReadOrientation(SGSystem::SGFieldGroup* group) {
+    const int32_t orientation = ReadIntField(group, u"QuadrelOrientation", 0);
+    return orientation < 0 || orientation >= kOrientationCount ? 0 : orientation;
+}
+
+// What Serialize writes for a piece that is not on the board.
+constexpr int32_t kUnplaced = -1;
+
+bool IsUnplaced(int32_t column, int32_t row) { return column == kUnplaced && row == kUnplaced; }
+
 } // namespace
 
 Quadrel::Quadrel(Matrix* matrix, const CellTable& cells, const KickTable& kicks) : mMatrix(matrix) {
@@ -155,14 +167,27 @@ Quadrel::~Quadrel() {
     mTemplate = nullptr;
 }
 
+bool Quadrel::CanRestore(SGSystem::SGFieldGroup* group) const {
+    if (!group || !group->IsValid()) return true;
+    const int32_t column = ReadIntField(group, u"QuadrelCol", 0);
+    const int32_t row = ReadIntField(group, u"QuadrelRow", 0);
+    return IsUnplaced(column, row) || LiesInside(column, row, ReadOrientation(group));
+}
+
 void Quadrel::Unserialize(SGSystem::SGFieldGroup* group) {
     if (!group || !group->IsValid()) return;
     const int32_t column = ReadIntField(group, u"QuadrelCol", 0);
     const int32_t row = ReadIntField(group, u"QuadrelRow", 0);
     const int32_t colour = ReadIntField(group, u"QuadrelColor", -1);
-    int32_t orientation = ReadIntField(group, u"QuadrelOrientation", 0);
-    // The orientation drives a loop of turns; a value from a damaged file must not.
-    if (orientation < 0 || orientation >= kOrientationCount) orientation = 0;
+    const int32_t orientation = ReadOrientation(group);
+    if (IsUnplaced(column, row)) return;
+    // Cells off the board would be written past the matrix when the piece locks, and the
+    // extents of a far position overflow.
+    if (!LiesInside(column, row, orientation)) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "Quadrel: saved position (%d, %d) is off the board",
+                   column, row);
+        return;
+    }
     Mino* templateMino = new Mino();
     if (!templateMino) return;
     templateMino->mColour = colour;
@@ -219,6 +244,17 @@ void Quadrel::Place(int32_t column, int32_t row, Mino* templateMino) {
     mLastKick = false;
     SetCellsAt(column, row, mTemplate->mOrientation);
     SetNeighbourFlags();
+}
+
+bool Quadrel::LiesInside(int32_t column, int32_t row, int32_t orientation) const {
+    if (!mMatrix || orientation < 0 || orientation >= kOrientationCount) return false;
+    for (int32_t i = 0; i < kCellCount; ++i) {
+        // Summed wide: a saved position near the ends of the range must not wrap onto the board.
+        const int64_t c = int64_t{column} + mCells[orientation][i][0];
+        const int64_t r = int64_t{row} + mCells[orientation][i][1];
+        if (c < 0 || r < 0 || c >= mMatrix->GetWidth() || r >= mMatrix->GetHeight()) return false;
+    }
+    return true;
 }
 
 bool Quadrel::CellsFree(int32_t column, int32_t row, int32_t orientation) const {

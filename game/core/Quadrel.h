@@ -52,9 +52,13 @@ public:
     // The cell whose column stands for the column the player touches in one-touch control.
     virtual int32_t GetTouchCellIndex() const = 0;
     // Restores a saved piece (reference cell, colour, orientation) when the group carries the
-    // written mark.
+    // written mark. A saved position that puts a cell off the board restores nothing, and so
+    // does (-1, -1), which a piece not on the board is saved as.
     virtual void Unserialize(SGSystem::SGFieldGroup* group);
     virtual bool Serialize(SGSystem::SGFieldGroup* group);
+    // False when the group carries the written mark and its saved piece would have a cell
+    // outside the matrix (or there is no matrix): the saved game holding it is damaged.
+    bool CanRestore(SGSystem::SGFieldGroup* group) const;
     // The rotation special move of a lock made now.
     virtual int32_t GetSpecialMove() const { return kSpecialMoveNone; }
     // Sets the side and corner flags of the four minos from the orientation-0 layout, turned
@@ -105,6 +109,8 @@ public:
 
 protected:
     bool CellsFree(int32_t column, int32_t row, int32_t orientation) const;
+    // Every cell of the piece with its reference cell at (column, row) lies inside the matrix.
+    bool LiesInside(int32_t column, int32_t row, int32_t orientation) const;
     void SetCellsAt(int32_t column, int32_t row, int32_t orientation);
     void TurnNeighbourFlags(bool clockwise);
     void Turn(bool clockwise);

@@ -88,6 +88,13 @@ void QuadrelManager::Unserialize(SGSystem::SGFieldGroup* group) {
     if (Quadrel* piece = GetCurrent()) piece->Unserialize(group->FindGroup(u"CurrentQuadrel"));
 }
 
+bool QuadrelManager::CanRestore(SGSystem::SGFieldGroup* group) const {
+    if (!group || !group->IsValid()) return true;
+    SGSystem::SGField* field = group->FindField(u"QuadrelType");
+    const Quadrel* piece = GetQuadrel(field ? field->GetInt() : kQuadrelNone);
+    return !piece || piece->CanRestore(group->FindGroup(u"CurrentQuadrel"));
+}
+
 bool QuadrelManager::Serialize(SGSystem::SGFieldGroup* group) {
     if (!group) return false;
     if (SGSystem::SGField* field = group->FindField(u"QuadrelType")) field->SetInt(mCurrent.mKind);

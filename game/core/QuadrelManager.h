@@ -37,6 +37,8 @@ public:
     virtual int32_t GetSpawnRow() const { return mSpawnRow; }
     virtual bool IsAboveTop() const;
     virtual void Unserialize(SGSystem::SGFieldGroup* group);
+    // False when the group's saved current piece lies off the board (see Quadrel::CanRestore).
+    bool CanRestore(SGSystem::SGFieldGroup* group) const;
     virtual bool Serialize(SGSystem::SGFieldGroup* group);
     virtual bool IsTooHigh(int32_t row) const { return row > kTopRow; }
     virtual bool IsBelowBottom(int32_t row) const { return row < 0; }

@@ -11,6 +11,10 @@
 #include "game/core/GameStatistics.h"
 #include "game/core/RivoriLineGoal.h"
 #include "game/core/Mino.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
+#include "data/savegame/SGEntry.h"
+#include "profile/player/SaveFileUpdaterV1.h"
 #include "game/core/RivoriScore.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/Rules.h"
@@ -129,6 +133,40 @@ TEST_F(FervoEngineTest, OnlyTheFirstStartOfANewEnginePlansTheStartRain) {
     EXPECT_EQ(0, engine.mRainTotal);
     engine.StartGame(5);
     EXPECT_EQ(0, engine.mRainTotal);
+}
+
+// A saved game is taken whole or not at all: one whose falling piece lies off the board leaves
+// the new engine as it was built, its own block of values included.
+TEST_F(FervoEngineTest, ASavedGameWithItsPieceOffTheBoardIsNotTakenAtAll) {
+    Zazi::SGSystem::SGFieldGroup root(u"Root", nullptr);
+    Zazi::RivoriApp::SaveFileUpdaterV1 layout;
+    ASSERT_EQ(1, layout.Update(&root));
+    Zazi::SGSystem::SGFieldGroup* saved = root.FindGroup(u"SavedGames")->FindGroup(u"Marathon")->FindGroup(u"Engine");
+    ASSERT_NE(saved, nullptr);
+    const int32_t builtBest = Build().mBestScore;
+    mEngine->mBestScore = builtBest + 1234;
+    mEngine->Serialize(saved);
+    ASSERT_TRUE(saved->IsValid());
+    Zazi::SGSystem::SGFieldGroup* pieces = saved->FindGroup(u"QuadrelMan");
+    pieces->FindField(u"QuadrelType")->SetInt(kQuadrelT);
+    Zazi::SGSystem::SGFieldGroup* piece = pieces->FindGroup(u"CurrentQuadrel");
+    piece->FindField(u"QuadrelCol")->SetInt(4);
+    piece->FindField(u"QuadrelOrientation")->SetInt(0);
+    piece->SetValid(true);
+
+    struct Case {
+        int32_t mRow;
+        bool mTaken;
+    };
+    for (const Case& c : {Case{10, true}, Case{40, false}, Case{0, false}, Case{2147483647, false}}) {
+        SCOPED_TRACE(c.mRow);
+        piece->FindField(u"QuadrelRow")->SetInt(c.mRow);
+        FervoEngine& restored = Build();
+        restored.Unserialize(saved);
+        EXPECT_EQ(restored.mBestScore, c.mTaken ? builtBest + 1234 : builtBest);
+        const Quadrel* current = restored.GetQuadrelManager()->GetCurrent();
+        EXPECT_EQ(current != nullptr && current->IsPlaced(), c.mTaken);
+    }
 }
 
 TEST_F(FervoEngineTest, EveryUpdateOfTheLastMomentsWarnsTheViews) {

@@ -1,11 +1,16 @@
 #include "data/savegame/SGEntry.h"
 #include "game/core/EngineGameState.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/Mino.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/RivoriRand.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -177,6 +182,87 @@ TEST_F(GameStateDocumentTest, MissingEntriesAreSkippedNotInvented) {
     EXPECT_TRUE(loaded.Unserialize(&bare, parts));
     EXPECT_EQ(loaded.mCurrentGameState, -1);
     EXPECT_EQ(rand.GetSeed(), 7u);
+}
+
+} // namespace
+
+namespace {
+
+// A saved game with a board and a falling T whose reference cell (column, row) was written into
+// the save; the T in orientation 0 has cells (c, r), (c - 1, r - 1), (c, r - 1), (c + 1, r - 1).
+class SavedPiecePositionTest : public GameStateDocumentTest {
+protected:
+    void SetUp() override {
+        GameStateDocumentTest::SetUp();
+        Zazi::RivoriCore::GroupMatrix matrix(10, 40, 10);
+        matrix.CreateAt(Zazi::RivoriCore::Mino::kKindNormal, 0, 0);
+        QuadrelManager pieces(&matrix, 0);
+        pieces.SetSpawnRow(21);
+        pieces.SetCurrent(QuadrelDescription::Plain(kQuadrelT));
+        ASSERT_TRUE(pieces.SpawnCurrent());
+        RivoriRand rand(77);
+        EngineGameState state = LockStateValues();
+        EngineGameStateParts parts;
+        parts.mMatrix = &matrix;
+        parts.mQuadrelManager = &pieces;
+        parts.mRand = &rand;
+        state.Serialize(mEngine, parts);
+        ASSERT_TRUE(mEngine->FindGroup(u"QuadrelMan")->FindGroup(u"CurrentQuadrel")->IsValid());
+    }
+
+    void SetPosition(int32_t column, int32_t row) {
+        SGFieldGroup* piece = mEngine->FindGroup(u"QuadrelMan")->FindGroup(u"CurrentQuadrel");
+        piece->FindField(u"QuadrelCol")->SetInt(column);
+        piece->FindField(u"QuadrelRow")->SetInt(row);
+    }
+};
+
+TEST_F(SavedPiecePositionTest, APieceOffTheBoardRefusesTheWholeGame) {
+    struct Case {
+        int32_t mColumn;
+        int32_t mRow;
+        bool mTaken;
+    };
+    const Case cases[] = {
+        {4, 20, true},         // where it was saved
+        {1, 1, true},          // every cell at the lower left corner
+        {8, 39, true},         // every cell at the upper right corner
+        {-1, -1, true},        // the mark of a piece not on the board: taken, nothing placed
+        {0, 10, false},        // the left arm in column -1
+        {9, 10, false},        // the right arm in column 10
+        {4, 0, false},         // the arms in row -1
+        {4, 40, false},        // the nub in row 40
+        {4, INT32_MAX, false}, // far above: must not wrap onto the board
+        {INT32_MIN, 10, false},
+        {INT32_MAX, INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.mColumn << ", " << c.mRow << ")");
+        SetPosition(c.mColumn, c.mRow);
+        Zazi::RivoriCore::GroupMatrix matrix(10, 40, 10);
+        QuadrelManager pieces(&matrix, 0);
+        RivoriRand rand(1);
+        EngineGameState loaded;
+        EngineGameStateParts parts;
+        parts.mMatrix = &matrix;
+        parts.mQuadrelManager = &pieces;
+        parts.mRand = &rand;
+        EXPECT_EQ(loaded.Unserialize(mEngine, parts), c.mTaken);
+        // Refused means nothing at all was taken: not the board, not the piece, not the fields.
+        EXPECT_EQ(matrix.GetMino(0, 0) != nullptr, c.mTaken);
+        EXPECT_EQ(pieces.GetCurrentKind(), c.mTaken ? kQuadrelT : kQuadrelNone);
+        EXPECT_EQ(rand.GetSeed(), c.mTaken ? 77u : 1u);
+        EXPECT_EQ(loaded.mTimeRemaining, c.mTaken ? 91000 : 0);
+        const Quadrel* piece = pieces.GetQuadrel(kQuadrelT);
+        const bool placed = c.mTaken && c.mColumn != -1;
+        ASSERT_EQ(piece->IsPlaced(), placed);
+        if (placed) {
+            EXPECT_EQ(piece->GetCellColumn(0), c.mColumn);
+            EXPECT_EQ(piece->GetCellRow(0), c.mRow);
+            EXPECT_EQ(piece->GetCellColumn(1), c.mColumn - 1);
+            EXPECT_EQ(piece->GetCellRow(1), c.mRow - 1);
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -776,6 +777,13 @@ TEST_F(QuadrelDocument, UnmarkedOrDamagedDocuments) {
     manager.Unserialize(&mGroup);
     ASSERT_NE(manager.GetCurrent(), nullptr);
     EXPECT_EQ(manager.GetCurrent()->GetOrientation(), 0);
+    EXPECT_EQ(PieceCells(*manager.GetCurrent()), Footprint(kQuadrelT, 0, {4, 10}));
+    EXPECT_TRUE(manager.CanRestore(&mGroup));
+
+    // A position off the board restores nothing: the piece stays where it was.
+    piece->FindField(u"QuadrelRow")->SetInt(INT32_MAX);
+    EXPECT_FALSE(manager.CanRestore(&mGroup));
+    manager.Unserialize(&mGroup);
     EXPECT_EQ(PieceCells(*manager.GetCurrent()), Footprint(kQuadrelT, 0, {4, 10}));
 }
 

@@ -298,6 +298,31 @@ TEST_F(HeadlessGameTest, ANonAdjacentDoubleClearsBothRowsAndScoresADouble) {
     runner.End();
 }
 
+TEST_F(SavedGameTest, ASaveWithItsFallingPieceOffTheBoardIsRefusedWhole) {
+    constexpr uint32_t kSeed = 4242;
+    HeadlessDropPlayer player(kSeed);
+    HeadlessGameRunner saved(&mSession, &player);
+    ASSERT_TRUE(saved.Begin(kSeed));
+    for (int64_t frame = 0; frame < 400 || !saved.IsQuiescent(); ++frame) ASSERT_TRUE(saved.Step());
+    ASSERT_GE(saved.GetEngine()->GetMatrix()->GetHighestFilledRow(), 0) << "the saved board holds minos";
+    ASSERT_TRUE(saved.Save(mEngineGroup));
+    saved.End();
+    Zazi::SGSystem::SGFieldGroup* piece = mEngineGroup->FindGroup(u"QuadrelMan")->FindGroup(u"CurrentQuadrel");
+    ASSERT_NE(nullptr, piece);
+    piece->FindField(u"QuadrelRow")->SetInt(2147483647);
+
+    // Nothing of the save is taken: the game that begins is a new one, and it plays to its end.
+    HeadlessDropPlayer secondPlayer(kSeed);
+    HeadlessGameRunner refused(&mSession, &secondPlayer);
+    ASSERT_TRUE(refused.Begin(kSeed, mEngineGroup));
+    EXPECT_EQ(refused.GetEngine()->GetMatrix()->GetHighestFilledRow(), -1);
+    EXPECT_EQ(refused.GetEngine()->GetScore()->GetPoints(), 0);
+    while (refused.Step()) {
+    }
+    refused.End();
+    EXPECT_TRUE(refused.GetResult().mFinished);
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,75 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "data/io/AppFolders.h"
+#include "runtime/StartupPaths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace FuzzSupport {
+
+namespace {
+
+std::string MakeScratchFolder() {
+    const char* root = std::getenv("TMPDIR");
+    std::string pattern = std::string(root && *root ? root : "/tmp") + "/vududa-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    return pattern;
+}
+
+void RemoveScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchFolder(), ignored);
+}
+
+} // namespace
+
+const std::string& ScratchFolder() {
+    static const std::string folder = [] {
+        std::string made = MakeScratchFolder();
+        return made;
+    }();
+    static const bool registered = std::atexit(RemoveScratchFolder) == 0;
+    (void)registered;
+    return folder;
+}
+
+std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size) {
+    const std::string path = ScratchFolder() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+const char* PackageFolder() { return VUDUDA_ASSETS_DIR; }
+
+void UseScratchHome() {
+    static const bool done = [] {
+        const std::string home = ScratchFolder() + "/home";
+        std::filesystem::create_directories(home);
+        setenv("VUDUDA_HOME", home.c_str(), 1);
+        Zazi::StdC::InitStartupPaths();
+        Zazi::IO::SetResourceFolderPath(PackageFolder());
+        return true;
+    }();
+    (void)done;
+}
+
+std::u16string Utf16FromBytes(const uint8_t* data, size_t size) {
+    std::u16string text(size / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    }
+    return text;
+}
+
+std::u16string Latin1FromBytes(const uint8_t* data, size_t size) { return std::u16string(data, data + size); }
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+} // namespace FuzzSupport

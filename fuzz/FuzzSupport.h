@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers shared by the fuzz targets: a private scratch folder for readers that only
+// read files, the shipped package for readers that need the game data beside the input, and
+// the widening of input bytes into the UTF-16 text some readers take.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace FuzzSupport {
+
+// A folder of this process, made on first use and removed at exit.
+const std::string& ScratchFolder();
+// Writes the bytes to ScratchFolder()/name and returns the path.
+std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size);
+// The repository's assets folder (the application package).
+const char* PackageFolder();
+// Points the app folders at a fresh home under the scratch folder and the package at the
+// repository's assets, once per process.
+void UseScratchHome();
+// Pairs of bytes as UTF-16LE code units; a trailing odd byte is dropped.
+std::u16string Utf16FromBytes(const uint8_t* data, size_t size);
+// Each byte one code unit (Latin-1): shorter inputs for readers whose texts are ASCII.
+std::u16string Latin1FromBytes(const uint8_t* data, size_t size);
+// ASCII text widened unit by unit (for names made here, not for input).
+std::u16string Wide(const std::string& text);
+
+} // namespace FuzzSupport

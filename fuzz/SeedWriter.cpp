@@ -1,0 +1,254 @@
+// Writes the seed corpora of the fuzz targets with the project's own writers, into
+// <folder>/<target>/: fuzz_seed_writer fuzz/corpus. Run once when a format changes; the files
+// it writes are kept in the repository (next to every crash input found), so the test build
+// replays them without running this.
+#include "data/io/AppFolders.h"
+#include "data/savegame/AESDataEncrypter.h"
+#include "data/savegame/AsciiCompressor.h"
+#include "data/savegame/Base64.h"
+#include "data/savegame/DataTransformGroup.h"
+#include "data/savegame/SGEntry.h"
+#include "data/savegame/SGJsonElement.h"
+#include "data/savegame/SGJsonFileStream.h"
+#include "data/savegame/SGJsonWriter.h"
+#include "data/savegame/StringPadding.h"
+#include "data/resources/CompressionRefpack.h"
+#include "data/resources/DatabasePackedFile.h"
+#include "data/resources/Record.h"
+#include "data/io/IStream.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/GameFuzzSupport.h"
+#include "game/core/ActionLogWriter.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/FervoEngine.h"
+#include "game/core/FervoGameSession.h"
+#include "game/core/FervoRecorder.h"
+#include "gameplay/HeadlessGameRunner.h"
+#include "profile/player/SaveFileUpdaterV1.h"
+#include "profile/store/JsonSettingsStore.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace Zazi::SGSystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+fs::path gOut;
+
+void Put(const std::string& target, const std::string& name, const void* data, size_t size) {
+    const fs::path folder = gOut / target;
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes) {
+    Put(target, name, bytes.data(), bytes.size());
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Utf16Bytes(const kelvstl::string16& text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// The JSON model of the entry: UTF-16LE bytes, or one byte per unit (its text is ASCII) with
+// the indentation left out.
+std::string JsonTextOf(SGEntry* entry, bool narrow = false) {
+    SGJsonFileStream stream(u"unused", true);
+    std::unique_ptr<SGJsonObject> json(stream.ToJson(entry));
+    kelvstl::string16 text;
+    SGJsonWriter writer;
+    writer.Write(json.get(), text);
+    if (!narrow) return Utf16Bytes(text);
+    std::string bytes;
+    for (char16_t unit : text) {
+        if (unit != u'\t') bytes += static_cast<char>(unit);
+    }
+    return bytes;
+}
+
+const char kText[] = "The quadrels fall; a rivori clears four lines at once. The quadrels fall again and again.";
+
+void RefPackSeeds() {
+    Zazi::ResourceMan::CompressionRefpack codec;
+    const uint32_t levels[] = {Zazi::ResourceMan::CompressionRefpack::kFlagLevel1,
+                               Zazi::ResourceMan::CompressionRefpack::kFlagLevel2};
+    int n = 0;
+    for (uint32_t level : levels) {
+        std::vector<uint8_t> out(1024);
+        const int32_t written =
+            codec.Compress(kText, sizeof(kText), out.data(), static_cast<int32_t>(out.size()), level);
+        if (written > 0) Put("ref_pack", "seed-" + std::to_string(n++), out.data(), static_cast<size_t>(written));
+    }
+}
+
+void PackedFileSeeds() {
+    namespace IO = Zazi::IO;
+    using namespace Zazi::ResourceMan;
+    const std::string path = FuzzSupport::ScratchFolder() + "/seed.db";
+    const std::u16string wide = FuzzSupport::Wide(path);
+    DatabasePackedFile* database = DatabasePackedFile::Create();
+    database->AddRef();
+    database->Init();
+    if (database->SetLocation(wide.c_str()) && database->Open(IO::AccessReadWrite, IO::CreateAlways, false)) {
+        const std::string records[] = {"short", std::string(kText) + kText + kText, ""};
+        uint32_t instance = 1;
+        for (const std::string& bytes : records) {
+            Record* record = nullptr;
+            if (!database->OpenRecord(ResourceKey{instance++, 0x100, 7}, &record, IO::AccessReadWrite,
+                                      IO::CreateAlways, kOpenDecode, nullptr)) {
+                continue;
+            }
+            if (!bytes.empty()) record->GetStream()->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            record->RecordClose();
+            record->Release();
+        }
+        database->Close();
+    }
+    database->Shutdown();
+    database->Release();
+    const Bytes image = ReadFile(path);
+    Put("packed_file", "seed-0", image.data(), image.size());
+}
+
+SGFieldGroup* SmallTree() {
+    auto* root = new SGFieldGroup(u"Root", nullptr);
+    SGFieldGroup* settings = root->AddGroup(u"Settings");
+    settings->AddField(u"Volume", SGEntryType::Int)->SetInt(7);
+    settings->AddField(u"Muted", SGEntryType::Bool)->SetBool(true);
+    settings->AddField(u"Name", SGEntryType::WideString)->SetWideString(u"Player \u00e9");
+    const uint8_t bytes[] = {1, 2, 3, 250};
+    settings->AddField(u"Blob", SGEntryType::Bytes)->SetBytes(bytes, sizeof(bytes));
+    settings->SetValid(true);
+    return root;
+}
+
+void SaveSeeds() {
+    std::unique_ptr<SGFieldGroup> small(SmallTree());
+    for (int32_t kind = 1; kind <= 3; ++kind) {
+        const std::string path = FuzzSupport::ScratchFolder() + "/seed.sav";
+        const std::u16string wide = FuzzSupport::Wide(path);
+        std::unique_ptr<SGJsonFileStream> stream(CreateSaveStream(kind, wide.c_str()));
+        if (!stream || stream->Open(3) != 1) continue;
+        stream->WriteRoot(small.get(), 1, 1, static_cast<int16_t>(kind), 0x8000);
+        if (stream->Close() != 1) continue;
+        const Bytes bytes = ReadFile(path);
+        Put("save_file", "seed-kind" + std::to_string(kind), bytes.data(), bytes.size());
+    }
+    Put("save_json", "seed-small", JsonTextOf(small.get()));
+}
+
+void TransformSeeds() {
+    const std::string text = std::string(kText) + "\n{\"N\":\"Root\",\"T\":5,\"V\":[]}";
+    for (uint8_t choice = 0; choice < 6; ++choice) {
+        DataTransformGroup chain;
+        if (choice <= 2) chain.AddTransform(new (std::nothrow) AsciiCompressor());
+        if (choice == 0 || choice == 3) chain.AddTransform(new (std::nothrow) StringPadding(StringPadding::kModeZeros, 32));
+        if (choice == 0 || choice == 4) chain.AddTransform(new (std::nothrow) AESDataEncrypter());
+        std::vector<uint8_t> block(4 * text.size() + 64);
+        std::copy(text.begin(), text.end(), block.begin());
+        uint32_t length = static_cast<uint32_t>(text.size());
+        chain.Encode(block.data(), length, &length, static_cast<uint32_t>(block.size()));
+        chain.DeleteTransforms();
+        std::string seed(1, static_cast<char>(choice));
+        seed.append(reinterpret_cast<const char*>(block.data()), length);
+        Put("save_transform", "seed-" + std::to_string(choice), seed);
+    }
+    std::string base64(Base64EncodedSize(sizeof(kText)), '\0');
+    const int32_t written = Base64Encode(kText, sizeof(kText), base64.data(), static_cast<uint32_t>(base64.size()));
+    if (written > 0) Put("save_transform", "seed-6", std::string(1, '\x06') + base64.substr(0, static_cast<size_t>(written)));
+}
+
+void DataStoreSeeds() {
+    FuzzSupport::UseScratchHome();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(
+        u"{\"LevelData\":{\"CurrentXp\":1250,\"Level\":3},\"Settings\":{\"Volume\":0.5,\"Name\":\"Player\"},"
+        u"\"Items\":[1,2,3]}",
+        u"PlayerData"));
+    for (bool encrypt : {true, false}) {
+        if (!store->SaveContainer(u"PlayerData", encrypt)) continue;
+        const fs::path documents = fs::path(FuzzSupport::ScratchFolder()) / "home";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(documents)) {
+            if (entry.path().filename() == "PlayerData.json") {
+                const Bytes bytes = ReadFile(entry.path());
+                Put("data_store", encrypt ? "seed-encrypted" : "seed-plain", bytes.data(), bytes.size());
+            }
+        }
+    }
+    JsonSettingsStore::DestroyInstance();
+}
+
+void ActionLogSeeds() {
+    using namespace Zazi::RivoriCore;
+    ActionLogWriter writer;
+    writer.WriteSeed(4242);
+    const uint32_t actions[][2] = {{kMsgActionShift, 3}, {kMsgActionRotate, 0}, {kMsgActionHardDrop, 0},
+                                   {kMsgActionHold, 0}};
+    uint32_t tick = 0;
+    for (const auto& action : actions) writer.WriteRecord(action[0], static_cast<int32_t>(action[1]), tick += 5);
+    std::vector<uint8_t> bytes(static_cast<size_t>(writer.GetSize()));
+    const int32_t taken = writer.TakeAll(bytes.data(), static_cast<int32_t>(bytes.size()));
+    if (taken > 0) Put("action_log", "seed-0", bytes.data(), static_cast<size_t>(taken));
+}
+
+// A game played a while: its recording, and its engine group saved mid-game.
+void GameSeeds() {
+    FuzzSupport::LoadGameDataOnce();
+    Zazi::VududaDezor::FervoGameSession session;
+    session.SetGameMode(0);
+    Zazi::RivoriApp::HeadlessDropPlayer player(4242);
+    Zazi::RivoriApp::HeadlessGameRunner runner(&session, &player);
+    SGFieldGroup root(u"Root", nullptr);
+    Zazi::RivoriApp::SaveFileUpdaterV1 layout;
+    layout.Update(&root);
+    SGFieldGroup* engine = root.FindGroup(u"SavedGames")->FindGroup(u"Marathon")->FindGroup(u"Engine");
+    if (!runner.Begin(4242)) return;
+    for (int frame = 0; frame < 1500 || !runner.IsQuiescent(); ++frame) {
+        if (!runner.Step()) break;
+    }
+    if (runner.Save(engine)) Put("engine_state", "seed-midgame", JsonTextOf(engine, true));
+    Zazi::VududaDezor::FervoRecorder::Text text;
+    if (runner.GetEngine() && runner.GetEngine()->GetRecorder() &&
+        runner.GetEngine()->GetRecorder()->BuildEventText(text)) {
+        Put("recording", "seed-0", std::string(text.data()));
+    }
+    runner.End();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    gOut = argv[1];
+    RefPackSeeds();
+    PackedFileSeeds();
+    SaveSeeds();
+    TransformSeeds();
+    DataStoreSeeds();
+    ActionLogSeeds();
+    GameSeeds();
+    return 0;
+}
