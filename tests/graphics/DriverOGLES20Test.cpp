@@ -158,17 +158,18 @@ TEST_F(TextDriverTest, GlyphBatchDrawsTheTexturedRunsBlended) {
     GD::DeleteTexture(page);
 }
 
-// The constant colour reaches its uniform with red in the lowest byte.
+// The constant colour reaches its uniform with red in the lowest byte: 0x800000FF is red at
+// half alpha.
 TEST_F(TextDriverTest, ConstantColourReachesTheProgramRedFirst) {
     const uint32_t page = MakeGlyphPage();
-    DrawBatch({{page, false, 0xFF0000FFu}});
+    DrawBatch({{page, false, 0x800000FFu}});
     const GLuint program = mDriver->GetProgram(GD::DriverOGLES20::kProgramTextureConstantColor);
     GLfloat color[4] = {-1, -1, -1, -1};
     ::glGetUniformfv(program, ::glGetUniformLocation(program, "constantColor"), color);
     EXPECT_FLOAT_EQ(color[0], 1.0f);
     EXPECT_FLOAT_EQ(color[1], 0.0f);
     EXPECT_FLOAT_EQ(color[2], 0.0f);
-    EXPECT_FLOAT_EQ(color[3], 1.0f);
+    EXPECT_FLOAT_EQ(color[3], 128.0f / 255.0f);
     GD::DeleteTexture(page);
 }
 
