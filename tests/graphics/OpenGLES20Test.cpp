@@ -81,10 +81,18 @@ TEST(GlInterfaceSlots, EveryInterfaceKeepsItsSlotOrder) {
     for (const Row& row : rows) EXPECT_EQ(row.mSlot, row.mExpected) << row.mName;
 }
 
+// The context is made once the GL context is current, as the display makes it: the extension
+// table is read from the current context.
 class PlainContextTest : public GlContextTest {
 protected:
+    void SetUp() override {
+        GlContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        mContext = std::make_unique<OpenGLES20>(&mAllocator, 0);
+    }
+
     TestSupport::CountingAllocator mAllocator;
-    std::unique_ptr<OpenGLES20> mContext = std::make_unique<OpenGLES20>(&mAllocator, 0);
+    std::unique_ptr<OpenGLES20> mContext;
     IOpenGLES20& Gl() { return *mContext; }
 };
 
@@ -363,6 +371,16 @@ TEST_F(PlainContextTest, ExtensionSlotsCallTheirEntriesAndEmptyOnesAnswerZero) {
     // GL_APPLE_sync is absent: its slot is a no-op answering null, not a jump through null.
     EXPECT_EQ(ext->glFenceSyncAPPLE(GL_SYNC_GPU_COMMANDS_COMPLETE_APPLE, 0), nullptr);
     EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Without a current GL context nothing is advertised, so no entry is filled.
+TEST_F(PlainContextTest, ExtensionTableMadeWithoutACurrentContextStaysEmpty) {
+    TestSupport::EglContext::Shared().ReleaseCurrent();
+    OpenGLES20 detached(&mAllocator, 0);
+    TestSupport::EglContext::Shared().MakeCurrent();
+    auto* ext = static_cast<OpenGLES20Ext*>(static_cast<IOpenGLES20&>(detached).GetExtensions());
+    ASSERT_NE(ext, nullptr);
+    for (int slot = 0; slot < IOpenGLES20Ext::kSlotCount; ++slot) EXPECT_EQ(ext->GetEntry(slot), nullptr) << slot;
 }
 
 TEST_F(PlainContextTest, OnlyAContextMadeWithFlagsZeroOwnsAnExtensionTable) {

@@ -29,6 +29,11 @@ public:
         if (mReady) eglMakeCurrent(mDisplay, mSurface, mSurface, mContext);
     }
 
+    // Leaves the calling thread with no current context until the next MakeCurrent or Shared.
+    void ReleaseCurrent() const {
+        if (mReady) eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
 private:
     EglContext() {
         setenv("EGL_PLATFORM", "surfaceless", 1);
