@@ -1,11 +1,13 @@
 #include "VirtualSlot.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
+#include "runtime/Trace.h"
 #include "support/RecordingGl.h"
 
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -193,6 +195,14 @@ TEST(PaloBridgeWithoutDriver, EntryPointsDoNothingAndAnswerZero) {
     EXPECT_EQ(value, 41);
     Zazi::palo2dx::glClearColor(1, 1, 1, 1);
     Zazi::palo2dx::glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Each such call leaves a log line naming the entry point.
+    Zazi::Trace::GetTraceServer(); // the log goes to the process tracer, as in the product
+    ::testing::internal::CaptureStdout();
+    Zazi::palo2dx::glUseProgram(3);
+    std::fflush(stdout);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("glUseProgram"), std::string::npos) << log;
 }
 
 // Uninstall purges the UI engine first, while its GL calls still reach the host, and only then
