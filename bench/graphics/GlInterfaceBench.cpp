@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -78,5 +80,32 @@ void BlendToggleThroughInterface(benchmark::State& state) {
     ::glFinish();
 }
 BENCHMARK(BlendToggleThroughInterface);
+
+// On a loaded machine single timings swing widely; the ratio of the best chunk of each kind,
+// taken in alternation, is what the interface itself costs.
+void DepthFuncInterfaceOverDirect(benchmark::State& state) {
+    if (!TestSupport::EglContext::Shared().IsReady()) {
+        state.SkipWithError("no GL ES 2.0 context");
+        return;
+    }
+    auto* gl = static_cast<Zazi::Graphics::IOpenGLES20*>(Context().QueryInterface("Zazi::Graphics::IOpenGLES20"));
+    benchmark::DoNotOptimize(gl);
+    constexpr int kChunk = 4096;
+    using Clock = std::chrono::steady_clock;
+    double bestDirect = 1e30;
+    double bestInterface = 1e30;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < kChunk; ++i) ::glDepthFunc(kFuncs[i & 1]);
+        bestDirect = std::min(bestDirect, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+        start = Clock::now();
+        for (int i = 0; i < kChunk; ++i) gl->glDepthFunc(kFuncs[i & 1]);
+        bestInterface = std::min(bestInterface, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+    }
+    state.counters["direct_ns"] = bestDirect / kChunk;
+    state.counters["interface_ns"] = bestInterface / kChunk;
+    state.counters["ratio"] = bestInterface / bestDirect;
+}
+BENCHMARK(DepthFuncInterfaceOverDirect)->Iterations(2000);
 
 } // namespace
