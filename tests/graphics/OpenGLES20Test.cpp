@@ -341,7 +341,7 @@ TEST_F(PlainContextTest, PendingErrorIsAnsweredOnceBeforeTheGlError) {
 TEST_F(PlainContextTest, ExtensionTableHoldsOnlyWhatTheContextAdvertises) {
     auto* ext = static_cast<OpenGLES20Ext*>(mContext->GetExtensions());
     ASSERT_NE(ext, nullptr);
-    // Present on Mesa's ES 2.0 contexts.
+    // Advertised by the platform's ES 2.0 contexts.
     EXPECT_EQ(ext->GetEntry(60), ::eglGetProcAddress("glDiscardFramebufferEXT"));
     EXPECT_NE(ext->GetEntry(60), nullptr);
     EXPECT_NE(ext->GetEntry(15), nullptr); // glMapBufferOES

@@ -1,6 +1,6 @@
 #pragma once
-// One GL ES 2.0 context for GL tests and benchmarks, with no display: Mesa's surfaceless EGL
-// platform with a small pbuffer, drawn by llvmpipe. The environment is set before EGL starts,
+// One GL ES 2.0 context for GL tests and benchmarks, with no display: the surfaceless EGL
+// platform with a small pbuffer, drawn in software. The environment is set before EGL starts,
 // so nothing depends on the caller's display or on ES 3.
 #include <EGL/egl.h>
 
