@@ -1,5 +1,6 @@
 #include "graphics/GraphicsDriver.h"
 
+#include "graphics/DriverOGLES11.h"
 #include "graphics/DriverOGLES20.h"
 #include "runtime/ICoreAllocator.h"
 
@@ -10,27 +11,36 @@ namespace Zazi::GraphicsDriver {
 
 namespace {
 
-// Only the ES 2.0 driver exists: no context of the game offers the ES 1.1 interface.
-DriverOGLES20* gDriver = nullptr;
+DriverState* gDriver = nullptr;
 Allocator::ICoreAllocator* gAllocator = nullptr;
+
+} // namespace
+
+namespace {
+
+template <typename D, typename GL>
+DriverState* Make(Allocator::ICoreAllocator* allocator, void* gl) {
+    void* block = allocator->Alloc(sizeof(D), nullptr, 0, alignof(D), 0);
+    return block ? new (block) D(static_cast<GL*>(gl)) : nullptr;
+}
 
 } // namespace
 
 bool CreateDriver(Allocator::ICoreAllocator* allocator, void* gl, const char* interfaceName) {
     if (gDriver) return true;
     gAllocator = allocator;
-    if (!allocator || !gl || !interfaceName || std::strcmp(interfaceName, "Zazi::Graphics::IOpenGLES20") != 0) {
-        return false;
+    if (!allocator || !gl || !interfaceName) return false;
+    if (std::strcmp(interfaceName, "Zazi::Graphics::IOpenGLES20") == 0) {
+        gDriver = Make<DriverOGLES20, Graphics::IOpenGLES20>(allocator, gl);
+    } else if (std::strcmp(interfaceName, "Zazi::Graphics::IOpenGLES11") == 0) {
+        gDriver = Make<DriverOGLES11, Graphics::IOpenGLES11>(allocator, gl);
     }
-    void* block = allocator->Alloc(sizeof(DriverOGLES20), nullptr, 0, alignof(DriverOGLES20), 0);
-    if (!block) return false;
-    gDriver = new (block) DriverOGLES20(static_cast<Graphics::IOpenGLES20*>(gl));
-    return true;
+    return gDriver != nullptr;
 }
 
 bool DestroyDriver() {
     if (gDriver) {
-        gDriver->~DriverOGLES20();
+        gDriver->~DriverState();
         gAllocator->Free(gDriver, 0);
         gDriver = nullptr;
     }

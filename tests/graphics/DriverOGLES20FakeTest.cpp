@@ -323,7 +323,7 @@ TEST_F(TextDriverFakeTest, OnlyTheFirstDriverIsKept) {
 // A name with no driver of its own leaves the system without one, and says so.
 TEST_F(TextDriverFakeTest, CreateDriverAnswersFalseWhenItCreatedNothing) {
     GD::DestroyDriver();
-    for (const char* name : {"Zazi::Graphics::IOpenGLES11", "zazi::graphics::iopengles20", ""}) {
+    for (const char* name : {"Zazi::Graphics::IOpenGLES30", "zazi::graphics::iopengles20", "Zazi::Graphics::IOpenGLES11 ", ""}) {
         EXPECT_FALSE(GD::CreateDriver(&mAllocator, static_cast<Zazi::Graphics::IOpenGLES20*>(&mGl), name)) << name;
         EXPECT_EQ(GD::GetDriver(), nullptr) << name;
     }

@@ -3,6 +3,7 @@
 // and arguments to one shared log and answers what the test's answer function gives (zero
 // by default), so tests can check which GL calls a caller makes, in which order, with which
 // values.
+#include "graphics/IOpenGLES11.h"
 #include "graphics/IOpenGLES20.h"
 #include "graphics/IOpenGLES20Ext.h"
 
@@ -113,7 +114,7 @@ public:
 #include "graphics/OpenGLES20Slots.inl"
 #undef ZAZI_GLES2_SLOT
 #undef ZAZI_GLES3_SLOT
-#undef ZAZI_TEST_GL_ARGS
+
 
     int QueryValue(int key) override { return RecordCall<int>("QueryValue", key); }
     int GetCreationFlags() override { return 0; }
@@ -125,5 +126,24 @@ private:
         return mLog.Record<R>(name, args...);
     }
 };
+
+class RecordingGl11 : public Zazi::Graphics::IOpenGLES11 {
+public:
+    GlCallLog mLog;
+
+    virtual ~RecordingGl11() = default;
+
+#define ZAZI_GLES11_SLOT(slot, ret, name, params, args) \
+    ret name params override { return RecordCall<ret>(#name ZAZI_TEST_GL_ARGS args); }
+#include "graphics/OpenGLES11Slots.inl"
+#undef ZAZI_GLES11_SLOT
+
+private:
+    template <typename R, typename... Args>
+    R RecordCall(const char* name, const Args&... args) {
+        return mLog.Record<R>(name, args...);
+    }
+};
+#undef ZAZI_TEST_GL_ARGS
 
 } // namespace TestSupport
