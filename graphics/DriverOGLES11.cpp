@@ -30,7 +30,7 @@ void DriverOGLES11::BeginDraw() {
 
 void DriverOGLES11::EndDraw() {
     mGl->glMatrixMode(kProjection);
-    mGl->glLoadMatrixf(mSavedModelView);
+    mGl->glLoadMatrixf(mSavedProjection);
     mGl->glMatrixMode(kModelView);
     mGl->glLoadMatrixf(mSavedModelView);
 }
@@ -51,7 +51,7 @@ void DriverOGLES11::PrepareDraw() {
         mGl->glDisableClientState(kColorArray);
         // Red sits in the lowest byte.
         mGl->glColor4ub(static_cast<GLubyte>(mConstantColor), static_cast<GLubyte>(mConstantColor >> 8),
-                        static_cast<GLubyte>(mConstantColor >> 16), static_cast<GLubyte>(mConstantColor));
+                        static_cast<GLubyte>(mConstantColor >> 16), static_cast<GLubyte>(mConstantColor >> 24));
     }
 
     const VertexArray& texCoords = mArrays[kArrayTexCoord];
