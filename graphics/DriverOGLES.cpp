@@ -14,11 +14,12 @@ using namespace RenderTables;
 namespace {
 
 // The blend factors are read back under the names of the interface's GL version.
+constexpr GLenum kBlendSrc = 0x0BE1; // the ES 1.1 names
+constexpr GLenum kBlendDst = 0x0BE0;
 template <typename GL>
-constexpr GLenum kBlendSourceName = std::is_same_v<GL, Graphics::IOpenGLES11> ? 0x0BE1 /* GL_BLEND_SRC */ : GL_BLEND_SRC_RGB;
+constexpr GLenum kBlendSourceName = std::is_same_v<GL, Graphics::IOpenGLES11> ? kBlendSrc : GL_BLEND_SRC_RGB;
 template <typename GL>
-constexpr GLenum kBlendDestinationName =
-    std::is_same_v<GL, Graphics::IOpenGLES11> ? 0x0BE0 /* GL_BLEND_DST */ : GL_BLEND_DST_RGB;
+constexpr GLenum kBlendDestinationName = std::is_same_v<GL, Graphics::IOpenGLES11> ? kBlendDst : GL_BLEND_DST_RGB;
 
 } // namespace
 
