@@ -1,0 +1,74 @@
+#pragma once
+// One GL ES 2.0 context for GL tests and benchmarks, with no display: the surfaceless EGL
+// platform with a small pbuffer, drawn in software. The environment is set before EGL starts,
+// so nothing depends on the caller's display or on ES 3.
+#include <EGL/egl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace TestSupport {
+
+class EglContext {
+public:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 64;
+
+    // The process's one context, made current on first use and kept to the end: making a
+    // context costs a noticeable fraction of a second.
+    static EglContext& Shared() {
+        static EglContext* context = new EglContext();
+        context->MakeCurrent();
+        return *context;
+    }
+
+    bool IsReady() const { return mReady; }
+    const char* GetFailure() const { return mFailure; }
+
+    void MakeCurrent() const {
+        if (mReady) eglMakeCurrent(mDisplay, mSurface, mSurface, mContext);
+    }
+
+    // Leaves the calling thread with no current context until the next MakeCurrent or Shared.
+    void ReleaseCurrent() const {
+        if (mReady) eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
+private:
+    EglContext() {
+        setenv("EGL_PLATFORM", "surfaceless", 1);
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+        mDisplay = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        EGLint major = 0;
+        EGLint minor = 0;
+        if (mDisplay == EGL_NO_DISPLAY || !eglInitialize(mDisplay, &major, &minor)) { Fail("no EGL display"); return; }
+        if (!eglBindAPI(EGL_OPENGL_ES_API)) { Fail("no GL ES API"); return; }
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                           EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                           EGL_DEPTH_SIZE, 16, EGL_STENCIL_SIZE, 8, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(mDisplay, configAttributes, &config, 1, &count) || count < 1) { Fail("no EGL config"); return; }
+        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        mContext = eglCreateContext(mDisplay, config, EGL_NO_CONTEXT, contextAttributes);
+        if (mContext == EGL_NO_CONTEXT) { Fail("no GL ES 2 context"); return; }
+        const EGLint surfaceAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
+        mSurface = eglCreatePbufferSurface(mDisplay, config, surfaceAttributes);
+        if (mSurface == EGL_NO_SURFACE) { Fail("no pbuffer"); return; }
+        if (!eglMakeCurrent(mDisplay, mSurface, mSurface, mContext)) { Fail("context not made current"); return; }
+        mReady = true;
+    }
+
+    void Fail(const char* what) {
+        mFailure = what;
+        std::fprintf(stderr, "EglContext: %s (EGL error 0x%04x)\n", what, static_cast<unsigned>(eglGetError()));
+    }
+
+    EGLDisplay mDisplay = EGL_NO_DISPLAY;
+    EGLContext mContext = EGL_NO_CONTEXT;
+    EGLSurface mSurface = EGL_NO_SURFACE;
+    bool mReady = false;
+    const char* mFailure = "";
+};
+
+} // namespace TestSupport
