@@ -89,6 +89,9 @@ run_config() {
 mkdir -p build
 run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
 run_config product -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF
+# The runtime's threads, locks, heap and message servers once more under the thread sanitizer.
+TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --label runtime -- \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"

@@ -80,6 +80,11 @@ TEST_F(HeldMutex, TimedLockGivesUpOnlyAfterDeadline) {
 }
 
 TEST_F(HeldMutex, UnlockByNonOwnerLeavesItHeld) {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer reports any unlock by a thread that does not hold the lock, which is
+    // exactly what this checks is refused; the other sanitizer builds run it.
+    GTEST_SKIP() << "unlock by a non-owner is reported by the thread sanitizer";
+#endif
     EXPECT_EQ(mMutex.Unlock(), 1);
     EXPECT_EQ(mMutex.GetLockCount(), 1);
     EXPECT_EQ(mMutex.Lock(kNoWait), -2);
