@@ -62,7 +62,7 @@ function(vududa_test subsystem)
   math(EXPR _last "${_shards} - 1")
   foreach(_i RANGE ${_last})
     set(_name ${subsystem}.shard${_i})
-    add_test(NAME ${_name} COMMAND ${_target})
+    add_test(NAME ${_name} COMMAND ${_target} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     set_tests_properties(${_name} PROPERTIES
       LABELS ${subsystem}
       ENVIRONMENT "ALSOFT_DRIVERS=null;GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${VUDUDA_TEST_RESULTS_DIR}/${_name}.xml")
