@@ -1,12 +1,12 @@
 #include "gameplay/HeadlessGame.h"
 
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "gameplay/HeadlessGameRunner.h"
 #include "gameplay/HeadlessGameSummary.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <string>
 

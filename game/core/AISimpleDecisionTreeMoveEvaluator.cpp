@@ -1,7 +1,7 @@
 #include "game/core/AISimpleDecisionTreeMoveEvaluator.h"
 
 #include "game/core/CandidateList.h"
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/MoveRecord.h"
 #include "game/core/Quadrel.h"

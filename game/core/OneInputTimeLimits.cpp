@@ -1,6 +1,6 @@
 #include "game/core/OneInputTimeLimits.h"
 
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "data/io/AppFolders.h"
 #include "data/io/FileStream.h"
 #include "data/io/Path.h"
@@ -12,7 +12,7 @@
 #include "runtime/MessageServer.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
-#include "server/FileHelpers.h"
+#include "data/io/FileHelpers.h"
 
 #include <climits>
 #include <cmath>

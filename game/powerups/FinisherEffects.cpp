@@ -2,8 +2,8 @@
 // script does what the finisher's animation view does, at the view's own steps and times, and
 // keeps its progress in the play record (mStep, mValue) since the view itself has no state here.
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FinisherDonira.h"

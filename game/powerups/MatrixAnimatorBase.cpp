@@ -3,14 +3,14 @@
 
 #include "data/json/JsonDomNode.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 

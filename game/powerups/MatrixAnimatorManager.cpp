@@ -2,7 +2,7 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/Mino.h"
-#include "game/core/WildCardBag.h"
+#include "game/fervo/WildCardBag.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -10,7 +10,7 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/Trace.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 

@@ -1,13 +1,13 @@
 // The game's engine on its own: rain planning and placement, golden rain, the start of a game,
 // the last moments of the timer, top-out forgiveness and the last-chance finisher.
-#include "game/core/FervoEngine.h"
+#include "game/fervo/FervoEngine.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoScore.h"
-#include "game/core/FervoScoreCalculator.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoScore.h"
+#include "game/fervo/FervoScoreCalculator.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/RivoriLineGoal.h"
 #include "game/core/Mino.h"

@@ -1,7 +1,7 @@
 // The game's queue attaching power-ups and gold to the pieces it generates: the order in which
 // it draws from the shared random source, the pace of power-ups and gold, their limits, and its
 // registrations.
-#include "game/core/FervoQuadrelQueue.h"
+#include "game/fervo/FervoQuadrelQueue.h"
 
 #include "game/core/EngineMessages.h"
 #include "game/core/QuadrelBag.h"

@@ -1,4 +1,4 @@
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "data/io/AppFolders.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/OneInputTimeLimits.h"

@@ -1,7 +1,7 @@
 #include "data/savegame/SGEntry.h"
 #include "game/core/AISearchMoveSelector.h"
 #include "game/core/AISimpleMoveSelector.h"
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/MoveRecord.h"

@@ -2,7 +2,7 @@
 
 #include "data/savegame/SGEntry.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoQuadrelManager.h"
+#include "game/fervo/FervoQuadrelManager.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/QuadrelManager.h"
 #include "runtime/MessageServer.h"

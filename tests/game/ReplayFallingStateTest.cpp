@@ -1,13 +1,13 @@
 // A watched game re-enacting its recording: when events fall due, how fast forward shortens the
 // waits, where recorded locks put the piece and which state holds and developer commands leave
 // the engine in.
-#include "game/core/ReplayFallingState.h"
+#include "game/fervo/ReplayFallingState.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoRecorder.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoRecorder.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/OneInputTimeLimits.h"

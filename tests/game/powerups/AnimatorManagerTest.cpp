@@ -1,7 +1,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/IGameActionReceiver.h"
 #include "game/core/Mino.h"
-#include "game/core/WildCardBag.h"
+#include "game/fervo/WildCardBag.h"
 #include "game/powerups/HeadlessViewDriver.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -11,7 +11,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "support/RecordingHandler.h"
 #include "support/TestMatrixEffect.h"
 

@@ -4,7 +4,7 @@
 #include "game/powerups/FervoPowerUpBag.h"
 #include "game/powerups/FervoPowerUpPaceBag.h"
 
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/QuadrelHold.h"

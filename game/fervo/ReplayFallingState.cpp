@@ -1,9 +1,9 @@
-#include "game/core/ReplayFallingState.h"
+#include "game/fervo/ReplayFallingState.h"
 
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoRecorder.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoRecorder.h"
 #include "game/core/MoveRecord.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelManager.h"

@@ -1,7 +1,7 @@
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoMatrix.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoFrenzy.h"
+#include "game/fervo/FervoFrenzy.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
 #include "game/core/RivoriRand.h"

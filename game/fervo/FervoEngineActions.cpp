@@ -1,18 +1,18 @@
 // The game's engine: how a game ends (end sequence, forgiven top-outs, the last-chance
 // finisher), the engine actions it takes before or instead of the base engine, and the board
 // layouts that finishers, effects and the tutorial load.
-#include "game/core/FervoEngine.h"
+#include "game/fervo/FervoEngine.h"
 
 #include "data/json/JsonDomNode.h"
-#include "game/core/CustomQuadrelBag.h"
+#include "game/fervo/CustomQuadrelBag.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FallingState.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoQuadrelQueue.h"
-#include "game/core/FervoRecorder.h"
-#include "game/core/FervoScore.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoQuadrelQueue.h"
+#include "game/fervo/FervoRecorder.h"
+#include "game/fervo/FervoScore.h"
 #include "game/core/Mino.h"
 #include "game/core/QuadrelBag.h"
 #include "game/core/QuadrelManager.h"
@@ -26,7 +26,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // The engine every game of this program runs: the base engine plus the timed game's rain of
 // minos, golden minos, power-up effects, frenzy, the end sequence (last hurrah and finisher),
 // forgiven top-outs and two board checkpoints that finishers rewind to.
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include <cstdint>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 
 #include "game/core/EngineGameState.h"
 #include "game/core/FallingState.h"

@@ -1,8 +1,8 @@
-#include "game/core/CustomQuadrelBag.h"
+#include "game/fervo/CustomQuadrelBag.h"
 
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
+#include "game/fervo/FervoEngine.h"
 #include "game/core/OneInputTimeLimits.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/GameTypes.h"

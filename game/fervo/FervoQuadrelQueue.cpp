@@ -1,4 +1,4 @@
-#include "game/core/FervoQuadrelQueue.h"
+#include "game/fervo/FervoQuadrelQueue.h"
 #include "game/core/ResumeState.h"
 #include "game/powerups/FervoGoldBag.h"
 #include "game/powerups/FervoPowerUpBag.h"
