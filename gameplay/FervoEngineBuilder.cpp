@@ -4,6 +4,7 @@
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/CustomRules.h"
 #include "game/core/FallingState.h"
+#include "game/core/GameTypes.h"
 #include "game/fervo/FervoDebugManager.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoFrenzy.h"
@@ -46,7 +47,6 @@ constexpr int32_t kTimerIntervalMs = 1000;
 constexpr int32_t kTimerEndMessage = 1015;
 constexpr int32_t kGameModeWatching = 2;
 constexpr int32_t kGameModeAllGolden = 5;
-constexpr int32_t kGoldenMinoType = 36;
 constexpr int32_t kNarrowingPowerUpType = 2;
 
 } // namespace
@@ -108,7 +108,7 @@ FervoEngine* FervoEngineBuilder::Build(FervoGameSession* session) {
         const bool allGolden = gameMode == kGameModeAllGolden;
         FervoGoldBag* gold = new FervoGoldBag(engine->GetRand(), engine, queue, manager, matrix,
                                               allGolden ? 1 : session->GetGoldBagSize(), allGolden);
-        const FervoHelper* golden = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUpInSecondList(kGoldenMinoType);
+        const FervoHelper* golden = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUpInSecondList(Zazi::RivoriCore::kGoldenMinoType);
         for (int32_t i = 0; golden && i < session->GetGoldenMinosInBag(); ++i)
             gold->Add(golden->GetTypeId(), golden->GetFrequency());
         queue->SetGoldBag(gold);

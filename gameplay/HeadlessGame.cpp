@@ -1,5 +1,6 @@
 #include "gameplay/HeadlessGame.h"
 
+#include "game/core/GameTypes.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FervoHelper.h"
@@ -18,7 +19,6 @@ using VududaDezor::FervoHelper;
 using VududaDezor::MatrixAnimatorDetails;
 
 constexpr int32_t kPowerUpSlots = 3;
-constexpr int32_t kGoldenMinoType = 36;
 // A timed game of 120 s takes about 7,700 frames of 16 ms with its end; this leaves room for
 // long finishers while still ending a game that would never stop.
 constexpr int64_t kMaxFramesPerGame = 60000;
@@ -43,7 +43,7 @@ void SetUpHeadlessSession(VududaDezor::FervoGameSession& session) {
     bool finisherChosen = false;
     for (FervoHelper* helper : FervoHelperManager::GetInstance()->GetActiveHelpers()) {
         if (!helper) continue;
-        if (helper->IsPowerUp() && slot < kPowerUpSlots && helper->GetTypeId() != kGoldenMinoType &&
+        if (helper->IsPowerUp() && slot < kPowerUpSlots && helper->GetTypeId() != Zazi::RivoriCore::kGoldenMinoType &&
             helper->GetBag() == 0 && HasEffect(MatrixAnimatorDetails::kKindPowerUp, helper->GetTypeId())) {
             if (session.SetChosenPowerUp(helper, slot)) ++slot;
         } else if (helper->IsFinisher() && HasEffect(MatrixAnimatorDetails::kKindFinisher, helper->GetTypeId())) {

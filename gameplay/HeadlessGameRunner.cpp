@@ -21,6 +21,7 @@
 #include "game/core/RecordController.h"
 #include "game/core/PlaybackController.h"
 #include "game/powerups/HeadlessViewDriver.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/EngineController.h"
 #include "data/savegame/SGEntry.h"
 #include "runtime/GameMessaging.h"
@@ -43,7 +44,6 @@ constexpr int32_t kSessionRecording = 2;
 constexpr int32_t kSessionPlayback = 1;
 // The last-hurrah sweep takes one game tick per matrix row and one more to end.
 constexpr int32_t kLastHurrahSweepMs = 41 * 30;
-constexpr uint32_t kMsgEnterGravitation = 60004;
 // How long the line-clear view animates the rows before it removes them; effects that start
 // with the clear (an amplifier's label, say) begin within this time, as on screen.
 constexpr int32_t kLineClearViewMs = 300;
@@ -104,7 +104,7 @@ void HeadlessOneTouchPlayer::OnFrame(HeadlessGameRunner& runner) {
             }
         }
     }
-    runner.SendActionValue(kMsgActionOneTouchInput, pick);
+    runner.SendActionValue(kMsgActionOneTouchChoose, pick);
 }
 
 // ---- The runner ----
@@ -211,7 +211,7 @@ void HeadlessGameRunner::RunDeferred() {
         std::vector<int32_t> rows;
         rows.swap(mRowsToClear);
         for (int32_t row : rows) SendActionValue(kMsgActionRemoveRow, row);
-        SendAction(kMsgEnterGravitation, nullptr);
+        SendAction(VududaDezor::kMsgEffectEngineGravitate, nullptr);
     }
     std::vector<DeferredAction> due;
     for (size_t i = 0; i < mDeferred.size();) {
@@ -246,7 +246,7 @@ void HeadlessGameRunner::SweepLastHurrah() {
         }
     }
     SendAction(kMsgActionStartTimer, nullptr);
-    SendAction(kMsgEnterGravitation, nullptr);
+    SendAction(VududaDezor::kMsgEffectEngineGravitate, nullptr);
 }
 
 bool HeadlessGameRunner::Step(int32_t frameMs) {
@@ -324,7 +324,7 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
                     mRowsToClear.push_back(record->GetClearedRow(i));
             }
             mRowsDueMs = mNowMs + kLineClearViewMs;
-            if (mRowsToClear.empty()) Defer(kMsgEnterGravitation, 0, false, kLineClearViewMs);
+            if (mRowsToClear.empty()) Defer(VududaDezor::kMsgEffectEngineGravitate, 0, false, kLineClearViewMs);
         }
         return true;
     case kMsgFinisherRequest: {

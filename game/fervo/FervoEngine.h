@@ -24,8 +24,6 @@ class MatrixAnimatorManager;
 class FervoEngine : public RivoriCore::RivoriCore {
 public:
     static constexpr int32_t kRainColumns = 10;
-    static constexpr int32_t kGoldenMinoType = 36;
-    static constexpr int32_t kGoldenColour = 70;
     static constexpr int32_t kLastMomentsMs = 800;
 
     FervoEngine();

@@ -183,8 +183,8 @@ void FervoScore::Apply(bool now) {
     if (cascadeLines / kMultiplierCascadeLines > mPreviousCascadeLines / kMultiplierCascadeLines) {
         SetMultiplier(mMultiplier + 1);
         ++mCascadeWeight;
-        EngineMessaging::Send(kMsgCascadeLevelEventA);
-        if (mFrenzyActive) EngineMessaging::Send(kMsgCascadeLevelEventB);
+        EngineMessaging::Send(kMsgCascadeMultiplierRaised);
+        if (mFrenzyActive) EngineMessaging::Send(kMsgFrenzyCascadeMultiplierRaised);
     }
 
     if (cascadeLines >= 1) {

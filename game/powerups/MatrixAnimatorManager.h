@@ -27,7 +27,6 @@ public:
     using AnimatorList = std::vector<MatrixAnimatorBase*, kelvstl::allocator<MatrixAnimatorBase*>>;
 
     static constexpr int32_t kWildCardTypeId = 26;
-    static constexpr int32_t kGoldenMinoTypeId = 36;
 
     // Takes ownership of the factory (may be null: then nothing is ever created).
     MatrixAnimatorManager(FervoEngine* engine, MatrixAnimatorFactory* factory);

@@ -162,7 +162,7 @@ TEST_F(FervoEngineTest, TopOutClearsTheTopRowsInsteadOfEndingTheGame) {
             for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) cleared.push_back(record->GetClearedRow(i));
         }
     });
-    Listen({kMsgTopOut, kMsgTopOutRowsFollow, kMsgTopOutRowCleared, kMsgRowsCleared, kMsgStatisticsCount1130});
+    Listen({kMsgTopOut, kMsgTopOutRowsFollow, kMsgTopOutRowCleared, kMsgRowsCleared, kMsgStatisticsCounted});
 
     EXPECT_EQ(stateWaiting, engine.OnTopOut());
 
@@ -175,7 +175,7 @@ TEST_F(FervoEngineTest, TopOutClearsTheTopRowsInsteadOfEndingTheGame) {
         if (k >= 0) expectedCleared.push_back(20 - k);
     }
     expectedIds.push_back(kMsgRowsCleared);
-    expectedIds.push_back(kMsgStatisticsCount1130);
+    expectedIds.push_back(kMsgStatisticsCounted);
     EXPECT_EQ(expectedIds, Ids());
     EXPECT_EQ(expectedAnnounced, announced);
     EXPECT_EQ(expectedCleared, cleared);

@@ -343,9 +343,9 @@ TEST_F(ReplayFallingStateTest, ViewsCannotPlaceAWatchedPiece) {
     const Cells spawned = PieceCells();
     for (uint32_t id : {1008u, 1009u, 1010u, 1012u, 1048u, 4242u}) EXPECT_TRUE(mState->IsActionAllowed(id)) << id;
 
-    int8_t choice = 0;
-    mEngine->HandleAction(kMsgActionOneTouchInput, &choice);
-    EXPECT_EQ(1, mState->HandleAction(kMsgActionOneTouchInput, &choice));
+    int32_t choice = 0;
+    mEngine->HandleAction(kMsgActionOneTouchChoose, &choice);
+    EXPECT_EQ(1, mState->HandleAction(kMsgActionOneTouchChoose, &choice));
     EXPECT_FALSE(mState->IsSelected());
     Frame();
     Frame();

@@ -325,7 +325,7 @@ class FervoScoreTest : public ScoreFixture {
 protected:
     void SetUp() override {
         ScoreFixture::SetUp();
-        Listen({kMsgScoreEvent, kMsgQuadrelLockedDown, kMsgCascadeLevelEventA, kMsgCascadeLevelEventB,
+        Listen({kMsgScoreEvent, kMsgQuadrelLockedDown, kMsgCascadeMultiplierRaised, kMsgFrenzyCascadeMultiplierRaised,
                 kMsgSpecialCascade, kMsgFourLinesCleared, kMsgMoreThanFourLinesCleared});
         mLockedDown.SetAction([this](RecordingHandler&, uint32_t, void* data) {
             const auto* info = static_cast<const QuadrelLockedDownInfo*>(data);
@@ -438,7 +438,7 @@ TEST_F(FervoScoreTest, FourLinesRaiseTheMultiplierAfterScoring) {
     EXPECT_EQ(2, mScore->GetLevel());
     EXPECT_EQ(1, mScore->GetLastLevel());
     EXPECT_EQ(1, CountSent(kMsgFourLinesCleared));
-    EXPECT_EQ(0, CountSent(kMsgCascadeLevelEventA));
+    EXPECT_EQ(0, CountSent(kMsgCascadeMultiplierRaised));
     EXPECT_EQ(2, mStatistics->GetStatistic(kStatLevelReached)) << "recorded with the multiplier of the step";
     // Points divided by the raised multiplier: the cascade total follows the base points.
     EXPECT_EQ(400, mScore->GetCascadePoints());
@@ -453,19 +453,19 @@ TEST_F(FervoScoreTest, FourLinesRaiseTheMultiplierAfterScoring) {
 TEST_F(FervoScoreTest, EightLinesOfOneCascadeRaiseTheMultiplierOnce) {
     Step(3);
     Step(3);
-    EXPECT_EQ(0, CountSent(kMsgCascadeLevelEventA));
+    EXPECT_EQ(0, CountSent(kMsgCascadeMultiplierRaised));
     Step(3);
-    EXPECT_EQ(1, CountSent(kMsgCascadeLevelEventA));
-    EXPECT_EQ(0, CountSent(kMsgCascadeLevelEventB)) << "only during a frenzy";
+    EXPECT_EQ(1, CountSent(kMsgCascadeMultiplierRaised));
+    EXPECT_EQ(0, CountSent(kMsgFrenzyCascadeMultiplierRaised)) << "only during a frenzy";
     EXPECT_EQ(2, mScore->GetLevel());
     EXPECT_EQ(2, mScore->GetCascadeWeight());
     EXPECT_EQ(std::vector<int32_t>{FervoScore::kCascadeRegular}, mCascadeClasses);
 
     Step(3);
     Step(3);
-    EXPECT_EQ(1, CountSent(kMsgCascadeLevelEventA));
+    EXPECT_EQ(1, CountSent(kMsgCascadeMultiplierRaised));
     Step(3);
-    EXPECT_EQ(2, CountSent(kMsgCascadeLevelEventA)) << "16 crossed at another step";
+    EXPECT_EQ(2, CountSent(kMsgCascadeMultiplierRaised)) << "16 crossed at another step";
     EXPECT_EQ(3, mScore->GetLevel());
     EXPECT_EQ((std::vector<int32_t>{FervoScore::kCascadeRegular, FervoScore::kCascadeMega}), mCascadeClasses);
     EXPECT_EQ(18, mStatistics->GetMostCascadeLines());
@@ -478,13 +478,13 @@ TEST_F(FervoScoreTest, EightLinesOfOneCascadeRaiseTheMultiplierOnce) {
     Step(3);
     Step(3);
     Step(3);
-    EXPECT_EQ(3, CountSent(kMsgCascadeLevelEventA)) << "a new piece starts a new cascade";
+    EXPECT_EQ(3, CountSent(kMsgCascadeMultiplierRaised)) << "a new piece starts a new cascade";
 }
 
 TEST_F(FervoScoreTest, OneStepCrossingTwoMarksRaisesOnce) {
     Step(1);
     Step(17);
-    EXPECT_EQ(1, CountSent(kMsgCascadeLevelEventA));
+    EXPECT_EQ(1, CountSent(kMsgCascadeMultiplierRaised));
     EXPECT_TRUE(mScore->IsCascadeReached(FervoScore::kCascadeMega)) << "only the largest class crossed is taken";
     EXPECT_FALSE(mScore->IsCascadeReached(FervoScore::kCascadeRegular));
     EXPECT_EQ(1, CountSent(kMsgMoreThanFourLinesCleared)) << "the first class, reached by a big clear";
@@ -563,7 +563,7 @@ TEST_F(FervoScoreTest, CascadeEventsDuringFrenzyAreDoubled) {
     Step(3);
     Step(3);
     Step(3);
-    EXPECT_EQ(1, CountSent(kMsgCascadeLevelEventB));
+    EXPECT_EQ(1, CountSent(kMsgFrenzyCascadeMultiplierRaised));
 }
 
 TEST_F(FervoScoreTest, FrozenMultiplierIgnoresRaisesUntilTheNextGame) {
@@ -613,7 +613,7 @@ TEST_F(FervoScoreTest, PlacementsStackHeightAndCountedMessages) {
     cause = 9;
     EngineMessaging::Send(kMsgPlacedByEffect, &cause);
     EngineMessaging::Send(kMsgStackHeight, MakePayloadWord(6));
-    EngineMessaging::Send(kMsgStatisticsCount1130);
+    EngineMessaging::Send(kMsgStatisticsCounted);
     EXPECT_EQ(2, mStatistics->GetPiecesPlaced());
     EXPECT_EQ(1, mStatistics->GetStatistic(kStatPlacedByCause1));
     EXPECT_EQ(1, mStatistics->GetStatistic(kStatPlacedByOtherCause));

@@ -5,6 +5,7 @@
 // effect one by one.
 #include "data/json/JsonDomNode.h"
 #include "game/core/EngineMessages.h"
+#include "game/core/GameTypes.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/FervoEngineBuilder.h"
 #include "game/fervo/FervoFrenzy.h"
@@ -140,7 +141,7 @@ protected:
                     if (mino) mino->mColour = c - '0';
                 } else if (c == '#') {
                     mino = Matrix().CreateInGroup(RC::Mino::kKindGarbage, column, row, -1);
-                    if (mino) mino->mColour = FervoMatrix::kGarbageColour;
+                    if (mino) mino->mColour = Zazi::RivoriCore::kGarbageColour;
                 } else if (c >= 'A' && c <= 'G') {
                     const auto found = groups.find(c);
                     mino = Matrix().CreateInGroup(RC::Mino::kKindNormal, column, row,
