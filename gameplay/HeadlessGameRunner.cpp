@@ -36,10 +36,6 @@ using GameFoundation::GameTimeSystem;
 
 namespace {
 
-constexpr uint32_t kPowerUpFirst = 60000;
-constexpr uint32_t kPowerUpLast = 60013;
-constexpr uint32_t kFinisherFirst = 1150;
-constexpr uint32_t kFinisherLast = 1152;
 constexpr int32_t kSessionRecording = 2;
 constexpr int32_t kSessionPlayback = 1;
 // The last-hurrah sweep takes one game tick per matrix row and one more to end.
@@ -56,8 +52,8 @@ constexpr uint32_t kWatched[] = {kMsgRowsCleared,       kMsgGameEngineLineClear,
                                  kMsgTopOut,            kMsgGoldenMinoAppeared};
 
 bool IsRouted(uint32_t id) {
-    return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kFinisherFirst && id <= kFinisherLast) ||
-           (id >= kPowerUpFirst && id <= kPowerUpLast);
+    return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kMsgActionColourGarbageRows && id <= kMsgActionFinisherChosen) ||
+           (id >= VududaDezor::kEffectActionFirst && id <= VududaDezor::kEffectActionLast);
 }
 
 } // namespace
@@ -122,8 +118,8 @@ void HeadlessGameRunner::Subscribe(bool on) {
         return;
     }
     for (uint32_t id = kEngineActionFirst; id <= kEngineActionLast; ++id) server->AddHandler(this, id);
-    for (uint32_t id = kFinisherFirst; id <= kFinisherLast; ++id) server->AddHandler(this, id);
-    for (uint32_t id = kPowerUpFirst; id <= kPowerUpLast; ++id) server->AddHandler(this, id);
+    for (uint32_t id = kMsgActionColourGarbageRows; id <= kMsgActionFinisherChosen; ++id) server->AddHandler(this, id);
+    for (uint32_t id = VududaDezor::kEffectActionFirst; id <= VududaDezor::kEffectActionLast; ++id) server->AddHandler(this, id);
     for (uint32_t id : kWatched) server->AddHandler(this, id);
 }
 

@@ -43,7 +43,7 @@ namespace {
 constexpr int32_t kHoldSlots = 2;
 
 // Ranges of the fields as the text form writes them. A lock's extra value is the T piece's
-// special move (0 T-spin, 1 mini T-spin) or -1; a hold's is the slot.
+// special move (0 full, 1 mini) or -1; a hold's is the slot.
 constexpr int32_t kMinLockExtra = -1;
 constexpr int32_t kMaxLockExtra = 1;
 constexpr int32_t kMinCommand = -99999;

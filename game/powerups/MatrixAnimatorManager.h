@@ -4,6 +4,7 @@
 // animators of one category to start; started animators run until they stop and are purged.
 // The manager also starts the finisher and owns the wild-card rotation.
 #include "game/core/CoreObject.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 #include "runtime/kelvstl/allocator.h"
 
 #include <cstdint>
@@ -61,7 +62,7 @@ public:
     // Destroys every queued and every active animator (snapshot restore).
     void Clear();
 
-    static bool IsPowerUpMessage(uint32_t id) { return id >= 60000u && id <= 60013u; }
+    static bool IsPowerUpMessage(uint32_t id) { return id >= kEffectActionFirst && id <= kEffectActionLast; }
     // Whether effective type t belongs to the category.
     static bool IsInCategory(int32_t type, int32_t category);
 
