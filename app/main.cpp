@@ -1,5 +1,5 @@
 #include "data/io/AppFolders.h"
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 #include "gameplay/GameDataLoader.h"
 #include "gameplay/HeadlessGame.h"
 #include "gameplay/HeadlessGameRunner.h"

@@ -1,9 +1,10 @@
 # Shared helpers for the subsystem libraries, executables and tests.
 
-# vududa_library(<target> [DEPS ...]): one static library from every source file in the
-# calling directory (recursively), with the project root on the include path.
+# vududa_library(<target> [DEPS ...] [PRIVATE_DEPS ...]): one static library from every source
+# file in the calling directory (recursively), with the project root on the include path. DEPS
+# are the libraries its public headers include; PRIVATE_DEPS those only its sources use.
 function(vududa_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   foreach(_ex IN LISTS ARG_EXCLUDE)
@@ -14,8 +15,8 @@ function(vududa_library target)
   if(NOT _srcs)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
-    if(ARG_DEPS)
-      target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    if(ARG_DEPS OR ARG_PRIVATE_DEPS)
+      target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
     endif()
     return()
   endif()
@@ -23,6 +24,9 @@ function(vududa_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
 endfunction()
 

@@ -22,7 +22,10 @@ IrrlichtLoadingManager* IrrlichtLoadingManager::GetInstance() {
         void* memory = allocator ? allocator->Alloc(sizeof(IrrlichtLoadingManager), "IrrlichtLoadingManager", 0,
                                                     alignof(IrrlichtLoadingManager), 0)
                                  : nullptr;
-        if (memory) gInstance = new (memory) IrrlichtLoadingManager();
+        if (memory) {
+            gInstance = new (memory) IrrlichtLoadingManager();
+            SetLoadingStateObserver(gInstance);
+        }
     }
     return gInstance;
 }

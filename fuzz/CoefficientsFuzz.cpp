@@ -3,10 +3,10 @@
 // coefficients is outside input.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 #include "game/core/Rules.h"
 #include "profile/store/JsonSettingsStore.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "data/savegame/SGJsonReader.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "fuzz/GameFuzzSupport.h"
 
 #include "fuzz/FuzzSupport.h"
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 #include "gameplay/GameDataLoader.h"
 #include "gameplay/HeadlessGameRunner.h"
 

@@ -1,6 +1,6 @@
 // The configuration parser: an ini file of default, platform and device sections into a bag
 // of properties.
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "data/io/MemoryStream.h"
 #include "platform/IniFileConfigParser.h"
 #include "platform/Properties.h"

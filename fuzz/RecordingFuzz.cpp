@@ -1,6 +1,6 @@
 // A recorded game (the event text) loaded for watching and played back by the engine.
 #include "fuzz/GameFuzzSupport.h"
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 
 #include <cstddef>
 #include <cstdint>

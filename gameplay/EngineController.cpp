@@ -1,6 +1,6 @@
 #include "gameplay/EngineController.h"
 
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::RivoriApp {
 

@@ -1,12 +1,13 @@
 #include "gameplay/HeadlessGame.h"
 
-#include "game/core/FervoGameSession.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoGameSession.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "gameplay/HeadlessGameRunner.h"
 #include "gameplay/HeadlessGameSummary.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ using VududaDezor::FervoHelper;
 using VududaDezor::MatrixAnimatorDetails;
 
 constexpr int32_t kPowerUpSlots = 3;
-constexpr int32_t kGoldenMinoType = 36;
 // A timed game of 120 s takes about 7,700 frames of 16 ms with its end; this leaves room for
 // long finishers while still ending a game that would never stop.
 constexpr int64_t kMaxFramesPerGame = 60000;
@@ -46,7 +46,7 @@ void SetUpHeadlessSession(VududaDezor::FervoGameSession& session) {
     bool finisherChosen = false;
     for (FervoHelper* helper : FervoHelperManager::GetInstance()->GetActiveHelpers()) {
         if (!helper) continue;
-        if (helper->IsPowerUp() && slot < kPowerUpSlots && helper->GetTypeId() != kGoldenMinoType &&
+        if (helper->IsPowerUp() && slot < kPowerUpSlots && helper->GetTypeId() != Zazi::RivoriCore::kGoldenMinoType &&
             helper->GetBag() == 0 && HasEffect(MatrixAnimatorDetails::kKindPowerUp, helper->GetTypeId())) {
             if (session.SetChosenPowerUp(helper, slot)) ++slot;
         } else if (helper->IsFinisher() && HasEffect(MatrixAnimatorDetails::kKindFinisher, helper->GetTypeId())) {

@@ -1,16 +1,16 @@
 #include "gameplay/HeadlessGameRunner.h"
 
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "game/core/AISearchMoveSelector.h"
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/MoveRecord.h"
 #include "game/core/OneInputControlFallingState.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoScore.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoScore.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
@@ -25,13 +25,14 @@
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/HeadlessViewDriver.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/EngineController.h"
 #include "data/savegame/SGEntry.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <algorithm>
 #include <array>
@@ -44,15 +45,10 @@ using GameFoundation::GameTimeSystem;
 
 namespace {
 
-constexpr uint32_t kPowerUpFirst = 60000;
-constexpr uint32_t kPowerUpLast = 60013;
-constexpr uint32_t kFinisherFirst = 1150;
-constexpr uint32_t kFinisherLast = 1152;
 constexpr int32_t kSessionRecording = 2;
 constexpr int32_t kSessionPlayback = 1;
 // The last-hurrah sweep takes one game tick per matrix row and one more to end.
 constexpr int32_t kLastHurrahSweepMs = 41 * 30;
-constexpr uint32_t kMsgEnterGravitation = 60004;
 // How long the line-clear view animates the rows before it removes them; effects that start
 // with the clear (an amplifier's label, say) begin within this time, as on screen.
 constexpr int32_t kLineClearViewMs = 300;
@@ -65,8 +61,8 @@ constexpr uint32_t kWatched[] = {kMsgRowsCleared,       kMsgGameEngineLineClear,
                                  kMsgTopOut,            kMsgGoldenMinoAppeared,  kMsgPowerUpActivated};
 
 bool IsRouted(uint32_t id) {
-    return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kFinisherFirst && id <= kFinisherLast) ||
-           (id >= kPowerUpFirst && id <= kPowerUpLast);
+    return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kMsgActionColourGarbageRows && id <= kMsgActionFinisherChosen) ||
+           (id >= VududaDezor::kEffectActionFirst && id <= VududaDezor::kEffectActionLast);
 }
 
 } // namespace
@@ -161,7 +157,7 @@ void HeadlessOneTouchPlayer::Decide(HeadlessGameRunner& runner, bool mayHold) {
     const int32_t count = choices->GetChoiceCount();
     RivoriAI::AISearchMoveSelector* search = engine->GetSearchMoveSelector();
     if (!search || !piece) {
-        runner.SendActionValue(kMsgActionOneTouchInput, 0);
+        runner.SendActionValue(kMsgActionOneTouchChoose, 0);
         return;
     }
     search->Begin();
@@ -197,7 +193,7 @@ void HeadlessOneTouchPlayer::Decide(HeadlessGameRunner& runner, bool mayHold) {
         }
     }
     // With nothing on offer the control ends the piece itself.
-    if (pick >= 0) runner.SendActionValue(kMsgActionOneTouchInput, pick);
+    if (pick >= 0) runner.SendActionValue(kMsgActionOneTouchChoose, pick);
 }
 
 // ---- The runner ----
@@ -215,8 +211,8 @@ void HeadlessGameRunner::Subscribe(bool on) {
         return;
     }
     for (uint32_t id = kEngineActionFirst; id <= kEngineActionLast; ++id) server->AddHandler(this, id);
-    for (uint32_t id = kFinisherFirst; id <= kFinisherLast; ++id) server->AddHandler(this, id);
-    for (uint32_t id = kPowerUpFirst; id <= kPowerUpLast; ++id) server->AddHandler(this, id);
+    for (uint32_t id = kMsgActionColourGarbageRows; id <= kMsgActionFinisherChosen; ++id) server->AddHandler(this, id);
+    for (uint32_t id = VududaDezor::kEffectActionFirst; id <= VududaDezor::kEffectActionLast; ++id) server->AddHandler(this, id);
     for (uint32_t id : kWatched) server->AddHandler(this, id);
 }
 
@@ -304,7 +300,7 @@ void HeadlessGameRunner::RunDeferred() {
         std::vector<int32_t> rows;
         rows.swap(mRowsToClear);
         for (int32_t row : rows) SendActionValue(kMsgActionRemoveRow, row);
-        SendAction(kMsgEnterGravitation, nullptr);
+        SendAction(VududaDezor::kMsgEffectEngineGravitate, nullptr);
     }
     std::vector<DeferredAction> due;
     for (size_t i = 0; i < mDeferred.size();) {
@@ -339,7 +335,7 @@ void HeadlessGameRunner::SweepLastHurrah() {
         }
     }
     SendAction(kMsgActionStartTimer, nullptr);
-    SendAction(kMsgEnterGravitation, nullptr);
+    SendAction(VududaDezor::kMsgEffectEngineGravitate, nullptr);
 }
 
 bool HeadlessGameRunner::Step(int32_t frameMs) {
@@ -439,7 +435,7 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
                     mRowsToClear.push_back(record->GetClearedRow(i));
             }
             mRowsDueMs = mNowMs + kLineClearViewMs;
-            if (mRowsToClear.empty()) Defer(kMsgEnterGravitation, 0, false, kLineClearViewMs);
+            if (mRowsToClear.empty()) Defer(VududaDezor::kMsgEffectEngineGravitate, 0, false, kLineClearViewMs);
         }
         return true;
     case kMsgFinisherRequest: {

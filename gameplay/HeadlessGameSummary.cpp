@@ -2,7 +2,7 @@
 
 #include "game/powerups/FervoHelper.h"
 #include "gameplay/HeadlessGameRunner.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <cstdio>
 #include <map>

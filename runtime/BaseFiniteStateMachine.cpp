@@ -1,9 +1,9 @@
 #include "runtime/BaseFiniteStateMachine.h"
 
-#include "engine3d/IrrlichtLoadingManager.h"
 #include "runtime/BaseState.h"
 #include "runtime/Clock.h"
 #include "runtime/ICoreAllocator.h"
+#include "runtime/ILoadingStateObserver.h"
 
 #include <utility>
 
@@ -13,11 +13,17 @@ namespace {
 
 constexpr const char* kStackName = "BaseFiniteStateMachine::mStateStack";
 
+ILoadingStateObserver* gLoadingStateObserver = nullptr;
+
 bool IsFinishedStatus(int32_t status) {
     return status == BaseState::kStatusFinished || status == BaseState::kStatusFinishedNow;
 }
 
 } // namespace
+
+void SetLoadingStateObserver(ILoadingStateObserver* observer) { gLoadingStateObserver = observer; }
+
+ILoadingStateObserver* GetLoadingStateObserver() { return gLoadingStateObserver; }
 
 BaseFiniteStateMachine::BaseFiniteStateMachine(Allocator::ICoreAllocator* allocator)
     : mStateStack(kelvstl::allocator<int32_t>(allocator, kStackName, 0)),
@@ -27,7 +33,7 @@ BaseFiniteStateMachine::~BaseFiniteStateMachine() {
     // The states may already be gone with the derived machine; only make sure the loading
     // manager no longer redraws ours.
     if (mLoadingState) {
-        IrrlichtLoadingManager* manager = IrrlichtLoadingManager::GetInstance();
+        ILoadingStateObserver* manager = GetLoadingStateObserver();
         if (manager && manager->GetLoadingState() == mLoadingState) manager->ClearLoadingState();
     }
 }
@@ -79,7 +85,7 @@ void BaseFiniteStateMachine::ChangeState(int32_t id, bool asLoading) {
             // A loading state that is replaced is left for good: it gets its exit.
             if (mLoadingState != current) DropLoadingState();
             mLoadingState = current;
-            if (IrrlichtLoadingManager* manager = IrrlichtLoadingManager::GetInstance()) {
+            if (ILoadingStateObserver* manager = GetLoadingStateObserver()) {
                 manager->SetLoadingState(current);
             }
         } else {
@@ -217,7 +223,7 @@ void BaseFiniteStateMachine::DropLoadingState() {
     BaseState* loading = mLoadingState;
     if (!loading) return;
     mLoadingState = nullptr;
-    if (IrrlichtLoadingManager* manager = IrrlichtLoadingManager::GetInstance()) manager->ClearLoadingState();
+    if (ILoadingStateObserver* manager = GetLoadingStateObserver()) manager->ClearLoadingState();
     loading->mStatus = loading->Exit(true);
     loading->ResetAndClear();
 }

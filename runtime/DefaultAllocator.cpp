@@ -1,6 +1,6 @@
 #include "runtime/DefaultAllocator.h"
 
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "runtime/CoreAllocatorGeneral.h"
 #include "runtime/GeneralAllocator.h"
 #include "runtime/HeapRegistry.h"

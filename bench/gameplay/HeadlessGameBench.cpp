@@ -3,7 +3,7 @@
 // game simulated at least 1,000 times faster than it is played.
 #include "tests/support/GameDataScope.h"
 
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 #include "gameplay/HeadlessGame.h"
 #include "gameplay/HeadlessGameRunner.h"
 

@@ -1,6 +1,6 @@
 #include "game/core/AISearchMoveSelector.h"
 
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 
 namespace Zazi::RivoriAI {
 

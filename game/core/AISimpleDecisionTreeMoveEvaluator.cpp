@@ -1,7 +1,7 @@
 #include "game/core/AISimpleDecisionTreeMoveEvaluator.h"
 
 #include "game/core/CandidateList.h"
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/MoveRecord.h"
 #include "game/core/Quadrel.h"
@@ -124,7 +124,7 @@ void AISimpleDecisionTreeMoveEvaluator::ComputeFeatures(int32_t kind, const Move
             f.mPenalty = kLyingIPenalty;
         }
     } else if (kind == kQuadrelT && orientation == 0 && f.mLines == 1) {
-        // Cell 2 is the T's centre; an open cell under it is the slot a later T-spin wants.
+        // Cell 2 is the T's centre; an open cell under it is the slot a later special move wants.
         const int32_t belowColumn = cells[2 * 2];
         const int32_t belowRow = cells[2 * 2 + 1] - 1;
         if (matrix->IsInside(belowColumn, belowRow) && isEmpty(belowColumn, belowRow)) f.mSpecial = kTSlotSpecial;

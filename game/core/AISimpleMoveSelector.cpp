@@ -1,7 +1,7 @@
 #include "game/core/AISimpleMoveSelector.h"
 
 #include "game/core/AISimpleDecisionTreeMoveEvaluator.h"
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/OneInputControlGhost.h"

@@ -1,6 +1,6 @@
 #include "game/core/AIState.h"
 
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Matrix.h"
 #include "game/core/Mino.h"

@@ -5,6 +5,8 @@
 // action: offset from 1000, the low byte of the action's value, and the 16-bit index of the
 // engine step it happened in. Everything is little-endian; there is no header and no length,
 // so the reader checks the whole structure before it takes a log.
+#include "game/core/EngineMessages.h"
+
 #include <cstdint>
 
 namespace Zazi::RivoriCore {
@@ -15,9 +17,10 @@ struct ActionLogRecord {
     uint16_t mTick = 0;     // engine steps made before the action
 };
 
-constexpr uint32_t kActionLogFirstActionId = 1000;
-constexpr uint32_t kActionLogLastActionId = 1048;
-constexpr uint32_t kActionLogStartActionId = 1069;
+// The player's actions are the engine's action range; the start action carries the seed.
+constexpr uint32_t kActionLogFirstActionId = kEngineActionFirst;
+constexpr uint32_t kActionLogLastActionId = kEngineActionLast;
+constexpr uint32_t kActionLogStartActionId = kMsgActionStartGame;
 constexpr int32_t kActionLogSeedSize = 4;
 constexpr int32_t kActionLogRecordSize = 4;
 constexpr int32_t kActionLogMaxRecords = 3600;
@@ -33,6 +36,6 @@ inline constexpr bool IsPlayerActionId(uint32_t actionId) {
 
 // The lines-clear switch carries its value in the payload pointer word itself; reading through
 // that pointer would fault.
-inline constexpr bool IsPayloadWordAction(uint32_t actionId) { return actionId == 1046; }
+inline constexpr bool IsPayloadWordAction(uint32_t actionId) { return actionId == kMsgActionLinesClearSwitch; }
 
 } // namespace Zazi::RivoriCore

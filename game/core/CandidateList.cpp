@@ -1,8 +1,8 @@
 #include "game/core/CandidateList.h"
 
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "game/core/AISimpleDecisionTreeMoveEvaluator.h"
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/GroupMatrix.h"
 
 namespace Zazi::RivoriCore {

@@ -1,6 +1,6 @@
 #include "game/core/CoreObject.h"
 
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "runtime/ICoreAllocator.h"
 
 namespace Zazi::RivoriCore {

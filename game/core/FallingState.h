@@ -2,7 +2,7 @@
 // The object that decides how the current piece falls while the engine is in stateFalling.
 // Gesture play, one-touch play and replays each bring their own.
 #include "game/core/CoreObject.h"
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include <cstdint>
 
 namespace Zazi::SGSystem {

@@ -57,4 +57,14 @@ inline constexpr bool IsValidQuadrelKind(int32_t kind) { return kind >= kQuadrel
 // Rows from 0 to this one are the visible field; the rest lies above it.
 constexpr int32_t kTopVisibleRow = 19;
 
+// The group of a mino that belongs to none.
+constexpr int32_t kNoGroup = -1;
+
+// Colours beyond the piece kinds: a golden mino's and a frenzy garbage mino's.
+constexpr int32_t kGoldenColour = 70;
+constexpr int32_t kGarbageColour = 75;
+
+// The power-up type a golden mino carries.
+constexpr int32_t kGoldenMinoType = 36;
+
 } // namespace Zazi::RivoriCore

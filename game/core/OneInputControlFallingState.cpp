@@ -23,19 +23,6 @@ namespace Zazi::RivoriCore {
 
 namespace {
 
-enum OneTouchAction : uint32_t {
-    kActionChoose = 1008,
-    kActionLockAtChoice = 1009,
-    kActionRecycle = 1010,
-    kActionTouchColumn = 1012,
-    kActionClearChoices = 1013,
-    kActionFreezeTime = 1014,
-    kActionRefillTime = 1016,
-    kActionFreeInput = 1047,
-    kActionHold = 1048,
-    kActionNextLevel = 1049,
-};
-
 // Lock kinds the piece manager reports with the lock: why the piece went where it did.
 constexpr int32_t kLockKindChosen = 0;
 constexpr int32_t kLockKindRecycled = 1;
@@ -137,14 +124,14 @@ const MoveRecord& OneInputControlFallingStateBase::CurrentChoice() const {
 bool OneInputControlFallingStateBase::IsActionAllowed(uint32_t id) {
     const bool choosing = !IsSelected() && mEngine && mEngine->GetPlayMode() == kPlayModePlaying;
     switch (id) {
-    case kActionChoose: return mFreeInput || choosing;
-    case kActionLockAtChoice:
-    case kActionTouchColumn:
-    case kActionClearChoices:
-    case kActionFreezeTime:
-    case kActionRefillTime: return true;
-    case kActionRecycle: return choosing;
-    case kActionHold: return mEngine && !mEngine->mIsAIPlaying;
+    case kMsgActionOneTouchChoose: return mFreeInput || choosing;
+    case kMsgActionOneTouchLockAtChoice:
+    case kMsgActionOneTouchColumn:
+    case kMsgActionOneTouchClearChoices:
+    case kMsgActionOneTouchFreezeTime:
+    case kMsgActionOneTouchRefillTime: return true;
+    case kMsgActionOneTouchRecycle: return choosing;
+    case kMsgActionHold: return mEngine && !mEngine->mIsAIPlaying;
     default: return false;
     }
 }
@@ -153,15 +140,15 @@ int32_t OneInputControlFallingStateBase::HandleAction(uint32_t id, void* payload
     if (!mEngine) return 0;
     RivoriCore& engine = *mEngine;
     switch (id) {
-    case kActionChoose: {
+    case kMsgActionOneTouchChoose: {
         // The index comes from a view; only a slot that is on offer now can be travelled, since
         // any other holds a placement made for another piece or none at all.
-        const int32_t index = payload ? *static_cast<const int8_t*>(payload) : -1;
+        const int32_t index = payload ? GetPayloadInt(payload) : -1;
         if (!OfferedChoice(index)) {
             ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "OneInputControl: choice %d is not on offer", index);
             return 0;
         }
-        engine.SendEngineMessage(kMsgOneTouchControlEvent1059, nullptr);
+        engine.SendEngineMessage(kMsgOneTouchChoiceSelected, nullptr);
         mSelectedChoice = static_cast<int8_t>(index);
         const int32_t limit = CurrentTimeLimit();
         const int32_t percent =
@@ -169,7 +156,7 @@ int32_t OneInputControlFallingStateBase::HandleAction(uint32_t id, void* payload
         engine.SendEngineInt(kMsgOneTouchGhostPercentage, percent);
         return 1;
     }
-    case kActionLockAtChoice:
+    case kMsgActionOneTouchLockAtChoice:
         if (IsSelected()) {
             for (int32_t steps = 0; steps < kMaxTravelSteps && !IsAtChoice(); ++steps) StepTowardsChoice();
             // A hard-drop step has locked the piece already.
@@ -177,7 +164,7 @@ int32_t OneInputControlFallingStateBase::HandleAction(uint32_t id, void* payload
             if (manager && manager->GetCurrent()) engine.SetState(engine.LockQuadrel(), false);
         }
         return 0;
-    case kActionRecycle: {
+    case kMsgActionOneTouchRecycle: {
         if (engine.mIsAIPlaying) return 0;
         engine.mLockKind = kLockKindRecycled;
         ChangeLevelForRecycle(GetPayloadInt(payload));
@@ -186,30 +173,32 @@ int32_t OneInputControlFallingStateBase::HandleAction(uint32_t id, void* payload
         engine.SendEngineMessage(kMsgOneTouchControlRequest, payload);
         return 1;
     }
-    case kActionTouchColumn:
+    case kMsgActionOneTouchColumn:
         // The offer for a column rewrites slot 0, which may be the placement being travelled:
         // once a choice is under way the touch is ignored.
         if (IsSelected()) return 0;
         engine.mLockKind = kLockKindTouchedColumn;
         OfferSingleChoice(GetPayloadInt(payload), 0);
         return 1;
-    case kActionClearChoices:
+    case kMsgActionOneTouchClearChoices:
         ClearChoices();
         return 1;
-    case kActionFreezeTime:
+    case kMsgActionOneTouchFreezeTime:
         mTimeFrozen = true;
         return 0;
-    case kActionRefillTime:
+    case kMsgActionOneTouchRefillTime:
         mTimeLeft = CurrentTimeLimit();
         return 0;
-    case kActionFreeInput:
+    case kMsgActionOneTouchFreeInput:
         mFreeInput = payload && *static_cast<const uint8_t*>(payload) != 0;
         return 0;
-    case kActionHold:
+    case kMsgActionHold:
         // The search's copy of the game no longer matches after the player holds.
         mSearchStarted = false;
         return 0;
-    case kActionNextLevel:
+    case kMsgStateGenerateEntered:
+        // The step to the next level shares its id with the Generate announcement; the action
+        // test above never lets it through, so only a direct call reaches it.
         if (AISimpleMoveSelector* selector = engine.GetMoveSelector()) selector->NextLevel();
         OfferChoices();
         GrantRecycleBonus();
@@ -314,7 +303,7 @@ int32_t OneInputControlFallingStateBase::Step(int64_t nowMs, int32_t dtMs) {
     if (TimeLimitEnabled()) {
         const int32_t limit = CurrentTimeLimit();
         float share = limit > 0 ? static_cast<float>(mTimeLeft) / static_cast<float>(limit) : 0.0f;
-        engine.SendEngineMessage(kMsgOneTouchControlEvent1112, &share);
+        engine.SendEngineMessage(kMsgOneTouchTimeLeftFraction, &share);
         if (!mTimeFrozen) mTimeLeft = Subtract(mTimeLeft, dtMs);
     }
 
@@ -433,8 +422,8 @@ OneInputControlFallingState::OneInputControlFallingState(RivoriCore* engine, boo
     : OneInputControlFallingStateBase(engine, fallWhileChoosing) {}
 
 int32_t OneInputControlFallingState::HandleAction(uint32_t id, void* payload) {
-    if (id == kActionChoose && mEngine && payload) {
-        const int32_t index = *static_cast<const int8_t*>(payload);
+    if (id == kMsgActionOneTouchChoose && mEngine && payload) {
+        const int32_t index = GetPayloadInt(payload);
         if (OfferedChoice(index)) {
             if (AISimpleMoveSelector* selector = mEngine->GetMoveSelector()) selector->ExplainChoice(index);
         }

@@ -1,18 +1,15 @@
 #include "game/core/OneInputTimeLimits.h"
 
-#include "app/AppAllocator.h"
 #include "data/io/AppFolders.h"
 #include "data/io/FileStream.h"
 #include "data/io/Path.h"
 #include "game/core/EngineMessages.h"
-#include "platform/IniFileConfigParser.h"
-#include "platform/Properties.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
-#include "server/FileHelpers.h"
+#include "data/io/FileHelpers.h"
 
 #include <climits>
 #include <cmath>
@@ -67,6 +64,10 @@ void OneInputTimeLimits::DestroyInstance() {
 }
 
 OneInputTimeLimits::OneInputTimeLimits() { std::memcpy(mTimeLimits, kDefaultTimeLimits, sizeof(mTimeLimits)); }
+
+void OneInputTimeLimits::SetTimeLimits(const int32_t (&limits)[kLevelCount]) {
+    std::memcpy(mTimeLimits, limits, sizeof(mTimeLimits));
+}
 
 int32_t OneInputTimeLimits::GetTimeLimit(int32_t level) const {
     // Level 0 is what a fresh game reports; the table starts at level 1.
@@ -145,11 +146,6 @@ OneInputTimeLimits::AttemptResult OneInputTimeLimits::TryLoad(const kelvstl::str
         return AttemptResult::Failed;
     }
 
-    Allocator::ICoreAllocator* allocator = GetAppAllocator();
-    Brasq::Properties properties;
-    properties.SetAllocator(allocator);
-    Brasq::IniFileConfigParser parser(allocator);
-    parser.ParseFile(&stream, &properties);
     // Only a file that was taken may name the tag: a rejected copy says nothing about what is
     // loaded.
     mETag = tag;

@@ -30,6 +30,9 @@ public:
     OneInputTimeLimits(const OneInputTimeLimits&) = delete;
     OneInputTimeLimits& operator=(const OneInputTimeLimits&) = delete;
 
+    // The table of levels 1 to 15 comes from whoever reads the designer's values; until then
+    // the built-in one holds.
+    void SetTimeLimits(const int32_t (&limits)[kLevelCount]);
     // Levels below 1 read level 1. Never below 0, never wraps for a large level or factor.
     int32_t GetTimeLimit(int32_t level) const;
     float GetDecreasingFactor() const;

@@ -1,6 +1,6 @@
 #pragma once
 // The falling piece: four minos in one of seven shapes, moved, rotated with wall kicks,
-// tested for the T-spin corner rule and written into the matrix when it locks. A piece
+// tested for the special move corner rule and written into the matrix when it locks. A piece
 // object is reused: Place starts a piece, Clear or LockInto ends it.
 #include "game/core/CoreObject.h"
 #include "game/core/GameTypes.h"
@@ -16,7 +16,7 @@ namespace Zazi::RivoriCore {
 
 class Matrix;
 
-// What the piece did last; the T-spin rule looks for a rotation.
+// What the piece did last; the special move rule looks for a rotation.
 enum QuadrelAction : int32_t {
     kQuadrelActionNone = -1,
     kQuadrelActionPlaced = 0,

@@ -14,7 +14,7 @@ namespace {
 // The facts of a lock that the score follows.
 constexpr uint32_t kScoreMessages[] = {
     kMsgHardDrop,       kMsgSoftDropRows,   kMsgRowsCleared, kMsgLockedWithoutClear,      kMsgSpecialMoveLocked,
-    kMsgQuadrelLocking, kMsgPlacedByEffect, kMsgStackHeight, kMsgOneTouchGhostPercentage, kMsgStatisticsCount1130,
+    kMsgQuadrelLocking, kMsgPlacedByEffect, kMsgStackHeight, kMsgOneTouchGhostPercentage, kMsgStatisticsCounted,
 };
 
 bool IsValidObserverKind(int32_t kind) { return kind >= 0 && kind < RivoriScore::kObserverListCount; }
@@ -51,7 +51,7 @@ bool RivoriScore::HandleMessage(unsigned int id, void* data) {
         case kMsgStackHeight:
             mStatistics->AddStackHeight(GetPayloadWordInt(data));
             break;
-        case kMsgStatisticsCount1130:
+        case kMsgStatisticsCounted:
             mStatistics->CountMessage1130();
             break;
         default:

@@ -159,7 +159,7 @@ int32_t MarathonScoreCalculator::CalculateScore(const QuadrelResult& result, int
             mBackToBack = kBackToBackNone;
         }
     } else if (lines == 0 && (special == 0 || special == 1)) {
-        // A T-spin without lines keeps the chain, but only armed.
+        // A special move without lines keeps the chain, but only armed.
         mBackToBack = mBackToBack != kBackToBackNone ? kBackToBackArmed : kBackToBackNone;
         points = SaturatingAdd(points, GetGameplayPoints(special == 0 ? u"tSpin" : u"miniTSpin"));
     }

@@ -70,7 +70,7 @@ protected:
     bool mOptionD;
 };
 
-// The marathon rule set: line clears, T-spins, combos, back-to-back, piece-lock points and the
+// The marathon rule set: line clears, special moves, combos, back-to-back, piece-lock points and the
 // all-clear bonus.
 class MarathonScoreCalculator : public ScoreCalculator {
 public:

@@ -26,7 +26,7 @@ public:
     bool HasPoint() const { return mPointX != kUnsetPoint && mPointY != kUnsetPoint; }
 
     int32_t mLinesCleared = 0;
-    // -1 none, 0 T-spin, 1 mini T-spin.
+    // -1 none, 0 full special move, 1 mini special move.
     int32_t mRotationSpecialMove = -1;
     int32_t mHardDroppedLines = 0;
     int32_t mSoftDroppedLines = 0;

@@ -6,7 +6,7 @@
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoPowerUpBag.h"
 #include "runtime/Trace.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 

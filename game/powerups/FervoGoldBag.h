@@ -26,8 +26,6 @@ class FervoGoldBag : public RivoriCore::CoreObject {
 public:
     static constexpr int32_t kSlotCount = 28;
     static constexpr int32_t kEntryCount = 28;
-    // The id of the golden mino among the power-ups.
-    static constexpr int32_t kGoldenMinoId = 36;
 
     // A size outside 0 to 28 is brought inside; any place may be null and is then not looked
     // at when counting what is in play.

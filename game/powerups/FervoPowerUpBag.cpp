@@ -2,7 +2,7 @@
 #include "game/powerups/WeightedSlots.h"
 #include "game/core/ResumeState.h"
 
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
@@ -13,7 +13,7 @@
 #include "game/powerups/FervoHelper.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 

@@ -2,8 +2,8 @@
 // script does what the finisher's animation view does, at the view's own steps and times, and
 // keeps its progress in the play record (mStep, mValue) since the view itself has no state here.
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FinisherDonira.h"
@@ -39,8 +39,6 @@ MatrixAnimatorBase* Create(int32_t id, FervoEngine* engine, const MatrixAnimator
 
 constexpr int32_t kRainReleaseMs = 330;
 constexpr int32_t kLightningMs = 1000;
-constexpr uint32_t kMsgEnterWaiting = 60003;
-constexpr uint32_t kMsgEnterGravitation = 60004;
 
 ViewProgress PlayMinoRainView(MatrixAnimatorBase& animator, ViewPlay& play) {
     FervoEngine* engine = animator.GetEngine();
@@ -49,7 +47,7 @@ ViewProgress PlayMinoRainView(MatrixAnimatorBase& animator, ViewPlay& play) {
     case 0:
         if (play.mElapsedMs < kRainReleaseMs) return ViewProgress::kPlaying;
         play.mStep = 1;
-        RivoriCore::EngineMessaging::Send(kMsgEnterGravitation);
+        RivoriCore::EngineMessaging::Send(kMsgEffectEngineGravitate);
         return ViewProgress::kPlaying;
     case 1:
         // The last mino has come to rest once the whole rain is placed and the engine has left
@@ -58,11 +56,11 @@ ViewProgress PlayMinoRainView(MatrixAnimatorBase& animator, ViewPlay& play) {
             return ViewProgress::kPlaying;
         play.mStep = 2;
         play.mValue = play.mElapsedMs;
-        RivoriCore::EngineMessaging::Send(kMsgEnterWaiting);
+        RivoriCore::EngineMessaging::Send(kMsgEffectEngineWait);
         return ViewProgress::kPlaying;
     default:
         if (play.mElapsedMs - play.mValue < kLightningMs) return ViewProgress::kPlaying;
-        RivoriCore::EngineMessaging::Send(kMsgEnterGravitation);
+        RivoriCore::EngineMessaging::Send(kMsgEffectEngineGravitate);
         return ViewProgress::kFinish;
     }
 }

@@ -1,15 +1,15 @@
 #include "game/powerups/FinisherInversion.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNoGroup = -1;
 constexpr int32_t kPlainColours = 7;
 
 } // namespace
@@ -31,7 +31,7 @@ void FinisherInversion::Finish() {
 void FinisherInversion::FillCell(int32_t column, int32_t row) {
     FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
     if (!matrix || !matrix->IsInside(column, row)) return;
-    if (RivoriCore::Mino* mino = matrix->CreateInGroup(RivoriCore::Mino::kKindGarbage, column, row, kNoGroup))
+    if (RivoriCore::Mino* mino = matrix->CreateInGroup(RivoriCore::Mino::kKindGarbage, column, row, Zazi::RivoriCore::kNoGroup))
         mino->mColour = (column + row) % kPlainColours;
 }
 

@@ -1,8 +1,8 @@
 #include "game/powerups/FinisherPicture.h"
 
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/powerups/FervoHelper.h"
 #include "profile/player/MinoPatternData.h"
 #include "profile/store/JsonSettingsStore.h"

@@ -1,8 +1,9 @@
 #include "game/powerups/FinisherPopcorn.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
 #include "runtime/GameMessaging.h"
@@ -18,7 +19,6 @@ namespace {
 
 using RivoriCore::Mino;
 
-constexpr int32_t kNoGroup = -1;
 // The matrix view first jumps to show the raised board, then scrolls back to the usual top.
 constexpr intptr_t kShowRowsAfterRaise = 23;
 constexpr intptr_t kUsualTopRow = 19;
@@ -88,7 +88,7 @@ void FinisherPopcorn::Activate() {
         for (int32_t layer = 0; layer < kKernelRows; ++layer) {
             matrix->ShiftUp(1, 0);
             for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
-                if (Mino* kernel = matrix->CreateInGroup(Mino::kKindGarbage, column, 0, kNoGroup))
+                if (Mino* kernel = matrix->CreateInGroup(Mino::kKindGarbage, column, 0, Zazi::RivoriCore::kNoGroup))
                     kernel->mColour = kKernelColour;
             }
         }
@@ -173,7 +173,7 @@ void FinisherPopcorn::PushColumnUp(FervoMatrix* matrix, int32_t column, int32_t 
 void FinisherPopcorn::FillWithPopcorn(FervoMatrix* matrix, int32_t column, int32_t row) {
     // A cell outside the matrix never counts as empty.
     if (!matrix->IsInside(column, row) || matrix->GetMino(column, row)) return;
-    if (Mino* popcorn = matrix->CreateInGroup(Mino::kKindGarbage, column, row, kNoGroup))
+    if (Mino* popcorn = matrix->CreateInGroup(Mino::kKindGarbage, column, row, Zazi::RivoriCore::kNoGroup))
         popcorn->mColour = kPopcornColour;
     CollectKernels();
 }

@@ -1,9 +1,9 @@
 #include "game/powerups/FinisherSponsered.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoScore.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoScore.h"
 #include "game/core/Mino.h"
 
 #include <algorithm>

@@ -3,21 +3,21 @@
 
 #include "data/json/JsonDomNode.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 
 namespace {
 
 constexpr int32_t kNormalMinoKind = 0;
-constexpr int32_t kNoGroup = -1;
 constexpr int32_t kPlainColours = 7;
 
 } // namespace
@@ -89,7 +89,7 @@ void MatrixAnimatorBase::PrepareCellForEffect(FervoMatrix* matrix, int32_t colum
         RivoriCore::RivoriRand random(static_cast<uint32_t>(matrix->GetBoardSignature()));
         const uint32_t r = random.Next();
         matrix->Remove(column, row);
-        RivoriCore::Mino* plain = matrix->CreateInGroup(kNormalMinoKind, column, row, kNoGroup);
+        RivoriCore::Mino* plain = matrix->CreateInGroup(kNormalMinoKind, column, row, Zazi::RivoriCore::kNoGroup);
         if (plain) plain->mColour = static_cast<int32_t>(r % kPlainColours);
     } else {
         TriggerCarriedPowerUp(matrix, column, row);

@@ -1,8 +1,9 @@
 #include "game/powerups/MatrixAnimatorManager.h"
 
 #include "game/core/EngineMessages.h"
+#include "game/core/GameTypes.h"
 #include "game/core/Mino.h"
-#include "game/core/WildCardBag.h"
+#include "game/fervo/WildCardBag.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -10,7 +11,7 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/Trace.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 
@@ -143,9 +144,9 @@ void MatrixAnimatorManager::TriggerPowerUpMino(const RivoriCore::Mino* mino, int
     details.mTag = tag;
     details.AddCell(column, row);
 
-    if (!fromLineClear && type == kGoldenMinoTypeId) {
+    if (!fromLineClear && type == Zazi::RivoriCore::kGoldenMinoType) {
         if (endSweep) {
-            const FervoHelper* definition = FindDefinition(kGoldenMinoTypeId);
+            const FervoHelper* definition = FindDefinition(Zazi::RivoriCore::kGoldenMinoType);
             if (!definition || !definition->GetTriggerDuringLastHurrah()) return;
         }
         MatrixAnimatorBase* golden = CreateAnimator(details);
@@ -223,7 +224,7 @@ const FervoHelper* MatrixAnimatorManager::FindDefinition(int32_t typeId) {
     RivoriApp::FervoHelperManager* helpers = RivoriApp::FervoHelperManager::GetInstance();
     if (!helpers) return nullptr;
     // The golden mino is never offered to the player, so its definition sits in the second list.
-    if (typeId == kGoldenMinoTypeId) return helpers->FindPowerUpInSecondList(typeId);
+    if (typeId == Zazi::RivoriCore::kGoldenMinoType) return helpers->FindPowerUpInSecondList(typeId);
     return helpers->FindPowerUp(typeId);
 }
 
@@ -245,7 +246,7 @@ int32_t MatrixAnimatorManager::ActivateCategory(int32_t category, bool lastHurra
 void MatrixAnimatorManager::ActivateAt(size_t index) {
     MatrixAnimatorBase* animator = mQueued[index];
     // Golden minos leave the queue without being waited for.
-    if (animator->GetTypeId() != kGoldenMinoTypeId) {
+    if (animator->GetTypeId() != Zazi::RivoriCore::kGoldenMinoType) {
         mActive.push_back(animator);
     } else {
         mDetached.push_back(animator);

@@ -4,6 +4,7 @@
 // animators of one category to start; started animators run until they stop and are purged.
 // The manager also starts the finisher and owns the wild-card rotation.
 #include "game/core/CoreObject.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 #include "runtime/kelvstl/allocator.h"
 
 #include <cstdint>
@@ -27,7 +28,6 @@ public:
     using AnimatorList = std::vector<MatrixAnimatorBase*, kelvstl::allocator<MatrixAnimatorBase*>>;
 
     static constexpr int32_t kWildCardTypeId = 26;
-    static constexpr int32_t kGoldenMinoTypeId = 36;
 
     // Takes ownership of the factory (may be null: then nothing is ever created).
     MatrixAnimatorManager(FervoEngine* engine, MatrixAnimatorFactory* factory);
@@ -62,7 +62,7 @@ public:
     // Destroys every queued and every active animator (snapshot restore).
     void Clear();
 
-    static bool IsPowerUpMessage(uint32_t id) { return id >= 60000u && id <= 60013u; }
+    static bool IsPowerUpMessage(uint32_t id) { return id >= kEffectActionFirst && id <= kEffectActionLast; }
     // Whether effective type t belongs to the category.
     static bool IsInCategory(int32_t type, int32_t category);
 

@@ -4,8 +4,13 @@
 
 namespace Zazi::VududaDezor {
 
-// Message ids of the effects. 60000..60013 travel the engine's action road; the rest are
-// notices for the views.
+// Message ids of the effects. kEffectActionFirst..kEffectActionLast travel the engine's action
+// road; the rest are notices for the views.
+enum AnimatorMessageRange : uint32_t {
+    kEffectActionFirst = 60000,
+    kEffectActionLast = 60013,
+};
+
 enum AnimatorMessageId : uint32_t {
     kMsgEffectAddTime = 60000,        // pointer to int32: milliseconds
     kMsgEffectEngineWait = 60003,     // none: engine enters Waiting

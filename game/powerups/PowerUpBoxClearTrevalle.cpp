@@ -1,9 +1,9 @@
 #include "game/powerups/PowerUpBoxClearTrevalle.h"
 
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 

@@ -1,9 +1,9 @@
 #include "game/powerups/PowerUpChime.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/RivoriScore.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"

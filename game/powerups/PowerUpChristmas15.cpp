@@ -1,8 +1,9 @@
 #include "game/powerups/PowerUpChristmas15.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNoGroup = -1;
 constexpr int32_t kNoDisplayKind = -1;
 
 // A power-up carrier keeps its colour (it names the power-up) and only shows the stripe; any
@@ -48,7 +48,7 @@ void PowerUpChristmas15::PaintRow(int32_t row) {
             Paint(*mino, filledStripe ? kFilledStripeColour : kPlainStripeColour);
         } else if (filledStripe) {
             // The filled stripes become complete rows and clear afterwards.
-            RivoriCore::Mino* garbage = mMatrix->CreateInGroup(RivoriCore::Mino::kKindGarbage, column, row, kNoGroup);
+            RivoriCore::Mino* garbage = mMatrix->CreateInGroup(RivoriCore::Mino::kKindGarbage, column, row, Zazi::RivoriCore::kNoGroup);
             if (!garbage) continue;
             garbage->mColour = kFilledStripeColour;
             garbage->mVisible = true;

@@ -1,7 +1,7 @@
 #include "game/powerups/PowerUpCrusher8x8.h"
 
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 

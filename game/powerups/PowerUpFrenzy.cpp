@@ -1,9 +1,10 @@
 #include "game/powerups/PowerUpFrenzy.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 namespace Zazi::VududaDezor {
@@ -11,7 +12,6 @@ namespace Zazi::VududaDezor {
 namespace {
 
 constexpr int32_t kNormalMinoKind = 0;
-constexpr int32_t kNoGroup = -1;
 
 } // namespace
 
@@ -52,7 +52,7 @@ void PowerUpFrenzy::ConvertCell(int32_t column, int32_t row) {
             // Handing over the power-up may have changed the cell: detach what is there now.
             if (RivoriCore::Mino* current = matrix->GetMino(column, row)) matrix->Detach(current, column, row);
         }
-        if (RivoriCore::Mino* pink = matrix->CreateInGroup(kNormalMinoKind, column, row, kNoGroup))
+        if (RivoriCore::Mino* pink = matrix->CreateInGroup(kNormalMinoKind, column, row, Zazi::RivoriCore::kNoGroup))
             pink->mColour = kConvertedColour;
         CellPayload cell{column, row};
         RivoriCore::EngineMessaging::Send(kMsgEffectCellReached, &cell);

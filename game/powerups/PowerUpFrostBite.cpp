@@ -1,9 +1,10 @@
 #include "game/powerups/PowerUpFrostBite.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -11,7 +12,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNoGroup = -1;
 
 FervoFrenzy* FrenzyOf(const FervoEngine* engine) { return engine ? engine->GetFrenzy() : nullptr; }
 
@@ -53,7 +53,7 @@ void PowerUpFrostBite::Activate() {
             for (int32_t column = 0; column < mMatrix->GetWidth(); ++column) {
                 if (mMatrix->GetMino(column, row)) continue;
                 RivoriCore::Mino* ice =
-                    mMatrix->CreateInGroup(RivoriCore::Mino::kKindGarbage, column, row, kNoGroup);
+                    mMatrix->CreateInGroup(RivoriCore::Mino::kKindGarbage, column, row, Zazi::RivoriCore::kNoGroup);
                 if (!ice) continue;
                 ice->mColour = mIceColor;
                 // The view shows the ice as its animation reaches it.

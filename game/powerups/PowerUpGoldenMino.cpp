@@ -1,6 +1,6 @@
 #include "game/powerups/PowerUpGoldenMino.h"
 
-#include "game/core/FervoEngine.h"
+#include "game/fervo/FervoEngine.h"
 #include "game/core/RivoriScore.h"
 #include "game/core/Rules.h"
 #include "profile/store/JsonSettingsStore.h"

@@ -1,9 +1,10 @@
 #include "game/powerups/PowerUpGroundSwell.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -11,7 +12,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNoGroup = -1;
 
 // The column with the fewest minos over the whole height; the leftmost one on a tie.
 int32_t FindEmptiestColumn(const FervoMatrix& matrix) {
@@ -83,7 +83,7 @@ void PowerUpGroundSwell::RaiseRow(int32_t row) {
         } else {
             PrepareCellForEffect(mMatrix, column, row, false);
             // Replaces whatever the cell still holds through the matrix, never by overwriting.
-            if (RivoriCore::Mino* mino = mMatrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, kNoGroup))
+            if (RivoriCore::Mino* mino = mMatrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, Zazi::RivoriCore::kNoGroup))
                 mino->mColour = kRowColour;
         }
         CellPayload cell{column, row + 1};

@@ -1,7 +1,7 @@
 #include "game/powerups/PowerUpLucky7.h"
 
-#include "game/core/CustomQuadrelBag.h"
-#include "game/core/FervoEngine.h"
+#include "game/fervo/CustomQuadrelBag.h"
+#include "game/fervo/FervoEngine.h"
 
 namespace Zazi::VududaDezor {
 

@@ -1,8 +1,9 @@
 #include "game/powerups/PowerUpMeteor.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
 #include "runtime/Trace.h"
@@ -12,7 +13,6 @@ namespace Zazi::VududaDezor {
 namespace {
 
 constexpr int32_t kPlainColours = 7;
-constexpr int32_t kNoGroup = -1;
 // Wide enough for any matrix the game builds; a wider one is ordered over its first columns only.
 constexpr int32_t kMaxColumns = 64;
 
@@ -60,7 +60,7 @@ void PowerUpMeteor::DropMino(FervoMatrix& matrix, int32_t column, int32_t row, i
     RivoriCore::Mino* mino = matrix.CreateMino(RivoriCore::Mino::kKindNormal);
     if (!mino) return;
     mino->mColour = colour;
-    mino->mGroupId = kNoGroup;
+    mino->mGroupId = Zazi::RivoriCore::kNoGroup;
     if (!matrix.SetCell(mino, column, row)) {
         delete mino;
         return;

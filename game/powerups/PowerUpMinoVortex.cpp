@@ -1,8 +1,9 @@
 #include "game/powerups/PowerUpMinoVortex.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -11,7 +12,6 @@ namespace Zazi::VududaDezor {
 namespace {
 
 constexpr int32_t kGarbageMinoKind = 1;
-constexpr int32_t kNoGroup = -1;
 // Two colours in a row never match; the draws cannot realistically fail this often, but a
 // generator stuck on one value must not hang the game.
 constexpr int32_t kMaxColourDraws = 64;
@@ -88,7 +88,7 @@ bool PowerUpMinoVortex::PlaceHidden(const RivoriCore::CellPosition& cell, int32_
         ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "PowerUpMinoVortex: no hole left to fill");
         return false;
     }
-    RivoriCore::Mino* mino = mMatrix->CreateInGroup(kGarbageMinoKind, cell.mColumn, cell.mRow, kNoGroup);
+    RivoriCore::Mino* mino = mMatrix->CreateInGroup(kGarbageMinoKind, cell.mColumn, cell.mRow, Zazi::RivoriCore::kNoGroup);
     if (!mino) return false;
     mino->mColour = colour;
     mino->mVisible = false;

@@ -1,8 +1,8 @@
 #include "game/powerups/PowerUpMultiplier.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoScore.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoScore.h"
 
 namespace Zazi::VududaDezor {
 

@@ -1,15 +1,15 @@
 #include "game/powerups/PowerUpNarrowMatrix.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNoGroup = -1;
 constexpr int32_t kPlainColours = 7;
 
 } // namespace
@@ -35,7 +35,7 @@ void PowerUpNarrowMatrix::PlaceWallMino(int32_t column, int32_t row, bool first)
     FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
     if (!matrix) return;
     // A lower matrix has no hidden rows this high: such cells are simply not built.
-    RivoriCore::Mino* mino = matrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, kNoGroup);
+    RivoriCore::Mino* mino = matrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, Zazi::RivoriCore::kNoGroup);
     if (!mino) return;
     if (first) {
         mino->SetFlag(kFirstWallFlag, true);

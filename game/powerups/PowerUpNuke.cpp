@@ -1,8 +1,9 @@
 #include "game/powerups/PowerUpNuke.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace Zazi::VududaDezor {
 namespace {
 
 constexpr int32_t kNormalMinoKind = 0;
-constexpr int32_t kNoGroup = -1;
 // Below this radius neither the disc nor a ring reaches any cell.
 constexpr int32_t kSmallestRadius = 2;
 
@@ -71,7 +71,7 @@ void PowerUpNuke::StrikeRing(int32_t column, int32_t row, int32_t radius) {
             if (!(distance > inner && distance <= outer)) continue;
             if (mino->GetKind() == RivoriCore::Mino::kKindGarbage) {
                 matrix->DestroyAt(c, r);
-                if (RivoriCore::Mino* plain = matrix->CreateInGroup(kNormalMinoKind, c, r, kNoGroup))
+                if (RivoriCore::Mino* plain = matrix->CreateInGroup(kNormalMinoKind, c, r, Zazi::RivoriCore::kNoGroup))
                     plain->mColour = kRingColour;
             } else {
                 TriggerCarriedPowerUp(matrix, c, r);

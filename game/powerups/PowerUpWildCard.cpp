@@ -1,8 +1,8 @@
 #include "game/powerups/PowerUpWildCard.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/WildCardBag.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/WildCardBag.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 
 namespace Zazi::VududaDezor {

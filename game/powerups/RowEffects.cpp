@@ -1,7 +1,7 @@
 // The row power-ups: ice rows, ground swell, lasers, stripes, walls and blockade, with the way
 // their views play them where no view is drawn.
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "game/powerups/MatrixAnimatorMessages.h"

@@ -5,9 +5,9 @@
 #include "game/powerups/EffectFamilies.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpFrenzy.h"

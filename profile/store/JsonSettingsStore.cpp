@@ -1,6 +1,6 @@
 #include "profile/store/JsonSettingsStore.h"
 
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "data/io/AppFolders.h"
 #include "data/io/AtomicFile.h"
 #include "data/io/DirectoryIterator.h"

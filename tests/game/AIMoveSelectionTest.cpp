@@ -119,7 +119,7 @@ TEST_F(AIMoveSelectionTest, FeaturesAndScoresOfCraftedPlacements) {
         // Two completed lines count in the first score only.
         {"O completes two lines", {"..XXXXXXXX", "..XXXXXXXX"}, kQuadrelO, 0, 1, 0, Features(2, 0, 2, 4, 0, 0),
          4530290, 530290},
-        // A flat T over an open cell that completes one line leaves a slot for a later T-spin.
+        // A flat T over an open cell that completes one line leaves a slot for a later special move.
         {"T over its slot", {"X...XXXXXX", "XX.XXXXXXX"}, kQuadrelT, 2, 2, 0, Features(1, 1, 4, 0, -1010, 0),
          1480282, -519718},
     };

@@ -463,7 +463,7 @@ SearchNode HoldMove() {
 TEST(AIStateTest, UndoTakesBackEveryMoveExactly) {
     const MoveCase cases[] = {
         {"plain drop", {"X........X"}, kQuadrelT, -1, Placement(4, 1, 0), {}},
-        {"tetris",
+        {"rivori",
          {"XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX."},
          kQuadrelI, -1, Placement(9, 3, 1), {3, 2, 1, 0}},
         // Rows 0 and 2 complete, row 1 stays: the kept row lies between the cleared ones.
@@ -504,7 +504,7 @@ TEST(AIStateTest, UndoTakesBackEveryMoveExactly) {
     }
 }
 
-TEST(AIStateTest, ATetrisLeavesOnlyTheRowsAboveDropped) {
+TEST(AIStateTest, ARivoriLeavesOnlyTheRowsAboveDropped) {
     StatePtr state = MakeState({"X.........", "XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX."}, kQuadrelI);
     ASSERT_TRUE(state);
     SearchNode node = Placement(9, 3, 1);
@@ -638,7 +638,7 @@ TEST_F(AISearchTest, TheEvaluationPrefersTheObviouslyBetterPlacement) {
     }
 }
 
-TEST_F(AISearchTest, TheFullSearchTakesTheTetris) {
+TEST_F(AISearchTest, TheFullSearchTakesTheRivori) {
     Build(false);
     AITest::DrawBoard(*mEngine->GetMatrix(), {"XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX."});
     ASSERT_TRUE(AITest::Spawn(*mEngine, kQuadrelI));

@@ -1,7 +1,7 @@
 #pragma once
 // A small headless engine and board helpers for the computer-player tests and benchmarks:
 // boards are drawn as text, top line first, 'X' a filled cell.
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/FallingState.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Quadrel.h"

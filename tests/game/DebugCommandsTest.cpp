@@ -1,14 +1,14 @@
 // Developer commands on a built engine: each command code arrives as message 1184 on the game
 // server and acts on the piece, the clock, the board, the frenzy, the holds or the score.
-#include "game/core/FervoDebugManager.h"
+#include "game/fervo/FervoDebugManager.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoScore.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoScore.h"
 #include "game/core/Mino.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
@@ -17,7 +17,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "support/GameDataScope.h"
 #include "support/RecordingHandler.h"
 

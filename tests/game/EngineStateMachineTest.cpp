@@ -1,5 +1,5 @@
 #include "data/savegame/SGEntry.h"
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FallingState.h"
 #include "game/core/GroupMatrix.h"

@@ -1,4 +1,4 @@
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FallingState.h"
 #include "game/core/GroupMatrix.h"

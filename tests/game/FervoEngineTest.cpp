@@ -1,13 +1,13 @@
 // The game's engine on its own: rain planning and placement, golden rain, the start of a game,
 // the last moments of the timer, top-out forgiveness and the last-chance finisher.
-#include "game/core/FervoEngine.h"
+#include "game/fervo/FervoEngine.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoScore.h"
-#include "game/core/FervoScoreCalculator.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoScore.h"
+#include "game/fervo/FervoScoreCalculator.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/RivoriLineGoal.h"
 #include "game/core/Mino.h"
@@ -200,7 +200,7 @@ TEST_F(FervoEngineTest, TopOutClearsTheTopRowsInsteadOfEndingTheGame) {
             for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) cleared.push_back(record->GetClearedRow(i));
         }
     });
-    Listen({kMsgTopOut, kMsgTopOutRowsFollow, kMsgTopOutRowCleared, kMsgRowsCleared, kMsgStatisticsCount1130});
+    Listen({kMsgTopOut, kMsgTopOutRowsFollow, kMsgTopOutRowCleared, kMsgRowsCleared, kMsgStatisticsCounted});
 
     EXPECT_EQ(stateWaiting, engine.OnTopOut());
 
@@ -213,7 +213,7 @@ TEST_F(FervoEngineTest, TopOutClearsTheTopRowsInsteadOfEndingTheGame) {
         if (k >= 0) expectedCleared.push_back(20 - k);
     }
     expectedIds.push_back(kMsgRowsCleared);
-    expectedIds.push_back(kMsgStatisticsCount1130);
+    expectedIds.push_back(kMsgStatisticsCounted);
     EXPECT_EQ(expectedIds, Ids());
     EXPECT_EQ(expectedAnnounced, announced);
     EXPECT_EQ(expectedCleared, cleared);

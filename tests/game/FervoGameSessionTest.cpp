@@ -2,13 +2,13 @@
 #include "data/savegame/SGFormatUpdater.h"
 #include "data/savegame/SGManager.h"
 #include "game/core/CustomRules.h"
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/StartupPaths.h"
 #include "support/SavedGamesFixture.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "support/HelperStore.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
 #include "game/core/Rules.h"
@@ -95,7 +96,7 @@ TEST(FervoMatrixGarbage, TwoRowsOfNineWithTheHoleNeverInColumnZero) {
             const Mino* mino = matrix.GetMino(column, row);
             if (!mino) continue;
             EXPECT_EQ(Mino::kKindGarbage, mino->GetKind());
-            EXPECT_EQ(FervoMatrix::kGarbageColour, mino->mColour);
+            EXPECT_EQ(Zazi::RivoriCore::kGarbageColour, mino->mColour);
             EXPECT_EQ(group, mino->mGroupId) << "one group per row";
         }
         groups.insert(group);
@@ -366,7 +367,7 @@ TEST(FervoMatrixCopy, CopiesEveryMinoWithItsGroupIntoAClearedTarget) {
     FervoMatrix source(10, 40, 10);
     Put(source, 0, 0, 75, 3, Mino::kKindGarbage);
     Put(source, 1, 0, 75, 3, Mino::kKindGarbage);
-    Mino* golden = Put(source, 9, 4, FervoMatrix::kGoldenColour, 12);
+    Mino* golden = Put(source, 9, 4, Zazi::RivoriCore::kGoldenColour, 12);
     golden->mPowerUpSerial = 44;
     golden->mPowerUpCount = 1;
     golden->mPowerUpType = 36;
@@ -394,7 +395,7 @@ TEST(FervoMatrixCopy, CopiesEveryMinoWithItsGroupIntoAClearedTarget) {
     EXPECT_EQ(1, copy->mPowerUpCount);
     EXPECT_EQ(36, copy->mPowerUpType);
     EXPECT_EQ(70, copy->mDisplayKind);
-    EXPECT_EQ(FervoMatrix::kGoldenColour, copy->mColour);
+    EXPECT_EQ(Zazi::RivoriCore::kGoldenColour, copy->mColour);
     EXPECT_TRUE(copy->GetLink(kLinkUp));
     EXPECT_EQ(source.GetBoardSignature(), target.GetBoardSignature());
 
@@ -426,7 +427,7 @@ TEST(FervoMatrixCopy, NarrowTargetsSelfAndNull) {
 TEST(FervoMatrixMarks, OnlyTheFirstGroupWithTheSerialIsCleared) {
     FervoMatrix matrix(10, 40, 10);
     Mino* carrier = Put(matrix, 2, 1, 6, 5);
-    Mino* golden = Put(matrix, 3, 1, FervoMatrix::kGoldenColour, 5);
+    Mino* golden = Put(matrix, 3, 1, Zazi::RivoriCore::kGoldenColour, 5);
     Mino* plain = Put(matrix, 3, 2, 4, 5);
     for (Mino* mino : {carrier, golden}) {
         mino->mPowerUpSerial = 8;

@@ -1,9 +1,10 @@
 // The game's queue attaching power-ups and gold to the pieces it generates: the order in which
 // it draws from the shared random source, the pace of power-ups and gold, their limits, and its
 // registrations.
-#include "game/core/FervoQuadrelQueue.h"
+#include "game/fervo/FervoQuadrelQueue.h"
 
 #include "game/core/EngineMessages.h"
+#include "game/core/GameTypes.h"
 #include "game/core/QuadrelBag.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/RivoriTimer.h"
@@ -35,7 +36,7 @@ using TestSupport::PowerUpEntry;
 
 namespace {
 
-constexpr int32_t kGold = FervoGoldBag::kGoldenMinoId;
+constexpr int32_t kGold = Zazi::RivoriCore::kGoldenMinoType;
 
 struct QueueSetup {
     uint32_t mSeed = 1;
@@ -280,11 +281,11 @@ TEST_F(FervoQuadrelQueueTest, ListensWhileItLivesAndOwnsItsBags) {
     QueueSetup setup;
     auto queue = std::make_unique<QueueUnderTest>(setup);
     FervoQuadrelQueue* fervo = queue->mQueue.get();
-    EXPECT_TRUE(server->IsHandlerRegistered(fervo, Zazi::RivoriCore::kMsgGameQueue1070));
+    EXPECT_TRUE(server->IsHandlerRegistered(fervo, Zazi::RivoriCore::kMsgGameQueueRequest));
     EXPECT_EQ(queue->mTimer.GetObserverCount(), 1);
     // Neither notification changes the queue.
     fervo->Fill();
-    server->MessageSend(Zazi::RivoriCore::kMsgGameQueue1070);
+    server->MessageSend(Zazi::RivoriCore::kMsgGameQueueRequest);
     queue->mTimer.Notify(RivoriTimer::kStarted);
     EXPECT_EQ(fervo->GetCount(), 3);
 
@@ -294,7 +295,7 @@ TEST_F(FervoQuadrelQueueTest, ListensWhileItLivesAndOwnsItsBags) {
     EXPECT_EQ(fervo->GetPowerUpBag(), fresh);
 
     queue->mQueue.reset();
-    EXPECT_FALSE(server->IsHandlerRegistered(fervo, Zazi::RivoriCore::kMsgGameQueue1070));
+    EXPECT_FALSE(server->IsHandlerRegistered(fervo, Zazi::RivoriCore::kMsgGameQueueRequest));
     // The timer may still tick after the queue is gone without reaching it.
     queue->mTimer.Notify(RivoriTimer::kTimeUp);
 }

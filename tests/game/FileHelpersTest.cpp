@@ -1,4 +1,4 @@
-#include "server/FileHelpers.h"
+#include "data/io/FileHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data/savegame/SGEntry.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoScore.h"
-#include "game/core/FervoScoreCalculator.h"
+#include "game/fervo/FervoScore.h"
+#include "game/fervo/FervoScoreCalculator.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/RivoriLineGoal.h"
 #include "game/core/ScoreListener.h"
@@ -24,7 +24,7 @@ using Zazi::SGSystem::SGFieldGroup;
 namespace {
 
 constexpr int32_t kNone = -1;
-constexpr int32_t kTSpin = 0;
+constexpr int32_t kFullSpecialMove = 0;
 constexpr int32_t kMini = 1;
 
 using EventList = std::vector<std::pair<int32_t, int32_t>>;
@@ -81,21 +81,21 @@ TEST_F(GameStatisticsTest, OneLockCountsItsKindAndReportsIt) {
         {"triple", 3, kNone, false, 0, false, {{kStatTripleCount, 1}}, {{5, 1}}},
         {"four lines", 4, kNone, false, 0, false, {{kStatRivoriCount, 1}}, {{6, 1}, {8, 1}}},
         {"six lines", 6, kNone, false, 0, false, {{kStatRivoriPlusCount, 1}}, {{7, 1}, {8, 1}}},
-        {"T-spin double", 2, kTSpin, false, 0, false, {{kStatDoubleTSpinCount, 1}, {kStatAllTSpins, 1}},
+        {"special move double", 2, kFullSpecialMove, false, 0, false, {{kStatDoubleTSpinCount, 1}, {kStatAllTSpins, 1}},
          {{10, 1}, {4, 1}}},
-        {"mini T-spin double is a plain double", 2, kMini, false, 0, false, {{kStatDoubleCount, 1}}, {{4, 1}}},
-        {"T-spin triple", 3, kTSpin, false, 0, false, {{kStatTripleTSpinCount, 1}, {kStatAllTSpins, 1}},
+        {"mini special move double is a plain double", 2, kMini, false, 0, false, {{kStatDoubleCount, 1}}, {{4, 1}}},
+        {"special move triple", 3, kFullSpecialMove, false, 0, false, {{kStatTripleTSpinCount, 1}, {kStatAllTSpins, 1}},
          {{10, 1}, {5, 1}}},
-        {"T-spin single", 1, kTSpin, false, 0, false, {{kStatSingleTSpinCount, 1}, {kStatAllTSpins, 1}},
+        {"special move single", 1, kFullSpecialMove, false, 0, false, {{kStatSingleTSpinCount, 1}, {kStatAllTSpins, 1}},
          {{10, 1}, {3, 1}}},
-        {"mini T-spin single", 1, kMini, false, 0, false, {{kStatSingleMiniTSpinCount, 1}, {kStatAllTSpins, 1}},
+        {"mini special move single", 1, kMini, false, 0, false, {{kStatSingleMiniTSpinCount, 1}, {kStatAllTSpins, 1}},
          {{3, 1}}},
-        {"T-spin", 0, kTSpin, false, 0, false, {{kStatTSpinCount, 1}, {kStatAllTSpins, 1}}, {{10, 1}}},
-        {"mini T-spin", 0, kMini, false, 0, false, {{kStatMiniTSpinCount, 1}, {kStatAllTSpins, 1}}, {}},
+        {"special move", 0, kFullSpecialMove, false, 0, false, {{kStatTSpinCount, 1}, {kStatAllTSpins, 1}}, {{10, 1}}},
+        {"mini special move", 0, kMini, false, 0, false, {{kStatMiniTSpinCount, 1}, {kStatAllTSpins, 1}}, {}},
         {"plain lock", 0, kNone, false, 0, false, {}, {}},
         {"back-to-back four lines", 4, kNone, true, 0, false, {{kStatRivoriCount, 1}, {kStatBackToBackCount, 1}},
          {{9, 1}, {6, 1}, {8, 1}}},
-        {"back-to-back flag without lines", 0, kTSpin, true, 0, false, {{kStatTSpinCount, 1}, {kStatAllTSpins, 1}},
+        {"back-to-back flag without lines", 0, kFullSpecialMove, true, 0, false, {{kStatTSpinCount, 1}, {kStatAllTSpins, 1}},
          {{10, 1}}},
         {"later cascade step", 2, kNone, false, 1, false,
          {{kStatDoubleCount, 1}, {kStatCascadeLines, 2}, {kStatMostCascadeLines, 5}}, {{14, 1}, {4, 1}}},
@@ -180,7 +180,7 @@ TEST_F(GameStatisticsTest, MergeAddsKeepsMaximaAndTakesThePoints) {
     MarathonGameStatistics totals;
     totals.AddScore(900, 3, 10);
     Lock(1, kNone, 0, 1);
-    Lock(2, kTSpin, 100, 5, false, 2);
+    Lock(2, kFullSpecialMove, 100, 5, false, 2);
     mStatistics.SetGameDuration(30000);
 
     totals.MergeInto(mStatistics);
@@ -234,7 +234,7 @@ TEST_F(GameStatisticsTest, SavedKeysComeBackAndOthersDoNot) {
     group.AddField(u"IsInComboStreak", SGEntryType::Bool);
 
     Lock(4, kNone, 500, 3, true, 2, 0, 4);
-    Lock(2, kTSpin, 300, 4, false, 3, 1, 6);
+    Lock(2, kFullSpecialMove, 300, 4, false, 3, 1, 6);
     Lock(0, kMini, 0, 4, false, 3);
     mStatistics.SetGameDuration(61000);
     mStatistics.CountPlacement(1);
@@ -318,7 +318,7 @@ protected:
 TEST_F(ScriptedGameTest, CountersFollowAGame) {
     Piece({0});            // plain lock: 1 lock point
     Piece({4});            // 80 + 1, multiplier 1, raises it to 2
-    Piece({2}, kTSpin);    // back-to-back T-spin double at multiplier 2: (30 + 120 + 75 + 1) x 2
+    Piece({2}, kFullSpecialMove);    // back-to-back special move double at multiplier 2: (30 + 120 + 75 + 1) x 2
     Piece({1, 2, 2}, kNone, 2); // single drops the chain, then two cascade steps
     Piece({0}, kNone, 7);
 

@@ -1,4 +1,4 @@
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "data/io/MemoryStream.h"
 #include "platform/IniFileConfigParser.h"
 #include "platform/Properties.h"

@@ -1,4 +1,4 @@
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 #include "data/io/AppFolders.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/OneInputTimeLimits.h"
@@ -45,6 +45,16 @@ TEST_F(OneInputTimeLimitsTest, TableLevelsAndLevelsBelowTheTable) {
     for (int32_t level = 1; level <= 15; ++level) EXPECT_EQ(mLimits.GetTimeLimit(level), table[level - 1]) << level;
     // The table starts at level 1: a game that reports level 0 (or garbage) reads that entry.
     for (int32_t level : {0, -1, INT32_MIN}) EXPECT_EQ(mLimits.GetTimeLimit(level), 20500) << level;
+}
+
+TEST_F(OneInputTimeLimitsTest, TableGivenByTheCallerReplacesTheBuiltInOne) {
+    const int32_t table[OneInputTimeLimits::kLevelCount] = {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2500,
+                                                            2000, 1800, 1600, 1400, 1200, 1000, 900};
+    mLimits.SetTimeLimits(table);
+    EXPECT_EQ(mLimits.GetTimeLimit(0), 9000);
+    EXPECT_EQ(mLimits.GetTimeLimit(1), 9000);
+    EXPECT_EQ(mLimits.GetTimeLimit(8), 2500);
+    EXPECT_EQ(mLimits.GetTimeLimit(15), 900);
 }
 
 struct FactorCase {

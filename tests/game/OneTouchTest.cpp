@@ -1,7 +1,7 @@
 #include "data/savegame/SGEntry.h"
 #include "game/core/AISearchMoveSelector.h"
 #include "game/core/AISimpleMoveSelector.h"
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/MoveRecord.h"
@@ -117,7 +117,7 @@ protected:
         case kMsgOneTouchChoiceOffered:
         case kMsgOneTouchChoiceAnnounced:
         case kMsgOneTouchChoiceEvent: sent.mGhost = *static_cast<const OneInputControlGhost*>(data); break;
-        case kMsgOneTouchControlEvent1112: sent.mShare = *static_cast<const float*>(data); break;
+        case kMsgOneTouchTimeLeftFraction: sent.mShare = *static_cast<const float*>(data); break;
         case kMsgOneTouchGhostPercentage:
         case kMsgOneTouchControlRequest:
         case kMsgQuadrelMoved:
@@ -160,7 +160,7 @@ protected:
         return cells;
     }
     bool Choose(int32_t index) {
-        int8_t payload = static_cast<int8_t>(index);
+        int32_t payload = index;
         return mState->HandleAction(1008, &payload) == 1;
     }
     // Runs engine frames until the piece has left stateFalling; the number of frames.
@@ -291,13 +291,13 @@ TEST_P(ChoiceTravelTest, TapFollowsTheRecordedPathAndLocksThere) {
     const std::set<Cell> before = FilledCells();
 
     mSent.clear();
-    int8_t payload = static_cast<int8_t>(index);
+    int32_t payload = index;
     ASSERT_TRUE(mEngine.IsActionAllowed(1008));
     mEngine.HandleAction(1008, &payload);
     ASSERT_TRUE(mState->IsSelected());
     EXPECT_EQ(mState->GetSelectedChoice(), index);
     EXPECT_TRUE(mState->ClaimsStep());
-    ASSERT_EQ(SentWith(kMsgOneTouchControlEvent1059).size(), 1u);
+    ASSERT_EQ(SentWith(kMsgOneTouchChoiceSelected).size(), 1u);
     EXPECT_EQ(SentWith(kMsgOneTouchGhostPercentage).at(0).mValue, 100);
     // A selection is final: neither another choice nor a recycle gets through.
     EXPECT_FALSE(mState->IsActionAllowed(1008));
@@ -417,10 +417,10 @@ TEST_F(OneTouchTest, TimeRunsDownAndATimeOutHardDropsWhereThePieceStands) {
     mSent.clear();
     EXPECT_EQ(mState->Step(0, 5125), stateFalling);
     EXPECT_EQ(mState->GetTimeLeft(), kLevelOneLimit - 5125);
-    ASSERT_EQ(SentWith(kMsgOneTouchControlEvent1112).size(), 1u);
-    EXPECT_FLOAT_EQ(SentWith(kMsgOneTouchControlEvent1112)[0].mShare, 1.0f);
+    ASSERT_EQ(SentWith(kMsgOneTouchTimeLeftFraction).size(), 1u);
+    EXPECT_FLOAT_EQ(SentWith(kMsgOneTouchTimeLeftFraction)[0].mShare, 1.0f);
     mState->Step(0, 0);
-    EXPECT_FLOAT_EQ(SentWith(kMsgOneTouchControlEvent1112)[1].mShare, 0.75f);
+    EXPECT_FLOAT_EQ(SentWith(kMsgOneTouchTimeLeftFraction)[1].mShare, 0.75f);
 
     // The piece drops straight down from where it is.
     const Quadrel* piece = mEngine.GetQuadrelManager()->GetCurrent();
@@ -453,7 +453,7 @@ TEST_F(OneTouchTest, DisabledLimitNeverRunsDown) {
     mSent.clear();
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(mState->Step(0, 30000), stateFalling);
     EXPECT_EQ(mState->GetTimeLeft(), kLevelOneLimit);
-    EXPECT_TRUE(SentWith(kMsgOneTouchControlEvent1112).empty());
+    EXPECT_TRUE(SentWith(kMsgOneTouchTimeLeftFraction).empty());
     EXPECT_TRUE(SentWith(kMsgHardDrop).empty());
 }
 

@@ -2,7 +2,7 @@
 
 #include "data/savegame/SGEntry.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoQuadrelManager.h"
+#include "game/fervo/FervoQuadrelManager.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/QuadrelManager.h"
 #include "runtime/MessageServer.h"
@@ -392,7 +392,7 @@ TEST(QuadrelRotation, UntestedTurnsKeepTheReferenceCell) {
     EXPECT_EQ(PieceCells(*piece), Footprint(kQuadrelT, 3, {1, 2}));
 }
 
-// ---- the T-spin corner rule ----
+// ---- the special move corner rule ----
 
 struct CornerCase {
     const char* name;
@@ -483,7 +483,7 @@ TEST(TSpin, WallsAndFloorCountOnlyForTheBack) {
         {"nub right at the left wall, both fronts", 1, {1, 10}, true, true, kSpecialMoveTSpin},
         {"nub up on the floor, one front", 0, {4, 1}, false, true, kSpecialMoveMiniTSpin},
         {"nub up on the floor, no front", 0, {4, 1}, false, false, kSpecialMoveNone},
-        // Counted as filled, the two fronts outside the top would make a T-spin.
+        // Counted as filled, the two fronts outside the top would make a special move.
         {"nub above the top, fronts outside", 0, {4, 40}, false, false, kSpecialMoveNone},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,13 @@
 // A watched game re-enacting its recording: when events fall due, how fast forward shortens the
 // waits, where recorded locks put the piece and which state holds and developer commands leave
 // the engine in.
-#include "game/core/ReplayFallingState.h"
+#include "game/fervo/ReplayFallingState.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoRecorder.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoRecorder.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/OneInputTimeLimits.h"
@@ -343,9 +343,9 @@ TEST_F(ReplayFallingStateTest, ViewsCannotPlaceAWatchedPiece) {
     const Cells spawned = PieceCells();
     for (uint32_t id : {1008u, 1009u, 1010u, 1012u, 1048u, 4242u}) EXPECT_TRUE(mState->IsActionAllowed(id)) << id;
 
-    int8_t choice = 0;
-    mEngine->HandleAction(kMsgActionOneTouchInput, &choice);
-    EXPECT_EQ(1, mState->HandleAction(kMsgActionOneTouchInput, &choice));
+    int32_t choice = 0;
+    mEngine->HandleAction(kMsgActionOneTouchChoose, &choice);
+    EXPECT_EQ(1, mState->HandleAction(kMsgActionOneTouchChoose, &choice));
     EXPECT_FALSE(mState->IsSelected());
     Frame();
     Frame();

@@ -1,8 +1,8 @@
 #include "data/savegame/SGEntry.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoScore.h"
-#include "game/core/FervoScoreCalculator.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoScore.h"
+#include "game/fervo/FervoScoreCalculator.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/RivoriLineGoal.h"
 #include "game/core/ScoreCalculator.h"
@@ -34,7 +34,7 @@ const char* const kGameplayCoefficients = R"({
     "back2backBonus": 0.5 })";
 
 constexpr int32_t kNone = -1;
-constexpr int32_t kTSpin = 0;
+constexpr int32_t kFullSpecialMove = 0;
 constexpr int32_t kMini = 1;
 
 void AddContainer(const char16_t* name, const std::string& json) {
@@ -98,13 +98,13 @@ TEST_F(MarathonCalculatorTest, OneLockFromAFreshCalculator) {
         {"four lines at level 3 arm the chain", 4, kNone, 3, 2400, 1},
         {"five lines score lines squared", 5, kNone, 1, 25 * 60, 1},
         {"seven lines", 7, kNone, 2, 2 * 49 * 60, 1},
-        {"T-spin without lines", 0, kTSpin, 1, 400, 0},
-        {"mini T-spin without lines", 0, kMini, 2, 220, 0},
-        {"T-spin single", 1, kTSpin, 1, 100 + 810, 1},
-        {"mini T-spin single", 1, kMini, 1, 100 + 210, 1},
-        {"T-spin double", 2, kTSpin, 1, 300 + 1200, 1},
-        {"mini T-spin double is a plain double", 2, kMini, 1, 300, 0},
-        {"T-spin triple", 3, kTSpin, 1, 500 + 1600, 1},
+        {"special move without lines", 0, kFullSpecialMove, 1, 400, 0},
+        {"mini special move without lines", 0, kMini, 2, 220, 0},
+        {"special move single", 1, kFullSpecialMove, 1, 100 + 810, 1},
+        {"mini special move single", 1, kMini, 1, 100 + 210, 1},
+        {"special move double", 2, kFullSpecialMove, 1, 300 + 1200, 1},
+        {"mini special move double is a plain double", 2, kMini, 1, 300, 0},
+        {"special move triple", 3, kFullSpecialMove, 1, 500 + 1600, 1},
     };
     for (const SingleLockCase& c : cases) {
         MarathonScoreCalculator calculator(true, false, true, true);
@@ -133,15 +133,15 @@ TEST_F(MarathonCalculatorTest, BackToBackChains) {
         {"two four-line clears: the second gets half again",
          {{4, kNone, 800, 1}, {4, kNone, 1200, 2}, {4, kNone, 1200, 2}}},
         {"a single drops the chain", {{4, kNone, 800, 1}, {1, kNone, 100, 0}, {4, kNone, 800, 1}}},
-        {"a T-spin without lines keeps an armed chain",
-         {{4, kNone, 800, 1}, {0, kTSpin, 400, 1}, {4, kNone, 1200, 2}}},
-        {"a T-spin without lines turns an active chain back to armed",
-         {{4, kNone, 800, 1}, {4, kNone, 1200, 2}, {0, kMini, 110, 1}, {2, kTSpin, 2250, 2}}},
-        {"a T-spin without lines does not start a chain", {{0, kTSpin, 400, 0}, {4, kNone, 800, 1}}},
-        {"a mini T-spin double drops an active chain",
+        {"a special move without lines keeps an armed chain",
+         {{4, kNone, 800, 1}, {0, kFullSpecialMove, 400, 1}, {4, kNone, 1200, 2}}},
+        {"a special move without lines turns an active chain back to armed",
+         {{4, kNone, 800, 1}, {4, kNone, 1200, 2}, {0, kMini, 110, 1}, {2, kFullSpecialMove, 2250, 2}}},
+        {"a special move without lines does not start a chain", {{0, kFullSpecialMove, 400, 0}, {4, kNone, 800, 1}}},
+        {"a mini special move double drops an active chain",
          {{4, kNone, 800, 1}, {4, kNone, 1200, 2}, {2, kMini, 300, 0}}},
         {"a piece without lines or spin leaves the chain", {{4, kNone, 800, 1}, {0, kNone, 0, 1}, {4, kNone, 1200, 2}}},
-        {"mini T-spin singles chain", {{1, kMini, 310, 1}, {1, kMini, 465, 2}}},
+        {"mini special move singles chain", {{1, kMini, 310, 1}, {1, kMini, 465, 2}}},
     };
     for (const ChainCase& c : cases) {
         MarathonScoreCalculator calculator(true, false, true, true);
@@ -325,7 +325,7 @@ class FervoScoreTest : public ScoreFixture {
 protected:
     void SetUp() override {
         ScoreFixture::SetUp();
-        Listen({kMsgScoreEvent, kMsgQuadrelLockedDown, kMsgCascadeLevelEventA, kMsgCascadeLevelEventB,
+        Listen({kMsgScoreEvent, kMsgQuadrelLockedDown, kMsgCascadeMultiplierRaised, kMsgFrenzyCascadeMultiplierRaised,
                 kMsgSpecialCascade, kMsgFourLinesCleared, kMsgMoreThanFourLinesCleared});
         mLockedDown.SetAction([this](RecordingHandler&, uint32_t, void* data) {
             const auto* info = static_cast<const QuadrelLockedDownInfo*>(data);
@@ -401,7 +401,7 @@ TEST_F(FervoScoreTest, ALockFlowsFromMessagesToStatisticsAndAnnouncement) {
     clear.mLineClearX = 4.5f;
     clear.mLineClearY = 1.0f;
     EngineMessaging::Send(kMsgRowsCleared, &clear);
-    int32_t spin = kTSpin;
+    int32_t spin = kFullSpecialMove;
     EngineMessaging::Send(kMsgSpecialMoveLocked, &spin);
 
     const QuadrelResult& current = mScore->GetCurrentResult();
@@ -438,7 +438,7 @@ TEST_F(FervoScoreTest, FourLinesRaiseTheMultiplierAfterScoring) {
     EXPECT_EQ(2, mScore->GetLevel());
     EXPECT_EQ(1, mScore->GetLastLevel());
     EXPECT_EQ(1, CountSent(kMsgFourLinesCleared));
-    EXPECT_EQ(0, CountSent(kMsgCascadeLevelEventA));
+    EXPECT_EQ(0, CountSent(kMsgCascadeMultiplierRaised));
     EXPECT_EQ(2, mStatistics->GetStatistic(kStatLevelReached)) << "recorded with the multiplier of the step";
     // Points divided by the raised multiplier: the cascade total follows the base points.
     EXPECT_EQ(400, mScore->GetCascadePoints());
@@ -453,19 +453,19 @@ TEST_F(FervoScoreTest, FourLinesRaiseTheMultiplierAfterScoring) {
 TEST_F(FervoScoreTest, EightLinesOfOneCascadeRaiseTheMultiplierOnce) {
     Step(3);
     Step(3);
-    EXPECT_EQ(0, CountSent(kMsgCascadeLevelEventA));
+    EXPECT_EQ(0, CountSent(kMsgCascadeMultiplierRaised));
     Step(3);
-    EXPECT_EQ(1, CountSent(kMsgCascadeLevelEventA));
-    EXPECT_EQ(0, CountSent(kMsgCascadeLevelEventB)) << "only during a frenzy";
+    EXPECT_EQ(1, CountSent(kMsgCascadeMultiplierRaised));
+    EXPECT_EQ(0, CountSent(kMsgFrenzyCascadeMultiplierRaised)) << "only during a frenzy";
     EXPECT_EQ(2, mScore->GetLevel());
     EXPECT_EQ(2, mScore->GetCascadeWeight());
     EXPECT_EQ(std::vector<int32_t>{FervoScore::kCascadeRegular}, mCascadeClasses);
 
     Step(3);
     Step(3);
-    EXPECT_EQ(1, CountSent(kMsgCascadeLevelEventA));
+    EXPECT_EQ(1, CountSent(kMsgCascadeMultiplierRaised));
     Step(3);
-    EXPECT_EQ(2, CountSent(kMsgCascadeLevelEventA)) << "16 crossed at another step";
+    EXPECT_EQ(2, CountSent(kMsgCascadeMultiplierRaised)) << "16 crossed at another step";
     EXPECT_EQ(3, mScore->GetLevel());
     EXPECT_EQ((std::vector<int32_t>{FervoScore::kCascadeRegular, FervoScore::kCascadeMega}), mCascadeClasses);
     EXPECT_EQ(18, mStatistics->GetMostCascadeLines());
@@ -478,13 +478,13 @@ TEST_F(FervoScoreTest, EightLinesOfOneCascadeRaiseTheMultiplierOnce) {
     Step(3);
     Step(3);
     Step(3);
-    EXPECT_EQ(3, CountSent(kMsgCascadeLevelEventA)) << "a new piece starts a new cascade";
+    EXPECT_EQ(3, CountSent(kMsgCascadeMultiplierRaised)) << "a new piece starts a new cascade";
 }
 
 TEST_F(FervoScoreTest, OneStepCrossingTwoMarksRaisesOnce) {
     Step(1);
     Step(17);
-    EXPECT_EQ(1, CountSent(kMsgCascadeLevelEventA));
+    EXPECT_EQ(1, CountSent(kMsgCascadeMultiplierRaised));
     EXPECT_TRUE(mScore->IsCascadeReached(FervoScore::kCascadeMega)) << "only the largest class crossed is taken";
     EXPECT_FALSE(mScore->IsCascadeReached(FervoScore::kCascadeRegular));
     EXPECT_EQ(1, CountSent(kMsgMoreThanFourLinesCleared)) << "the first class, reached by a big clear";
@@ -563,7 +563,7 @@ TEST_F(FervoScoreTest, CascadeEventsDuringFrenzyAreDoubled) {
     Step(3);
     Step(3);
     Step(3);
-    EXPECT_EQ(1, CountSent(kMsgCascadeLevelEventB));
+    EXPECT_EQ(1, CountSent(kMsgFrenzyCascadeMultiplierRaised));
 }
 
 TEST_F(FervoScoreTest, FrozenMultiplierIgnoresRaisesUntilTheNextGame) {
@@ -613,7 +613,7 @@ TEST_F(FervoScoreTest, PlacementsStackHeightAndCountedMessages) {
     cause = 9;
     EngineMessaging::Send(kMsgPlacedByEffect, &cause);
     EngineMessaging::Send(kMsgStackHeight, MakePayloadWord(6));
-    EngineMessaging::Send(kMsgStatisticsCount1130);
+    EngineMessaging::Send(kMsgStatisticsCounted);
     EXPECT_EQ(2, mStatistics->GetPiecesPlaced());
     EXPECT_EQ(1, mStatistics->GetStatistic(kStatPlacedByCause1));
     EXPECT_EQ(1, mStatistics->GetStatistic(kStatPlacedByOtherCause));

@@ -4,14 +4,14 @@
 #include "gameplay/HeadlessGameRunner.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "game/powerups/MatrixAnimatorFactory.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "support/GameDataScope.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "runtime/BaseFiniteStateMachine.h"
 #include "runtime/BaseState.h"
 #include "runtime/ICoreAllocator.h"
+#include "runtime/ILoadingStateObserver.h"
 
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "support/RecordingState.h"
@@ -16,6 +17,7 @@
 
 using Zazi::GameFoundation::BaseFiniteStateMachine;
 using Zazi::GameFoundation::BaseState;
+using Zazi::GameFoundation::ILoadingStateObserver;
 using Zazi::GameFoundation::IrrlichtLoadingManager;
 using TestSupport::RecordingState;
 
@@ -404,6 +406,34 @@ TEST_F(StateMachineTest, ClearAndPopAllTakeTheLoadingStateFromTheManager) {
         EXPECT_EQ(mMachine.GetLoadingState(), nullptr);
         EXPECT_EQ(mA.GetStatus(), BaseState::kStatusCreated);
     }
+}
+
+// The machine knows only the observer interface: whatever registers is told, and with nobody
+// registered the machine keeps its loading state to itself.
+TEST_F(StateMachineTest, LoadingStateGoesToWhicheverObserverIsRegistered) {
+    struct Observer : ILoadingStateObserver {
+        void SetLoadingState(BaseState* state) override { mState = state; }
+        void ClearLoadingState() override { mState = nullptr; }
+        BaseState* GetLoadingState() const override { return mState; }
+        BaseState* mState = nullptr;
+    } observer;
+    ILoadingStateObserver* const previous = Zazi::GameFoundation::GetLoadingStateObserver();
+
+    Zazi::GameFoundation::SetLoadingStateObserver(&observer);
+    mMachine.ChangeState(kA, false);
+    mMachine.ChangeState(kB, true);
+    EXPECT_EQ(observer.mState, &mA);
+    mMachine.Clear();
+    EXPECT_EQ(observer.mState, nullptr);
+
+    Zazi::GameFoundation::SetLoadingStateObserver(nullptr);
+    mMachine.ChangeState(kA, false);
+    mMachine.ChangeState(kB, true);
+    EXPECT_EQ(mMachine.GetLoadingState(), &mA);
+    mMachine.Clear();
+    EXPECT_EQ(mMachine.GetLoadingState(), nullptr);
+
+    Zazi::GameFoundation::SetLoadingStateObserver(previous);
 }
 
 } // namespace

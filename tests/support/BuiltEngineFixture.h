@@ -2,9 +2,9 @@
 // A test with the shipped game data, the engine message server and a game's engine built for
 // a session the test can set up first.
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoGameSession.h"
 #include "support/GameDataScope.h"
 
 #include <gtest/gtest.h>

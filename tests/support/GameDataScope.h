@@ -7,7 +7,7 @@
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/StartupPaths.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <cstdlib>
 #include <filesystem>

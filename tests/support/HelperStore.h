@@ -4,7 +4,7 @@
 // scope takes the managers down before the store.
 #include "profile/leveling/LevelingManager.h"
 #include "profile/store/JsonSettingsStore.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <string>
 

@@ -1,7 +1,8 @@
 #include "game/core/EngineMessages.h"
+#include "game/core/GameTypes.h"
 #include "game/core/IGameActionReceiver.h"
 #include "game/core/Mino.h"
-#include "game/core/WildCardBag.h"
+#include "game/fervo/WildCardBag.h"
 #include "game/powerups/HeadlessViewDriver.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -11,7 +12,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "support/RecordingHandler.h"
 #include "support/TestMatrixEffect.h"
 
@@ -257,7 +258,7 @@ TEST_F(AnimatorManagerTest, LastHurrahActivatesOnlyWhatItsDefinitionAllows) {
 }
 
 TEST_F(AnimatorManagerTest, GoldenMinoOutsideALineClearFiresAtOnceAndIsReleasedWhenItStops) {
-    Trigger(5, MatrixAnimatorManager::kGoldenMinoTypeId, 2, 3, false, false);
+    Trigger(5, Zazi::RivoriCore::kGoldenMinoType, 2, 3, false, false);
     EXPECT_TRUE(mManager->GetQueued().empty());
     EXPECT_TRUE(mManager->GetActive().empty()); // the engine does not wait for it
     ASSERT_EQ(1u, mAnnounced.size());
@@ -270,22 +271,22 @@ TEST_F(AnimatorManagerTest, GoldenMinoOutsideALineClearFiresAtOnceAndIsReleasedW
 }
 
 TEST_F(AnimatorManagerTest, GoldenMinoInTheEndSweepNeedsADefinitionThatAllowsIt) {
-    Trigger(5, MatrixAnimatorManager::kGoldenMinoTypeId, 0, 0, false, true);
+    Trigger(5, Zazi::RivoriCore::kGoldenMinoType, 0, 0, false, true);
     EXPECT_EQ(1, mFactory->mCreated);
 
     FervoHelperManager::DestroyInstance();
     ::JsonSettingsStore::DestroyInstance();
     ::JsonSettingsStore::GetInstance()->AddContainer(
         new ::JsonSettingsStore::Container(uR"({"helpers": []})", u"helper"));
-    Trigger(6, MatrixAnimatorManager::kGoldenMinoTypeId, 0, 0, false, true);
+    Trigger(6, Zazi::RivoriCore::kGoldenMinoType, 0, 0, false, true);
     EXPECT_EQ(1, mFactory->mCreated);
     // During play no definition is needed.
-    Trigger(7, MatrixAnimatorManager::kGoldenMinoTypeId, 0, 0, false, false);
+    Trigger(7, Zazi::RivoriCore::kGoldenMinoType, 0, 0, false, false);
     EXPECT_EQ(2, mFactory->mCreated);
 }
 
 TEST_F(AnimatorManagerTest, GoldenMinoFromTheQueueIsNotWaitedForButStillReleased) {
-    Trigger(5, MatrixAnimatorManager::kGoldenMinoTypeId, 0, 0, true, false);
+    Trigger(5, Zazi::RivoriCore::kGoldenMinoType, 0, 0, true, false);
     ASSERT_EQ(1u, mManager->GetQueued().size());
     EXPECT_EQ(1, mManager->ActivateLineClearEffects(false));
     EXPECT_TRUE(mManager->GetQueued().empty());
@@ -531,7 +532,7 @@ TEST_F(HeadlessViewDriverTest, ScriptsCallTheEffectAtTheirStepsAndMayEndItThemse
 TEST_F(HeadlessViewDriverTest, FinishersAndGoldenMinosAreReleasedOnceTheirViewEnds) {
     HeadlessViewDriver driver(mManager, false, &HeadlessViewDriver::FindNoScript);
     mManager->StartFinisher(4);
-    Trigger(3, MatrixAnimatorManager::kGoldenMinoTypeId, 0, 0, false, false);
+    Trigger(3, Zazi::RivoriCore::kGoldenMinoType, 0, 0, false, false);
     EXPECT_EQ(2, driver.GetPlayingCount());
     EXPECT_EQ(HeadlessViewDriver::kDefaultViewMs + 20, driver.RunUntilIdle(60000));
     mManager->PurgeStopped(0, 16);

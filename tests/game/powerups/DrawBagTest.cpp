@@ -1,10 +1,11 @@
 // The three power-up draw bags: what a run of draws hands out, the limit of pieces in play,
 // exact copies for replay snapshots, and sizes from data that do not fit the bags' arrays.
 #include "game/powerups/FervoGoldBag.h"
+#include "game/core/GameTypes.h"
 #include "game/powerups/FervoPowerUpBag.h"
 #include "game/powerups/FervoPowerUpPaceBag.h"
 
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/QuadrelHold.h"
@@ -37,7 +38,7 @@ using TestSupport::PowerUpEntry;
 
 namespace {
 
-constexpr int32_t kGold = FervoGoldBag::kGoldenMinoId;
+constexpr int32_t kGold = Zazi::RivoriCore::kGoldenMinoType;
 
 // Power-ups 4 and 9 active, the golden mino in the second list; generous limits unless a test
 // sets its own.

@@ -1,6 +1,6 @@
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -9,7 +9,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "support/RecordingHandler.h"
 #include "support/TestMatrixEffect.h"
 

@@ -5,11 +5,12 @@
 // effect one by one.
 #include "data/json/JsonDomNode.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FervoHelper.h"
@@ -26,7 +27,7 @@
 #include "game/powerups/PowerUpQuake.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "support/BoardText.h"
 #include "support/GameDataScope.h"
 #include "support/HelperStore.h"
@@ -140,7 +141,7 @@ protected:
                     if (mino) mino->mColour = c - '0';
                 } else if (c == '#') {
                     mino = Matrix().CreateInGroup(RC::Mino::kKindGarbage, column, row, -1);
-                    if (mino) mino->mColour = FervoMatrix::kGarbageColour;
+                    if (mino) mino->mColour = Zazi::RivoriCore::kGarbageColour;
                 } else if (c >= 'A' && c <= 'G') {
                     const auto found = groups.find(c);
                     mino = Matrix().CreateInGroup(RC::Mino::kKindNormal, column, row,

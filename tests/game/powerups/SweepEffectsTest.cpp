@@ -1,11 +1,11 @@
 // The sweeping row overwriters (box sweep, charging rams, bulldozer) and the slide-left
 // compaction, played on a whole engine with their headless views.
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoEngineBuilder.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/FervoEngineBuilder.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
 #include "game/powerups/EffectFamilies.h"

@@ -1,6 +1,6 @@
 // The helper manager's two lists, its lookups and reloads, the golden-mino unlock and the
 // finisher award, over data-store containers made for each test.
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include "game/powerups/FervoHelper.h"
 #include "runtime/GameMessaging.h"

@@ -1,7 +1,8 @@
-#include "game/core/FervoMatrix.h"
+#include "game/fervo/FervoMatrix.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoFrenzy.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoFrenzy.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
 #include "game/core/RivoriRand.h"
@@ -154,7 +155,7 @@ void FervoMatrix::AddGarbageRows(int32_t count, int32_t gaps) {
         const int32_t group = FindFreeGroup();
         for (int32_t column = 0; column < GetWidth(); ++column) {
             if (column <= kGapColumnLast && isGap[column]) continue;
-            if (Mino* mino = CreateInGroup(Mino::kKindGarbage, column, row, group)) mino->mColour = kGarbageColour;
+            if (Mino* mino = CreateInGroup(Mino::kKindGarbage, column, row, group)) mino->mColour = Zazi::RivoriCore::kGarbageColour;
         }
     }
 }
@@ -204,7 +205,7 @@ void FervoMatrix::ClearPowerUpMarks(int32_t serial) {
             // A mino that no longer carries a power-up must not keep showing one.
             SetDisplayKindFromPowerUp(member);
         }
-        if (member->mColour == kGoldenColour) {
+        if (member->mColour == Zazi::RivoriCore::kGoldenColour) {
             RivoriCore::RivoriRand random(static_cast<uint32_t>(GetBoardSignature()));
             member->mColour = static_cast<int32_t>(random.Next() % kPlainColourCount);
         }
@@ -255,7 +256,7 @@ void FervoMatrix::SetDisplayKindFromPowerUp(Mino* mino) {
 }
 
 bool FervoMatrix::IsFinisherMessage(uint32_t id) {
-    return id == RivoriCore::kMsgActionColourGarbageRows || id == RivoriCore::kMsgHudEvent1151 ||
+    return id == RivoriCore::kMsgActionColourGarbageRows || id == RivoriCore::kMsgFinisherDeployBegins ||
            id == RivoriCore::kMsgActionFinisherChosen;
 }
 

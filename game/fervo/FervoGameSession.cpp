@@ -1,4 +1,4 @@
-#include "game/core/FervoGameSession.h"
+#include "game/fervo/FervoGameSession.h"
 
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGManager.h"
@@ -6,7 +6,7 @@
 #include "game/powerups/FervoHelper.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 

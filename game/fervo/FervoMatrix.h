@@ -19,9 +19,6 @@ class FervoFrenzy;
 
 class FervoMatrix : public RivoriCore::GroupMatrix {
 public:
-    // Colour of a frenzy garbage mino and of a golden mino.
-    static constexpr int32_t kGarbageColour = 75;
-    static constexpr int32_t kGoldenColour = 70;
     // Power-up types that have a display kind of their own.
     static constexpr int32_t kDisplayKindTypeCount = 40;
 

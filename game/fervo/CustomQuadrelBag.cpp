@@ -1,11 +1,12 @@
-#include "game/core/CustomQuadrelBag.h"
+#include "game/fervo/CustomQuadrelBag.h"
 
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
+#include "game/fervo/FervoEngine.h"
 #include "game/core/OneInputTimeLimits.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/GameTypes.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -16,10 +17,6 @@ namespace {
 using RivoriCore::QuadrelDescription;
 
 // Animator-range ids on the engine server that steer the engine and the views around a run.
-constexpr uint32_t kMsgSuspendForEffect = 60010;
-constexpr uint32_t kMsgResumeAfterEffect = 60011;
-constexpr uint32_t kMsgTripleITailBegins = 60019;
-constexpr uint32_t kMsgTripleITailEnds = 60020;
 
 // Values carried by the ghost-view notice.
 constexpr intptr_t kGhostLuckyRun = 12;
@@ -47,9 +44,9 @@ void SendGameValue(uint32_t id, intptr_t value) {
 void Lucky7QuadrelBag::OnBegin() {
     // One placement is offered during the run: the computer has picked the piece for it.
     RivoriCore::OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(1);
-    RivoriCore::EngineMessaging::Send(kMsgSuspendForEffect);
+    RivoriCore::EngineMessaging::Send(kMsgEffectSuspendGame);
     SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagLucky);
-    SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostLuckyRun);
+    SendEngineValue(RivoriCore::kMsgGhostChoicesStyle, kGhostLuckyRun);
 }
 
 int32_t Lucky7QuadrelBag::ChooseKind(int32_t index) {
@@ -80,17 +77,17 @@ void Lucky7QuadrelBag::Peek(QuadrelDescription& description, int32_t) {
 
 void Lucky7QuadrelBag::OnEnd() {
     RivoriCore::OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(-1);
-    RivoriCore::EngineMessaging::Send(kMsgResumeAfterEffect);
+    RivoriCore::EngineMessaging::Send(kMsgEffectResumeGame);
     SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagEnds);
-    SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostNormal);
+    SendEngineValue(RivoriCore::kMsgGhostChoicesStyle, kGhostNormal);
 }
 
 // ---- Three I pieces --------------------------------------------------------------------------
 
 void TripleIQuadrelBag::OnBegin() {
-    RivoriCore::EngineMessaging::Send(kMsgTripleITailBegins);
+    RivoriCore::EngineMessaging::Send(kMsgEffectTailBegins);
     SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagTripleI);
-    SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostTripleIRun);
+    SendEngineValue(RivoriCore::kMsgGhostChoicesStyle, kGhostTripleIRun);
 }
 
 void TripleIQuadrelBag::Draw(QuadrelDescription& description, int32_t) {
@@ -102,9 +99,9 @@ void TripleIQuadrelBag::Peek(QuadrelDescription& description, int32_t index) {
 }
 
 void TripleIQuadrelBag::OnEnd() {
-    RivoriCore::EngineMessaging::Send(kMsgTripleITailEnds);
+    RivoriCore::EngineMessaging::Send(kMsgEffectTailEnds);
     SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagEnds);
-    SendEngineValue(RivoriCore::kMsgGhostView1183, kGhostNormal);
+    SendEngineValue(RivoriCore::kMsgGhostChoicesStyle, kGhostNormal);
 }
 
 } // namespace Zazi::VududaDezor

@@ -1,10 +1,11 @@
-#include "game/core/FervoDebugManager.h"
+#include "game/fervo/FervoDebugManager.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoScore.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoScore.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/QuadrelHold.h"
@@ -55,7 +56,6 @@ enum Command : int32_t {
 
 constexpr int32_t kRespawnKinds[] = {kQuadrelZ, kQuadrelS, kQuadrelJ, kQuadrelL, kQuadrelT, kQuadrelO, kQuadrelI};
 constexpr int32_t kScorePoints[] = {100, 1000, 5000, 10000, 50000, 100000, 500000, 1000000};
-constexpr int32_t kGoldenMinoType = 36;
 constexpr int32_t kTenSecondsMs = 10000;
 constexpr int32_t kLayoutColumns = 10;
 
@@ -130,7 +130,7 @@ void FervoDebugManager::RunCommand(int32_t command) {
 
     switch (command) {
     case kGoldenMino:
-        mEngine->RespawnWithPowerUp(kGoldenMinoType);
+        mEngine->RespawnWithPowerUp(Zazi::RivoriCore::kGoldenMinoType);
         break;
     case kAddFiveSeconds:
         AddTime(5000, true);

@@ -1,4 +1,4 @@
-#include "game/core/FervoQuadrelManager.h"
+#include "game/fervo/FervoQuadrelManager.h"
 
 #include "game/core/Mino.h"
 

@@ -1,9 +1,9 @@
-#include "game/core/ReplayFallingState.h"
+#include "game/fervo/ReplayFallingState.h"
 
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoRecorder.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoRecorder.h"
 #include "game/core/MoveRecord.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelManager.h"
@@ -21,7 +21,6 @@ using namespace RivoriCore;
 
 namespace {
 
-constexpr uint32_t kActionChoose = 1008;
 // The only slot a replay selects: the recorded lock is written into it.
 constexpr int8_t kReplayChoice = 0;
 
@@ -46,7 +45,7 @@ int32_t ReplayFallingState::HandleAction(uint32_t id, void* payload) {
     (void)payload;
     // Selecting a slot here would lock the piece wherever the live offer put it, and the rest of
     // the recording would then play on a board the recorded game never had.
-    if (id == kActionChoose)
+    if (id == kMsgActionOneTouchChoose)
         ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "ReplayFallingState: a choice is ignored while a "
                                                               "recording plays");
     return 1;

@@ -1,4 +1,4 @@
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 
 #include "game/core/EngineGameState.h"
 #include "game/core/FallingState.h"
@@ -84,13 +84,13 @@ void RivoriCore::AdoptIterateOverride(IEngineStepOverride* step) { ReplaceOwned(
 
 bool RivoriCore::IsActionAllowed(uint32_t id) {
     switch (id) {
-    case 1000:
-    case 1001:
-    case 1002:
-    case 1003:
-    case 1048:
+    case kMsgActionShift:
+    case kMsgActionRotate:
+    case kMsgActionHardDrop:
+    case kMsgActionSoftDrop:
+    case kMsgActionHold:
         return CanAcceptInput() && !mAlternateSelected;
-    case 1008:
+    case kMsgActionOneTouchChoose:
         return CanAcceptInput();
     default:
         return true;
@@ -100,56 +100,56 @@ bool RivoriCore::IsActionAllowed(uint32_t id) {
 int32_t RivoriCore::HandleAction(uint32_t id, void* payload) {
     bool handled = true;
     switch (id) {
-    case 1000:
+    case kMsgActionShift:
         Shift(GetPayloadInt(payload));
         break;
-    case 1001:
+    case kMsgActionRotate:
         Rotate(GetPayloadInt(payload) != 0);
         break;
-    case 1002:
+    case kMsgActionHardDrop:
         HardDrop();
         break;
-    case 1003:
+    case kMsgActionSoftDrop:
         SetSoftDropping(GetPayloadInt(payload) != 1);
         break;
-    case 1004:
+    case kMsgActionStopTimer:
         if (mTimer) mTimer->Stop();
         break;
-    case 1005:
+    case kMsgActionStartTimer:
         if (mTimer) mTimer->Resume();
         break;
-    case 1015:
+    case kMsgGameTimeUp:
         SetPlayMode(kPlayModeEnded);
         break;
-    case 1038:
+    case kMsgActionRemoveRow:
         if (mMatrix && payload) {
             const int32_t row = GetPayloadInt(payload);
             // The row comes from effects; one outside the matrix is nobody's to remove.
             if (mMatrix->IsRowInside(row)) mMatrix->DestroyRow(row);
         }
         break;
-    case 1041:
+    case kMsgActionRemoveCell:
         if (mMatrix && payload) {
             const int32_t* cell = static_cast<const int32_t*>(payload);
             if (mMatrix->IsInside(cell[0], cell[1])) mMatrix->Remove(cell[0], cell[1]);
         }
         break;
-    case 1048:
+    case kMsgActionHold:
         if (!mIsAIPlaying) Hold(GetPayloadInt(payload));
         break;
-    case 1058:
+    case kMsgActionSetAIPlaying:
         if (payload) mIsAIPlaying = *static_cast<const uint8_t*>(payload) != 0;
         break;
-    case 1069:
+    case kMsgActionStartGame:
         StartGame(GetPayloadUInt(payload));
         break;
-    case 1071:
+    case kMsgActionResumePlay:
         ResumePlay();
         break;
-    case 1073:
+    case kMsgActionFinishingPlayMode:
         SetPlayMode(kPlayModeFinishing);
         break;
-    case 1077:
+    case kMsgActionForceGameOver:
         if (mState != stateGameOver) {
             if (mState == stateFalling) {
                 if (IGameState* falling = GetFallingState()) falling->OnExit();
@@ -157,7 +157,7 @@ int32_t RivoriCore::HandleAction(uint32_t id, void* payload) {
             mState = stateGameOver;
         }
         break;
-    case 1079:
+    case kMsgActionResetEngine:
         Reset();
         break;
     default:
@@ -574,7 +574,7 @@ int32_t RivoriCore::OnStateEliminate(int64_t, int32_t) {
     if (mLinesClearEnabled || mForcedEliminations > 0) {
         mLineClear.Clear();
         if (mMatrix) mMatrix->FindFullRows(mMatrix->GetHeight(), kRowTestFull, mLineClear);
-        if (mLinesClearEnabled) mUnnamedEliminateFlag = false;
+        if (mLinesClearEnabled) mEliminatePassFlag = false;
         if (mForcedEliminations == 1) mLineClear.Clear();
         if (mForcedEliminations >= 1) mForcedEliminations -= 1;
     }

@@ -1,4 +1,4 @@
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include "data/json/JsonDomNode.h"
 #include "game/powerups/FervoHelper.h"

@@ -1,4 +1,4 @@
-#include "game/core/FervoQuadrelQueue.h"
+#include "game/fervo/FervoQuadrelQueue.h"
 #include "game/core/ResumeState.h"
 #include "game/powerups/FervoGoldBag.h"
 #include "game/powerups/FervoPowerUpBag.h"
@@ -39,13 +39,13 @@ FervoQuadrelQueue::FervoQuadrelQueue(RivoriCore::RivoriRand& random, RivoriCore:
     : RivoriCore::QuadrelQueue(generator, capacity), mPowerUpPaceBag(powerUpPaceBag), mGoldPaceBag(goldPaceBag),
       mRandom(random) {
     if (Messaging::Server* server = RivoriCore::EngineMessaging::GetServer())
-        server->AddHandler(this, RivoriCore::kMsgGameQueue1070);
+        server->AddHandler(this, RivoriCore::kMsgGameQueueRequest);
     if (timer) timer->AddObserver(GetTimerListener());
 }
 
 FervoQuadrelQueue::~FervoQuadrelQueue() {
     if (Messaging::Server* server = RivoriCore::EngineMessaging::GetServer())
-        server->RemoveHandler(this, RivoriCore::kMsgGameQueue1070);
+        server->RemoveHandler(this, RivoriCore::kMsgGameQueueRequest);
     delete mGoldBag;
     delete mPowerUpBag;
     delete mGoldPaceBag;

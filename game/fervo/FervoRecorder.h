@@ -35,7 +35,7 @@ struct GameEvent {
     int32_t mRow = 0;
     int32_t mRotation = 0;
     int32_t mTime = 0;  // the game timer's running time in ms
-    int32_t mExtra = 0; // lock: T special move or -1; hold: slot; command: its code
+    int32_t mExtra = 0; // lock: special move or -1; hold: slot; command: its code
 };
 static_assert(sizeof(GameEvent) == 24, "a game event is six 32-bit fields");
 

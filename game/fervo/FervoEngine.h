@@ -2,7 +2,7 @@
 // The engine every game of this program runs: the base engine plus the timed game's rain of
 // minos, golden minos, power-up effects, frenzy, the end sequence (last hurrah and finisher),
 // forgiven top-outs and two board checkpoints that finishers rewind to.
-#include "game/core/EngineCore.h"
+#include "game/core/RivoriCore.h"
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +24,6 @@ class MatrixAnimatorManager;
 class FervoEngine : public RivoriCore::RivoriCore {
 public:
     static constexpr int32_t kRainColumns = 10;
-    static constexpr int32_t kGoldenMinoType = 36;
-    static constexpr int32_t kGoldenColour = 70;
     static constexpr int32_t kLastMomentsMs = 800;
 
     FervoEngine();

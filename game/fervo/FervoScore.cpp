@@ -1,5 +1,5 @@
-#include "game/core/FervoScore.h"
-#include "game/core/FervoScoreCalculator.h"
+#include "game/fervo/FervoScore.h"
+#include "game/fervo/FervoScoreCalculator.h"
 #include "game/core/ResumeState.h"
 
 #include "game/core/EngineMessages.h"
@@ -183,8 +183,8 @@ void FervoScore::Apply(bool now) {
     if (cascadeLines / kMultiplierCascadeLines > mPreviousCascadeLines / kMultiplierCascadeLines) {
         SetMultiplier(mMultiplier + 1);
         ++mCascadeWeight;
-        EngineMessaging::Send(kMsgCascadeLevelEventA);
-        if (mFrenzyActive) EngineMessaging::Send(kMsgCascadeLevelEventB);
+        EngineMessaging::Send(kMsgCascadeMultiplierRaised);
+        if (mFrenzyActive) EngineMessaging::Send(kMsgFrenzyCascadeMultiplierRaised);
     }
 
     if (cascadeLines >= 1) {

@@ -1,4 +1,4 @@
-#include "app/AppAllocator.h"
+#include "runtime/AppAllocator.h"
 
 #include "runtime/ICoreAllocator.h"
 

@@ -1,22 +1,23 @@
-#include "game/core/FervoEngineBuilder.h"
+#include "gameplay/FervoEngineBuilder.h"
 
 #include "game/core/AISearchMoveSelector.h"
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/CustomRules.h"
 #include "game/core/FallingState.h"
-#include "game/core/FervoDebugManager.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoQuadrelManager.h"
-#include "game/core/FervoQuadrelQueue.h"
-#include "game/core/FervoRecorder.h"
-#include "game/core/FervoScore.h"
-#include "game/core/FervoScoreCalculator.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/FervoDebugManager.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoQuadrelManager.h"
+#include "game/fervo/FervoQuadrelQueue.h"
+#include "game/fervo/FervoRecorder.h"
+#include "game/fervo/FervoScore.h"
+#include "game/fervo/FervoScoreCalculator.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/OneInputControlFallingState.h"
-#include "game/core/ReplayFallingState.h"
+#include "game/fervo/ReplayFallingState.h"
 #include "game/core/Gravity.h"
 #include "game/core/QuadrelBag.h"
 #include "game/core/QuadrelHold.h"
@@ -29,7 +30,7 @@
 #include "game/powerups/FervoPowerUpPaceBag.h"
 #include "game/powerups/MatrixAnimatorFactory.h"
 #include "game/powerups/MatrixAnimatorManager.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 namespace Zazi::VududaDezor {
 
@@ -46,7 +47,6 @@ constexpr int32_t kTimerIntervalMs = 1000;
 constexpr int32_t kTimerEndMessage = 1015;
 constexpr int32_t kGameModeWatching = 2;
 constexpr int32_t kGameModeAllGolden = 5;
-constexpr int32_t kGoldenMinoType = 36;
 constexpr int32_t kNarrowingPowerUpType = 2;
 
 } // namespace
@@ -108,7 +108,7 @@ FervoEngine* FervoEngineBuilder::Build(FervoGameSession* session) {
         const bool allGolden = gameMode == kGameModeAllGolden;
         FervoGoldBag* gold = new FervoGoldBag(engine->GetRand(), engine, queue, manager, matrix,
                                               allGolden ? 1 : session->GetGoldBagSize(), allGolden);
-        const FervoHelper* golden = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUpInSecondList(kGoldenMinoType);
+        const FervoHelper* golden = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUpInSecondList(Zazi::RivoriCore::kGoldenMinoType);
         for (int32_t i = 0; golden && i < session->GetGoldenMinosInBag(); ++i)
             gold->Add(golden->GetTypeId(), golden->GetFrequency());
         queue->SetGoldBag(gold);

@@ -1,19 +1,20 @@
-#include "game/core/FervoEngine.h"
+#include "game/fervo/FervoEngine.h"
 
-#include "app/AppAllocator.h"
+#include "game/core/GameTypes.h"
+#include "runtime/AppAllocator.h"
 #include "game/core/AISearchMoveSelector.h"
 #include "game/core/AISimpleMoveSelector.h"
-#include "game/core/CustomQuadrelBag.h"
+#include "game/fervo/CustomQuadrelBag.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FallingState.h"
-#include "game/core/FervoDebugManager.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoQuadrelQueue.h"
-#include "game/core/FervoRecorder.h"
-#include "game/core/FervoScore.h"
-#include "game/core/FervoScoreCalculator.h"
+#include "game/fervo/FervoDebugManager.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoQuadrelQueue.h"
+#include "game/fervo/FervoRecorder.h"
+#include "game/fervo/FervoScore.h"
+#include "game/fervo/FervoScoreCalculator.h"
 #include "game/core/Mino.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelHold.h"
@@ -23,7 +24,7 @@
 #include "game/core/RivoriScore.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/Rules.h"
-#include "game/core/WildCardBag.h"
+#include "game/fervo/WildCardBag.h"
 #include "game/powerups/FervoPowerUpBag.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "profile/player/StatsManager.h"
@@ -45,7 +46,6 @@ namespace {
 constexpr int32_t kRainSeedLow = 100000;
 constexpr int32_t kRainSeedHigh = 10000000;
 constexpr int32_t kVisibleRows = 20;
-constexpr int32_t kGarbageColour = 75;
 constexpr int32_t kPowerUpMinoColour = 6;
 constexpr int32_t kGameModeWatching = 2;
 constexpr int32_t kGameModeAllGolden = 5;
@@ -184,7 +184,7 @@ int32_t FervoEngine::LockQuadrel() {
         else if (!mLastHurrahStarted)
             mCheckpointHold -= 1;
     }
-    if (carriedPowerUp) SendEngineMessage(kMsgGameEngineEvent1162, nullptr);
+    if (carriedPowerUp) SendEngineMessage(kMsgPowerUpPieceLocked, nullptr);
     return result;
 }
 
@@ -221,7 +221,7 @@ int32_t FervoEngine::OnStateGenerate(int64_t nowMs, int32_t dtMs) {
     }
     const int32_t result = RivoriCore::OnStateGenerate(nowMs, dtMs);
     if (mQuadrelManager && mQuadrelManager->GetCurrent() &&
-        mQuadrelManager->GetCurrentDescription().mPowerUpType == kGoldenMinoType)
+        mQuadrelManager->GetCurrentDescription().mPowerUpType == Zazi::RivoriCore::kGoldenMinoType)
         SendEngineMessage(kMsgGoldenMinoAppeared, nullptr);
     return result;
 }
@@ -381,8 +381,8 @@ void FervoEngine::PlaceRainMinos() {
         if (golden) {
             mino->mPowerUpSerial = queue ? queue->TakeSerial() : 0;
             mino->mPowerUpCount = 1;
-            mino->mPowerUpType = kGoldenMinoType;
-            mino->mColour = kGoldenColour;
+            mino->mPowerUpType = Zazi::RivoriCore::kGoldenMinoType;
+            mino->mColour = Zazi::RivoriCore::kGoldenColour;
             FervoMatrix::SetDisplayKindFromPowerUp(mino);
             SendEngineMessage(kMsgGoldenMinoAppeared, nullptr);
         }
@@ -426,7 +426,7 @@ int32_t FervoEngine::AfterElimination() {
             for (int32_t column = 0; column < width; ++column) {
                 Mino* mino = matrix->GetMino(column, row);
                 if (!mino || mino->mPowerUpCount != 1) continue;
-                if (mino->mPowerUpType == kGoldenMinoType) mGoldenCleared += 1;
+                if (mino->mPowerUpType == Zazi::RivoriCore::kGoldenMinoType) mGoldenCleared += 1;
                 if (mAnimatorManager) mAnimatorManager->TriggerPowerUpMino(mino, column, row, true, false);
             }
         }
@@ -468,7 +468,7 @@ int32_t FervoEngine::AfterElimination() {
             for (int32_t column = 0; column < width; ++column) {
                 Mino* mino = matrix->GetMino(column, row);
                 if (!CarriesPowerUp(mino) || mino->mPowerUpCount == -1) continue;
-                if (mino->mPowerUpType != kGoldenMinoType || !leaveGolden)
+                if (mino->mPowerUpType != Zazi::RivoriCore::kGoldenMinoType || !leaveGolden)
                     matrix->ClearPowerUpMarks(mino->mPowerUpSerial);
             }
         }

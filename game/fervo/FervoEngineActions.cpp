@@ -1,18 +1,20 @@
 // The game's engine: how a game ends (end sequence, forgiven top-outs, the last-chance
 // finisher), the engine actions it takes before or instead of the base engine, and the board
 // layouts that finishers, effects and the tutorial load.
-#include "game/core/FervoEngine.h"
+#include "game/fervo/FervoEngine.h"
 
 #include "data/json/JsonDomNode.h"
-#include "game/core/CustomQuadrelBag.h"
+#include "game/core/GameTypes.h"
+#include "game/fervo/CustomQuadrelBag.h"
 #include "game/core/EngineMessages.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/core/FallingState.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoQuadrelQueue.h"
-#include "game/core/FervoRecorder.h"
-#include "game/core/FervoScore.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoQuadrelQueue.h"
+#include "game/fervo/FervoRecorder.h"
+#include "game/fervo/FervoScore.h"
 #include "game/core/Mino.h"
 #include "game/core/QuadrelBag.h"
 #include "game/core/QuadrelManager.h"
@@ -26,7 +28,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,13 +46,11 @@ constexpr int32_t kGameModeWatching = 2;
 constexpr int32_t kPatternColumns = 10;
 constexpr int32_t kPatternRows = 40;
 constexpr int32_t kTutorialRowOffset = 16;
-constexpr int32_t kGarbageColour = 75;
 // Cell flag entries that the landing effects read.
 constexpr int32_t kFlagLandingStrong = 11;
 constexpr int32_t kFlagLandingPending = 13;
 constexpr int32_t kFlagLandingTail = 14;
 constexpr int32_t kFlagLandingKeepsGarbage = 17;
-constexpr uint32_t kMsgLandingTail = 60021;
 
 StatsManager* Stats() { return StatsManager::GetInstance(); }
 
@@ -139,7 +139,7 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
         }
         mStopped = true;
         break;
-    case kMsgGameEngineAction1037: {
+    case kMsgActionLowerMatrix: {
         const int32_t drop = mFrenzy ? mFrenzy->GetPendingDrop() : 0;
         if (mFrenzy) mFrenzy->ClearPendingDrop();
         if (drop > 0) {
@@ -168,30 +168,30 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
     case kMsgActionFinisherChosen:
         StartFinisher(GetPayloadInt(payload));
         break;
-    case 60000:
+    case kMsgEffectAddTime:
         if (mTimer) mTimer->AddTime(GetPayloadInt(payload), false, false);
         break;
-    case 60003:
+    case kMsgEffectEngineWait:
         SetState(stateWaiting, false);
         break;
-    case 60004:
+    case kMsgEffectEngineGravitate:
         SetState(stateGravitation, false);
         return 1;
-    case 60005:
+    case kMsgEffectEngineComplete:
         SetState(stateCompletion, false);
         return 1;
-    case 60006:
+    case kMsgEffectEngineEliminate:
         SetState(stateEliminate, false);
         return 1;
-    case 60007:
+    case kMsgEffectEliminateRows:
         SetState(stateEliminate, false);
         mRowsByEngine = true;
         return 1;
-    case 60008:
+    case kMsgEffectHoldInput:
         mHeldByEffect = true;
         SetState(stateWaiting, false);
         break;
-    case 60009: {
+    case kMsgEffectReleaseInput: {
         mHeldByEffect = false;
         if (!mQuadrelManager || !mQuadrelManager->GetCurrent()) {
             LineClearInfo full;
@@ -202,11 +202,11 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
         }
         return 1;
     }
-    case 60010: {
+    case kMsgEffectSuspendGame: {
         mRowsBeforeTopOut = true;
         SelectFallingState(true);
         uint8_t on = 1;
-        if (IGameState* falling = GetFallingState()) falling->HandleAction(1047, &on);
+        if (IGameState* falling = GetFallingState()) falling->HandleAction(kMsgActionOneTouchFreeInput, &on);
         mFreeInput = true;
         if (!mLastHurrahStarted) mCheckpointHold = 1;
         if (IsGameOver()) {
@@ -215,13 +215,13 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
         }
         break;
     }
-    case 60011: {
+    case kMsgEffectResumeGame: {
         if (mFreeInput && IsGameOver()) {
             SetPlayMode(kPlayModeEnded);
             mFreeInput = false;
         }
         uint8_t off = 0;
-        if (IGameState* falling = GetFallingState()) falling->HandleAction(1047, &off);
+        if (IGameState* falling = GetFallingState()) falling->HandleAction(kMsgActionOneTouchFreeInput, &off);
         SelectFallingState(false);
         break;
     }
@@ -327,7 +327,7 @@ int32_t FervoEngine::HandleLandedSecond(void* payload) {
     }
     if (tail) {
         int32_t cell[2] = {column, row};
-        SendEngineMessage(kMsgLandingTail, cell);
+        SendEngineMessage(kMsgEffectCellChanged, cell);
     }
     return 0;
 }
@@ -360,7 +360,7 @@ int32_t FervoEngine::HandleLandedThird(void* payload) {
                         matrix->DestroyAt(column, r);
                         if (Mino* fresh =
                                 matrix->CreateInGroup(Mino::kKindNormal, column, r, matrix->FindFreeGroup()))
-                            fresh->mColour = kGarbageColour;
+                            fresh->mColour = Zazi::RivoriCore::kGarbageColour;
                     }
                 } else {
                     DestroyGroupBelow(column, r);
@@ -374,7 +374,7 @@ int32_t FervoEngine::HandleLandedThird(void* payload) {
         again->SetFlag(kFlagLandingPending, false);
         if (again->GetFlag(kFlagLandingTail)) {
             int32_t cell[2] = {column, row};
-            SendEngineMessage(kMsgLandingTail, cell);
+            SendEngineMessage(kMsgEffectCellChanged, cell);
         }
     }
     return 1;
@@ -479,7 +479,7 @@ int32_t FervoEngine::HandleTopOut() {
         if (matrix->IsRowInside(row)) {
             for (int32_t column = 0; column < columns; ++column) {
                 Mino* mino = matrix->GetMino(column, row);
-                if (mino && mino->mPowerUpSerial != -1 && mino->mPowerUpType != kGoldenMinoType)
+                if (mino && mino->mPowerUpSerial != -1 && mino->mPowerUpType != Zazi::RivoriCore::kGoldenMinoType)
                     matrix->ClearPowerUpMarks(mino->mPowerUpSerial);
             }
         }
@@ -487,7 +487,7 @@ int32_t FervoEngine::HandleTopOut() {
         SendEngineInt(kMsgTopOutRowCleared, row);
     }
     SendEngineMessage(kMsgRowsCleared, &record);
-    SendEngineMessage(kMsgStatisticsCount1130, MakePayloadWord(0));
+    SendEngineMessage(kMsgStatisticsCounted, MakePayloadWord(0));
     Stats()->ClearCondition(5);
     return stateWaiting;
 }

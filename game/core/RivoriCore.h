@@ -205,7 +205,8 @@ public:
     // all work on them directly.
     int32_t mPiecesGenerated = 0;
     int32_t mGravitationPasses = 0;
-    int32_t mUnnamedOne = 1;
+    // Kept for the layout; nothing reads it.
+    int32_t mSpareCounter = 1;
     int32_t mRowsFallen = 0;
     int32_t mLockTimer = 0;
     GroupMatrix* mMatrix = nullptr;
@@ -229,7 +230,8 @@ public:
     IEngineStepOverride* mIterateOverride = nullptr;
     LineClearInfo mLineClear;
     int32_t mGameStateAfterUnserialize = stateInvalid;
-    int32_t mUnnamedMinusOne = -1;
+    // Kept for the layout beside the resume state; nothing reads it.
+    int32_t mSpareStateId = -1;
     int32_t mDelayTimer = 0;
     bool mIsSoftDropping = false;
     bool mHoldSwapped = false;
@@ -237,7 +239,8 @@ public:
     int32_t mLockKind = 0;
     bool mLinesClearEnabled = true;
     int32_t mForcedEliminations = 0;
-    bool mUnnamedEliminateFlag = false;
+    // Cleared by every elimination pass that searches with line clears on; nothing sets it.
+    bool mEliminatePassFlag = false;
     bool mRowsBeforeTopOut = false;
     bool mFreeInput = false;
     bool mAlternateSelected = false;

@@ -1,16 +1,16 @@
-#include "game/core/FervoRecorder.h"
+#include "game/fervo/FervoRecorder.h"
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "game/core/CustomRules.h"
 #include "game/core/EngineMessages.h"
-#include "game/core/FervoEngine.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/FervoGameSession.h"
-#include "game/core/FervoMatrix.h"
-#include "game/core/FervoQuadrelQueue.h"
-#include "game/core/FervoScore.h"
-#include "game/core/FervoScoreCalculator.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoFrenzy.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoMatrix.h"
+#include "game/fervo/FervoQuadrelQueue.h"
+#include "game/fervo/FervoScore.h"
+#include "game/fervo/FervoScoreCalculator.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelBag.h"
@@ -18,7 +18,7 @@
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriLineGoal.h"
 #include "game/core/RivoriTimer.h"
-#include "game/core/WildCardBag.h"
+#include "game/fervo/WildCardBag.h"
 #include "game/powerups/FervoGoldBag.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoPowerUpBag.h"
@@ -43,7 +43,7 @@ namespace {
 constexpr int32_t kHoldSlots = 2;
 
 // Ranges of the fields as the text form writes them. A lock's extra value is the T piece's
-// special move (0 T-spin, 1 mini T-spin) or -1; a hold's is the slot.
+// special move (0 full, 1 mini) or -1; a hold's is the slot.
 constexpr int32_t kMinLockExtra = -1;
 constexpr int32_t kMaxLockExtra = 1;
 constexpr int32_t kMinCommand = -99999;

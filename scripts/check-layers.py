@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Fails when a library reaches up or sideways.
+
+Each library directory has a level; a library may include headers only from libraries on a
+lower level (and its own), and its CMake target may link only those. Libraries on the same
+level are neighbours and must not see each other. The executables' entry points (the
+composition roots), tests, benchmarks and tools may include anything.
+
+Usage: check-layers.py [repository root]   (exit status 1 on any finding)
+"""
+import os
+import re
+import sys
+
+# Bottom to top. A library's folder is the longest prefix in this table that matches a path.
+LEVELS = [
+    ("runtime", 0),
+    ("data", 1),
+    ("profile", 2),
+    ("platform", 2),
+    ("engine3d", 3),
+    ("game/core", 3),
+    ("game/powerups", 4),
+    ("game/fervo", 5),
+    ("app", 6),
+    ("gameplay", 7),
+    ("server", 8),
+    ("services/store", 9),
+]
+
+# CMake target of each library folder.
+TARGETS = {
+    "runtime": "runtime",
+    "data": "data",
+    "profile": "profile",
+    "platform": "platform",
+    "engine3d": "engine3d",
+    "game/core": "game_core",
+    "game/powerups": "game_powerups",
+    "game/fervo": "game_fervo",
+    "app": "app",
+    "gameplay": "gameplay",
+    "server": "server",
+    "services/store": "services_store",
+}
+
+# Sources that belong to an executable, not to the library of their folder.
+ENTRY_POINTS = {"app/main.cpp"}
+
+# Known links that still run against the layers, each with the reason it is not mended yet.
+# Every entry here is debt: the check reports it as a warning and fails once it is gone,
+# so that the table shrinks with the code.
+ALLOWED = {
+    ("game/powerups", "game/fervo"):
+        "the effects act on the game's own engine, its matrix and frenzy directly; they are to "
+        "reach it through an interface of their own when the engine is split into parts",
+}
+
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCE_EXT = (".h", ".hpp", ".cpp", ".c", ".inl")
+
+
+def library_of(path):
+    best = None
+    for folder, _level in LEVELS:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def level_of(folder):
+    return dict(LEVELS)[folder]
+
+
+def may_use(user, used):
+    return user == used or level_of(used) < level_of(user)
+
+
+def check_includes(root, findings, seen_allowed):
+    for folder, _level in LEVELS:
+        base = os.path.join(root, folder)
+        for dirpath, _dirs, files in os.walk(base):
+            for name in sorted(files):
+                if not name.endswith(SOURCE_EXT):
+                    continue
+                full = os.path.join(dirpath, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                if rel in ENTRY_POINTS or library_of(rel) != folder:
+                    continue
+                with open(full, encoding="utf-8", errors="replace") as source:
+                    for number, line in enumerate(source, 1):
+                        match = INCLUDE_RE.match(line)
+                        if not match:
+                            continue
+                        used = library_of(match.group(1))
+                        if used is None or may_use(folder, used):
+                            continue
+                        key = (folder, used)
+                        if key in ALLOWED:
+                            seen_allowed.add(key)
+                            continue
+                        findings.append(
+                            f"{rel}:{number}: {folder} (level {level_of(folder)}) includes "
+                            f"\"{match.group(1)}\" of {used} (level {level_of(used)})")
+
+
+TARGET_CALL_RE = re.compile(r"vududa_library\(\s*(\w+)(.*?)\)", re.S)
+
+
+def check_links(root, findings, seen_allowed):
+    by_target = {target: folder for folder, target in TARGETS.items()}
+    graph = {}
+    for folder, target in TARGETS.items():
+        cmake = os.path.join(root, folder, "CMakeLists.txt")
+        if not os.path.exists(cmake):
+            continue
+        with open(cmake, encoding="utf-8") as stream:
+            text = re.sub(r"#[^\n]*", "", stream.read())
+        for match in TARGET_CALL_RE.finditer(text):
+            if match.group(1) != target:
+                continue
+            words = match.group(2).split()
+            deps = [w for w in words if w in by_target]
+            graph[target] = deps
+            for dep in deps:
+                used = by_target[dep]
+                if may_use(folder, used):
+                    continue
+                key = (folder, used)
+                if key in ALLOWED:
+                    seen_allowed.add(key)
+                    continue
+                findings.append(f"{folder}/CMakeLists.txt: {target} (level {level_of(folder)}) links "
+                                f"{dep} (level {level_of(used)})")
+    # A cycle would need an upward or sideways edge, which is reported above; the walk makes
+    # sure that an allowed edge does not close one unseen.
+    state = {}
+
+    def visit(node, path):
+        state[node] = 1
+        for dep in graph.get(node, []):
+            if state.get(dep) == 1:
+                cycle = path[path.index(dep):] + [dep] if dep in path else [node, dep]
+                edges = {(by_target[a], by_target[b]) for a, b in zip(cycle, cycle[1:])}
+                if not edges & set(ALLOWED):
+                    findings.append("link cycle: " + " -> ".join(cycle))
+            elif state.get(dep) is None:
+                visit(dep, path + [dep])
+        state[node] = 2
+
+    for target in sorted(graph):
+        if state.get(target) is None:
+            visit(target, [target])
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    findings = []
+    seen_allowed = set()
+    check_includes(root, findings, seen_allowed)
+    check_links(root, findings, seen_allowed)
+    for key in sorted(set(ALLOWED) - seen_allowed):
+        findings.append(f"{key[0]} no longer reaches {key[1]}: remove the entry from ALLOWED")
+    for key in sorted(seen_allowed):
+        print(f"warning: {key[0]} still reaches {key[1]} ({ALLOWED[key]})")
+    for finding in findings:
+        print(finding)
+    if findings:
+        print(f"layer check failed: {len(findings)} finding(s); a library may use only libraries on a lower level")
+        return 1
+    print("layer check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
