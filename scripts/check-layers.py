@@ -18,6 +18,7 @@ LEVELS = [
     ("data", 1),
     ("profile", 2),
     ("platform", 2),
+    ("graphics", 2),
     ("engine3d", 3),
     ("game/core", 3),
     ("game/powerups", 4),
@@ -34,6 +35,7 @@ TARGETS = {
     "data": "data",
     "profile": "profile",
     "platform": "platform",
+    "graphics": "graphics",
     "engine3d": "engine3d",
     "game/core": "game_core",
     "game/powerups": "game_powerups",
@@ -154,12 +156,27 @@ def check_links(root, findings, seen_allowed):
             visit(target, [target])
 
 
+def check_known(root, findings):
+    # A library folder missing from the table would escape every check above.
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        dirnames[:] = [d for d in dirnames if not d.startswith(".") and not (rel == "." and d == "build")]
+        if "CMakeLists.txt" not in filenames:
+            continue
+        with open(os.path.join(dirpath, "CMakeLists.txt"), encoding="utf-8") as stream:
+            text = re.sub(r"#[^\n]*", "", stream.read())
+        for match in TARGET_CALL_RE.finditer(text):
+            if TARGETS.get(rel) != match.group(1):
+                findings.append(f"{rel}/CMakeLists.txt: library {match.group(1)} has no level in the table")
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     findings = []
     seen_allowed = set()
     check_includes(root, findings, seen_allowed)
     check_links(root, findings, seen_allowed)
+    check_known(root, findings)
     for key in sorted(set(ALLOWED) - seen_allowed):
         findings.append(f"{key[0]} no longer reaches {key[1]}: remove the entry from ALLOWED")
     for key in sorted(seen_allowed):
