@@ -176,7 +176,6 @@ TEST_F(AssetPackTest, OlderPacksWinUntilReopened) {
     mManager.OpenPack(a.c_str());
     mManager.OpenPack(b.c_str());
     EXPECT_EQ(ReadWhole("a.png"), "from A");
-    EXPECT_EQ(mManager.FindPackFile("b.png"), mManager.FindPackFile("b.png"));
     EXPECT_NE(mManager.FindPackFile("a.png"), mManager.FindPackFile("b.png"));
     mManager.OpenPack(a.c_str());
     EXPECT_EQ(mManager.GetPackCount(), 2u);

@@ -145,8 +145,6 @@ TEST_F(VibratorTest, TimedVibrationStopsOnAnUpdateAfterItsDuration) {
 
 TEST_F(VibratorTest, NoVibratorOnThisMachineAndTheViewStores) {
     ASSERT_TRUE(mSystem.Start());
-    Vibrator::Register();
-    WebBrowserLauncher::Register();
     EXPECT_EQ(mSystem.GetPropertyInt("sys.vibratorCount"), 0);
     EXPECT_EQ(mSystem.GetModuleManager()->CreateModuleById(1200, 0), nullptr);
     IModule* launcher = mSystem.GetModuleManager()->CreateModuleById(1700, 0);
@@ -167,6 +165,17 @@ TEST_F(VibratorTest, NoVibratorOnThisMachineAndTheViewStores) {
     EXPECT_EQ(view.GetNativeView(), &native);
     view.SetVisible(false);
     EXPECT_FALSE(view.IsVisible());
+}
+
+TEST_F(VibratorTest, TheSystemRegistersTheDeviceModules) {
+    ASSERT_TRUE(mSystem.Start());
+    kelvstl::vector<IModuleInfo*> infos;
+    mSystem.GetModuleManager()->GetRegisteredModules(infos);
+    std::string modules;
+    for (IModuleInfo* info : infos) modules += std::string(info->GetName()) + ":" + std::to_string(info->GetId()) + " ";
+    EXPECT_EQ(modules,
+              "Accelerometer:100 Device:300 Notification:1900 PhysicalKeyboard:600 Vibrator:1200 "
+              "VirtualKeyboard:700 WebBrowserLauncher:1700 ");
 }
 
 } // namespace

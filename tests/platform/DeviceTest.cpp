@@ -43,7 +43,6 @@ protected:
         ASSERT_TRUE(mSystem.Start());
         mServer = mSystem.GetMessageDispatcher();
         mServer->ProcessQueue();
-        Device::Register();
         mDevice = static_cast<Device*>(static_cast<IDevice*>(mSystem.GetModuleManager()->CreateModuleById(300, 0)));
         ASSERT_NE(mDevice, nullptr);
         mServer->AddHandler(&mRecorder, DeviceMessageId::kOrientationChanged, false, 0);

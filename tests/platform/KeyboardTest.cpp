@@ -45,7 +45,6 @@ protected:
         mServer = mSystem.GetMessageDispatcher();
         mServer->ProcessQueue();
         mSystem.GetProperties().SetInt("sys.virtualKeyboardCount", 1);
-        VirtualKeyboardLinux::Register();
         VirtualKeyboardLinux::SetTextInputHost(&mRecorder);
         mKeyboard = static_cast<VirtualKeyboardLinux*>(
             static_cast<IVirtualKeyboard*>(mSystem.GetModuleManager()->CreateModuleById(700, 0)));

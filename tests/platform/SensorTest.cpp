@@ -154,7 +154,6 @@ public:
 
 TEST_F(SensorTest, NoAccelerometerHereAndInjectedSamplesAreTurned) {
     ASSERT_TRUE(mSystem.Start());
-    Accelerometer::Register();
     EXPECT_EQ(mSystem.GetModuleManager()->CreateModuleById(100, 0), nullptr);
 
     AccelerometerLinux accelerometer;
