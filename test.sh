@@ -88,10 +88,13 @@ run_config() {
 
 mkdir -p build
 run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
-run_config product -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF
+# Line tables only: a failure here still points at its line, and the build is a third cheaper.
+REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+run_config product -- "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF
 # The runtime's threads, locks, heap and message servers once more under the thread sanitizer.
 TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --label runtime -- \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
+  "${REL_FLAGS[@]}" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"

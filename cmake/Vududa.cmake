@@ -57,6 +57,13 @@ function(vududa_test subsystem)
   set(_target ${subsystem}_tests)
   vududa_executable(${_target} SOURCES ${_srcs}
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  # The tests' own sources are built lightly: the code under test keeps the configuration's
+  # optimisation, and GoogleTest's expansions cost far more to optimise than they gain.
+  if(VUDUDA_SANITIZE)
+    target_compile_options(${_target} PRIVATE -O0)
+  else()
+    target_compile_options(${_target} PRIVATE -O1)
+  endif()
   # GoogleTest's headers dominate a test source's compile time.
   target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   set(_shards ${VUDUDA_TEST_SHARDS})

@@ -7,6 +7,7 @@
 #include "platform/ModuleManager.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformModules.h"
 #include "platform/PlatformObject.h"
 #include "platform/PowerManager.h"
 #include "runtime/Clock.h"
@@ -203,6 +204,7 @@ bool System::Start() {
     mPowerManager = powerManager;
     if (mPowerManager) mPowerManager->Init(this, mAllocator);
 
+    RegisterPlatformModules();
     if (mGameModuleRegistrar) mGameModuleRegistrar();
 
     mModuleManager = CreateObject<ModuleManager>(mAllocator, "ZaziMCore::System::mModuleManager");

@@ -3,14 +3,23 @@
 //   vududa-pack build [--type T] [--group G] [--type-name T=ext]... [--compression N] <folder> <package>
 //   vududa-pack list <package>
 //   vududa-pack extract <package> <folder>
+//   vududa-pack asset <folder> <pack>
+//
+// "asset" writes an asset pack ("FRV!") holding every regular file under the folder, named
+// by its path below the folder with forward slashes, in name order.
 //
 // Numbers are decimal or 0x-prefixed hexadecimal.
 #include "data/resources/PackTool.h"
+#include "platform/AssetPackWriter.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -20,7 +29,8 @@ int Usage() {
     std::fputs("usage:\n"
                "  vududa-pack build [--type T] [--group G] [--type-name T=ext]... [--compression N] <folder> <package>\n"
                "  vududa-pack list <package>\n"
-               "  vududa-pack extract <package> <folder>\n",
+               "  vududa-pack extract <package> <folder>\n"
+               "  vududa-pack asset <folder> <pack>\n",
                stderr);
     return 2;
 }
@@ -85,6 +95,35 @@ int Build(int argc, char** argv) {
     return Finish(PackTool::BuildPackage(positional[0], positional[1], options, &messages), messages);
 }
 
+int BuildAssetPack(const char* folder, const char* packPath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<Zazi::RivoriApp::AssetPackItem> items;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        Zazi::RivoriApp::AssetPackItem item;
+        item.mName = it->path().lexically_relative(folder).generic_string();
+        std::ifstream in(it->path(), std::ios::binary);
+        item.mBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            std::fprintf(stderr, "vududa-pack: cannot read %s\n", it->path().c_str());
+            return 1;
+        }
+        items.push_back(std::move(item));
+    }
+    if (error) {
+        std::fprintf(stderr, "vududa-pack: cannot walk %s: %s\n", folder, error.message().c_str());
+        return 1;
+    }
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a.mName < b.mName; });
+    if (!Zazi::RivoriApp::WriteAssetPack(packPath, items)) {
+        std::fprintf(stderr, "vududa-pack: cannot write %s\n", packPath);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -102,5 +141,6 @@ int main(int argc, char** argv) {
         kelvstl::string messages;
         return Finish(PackTool::ExtractPackage(argv[2], argv[3], &messages), messages);
     }
+    if (std::strcmp(command, "asset") == 0 && argc == 4) return BuildAssetPack(argv[2], argv[3]);
     return Usage();
 }

@@ -1,0 +1,211 @@
+#pragma once
+// Key and text input: the keyboard object with the character and key listeners, and the
+// virtual-keyboard module that turns typed text into key and character events. On this
+// machine text comes from the window's text input (the host starts and stops it through
+// ITextInputHost and hands over its text and key events); the physical-keyboard module
+// does not exist, as on a device without one.
+#include "platform/ListenerVector.h"
+#include "platform/Module.h"
+#include "runtime/IHandler.h"
+
+#include <cstdint>
+
+namespace Zazi::Brasq {
+
+class IKeyboard;
+class IVirtualKeyboard;
+
+class ICharacterListener {
+public:
+    virtual ~ICharacterListener() = default;
+    virtual void OnCharacter(IKeyboard* source, char16_t character) = 0;
+};
+
+class IKeyListener {
+public:
+    virtual ~IKeyListener() = default;
+    virtual void OnKeyDown(IKeyboard* source, int32_t key) = 0;
+    virtual void OnKeyRepeat(IKeyboard* source, int32_t key) = 0;
+    virtual void OnKeyUp(IKeyboard* source, int32_t key) = 0;
+    virtual void OnKeyOther(IKeyboard* source, int32_t key) = 0;
+};
+
+class IKeyboardListener {
+public:
+    virtual ~IKeyboardListener() = default;
+};
+
+class IVirtualKeyboardListener : public IKeyboardListener {
+public:
+    virtual void OnKeyboardVisibilityChanged(IVirtualKeyboard* source, bool visible) = 0;
+    virtual void OnKeyboardVisibilityChanging(IVirtualKeyboard* source, int state) = 0;
+};
+
+class IKeyboard : public IModule {
+public:
+    virtual void AddCharacterListener(ICharacterListener* listener) = 0;
+    virtual void RemoveCharacterListener(ICharacterListener* listener) = 0;
+    virtual void AddKeyListener(IKeyListener* listener) = 0;
+    virtual void RemoveKeyListener(IKeyListener* listener) = 0;
+};
+
+class IVirtualKeyboard : public IKeyboard {
+public:
+    virtual bool IsVisible() = 0;
+    virtual void AddVirtualKeyboardListener(IVirtualKeyboardListener* listener) = 0;
+    virtual void RemoveVirtualKeyboardListener(IVirtualKeyboardListener* listener) = 0;
+    virtual int GetReturnKeyType() = 0;
+    virtual void SetReturnKeyType(int type) = 0;
+    virtual bool GetAutoCapitalization() = 0;
+    virtual void SetAutoCapitalization(bool enabled) = 0;
+    virtual int GetKeyboardType() = 0;
+    virtual void SetKeyboardType(int type) = 0;
+    virtual int IsSecureInput() = 0;
+    virtual void SetSecureInput(int secure) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void ToggleVisible() = 0;
+};
+
+namespace KeyboardMessageId {
+constexpr uint32_t kRawCharacter = 3;
+constexpr uint32_t kRawVisible = 10;
+constexpr uint32_t kRawVisibilityChanging = 0x4000A;
+constexpr uint32_t kRawKeyDown = 0x40009;
+constexpr uint32_t kRawKeyUp = 0x80009;
+constexpr uint32_t kCharacter = 0x103;
+constexpr uint32_t kKeyOther = 0x109;
+constexpr uint32_t kKeyDown = 0x40109;
+constexpr uint32_t kKeyRepeat = 0x60109;
+constexpr uint32_t kKeyUp = 0x80109;
+constexpr uint32_t kVisible = 0x10A;
+constexpr uint32_t kVisibilityChanging = 0x4010A;
+constexpr uint32_t kDisplayOrientation = 0x20105;
+} // namespace KeyboardMessageId
+
+class Keyboard {
+public:
+    Keyboard() = default;
+    virtual ~Keyboard() = default;
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    virtual bool Init(ISystem* system, Allocator::ICoreAllocator* allocator);
+    virtual void Shutdown() {}
+    virtual void AddCharacterListener(ICharacterListener* listener) { mCharacterListeners.Add(listener); }
+    virtual void RemoveCharacterListener(ICharacterListener* listener) { mCharacterListeners.Remove(listener); }
+    virtual void AddKeyListener(IKeyListener* listener) { mKeyListeners.Add(listener); }
+    virtual void RemoveKeyListener(IKeyListener* listener) { mKeyListeners.Remove(listener); }
+    virtual int32_t TranslateKey(int32_t key, int32_t extra) = 0;
+
+    void NotifyCharacter(IKeyboard* source, char16_t character);
+    void NotifyKey(uint32_t id, IKeyboard* source, int32_t key);
+
+protected:
+    ListenerVector<ICharacterListener> mCharacterListeners;
+    ListenerVector<IKeyListener> mKeyListeners;
+    Allocator::ICoreAllocator* mAllocator = nullptr;
+    Allocator::ICoreAllocator* mMsgAllocator = nullptr;
+    Messaging::Server* mMsgDispatcher = nullptr;
+};
+
+// Raw key messages carry no key this platform translates: text arrives as characters.
+class KeyboardLinux : public Keyboard {
+public:
+    int32_t TranslateKey(int32_t, int32_t) override { return 0; }
+};
+
+// The key code of a typed character: ASCII lower case for 32-255, the bullet and the euro
+// sign as themselves, 0 for everything else.
+int32_t KeyCodeFromCharacter(char16_t character);
+
+class VirtualKeyboard : public ParametrizedModule<IVirtualKeyboard>, public Messaging::IHandler {
+public:
+    static constexpr int32_t kModuleId = 700;
+
+    bool Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) override;
+    void Shutdown() override;
+
+    bool HandleMessage(unsigned int id, void* data) override;
+    void AddCharacterListener(ICharacterListener* listener) override;
+    void RemoveCharacterListener(ICharacterListener* listener) override;
+    void AddKeyListener(IKeyListener* listener) override;
+    void RemoveKeyListener(IKeyListener* listener) override;
+    void AddVirtualKeyboardListener(IVirtualKeyboardListener* listener) override { mKeyboardListeners.Add(listener); }
+    void RemoveVirtualKeyboardListener(IVirtualKeyboardListener* listener) override {
+        mKeyboardListeners.Remove(listener);
+    }
+    int GetReturnKeyType() override { return mReturnKeyType; }
+    void SetReturnKeyType(int type) override { mReturnKeyType = type; }
+    bool GetAutoCapitalization() override { return mAutoCapitalization; }
+    void SetAutoCapitalization(bool enabled) override { mAutoCapitalization = enabled; }
+    int GetKeyboardType() override { return mKeyboardType; }
+    void SetKeyboardType(int type) override { mKeyboardType = type; }
+    int IsSecureInput() override { return mSecureInput; }
+    void SetSecureInput(int secure) override { mSecureInput = secure ? 1 : 0; }
+    bool IsVisible() override { return mVisible; }
+    void SetVisible(bool visible) override = 0;
+    void ToggleVisible() override { SetVisible(!IsVisible()); }
+    virtual void HandleRawCharacter(char16_t character, int32_t extra);
+    virtual void HandleRawKeyDown(int32_t key, int32_t extra);
+    virtual void HandleRawKeyUp(int32_t key, int32_t extra);
+    virtual void SetVisibleState(bool visible);
+    virtual void HandleVisibilityChanging(int state);
+    virtual void Suspend();
+    virtual void Resume();
+    virtual bool IsEnabled() { return mEnabled; }
+    virtual void SetEnabled(bool enabled);
+    virtual void SetOrientation(int orientation) { mOrientation = orientation; }
+
+protected:
+    void KeyDownUp(int32_t key);
+
+    Keyboard* mKeyboard = nullptr;
+    ListenerVector<IVirtualKeyboardListener> mKeyboardListeners;
+    int mReturnKeyType = 0;
+    bool mAutoCapitalization = false;
+    int mKeyboardType = 0;
+    int mSecureInput = 0;
+    int mOrientation = 0;
+    bool mEnabled = false;
+    bool mVisible = false;
+    bool mVisibleBeforeSuspension = false;
+};
+
+// What the window does for text input: the desktop host implements it over SDL's text input.
+class ITextInputHost {
+public:
+    virtual ~ITextInputHost() = default;
+    virtual void StartTextInput() = 0;
+    virtual void StopTextInput() = 0;
+};
+
+// The virtual keyboard over the window's text input. Showing starts text input and reports
+// "will show" then "did show" the way a platform keyboard would; the host hands typed text
+// (UTF-8) and the Backspace and Return keys to it, which post them as raw characters.
+class VirtualKeyboardLinux : public VirtualKeyboard {
+public:
+    // Key codes of the window's key events that edit text (SDL's values).
+    static constexpr int32_t kHostKeyBackspace = 8;
+    static constexpr int32_t kHostKeyReturn = 13;
+    static constexpr int32_t kHostKeyKeypadEnter = 0x40000058;
+
+    bool Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) override;
+    void SetVisible(bool visible) override;
+
+    // The host's text input; null (headless) shows and hides without one.
+    static void SetTextInputHost(ITextInputHost* host);
+    // One text event: each UTF-16 unit becomes a raw character message. Characters beyond the
+    // 16-bit plane (emoji and the like) are refused, as the on-screen keyboard refuses emoji.
+    void OnTextInput(const char* utf8);
+    // A key event of the window while text input runs: Backspace and Return become characters.
+    void OnHostKeyDown(int32_t hostKey);
+
+    static bool Register();
+
+private:
+    void PostRaw(uint32_t id, int32_t value);
+
+    bool mTextInputActive = false;
+};
+
+} // namespace Zazi::Brasq

@@ -1,0 +1,335 @@
+#include "platform/Notification.h"
+
+#include "data/io/AppFolders.h"
+#include "data/io/AtomicFile.h"
+#include "platform/ISystem.h"
+#include "platform/ModuleRegistry.h"
+#include "platform/PlatformMessages.h"
+#include "platform/PlatformObject.h"
+#include "runtime/DateTime.h"
+#include "runtime/MessageServer.h"
+#include "runtime/Trace.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace Zazi::Brasq {
+
+namespace {
+
+constexpr uint32_t kHandledIds[] = {NotificationMessageId::kLocalNotification, NotificationMessageId::kRemoteNotification,
+                                    NotificationMessageId::kRemoteRegistered,
+                                    NotificationMessageId::kRemoteRegistrationFailed, NotificationMessageId::kUrlOpened};
+constexpr const char kStoreName[] = "notifications.json";
+// Draws for a free id before giving up; the store would need billions of entries to miss.
+constexpr int kMaxIdDraws = 1000;
+
+uint32_t DrawRandomId() { return static_cast<uint32_t>(std::rand()); }
+
+std::string FireTimeOf(const StdC::DateTime& when) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
+                  static_cast<long long>(when.GetField(StdC::DateTime::kFieldYear)),
+                  static_cast<long long>(when.GetField(StdC::DateTime::kFieldMonth)),
+                  static_cast<long long>(when.GetField(StdC::DateTime::kFieldDayOfMonth)),
+                  static_cast<long long>(when.GetField(StdC::DateTime::kFieldHour)),
+                  static_cast<long long>(when.GetField(StdC::DateTime::kFieldMinute)),
+                  static_cast<long long>(when.GetField(StdC::DateTime::kFieldSecond)));
+    return text;
+}
+
+const char* StringMember(const rapidjson::Value& object, const char* key) {
+    const auto member = object.FindMember(key);
+    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : "";
+}
+
+// Writes through a temporary file in the same folder and a rename, so a crash leaves the old
+// store or the new one, never half of one.
+
+} // namespace
+
+void* IOSNotificationSettings::AsInterface(uint32_t id) {
+    if (id == 0x0D095C68u || id == 0x0D095C58u || id == COM::kIIDUnknown32) return static_cast<COM::IUnknown32*>(this);
+    return nullptr;
+}
+
+bool Notification::Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) {
+    const bool ok = Module::Init(system, info, allocator);
+    mListeners.SetAllocator(allocator);
+    if (mMsgDispatcher) {
+        for (uint32_t id : kHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
+    }
+    return ok;
+}
+
+void Notification::Shutdown() {
+    if (mMsgDispatcher) {
+        for (uint32_t id : kHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+    }
+    Module::Shutdown();
+}
+
+bool Notification::HandleMessage(unsigned int id, void* data) {
+    const auto* message = static_cast<const MessageNotification*>(data);
+    const char* text = message ? message->GetText() : "";
+    switch (id) {
+    case NotificationMessageId::kLocalNotification: {
+        LocalNotificationData local;
+        GetHeadLocalNotification(&local);
+        mListeners.Notify([&](INotificationListener* listener) { listener->OnLocalNotification(this, local); });
+        PopLocalNotification();
+        break;
+    }
+    case NotificationMessageId::kRemoteNotification: {
+        const NotificationEvent event{text, GetHeadRemoteNotification()};
+        mListeners.Notify([&](INotificationListener* listener) { listener->OnRemoteNotification(this, event); });
+        PopRemoteNotification();
+        break;
+    }
+    case NotificationMessageId::kRemoteRegistered: {
+        const NotificationEvent event{text, message ? message->mDeviceToken : nullptr};
+        mListeners.Notify([&](INotificationListener* listener) { listener->OnRemoteRegistration(this, event); });
+        break;
+    }
+    case NotificationMessageId::kRemoteRegistrationFailed: {
+        const NotificationError error{text, message ? message->mErrorCode : 0};
+        mListeners.Notify(
+            [&](INotificationListener* listener) { listener->OnRemoteRegistrationFailed(this, error); });
+        break;
+    }
+    case NotificationMessageId::kUrlOpened: {
+        const NotificationEvent event{text, GetHeadOpenUrl()};
+        mListeners.Notify([&](INotificationListener* listener) { listener->OnOpenUrl(this, event); });
+        PopOpenUrl();
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+void Notification::AddListener(INotificationListener* listener) {
+    // The launch record is handed to each listener once, when it joins; adding a listener that
+    // is already present would otherwise report the same launch to it again.
+    if (!listener || mListeners.Contains(listener)) return;
+    mListeners.Add(listener);
+    DeliverLaunchRemoteNotification(listener);
+    DeliverLaunchLocalNotification(listener);
+}
+
+void Notification::DeliverLaunchRemoteNotification(INotificationListener* listener) {
+    if (!mSystem || mSystem->GetPropertyInt("sys.os.pushNotificationCount") <= 0) return;
+    NotificationEvent event;
+    event.mText = mSystem->GetPropertyString("sys.os.pushNotificationData");
+    event.mObject = reinterpret_cast<void*>(
+        static_cast<intptr_t>(mSystem->GetPropertyInt64("sys.os.pushNotificationRawDataPointer")));
+    listener->OnLaunchRemoteNotification(this, event);
+}
+
+void Notification::DeliverLaunchLocalNotification(INotificationListener* listener) {
+    if (!mSystem || mSystem->GetPropertyInt("sys.os.localNotificationCount") <= 0) return;
+    LocalNotificationData data;
+    GetLaunchLocalNotification(&data);
+    listener->OnLaunchLocalNotification(this, data);
+}
+
+bool Notification::GetLaunchLocalNotification(LocalNotificationData* data) {
+    // The host leaves the launching notification's content under the raw-data pointer.
+    const auto* launch = reinterpret_cast<const LocalNotificationData*>(
+        static_cast<intptr_t>(mSystem->GetPropertyInt64("sys.os.pushNotificationRawDataPointer")));
+    if (!launch) return false;
+    *data = *launch;
+    return true;
+}
+
+bool NotificationLinux::Register() {
+    ModuleRegistryEntry entry{nullptr, nullptr, 0,
+                              ModuleInfo(0, "Notification", "push notification manager", kModuleId, 0)};
+    entry.mFactory = &NotificationLinux::Create;
+    return ModuleRegistry::Register("Notification", entry);
+}
+
+Module* NotificationLinux::Create(Allocator::ICoreAllocator* allocator, ISystem*) {
+    return CreateObject<NotificationLinux>(allocator, "ZaziMCore::NotificationLinux");
+}
+
+bool NotificationLinux::Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) {
+    if (mStoreFolder.empty()) {
+        kelvstl::string documents;
+        if (IO::GetDocumentsFolderPath(documents)) mStoreFolder.assign(documents.c_str());
+    }
+    if (!mIdSource) mIdSource = &DrawRandomId;
+    return Notification::Init(system, info, allocator);
+}
+
+std::string NotificationLinux::GetStorePath() const {
+    std::string path = mStoreFolder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + kStoreName;
+}
+
+void NotificationLinux::Post(uint32_t id, const char* text) {
+    if (!mMsgDispatcher || !mMsgAllocator) return;
+    auto* message = MessageRC::Create<MessageNotification>(mMsgAllocator, "ZaziMCore::Notification::Message");
+    if (!message) return;
+    message->SetText(text);
+    if (id == NotificationMessageId::kRemoteRegistrationFailed) message->mErrorCode = -1;
+    mMsgDispatcher->MessagePost(id, message, 0, nullptr);
+}
+
+void NotificationLinux::RegisterForRemoteNotifications() {
+    Post(NotificationMessageId::kRemoteRegistrationFailed, "unsupported");
+}
+
+bool NotificationLinux::GetHeadLocalNotification(LocalNotificationData* data) {
+    if (mLocalQueue.empty()) return false;
+    *data = mLocalQueue.front();
+    return true;
+}
+
+void NotificationLinux::PopLocalNotification() {
+    if (!mLocalQueue.empty()) mLocalQueue.pop_front();
+}
+
+void* NotificationLinux::GetHeadOpenUrl() { return mUrlQueue.empty() ? nullptr : mUrlQueue.front().data(); }
+
+void NotificationLinux::PopOpenUrl() {
+    if (!mUrlQueue.empty()) mUrlQueue.pop_front();
+}
+
+void NotificationLinux::ReceiveOpenUrl(const char* url) {
+    mUrlQueue.emplace_back(url ? url : "");
+    Post(NotificationMessageId::kUrlOpened, url ? url : "");
+}
+
+bool NotificationLinux::LoadStore(Store* store) const {
+    store->clear();
+    FILE* file = std::fopen(GetStorePath().c_str(), "rb");
+    if (!file) return true;  // nothing scheduled yet
+    std::string text;
+    char chunk[4096];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0) text.append(chunk, count);
+    std::fclose(file);
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        ZAZI_TRACE(2, "Platform", 0, "Notification: the store is damaged and is read as empty");
+        return true;
+    }
+    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(it->name.GetString(), &end, 10);
+        if (!end || *end != '\0' || id > 0xFFFFFFFFul || !it->value.IsObject()) continue;
+        Stored stored;
+        stored.mData.mAlertBody = StringMember(it->value, "alertBody");
+        stored.mData.mAlertAction = StringMember(it->value, "alertAction");
+        stored.mData.mSoundName = StringMember(it->value, "soundName");
+        const auto badge = it->value.FindMember("badge");
+        if (badge != it->value.MemberEnd() && badge->value.IsInt()) stored.mData.mBadgeNumber = badge->value.GetInt();
+        stored.mFireTime = StringMember(it->value, "fireTime");
+        (*store)[static_cast<uint32_t>(id)] = std::move(stored);
+    }
+    return true;
+}
+
+bool NotificationLinux::SaveStore(const Store& store) const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    for (const auto& [id, stored] : store) {
+        writer.Key(std::to_string(id).c_str());
+        writer.StartObject();
+        writer.Key("alertBody");
+        writer.String(stored.mData.mAlertBody.c_str());
+        writer.Key("alertAction");
+        writer.String(stored.mData.mAlertAction.c_str());
+        writer.Key("soundName");
+        writer.String(stored.mData.mSoundName.c_str());
+        writer.Key("badge");
+        writer.Int(stored.mData.mBadgeNumber);
+        writer.Key("fireTime");
+        writer.String(stored.mFireTime.c_str());
+        writer.EndObject();
+    }
+    writer.EndObject();
+    if (!IO::WriteFileAtomically(GetStorePath().c_str(), buffer.GetString(), static_cast<uint32_t>(buffer.GetSize()))) {
+        ZAZI_TRACE(2, "Platform", 0, "Notification: the store could not be written");
+        return false;
+    }
+    return true;
+}
+
+bool NotificationLinux::ScheduleLocalNotification(const LocalNotificationData& data, const StdC::DateTime& when,
+                                                  uint32_t id) {
+    Store store;
+    LoadStore(&store);
+    if (store.count(id) != 0) return false;
+    store[id] = Stored{data, FireTimeOf(when)};
+    return SaveStore(store);
+}
+
+bool NotificationLinux::ScheduleLocalNotification(const LocalNotificationData& data, const StdC::DateTime& when) {
+    Store store;
+    LoadStore(&store);
+    for (int draw = 0; draw < kMaxIdDraws; ++draw) {
+        const uint32_t id = mIdSource ? mIdSource() : DrawRandomId();
+        // The scheduling's own answer: a store that cannot be written is a failure.
+        if (store.count(id) == 0) return ScheduleLocalNotification(data, when, id);
+    }
+    return false;
+}
+
+bool NotificationLinux::GetScheduledLocalNotifications(ScheduledNotifications* scheduled) {
+    Store store;
+    LoadStore(&store);
+    for (const auto& [id, stored] : store) scheduled->emplace(id, stored.mData);
+    return true;
+}
+
+bool NotificationLinux::CancelLocalNotification(uint32_t id) {
+    Store store;
+    LoadStore(&store);
+    if (store.erase(id) == 0) return false;
+    return SaveStore(store);
+}
+
+void NotificationLinux::CancelAllLocalNotifications() { SaveStore(Store{}); }
+
+bool NotificationLinux::FireLocalNotification(uint32_t id) {
+    Store store;
+    LoadStore(&store);
+    const auto it = store.find(id);
+    if (it == store.end()) return false;
+    mLocalQueue.push_back(it->second.mData);
+    store.erase(it);
+    SaveStore(store);
+    Post(NotificationMessageId::kLocalNotification, "");
+    return true;
+}
+
+int NotificationLinux::FireDueNotifications(const StdC::DateTime& now) {
+    Store store;
+    LoadStore(&store);
+    const std::string nowText = FireTimeOf(now);
+    int fired = 0;
+    for (auto it = store.begin(); it != store.end();) {
+        if (it->second.mFireTime <= nowText) {
+            mLocalQueue.push_back(it->second.mData);
+            Post(NotificationMessageId::kLocalNotification, "");
+            it = store.erase(it);
+            ++fired;
+        } else {
+            ++it;
+        }
+    }
+    if (fired > 0) SaveStore(store);
+    return fired;
+}
+
+} // namespace Zazi::Brasq
