@@ -281,10 +281,17 @@ TEST(DateTimeTest, CompareHonoursTheDateAndTimeFlags) {
 }
 
 TEST(DateTimeTest, SetToNowReadsTheWallClock) {
-    const time_t before = time(nullptr);
+    // time() reads the coarse clock, which can still show the previous second when the fine
+    // clock behind SetToNow has passed it; both bounds come from the fine clock.
+    const auto wallSeconds = [] {
+        timespec spec{};
+        clock_gettime(CLOCK_REALTIME, &spec);
+        return spec.tv_sec;
+    };
+    const time_t before = wallSeconds();
     DateTime now;
     now.SetToNow(true, false);
-    const time_t after = time(nullptr);
+    const time_t after = wallSeconds();
     EXPECT_GE(now.GetSeconds() - DateTime::kUnixEpochSeconds, static_cast<int64_t>(before));
     EXPECT_LE(now.GetSeconds() - DateTime::kUnixEpochSeconds, static_cast<int64_t>(after));
     EXPECT_EQ(now.GetNanoseconds(), 0u);
