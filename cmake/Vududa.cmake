@@ -59,8 +59,11 @@ function(vududa_test subsystem)
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   # The tests' own sources are built lightly: the code under test keeps the configuration's
   # optimisation, and GoogleTest's expansions cost far more to optimise than they gain.
+  # Under the sanitizers the tests' sources keep address checking but not the undefined-
+  # behaviour checks, which double their build time for GoogleTest's expansions; the libraries
+  # under test keep both.
   if(VUDUDA_SANITIZE)
-    target_compile_options(${_target} PRIVATE -O0)
+    target_compile_options(${_target} PRIVATE -O0 -fno-sanitize=undefined)
   else()
     target_compile_options(${_target} PRIVATE -O1)
   endif()
