@@ -473,9 +473,15 @@ void Texture::Restore(IOpenGLES20& gl, GLuint glName, const State& state) const 
         if (bases == faces) gl.glGenerateMipmap(mTarget);
         for (int face = 0; face < faces; ++face) {
             const std::vector<Level>& levels = mLevels[face];
-            for (size_t level = 0; level < levels.size(); ++level)
-                if (levels[level].mData != nullptr)
+            for (size_t level = 0; level < levels.size(); ++level) {
+                // A level specified without pixels (a render target) still needs its storage
+                // back, or the framebuffer that draws into it is incomplete on the new context.
+                const bool storageOnly = !mImmutable && levels[level].mData == nullptr &&
+                                         levels[level].mSize > 0 && levels[level].mMark != 1 &&
+                                         !(level == 0 && mBaseImages[face] != nullptr);
+                if (levels[level].mData != nullptr || storageOnly)
                     upload(FaceTarget(mTarget, face), static_cast<GLint>(level), levels[level].mData);
+            }
         }
     } else if (mContent == 2) {
         for (int face = 0; face < faces; ++face)
