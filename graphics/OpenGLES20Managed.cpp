@@ -903,6 +903,248 @@ struct OpenGLES20Managed::Special {
         }
         m->mWrapped->glGetFramebufferAttachmentParameteriv(target, attachment, pname, params);
     }
+
+    // ---- ES 3 objects and bindings (reached only on ES 3 contexts)
+
+    static void glGenVertexArrays(M* m, GLsizei n, GLuint* names) {
+        m->mWrapped->glGenVertexArrays(n, names);
+        if (n > 0 && names) Issue(m->mState->mVertexArrays, 1, n, names, [] { return new VertexArray(); });
+    }
+    static void glDeleteVertexArrays(M* m, GLsizei n, const GLuint* names) {
+        if (n <= 0 || names == nullptr) return m->mWrapped->glDeleteVertexArrays(n, names);
+        State& s = *m->mState;
+        Remove(s.mVertexArrays, 1, n, names, [m](GLsizei c, const GLuint* g) { m->mWrapped->glDeleteVertexArrays(c, g); });
+        if (Contains(n, names, s.mCurrentVertexArray)) s.mCurrentVertexArray = 0;
+    }
+    static void glBindVertexArray(M* m, GLuint array) {
+        State& s = *m->mState;
+        if (s.mCurrentVertexArray == array) return;
+        const GLuint previous = s.mCurrentVertexArray;
+        s.mCurrentVertexArray = array;
+        Drain(m);
+        m->mWrapped->glBindVertexArray(s.GlVertexArray(array));
+        if (Probe(m) != 0) s.mCurrentVertexArray = previous;
+    }
+    static GLboolean glIsVertexArray(M* m, GLuint n) { return m->mState->IsVertexArray(n) && n != 0 ? m->mWrapped->glIsVertexArray(m->mState->GlVertexArray(n)) : GL_FALSE; }
+    static void glGenSamplers(M* m, GLsizei n, GLuint* names) {
+        m->mWrapped->glGenSamplers(n, names);
+        if (n > 0 && names) Issue(m->mState->mSamplers, 1, n, names, [] { return new Sampler(); });
+    }
+    static void glDeleteSamplers(M* m, GLsizei n, const GLuint* names) {
+        if (n <= 0 || names == nullptr) return m->mWrapped->glDeleteSamplers(n, names);
+        State& s = *m->mState;
+        Remove(s.mSamplers, 1, n, names, [m](GLsizei c, const GLuint* g) { m->mWrapped->glDeleteSamplers(c, g); });
+        for (int u = 0; u < 32; ++u)
+            if (Contains(n, names, s.mUnits[u].mSampler)) s.mUnits[u].mSampler = 0;
+    }
+    static void glBindSampler(M* m, GLuint unit, GLuint sampler) {
+        State& s = *m->mState;
+        GLuint* binding = unit < 32 ? &s.mUnits[unit].mSampler : nullptr;
+        if (binding && *binding == sampler) return;
+        const GLuint previous = binding ? *binding : 0;
+        if (binding) *binding = sampler;
+        Drain(m);
+        m->mWrapped->glBindSampler(unit, s.GlSampler(sampler));
+        if (Probe(m) != 0 && binding) *binding = previous;
+    }
+    static GLboolean glIsSampler(M* m, GLuint n) { return m->mState->IsSampler(n) ? m->mWrapped->glIsSampler(m->mState->GlSampler(n)) : GL_FALSE; }
+    static void SamplerParameter(M* m, GLuint sampler, GLenum pname, GLint i, GLfloat f) {
+        if (Sampler* r = m->mState->mSamplers.Find(sampler)) {
+            switch (pname) {
+            case GL_TEXTURE_MAG_FILTER: r->mMagFilter = i; break;
+            case GL_TEXTURE_MIN_FILTER: r->mMinFilter = i; break;
+            case GL_TEXTURE_WRAP_S: r->mWrapS = i; break;
+            case GL_TEXTURE_WRAP_T: r->mWrapT = i; break;
+            case GL_TEXTURE_WRAP_R: r->mWrapR = i; break;
+            case GL_TEXTURE_COMPARE_MODE: r->mCompareMode = i; break;
+            case GL_TEXTURE_COMPARE_FUNC: r->mCompareFunc = i; break;
+            case GL_TEXTURE_MIN_LOD: r->mMinLod = f; break;
+            case GL_TEXTURE_MAX_LOD: r->mMaxLod = f; break;
+            default: break;
+            }
+        }
+        const GLuint glName = m->mState->GlSampler(sampler);
+        if (pname == GL_TEXTURE_MIN_LOD || pname == GL_TEXTURE_MAX_LOD)
+            m->mWrapped->glSamplerParameterf(glName, pname, f);
+        else
+            m->mWrapped->glSamplerParameteri(glName, pname, i);
+    }
+    static void glSamplerParameteri(M* m, GLuint s, GLenum p, GLint v) { SamplerParameter(m, s, p, v, static_cast<GLfloat>(v)); }
+    static void glSamplerParameterf(M* m, GLuint s, GLenum p, GLfloat v) { SamplerParameter(m, s, p, static_cast<GLint>(v), v); }
+    static void glSamplerParameteriv(M* m, GLuint s, GLenum p, const GLint* v) { if (v) SamplerParameter(m, s, p, v[0], static_cast<GLfloat>(v[0])); }
+    static void glSamplerParameterfv(M* m, GLuint s, GLenum p, const GLfloat* v) { if (v) SamplerParameter(m, s, p, static_cast<GLint>(v[0]), v[0]); }
+    static void glGetSamplerParameteriv(M* m, GLuint s, GLenum p, GLint* v) { m->mWrapped->glGetSamplerParameteriv(m->mState->GlSampler(s), p, v); }
+    static void glGetSamplerParameterfv(M* m, GLuint s, GLenum p, GLfloat* v) { m->mWrapped->glGetSamplerParameterfv(m->mState->GlSampler(s), p, v); }
+
+    static void glGenTransformFeedbacks(M* m, GLsizei n, GLuint* names) {
+        m->mWrapped->glGenTransformFeedbacks(n, names);
+        if (n > 0 && names) Issue(m->mState->mTransformFeedbacks, 1, n, names, [] { return new TransformFeedback(); });
+    }
+    static void glDeleteTransformFeedbacks(M* m, GLsizei n, const GLuint* names) {
+        if (n <= 0 || names == nullptr) return m->mWrapped->glDeleteTransformFeedbacks(n, names);
+        State& s = *m->mState;
+        Remove(s.mTransformFeedbacks, 1, n, names, [m](GLsizei c, const GLuint* g) { m->mWrapped->glDeleteTransformFeedbacks(c, g); });
+        if (Contains(n, names, s.mCurrentTransformFeedback)) s.mCurrentTransformFeedback = 0;
+    }
+    static void glBindTransformFeedback(M* m, GLenum target, GLuint id) {
+        State& s = *m->mState;
+        if (s.mCurrentTransformFeedback == id) return;
+        const GLuint previous = s.mCurrentTransformFeedback;
+        s.mCurrentTransformFeedback = id;
+        Drain(m);
+        m->mWrapped->glBindTransformFeedback(target, s.GlTransformFeedback(id));
+        if (Probe(m) != 0) s.mCurrentTransformFeedback = previous;
+    }
+    static GLboolean glIsTransformFeedback(M* m, GLuint n) { return m->mState->IsTransformFeedback(n) ? m->mWrapped->glIsTransformFeedback(m->mState->GlTransformFeedback(n)) : GL_FALSE; }
+
+    static void IndexedBinding(M* m, GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size, bool range) {
+        State& s = *m->mState;
+        if (target == GL_TRANSFORM_FEEDBACK_BUFFER && index < 4) {
+            if (TransformFeedback* tf = s.mCurrentTransformFeedback ? s.mTransformFeedbacks.Find(s.mCurrentTransformFeedback) : nullptr)
+                tf->mBindings[index] = {buffer, offset, size};
+        } else if (target == GL_UNIFORM_BUFFER && index < 84) {
+            if (Program* p = s.mCurrentProgram ? s.mPrograms.Find(s.mCurrentProgram) : nullptr)
+                p->mUniformBuffers[index] = {buffer, offset, size};
+        }
+        GLuint* binding = BufferBinding(m, target);
+        const GLuint previous = binding ? *binding : 0;
+        if (binding && (target == GL_TRANSFORM_FEEDBACK_BUFFER || target == GL_UNIFORM_BUFFER)) *binding = buffer;
+        Drain(m);
+        if (range)
+            m->mWrapped->glBindBufferRange(target, index, s.GlBuffer(buffer), offset, size);
+        else
+            m->mWrapped->glBindBufferBase(target, index, s.GlBuffer(buffer));
+        if (Probe(m) != 0 && binding) *binding = previous;
+    }
+    static void glBindBufferRange(M* m, GLenum t, GLuint i, GLuint b, GLintptr o, GLsizeiptr s) { IndexedBinding(m, t, i, b, o, s, true); }
+    static void glBindBufferBase(M* m, GLenum t, GLuint i, GLuint b) { IndexedBinding(m, t, i, b, 0, 0, false); }
+
+    static void glVertexAttribIPointer(M* m, GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer) {
+        m->mWrapped->glVertexAttribIPointer(index, size, type, stride, pointer);
+        if (VertexAttribArray* a = m->mState->Attrib(index)) {
+            a->mSize = size, a->mType = type, a->mNormalized = GL_FALSE, a->mStride = stride;
+            a->mPointer = pointer;
+            a->mBuffer = m->mState->mBufferBindings[State::kArrayBuffer];
+            a->mInteger = true;
+        }
+    }
+    static void glVertexAttribDivisor(M* m, GLuint index, GLuint divisor) {
+        m->mWrapped->glVertexAttribDivisor(index, divisor);
+        if (VertexAttribArray* a = m->mState->Attrib(index)) a->mDivisor = divisor;
+    }
+
+    static void glTexStorage2D(M* m, GLenum target, GLsizei levels, GLenum format, GLsizei w, GLsizei h) {
+        State& s = *m->mState;
+        if (Texture* t = s.BoundTexture(target) > 0 ? BoundTextureRecord(s, target) : nullptr; t && !t->mImmutable)
+            t->Storage(levels, format, w, h, 1);
+        m->mWrapped->glTexStorage2D(target, levels, format, w, h);
+    }
+    static void glTexStorage3D(M* m, GLenum target, GLsizei levels, GLenum format, GLsizei w, GLsizei h, GLsizei d) {
+        State& s = *m->mState;
+        if (Texture* t = s.BoundTexture(target) > 0 ? BoundTextureRecord(s, target) : nullptr; t && !t->mImmutable)
+            t->Storage(levels, format, w, h, d);
+        m->mWrapped->glTexStorage3D(target, levels, format, w, h, d);
+    }
+    static void glTexImage3D(M* m, GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLsizei d, GLint border, GLenum format, GLenum type, const void* pixels) {
+        State& s = *m->mState;
+        if (Texture* t = BoundTextureRecord(s, target); t && !t->mImmutable)
+            t->Image3D(target, level, static_cast<GLenum>(internalFormat), w, h, d, format, type, UnpackSource(s, pixels), s.mUnpack[5]);
+        m->mWrapped->glTexImage3D(target, level, internalFormat, w, h, d, border, format, type, pixels);
+    }
+    static void glTexSubImage3D(M* m, GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLenum format, GLenum type, const void* pixels) {
+        State& s = *m->mState;
+        if (Texture* t = BoundTextureRecord(s, target); t && (t->mContent == 1 || (t->mImmutable && t->mContent == 0)))
+            t->SubImage3D(target, level, x, y, z, w, h, d, format, type, UnpackSource(s, pixels), s.mUnpack[5]);
+        m->mWrapped->glTexSubImage3D(target, level, x, y, z, w, h, d, format, type, pixels);
+    }
+    static void glRenderbufferStorageMultisample(M* m, GLenum target, GLsizei samples, GLenum format, GLsizei w, GLsizei h) {
+        State& s = *m->mState;
+        if (Renderbuffer* r = s.mRenderbufferBinding ? s.mRenderbuffers.Find(s.mRenderbufferBinding) : nullptr)
+            r->SetStorageMultisample(samples, format, w, h);
+        m->mWrapped->glRenderbufferStorageMultisample(target, samples, format, w, h);
+    }
+    static void glFramebufferTextureLayer(M* m, GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer) {
+        if (Framebuffer::AttachmentPoint* p = Point(m, target, attachment)) {
+            *p = Framebuffer::AttachmentPoint();
+            p->mKind = texture != 0 ? 3 : 0;
+            p->mName = texture;
+            p->mLevel = level;
+            p->mLayer = layer;
+        }
+        m->mWrapped->glFramebufferTextureLayer(target, attachment, m->mState->GlTexture(texture), level, layer);
+    }
+    static void glDrawBuffers(M* m, GLsizei n, const GLenum* buffers) {
+        State& s = *m->mState;
+        if (Framebuffer* fb = s.mDrawFramebuffer ? s.mFramebuffers.Find(s.mDrawFramebuffer) : nullptr)
+            for (GLsizei i = 0; i < 8; ++i) fb->mDrawBuffers[i] = (i < n && buffers) ? buffers[i] : 0;
+        m->mWrapped->glDrawBuffers(n, buffers);
+    }
+    static void glReadBuffer(M* m, GLenum mode) {
+        State& s = *m->mState;
+        if (Framebuffer* fb = s.mReadFramebuffer ? s.mFramebuffers.Find(s.mReadFramebuffer) : nullptr) fb->mReadBuffer = mode;
+        m->mWrapped->glReadBuffer(mode);
+    }
+
+    // ---- more uniform setters and program records
+#define ZAZI_UNIFORM_UV(name, type)                                                            \
+    static void name(M* m, GLint location, GLsizei count, const GLuint* v) {                 \
+        m->mWrapped->name(UniformLocation(m, location, type, count, 0, v), count, v);         \
+    }
+    ZAZI_UNIFORM_UV(glUniform1uiv, GL_UNSIGNED_INT)
+    ZAZI_UNIFORM_UV(glUniform2uiv, GL_UNSIGNED_INT_VEC2)
+    ZAZI_UNIFORM_UV(glUniform3uiv, GL_UNSIGNED_INT_VEC3)
+    ZAZI_UNIFORM_UV(glUniform4uiv, GL_UNSIGNED_INT_VEC4)
+#undef ZAZI_UNIFORM_UV
+    static void glUniform1ui(M* m, GLint l, GLuint x) { const GLuint v[] = {x}; glUniform1uiv(m, l, 1, v); }
+    static void glUniform2ui(M* m, GLint l, GLuint x, GLuint y) { const GLuint v[] = {x, y}; glUniform2uiv(m, l, 1, v); }
+    static void glUniform3ui(M* m, GLint l, GLuint x, GLuint y, GLuint z) { const GLuint v[] = {x, y, z}; glUniform3uiv(m, l, 1, v); }
+    static void glUniform4ui(M* m, GLint l, GLuint x, GLuint y, GLuint z, GLuint w) { const GLuint v[] = {x, y, z, w}; glUniform4uiv(m, l, 1, v); }
+#define ZAZI_UNIFORM_M3(name, type)                                                            \
+    static void name(M* m, GLint location, GLsizei count, GLboolean transpose, const GLfloat* v) { \
+        m->mWrapped->name(UniformLocation(m, location, type, count, transpose, v), count, transpose, v); \
+    }
+    ZAZI_UNIFORM_M3(glUniformMatrix2x3fv, GL_FLOAT_MAT2x3)
+    ZAZI_UNIFORM_M3(glUniformMatrix3x2fv, GL_FLOAT_MAT3x2)
+    ZAZI_UNIFORM_M3(glUniformMatrix2x4fv, GL_FLOAT_MAT2x4)
+    ZAZI_UNIFORM_M3(glUniformMatrix4x2fv, GL_FLOAT_MAT4x2)
+    ZAZI_UNIFORM_M3(glUniformMatrix3x4fv, GL_FLOAT_MAT3x4)
+    ZAZI_UNIFORM_M3(glUniformMatrix4x3fv, GL_FLOAT_MAT4x3)
+#undef ZAZI_UNIFORM_M3
+    // The location of an uniform query: the GL location of that entry, or -2 for none.
+    static GLint QueryLocation(M* m, GLuint program, GLint location) {
+        Program* p = m->mState->mPrograms.Find(program);
+        if (p == nullptr || location == -1) return location;
+        return State::IsUniform(*p, location) ? p->mUniforms[location]->mLocation : -2;
+    }
+    static void glGetUniformfv(M* m, GLuint p, GLint l, GLfloat* v) { m->mWrapped->glGetUniformfv(m->mState->GlProgram(p), QueryLocation(m, p, l), v); }
+    static void glGetUniformiv(M* m, GLuint p, GLint l, GLint* v) { m->mWrapped->glGetUniformiv(m->mState->GlProgram(p), QueryLocation(m, p, l), v); }
+    static void glGetUniformuiv(M* m, GLuint p, GLint l, GLuint* v) { m->mWrapped->glGetUniformuiv(m->mState->GlProgram(p), QueryLocation(m, p, l), v); }
+    static void glTransformFeedbackVaryings(M* m, GLuint program, GLsizei count, const GLchar* const* varyings, GLenum mode) {
+        if (Program* p = m->mState->mPrograms.Find(program)) p->SetVaryings(count, varyings, mode);
+        m->mWrapped->glTransformFeedbackVaryings(m->mState->GlProgram(program), count, varyings, mode);
+    }
+    static void glProgramBinary(M* m, GLuint program, GLenum format, const void* binary, GLsizei length) {
+        if (Program* p = m->mState->mPrograms.Find(program)) p->SetBinary(format, binary, length);
+        m->mWrapped->glProgramBinary(m->mState->GlProgram(program), format, binary, length);
+    }
+    static void glShaderBinary(M* m, GLsizei n, const GLuint* shaders, GLenum format, const void* binary, GLsizei length) {
+        if (n <= 0 || shaders == nullptr) return m->mWrapped->glShaderBinary(n, shaders, format, binary, length);
+        State& s = *m->mState;
+        auto* names = static_cast<GLuint*>(m->mAllocator->Alloc(static_cast<uint32_t>(n) * sizeof(GLuint), "ZaziGraphics::names", 0));
+        if (names == nullptr) return;
+        for (GLsizei i = 0; i < n; ++i) {
+            Shader* shader = s.mShaders.Find(shaders[i]);
+            names[i] = shader ? shader->mGlName : 0;
+            if (shader) shader->SetBinary(format, binary, length);
+        }
+        m->mWrapped->glShaderBinary(n, names, format, binary, length);
+        m->mAllocator->Free(names);
+    }
+    static void glGetTransformFeedbackVarying(M* m, GLuint p, GLuint i, GLsizei b, GLsizei* l, GLsizei* sz, GLenum* t, GLchar* n) { m->mWrapped->glGetTransformFeedbackVarying(m->mState->GlProgram(p), i, b, l, sz, t, n); }
+    static GLint glGetFragDataLocation(M* m, GLuint p, const GLchar* n) { return m->mWrapped->glGetFragDataLocation(m->mState->GlProgram(p), n); }
+    static GLuint glGetUniformBlockIndex(M* m, GLuint p, const GLchar* n) { return m->mWrapped->glGetUniformBlockIndex(m->mState->GlProgram(p), n); }
+    static void glUniformBlockBinding(M* m, GLuint p, GLuint i, GLuint b) { m->mWrapped->glUniformBlockBinding(m->mState->GlProgram(p), i, b); }
+    static void glProgramParameteri(M* m, GLuint p, GLenum n, GLint v) { m->mWrapped->glProgramParameteri(m->mState->GlProgram(p), n, v); }
 };
 
 // ------------------------------------------------------------------ the object
