@@ -253,6 +253,23 @@ Scene Build(IOpenGLES20& gl) {
     return scene;
 }
 
+// GL's own answers to state queries after a script, for comparing two contexts.
+std::vector<GLint> Queries(IOpenGLES20& gl) {
+    std::vector<GLint> answers;
+    for (GLenum pname : {GL_BLEND_SRC_RGB, GL_BLEND_DST_ALPHA, GL_DEPTH_FUNC, GL_CULL_FACE_MODE,
+                         GL_UNPACK_ALIGNMENT, GL_ACTIVE_TEXTURE}) {
+        GLint value = -1;
+        gl.glGetIntegerv(pname, &value);
+        answers.push_back(value);
+    }
+    GLint box[4] = {};
+    gl.glGetIntegerv(GL_VIEWPORT, box);
+    answers.insert(answers.end(), box, box + 4);
+    answers.push_back(gl.glIsEnabled(GL_BLEND));
+    answers.push_back(gl.glIsEnabled(GL_DITHER));
+    return answers;
+}
+
 std::vector<unsigned char> Draw(IOpenGLES20& gl) {
     gl.glClear(GL_COLOR_BUFFER_BIT);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -265,6 +282,7 @@ TEST_F(ManagedContextTest, SameScriptSamePixelsAsThePlainContext) {
     OpenGLES20 plain(Heap(), 0);
     Build(plain);
     const std::vector<unsigned char> expected = Draw(plain);
+    const std::vector<GLint> expectedAnswers = Queries(plain);
     EXPECT_EQ(expected[0], 255);   // red texel, tinted
     EXPECT_EQ(expected[1], 0);
     ::glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -272,6 +290,7 @@ TEST_F(ManagedContextTest, SameScriptSamePixelsAsThePlainContext) {
     OpenGLES20Managed managed(Heap(), 0);
     Build(managed);
     EXPECT_EQ(Draw(managed), expected);
+    EXPECT_EQ(Queries(managed), expectedAnswers);
     GLint program = 0;
     managed.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(program, 1);
