@@ -1145,6 +1145,80 @@ struct OpenGLES20Managed::Special {
     static GLuint glGetUniformBlockIndex(M* m, GLuint p, const GLchar* n) { return m->mWrapped->glGetUniformBlockIndex(m->mState->GlProgram(p), n); }
     static void glUniformBlockBinding(M* m, GLuint p, GLuint i, GLuint b) { m->mWrapped->glUniformBlockBinding(m->mState->GlProgram(p), i, b); }
     static void glProgramParameteri(M* m, GLuint p, GLenum n, GLint v) { m->mWrapped->glProgramParameteri(m->mState->GlProgram(p), n, v); }
+
+    // ---- integer attributes, copies and compressed 3D images
+    static void SetCurrentInt(M* m, GLuint index, const uint32_t* v, uint8_t type) {
+        if (index >= 16) return;
+        std::memcpy(m->mState->mCurrentAttrib[index], v, 16);
+        m->mState->mCurrentAttribType[index] = type;
+    }
+    static void glVertexAttribI4i(M* m, GLuint i, GLint x, GLint y, GLint z, GLint w) {
+        m->mWrapped->glVertexAttribI4i(i, x, y, z, w);
+        const uint32_t v[4] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(z), static_cast<uint32_t>(w)};
+        SetCurrentInt(m, i, v, 1);
+    }
+    static void glVertexAttribI4ui(M* m, GLuint i, GLuint x, GLuint y, GLuint z, GLuint w) {
+        m->mWrapped->glVertexAttribI4ui(i, x, y, z, w);
+        const uint32_t v[4] = {x, y, z, w};
+        SetCurrentInt(m, i, v, 2);
+    }
+    static void glVertexAttribI4iv(M* m, GLuint i, const GLint* v) {
+        m->mWrapped->glVertexAttribI4iv(i, v);
+        if (v) glVertexAttribI4iRecord(m, i, v);
+    }
+    static void glVertexAttribI4iRecord(M* m, GLuint i, const GLint* v) {
+        uint32_t u[4];
+        std::memcpy(u, v, sizeof(u));
+        SetCurrentInt(m, i, u, 1);
+    }
+    static void glVertexAttribI4uiv(M* m, GLuint i, const GLuint* v) {
+        m->mWrapped->glVertexAttribI4uiv(i, v);
+        if (v) SetCurrentInt(m, i, v, 2);
+    }
+    // GL writes these levels itself; the mark tells a copy from the framebuffer.
+    static void glCopyTexImage2D(M* m, GLenum target, GLint level, GLenum format, GLint x, GLint y, GLsizei w, GLsizei h, GLint border) {
+        if (Texture* t = BoundTextureRecord(*m->mState, target)) t->MarkLevel(target, level, 5);
+        m->mWrapped->glCopyTexImage2D(target, level, format, x, y, w, h, border);
+    }
+    static void glCopyTexSubImage2D(M* m, GLenum target, GLint level, GLint xo, GLint yo, GLint x, GLint y, GLsizei w, GLsizei h) {
+        if (Texture* t = BoundTextureRecord(*m->mState, target)) t->MarkLevel(target, level, 5);
+        m->mWrapped->glCopyTexSubImage2D(target, level, xo, yo, x, y, w, h);
+    }
+    static void glCopyTexSubImage3D(M* m, GLenum target, GLint level, GLint xo, GLint yo, GLint zo, GLint x, GLint y, GLsizei w, GLsizei h) {
+        if (Texture* t = BoundTextureRecord(*m->mState, target)) t->MarkLevel(target, level, 5);
+        m->mWrapped->glCopyTexSubImage3D(target, level, xo, yo, zo, x, y, w, h);
+    }
+    static void glCompressedTexImage3D(M* m, GLenum target, GLint level, GLenum format, GLsizei w, GLsizei h, GLsizei d, GLint border, GLsizei size, const void* data) {
+        State& s = *m->mState;
+        if (Texture* t = BoundTextureRecord(s, target); t && !t->mImmutable)
+            t->CompressedImage(target, level, format, w, h, d, true, size, UnpackSource(s, data));
+        m->mWrapped->glCompressedTexImage3D(target, level, format, w, h, d, border, size, data);
+    }
+    static void glCompressedTexSubImage3D(M* m, GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLenum format, GLsizei size, const void* data) {
+        State& s = *m->mState;
+        if (Texture* t = BoundTextureRecord(s, target); t && (t->mContent == 2 || (t->mImmutable && t->mContent == 0)))
+            t->CompressedSubImage(target, level, x, y, z, w, h, d, true, format, size, UnpackSource(s, data));
+        m->mWrapped->glCompressedTexSubImage3D(target, level, x, y, z, w, h, d, format, size, data);
+    }
+    static void glCopyBufferSubData(M* m, GLenum readTarget, GLenum writeTarget, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size) {
+        Buffer* from = BoundBuffer(m, readTarget);
+        Buffer* to = BoundBuffer(m, writeTarget);
+        if (from && to && from->mData && to->mData && readOffset >= 0 && writeOffset >= 0 && size >= 0 &&
+            readOffset + size <= from->mSize && writeOffset + size <= to->mSize &&
+            (from != to || readOffset + size <= writeOffset || writeOffset + size <= readOffset)) {
+            std::memmove(static_cast<unsigned char*>(to->mData) + writeOffset,
+                         static_cast<unsigned char*>(from->mData) + readOffset, static_cast<size_t>(size));
+            if (from->mWrittenByGl) to->mWrittenByGl = true;
+        }
+        m->mWrapped->glCopyBufferSubData(readTarget, writeTarget, readOffset, writeOffset, size);
+    }
+    static void glBeginTransformFeedback(M* m, GLenum mode) {
+        State& s = *m->mState;
+        if (TransformFeedback* tf = s.mCurrentTransformFeedback ? s.mTransformFeedbacks.Find(s.mCurrentTransformFeedback) : nullptr)
+            for (const TransformFeedback::Binding& b : tf->mBindings)
+                if (Buffer* buffer = b.mBuffer ? s.mBuffers.Find(b.mBuffer) : nullptr) buffer->mWrittenByGl = true;
+        m->mWrapped->glBeginTransformFeedback(mode);
+    }
 };
 
 // ------------------------------------------------------------------ the object
