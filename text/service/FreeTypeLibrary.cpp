@@ -11,6 +11,7 @@
 #include "runtime/ICoreAllocator.h"
 #include "text/layout/StyleManager.h"
 #include "text/service/TextLibrary.h"
+#include "text/service/TextService.h"
 
 namespace Zazi::Text {
 
@@ -80,6 +81,8 @@ bool InitLibrary() {
 }
 
 int ShutdownLibrary() {
+    // Its fonts close their faces, which needs the library still alive.
+    FreeLibraryFontServer();
     Thread::Futex& futex = GetFreeTypeFutex();
     futex.Lock();
     if (gLibrary) {
