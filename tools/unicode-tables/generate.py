@@ -5,7 +5,8 @@ The tables cover the Basic Multilingual Plane. Input: the folder of Debian's uni
 package (default /usr/share/unicode); the version it must hold is pinned below so that a
 different data set is noticed instead of silently changing the committed tables.
 
-Usage: generate.py [ucd folder] [output file]
+Usage: generate.py [--check] [ucd folder] [output file]
+  --check compares instead of writing and fails when the committed tables are stale.
 """
 import os
 import re
@@ -127,9 +128,12 @@ def two_stage(name, values):
 
 
 def main():
-    ucd = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    ucd = args[0] if len(args) > 0 else "/usr/share/unicode"
     here = os.path.dirname(os.path.abspath(__file__))
-    dest = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
+    dest = args[1] if len(args) > 1 else os.path.join(
         here, "..", "..", "text", "layout", "UnicodeTables.cpp")
     check_version(ucd)
 
@@ -200,8 +204,14 @@ def main():
     out += two_stage("Category", gc)
     out.append("")
     out.append("}  // namespace Zazi::Text::UnicodeTables")
+    text = "\n".join(out) + "\n"
+    if check:
+        with open(dest, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit("%s is stale: run tools/unicode-tables/generate.py" % dest)
+        return
     with open(dest, "w", encoding="utf-8") as f:
-        f.write("\n".join(out) + "\n")
+        f.write(text)
 
 
 if __name__ == "__main__":
