@@ -20,6 +20,14 @@ std::vector<int> Levels(int base, const std::u16string& text) {
     return levels;
 }
 
+// Built unit by unit: g++ 12 at -O2 reports false array bounds for short literal copies.
+std::u16string U(const char16_t* s) {
+    std::u16string out;
+    while (*s)
+        out.push_back(*s++);
+    return out;
+}
+
 const char16_t kAlef = 0x05D0, kBet = 0x05D1, kGimel = 0x05D2;
 const char16_t kRLE = 0x202B, kPDF = 0x202C, kRLO = 0x202E;
 
@@ -40,12 +48,12 @@ TEST(CharAnalysis, FieldsKeepTheirBits) {
 }
 
 TEST(BidiResolveLevels, LeftToRightTextWithoutStrongRightToLeftStaysAtZero) {
-    const std::u16string text = u"ab 12 \u202Ecd";
+    const std::u16string text = U(u"ab 12 \u202Ecd");
     EXPECT_EQ(Levels(0, text), std::vector<int>(text.size(), 0));
 }
 
 TEST(BidiResolveLevels, StoresClassesWithSeparatorsAsNeutral) {
-    const std::u16string text = u"a 1\t";
+    const std::u16string text = U(u"a 1\t");
     std::vector<CharAnalysis> rec(text.size());
     BidiResolveLevels(0, text.data(), rec.data(), int(text.size()));
     EXPECT_EQ(rec[0].GetBidiClass(), kBidiL);
@@ -62,16 +70,16 @@ TEST(BidiResolveLevels, Table) {
         std::vector<int> levels;
     };
     const Case cases[] = {
-        {"hebrew word in latin", 0, std::u16string(u"ab ") + kAlef + kBet, {0, 0, 0, 1, 1}},
+        {"hebrew word in latin", 0, U(u"ab ") + kAlef + kBet, {0, 0, 0, 1, 1}},
         {"digits in right-to-left paragraph", 1, std::u16string() + kAlef + kBet + u" 12",
          {1, 1, 1, 2, 2}},
-        {"arabic letter makes following digits arabic numbers", 0, u"\u0627 12",
+        {"arabic letter makes following digits arabic numbers", 0, U(u"\u0627 12"),
          {1, 1, 2, 2}},
         {"latin in right-to-left paragraph", 1, std::u16string() + kAlef + u" ab", {1, 1, 2, 2}},
         // Only R lies inside the brackets and L precedes the opener: the brackets take the
         // embedding direction and stay at level 0.
         {"brackets around hebrew in latin", 0,
-         std::u16string(u"abc (") + kAlef + kBet + kGimel + u") def",
+         U(u"abc (") + kAlef + kBet + kGimel + u") def",
          {0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0}},
         // R before the opener and R inside: the brackets follow the opposite direction.
         {"brackets after hebrew", 0,

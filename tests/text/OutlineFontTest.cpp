@@ -13,6 +13,12 @@ namespace {
 
 const char kDejaVuDir[] = "/usr/share/fonts/truetype/dejavu/";
 
+std::string FontPath(const char* name) {
+    std::string path(kDejaVuDir);
+    path.append(name);
+    return path;
+}
+
 class OutlineFontTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(InitLibrary()); }
@@ -20,7 +26,7 @@ protected:
 
     // Opens a font file of the DejaVu set; the font keeps the stream's only other reference.
     bool OpenFile(OutlineFont& font, const char* name) {
-        const std::string path = std::string(kDejaVuDir) + name;
+        const std::string path = FontPath(name);
         auto* stream = new Zazi::IO::FileStream(path.c_str());
         stream->AddRef();
         bool ok = stream->Open(Zazi::IO::AccessRead) && font.Open(stream, 0);
@@ -79,7 +85,7 @@ TEST_F(OutlineFontTest, FailedOpenLeavesTheFontUnloaded) {
     FontDescription d;
     EXPECT_FALSE(font.GetFontDescription(d));
     OutlineFont noSuchFace;
-    const std::string path = std::string(kDejaVuDir) + "DejaVuSans.ttf";
+    const std::string path = FontPath("DejaVuSans.ttf");
     auto* stream = new Zazi::IO::FileStream(path.c_str());
     stream->AddRef();
     ASSERT_TRUE(stream->Open(Zazi::IO::AccessRead));
