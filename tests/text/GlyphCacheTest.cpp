@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/GraphicsDriver.h"
+#include "support/CountingAllocator.h"
+#include "support/RecordingGl.h"
+#include "text/cache/GlyphCacheGLES.h"
+
+using namespace Zazi::Text;
+using TestSupport::GlCall;
+namespace GD = Zazi::GraphicsDriver;
+
+namespace {
+
+// The GL ES cache on the graphics driver over a recording GL interface.
+class GlyphCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mGl.mLog.mAnswer = [this](const GlCall& call) -> intptr_t {
+            if (call.mName == "glGenTextures")
+                return 0;
+            return 0;
+        };
+        ASSERT_TRUE(GD::CreateDriver(&mDriverAlloc, static_cast<Zazi::Graphics::IOpenGLES20*>(&mGl),
+                                     "Zazi::Graphics::IOpenGLES20"));
+        mCache = std::make_unique<GlyphCacheGLES>(&mAlloc);
+    }
+    void TearDown() override {
+        mCache.reset();
+        GD::DestroyDriver();
+        EXPECT_EQ(mAlloc.GetAllocCount(), mAlloc.GetFreeCount());
+    }
+
+    // A glyph of coverage bytes.
+    bool Add(uint16_t id, uint32_t w, uint32_t h, GlyphTextureInfo& info, float scale = 1.0f) {
+        std::vector<uint8_t> pixels(size_t(w) * h, 0x80);
+        return mCache->AddGlyphTexture(nullptr, id, scale, scale, pixels.data(), w, h, w, kPixelAlpha8, info);
+    }
+    int Uploads(int* fullPages = nullptr) {
+        int n = 0;
+        for (const GlCall& c : mGl.mLog.mCalls)
+            if (c.mName == "glTexSubImage2D") {
+                ++n;
+                if (fullPages && c.mArgs[4] == "512")
+                    ++*fullPages;
+            }
+        return n;
+    }
+
+    TestSupport::RecordingGl mGl;
+    TestSupport::CountingAllocator mDriverAlloc;
+    TestSupport::CountingAllocator mAlloc;
+    std::unique_ptr<GlyphCacheGLES> mCache;
+};
+
+uint32_t Px(const GlyphTextureInfo& info, float u) { return uint32_t(u * float(info.mTexture->mSize) + 0.5f); }
+
+}  // namespace
+
+TEST_F(GlyphCacheTest, DefaultBandWidthsAndFirstPositions) {
+    mCache->Init(1, 1);
+    TextureInfo* page = mCache->GetTextureInfo(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->mFormat, uint32_t(kPixelRgbaBytes));
+    EXPECT_EQ(page->mSize, 512u);
+    const uint8_t widths[8] = {8, 12, 16, 16, 20, 20, 24, 24};
+    ASSERT_EQ(page->mBandCount, 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(page->mBandWidths[i], widths[i]) << i;
+    EXPECT_EQ(page->mShelfX, 140u);
+
+    struct Case {
+        uint32_t w, h, x, y;
+    };
+    const Case cases[] = {
+        {1, 1, 4, 4},     // band 0: x = align(0 + 1), (4 - 0) + 1 < 8
+        {9, 5, 24, 4},    // too wide for bands 0 (8) and 1 (12): band 2 starts at 20
+        {1, 1, 4, 8},     // band 0 again, below the first: align(4 + 1 + 1)
+        {40, 10, 144, 4}, // shelf right of the 140 pixels of bands
+        {40, 10, 188, 4}, // same shelf: cursor align(144 + 40) = 184, x = align(184 + 1)
+    };
+    uint16_t id = 1;
+    for (const Case& k : cases) {
+        GlyphTextureInfo info;
+        ASSERT_TRUE(Add(id++, k.w, k.h, info));
+        EXPECT_EQ(Px(info, info.mULeft), k.x) << k.w << "x" << k.h;
+        EXPECT_EQ(Px(info, info.mVTop), k.y) << k.w << "x" << k.h;
+        EXPECT_EQ(Px(info, info.mURight), k.x + k.w);
+        EXPECT_EQ(Px(info, info.mVBottom), k.y + k.h);
+    }
+}
+
+TEST_F(GlyphCacheTest, ShelvesWrapToANewRow) {
+    mCache->Init(1, 1);
+    GlyphTextureInfo info;
+    // Shelf area 140..512: 100-wide glyphs at 144, 248, 352; the fourth (456 + 100 + 1 >= 512)
+    // wraps.
+    for (uint16_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(Add(i, 100, 30, info));
+    EXPECT_EQ(Px(info, info.mULeft), 352u);
+    ASSERT_TRUE(Add(3, 100, 20, info));
+    EXPECT_EQ(Px(info, info.mULeft), 144u);
+    EXPECT_EQ(Px(info, info.mVTop), 36u);  // shelf y = align(0 + 30 + 1) = 32, y = align(33)
+}
+
+TEST_F(GlyphCacheTest, EightRectanglesUploadPartlyTheNinthSendsThePage) {
+    mCache->Init(1, 1);
+    TextureInfo* page = mCache->GetTextureInfo(0);
+    GlyphTextureInfo info;
+    for (uint16_t i = 0; i < 8; ++i)
+        ASSERT_TRUE(Add(i, 3, 3, info));
+    EXPECT_TRUE(mCache->IsPartialUpload());
+    mGl.mLog.mCalls.clear();
+    ASSERT_TRUE(mCache->EndUpdate(page));
+    int full = 0;
+    EXPECT_EQ(Uploads(&full), 8);
+    EXPECT_EQ(full, 0);
+
+    for (uint16_t i = 10; i < 19; ++i)
+        ASSERT_TRUE(Add(i, 3, 3, info));
+    EXPECT_FALSE(mCache->IsPartialUpload());
+    mGl.mLog.mCalls.clear();
+    ASSERT_TRUE(mCache->EndUpdate(page));
+    full = 0;
+    EXPECT_EQ(Uploads(&full), 1);
+    EXPECT_EQ(full, 1);
+    EXPECT_FALSE(mCache->EndUpdate(page));  // closed now
+}
+
+TEST_F(GlyphCacheTest, AGlyphBeyondTheStagingBufferSendsThePage) {
+    mCache->Init(1, 1);
+    GlyphTextureInfo info;
+    ASSERT_TRUE(Add(1, 182, 182, info));  // 132496 bytes
+    EXPECT_FALSE(mCache->IsPartialUpload());
+    mGl.mLog.mCalls.clear();
+    mCache->EndUpdate(mCache->GetTextureInfo(0));
+    int full = 0;
+    EXPECT_EQ(Uploads(&full), 1);
+    EXPECT_EQ(full, 1);
+}
+
+TEST_F(GlyphCacheTest, ClearingAPageForgetsItsGlyphsAndRestartsPacking) {
+    mCache->Init(1, 1);
+    TextureInfo* page = mCache->GetTextureInfo(0);
+    GlyphTextureInfo info;
+    ASSERT_TRUE(Add(1, 1, 1, info));
+    ASSERT_TRUE(Add(2, 50, 20, info));
+    mCache->EndUpdate(page);
+    ASSERT_TRUE(mCache->ClearTextureInfo(page));
+    EXPECT_EQ(page->mClearCount, 2u);
+    GlyphTextureInfo found;
+    EXPECT_FALSE(mCache->GetGlyphTextureInfo(nullptr, 1, found));
+    EXPECT_FALSE(mCache->GetGlyphTextureInfo(nullptr, 2, found));
+    ASSERT_TRUE(Add(3, 1, 1, info));
+    EXPECT_EQ(Px(info, info.mULeft), 4u);
+    EXPECT_EQ(Px(info, info.mVTop), 4u);
+    ASSERT_TRUE(Add(4, 50, 20, info));
+    EXPECT_EQ(Px(info, info.mULeft), 144u);
+    EXPECT_EQ(Px(info, info.mVTop), 4u);
+}
+
+TEST_F(GlyphCacheTest, CountedStartUpKeepsOnePage) {
+    EXPECT_EQ(mCache->Init(1, 1), 1);
+    EXPECT_EQ(mCache->Init(1, 1), 2);
+    EXPECT_EQ(mCache->GetTextureInfoCount(), 1);
+    EXPECT_EQ(mCache->Shutdown(), 1);
+    EXPECT_EQ(mCache->GetTextureInfoCount(), 1);
+    EXPECT_EQ(mCache->Shutdown(), 0);
+    EXPECT_EQ(mCache->GetTextureInfoCount(), 0);
+    EXPECT_EQ(mCache->Shutdown(), 0);
+}
+
+TEST_F(GlyphCacheTest, ScalesAreSeparateEntries) {
+    mCache->Init(1, 1);
+    GlyphTextureInfo a, b, found;
+    ASSERT_TRUE(Add(7, 5, 5, a, 1.0f));
+    ASSERT_TRUE(Add(7, 5, 5, b, 1.5f));
+    EXPECT_EQ(mCache->GetGlyphCount(), 2);
+    ASSERT_TRUE(mCache->GetGlyphTextureInfo(nullptr, 7, 1.5f, 1.5f, found));
+    EXPECT_EQ(found.mULeft, b.mULeft);
+    EXPECT_EQ(found.mVTop, b.mVTop);
+    found.mULeft = -1;
+    EXPECT_FALSE(mCache->GetGlyphTextureInfo(nullptr, 7, 2.0f, 2.0f, found));
+    EXPECT_EQ(found.mULeft, -1);  // left unchanged
+}
+
+TEST_F(GlyphCacheTest, AFullPageIsRebuiltInsteadOfDroppingGlyphs) {
+    mCache->SetOption(GlyphCache::kOptionPageSize, 64);
+    mCache->Init(1, 1);
+    TextureInfo* page = mCache->GetTextureInfo(0);
+    GlyphTextureInfo info;
+    // The 64-pixel page has no shelf room right of its 140 pixels of bands, so 4-pixel
+    // glyphs fill band 0 (rows at 4, 12, ... 52) and then every other band.
+    int added = 0;
+    uint16_t id = 0;
+    while (page->mClearCount == 1 && id < 1000) {
+        ASSERT_TRUE(Add(id++, 4, 4, info)) << id;
+        ++added;
+    }
+    EXPECT_EQ(page->mClearCount, 2u);
+    EXPECT_GT(added, 8);
+    GlyphTextureInfo found;
+    EXPECT_FALSE(mCache->GetGlyphTextureInfo(nullptr, 0, found));            // the old glyphs are gone
+    EXPECT_TRUE(mCache->GetGlyphTextureInfo(nullptr, uint16_t(id - 1), found));  // the new one is there
+    // A glyph no empty page can hold still fails.
+    EXPECT_FALSE(Add(5000, 70, 70, info));
+}
+
+TEST_F(GlyphCacheTest, AutomaticPagesWhenAllowed) {
+    mCache->SetOption(GlyphCache::kOptionPageSize, 256);
+    mCache->SetOption(GlyphCache::kOptionAutoAddPage, 1);
+    mCache->Init(2, 1);
+    GlyphTextureInfo info;
+    // Shelf area 140..256 takes one 100-wide glyph per shelf row of 100: two rows fit.
+    ASSERT_TRUE(Add(1, 100, 100, info));
+    mCache->EndUpdate(info.mTexture);
+    ASSERT_TRUE(Add(2, 100, 100, info));
+    mCache->EndUpdate(info.mTexture);
+    EXPECT_EQ(mCache->GetTextureInfoCount(), 1);
+    ASSERT_TRUE(Add(3, 100, 100, info));
+    mCache->EndUpdate(info.mTexture);
+    EXPECT_EQ(mCache->GetTextureInfoCount(), 2);
+    EXPECT_EQ(info.mTexture, mCache->GetTextureInfo(1));
+    GlyphTextureInfo found;
+    EXPECT_TRUE(mCache->GetGlyphTextureInfo(nullptr, 1, found));  // nothing was cleared
+}
+
+TEST_F(GlyphCacheTest, PixelConversions) {
+    mCache->Init(1, 1);
+    uint8_t dst[16] = {};
+    const uint8_t coverage[2] = {0x40, 0xFF};
+    mCache->WritePixels(dst, 0, 0, 8, kPixelRgbaBytes, coverage, 2, 1, 2, kPixelAlpha8);
+    const uint8_t white40[8] = {0xFF, 0xFF, 0xFF, 0x40, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::vector<uint8_t>(dst, dst + 8), std::vector<uint8_t>(white40, white40 + 8));
+
+    const uint8_t mono[1] = {0x80};  // first pixel set, second clear
+    mCache->WritePixels(dst, 0, 0, 8, kPixelRgbaBytes, mono, 2, 1, 1, kPixelMono);
+    const uint8_t monoOut[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    EXPECT_EQ(std::vector<uint8_t>(dst, dst + 8), std::vector<uint8_t>(monoOut, monoOut + 8));
+
+    const uint32_t argb[1] = {0x80FF4000};
+    mCache->SetOption(GlyphCache::kOptionPremultiply, 1);
+    mCache->WritePixels(dst, 0, 0, 4, kPixelRgbaBytes, argb, 1, 1, 4, kPixelArgb);
+    const uint8_t pre[4] = {0x80, 0x20, 0x00, 0x80};  // 255*128/255 = 128, 64*128/255 = 32
+    EXPECT_EQ(std::vector<uint8_t>(dst, dst + 4), std::vector<uint8_t>(pre, pre + 4));
+
+    uint32_t word = 0;
+    mCache->WritePixels(reinterpret_cast<uint8_t*>(&word), 0, 0, 4, kPixelRgba, argb, 1, 1, 4, kPixelArgb);
+    EXPECT_EQ(word, 0xFF400080u);
+
+    // DXT3: alpha nibbles from the coverage's top bits; the colour half is left as cleared.
+    uint8_t block[16];
+    mCache->ClearTexture(block, 4, 16, kPixelDxt3);
+    const uint8_t four[16] = {0xF0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    mCache->WritePixels(block, 0, 0, 16, kPixelDxt3, four, 4, 4, 4, kPixelAlpha8);
+    EXPECT_EQ(block[0], 0x1F);  // pixel 0 alpha F in the low nibble, pixel 1 alpha 1
+    EXPECT_EQ(block[1], 0x00);
+    EXPECT_EQ(block[8], 0xFF);
+    EXPECT_EQ(block[12], 0x00);
+}
+
+TEST(GlyphCacheCurrent, SetReturnsThePrevious) {
+    EXPECT_EQ(SetGlyphCache(nullptr), nullptr);
+    EXPECT_EQ(GetGlyphCache(), nullptr);
+}

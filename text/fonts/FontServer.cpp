@@ -1,0 +1,547 @@
+#include "text/fonts/FontServer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "data/io/IStream.h"
+#include "data/io/ZaziTextFileStream.h"
+#include "runtime/ICoreAllocator.h"
+#include "text/cache/GlyphCache.h"
+#include "text/fonts/OutlineFont.h"
+#include "text/service/FreeTypeLibrary.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace Zazi::Text {
+
+namespace {
+
+class Hold {
+public:
+    explicit Hold(Thread::Futex& f) : mFutex(f) { mFutex.Lock(); }
+    ~Hold() { mFutex.Unlock(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    Thread::Futex& mFutex;
+};
+
+constexpr char16_t kNeutralTable[36] = {
+    0x0000, 0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x001B, 0x0085, 0x00A0, 0x034F, 0x200B,
+    0x200C, 0x200D, 0x200E, 0x200F, 0x2028, 0x2029, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2060,
+    0x206A, 0x206B, 0x206C, 0x206D, 0x206E, 0x206F, 0xFFFC, 0xFFFD, 0xFEFF, 0xFEFF, 0xFFFE, 0xFFFF,
+};
+
+std::u16string LowerKey(const char16_t* name) {
+    std::u16string key;
+    for (int i = 0; i < kFamilyNameCapacity && name[i]; ++i)
+        key += (name[i] >= u'A' && name[i] <= u'Z') ? char16_t(name[i] + 32) : name[i];
+    return key;
+}
+
+bool EndsWithNoCase(const std::u16string& s, const char16_t* ext) {
+    const std::u16string e = LowerKey(ext);
+    if (s.size() < e.size())
+        return false;
+    return LowerKey(s.substr(s.size() - e.size()).c_str()) == e;
+}
+
+template <typename T, typename... Args>
+T* Make(Allocator::ICoreAllocator* a, const char* name, Args&&... args) {
+    void* mem = a->Alloc(sizeof(T), name, 0);
+    return mem ? new (mem) T(std::forward<Args>(args)...) : nullptr;
+}
+
+}  // namespace
+
+uint32_t HashFamilyKey(const char16_t* key) {
+    uint32_t h = 0x811C9DC5u;
+    for (; *key; ++key)
+        h = (h * 16777619u) ^ uint32_t(*key);
+    return h;
+}
+
+FaceSource::FaceSource(const FaceSource& o)
+    : mStream(o.mStream), mFontType(o.mFontType), mDescription(o.mDescription),
+      mFaceIndex(o.mFaceIndex), mFonts(o.mFonts), mFaceData(o.mFaceData) {
+    if (mStream)
+        mStream->AddRef();
+    if (mFaceData)
+        mFaceData->AddRef();
+    for (Font* f : mFonts)
+        f->AddRef();
+}
+
+FaceSource::~FaceSource() {
+    for (Font* f : mFonts)
+        f->Release();
+    if (mFaceData)
+        mFaceData->Release();
+    if (mStream)
+        mStream->Release();
+}
+
+FontServer::FontServer(Allocator::ICoreAllocator* allocator)
+    : mOptions{0, 1, -1, -1, -1, -1, -1, -1, 0, 0, 0},
+      mAllocator(allocator ? allocator : Allocator::GetDefaultAllocator()) {
+    mNeutralChars.insert(std::begin(kNeutralTable), std::end(kNeutralTable));
+}
+
+FontServer::~FontServer() { Shutdown(); }
+
+bool FontServer::Init() {
+    Hold hold(mLock);
+    mInitialized = true;
+    return true;
+}
+
+void FontServer::SetOption(int index, int32_t value) {
+    Hold hold(mLock);
+    if (index >= 0 && index < kOptionCount)
+        mOptions[index] = value;
+}
+
+int32_t FontServer::GetOption(int index) const {
+    Hold hold(mLock);
+    return (index >= 0 && index < kOptionCount) ? mOptions[index] : 0;
+}
+
+bool FontServer::Shutdown() {
+    Hold hold(mLock);
+    mVariantCache.clear();
+    mFamilies.clear();
+    mInitialized = false;
+    return true;
+}
+
+void FontServer::SetGlyphCache(GlyphCache* cache) {
+    Hold hold(mLock);
+    mGlyphCache = cache;
+}
+
+GlyphCache* FontServer::GetGlyphCache() const { return mGlyphCache; }
+
+void FontServer::SetAllocator(Allocator::ICoreAllocator* allocator) {
+    Hold hold(mLock);
+    mAllocator = allocator ? allocator : Allocator::GetDefaultAllocator();
+}
+
+bool FontServer::IsNeutral(char16_t c) const { return mNeutralChars.count(c) != 0; }
+
+FaceFamily* FontServer::FindFamily(const std::u16string& key) {
+    for (auto& f : mFamilies)
+        if (f->mKey == key)
+            return f.get();
+    return nullptr;
+}
+
+int32_t FontServer::GetMatchScore(const FontDescription& d, const TextStyle& s) const {
+    int32_t score = 900;
+    bool familyMatched = false;
+    for (int i = 0; i < kStyleFamilyCount && s.mFamilies[i][0]; ++i) {
+        if (FamilyNamesEqual(s.mFamilies[i], d.mFamily)) {
+            score = 1000 - 2 * i;
+            familyMatched = true;
+            break;
+        }
+    }
+    if (d.mSize == 0.0f)
+        score -= 10;
+    else
+        score -= int32_t(std::fabs(s.mSize - d.mSize) * 20.0f);
+    if (s.mStyle != d.mStyle) {
+        const bool slanted = (s.mStyle == 1 || s.mStyle == 2) && (d.mStyle == 1 || d.mStyle == 2);
+        score -= slanted ? 20 : 1000;
+    }
+    score -= int32_t(std::fabs(double(s.mWeight) - double(d.mWeight)) * 0.25);
+    if (d.mStretch != s.mStretch)
+        score -= int32_t(std::fabs(double(d.mStretch) - double(s.mStretch)) * 20.0 + 20.0);
+    if (!familyMatched && s.mPitch != d.mPitch)
+        score -= 150;
+    if (s.mVariant != d.mVariant)
+        score -= 50;
+    if (s.mSmooth != d.mSmooth)
+        score -= 5;
+    return score;
+}
+
+bool FontServer::AddFaceSource(const FaceSource& source, FontDescription* out) {
+    Hold hold(mLock);
+    const std::u16string key = LowerKey(source.mDescription.mFamily);
+    FaceFamily* family = FindFamily(key);
+    if (!family) {
+        auto created = std::make_unique<FaceFamily>();
+        created->mKey = key;
+        for (size_t i = 0; i < key.size() && i < kFamilyNameCapacity - 1; ++i)
+            created->mName[i] = key[i];
+        family = created.get();
+        mFamilies.push_back(std::move(created));
+    }
+    for (auto& existing : family->mSources) {
+        if (existing->mDescription == source.mDescription) {
+            if (out)
+                *out = existing->mDescription;
+            return false;
+        }
+    }
+    family->mSources.push_back(std::make_unique<FaceSource>(source));
+    if (out)
+        *out = source.mDescription;
+    return true;
+}
+
+int FontServer::AddFace(IO::IStream* stream, int32_t fontType, FontDescription* out) {
+    if (!stream)
+        return 0;
+    Hold hold(mLock);
+    stream->AddRef();
+    int added = 0;
+    if (fontType == kFontTypeOutline) {
+        int faceCount = 32;
+        for (int i = 0; i < faceCount; ++i) {
+            FaceData* data = FaceData::OpenStream(stream, i, mAllocator);
+            if (!data)
+                break;
+            if (i == 0)
+                faceCount = int(data->mFace->num_faces);
+            OutlineFont probe(mAllocator);
+            for (int o = 1; o <= 5; ++o)
+                if (mOptions[o] != -1)
+                    probe.SetOption(o, mOptions[o]);
+            // Describing needs no layout tables; the fonts made later read them.
+            probe.SetOption(OutlineFont::kOptionLoadLayoutTables, 0);
+            probe.SetFaceData(data);
+            if (!probe.Open(stream, i)) {
+                probe.SetFaceData(nullptr);
+                break;
+            }
+            FaceSource source;
+            source.mStream = stream;
+            stream->AddRef();
+            source.mFontType = kFontTypeOutline;
+            probe.GetFontDescription(source.mDescription);
+            source.mFaceIndex = i;
+            source.mFaceData = data;
+            data->AddRef();
+            if (AddFaceSource(source, out))
+                ++added;
+            probe.Close();
+        }
+    }
+    // Bitmap and polygon fonts are read by kinds this build does not have yet: nothing is added.
+    stream->Release();
+    return added;
+}
+
+int FontServer::AddFace(const char16_t* path, int32_t fontType, FontDescription* out) {
+    if (!path)
+        return 0;
+    const std::u16string p(path);
+    if (fontType == kFontTypeNone) {
+        if (EndsWithNoCase(p, u".bmpFont"))
+            fontType = kFontTypeBitmap;
+        else if (EndsWithNoCase(p, u".polygonFont"))
+            fontType = kFontTypePolygon;
+        else
+            fontType = kFontTypeOutline;
+    }
+    auto* stream = Make<IO::ZaziTextFileStream>(mAllocator, "ZaziText/FontServer/Stream", path);
+    if (!stream)
+        return 0;
+    stream->SetOwnerAllocator(mAllocator);
+    stream->AddRef();
+    int added = 0;
+    if (stream->Open(IO::AccessRead, IO::DefaultDisposition, IO::ShareRead))
+        added = AddFace(stream, fontType, out);
+    stream->Release();
+    return added;
+}
+
+Font* FontServer::CreateNewFont(FaceSource& source, const TextStyle& style, bool addToSource) {
+    Hold hold(mLock);
+    if (source.mFontType != kFontTypeOutline)
+        return nullptr;
+    auto* font = Make<OutlineFont>(mAllocator, "ZaziText/FontServer/OutlineFont", mAllocator);
+    if (!font)
+        return nullptr;
+    font->AddRef();
+    font->SetFaceData(source.mFaceData);
+    for (int o = 1; o <= 5; ++o)
+        if (mOptions[o] != -1)
+            font->SetOption(o, mOptions[o]);
+    if (!font->Open(source.mStream, source.mFaceIndex)) {
+        font->Release();
+        return nullptr;
+    }
+    font->SetSize(style.mSize);
+    font->SetSmooth(style.mSmooth);
+    if (style.mEffect != 0)
+        font->SetEffect(style.mEffect, style.mEffectX, style.mEffectY, style.mEffectColor1,
+                        style.mEffectColor2, style.mEffectColor3);
+    if (addToSource) {
+        font->AddRef();
+        source.mFonts.push_back(font);
+    }
+    return font;
+}
+
+void FontServer::Select(const std::vector<FaceFamily*>& families, const TextStyle& style, char16_t c,
+                        int script, bool neutral, bool cheap, int limit, std::vector<Selected>& out) {
+    for (FaceFamily* family : families) {
+        if (int(out.size()) >= limit)
+            break;
+        FaceSource* best = nullptr;
+        int32_t bestScore = 0;
+        int support = -1;  // unknown
+        for (auto& source : family->mSources) {
+            const int32_t score = GetMatchScore(source->mDescription, style);
+            if (!best || score > bestScore) {
+                best = source.get();
+                bestScore = score;
+            }
+            if (support == -1 && !source->mFonts.empty())
+                support = (neutral || source->mFonts.front()->IsCharSupported(c, script)) ? 1 : 0;
+        }
+        if (!best || support == 0)
+            continue;
+        if (support == -1) {
+            if (cheap) {
+                support = 1;
+            } else {
+                Font* probe = CreateNewFont(*best, style, true);
+                if (!probe)
+                    continue;
+                support = (neutral || probe->IsCharSupported(c, script)) ? 1 : 0;
+                probe->Release();
+            }
+        }
+        if (support == 1 &&
+            std::none_of(out.begin(), out.end(), [&](const Selected& s) { return s.mSource == best; }))
+            out.push_back({best, bestScore});
+    }
+}
+
+Font* FontServer::GetFont(const TextStyle* style, Font** fonts, int capacity, char16_t c, int script,
+                          bool managed) {
+    Hold hold(mLock);
+    const TextStyle& s = style ? *style : mDefaultStyle;
+    capacity = std::clamp(capacity, 0, kMaxFonts);
+    for (int i = 0; i < capacity; ++i)
+        fonts[i] = nullptr;
+    std::vector<std::u16string> keys;
+    for (int i = 0; i < kStyleFamilyCount && s.mFamilies[i][0]; ++i)
+        keys.push_back(LowerKey(s.mFamilies[i]));
+    const bool neutral = c == 0xFFFF || IsNeutral(c);
+    const bool cheap = c < 0x80 || (c == 0xFFFF && script == -1);
+    const bool strict = (mOptions[9] & 2) != 0;
+
+    std::vector<Selected> selected;
+    for (const std::u16string& key : keys) {
+        FaceFamily* family = FindFamily(key);
+        if (!family)
+            continue;
+        Select({family}, s, c, script, neutral, cheap, kMaxFonts, selected);
+        if (!selected.empty())
+            break;
+    }
+    if (selected.empty() && mOptions[8] > 0 && !strict) {
+        std::vector<FaceFamily*> all;
+        for (auto& f : mFamilies)
+            all.push_back(f.get());
+        Select(all, s, c, script, neutral, cheap, 1, selected);
+    }
+    if (selected.empty() && !strict) {
+        for (auto& f : mFamilies) {
+            if (!f->mSources.empty()) {
+                selected.push_back({f->mSources.front().get(), 0});
+                break;
+            }
+        }
+    }
+    if (selected.empty() && strict) {
+        for (const std::u16string& key : keys) {
+            FaceFamily* family = FindFamily(key);
+            if (family && !family->mSources.empty()) {
+                selected.push_back({family->mSources.front().get(), 0});
+                break;
+            }
+        }
+    }
+    for (size_t i = 1; i < selected.size(); ++i)
+        if (selected[i].mScore > selected[0].mScore)
+            std::swap(selected[0], selected[i]);
+
+    Font* first = nullptr;
+    std::vector<Font*> obtained;
+    for (size_t k = 0; k < selected.size(); ++k) {
+        FaceSource& source = *selected[k].mSource;
+        Font* font = nullptr;
+        if (managed) {
+            auto sameRequest = [&](float size, int32_t st, float weight, int32_t effect, int32_t smooth) {
+                return std::fabs(size - s.mSize) < 0.05f && st == s.mStyle && weight == s.mWeight &&
+                       effect == s.mEffect && smooth == s.mSmooth;
+            };
+            for (Font* f : source.mFonts) {
+                FontDescription d;
+                if (f->GetFontDescription(d) &&
+                    sameRequest(d.mSize, d.mStyle, d.mWeight, d.mEffect, d.mSmooth)) {
+                    font = f;
+                    break;
+                }
+            }
+            if (!font) {
+                auto it = mVariantCache.find(&source);
+                if (it != mVariantCache.end())
+                    for (const VariantEntry& e : it->second)
+                        if (sameRequest(e.mRequest.mSize, e.mRequest.mStyle, e.mRequest.mWeight,
+                                        e.mRequest.mEffect, e.mRequest.mSmooth)) {
+                            font = e.mFont;
+                            break;
+                        }
+            }
+            if (font)
+                font->AddRef();
+        }
+        if (!font && (int(k) < capacity || !first)) {
+            font = CreateNewFont(source, s, managed);
+            if (!font)
+                continue;
+            FontDescription d;
+            if (managed && font->GetFontDescription(d) &&
+                (d.mStyle != s.mStyle || d.mWeight != s.mWeight))
+                mVariantCache[&source].push_back({s, font});
+        }
+        if (!font)
+            continue;
+        if (int(k) < capacity)
+            fonts[k] = font;
+        if (!first)
+            first = font;
+        else if (int(k) >= capacity) {
+            font->Release();
+            continue;
+        }
+        obtained.push_back(font);
+    }
+    if (first && strict && mOptions[9] > 0) {
+        FontDescription d;
+        first->GetFontDescription(d);
+        bool named = false;
+        for (int i = 0; i < kStyleFamilyCount && s.mFamilies[i][0]; ++i)
+            named |= FamilyNamesEqual(s.mFamilies[i], d.mFamily);
+        if (!named) {
+            for (Font* f : obtained)
+                f->Release();
+            for (int i = 0; i < capacity; ++i)
+                fonts[i] = nullptr;
+            return nullptr;
+        }
+    }
+    return first;
+}
+
+Font* FontServer::GetFonts(const TextStyle* style, std::set<Font*>& fontSet, int capacity, char16_t c,
+                           int script, bool managed) {
+    Hold hold(mLock);
+    Font* scratch[kMaxFonts];
+    const int n = std::min(capacity, kMaxFonts);
+    Font* result = GetFont(style, scratch, n, c, script, managed);
+    for (int i = 0; i < n; ++i) {
+        if (scratch[i] && !fontSet.insert(scratch[i]).second)
+            scratch[i]->Release();
+    }
+    if (result && n == 0 && !fontSet.insert(result).second)
+        result->Release();
+    return result;
+}
+
+bool FontServer::AddFont(Font* font, FontDescription* out) {
+    if (!font)
+        return false;
+    Hold hold(mLock);
+    FaceSource source;
+    if (!font->GetFontDescription(source.mDescription))
+        return false;
+    source.mStream = font->GetStream();
+    if (source.mStream)
+        source.mStream->AddRef();
+    source.mFontType = font->GetFontType();
+    font->AddRef();
+    source.mFonts.push_back(font);
+    return AddFaceSource(source, out);
+}
+
+int FontServer::EnumerateFonts(FontDescription* out, int capacity) {
+    Hold hold(mLock);
+    int total = 0;
+    for (auto& family : mFamilies)
+        for (auto& source : family->mSources) {
+            if (out && total < capacity)
+                out[total] = source->mDescription;
+            ++total;
+        }
+    return total;
+}
+
+int FontServer::FreeUnusedFonts() {
+    Hold hold(mLock);
+    int destroyed = 0;
+    for (auto& family : mFamilies)
+        for (auto& source : family->mSources) {
+            auto& list = source->mFonts;
+            for (size_t i = 0; i < list.size();) {
+                Font* f = list[i];
+                if (f->AddRef() == 2) {
+                    if (mGlyphCache)
+                        mGlyphCache->RemoveGlyphTextureInfo(f);
+                    for (auto& entry : mVariantCache) {
+                        auto& v = entry.second;
+                        v.erase(std::remove_if(v.begin(), v.end(),
+                                               [f](const VariantEntry& e) { return e.mFont == f; }),
+                                v.end());
+                    }
+                    list.erase(list.begin() + long(i));
+                    f->Release();
+                    f->Release();
+                    ++destroyed;
+                } else {
+                    f->Release();
+                    ++i;
+                }
+            }
+        }
+    return destroyed;
+}
+
+void FontServer::ForgetFamily(FaceFamily& family) {
+    for (auto& source : family.mSources) {
+        if (mGlyphCache)
+            for (Font* f : source->mFonts)
+                mGlyphCache->RemoveGlyphTextureInfo(f);
+        // No cache entry may outlive its source.
+        mVariantCache.erase(source.get());
+    }
+}
+
+int FontServer::RemoveFace(const char16_t* family) {
+    if (!family)
+        return 0;
+    Hold hold(mLock);
+    const std::u16string key = LowerKey(family);
+    int removed = 0;
+    for (size_t i = 0; i < mFamilies.size();) {
+        if (mFamilies[i]->mKey == key) {
+            ForgetFamily(*mFamilies[i]);
+            mFamilies.erase(mFamilies.begin() + long(i));
+            ++removed;
+        } else {
+            ++i;
+        }
+    }
+    return removed;
+}
+
+}  // namespace Zazi::Text

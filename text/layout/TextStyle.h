@@ -1,0 +1,47 @@
+#pragma once
+// Everything the typesetter needs to lay out a run of text; copied whole, compared field by field.
+#include <cstdint>
+
+namespace Zazi::Text {
+
+constexpr int kStyleFamilyCount = 4;
+constexpr int kStyleNameCapacity = 32;
+
+struct TextStyle {
+    char16_t mFamilies[kStyleFamilyCount][kStyleNameCapacity] = {};
+    float mSize = 12.0f;
+    int32_t mStyle = 0;  // 0 normal, 1 oblique, 2 italic
+    float mWeight = 400.0f;
+    int32_t mVariant = 0;
+    int32_t mPitch = 0;
+    int32_t mSmooth = 0;
+    int32_t mEffect = 0;
+    float mEffectX = 1.0f;
+    float mEffectY = 1.0f;
+    char16_t mLanguageKey[kStyleNameCapacity] = {};
+    int32_t mValue1 = 0;
+    uint32_t mValue2 = 0xFFFFFFFFu;
+    int32_t mValue3 = 0;
+    uint32_t mEffectColor1 = 0xFFFFFFFFu;
+    uint32_t mEffectColor2 = 0xFFFFFFFFu;
+    uint32_t mEffectColor3 = 0;
+    int32_t mValues4To6[3] = {};
+    int32_t mHAlign = 0;  // 0 line start, 1 centre, 2 line end, 3 justify, 4 as 0
+    int32_t mVAlign = 0;  // 0 top, 1 centre, 2 bottom
+    int32_t mValue7 = 0;
+    int32_t mWrapMode = 4;
+    int32_t mValues8To11[4] = {};
+    int32_t mPasswordMode = 0;
+    float mStretch = 1.0f;
+    float mLetterSpacing = 0.0f;
+    float mValue12 = 0.0f;
+    float mLineHeight = 0.0f;  // 0 or less: ascent minus descent of the line
+
+    // Copies at most 31 units of family into slot index (0-3) and terminates it.
+    void SetFamily(int index, const char16_t* family);
+    // Effect colour 1 is left out: it does not change the layout.
+    bool operator==(const TextStyle& other) const;
+    bool operator!=(const TextStyle& other) const { return !(*this == other); }
+};
+
+}  // namespace Zazi::Text
