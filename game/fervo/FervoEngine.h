@@ -3,6 +3,8 @@
 // minos, golden minos, power-up effects, frenzy, the end sequence (last hurrah and finisher),
 // forgiven top-outs and two board checkpoints that finishers rewind to.
 #include "game/core/RivoriCore.h"
+#include "game/fervo/FervoRain.h"
+#include "game/fervo/FervoResumeState.h"
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +25,7 @@ class MatrixAnimatorManager;
 
 class FervoEngine : public RivoriCore::RivoriCore {
 public:
-    static constexpr int32_t kRainColumns = 10;
+    static constexpr int32_t kRainColumns = FervoRain::kColumns;
     static constexpr int32_t kLastMomentsMs = 800;
 
     FervoEngine();
@@ -65,6 +67,7 @@ public:
     FervoFrenzy* GetFrenzy() const { return mFrenzy; }
     FervoMatrix* GetFervoMatrix() const;
     FervoGameSession* GetSession() const { return mSession; }
+    const FervoRain& GetRain() const { return mRain; }
     FervoRecorder* GetRecorder() const { return mRecorder; }
     FervoDebugManager* GetDebugManager() const { return mDebugManager; }
 
@@ -98,10 +101,6 @@ public:
     bool AreGoldenMinosEnabled() const;
     int32_t GetGameMode() const;
 
-    // The resume-state block: written whole; read only when every value checks out.
-    void WriteResumeState(::Zazi::RivoriCore::IOutputStream& stream) const;
-    bool ReadResumeState(const uint8_t* bytes, int32_t length);
-
     // Ownership hand-over from the builder.
     void SetSession(FervoGameSession* session) { mSession = session; }
     void AdoptFrenzy(FervoFrenzy* frenzy);
@@ -116,16 +115,8 @@ public:
     bool mLastHurrahStarted = false;
     int32_t mEndDelayMs = 0;
     bool mSpecialsCleared = false;
-    int32_t mRainTotal = -1;
-    int32_t mGoldenRainCount = 0;
-    int32_t mRainPlaced = 0;
-    int32_t mRainSeed = -1;
     int32_t mPendingFinisherId = -1;
     int32_t mSelectedFinisherId = -1;
-    bool mRaining = false;
-    int32_t mRainExcludedColumn = -1;
-    int32_t mRainPerColumn[kRainColumns] = {};
-    int32_t mRainColumnCap = 0;
     int32_t mBestScore = 0;
     int32_t mBestCascadeLines = 0;
     bool mRowsByEngine = false;
@@ -151,16 +142,14 @@ public:
     float mPieceCentreY = 0.0f;
     int32_t mBlockingEffects = 0;
     CustomQuadrelBag* mCustomBag = nullptr;
-    bool mAllClearRainStarted = false;
     bool mWatchFastForward = false;
     bool mDetonateOnRewind = false;
     int32_t mGoldenCleared = 0;
-    std::vector<int32_t> mGoldenRainIndices;
     FervoGameSession* mSession = nullptr;
 
 private:
-    void PlaceRainMinos();
-    void ReadResumeFields(::Zazi::RivoriCore::ResumeReader& reader);
+    friend class FervoResumeState;
+
     void FinishCustomBag();
     // Activates the power-up carried by the mino at the cell, then clears its marks.
     // endSweep: the end-of-game sweep, which some effects sit out.
@@ -171,6 +160,9 @@ private:
     int32_t HandleLandedThird(void* payload);
     void StartFinisher(int32_t finisherId);
     bool IsWaiting() const { return mState == ::Zazi::RivoriCore::stateWaiting; }
+
+    FervoRain mRain{*this};
+    FervoResumeState mResumeState{*this};
 };
 
 } // namespace Zazi::VududaDezor

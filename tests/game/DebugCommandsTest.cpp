@@ -332,7 +332,7 @@ TEST_F(DebugCommandsTest, ResetCommandResetsTheEngine) {
     ASSERT_FALSE(mEngine->mLastHurrahDone);
     Command(129);
     EXPECT_TRUE(mEngine->mLastHurrahDone);
-    EXPECT_EQ(0, mEngine->mRainTotal);
+    EXPECT_EQ(0, mEngine->GetRain().GetTotal());
 }
 
 } // namespace

@@ -331,8 +331,8 @@ TEST_F(FinisherFixture, MinoRainPacesTheEngineThroughItsRain) {
     FervoEngine& engine = Build();
     MatrixAnimatorBase* finisher = StartFinisher(1);
     ASSERT_NE(nullptr, finisher);
-    EXPECT_EQ(engine.GetRules()->mFinisherRainSize, engine.mRainTotal);
-    EXPECT_EQ(-1, engine.mRainExcludedColumn) << "the finisher's rain leaves no column free";
+    EXPECT_EQ(engine.GetRules()->mFinisherRainSize, engine.GetRain().GetTotal());
+    EXPECT_EQ(-1, engine.GetRain().GetExcludedColumn()) << "the finisher's rain leaves no column free";
     bool released = false;
     for (int32_t used = 0; used < 60000 && !released; used += kFrameMs) {
         Frame();
@@ -341,8 +341,8 @@ TEST_F(FinisherFixture, MinoRainPacesTheEngineThroughItsRain) {
     }
     ASSERT_TRUE(released);
     EXPECT_EQ((std::vector<uint32_t>{60003, 60015, 60004, 60003, 60004}), EffectMessages());
-    EXPECT_EQ(engine.mRainTotal, engine.mRainPlaced);
-    EXPECT_GT(engine.mRainPlaced, 0);
+    EXPECT_EQ(engine.GetRain().GetTotal(), engine.GetRain().GetPlaced());
+    EXPECT_GT(engine.GetRain().GetPlaced(), 0);
 }
 
 // ---- What the runs leave besides the board ------------------------------------------------
