@@ -60,12 +60,6 @@ bool CarriesPowerUp(const Mino* mino) { return mino && mino->mPowerUpSerial != -
 // ---- Construction ----
 
 FervoEngine::FervoEngine() {
-    mCheckpointAMatrix = new FervoMatrix(10, 40, 10);
-    mCheckpointBMatrix = new FervoMatrix(10, 40, 10);
-    mCheckpointAFrenzy = new FervoFrenzy(mRules);
-    mCheckpointBFrenzy = new FervoFrenzy(mRules);
-    mCheckpointAMatrix->SetFrenzy(mCheckpointAFrenzy);
-    mCheckpointBMatrix->SetFrenzy(mCheckpointBFrenzy);
     Stats()->SetEngine(this);
 }
 
@@ -73,9 +67,6 @@ FervoEngine::~FervoEngine() {
     delete mAnimatorManager;
     delete mRecorder;
     delete mCustomBag;
-    // Each checkpoint matrix deletes the frenzy it observes.
-    delete mCheckpointAMatrix;
-    delete mCheckpointBMatrix;
     delete mDebugManager;
     // The builder hands the selectors over with the rest of the engine.
     delete mMoveSelector;
@@ -172,12 +163,7 @@ int32_t FervoEngine::LockQuadrel() {
         carriedPowerUp = mQuadrelManager->GetCurrentDescription().mPowerUpSerial != -1;
     }
     const int32_t result = RivoriCore::LockQuadrel();
-    if (mLinesClearEnabled) {
-        if (mCheckpointHold == 0)
-            RefreshCheckpointA();
-        else if (!mLastHurrahStarted)
-            mCheckpointHold -= 1;
-    }
+    if (mLinesClearEnabled) mCheckpoints.AfterLock(mLastHurrahStarted);
     if (carriedPowerUp) SendEngineMessage(kMsgPowerUpPieceLocked, nullptr);
     return result;
 }
@@ -309,10 +295,9 @@ int32_t FervoEngine::AfterElimination() {
         SendEngineMessage(kMsgGameEngineQuestion, &answer);
         if (IsWaiting()) return stateWaiting;
     }
-    if (mDetonateOnRewind && mCheckpointHold == 2) {
+    if (mCheckpoints.IsRewoundDetonationDue()) {
         DetonateAllPowerUpMinos();
-        mDetonateOnRewind = false;
-        mCheckpointHold = 0;
+        mCheckpoints.EndRewoundDetonation();
     }
     FervoMatrix* matrix = GetFervoMatrix();
     const int32_t width = matrix ? matrix->GetWidth() : 0;
@@ -448,7 +433,7 @@ int32_t FervoEngine::OnStateCompletion(int64_t nowMs, int32_t dtMs) {
         mBestScore = mScore->GetPoints();
         RefreshCheckpointBFromA();
         mBestCascadeLines = mScore->GetCascadeLines();
-        if (mLastHurrahStarted) mCheckpointHold = 2;
+        if (mLastHurrahStarted) mCheckpoints.Hold(2);
     }
     Stats()->ClearCondition(2);
     const int32_t result = RivoriCore::OnStateCompletion(nowMs, dtMs);
@@ -469,46 +454,18 @@ int32_t FervoEngine::OnStateCompletion(int64_t nowMs, int32_t dtMs) {
 
 // ---- Checkpoints ----
 
-namespace {
+void FervoEngine::RefreshCheckpointA() { mCheckpoints.RefreshA(); }
 
-void CopyRotation(const WildCardBag* bag, int32_t (&ids)[3], int32_t& position) {
-    for (int32_t i = 0; i < 3; ++i) ids[i] = bag ? bag->GetEntry(i) : 0;
-    position = bag ? bag->GetIndex() : 0;
-}
-
-} // namespace
-
-void FervoEngine::RefreshCheckpointA() {
-    if (FervoMatrix* matrix = GetFervoMatrix()) matrix->CopyInto(mCheckpointAMatrix);
-    CopyRotation(mAnimatorManager ? mAnimatorManager->GetWildCardBag() : nullptr, mCheckpointARotation,
-                 mCheckpointARotationPosition);
-    if (mFrenzy) mCheckpointAFrenzy->CopyFrom(*mFrenzy);
-}
-
-void FervoEngine::RefreshCheckpointBFromA() {
-    mCheckpointAMatrix->CopyInto(mCheckpointBMatrix);
-    for (int32_t i = 0; i < 3; ++i) mCheckpointBRotation[i] = mCheckpointARotation[i];
-    mCheckpointBRotationPosition = mCheckpointARotationPosition;
-    mCheckpointBFrenzy->CopyFrom(*mCheckpointAFrenzy);
-}
+void FervoEngine::RefreshCheckpointBFromA() { mCheckpoints.RefreshBFromA(); }
 
 void FervoEngine::RestoreCheckpointB() {
-    if (FervoMatrix* matrix = GetFervoMatrix()) mCheckpointBMatrix->CopyInto(matrix);
-    if (mFrenzy) {
-        mFrenzy->EnableMeter();
-        mFrenzy->CopyFrom(*mCheckpointBFrenzy);
-    }
+    mCheckpoints.RestoreB();
     mPendingFinisherId = -1;
     mLastHurrahDone = false;
     mEndDelayMs = 0;
 }
 
-void FervoEngine::RestoreCheckpointBRotation() {
-    WildCardBag* bag = mAnimatorManager ? mAnimatorManager->GetWildCardBag() : nullptr;
-    if (!bag) return;
-    for (int32_t i = 0; i < 3; ++i) bag->SetEntry(i, mCheckpointBRotation[i]);
-    bag->SetIndex(mCheckpointBRotationPosition);
-}
+void FervoEngine::RestoreCheckpointBRotation() { mCheckpoints.RestoreBRotation(); }
 
 void FervoEngine::RestartAfterFinisher() {
     if (mFrenzy) {
@@ -522,7 +479,7 @@ void FervoEngine::RestartAfterFinisher() {
 }
 
 void FervoEngine::MarkRewound() {
-    mDetonateOnRewind = true;
+    mCheckpoints.MarkRewound();
     mSpecialsCleared = false;
 }
 

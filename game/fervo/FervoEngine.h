@@ -3,6 +3,8 @@
 // minos, golden minos, power-up effects, frenzy, the end sequence (last hurrah and finisher),
 // forgiven top-outs and two board checkpoints that finishers rewind to.
 #include "game/core/RivoriCore.h"
+#include "game/fervo/FervoBoardLayouts.h"
+#include "game/fervo/FervoCheckpoints.h"
 #include "game/fervo/FervoRain.h"
 #include "game/fervo/FervoResumeState.h"
 #include <cstdint>
@@ -68,6 +70,8 @@ public:
     FervoMatrix* GetFervoMatrix() const;
     FervoGameSession* GetSession() const { return mSession; }
     const FervoRain& GetRain() const { return mRain; }
+    FervoCheckpoints& GetCheckpoints() { return mCheckpoints; }
+    const FervoCheckpoints& GetCheckpoints() const { return mCheckpoints; }
     FervoRecorder* GetRecorder() const { return mRecorder; }
     FervoDebugManager* GetDebugManager() const { return mDebugManager; }
 
@@ -123,18 +127,9 @@ public:
     bool mInEndSequence = false;
     bool mStopped = false;
     FervoFrenzy* mFrenzy = nullptr;
-    FervoMatrix* mCheckpointAMatrix = nullptr;
-    FervoMatrix* mCheckpointBMatrix = nullptr;
-    int32_t mCheckpointHold = 0;
     FervoDebugManager* mDebugManager = nullptr;
-    FervoFrenzy* mCheckpointAFrenzy = nullptr;
-    FervoFrenzy* mCheckpointBFrenzy = nullptr;
     bool mFrenzyTopUpAllowed = true;
     bool mHeldByEffect = false;
-    int32_t mCheckpointARotation[3] = {};
-    int32_t mCheckpointARotationPosition = 0;
-    int32_t mCheckpointBRotation[3] = {};
-    int32_t mCheckpointBRotationPosition = 0;
     MatrixAnimatorManager* mAnimatorManager = nullptr;
     FervoRecorder* mRecorder = nullptr;
     bool mFinisherRequested = false;
@@ -143,7 +138,6 @@ public:
     int32_t mBlockingEffects = 0;
     CustomQuadrelBag* mCustomBag = nullptr;
     bool mWatchFastForward = false;
-    bool mDetonateOnRewind = false;
     int32_t mGoldenCleared = 0;
     FervoGameSession* mSession = nullptr;
 
@@ -162,6 +156,8 @@ private:
     bool IsWaiting() const { return mState == ::Zazi::RivoriCore::stateWaiting; }
 
     FervoRain mRain{*this};
+    FervoCheckpoints mCheckpoints{*this};
+    FervoBoardLayouts mLayouts{*this};
     FervoResumeState mResumeState{*this};
 };
 

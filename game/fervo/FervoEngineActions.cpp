@@ -1,6 +1,5 @@
 // The game's engine: how a game ends (end sequence, forgiven top-outs, the last-chance
-// finisher), the engine actions it takes before or instead of the base engine, and the board
-// layouts that finishers, effects and the tutorial load.
+// finisher) and the engine actions it takes before or instead of the base engine.
 #include "game/fervo/FervoEngine.h"
 
 #include "data/json/JsonDomNode.h"
@@ -43,9 +42,6 @@ namespace {
 constexpr int32_t kEndStepDelayMs = 30;
 constexpr int32_t kTopOutFirstRow = 20;
 constexpr int32_t kGameModeWatching = 2;
-constexpr int32_t kPatternColumns = 10;
-constexpr int32_t kPatternRows = 40;
-constexpr int32_t kTutorialRowOffset = 16;
 // Cell flag entries that the landing effects read.
 constexpr int32_t kFlagLandingStrong = 11;
 constexpr int32_t kFlagLandingPending = 13;
@@ -55,39 +51,6 @@ constexpr int32_t kFlagLandingKeepsGarbage = 17;
 StatsManager* Stats() { return StatsManager::GetInstance(); }
 
 const int32_t* PayloadCell(const void* payload) { return static_cast<const int32_t*>(payload); }
-
-int32_t PatternColour(char letter) {
-    switch (letter) {
-    case 'y': return 0;
-    case 'l': return 1;
-    case 'p': return 2;
-    case 'o': return 3;
-    case 'b': return 4;
-    case 'g': return 5;
-    case 'w': return 8;
-    case 'm': return 42;
-    case 'n': return 43;
-    case 'x': return 44;
-    default: return 6;
-    }
-}
-
-int32_t TutorialColour(const kelvstl::string& name) {
-    static const char* const kNames[] = {"yellow", "lightBlue", "purple", "orange", "darkBlue", "green"};
-    for (int32_t i = 0; i < 6; ++i) {
-        if (name == kNames[i]) return i;
-    }
-    return 6;
-}
-
-int32_t TutorialKind(const kelvstl::string& letter) {
-    static const char kLetters[] = {'O', 'I', 'T', 'L', 'J', 'S'};
-    if (letter.size() != 1) return 6;
-    for (int32_t i = 0; i < 6; ++i) {
-        if (letter[0] == kLetters[i]) return i;
-    }
-    return 6;
-}
 
 } // namespace
 
@@ -208,7 +171,7 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
         uint8_t on = 1;
         if (IGameState* falling = GetFallingState()) falling->HandleAction(kMsgActionOneTouchFreeInput, &on);
         mFreeInput = true;
-        if (!mLastHurrahStarted) mCheckpointHold = 1;
+        if (!mLastHurrahStarted) mCheckpoints.Hold(1);
         if (IsGameOver()) {
             SetPlayMode(kPlayModePlaying);
             mState = stateGenerate;
@@ -545,72 +508,10 @@ int32_t FervoEngine::ChooseLastChanceFinisher() {
 
 // ---- Board layouts ----
 
-void FervoEngine::LoadMinoPattern(const char* grid, bool intoCheckpoint) {
-    FervoMatrix* matrix = GetFervoMatrix();
-    if (!grid || !matrix) return;
-    // A pattern is a fixed-size record; a shorter one is not read past its end.
-    const size_t length = strnlen(grid, kPatternColumns * kPatternRows * 2);
-    FervoMatrix* target = intoCheckpoint ? mCheckpointBMatrix : matrix;
-    if (intoCheckpoint) target->Clear();
-    for (int32_t column = 0; column < kPatternColumns; ++column) {
-        for (int32_t row = 0; row < kPatternRows; ++row) {
-            const size_t at = static_cast<size_t>(column) * kPatternRows * 2 + static_cast<size_t>(row) * 2;
-            if (at + 1 >= length) break;
-            const char letter = grid[at];
-            const char groupChar = grid[at + 1];
-            if (letter == '.') continue;
-            if (!target->IsInside(column, row)) continue;
-            const int32_t group = groupChar == '.' ? target->FindFreeGroup() : static_cast<unsigned char>(groupChar);
-            Mino* mino = target->CreateInGroup(Mino::kKindNormal, column, row, group);
-            if (mino) mino->mColour = PatternColour(letter);
-        }
-    }
-    if (intoCheckpoint) mCheckpointBMatrix->CopyInto(matrix);
-}
+void FervoEngine::LoadMinoPattern(const char* grid, bool intoCheckpoint) { mLayouts.LoadMinoPattern(grid, intoCheckpoint); }
 
-void FervoEngine::LoadTutorialLayout() {
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    mCheckpointBMatrix->Clear();
-    if (Json::JsonDomArray* minos = store->GetArray(u"Tutorial.minos")) {
-        for (Json::JsonDomNode* element : minos->mElements) {
-            int32_t column = 0;
-            int32_t row = 0;
-            int32_t group = 0;
-            kelvstl::string colour;
-            store->TryGetIntNarrow("col", column, element);
-            store->TryGetIntNarrow("row", row, element);
-            store->TryGetIntNarrow("group", group, element);
-            store->TryGetStringNarrow("color", colour, element);
-            row += kTutorialRowOffset;
-            if (!mCheckpointBMatrix->IsInside(column, row)) continue;
-            if (Mino* mino = mCheckpointBMatrix->CreateInGroup(Mino::kKindNormal, column, row, group))
-                mino->mColour = TutorialColour(colour);
-        }
-    }
-    if (Json::JsonDomArray* pieces = store->GetArray(u"Tutorial.pieces")) {
-        int32_t kinds[QuadrelBag::kSize];
-        for (int32_t i = 0; i < QuadrelBag::kSize; ++i) {
-            kelvstl::string letter;
-            if (i < static_cast<int32_t>(pieces->mElements.size()) &&
-                pieces->mElements[static_cast<size_t>(i)]->mKind == Json::JsonDomNode::kKindString)
-                letter = static_cast<Json::JsonDomString*>(pieces->mElements[static_cast<size_t>(i)])->mValue;
-            kinds[i] = TutorialKind(letter);
-        }
-        if (QuadrelBag* bag = dynamic_cast<QuadrelBag*>(mGenerator)) bag->SetEntries(kinds);
-    }
-    if (FervoMatrix* matrix = GetFervoMatrix()) mCheckpointBMatrix->CopyInto(matrix);
-    SetState(stateGravitation, false);
-    mGameStateAfterUnserialize = stateGravitation;
-}
+void FervoEngine::LoadTutorialLayout() { mLayouts.LoadTutorial(); }
 
-void FervoEngine::ForceTutorialQueue(int32_t kind) {
-    if (!mQueue) return;
-    QuadrelDescription dropped;
-    for (int32_t left = mQueue->GetCount(); left > 0; --left) mQueue->Pop(dropped);
-    mQueue->Pop(dropped);
-    mQueue->Pop(dropped);
-    mQueue->Push(5, 9999, kind, -1, false);
-    mQueue->Fill();
-}
+void FervoEngine::ForceTutorialQueue(int32_t kind) { mLayouts.ForceTutorialQueue(kind); }
 
 } // namespace Zazi::VududaDezor

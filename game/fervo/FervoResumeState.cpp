@@ -174,17 +174,17 @@ void FervoResumeState::Write(IOutputStream& stream) const {
     stream.WriteBool(e.mRowsByEngine);
     stream.WriteBool(e.mInEndSequence);
     stream.WriteBool(e.mStopped);
-    stream.WriteInt32(e.mCheckpointHold);
+    stream.WriteInt32(e.mCheckpoints.mHold);
     stream.WriteBool(e.mFrenzyTopUpAllowed);
     stream.WriteBool(e.mHeldByEffect);
-    for (int32_t id : e.mCheckpointARotation) stream.WriteInt32(id);
-    stream.WriteInt32(e.mCheckpointARotationPosition);
-    for (int32_t id : e.mCheckpointBRotation) stream.WriteInt32(id);
-    stream.WriteInt32(e.mCheckpointBRotationPosition);
+    for (int32_t id : e.mCheckpoints.mRotationA) stream.WriteInt32(id);
+    stream.WriteInt32(e.mCheckpoints.mRotationPositionA);
+    for (int32_t id : e.mCheckpoints.mRotationB) stream.WriteInt32(id);
+    stream.WriteInt32(e.mCheckpoints.mRotationPositionB);
     stream.WriteBool(e.mFinisherRequested);
     stream.WriteInt32(e.mBlockingEffects);
     stream.WriteBool(e.mRain.mAllClearStarted);
-    stream.WriteBool(e.mDetonateOnRewind);
+    stream.WriteBool(e.mCheckpoints.mDetonateOnRewind);
     stream.WriteInt32(e.mGoldenCleared);
     stream.WriteInt32(static_cast<int32_t>(e.mRain.mGoldenIndices.size()));
     for (int32_t index : e.mRain.mGoldenIndices) stream.WriteInt32(index);
@@ -201,8 +201,8 @@ void FervoResumeState::Write(IOutputStream& stream) const {
     // Components.
     stream.WriteBool(e.mFrenzy != nullptr);
     if (e.mFrenzy) e.mFrenzy->WriteState(stream);
-    e.mCheckpointAFrenzy->WriteState(stream);
-    e.mCheckpointBFrenzy->WriteState(stream);
+    e.mCheckpoints.mFrenzyA->WriteState(stream);
+    e.mCheckpoints.mFrenzyB->WriteState(stream);
     const FervoScore* score = dynamic_cast<const FervoScore*>(e.mScore);
     stream.WriteBool(score != nullptr);
     if (score) score->WriteState(stream);
@@ -217,8 +217,8 @@ void FervoResumeState::Write(IOutputStream& stream) const {
     }
     stream.WriteBool(e.mMatrix != nullptr);
     if (e.mMatrix) WriteBoard(stream, *e.mMatrix, false);
-    WriteBoard(stream, *e.mCheckpointAMatrix, true);
-    WriteBoard(stream, *e.mCheckpointBMatrix, true);
+    WriteBoard(stream, *e.mCheckpoints.mBoardA, true);
+    WriteBoard(stream, *e.mCheckpoints.mBoardB, true);
 }
 
 void FervoResumeState::ReadFields(ResumeReader& reader) {
@@ -288,8 +288,8 @@ void FervoResumeState::ReadFields(ResumeReader& reader) {
 
     if (reader.Bool() != (e.mFrenzy != nullptr)) reader.Fail();
     if (e.mFrenzy && reader.Ok()) e.mFrenzy->ReadState(reader);
-    if (reader.Ok()) e.mCheckpointAFrenzy->ReadState(reader);
-    if (reader.Ok()) e.mCheckpointBFrenzy->ReadState(reader);
+    if (reader.Ok()) e.mCheckpoints.mFrenzyA->ReadState(reader);
+    if (reader.Ok()) e.mCheckpoints.mFrenzyB->ReadState(reader);
     FervoScore* score = dynamic_cast<FervoScore*>(e.mScore);
     if (reader.Ok() && reader.Bool() != (score != nullptr)) reader.Fail();
     if (score && reader.Ok()) score->ReadState(reader);
@@ -306,8 +306,8 @@ void FervoResumeState::ReadFields(ResumeReader& reader) {
     }
     if (reader.Ok() && reader.Bool() != (e.mMatrix != nullptr)) reader.Fail();
     if (e.mMatrix && reader.Ok()) ReadBoard(reader, *e.mMatrix, false);
-    if (reader.Ok()) ReadBoard(reader, *e.mCheckpointAMatrix, true);
-    if (reader.Ok()) ReadBoard(reader, *e.mCheckpointBMatrix, true);
+    if (reader.Ok()) ReadBoard(reader, *e.mCheckpoints.mBoardA, true);
+    if (reader.Ok()) ReadBoard(reader, *e.mCheckpoints.mBoardB, true);
     if (!reader.Applying() || !reader.Ok()) return;
 
     e.mSecondTickMs = f.mSecondTick;
@@ -330,19 +330,19 @@ void FervoResumeState::ReadFields(ResumeReader& reader) {
     e.mRowsByEngine = f.mRowsByEngine;
     e.mInEndSequence = f.mInEnd;
     e.mStopped = f.mStopped;
-    e.mCheckpointHold = f.mCheckpointHold;
+    e.mCheckpoints.mHold = f.mCheckpointHold;
     e.mFrenzyTopUpAllowed = f.mTopUp;
     e.mHeldByEffect = f.mHeld;
     for (int32_t i = 0; i < 3; ++i) {
-        e.mCheckpointARotation[i] = f.mRotationA[i];
-        e.mCheckpointBRotation[i] = f.mRotationB[i];
+        e.mCheckpoints.mRotationA[i] = f.mRotationA[i];
+        e.mCheckpoints.mRotationB[i] = f.mRotationB[i];
     }
-    e.mCheckpointARotationPosition = f.mPositionA;
-    e.mCheckpointBRotationPosition = f.mPositionB;
+    e.mCheckpoints.mRotationPositionA = f.mPositionA;
+    e.mCheckpoints.mRotationPositionB = f.mPositionB;
     e.mFinisherRequested = f.mRequested;
     e.mBlockingEffects = f.mBlocking;
     e.mRain.mAllClearStarted = f.mAllClear;
-    e.mDetonateOnRewind = f.mDetonate;
+    e.mCheckpoints.mDetonateOnRewind = f.mDetonate;
     e.mGoldenCleared = f.mGoldenCleared;
     e.mRain.mGoldenIndices = golden;
     e.mPiecesGenerated = f.mPieces;

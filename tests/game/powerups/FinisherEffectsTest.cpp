@@ -184,11 +184,8 @@ const Board kRewindBoard = {"45........", "6677..12.."};
 
 void PrepareRewind(FervoEngine& engine) {
     // The board the engine saved at its best moment, with the wild card's rotation.
-    ASSERT_TRUE(FillBoard(*engine.mCheckpointBMatrix, kRewindBoard));
-    engine.mCheckpointBRotation[0] = 3;
-    engine.mCheckpointBRotation[1] = 7;
-    engine.mCheckpointBRotation[2] = 12;
-    engine.mCheckpointBRotationPosition = 2;
+    ASSERT_TRUE(FillBoard(*engine.GetCheckpoints().GetBoardB(), kRewindBoard));
+    engine.GetCheckpoints().SetRotationB({3, 7, 12}, 2);
 }
 
 const Board kInvertedBoard = Stack(Repeat("5555555555", 16), {
@@ -379,7 +376,7 @@ TEST_F(FinisherEffectsTest, RewindRestoresTheWildCardRotationAndArmsTheRestoredP
     EXPECT_EQ(7, bag->GetEntry(1));
     EXPECT_EQ(12, bag->GetEntry(2));
     EXPECT_EQ(2, bag->GetIndex());
-    EXPECT_TRUE(engine.mDetonateOnRewind);
+    EXPECT_TRUE(engine.GetCheckpoints().WillDetonateOnRewind());
     EXPECT_FALSE(engine.mSpecialsCleared);
 }
 
