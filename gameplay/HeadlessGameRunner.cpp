@@ -259,10 +259,11 @@ void HeadlessGameRunner::CaptureBoard(std::vector<std::string>& rows) const {
 int32_t HeadlessGameRunner::AnswerFinisherRequest() const {
     if (!mEngine) return -1;
     // The equipped finisher is deployed.
-    if (mEngine->mPendingFinisherId != -1) return mEngine->mPendingFinisherId;
+    const VududaDezor::FervoEndSequence& end = mEngine->GetEndSequence();
+    if (end.GetPendingFinisherId() != -1) return end.GetPendingFinisherId();
     // The last-chance offer is the only other answer, and only for a game that had no finisher
     // equipped, under rules that enable the offer; the headless player takes what is offered.
-    if (!mEngine->mFinisherRequested || mEngine->mSelectedFinisherId != -1) return -1;
+    if (!end.IsFinisherRequested() || end.GetSelectedFinisherId() != -1) return -1;
     if (mEngine->GetGameMode() == VududaDezor::FervoGameSession::kGameModeDailyChallenge) return -1;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     bool enabled = false;
@@ -309,7 +310,7 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
         }
         return true;
     case kMsgFinisherRequest: {
-        Record(HeadlessGameEvent::kFinisherRequested, mEngine ? mEngine->mPendingFinisherId : -1);
+        Record(HeadlessGameEvent::kFinisherRequested, mEngine ? mEngine->GetEndSequence().GetPendingFinisherId() : -1);
         for (const DeferredAction& action : mDeferred) {
             if (action.mId == kMsgActionFinisherChosen) return true;
         }

@@ -109,7 +109,7 @@ void FervoEngine::Update(int64_t nowMs, int32_t dtMs) {
         SendEngineMessage(kMsgGhostViewsReset, nullptr);
         SendEngineMessage(kMsgLastMomentsOfGame, nullptr);
     }
-    if (mEndDelayMs > 0) mEndDelayMs -= dtMs;
+    mEndSequence.Tick(dtMs);
     mSecondTickMs -= dtMs;
     if (mSecondTickMs < 0) {
         mSecondTickMs += 1000;
@@ -163,7 +163,7 @@ int32_t FervoEngine::LockQuadrel() {
         carriedPowerUp = mQuadrelManager->GetCurrentDescription().mPowerUpSerial != -1;
     }
     const int32_t result = RivoriCore::LockQuadrel();
-    if (mLinesClearEnabled) mCheckpoints.AfterLock(mLastHurrahStarted);
+    if (mLinesClearEnabled) mCheckpoints.AfterLock(mEndSequence.IsLastHurrahStarted());
     if (carriedPowerUp) SendEngineMessage(kMsgPowerUpPieceLocked, nullptr);
     return result;
 }
@@ -186,7 +186,7 @@ int32_t FervoEngine::OnStateGenerate(int64_t nowMs, int32_t dtMs) {
         return stateGravitation;
     }
     const bool meterEnabled = mFrenzy && mFrenzy->IsMeterEnabled();
-    if ((mRain.IsRaining() && !mLastHurrahStarted) || (mRain.GetTotal() == 0 && !meterEnabled)) {
+    if ((mRain.IsRaining() && !mEndSequence.IsLastHurrahStarted()) || (mRain.GetTotal() == 0 && !meterEnabled)) {
         mRain.SetRaining(false);
         if (mFrenzy && !mFrenzy->IsMeterEnabled()) mFrenzy->EnableMeter();
         SendEngineMessage(kMsgRainEnds, nullptr);
@@ -237,11 +237,8 @@ void FervoEngine::SetCustomBag(CustomQuadrelBag* bag) {
 
 void FervoEngine::Reset() {
     PlanRain(0, false);
-    mLastHurrahDone = true;
-    mEndDelayMs = 0;
+    mEndSequence.Reset();
     if (mFrenzy) mFrenzy->End();
-    mFinisherRequested = false;
-    mInEndSequence = false;
     RivoriCore::Reset();
 }
 
@@ -266,7 +263,7 @@ void FervoEngine::ScoreLock() {
     RivoriCore::ScoreLock();
     if (!mAnimatorManager || mLineClear.GetClearedRowCount() == 0) return;
     // Each call activates at most one effect; the queue is finite, so this ends.
-    while (mAnimatorManager->ActivateLineClearEffects(mInEndSequence) != 0) {
+    while (mAnimatorManager->ActivateLineClearEffects(mEndSequence.IsRunning()) != 0) {
     }
 }
 
@@ -279,7 +276,7 @@ void FervoEngine::PlanGoldenRain() { mRain.PlanGolden(); }
 int32_t FervoEngine::OnStateGravitation(int64_t nowMs, int32_t dtMs) {
     if (TopUpFrenzyGarbage()) return stateGravitation;
     if (mAnimatorManager && !mAnimatorManager->HasActive() &&
-        mAnimatorManager->ActivateGravitationEffects(mInEndSequence) != 0)
+        mAnimatorManager->ActivateGravitationEffects(mEndSequence.IsRunning()) != 0)
         return mState;
     if (mRain.IsPending()) mRain.Place();
     return RivoriCore::OnStateGravitation(nowMs, dtMs);
@@ -424,21 +421,21 @@ int32_t FervoEngine::OnStateCompletion(int64_t nowMs, int32_t dtMs) {
     if (mAnimatorManager && mAnimatorManager->HasActive()) return stateEliminate;
     if (IsWaiting()) return stateWaiting;
     mRain.SetAllClearRainStarted(false);
-    if (mAnimatorManager && mAnimatorManager->ActivateCompletionEffects(mInEndSequence) != 0) return mState;
+    if (mAnimatorManager && mAnimatorManager->ActivateCompletionEffects(mEndSequence.IsRunning()) != 0) return mState;
     if (!mCustomBag && mAnimatorManager) {
-        const bool end = mInEndSequence || mEndDelayMs < 0 ? true : mPlayMode == kPlayModeEnded;
+        const bool end = mEndSequence.IsRunning() || mEndSequence.GetEndDelayMs() < 0 ? true : mPlayMode == kPlayModeEnded;
         if (mAnimatorManager->ActivateFinalEffects(end) != 0) return mState;
     }
     if (mScore && mScore->GetPoints() > mBestScore) {
         mBestScore = mScore->GetPoints();
         RefreshCheckpointBFromA();
         mBestCascadeLines = mScore->GetCascadeLines();
-        if (mLastHurrahStarted) mCheckpoints.Hold(2);
+        if (mEndSequence.IsLastHurrahStarted()) mCheckpoints.Hold(2);
     }
     Stats()->ClearCondition(2);
     const int32_t result = RivoriCore::OnStateCompletion(nowMs, dtMs);
     if (result == stateGameOver) {
-        if (!mLastHurrahStarted && mTimer && mTimer->GetRemaining() > 0) {
+        if (!mEndSequence.IsLastHurrahStarted() && mTimer && mTimer->GetRemaining() > 0) {
             SetPlayMode(kPlayModePlaying);
             return stateGenerate;
         }
@@ -460,9 +457,7 @@ void FervoEngine::RefreshCheckpointBFromA() { mCheckpoints.RefreshBFromA(); }
 
 void FervoEngine::RestoreCheckpointB() {
     mCheckpoints.RestoreB();
-    mPendingFinisherId = -1;
-    mLastHurrahDone = false;
-    mEndDelayMs = 0;
+    mEndSequence.Restart();
 }
 
 void FervoEngine::RestoreCheckpointBRotation() { mCheckpoints.RestoreBRotation(); }
@@ -472,15 +467,13 @@ void FervoEngine::RestartAfterFinisher() {
         mFrenzy->EnableMeter();
         mFrenzy->End();
     }
-    mPendingFinisherId = -1;
-    mLastHurrahDone = false;
-    mEndDelayMs = 0;
-    mSpecialsCleared = false;
+    mEndSequence.Restart();
+    mEndSequence.SetSpecialsCleared(false);
 }
 
 void FervoEngine::MarkRewound() {
     mCheckpoints.MarkRewound();
-    mSpecialsCleared = false;
+    mEndSequence.SetSpecialsCleared(false);
 }
 
 // ---- Power-up minos ----

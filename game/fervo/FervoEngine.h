@@ -1,10 +1,13 @@
 #pragma once
 // The engine every game of this program runs: the base engine plus the timed game's rain of
 // minos, golden minos, power-up effects, frenzy, the end sequence (last hurrah and finisher),
-// forgiven top-outs and two board checkpoints that finishers rewind to.
+// forgiven top-outs and two board checkpoints that finishers rewind to. The rain, the
+// checkpoints, the end sequence, the board layouts and the saved "FervoState" block are parts
+// the engine holds, each in its own class.
 #include "game/core/RivoriCore.h"
 #include "game/fervo/FervoBoardLayouts.h"
 #include "game/fervo/FervoCheckpoints.h"
+#include "game/fervo/FervoEndSequence.h"
 #include "game/fervo/FervoRain.h"
 #include "game/fervo/FervoResumeState.h"
 #include <cstdint>
@@ -72,6 +75,8 @@ public:
     const FervoRain& GetRain() const { return mRain; }
     FervoCheckpoints& GetCheckpoints() { return mCheckpoints; }
     const FervoCheckpoints& GetCheckpoints() const { return mCheckpoints; }
+    FervoEndSequence& GetEndSequence() { return mEndSequence; }
+    const FervoEndSequence& GetEndSequence() const { return mEndSequence; }
     FervoRecorder* GetRecorder() const { return mRecorder; }
     FervoDebugManager* GetDebugManager() const { return mDebugManager; }
 
@@ -115,16 +120,9 @@ public:
     // Fields are open to the effects, the debug commands and the recorder, which work on the
     // engine directly.
     int32_t mSecondTickMs = 1000;
-    bool mLastHurrahDone = false;
-    bool mLastHurrahStarted = false;
-    int32_t mEndDelayMs = 0;
-    bool mSpecialsCleared = false;
-    int32_t mPendingFinisherId = -1;
-    int32_t mSelectedFinisherId = -1;
     int32_t mBestScore = 0;
     int32_t mBestCascadeLines = 0;
     bool mRowsByEngine = false;
-    bool mInEndSequence = false;
     bool mStopped = false;
     FervoFrenzy* mFrenzy = nullptr;
     FervoDebugManager* mDebugManager = nullptr;
@@ -132,7 +130,6 @@ public:
     bool mHeldByEffect = false;
     MatrixAnimatorManager* mAnimatorManager = nullptr;
     FervoRecorder* mRecorder = nullptr;
-    bool mFinisherRequested = false;
     float mPieceCentreX = 0.0f;
     float mPieceCentreY = 0.0f;
     int32_t mBlockingEffects = 0;
@@ -142,6 +139,7 @@ public:
     FervoGameSession* mSession = nullptr;
 
 private:
+    friend class FervoEndSequence;
     friend class FervoResumeState;
 
     void FinishCustomBag();
@@ -155,8 +153,10 @@ private:
     void StartFinisher(int32_t finisherId);
     bool IsWaiting() const { return mState == ::Zazi::RivoriCore::stateWaiting; }
 
+    // The parts keep a reference to the engine; they are made after it and go before it.
     FervoRain mRain{*this};
     FervoCheckpoints mCheckpoints{*this};
+    FervoEndSequence mEndSequence{*this};
     FervoBoardLayouts mLayouts{*this};
     FervoResumeState mResumeState{*this};
 };

@@ -155,16 +155,16 @@ void FervoResumeState::Write(IOutputStream& stream) const {
     const FervoEngine& e = mEngine;
     stream.WriteInt32(kResumeStateVersion);
     stream.WriteInt32(e.mSecondTickMs);
-    stream.WriteBool(e.mLastHurrahDone);
-    stream.WriteBool(e.mLastHurrahStarted);
-    stream.WriteInt32(e.mEndDelayMs);
-    stream.WriteBool(e.mSpecialsCleared);
+    stream.WriteBool(e.mEndSequence.mLastHurrahDone);
+    stream.WriteBool(e.mEndSequence.mLastHurrahStarted);
+    stream.WriteInt32(e.mEndSequence.mEndDelayMs);
+    stream.WriteBool(e.mEndSequence.mSpecialsCleared);
     stream.WriteInt32(e.mRain.mTotal);
     stream.WriteInt32(e.mRain.mGoldenCount);
     stream.WriteInt32(e.mRain.mPlaced);
     stream.WriteInt32(e.mRain.mSeed);
-    stream.WriteInt32(e.mPendingFinisherId);
-    stream.WriteInt32(e.mSelectedFinisherId);
+    stream.WriteInt32(e.mEndSequence.mPendingFinisherId);
+    stream.WriteInt32(e.mEndSequence.mSelectedFinisherId);
     stream.WriteBool(e.mRain.mRaining);
     stream.WriteInt32(e.mRain.mExcludedColumn);
     for (int32_t placed : e.mRain.mPerColumn) stream.WriteInt32(placed);
@@ -172,7 +172,7 @@ void FervoResumeState::Write(IOutputStream& stream) const {
     stream.WriteInt32(e.mBestScore);
     stream.WriteInt32(e.mBestCascadeLines);
     stream.WriteBool(e.mRowsByEngine);
-    stream.WriteBool(e.mInEndSequence);
+    stream.WriteBool(e.mEndSequence.mInEndSequence);
     stream.WriteBool(e.mStopped);
     stream.WriteInt32(e.mCheckpoints.mHold);
     stream.WriteBool(e.mFrenzyTopUpAllowed);
@@ -181,7 +181,7 @@ void FervoResumeState::Write(IOutputStream& stream) const {
     stream.WriteInt32(e.mCheckpoints.mRotationPositionA);
     for (int32_t id : e.mCheckpoints.mRotationB) stream.WriteInt32(id);
     stream.WriteInt32(e.mCheckpoints.mRotationPositionB);
-    stream.WriteBool(e.mFinisherRequested);
+    stream.WriteBool(e.mEndSequence.mFinisherRequested);
     stream.WriteInt32(e.mBlockingEffects);
     stream.WriteBool(e.mRain.mAllClearStarted);
     stream.WriteBool(e.mCheckpoints.mDetonateOnRewind);
@@ -311,16 +311,16 @@ void FervoResumeState::ReadFields(ResumeReader& reader) {
     if (!reader.Applying() || !reader.Ok()) return;
 
     e.mSecondTickMs = f.mSecondTick;
-    e.mLastHurrahDone = f.mHurrahDone;
-    e.mLastHurrahStarted = f.mHurrahStarted;
-    e.mEndDelayMs = f.mEndDelay;
-    e.mSpecialsCleared = f.mSpecials;
+    e.mEndSequence.mLastHurrahDone = f.mHurrahDone;
+    e.mEndSequence.mLastHurrahStarted = f.mHurrahStarted;
+    e.mEndSequence.mEndDelayMs = f.mEndDelay;
+    e.mEndSequence.mSpecialsCleared = f.mSpecials;
     e.mRain.mTotal = f.mRainTotal;
     e.mRain.mGoldenCount = f.mGoldenRainCount;
     e.mRain.mPlaced = f.mRainPlaced;
     e.mRain.mSeed = f.mRainSeed;
-    e.mPendingFinisherId = f.mPending;
-    e.mSelectedFinisherId = f.mSelected;
+    e.mEndSequence.mPendingFinisherId = f.mPending;
+    e.mEndSequence.mSelectedFinisherId = f.mSelected;
     e.mRain.mRaining = f.mRaining;
     e.mRain.mExcludedColumn = f.mExcluded;
     for (int32_t i = 0; i < FervoEngine::kRainColumns; ++i) e.mRain.mPerColumn[i] = f.mPerColumn[i];
@@ -328,7 +328,7 @@ void FervoResumeState::ReadFields(ResumeReader& reader) {
     e.mBestScore = f.mBestScore;
     e.mBestCascadeLines = f.mBestCascade;
     e.mRowsByEngine = f.mRowsByEngine;
-    e.mInEndSequence = f.mInEnd;
+    e.mEndSequence.mInEndSequence = f.mInEnd;
     e.mStopped = f.mStopped;
     e.mCheckpoints.mHold = f.mCheckpointHold;
     e.mFrenzyTopUpAllowed = f.mTopUp;
@@ -339,7 +339,7 @@ void FervoResumeState::ReadFields(ResumeReader& reader) {
     }
     e.mCheckpoints.mRotationPositionA = f.mPositionA;
     e.mCheckpoints.mRotationPositionB = f.mPositionB;
-    e.mFinisherRequested = f.mRequested;
+    e.mEndSequence.mFinisherRequested = f.mRequested;
     e.mBlockingEffects = f.mBlocking;
     e.mRain.mAllClearStarted = f.mAllClear;
     e.mCheckpoints.mDetonateOnRewind = f.mDetonate;

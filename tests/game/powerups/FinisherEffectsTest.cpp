@@ -367,7 +367,7 @@ TEST_F(FinisherEffectsTest, AFinisherStillPlayingWhenTheGameIsTornDownGoesWithTh
 TEST_F(FinisherEffectsTest, RewindRestoresTheWildCardRotationAndArmsTheRestoredPowerUps) {
     FervoEngine& engine = Build();
     PrepareRewind(engine);
-    engine.mSpecialsCleared = true;
+    engine.GetEndSequence().SetSpecialsCleared(true);
     MatrixAnimatorBase* rewind = StartFinisher(2);
     ASSERT_NE(nullptr, rewind);
     ASSERT_TRUE(RunUntilReleased(rewind));
@@ -377,7 +377,7 @@ TEST_F(FinisherEffectsTest, RewindRestoresTheWildCardRotationAndArmsTheRestoredP
     EXPECT_EQ(12, bag->GetEntry(2));
     EXPECT_EQ(2, bag->GetIndex());
     EXPECT_TRUE(engine.GetCheckpoints().WillDetonateOnRewind());
-    EXPECT_FALSE(engine.mSpecialsCleared);
+    EXPECT_FALSE(engine.GetEndSequence().AreSpecialsCleared());
 }
 
 TEST_F(FinisherEffectsTest, RewindHoldsStillWhileThePlayModeIsFinishing) {
@@ -615,8 +615,8 @@ TEST_F(PictureTest, PowerShowerMarksTheMinosOfItsBCellsAndKeepsTheEngineGoing) {
         }
     }
     EXPECT_EQ(12, marked);
-    EXPECT_EQ(-1, engine.mPendingFinisherId);
-    EXPECT_FALSE(engine.mLastHurrahDone);
+    EXPECT_EQ(-1, engine.GetEndSequence().GetPendingFinisherId());
+    EXPECT_FALSE(engine.GetEndSequence().IsLastHurrahDone());
 }
 
 // ---- Popcorn ------------------------------------------------------------------------------
