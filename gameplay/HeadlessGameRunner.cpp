@@ -258,8 +258,8 @@ void HeadlessGameRunner::CaptureBoard(std::vector<std::string>& rows) const {
 
 int32_t HeadlessGameRunner::AnswerFinisherRequest() const {
     if (!mEngine) return -1;
-    // The equipped finisher is deployed.
     const VududaDezor::FervoEndSequence& end = mEngine->GetEndSequence();
+    // The equipped finisher is deployed.
     if (end.GetPendingFinisherId() != -1) return end.GetPendingFinisherId();
     // The last-chance offer is the only other answer, and only for a game that had no finisher
     // equipped, under rules that enable the offer; the headless player takes what is offered.
