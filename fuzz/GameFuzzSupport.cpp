@@ -4,6 +4,7 @@
 #include "game/fervo/FervoGameSession.h"
 #include "gameplay/GameDataLoader.h"
 #include "gameplay/HeadlessGameRunner.h"
+#include "gameplay/HeadlessPlayers.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -24,6 +24,7 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/fervo/FervoRecorder.h"
 #include "gameplay/HeadlessGameRunner.h"
+#include "gameplay/HeadlessPlayers.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 

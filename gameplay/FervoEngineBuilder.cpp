@@ -116,8 +116,7 @@ FervoEngine* FervoEngineBuilder::Build(FervoGameSession* session) {
 
     if (session && session->GetSelectedFinisher()) {
         const int32_t id = session->GetSelectedFinisher()->GetFinisherId();
-        engine->mPendingFinisherId = id;
-        engine->mSelectedFinisherId = id;
+        engine->GetEndSequence().EquipFinisher(id);
     }
     if (session) session->RotateFinishers();
 

@@ -6,6 +6,7 @@
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "gameplay/HeadlessGameRunner.h"
+#include "gameplay/HeadlessPlayers.h"
 #include "gameplay/HeadlessGameSummary.h"
 #include "game/powerups/FervoHelperManager.h"
 

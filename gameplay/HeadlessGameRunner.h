@@ -6,6 +6,7 @@
 // answers the finisher request, and effects get their animation views from the headless view
 // driver. A player object feeds the engine its moves.
 #include "game/core/CoreObject.h"
+#include "gameplay/HeadlessGameResult.h"
 #include "runtime/IHandler.h"
 
 #include <cstdint>
@@ -28,90 +29,7 @@ class HeadlessViewDriver;
 
 namespace Zazi::RivoriApp {
 
-class HeadlessGameRunner;
-
-// Chooses the moves of a headless game; asked once per frame before the engine steps.
-class IHeadlessPlayer {
-public:
-    virtual ~IHeadlessPlayer() = default;
-    virtual void OnFrame(HeadlessGameRunner& runner) = 0;
-};
-
-// Moves each new piece to a column and orientation drawn from its own seeded source, then
-// drops it: a dumb but deterministic opponent for the engine.
-class HeadlessDropPlayer : public IHeadlessPlayer {
-public:
-    explicit HeadlessDropPlayer(uint32_t seed) : mSeed(seed) {}
-    void OnFrame(HeadlessGameRunner& runner) override;
-
-private:
-    uint32_t mSeed;
-    int32_t mLastPiece = -1;
-};
-
-// Plays the one-touch control the way a player would, with the computer choosing: each new
-// piece gets the whole look-ahead search the one-touch control gives the computer, every
-// offered choice is valued by that search, and the best of them is taken, unless holding the
-// piece is worth more to the search.
-class HeadlessOneTouchPlayer : public IHeadlessPlayer {
-public:
-    // Nodes per search call, as the one-touch control spends them per frame.
-    static constexpr int32_t kSearchStepBudget = 500;
-    // The search's whole tree: what the control lets the computer spend on one piece.
-    static constexpr int32_t kWholeSearch = 10000;
-
-    // searchNodes: nodes the search may expand per piece; it stops earlier once its tree is
-    // full or settled.
-    explicit HeadlessOneTouchPlayer(int32_t searchNodes = kWholeSearch) : mSearchNodes(searchNodes) {}
-    void OnFrame(HeadlessGameRunner& runner) override;
-
-private:
-    void Decide(HeadlessGameRunner& runner, bool mayHold);
-
-    int32_t mSearchNodes;
-    int32_t mLastPiece = -1;
-    // A hold brings the next piece without a new piece count; it is decided afresh.
-    bool mDecideAfterHold = false;
-};
-
-// One notable moment of a game, for the summary and for tests.
-struct HeadlessGameEvent {
-    enum Kind : int32_t {
-        kRainBegins,
-        kRainEnds,
-        kFrenzyBegins,
-        kFrenzyEnds,
-        kTopOut, // value: 1 when the time was already up
-        kAllClear,
-        kGoldenMino,
-        kLastHurrah,
-        kTimeUp,
-        kFinisherRequested,
-        kFinisherStarted,
-        kGameOver,
-        kPowerUpSetOff, // value: the power-up's type id
-    };
-    Kind mKind;
-    int64_t mTimeMs;
-    int32_t mScore;
-    int32_t mValue;
-};
-
-struct HeadlessGameResult {
-    bool mFinished = false;
-    int64_t mFrames = 0;
-    int64_t mGameTimeMs = 0;
-    int32_t mScore = 0;
-    int32_t mLines = 0;
-    int32_t mMultiplier = 0;
-    int32_t mPieces = 0;
-    std::vector<HeadlessGameEvent> mEvents;
-    // The board as the game ended, before the end clears it: top row first, '.' for an empty
-    // cell, else a letter for the mino's colour.
-    std::vector<std::string> mFinalBoard;
-    // The board when the end sequence first found the time used up.
-    std::vector<std::string> mBoardAtTimeUp;
-};
+class IHeadlessPlayer;
 
 class HeadlessGameRunner : public Messaging::IHandler, public RivoriCore::CoreObject {
 public:

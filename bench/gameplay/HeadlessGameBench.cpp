@@ -6,6 +6,7 @@
 #include "game/fervo/FervoGameSession.h"
 #include "gameplay/HeadlessGame.h"
 #include "gameplay/HeadlessGameRunner.h"
+#include "gameplay/HeadlessPlayers.h"
 
 #include <benchmark/benchmark.h>
 

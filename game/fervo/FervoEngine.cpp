@@ -43,15 +43,9 @@ using RivoriApp::StatsManager;
 
 namespace {
 
-constexpr int32_t kRainSeedLow = 100000;
-constexpr int32_t kRainSeedHigh = 10000000;
-constexpr int32_t kVisibleRows = 20;
 constexpr int32_t kPowerUpMinoColour = 6;
 constexpr int32_t kGameModeWatching = 2;
 constexpr int32_t kGameModeAllGolden = 5;
-// Bounds the rain's cell search: a board without room for the planned rain gives up instead
-// of searching forever.
-constexpr int32_t kRainPlacementAttempts = 4096;
 
 // Actions the game's engine takes on top of the base engine's.
 constexpr uint32_t kAllowedActions[] = {1011, 1017, 1018, 1022, 1024, 1026, 1030, 1033, 1034,
@@ -66,12 +60,6 @@ bool CarriesPowerUp(const Mino* mino) { return mino && mino->mPowerUpSerial != -
 // ---- Construction ----
 
 FervoEngine::FervoEngine() {
-    mCheckpointAMatrix = new FervoMatrix(10, 40, 10);
-    mCheckpointBMatrix = new FervoMatrix(10, 40, 10);
-    mCheckpointAFrenzy = new FervoFrenzy(mRules);
-    mCheckpointBFrenzy = new FervoFrenzy(mRules);
-    mCheckpointAMatrix->SetFrenzy(mCheckpointAFrenzy);
-    mCheckpointBMatrix->SetFrenzy(mCheckpointBFrenzy);
     Stats()->SetEngine(this);
 }
 
@@ -79,9 +67,6 @@ FervoEngine::~FervoEngine() {
     delete mAnimatorManager;
     delete mRecorder;
     delete mCustomBag;
-    // Each checkpoint matrix deletes the frenzy it observes.
-    delete mCheckpointAMatrix;
-    delete mCheckpointBMatrix;
     delete mDebugManager;
     // The builder hands the selectors over with the rest of the engine.
     delete mMoveSelector;
@@ -124,7 +109,7 @@ void FervoEngine::Update(int64_t nowMs, int32_t dtMs) {
         SendEngineMessage(kMsgGhostViewsReset, nullptr);
         SendEngineMessage(kMsgLastMomentsOfGame, nullptr);
     }
-    if (mEndDelayMs > 0) mEndDelayMs -= dtMs;
+    mEndSequence.Tick(dtMs);
     mSecondTickMs -= dtMs;
     if (mSecondTickMs < 0) {
         mSecondTickMs += 1000;
@@ -151,7 +136,7 @@ int32_t FervoEngine::GetFallTimePerRow() {
 
 int32_t FervoEngine::GetGravitationTimePerRow() {
     if (!mRules) return 100;
-    return mRaining ? mRules->mRainGravityDeltaTimeMs : mRules->mGravityDeltaTimeMs;
+    return mRain.IsRaining() ? mRules->mRainGravityDeltaTimeMs : mRules->mGravityDeltaTimeMs;
 }
 
 int32_t FervoEngine::GetLockTime() {
@@ -178,12 +163,7 @@ int32_t FervoEngine::LockQuadrel() {
         carriedPowerUp = mQuadrelManager->GetCurrentDescription().mPowerUpSerial != -1;
     }
     const int32_t result = RivoriCore::LockQuadrel();
-    if (mLinesClearEnabled) {
-        if (mCheckpointHold == 0)
-            RefreshCheckpointA();
-        else if (!mLastHurrahStarted)
-            mCheckpointHold -= 1;
-    }
+    if (mLinesClearEnabled) mCheckpoints.AfterLock(mEndSequence.IsLastHurrahStarted());
     if (carriedPowerUp) SendEngineMessage(kMsgPowerUpPieceLocked, nullptr);
     return result;
 }
@@ -200,14 +180,14 @@ int32_t FervoEngine::OnStateIterate(int64_t nowMs, int32_t dtMs) {
 
 int32_t FervoEngine::OnStateGenerate(int64_t nowMs, int32_t dtMs) {
     if (mFrenzy && mFrenzy->GetPendingDrop() > 0) return stateGenerate;
-    if (mRainPlaced < mRainTotal) {
-        mRaining = true;
+    if (mRain.IsPending()) {
+        mRain.SetRaining(true);
         SendEngineMessage(kMsgRainBegins, nullptr);
         return stateGravitation;
     }
     const bool meterEnabled = mFrenzy && mFrenzy->IsMeterEnabled();
-    if ((mRaining && !mLastHurrahStarted) || (mRainTotal == 0 && !meterEnabled)) {
-        mRaining = false;
+    if ((mRain.IsRaining() && !mEndSequence.IsLastHurrahStarted()) || (mRain.GetTotal() == 0 && !meterEnabled)) {
+        mRain.SetRaining(false);
         if (mFrenzy && !mFrenzy->IsMeterEnabled()) mFrenzy->EnableMeter();
         SendEngineMessage(kMsgRainEnds, nullptr);
         SendEngineMessage(kMsgActionStartTimer, nullptr);
@@ -257,11 +237,8 @@ void FervoEngine::SetCustomBag(CustomQuadrelBag* bag) {
 
 void FervoEngine::Reset() {
     PlanRain(0, false);
-    mLastHurrahDone = true;
-    mEndDelayMs = 0;
+    mEndSequence.Reset();
     if (mFrenzy) mFrenzy->End();
-    mFinisherRequested = false;
-    mInEndSequence = false;
     RivoriCore::Reset();
 }
 
@@ -273,7 +250,7 @@ void FervoEngine::StartGame(uint32_t seed) {
     if (mQuadrelManager && mRules) mQuadrelManager->SetSpawnRow(mRules->mSpawnRow);
     if (!resuming) {
         if (mTimer) mTimer->Stop();
-        if (mRainTotal == -1 && mRules) PlanRain(mRules->mInitialRainCount, true);
+        if (mRain.GetTotal() == -1 && mRules) PlanRain(mRules->mInitialRainCount, true);
         if (AreGoldenMinosEnabled()) PlanGoldenRain();
     }
     mFrenzyTopUpAllowed = true;
@@ -286,119 +263,22 @@ void FervoEngine::ScoreLock() {
     RivoriCore::ScoreLock();
     if (!mAnimatorManager || mLineClear.GetClearedRowCount() == 0) return;
     // Each call activates at most one effect; the queue is finite, so this ends.
-    while (mAnimatorManager->ActivateLineClearEffects(mInEndSequence) != 0) {
+    while (mAnimatorManager->ActivateLineClearEffects(mEndSequence.IsRunning()) != 0) {
     }
 }
 
 // ---- Rain ----
 
-void FervoEngine::PlanRain(int32_t count, bool keepColumnFree) {
-    mRainTotal = count;
-    mGoldenRainCount = 0;
-    mRainPlaced = 0;
-    mGoldenRainIndices.clear();
-    RivoriRand local(static_cast<uint32_t>(mRainSeed >= 0 ? mRainSeed : mRand.Range(kRainSeedLow, kRainSeedHigh)));
-    mRainSeed = local.Range(kRainSeedLow, kRainSeedHigh);
-    mRainSeed = local.Range(kRainSeedLow, kRainSeedHigh);
-    const int32_t width = mMatrix ? mMatrix->GetWidth() : kRainColumns;
-    int32_t columns = width;
-    if (keepColumnFree) {
-        columns = width - 1;
-        mRainExcludedColumn = local.Range(0, width - 1);
-    } else {
-        mRainExcludedColumn = -1;
-    }
-    const int32_t peak = mRules ? mRules->mRainPeakSize : 0;
-    mRainColumnCap = (columns > 0 ? (count + columns - 1) / columns : count) + peak;
-    for (int32_t& placed : mRainPerColumn) placed = 0;
-}
+void FervoEngine::PlanRain(int32_t count, bool keepColumnFree) { mRain.Plan(count, keepColumnFree); }
 
-void FervoEngine::PlanGoldenRain() {
-    if (!mRules) return;
-    const int32_t initial = mRules->mInitialRainCount;
-    int32_t golden;
-    if (GetGameMode() == kGameModeAllGolden) {
-        golden = initial;
-    } else {
-        const int32_t played = mSession ? mSession->GetSinglePlayerGamesPlayed() : 0;
-        const int32_t percent = std::min(mRules->mGoldInInitialRainMaxPerct,
-                                         mRules->mGoldInInitialRainPerct + mRules->mGoldInRainIncreasePerct * played);
-        golden = initial * percent / 100;
-    }
-    // More golden minos than rain minos cannot each get an interval of their own; the rain
-    // then makes every one of its minos golden.
-    if (mRainTotal > 0 && golden > mRainTotal) golden = mRainTotal;
-    mGoldenRainCount = golden;
-    if (golden <= 0 || mRainTotal <= 0) return;
-    const int32_t interval = mRainTotal / golden;
-    for (int32_t i = 0; i < golden; ++i) {
-        const uint32_t r = mRand.Next();
-        mGoldenRainIndices.push_back(i * interval + static_cast<int32_t>(r % static_cast<uint32_t>(interval)));
-    }
-}
-
-void FervoEngine::PlaceRainMinos() {
-    FervoMatrix* matrix = GetFervoMatrix();
-    if (!matrix) return;
-    mRaining = true;
-    if (mAllClearRainStarted) {
-        SendEngineMessage(kMsgRainBegins, nullptr);
-        mAllClearRainStarted = false;
-    }
-    RivoriRand local(static_cast<uint32_t>(mRainSeed));
-    mRainSeed = local.Range(kRainSeedLow, kRainSeedHigh);
-    mRainSeed = local.Range(kRainSeedLow, kRainSeedHigh);
-    const int32_t width = matrix->GetWidth();
-    const int32_t height = matrix->GetHeight();
-    FervoQuadrelQueue* queue = dynamic_cast<FervoQuadrelQueue*>(mQueue);
-    while (mRainPlaced < mRainTotal) {
-        const uint32_t r = local.Next();
-        const int32_t colour = static_cast<int32_t>(r % 7u);
-        const bool golden = AreGoldenMinosEnabled() &&
-                            std::find(mGoldenRainIndices.begin(), mGoldenRainIndices.end(), mRainPlaced) !=
-                                mGoldenRainIndices.end();
-        int32_t column = -1;
-        int32_t row = -1;
-        bool found = false;
-        for (int32_t attempt = 0; attempt < kRainPlacementAttempts && height > kVisibleRows && width > 0; ++attempt) {
-            row = local.Range(kVisibleRows, height - 1);
-            column = local.Range(0, width - 1);
-            if (column == mRainExcludedColumn || !matrix->IsCellFree(column, row)) continue;
-            if (column < kRainColumns && mRainPerColumn[column] >= mRainColumnCap) continue;
-            found = true;
-            break;
-        }
-        if (!found) {
-            // The hidden rows have no room left for this rain: the rest of it is dropped so
-            // that the game goes on.
-            ZAZI_TRACE(0, "FervoEngine", 100, "rain of %d minos stops at %d: no free cell", mRainTotal, mRainPlaced);
-            mRainTotal = mRainPlaced;
-            break;
-        }
-        if (column < kRainColumns) mRainPerColumn[column] += 1;
-        Mino* mino = matrix->CreateMino(Mino::kKindNormal);
-        mino->mColour = colour;
-        if (golden) {
-            mino->mPowerUpSerial = queue ? queue->TakeSerial() : 0;
-            mino->mPowerUpCount = 1;
-            mino->mPowerUpType = Zazi::RivoriCore::kGoldenMinoType;
-            mino->mColour = Zazi::RivoriCore::kGoldenColour;
-            FervoMatrix::SetDisplayKindFromPowerUp(mino);
-            SendEngineMessage(kMsgGoldenMinoAppeared, nullptr);
-        }
-        matrix->SetCell(mino, column, row);
-        mino->SetLanded(false);
-        mRainPlaced += 1;
-    }
-    if (mRaining && mRainPlaced >= mRainTotal) SendEngineMessage(kMsgRainEnds, nullptr);
-}
+void FervoEngine::PlanGoldenRain() { mRain.PlanGolden(); }
 
 int32_t FervoEngine::OnStateGravitation(int64_t nowMs, int32_t dtMs) {
     if (TopUpFrenzyGarbage()) return stateGravitation;
     if (mAnimatorManager && !mAnimatorManager->HasActive() &&
-        mAnimatorManager->ActivateGravitationEffects(mInEndSequence) != 0)
+        mAnimatorManager->ActivateGravitationEffects(mEndSequence.IsRunning()) != 0)
         return mState;
-    if (mRainPlaced < mRainTotal) PlaceRainMinos();
+    if (mRain.IsPending()) mRain.Place();
     return RivoriCore::OnStateGravitation(nowMs, dtMs);
 }
 
@@ -412,10 +292,9 @@ int32_t FervoEngine::AfterElimination() {
         SendEngineMessage(kMsgGameEngineQuestion, &answer);
         if (IsWaiting()) return stateWaiting;
     }
-    if (mDetonateOnRewind && mCheckpointHold == 2) {
+    if (mCheckpoints.IsRewoundDetonationDue()) {
         DetonateAllPowerUpMinos();
-        mDetonateOnRewind = false;
-        mCheckpointHold = 0;
+        mCheckpoints.EndRewoundDetonation();
     }
     FervoMatrix* matrix = GetFervoMatrix();
     const int32_t width = matrix ? matrix->GetWidth() : 0;
@@ -446,12 +325,12 @@ int32_t FervoEngine::AfterElimination() {
             SendEngineMessage(kMsgGameEngineLineClear, &mLineClear);
         }
     }
-    if (cleared > 0 && mLineClear.mAllClear && !mAllClearRainStarted) {
+    if (cleared > 0 && mLineClear.mAllClear && !mRain.IsAllClearRainStarted()) {
         SendEngineMessage(kMsgAllClearFirst, MakePayloadWord(0));
         if (IsWaiting()) return stateWaiting;
         SendEngineMessage(kMsgAllClear, MakePayloadWord(0));
-        mAllClearRainStarted = true;
-        mRainSeed = mScore ? 100 * mScore->GetCascadeLevel() + mScore->GetCascadeLines() : 0;
+        mRain.SetAllClearRainStarted(true);
+        mRain.SetSeed(mScore ? 100 * mScore->GetCascadeLevel() + mScore->GetCascadeLines() : 0);
         PlanRain(mRules ? mRules->mAllClearRainCount : 0, true);
         if (GetGameMode() == kGameModeAllGolden) PlanGoldenRain();
     }
@@ -541,22 +420,22 @@ int32_t FervoEngine::OnStateCompletion(int64_t nowMs, int32_t dtMs) {
     mFreeInput = false;
     if (mAnimatorManager && mAnimatorManager->HasActive()) return stateEliminate;
     if (IsWaiting()) return stateWaiting;
-    mAllClearRainStarted = false;
-    if (mAnimatorManager && mAnimatorManager->ActivateCompletionEffects(mInEndSequence) != 0) return mState;
+    mRain.SetAllClearRainStarted(false);
+    if (mAnimatorManager && mAnimatorManager->ActivateCompletionEffects(mEndSequence.IsRunning()) != 0) return mState;
     if (!mCustomBag && mAnimatorManager) {
-        const bool end = mInEndSequence || mEndDelayMs < 0 ? true : mPlayMode == kPlayModeEnded;
+        const bool end = mEndSequence.IsRunning() || mEndSequence.GetEndDelayMs() < 0 ? true : mPlayMode == kPlayModeEnded;
         if (mAnimatorManager->ActivateFinalEffects(end) != 0) return mState;
     }
     if (mScore && mScore->GetPoints() > mBestScore) {
         mBestScore = mScore->GetPoints();
         RefreshCheckpointBFromA();
         mBestCascadeLines = mScore->GetCascadeLines();
-        if (mLastHurrahStarted) mCheckpointHold = 2;
+        if (mEndSequence.IsLastHurrahStarted()) mCheckpoints.Hold(2);
     }
     Stats()->ClearCondition(2);
     const int32_t result = RivoriCore::OnStateCompletion(nowMs, dtMs);
     if (result == stateGameOver) {
-        if (!mLastHurrahStarted && mTimer && mTimer->GetRemaining() > 0) {
+        if (!mEndSequence.IsLastHurrahStarted() && mTimer && mTimer->GetRemaining() > 0) {
             SetPlayMode(kPlayModePlaying);
             return stateGenerate;
         }
@@ -572,61 +451,29 @@ int32_t FervoEngine::OnStateCompletion(int64_t nowMs, int32_t dtMs) {
 
 // ---- Checkpoints ----
 
-namespace {
+void FervoEngine::RefreshCheckpointA() { mCheckpoints.RefreshA(); }
 
-void CopyRotation(const WildCardBag* bag, int32_t (&ids)[3], int32_t& position) {
-    for (int32_t i = 0; i < 3; ++i) ids[i] = bag ? bag->GetEntry(i) : 0;
-    position = bag ? bag->GetIndex() : 0;
-}
-
-} // namespace
-
-void FervoEngine::RefreshCheckpointA() {
-    if (FervoMatrix* matrix = GetFervoMatrix()) matrix->CopyInto(mCheckpointAMatrix);
-    CopyRotation(mAnimatorManager ? mAnimatorManager->GetWildCardBag() : nullptr, mCheckpointARotation,
-                 mCheckpointARotationPosition);
-    if (mFrenzy) mCheckpointAFrenzy->CopyFrom(*mFrenzy);
-}
-
-void FervoEngine::RefreshCheckpointBFromA() {
-    mCheckpointAMatrix->CopyInto(mCheckpointBMatrix);
-    for (int32_t i = 0; i < 3; ++i) mCheckpointBRotation[i] = mCheckpointARotation[i];
-    mCheckpointBRotationPosition = mCheckpointARotationPosition;
-    mCheckpointBFrenzy->CopyFrom(*mCheckpointAFrenzy);
-}
+void FervoEngine::RefreshCheckpointBFromA() { mCheckpoints.RefreshBFromA(); }
 
 void FervoEngine::RestoreCheckpointB() {
-    if (FervoMatrix* matrix = GetFervoMatrix()) mCheckpointBMatrix->CopyInto(matrix);
-    if (mFrenzy) {
-        mFrenzy->EnableMeter();
-        mFrenzy->CopyFrom(*mCheckpointBFrenzy);
-    }
-    mPendingFinisherId = -1;
-    mLastHurrahDone = false;
-    mEndDelayMs = 0;
+    mCheckpoints.RestoreB();
+    mEndSequence.Restart();
 }
 
-void FervoEngine::RestoreCheckpointBRotation() {
-    WildCardBag* bag = mAnimatorManager ? mAnimatorManager->GetWildCardBag() : nullptr;
-    if (!bag) return;
-    for (int32_t i = 0; i < 3; ++i) bag->SetEntry(i, mCheckpointBRotation[i]);
-    bag->SetIndex(mCheckpointBRotationPosition);
-}
+void FervoEngine::RestoreCheckpointBRotation() { mCheckpoints.RestoreBRotation(); }
 
 void FervoEngine::RestartAfterFinisher() {
     if (mFrenzy) {
         mFrenzy->EnableMeter();
         mFrenzy->End();
     }
-    mPendingFinisherId = -1;
-    mLastHurrahDone = false;
-    mEndDelayMs = 0;
-    mSpecialsCleared = false;
+    mEndSequence.Restart();
+    mEndSequence.SetSpecialsCleared(false);
 }
 
 void FervoEngine::MarkRewound() {
-    mDetonateOnRewind = true;
-    mSpecialsCleared = false;
+    mCheckpoints.MarkRewound();
+    mEndSequence.SetSpecialsCleared(false);
 }
 
 // ---- Power-up minos ----
@@ -718,397 +565,17 @@ void FervoEngine::ResumeTimerFlow() {
     if (mTimer) mTimer->SetCounting(true);
 }
 
-
 // ---- Saved games ----
-
-namespace {
-
-constexpr int32_t kResumeStateVersion = 1;
-constexpr const char16_t* kResumeStateKey = u"FervoState";
-constexpr int32_t kResumeStateStartCapacity = 4096;
-constexpr int32_t kMaxGoldenIndices = 4096;
-
-int32_t FlagMask(const Mino& mino) {
-    int32_t mask = 0;
-    for (int32_t i = 0; i < kMinoFlagCount; ++i) {
-        if (mino.mFlags[i]) mask |= 1 << i;
-    }
-    return mask;
-}
-
-void WriteMinoExtras(IOutputStream& stream, const Mino& mino) {
-    stream.WriteInt32(mino.mDisplayKind);
-    stream.WriteInt32(mino.mPowerUpSerial);
-    stream.WriteInt32(mino.mPowerUpCount);
-    stream.WriteInt32(mino.mPowerUpType);
-    stream.WriteInt32(mino.mHoldBackCount);
-    stream.WriteInt32(mino.mSpareCount);
-    stream.WriteInt32(FlagMask(mino));
-    stream.WriteBool(mino.mVisible);
-}
-
-struct MinoExtras {
-    int32_t mDisplayKind;
-    int32_t mSerial;
-    int32_t mCount;
-    int32_t mType;
-    int32_t mHoldBack;
-    int32_t mSpare;
-    int32_t mFlags;
-    bool mVisible;
-
-    void Read(ResumeReader& reader) {
-        mDisplayKind = reader.IntIn(-1, Mino::kColourLimit - 1);
-        mSerial = reader.Int();
-        mCount = reader.IntIn(-1, 1);
-        mType = reader.IntIn(-1, 255);
-        mHoldBack = reader.IntIn(0, 1 << 16);
-        mSpare = reader.IntIn(-(1 << 16), 1 << 16);
-        mFlags = reader.IntIn(0, (1 << kMinoFlagCount) - 1);
-        mVisible = reader.Bool();
-    }
-
-    void Apply(Mino& mino) const {
-        mino.mDisplayKind = mDisplayKind;
-        mino.mPowerUpSerial = mSerial;
-        mino.mPowerUpCount = mCount;
-        mino.mPowerUpType = mType;
-        mino.mHoldBackCount = mHoldBack;
-        mino.mSpareCount = mSpare;
-        for (int32_t i = 0; i < kMinoFlagCount; ++i) mino.mFlags[i] = (mFlags >> i) & 1;
-        mino.mVisible = mVisible;
-    }
-};
-
-int32_t CountMinos(const Matrix& matrix) {
-    int32_t count = 0;
-    for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
-        for (int32_t column = 0; column < matrix.GetWidth(); ++column) count += matrix.GetMino(column, row) ? 1 : 0;
-    }
-    return count;
-}
-
-// full: the whole mino (a checkpoint board); otherwise only what the saved matrix lacks.
-void WriteBoard(IOutputStream& stream, const Matrix& matrix, bool full) {
-    stream.WriteInt32(CountMinos(matrix));
-    for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
-        for (int32_t column = 0; column < matrix.GetWidth(); ++column) {
-            const Mino* mino = matrix.GetMino(column, row);
-            if (!mino) continue;
-            stream.WriteInt32(column);
-            stream.WriteInt32(row);
-            if (full) {
-                stream.WriteInt32(mino->GetKind());
-                stream.WriteInt32(mino->mColour);
-                stream.WriteInt32(mino->mOrientation);
-                stream.WriteInt32(mino->mGroupId);
-            }
-            WriteMinoExtras(stream, *mino);
-        }
-    }
-}
-
-void ReadBoard(ResumeReader& reader, GroupMatrix& matrix, bool full) {
-    const int32_t count = reader.IntIn(0, matrix.GetWidth() * matrix.GetHeight());
-    if (full && reader.Applying() && reader.Ok()) matrix.Clear();
-    for (int32_t i = 0; i < count && reader.Ok(); ++i) {
-        const int32_t column = reader.IntIn(0, matrix.GetWidth() - 1);
-        const int32_t row = reader.IntIn(0, matrix.GetHeight() - 1);
-        int32_t kind = Mino::kKindNormal;
-        int32_t colour = -1;
-        int32_t orientation = 0;
-        int32_t group = -1;
-        if (full) {
-            kind = reader.IntIn(Mino::kKindNormal, Mino::kKindGarbage);
-            colour = reader.IntIn(-1, Mino::kColourLimit - 1);
-            orientation = reader.IntIn(0, 3);
-            group = reader.IntIn(-1, matrix.GetGroupCount() - 1);
-        }
-        MinoExtras extras;
-        extras.Read(reader);
-        if (!reader.Ok()) return;
-        if (!full) {
-            // The saved matrix came back first; an extra for an empty cell is not ours.
-            Mino* mino = matrix.GetMino(column, row);
-            if (!mino) {
-                reader.Fail();
-                return;
-            }
-            if (reader.Applying()) extras.Apply(*mino);
-            continue;
-        }
-        if (!reader.Applying()) continue;
-        Mino* mino = group >= 0 ? matrix.CreateInGroup(kind, column, row, group) : matrix.CreateAt(kind, column, row);
-        if (!mino) continue;
-        mino->mColour = colour;
-        mino->mOrientation = orientation;
-        extras.Apply(*mino);
-    }
-}
-
-} // namespace
-
-void FervoEngine::WriteResumeState(IOutputStream& stream) const {
-    stream.WriteInt32(kResumeStateVersion);
-    stream.WriteInt32(mSecondTickMs);
-    stream.WriteBool(mLastHurrahDone);
-    stream.WriteBool(mLastHurrahStarted);
-    stream.WriteInt32(mEndDelayMs);
-    stream.WriteBool(mSpecialsCleared);
-    stream.WriteInt32(mRainTotal);
-    stream.WriteInt32(mGoldenRainCount);
-    stream.WriteInt32(mRainPlaced);
-    stream.WriteInt32(mRainSeed);
-    stream.WriteInt32(mPendingFinisherId);
-    stream.WriteInt32(mSelectedFinisherId);
-    stream.WriteBool(mRaining);
-    stream.WriteInt32(mRainExcludedColumn);
-    for (int32_t placed : mRainPerColumn) stream.WriteInt32(placed);
-    stream.WriteInt32(mRainColumnCap);
-    stream.WriteInt32(mBestScore);
-    stream.WriteInt32(mBestCascadeLines);
-    stream.WriteBool(mRowsByEngine);
-    stream.WriteBool(mInEndSequence);
-    stream.WriteBool(mStopped);
-    stream.WriteInt32(mCheckpointHold);
-    stream.WriteBool(mFrenzyTopUpAllowed);
-    stream.WriteBool(mHeldByEffect);
-    for (int32_t id : mCheckpointARotation) stream.WriteInt32(id);
-    stream.WriteInt32(mCheckpointARotationPosition);
-    for (int32_t id : mCheckpointBRotation) stream.WriteInt32(id);
-    stream.WriteInt32(mCheckpointBRotationPosition);
-    stream.WriteBool(mFinisherRequested);
-    stream.WriteInt32(mBlockingEffects);
-    stream.WriteBool(mAllClearRainStarted);
-    stream.WriteBool(mDetonateOnRewind);
-    stream.WriteInt32(mGoldenCleared);
-    stream.WriteInt32(static_cast<int32_t>(mGoldenRainIndices.size()));
-    for (int32_t index : mGoldenRainIndices) stream.WriteInt32(index);
-    // Base-engine fields that the saved-game fields leave out.
-    stream.WriteInt32(mPiecesGenerated);
-    stream.WriteInt32(mGravitationPasses);
-    stream.WriteBool(mLinesClearEnabled);
-    stream.WriteBool(mRowsBeforeTopOut);
-    stream.WriteBool(mFreeInput);
-    stream.WriteInt32(mForcedEliminations);
-    stream.WriteBool(mHoldSwapped);
-    WriteDescription(stream, mQuadrelManager ? mQuadrelManager->GetCurrentDescription() : QuadrelDescription::None());
-    for (const QuadrelHold* hold : mHolds) WriteDescription(stream, hold ? hold->GetHeld() : QuadrelDescription::None());
-    // Components.
-    stream.WriteBool(mFrenzy != nullptr);
-    if (mFrenzy) mFrenzy->WriteState(stream);
-    mCheckpointAFrenzy->WriteState(stream);
-    mCheckpointBFrenzy->WriteState(stream);
-    const FervoScore* score = dynamic_cast<const FervoScore*>(mScore);
-    stream.WriteBool(score != nullptr);
-    if (score) score->WriteState(stream);
-    const FervoQuadrelQueue* queue = dynamic_cast<const FervoQuadrelQueue*>(mQueue);
-    stream.WriteBool(queue != nullptr);
-    if (queue) queue->WriteState(stream);
-    const WildCardBag* wildCard = mAnimatorManager ? mAnimatorManager->GetWildCardBag() : nullptr;
-    stream.WriteBool(wildCard != nullptr);
-    if (wildCard) {
-        for (int32_t i = 0; i < WildCardBag::kSize; ++i) stream.WriteInt32(wildCard->GetEntry(i));
-        stream.WriteInt32(wildCard->GetIndex());
-    }
-    stream.WriteBool(mMatrix != nullptr);
-    if (mMatrix) WriteBoard(stream, *mMatrix, false);
-    WriteBoard(stream, *mCheckpointAMatrix, true);
-    WriteBoard(stream, *mCheckpointBMatrix, true);
-}
-
-void FervoEngine::ReadResumeFields(ResumeReader& reader) {
-    constexpr int32_t kLimit = 1 << 24;
-    if (reader.Int() != kResumeStateVersion) {
-        reader.Fail();
-        return;
-    }
-    const int32_t width = mMatrix ? mMatrix->GetWidth() : kRainColumns;
-    struct Fields {
-        int32_t mSecondTick, mEndDelay, mRainTotal, mGoldenRainCount, mRainPlaced, mRainSeed, mPending, mSelected,
-            mExcluded, mColumnCap, mBestScore, mBestCascade, mCheckpointHold, mBlocking, mGoldenCleared;
-        int32_t mPerColumn[kRainColumns];
-        int32_t mRotationA[3], mRotationB[3], mPositionA, mPositionB;
-        bool mHurrahDone, mHurrahStarted, mSpecials, mRaining, mRowsByEngine, mInEnd, mStopped, mTopUp, mHeld,
-            mRequested, mAllClear, mDetonate;
-        int32_t mPieces, mPasses, mForced;
-        bool mLinesClear, mRowsBefore, mFreeInput, mHoldSwapped;
-    } f{};
-    f.mSecondTick = reader.IntIn(-kLimit, kLimit);
-    f.mHurrahDone = reader.Bool();
-    f.mHurrahStarted = reader.Bool();
-    f.mEndDelay = reader.IntIn(-kLimit, kLimit);
-    f.mSpecials = reader.Bool();
-    f.mRainTotal = reader.IntIn(-1, kLimit);
-    f.mGoldenRainCount = reader.IntIn(-kLimit, kLimit);
-    f.mRainPlaced = reader.IntIn(0, kLimit);
-    f.mRainSeed = reader.Int();
-    f.mPending = reader.IntIn(-1, 255);
-    f.mSelected = reader.IntIn(-1, 255);
-    f.mRaining = reader.Bool();
-    f.mExcluded = reader.IntIn(-1, width - 1);
-    for (int32_t& placed : f.mPerColumn) placed = reader.IntIn(0, kLimit);
-    f.mColumnCap = reader.IntIn(-kLimit, kLimit);
-    f.mBestScore = reader.Int();
-    f.mBestCascade = reader.Int();
-    f.mRowsByEngine = reader.Bool();
-    f.mInEnd = reader.Bool();
-    f.mStopped = reader.Bool();
-    f.mCheckpointHold = reader.IntIn(0, 2);
-    f.mTopUp = reader.Bool();
-    f.mHeld = reader.Bool();
-    for (int32_t& id : f.mRotationA) id = reader.Int();
-    f.mPositionA = reader.Int();
-    for (int32_t& id : f.mRotationB) id = reader.Int();
-    f.mPositionB = reader.Int();
-    f.mRequested = reader.Bool();
-    f.mBlocking = reader.IntIn(-kLimit, kLimit);
-    f.mAllClear = reader.Bool();
-    f.mDetonate = reader.Bool();
-    f.mGoldenCleared = reader.IntIn(0, kLimit);
-    const int32_t goldenCount = reader.IntIn(0, kMaxGoldenIndices);
-    std::vector<int32_t> golden;
-    for (int32_t i = 0; i < goldenCount && reader.Ok(); ++i) golden.push_back(reader.IntIn(0, kLimit));
-    f.mPieces = reader.IntIn(0, INT32_MAX);
-    f.mPasses = reader.IntIn(0, INT32_MAX);
-    f.mLinesClear = reader.Bool();
-    f.mRowsBefore = reader.Bool();
-    f.mFreeInput = reader.Bool();
-    f.mForced = reader.IntIn(0, 2);
-    f.mHoldSwapped = reader.Bool();
-    const QuadrelDescription current = reader.Description();
-    QuadrelDescription held[2];
-    for (QuadrelDescription& description : held) description = reader.Description();
-    if (!reader.Ok()) return;
-
-    if (reader.Bool() != (mFrenzy != nullptr)) reader.Fail();
-    if (mFrenzy && reader.Ok()) mFrenzy->ReadState(reader);
-    if (reader.Ok()) mCheckpointAFrenzy->ReadState(reader);
-    if (reader.Ok()) mCheckpointBFrenzy->ReadState(reader);
-    FervoScore* score = dynamic_cast<FervoScore*>(mScore);
-    if (reader.Ok() && reader.Bool() != (score != nullptr)) reader.Fail();
-    if (score && reader.Ok()) score->ReadState(reader);
-    FervoQuadrelQueue* queue = dynamic_cast<FervoQuadrelQueue*>(mQueue);
-    if (reader.Ok() && reader.Bool() != (queue != nullptr)) reader.Fail();
-    if (queue && reader.Ok()) queue->ReadState(reader);
-    WildCardBag* wildCard = mAnimatorManager ? mAnimatorManager->GetWildCardBag() : nullptr;
-    if (reader.Ok() && reader.Bool() != (wildCard != nullptr)) reader.Fail();
-    int32_t wildEntries[WildCardBag::kSize] = {};
-    int32_t wildIndex = 0;
-    if (wildCard && reader.Ok()) {
-        for (int32_t& entry : wildEntries) entry = reader.Int();
-        wildIndex = reader.IntIn(0, WildCardBag::kSize - 1);
-    }
-    if (reader.Ok() && reader.Bool() != (mMatrix != nullptr)) reader.Fail();
-    if (mMatrix && reader.Ok()) ReadBoard(reader, *mMatrix, false);
-    if (reader.Ok()) ReadBoard(reader, *mCheckpointAMatrix, true);
-    if (reader.Ok()) ReadBoard(reader, *mCheckpointBMatrix, true);
-    if (!reader.Applying() || !reader.Ok()) return;
-
-    mSecondTickMs = f.mSecondTick;
-    mLastHurrahDone = f.mHurrahDone;
-    mLastHurrahStarted = f.mHurrahStarted;
-    mEndDelayMs = f.mEndDelay;
-    mSpecialsCleared = f.mSpecials;
-    mRainTotal = f.mRainTotal;
-    mGoldenRainCount = f.mGoldenRainCount;
-    mRainPlaced = f.mRainPlaced;
-    mRainSeed = f.mRainSeed;
-    mPendingFinisherId = f.mPending;
-    mSelectedFinisherId = f.mSelected;
-    mRaining = f.mRaining;
-    mRainExcludedColumn = f.mExcluded;
-    for (int32_t i = 0; i < kRainColumns; ++i) mRainPerColumn[i] = f.mPerColumn[i];
-    mRainColumnCap = f.mColumnCap;
-    mBestScore = f.mBestScore;
-    mBestCascadeLines = f.mBestCascade;
-    mRowsByEngine = f.mRowsByEngine;
-    mInEndSequence = f.mInEnd;
-    mStopped = f.mStopped;
-    mCheckpointHold = f.mCheckpointHold;
-    mFrenzyTopUpAllowed = f.mTopUp;
-    mHeldByEffect = f.mHeld;
-    for (int32_t i = 0; i < 3; ++i) {
-        mCheckpointARotation[i] = f.mRotationA[i];
-        mCheckpointBRotation[i] = f.mRotationB[i];
-    }
-    mCheckpointARotationPosition = f.mPositionA;
-    mCheckpointBRotationPosition = f.mPositionB;
-    mFinisherRequested = f.mRequested;
-    mBlockingEffects = f.mBlocking;
-    mAllClearRainStarted = f.mAllClear;
-    mDetonateOnRewind = f.mDetonate;
-    mGoldenCleared = f.mGoldenCleared;
-    mGoldenRainIndices = golden;
-    mPiecesGenerated = f.mPieces;
-    mGravitationPasses = f.mPasses;
-    mLinesClearEnabled = f.mLinesClear;
-    mRowsBeforeTopOut = f.mRowsBefore;
-    mFreeInput = f.mFreeInput;
-    mForcedEliminations = f.mForced;
-    mHoldSwapped = f.mHoldSwapped;
-    if (mQuadrelManager && current.mKind == mQuadrelManager->GetCurrentKind()) {
-        mQuadrelManager->SetCurrent(current);
-        if (Quadrel* piece = mQuadrelManager->GetCurrent()) {
-            // The piece's minos carry what its description carries.
-            for (int32_t i = 0; i < Quadrel::kCellCount; ++i) {
-                if (Mino* mino = piece->GetMino(i)) {
-                    mino->mPowerUpSerial = current.mPowerUpSerial;
-                    mino->mPowerUpCount = current.mPowerUpCount;
-                    mino->mPowerUpType = current.mPowerUpType;
-                }
-            }
-            if (Mino* model = piece->GetTemplate()) {
-                model->mPowerUpSerial = current.mPowerUpSerial;
-                model->mPowerUpCount = current.mPowerUpCount;
-                model->mPowerUpType = current.mPowerUpType;
-            }
-        }
-    }
-    for (int32_t slot = 0; slot < 2; ++slot) {
-        if (mHolds[slot] && held[slot].mKind == mHolds[slot]->GetHeldKind()) mHolds[slot]->SetHeld(held[slot]);
-    }
-    if (wildCard) {
-        for (int32_t i = 0; i < WildCardBag::kSize; ++i) wildCard->SetEntry(i, wildEntries[i]);
-        wildCard->SetIndex(wildIndex);
-    }
-}
-
-bool FervoEngine::ReadResumeState(const uint8_t* bytes, int32_t length) {
-    if (!bytes || length <= 0) return false;
-    {
-        ByteInputStream check(bytes, length);
-        ResumeReader reader(check, false);
-        ReadResumeFields(reader);
-        if (!reader.Ok()) {
-            ZAZI_TRACE(0, "FervoEngine", 100, "saved game state is damaged; the game resumes without it");
-            return false;
-        }
-    }
-    ByteInputStream input(bytes, length);
-    ResumeReader reader(input, true);
-    ReadResumeFields(reader);
-    return reader.Ok();
-}
 
 void FervoEngine::Unserialize(SGSystem::SGFieldGroup* group) {
     if (!ReadSavedGame(group)) return;
-    if (SGSystem::SGField* field = group->FindField(kResumeStateKey))
-        ReadResumeState(field->GetBytes(), static_cast<int32_t>(field->GetSize()));
+    mResumeState.ReadFrom(group);
 }
 
 bool FervoEngine::Serialize(SGSystem::SGFieldGroup* group) {
     const bool changed = RivoriCore::Serialize(group);
     if (!group) return changed;
-    SGSystem::SGField* field = group->FindField(kResumeStateKey);
-    if (!field) return changed;
-    ByteOutputStream stream(kResumeStateStartCapacity);
-    WriteResumeState(stream);
-    if (stream.HasFailed()) {
-        ZAZI_TRACE(0, "FervoEngine", 100, "out of memory writing the saved game state");
-        return changed;
-    }
-    return field->SetBytes(stream.GetData(), stream.GetSize()) != 0 || changed;
+    return mResumeState.WriteInto(group) || changed;
 }
 
 } // namespace Zazi::VududaDezor

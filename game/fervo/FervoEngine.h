@@ -1,8 +1,15 @@
 #pragma once
 // The engine every game of this program runs: the base engine plus the timed game's rain of
 // minos, golden minos, power-up effects, frenzy, the end sequence (last hurrah and finisher),
-// forgiven top-outs and two board checkpoints that finishers rewind to.
+// forgiven top-outs and two board checkpoints that finishers rewind to. The rain, the
+// checkpoints, the end sequence, the board layouts and the saved "FervoState" block are parts
+// the engine holds, each in its own class.
 #include "game/core/RivoriCore.h"
+#include "game/fervo/FervoBoardLayouts.h"
+#include "game/fervo/FervoCheckpoints.h"
+#include "game/fervo/FervoEndSequence.h"
+#include "game/fervo/FervoRain.h"
+#include "game/fervo/FervoResumeState.h"
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +30,7 @@ class MatrixAnimatorManager;
 
 class FervoEngine : public RivoriCore::RivoriCore {
 public:
-    static constexpr int32_t kRainColumns = 10;
+    static constexpr int32_t kRainColumns = FervoRain::kColumns;
     static constexpr int32_t kLastMomentsMs = 800;
 
     FervoEngine();
@@ -65,6 +72,11 @@ public:
     FervoFrenzy* GetFrenzy() const { return mFrenzy; }
     FervoMatrix* GetFervoMatrix() const;
     FervoGameSession* GetSession() const { return mSession; }
+    const FervoRain& GetRain() const { return mRain; }
+    FervoCheckpoints& GetCheckpoints() { return mCheckpoints; }
+    const FervoCheckpoints& GetCheckpoints() const { return mCheckpoints; }
+    FervoEndSequence& GetEndSequence() { return mEndSequence; }
+    const FervoEndSequence& GetEndSequence() const { return mEndSequence; }
     FervoRecorder* GetRecorder() const { return mRecorder; }
     FervoDebugManager* GetDebugManager() const { return mDebugManager; }
 
@@ -98,10 +110,6 @@ public:
     bool AreGoldenMinosEnabled() const;
     int32_t GetGameMode() const;
 
-    // The resume-state block: written whole; read only when every value checks out.
-    void WriteResumeState(::Zazi::RivoriCore::IOutputStream& stream) const;
-    bool ReadResumeState(const uint8_t* bytes, int32_t length);
-
     // Ownership hand-over from the builder.
     void SetSession(FervoGameSession* session) { mSession = session; }
     void AdoptFrenzy(FervoFrenzy* frenzy);
@@ -112,55 +120,28 @@ public:
     // Fields are open to the effects, the debug commands and the recorder, which work on the
     // engine directly.
     int32_t mSecondTickMs = 1000;
-    bool mLastHurrahDone = false;
-    bool mLastHurrahStarted = false;
-    int32_t mEndDelayMs = 0;
-    bool mSpecialsCleared = false;
-    int32_t mRainTotal = -1;
-    int32_t mGoldenRainCount = 0;
-    int32_t mRainPlaced = 0;
-    int32_t mRainSeed = -1;
-    int32_t mPendingFinisherId = -1;
-    int32_t mSelectedFinisherId = -1;
-    bool mRaining = false;
-    int32_t mRainExcludedColumn = -1;
-    int32_t mRainPerColumn[kRainColumns] = {};
-    int32_t mRainColumnCap = 0;
     int32_t mBestScore = 0;
     int32_t mBestCascadeLines = 0;
     bool mRowsByEngine = false;
-    bool mInEndSequence = false;
     bool mStopped = false;
     FervoFrenzy* mFrenzy = nullptr;
-    FervoMatrix* mCheckpointAMatrix = nullptr;
-    FervoMatrix* mCheckpointBMatrix = nullptr;
-    int32_t mCheckpointHold = 0;
     FervoDebugManager* mDebugManager = nullptr;
-    FervoFrenzy* mCheckpointAFrenzy = nullptr;
-    FervoFrenzy* mCheckpointBFrenzy = nullptr;
     bool mFrenzyTopUpAllowed = true;
     bool mHeldByEffect = false;
-    int32_t mCheckpointARotation[3] = {};
-    int32_t mCheckpointARotationPosition = 0;
-    int32_t mCheckpointBRotation[3] = {};
-    int32_t mCheckpointBRotationPosition = 0;
     MatrixAnimatorManager* mAnimatorManager = nullptr;
     FervoRecorder* mRecorder = nullptr;
-    bool mFinisherRequested = false;
     float mPieceCentreX = 0.0f;
     float mPieceCentreY = 0.0f;
     int32_t mBlockingEffects = 0;
     CustomQuadrelBag* mCustomBag = nullptr;
-    bool mAllClearRainStarted = false;
     bool mWatchFastForward = false;
-    bool mDetonateOnRewind = false;
     int32_t mGoldenCleared = 0;
-    std::vector<int32_t> mGoldenRainIndices;
     FervoGameSession* mSession = nullptr;
 
 private:
-    void PlaceRainMinos();
-    void ReadResumeFields(::Zazi::RivoriCore::ResumeReader& reader);
+    friend class FervoEndSequence;
+    friend class FervoResumeState;
+
     void FinishCustomBag();
     // Activates the power-up carried by the mino at the cell, then clears its marks.
     // endSweep: the end-of-game sweep, which some effects sit out.
@@ -171,6 +152,13 @@ private:
     int32_t HandleLandedThird(void* payload);
     void StartFinisher(int32_t finisherId);
     bool IsWaiting() const { return mState == ::Zazi::RivoriCore::stateWaiting; }
+
+    // The parts keep a reference to the engine; they are made after it and go before it.
+    FervoRain mRain{*this};
+    FervoCheckpoints mCheckpoints{*this};
+    FervoEndSequence mEndSequence{*this};
+    FervoBoardLayouts mLayouts{*this};
+    FervoResumeState mResumeState{*this};
 };
 
 } // namespace Zazi::VududaDezor

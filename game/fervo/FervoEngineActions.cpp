@@ -1,6 +1,5 @@
 // The game's engine: how a game ends (end sequence, forgiven top-outs, the last-chance
-// finisher), the engine actions it takes before or instead of the base engine, and the board
-// layouts that finishers, effects and the tutorial load.
+// finisher) and the engine actions it takes before or instead of the base engine.
 #include "game/fervo/FervoEngine.h"
 
 #include "data/json/JsonDomNode.h"
@@ -40,12 +39,8 @@ using RivoriApp::StatsManager;
 
 namespace {
 
-constexpr int32_t kEndStepDelayMs = 30;
 constexpr int32_t kTopOutFirstRow = 20;
 constexpr int32_t kGameModeWatching = 2;
-constexpr int32_t kPatternColumns = 10;
-constexpr int32_t kPatternRows = 40;
-constexpr int32_t kTutorialRowOffset = 16;
 // Cell flag entries that the landing effects read.
 constexpr int32_t kFlagLandingStrong = 11;
 constexpr int32_t kFlagLandingPending = 13;
@@ -55,39 +50,6 @@ constexpr int32_t kFlagLandingKeepsGarbage = 17;
 StatsManager* Stats() { return StatsManager::GetInstance(); }
 
 const int32_t* PayloadCell(const void* payload) { return static_cast<const int32_t*>(payload); }
-
-int32_t PatternColour(char letter) {
-    switch (letter) {
-    case 'y': return 0;
-    case 'l': return 1;
-    case 'p': return 2;
-    case 'o': return 3;
-    case 'b': return 4;
-    case 'g': return 5;
-    case 'w': return 8;
-    case 'm': return 42;
-    case 'n': return 43;
-    case 'x': return 44;
-    default: return 6;
-    }
-}
-
-int32_t TutorialColour(const kelvstl::string& name) {
-    static const char* const kNames[] = {"yellow", "lightBlue", "purple", "orange", "darkBlue", "green"};
-    for (int32_t i = 0; i < 6; ++i) {
-        if (name == kNames[i]) return i;
-    }
-    return 6;
-}
-
-int32_t TutorialKind(const kelvstl::string& letter) {
-    static const char kLetters[] = {'O', 'I', 'T', 'L', 'J', 'S'};
-    if (letter.size() != 1) return 6;
-    for (int32_t i = 0; i < 6; ++i) {
-        if (letter[0] == kLetters[i]) return i;
-    }
-    return 6;
-}
 
 } // namespace
 
@@ -208,7 +170,7 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
         uint8_t on = 1;
         if (IGameState* falling = GetFallingState()) falling->HandleAction(kMsgActionOneTouchFreeInput, &on);
         mFreeInput = true;
-        if (!mLastHurrahStarted) mCheckpointHold = 1;
+        if (!mEndSequence.IsLastHurrahStarted()) mCheckpoints.Hold(1);
         if (IsGameOver()) {
             SetPlayMode(kPlayModePlaying);
             mState = stateGenerate;
@@ -232,21 +194,21 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
 }
 
 void FervoEngine::StartFinisher(int32_t finisherId) {
-    mPendingFinisherId = finisherId;
+    mEndSequence.SetPendingFinisherId(finisherId);
     if (mScore) mScore->ResetBackToBack();
     SendEngineMessage(kMsgFinisherStarted, MakePayloadWord(finisherId));
     FinishCustomBag();
     if (finisherId == 1) PlanRain(mRules ? mRules->mFinisherRainSize : 0, false);
     switch (finisherId) {
     case 0: case 1: case 2: case 5: case 7: case 8: case 9:
-        mInEndSequence = false;
+        mEndSequence.SetRunning(false);
         break;
     default:
         if (auto* score = dynamic_cast<::Zazi::RivoriCore::FervoScore*>(mScore)) score->SetMultiplierEnabled(false);
         break;
     }
     if (mAnimatorManager) mAnimatorManager->StartFinisher(finisherId);
-    mPendingFinisherId = -1;
+    mEndSequence.SetPendingFinisherId(-1);
 }
 
 // Breaks the mino below a landed one: garbage turns into a plain mino of a seeded colour,
@@ -382,81 +344,7 @@ int32_t FervoEngine::HandleLandedThird(void* payload) {
 
 // ---- End sequence ----
 
-int32_t FervoEngine::OnStateGameOver(int64_t nowMs, int32_t dtMs) {
-    if (mFrenzy) mFrenzy->DisableMeter();
-    if (!mCustomBag && mAnimatorManager) mAnimatorManager->ActivateFinalEffects(true);
-    if (mQuadrelManager) mQuadrelManager->ClearCurrent();
-    SendEngineMessage(kMsgGhostViewsReset, nullptr);
-    if (mFrenzy && mFrenzy->GetPendingDrop() > 0) return stateGameOver;
-    if (!mLastHurrahStarted) {
-        mLastHurrahStarted = true;
-        SendEngineMessage(kMsgEndSequenceBegins, nullptr);
-        return mState;
-    }
-    mInEndSequence = true;
-    if (mEndDelayMs < 1) {
-        if (mLastHurrahDone) {
-            // Effects still running hold the end until they finish; queued ones that never
-            // started are let go one per pass.
-            if (mAnimatorManager && mAnimatorManager->HasActive()) return stateGameOver;
-            if (mAnimatorManager && mAnimatorManager->HasQueued()) {
-                mAnimatorManager->DiscardFirstQueued();
-                return stateGameOver;
-            }
-            if (mPendingFinisherId != -1) {
-                SendEngineMessage(kMsgFinisherRequest, this);
-                return mState;
-            }
-        } else {
-            mEndDelayMs = kEndStepDelayMs;
-            FervoMatrix* matrix = GetFervoMatrix();
-            bool found = false;
-            bool cleared = false;
-            for (int32_t row = 0; matrix && row < matrix->GetHeight() && !found; ++row) {
-                for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
-                    Mino* mino = matrix->GetMino(column, row);
-                    if (!mino || mino->mPowerUpSerial == -1) continue;
-                    if (!mSpecialsCleared) {
-                        ActivateAndClear(column, row, false, true);
-                        found = true;
-                        break;
-                    }
-                    matrix->ClearPowerUpMarks(mino->mPowerUpSerial);
-                    cleared = true;
-                }
-            }
-            if (found) return stateGravitation;
-            if (cleared) return stateGameOver;
-            mSpecialsCleared = true;
-            if (mTimer && mTimer->GetRemaining() > 0) {
-                if (mQuadrelManager) mQuadrelManager->ClearCurrent();
-                SetPlayMode(kPlayModePlaying);
-                if (FervoQuadrelQueue* queue = dynamic_cast<FervoQuadrelQueue*>(mQueue)) {
-                    queue->SetPowerUpBag(new FervoPowerUpBag(mRand, this, queue, mQuadrelManager, GetFervoMatrix()));
-                    queue->Fill();
-                }
-                return stateGenerate;
-            }
-            mLastHurrahDone = true;
-            SendEngineMessage(kMsgEndSequenceNoTimeLeft, nullptr);
-            return stateWaiting;
-        }
-    }
-    if (!mFinisherRequested) {
-        if (mEndDelayMs > 0) return stateGameOver;
-        if (GetGameMode() != kGameModeWatching) {
-            mFinisherRequested = true;
-            SendEngineMessage(kMsgFinisherRequest, this);
-            return stateGameOver;
-        }
-    }
-    if (mEndDelayMs > 0 || mBlockingEffects > 0) return stateGameOver;
-    if (mStopped) {
-        SendEngineMessage(kMsgStoppedGameWaiting, nullptr);
-        return stateWaiting;
-    }
-    return RivoriCore::OnStateGameOver(nowMs, dtMs);
-}
+int32_t FervoEngine::OnStateGameOver(int64_t nowMs, int32_t dtMs) { return mEndSequence.Step(nowMs, dtMs); }
 
 int32_t FervoEngine::HandleTopOut() {
     FervoMatrix* matrix = GetFervoMatrix();
@@ -492,125 +380,14 @@ int32_t FervoEngine::HandleTopOut() {
     return stateWaiting;
 }
 
-int32_t FervoEngine::ChooseLastChanceFinisher() {
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    int32_t minimumScore = 150000;
-    int32_t minimumLines = 15;
-    int32_t highestRow = 7;
-    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", minimumScore);
-    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", minimumLines);
-    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherHighestRow", highestRow);
-    if (!mScore || mScore->GetPoints() < minimumScore) return -1;
-    // Seeded from the board and the score rather than the clock: a watched or replayed game
-    // must be offered the same finisher as the game it reproduces.
-    const FervoMatrix* board = GetFervoMatrix();
-    RivoriRand random(static_cast<uint32_t>(board ? board->GetBoardSignature() : 0) ^
-                      static_cast<uint32_t>(mScore->GetPoints()));
-    random.Next();
-    if (mBestCascadeLines > minimumLines && mSession && mSession->HasAvailableFinisher(2)) return 2;
-
-    struct Candidate {
-        int32_t mId;
-        int32_t mWeight;
-    };
-    Candidate candidates[4];
-    int32_t count = 0;
-    const bool low = mMatrix && mMatrix->GetHighestFilledRow() < highestRow;
-    static const int32_t kLow[] = {0, 5, 7, 9};
-    static const int32_t kHigh[] = {6, 1, 8};
-    const int32_t* ids = low ? kLow : kHigh;
-    const int32_t idCount = low ? 4 : 3;
-    const RivoriApp::TournamentInfo* tournament = Stats()->GetCurrentTournamentInfo();
-    const bool retroEvent = tournament && tournament->mTournamentMode == 1;
-    int64_t total = 0;
-    for (int32_t i = 0; i < idCount; ++i) {
-        const FervoHelper* definition = RivoriApp::FervoHelperManager::GetInstance()->FindFinisher(ids[i]);
-        int32_t weight = 0;
-        if (definition && !(retroEvent && !definition->IsRetroEnabled())) weight = definition->GetLastChanceWeight();
-        if (weight < 0) weight = 0;
-        candidates[count++] = {ids[i], weight};
-        total += weight;
-    }
-    if (total <= 0) return -1;
-    const int32_t x = random.Range(1, static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
-    std::stable_sort(candidates, candidates + count,
-                     [](const Candidate& a, const Candidate& b) { return a.mWeight < b.mWeight; });
-    int64_t running = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        running += candidates[i].mWeight;
-        if (running >= x) return candidates[i].mId;
-    }
-    return -1;
-}
+int32_t FervoEngine::ChooseLastChanceFinisher() { return mEndSequence.ChooseLastChanceFinisher(); }
 
 // ---- Board layouts ----
 
-void FervoEngine::LoadMinoPattern(const char* grid, bool intoCheckpoint) {
-    FervoMatrix* matrix = GetFervoMatrix();
-    if (!grid || !matrix) return;
-    // A pattern is a fixed-size record; a shorter one is not read past its end.
-    const size_t length = strnlen(grid, kPatternColumns * kPatternRows * 2);
-    FervoMatrix* target = intoCheckpoint ? mCheckpointBMatrix : matrix;
-    if (intoCheckpoint) target->Clear();
-    for (int32_t column = 0; column < kPatternColumns; ++column) {
-        for (int32_t row = 0; row < kPatternRows; ++row) {
-            const size_t at = static_cast<size_t>(column) * kPatternRows * 2 + static_cast<size_t>(row) * 2;
-            if (at + 1 >= length) break;
-            const char letter = grid[at];
-            const char groupChar = grid[at + 1];
-            if (letter == '.') continue;
-            if (!target->IsInside(column, row)) continue;
-            const int32_t group = groupChar == '.' ? target->FindFreeGroup() : static_cast<unsigned char>(groupChar);
-            Mino* mino = target->CreateInGroup(Mino::kKindNormal, column, row, group);
-            if (mino) mino->mColour = PatternColour(letter);
-        }
-    }
-    if (intoCheckpoint) mCheckpointBMatrix->CopyInto(matrix);
-}
+void FervoEngine::LoadMinoPattern(const char* grid, bool intoCheckpoint) { mLayouts.LoadMinoPattern(grid, intoCheckpoint); }
 
-void FervoEngine::LoadTutorialLayout() {
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    mCheckpointBMatrix->Clear();
-    if (Json::JsonDomArray* minos = store->GetArray(u"Tutorial.minos")) {
-        for (Json::JsonDomNode* element : minos->mElements) {
-            int32_t column = 0;
-            int32_t row = 0;
-            int32_t group = 0;
-            kelvstl::string colour;
-            store->TryGetIntNarrow("col", column, element);
-            store->TryGetIntNarrow("row", row, element);
-            store->TryGetIntNarrow("group", group, element);
-            store->TryGetStringNarrow("color", colour, element);
-            row += kTutorialRowOffset;
-            if (!mCheckpointBMatrix->IsInside(column, row)) continue;
-            if (Mino* mino = mCheckpointBMatrix->CreateInGroup(Mino::kKindNormal, column, row, group))
-                mino->mColour = TutorialColour(colour);
-        }
-    }
-    if (Json::JsonDomArray* pieces = store->GetArray(u"Tutorial.pieces")) {
-        int32_t kinds[QuadrelBag::kSize];
-        for (int32_t i = 0; i < QuadrelBag::kSize; ++i) {
-            kelvstl::string letter;
-            if (i < static_cast<int32_t>(pieces->mElements.size()) &&
-                pieces->mElements[static_cast<size_t>(i)]->mKind == Json::JsonDomNode::kKindString)
-                letter = static_cast<Json::JsonDomString*>(pieces->mElements[static_cast<size_t>(i)])->mValue;
-            kinds[i] = TutorialKind(letter);
-        }
-        if (QuadrelBag* bag = dynamic_cast<QuadrelBag*>(mGenerator)) bag->SetEntries(kinds);
-    }
-    if (FervoMatrix* matrix = GetFervoMatrix()) mCheckpointBMatrix->CopyInto(matrix);
-    SetState(stateGravitation, false);
-    mGameStateAfterUnserialize = stateGravitation;
-}
+void FervoEngine::LoadTutorialLayout() { mLayouts.LoadTutorial(); }
 
-void FervoEngine::ForceTutorialQueue(int32_t kind) {
-    if (!mQueue) return;
-    QuadrelDescription dropped;
-    for (int32_t left = mQueue->GetCount(); left > 0; --left) mQueue->Pop(dropped);
-    mQueue->Pop(dropped);
-    mQueue->Pop(dropped);
-    mQueue->Push(5, 9999, kind, -1, false);
-    mQueue->Fill();
-}
+void FervoEngine::ForceTutorialQueue(int32_t kind) { mLayouts.ForceTutorialQueue(kind); }
 
 } // namespace Zazi::VududaDezor

@@ -52,7 +52,7 @@ ViewProgress PlayMinoRainView(MatrixAnimatorBase& animator, ViewPlay& play) {
     case 1:
         // The last mino has come to rest once the whole rain is placed and the engine has left
         // its gravitation state.
-        if (engine->mRainPlaced < engine->mRainTotal || engine->GetState() == RivoriCore::stateGravitation)
+        if (engine->GetRain().IsPending() || engine->GetState() == RivoriCore::stateGravitation)
             return ViewProgress::kPlaying;
         play.mStep = 2;
         play.mValue = play.mElapsedMs;

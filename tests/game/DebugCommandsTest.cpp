@@ -167,7 +167,7 @@ TEST_F(DebugCommandsTest, ClockCommandsMoveTheRemainingTime) {
         EXPECT_EQ(c.mExpectedRemaining, Timer().GetRemaining()) << c.mCommand << " from " << c.mRemaining;
         EXPECT_EQ(c.mExpectedDuration, Timer().GetDuration()) << c.mCommand << " from " << c.mRemaining;
     }
-    EXPECT_TRUE(mEngine->mLastHurrahStarted) << "130 also takes a step of the end sequence";
+    EXPECT_TRUE(mEngine->GetEndSequence().IsLastHurrahStarted()) << "130 also takes a step of the end sequence";
 }
 
 TEST_F(DebugCommandsTest, FrenzyCommandsDriveTheMeterAndThePhase) {
@@ -329,10 +329,10 @@ TEST_F(DebugCommandsTest, LayoutRowsHangTogetherAsGroups) {
 
 TEST_F(DebugCommandsTest, ResetCommandResetsTheEngine) {
     Build();
-    ASSERT_FALSE(mEngine->mLastHurrahDone);
+    ASSERT_FALSE(mEngine->GetEndSequence().IsLastHurrahDone());
     Command(129);
-    EXPECT_TRUE(mEngine->mLastHurrahDone);
-    EXPECT_EQ(0, mEngine->mRainTotal);
+    EXPECT_TRUE(mEngine->GetEndSequence().IsLastHurrahDone());
+    EXPECT_EQ(0, mEngine->GetRain().GetTotal());
 }
 
 } // namespace

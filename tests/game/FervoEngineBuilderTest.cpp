@@ -88,8 +88,8 @@ TEST_F(FervoEngineBuilderTest, TheSelectedFinisherIsPendingAndTheHistoryRotates)
     ASSERT_NE(nullptr, finisher);
     mSession.SetSelectedFinisher(finisher);
     FervoEngine& engine = Build();
-    EXPECT_EQ(6, engine.mPendingFinisherId);
-    EXPECT_EQ(6, engine.mSelectedFinisherId);
+    EXPECT_EQ(6, engine.GetEndSequence().GetPendingFinisherId());
+    EXPECT_EQ(6, engine.GetEndSequence().GetSelectedFinisherId());
     EXPECT_EQ(nullptr, mSession.GetSelectedFinisher());
     EXPECT_EQ(finisher, mSession.GetPreviousFinisher());
 }

@@ -65,13 +65,13 @@ TEST_F(FervoEngineTest, RainKeepsItsFreeColumnAndColumnCap) {
     FervoEngine& engine = Build();
     engine.GetRules()->mRainPeakSize = 0;
     engine.PlanRain(50, true);
-    EXPECT_EQ(6, engine.mRainColumnCap) << "50 minos over 9 columns round up to 6 each";
+    EXPECT_EQ(6, engine.GetRain().GetColumnCap()) << "50 minos over 9 columns round up to 6 each";
     engine.OnStateGravitation(0, 0);
 
     Matrix& matrix = *engine.GetMatrix();
-    EXPECT_EQ(50, engine.mRainPlaced);
+    EXPECT_EQ(50, engine.GetRain().GetPlaced());
     EXPECT_EQ(50, CountMinos(matrix));
-    ASSERT_GE(engine.mRainExcludedColumn, 0);
+    ASSERT_GE(engine.GetRain().GetExcludedColumn(), 0);
     for (int32_t column = 0; column < matrix.GetWidth(); ++column) {
         int32_t inColumn = 0;
         for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
@@ -80,7 +80,7 @@ TEST_F(FervoEngineTest, RainKeepsItsFreeColumnAndColumnCap) {
             EXPECT_GE(row, 20) << "rain appears in the hidden rows";
         }
         EXPECT_LE(inColumn, 6) << column;
-        if (column == engine.mRainExcludedColumn) {
+        if (column == engine.GetRain().GetExcludedColumn()) {
             EXPECT_EQ(0, inColumn);
         }
     }
@@ -92,7 +92,7 @@ TEST_F(FervoEngineTest, RainThatCannotFitStopsInsteadOfSearchingForever) {
     engine.PlanRain(450, false);
     engine.OnStateGravitation(0, 0);
     EXPECT_EQ(200, CountMinos(*engine.GetMatrix()));
-    EXPECT_EQ(engine.mRainPlaced, engine.mRainTotal) << "the rest of the rain is dropped";
+    EXPECT_EQ(engine.GetRain().GetPlaced(), engine.GetRain().GetTotal()) << "the rest of the rain is dropped";
 }
 
 TEST_F(FervoEngineTest, GoldenRainNeverAsksForMoreIntervalsThanRainMinos) {
@@ -101,8 +101,8 @@ TEST_F(FervoEngineTest, GoldenRainNeverAsksForMoreIntervalsThanRainMinos) {
     engine.GetRules()->mInitialRainCount = 30;
     engine.PlanRain(5, true);
     engine.PlanGoldenRain();
-    EXPECT_EQ(5, engine.mGoldenRainCount);
-    const std::set<int32_t> indices(engine.mGoldenRainIndices.begin(), engine.mGoldenRainIndices.end());
+    EXPECT_EQ(5, engine.GetRain().GetGoldenCount());
+    const std::set<int32_t> indices(engine.GetRain().GetGoldenIndices().begin(), engine.GetRain().GetGoldenIndices().end());
     EXPECT_EQ((std::set<int32_t>{0, 1, 2, 3, 4}), indices);
 }
 
@@ -112,10 +112,10 @@ TEST_F(FervoEngineTest, GoldenRainPutsOneGoldenMinoInEachInterval) {
     engine.GetRules()->mInitialRainCount = 4;
     engine.PlanRain(20, true);
     engine.PlanGoldenRain();
-    ASSERT_EQ(4u, engine.mGoldenRainIndices.size());
+    ASSERT_EQ(4u, engine.GetRain().GetGoldenIndices().size());
     for (int32_t i = 0; i < 4; ++i) {
-        EXPECT_GE(engine.mGoldenRainIndices[i], i * 5);
-        EXPECT_LT(engine.mGoldenRainIndices[i], (i + 1) * 5);
+        EXPECT_GE(engine.GetRain().GetGoldenIndices()[i], i * 5);
+        EXPECT_LT(engine.GetRain().GetGoldenIndices()[i], (i + 1) * 5);
     }
 }
 
@@ -125,14 +125,14 @@ TEST_F(FervoEngineTest, OnlyTheFirstStartOfANewEnginePlansTheStartRain) {
     ASSERT_GT(initial, 0);
     Listen({kMsgGameStartBegins, kMsgGameStartEnds});
     engine.StartGame(5);
-    EXPECT_EQ(initial, engine.mRainTotal);
+    EXPECT_EQ(initial, engine.GetRain().GetTotal());
     EXPECT_EQ((std::vector<uint32_t>{kMsgGameStartBegins, kMsgGameStartEnds}), Ids());
     EXPECT_FALSE(engine.GetTimer()->IsRunning()) << "the timer waits for the rain";
 
     engine.Reset();
-    EXPECT_EQ(0, engine.mRainTotal);
+    EXPECT_EQ(0, engine.GetRain().GetTotal());
     engine.StartGame(5);
-    EXPECT_EQ(0, engine.mRainTotal);
+    EXPECT_EQ(0, engine.GetRain().GetTotal());
 }
 
 // A saved game is taken whole or not at all: one whose falling piece lies off the board leaves

@@ -2,6 +2,7 @@
 // computer's line clears and played to its end in a whole headless game.
 #include "gameplay/HeadlessGame.h"
 #include "gameplay/HeadlessGameRunner.h"
+#include "gameplay/HeadlessPlayers.h"
 
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoGameSession.h"

@@ -1,4 +1,5 @@
 #include "gameplay/HeadlessGameRunner.h"
+#include "gameplay/HeadlessPlayers.h"
 
 #include "support/GameDataScope.h"
 #include "game/fervo/FervoEngine.h"

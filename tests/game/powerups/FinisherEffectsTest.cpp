@@ -184,11 +184,8 @@ const Board kRewindBoard = {"45........", "6677..12.."};
 
 void PrepareRewind(FervoEngine& engine) {
     // The board the engine saved at its best moment, with the wild card's rotation.
-    ASSERT_TRUE(FillBoard(*engine.mCheckpointBMatrix, kRewindBoard));
-    engine.mCheckpointBRotation[0] = 3;
-    engine.mCheckpointBRotation[1] = 7;
-    engine.mCheckpointBRotation[2] = 12;
-    engine.mCheckpointBRotationPosition = 2;
+    ASSERT_TRUE(FillBoard(*engine.GetCheckpoints().GetBoardB(), kRewindBoard));
+    engine.GetCheckpoints().SetRotationB({3, 7, 12}, 2);
 }
 
 const Board kInvertedBoard = Stack(Repeat("5555555555", 16), {
@@ -331,8 +328,8 @@ TEST_F(FinisherFixture, MinoRainPacesTheEngineThroughItsRain) {
     FervoEngine& engine = Build();
     MatrixAnimatorBase* finisher = StartFinisher(1);
     ASSERT_NE(nullptr, finisher);
-    EXPECT_EQ(engine.GetRules()->mFinisherRainSize, engine.mRainTotal);
-    EXPECT_EQ(-1, engine.mRainExcludedColumn) << "the finisher's rain leaves no column free";
+    EXPECT_EQ(engine.GetRules()->mFinisherRainSize, engine.GetRain().GetTotal());
+    EXPECT_EQ(-1, engine.GetRain().GetExcludedColumn()) << "the finisher's rain leaves no column free";
     bool released = false;
     for (int32_t used = 0; used < 60000 && !released; used += kFrameMs) {
         Frame();
@@ -341,8 +338,8 @@ TEST_F(FinisherFixture, MinoRainPacesTheEngineThroughItsRain) {
     }
     ASSERT_TRUE(released);
     EXPECT_EQ((std::vector<uint32_t>{60003, 60015, 60004, 60003, 60004}), EffectMessages());
-    EXPECT_EQ(engine.mRainTotal, engine.mRainPlaced);
-    EXPECT_GT(engine.mRainPlaced, 0);
+    EXPECT_EQ(engine.GetRain().GetTotal(), engine.GetRain().GetPlaced());
+    EXPECT_GT(engine.GetRain().GetPlaced(), 0);
 }
 
 // ---- What the runs leave besides the board ------------------------------------------------
@@ -370,7 +367,7 @@ TEST_F(FinisherEffectsTest, AFinisherStillPlayingWhenTheGameIsTornDownGoesWithTh
 TEST_F(FinisherEffectsTest, RewindRestoresTheWildCardRotationAndArmsTheRestoredPowerUps) {
     FervoEngine& engine = Build();
     PrepareRewind(engine);
-    engine.mSpecialsCleared = true;
+    engine.GetEndSequence().SetSpecialsCleared(true);
     MatrixAnimatorBase* rewind = StartFinisher(2);
     ASSERT_NE(nullptr, rewind);
     ASSERT_TRUE(RunUntilReleased(rewind));
@@ -379,8 +376,8 @@ TEST_F(FinisherEffectsTest, RewindRestoresTheWildCardRotationAndArmsTheRestoredP
     EXPECT_EQ(7, bag->GetEntry(1));
     EXPECT_EQ(12, bag->GetEntry(2));
     EXPECT_EQ(2, bag->GetIndex());
-    EXPECT_TRUE(engine.mDetonateOnRewind);
-    EXPECT_FALSE(engine.mSpecialsCleared);
+    EXPECT_TRUE(engine.GetCheckpoints().WillDetonateOnRewind());
+    EXPECT_FALSE(engine.GetEndSequence().AreSpecialsCleared());
 }
 
 TEST_F(FinisherEffectsTest, RewindHoldsStillWhileThePlayModeIsFinishing) {
@@ -618,8 +615,8 @@ TEST_F(PictureTest, PowerShowerMarksTheMinosOfItsBCellsAndKeepsTheEngineGoing) {
         }
     }
     EXPECT_EQ(12, marked);
-    EXPECT_EQ(-1, engine.mPendingFinisherId);
-    EXPECT_FALSE(engine.mLastHurrahDone);
+    EXPECT_EQ(-1, engine.GetEndSequence().GetPendingFinisherId());
+    EXPECT_FALSE(engine.GetEndSequence().IsLastHurrahDone());
 }
 
 // ---- Popcorn ------------------------------------------------------------------------------
