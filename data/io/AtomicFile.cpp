@@ -57,21 +57,6 @@ bool SyncFolderOf(const char* path) {
 constexpr int32_t kNameAttempts = 64;
 
 // Six name characters from a per-process counter mixed with the pid and the clock.
-void UniqueCharacters(char* out) {
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::atomic<uint32_t> sCounter{0};
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t value = (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
-                     (static_cast<uint64_t>(sCounter.fetch_add(1, std::memory_order_relaxed) + 1) * 0x9E3779B97F4A7C15ull);
-    value ^= value >> 29;
-    value *= 0xBF58476D1CE4E5B9ull;
-    value ^= value >> 32;
-    for (int i = 0; i < 6; ++i) {
-        out[i] = kAlphabet[value % (sizeof(kAlphabet) - 1)];
-        value /= sizeof(kAlphabet) - 1;
-    }
-}
 
 bool ToUtf8(const char16_t* path, char (&out)[kFilePathCapacity]) {
     if (!path || path[0] == 0) return false;
@@ -148,7 +133,7 @@ bool AtomicFile::Begin(const char* target, const char* suffix) {
         created = false;
         char* unique = mTemporary + targetLength + 1;
         for (int32_t attempt = 0; attempt < kNameAttempts && !created; ++attempt) {
-            UniqueCharacters(unique);
+            UniqueFileCharacters(unique);
             mStream.SetPath(mTemporary);
             created = mStream.Open(AccessReadWrite, CreateNew, ShareRead, 0);
             if (!created && mStream.GetLastError() != EEXIST) break;

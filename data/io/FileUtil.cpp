@@ -79,22 +79,6 @@ bool RenamePath(const char* source, const char* destination, bool overwrite) {
     return ::rename(source, destination) == 0;
 }
 
-// Six characters from a per-process counter mixed with the pid and the clock.
-void UniqueCharacters(char* out) {
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static uint32_t sCounter = 0;
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t value = (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
-                     (static_cast<uint64_t>(__atomic_add_fetch(&sCounter, 1, __ATOMIC_RELAXED)) * 0x9E3779B97F4A7C15ull);
-    value ^= value >> 29;
-    value *= 0xBF58476D1CE4E5B9ull;
-    value ^= value >> 32;
-    for (int i = 0; i < 6; ++i) {
-        out[i] = kAlphabet[value % (sizeof(kAlphabet) - 1)];
-        value /= sizeof(kAlphabet) - 1;
-    }
-}
 
 // Opens a new file beside the destination for the copy to go into; its path lands in temp.
 bool OpenCopyTarget(const char* destination, FileStream& target, PathBuffer& temp) {
@@ -106,7 +90,7 @@ bool OpenCopyTarget(const char* destination, FileStream& target, PathBuffer& tem
     std::memcpy(temp, destination, folderLength);
     std::memcpy(temp + folderLength, kStem, sizeof(kStem) - 1);
     for (int32_t attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        UniqueCharacters(temp + folderLength + sizeof(kStem) - 1);
+        UniqueFileCharacters(temp + folderLength + sizeof(kStem) - 1);
         temp[length] = '\0';
         target.SetPath(temp);
         if (target.Open(AccessWrite, CreateNew, ShareWrite)) return true;
@@ -155,6 +139,22 @@ bool RemoveTreeAt(char16_t* path, int32_t length);
 
 // ---------------------------------------------------------------------------------------------
 // Files
+
+void UniqueFileCharacters(char* out) {
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static uint32_t sCounter = 0;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t value = (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                     (static_cast<uint64_t>(__atomic_add_fetch(&sCounter, 1, __ATOMIC_RELAXED)) * 0x9E3779B97F4A7C15ull);
+    value ^= value >> 29;
+    value *= 0xBF58476D1CE4E5B9ull;
+    value ^= value >> 32;
+    for (int i = 0; i < 6; ++i) {
+        out[i] = kAlphabet[value % (sizeof(kAlphabet) - 1)];
+        value /= sizeof(kAlphabet) - 1;
+    }
+}
 
 namespace File {
 

@@ -12,6 +12,11 @@ namespace Zazi::IO {
 // Room for a UTF-8 path and its terminator.
 constexpr int32_t kFilePathCapacity = 1024;
 
+// Writes six characters of [a-zA-Z0-9] (no terminator) for a temporary file's name: a
+// per-process counter mixed with the pid and the clock, so that neither two calls nor two
+// processes are likely to meet.
+void UniqueFileCharacters(char* out);
+
 namespace File {
 
 // True for an existing regular file (after following links).

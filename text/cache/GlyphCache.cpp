@@ -1,5 +1,7 @@
 #include "text/cache/GlyphCache.h"
 
+#include "runtime/Futex.h"
+
 #include <squish.h>
 
 #include <algorithm>
@@ -17,16 +19,6 @@ namespace {
 
 GlyphCache* gGlyphCache = nullptr;
 
-class Hold {
-public:
-    explicit Hold(Thread::Futex& f) : mFutex(f) { mFutex.Lock(); }
-    ~Hold() { mFutex.Unlock(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    Thread::Futex& mFutex;
-};
 
 inline uint32_t Align4(uint32_t v) { return (v + 3u) & ~3u; }
 
@@ -129,7 +121,7 @@ void GlyphCache::SetAllocator(Allocator::ICoreAllocator* allocator) { mAllocator
 int32_t GlyphCache::Init(int maxPageCount, int initialPageCount) {
     const int32_t count = mStartCount.fetch_add(1) + 1;
     if (count == 1) {
-        Hold hold(mLock);
+        Thread::AutoFutex hold(mLock);
         mMaxPageCount = maxPageCount;
         for (int i = 0; i < initialPageCount; ++i)
             AddTextureInfo(nullptr, false, false);
@@ -142,7 +134,7 @@ int32_t GlyphCache::Shutdown() {
         return 0;
     const int32_t count = mStartCount.fetch_sub(1) - 1;
     if (count == 0) {
-        Hold hold(mLock);
+        Thread::AutoFutex hold(mLock);
         mImpl->mTable.clear();
         for (TextureInfo* page : mPages) {
             DestroyTexture(page);
@@ -196,7 +188,7 @@ bool GlyphCache::GetGlyphTextureInfo(const Font* font, uint16_t glyphId, GlyphTe
 
 bool GlyphCache::GetGlyphTextureInfo(const Font* font, uint16_t glyphId, float scaleX, float scaleY,
                                      GlyphTextureInfo& info) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     auto it = mImpl->mTable.find(MakeKey(font, glyphId, scaleX, scaleY));
     if (it == mImpl->mTable.end())
         return false;
@@ -215,14 +207,14 @@ bool GlyphCache::SetGlyphTextureInfo(const Font* font, uint16_t glyphId, float s
 }
 
 void GlyphCache::RemoveGlyphTextureInfo(const Font* font) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     auto& table = mImpl->mTable;
     for (auto it = table.begin(); it != table.end();)
         it = it->first.mFont == font ? table.erase(it) : std::next(it);
 }
 
 int GlyphCache::GetGlyphCount() const {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     return int(mImpl->mTable.size());
 }
 
@@ -234,7 +226,7 @@ bool GlyphCache::AddGlyphTexture(const Font* font, uint16_t glyphId, const void*
 bool GlyphCache::AddGlyphTexture(const Font* font, uint16_t glyphId, float scaleX, float scaleY,
                                  const void* pixels, uint32_t width, uint32_t height, uint32_t stride,
                                  uint32_t format, GlyphTextureInfo& info) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     uint32_t x = 0, y = 0;
     TextureInfo* page = AllocateTextureArea(width, height, &x, &y);
     if (!page)
@@ -261,7 +253,7 @@ TextureInfo* GlyphCache::GetTextureInfo(int index) const {
 int GlyphCache::GetTextureInfoCount() const { return int(mPages.size()); }
 
 TextureInfo* GlyphCache::AddTextureInfo(TextureInfo* page, bool initialised, bool force) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     if (page && std::find(mPages.begin(), mPages.end(), page) != mPages.end())
         return page;
     if (!force && int(mPages.size()) >= mMaxPageCount)
@@ -315,7 +307,7 @@ TextureInfo* GlyphCache::AddTextureInfo(TextureInfo* page, bool initialised, boo
 bool GlyphCache::ClearTextureInfo(TextureInfo* page) {
     if (!page)
         return false;
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     InitTexturePixels(page);
     auto& table = mImpl->mTable;
     for (auto it = table.begin(); it != table.end();)
@@ -401,7 +393,7 @@ bool GlyphCache::AllocateTextureAreaInTexture(uint32_t w, uint32_t h, TextureInf
 }
 
 TextureInfo* GlyphCache::AllocateTextureArea(uint32_t w, uint32_t h, uint32_t* x, uint32_t* y) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     for (TextureInfo* page : mPages)
         if (page->mOpenForAllocation && AllocateTextureAreaInTexture(w, h, page, x, y))
             return page;
@@ -432,7 +424,7 @@ bool GlyphCache::IsUpdating(const TextureInfo* page) const { return page && page
 
 bool GlyphCache::WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const void* pixels, uint32_t width,
                             uint32_t height, uint32_t stride, uint32_t format) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     if (!IsUpdating(page))
         return false;
     WritePixels(page->mOpenPixels, x, y, page->mOpenStride, page->mFormat, pixels, width, height, stride, format);
@@ -442,7 +434,7 @@ bool GlyphCache::WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const voi
 void GlyphCache::WritePixels(uint8_t* dest, uint32_t x, uint32_t y, uint32_t destStride, uint32_t destFormat,
                              const void* srcVoid, uint32_t width, uint32_t height, uint32_t srcStride,
                              uint32_t srcFormat) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     if (!dest || !srcVoid)
         return;
     const auto* src = static_cast<const uint8_t*>(srcVoid);

@@ -1,5 +1,7 @@
 #include "text/fonts/FontServer.h"
 
+#include "runtime/Futex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -18,16 +20,6 @@ namespace Zazi::Text {
 
 namespace {
 
-class Hold {
-public:
-    explicit Hold(Thread::Futex& f) : mFutex(f) { mFutex.Lock(); }
-    ~Hold() { mFutex.Unlock(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    Thread::Futex& mFutex;
-};
 
 constexpr char16_t kNeutralTable[36] = {
     0x0000, 0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x001B, 0x0085, 0x00A0, 0x034F, 0x200B,
@@ -93,24 +85,24 @@ FontServer::FontServer(Allocator::ICoreAllocator* allocator)
 FontServer::~FontServer() { Shutdown(); }
 
 bool FontServer::Init() {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     mInitialized = true;
     return true;
 }
 
 void FontServer::SetOption(int index, int32_t value) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     if (index >= 0 && index < kOptionCount)
         mOptions[index] = value;
 }
 
 int32_t FontServer::GetOption(int index) const {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     return (index >= 0 && index < kOptionCount) ? mOptions[index] : 0;
 }
 
 bool FontServer::Shutdown() {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     mVariantCache.clear();
     mFamilies.clear();
     mInitialized = false;
@@ -118,14 +110,14 @@ bool FontServer::Shutdown() {
 }
 
 void FontServer::SetGlyphCache(GlyphCache* cache) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     mGlyphCache = cache;
 }
 
 GlyphCache* FontServer::GetGlyphCache() const { return mGlyphCache; }
 
 void FontServer::SetAllocator(Allocator::ICoreAllocator* allocator) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     mAllocator = allocator ? allocator : Allocator::GetDefaultAllocator();
 }
 
@@ -169,7 +161,7 @@ int32_t FontServer::GetMatchScore(const FontDescription& d, const TextStyle& s) 
 }
 
 bool FontServer::AddFaceSource(const FaceSource& source, FontDescription* out) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     const std::u16string key = LowerKey(source.mDescription.mFamily);
     FaceFamily* family = FindFamily(key);
     if (!family) {
@@ -196,7 +188,7 @@ bool FontServer::AddFaceSource(const FaceSource& source, FontDescription* out) {
 int FontServer::AddFace(IO::IStream* stream, int32_t fontType, FontDescription* out) {
     if (!stream)
         return 0;
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     stream->AddRef();
     int added = 0;
     if (fontType == kFontTypeOutline) {
@@ -261,7 +253,7 @@ int FontServer::AddFace(const char16_t* path, int32_t fontType, FontDescription*
 }
 
 Font* FontServer::CreateNewFont(FaceSource& source, const TextStyle& style, bool addToSource) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     if (source.mFontType != kFontTypeOutline)
         return nullptr;
     auto* font = Make<OutlineFont>(mAllocator, "ZaziText/FontServer/OutlineFont", mAllocator);
@@ -326,7 +318,7 @@ void FontServer::Select(const std::vector<FaceFamily*>& families, const TextStyl
 
 Font* FontServer::GetFont(const TextStyle* style, Font** fonts, int capacity, char16_t c, int script,
                           bool managed) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     const TextStyle& s = style ? *style : mDefaultStyle;
     capacity = std::clamp(capacity, 0, kMaxFonts);
     for (int i = 0; i < capacity; ++i)
@@ -445,7 +437,7 @@ Font* FontServer::GetFont(const TextStyle* style, Font** fonts, int capacity, ch
 
 Font* FontServer::GetFonts(const TextStyle* style, std::set<Font*>& fontSet, int capacity, char16_t c,
                            int script, bool managed) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     Font* scratch[kMaxFonts];
     const int n = std::min(capacity, kMaxFonts);
     Font* result = GetFont(style, scratch, n, c, script, managed);
@@ -461,7 +453,7 @@ Font* FontServer::GetFonts(const TextStyle* style, std::set<Font*>& fontSet, int
 bool FontServer::AddFont(Font* font, FontDescription* out) {
     if (!font)
         return false;
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     FaceSource source;
     if (!font->GetFontDescription(source.mDescription))
         return false;
@@ -475,7 +467,7 @@ bool FontServer::AddFont(Font* font, FontDescription* out) {
 }
 
 int FontServer::EnumerateFonts(FontDescription* out, int capacity) {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     int total = 0;
     for (auto& family : mFamilies)
         for (auto& source : family->mSources) {
@@ -487,7 +479,7 @@ int FontServer::EnumerateFonts(FontDescription* out, int capacity) {
 }
 
 int FontServer::FreeUnusedFonts() {
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     int destroyed = 0;
     for (auto& family : mFamilies)
         for (auto& source : family->mSources) {
@@ -529,7 +521,7 @@ void FontServer::ForgetFamily(FaceFamily& family) {
 int FontServer::RemoveFace(const char16_t* family) {
     if (!family)
         return 0;
-    Hold hold(mLock);
+    Thread::AutoFutex hold(mLock);
     const std::u16string key = LowerKey(family);
     int removed = 0;
     for (size_t i = 0; i < mFamilies.size();) {
