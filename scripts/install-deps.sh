@@ -11,7 +11,7 @@ PACKAGES=(
   libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
   xvfb xauth ccache
-  unicode-data fonts-dejavu-core libicu-dev
+  unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
 )
 
 missing=()
