@@ -1,0 +1,221 @@
+#include "text/cache/GlyphMesh.h"
+
+#include <cmath>
+#include <utility>
+
+#include "graphics/Driver.h"
+#include "graphics/GraphicsDriver.h"
+#include "text/cache/GlyphCache.h"
+#include "text/cache/GlyphCacheGLES.h"
+#include "text/fonts/Font.h"
+#include "text/layout/LineLayout.h"
+#include "text/layout/TextStyle.h"
+
+namespace Zazi::Text {
+
+namespace GD = GraphicsDriver;
+
+namespace {
+
+constexpr int kTypeUnsignedByte = 1;
+constexpr int kTypeFloat = 4;
+constexpr int kBlendSourceAlpha = 6;
+constexpr int kBlendOneMinusSourceAlpha = 7;
+
+// A, R, G, B word to R, G, B, A bytes in memory: red and blue change places.
+inline uint32_t StyleColorToBytes(uint32_t argb) {
+    return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
+}  // namespace
+
+GlyphMesh::GlyphMesh() {
+    mProjection[0] = mProjection[5] = mProjection[10] = mProjection[15] = 1.0f;
+}
+
+GlyphMesh::~GlyphMesh() = default;
+
+int GlyphMesh::Init(Allocator::ICoreAllocator* allocator, GlyphCache* glyphCache) {
+    mAllocator = allocator;
+    mGlyphCache = glyphCache;
+    mPositions.SetAllocator(allocator);
+    mTexCoords.SetAllocator(allocator);
+    mColors.SetAllocator(allocator);
+    mBatches.SetAllocator(allocator);
+    return 1;
+}
+
+void GlyphMesh::SetProjection(float left, float right, float top, float bottom) {
+    for (float& m : mProjection)
+        m = 0.0f;
+    mProjection[0] = 2.0f / (right - left);
+    mProjection[5] = 2.0f / (top - bottom);
+    mProjection[10] = 1.0f;
+    mProjection[15] = 1.0f;
+    // (0, 0) always maps to the upper-left corner of clip space.
+    mProjection[12] = -1.0f;
+    mProjection[13] = 1.0f;
+}
+
+void GlyphMesh::SetClip(bool on, float left, float top, float right, float bottom) {
+    mClip = on;
+    mClipLeft = left;
+    mClipTop = top;
+    mClipRight = right;
+    mClipBottom = bottom;
+}
+
+void GlyphMesh::Reserve(int32_t glyphCount) {
+    const int32_t vertices = glyphCount * kVerticesPerGlyph;
+    mPositions.Reserve(vertices * 2);
+    mTexCoords.Reserve(vertices * 2);
+    mColors.Reserve(vertices);
+}
+
+void GlyphMesh::Build(float yDirection) {
+    mPositions.Clear();
+    mTexCoords.Clear();
+    mColors.Clear();
+    mBatches.Clear();
+    if (mLayout)
+        Reserve(mLayout->GetGlyphCount());
+    AppendGlyphs(yDirection, 0, -1);
+    // Glyphs rendered during the pass reach the GPU here, once per page that took any.
+    if (mGlyphCache) {
+        const int pages = mGlyphCache->GetTextureInfoCount();
+        for (int i = 0; i < pages; ++i) {
+            TextureInfo* page = mGlyphCache->GetTextureInfo(i);
+            if (page && mGlyphCache->IsUpdating(page))
+                mGlyphCache->EndUpdate(page);
+        }
+    }
+}
+
+bool GlyphMesh::AppendGlyphs(float yDirection, int32_t firstGlyph, int32_t endGlyph) {
+    if (!mLayout || !mGlyphCache)
+        return false;
+    const LineLayout& layout = *mLayout;
+    const int32_t count = layout.GetGlyphCount();
+    if (endGlyph < 0 || endGlyph > count)
+        endGlyph = count;
+    bool complete = true;
+    uint32_t batchColor = mBatches.Empty() ? mColor : mColors.Empty() ? mColor : mColors.Back();
+    for (int32_t i = firstGlyph < 0 ? 0 : firstGlyph; i < endGlyph; ++i) {
+        const GlyphLayout& g = layout.mGlyphLayout[i];
+        const GlyphId id = layout.mGlyphIds[i];
+        float left = std::floor(g.mX1);
+        float top = std::floor(g.mY1);
+        float right = std::floor(g.mX2);
+        float bottom = std::floor(g.mY2);
+        if (left >= right)
+            continue;
+        if (yDirection < 0.0f)
+            std::swap(top, bottom);
+        if (top >= bottom)
+            continue;
+        float fl = 0.0f, fr = 1.0f, ft = 0.0f, fb = 1.0f;
+        if (mClip) {
+            if (right < mClipLeft || left > mClipRight || bottom < mClipTop || top > mClipBottom)
+                continue;
+            const float w = right - left;
+            const float h = bottom - top;
+            if (left < mClipLeft)
+                fl = (mClipLeft - left) / w;
+            if (right > mClipRight)
+                fr = (mClipRight - left) / w;
+            if (top < mClipTop)
+                ft = (mClipTop - top) / h;
+            if (bottom > mClipBottom)
+                fb = (mClipBottom - top) / h;
+            left = std::max(left, mClipLeft);
+            right = std::min(right, mClipRight);
+            top = std::max(top, mClipTop);
+            bottom = std::min(bottom, mClipBottom);
+        }
+        if (!g.mFont)
+            continue;
+
+        GlyphTextureInfo tex;
+        if (!mGlyphCache->GetGlyphTextureInfo(g.mFont, id, tex)) {
+            GlyphBitmap* bitmap = nullptr;
+            if (!g.mFont->RenderGlyphBitmap(&bitmap, id) || !bitmap)
+                return false;
+            const bool added = mGlyphCache->AddGlyphTexture(g.mFont, id, bitmap->mData, bitmap->mWidth,
+                                                            bitmap->mHeight, bitmap->mStride, bitmap->mFormat, tex);
+            g.mFont->DoneGlyphBitmap();
+            if (!added) {
+                complete = false;
+                continue;
+            }
+        }
+        if (!tex.mTexture)
+            continue;
+        float uLeft = tex.mULeft + fl * (tex.mURight - tex.mULeft);
+        float uRight = tex.mULeft + fr * (tex.mURight - tex.mULeft);
+        float vTop = tex.mVTop + ft * (tex.mVBottom - tex.mVTop);
+        float vBottom = tex.mVTop + fb * (tex.mVBottom - tex.mVTop);
+        if (yDirection < 0.0f)
+            std::swap(vTop, vBottom);
+
+        if (mUseStyleColors) {
+            const int32_t c = layout.GetCharIndexForGlyph(i);
+            if (c >= 0 && c < layout.mAnalysis.Size() && layout.mAnalysis[c].mStyle)
+                mColor = StyleColorToBytes(layout.mAnalysis[c].mStyle->mValue2);
+        }
+        const auto* texture = static_cast<const TextureStruct*>(tex.mTexture->mTexture);
+        const uint32_t name = texture ? texture->mName : 0;
+        if (mBatches.Empty() || mBatches.Back().mTexture != name) {
+            if (!mBatches.PushBack(Batch{name, uint32_t(mColors.Size()), 1}))
+                return false;
+            batchColor = mColor;
+        }
+        const float xy[12] = {left, top, left, bottom, right, top, left, bottom, right, bottom, right, top};
+        const float uv[12] = {uLeft, vTop, uLeft, vBottom, uRight, vTop,
+                              uLeft, vBottom, uRight, vBottom, uRight, vTop};
+        const uint32_t colors[6] = {mColor, mColor, mColor, mColor, mColor, mColor};
+        if (!mPositions.Append(xy, 12) || !mTexCoords.Append(uv, 12) || !mColors.Append(colors, 6))
+            return false;
+        if (mColor != batchColor) {
+            mBatches.Back().mUniformColor = 0;
+            batchColor = mColor;
+        }
+    }
+    return complete;
+}
+
+void GlyphMesh::Draw() {
+    const int32_t batches = mBatches.Size();
+    if (batches == 0)
+        return;
+    GD::BeginDraw();
+    GD::SaveProgram();
+    GD::SaveRenderState(GD::kStateBlend);
+    GD::SaveRenderState(GD::kStateBlendSource);
+    GD::SaveRenderState(GD::kStateBlendDestination);
+    GD::SaveRenderState(GD::kStateCullFace);
+    GD::SetRenderStateBit(GD::kStateBlend, 1);
+    GD::SetRenderStateBit(GD::kStateBlendSource, kBlendSourceAlpha);
+    GD::SetRenderStateBit(GD::kStateBlendDestination, kBlendOneMinusSourceAlpha);
+    GD::SetRenderStateBit(GD::kStateCullFace, 0);
+    GD::SetTransform(mProjection);
+    GD::SetVertexArray(GD::kArrayPosition, 2, kTypeFloat, 0, mPositions.Data());
+    GD::SetVertexArray(GD::kArrayColor, 4, kTypeUnsignedByte, 0, mColors.Data());
+    GD::SetVertexArray(GD::kArrayTexCoord, 2, kTypeFloat, 0, mTexCoords.Data());
+    GD::EnableVertexArray(GD::kArrayPosition, true);
+    GD::EnableVertexArray(GD::kArrayTexCoord, true);
+    const int32_t vertices = mColors.Size();
+    for (int32_t b = 0; b < batches; ++b) {
+        const Batch& batch = mBatches[b];
+        const int32_t end = b + 1 < batches ? int32_t(mBatches[b + 1].mFirstVertex) : vertices;
+        // A single-colour batch draws with a constant colour and no colour array.
+        GD::EnableVertexArray(GD::kArrayColor, batch.mUniformColor == 0);
+        GD::SetConstantColor(mColors[int32_t(batch.mFirstVertex)]);
+        GD::SetTexture(batch.mTexture);
+        GD::DrawArrays(int(batch.mFirstVertex), end - int(batch.mFirstVertex));
+    }
+    GD::EndDraw();
+    GD::RestoreProgram();
+    GD::RestoreRenderState();
+}
+
+}  // namespace Zazi::Text

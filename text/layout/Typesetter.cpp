@@ -1,0 +1,398 @@
+#include "text/layout/Typesetter.h"
+
+#include <algorithm>
+
+#include "text/fonts/Font.h"
+#include "text/fonts/FontServer.h"
+#include "text/layout/BidiAnalysis.h"
+#include "text/layout/BreakIterator.h"
+#include "text/layout/UnicodeProperties.h"
+#include "text/service/TextLibrary.h"
+#include "text/service/TextService.h"
+
+namespace Zazi::Text {
+
+namespace {
+
+constexpr char16_t kObjectChar = 0xFFFC;
+constexpr char16_t kReplacementChar = 0xFFFD;
+constexpr char16_t kParagraphSeparator = 0x2029;
+constexpr char16_t kPasswordFallback = u'*';
+
+inline bool IsJoinerControl(char16_t c) { return c == 0x200C || c == 0x200D; }
+
+bool IsFormatShownAsUnderscore(char16_t c) {
+    return c == 0x034F || c == 0x00AD || c == 0x2028 || (c >= 0x2060 && c <= 0x2063) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0xFEFF;
+}
+
+inline bool IsLineEnd(char16_t c) {
+    return c == 0x000A || c == 0x000D || c == 0x0085 || c == 0x2028 || c == 0x2029;
+}
+
+}  // namespace
+
+LayoutSettings& GetDefaultLayoutSettings() {
+    static LayoutSettings settings;
+    return settings;
+}
+
+Typesetter::Typesetter(Allocator::ICoreAllocator* allocator)
+    : mAllocator(allocator ? allocator : GetLibraryAllocator()),
+      mSettings(GetDefaultLayoutSettings()),
+      mLine(mAllocator) {
+    SetAllocator(mAllocator);
+    mStyleStack.PushBack(&mSettings.mStyle);
+}
+
+Typesetter::~Typesetter() = default;
+
+void Typesetter::SetAllocator(Allocator::ICoreAllocator* allocator) {
+    mAllocator = allocator ? allocator : GetLibraryAllocator();
+    mSettings.mFontSet.SetAllocator(mAllocator);
+    mStyleStack.SetAllocator(mAllocator);
+    mSources.SetAllocator(mAllocator);
+    mLine.SetAllocator(mAllocator);
+    mRuns.SetAllocator(mAllocator);
+    mOrderedRuns.SetAllocator(mAllocator);
+    if (mStyleStack.Empty())
+        mStyleStack.PushBack(&mSettings.mStyle);
+}
+
+void Typesetter::Reset(bool clearSources) {
+    if (clearSources) {
+        mSources.Clear();
+        mSourceIndex = mSourceOffset = 0;
+        mCharTotal = 0;
+    }
+    mLineStartTotal = mCharTotal;
+    mStyleStack.Clear();
+    mStyleStack.PushBack(&mSettings.mStyle);
+    mComplex = false;
+    mEllipsisMode = false;
+    mPenX = mPenMaxX = 0.0f;
+    mLine.Clear();
+    mRuns.Clear();
+    mPassState = mSourceIndex >= mSources.Size() ? kFinished : kMoreLines;
+}
+
+void Typesetter::AddTextRun(const char16_t* text, int32_t length) {
+    const int32_t total = mSources.Empty() ? 0 : mSources.Back().mTotalBefore + mSources.Back().mLength;
+    SourceItem item = {};
+    item.mKind = kSourceText;
+    item.mTotalBefore = total;
+    item.mLength = text && length > 0 ? length : 0;
+    item.mStyle = mStyleStack.Empty() ? &mSettings.mStyle : mStyleStack.Back();
+    item.mText = text;
+    if (mSources.PushBack(item) && mPassState == kFinished)
+        mPassState = kMoreLines;
+}
+
+void Typesetter::AddParagraphEnd() {
+    const int32_t total = mSources.Empty() ? 0 : mSources.Back().mTotalBefore + mSources.Back().mLength;
+    SourceItem item = {};
+    item.mKind = kSourceParagraphEnd;
+    item.mTotalBefore = total;
+    item.mLength = 1;
+    item.mStyle = mStyleStack.Empty() ? &mSettings.mStyle : mStyleStack.Back();
+    if (mSources.PushBack(item) && mPassState == kFinished)
+        mPassState = kMoreLines;
+}
+
+void Typesetter::Fill() {
+    int32_t index = mSourceIndex;
+    int32_t offset = mSourceOffset;
+    LayoutArray<char16_t>& text = mLine.mText;
+    while (index < mSources.Size() && text.Size() < kMaxPassChars) {
+        const SourceItem& item = mSources[index];
+        if (item.mKind == kSourceParagraphEnd) {
+            AppendChar(kParagraphSeparator, item.mStyle, false);
+            ++index;
+            offset = 0;
+            continue;
+        }
+        const int32_t remaining = item.mLength - offset;
+        const int32_t room = kMaxPassChars - text.Size();
+        int32_t take = remaining;
+        if (remaining > room) {
+            // A long text is cut where a grapheme ends, so that a base character and its
+            // marks are laid out in one pass.
+            const TextSegment segment = {item.mText + offset, remaining};
+            CharacterBreakIterator it(&segment, &segment + 1, 0, remaining);
+            take = 0;
+            while (take < room && take < remaining)
+                take = it.GetNextCharBreak();
+        }
+        mLine.mText.Reserve(text.Size() + take);
+        mLine.mAnalysis.Reserve(text.Size() + take);
+        for (int32_t k = 0; k < take; ++k)
+            AppendChar(item.mText[offset + k], item.mStyle, true);
+        if (take < remaining)
+            break;
+        ++index;
+        offset = 0;
+    }
+    if (!text.Empty())
+        BidiResolveLevels(mSettings.mParagraphDirection & 1, text.Data(), mLine.mAnalysis.Data(), text.Size());
+}
+
+void Typesetter::AppendChar(char16_t c, const TextStyle* style, bool fromText) {
+    if (fromText && c == kObjectChar)
+        c = kReplacementChar;
+    CharAnalysis record;
+    record.mStyle = style;
+    const int script = GetScript(c);
+    record.SetScript(script);
+    if (IsComplexScript(script))
+        mComplex = true;
+    const int32_t n = mLine.mText.Size();
+    if (n > 0) {
+        if (IsJoinerControl(mLine.mText[n - 1]))
+            record.SetJoinerBefore(true);
+        if (IsJoinerControl(c))
+            mLine.mAnalysis[n - 1].SetJoinerAfter(true);
+    }
+    if (!mLine.mText.PushBack(c))
+        return;
+    if (!mLine.mAnalysis.PushBack(record))
+        mLine.mText.Truncate(n);
+}
+
+void Typesetter::Analyse() {
+    LineLayout& line = mLine;
+    line.mGlyphIds.Clear();
+    line.mGlyphInfo.Clear();
+    line.mGlyphLayout.Clear();
+    line.mCharToGlyph.Clear();
+    line.mGlyphToChar.Clear();
+    line.mFontSet.Clear();
+    line.mAscent = line.mDescent = 0.0f;
+    line.mWidth = line.mVisibleWidth = 0.0f;
+    line.mCharCount = line.mTrimmedCharCount = 0;
+    mPenX = mPenMaxX = 0.0f;
+    mRuns.Clear();
+
+    const int32_t n = line.mText.Size();
+    line.mCharToGlyph.Reserve(n);
+    line.mGlyphToChar.Reserve(n);
+    line.mGlyphIds.Reserve(n);
+    line.mGlyphInfo.Reserve(n);
+    line.mGlyphLayout.Reserve(n);
+    for (int32_t i = 0; i < n;) {
+        int32_t j = i + 1;
+        while (j < n && line.mAnalysis[j].mStyle == line.mAnalysis[i].mStyle)
+            ++j;
+        SelectFonts(i, j);
+        i = j;
+    }
+
+    if (!mComplex) {
+        mRuns.PushBack(RunRecord{kScriptLatin, 0, 0, n});
+        GenerateGeneric(0, n, true);
+        return;
+    }
+    if (n == 0)
+        return;
+    // Segments split where the script or the level changes; a run record covers one level.
+    int segmentScript = line.mAnalysis[0].GetScript();
+    int segmentLevel = line.mAnalysis[0].GetLevel();
+    int32_t segmentStart = 0;
+    mRuns.PushBack(RunRecord{-1, segmentLevel, 0, 0});
+    for (int32_t i = 1; i <= n; ++i) {
+        int script = segmentScript;
+        int level = segmentLevel;
+        if (i < n) {
+            script = line.mAnalysis[i].GetScript();
+            level = line.mAnalysis[i].GetLevel();
+            if (segmentScript == kScriptInherited && script != kScriptInherited)
+                segmentScript = script;  // marks at the start go with what follows them
+            const bool scriptChange = script != kScriptInherited && script != segmentScript;
+            if (!scriptChange && level == segmentLevel)
+                continue;
+        }
+        ShapeSegment(segmentScript, segmentStart, i);
+        mRuns.Back().mScript = segmentScript;
+        mRuns.Back().mEnd = i;
+        if (i < n && level != segmentLevel)
+            mRuns.PushBack(RunRecord{script, level, i, i});
+        segmentStart = i;
+        segmentScript = script;
+        segmentLevel = level;
+    }
+}
+
+Font* Typesetter::ReceiveFont(Font* font) {
+    if (!font)
+        return nullptr;
+    // The line's set keeps the font alive; the server's reference is handed back. Should the
+    // set be unable to take it, the reference is kept rather than leave a font that may die.
+    if (mLine.mFontSet.Insert(font) || mLine.mFontSet.Contains(font))
+        font->Release();
+    return font;
+}
+
+void Typesetter::SelectFonts(int32_t start, int32_t end) {
+    LineLayout& line = mLine;
+    if (!mSettings.mUseFontServer) {
+        const FontSet& set = mSettings.mFontSet;
+        if (set.Empty())
+            return;
+        for (int32_t i = start; i < end; ++i) {
+            const char16_t c = line.mText[i];
+            Font* font = set[0];
+            if (c >= 0x80 && set.Size() > 1) {
+                const int script = line.mAnalysis[i].GetScript();
+                for (Font* f : set)
+                    if (f->IsCharSupported(c, script)) {
+                        font = f;
+                        break;
+                    }
+            }
+            line.mFontSet.Insert(font);
+            line.mAnalysis[i].mFont = font;
+        }
+        return;
+    }
+    if (!mFontServer)
+        mFontServer = GetFontServer(true);
+    if (!mFontServer)
+        return;
+    const TextStyle* style = line.mAnalysis[start].mStyle;
+    if (style && style->mPasswordMode == 1) {
+        Font* font = ReceiveFont(mFontServer->GetFont(style, nullptr, 0, mPasswordChar, -1));
+        if (font) {
+            GlyphId id = kGlyphIdNone;
+            if (font->GetGlyphIds(&mPasswordChar, 1, &id, false, sizeof(GlyphId), false) != 1)
+                mPasswordChar = kPasswordFallback;
+        }
+        for (int32_t i = start; i < end; ++i)
+            line.mAnalysis[i].mFont = font;
+        return;
+    }
+    Font* current = nullptr;
+    for (int32_t i = start; i < end; ++i) {
+        const char16_t c = line.mText[i];
+        const int script = line.mAnalysis[i].GetScript();
+        if (i == start) {
+            current = ReceiveFont(mFontServer->GetFont(style, nullptr, 0, c, script));
+            line.mAnalysis[i].mFont = current;
+        } else if (current && current->IsCharSupported(c, script)) {
+            line.mAnalysis[i].mFont = current;
+        } else if (current) {
+            line.mAnalysis[i].mFont = ReceiveFont(mFontServer->GetFont(style, nullptr, 0, c, script));
+        }
+    }
+}
+
+void Typesetter::ShapeSegment(int script, int32_t start, int32_t end) {
+    if ((script == kScriptArabic || script == kScriptHebrew || script == kScriptThai) &&
+        ShapeComplexScript(script, start, end))
+        return;
+    // Hangul goes through the generic path on its source characters.
+    GenerateGeneric(start, end, script != kScriptHangul);
+}
+
+char16_t Typesetter::DisplayChar(int32_t index) const {
+    const char16_t c = mLine.mText[index];
+    const CharAnalysis& record = mLine.mAnalysis[index];
+    if (record.mStyle && record.mStyle->mPasswordMode == 1)
+        return mPasswordChar;
+    if (c == 0x00A0)
+        return 0x0020;
+    if (mSettings.mShowFormatChars && IsFormatShownAsUnderscore(c))
+        return u'_';
+    if (IsLineEnd(c))
+        return 0x200B;
+    if (mSettings.mShowControlsInvisible && GetGeneralCategory(c) == kCatCc)
+        return 0xFEFF;
+    if (record.GetLevel() & 1) {
+        const char16_t mirror = GetMirrorChar(c);
+        if (mirror)
+            return mirror;
+    }
+    return c;
+}
+
+void Typesetter::GenerateGeneric(int32_t start, int32_t end, bool displayMapping) {
+    for (int32_t i = start; i < end; ++i) {
+        const char16_t c = displayMapping ? DisplayChar(i) : mLine.mText[i];
+        GlyphId id = kGlyphIdNone;
+        Font* font = mLine.mAnalysis[i].mFont;
+        if (c != kObjectChar && font)
+            font->GetGlyphIds(&c, 1, &id, true, sizeof(GlyphId), false);
+        AppendCluster(i, 1, &id, 1, mLine.mAnalysis[i].GetLevel());
+        PlaceGlyphs(i, 1);
+    }
+}
+
+void Typesetter::AppendCluster(int32_t firstChar, int32_t charCount, const GlyphId* ids, int32_t glyphCount,
+                               int level) {
+    LineLayout& line = mLine;
+    const int32_t base = line.mGlyphIds.Size();
+    while (line.mCharToGlyph.Size() < firstChar + charCount)
+        if (!line.mCharToGlyph.PushBack(base))
+            return;
+    Font* font = line.mAnalysis[firstChar].mFont;
+    const bool object = line.mText[firstChar] == kObjectChar;
+    for (int32_t k = 0; k < glyphCount; ++k) {
+        GlyphInfo info;
+        info.SetObject(object);
+        info.SetIndexInCluster(k);
+        info.SetGlyphsInCluster(glyphCount);
+        info.SetCharsInCluster(charCount);
+        info.SetRightToLeft(level & 1);
+        GlyphLayout layout;
+        layout.mFont = font;
+        // All four grow together or not at all, so that the glyph arrays stay parallel.
+        if (!line.mGlyphIds.PushBack(ids[k]))
+            return;
+        if (!line.mGlyphInfo.PushBack(info) || !line.mGlyphLayout.PushBack(layout) ||
+            !line.mGlyphToChar.PushBack(firstChar)) {
+            const int32_t g = std::min({line.mGlyphInfo.Size(), line.mGlyphLayout.Size(), line.mGlyphToChar.Size()});
+            line.mGlyphIds.Truncate(g);
+            line.mGlyphInfo.Truncate(g);
+            line.mGlyphLayout.Truncate(g);
+            line.mGlyphToChar.Truncate(g);
+            return;
+        }
+    }
+}
+
+void Typesetter::PlaceGlyphs(int32_t firstChar, int32_t charCount) {
+    const TextStyle* style = mLine.mAnalysis[firstChar].mStyle;
+    const float letterSpacing = style ? style->mLetterSpacing : 0.0f;
+    const int32_t first = mLine.GetGlyphIndexForChar(firstChar);
+    const int32_t end = firstChar + charCount < mLine.mCharToGlyph.Size() ? mLine.mCharToGlyph[firstChar + charCount]
+                                                                          : mLine.GetGlyphCount();
+    for (int32_t g = first; g < end; ++g)
+        PlaceGlyph(g, letterSpacing, g != first);
+}
+
+void Typesetter::PlaceGlyph(int32_t g, float letterSpacing, bool kern) {
+    GlyphLayout& layout = mLine.mGlyphLayout[g];
+    const GlyphInfo& info = mLine.mGlyphInfo[g];
+    const GlyphId id = mLine.mGlyphIds[g];
+    Font* font = layout.mFont;
+    if (kern && font && !info.IsObject()) {
+        float pair[2] = {};
+        if (font->GetKerning(mLine.mGlyphIds[g - 1], id, pair, info.IsRightToLeft() ? 1u : 0u))
+            mPenX += pair[0];
+    }
+    GlyphMetrics m;
+    if (font && id != kGlyphIdNone && id != kGlyphIdInvisible)
+        font->GetGlyphMetrics(id, m);
+    const float y = mSettings.mYDirection;
+    layout.mPenX = mPenX;
+    layout.mPenY = 0.0f;
+    layout.mX1 = mPenX + m.mBearingX;
+    layout.mY1 = -(y * m.mBearingY);
+    layout.mX2 = layout.mX1 + m.mWidth;
+    layout.mY2 = -(y * (m.mBearingY - m.mHeight));
+    layout.mAdvance = m.mAdvance;
+    // Letter spacing goes into the pen once per cluster; placing the line adds none.
+    const float step = m.mAdvance + (info.GetIndexInCluster() == 0 ? letterSpacing : 0.0f);
+    mPenX = std::max(mPenX + step, mPenMaxX);
+    mPenMaxX = mPenX;
+}
+
+}  // namespace Zazi::Text

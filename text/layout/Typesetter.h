@@ -1,0 +1,139 @@
+#pragma once
+// Turns UTF-16 text with a text style into lines of positioned glyphs, one line per pass.
+#include <cstdint>
+
+#include "text/layout/CharAnalysis.h"
+#include "text/layout/FontSet.h"
+#include "text/layout/LayoutArray.h"
+#include "text/layout/LineLayout.h"
+#include "text/layout/TextStyle.h"
+
+namespace Zazi::Text {
+
+class FontServer;
+
+// What a typesetter copies at construction from the process-wide default.
+struct LayoutSettings {
+    int32_t mReserved[3] = {};
+    int32_t mDefaultScript = 30;
+    int32_t mParagraphDirection = 0;  // 0 left-to-right, 1 right-to-left
+    FontSet mFontSet;                 // used only without the font server
+    bool mUseFontServer = true;
+    TextStyle mStyle;
+    uint8_t mReserved2 = 0;
+    bool mBaselinePlacement = true;  // each line's rounded ascent lies below its top
+    float mYDirection = 1.0f;        // 1: y grows downwards
+    bool mShowControlsInvisible = false;
+    bool mShowFormatChars = false;
+};
+
+// The process-wide default, built once.
+LayoutSettings& GetDefaultLayoutSettings();
+
+// Width and height of a measured text.
+struct TextExtent {
+    float mWidth = 0.0f;
+    float mHeight = 0.0f;
+};
+
+class Typesetter {
+public:
+    enum PassState : int32_t { kMoreLines = 0, kLineProduced = 1, kFinished = 2 };
+    // No pass holds more characters than this.
+    static constexpr int32_t kMaxPassChars = 0x4000;
+
+    struct SourceItem {
+        int32_t mKind;  // 0 text run, 3 paragraph end
+        int32_t mTotalBefore;
+        int32_t mLength;
+        const TextStyle* mStyle;
+        const char16_t* mText;  // the caller's, not copied
+        float mObjectMetrics[3];
+        uint8_t mObjectFlags[2];
+    };
+    enum SourceKind : int32_t { kSourceText = 0, kSourceParagraphEnd = 3 };
+
+    explicit Typesetter(Allocator::ICoreAllocator* allocator = nullptr);
+    ~Typesetter();
+    Typesetter(const Typesetter&) = delete;
+    Typesetter& operator=(const Typesetter&) = delete;
+
+    void SetAllocator(Allocator::ICoreAllocator* allocator);
+    void Reset(bool clearSources);
+    void AddTextRun(const char16_t* text, int32_t length);
+    void AddParagraphEnd();
+    void ProcessLine();
+
+    // Lays text out in the box and appends every line to output; answers the output's glyph count.
+    int32_t LayoutText(const char16_t* text, int32_t length, float left, float top, float right, float bottom,
+                       const TextStyle& style, LineLayout& output, uint32_t appendFlags);
+    // Measures: the widest visible line and the summed line heights.
+    void LayoutLine(TextExtent& result, const char16_t* text, int32_t length, const TextStyle* style,
+                    float widthLimit);
+
+    LayoutSettings& GetSettings() { return mSettings; }
+    LineLayout& GetLineLayout() { return mLine; }
+    const LineLayout& GetLineLayout() const { return mLine; }
+    int32_t GetPassState() const { return mPassState; }
+    int32_t GetRunCount() const { return mRuns.Size(); }
+    const RunRecord& GetRun(int32_t i) const { return mRuns[i]; }
+    bool IsComplex() const { return mComplex; }
+    char16_t GetPasswordChar() const { return mPasswordChar; }
+    void SetWidthLimit(float limit) { mWidthLimit = limit; }
+    void SetLineStart(float x, float y) {
+        mLineStartX = x;
+        mLineStartY = y;
+    }
+    // Replaces what overflows the width limit by an ellipsis; every reset turns it off.
+    void SetEllipsisMode(bool on) { mEllipsisMode = on; }
+
+private:
+    // Text analysis and glyph generation.
+    void Fill();
+    void AppendChar(char16_t c, const TextStyle* style, bool fromText);
+    void Analyse();
+    void SelectFonts(int32_t start, int32_t end);
+    void ShapeSegment(int script, int32_t start, int32_t end);
+    // Shapes an Arabic, Hebrew or Thai segment; false leaves it to the generic path.
+    bool ShapeComplexScript(int script, int32_t start, int32_t end);
+    void GenerateGeneric(int32_t start, int32_t end, bool displayMapping);
+    char16_t DisplayChar(int32_t index) const;
+    void AppendCluster(int32_t firstChar, int32_t charCount, const GlyphId* ids, int32_t glyphCount, int level);
+    void PlaceGlyphs(int32_t firstChar, int32_t charCount);
+    void PlaceGlyph(int32_t glyph, float letterSpacing, bool kern);
+    Font* ReceiveFont(Font* font);
+
+    // Line fitting and placement.
+    float WidthAt(int32_t charIndex) const;
+    int32_t FindBreak();
+    void CutLine(int32_t breakPos);
+    void ApplyEllipsis();
+    void SeparateTrailingWhiteSpace();
+    void PlaceLine();
+    void Justify();
+    void ReorderVisually();
+
+    Allocator::ICoreAllocator* mAllocator;
+    LayoutSettings mSettings;
+    FontServer* mFontServer = nullptr;
+    LayoutArray<const TextStyle*> mStyleStack{"ZaziText/Typesetter/Styles"};
+    float mWidthLimit = 0.0f;
+    float mLineStartX = 0.0f;
+    float mLineStartY = 0.0f;
+    bool mEllipsisMode = false;
+    char16_t mPasswordChar = 0x25CF;
+    LayoutArray<SourceItem> mSources{"ZaziText/Typesetter/Sources"};
+    int32_t mSourceIndex = 0;
+    int32_t mSourceOffset = 0;
+    int32_t mLineStartTotal = 0;
+    int32_t mCharTotal = 0;
+    int32_t mPassState = kFinished;
+    LineLayout mLine;
+    LayoutArray<RunRecord> mRuns{"ZaziText/Typesetter/Runs"};
+    LayoutArray<RunRecord> mOrderedRuns{"ZaziText/Typesetter/Runs"};
+    bool mComplex = false;
+    float mPenX = 0.0f;
+    float mPenMaxX = 0.0f;
+};
+
+}  // namespace Zazi::Text
