@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/FixedFont.h"
+#include "text/layout/LineLayout.h"
+#include "text/layout/Typesetter.h"
+#include "text/layout/UnicodeProperties.h"
+
+using namespace Zazi::Text;
+using TestSupport::FixedFont;
+
+namespace {
+
+// Every glyph of the fixed font advances 10 pixels; its box starts 1 pixel right of the pen
+// and 8 above the baseline, 8 wide and 10 high; the font's baseline is 9, its descent -3. A
+// line is therefore 12 pixels high with its baseline 9 below its top.
+class TypesetterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mTypesetter.GetSettings().mUseFontServer = false;
+        mTypesetter.GetSettings().mFontSet.Insert(&mFont);
+    }
+
+    // Lays text out in a box from (0, 0), width wide and 1000 high.
+    int32_t Layout(const std::u16string& text, float width) {
+        mOut.Clear();
+        return mTypesetter.LayoutText(text.data(), int32_t(text.size()), 0, 0, width, 1000, mStyle, mOut,
+                                      LineLayout::kAppendAll);
+    }
+    std::vector<float> PenX() const {
+        std::vector<float> v;
+        for (const GlyphLayout& g : mOut.mGlyphLayout)
+            v.push_back(g.mPenX);
+        return v;
+    }
+    std::vector<float> PenY() const {
+        std::vector<float> v;
+        for (const GlyphLayout& g : mOut.mGlyphLayout)
+            v.push_back(g.mPenY);
+        return v;
+    }
+
+    FixedFont mFont;
+    TextStyle mStyle;
+    Typesetter mTypesetter;
+    LineLayout mOut;
+};
+
+}  // namespace
+
+TEST_F(TypesetterTest, WrapModes) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        int32_t wrap;
+        float width;
+        uint32_t lines;
+        std::vector<float> penX;
+        std::vector<float> penY;
+    };
+    const Case cases[] = {
+        {"word wrap: Hello and its space, then world", u"Hello world", 4, 65, 2,
+         {0, 10, 20, 30, 40, 50, 0, 10, 20, 30, 40},
+         {9, 9, 9, 9, 9, 9, 21, 21, 21, 21, 21}},
+        {"word wrap with overflow keeps the whole text", u"Hello world", 3, 65, 1,
+         {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
+         {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}},
+        {"a word wider than the line is cut at graphemes", u"abcdefg", 4, 35, 3,
+         {0, 10, 20, 0, 10, 20, 0},
+         {9, 9, 9, 21, 21, 21, 33}},
+        {"no wrapping keeps one line", u"abcdefg", 0, 35, 1,
+         {0, 10, 20, 30, 40, 50, 60},
+         {9, 9, 9, 9, 9, 9, 9}},
+        {"mode 1 is word wrap", u"ab cd", 1, 35, 2, {0, 10, 20, 0, 10}, {9, 9, 9, 21, 21}},
+        {"break anywhere fills the line", u"ab cdefg", 2, 55, 2,
+         {0, 10, 20, 30, 40, 0, 10, 20},
+         {9, 9, 9, 9, 9, 21, 21, 21}},
+        {"a line feed ends the line in every mode", u"ab\ncd", 0, 1000, 2, {0, 10, 20, 0, 10}, {9, 9, 9, 21, 21}},
+        {"a grapheme never splits", u"e\u0301e\u0301", 4, 25, 2, {0, 10, 0, 10}, {9, 9, 21, 21}},
+    };
+    for (const Case& c : cases) {
+        mStyle.mWrapMode = c.wrap;
+        Layout(c.text, c.width);
+        EXPECT_EQ(mOut.mLineCount, c.lines) << c.what;
+        EXPECT_EQ(PenX(), c.penX) << c.what;
+        EXPECT_EQ(PenY(), c.penY) << c.what;
+    }
+}
+
+TEST_F(TypesetterTest, TrailingSpacesCountInTheWidthButNotTheVisibleWidth) {
+    const std::u16string text = u"ab   ";
+    mTypesetter.Reset(true);
+    mTypesetter.SetWidthLimit(100);
+    mTypesetter.GetSettings().mStyle = mStyle;
+    mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+    mTypesetter.ProcessLine();
+    const LineLayout& line = mTypesetter.GetLineLayout();
+    EXPECT_EQ(line.mCharCount, 5u);
+    EXPECT_EQ(line.mTrimmedCharCount, 2u);
+    EXPECT_EQ(line.mWidth, 50.0f);
+    EXPECT_EQ(line.mVisibleWidth, 20.0f);
+
+    // End alignment lines the visible text up with the right edge; the spaces hang over it.
+    mStyle.mHAlign = 2;
+    Layout(text, 100);
+    EXPECT_EQ(PenX()[0], 80.0f);
+    float w = 0, h = 0;
+    mOut.GetSize(LineLayout::kSizeVisible, &w, &h);
+    EXPECT_EQ(w, 20.0f);
+}
+
+TEST_F(TypesetterTest, HorizontalAlignment) {
+    struct Case {
+        const char* what;
+        int32_t align;
+        float width;
+        float firstPen;
+    };
+    const Case cases[] = {
+        {"start", 0, 65.5f, 0.0f},
+        {"centre rounds the offset down", 1, 65.5f, 17.0f},
+        {"end does not round", 2, 65.5f, 35.5f},
+        {"4 is start", 4, 65.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        mStyle.mHAlign = c.align;
+        Layout(u"abc", c.width);
+        EXPECT_EQ(PenX()[0], c.firstPen) << c.what;
+    }
+}
+
+TEST_F(TypesetterTest, JustificationSpreadsTheFreeWidthOverTheSpaces) {
+    mStyle.mHAlign = 3;
+    // First line "ab cd " (visible 50, free 35, one space); the paragraph's last line keeps
+    // its spacing.
+    Layout(u"ab cd ef gh", 85);
+    ASSERT_EQ(mOut.mLineCount, 2u);
+    EXPECT_EQ(PenX(), (std::vector<float>{0, 10, 20, 65, 75, 85, 0, 10, 20, 30, 40, 50}));
+
+    // Two spaces in a line of 80 pixels in 100: each moves what follows by 10 more.
+    Layout(u"ab cd ef\n", 100);
+    EXPECT_EQ(PenX()[3], 30.0f) << "a line ending in a line feed is not justified";
+    EXPECT_EQ(mOut.GetTextLength(), 9) << "no paragraph end after a final line feed";
+
+    mTypesetter.Reset(true);
+    mTypesetter.SetWidthLimit(100);
+    mTypesetter.GetSettings().mStyle = mStyle;
+    const std::u16string text = u"ab cd ef";
+    mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+    mTypesetter.ProcessLine();
+    std::vector<float> pens;
+    for (const GlyphLayout& g : mTypesetter.GetLineLayout().mGlyphLayout)
+        pens.push_back(g.mPenX);
+    EXPECT_EQ(pens, (std::vector<float>{0, 10, 20, 40, 50, 60, 80, 90}));
+}
+
+TEST_F(TypesetterTest, JustifiedThaiSpreadsOverZeroWidthSpaces) {
+    mStyle.mHAlign = 3;
+    mStyle.mWrapMode = 0;
+    mFont.mMetricsOverride[0x200B] = GlyphMetrics();
+    mTypesetter.Reset(true);
+    mTypesetter.SetWidthLimit(100);
+    mTypesetter.GetSettings().mStyle = mStyle;
+    // Two Thai words parted by a zero-width space: 40 pixels of text, 60 free.
+    const std::u16string text = u"\u0E01\u0E02\u200B\u0E03\u0E04";
+    mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+    mTypesetter.ProcessLine();
+    std::vector<float> pens;
+    for (const GlyphLayout& g : mTypesetter.GetLineLayout().mGlyphLayout)
+        pens.push_back(g.mPenX);
+    EXPECT_EQ(pens, (std::vector<float>{0, 10, 20, 80, 90}));
+}
+
+TEST_F(TypesetterTest, EllipsisReplacesWhatOverflows) {
+    mStyle.mWrapMode = 4;
+    mTypesetter.Reset(true);
+    mTypesetter.GetSettings().mStyle = mStyle;
+    mTypesetter.SetWidthLimit(45);
+    const std::u16string text = u"abcdefgh";
+    mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+    mTypesetter.SetEllipsisMode(true);
+    mTypesetter.ProcessLine();
+    const LineLayout& line = mTypesetter.GetLineLayout();
+    EXPECT_EQ(line.mCharCount, 8u) << "in ellipsis mode the line does not wrap";
+    ASSERT_EQ(line.GetGlyphCount(), 4);
+    // The ellipsis (10 wide) takes the last glyph whose pen is at most 45 - 10.
+    EXPECT_EQ(line.mGlyphIds[0], u'a');
+    EXPECT_EQ(line.mGlyphIds[3], 0x2026);
+    EXPECT_EQ(line.mGlyphLayout[3].mPenX, 30.0f);
+    EXPECT_EQ(line.GetGlyphIndexForChar(7), 3);
+
+    // A font without U+2026 shows an underscore.
+    mFont.mMissing.insert(0x2026);
+    mTypesetter.Reset(true);
+    mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+    mTypesetter.SetEllipsisMode(true);
+    mTypesetter.ProcessLine();
+    EXPECT_EQ(mTypesetter.GetLineLayout().mGlyphIds[3], u'_');
+}
+
+TEST_F(TypesetterTest, RightToLeftRunInLeftToRightText) {
+    // "ab " + three Hebrew letters + " cd": the Hebrew run sits between the Latin ones, each
+    // glyph mirrored in the run's span [30, 60].
+    Layout(u"ab \u05D0\u05D1\u05D2 cd", 1000);
+    EXPECT_EQ(PenX(), (std::vector<float>{0, 10, 20, 60, 50, 40, 60, 70, 80}));
+    const GlyphLayout& alef = mOut.mGlyphLayout[3];
+    EXPECT_EQ(alef.mAdvance, -10.0f) << "a mirrored glyph advances to the left";
+    EXPECT_EQ(alef.mX1, 51.0f);
+    EXPECT_EQ(alef.mX2, 59.0f);
+    EXPECT_EQ(mOut.mGlyphLayout[5].mX1, 31.0f);
+    EXPECT_TRUE(mOut.mGlyphInfo[3].IsRightToLeft());
+    EXPECT_FALSE(mOut.mGlyphInfo[0].IsRightToLeft());
+}
+
+TEST_F(TypesetterTest, RightToLeftTextIsMirroredAndBracketsSwapped) {
+    // The whole line right to left: the letters run leftwards and the parenthesis at the
+    // logical start shows its mirror.
+    mTypesetter.GetSettings().mParagraphDirection = 1;
+    Layout(u"\u05D0(\u05D1", 1000);
+    EXPECT_EQ(mOut.mGlyphIds[1], u')');
+    // In a right-to-left paragraph the line is pushed to the right edge: 1000 - 30.
+    EXPECT_EQ(PenX(), (std::vector<float>{1000, 990, 980}));
+}
+
+TEST_F(TypesetterTest, LetterSpacingIsAppliedOnce) {
+    // Spacing 5 goes into each pen step; glyph boxes follow their pens and get no more.
+    mStyle.mLetterSpacing = 5;
+    Layout(u"abc", 1000);
+    EXPECT_EQ(PenX(), (std::vector<float>{0, 15, 30}));
+    std::vector<float> boxLeft;
+    for (const GlyphLayout& g : mOut.mGlyphLayout)
+        boxLeft.push_back(g.mX1);
+    EXPECT_EQ(boxLeft, (std::vector<float>{1, 16, 31}));
+}
+
+TEST_F(TypesetterTest, VerticalAlignmentAndLineHeight) {
+    mStyle.mVAlign = 2;
+    Layout(u"ab", 100);
+    // 1000 - 12 free pixels below one line: everything moves down by 988.
+    EXPECT_EQ(PenY(), (std::vector<float>{997, 997}));
+    mStyle.mVAlign = 1;
+    Layout(u"ab", 100);
+    EXPECT_EQ(PenY(), (std::vector<float>{503, 503}));
+
+    mStyle.mVAlign = 0;
+    mStyle.mLineHeight = 30;
+    Layout(u"ab\ncd", 100);
+    EXPECT_EQ(PenY(), (std::vector<float>{9, 9, 9, 39, 39}));
+
+    // Measuring ignores the style's line height: two lines of ceil(9) - floor(-3).
+    TextExtent extent;
+    const std::u16string text = u"ab\ncd";
+    mTypesetter.LayoutLine(extent, text.data(), int32_t(text.size()), &mStyle, 0);
+    EXPECT_EQ(extent.mHeight, 24.0f);
+    EXPECT_EQ(extent.mWidth, 20.0f);
+}
+
+TEST_F(TypesetterTest, LayoutAppendsBelowWhatTheOutputHolds) {
+    Layout(u"ab", 100);
+    const std::u16string more = u"cd";
+    mTypesetter.LayoutText(more.data(), 2, 0, 50, 100, 1000, mStyle, mOut, LineLayout::kAppendAll);
+    EXPECT_EQ(PenY(), (std::vector<float>{9, 9, 59, 59})) << "the first text stays where it was";
+    EXPECT_EQ(mOut.GetGlyphIndexForChar(2), 2);
+    EXPECT_EQ(mOut.GetCharIndexForGlyph(3), 3);
+    EXPECT_EQ(mOut.mLineCount, 2u);
+}
+
+TEST_F(TypesetterTest, LayoutIntoTheTypesettersOwnLine) {
+    const std::u16string text = u"ab cd";
+    const int32_t glyphs = mTypesetter.LayoutText(text.data(), int32_t(text.size()), 0, 0, 35, 100, mStyle,
+                                                  mTypesetter.GetLineLayout(), LineLayout::kAppendAll);
+    EXPECT_EQ(glyphs, 5);
+    EXPECT_EQ(mTypesetter.GetLineLayout().mLineCount, 2u);
+}
+
+TEST_F(TypesetterTest, LongTextIsCutAtAGraphemeBoundary) {
+    // The pass limit falls between an e and its combining accent: the pass takes both.
+    std::u16string text(Typesetter::kMaxPassChars - 1, u'a');
+    text += u"e\u0301b";
+    mStyle.mWrapMode = 0;
+    Layout(text, 1000);
+    ASSERT_EQ(mOut.mLineCount, 2u);
+    EXPECT_EQ(mOut.mGlyphLayout[Typesetter::kMaxPassChars + 1].mPenX, 0.0f) << "b starts the second pass";
+    EXPECT_EQ(mOut.mGlyphLayout[Typesetter::kMaxPassChars].mPenY, 9.0f) << "the accent stayed in the first";
+    EXPECT_EQ(mOut.GetTextLength(), Typesetter::kMaxPassChars + 2);
+}
+
+TEST_F(TypesetterTest, AnalysisOfOnePass) {
+    const std::u16string text = u"x\uFFFCy";
+    mTypesetter.Reset(true);
+    mTypesetter.SetWidthLimit(1000);
+    mTypesetter.AddTextRun(text.data(), 3);
+    mTypesetter.ProcessLine();
+    const LineLayout& line = mTypesetter.GetLineLayout();
+    EXPECT_EQ(line.mText[1], 0xFFFD) << "an object character from text is shown as a replacement";
+    ASSERT_EQ(mTypesetter.GetRunCount(), 1) << "Latin text is one run";
+    EXPECT_EQ(mTypesetter.GetRun(0).mScript, 30);
+    EXPECT_EQ(mTypesetter.GetRun(0).mLevel, 0);
+    EXPECT_EQ(mTypesetter.GetRun(0).mEnd, 3);
+    EXPECT_EQ(mTypesetter.GetPassState(), Typesetter::kLineProduced);
+    mTypesetter.Reset(false);
+    EXPECT_EQ(mTypesetter.GetPassState(), Typesetter::kFinished);
+
+    // Joiner controls mark their neighbours.
+    const std::u16string joined = u"a\u200Db";
+    mTypesetter.Reset(true);
+    mTypesetter.AddTextRun(joined.data(), 3);
+    mTypesetter.ProcessLine();
+    const LineLayout& j = mTypesetter.GetLineLayout();
+    EXPECT_TRUE(j.mAnalysis[0].GetJoinerAfter());
+    EXPECT_FALSE(j.mAnalysis[0].GetJoinerBefore());
+    EXPECT_TRUE(j.mAnalysis[2].GetJoinerBefore());
+    EXPECT_FALSE(j.mAnalysis[2].GetJoinerAfter());
+}
+
+TEST_F(TypesetterTest, ComplexScriptsFallBackToOneGlyphPerCharacter) {
+    // Arabic, Hebrew and Thai have no shaper yet: each character keeps its own glyph.
+    for (const std::u16string& text : {std::u16string(u"\u0633\u0644\u0627\u0645"),
+                                      std::u16string(u"\u05E9\u05DC\u05D5\u05DD"),
+                                      std::u16string(u"\u0E01\u0E48\u0E32")}) {
+        Layout(text, 1000);
+        ASSERT_EQ(mOut.GetGlyphCount(), int32_t(text.size()));
+        for (size_t i = 0; i < text.size(); ++i)
+            EXPECT_EQ(mOut.mGlyphIds[int32_t(i)], text[i]);
+    }
+}
+
+TEST_F(TypesetterTest, FontSetWithoutTheServer) {
+    // The second font of the set has the accented letter the first lacks; ASCII always
+    // takes the first.
+    FixedFont accents;
+    mFont.mMissing.insert(u'\u00E9');
+    mTypesetter.GetSettings().mFontSet.Insert(&accents);
+    Layout(u"a\u00E9b", 1000);
+    Font* first = mTypesetter.GetSettings().mFontSet[0];
+    Font* other = first == &mFont ? static_cast<Font*>(&accents) : static_cast<Font*>(&mFont);
+    ASSERT_EQ(mOut.GetGlyphCount(), 3);
+    // The set is ordered by address; whichever comes first serves ASCII.
+    EXPECT_EQ(mOut.mGlyphLayout[0].mFont, first);
+    EXPECT_EQ(mOut.mGlyphLayout[1].mFont, &accents);
+    EXPECT_EQ(mOut.mGlyphLayout[2].mFont, first);
+    (void)other;
+    EXPECT_TRUE(mOut.mFontSet.Contains(&accents));
+    mTypesetter.GetSettings().mFontSet.Clear();
+    mOut.Clear();
+}
+
+TEST_F(TypesetterTest, MarkWithNegativeAdvanceNeverMovesThePenBack) {
+    GlyphMetrics mark;
+    mark.mAdvance = -10;
+    mFont.mMetricsOverride[0x0301] = mark;
+    Layout(u"e\u0301b", 1000);
+    EXPECT_EQ(PenX(), (std::vector<float>{0, 10, 10}));
+}
+
+TEST(LineLayout, AppendShiftsTheIndices) {
+    LineLayout a, b;
+    for (int i = 0; i < 3; ++i) {
+        a.mText.PushBack(u'x');
+        a.mGlyphIds.PushBack(GlyphId(i));
+        a.mCharToGlyph.PushBack(i);
+        a.mGlyphToChar.PushBack(i);
+    }
+    a.mCharCount = 3;
+    for (int i = 0; i < 2; ++i) {
+        b.mText.PushBack(u'y');
+        b.mGlyphIds.PushBack(GlyphId(10 + i));
+        b.mCharToGlyph.PushBack(i);
+        b.mGlyphToChar.PushBack(i);
+    }
+    b.mCharCount = 2;
+    b.mWidth = 50;
+    b.mAscent = 9;
+    b.mDescent = -3;
+    a.Append(b, LineLayout::kAppendText | LineLayout::kAppendGlyphIds | LineLayout::kAppendCharToGlyph);
+    EXPECT_EQ(std::vector<int32_t>(a.mCharToGlyph.begin(), a.mCharToGlyph.end()),
+              (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(a.mGlyphToChar.Size(), 3) << "not asked for";
+    EXPECT_EQ(a.mCharCount, 5u);
+    EXPECT_EQ(a.mWidth, 50.0f);
+    EXPECT_EQ(a.GetCharIndexForGlyph(7), 5) << "beyond the last glyph: the character count";
+    EXPECT_EQ(a.GetGlyphIndexForChar(9), 5) << "beyond the last character: the glyph count";
+    a.Append(b, LineLayout::kAppendAll);
+    // Each appended entry grows by the five characters held before.
+    EXPECT_EQ(a.mGlyphToChar[3], 5);
+    EXPECT_EQ(a.mGlyphToChar[4], 6);
+    EXPECT_EQ(a.GetHeight(), 12.0f);
+}
