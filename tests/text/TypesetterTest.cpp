@@ -388,3 +388,79 @@ TEST(LineLayout, AppendShiftsTheIndices) {
     EXPECT_EQ(a.mGlyphToChar[4], 6);
     EXPECT_EQ(a.GetHeight(), 12.0f);
 }
+
+#include "text/fonts/FontServer.h"
+#include "text/service/FreeTypeLibrary.h"
+#include "text/service/TextService.h"
+
+namespace {
+
+const std::u16string kFontDir = u"/usr/share/fonts/truetype/";
+
+// The typesetter on the font server, with DejaVu Sans (no Thai) and Garuda (Thai) registered.
+class TypesetterServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitLibrary());
+        mServer = std::make_unique<FontServer>();
+        mServer->Init();
+        mServer->SetOption(8, 1);  // fall back over every registered family
+        ASSERT_EQ(mServer->AddFace((kFontDir + u"dejavu/DejaVuSans.ttf").c_str(), 0, nullptr), 1);
+        ASSERT_EQ(mServer->AddFace((kFontDir + u"tlwg/Garuda.ttf").c_str(), 0, nullptr), 1);
+        SetFontServer(mServer.get());
+        mStyle.SetFamily(0, u"DejaVu Sans");
+        mStyle.mSize = 16;
+    }
+    void TearDown() override {
+        mOut.Clear();
+        mTypesetter.reset();
+        SetFontServer(nullptr);
+        mServer.reset();
+        ShutdownLibrary();
+    }
+    static std::u16string FamilyOf(const Font* f) {
+        FontDescription d;
+        if (!f || !f->GetFontDescription(d))
+            return u"";
+        return d.mFamily;
+    }
+    void Layout(const std::u16string& text) {
+        mOut.Clear();
+        mTypesetter->LayoutText(text.data(), int32_t(text.size()), 0, 0, 1000, 1000, mStyle, mOut,
+                                LineLayout::kAppendAll);
+    }
+
+    std::unique_ptr<FontServer> mServer;
+    std::unique_ptr<Typesetter> mTypesetter = std::make_unique<Typesetter>();
+    TextStyle mStyle;
+    LineLayout mOut;
+};
+
+}  // namespace
+
+TEST_F(TypesetterServerTest, AMissingCharacterAloneTakesTheFallbackFont) {
+    Layout(u"a\u0E01b");
+    ASSERT_EQ(mOut.GetGlyphCount(), 3);
+    EXPECT_EQ(FamilyOf(mOut.mGlyphLayout[0].mFont), u"DejaVu Sans");
+    EXPECT_EQ(FamilyOf(mOut.mGlyphLayout[1].mFont), u"Garuda");
+    EXPECT_EQ(FamilyOf(mOut.mGlyphLayout[2].mFont), u"DejaVu Sans") << "the run's font comes back";
+    EXPECT_EQ(mOut.mFontSet.Size(), 2);
+    for (int32_t g = 0; g < 3; ++g)
+        EXPECT_NE(mOut.mGlyphIds[g], 0) << g;
+    EXPECT_GT(mOut.mGlyphLayout[1].mPenX, 0.0f);
+    EXPECT_GT(mOut.mGlyphLayout[2].mPenX, mOut.mGlyphLayout[1].mPenX);
+}
+
+TEST_F(TypesetterServerTest, PasswordModeShowsThePasswordCharacter) {
+    mStyle.mPasswordMode = 1;
+    Layout(u"pin1");
+    ASSERT_EQ(mOut.GetGlyphCount(), 4);
+    Font* font = mOut.mGlyphLayout[0].mFont;
+    ASSERT_NE(font, nullptr);
+    GlyphId dot = 0;
+    const char16_t bullet = 0x25CF;
+    ASSERT_EQ(font->GetGlyphIds(&bullet, 1, &dot, false, sizeof(GlyphId), false), 1);
+    for (int32_t g = 0; g < 4; ++g)
+        EXPECT_EQ(mOut.mGlyphIds[g], dot) << g;
+    EXPECT_EQ(mTypesetter->GetPasswordChar(), 0x25CF);
+}
