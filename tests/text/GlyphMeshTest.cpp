@@ -178,9 +178,11 @@ TEST_F(GlyphMeshTest, DrawIsOneCallPerBatchAndLeavesGlAsItFoundIt) {
     mGl.mLog.mCalls.clear();
     mMesh.Draw();
     ASSERT_EQ(Count("glDrawArrays"), 1);
-    for (const GlCall& c : mGl.mLog.mCalls)
-        if (c.mName == "glDrawArrays")
+    for (const GlCall& c : mGl.mLog.mCalls) {
+        if (c.mName == "glDrawArrays") {
             EXPECT_EQ(c, TestSupport::Call("glDrawArrays", GL_TRIANGLES, 0, 12));
+        }
+    }
     EXPECT_EQ(Count("glUseProgram"), 2) << "the batch's program, then the saved one";
     EXPECT_EQ(Count("glDisableVertexAttribArray"), 1) << "a uniform batch draws without colours";
 

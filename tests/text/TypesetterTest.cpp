@@ -464,3 +464,24 @@ TEST_F(TypesetterServerTest, PasswordModeShowsThePasswordCharacter) {
         EXPECT_EQ(mOut.mGlyphIds[g], dot) << g;
     EXPECT_EQ(mTypesetter->GetPasswordChar(), 0x25CF);
 }
+
+TEST(TypesetterScripts, AsciiShortcutAgreesWithTheScriptTable) {
+    // The analysis classifies ASCII without the table; a pass over every ASCII character
+    // must give what the table gives.
+    Typesetter typesetter;
+    FixedFont font;
+    typesetter.GetSettings().mUseFontServer = false;
+    typesetter.GetSettings().mFontSet.Insert(&font);
+    std::u16string text;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        text += c;
+    typesetter.Reset(true);
+    typesetter.SetWidthLimit(100000);
+    typesetter.AddTextRun(text.data(), int32_t(text.size()));
+    typesetter.ProcessLine();
+    const LineLayout& line = typesetter.GetLineLayout();
+    ASSERT_EQ(line.GetTextLength(), int32_t(text.size()));
+    for (int32_t i = 0; i < line.GetTextLength(); ++i)
+        EXPECT_EQ(line.mAnalysis[i].GetScript(), GetScript(text[size_t(i)])) << int(text[size_t(i)]);
+    typesetter.GetSettings().mFontSet.Clear();
+}

@@ -99,6 +99,21 @@ bool GlyphMesh::AppendGlyphs(float yDirection, int32_t firstGlyph, int32_t endGl
     if (endGlyph < 0 || endGlyph > count)
         endGlyph = count;
     bool complete = true;
+    ++mMemoGeneration;
+    // Room for every glyph of the range up front: the loop then writes through plain
+    // pointers and the arrays take their final size at the end.
+    int32_t vertex = mColors.Size();
+    const int32_t room = vertex + (endGlyph - (firstGlyph < 0 ? 0 : firstGlyph)) * kVerticesPerGlyph;
+    if (!mPositions.Reserve(room * 2) || !mTexCoords.Reserve(room * 2) || !mColors.Reserve(room))
+        return false;
+    float* xy = mPositions.Data() + vertex * 2;
+    float* uv = mTexCoords.Data() + vertex * 2;
+    uint32_t* colors = mColors.Data() + vertex;
+    const auto finish = [&] {
+        mPositions.Resize(vertex * 2);
+        mTexCoords.Resize(vertex * 2);
+        mColors.Resize(vertex);
+    };
     uint32_t batchColor = mBatches.Empty() ? mColor : mColors.Empty() ? mColor : mColors.Back();
     for (int32_t i = firstGlyph < 0 ? 0 : firstGlyph; i < endGlyph; ++i) {
         const GlyphLayout& g = layout.mGlyphLayout[i];
@@ -135,18 +150,39 @@ bool GlyphMesh::AppendGlyphs(float yDirection, int32_t firstGlyph, int32_t endGl
         if (!g.mFont)
             continue;
 
+        TextureMemo& memo = mTextureMemo[(uintptr_t(g.mFont) / 16u ^ id * 31u) % kMemoSize];
         GlyphTextureInfo tex;
-        if (!mGlyphCache->GetGlyphTextureInfo(g.mFont, id, tex)) {
-            GlyphBitmap* bitmap = nullptr;
-            if (!g.mFont->RenderGlyphBitmap(&bitmap, id) || !bitmap)
-                return false;
-            const bool added = mGlyphCache->AddGlyphTexture(g.mFont, id, bitmap->mData, bitmap->mWidth,
-                                                            bitmap->mHeight, bitmap->mStride, bitmap->mFormat, tex);
-            g.mFont->DoneGlyphBitmap();
-            if (!added) {
-                complete = false;
-                continue;
+        if (memo.mGeneration == mMemoGeneration && memo.mFont == g.mFont && memo.mGlyphId == id) {
+            tex.mTexture = memo.mPage;
+            tex.mULeft = memo.mCoords[0];
+            tex.mVTop = memo.mCoords[1];
+            tex.mURight = memo.mCoords[2];
+            tex.mVBottom = memo.mCoords[3];
+        } else {
+            if (!mGlyphCache->GetGlyphTextureInfo(g.mFont, id, tex)) {
+                GlyphBitmap* bitmap = nullptr;
+                if (!g.mFont->RenderGlyphBitmap(&bitmap, id) || !bitmap) {
+                    finish();
+                    return false;
+                }
+                const bool added = mGlyphCache->AddGlyphTexture(g.mFont, id, bitmap->mData, bitmap->mWidth,
+                                                                bitmap->mHeight, bitmap->mStride, bitmap->mFormat,
+                                                                tex);
+                g.mFont->DoneGlyphBitmap();
+                ++mMemoGeneration;
+                if (!added) {
+                    complete = false;
+                    continue;
+                }
             }
+            memo.mFont = g.mFont;
+            memo.mGeneration = mMemoGeneration;
+            memo.mGlyphId = id;
+            memo.mPage = tex.mTexture;
+            memo.mCoords[0] = tex.mULeft;
+            memo.mCoords[1] = tex.mVTop;
+            memo.mCoords[2] = tex.mURight;
+            memo.mCoords[3] = tex.mVBottom;
         }
         if (!tex.mTexture)
             continue;
@@ -165,21 +201,28 @@ bool GlyphMesh::AppendGlyphs(float yDirection, int32_t firstGlyph, int32_t endGl
         const auto* texture = static_cast<const TextureStruct*>(tex.mTexture->mTexture);
         const uint32_t name = texture ? texture->mName : 0;
         if (mBatches.Empty() || mBatches.Back().mTexture != name) {
-            if (!mBatches.PushBack(Batch{name, uint32_t(mColors.Size()), 1}))
+            if (!mBatches.PushBack(Batch{name, uint32_t(vertex), 1})) {
+                finish();
                 return false;
+            }
             batchColor = mColor;
         }
-        const float xy[12] = {left, top, left, bottom, right, top, left, bottom, right, bottom, right, top};
-        const float uv[12] = {uLeft, vTop, uLeft, vBottom, uRight, vTop,
-                              uLeft, vBottom, uRight, vBottom, uRight, vTop};
-        const uint32_t colors[6] = {mColor, mColor, mColor, mColor, mColor, mColor};
-        if (!mPositions.Append(xy, 12) || !mTexCoords.Append(uv, 12) || !mColors.Append(colors, 6))
-            return false;
+        xy[0] = left, xy[1] = top, xy[2] = left, xy[3] = bottom, xy[4] = right, xy[5] = top;
+        xy[6] = left, xy[7] = bottom, xy[8] = right, xy[9] = bottom, xy[10] = right, xy[11] = top;
+        uv[0] = uLeft, uv[1] = vTop, uv[2] = uLeft, uv[3] = vBottom, uv[4] = uRight, uv[5] = vTop;
+        uv[6] = uLeft, uv[7] = vBottom, uv[8] = uRight, uv[9] = vBottom, uv[10] = uRight, uv[11] = vTop;
+        for (int k = 0; k < 6; ++k)
+            colors[k] = mColor;
+        xy += 12;
+        uv += 12;
+        colors += 6;
+        vertex += kVerticesPerGlyph;
         if (mColor != batchColor) {
             mBatches.Back().mUniformColor = 0;
             batchColor = mColor;
         }
     }
+    finish();
     return complete;
 }
 

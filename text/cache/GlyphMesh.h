@@ -7,8 +7,10 @@
 
 namespace Zazi::Text {
 
+class Font;
 class GlyphCache;
 class LineLayout;
+class TextureInfo;
 
 class GlyphMesh {
 public:
@@ -61,6 +63,19 @@ private:
     LayoutArray<uint32_t> mColors{"ZaziText/GlyphMesh/Colors"};
     LayoutArray<Batch> mBatches{"ZaziText/GlyphMesh/Batches"};
     float mProjection[16] = {};
+
+    // Texture places found during one pass, so that a repeated glyph costs no cache lookup.
+    // Forgotten whenever the pass adds a glyph, since adding may clear a full page.
+    static constexpr int kMemoSize = 128;
+    struct TextureMemo {
+        const Font* mFont = nullptr;
+        uint32_t mGeneration = 0;
+        uint16_t mGlyphId = 0;
+        TextureInfo* mPage = nullptr;
+        float mCoords[4] = {};  // u left, v top, u right, v bottom
+    };
+    uint32_t mMemoGeneration = 0;
+    TextureMemo mTextureMemo[kMemoSize];
 };
 
 }  // namespace Zazi::Text

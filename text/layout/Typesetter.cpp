@@ -18,12 +18,21 @@ constexpr char16_t kObjectChar = 0xFFFC;
 constexpr char16_t kReplacementChar = 0xFFFD;
 constexpr char16_t kParagraphSeparator = 0x2029;
 constexpr char16_t kPasswordFallback = u'*';
+const GlyphMetrics kNoMetrics;
 
 inline bool IsJoinerControl(char16_t c) { return c == 0x200C || c == 0x200D; }
 
 bool IsFormatShownAsUnderscore(char16_t c) {
     return c == 0x034F || c == 0x00AD || c == 0x2028 || (c >= 0x2060 && c <= 0x2063) ||
            (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0xFEFF;
+}
+
+// ASCII letters are Latin and every other ASCII character common, as the range table says;
+// most interface text is ASCII, and this spares it the table search.
+inline int ScriptOf(char16_t c) {
+    if (c < 0x80)
+        return ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') ? kScriptLatin : kScriptCommon;
+    return GetScript(c);
 }
 
 inline bool IsLineEnd(char16_t c) {
@@ -61,6 +70,7 @@ void Typesetter::SetAllocator(Allocator::ICoreAllocator* allocator) {
 
 void Typesetter::Reset(bool clearSources) {
     if (clearSources) {
+        ++mMemoGeneration;
         mSources.Clear();
         mSourceIndex = mSourceOffset = 0;
         mCharTotal = 0;
@@ -141,7 +151,7 @@ void Typesetter::AppendChar(char16_t c, const TextStyle* style, bool fromText) {
         c = kReplacementChar;
     CharAnalysis record;
     record.mStyle = style;
-    const int script = GetScript(c);
+    const int script = ScriptOf(c);
     record.SetScript(script);
     if (IsComplexScript(script))
         mComplex = true;
@@ -171,6 +181,8 @@ void Typesetter::Analyse() {
     line.mCharCount = line.mTrimmedCharCount = 0;
     mPenX = mPenMaxX = 0.0f;
     mRuns.Clear();
+    // The line's font set keeps this pass's fonts alive; an earlier pass's may be gone.
+    mLastFont = nullptr;
 
     const int32_t n = line.mText.Size();
     line.mCharToGlyph.Reserve(n);
@@ -314,15 +326,107 @@ char16_t Typesetter::DisplayChar(int32_t index) const {
 }
 
 void Typesetter::GenerateGeneric(int32_t start, int32_t end, bool displayMapping) {
-    for (int32_t i = start; i < end; ++i) {
-        const char16_t c = displayMapping ? DisplayChar(i) : mLine.mText[i];
-        GlyphId id = kGlyphIdNone;
-        Font* font = mLine.mAnalysis[i].mFont;
-        if (c != kObjectChar && font)
-            font->GetGlyphIds(&c, 1, &id, true, sizeof(GlyphId), false);
-        AppendCluster(i, 1, &id, 1, mLine.mAnalysis[i].GetLevel());
-        PlaceGlyphs(i, 1);
+    LineLayout& line = mLine;
+    const int32_t base = line.GetGlyphCount();
+    const int32_t count = end - start;
+    if (count <= 0)
+        return;
+    // Every character becomes a cluster of one glyph, so the arrays grow once for the whole
+    // segment; this is AppendCluster and PlaceGlyphs for one-glyph clusters, which are the
+    // way when the arrays cannot grow here.
+    if (line.mCharToGlyph.Size() != start || !line.mCharToGlyph.Resize(end) || !line.mGlyphIds.Resize(base + count) ||
+        !line.mGlyphInfo.Resize(base + count) || !line.mGlyphLayout.Resize(base + count) ||
+        !line.mGlyphToChar.Resize(base + count)) {
+        line.mCharToGlyph.Truncate(start);
+        line.mGlyphIds.Truncate(base);
+        line.mGlyphInfo.Truncate(base);
+        line.mGlyphLayout.Truncate(base);
+        line.mGlyphToChar.Truncate(base);
+        for (int32_t i = start; i < end; ++i) {
+            const char16_t c = displayMapping ? DisplayChar(i) : line.mText[i];
+            Font* font = line.mAnalysis[i].mFont;
+            const GlyphId id = c != kObjectChar && font ? LookupGlyphId(font, c) : kGlyphIdNone;
+            AppendCluster(i, 1, &id, 1, line.mAnalysis[i].GetLevel());
+            PlaceGlyphs(i, 1);
+        }
+        return;
     }
+    const float y = mSettings.mYDirection;
+    GlyphInfo single;
+    single.SetGlyphsInCluster(1);
+    single.SetCharsInCluster(1);
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = start + k;
+        const int32_t g = base + k;
+        const CharAnalysis& record = line.mAnalysis[i];
+        const char16_t c = displayMapping ? DisplayChar(i) : line.mText[i];
+        Font* font = record.mFont;
+        GlyphInfo info = single;
+        info.SetObject(line.mText[i] == kObjectChar);
+        info.SetRightToLeft(record.GetLevel() & 1);
+        const CharMemo* glyph = c != kObjectChar && font ? LookupGlyph(font, c) : nullptr;
+        const GlyphId id = glyph ? glyph->mId : kGlyphIdNone;
+        line.mGlyphIds[g] = id;
+        line.mGlyphInfo[g] = info;
+        line.mGlyphToChar[g] = i;
+        line.mCharToGlyph[i] = g;
+        // As PlaceGlyph, with the metrics the lookup brought along.
+        const GlyphMetrics& m = glyph && id != kGlyphIdInvisible && id != kGlyphIdNone ? glyph->mMetrics : kNoMetrics;
+        GlyphLayout& layout = line.mGlyphLayout[g];
+        layout.mFont = font;
+        layout.mPenX = mPenX;
+        layout.mPenY = 0.0f;
+        layout.mX1 = mPenX + m.mBearingX;
+        layout.mY1 = -(y * m.mBearingY);
+        layout.mX2 = layout.mX1 + m.mWidth;
+        layout.mY2 = -(y * (m.mBearingY - m.mHeight));
+        layout.mAdvance = m.mAdvance;
+        const float step = m.mAdvance + (record.mStyle ? record.mStyle->mLetterSpacing : 0.0f);
+        mPenX = std::max(mPenX + step, mPenMaxX);
+        mPenMaxX = mPenX;
+    }
+}
+
+int32_t Typesetter::FontIdOf(Font* font) {
+    if (font != mLastFont) {
+        mLastFont = font;
+        mLastFontId = font->GetId();
+    }
+    return mLastFontId;
+}
+
+GlyphId Typesetter::LookupGlyphId(Font* font, char16_t c) { return LookupGlyph(font, c)->mId; }
+
+const Typesetter::CharMemo* Typesetter::LookupGlyph(Font* font, char16_t c) {
+    const int32_t fontId = FontIdOf(font);
+    CharMemo& memo = mCharMemo[(uint32_t(c) ^ uint32_t(fontId) * 97u) % kMemoSize];
+    if (memo.mGeneration == mMemoGeneration && memo.mFontId == fontId && memo.mChar == c)
+        return &memo;
+    GlyphId id = kGlyphIdNone;
+    font->GetGlyphIds(&c, 1, &id, true, sizeof(GlyphId), false);
+    memo.mFontId = fontId;
+    memo.mGeneration = mMemoGeneration;
+    memo.mChar = c;
+    memo.mId = id;
+    memo.mMetrics = GlyphMetrics();
+    if (id != kGlyphIdNone && id != kGlyphIdInvisible)
+        LookupGlyphMetrics(font, id, memo.mMetrics);
+    return &memo;
+}
+
+void Typesetter::LookupGlyphMetrics(Font* font, GlyphId id, GlyphMetrics& out) {
+    const int32_t fontId = FontIdOf(font);
+    MetricsMemo& memo = mMetricsMemo[(uint32_t(id) ^ uint32_t(fontId) * 97u) % kMemoSize];
+    if (memo.mGeneration == mMemoGeneration && memo.mFontId == fontId && memo.mId == id) {
+        out = memo.mMetrics;
+        return;
+    }
+    out = GlyphMetrics();
+    font->GetGlyphMetrics(id, out);
+    memo.mFontId = fontId;
+    memo.mGeneration = mMemoGeneration;
+    memo.mId = id;
+    memo.mMetrics = out;
 }
 
 void Typesetter::AppendCluster(int32_t firstChar, int32_t charCount, const GlyphId* ids, int32_t glyphCount,
@@ -334,27 +438,30 @@ void Typesetter::AppendCluster(int32_t firstChar, int32_t charCount, const Glyph
             return;
     Font* font = line.mAnalysis[firstChar].mFont;
     const bool object = line.mText[firstChar] == kObjectChar;
+    // The glyph arrays grow together or not at all, so that they stay parallel.
+    const int32_t end = base + glyphCount;
+    if (!line.mGlyphIds.Resize(end) || !line.mGlyphInfo.Resize(end) || !line.mGlyphLayout.Resize(end) ||
+        !line.mGlyphToChar.Resize(end)) {
+        line.mGlyphIds.Truncate(base);
+        line.mGlyphInfo.Truncate(base);
+        line.mGlyphLayout.Truncate(base);
+        line.mGlyphToChar.Truncate(base);
+        return;
+    }
+    GlyphInfo shared;
+    shared.SetObject(object);
+    shared.SetGlyphsInCluster(glyphCount);
+    shared.SetCharsInCluster(charCount);
+    shared.SetRightToLeft(level & 1);
+    GlyphLayout layout;
+    layout.mFont = font;
     for (int32_t k = 0; k < glyphCount; ++k) {
-        GlyphInfo info;
-        info.SetObject(object);
+        GlyphInfo info = shared;
         info.SetIndexInCluster(k);
-        info.SetGlyphsInCluster(glyphCount);
-        info.SetCharsInCluster(charCount);
-        info.SetRightToLeft(level & 1);
-        GlyphLayout layout;
-        layout.mFont = font;
-        // All four grow together or not at all, so that the glyph arrays stay parallel.
-        if (!line.mGlyphIds.PushBack(ids[k]))
-            return;
-        if (!line.mGlyphInfo.PushBack(info) || !line.mGlyphLayout.PushBack(layout) ||
-            !line.mGlyphToChar.PushBack(firstChar)) {
-            const int32_t g = std::min({line.mGlyphInfo.Size(), line.mGlyphLayout.Size(), line.mGlyphToChar.Size()});
-            line.mGlyphIds.Truncate(g);
-            line.mGlyphInfo.Truncate(g);
-            line.mGlyphLayout.Truncate(g);
-            line.mGlyphToChar.Truncate(g);
-            return;
-        }
+        line.mGlyphIds[base + k] = ids[k];
+        line.mGlyphInfo[base + k] = info;
+        line.mGlyphLayout[base + k] = layout;
+        line.mGlyphToChar[base + k] = firstChar;
     }
 }
 
@@ -380,7 +487,7 @@ void Typesetter::PlaceGlyph(int32_t g, float letterSpacing, bool kern) {
     }
     GlyphMetrics m;
     if (font && id != kGlyphIdNone && id != kGlyphIdInvisible)
-        font->GetGlyphMetrics(id, m);
+        LookupGlyphMetrics(font, id, m);
     const float y = mSettings.mYDirection;
     layout.mPenX = mPenX;
     layout.mPenY = 0.0f;

@@ -2,6 +2,7 @@
 // Turns UTF-16 text with a text style into lines of positioned glyphs, one line per pass.
 #include <cstdint>
 
+#include "text/fonts/Font.h"
 #include "text/layout/CharAnalysis.h"
 #include "text/layout/FontSet.h"
 #include "text/layout/LayoutArray.h"
@@ -102,6 +103,21 @@ private:
     void PlaceGlyphs(int32_t firstChar, int32_t charCount);
     void PlaceGlyph(int32_t glyph, float letterSpacing, bool kern);
     Font* ReceiveFont(Font* font);
+    // The font's answers, remembered for the rest of the layout call: a font's glyph for a
+    // character and a glyph's metrics do not change, and asking costs a lock each time.
+    static constexpr int kMemoSize = 256;
+    struct CharMemo {
+        int32_t mFontId = -1;
+        uint32_t mGeneration = 0;
+        char16_t mChar = 0;
+        GlyphId mId = 0;
+        GlyphMetrics mMetrics;
+    };
+    GlyphId LookupGlyphId(Font* font, char16_t c);
+    // The glyph and its metrics.
+    const CharMemo* LookupGlyph(Font* font, char16_t c);
+    int32_t FontIdOf(Font* font);
+    void LookupGlyphMetrics(Font* font, GlyphId id, GlyphMetrics& out);
 
     // Line fitting and placement.
     float WidthAt(int32_t charIndex) const;
@@ -134,6 +150,19 @@ private:
     bool mComplex = false;
     float mPenX = 0.0f;
     float mPenMaxX = 0.0f;
+
+
+    struct MetricsMemo {
+        int32_t mFontId = -1;
+        uint32_t mGeneration = 0;
+        GlyphId mId = 0;
+        GlyphMetrics mMetrics;
+    };
+    uint32_t mMemoGeneration = 1;
+    Font* mLastFont = nullptr;
+    int32_t mLastFontId = -1;
+    CharMemo mCharMemo[kMemoSize];
+    MetricsMemo mMetricsMemo[kMemoSize];
 };
 
 }  // namespace Zazi::Text

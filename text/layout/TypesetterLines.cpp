@@ -233,12 +233,19 @@ void Typesetter::PlaceLine() {
     const int32_t glyphs = line.GetGlyphCount();
     float ascent = 0.0f;
     float descent = 0.0f;
+    // Runs of glyphs share a font: its metrics are asked once per run.
+    Font* metricsFont = nullptr;
+    bool haveMetrics = false;
+    FontMetrics fm;
     for (int32_t g = 0; g < glyphs; ++g) {
         const GlyphLayout& layout = line.mGlyphLayout[g];
         float a = -layout.mY1;
         float d = -layout.mY2;
-        FontMetrics fm;
-        if (!line.mGlyphInfo[g].IsObject() && layout.mFont && layout.mFont->GetFontMetrics(fm)) {
+        if (layout.mFont != metricsFont) {
+            metricsFont = layout.mFont;
+            haveMetrics = metricsFont && metricsFont->GetFontMetrics(fm);
+        }
+        if (!line.mGlyphInfo[g].IsObject() && haveMetrics) {
             a = std::max(fm.mBaseline, a);
             d = std::min(fm.mDescent, d);
         }

@@ -1,0 +1,123 @@
+// Laying out and meshing one interface string, beside HarfBuzz shaping the same string with
+// the same font. HarfBuzz only shapes (glyph ids and advances of one line); our figure
+// covers the whole job: analysis, font selection, glyphs, wrapping into lines, placement
+// and the textured quads.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "text/cache/GlyphCacheGLES.h"
+#include "text/cache/GlyphMesh.h"
+#include "text/fonts/FontServer.h"
+#include "text/layout/LineLayout.h"
+#include "text/layout/Typesetter.h"
+#include "text/service/FreeTypeLibrary.h"
+#include "text/service/TextService.h"
+
+#ifdef VUDUDA_HAVE_HARFBUZZ
+#include <hb.h>
+#endif
+
+namespace {
+
+using namespace Zazi::Text;
+
+const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Exactly 200 UTF-16 units.
+const std::u16string kText =
+    u"Rivori! Four lines cleared at once. Your score climbs to 128,450 points and the next "
+    u"quadrel waits at the top of the board. Press Start to go on, or Back to return to the "
+    u"main menu of the game now...";
+
+constexpr float kFontSize = 16.0f;
+
+// No GL driver is made: texture uploads are no-ops, so the figure is the text library's.
+struct LayoutSetup {
+    GlyphCacheGLES mCache;
+    FontServer mServer;
+    Typesetter mTypesetter;
+    LineLayout mOutput;
+    GlyphMesh mMesh;
+    TextStyle mStyle;
+
+    LayoutSetup() {
+        InitLibrary();
+        mCache.SetOption(GlyphCache::kOptionPageSize, 512);
+        mCache.Init(1, 1);
+        mServer.Init();
+        std::u16string path(kFontFile, kFontFile + sizeof(kFontFile) - 1);
+        mServer.AddFace(path.c_str(), 0, nullptr);
+        SetFontServer(&mServer);
+        mStyle.SetFamily(0, u"DejaVu Sans");
+        mStyle.mSize = kFontSize;
+        mMesh.Init(nullptr, &mCache);
+        mMesh.SetLayout(&mOutput);
+        mMesh.SetProjection(0, 1024, 0, 768);
+    }
+    ~LayoutSetup() {
+        mOutput.Clear();
+        SetFontServer(nullptr);
+        mCache.Shutdown();
+        mServer.Shutdown();
+        ShutdownLibrary();
+    }
+    void Run(float width) {
+        mOutput.Clear();
+        mTypesetter.LayoutText(kText.data(), int32_t(kText.size()), 0, 0, width, 400, mStyle, mOutput,
+                               LineLayout::kAppendAll);
+        mMesh.Build(1.0f);
+    }
+};
+
+void RunLayout(benchmark::State& state, float width) {
+    LayoutSetup setup;
+    setup.Run(width);  // renders and caches the glyphs once
+    for (auto _ : state) {
+        setup.Run(width);
+        benchmark::DoNotOptimize(setup.mMesh.GetVertexCount());
+    }
+    state.counters["lines"] = float(setup.mOutput.mLineCount);
+    state.counters["glyphs"] = float(setup.mOutput.GetGlyphCount());
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kText.size()));
+}
+
+// The whole string on one line, as HarfBuzz shapes it.
+void BM_LayoutAndMesh_OneLine(benchmark::State& state) { RunLayout(state, 10000.0f); }
+BENCHMARK(BM_LayoutAndMesh_OneLine);
+
+// Wrapped into a 400-pixel panel: each line pass analyses what is left of the text.
+void BM_LayoutAndMesh_Wrapped(benchmark::State& state) { RunLayout(state, 400.0f); }
+BENCHMARK(BM_LayoutAndMesh_Wrapped);
+
+#ifdef VUDUDA_HAVE_HARFBUZZ
+void BM_HarfBuzzShape(benchmark::State& state) {
+    hb_blob_t* blob = hb_blob_create_from_file(kFontFile);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    const int scale = int(kFontSize * 64.0f);
+    hb_font_set_scale(font, scale, scale);
+    hb_font_set_ppem(font, unsigned(kFontSize), unsigned(kFontSize));
+    hb_buffer_t* buffer = hb_buffer_create();
+    unsigned glyphs = 0;
+    for (auto _ : state) {
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(kText.data()), int(kText.size()), 0,
+                            int(kText.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        glyphs = hb_buffer_get_length(buffer);
+        benchmark::DoNotOptimize(hb_buffer_get_glyph_positions(buffer, nullptr));
+    }
+    state.counters["glyphs"] = float(glyphs);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kText.size()));
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+}
+BENCHMARK(BM_HarfBuzzShape);
+#endif
+
+}  // namespace
