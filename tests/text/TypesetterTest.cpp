@@ -468,8 +468,8 @@ TEST_F(TypesetterServerTest, PasswordModeShowsThePasswordCharacter) {
 TEST(TypesetterScripts, AsciiShortcutAgreesWithTheScriptTable) {
     // The analysis classifies ASCII without the table; a pass over every ASCII character
     // must give what the table gives.
+    FixedFont font;  // outlives the typesetter's references
     Typesetter typesetter;
-    FixedFont font;
     typesetter.GetSettings().mUseFontServer = false;
     typesetter.GetSettings().mFontSet.Insert(&font);
     std::u16string text;
