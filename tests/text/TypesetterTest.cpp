@@ -315,11 +315,9 @@ TEST_F(TypesetterTest, AnalysisOfOnePass) {
     EXPECT_FALSE(j.mAnalysis[2].GetJoinerAfter());
 }
 
-TEST_F(TypesetterTest, ComplexScriptsFallBackToOneGlyphPerCharacter) {
-    // Arabic, Hebrew and Thai have no shaper yet: each character keeps its own glyph.
-    for (const std::u16string& text : {std::u16string(u"\u0633\u0644\u0627\u0645"),
-                                      std::u16string(u"\u05E9\u05DC\u05D5\u05DD"),
-                                      std::u16string(u"\u0E01\u0E48\u0E32")}) {
+TEST_F(TypesetterTest, ArabicFallsBackToOneGlyphPerCharacter) {
+    // Arabic has no substitution tables to shape with yet: each character keeps its own glyph.
+    for (const std::u16string& text : {std::u16string(u"\u0633\u0644\u0627\u0645")}) {
         Layout(text, 1000);
         ASSERT_EQ(mOut.GetGlyphCount(), int32_t(text.size()));
         for (size_t i = 0; i < text.size(); ++i)
@@ -484,4 +482,68 @@ TEST(TypesetterScripts, AsciiShortcutAgreesWithTheScriptTable) {
     for (int32_t i = 0; i < line.GetTextLength(); ++i)
         EXPECT_EQ(line.mAnalysis[i].GetScript(), GetScript(text[size_t(i)])) << int(text[size_t(i)]);
     typesetter.GetSettings().mFontSet.Clear();
+}
+
+namespace {
+
+std::vector<GlyphId> Ids(const LineLayout& line) {
+    return std::vector<GlyphId>(line.mGlyphIds.begin(), line.mGlyphIds.end());
+}
+
+}  // namespace
+
+TEST_F(TypesetterTest, ThaiClustersTakeTheirPresentationForms) {
+    // The fixed font maps every character, variants included, to a glyph of the same number.
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::vector<GlyphId> ids;
+    };
+    const Case cases[] = {
+        {"KO KAI and MAI EK: the tone is lowered", u"\u0E01\u0E48", {0x0E01, 0xF70A}},
+        {"PO PLA and SARA I: the vowel moves left of the tail", u"\u0E1B\u0E34", {0x0E1B, 0xF701}},
+        {"YO YING and SARA U: the tail is cut", u"\u0E0D\u0E38", {0xF70F, 0x0E38}},
+        {"KO KAI and SARA AM: NIKHAHIT and SARA AA", u"\u0E01\u0E33", {0x0E01, 0x0E4D, 0x0E32}},
+        {"a lone tone mark sits on a dotted circle", u"\u0E48", {0x25CC, 0x0E48}},
+        {"KO KAI, MAI EK, SARA AM", u"\u0E01\u0E48\u0E33", {0x0E01, 0x0E4D, 0x0E48, 0x0E32}},
+        {"PO PLA, SARA I, MAI EK: both move left", u"\u0E1B\u0E34\u0E48", {0x0E1B, 0xF701, 0xF713}},
+        {"two clusters", u"\u0E01\u0E02", {0x0E01, 0x0E02}},
+    };
+    for (const Case& c : cases) {
+        Layout(c.text, 1000);
+        EXPECT_EQ(Ids(mOut), c.ids) << c.what;
+    }
+    // NIKHAHIT and SARA AA stand for the two characters of one cluster.
+    Layout(u"\u0E01\u0E33", 1000);
+    EXPECT_EQ(mOut.mGlyphInfo[0].GetGlyphsInCluster(), 3);
+    EXPECT_EQ(mOut.mGlyphInfo[2].GetIndexInCluster(), 2);
+    EXPECT_EQ(mOut.mGlyphInfo[0].GetCharsInCluster(), 2);
+    EXPECT_EQ(mOut.GetGlyphIndexForChar(1), 0);
+    EXPECT_EQ(mOut.GetCharIndexForGlyph(2), 0);
+
+    // A font without the variants shows the plain mark.
+    mFont.mMissing.insert(0xF70A);
+    Layout(u"\u0E01\u0E48", 1000);
+    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x0E01, 0x0E48}));
+}
+
+TEST_F(TypesetterTest, HebrewClustersAndDottedCircles) {
+    // SHIN with QAMATS and the shin dot: one cluster of three characters.
+    Layout(u"\u05E9\u05B8\u05C1", 1000);
+    ASSERT_EQ(mOut.GetGlyphCount(), 3);
+    EXPECT_EQ(mOut.mGlyphInfo[0].GetCharsInCluster(), 3);
+    EXPECT_EQ(mOut.mGlyphInfo[2].GetIndexInCluster(), 2);
+    EXPECT_EQ(mOut.GetGlyphIndexForChar(2), 0);
+
+    // A point at the start of the segment comes with a dotted circle after it.
+    Layout(u"\u05B0\u05D0", 1000);
+    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x05B0, 0x25CC, 0x05D0}));
+    // Without the dotted circle the next fallback character is used.
+    mFont.mMissing.insert(0x25CC);
+    Layout(u"\u05B0\u05D0", 1000);
+    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x05B0, 0x25CB, 0x05D0}));
+    // A letter the font lacks is shown as the dotted circle's stand-in.
+    mFont.mMissing.insert(0x05D0);
+    Layout(u"\u05D0", 1000);
+    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x25CB}));
 }

@@ -97,6 +97,9 @@ private:
     void ShapeSegment(int script, int32_t start, int32_t end);
     // Shapes an Arabic, Hebrew or Thai segment; false leaves it to the generic path.
     bool ShapeComplexScript(int script, int32_t start, int32_t end);
+    void ShapeHebrew(int32_t start, int32_t end);
+    void ShapeThai(int32_t start, int32_t end);
+    GlyphId DottedCircleGlyph(Font* font);
     void GenerateGeneric(int32_t start, int32_t end, bool displayMapping);
     char16_t DisplayChar(int32_t index) const;
     void AppendCluster(int32_t firstChar, int32_t charCount, const GlyphId* ids, int32_t glyphCount, int level);
