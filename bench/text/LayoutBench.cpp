@@ -29,7 +29,7 @@ const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::u16string kText =
     u"Rivori! Four lines cleared at once. Your score climbs to 128,450 points and the next "
     u"quadrel waits at the top of the board. Press Start to go on, or Back to return to the "
-    u"main menu of the game now...";
+    u"main menu of this game now...";
 
 constexpr float kFontSize = 16.0f;
 

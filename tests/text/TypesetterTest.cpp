@@ -547,3 +547,30 @@ TEST_F(TypesetterTest, HebrewClustersAndDottedCircles) {
     Layout(u"\u05D0", 1000);
     EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x25CB}));
 }
+
+TEST_F(TypesetterTest, DisplayCharacters) {
+    struct Case {
+        const char* what;
+        char16_t c;
+        bool showFormat;
+        bool controlsInvisible;
+        GlyphId id;
+    };
+    const Case cases[] = {
+        {"a no-break space shows as a space", 0x00A0, false, false, 0x0020},
+        {"a soft hyphen is invisible", 0x00AD, false, false, kGlyphIdInvisible},
+        {"a soft hyphen shown as a format character", 0x00AD, true, false, u'_'},
+        {"a line separator shown as a format character", 0x2028, true, false, u'_'},
+        {"a line separator is a zero-width space", 0x2028, false, false, kGlyphIdInvisible},
+        {"a control character asked to be invisible", 0x0007, false, true, kGlyphIdInvisible},
+        {"a control character otherwise takes the replacement glyph", 0x0007, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        mTypesetter.GetSettings().mShowFormatChars = c.showFormat;
+        mTypesetter.GetSettings().mShowControlsInvisible = c.controlsInvisible;
+        mStyle.mWrapMode = 0;
+        Layout(std::u16string(1, c.c) + u"x", 1000);
+        ASSERT_GE(mOut.GetGlyphCount(), 1) << c.what;
+        EXPECT_EQ(mOut.mGlyphIds[0], c.id) << c.what;
+    }
+}
