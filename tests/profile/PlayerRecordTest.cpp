@@ -51,6 +51,24 @@ TEST_F(PlayerRecordTest, AProfileWithoutArraysGetsThemAndKeepsItsValues) {
     EXPECT_EQ(Store()->GetArray(u"PlayerData.GoalData")->mElements.size(), 1u);
 }
 
+TEST_F(PlayerRecordTest, ArraysAreMadeWhenAnOperationFindsThemAbsent) {
+    // Without the defaults run over it, as a profile from the backend that lacks the arrays.
+    SetPlayerData(u"{}", false);
+    mHelpers.Add(5, 100, true);
+    mProfile->AddUnlock(1006);
+    EXPECT_TRUE(mProfile->IsUnlocked(1006));
+    mProfile->SetGoalValue(12, 3);
+    ASSERT_NE(Store()->GetArray(u"PlayerData.GoalData"), nullptr);
+    EXPECT_EQ(Store()->GetArray(u"PlayerData.GoalData")->mElements.size(), 1u);
+    mProfile->IncrementHelperUses(5);
+    EXPECT_EQ(mProfile->GetHelperLifetimeUses(mHelpers.FindById(5)), 1);
+    SetPlayerData(u"{}", false);
+    mProfile->GetHelperInventory(5, true)->AddQuantity(2);
+    mProfile->SaveHelperInventory();
+    ASSERT_NE(Store()->GetArray(u"PlayerData.HelperInventory"), nullptr);
+    EXPECT_EQ(Store()->GetArray(u"PlayerData.HelperInventory")->mElements.size(), 1u);
+}
+
 TEST_F(PlayerRecordTest, OperationsChangePlayerDataAndQueueTheirCommand) {
     struct Case {
         const char* name;
