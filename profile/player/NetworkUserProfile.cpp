@@ -116,6 +116,19 @@ void NetworkUserProfile::SetPlayerDataString(const char16_t* key, const char* te
     Store()->SetString(PlayerKey(key).c_str(), text);
 }
 
+kelvstl::string16 NetworkUserProfile::GetPlayerDataWideString(const char16_t* key) {
+    return Store()->GetWideString(PlayerKey(key).c_str());
+}
+
+bool NetworkUserProfile::TryGetPlayerDataWideString(const char16_t* key, kelvstl::string16& out) {
+    return Store()->TryGetWideString(PlayerKey(key).c_str(), out);
+}
+
+void NetworkUserProfile::SetPlayerDataWideString(const char16_t* key, const char16_t* text) {
+    MakeParents(key);
+    Store()->SetWideString(PlayerKey(key).c_str(), text);
+}
+
 int32_t NetworkUserProfile::GetPlayerDataIntOr(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
     return Store()->TryGetInt(PlayerKey(key).c_str(), value) ? value : fallback;

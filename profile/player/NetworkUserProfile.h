@@ -177,6 +177,10 @@ public:
     void SetPlayerDataInt(const char16_t* key, int32_t value);
     kelvstl::string GetPlayerDataString(const char16_t* key);
     void SetPlayerDataString(const char16_t* key, const char* text);
+    kelvstl::string16 GetPlayerDataWideString(const char16_t* key);
+    bool TryGetPlayerDataWideString(const char16_t* key, kelvstl::string16& out);
+    // Stored as UTF-8.
+    void SetPlayerDataWideString(const char16_t* key, const char16_t* text);
     int32_t GetPlayerDataIntOr(const char16_t* key, int32_t fallback);
     int64_t GetPlayerDataInt64Or(const char16_t* key, int64_t fallback);
     void SetPlayerDataInt64(const char16_t* key, int64_t value);

@@ -9,6 +9,25 @@ UserProfile::UserProfile() : mNetworkUserProfile(new NetworkUserProfile()) {}
 
 UserProfile::~UserProfile() { delete mNetworkUserProfile; }
 
+void UserProfile::LoadSettings() {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    const struct {
+        const char16_t* path;
+        const char16_t* name;
+        bool startEmpty;  // PlayerData starts from the record's defaults instead
+    } files[] = {
+        {u"Coefficients/DeviceSettings.json", u"DeviceSettings", true},
+        {u"Coefficients/PlayerData.json", u"PlayerData", false},
+        {u"Coefficients/BonusBoards.json", u"BonusBoards", true},
+    };
+    for (const auto& file : files) {
+        if (store->Load(file.path) && store->GetRoot(file.name)) continue;
+        if (file.startEmpty) store->AddContainer(new JsonSettingsStore::Container(u"{}", file.name));
+    }
+    mNetworkUserProfile->EnsurePlayerData();
+    mNetworkUserProfile->LoadHelperInventory();
+}
+
 bool UserProfile::SaveSettings() {
     ++mSaveCount;
     mNetworkUserProfile->SaveHelperInventory();

@@ -18,6 +18,11 @@ public:
 
     NetworkUserProfile* GetNetworkUserProfile() { return mNetworkUserProfile; }
 
+    // Loads DeviceSettings, PlayerData and BonusBoards (saved copies first, then the package).
+    // What is found nowhere starts empty, and PlayerData from the record's defaults, so a player
+    // who never reached the backend plays and saves from the first run.
+    void LoadSettings();
+
     // Writes the helper inventory into PlayerData, saves DeviceSettings, PlayerData and
     // BonusBoards, then refreshes the network profile's counters. False when a save failed.
     bool SaveSettings();

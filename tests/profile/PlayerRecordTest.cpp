@@ -126,6 +126,24 @@ TEST_F(PlayerRecordTest, OperationsChangePlayerDataAndQueueTheirCommand) {
     }
 }
 
+TEST_F(PlayerRecordTest, AccessorsMakeTheirPathAndReadDefaults) {
+    SetPlayerData(u"{}", false);
+    mProfile->SetPlayerDataInt(u"Deep.Inner.Count", 3);
+    EXPECT_EQ(mProfile->GetPlayerDataInt(u"Deep.Inner.Count"), 3);
+    mProfile->SetPlayerDataInt64(u"SpenderData.LastPurchaseDate", 5000000000LL);
+    EXPECT_EQ(mProfile->GetPlayerDataInt64Or(u"SpenderData.LastPurchaseDate", -1), 5000000000LL);
+    EXPECT_EQ(mProfile->GetPlayerDataIntOr(u"Missing", -7), -7);
+    EXPECT_EQ(mProfile->GetPlayerDataInt64Or(u"Missing", -8), -8);
+    mProfile->SetPlayerDataWideString(u"Names.Display", u"\u00e9t\u00e9");
+    EXPECT_EQ(std::string(mProfile->GetPlayerDataString(u"Names.Display").c_str()), "\xc3\xa9t\xc3\xa9");
+    kelvstl::string16 wide;
+    EXPECT_TRUE(mProfile->TryGetPlayerDataWideString(u"Names.Display", wide));
+    EXPECT_EQ(std::u16string(wide.c_str()), u"\u00e9t\u00e9");
+    EXPECT_FALSE(mProfile->TryGetPlayerDataWideString(u"Names.Other", wide));
+    mProfile->SetPlayerDataBool(u"Flags.Seen", true);
+    EXPECT_TRUE(Store()->GetBool(u"PlayerData.Flags.Seen"));
+}
+
 TEST_F(PlayerRecordTest, SpinsAnnounceAndAskForAnEarlySend) {
     mProfile->AddSpins(0);
     EXPECT_EQ(MessageCount(NetworkUserProfile::kMessageSpinsChanged), 1);

@@ -4,6 +4,7 @@
 
 #include "server/CommandManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "profile/player/FervoHelperInventory.h"
 
 namespace {
 
@@ -36,6 +37,43 @@ TEST_F(PlayerRecordWiringTest, TheTelemetryCoordinatorCountsTheRecordsEvents) {
     EXPECT_EQ(telemetry->GetEventCount(), 1);
     RivoriTelemetryCoordinator::DestroyInstance();
     EXPECT_EQ(Zazi::RivoriApp::PlayerRecordLinks::Get().mTelemetry, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace PlayerRecordTesting;
+
+class PlayerRecordPersistenceTest : public PlayerRecordFixture {};
+
+TEST_F(PlayerRecordPersistenceTest, AFreshPlayerSavesAndLoadsAgain) {
+    JsonSettingsStore::DestroyInstance();
+    AddContainer(u"LevelingAwards", kLevelingAwards);
+    auto* user = Zazi::RivoriApp::UserProfile::GetInstance();
+    user->LoadSettings();
+    EXPECT_EQ(mProfile->GetEnergyMax(), 10);
+    mHelpers.Add(5, 100, true);
+    mProfile->AddCoins(120, 1, kelvstl::string());
+    mProfile->AddUnlock(1006);  // saves
+    mProfile->GetHelperInventory(5, true)->AddQuantity(2);
+    mProfile->AddXp(150, 1);  // saves again, with the inventory
+    mProfile->CheckSinglePlayerReset();
+
+    // A new run: the store starts empty and reads the saved files.
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
+    AddContainer(u"LevelingAwards", kLevelingAwards);
+    user = Zazi::RivoriApp::UserProfile::GetInstance();
+    user->LoadSettings();
+    mProfile = user->GetNetworkUserProfile();
+    EXPECT_EQ(mProfile->CoinCount(), 120);
+    EXPECT_TRUE(mProfile->IsUnlocked(1006));
+    EXPECT_EQ(mProfile->GetLevelIndex(), 1);
+    EXPECT_EQ(mProfile->GetCurrentXp(), 50);
+    ASSERT_NE(mProfile->GetHelperInventory(5, false), nullptr);
+    EXPECT_EQ(mProfile->GetHelperInventory(5, false)->GetQuantity(), 2);
+    EXPECT_EQ(Int(u"DeviceSettings.SinglePlayerLastResetDate"), 1700000000);
 }
 
 } // namespace
