@@ -28,6 +28,7 @@ LEVELS = [
     ("gameplay", 7),
     ("server", 8),
     ("services/store", 9),
+    ("services/telemetry", 9),
 ]
 
 # CMake target of each library folder.
@@ -46,6 +47,7 @@ TARGETS = {
     "gameplay": "gameplay",
     "server": "server",
     "services/store": "services_store",
+    "services/telemetry": "services_telemetry",
 }
 
 # Sources that belong to an executable, not to the library of their folder.

@@ -2,8 +2,16 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "profile/player/FervoHelperInventory.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
+
+#include <cstring>
 
 #include <new>
 
@@ -79,11 +87,162 @@ LevelingManager::LevelingManager()
       mSkillStages(kelvstl::allocator<SkillStage*>(kAllocationTag)) {
     LoadLevels();
     LoadSkillStages();
+    if (auto* server = Zazi::GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : {kMessageLevelReached, kMessageLevelUpShown, kMessageContainerReplaced})
+            server->AddHandler(this, id, false, 0);
+    }
 }
 
-LevelingManager::~LevelingManager() { ClearTables(); }
+LevelingManager::~LevelingManager() {
+    if (auto* server = Zazi::GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : {kMessageLevelReached, kMessageLevelUpShown, kMessageContainerReplaced})
+            server->RemoveHandler(this, id);
+    }
+    ClearTables();
+}
 
-bool LevelingManager::HandleMessage(unsigned int, void*) { return false; }
+bool LevelingManager::HandleMessage(unsigned int id, void* data) {
+    switch (id) {
+    case kMessageLevelReached: {
+        // The index travels in the whole pointer-sized word; narrowing happens only here.
+        const intptr_t word = reinterpret_cast<intptr_t>(data);
+        if (word < INT32_MIN || word > INT32_MAX) return true;
+        GrantLevelAwards(static_cast<int32_t>(word), *UserProfile::GetInstance()->GetNetworkUserProfile());
+        mLevelUpPending = true;
+        return true;
+    }
+    case kMessageLevelUpShown:
+        mLevelUpPending = false;
+        return true;
+    case kMessageContainerReplaced: {
+        const char* name = static_cast<const char*>(data);
+        if (!name || std::strcmp(name, "LevelingAwards") != 0) return true;
+        ClearTables();
+        LoadLevels();
+        LoadSkillStages();
+        EnsureUnlocksForReachedLevels();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool TypeIs(const kelvstl::string& type, const char* name) {
+    const size_t length = std::strlen(name);
+    if (type.size() != length) return false;
+    for (size_t i = 0; i < length; ++i) {
+        char a = type[i];
+        char b = name[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+IHelperCatalog* Helpers() { return PlayerRecordLinks::Get().mHelpers; }
+
+} // namespace
+
+void LevelReward::Grant(NetworkUserProfile& profile, int32_t reasonCode) const {
+    const int32_t quantity = static_cast<int32_t>(mQuantity);
+    if (TypeIs(mType, "powerup") || TypeIs(mType, "finisher")) {
+        const HelperInfo* helper = Helpers() ? Helpers()->FindById(mUId) : nullptr;
+        if (helper) {
+            if (auto* record = profile.FindHelperInventoryFor(helper, true)) record->AddQuantity(quantity);
+        }
+    } else if (TypeIs(mType, "coins")) {
+        profile.AddCoins(quantity, reasonCode, kelvstl::string());
+    } else if (TypeIs(mType, "spin")) {
+        profile.AddSpins(quantity);
+    } else if (TypeIs(mType, "energy")) {
+        profile.AddEnergy(quantity);
+    } else if (TypeIs(mType, "energyMax")) {
+        profile.AddEnergyMax(quantity);
+    } else if (TypeIs(mType, "energyRecharge")) {
+        const int64_t fill = static_cast<int64_t>(profile.GetEnergyMax()) + quantity - profile.GetPlayerDataEnergy();
+        profile.AddEnergy(fill > INT32_MAX ? INT32_MAX : (fill < INT32_MIN ? INT32_MIN : static_cast<int32_t>(fill)));
+    } else if (TypeIs(mType, "goldRushGame")) {
+        profile.AddGoldRushGames(quantity);
+    }
+    if (mUnlock) profile.AddUnlock(mUId);
+}
+
+void LevelingManager::GrantLevelAwards(int32_t levelIndex, NetworkUserProfile& profile) {
+    mRecentAwards.clear();
+    if (levelIndex < 0) return;
+    for (int32_t i = levelIndex; i >= 0; --i) {
+        const LevelRecord* record = GetLevel(i);
+        if (!record) continue;
+        for (LevelReward* reward : record->mRewards) {
+            const bool unlocked = reward->mUnlock && profile.IsUnlocked(reward->mUId);
+            // Below the level reached only the missed unlocks are caught up.
+            if (i == levelIndex ? unlocked : (!reward->mUnlock || unlocked)) continue;
+            mRecentAwards.push_back(reward);
+            reward->Grant(profile, NetworkUserProfile::kReasonLevelReward);
+        }
+    }
+    if (!mRecentAwards.empty()) ReportAwards();
+}
+
+void LevelingManager::EnsureUnlocksForReachedLevels() {
+    NetworkUserProfile& profile = *UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t i = profile.GetLevelIndex(); i >= 1; --i) {
+        const LevelRecord* record = GetLevel(i);
+        if (!record) continue;
+        for (const LevelReward* reward : record->mRewards) {
+            if (reward->mUnlock && !profile.IsUnlocked(reward->mUId)) profile.AddUnlock(reward->mUId);
+        }
+    }
+    constexpr int32_t kUnlockInstantReplay = 1112;
+    if (!profile.IsUnlocked(kUnlockInstantReplay) || !Helpers()) return;
+    int32_t finisher = 9;
+    JsonSettingsStore::GetInstance()->TryGetInt(u"Tutorial.TutorialInstantReplayFinisher", finisher);
+    if (!profile.IsUnlocked(finisher)) return;
+    const int32_t count = Helpers()->GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const HelperInfo* helper = Helpers()->GetAt(i);
+        if (helper && helper->mFinisher && !helper->mPromotion && !helper->mSkillGoal) profile.AddUnlock(helper->mId);
+    }
+}
+
+void LevelingManager::ReportAwards() {
+    std::vector<CurrencyItem, kelvstl::allocator<CurrencyItem>> items;
+    for (const LevelReward* reward : mRecentAwards) {
+        int32_t kind = -1;
+        // Exact types only: the report leaves out whatever the data spells differently.
+        if (reward->mType == "powerup" || reward->mType == "finisher")
+            kind = 0;
+        else if (reward->mType == "spin")
+            kind = 1;
+        else if (reward->mType == "goldRushGame")
+            kind = 2;
+        if (kind >= 0) items.push_back(CurrencyItem{kind, reward->mUId, static_cast<int32_t>(reward->mQuantity)});
+    }
+    constexpr int32_t kReasonLevelAwards = 29;
+    if (!items.empty() && PlayerRecordLinks::Get().mTelemetry)
+        PlayerRecordLinks::Get().mTelemetry->LogCurrencyChange(items.data(), static_cast<int32_t>(items.size()),
+                                                               kReasonLevelAwards);
+}
+
+void LevelingManager::MigrateLevelUnlocksOnce() {
+    constexpr int32_t kUnlockLevelsMigrated = 1998;
+    NetworkUserProfile& profile = *UserProfile::GetInstance()->GetNetworkUserProfile();
+    if (profile.IsUnlocked(kUnlockLevelsMigrated)) return;
+    EnsureUnlocksForReachedLevels();
+    profile.AddUnlock(kUnlockLevelsMigrated);
+}
+
+int32_t LevelingManager::GetXpToNextForLevel(int32_t index) {
+    NetworkUserProfile& profile = *UserProfile::GetInstance()->GetNetworkUserProfile();
+    if (index == profile.GetLevelIndex()) return profile.GetXpToNextLevel();
+    if (index == profile.mLevelIndexBeforeGame) return profile.mXpToNextLevelBeforeGame;
+    const LevelRecord* record = GetLevel(index);
+    return record ? record->mXpToNext : 0;
+}
 
 void LevelingManager::ClearTables() {
     // The recent awards point into the records deleted here; a screen reading them after a

@@ -15,12 +15,20 @@ namespace Zazi::Json {
 class JsonDomNode;
 }
 
+namespace Zazi::RivoriApp {
+class NetworkUserProfile;
+}
+
 namespace Zazi::RivoriApp::Profile {
 
 // One reward of a level, as the level's "rewards" array gives it.
 class LevelReward {
 public:
     LevelReward();
+
+    // Gives the reward to the player; the type is compared ignoring letter case, and the unlock
+    // flag unlocks uId whatever the type.
+    void Grant(NetworkUserProfile& profile, int32_t reasonCode) const;
 
     kelvstl::string mType;
     int32_t mUId = 0;
@@ -62,6 +70,13 @@ public:
     static constexpr int32_t kModeBattle = 3;
     static constexpr int32_t kModeDailyChallenge = 4;
 
+    // Game messages. A level reached carries the 0-based level index in the data word itself
+    // (an intptr_t, not a pointer to one); a replaced container carries its name as a
+    // zero-terminated narrow text.
+    static constexpr uint32_t kMessageLevelReached = 630;
+    static constexpr uint32_t kMessageLevelUpShown = 631;
+    static constexpr uint32_t kMessageContainerReplaced = 791;
+
     // The instance, made (and its tables loaded) on first use.
     static LevelingManager* Create() { return GetInstance(); }
 
@@ -71,8 +86,20 @@ public:
     LevelingManager(const LevelingManager&) = delete;
     LevelingManager& operator=(const LevelingManager&) = delete;
 
-    // The messages of the level-up awards come here; none is handled yet.
+    // 630 grants the level's awards, 631 clears the pending level-up, 791 for "LevelingAwards"
+    // reloads the tables.
     bool HandleMessage(unsigned int id, void* data) override;
+
+    // Grants the rewards of the level reached and catches up the missed unlocks of the levels
+    // below it; the granted rewards become mRecentAwards.
+    void GrantLevelAwards(int32_t levelIndex, NetworkUserProfile& profile);
+    // Unlocks every unlocking reward of the levels reached (level 0 aside) that is missing.
+    void EnsureUnlocksForReachedLevels();
+    // The currency-change report of the recent helper, spin and gold-rush rewards.
+    void ReportAwards();
+    void MigrateLevelUnlocksOnce();
+    int32_t GetXpToNextForLevel(int32_t index);
+    bool IsLevelUpDue() const { return mLevelUpPending && !mRecentAwards.empty(); }
 
     // Deletes every level record with its rewards and every skill stage.
     void ClearTables();

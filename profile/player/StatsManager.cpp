@@ -45,4 +45,24 @@ bool StatsManager::IsConditionActive(int32_t kind) const {
     return std::find(mActiveConditions.begin(), mActiveConditions.end(), kind) != mActiveConditions.end();
 }
 
+GoalStatus* StatsManager::FindByEngineId(int32_t id) {
+    for (GoalStatus& status : mGoalStatuses) {
+        if (status.mId == id) return &status;
+    }
+    return nullptr;
+}
+
+void StatsManager::ResetGoalStatuses() {
+    for (GoalStatus& status : mGoalStatuses) status.Reset();
+}
+
+void StatsManager::ResetGoalsOfKind(int32_t periodKind) {
+    ++mGoalKindResets;
+    for (GoalStatus& status : mGoalStatuses) {
+        if (status.mPeriodKind != periodKind) continue;
+        status.mProgress = 0;
+        if (status.mState == GoalStatus::kStateUnderWay) status.mState = GoalStatus::kStateNone;
+    }
+}
+
 } // namespace Zazi::RivoriApp

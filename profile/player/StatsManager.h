@@ -19,6 +19,61 @@ class FervoEngine;
 
 namespace Zazi::RivoriApp {
 
+// The progress of one goal as the goal manager keeps it, with what the player record reads of
+// its definition.
+struct GoalStatus {
+    // Goal types and states the record tells apart.
+    static constexpr int32_t kTypeTrackedChallenge = 2;
+    static constexpr int32_t kStateNone = 0;
+    static constexpr int32_t kStateUnderWay = 2;
+
+    int32_t mId = 0;
+    int32_t mType = 0;
+    // The definition's period kind (6 daily) and the Unix second its current period began.
+    int32_t mPeriodKind = 0;
+    int64_t mPeriodStart = 0;
+    // The value of the first entry of the definition's list.
+    int32_t mFirstListValue = 0;
+
+    int32_t mState = kStateNone;
+    int32_t mProgress = 0;
+    int32_t mCompletions = 0;
+    int64_t mCompletionDate = 0;
+    int32_t mStreak = 0;
+
+    int32_t GetProgress() const { return mProgress; }
+    bool IsCompleted() const { return mState >= 4 && mState <= 6; }
+    void Restore(int32_t state, int32_t value, int32_t completions, int64_t completionDate) {
+        mState = state;
+        mProgress = value;
+        mCompletions = completions;
+        mCompletionDate = completionDate;
+    }
+    void Reset() {
+        mState = kStateNone;
+        mProgress = 0;
+        mStreak = 0;
+    }
+};
+
+// The current daily challenge's status: state 5 complete, 2 under way; challenge 1 to 3.
+struct DailyChallengeStatus {
+    static constexpr int32_t kStateUnderWay = 2;
+    static constexpr int32_t kStateComplete = 5;
+    int32_t mState = 0;
+    int32_t mChallengeNumber = 1;
+};
+
+// The current tournament's status for the game just played and its stored best.
+struct TournamentStatus {
+    bool mHasTournament = false;
+    int32_t mValue = 0;
+    int32_t mMiniTargetScore = 0;
+    int32_t mBestValue = 0;
+    int32_t mBestMiniTarget = 0;
+    bool mChanged = false;
+};
+
 // What the game core reads of the current tournament or daily challenge.
 struct TournamentInfo {
     int32_t mTournamentId = -1;
@@ -79,6 +134,35 @@ public:
     float GetTimeFractionAtStop() const { return mTimeFractionAtStop; }
     void SetTimeFractionAtStop(float fraction) { mTimeFractionAtStop = fraction; }
 
+    // ---- Goals, daily challenge and tournament, as the player record asks for them ----------
+
+    using GoalList = std::vector<GoalStatus, kelvstl::allocator<GoalStatus>>;
+    // Goal statuses are filled by the goal manager; the list may not grow while a status is
+    // held by pointer.
+    GoalList& GetGoalStatuses() { return mGoalStatuses; }
+    GoalStatus* FindByEngineId(int32_t id);
+    void ResetGoalStatuses();
+    // Restarts the progress of every goal of that period kind (6 daily).
+    void ResetGoalsOfKind(int32_t periodKind);
+    int32_t GetGoalKindResetCount() const { return mGoalKindResets; }
+
+    // Null while no daily challenge runs. Borrowed.
+    DailyChallengeStatus* GetDailyChallengeStatus() const { return mDailyChallenge; }
+    void SetDailyChallengeStatus(DailyChallengeStatus* status) { mDailyChallenge = status; }
+    bool IsDailyChallengeComplete() const {
+        return mDailyChallenge && mDailyChallenge->mState == DailyChallengeStatus::kStateComplete;
+    }
+    // The challenge bookkeeping at the end of a daily-challenge game.
+    void FinishDailyChallenge() { ++mDailyChallengesFinished; }
+    int32_t GetDailyChallengesFinished() const { return mDailyChallengesFinished; }
+    int32_t GetPowerUpPace() const { return mPowerUpPace; }
+    void SetPowerUpPace(int32_t pace) { mPowerUpPace = pace; }
+
+    // Null while no tournament runs. Borrowed.
+    TournamentStatus* GetCurrentTournamentStatus() const { return mTournamentStatus; }
+    void SetCurrentTournamentStatus(TournamentStatus* status) { mTournamentStatus = status; }
+    int64_t GetCurrentTournamentId() const { return GetTournamentId(); }
+
     const EventLog& GetReceivedEvents() const { return mReceivedEvents; }
     void ClearReceivedEvents() { mReceivedEvents.clear(); }
 
@@ -93,6 +177,12 @@ private:
     const TournamentInfo* mCurrentTournament = nullptr;
     float mTimeFractionAtStop = 0.0f;
     EventLog mReceivedEvents;
+    GoalList mGoalStatuses;
+    int32_t mGoalKindResets = 0;
+    DailyChallengeStatus* mDailyChallenge = nullptr;
+    int32_t mDailyChallengesFinished = 0;
+    int32_t mPowerUpPace = 7;
+    TournamentStatus* mTournamentStatus = nullptr;
 };
 
 } // namespace Zazi::RivoriApp

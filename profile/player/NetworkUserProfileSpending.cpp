@@ -1,0 +1,210 @@
+// Spending with real money, requirement lists, sale banners and their offers, and the
+// starting-coins flag set by scripts.
+#include "profile/player/NetworkUserProfile.h"
+
+#include "profile/player/PlayerCommand.h"
+#include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/PlayerRecordStore.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+
+#include "data/json/JsonDomNode.h"
+
+#include <limits>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr int64_t kMillisecondsPerDay = 86400000;
+constexpr int32_t kDefaultMinGames = 7;
+
+enum RequirementType : int32_t {
+    kRequirementAlways = -1,
+    kRequirementAlwaysToo = 1,
+    kRequirementLevel = 2,
+    kRequirementGoalComplete = 3,
+    kRequirementUnlocked = 4,
+    kRequirementHasSpent = 5,
+    kRequirementAmountSpent = 6,
+    kRequirementDaysSincepurchase = 7,
+    kRequirementUnlockedHelpers = 8,
+    kRequirementLeaderboardScore = 9,
+};
+
+int32_t CentsToBeSpender() {
+    int32_t cents = 1;
+    Store()->TryGetInt(u"GameplayCoefficients.CentsSpentToBeSpender", cents);
+    return cents;
+}
+
+// Milliseconds of the server clock, else of the device clock: the unit the backend keeps the
+// purchase date in.
+int64_t PurchaseTimeMs() {
+    TimeManager* time = TimeManager::GetInstance();
+    if (time->IsSynchronised()) return time->GetSyncedServerTime();
+    return TimeManager::GetCurrentTimeSeconds() * 1000;
+}
+
+} // namespace
+
+bool Requirement::Compare(int32_t count) const {
+    switch (mOperator) {
+    case kOperatorAtLeast: return count >= mValue;
+    case kOperatorMore: return count > mValue;
+    case kOperatorNot: return count != mValue;
+    case kOperatorLess: return count < mValue;
+    case kOperatorAtMost: return count <= mValue;
+    default: return count == mValue;
+    }
+}
+
+int32_t NetworkUserProfile::GetAmountSpent() { return GetPlayerDataIntOr(u"SpenderData.AmtSpent", 0); }
+
+bool NetworkUserProfile::IsSpender() { return GetAmountSpent() >= CentsToBeSpender(); }
+
+void NetworkUserProfile::RecordPurchase(int32_t cents, const kelvstl::string& sellId) {
+    SetPlayerValue(u"SpenderData.AmtSpent", SaturatingAdd(CentsToBeSpender(), cents), false);
+    // The date goes out and is kept in milliseconds, the unit every reader of it uses, so the
+    // days since the purchase are right before and after the next profile from the backend.
+    const int64_t nowMs = PurchaseTimeMs();
+    SetPlayerValue(u"SpenderData.LastPurchaseDate", nowMs, true);
+    PlayerCommand command(PlayerCommand::kUpdateSpenderData);
+    command.SetAbsolute("AmtSpent", cents);
+    command.SetAbsolute("NumPurchases", 1);
+    command.SetAbsolute("LastPurchaseDate", nowMs);
+    command.SetText("SellId", sellId.c_str());
+    QueuePlayerCommand(command);
+}
+
+int32_t NetworkUserProfile::GetDaysSinceLastPurchase() {
+    const int64_t last = GetPlayerDataInt64Or(u"SpenderData.LastPurchaseDate", 0);
+    TimeManager* time = TimeManager::GetInstance();
+    if (last == 0 || !time->IsSynchronised()) return -1;
+    return ClampToInt32((time->GetSyncedServerTime() - last) / kMillisecondsPerDay);
+}
+
+bool NetworkUserProfile::IsRequirementMet(const Requirement& requirement) {
+    switch (requirement.mType) {
+    case kRequirementAlways:
+    case kRequirementAlwaysToo:
+        return true;
+    case kRequirementHasSpent:
+        return requirement.Judge(GetAmountSpent() != 0);
+    case kRequirementUnlocked:
+        return requirement.Judge(IsUnlocked(requirement.mValue));
+    case kRequirementGoalComplete: {
+        const GoalStatus* status = StatsManager::GetInstance()->FindByEngineId(requirement.mValue);
+        return requirement.Judge(status && status->IsCompleted());
+    }
+    case kRequirementLevel:
+        return requirement.Compare(GetLevelIndex() + 1);
+    case kRequirementAmountSpent:
+        return requirement.Compare(GetAmountSpent());
+    case kRequirementDaysSincepurchase: {
+        const int32_t days = GetDaysSinceLastPurchase();
+        return requirement.Compare(days == -1 ? std::numeric_limits<int32_t>::max() : days);
+    }
+    case kRequirementUnlockedHelpers:
+        return requirement.Compare(GetUnlockedPowerUpCount());
+    case kRequirementLeaderboardScore:
+        return requirement.Compare(UserProfile::GetInstance()->GetSPLeaderboardScore());
+    default:
+        return Requirement::IsYesNoType(requirement.mType) ? requirement.Judge(false) : requirement.Compare(0);
+    }
+}
+
+bool NetworkUserProfile::AreRequirementsMet(const RequirementData& list) {
+    for (const Requirement& requirement : list.mRequirements) {
+        const bool met = IsRequirementMet(requirement);
+        if (list.mAll && !met) return false;
+        if (!list.mAll && met) return true;
+    }
+    return list.mAll || list.mRequirements.empty();
+}
+
+// ---- Sale banners ---------------------------------------------------------------------------
+
+bool NetworkUserProfile::IsBannerWindowOpen(const char16_t* bundleKey, const char16_t* startKey) {
+    Zazi::Json::JsonDomObject* bundle = Store()->GetObject(bundleKey, nullptr, true);
+    int64_t sale = 0;
+    int64_t coolDown = 0;
+    int64_t start = 0;
+    if (bundle) {
+        Store()->TryGetInt64(u"saleDuration", sale, bundle);
+        Store()->TryGetInt64(u"coolDownDuration", coolDown, bundle);
+    }
+    Store()->TryGetInt64(startKey, start);
+    const int64_t now = TimeManager::GetCurrentTimeSeconds();
+    if (start + sale < now) {
+        if (now < start + sale + coolDown) return false;
+        Store()->SetInt64(startKey, now);
+    }
+    Store()->SaveContainer(u"DeviceSettings");
+    return true;
+}
+
+bool NetworkUserProfile::IsNonSpenderBannerActive() {
+    Zazi::Json::JsonDomObject* bundle = Store()->GetObject(u"SaleBannerWidgetData.NonSpenderBundle", nullptr, true);
+    bool visible = true;
+    int32_t limit = 99;
+    if (bundle) {
+        Store()->TryGetBool(u"packVisible", visible, bundle);
+        Store()->TryGetInt(u"SpenderAmtLimit", limit, bundle);
+    }
+    if (!visible || GetAmountSpent() >= limit) return false;
+    return IsBannerWindowOpen(u"SaleBannerWidgetData.NonSpenderBundle", u"DeviceSettings.BannerSaleStart");
+}
+
+bool NetworkUserProfile::IsSpenderBannerActive() {
+    return IsBannerWindowOpen(u"SaleBannerWidgetData.SpenderBundle", u"DeviceSettings.SpenderBannerSaleStart");
+}
+
+int32_t NetworkUserProfile::GetSaleBannerKind() {
+    if (Store()->GetBool(u"SaleBannerWidgetData.KillComponent")) return 0;
+    if (IsNonSpenderBannerActive()) return 1;
+    if (IsSpenderBannerActive()) return 2;
+    return 0;
+}
+
+Zazi::Json::JsonDomObject* NetworkUserProfile::PickOffer(Zazi::Json::JsonDomNode* offers, int32_t games) {
+    if (!offers || offers->mKind != Zazi::Json::JsonDomNode::kKindArray) return nullptr;
+    auto& elements = offers->AsJsonDomArray()->mElements;
+    int32_t min = kDefaultMinGames;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if ((*it)->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
+        Store()->TryGetInt(u"MinNumberOfGamesPlayed", min, *it);
+        if (games >= min) return (*it)->AsJsonDomObject();
+    }
+    return nullptr;
+}
+
+Zazi::Json::JsonDomObject* NetworkUserProfile::GetNonSpenderBannerOffer() {
+    return PickOffer(Store()->FindNode(u"SaleBannerWidgetData.NonSpenderBundle.eventData", nullptr, true),
+                     GetLifetimeGameCount());
+}
+
+Zazi::Json::JsonDomObject* NetworkUserProfile::GetSpenderBannerOffer() {
+    Zazi::Json::JsonDomArray* tiers = Store()->GetArray(u"SaleBannerWidgetData.SpenderBundle.eventData", nullptr, true);
+    if (!tiers) return nullptr;
+    const int32_t spent = GetAmountSpent();
+    for (auto it = tiers->mElements.rbegin(); it != tiers->mElements.rend(); ++it) {
+        if ((*it)->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
+        if (Store()->GetInt(u"spenderAmtLimit", *it) > spent) continue;
+        return PickOffer(Store()->FindNode(u"bundles", *it, true), GetLifetimeGameCount());
+    }
+    return nullptr;
+}
+
+void NetworkUserProfile::OnPropertySet(const char16_t* key) {
+    static constexpr char16_t kStartingCoins[] = u"PlayerData.HasAwardedStartingCoins";
+    if (!key || kelvstl::string16(key) != kStartingCoins) return;
+    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
+    command.SetAbsolute("HasAwardedStartingCoins", Store()->GetInt(kStartingCoins));
+    command.SetInfo("HasAwardedStartingCoins", kReasonNone);
+    QueuePlayerCommand(command);
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,79 @@
+// The command manager and the telemetry coordinator take the player record's commands and
+// events once they exist, and let go of them when they end.
+#include "PlayerRecordFixture.h"
+
+#include "server/CommandManager.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "profile/player/FervoHelperInventory.h"
+
+namespace {
+
+using namespace PlayerRecordTesting;
+
+class PlayerRecordWiringTest : public PlayerRecordFixture {};
+
+TEST_F(PlayerRecordWiringTest, TheCommandManagerQueuesTheRecordsCommands) {
+    using Zazi::RivoriApp::NARC::CommandManager;
+    CommandManager* manager = CommandManager::GetInstance();
+    EXPECT_EQ(Zazi::RivoriApp::IPlayerCommandQueue::Get(), manager);
+    mProfile->AddSpins(2);
+    ASSERT_EQ(manager->GetQueued().size(), 1u);
+    EXPECT_EQ(Describe(manager->GetQueued()[0]), "10007 Spins+=2 Info='AddSpins'/37");
+    EXPECT_TRUE(manager->IsSweepRequested());
+    manager->CreateAndAddCommand(PlayerCommand::kValidateGenerateRivoriId);
+    EXPECT_EQ(Describe(manager->GetQueued()[1]), "10004");
+    EXPECT_FALSE(manager->IsOnline());
+    CommandManager::DestroyInstance();
+    EXPECT_EQ(Zazi::RivoriApp::IPlayerCommandQueue::Get(), nullptr);
+    mProfile->AddSpins(1);  // no queue: nothing to crash on
+    EXPECT_EQ(mProfile->GetSpins(), 3);
+}
+
+TEST_F(PlayerRecordWiringTest, TheTelemetryCoordinatorCountsTheRecordsEvents) {
+    using Zazi::RivoriApp::RivoriTelemetryCoordinator;
+    RivoriTelemetryCoordinator* telemetry = RivoriTelemetryCoordinator::GetInstance();
+    mProfile->AddCoins(10, 1, kelvstl::string());
+    mProfile->AddCoins(-10, 1, kelvstl::string());
+    EXPECT_EQ(telemetry->GetEventCount(), 1);
+    RivoriTelemetryCoordinator::DestroyInstance();
+    EXPECT_EQ(Zazi::RivoriApp::PlayerRecordLinks::Get().mTelemetry, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace PlayerRecordTesting;
+
+class PlayerRecordPersistenceTest : public PlayerRecordFixture {};
+
+TEST_F(PlayerRecordPersistenceTest, AFreshPlayerSavesAndLoadsAgain) {
+    JsonSettingsStore::DestroyInstance();
+    AddContainer(u"LevelingAwards", kLevelingAwards);
+    auto* user = Zazi::RivoriApp::UserProfile::GetInstance();
+    user->LoadSettings();
+    EXPECT_EQ(mProfile->GetEnergyMax(), 10);
+    mHelpers.Add(5, 100, true);
+    mProfile->AddCoins(120, 1, kelvstl::string());
+    mProfile->AddUnlock(1006);  // saves
+    mProfile->GetHelperInventory(5, true)->AddQuantity(2);
+    mProfile->AddXp(150, 1);  // saves again, with the inventory
+    mProfile->CheckSinglePlayerReset();
+
+    // A new run: the store starts empty and reads the saved files.
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
+    AddContainer(u"LevelingAwards", kLevelingAwards);
+    user = Zazi::RivoriApp::UserProfile::GetInstance();
+    user->LoadSettings();
+    mProfile = user->GetNetworkUserProfile();
+    EXPECT_EQ(mProfile->CoinCount(), 120);
+    EXPECT_TRUE(mProfile->IsUnlocked(1006));
+    EXPECT_EQ(mProfile->GetLevelIndex(), 1);
+    EXPECT_EQ(mProfile->GetCurrentXp(), 50);
+    ASSERT_NE(mProfile->GetHelperInventory(5, false), nullptr);
+    EXPECT_EQ(mProfile->GetHelperInventory(5, false)->GetQuantity(), 2);
+    EXPECT_EQ(Int(u"DeviceSettings.SinglePlayerLastResetDate"), 1700000000);
+}
+
+} // namespace
