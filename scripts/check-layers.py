@@ -24,10 +24,11 @@ LEVELS = [
     ("game/core", 3),
     ("game/powerups", 4),
     ("game/fervo", 5),
-    ("app", 6),
     ("gameplay", 7),
     ("server", 8),
     ("services/store", 9),
+    # The game application calls the server, store and text libraries: it sits on top.
+    ("app", 10),
 ]
 
 # CMake target of each library folder.
