@@ -27,6 +27,7 @@ LEVELS = [
     ("gameplay", 7),
     ("server", 8),
     ("services/store", 9),
+    ("services/social", 9),
     # The game application calls the server, store and text libraries: it sits on top.
     ("app", 10),
 ]
@@ -47,6 +48,7 @@ TARGETS = {
     "gameplay": "gameplay",
     "server": "server",
     "services/store": "services_store",
+    "services/social": "services_social",
 }
 
 # Sources that belong to an executable, not to the library of their folder.
