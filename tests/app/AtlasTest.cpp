@@ -92,6 +92,18 @@ TEST(AtlasDescriptionTest, FilesOfTheWrongSizeOrCountLoadNothing) {
     EXPECT_FALSE(Atlas::ParseDescription(description, nullptr, 4));
 }
 
+TEST(AtlasDescriptionTest, CountIsBoundedEvenWhenTheSizeMatches) {
+    std::vector<AtlasRecord> records(Atlas::kMaxImageCount);
+    for (size_t i = 0; i < records.size(); ++i) records[i].mName = "image" + std::to_string(i);
+    AtlasDescription largest;
+    EXPECT_TRUE(Parse(largest, AtlasDescriptionBytes(records)));
+    EXPECT_EQ(largest.GetImageCount(), Atlas::kMaxImageCount);
+    records.push_back(AtlasRecord{"one too many"});
+    AtlasDescription tooMany;
+    EXPECT_FALSE(Parse(tooMany, AtlasDescriptionBytes(records)));
+    EXPECT_FALSE(tooMany.IsLoaded());
+}
+
 TEST(AtlasDescriptionTest, NamesFillingTheirFieldAreReadAsSixtyFourCharacters) {
     const std::string longName(70, 'n');
     AtlasDescription description;
