@@ -19,4 +19,10 @@ uint32_t GetDisplayHeight();
 void SetDeviceModel(const char* model);
 const char* GetDeviceModel();
 
+// The device's preferred language code ("pt", "en", ...). Until one is set, the language of
+// the first of LC_ALL, LC_MESSAGES and LANG that is set, read as the platform reads it; null
+// goes back to that.
+void SetDeviceLanguage(const char* language);
+const char* GetDeviceLanguage();
+
 } // namespace Zazi::RivoriApp::DeviceInfo

@@ -1,5 +1,6 @@
 #include "app/LanguageConfig.h"
 
+#include "app/DeviceInfo.h"
 #include "app/FontManager.h"
 #include "app/RuntimeFeatureSet.h"
 #include "data/resources/Manager.h"
@@ -137,6 +138,7 @@ void InitGameLanguage(const char* deviceLanguage) {
     if (firstLaunch) {
         store->SetBool(kFirstLaunchKey, false);
         kelvstl::string16 table;
+        if (!deviceLanguage) deviceLanguage = DeviceInfo::GetDeviceLanguage();
         LanguageFromLocale(kelvstl::string(deviceLanguage ? deviceLanguage : ""), language, table);
     } else {
         int32_t saved = kLanguageEnglish;

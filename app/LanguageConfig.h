@@ -30,9 +30,9 @@ kelvstl::string16 GetStringTableFileName(const int32_t& language);
 // Saves the language in the device settings, loads its string table and the string enums,
 // rebuilds the text styles, and tells the social platform.
 void SetGameLanguage(int32_t language);
-// At start: the device's language on the first launch, the saved one afterwards. A saved
-// language that is missing, or names no shipped language, gives English.
-void InitGameLanguage(const char* deviceLanguage);
+// At start: the device's language on the first launch (null: DeviceInfo's), the saved one
+// afterwards. A saved language that is missing, or names no shipped language, gives English.
+void InitGameLanguage(const char* deviceLanguage = nullptr);
 // The index (0 to 11) of the string manager's current language; -1 without one.
 int32_t GetCurrentLanguageIndex();
 kelvstl::string16 GetLanguageCodeForIndex(int32_t index);

@@ -61,6 +61,10 @@ kelvstl::string TournamentReasonName() {
 
 } // namespace
 
+NavigationManager::~NavigationManager() {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->RemoveHandlerFromAll(this);
+}
+
 bool NavigationManager::HandleMessage(unsigned int message, void*) {
     const auto id = static_cast<int32_t>(message);
     if (id == kResetToGame || id == kResetToGameAlt || id == kMainMenu || id == kResetTo196) {

@@ -16,7 +16,8 @@ public:
     static constexpr int32_t kMainMenu = 21;
 
     NavigationManager() = default;
-    ~NavigationManager() override = default;
+    // Leaves the game server, so that no message reaches a deleted manager.
+    ~NavigationManager() override;
     NavigationManager(const NavigationManager&) = delete;
     NavigationManager& operator=(const NavigationManager&) = delete;
 

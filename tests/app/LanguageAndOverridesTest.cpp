@@ -210,6 +210,61 @@ TEST_F(LanguageGameTest, FirstLaunchTakesTheDeviceLanguageAndLaterLaunchesTheSav
     EXPECT_EQ(mStrings.GetLanguage(), static_cast<uint32_t>(kLanguageFrench));
 }
 
+// Sets the locale variables for one case and puts the old ones back.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment(const char* all, const char* messages, const char* lang) {
+        for (int i = 0; i < 3; ++i) {
+            const char* old = std::getenv(kNames[i]);
+            mHad[i] = old != nullptr;
+            if (old) mOld[i] = old;
+        }
+        Set(0, all);
+        Set(1, messages);
+        Set(2, lang);
+    }
+    ~LocaleEnvironment() {
+        for (int i = 0; i < 3; ++i) Set(i, mHad[i] ? mOld[i].c_str() : nullptr);
+    }
+
+private:
+    static void Set(int i, const char* value) {
+        if (value)
+            setenv(kNames[i], value, 1);
+        else
+            unsetenv(kNames[i]);
+    }
+    static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    bool mHad[3] = {};
+    std::string mOld[3];
+};
+
+TEST_F(LanguageGameTest, FirstLaunchReadsTheLanguageFromTheLocaleVariables) {
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        int32_t language;
+    };
+    const Case cases[] = {
+        {"pt_BR.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", kLanguageBrazilian},
+        {"", "fr_FR.UTF-8", "de_DE.UTF-8", kLanguageFrench},
+        {nullptr, nullptr, "de_DE.UTF-8", kLanguageGerman},
+        {nullptr, nullptr, "zh_TW.UTF-8", kLanguageChinese},
+        {nullptr, nullptr, "C", kLanguageEnglish},
+        {nullptr, nullptr, "sv_SE.UTF-8", kLanguageEnglish},
+        {nullptr, nullptr, nullptr, kLanguageEnglish},
+    };
+    for (const Case& c : cases) {
+        LocaleEnvironment environment(c.all, c.messages, c.lang);
+        JsonSettingsStore::DestroyInstance();
+        AddJson(u"DeviceSettings", u"{}");
+        InitGameLanguage();
+        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntNarrow("DeviceSettings.Language"), c.language)
+            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
+    }
+}
+
 TEST_F(LanguageGameTest, MissingOrForeignSavedLanguageFallsBackToEnglish) {
     const std::u16string settings[] = {u"{\"IsFirstLaunch\":false}", u"{\"IsFirstLaunch\":false,\"Language\":6}",
                                        u"{\"IsFirstLaunch\":false,\"Language\":99}",
