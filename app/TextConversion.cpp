@@ -15,9 +15,9 @@ struct InfoEntry {
 };
 
 constexpr InfoEntry kInfoDictionary[] = {
-    {"CFBundleIdentifier", "org.vududa.game"},
-    {"CFBundleName", "vududa"},
-    {"CFBundleShortVersionString", VUDUDA_VERSION},
+    {kBundleIdentifierKey, "org.vududa.game"},
+    {kBundleNameKey, "vududa"},
+    {kBundleVersionKey, VUDUDA_VERSION},
 };
 
 constexpr size_t kFirstGuess = 7;

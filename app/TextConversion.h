@@ -18,8 +18,13 @@ kelvstl::string16& FormatWideV(kelvstl::string16& out, const char16_t* format, v
 // UTF-8 bytes [begin, end) as UTF-16; empty for malformed input.
 kelvstl::string16 Utf8ToWide(const char* begin, const char* end);
 
-// The value under the key in the application's information dictionary ("CFBundleIdentifier",
-// "CFBundleName", "CFBundleShortVersionString"); null for a key it does not hold.
+// Keys of the application's information dictionary.
+constexpr const char* kBundleIdentifierKey = "BundleIdentifier";
+constexpr const char* kBundleNameKey = "BundleName";
+constexpr const char* kBundleVersionKey = "BundleVersion";
+
+// The value under the key in the application's information dictionary; null for a key it
+// does not hold.
 const char* GetInfoPlistString(const char* key);
 
 } // namespace Zazi::RivoriApp

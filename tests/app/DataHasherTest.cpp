@@ -153,8 +153,9 @@ TEST(TextConversionTest, Utf8ToWideConvertsValidTextAndEmptiesInvalidText) {
 }
 
 TEST(TextConversionTest, InformationDictionaryHoldsTheBundleIdentifier) {
-    ASSERT_NE(GetInfoPlistString("CFBundleIdentifier"), nullptr);
-    EXPECT_STRNE(GetInfoPlistString("CFBundleIdentifier"), "");
+    ASSERT_NE(GetInfoPlistString(kBundleIdentifierKey), nullptr);
+    EXPECT_STREQ(GetInfoPlistString(kBundleIdentifierKey), "org.vududa.game");
+    EXPECT_STREQ(GetInfoPlistString(kBundleNameKey), "vududa");
     EXPECT_EQ(GetInfoPlistString("NoSuchKey"), nullptr);
     EXPECT_EQ(GetInfoPlistString(nullptr), nullptr);
 }
