@@ -27,6 +27,7 @@
 #include "gameplay/HeadlessPlayers.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "tests/support/AtlasDescriptionBytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -238,6 +239,17 @@ void GameSeeds() {
 
 } // namespace
 
+void AtlasDescriptionSeeds() {
+    using TestSupport::AtlasRecord;
+    Put("atlas_description", "seed-one", TestSupport::AtlasDescriptionBytes({{"mino_red.tga", "minos.png", 64, 64}}));
+    Put("atlas_description", "seed-three",
+        TestSupport::AtlasDescriptionBytes({{"/icons/coin.tga", "ui.png", 100, 50, 512, 256, 0.25f, 0.5f},
+                                            {"button_play.tga", "ui.png", 32, 32, 512, 256, 0.0f, 0.75f},
+                                            {"button_play.tga", "ui.png", 16, 16, 512, 256, 0.5f, 0.5f}}));
+    Put("atlas_description", "seed-long-names",
+        TestSupport::AtlasDescriptionBytes({{std::string(64, 'n'), std::string(64, 't'), 1, 1, 1, 1}}));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -251,5 +263,6 @@ int main(int argc, char** argv) {
     DataStoreSeeds();
     ActionLogSeeds();
     GameSeeds();
+    AtlasDescriptionSeeds();
     return 0;
 }

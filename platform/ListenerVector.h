@@ -67,6 +67,25 @@ public:
         Compact();
     }
 
+    // Calls call(listener) from the last listener to the first until one answers true, and
+    // answers whether one did. A listener removed during the walk is not called afterwards;
+    // one added during it waits for the next walk.
+    template <typename Call>
+    bool NotifyReverseUntil(Call&& call) {
+        ++mWalkDepth;
+        bool answered = false;
+        for (size_t i = mListeners.size(); i-- > 0;) {
+            T* listener = mListeners[i];
+            if (listener && call(listener)) {
+                answered = true;
+                break;
+            }
+        }
+        --mWalkDepth;
+        Compact();
+        return answered;
+    }
+
     // Listeners present, not counting removed ones awaiting compaction.
     uint32_t GetCount() const { return static_cast<uint32_t>(mListeners.size()) - mPendingRemovals; }
 

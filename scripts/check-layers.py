@@ -24,11 +24,13 @@ LEVELS = [
     ("game/core", 3),
     ("game/powerups", 4),
     ("game/fervo", 5),
-    ("app", 6),
     ("gameplay", 7),
     ("server", 8),
     ("services/store", 9),
     ("services/telemetry", 9),
+    ("services/social", 9),
+    # The game application calls the server, store and text libraries: it sits on top.
+    ("app", 10),
 ]
 
 # CMake target of each library folder.
@@ -48,6 +50,7 @@ TARGETS = {
     "server": "server",
     "services/store": "services_store",
     "services/telemetry": "services_telemetry",
+    "services/social": "services_social",
 }
 
 # Sources that belong to an executable, not to the library of their folder.

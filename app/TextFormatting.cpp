@@ -1,0 +1,134 @@
+#include "app/TextFormatting.h"
+
+#include "app/AppUtilities.h"
+#include "data/strings/StringManager.h"
+#include "profile/player/TimeManager.h"
+#include "runtime/Trace.h"
+
+#include <cstdio>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr const char* kSeparatorId = "STRID_CORE_GENERIC_SEPARATOR";
+constexpr const char* kThousandShortId = "STRID_CORE_GENERIC_THOUSANDSHORT";
+constexpr const char* kMillionShortId = "STRID_CORE_GENERIC_MILLIONSHORT";
+constexpr const char* kDecimalId = "STRID_CORE_GENERIC_DECIMAL";
+
+constexpr int64_t kDayMs = 86400000;
+constexpr int64_t kHourMs = 3600000;
+constexpr int64_t kMinuteMs = 60000;
+
+kelvstl::string Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+kelvstl::string Print(const char* format, ...) {
+    char buffer[128];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (length < 0) return kelvstl::string();
+    return kelvstl::string(buffer, static_cast<size_t>(length) < sizeof(buffer) ? length : sizeof(buffer) - 1);
+}
+
+} // namespace
+
+kelvstl::string GetLocalizedText(const char* id) {
+    if (!id) return kelvstl::string();
+    StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    if (!strings) return kelvstl::string(id);
+    return strings->GetString(kelvstl::string(id));
+}
+
+kelvstl::string GetThousandsSeparator() { return GetLocalizedText(kSeparatorId); }
+
+kelvstl::string FormatShortNumber(int32_t value) {
+    if (value <= 9999) return FormatNumberWithSeparator(value, GetThousandsSeparator());
+    if (value <= 999999) return Print("%d", value / 1000) + GetLocalizedText(kThousandShortId);
+    if (value <= 999999999) {
+        kelvstl::string text = Print("%d", value / 1000000);
+        const int32_t rest = value % 1000000;
+        if (rest > 99999) text += GetLocalizedText(kDecimalId) + Print("%d", rest / 100000);
+        return text + GetLocalizedText(kMillionShortId);
+    }
+    return kelvstl::string();
+}
+
+kelvstl::string FormatDuration(int64_t ms) {
+    if (ms <= 0) return kelvstl::string();
+    const int64_t days = ms / kDayMs;
+    const int64_t hours = (ms / kHourMs) % 24;
+    const int64_t minutes = (ms / kMinuteMs) % 60;
+    const int64_t seconds = (ms / 1000) % 60;
+    const auto d = static_cast<long long>(days);
+    const auto h = static_cast<long long>(hours);
+    const auto m = static_cast<long long>(minutes);
+    const auto s = static_cast<long long>(seconds);
+    if (days > 0) return hours ? Print("%lldd %lldh", d, h) : Print("%lldd", d);
+    if (hours > 0) return minutes ? Print("%lldh %lldm", h, m) : Print("%lldh", h);
+    if (minutes > 0) return seconds ? Print("%lldm %llds", m, s) : Print("%lldm", m);
+    if (seconds > 0) return Print("%llds", s);
+    return kelvstl::string();
+}
+
+kelvstl::string FormatTimeUntil(int64_t targetMs) {
+    const int64_t now = TimeManager::HasInstance() ? TimeManager::GetInstance()->GetSyncedServerTime() : 0;
+    return FormatDuration(targetMs - now);
+}
+
+kelvstl::string FormatClock(int64_t s) {
+    int64_t seconds = s % 60;
+    int64_t minutes = (s / 60) % 60;
+    int64_t hours = s / 3600;
+    if (seconds < 0) seconds = 0;
+    if (minutes < 0) minutes = 0;
+    if (hours < 0) hours = 0;
+    if (hours >= 1)
+        return Print("%lld:%02lld:%02lld", static_cast<long long>(hours), static_cast<long long>(minutes),
+                     static_cast<long long>(seconds));
+    return Print("%lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
+}
+
+kelvstl::string FormatPaddedNumber(int32_t value, int32_t width) {
+    if (width == -1) return Print("%d", value);
+    return FormatZeroPadded(value, width);
+}
+
+kelvstl::string FormatOrdinal(int32_t n) {
+    const int32_t last = n % 10;
+    const int32_t lastTwo = n % 100;
+    if (last == 1 && lastTwo != 11) return Print("%dst", n);
+    if (last == 2 && lastTwo != 12) return Print("%dnd", n);
+    if (last == 3 && lastTwo != 13) return Print("%drd", n);
+    return Print("%dth", n);
+}
+
+kelvstl::string FormatLocalizedTemplate(const char* argumentId, const char* templateId) {
+    const kelvstl::string pattern = GetLocalizedText(templateId);
+    const kelvstl::string argument = GetLocalizedText(argumentId);
+    kelvstl::string out;
+    bool substituted = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            out += pattern[i];
+            continue;
+        }
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (next == '%') {
+            out += '%';
+            ++i;
+        } else if (next == 's' && !substituted) {
+            out += argument;
+            substituted = true;
+            ++i;
+        } else {
+            ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0,
+                       "FormatLocalizedTemplate: a template holds a conversion other than one %%s");
+            return kelvstl::string();
+        }
+    }
+    return out;
+}
+
+} // namespace Zazi::RivoriApp

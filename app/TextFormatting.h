@@ -1,0 +1,33 @@
+#pragma once
+// Short texts of numbers and times for the menu, result, tournament, battle, store and goal
+// screens. Results are UTF-8; localized pieces come from the string manager's current
+// language (an id the tables do not know stands for itself).
+#include "runtime/kelvstl/string.h"
+
+#include <cstdint>
+
+namespace Zazi::RivoriApp {
+
+// The text of a string id in the current language; the id itself without a string manager.
+kelvstl::string GetLocalizedText(const char* id);
+
+kelvstl::string GetThousandsSeparator();
+// Grouped up to 9999, then thousands ("12K"), millions with one decimal ("1.9M"); empty from
+// 1,000,000,000 on.
+kelvstl::string FormatShortNumber(int32_t value);
+// At most the two largest units of "1d 2h", "3h 4m", "5m 6s", "7s"; empty below one second.
+kelvstl::string FormatDuration(int64_t milliseconds);
+// FormatDuration of the target minus the synchronised server time (0 when never synchronised).
+kelvstl::string FormatTimeUntil(int64_t targetMs);
+// "h:mm:ss" from one hour on (hours not wrapped), else "m:ss"; negative parts count as 0.
+kelvstl::string FormatClock(int64_t seconds);
+// Width -1: plain "%d"; otherwise zero-padded to the width.
+kelvstl::string FormatPaddedNumber(int32_t value, int32_t width);
+// 1st, 2nd, 3rd, 4th, 11th, 21st, ...
+kelvstl::string FormatOrdinal(int32_t n);
+// The template id's text with its one "%s" replaced by the argument id's text. The template is
+// translated data, never a print format: "%%" gives "%", and a template with any other
+// conversion or a second "%s" is refused (empty result, with a log line).
+kelvstl::string FormatLocalizedTemplate(const char* argumentId, const char* templateId);
+
+} // namespace Zazi::RivoriApp

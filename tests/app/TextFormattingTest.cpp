@@ -1,0 +1,117 @@
+#include "app/TextFormatting.h"
+
+#include "data/strings/StringManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace Zazi::RivoriApp;
+
+namespace {
+
+std::string Std(const kelvstl::string& text) { return std::string(text.data(), text.size()); }
+
+// Without a loaded language the string manager answers each id with itself, which shows where
+// each localized piece went.
+const std::string kSeparator = "STRID_CORE_GENERIC_SEPARATOR";
+const std::string kThousands = "STRID_CORE_GENERIC_THOUSANDSHORT";
+const std::string kMillions = "STRID_CORE_GENERIC_MILLIONSHORT";
+const std::string kDecimal = "STRID_CORE_GENERIC_DECIMAL";
+
+class TextFormattingTest : public ::testing::Test {
+protected:
+    Zazi::StringPackager::StringManager mStrings;
+};
+
+TEST_F(TextFormattingTest, ShortNumbersGroupThenAbbreviate) {
+    struct Case {
+        int32_t value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {9999, "9" + kSeparator + "999"},
+        {-12345, "-12" + kSeparator + "345"},
+        {10000, "10" + kThousands},
+        {12999, "12" + kThousands},
+        {999999, "999" + kThousands},
+        {1000000, "1" + kMillions},
+        {1050000, "1" + kMillions},
+        {1099999, "1" + kMillions},
+        {1100000, "1" + kDecimal + "1" + kMillions},
+        {1990000, "1" + kDecimal + "9" + kMillions},
+        {999999999, "999" + kDecimal + "9" + kMillions},
+        {1000000000, ""},
+        {INT32_MAX, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Std(FormatShortNumber(c.value)), c.expected) << c.value;
+    EXPECT_EQ(Std(GetThousandsSeparator()), kSeparator);
+}
+
+TEST_F(TextFormattingTest, DurationsShowTheTwoLargestUnits) {
+    constexpr int64_t s = 1000, m = 60 * s, h = 60 * m, d = 24 * h;
+    struct Case {
+        int64_t ms;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {-5, ""},           {0, ""},
+        {999, ""},          {s, "1s"},
+        {m, "1m"},          {m + s, "1m 1s"},
+        {h, "1h"},          {h + m, "1h 1m"},
+        {h + m + s, "1h 1m"}, {d, "1d"},
+        {d + h, "1d 1h"},   {d + h + m, "1d 1h"},
+        {400 * d + 5 * h, "400d 5h"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Std(FormatDuration(c.ms)), c.expected) << c.ms;
+    // Without a synchronised server time the whole target is formatted.
+    EXPECT_EQ(Std(FormatTimeUntil(h + m)), "1h 1m");
+}
+
+TEST_F(TextFormattingTest, ClocksShowHoursOnlyFromOneHour) {
+    struct Case {
+        int64_t seconds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "0:00"}, {59, "0:59"}, {3599, "59:59"}, {3600, "1:00:00"}, {90000, "25:00:00"}, {3661, "1:01:01"},
+        {-30, "0:00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Std(FormatClock(c.seconds)), c.expected) << c.seconds;
+}
+
+TEST_F(TextFormattingTest, PaddedNumbersAndOrdinals) {
+    EXPECT_EQ(Std(FormatPaddedNumber(42, 5)), "00042");
+    EXPECT_EQ(Std(FormatPaddedNumber(42, -1)), "42");
+    EXPECT_EQ(Std(FormatPaddedNumber(-42, 5)), "-0042");
+    struct Case {
+        int32_t n;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "0th"},   {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},   {11, "11th"},
+        {12, "12th"}, {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"}, {101, "101st"},
+        {111, "111th"}, {112, "112th"}, {113, "113th"}, {-1, "-1th"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Std(FormatOrdinal(c.n)), c.expected) << c.n;
+}
+
+TEST_F(TextFormattingTest, TemplateGetsItsOneArgumentSubstitutedAsText) {
+    // The ids stand for their own texts here.
+    EXPECT_EQ(Std(FormatLocalizedTemplate("Gold League", "Welcome to %s!")), "Welcome to Gold League!");
+    EXPECT_EQ(Std(FormatLocalizedTemplate("Gold", "%s")), "Gold");
+    EXPECT_EQ(Std(FormatLocalizedTemplate("Gold", "100%% %s")), "100% Gold");
+    EXPECT_EQ(Std(FormatLocalizedTemplate("Gold", "No argument")), "No argument");
+    // The argument is text too: its own marks are never read as conversions.
+    EXPECT_EQ(Std(FormatLocalizedTemplate("%s%n%d", "[%s]")), "[%s%n%d]");
+}
+
+TEST_F(TextFormattingTest, TemplateWithAnyOtherConversionIsRefused) {
+    const char* refused[] = {"%d coins for %s", "%s and %s", "%n%s", "%x", "%", "trailing %", "%5s", "%ls"};
+    for (const char* pattern : refused) EXPECT_EQ(Std(FormatLocalizedTemplate("Gold", pattern)), "") << pattern;
+}
+
+} // namespace
