@@ -107,11 +107,12 @@ void IrrlichtLoadingManager::Load(Brasq::IDisplay* display, Allocator::ICoreAllo
                            : nullptr;
     Engine3D::IrrInitZaziBrasqInterface(gles11, gles20, allocator, assetsPath.c_str(), nullptr);
 
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.DeviceType = static_cast<irr::E_DEVICE_TYPE>(Engine3D::kDeviceTypeZaziBrasq);
+    Engine3D::SZaziCreationParameters zazi;
+    zazi.DeviceType = Engine3D::kDeviceTypeZaziBrasq;
     // Until a GL ES 2 driver is registered the engine runs on the null driver, with no GL.
-    parameters.DriverType = static_cast<irr::video::E_DRIVER_TYPE>(
-        Engine3D::IsDriverAvailable(Engine3D::kDriverTypeGLES2) ? Engine3D::kDriverTypeGLES2 : Engine3D::kDriverTypeNull);
+    zazi.DriverType = Engine3D::IsDriverAvailable(Engine3D::kDriverTypeGLES2) ? Engine3D::kDriverTypeGLES2
+                                                                             : Engine3D::kDriverTypeNull;
+    irr::SIrrlichtCreationParameters& parameters = zazi.Stock;
     parameters.WindowSize = irr::core::dimension2du(800, 600);
     if (display) {
         parameters.WindowSize = irr::core::dimension2du(static_cast<irr::u32>(display->GetWidth()),
@@ -131,7 +132,7 @@ void IrrlichtLoadingManager::Load(Brasq::IDisplay* display, Allocator::ICoreAllo
     parameters.EventReceiver = nullptr;
     parameters.WindowId = nullptr;
     parameters.LoggingLevel = irr::ELL_NONE;
-    gDevice = Engine3D::createDevice(parameters);
+    gDevice = Engine3D::createDevice(zazi);
     if (!gDevice) return;
 
     gVideoDriver = gDevice->getVideoDriver();

@@ -52,10 +52,10 @@ bool IsDriverAvailable(int32_t driverType) {
     return false;
 }
 
-CIrrDeviceZaziBrasq::CIrrDeviceZaziBrasq(const irr::SIrrlichtCreationParameters& parameters) : mParameters(parameters) {
+CIrrDeviceZaziBrasq::CIrrDeviceZaziBrasq(const SZaziCreationParameters& parameters) : mParameters(parameters) {
     EngineLogger* logger = EngineLogger::Get();
     logger->grab();
-    logger->setLogLevel(parameters.LoggingLevel);
+    logger->setLogLevel(parameters.Stock.LoggingLevel);
     mTimer = new EngineTimer();
     mFileSystem = new CFileSystem();
     mVideoModeList = new EmptyVideoModeList();
@@ -63,7 +63,7 @@ CIrrDeviceZaziBrasq::CIrrDeviceZaziBrasq(const irr::SIrrlichtCreationParameters&
     Log(version.c_str(), irr::ELL_INFORMATION);
     // The parameters carry the version of the headers the caller was built with; this layer
     // was built with the package's own.
-    const char* asked = parameters.SDK_version_do_not_use;
+    const char* asked = parameters.Stock.SDK_version_do_not_use;
     if (!asked || std::strcmp(asked, IRRLICHT_SDK_VERSION) != 0) {
         const std::string warning = std::string("Warning: The library version of the Irrlicht Engine (") + IRRLICHT_SDK_VERSION +
                                     ") does not match the version the application was compiled with (" +
@@ -81,7 +81,7 @@ CIrrDeviceZaziBrasq::CIrrDeviceZaziBrasq(const irr::SIrrlichtCreationParameters&
     mScreenHeight = screen.Height;
     mCursorControl = new CursorControl(screen);
     mSceneManager = CreateStockSceneManager(mVideoDriver, mFileSystem, mCursorControl, nullptr);
-    mUserReceiver = parameters.EventReceiver;
+    mUserReceiver = parameters.Stock.EventReceiver;
 }
 
 CIrrDeviceZaziBrasq::~CIrrDeviceZaziBrasq() {
@@ -97,9 +97,9 @@ CIrrDeviceZaziBrasq::~CIrrDeviceZaziBrasq() {
 }
 
 void CIrrDeviceZaziBrasq::CreateDriver() {
-    const int32_t type = static_cast<int32_t>(mParameters.DriverType);
+    const int32_t type = mParameters.DriverType;
     if (type == kDriverTypeNull) {
-        DriverBase* driver = new DriverBase(mFileSystem, mParameters.WindowSize);
+        DriverBase* driver = new DriverBase(mFileSystem, mParameters.Stock.WindowSize);
         driver->addEmptyMaterialRenderers();
         mVideoDriver = driver;
         return;
@@ -184,11 +184,10 @@ irr::u32 CIrrDeviceZaziBrasq::checkSuccessiveClicks(irr::s32 mouseX, irr::s32 mo
     return mClickCount;
 }
 
-irr::IrrlichtDevice* createDevice(const irr::SIrrlichtCreationParameters& parameters) {
-    const int32_t deviceType = static_cast<int32_t>(parameters.DeviceType);
-    if (deviceType != kDeviceTypeZaziBrasq && deviceType != 0) return nullptr;
+irr::IrrlichtDevice* createDevice(const SZaziCreationParameters& parameters) {
+    if (parameters.DeviceType != kDeviceTypeZaziBrasq && parameters.DeviceType != 0) return nullptr;
     CIrrDeviceZaziBrasq* device = new CIrrDeviceZaziBrasq(parameters);
-    if (!device->getVideoDriver() && parameters.DriverType != irr::video::EDT_NULL) {
+    if (!device->getVideoDriver() && parameters.DriverType != kDriverTypeNull) {
         device->closeDevice();
         device->run();
         device->drop();

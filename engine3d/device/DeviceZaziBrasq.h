@@ -21,12 +21,21 @@ constexpr int32_t kDriverTypeNull = 0;
 constexpr int32_t kDriverTypeGLES1 = 6;
 constexpr int32_t kDriverTypeGLES2 = 7;
 
-// The version this engine reports and checks the creation parameters against.
+// The version this engine reports.
 constexpr const char* kEngineVersion = "1.7.1";
+
+// Our device and driver types do not fit the stock enumerations (their ranges end at 7, so a
+// 9 stored there is undefined), so they travel beside the stock parameters as plain integers;
+// the stock DeviceType and DriverType fields are not read.
+struct SZaziCreationParameters {
+    int32_t DeviceType = kDeviceTypeZaziBrasq;
+    int32_t DriverType = kDriverTypeNull;
+    irr::SIrrlichtCreationParameters Stock;
+};
 
 // Makes the driver of one of our GL driver types; registered by the driver library, so that
 // this layer does not depend on it. Returns a driver with one reference, or null.
-using DriverCreator = irr::video::IVideoDriver* (*)(const irr::SIrrlichtCreationParameters& parameters,
+using DriverCreator = irr::video::IVideoDriver* (*)(const SZaziCreationParameters& parameters,
                                                     irr::io::IFileSystem* fileSystem);
 // Types 6 and 7 only; null unregisters.
 void SetDriverCreator(int32_t driverType, DriverCreator creator);
@@ -35,7 +44,7 @@ bool IsDriverAvailable(int32_t driverType);
 
 class CIrrDeviceZaziBrasq : public irr::IrrlichtDevice {
 public:
-    explicit CIrrDeviceZaziBrasq(const irr::SIrrlichtCreationParameters& parameters);
+    explicit CIrrDeviceZaziBrasq(const SZaziCreationParameters& parameters);
     ~CIrrDeviceZaziBrasq() override;
 
     bool run() override;
@@ -57,7 +66,7 @@ public:
     bool isWindowActive() const override { return true; }
     bool isWindowFocused() const override { return true; }
     bool isWindowMinimized() const override { return false; }
-    bool isFullscreen() const override { return mParameters.Fullscreen; }
+    bool isFullscreen() const override { return mParameters.Stock.Fullscreen; }
     irr::video::ECOLOR_FORMAT getColorFormat() const override { return irr::video::ECF_R5G6B5; }
     void closeDevice() override { mClosed = true; }
     const irr::c8* getVersion() const override { return kEngineVersion; }
@@ -73,7 +82,9 @@ public:
     bool setGammaRamp(irr::f32, irr::f32, irr::f32, irr::f32, irr::f32) override { return false; }
     bool getGammaRamp(irr::f32& red, irr::f32& green, irr::f32& blue, irr::f32& brightness, irr::f32& contrast) override;
     void clearSystemMessages() override {}
-    irr::E_DEVICE_TYPE getType() const override { return static_cast<irr::E_DEVICE_TYPE>(kDeviceTypeZaziBrasq); }
+    // The stock enumeration cannot hold 9: stock callers see "best"; ours ask getZaziType.
+    irr::E_DEVICE_TYPE getType() const override { return irr::EIDT_BEST; }
+    int32_t getZaziType() const { return kDeviceTypeZaziBrasq; }
 
     void setDoubleClickTime(irr::u32 timeMs) { mDoubleClickTime = timeMs; }
     irr::u32 getDoubleClickTime() const { return mDoubleClickTime; }
@@ -85,12 +96,12 @@ public:
     // The screen size the driver reported at construction; 0 x 0 without a driver.
     uint32_t getScreenWidth() const { return mScreenWidth; }
     uint32_t getScreenHeight() const { return mScreenHeight; }
-    const irr::SIrrlichtCreationParameters& getCreationParameters() const { return mParameters; }
+    const SZaziCreationParameters& getCreationParameters() const { return mParameters; }
 
 private:
     void CreateDriver();
 
-    irr::SIrrlichtCreationParameters mParameters;
+    SZaziCreationParameters mParameters;
     irr::video::IVideoDriver* mVideoDriver = nullptr;
     irr::scene::ISceneManager* mSceneManager = nullptr;
     irr::scene::ISceneManager* mInputReceivingSceneManager = nullptr;
@@ -111,6 +122,6 @@ private:
 
 // Device types 9 and 0 give our device; others give null. A device that got no driver is
 // closed and dropped unless the null driver was asked for.
-irr::IrrlichtDevice* createDevice(const irr::SIrrlichtCreationParameters& parameters);
+irr::IrrlichtDevice* createDevice(const SZaziCreationParameters& parameters);
 
 } // namespace Zazi::Engine3D
