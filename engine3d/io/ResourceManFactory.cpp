@@ -9,7 +9,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 constexpr const char* kDataName = "irrlicht::irrAllocator::internal_new";
-constexpr uint32_t kHeaderSize = 4;
+constexpr uint32_t kRecordHeaderWordSize = 4;
 } // namespace
 
 CResourceManResource::~CResourceManResource() { SetData(nullptr, 0, false); }
@@ -56,8 +56,8 @@ bool CResourceManFactory::ReadResource(ResourceMan::Record* record, ResourceMan:
         target->SetKey(record->GetKey());
         target->SetData(nullptr, 0, false);
         // A record too short for its header word would wrap the size round to 4 GB.
-        bool usable = size != IO::StreamErrorValue && (!header || size >= kHeaderSize);
-        if (usable && header) size -= kHeaderSize;
+        bool usable = size != IO::StreamErrorValue && (!header || size >= kRecordHeaderWordSize);
+        if (usable && header) size -= kRecordHeaderWordSize;
         Allocator::ICoreAllocator* allocator = Allocator::GetDefaultAllocator();
         void* data = usable ? allocator->Alloc(size ? size : 1, kDataName, 0) : nullptr;
         if (data) {
