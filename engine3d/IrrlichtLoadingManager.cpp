@@ -146,7 +146,8 @@ void IrrlichtLoadingManager::Load(Brasq::IDisplay* display, Allocator::ICoreAllo
     gResourceReader = new Engine3D::CResourceManReader(gResourceManager, new GameKeyEncoder());
     // The file system takes over the reader's first reference.
     gDevice->getFileSystem()->addFileArchive(gResourceReader);
-    if (gInstance) gInstance->SetDisplay(display);
+    // Loading frames are presented on the display the engine was started on.
+    if (IrrlichtLoadingManager* instance = GetInstance()) instance->SetDisplay(display);
 }
 
 void IrrlichtLoadingManager::CreateResourceManager(const char16_t* meshDatabaseName) {
