@@ -1,4 +1,5 @@
 #include "data/io/MemoryStream.h"
+#include "data/resources/CacheBasic.h"
 #include "data/resources/DatabasePackedFile.h"
 #include "data/resources/Manager.h"
 #include "data/resources/Record.h"
@@ -49,6 +50,11 @@ protected:
     ResourceArchiveTest() {
         mManager = new (0, nullptr, "test manager", 0) RM::Manager();
         mManager->Init();
+        // As the loading manager sets it up: resources offered to a cache.
+        auto* cache = new (0, nullptr, "test cache", 0) RM::CacheBasic();
+        cache->AddRef();
+        EXPECT_TRUE(mManager->AddCache(true, cache, 0));
+        cache->Release();
         mPrevious = RM::SetManager(mManager);
         for (uint32_t i = 0; i < 5; ++i) {
             static constexpr uint32_t kTypes[] = {GF::kResourceTypeTga, GF::kResourceTypeJpg, GF::kResourceTypeX,
