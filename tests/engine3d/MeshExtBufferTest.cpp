@@ -1,6 +1,7 @@
 #include "EngineLogCapture.h"
 
 #include "engine3d/scene/CMeshExtBuffer.h"
+#include "engine3d/scene/IMeshExt.h"
 #include "engine3d/scene/MaterialAnimations.h"
 
 #include <CMeshBuffer.h>
@@ -318,6 +319,51 @@ TEST(MeshExtBufferTest, LayoutOfStockBuffersFollowsTheirStructure) {
 
     BufferHolder compact(MakeBuffer(kVertexStandard, kComponentByte, 1));
     EXPECT_EQ(layoutOf(compact.get()).Stride, 12u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MeshExtTest, BuffersBySlotAndByMaterial) {
+    auto* mesh = new SMeshExt();
+    auto* first = new CMeshExtBuffer(kVertexStandard, kComponentShort, kColorBGRA);
+    auto* second = new CMeshExtBuffer(kVertexStandard, kComponentShort, kColorBGRA);
+    auto* stock = new irr::scene::SMeshBuffer();
+    first->getMaterial().MaterialType = irr::video::EMT_SOLID;
+    second->getMaterial().MaterialType = irr::video::EMT_SOLID;
+    stock->getMaterial().MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR;
+    mesh->addMeshBuffer(first);
+    mesh->setMeshBuffer(2, stock);
+    mesh->setMeshBuffer(1, second);
+    EXPECT_EQ(mesh->getMeshBufferCount(), 3u);
+    EXPECT_EQ(mesh->getMeshExtBuffer(1), second);
+    EXPECT_EQ(mesh->getMeshExtBuffer(2), nullptr);
+    EXPECT_EQ(mesh->getMeshExtBuffer(3), nullptr);
+    // The last buffer with an equal material.
+    EXPECT_EQ(mesh->getMeshBuffer(first->getMaterial()), second);
+    mesh->setMaterialFlag(irr::video::EMF_LIGHTING, false);
+    EXPECT_FALSE(first->getMaterial().Lighting);
+    EXPECT_FALSE(stock->getMaterial().Lighting);
+    mesh->setDirty(irr::scene::EBT_VERTEX);
+    EXPECT_EQ(second->getChangedID_Vertex(), 2u);
+
+    first->setVertices(nullptr, 1);
+    first->setPositionValue(0, {-2.0f, 0.0f, 0.0f});
+    first->recalculateBoundingBox();
+    second->setVertices(nullptr, 1);
+    second->setPositionValue(0, {0.0f, 3.0f, 0.0f});
+    second->recalculateBoundingBox();
+    stock->BoundingBox.reset(0.0f, 0.0f, 4.0f);
+    mesh->recalculateBoundingBox();
+    EXPECT_EQ(mesh->getBoundingBox().MinEdge, irr::core::vector3df(-2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(mesh->getBoundingBox().MaxEdge, irr::core::vector3df(0.0f, 3.0f, 4.0f));
+
+    first->drop();
+    second->drop();
+    stock->drop();
+    EXPECT_EQ(first->getReferenceCount(), 1);
+    mesh->drop();
 }
 
 } // namespace
