@@ -46,9 +46,13 @@ uint32_t FakeClock() { return gNowMs; }
 void Pack(const EngineFolders& folders, const std::string& source, const std::string& fileName,
           const std::string& bytes, const std::string& package) {
     EngineFolders::Write(folders.Root() + "/" + source + "/" + fileName, bytes);
-    const std::string command = std::string(VUDUDA_PACK_TOOL) +
-                                " build --group 0x4F5EE58D --type-name 0x2F7D0008=x " + folders.Root() + "/" + source +
-                                " " + package;
+    std::string command = VUDUDA_PACK_TOOL;
+    command += " build --group 0x4F5EE58D --type-name 0x2F7D0008=x ";
+    command += folders.Root();
+    command += "/";
+    command += source;
+    command += " ";
+    command += package;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

@@ -82,10 +82,12 @@ protected:
         EngineFolders::Write(folder + "/logo.png", std::string("\x89PNG\r\n", 6));
         EngineFolders::Write(folder + "/notes.txt", "not an engine file");
         const std::string package = mFolders.Root() + "/meshes.db";
-        const std::string command = std::string(VUDUDA_PACK_TOOL) +
-                                    " build --group 0x4F5EE58D --type-name 0x2F7D0008=x --type-name 0x2F7D0009=x3g"
-                                    " --type-name 0x2F7D0004=png " +
-                                    folder + " " + package;
+        std::string command = VUDUDA_PACK_TOOL;
+        command += " build --group 0x4F5EE58D --type-name 0x2F7D0008=x --type-name 0x2F7D0009=x3g";
+        command += " --type-name 0x2F7D0004=png ";
+        command += folder;
+        command += " ";
+        command += package;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return package;
     }
