@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libirrlicht-dev libfreetype-dev libjpeg-dev libpng-dev zlib1g-dev libminizip-dev
+  libfreetype-dev libjpeg-dev libpng-dev zlib1g-dev libminizip-dev
   libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler libxxhash-dev
   libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
@@ -14,7 +14,19 @@ PACKAGES=(
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
 )
 
+# The 3D engine's adapter layer is written against this exact release of the package.
+PINNED=(
+  "libirrlicht1.8=1.8.5+ds2-1"
+  "libirrlicht-dev=1.8.5+ds2-1"
+)
+
 missing=()
+for pin in "${PINNED[@]}"; do
+  name="${pin%%=*}"
+  want="${pin#*=}"
+  have="$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null || true)"
+  [ "$have" = "$want" ] || missing+=("$pin")
+done
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

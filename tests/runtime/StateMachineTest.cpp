@@ -57,8 +57,8 @@ private:
     std::vector<std::string>& mTrace;
 };
 
-uint64_t gFakeNowMs = 0;
-uint64_t FakeClockMs() { return gFakeNowMs; }
+uint32_t gFakeNowMs = 0;
+uint32_t FakeClockMs() { return gFakeNowMs; }
 
 class StateMachineTest : public ::testing::Test {
 protected:
@@ -341,32 +341,53 @@ TEST_F(StateMachineTest, LoadingManagerIsOneInstance) {
     EXPECT_EQ(IrrlichtLoadingManager::GetInstance(), manager);
 }
 
-TEST_F(StateMachineTest, LoadingManagerRedrawsAtMostEvery20Ms) {
+TEST_F(StateMachineTest, LoadingManagerRedrawsAtMostEvery20MsOnTheGridOfTheFirstFrame) {
     IrrlichtLoadingManager* manager = IrrlichtLoadingManager::GetInstance();
     manager->SetTimeSource(&FakeClockMs);
-    EXPECT_FALSE(manager->Refresh()); // nothing to draw yet
+    EXPECT_FALSE(manager->RefreshLoadingScreen()); // nothing to draw yet
 
     struct Tick {
-        uint64_t mNowMs;
+        uint32_t mNowMs;
         bool mDraws;
+        uint32_t mStamp;
     };
     manager->SetLoadingState(&mA);
-    const Tick ticks[] = {{1000, true}, {1010, false}, {1019, false}, {1020, true}, {1039, false}, {1045, true}};
+    // Up to 20 ms after the stamp (20 included) nothing is drawn; a frame later than that is
+    // stamped on the 20 ms grid of the first one.
+    const Tick ticks[] = {{1000, true, 1000}, {1010, false, 1000}, {1020, false, 1000}, {1021, true, 1020},
+                          {1040, false, 1020}, {1087, true, 1080}, {1100, false, 1080}, {1101, true, 1100}};
     for (const Tick& tick : ticks) {
         gFakeNowMs = tick.mNowMs;
-        EXPECT_EQ(manager->Refresh(), tick.mDraws) << "at " << tick.mNowMs;
+        EXPECT_EQ(manager->RefreshLoadingScreen(), tick.mDraws) << "at " << tick.mNowMs;
+        EXPECT_EQ(manager->GetLastRefreshTime(), tick.mStamp) << "at " << tick.mNowMs;
     }
-    EXPECT_EQ(Trace(), "A.draw A.draw A.draw");
+    EXPECT_EQ(Trace(), "A.draw A.draw A.draw A.draw");
+
+    // The spacing asked for is not the one applied.
+    gFakeNowMs = 1105;
+    EXPECT_FALSE(manager->RefreshLoadingScreen(1));
 
     // Another state keeps the pace; clearing starts afresh, so the next state shows at once.
     manager->SetLoadingState(&mB);
-    gFakeNowMs = 1050;
-    EXPECT_FALSE(manager->Refresh());
+    gFakeNowMs = 1110;
+    EXPECT_FALSE(manager->RefreshLoadingScreen());
     manager->ClearLoadingState();
-    EXPECT_FALSE(manager->Refresh());
+    EXPECT_EQ(manager->GetLastRefreshTime(), 0u);
+    EXPECT_FALSE(manager->RefreshLoadingScreen());
     manager->SetLoadingState(&mB);
-    EXPECT_TRUE(manager->Refresh());
+    EXPECT_TRUE(manager->RefreshLoadingScreen());
     EXPECT_EQ(mTrace.back(), "B.draw");
+}
+
+TEST_F(StateMachineTest, LoadingManagerStampsAFrame47MsLateOnTheGrid) {
+    IrrlichtLoadingManager* manager = IrrlichtLoadingManager::GetInstance();
+    manager->SetTimeSource(&FakeClockMs);
+    manager->SetLoadingState(&mA);
+    gFakeNowMs = 1000;
+    EXPECT_TRUE(manager->RefreshLoadingScreen());
+    gFakeNowMs = 1047;
+    EXPECT_TRUE(manager->RefreshLoadingScreen());
+    EXPECT_EQ(manager->GetLastRefreshTime(), 1040u);
 }
 
 TEST_F(StateMachineTest, LoadingStateIsHandedToTheManagerUntilTheNextStateStarts) {
@@ -380,7 +401,7 @@ TEST_F(StateMachineTest, LoadingStateIsHandedToTheManagerUntilTheNextStateStarts
     mMachine.Update(0, 16); // B initialises
     mTrace.clear();
     gFakeNowMs += 1000;
-    EXPECT_TRUE(manager->Refresh());
+    EXPECT_TRUE(manager->RefreshLoadingScreen());
     EXPECT_EQ(Trace(), "A.draw");
 
     mMachine.Update(0, 16); // B loads

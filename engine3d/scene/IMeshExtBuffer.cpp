@@ -1,0 +1,11 @@
+#include "engine3d/scene/IMeshExtBuffer.h"
+
+namespace Zazi::Engine3D {
+
+SVertexLayout layoutOf(const irr::scene::IMeshBuffer* buffer) {
+    if (!buffer) return SVertexLayout(kVertexStandard, kComponentFloat, GetVertexColorFormat());
+    if (const auto* extended = dynamic_cast<const IMeshExtBuffer*>(buffer)) return extended->getVertexLayout();
+    return SVertexLayout(static_cast<int32_t>(buffer->getVertexType()), kComponentFloat, GetVertexColorFormat());
+}
+
+} // namespace Zazi::Engine3D

@@ -1,0 +1,38 @@
+#pragma once
+// What our drivers add to the stock driver interface. Code that needs these reaches them with
+// dynamic_cast from the IVideoDriver the device hands out; stock code never sees them.
+#include "engine3d/video/VertexLayout.h"
+
+#include <IVideoDriver.h>
+
+#include <cstdint>
+
+namespace Zazi::Engine3D {
+
+class IVideoDriverExt : public irr::video::IVideoDriver {
+public:
+    using irr::video::IVideoDriver::drawVertexPrimitiveList;
+
+    // Draws vertices described by the layout; the stock vertex-type form builds the layout of
+    // the stock structure and comes here.
+    virtual void drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                         irr::u32 primitiveCount, const SVertexLayout& layout,
+                                         irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                         irr::video::E_INDEX_TYPE indexType) = 0;
+    // The same with one texture bound for the draw, outside the material.
+    virtual void drawTexturedVertexPrimitiveList(const irr::video::ITexture* texture, const void* vertices,
+                                                 irr::u32 vertexCount, const void* indexList,
+                                                 irr::u32 primitiveCount, const SVertexLayout& layout,
+                                                 irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                                 irr::video::E_INDEX_TYPE indexType) = 0;
+    // Code that changed GL state behind the driver's back calls this first.
+    virtual void invalidateRenderStates() = 0;
+    // Rewrites the buffer's vertex colours by its colour animation, when it has one.
+    virtual void applyColorAnimation(irr::scene::IMeshBuffer* buffer) = 0;
+    virtual irr::u32 getMaxVertexTextureUnits() const = 0;
+    // Our own feature ids (kFeaturePVRTCTextures, kFeatureATCTextures); stock ids go to
+    // queryFeature.
+    virtual bool queryExtFeature(int32_t feature) const = 0;
+};
+
+} // namespace Zazi::Engine3D

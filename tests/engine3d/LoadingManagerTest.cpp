@@ -1,0 +1,155 @@
+#include "data/resources/Manager.h"
+#include "engine3d/IrrlichtLoadingManager.h"
+#include "engine3d/device/DeviceZaziBrasq.h"
+#include "engine3d/device/EngineGlobals.h"
+#include "platform/IDisplay.h"
+#include "runtime/BaseState.h"
+#include "support/EngineFolders.h"
+
+#include <irrlicht.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using Zazi::GameFoundation::IrrlichtLoadingManager;
+using TestSupport::EngineFolders;
+namespace RM = Zazi::ResourceMan;
+
+namespace {
+
+class FakeDisplay : public Zazi::Brasq::IDisplay {
+public:
+    void* GetGraphicsInterface(const char* name) override {
+        mAsked.emplace_back(name);
+        return nullptr;
+    }
+    int GetWidth() const override { return 320; }
+    int GetHeight() const override { return 480; }
+    void Present() override { ++mPresents; }
+
+    std::vector<std::string> mAsked;
+    int mPresents = 0;
+};
+
+class DrawingState : public Zazi::GameFoundation::BaseState {
+public:
+    void Draw() override { ++mDraws; }
+    int mDraws = 0;
+};
+
+uint32_t gNowMs = 0;
+uint32_t FakeClock() { return gNowMs; }
+
+// Packs one file with the real tool into the folder, under the given package name.
+void Pack(const EngineFolders& folders, const std::string& source, const std::string& fileName,
+          const std::string& bytes, const std::string& package) {
+    EngineFolders::Write(folders.Root() + "/" + source + "/" + fileName, bytes);
+    std::string command = VUDUDA_PACK_TOOL;
+    command += " build --group 0x4F5EE58D --type-name 0x2F7D0008=x ";
+    command += folders.Root();
+    command += "/";
+    command += source;
+    command += " ";
+    command += package;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string ReadEngineFile(const char* name) {
+    irr::io::IReadFile* file = IrrlichtLoadingManager::GetDevice()->getFileSystem()->createAndOpenFile(name);
+    if (!file) return "<none>";
+    std::string bytes(static_cast<size_t>(file->getSize()), '\0');
+    file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
+    file->drop();
+    return bytes;
+}
+
+TEST(LoadingManagerTest, LoadStartsTheEngineOnTheNullDriverAndShutdownUndoesIt) {
+    EngineFolders folders;
+    Pack(folders, "meshes", "board.x", "board mesh", folders.AssetRoot() + "meshesSize150.db");
+    FakeDisplay display;
+    RM::Manager* before = RM::GetManager();
+
+    IrrlichtLoadingManager::Load(&display, nullptr, u"imagesSize150", u"meshesSize150.db");
+    ASSERT_NE(IrrlichtLoadingManager::GetDevice(), nullptr);
+    EXPECT_EQ(IrrlichtLoadingManager::GetLoadCount(), 1);
+    EXPECT_EQ((std::vector<std::string>{"Zazi::Graphics::IOpenGLES11", "Zazi::Graphics::IOpenGLES20"}), display.mAsked);
+    irr::video::IVideoDriver* driver = IrrlichtLoadingManager::GetVideoDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->getDriverType(), irr::video::EDT_NULL);
+    EXPECT_EQ(driver->getScreenSize(), irr::core::dimension2du(320, 480));
+    EXPECT_FALSE(driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS));
+    EXPECT_NE(IrrlichtLoadingManager::GetSceneManager(), nullptr);
+    ASSERT_NE(IrrlichtLoadingManager::GetResourceManager(), nullptr);
+    EXPECT_EQ(RM::GetManager(), IrrlichtLoadingManager::GetResourceManager());
+    EXPECT_EQ(std::string(Zazi::Engine3D::g_strAssetsPath), folders.AssetRoot() + "Irrlicht");
+    EXPECT_EQ(IrrlichtLoadingManager::GetDevice()->getFileSystem()->getFileArchiveCount(), 1u);
+
+    // The mesh database answers by name, folders ignored.
+    EXPECT_EQ(ReadEngineFile("Meshes/board.x"), "board mesh");
+
+    // A second Load only counts; its Shutdown only uncounts.
+    IrrlichtLoadingManager::Load(&display, nullptr, u"imagesSize150", u"meshesSize150.db");
+    EXPECT_EQ(IrrlichtLoadingManager::GetLoadCount(), 2);
+    IrrlichtLoadingManager::Shutdown();
+    EXPECT_NE(IrrlichtLoadingManager::GetDevice(), nullptr);
+
+    IrrlichtLoadingManager::Shutdown();
+    EXPECT_EQ(IrrlichtLoadingManager::GetLoadCount(), 0);
+    EXPECT_EQ(IrrlichtLoadingManager::GetDevice(), nullptr);
+    EXPECT_EQ(IrrlichtLoadingManager::GetVideoDriver(), nullptr);
+    EXPECT_EQ(IrrlichtLoadingManager::GetSceneManager(), nullptr);
+    EXPECT_EQ(IrrlichtLoadingManager::GetResourceManager(), nullptr);
+    EXPECT_EQ(Zazi::Engine3D::g_strAssetsPath, nullptr);
+    EXPECT_EQ(Zazi::Engine3D::g_FileReader, nullptr);
+    EXPECT_EQ(RM::GetManager(), before);
+}
+
+TEST(LoadingManagerTest, ADatabaseInDocumentsWinsOverTheBundledOne) {
+    EngineFolders folders;
+    Pack(folders, "bundled", "piece.x", "bundled piece", folders.AssetRoot() + "extra.db");
+    Pack(folders, "downloaded", "piece.x", "downloaded piece", folders.Documents() + "/extra.db");
+    Pack(folders, "only-bundled", "other.x", "other piece", folders.AssetRoot() + "second.db");
+    IrrlichtLoadingManager::Load(nullptr, nullptr, u"imagesSize100", u"meshesSize100.db");
+    ASSERT_NE(IrrlichtLoadingManager::GetDevice(), nullptr);
+
+    EXPECT_EQ(ReadEngineFile("piece.x"), "<none>");
+    IrrlichtLoadingManager::AddDatabase(u"extra.db");
+    EXPECT_EQ(ReadEngineFile("piece.x"), "downloaded piece");
+    IrrlichtLoadingManager::AddDatabase(u"second.db");
+    EXPECT_EQ(ReadEngineFile("other.x"), "other piece");
+    // Names are plain file names: nothing outside the two folders is opened.
+    IrrlichtLoadingManager::AddDatabase(u"../extra.db");
+    IrrlichtLoadingManager::AddDatabase(u"/etc/passwd");
+    IrrlichtLoadingManager::Shutdown();
+}
+
+TEST(LoadingManagerTest, LoadingFramesRunTheDeviceDrawAndPresent) {
+    EngineFolders folders;
+    FakeDisplay display;
+    IrrlichtLoadingManager::Load(&display, nullptr, u"imagesSize200", u"meshesSize200.db");
+    IrrlichtLoadingManager* manager = IrrlichtLoadingManager::GetInstance();
+    ASSERT_NE(manager, nullptr);
+    manager->SetTimeSource(&FakeClock);
+    DrawingState state;
+    EXPECT_FALSE(manager->RefreshLoadingScreen(20));
+    manager->SetLoadingState(&state);
+
+    irr::ITimer* timer = IrrlichtLoadingManager::GetDevice()->getTimer();
+    timer->setTime(0);
+    gNowMs = 5000;
+    EXPECT_TRUE(manager->RefreshLoadingScreen(20));
+    EXPECT_EQ(state.mDraws, 1);
+    EXPECT_EQ(display.mPresents, 1);
+    EXPECT_NE(timer->getTime(), 0u) << "the device ran before the frame";
+    gNowMs = 5020;
+    EXPECT_FALSE(manager->RefreshLoadingScreen(20));
+    EXPECT_EQ(display.mPresents, 1);
+
+    manager->ClearLoadingState();
+    manager->SetTimeSource(nullptr);
+    IrrlichtLoadingManager::Shutdown();
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// A video driver that draws nothing and records every layout draw with the material that was
+// set for it, so tests see what the stock scene manager and our buffers hand to a driver.
+#include "engine3d/video/DriverBase.h"
+
+#include <vector>
+
+namespace TestSupport {
+
+class RecordingDriver : public Zazi::Engine3D::DriverBase {
+public:
+    struct Draw {
+        Zazi::Engine3D::SVertexLayout mLayout;
+        const void* mVertices;
+        irr::u32 mVertexCount;
+        irr::u32 mPrimitiveCount;
+        irr::scene::E_PRIMITIVE_TYPE mPrimitiveType;
+        irr::video::E_MATERIAL_TYPE mMaterialType;
+        irr::video::ITexture* mTexture;
+    };
+
+    RecordingDriver(irr::io::IFileSystem* fileSystem, const irr::core::dimension2du& size)
+        : DriverBase(fileSystem, size) {
+        addEmptyMaterialRenderers();
+    }
+
+    using DriverBase::drawVertexPrimitiveList;
+    void drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                 irr::u32 primitiveCount, const Zazi::Engine3D::SVertexLayout& layout,
+                                 irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                 irr::video::E_INDEX_TYPE indexType) override {
+        mDraws.push_back({layout, vertices, vertexCount, primitiveCount, primitiveType,
+                          getCurrentMaterial().MaterialType, getCurrentMaterial().getTexture(0)});
+        DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
+                                            indexType);
+    }
+
+    void applyColorAnimation(irr::scene::IMeshBuffer* buffer) override { mAnimated.push_back(buffer); }
+
+    std::vector<Draw> mDraws;
+    std::vector<irr::scene::IMeshBuffer*> mAnimated;
+};
+
+} // namespace TestSupport
