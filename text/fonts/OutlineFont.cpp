@@ -14,6 +14,7 @@
 #include "data/io/IStream.h"
 #include "runtime/Futex.h"
 #include "runtime/ICoreAllocator.h"
+#include "text/layout/LayoutTables.h"
 #include "text/service/FreeTypeLibrary.h"
 
 namespace Zazi::Text {
@@ -161,7 +162,18 @@ void FaceData::Release() {
 
 OutlineFont::OutlineFont(Allocator::ICoreAllocator* allocator) : Font(allocator) {}
 
-OutlineFont::~OutlineFont() { Close(); }
+OutlineFont::~OutlineFont() {
+    Close();
+    if (mLayoutTables) {
+        // Also gives back the tables' reference to the stream and their blocks.
+        Allocator::ICoreAllocator* a = mAllocator;
+        mLayoutTables->~LayoutTables();
+        a->Free(mLayoutTables);
+        mLayoutTables = nullptr;
+    }
+}
+
+LayoutTables* OutlineFont::GetLayoutTables() { return mLayoutTables; }
 
 bool OutlineFont::Close() {
     FreeTypeHold hold;
@@ -242,6 +254,13 @@ bool OutlineFont::Open(IO::IStream* stream, int faceIndex) {
     }
     stream->AddRef();
     mStream = stream;
+    if (mLoadLayoutTables && !mLayoutTables) {
+        void* mem = mAllocator->Alloc(sizeof(LayoutTables), "ZaziText/LayoutTables", 0);
+        if (mem) {
+            mLayoutTables = new (mem) LayoutTables(mAllocator);
+            mLayoutTables->Load(stream);
+        }
+    }
     mLoaded = true;
     return true;
 }

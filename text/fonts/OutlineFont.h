@@ -59,6 +59,7 @@ public:
     bool SetSize(float size) override;
     bool RenderGlyphBitmap(GlyphBitmap** out, GlyphId id) override;
     void DoneGlyphBitmap() override;
+    LayoutTables* GetLayoutTables() override;
 
     // Shares face data another font of the same face has opened (taking a reference).
     void SetFaceData(FaceData* faceData);
@@ -92,6 +93,7 @@ private:
     FaceData* mFaceData = nullptr;
     std::vector<uint32_t> mCharSet;
     bool mLoadLayoutTables = false;
+    LayoutTables* mLayoutTables = nullptr;
     FT_SizeRec_* mSize = nullptr;
 };
 
