@@ -13,6 +13,7 @@
 
 namespace Zazi::Text {
 
+class BmpFont;
 class GlyphCache;
 struct FaceData;
 
@@ -90,6 +91,9 @@ private:
     void Select(const std::vector<FaceFamily*>& families, const TextStyle& style, char16_t c,
                 int script, bool neutral, bool cheap, int limit, std::vector<Selected>& out);
     bool IsNeutral(char16_t c) const;
+    void ApplyBitmapOptions(BmpFont& font) const;
+    // Opens each page file of a bitmap font beside its description file and loads it.
+    void LoadPages(BmpFont& font, IO::IStream* description);
     void ForgetFamily(FaceFamily& family);
 
     bool mInitialized = false;
