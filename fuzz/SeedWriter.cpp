@@ -16,6 +16,7 @@
 #include "data/resources/DatabasePackedFile.h"
 #include "data/resources/Record.h"
 #include "data/io/IStream.h"
+#include "fuzz/FontSeeds.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
 #include "game/core/ActionLogWriter.h"
@@ -251,5 +252,8 @@ int main(int argc, char** argv) {
     DataStoreSeeds();
     ActionLogSeeds();
     GameSeeds();
+    FontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
+        Put(target, name, bytes);
+    });
     return 0;
 }
