@@ -109,6 +109,7 @@ bool FontServer::Shutdown() {
     Thread::AutoFutex hold(mLock);
     mVariantCache.clear();
     mFamilies.clear();
+    mEffectPrograms.clear();
     mInitialized = false;
     return true;
 }
@@ -123,6 +124,17 @@ GlyphCache* FontServer::GetGlyphCache() const { return mGlyphCache; }
 void FontServer::SetAllocator(Allocator::ICoreAllocator* allocator) {
     Thread::AutoFutex hold(mLock);
     mAllocator = allocator ? allocator : Allocator::GetDefaultAllocator();
+}
+
+bool FontServer::GetEffectProgram(int32_t effect, const uint32_t*& words, int& count) const {
+    Thread::AutoFutex hold(mLock);
+    for (const EffectProgram& p : mEffectPrograms)
+        if (p.mEffect == effect) {
+            words = p.mWords;
+            count = p.mCount;
+            return true;
+        }
+    return false;
 }
 
 bool FontServer::IsNeutral(char16_t c) const { return mNeutralChars.count(c) != 0; }

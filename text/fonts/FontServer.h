@@ -74,6 +74,9 @@ public:
     virtual bool AddFaceSource(const FaceSource& source, FontDescription* out);
 
     void SetAllocator(Allocator::ICoreAllocator* allocator);
+    // The registered program of an effect number, read by outline fonts with that effect.
+    // Nothing in this system registers one.
+    bool GetEffectProgram(int32_t effect, const uint32_t*& words, int& count) const;
     bool IsInitialized() const { return mInitialized; }
     int GetFamilyCount() const { return int(mFamilies.size()); }
 
@@ -81,6 +84,11 @@ private:
     struct Selected {
         FaceSource* mSource;
         int32_t mScore;
+    };
+    struct EffectProgram {
+        int32_t mEffect;
+        uint32_t mWords[40];
+        int mCount;
     };
     struct VariantEntry {
         TextStyle mRequest;
@@ -104,6 +112,7 @@ private:
     std::map<const FaceSource*, std::vector<VariantEntry>> mVariantCache;
     GlyphCache* mGlyphCache = nullptr;
     std::set<char16_t> mNeutralChars;
+    std::vector<EffectProgram> mEffectPrograms;
     mutable Thread::Futex mLock;
 };
 
