@@ -215,3 +215,13 @@ TEST(PolygonFontTest, ReplacedShapesAreFreedAndCloseEmptiesTheTable) {
     }
     EXPECT_EQ(allocator.GetLiveCount(), 0);
 }
+
+TEST(PolygonFontTest, NegativeSizesRenderAsEmpty) {
+    PolygonFont font;
+    ASSERT_TRUE(Open(font, PolygonFontDescription("Neg", {{1, -10, 12, 1, 11, 12}}, kChars, {Triangle(1, 0)})));
+    GlyphBitmap* bitmap = nullptr;
+    ASSERT_TRUE(font.RenderGlyphBitmap(&bitmap, 1));
+    EXPECT_EQ(bitmap->mWidth, 0u);
+    EXPECT_EQ(bitmap->mHeight, 12u);
+    font.DoneGlyphBitmap();
+}

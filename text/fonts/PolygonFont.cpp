@@ -22,6 +22,9 @@ constexpr char kGlyphTag[] = "PolygonGlyph";
 constexpr size_t kMaxTextLine = 1u << 20;
 constexpr uint32_t kBlockLengthDigits = 8;
 
+// The metrics' sizes as whole pixels; negative, huge or not-a-number sizes from a file give 0.
+uint32_t WholePixels(float v) { return (v >= 0.0f && v < 4294967040.0f) ? uint32_t(v) : 0u; }
+
 uint32_t Be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
@@ -215,8 +218,8 @@ bool PolygonFont::RenderGlyphBitmap(GlyphBitmap** out, GlyphId id) {
         return false;
     mBitmap = GlyphBitmap();
     GetGlyphMetrics(id, mBitmap.mMetrics);
-    mBitmap.mWidth = uint32_t(mBitmap.mMetrics.mWidth);
-    mBitmap.mHeight = uint32_t(mBitmap.mMetrics.mHeight);
+    mBitmap.mWidth = WholePixels(mBitmap.mMetrics.mWidth);
+    mBitmap.mHeight = WholePixels(mBitmap.mMetrics.mHeight);
     mBitmap.mFormat = kBitmapFormatNone;
     mBitmap.mData = &it->second;
     *out = &mBitmap;
