@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/io/MemoryStream.h"
 #include "support/CountingAllocator.h"
 #include "support/FontFileWriters.h"
+#include "text/fonts/FontServer.h"
 #include "text/fonts/PolygonFont.h"
+#include "text/layout/TextStyle.h"
 
 using namespace Zazi::Text;
 using namespace TestSupport;
@@ -224,4 +230,33 @@ TEST(PolygonFontTest, NegativeSizesRenderAsEmpty) {
     EXPECT_EQ(bitmap->mWidth, 0u);
     EXPECT_EQ(bitmap->mHeight, 12u);
     font.DoneGlyphBitmap();
+}
+
+// The font server files polygon fonts by their extension and makes fonts of them that carry
+// their shapes.
+TEST(PolygonFontTest, ServerRegistersPolygonFontFiles) {
+    const auto folder = std::filesystem::temp_directory_path() / ("polygonfont-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "Board.polygonFont";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << PolygonFontDescription("Board Poly", kMetrics, kChars, {Triangle(1, 3)});
+    }
+    {
+        FontServer server;
+        FontDescription d;
+        ASSERT_EQ(server.AddFace(path.u16string().c_str(), kFontTypeNone, &d), 1);
+        EXPECT_EQ(std::u16string(d.mFamily), u"Board Poly");
+        TextStyle style;
+        style.SetFamily(0, u"board poly");
+        Font* font = server.GetFont(&style, nullptr, 0, u'A');
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->GetFontType(), kFontTypePolygon);
+        GlyphBitmap* bitmap = nullptr;
+        ASSERT_TRUE(font->RenderGlyphBitmap(&bitmap, 1));
+        EXPECT_EQ((*static_cast<PolygonGlyph* const*>(bitmap->mData))->mVertices[0], 3u);
+        font->DoneGlyphBitmap();
+        font->Release();
+    }
+    std::filesystem::remove_all(folder);
 }
