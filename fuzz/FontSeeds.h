@@ -15,7 +15,7 @@ inline std::string Text(const std::vector<uint8_t>& bytes) { return std::string(
 
 inline void Write(const Put& put) {
     using namespace TestSupport;
-    const std::vector<GsubLookupSpec> lookups = {
+    const std::vector<GsubLookupPlan> lookups = {
         {"fina", 1, {SingleSubst({10, 11, 12}, 5)}},
         {"salt", 3, {AlternateSubst(10, 40)}},
         {"medi", 1, {SingleSubst2({20, 21}, {30, 31})}},

@@ -76,13 +76,13 @@ inline std::vector<uint8_t> Coverage1(const std::vector<uint16_t>& glyphs) {
 
 // A GSUB table of one script 'arab' (default language system naming every feature), features
 // with one lookup each, and the lookups' subtables given as bytes.
-struct GsubLookupSpec {
+struct GsubLookupPlan {
     const char* mFeature;
     uint16_t mType;
     std::vector<std::vector<uint8_t>> mSubtables;
 };
 
-inline std::vector<uint8_t> BuildGsub(const std::vector<GsubLookupSpec>& lookups, const char* script = "arab") {
+inline std::vector<uint8_t> BuildGsub(const std::vector<GsubLookupPlan>& lookups, const char* script = "arab") {
     const uint32_t n = uint32_t(lookups.size());
     BeBytes scriptList;
     scriptList.U16(1).Tag(script).U16(8);  // script table at 8
@@ -101,16 +101,16 @@ inline std::vector<uint8_t> BuildGsub(const std::vector<GsubLookupSpec>& lookups
     std::vector<BeBytes> bodies(n);
     uint32_t at = 2 + 2 * n;
     for (uint32_t i = 0; i < n; ++i) {
-        const auto& spec = lookups[i];
-        const uint32_t count = uint32_t(spec.mSubtables.size());
+        const auto& plan = lookups[i];
+        const uint32_t count = uint32_t(plan.mSubtables.size());
         BeBytes& b = bodies[i];
-        b.U16(spec.mType).U16(0).U16(count);
+        b.U16(plan.mType).U16(0).U16(count);
         uint32_t sub = 6 + 2 * count;
-        for (const auto& s : spec.mSubtables) {
+        for (const auto& s : plan.mSubtables) {
             b.U16(sub);
             sub += uint32_t(s.size());
         }
-        for (const auto& s : spec.mSubtables)
+        for (const auto& s : plan.mSubtables)
             b.Append(s);
         lookupList.U16(at);
         at += uint32_t(b.Size());

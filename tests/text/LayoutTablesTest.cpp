@@ -57,7 +57,7 @@ std::vector<uint8_t> ReadFile(const char* path) {
 
 // The small font every synthetic case starts from: a single substitution (delta 5), an
 // alternate substitution, a single substitution by list and a ligature, and a GDEF.
-std::vector<GsubLookupSpec> SmallLookups() {
+std::vector<GsubLookupPlan> SmallLookups() {
     return {
         {"fina", 1, {SingleSubst({10, 11, 12}, 5)}},
         {"salt", 3, {AlternateSubst(10, 40)}},
