@@ -16,6 +16,7 @@
 #include "data/resources/DatabasePackedFile.h"
 #include "data/resources/Record.h"
 #include "data/io/IStream.h"
+#include "fuzz/FontSeeds.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
 #include "game/core/ActionLogWriter.h"
@@ -264,5 +265,8 @@ int main(int argc, char** argv) {
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();
+    FontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
+        Put(target, name, bytes);
+    });
     return 0;
 }

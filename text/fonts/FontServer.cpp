@@ -10,7 +10,11 @@
 #include "data/io/ZaziTextFileStream.h"
 #include "runtime/ICoreAllocator.h"
 #include "text/cache/GlyphCache.h"
+#include "data/io/Path.h"
+#include "runtime/kelvstl/string.h"
+#include "text/fonts/BmpFont.h"
 #include "text/fonts/OutlineFont.h"
+#include "text/fonts/PolygonFont.h"
 #include "text/service/FreeTypeLibrary.h"
 
 #include <ft2build.h>
@@ -105,6 +109,7 @@ bool FontServer::Shutdown() {
     Thread::AutoFutex hold(mLock);
     mVariantCache.clear();
     mFamilies.clear();
+    mEffectPrograms.clear();
     mInitialized = false;
     return true;
 }
@@ -119,6 +124,17 @@ GlyphCache* FontServer::GetGlyphCache() const { return mGlyphCache; }
 void FontServer::SetAllocator(Allocator::ICoreAllocator* allocator) {
     Thread::AutoFutex hold(mLock);
     mAllocator = allocator ? allocator : Allocator::GetDefaultAllocator();
+}
+
+bool FontServer::GetEffectProgram(int32_t effect, const uint32_t*& words, int& count) const {
+    Thread::AutoFutex hold(mLock);
+    for (const EffectProgram& p : mEffectPrograms)
+        if (p.mEffect == effect) {
+            words = p.mWords;
+            count = p.mCount;
+            return true;
+        }
+    return false;
 }
 
 bool FontServer::IsNeutral(char16_t c) const { return mNeutralChars.count(c) != 0; }
@@ -223,7 +239,34 @@ int FontServer::AddFace(IO::IStream* stream, int32_t fontType, FontDescription* 
             probe.Close();
         }
     }
-    // Bitmap and polygon fonts are read by kinds this build does not have yet: nothing is added.
+    if (fontType == kFontTypeBitmap) {
+        BmpFont probe(mAllocator);
+        ApplyBitmapOptions(probe);
+        FontDescription description;
+        IO::IStream* streams[1] = {stream};
+        if (probe.Open(streams, 1) && probe.GetFontDescription(description)) {
+            FaceSource source;
+            source.mStream = stream;
+            stream->AddRef();
+            source.mFontType = kFontTypeBitmap;
+            source.mDescription = description;
+            if (AddFaceSource(source, out))
+                added = 1;
+        }
+    } else if (fontType == kFontTypePolygon) {
+        PolygonFont probe(mAllocator);
+        // Describing needs no shapes.
+        probe.SetOption(PolygonFont::kOptionSkipShapes, 1);
+        if (probe.Open(stream)) {
+            FaceSource source;
+            source.mStream = stream;
+            stream->AddRef();
+            source.mFontType = kFontTypePolygon;
+            probe.GetFontDescription(source.mDescription);
+            if (AddFaceSource(source, out))
+                added = 1;
+        }
+    }
     stream->Release();
     return added;
 }
@@ -252,8 +295,76 @@ int FontServer::AddFace(const char16_t* path, int32_t fontType, FontDescription*
     return added;
 }
 
+void FontServer::ApplyBitmapOptions(BmpFont& font) const {
+    for (int o = BmpFont::kOptionCreateTextures; o <= BmpFont::kOptionReserved7; ++o)
+        if (mOptions[o] != -1)
+            font.SetOption(o, mOptions[o]);
+}
+
+void FontServer::LoadPages(BmpFont& font, IO::IStream* description) {
+    // Page files are looked up beside the description file and nowhere else: a page name
+    // from the file that is not a plain file name is refused.
+    // Asset streams share the file streams' type id without being one: ask the object itself.
+    auto* file = description ? dynamic_cast<IO::FileStream*>(description) : nullptr;
+    if (!file || description->GetType() != IO::FileStreamTypeId)
+        return;
+    char16_t path[1024] = {};
+    file->GetPath(path, 1024);
+    std::u16string folder(path);
+    const size_t slash = folder.find_last_of(u'/');
+    folder = slash == std::u16string::npos ? std::u16string(u".") : folder.substr(0, slash + 1);
+    for (int i = 0; i < font.GetTextureCount(); ++i) {
+        BmpTextureInfo* page = font.GetTexture(i);
+        kelvstl::string16 full;
+        if (!page || !IO::Path::JoinChecked(full, folder.c_str(), page->mFileName.c_str()))
+            continue;
+        auto* stream = Make<IO::ZaziTextFileStream>(mAllocator, "ZaziText/FontServer/Stream", full.c_str());
+        if (!stream)
+            continue;
+        stream->SetOwnerAllocator(mAllocator);
+        stream->AddRef();
+        if (stream->Open(IO::AccessRead, IO::DefaultDisposition, IO::ShareRead))
+            font.LoadTexture(stream, i);
+        stream->Release();
+    }
+}
+
 Font* FontServer::CreateNewFont(FaceSource& source, const TextStyle& style, bool addToSource) {
     Thread::AutoFutex hold(mLock);
+    if (source.mFontType == kFontTypeBitmap || source.mFontType == kFontTypePolygon) {
+        Font* font = nullptr;
+        bool opened = false;
+        if (source.mFontType == kFontTypeBitmap) {
+            auto* bmp = Make<BmpFont>(mAllocator, "ZaziText/FontServer/BmpFont", mAllocator);
+            if (!bmp)
+                return nullptr;
+            font = bmp;
+            font->AddRef();
+            ApplyBitmapOptions(*bmp);
+            if (!bmp->GetGlyphCache())
+                bmp->SetGlyphCache(mGlyphCache);
+            IO::IStream* streams[1] = {source.mStream};
+            opened = bmp->Open(streams, 1);
+            if (opened)
+                LoadPages(*bmp, source.mStream);
+        } else {
+            auto* polygon = Make<PolygonFont>(mAllocator, "ZaziText/FontServer/PolygonFont", mAllocator);
+            if (!polygon)
+                return nullptr;
+            font = polygon;
+            font->AddRef();
+            opened = polygon->Open(source.mStream);
+        }
+        if (!opened) {
+            font->Release();
+            return nullptr;
+        }
+        if (addToSource) {
+            font->AddRef();
+            source.mFonts.push_back(font);
+        }
+        return font;
+    }
     if (source.mFontType != kFontTypeOutline)
         return nullptr;
     auto* font = Make<OutlineFont>(mAllocator, "ZaziText/FontServer/OutlineFont", mAllocator);

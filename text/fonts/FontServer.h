@@ -13,6 +13,7 @@
 
 namespace Zazi::Text {
 
+class BmpFont;
 class GlyphCache;
 struct FaceData;
 
@@ -73,6 +74,9 @@ public:
     virtual bool AddFaceSource(const FaceSource& source, FontDescription* out);
 
     void SetAllocator(Allocator::ICoreAllocator* allocator);
+    // The registered program of an effect number, read by outline fonts with that effect.
+    // Nothing in this system registers one.
+    bool GetEffectProgram(int32_t effect, const uint32_t*& words, int& count) const;
     bool IsInitialized() const { return mInitialized; }
     int GetFamilyCount() const { return int(mFamilies.size()); }
 
@@ -80,6 +84,11 @@ private:
     struct Selected {
         FaceSource* mSource;
         int32_t mScore;
+    };
+    struct EffectProgram {
+        int32_t mEffect;
+        uint32_t mWords[40];
+        int mCount;
     };
     struct VariantEntry {
         TextStyle mRequest;
@@ -90,6 +99,9 @@ private:
     void Select(const std::vector<FaceFamily*>& families, const TextStyle& style, char16_t c,
                 int script, bool neutral, bool cheap, int limit, std::vector<Selected>& out);
     bool IsNeutral(char16_t c) const;
+    void ApplyBitmapOptions(BmpFont& font) const;
+    // Opens each page file of a bitmap font beside its description file and loads it.
+    void LoadPages(BmpFont& font, IO::IStream* description);
     void ForgetFamily(FaceFamily& family);
 
     bool mInitialized = false;
@@ -100,6 +112,7 @@ private:
     std::map<const FaceSource*, std::vector<VariantEntry>> mVariantCache;
     GlyphCache* mGlyphCache = nullptr;
     std::set<char16_t> mNeutralChars;
+    std::vector<EffectProgram> mEffectPrograms;
     mutable Thread::Futex mLock;
 };
 

@@ -14,6 +14,8 @@
 #include "data/io/IStream.h"
 #include "runtime/Futex.h"
 #include "runtime/ICoreAllocator.h"
+#include "text/fonts/EffectBuffers.h"
+#include "text/layout/LayoutTables.h"
 #include "text/service/FreeTypeLibrary.h"
 
 namespace Zazi::Text {
@@ -161,9 +163,21 @@ void FaceData::Release() {
 
 OutlineFont::OutlineFont(Allocator::ICoreAllocator* allocator) : Font(allocator) {}
 
-OutlineFont::~OutlineFont() { Close(); }
+OutlineFont::~OutlineFont() {
+    Close();
+    if (mLayoutTables) {
+        // Also gives back the tables' reference to the stream and their blocks.
+        Allocator::ICoreAllocator* a = mAllocator;
+        mLayoutTables->~LayoutTables();
+        a->Free(mLayoutTables);
+        mLayoutTables = nullptr;
+    }
+}
+
+LayoutTables* OutlineFont::GetLayoutTables() { return mLayoutTables; }
 
 bool OutlineFont::Close() {
+    FreeEffects();
     FreeTypeHold hold;
     if (mSize) {
         FT_Done_Size(mSize);
@@ -212,6 +226,12 @@ bool OutlineFont::GetFontDescription(FontDescription& out) const {
 bool OutlineFont::GetFontMetrics(FontMetrics& out) {
     if (!mLoaded)
         return false;
+    if (mEffects && !mMetricsAdjusted) {
+        Thread::AutoFutex effects(EffectBuffers::Get().GetLock());
+        PrepareEffects();
+        mEffects->AdjustMetrics(mMetrics);
+        mMetricsAdjusted = true;
+    }
     out = mMetrics;
     return true;
 }
@@ -242,6 +262,13 @@ bool OutlineFont::Open(IO::IStream* stream, int faceIndex) {
     }
     stream->AddRef();
     mStream = stream;
+    if (mLoadLayoutTables && !mLayoutTables) {
+        void* mem = mAllocator->Alloc(sizeof(LayoutTables), "ZaziText/LayoutTables", 0);
+        if (mem) {
+            mLayoutTables = new (mem) LayoutTables(mAllocator);
+            mLayoutTables->Load(stream);
+        }
+    }
     mLoaded = true;
     return true;
 }
@@ -517,6 +544,15 @@ bool OutlineFont::GetGlyphMetrics(GlyphId id, GlyphMetrics& out) {
         out = it->second;
         return true;
     }
+    if (mEffects) {
+        Thread::AutoFutex effects(EffectBuffers::Get().GetLock());
+        PrepareEffects();
+        if (!mEffects->Run(id))
+            return false;
+        out = mEffects->GetMetrics();
+        mGlyphMetricsCache[id] = out;
+        return true;
+    }
     if (!LoadAndRender(id))
         return false;
     FT_GlyphSlot g = mFaceData->mFace->glyph;
@@ -541,6 +577,25 @@ bool OutlineFont::RenderGlyphBitmap(GlyphBitmap** out, GlyphId id) {
         mBitmap = GlyphBitmap();
         mBitmap.mFormat = mDescription.mSmooth == 1 ? kBitmapFormatGray : kBitmapFormatMono;
         mBitmap.mMetrics = mGlyphMetricsCache[kGlyphIdInvisible];
+        *out = &mBitmap;
+        return true;
+    }
+    if (mEffects) {
+        // The image lives in the shared layers: their lock is kept until DoneGlyphBitmap.
+        Thread::Futex& effects = EffectBuffers::Get().GetLock();
+        effects.Lock();
+        PrepareEffects();
+        if (!mEffects->Run(id)) {
+            effects.Unlock();
+            GetFreeTypeFutex().Unlock();
+            return false;
+        }
+        mBitmap = GlyphBitmap();
+        mBitmap.mData = mEffects->GetImage(mBitmap.mStride, mBitmap.mWidth, mBitmap.mHeight);
+        mBitmap.mFormat = kBitmapFormatArgb;
+        mBitmap.mMetrics = mEffects->GetMetrics();
+        mGlyphMetricsCache.emplace(id, mBitmap.mMetrics);
+        mHoldsEffectsLock = true;
         *out = &mBitmap;
         return true;
     }
@@ -571,7 +626,57 @@ bool OutlineFont::RenderGlyphBitmap(GlyphBitmap** out, GlyphId id) {
     return true;
 }
 
-void OutlineFont::DoneGlyphBitmap() { GetFreeTypeFutex().Unlock(); }
+void OutlineFont::DoneGlyphBitmap() {
+    if (mHoldsEffectsLock) {
+        mHoldsEffectsLock = false;
+        EffectBuffers::Get().GetLock().Unlock();
+    }
+    GetFreeTypeFutex().Unlock();
+}
+
+void OutlineFont::PrepareEffects() {
+    if (mEffects && !mEffectProgramBuilt) {
+        mEffects->BuildEffectProgram(mDescription);
+        mEffectProgramBuilt = true;
+    }
+}
+
+void OutlineFont::FreeEffects() {
+    if (!mEffects)
+        return;
+    Allocator::ICoreAllocator* a = mAllocator;
+    // The last processor of the process also frees the shared layers.
+    mEffects->~EffectsProcessor();
+    a->Free(mEffects);
+    mEffects = nullptr;
+    mEffectProgramBuilt = false;
+}
+
+bool OutlineFontGlyphSource::LoadEffectGlyph(GlyphId glyph, int kind, EffectGlyphImage& out) {
+    OutlineFont& f = *mFont;
+    if (!f.mFaceData || !f.mSize)
+        return false;
+    FT_Face face = f.mFaceData->mFace;
+    FT_Activate_Size(f.mSize);
+    const int32_t flags = f.mForceAutoHint ? FT_LOAD_FORCE_AUTOHINT : f.mHinting ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING;
+    if (FT_Load_Glyph(face, glyph, flags) != 0)
+        return false;
+    const FT_Render_Mode mode = kind == EffectGlyphSource::kKindMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+    if (FT_Render_Glyph(face->glyph, mode) != 0)
+        return false;
+    const FT_GlyphSlot g = face->glyph;
+    out.mWidth = g->bitmap.width;
+    out.mRows = g->bitmap.rows;
+    out.mPitch = g->bitmap.pitch;
+    out.mBuffer = g->bitmap.buffer;
+    out.mMono = g->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    out.mLeft = g->bitmap_left;
+    out.mTop = g->bitmap_top;
+    out.mAdvance = int32_t(g->advance.x);
+    return true;
+}
+
+int32_t OutlineFontGlyphSource::GetEffectPitch() const { return mFont->mDescription.mPitch; }
 
 void OutlineFont::SetSmooth(int32_t smooth) { mDescription.mSmooth = smooth; }
 
@@ -583,8 +688,14 @@ void OutlineFont::SetEffect(int32_t effect, float effectX, float effectY, uint32
     mDescription.mEffectColor1 = color1;
     mDescription.mEffectColor2 = color2;
     mDescription.mEffectColor3 = color3;
-    if (effect != 0)
+    if (effect != 0) {
         mMetricsAdjusted = false;
+        if (!mEffects) {
+            void* mem = mAllocator->Alloc(sizeof(EffectsProcessor), "ZaziText/EffectsProcessor", 0);
+            if (mem)
+                mEffects = new (mem) EffectsProcessor(&mGlyphSource, this, mAllocator, EffectBuffers::Get());
+        }
+    }
 }
 
 }  // namespace Zazi::Text

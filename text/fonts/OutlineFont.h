@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/fonts/EffectsProcessor.h"
 #include "text/fonts/Font.h"
 
 struct FT_FaceRec_;
@@ -11,6 +12,19 @@ struct FT_SizeRec_;
 struct FT_StreamRec_;
 
 namespace Zazi::Text {
+
+class OutlineFont;
+
+// Hands an outline font's glyphs to its effects processor, rendered through FreeType.
+class OutlineFontGlyphSource : public EffectGlyphSource {
+public:
+    explicit OutlineFontGlyphSource(OutlineFont* font) : mFont(font) {}
+    bool LoadEffectGlyph(GlyphId glyph, int kind, EffectGlyphImage& out) override;
+    int32_t GetEffectPitch() const override;
+
+private:
+    OutlineFont* mFont;
+};
 
 // One open FreeType face, shared by every font made from the same registered face.
 struct FaceData {
@@ -59,6 +73,7 @@ public:
     bool SetSize(float size) override;
     bool RenderGlyphBitmap(GlyphBitmap** out, GlyphId id) override;
     void DoneGlyphBitmap() override;
+    LayoutTables* GetLayoutTables() override;
 
     // Shares face data another font of the same face has opened (taking a reference).
     void SetFaceData(FaceData* faceData);
@@ -67,12 +82,18 @@ public:
     virtual bool Open(IO::IStream* stream, int faceIndex);
     virtual bool Open(const void* data, uint32_t size, int faceIndex);
     virtual void SetSmooth(int32_t smooth);
-    // Stores the effect values; effect rendering is not part of this build.
+    // A non-zero effect makes the font render through an effects processor.
     virtual void SetEffect(int32_t effect, float effectX, float effectY, uint32_t color1,
                            uint32_t color2, uint32_t color3);
 
+    EffectsProcessor* GetEffectsProcessor() const { return mEffects; }
+
 private:
+    friend class OutlineFontGlyphSource;
     bool Describe();
+    // Builds the effect program on first use; the effects lock is held.
+    void PrepareEffects();
+    void FreeEffects();
     int32_t LoadFlags() const;
     int RenderMode() const;
     // Loads and renders a glyph at the active size; the FreeType lock is held.
@@ -89,9 +110,14 @@ private:
     bool mHinting = true;
     bool mForceAutoHint = false;
     bool mLoaded = false;
+    EffectsProcessor* mEffects = nullptr;
+    bool mEffectProgramBuilt = false;
+    bool mHoldsEffectsLock = false;
+    OutlineFontGlyphSource mGlyphSource{this};
     FaceData* mFaceData = nullptr;
     std::vector<uint32_t> mCharSet;
     bool mLoadLayoutTables = false;
+    LayoutTables* mLayoutTables = nullptr;
     FT_SizeRec_* mSize = nullptr;
 };
 

@@ -9,6 +9,7 @@
 
 #include "runtime/Futex.h"
 #include "runtime/ICoreAllocator.h"
+#include "text/fonts/EffectBuffers.h"
 #include "text/layout/StyleManager.h"
 #include "text/service/TextLibrary.h"
 #include "text/service/TextService.h"
@@ -83,6 +84,7 @@ bool InitLibrary() {
 int ShutdownLibrary() {
     // Its fonts close their faces, which needs the library still alive.
     FreeLibraryFontServer();
+    EffectBuffers::Get().Free();
     Thread::Futex& futex = GetFreeTypeFutex();
     futex.Lock();
     if (gLibrary) {

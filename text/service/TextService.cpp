@@ -4,6 +4,7 @@
 
 #include "data/io/AssetStream.h"
 #include "runtime/ICoreAllocator.h"
+#include "text/fonts/EffectBuffers.h"
 #include "text/layout/TextStyle.h"
 #include "text/service/FreeTypeLibrary.h"
 #include "text/service/TextLibrary.h"
@@ -33,6 +34,8 @@ namespace {
 
 // The library-made server goes with the program.
 struct LibraryServerAtExit {
+    // The shared effect layers must outlive the fonts freed here.
+    LibraryServerAtExit() { EffectBuffers::Get(); }
     ~LibraryServerAtExit() { FreeLibraryFontServer(); }
 } gLibraryServerAtExit;
 

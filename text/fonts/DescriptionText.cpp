@@ -1,0 +1,113 @@
+#include "text/fonts/DescriptionText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "text/fonts/Font.h"
+
+namespace Zazi::Text::DescriptionText {
+
+namespace {
+// Longer than any entry of the formats (nine numbers).
+constexpr size_t kMaxEntry = 256;
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+}  // namespace
+
+bool SplitKeyValue(const char* line, uint32_t length, uint32_t& keyLength, const char*& value) {
+    const void* colon = std::memchr(line, ':', length);
+    if (!colon)
+        return false;
+    keyLength = uint32_t(static_cast<const char*>(colon) - line);
+    value = static_cast<const char*>(colon) + 1;
+    while (*value == ' ' || *value == '\t')
+        ++value;
+    return true;
+}
+
+bool KeyIs(const char* key, uint32_t keyLength, const char* name) {
+    return std::strlen(name) == keyLength && KeyStartsWith(key, keyLength, name);
+}
+
+bool KeyStartsWith(const char* key, uint32_t keyLength, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (n > keyLength)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (Lower(key[i]) != Lower(prefix[i]))
+            return false;
+    return true;
+}
+
+bool Contains(const char* text, const char* word) {
+    const size_t n = std::strlen(word);
+    for (const char* p = text; *p; ++p) {
+        size_t i = 0;
+        while (i < n && p[i] && Lower(p[i]) == Lower(word[i]))
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+void SetFamilyFromUtf8(FontDescription& description, const char* text) {
+    char16_t family[kFamilyNameCapacity] = {};
+    const auto* s = reinterpret_cast<const uint8_t*>(text);
+    int n = 0;
+    while (*s && n < kFamilyNameCapacity - 1) {
+        uint32_t c = *s;
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0)
+            break;
+        if (extra > 0)
+            c &= 0x3Fu >> extra;
+        bool ok = true;
+        for (int k = 1; k <= extra && ok; ++k) {
+            ok = (s[k] & 0xC0u) == 0x80u;
+            c = (c << 6) | (s[k] & 0x3Fu);
+        }
+        if (!ok)
+            break;
+        s += extra + 1;
+        family[n++] = char16_t(c);
+    }
+    description.SetFamily(family);
+}
+
+float Number(const char* text) { return float(std::atof(text)); }
+
+void ReadList(ListReader& reader, const char* value, const char* line, uint32_t length, bool cut) {
+    const char* p = std::strchr(value, ' ');
+    if (!p)
+        return;  // only the count: no entries
+    ++p;
+    char* buffer = nullptr;
+    for (;;) {
+        const char* comma = std::strchr(p, ',');
+        // Each entry is handed over on its own, so that parsing it never walks the rest of a
+        // long line.
+        char entry[kMaxEntry];
+        const size_t n = std::min<size_t>(comma ? size_t(comma - p) : std::strlen(p), kMaxEntry - 1);
+        std::memcpy(entry, p, n);
+        entry[n] = 0;
+        reader.Entry(entry);
+        if (!comma)
+            return;
+        p = comma + 1;
+        if (*p != '\0')
+            continue;
+        // The comma ends the line: the list goes on with the next one, unless this line lost
+        // its end to the length cut.
+        if (cut || p != line + length)
+            return;
+        uint32_t nextLength = 0;
+        if (!reader.NextLine(buffer, nextLength, cut))
+            return;
+        line = buffer;
+        length = nextLength;
+        p = buffer;
+    }
+}
+
+}  // namespace Zazi::Text::DescriptionText
