@@ -19,6 +19,8 @@ LEVELS = [
     ("profile", 2),
     ("platform", 2),
     ("graphics", 2),
+    # The desktop host: window, frame loop and display, which make GL contexts.
+    ("platform/host", 3),
     ("engine3d", 3),
     ("text", 3),
     ("game/core", 3),
@@ -28,6 +30,7 @@ LEVELS = [
     ("gameplay", 7),
     ("server", 8),
     ("services/store", 9),
+    ("services/ads", 9),
 ]
 
 # CMake target of each library folder.
@@ -37,6 +40,7 @@ TARGETS = {
     "profile": "profile",
     "platform": "platform",
     "graphics": "graphics",
+    "platform/host": "platform_host",
     "engine3d": "engine3d",
     "text": "text",
     "game/core": "game_core",
@@ -46,6 +50,7 @@ TARGETS = {
     "gameplay": "gameplay",
     "server": "server",
     "services/store": "services_store",
+    "services/ads": "services_ads",
 }
 
 # Sources that belong to an executable, not to the library of their folder.
