@@ -250,13 +250,17 @@ bool TouchScreen::HandleMessage(unsigned int id, void* data) {
     const auto* message = static_cast<const Message*>(data);
     if (IsRawMessageId(id)) {
         if (!message || message->mSourceModuleId != TouchId::kModuleId) return true;
+        if (id == TouchId::kRawCancelAll) {
+            // A plain message: no position comes with it.
+            mSurface.CancelAllPointers();
+            return true;
+        }
         const auto* pointer = static_cast<const MessagePointer*>(message);
         switch (id) {
         case TouchId::kRawDown:
         case TouchId::kRawMove: mSurface.HandleRawDownOrMove(pointer->mPointerId, pointer->mX, pointer->mY); break;
         case TouchId::kRawUp: mSurface.HandleRawUp(pointer->mPointerId, pointer->mX, pointer->mY); break;
         case TouchId::kRawCancel: mSurface.HandleRawCancel(pointer->mPointerId, pointer->mX, pointer->mY); break;
-        case TouchId::kRawCancelAll: mSurface.CancelAllPointers(); break;
         default: break;
         }
         return true;

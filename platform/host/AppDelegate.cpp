@@ -116,7 +116,11 @@ AppDelegate::~AppDelegate() {
     mRootViewController = nullptr;
     if (mWindow) SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
-    if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (mVideoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // With nothing of SDL left in use, its own helpers (the session bus among them) go too.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
     if (gShared == this) gShared = nullptr;
 }
 
