@@ -183,6 +183,10 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
 
     mLaunchOptions.Clear();
     if (launchOptions) mLaunchOptions.CopyFrom(*launchOptions);
+    // A link given on the command line is a launch from that link; only a checked one is kept.
+    OpenedUrl launchUrl;
+    if (!mOptions.mOpenUrl.empty() && OpenedUrl::Parse(mOptions.mOpenUrl.c_str(), &launchUrl))
+        mLaunchOptions.SetString("url", launchUrl.mText.c_str());
     bag.SetPointer("sys.os.launchOptions", &mLaunchOptions);
     HandlePendingNotifications(&bag);
 

@@ -63,7 +63,8 @@ public:
     static std::string Bytes2Hex(const uint8_t* bytes, int32_t length);
 
     // The launch steps in order; false when the window, GL view or platform system could not
-    // be made (the host then ends with a failure code).
+    // be made (the host then ends with a failure code). Launch options: "url" (a launch from a
+    // link), "remoteNotification" (its payload) and "localNotification" (its text).
     bool DidFinishLaunching(const Properties* launchOptions);
     void HandlePendingNotifications(Properties* launchBag);
 

@@ -194,4 +194,67 @@ TEST_F(AppDelegateTest, OnlyTheGamesOwnLinksReachTheListenersAsParts) {
     manager->ReleaseModule(module);
 }
 
+// A launch from notifications and a link, with the delegate hook made on first use and
+// released at the end.
+CountingHook* gHook = nullptr;
+int gHookReleases = 0;
+
+TEST(AppDelegateLaunch, LaunchOptionsReachTheSystemAndTheHookLivesUntilTheEnd) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Zazi::Brasq::HostHooks hooks;
+    hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+    hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+    hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+    hooks.mCreateDelegateHook = [] {
+        gHook = new CountingHook();
+        Zazi::Brasq::SetNativeHandle(gHook, 0);
+    };
+    hooks.mDestroyDelegateHook = [] {
+        if (!Zazi::Brasq::GetNativeHandle(0)) return;
+        Zazi::Brasq::SetNativeHandle(nullptr, 0);
+        delete gHook;
+        gHook = nullptr;
+        ++gHookReleases;
+    };
+    Zazi::Brasq::HostOptions options;
+    options.mOpenUrl = "VududaDezorApp://promo%21";
+    Zazi::Brasq::Properties launch;
+    launch.SetString("remoteNotification", "{\"aps\":1}");
+    launch.SetString("localNotification", "come back");
+    {
+        Zazi::Brasq::AppDelegate delegate(hooks, options);
+        ASSERT_TRUE(delegate.DidFinishLaunching(&launch));
+        ASSERT_NE(gHook, nullptr);
+        auto& system = delegate.GetSystem();
+        EXPECT_EQ(std::string(system.GetPropertyString("sys.os.pushNotificationData")), "{\"aps\":1}");
+        EXPECT_EQ(system.GetPropertyInt("sys.os.pushNotificationCount"), 1);
+        EXPECT_EQ(system.GetPropertyInt("sys.os.localNotificationCount"), 1);
+        EXPECT_NE(system.GetPropertyInt64("sys.os.pushNotificationRawDataPointer"), 0);
+        const auto* options = reinterpret_cast<const Zazi::Brasq::Properties*>(system.GetLaunchOptions());
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(std::string(options->GetStringOrEmpty("url")), "VududaDezorApp://promo!");
+        delegate.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        EXPECT_EQ(gHook->mResigned, 1);
+        EXPECT_TRUE(delegate.HandleEvent(Plain(SDL_QUIT)));
+        EXPECT_EQ(gHookReleases, 1);
+        EXPECT_EQ(Zazi::Brasq::GetNativeHandle(0), nullptr);
+    }
+    EXPECT_EQ(Zazi::Brasq::AppDelegate::GetShared(), nullptr);
+}
+
+TEST(AppDelegateLaunch, ALaunchWithoutOptionsLeavesNoNotificationKeys) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Zazi::Brasq::HostHooks hooks;
+    hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+    Zazi::Brasq::HostOptions options;
+    options.mOpenUrl = "https://example.org/";  // not the game's: not a launch option
+    Zazi::Brasq::AppDelegate delegate(hooks, options);
+    ASSERT_TRUE(delegate.DidFinishLaunching(nullptr));
+    auto& system = delegate.GetSystem();
+    for (const char* key : {"sys.os.pushNotificationData", "sys.os.pushNotificationCount",
+                            "sys.os.localNotificationCount", "sys.os.pushNotificationRawDataPointer"})
+        EXPECT_FALSE(system.HasProperty(key)) << key;
+    EXPECT_FALSE(delegate.GetLaunchOptions().HasProperty("url"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 
 #include "graphics/IOpenGLES20.h"
+#include "platform/DeviceServices.h"
 #include "platform/IDisplay.h"
 #include "platform/PlatformMessages.h"
 #include "platform/TouchScreen.h"
@@ -214,6 +215,71 @@ TEST_F(DisplayTouchTest, TouchesAreDroppedWhenTheWindowLosesFocus) {
     }()));
     EXPECT_EQ(mPointers.Take(), (Trace{"cancel 1 320 568"}));
     EXPECT_EQ(mTouch->GetPointerCount(), 0u);
+}
+
+class DisplayRecorder : public Zazi::Brasq::IDisplayListener, public Zazi::Brasq::IDisplayContextListener {
+public:
+    void OnDisplaySizeChanged(IDisplay*, uint32_t width, uint32_t height) override {
+        mTrace.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void OnDisplayOrientationChanged(IDisplay*, int32_t orientation) override {
+        mTrace.push_back("orientation " + std::to_string(orientation));
+    }
+    void OnDisplayContextLost(IDisplay*) override { mTrace.push_back("lost"); }
+    void OnDisplayContextRestored(IDisplay*) override { mTrace.push_back("restored"); }
+    Trace mTrace;
+};
+
+TEST_F(DisplayTouchTest, RawDisplayMessagesAreAnnouncedOnlyWhenSomethingChanged) {
+    DisplayRecorder recorder;
+    mDisplay->AddDisplayListener(&recorder);
+    mDisplay->AddContextListener(&recorder);
+    auto* allocator = mDelegate->GetSystem().GetMessageAllocator();
+    auto postSize = [&](int32_t width, int32_t height, int32_t index) {
+        auto* size = Zazi::Brasq::MessageRC::Create<Zazi::Brasq::MessageCoord2i>(allocator, "test");
+        size->mSourceIndex = index;
+        size->mX = width;
+        size->mY = height;
+        mServer->MessagePost(Zazi::Brasq::DisplayId::kRawSize, size, 0, nullptr);
+    };
+    mTracer.Take();
+    postSize(640, 1136, 0);  // the size it has
+    postSize(320, 568, 1);   // another display's
+    mServer->MessagePost(Zazi::Brasq::DisplayId::kRawContextLost, nullptr, 0, nullptr);  // every display's
+    mServer->ProcessQueue();
+    EXPECT_EQ(recorder.mTrace, (Trace{"lost"}));
+    EXPECT_EQ(mTracer.Take(), (Trace{"0x5", "0x5", "0x40005", "0x40105"}));
+    // The window's size is the display's while the system rotates; a new size is announced.
+    static_cast<Zazi::Brasq::DisplayLinux*>(mDisplay)->OnSizeMessage(100, 200);
+    EXPECT_EQ(recorder.mTrace, (Trace{"lost", "size 100x200"}));
+    float width = 0;
+    float height = 0;
+    mTouch->GetSurfaceSize(&width, &height);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 200);
+    mDisplay->RemoveDisplayListener(&recorder);
+    mDisplay->RemoveContextListener(&recorder);
+}
+
+TEST_F(DisplayTouchTest, ViewsAreListedAsAddedAndAllCopiesGoAtOnce) {
+    Zazi::Brasq::View view;
+    Zazi::Brasq::View never;
+    mDisplay->AddView(&view);
+    mDisplay->AddView(&view);
+    mDisplay->AddView(nullptr);
+    mDisplay->AddView(mDisplay->GetMainView());
+    auto* display = static_cast<Zazi::Brasq::DisplayLinux*>(mDisplay);
+    EXPECT_EQ(display->GetViews().size(), 2u);
+    EXPECT_EQ(view.GetDisplay(), mDisplay);
+    mDisplay->RemoveView(&view);
+    EXPECT_TRUE(display->GetViews().empty());
+    EXPECT_EQ(view.GetDisplay(), nullptr);
+    never.SetDisplay(mDisplay);
+    mDisplay->RemoveView(&never);
+    EXPECT_EQ(never.GetDisplay(), nullptr);
+    ASSERT_NE(mDisplay->GetMainView(), nullptr);
+    EXPECT_EQ(mDisplay->GetMainView()->GetWidth(), 640u);
+    EXPECT_EQ(mDisplay->GetMainView()->GetHeight(), 1136u);
 }
 
 } // namespace
