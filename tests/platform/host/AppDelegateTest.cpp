@@ -7,6 +7,7 @@
 #include "platform/OpenedUrl.h"
 #include "platform/PlatformMessages.h"
 #include "platform/host/ApplicationDelegateHook.h"
+#include "runtime/DateTime.h"
 
 #include <SDL2/SDL.h>
 
@@ -191,6 +192,27 @@ TEST_F(AppDelegateTest, OnlyTheGamesOwnLinksReachTheListenersAsParts) {
     EXPECT_EQ(hook.mResigned, 1);
     Zazi::Brasq::SetNativeHandle(nullptr, 0);
     notification->RemoveListener(&listener);
+    manager->ReleaseModule(module);
+}
+
+TEST_F(AppDelegateTest, DueNotificationsFireFromTheFrameLoop) {
+    auto* manager = mDelegate->GetSystem().GetModuleManager();
+    Zazi::Brasq::IModule* module = manager->CreateModuleById(Zazi::Brasq::Notification::kModuleId, 0);
+    ASSERT_NE(module, nullptr);
+    auto* notification = static_cast<Zazi::Brasq::NotificationLinux*>(static_cast<Zazi::Brasq::INotification*>(module));
+    // Long past: due at once.
+    const Zazi::StdC::DateTime past(Zazi::StdC::DateTime::kUnixEpochSeconds + 1000000000, 0);
+    ASSERT_TRUE(notification->ScheduleLocalNotification({"play again", "", "", 0}, past, 77));
+    Zazi::Brasq::ScheduledNotifications scheduled;
+    ASSERT_TRUE(notification->GetScheduledLocalNotifications(&scheduled));
+    EXPECT_EQ(scheduled.size(), 1u);
+    mTracer.Take();
+    Frame();  // the first pump of the polled sources
+    Frame();
+    EXPECT_EQ(mTracer.Take(), (Trace{"0xD"}));
+    scheduled.clear();
+    ASSERT_TRUE(notification->GetScheduledLocalNotifications(&scheduled));
+    EXPECT_TRUE(scheduled.empty());
     manager->ReleaseModule(module);
 }
 

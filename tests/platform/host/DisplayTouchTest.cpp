@@ -282,4 +282,35 @@ TEST_F(DisplayTouchTest, ViewsAreListedAsAddedAndAllCopiesGoAtOnce) {
     EXPECT_EQ(mDisplay->GetMainView()->GetHeight(), 1136u);
 }
 
+TEST_F(DisplayTouchTest, SharedRenderersShareOneMainContextUntilTheLastGoes) {
+    auto* display = static_cast<Zazi::Brasq::DisplayLinux*>(mDisplay);
+    void* shared = Zazi::Brasq::ES2Renderer::GetSharedContext();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(display->GetRenderer()->GetMainContext(), shared);
+    EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedUserCount(), 1);
+
+    auto* second = Zazi::Brasq::ES2Renderer::InitUsingSharedContext(mDelegate->GetWindow(), true);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetMainContext(), shared);
+    EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedUserCount(), 2);
+    auto* own = Zazi::Brasq::ES2Renderer::InitUsingSharedContext(mDelegate->GetWindow(), false);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->GetMainContext(), shared);
+    EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedUserCount(), 2);
+    delete own;
+    delete second;
+    EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedContext(), shared);
+    EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedUserCount(), 1);
+
+    // The display's own renderer is the last user: its view going takes the context along.
+    mDisplay->DestroyGraphicsContext();
+    mDisplay->DestroyView();
+    EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedContext(), nullptr);
+    EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedUserCount(), 0);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    ASSERT_TRUE(mDisplay->CreateView(6));
+    EXPECT_NE(Zazi::Brasq::ES2Renderer::GetSharedContext(), nullptr);
+    EXPECT_TRUE(mDisplay->CreateGraphicsContext(6, nullptr));
+}
+
 } // namespace
