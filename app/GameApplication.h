@@ -1,7 +1,7 @@
 #pragma once
 // The game application as the platform system creates it: its launch, module and terminate
 // hooks, and the module whose initialisation starts the game's graphics. The game's scenes are
-// not part of this program yet: every frame shows the clear colour.
+// not in this program yet: every frame shows the clear colour.
 #include "platform/Application.h"
 #include "platform/ApplicationHandlers.h"
 

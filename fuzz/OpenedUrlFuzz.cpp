@@ -1,6 +1,6 @@
 // A link handed to the application from outside, as the host reads it before anything else
-// sees it: a link that passes is bounded, free of control characters, and its parts are
-// pieces of its text.
+// sees it: a link that passes is bounded, free of control characters, and its host, path and
+// query are found in its text.
 #include "platform/OpenedUrl.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 #pragma once
-// The display module's platform-free part: listeners, views, the size and orientation last
+// The display module without the platform: listeners, views, the size and orientation last
 // reported, the graphics context it creates by type and owns, and the messages it sends. A
 // platform class binds it to a window and renderer through the hooks.
 #include "platform/IDisplay.h"

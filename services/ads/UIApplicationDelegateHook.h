@@ -1,6 +1,6 @@
 #pragma once
 // The application delegate hook: the ads, marketing and notification services see every
-// application event the host's delegate sees. Their SDKs are not part of this program yet, so
+// application event the host's delegate sees. Their SDKs are not in this program yet, so
 // each event is only noted.
 #include "platform/host/ApplicationDelegateHook.h"
 

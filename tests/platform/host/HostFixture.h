@@ -7,6 +7,8 @@
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -50,7 +52,7 @@ protected:
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
         hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
         mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
-        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr));
+        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mServer = mDelegate->GetSystem().GetMessageDispatcher();
         mServer->AddHandler(&mTracer, Zazi::Messaging::Server::kAllMessagesId, false, -100);
     }
