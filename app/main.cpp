@@ -1,10 +1,13 @@
+#include "app/GameApplication.h"
 #include "data/io/AppFolders.h"
 #include "game/fervo/FervoGameSession.h"
 #include "gameplay/GameDataLoader.h"
 #include "gameplay/HeadlessGame.h"
 #include "gameplay/HeadlessGameRunner.h"
 #include "gameplay/HeadlessGameSummary.h"
+#include "platform/host/AppDelegate.h"
 #include "runtime/Trace.h"
+#include "services/ads/UIApplicationDelegateHook.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +18,14 @@ namespace {
 
 void PrintUsage() {
     std::printf("usage: vududa [--headless] [--seed N] [--games N] [--assets DIR] [--help]\n"
+                "       vududa --window [--size WxH] [--open-url URL] [--frames N] [--assets DIR]\n"
                 "  --headless    play without a window: the computer plays whole timed games at the\n"
-                "                one-touch control and the results are printed (the only mode so far)\n"
+                "                one-touch control and the results are printed (the default)\n"
+                "  --window      open the game's window (640x1136, portrait) and run its frame loop\n"
+                "                until it is closed; SDL_VIDEODRIVER=offscreen runs it without a display\n"
+                "  --size WxH    window size in pixels (each from 64 to 4096)\n"
+                "  --open-url URL  hand a link of the game's own scheme to the game after the launch\n"
+                "  --frames N    close the window after N frames\n"
                 "  --seed N      seed of the first game (default 1); game k uses N + k - 1\n"
                 "  --games N     number of games to play (default 1); totals follow the last one\n"
                 "  --assets DIR  read the application package from DIR instead of the assets/ folder\n"
@@ -34,11 +43,42 @@ bool ParseNumber(const char* text, unsigned long long low, unsigned long long hi
     return true;
 }
 
+// The window's size, "WxH" with each side from 64 to 4096.
+bool ParseSize(const char* text, int32_t& width, int32_t& height) {
+    if (!text) return false;
+    const char* cross = std::strchr(text, 'x');
+    if (!cross) return false;
+    const std::string first(text, cross);
+    unsigned long long w = 0;
+    unsigned long long h = 0;
+    if (!ParseNumber(first.c_str(), 64, 4096, w) || !ParseNumber(cross + 1, 64, 4096, h)) return false;
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    return true;
+}
+
+int RunWindow(const Zazi::Brasq::HostOptions& options) {
+    Zazi::Brasq::HostHooks hooks;
+    hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+    hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+    hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+    hooks.mCreateDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Create;
+    hooks.mDestroyDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Destroy;
+    Zazi::Brasq::AppDelegate delegate(hooks, options);
+    if (!delegate.DidFinishLaunching(nullptr)) {
+        std::fprintf(stderr, "vududa: the window could not be opened\n");
+        return delegate.GetExitCode() ? delegate.GetExitCode() : 1;
+    }
+    return delegate.Run();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     unsigned long long seed = 1;
     unsigned long long games = 1;
+    bool window = false;
+    Zazi::Brasq::HostOptions hostOptions;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
@@ -46,6 +86,30 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(option, "--headless") == 0) continue;
+        if (std::strcmp(option, "--window") == 0) {
+            window = true;
+            continue;
+        }
+        if (std::strcmp(option, "--size") == 0 && i + 1 < argc) {
+            if (!ParseSize(argv[++i], hostOptions.mWidth, hostOptions.mHeight)) {
+                std::fprintf(stderr, "vududa: --size wants WxH, each from 64 to 4096\n");
+                return 2;
+            }
+            continue;
+        }
+        if (std::strcmp(option, "--open-url") == 0 && i + 1 < argc) {
+            hostOptions.mOpenUrl = argv[++i];
+            continue;
+        }
+        if (std::strcmp(option, "--frames") == 0 && i + 1 < argc) {
+            unsigned long long frames = 0;
+            if (!ParseNumber(argv[++i], 1, 1000000000ull, frames)) {
+                std::fprintf(stderr, "vududa: --frames wants a number from 1 to 1000000000\n");
+                return 2;
+            }
+            hostOptions.mMaxFrames = frames;
+            continue;
+        }
         if (std::strcmp(option, "--assets") == 0 && i + 1 < argc) {
             Zazi::IO::SetResourceFolderPath(argv[++i]);
             continue;
@@ -70,6 +134,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("vududa %s\n", VUDUDA_VERSION);
+    if (window) return RunWindow(hostOptions);
     if (!Zazi::RivoriApp::LoadGameData()) {
         std::fprintf(stderr, "vududa: the game data could not be read from the application package\n");
         return 1;

@@ -42,8 +42,9 @@ function(vududa_executable target)
   endif()
 endfunction()
 
-# vududa_test(<subsystem> DEPS ... [SHARDS n]): one GoogleTest executable per subsystem from
-# every test source in the calling directory, registered with CTest as a few shards under the
+# vududa_test(<subsystem> DEPS ... [SHARDS n] [EXCLUDE regex...]): one GoogleTest executable per
+# subsystem from every test source in the calling directory (but those matching EXCLUDE, which
+# belong to a library of their own in a subfolder), registered with CTest as a few shards under the
 # subsystem's label. One process per case spent most of the run starting processes (far more
 # so under AddressSanitizer); a handful of shards per executable still spreads the slow cases
 # over the cores. Each shard writes its results to test-results/ so that the test command can
@@ -52,8 +53,11 @@ set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
 function(vududa_test subsystem)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(_ex IN LISTS ARG_EXCLUDE)
+    list(FILTER _srcs EXCLUDE REGEX "${_ex}")
+  endforeach()
   set(_target ${subsystem}_tests)
   vududa_executable(${_target} SOURCES ${_srcs}
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)

@@ -101,9 +101,9 @@ void IrrlichtLoadingManager::Load(Brasq::IDisplay* display, Allocator::ICoreAllo
     assetsPath += "Irrlicht";
     std::printf("****************** filepath = %s \n", assetsPath.c_str());
 
-    auto* gles11 = display ? static_cast<Graphics::IOpenGLES11*>(display->GetGraphicsInterface("Zazi::Graphics::IOpenGLES11"))
+    auto* gles11 = display ? static_cast<Graphics::IOpenGLES11*>(display->QueryGraphicsInterface("Zazi::Graphics::IOpenGLES11"))
                            : nullptr;
-    auto* gles20 = display ? static_cast<Graphics::IOpenGLES20*>(display->GetGraphicsInterface("Zazi::Graphics::IOpenGLES20"))
+    auto* gles20 = display ? static_cast<Graphics::IOpenGLES20*>(display->QueryGraphicsInterface("Zazi::Graphics::IOpenGLES20"))
                            : nullptr;
     Engine3D::IrrInitZaziBrasqInterface(gles11, gles20, allocator, assetsPath.c_str(), nullptr);
 
@@ -256,7 +256,7 @@ void IrrlichtLoadingManager::SetTimeSource(TimeSource source) { mTimeSource = so
 void IrrlichtLoadingManager::DrawLoadingFrame(BaseState* state) {
     if (gDevice) gDevice->run();
     state->Draw();
-    if (mDisplay) mDisplay->Present();
+    if (mDisplay) mDisplay->EndRender();
 }
 
 } // namespace Zazi::GameFoundation

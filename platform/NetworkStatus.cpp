@@ -41,6 +41,12 @@ int ClassifyInterfaces(const std::vector<InterfaceState>& interfaces) {
 
 void SetInterfaceProbe(Zazi::Network::InterfaceProbe probe) { gProbe = probe ? probe : &ProbeSystemInterfaces; }
 
+// The monitors made and not yet destroyed, which the host polls on the main thread.
+static std::vector<Zazi::Network::ConnectionStatusMonitorLinux*>& LiveMonitors() {
+    static std::vector<Zazi::Network::ConnectionStatusMonitorLinux*> monitors;
+    return monitors;
+}
+
 int GetConnectionType() {
     std::vector<InterfaceState> interfaces;
     if (!gProbe(&interfaces)) return Zazi::Network::kConnectionNone;
@@ -53,13 +59,21 @@ int GetRadioTechnology() { return Zazi::Network::kRadioFast; }
 Zazi::Network::IConnectionStatusMonitor* CreateConnectionStatusMonitor(Zazi::Allocator::ICoreAllocator* allocator) {
     auto* monitor = Zazi::Brasq::CreateObject<Zazi::Network::ConnectionStatusMonitorLinux>(
         allocator, "ZaziMNetworkUtil::ConnectionStatusMonitorLinux");
-    if (monitor) monitor->Init(allocator);
+    if (monitor) {
+        monitor->Init(allocator);
+        LiveMonitors().push_back(monitor);
+    }
     return monitor;
+}
+
+void PollConnectionStatusMonitors() {
+    for (Zazi::Network::ConnectionStatusMonitorLinux* monitor : LiveMonitors()) monitor->Poll();
 }
 
 void DestroyConnectionStatusMonitor(Zazi::Network::IConnectionStatusMonitor* monitor) {
     if (!monitor) return;
     auto* concrete = static_cast<Zazi::Network::ConnectionStatusMonitorLinux*>(monitor);
+    std::erase(LiveMonitors(), concrete);
     Zazi::Brasq::DestroyObject(concrete->GetAllocator(), concrete);
 }
 

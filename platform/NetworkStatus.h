@@ -90,6 +90,8 @@ int GetRadioTechnology();
 // Shutdown. Null when out of memory.
 Zazi::Network::IConnectionStatusMonitor* CreateConnectionStatusMonitor(Zazi::Allocator::ICoreAllocator* allocator);
 void DestroyConnectionStatusMonitor(Zazi::Network::IConnectionStatusMonitor* monitor);
+// Polls every monitor made and not yet destroyed (the host does, on the main thread).
+void PollConnectionStatusMonitors();
 
 // Classifies interfaces: Wi-Fi when one that is up, not loopback and addressed exists.
 int ClassifyInterfaces(const std::vector<Zazi::Network::InterfaceState>& interfaces);

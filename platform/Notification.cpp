@@ -196,15 +196,15 @@ void NotificationLinux::PopLocalNotification() {
     if (!mLocalQueue.empty()) mLocalQueue.pop_front();
 }
 
-void* NotificationLinux::GetHeadOpenUrl() { return mUrlQueue.empty() ? nullptr : mUrlQueue.front().data(); }
+void* NotificationLinux::GetHeadOpenUrl() { return mUrlQueue.empty() ? nullptr : &mUrlQueue.front(); }
 
 void NotificationLinux::PopOpenUrl() {
     if (!mUrlQueue.empty()) mUrlQueue.pop_front();
 }
 
-void NotificationLinux::ReceiveOpenUrl(const char* url) {
-    mUrlQueue.emplace_back(url ? url : "");
-    Post(NotificationMessageId::kUrlOpened, url ? url : "");
+void NotificationLinux::ReceiveOpenUrl(const OpenedUrl& url) {
+    mUrlQueue.push_back(url);
+    Post(NotificationMessageId::kUrlOpened, url.mText.c_str());
 }
 
 bool NotificationLinux::LoadStore(Store* store) const {

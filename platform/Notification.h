@@ -5,6 +5,7 @@
 // memory and has no remote notifications.
 #include "platform/INotification.h"
 #include "platform/ListenerVector.h"
+#include "platform/OpenedUrl.h"
 #include "runtime/IHandler.h"
 
 #include <deque>
@@ -89,8 +90,9 @@ public:
     int FireDueNotifications(const StdC::DateTime& now);
     // Fires one stored notification now; false when no notification has the id.
     bool FireLocalNotification(uint32_t id);
-    // An URL handed to the application (by the host); queued and announced.
-    void ReceiveOpenUrl(const char* url);
+    // A link that opened the application, read and checked by the host; queued and announced.
+    // Listeners get the queued OpenedUrl as the event's object.
+    void ReceiveOpenUrl(const OpenedUrl& url);
     // The random draw for ids without one; tests replace it.
     void SetIdSource(uint32_t (*source)()) { mIdSource = source; }
 
@@ -109,7 +111,7 @@ private:
     int mBadgeNumber = 0;
     std::string mStoreFolder;
     std::deque<LocalNotificationData> mLocalQueue;
-    std::deque<std::string> mUrlQueue;
+    std::deque<OpenedUrl> mUrlQueue;
     uint32_t (*mIdSource)() = nullptr;
 };
 

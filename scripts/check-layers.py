@@ -19,6 +19,8 @@ LEVELS = [
     ("profile", 2),
     ("platform", 2),
     ("graphics", 2),
+    # The desktop host: window, frame loop and display, which make GL contexts.
+    ("platform/host", 3),
     ("engine3d", 3),
     ("text", 3),
     ("game/core", 3),
@@ -31,6 +33,7 @@ LEVELS = [
     ("services/social", 9),
     # The game application calls the server, store and text libraries: it sits on top.
     ("app", 10),
+    ("services/ads", 9),
 ]
 
 # CMake target of each library folder.
@@ -40,6 +43,7 @@ TARGETS = {
     "profile": "profile",
     "platform": "platform",
     "graphics": "graphics",
+    "platform/host": "platform_host",
     "engine3d": "engine3d",
     "text": "text",
     "game/core": "game_core",
@@ -51,6 +55,7 @@ TARGETS = {
     "services/store": "services_store",
     "services/telemetry": "services_telemetry",
     "services/social": "services_social",
+    "services/ads": "services_ads",
 }
 
 # Sources that belong to an executable, not to the library of their folder.

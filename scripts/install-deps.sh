@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libjpeg-dev libpng-dev zlib1g-dev libminizip-dev
   libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler libxxhash-dev
-  libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev
+  libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev libx11-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
   xvfb xauth ccache
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg

@@ -2,7 +2,7 @@
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/device/DeviceZaziBrasq.h"
 #include "engine3d/device/EngineGlobals.h"
-#include "platform/IDisplay.h"
+#include "platform/host/Display.h"
 #include "runtime/BaseState.h"
 #include "support/EngineFolders.h"
 
@@ -19,15 +19,16 @@ namespace RM = Zazi::ResourceMan;
 
 namespace {
 
-class FakeDisplay : public Zazi::Brasq::IDisplay {
+// The host's display with no window: it answers the size and counts the frames presented.
+class FakeDisplay : public Zazi::Brasq::Display {
 public:
-    void* GetGraphicsInterface(const char* name) override {
+    void* QueryGraphicsInterface(const char* name) override {
         mAsked.emplace_back(name);
         return nullptr;
     }
-    int GetWidth() const override { return 320; }
-    int GetHeight() const override { return 480; }
-    void Present() override { ++mPresents; }
+    uint32_t GetWidth() override { return 320; }
+    uint32_t GetHeight() override { return 480; }
+    void EndRender() override { ++mPresents; }
 
     std::vector<std::string> mAsked;
     int mPresents = 0;

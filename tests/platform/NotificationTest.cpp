@@ -40,7 +40,8 @@ public:
         Add("failed " + e.mText + " " + std::to_string(e.mCode));
     }
     void OnOpenUrl(INotification*, const NotificationEvent& e) override {
-        Add("url " + e.mText + " " + (e.mObject ? static_cast<const char*>(e.mObject) : "<null>"));
+        const auto* url = static_cast<const Zazi::Brasq::OpenedUrl*>(e.mObject);
+        Add("url " + e.mText + " " + (url ? url->mHost + "|" + url->mPath + "|" + url->mQuery : "<null>"));
     }
 
     std::vector<std::string> mCalls;
@@ -186,9 +187,11 @@ TEST_F(NotificationTest, RemoteRegistrationIsUnsupportedAndUrlsArriveWithTheirTe
     RecordingListener listener;
     mModule.AddListener(&listener);
     mModule.RegisterForRemoteNotifications();
-    mModule.ReceiveOpenUrl("vududa://daily");
+    Zazi::Brasq::OpenedUrl url;
+    ASSERT_TRUE(Zazi::Brasq::OpenedUrl::Parse("VududaDezorApp://store/gems?pack=2", &url));
+    mModule.ReceiveOpenUrl(url);
     Pump();
-    EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"failed unsupported -1", "url vududa://daily vududa://daily"}));
+    EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"failed unsupported -1", "url VududaDezorApp://store/gems?pack=2 store|/gems|pack=2"}));
     EXPECT_FALSE(mModule.IsRemoteNotificationEnabled());
     EXPECT_TRUE(mModule.IsLocalNotificationSupported());
     EXPECT_EQ(mModule.GetBadgeNumber(), 0);
