@@ -2,6 +2,7 @@
 // The touch-screen module (id 1000): turns the raw touches the host posts into pointers with
 // ids of their own, turned to the orientation the game asked for, and announces each press,
 // move, release and cancellation as a processed message and to the pointer listeners.
+#include "platform/IPointerListener.h"
 #include "platform/ListenerVector.h"
 #include "platform/Module.h"
 #include "runtime/IHandler.h"
@@ -28,15 +29,6 @@ constexpr uint32_t kPointerMove = 0x4010F;
 constexpr uint32_t kPointerDown = 0x6010F;
 constexpr uint32_t kPointerUp = 0x8010F;
 } // namespace TouchId
-
-class IPointerListener {
-public:
-    virtual ~IPointerListener() = default;
-    virtual void OnPointerDown(ITouchscreen* source, int32_t pointerId, float x, float y) = 0;
-    virtual void OnPointerMove(ITouchscreen* source, int32_t pointerId, float x, float y) = 0;
-    virtual void OnPointerUp(ITouchscreen* source, int32_t pointerId, float x, float y) = 0;
-    virtual void OnPointerCancel(ITouchscreen* source, int32_t pointerId, float x, float y) = 0;
-};
 
 class ITouchSurface : public IModule {
 public:
