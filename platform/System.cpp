@@ -78,12 +78,9 @@ void FpsLimiter::Wait() {
 }
 
 Allocator::ICoreAllocator* System::GetMessageAllocatorInstance() {
-#ifdef VUDUDA_SYSTEM_HEAP
-    return Allocator::GetDefaultAllocator();
-#else
+    if (Allocator::UsesSystemHeap()) return Allocator::GetDefaultAllocator();
     static MessageHeap heap;
     return &heap.mInterface;
-#endif
 }
 
 System::System() : mTimer(StdC::Stopwatch::kUnitsCycles, 0) {}
