@@ -12,6 +12,7 @@
 #include "platform/PowerManager.h"
 #include "runtime/Clock.h"
 #include "runtime/CoreAllocatorGeneral.h"
+#include "runtime/DefaultAllocator.h"
 #include "runtime/GeneralAllocator.h"
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
