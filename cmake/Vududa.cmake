@@ -59,8 +59,13 @@ function(vududa_test subsystem)
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   # The tests' own flags: see tests/CMakeLists.txt.
   target_compile_options(${_target} PRIVATE ${VUDUDA_TEST_COMPILE_OPTIONS})
-  # GoogleTest's headers dominate a test source's compile time.
-  target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(VUDUDA_TEST_LAUNCHER)
+    # clang reads GoogleTest's headers about as fast as its own precompiled form of them.
+    set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
+  else()
+    # GoogleTest's headers dominate a test source's compile time under g++.
+    target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   set(_shards ${VUDUDA_TEST_SHARDS})
   if(ARG_SHARDS)
     set(_shards ${ARG_SHARDS})
