@@ -61,18 +61,15 @@ function(vududa_test subsystem)
   set(_target ${subsystem}_tests)
   vududa_executable(${_target} SOURCES ${_srcs}
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  # The tests' own sources are built lightly: the code under test keeps the configuration's
-  # optimisation, and GoogleTest's expansions cost far more to optimise than they gain.
-  # Under the sanitizers the tests' sources keep address checking but not the undefined-
-  # behaviour checks, which double their build time for GoogleTest's expansions; the libraries
-  # under test keep both.
-  if(VUDUDA_SANITIZE)
-    target_compile_options(${_target} PRIVATE -O0 -fno-sanitize=undefined)
+  # The tests' own flags: see tests/CMakeLists.txt.
+  target_compile_options(${_target} PRIVATE ${VUDUDA_TEST_COMPILE_OPTIONS})
+  if(VUDUDA_TEST_LAUNCHER)
+    # clang reads GoogleTest's headers about as fast as its own precompiled form of them.
+    set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
   else()
-    target_compile_options(${_target} PRIVATE -O1)
+    # GoogleTest's headers dominate a test source's compile time under g++.
+    target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
-  # GoogleTest's headers dominate a test source's compile time.
-  target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   set(_shards ${VUDUDA_TEST_SHARDS})
   if(ARG_SHARDS)
     set(_shards ${ARG_SHARDS})

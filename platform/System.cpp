@@ -12,6 +12,7 @@
 #include "platform/PowerManager.h"
 #include "runtime/Clock.h"
 #include "runtime/CoreAllocatorGeneral.h"
+#include "runtime/DefaultAllocator.h"
 #include "runtime/GeneralAllocator.h"
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
@@ -78,12 +79,9 @@ void FpsLimiter::Wait() {
 }
 
 Allocator::ICoreAllocator* System::GetMessageAllocatorInstance() {
-#ifdef VUDUDA_SYSTEM_HEAP
-    return Allocator::GetDefaultAllocator();
-#else
+    if (Allocator::UsesSystemHeap()) return Allocator::GetDefaultAllocator();
     static MessageHeap heap;
     return &heap.mInterface;
-#endif
 }
 
 System::System() : mTimer(StdC::Stopwatch::kUnitsCycles, 0) {}

@@ -90,6 +90,14 @@ void FreeToOwner(void* block) {
     }
 }
 
+bool UsesSystemHeap() {
+#ifdef VUDUDA_SYSTEM_HEAP
+    return true;
+#else
+    return false;
+#endif
+}
+
 ICoreAllocator* GetDefaultAllocator() {
     // Built once under the static-initialisation guard and never destroyed, so that containers
     // torn down late at exit still have an allocator to free through.

@@ -22,6 +22,10 @@ inline GeneralAllocator* GetDefaultHeap() {
     }
     return DefaultAllocatorDetail::CreateAndGetDefaultHeap();
 }
+// True when this build routes the global operators and the default allocator to the C library
+// (sanitizer builds) instead of the in-house heap. A function, not a macro, so that code built
+// once for every configuration can ask.
+bool UsesSystemHeap();
 // Returns a block to whichever live heap owns it, or to the C library when none does.
 void FreeToOwner(void* block);
 

@@ -228,24 +228,22 @@ TEST_F(SaveGameEntryTest, DeletingWithoutClearReleasesEverything) {
     auto* field = new SGField(u"F", SGEntryType::Bytes, nullptr);
     field->SetBytes("abc", 3);
     const void* bytesBlock = field->GetBytes();
-#ifndef VUDUDA_SYSTEM_HEAP
+    if (Zazi::Allocator::UsesSystemHeap()) {
+        // With the C library's heap the sanitizer build's leak check does the same.
+        delete group;
+        delete field;
+        return;
+    }
     // Values live in blocks of the default heap: once their field or group is gone, the heap
     // must no longer hold those blocks as allocated.
     Zazi::Allocator::GeneralAllocator* heap = Zazi::Allocator::GetDefaultHeap();
     const auto allocated = Zazi::Allocator::GeneralAllocator::kAddressTypeAllocated;
-    ASSERT_NE(heap->ValidateAddress(textBlock, allocated), nullptr);
-    ASSERT_NE(heap->ValidateAddress(bytesBlock, allocated), nullptr);
-#endif
+    EXPECT_NE(heap->ValidateAddress(textBlock, allocated), nullptr);
+    EXPECT_NE(heap->ValidateAddress(bytesBlock, allocated), nullptr);
     delete group;
     delete field;
-#ifndef VUDUDA_SYSTEM_HEAP
     EXPECT_EQ(heap->ValidateAddress(textBlock, allocated), nullptr);
     EXPECT_EQ(heap->ValidateAddress(bytesBlock, allocated), nullptr);
-#else
-    // With the C library's heap the sanitizer build's leak check does the same.
-    (void)textBlock;
-    (void)bytesBlock;
-#endif
 }
 
 } // namespace

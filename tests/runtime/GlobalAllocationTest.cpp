@@ -28,11 +28,7 @@ namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
 
-#ifdef VUDUDA_SYSTEM_HEAP
-constexpr bool kInHouseOperators = false;
-#else
-constexpr bool kInHouseOperators = true;
-#endif
+const bool kInHouseOperators = !Zazi::Allocator::UsesSystemHeap();
 
 #define SKIP_WITHOUT_IN_HOUSE_OPERATORS() \
     if (!kInHouseOperators) GTEST_SKIP() << "global operators come from the C library in this build"

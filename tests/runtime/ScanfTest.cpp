@@ -311,7 +311,7 @@ TEST(Scanf, WideDestinationsDecodeUtf8) {
 TEST(Scanf, BrokenUtf8ForAWideDestinationFails) {
     const char* broken[] = {
         "\x80",              // continuation byte without a lead
-        "\xC3" "a",          // lead byte followed by ASCII
+        ("\xC3" "a"),        // lead byte followed by ASCII
         "a\xC3",             // text ends inside a sequence
         "\xC0\x80",          // invalid lead byte
         "\xE0\x80\x80",      // overlong
