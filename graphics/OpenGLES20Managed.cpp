@@ -1224,8 +1224,12 @@ struct OpenGLES20Managed::Special {
 // ------------------------------------------------------------------ the object
 
 OpenGLES20Managed::OpenGLES20Managed(Allocator::ICoreAllocator* allocator, int creationFlags)
-    : mAllocator(allocator) {
-    mWrapped = Make<OpenGLES20>(allocator, "ZaziGraphics::OpenGLES20Managed::mWrapped", allocator, creationFlags);
+    : OpenGLES20Managed(allocator, creationFlags,
+                        Make<OpenGLES20>(allocator, "ZaziGraphics::OpenGLES20Managed::mWrapped", allocator,
+                                         creationFlags)) {}
+
+OpenGLES20Managed::OpenGLES20Managed(Allocator::ICoreAllocator* allocator, int creationFlags, OpenGLES20* wrapped)
+    : mAllocator(allocator), mWrapped(wrapped) {
     mState = Make<State>(allocator, "ZaziGraphics::OpenGLES20Managed::mState", allocator, creationFlags,
                          static_cast<uint16_t>(0x7FF));
     GLint draw = 0, read = 0;
