@@ -246,8 +246,8 @@ struct BoardCase {
 // scattered mino:
 //   (80599, 138600)  -> column 9, colour 0, row 20: takes the cell of the aimed colour-6 mino
 //   (109070, 34007)  -> 0, 1, row 21      (101377, 125425) -> 7, 6, row 22
-//   (63192, 27623)   -> 2, 1, row 23      (41169, 152261)  -> 9, 4, row 24 (new run)
-//   (121562, 189306) -> 2, 5, row 25      (137662, 190775) -> 2, 4, row 26 (2 repeats: new run)
+//   (63192, 27623)   -> 2, 1, row 23      (41169, 152261)  -> 9, 4, row 24
+//   (121562, 189306) -> 2, 5, row 25      (137662, 190775) -> 2, 4, row 26
 //   (80611, 122874)  -> 1, 3, row 27      (159323, 113007) -> 3, 6, row 28
 // and for the July-fourth rain three more:
 //   (63231, 82093)   -> 1, 4, row 29      (99176, 84561)   -> 6, 1, row 30
