@@ -774,32 +774,63 @@ struct OpenGLES20Managed::Special {
         const GLenum base = (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z) ? GL_TEXTURE_CUBE_MAP : target;
         return bound == 0 ? s.DefaultTexture(base) : s.mTextures.Find(static_cast<GLuint>(bound));
     }
-    static const void* UnpackSource(State& s, const void* pixels) {
-        // With a pixel-unpack buffer bound the pointer is an offset into it; only ES 3 has one.
-        return s.IsEs3() && s.mBufferBindings[State::kPixelUnpackBuffer] != 0 ? nullptr : pixels;
+    // The bytes of an uncompressed image as the caller lays them out in memory.
+    static int64_t ImageBytes(GLsizei w, GLsizei h, GLsizei d, GLenum format, GLenum type, GLint alignment) {
+        const int32_t pixel = PixelSize(format, type);
+        if (pixel <= 0 || w <= 0 || h <= 0 || d <= 0) return 0;
+        const int64_t align = alignment > 0 ? alignment : 1;
+        const int64_t row = (static_cast<int64_t>(w) * pixel + align - 1) / align * align;
+        return row * h * d;
+    }
+    static bool FromUnpackBuffer(const State& s) {
+        return s.IsEs3() && s.mBufferBindings[State::kPixelUnpackBuffer] != 0;
+    }
+    // Where the recording takes its bytes from. With a pixel-unpack buffer bound (ES 3 only) the
+    // pointer is an offset into that buffer: the bytes come from the buffer's copy when it holds
+    // the whole image there, and otherwise there are none to record.
+    static const void* UnpackSource(State& s, const void* pixels, int64_t bytes) {
+        if (!FromUnpackBuffer(s)) return pixels;
+        const Buffer* buffer = s.mBuffers.Find(s.mBufferBindings[State::kPixelUnpackBuffer]);
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(pixels);
+        if (buffer == nullptr || buffer->mData == nullptr || bytes <= 0 || buffer->mSize <= 0 ||
+            offset > static_cast<uintptr_t>(buffer->mSize) || bytes > buffer->mSize - static_cast<int64_t>(offset))
+            return nullptr;
+        return static_cast<const unsigned char*>(buffer->mData) + offset;
+    }
+    // Marks an image whose bytes came from a pixel-unpack buffer.
+    static void MarkUnpackSource(const State& s, Texture& t, GLenum target, GLint level) {
+        if (FromUnpackBuffer(s)) t.MarkLevel(target, level, 4);
     }
     static void glTexImage2D(M* m, GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border, GLenum format, GLenum type, const void* pixels) {
         State& s = *m->mState;
         if (Texture* t = BoundTextureRecord(s, target); t && !t->mImmutable)
-            t->Image2D(target, level, static_cast<GLenum>(internalFormat), w, h, format, type, UnpackSource(s, pixels), s.mUnpack[5]);
+            {
+            t->Image2D(target, level, static_cast<GLenum>(internalFormat), w, h, format, type,
+                       UnpackSource(s, pixels, ImageBytes(w, h, 1, format, type, s.mUnpack[5])), s.mUnpack[5]);
+            MarkUnpackSource(s, *t, target, level);
+        }
         m->mWrapped->glTexImage2D(target, level, internalFormat, w, h, border, format, type, pixels);
     }
     static void glTexSubImage2D(M* m, GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, const void* pixels) {
         State& s = *m->mState;
         if (Texture* t = BoundTextureRecord(s, target); t && (t->mContent == 1 || (t->mImmutable && t->mContent == 0)))
-            t->SubImage2D(target, level, x, y, w, h, format, type, UnpackSource(s, pixels), s.mUnpack[5]);
+            t->SubImage2D(target, level, x, y, w, h, format, type,
+                          UnpackSource(s, pixels, ImageBytes(w, h, 1, format, type, s.mUnpack[5])), s.mUnpack[5]);
         m->mWrapped->glTexSubImage2D(target, level, x, y, w, h, format, type, pixels);
     }
     static void glCompressedTexImage2D(M* m, GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h, GLint border, GLsizei size, const void* data) {
         State& s = *m->mState;
         if (Texture* t = BoundTextureRecord(s, target); t && !t->mImmutable)
-            t->CompressedImage(target, level, internalFormat, w, h, 1, false, size, UnpackSource(s, data));
+            {
+            t->CompressedImage(target, level, internalFormat, w, h, 1, false, size, UnpackSource(s, data, size));
+            MarkUnpackSource(s, *t, target, level);
+        }
         m->mWrapped->glCompressedTexImage2D(target, level, internalFormat, w, h, border, size, data);
     }
     static void glCompressedTexSubImage2D(M* m, GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLsizei size, const void* data) {
         State& s = *m->mState;
         if (Texture* t = BoundTextureRecord(s, target); t && (t->mContent == 2 || (t->mImmutable && t->mContent == 0)))
-            t->CompressedSubImage(target, level, x, y, 0, w, h, 1, false, format, size, UnpackSource(s, data));
+            t->CompressedSubImage(target, level, x, y, 0, w, h, 1, false, format, size, UnpackSource(s, data, size));
         m->mWrapped->glCompressedTexSubImage2D(target, level, x, y, w, h, format, size, data);
     }
     static void glGenerateMipmap(M* m, GLenum target) {
@@ -1048,13 +1079,18 @@ struct OpenGLES20Managed::Special {
     static void glTexImage3D(M* m, GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLsizei d, GLint border, GLenum format, GLenum type, const void* pixels) {
         State& s = *m->mState;
         if (Texture* t = BoundTextureRecord(s, target); t && !t->mImmutable)
-            t->Image3D(target, level, static_cast<GLenum>(internalFormat), w, h, d, format, type, UnpackSource(s, pixels), s.mUnpack[5]);
+            {
+            t->Image3D(target, level, static_cast<GLenum>(internalFormat), w, h, d, format, type,
+                       UnpackSource(s, pixels, ImageBytes(w, h, d, format, type, s.mUnpack[5])), s.mUnpack[5]);
+            MarkUnpackSource(s, *t, target, level);
+        }
         m->mWrapped->glTexImage3D(target, level, internalFormat, w, h, d, border, format, type, pixels);
     }
     static void glTexSubImage3D(M* m, GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLenum format, GLenum type, const void* pixels) {
         State& s = *m->mState;
         if (Texture* t = BoundTextureRecord(s, target); t && (t->mContent == 1 || (t->mImmutable && t->mContent == 0)))
-            t->SubImage3D(target, level, x, y, z, w, h, d, format, type, UnpackSource(s, pixels), s.mUnpack[5]);
+            t->SubImage3D(target, level, x, y, z, w, h, d, format, type,
+                          UnpackSource(s, pixels, ImageBytes(w, h, d, format, type, s.mUnpack[5])), s.mUnpack[5]);
         m->mWrapped->glTexSubImage3D(target, level, x, y, z, w, h, d, format, type, pixels);
     }
     static void glRenderbufferStorageMultisample(M* m, GLenum target, GLsizei samples, GLenum format, GLsizei w, GLsizei h) {
@@ -1191,13 +1227,16 @@ struct OpenGLES20Managed::Special {
     static void glCompressedTexImage3D(M* m, GLenum target, GLint level, GLenum format, GLsizei w, GLsizei h, GLsizei d, GLint border, GLsizei size, const void* data) {
         State& s = *m->mState;
         if (Texture* t = BoundTextureRecord(s, target); t && !t->mImmutable)
-            t->CompressedImage(target, level, format, w, h, d, true, size, UnpackSource(s, data));
+            {
+            t->CompressedImage(target, level, format, w, h, d, true, size, UnpackSource(s, data, size));
+            MarkUnpackSource(s, *t, target, level);
+        }
         m->mWrapped->glCompressedTexImage3D(target, level, format, w, h, d, border, size, data);
     }
     static void glCompressedTexSubImage3D(M* m, GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLenum format, GLsizei size, const void* data) {
         State& s = *m->mState;
         if (Texture* t = BoundTextureRecord(s, target); t && (t->mContent == 2 || (t->mImmutable && t->mContent == 0)))
-            t->CompressedSubImage(target, level, x, y, z, w, h, d, true, format, size, UnpackSource(s, data));
+            t->CompressedSubImage(target, level, x, y, z, w, h, d, true, format, size, UnpackSource(s, data, size));
         m->mWrapped->glCompressedTexSubImage3D(target, level, x, y, z, w, h, d, format, size, data);
     }
     static void glCopyBufferSubData(M* m, GLenum readTarget, GLenum writeTarget, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size) {
@@ -1224,8 +1263,12 @@ struct OpenGLES20Managed::Special {
 // ------------------------------------------------------------------ the object
 
 OpenGLES20Managed::OpenGLES20Managed(Allocator::ICoreAllocator* allocator, int creationFlags)
-    : mAllocator(allocator) {
-    mWrapped = Make<OpenGLES20>(allocator, "ZaziGraphics::OpenGLES20Managed::mWrapped", allocator, creationFlags);
+    : OpenGLES20Managed(allocator, creationFlags,
+                        Make<OpenGLES20>(allocator, "ZaziGraphics::OpenGLES20Managed::mWrapped", allocator,
+                                         creationFlags)) {}
+
+OpenGLES20Managed::OpenGLES20Managed(Allocator::ICoreAllocator* allocator, int creationFlags, OpenGLES20* wrapped)
+    : mAllocator(allocator), mWrapped(wrapped) {
     mState = Make<State>(allocator, "ZaziGraphics::OpenGLES20Managed::mState", allocator, creationFlags,
                          static_cast<uint16_t>(0x7FF));
     GLint draw = 0, read = 0;

@@ -23,6 +23,10 @@ class OpenGLES20Managed : public IGraphicsContext,
                           public IOpenGLES20ManagedImpl {
 public:
     OpenGLES20Managed(Allocator::ICoreAllocator* allocator, int creationFlags);
+    // Wraps the given plain context instead of building one: it must have been built through
+    // the same allocator with the same creation flags, and the managed context takes it over
+    // (a context that watches what reaches GL, for instance).
+    OpenGLES20Managed(Allocator::ICoreAllocator* allocator, int creationFlags, OpenGLES20* wrapped);
     ~OpenGLES20Managed() override;
 
     OpenGLES20Managed(const OpenGLES20Managed&) = delete;

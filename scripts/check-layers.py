@@ -64,11 +64,7 @@ ENTRY_POINTS = {"app/main.cpp"}
 # Known links that still run against the layers, each with the reason it is not mended yet.
 # Every entry here is debt: the check reports it as a warning and fails once it is gone,
 # so that the table shrinks with the code.
-ALLOWED = {
-    ("game/powerups", "game/fervo"):
-        "the effects act on the game's own engine, its matrix and frenzy directly; they are to "
-        "reach it through an interface of their own when the engine is split into parts",
-}
+ALLOWED = {}
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".c", ".inl")

@@ -52,8 +52,8 @@ enum EngineMessageId : uint32_t {
     kMsgActionSoftDrop = 1003,              // int: 1 ends, anything else starts
     kMsgActionStopTimer = 1004,             // none
     kMsgActionStartTimer = 1005,            // none; also resumes
-    kMsgTimerViewRequestA = 1006,           // none
-    kMsgTimerViewRequestB = 1007,           // none
+    kMsgTimerWarningsOff = 1006,            // none; the timer intro starts
+    kMsgTimerWarningsOn = 1007,             // none; the timer intro has ended
     kMsgActionOneTouchChoose = 1008,        // pointer to int: choice slot; accepted even in the alternate falling state
     kMsgActionOneTouchLockAtChoice = 1009,  // none
     kMsgActionOneTouchRecycle = 1010,       // int
@@ -75,7 +75,7 @@ enum EngineMessageId : uint32_t {
     kMsgDebugViewRequest = 1028,            // int
     kMsgSnapshotRestored = 1029,            // none
     kMsgScoreAnimationResult = 1030,        // pointer to ScoreAnimationResult
-    kMsgScoreAnimationEventA = 1031,        // int
+    kMsgScorePopUpStyle = 1031,             // pointer to the style of the next score pop-up
     kMsgSkipNextScorePopUp = 1032,          // none
     kMsgEndSequenceUnblock = 1033,          // none
     kMsgEndSequenceClearBlockers = 1034,    // none
@@ -116,7 +116,7 @@ enum EngineMessageId : uint32_t {
     kMsgGameQueueRequest = 1070,
     kMsgActionResumePlay = 1071,            // none
     kMsgActionFinishingPlayMode = 1073,     // none
-    kMsgGamePlayState1075 = 1075,
+    kMsgGamePlayStateRequest = 1075,        // handled by the game-play state
     kMsgResumeAllEffects = 1076,            // none
     kMsgActionForceGameOver = 1077,         // none
     kMsgGameOver = 1078,                    // pointer to int: play mode
@@ -127,9 +127,9 @@ enum EngineMessageId : uint32_t {
     kMsgPlacedByEffect = 1083,              // pointer to int: placement cause
     kMsgCompletionClear = 1084,             // pointer to LineClearInfo
     kMsgGameEngineLineClear = 1085,         // pointer to LineClearInfo
-    kMsgLineClearView1086 = 1086,
+    kMsgLineClearViewRequest = 1086,        // handled by a line-clear view
     kMsgCompletionQuestion = 1087,          // pointer to byte, 0; a handler sets it to hold the engine
-    kMsgGameLayerView1088 = 1088,
+    kMsgLineFlashRows = 1088,               // pointer to LineClearInfo: the rows the matrix view flashes
     kMsgAllClearFirst = 1089,               // int 0
     kMsgAllClear = 1090,                    // int 0
     kMsgLockedWithoutClear = 1091,          // pointer to LineClearInfo
@@ -141,7 +141,7 @@ enum EngineMessageId : uint32_t {
     kMsgSoftDropRows = 1097,                // pointer to int: rows
     kMsgQuadrelHeld = 1098,                 // pointer to int: hold slot
     kMsgHoldRefused = 1099,                 // pointer to int 0
-    kMsgGamePlayState1100 = 1100,           // none
+    kMsgGameSessionLeft = 1100,             // none; the game-play state left its session
     kMsgGhostChoiceResend = 1101,
     kMsgOneTouchChoiceOffered = 1102,       // pointer to a one-touch choice record
     kMsgOneTouchChoiceAnnounced = 1103,     // pointer to a one-touch choice record

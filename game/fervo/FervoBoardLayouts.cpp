@@ -6,7 +6,7 @@
 #include "game/core/QuadrelBag.h"
 #include "game/core/QuadrelQueue.h"
 #include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "game/fervo/FervoCheckpoints.h"
 
 #include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoFrenzy.h"
-#include "game/fervo/FervoMatrix.h"
-#include "game/fervo/WildCardBag.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoMatrix.h"
+#include "game/powerups/WildCardBag.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 
 namespace Zazi::VududaDezor {

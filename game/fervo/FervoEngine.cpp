@@ -4,17 +4,17 @@
 #include "runtime/AppAllocator.h"
 #include "game/core/AISearchMoveSelector.h"
 #include "game/core/AISimpleMoveSelector.h"
-#include "game/fervo/CustomQuadrelBag.h"
+#include "game/powerups/CustomQuadrelBag.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FallingState.h"
 #include "game/fervo/FervoDebugManager.h"
-#include "game/fervo/FervoFrenzy.h"
+#include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoGameSession.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/fervo/FervoQuadrelQueue.h"
 #include "game/fervo/FervoRecorder.h"
-#include "game/fervo/FervoScore.h"
-#include "game/fervo/FervoScoreCalculator.h"
+#include "game/core/FervoScore.h"
+#include "game/core/FervoScoreCalculator.h"
 #include "game/core/Mino.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelHold.h"
@@ -24,7 +24,7 @@
 #include "game/core/RivoriScore.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/Rules.h"
-#include "game/fervo/WildCardBag.h"
+#include "game/powerups/WildCardBag.h"
 #include "game/powerups/FervoPowerUpBag.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "profile/player/StatsManager.h"
@@ -88,6 +88,10 @@ void FervoEngine::AdoptDebugManager(FervoDebugManager* manager) { ReplaceOwned(m
 void FervoEngine::AdoptRecorder(FervoRecorder* recorder) { ReplaceOwned(mRecorder, recorder); }
 
 FervoMatrix* FervoEngine::GetFervoMatrix() const { return static_cast<FervoMatrix*>(mMatrix); }
+
+const FervoHelper* FervoEngine::GetPowerUpInSlot(int32_t slot) const {
+    return mSession ? mSession->GetPowerUpInSlot(slot) : nullptr;
+}
 
 bool FervoEngine::AreGoldenMinosEnabled() const { return mSession && (mSession->GetGoldGame() & 0xFF) != 0; }
 
@@ -469,6 +473,12 @@ void FervoEngine::RestartAfterFinisher() {
     }
     mEndSequence.Restart();
     mEndSequence.SetSpecialsCleared(false);
+}
+
+void FervoEngine::RewindToCheckpoint() {
+    RestoreCheckpointB();
+    RestoreCheckpointBRotation();
+    MarkRewound();
 }
 
 void FervoEngine::MarkRewound() {

@@ -10,6 +10,7 @@
 #include "game/fervo/FervoEndSequence.h"
 #include "game/fervo/FervoRain.h"
 #include "game/fervo/FervoResumeState.h"
+#include "game/powerups/IEffectEngine.h"
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,9 @@ class FervoDebugManager;
 class FervoRecorder;
 class MatrixAnimatorManager;
 
-class FervoEngine : public RivoriCore::RivoriCore {
+// The effects see it as an IEffectEngine; that face comes second, so the engine's own virtual
+// operations keep their order after the generic engine's.
+class FervoEngine : public RivoriCore::RivoriCore, public IEffectEngine {
 public:
     static constexpr int32_t kRainColumns = FervoRain::kColumns;
     static constexpr int32_t kLastMomentsMs = 800;
@@ -68,9 +71,22 @@ public:
     virtual bool FrenzyNeedsGarbage();
     virtual bool TopUpFrenzyGarbage();
 
-    MatrixAnimatorManager* GetAnimatorManager() const { return mAnimatorManager; }
-    FervoFrenzy* GetFrenzy() const { return mFrenzy; }
-    FervoMatrix* GetFervoMatrix() const;
+    // IEffectEngine
+    RivoriCore* GetCore() override { return this; }
+    const RivoriCore* GetCore() const override { return this; }
+    MatrixAnimatorManager* GetAnimatorManager() const override { return mAnimatorManager; }
+    FervoFrenzy* GetFrenzy() const override { return mFrenzy; }
+    FervoMatrix* GetFervoMatrix() const override;
+    int32_t GetGameMode() const override;
+    int32_t GetGoldenCleared() const override { return mGoldenCleared; }
+    bool IsRainPending() const override { return mRain.IsPending(); }
+    const FervoHelper* GetPowerUpInSlot(int32_t slot) const override;
+    void SetCustomBag(CustomQuadrelBag* bag) override;
+    void LoadMinoPattern(const char* grid, bool intoCheckpoint) override;
+    void PlacePowerUpMino(int32_t column, int32_t row, int32_t type) override;
+    void RestartAfterFinisher() override;
+    void RewindToCheckpoint() override;
+
     FervoGameSession* GetSession() const { return mSession; }
     const FervoRain& GetRain() const { return mRain; }
     FervoCheckpoints& GetCheckpoints() { return mCheckpoints; }
@@ -90,25 +106,18 @@ public:
     void RefreshCheckpointBFromA();
     void RestoreCheckpointB();
     void RestoreCheckpointBRotation();
-    void RestartAfterFinisher();
-    void RestartAfterFinisherMarked() { RestartAfterFinisher(); }
     void MarkRewound();
-    // grid: 10 columns of 80 characters (40 rows of a colour letter and a group character).
-    void LoadMinoPattern(const char* grid, bool intoCheckpoint);
     void LoadTutorialLayout();
     void ForceTutorialQueue(int32_t kind);
     void RespawnCurrentPiece(int32_t kind);
     void RespawnWithPowerUp(int32_t type);
-    void PlacePowerUpMino(int32_t column, int32_t row, int32_t type);
     void ForceGameOverStep();
-    void SetCustomBag(CustomQuadrelBag* bag);
     double GetScoreScale() const;
     void EnableFallWhileChoosing();
     void DisableFallWhileChoosing();
     void PauseTimerFlow();
     void ResumeTimerFlow();
     bool AreGoldenMinosEnabled() const;
-    int32_t GetGameMode() const;
 
     // Ownership hand-over from the builder.
     void SetSession(FervoGameSession* session) { mSession = session; }
@@ -117,8 +126,8 @@ public:
     void AdoptDebugManager(FervoDebugManager* manager);
     void AdoptRecorder(FervoRecorder* recorder);
 
-    // Fields are open to the effects, the debug commands and the recorder, which work on the
-    // engine directly.
+    // Fields are open to the debug commands and the recorder, which work on the engine
+    // directly; the effects go through IEffectEngine.
     int32_t mSecondTickMs = 1000;
     int32_t mBestScore = 0;
     int32_t mBestCascadeLines = 0;

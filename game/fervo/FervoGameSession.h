@@ -8,6 +8,7 @@
 // EndGameMode clears it. Helper definitions are borrowed from the helper manager, which keeps
 // them for its whole life.
 #include "game/core/GameSession.h"
+#include "game/powerups/IEffectEngine.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ class FervoHelper;
 
 class FervoGameSession : public RivoriCore::GameSession {
 public:
-    static constexpr int32_t kPowerUpSlotCount = 3;
+    static constexpr int32_t kPowerUpSlotCount = IEffectEngine::kPowerUpSlotCount;
     static constexpr int32_t kAvailableFinisherCount = 10;
     // Game modes that the session treats specially.
     static constexpr int32_t kGameModeSinglePlayer = 0;

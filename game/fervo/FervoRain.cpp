@@ -6,7 +6,7 @@
 #include "game/core/Rules.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/fervo/FervoQuadrelQueue.h"
 #include "runtime/Trace.h"
 

@@ -5,7 +5,7 @@
 
 namespace Zazi::VududaDezor {
 
-FinisherDonira::FinisherDonira(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherDonira::FinisherDonira(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void FinisherDonira::Activate() {

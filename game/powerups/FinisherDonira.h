@@ -12,7 +12,7 @@ public:
     static constexpr int32_t kClearAfterMs = 3500;
     static constexpr int32_t kDefaultBonusScore = 10000;
 
-    FinisherDonira(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherDonira(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Update(int64_t nowMs, int32_t dtMs) override;
     void Activate() override;

@@ -2,8 +2,9 @@
 // script does what the finisher's animation view does, at the view's own steps and times, and
 // keeps its progress in the play record (mStep, mValue) since the view itself has no state here.
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FinisherDonira.h"
@@ -29,7 +30,7 @@ using ViewProgress = HeadlessViewDriver::ViewProgress;
 constexpr int32_t kVisibleRows = 20;
 
 template <class T>
-MatrixAnimatorBase* Create(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details) {
+MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
     return new T(id, engine, details);
 }
 
@@ -41,7 +42,7 @@ constexpr int32_t kRainReleaseMs = 330;
 constexpr int32_t kLightningMs = 1000;
 
 ViewProgress PlayMinoRainView(MatrixAnimatorBase& animator, ViewPlay& play) {
-    FervoEngine* engine = animator.GetEngine();
+    IEffectEngine* engine = animator.GetEngine();
     if (!engine) return ViewProgress::kFinish;
     switch (play.mStep) {
     case 0:
@@ -52,7 +53,7 @@ ViewProgress PlayMinoRainView(MatrixAnimatorBase& animator, ViewPlay& play) {
     case 1:
         // The last mino has come to rest once the whole rain is placed and the engine has left
         // its gravitation state.
-        if (engine->GetRain().IsPending() || engine->GetState() == RivoriCore::stateGravitation)
+        if (engine->IsRainPending() || engine->GetCore()->GetState() == RivoriCore::stateGravitation)
             return ViewProgress::kPlaying;
         play.mStep = 2;
         play.mValue = play.mElapsedMs;

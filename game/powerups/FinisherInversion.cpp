@@ -2,8 +2,8 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 namespace Zazi::VududaDezor {
@@ -14,7 +14,7 @@ constexpr int32_t kPlainColours = 7;
 
 } // namespace
 
-FinisherInversion::FinisherInversion(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherInversion::FinisherInversion(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void FinisherInversion::Activate() {

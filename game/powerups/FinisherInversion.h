@@ -9,7 +9,7 @@ namespace Zazi::VududaDezor {
 
 class FinisherInversion : public MatrixAnimatorBase {
 public:
-    FinisherInversion(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherInversion(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

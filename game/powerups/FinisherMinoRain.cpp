@@ -4,7 +4,7 @@
 
 namespace Zazi::VududaDezor {
 
-FinisherMinoRain::FinisherMinoRain(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherMinoRain::FinisherMinoRain(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void FinisherMinoRain::Activate() {

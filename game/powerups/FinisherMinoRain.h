@@ -9,7 +9,7 @@ namespace Zazi::VududaDezor {
 
 class FinisherMinoRain : public MatrixAnimatorBase {
 public:
-    FinisherMinoRain(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherMinoRain(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     // Sends no engine action: the rain decides what comes next.

@@ -1,8 +1,8 @@
 #include "game/powerups/FinisherMinoTree.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/FinisherPicture.h"
 
@@ -43,10 +43,10 @@ int32_t CakePaletteIndex(char tag, int32_t step) {
 
 } // namespace
 
-FinisherMinoTree::FinisherMinoTree(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherMinoTree::FinisherMinoTree(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : FinisherMinoTree(id, engine, details, u"GiftTree") {}
 
-FinisherMinoTree::FinisherMinoTree(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details,
+FinisherMinoTree::FinisherMinoTree(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details,
                                    const char16_t* pictureName)
     : MatrixAnimatorBase(id, engine, details), mPictureName(pictureName) {}
 
@@ -111,7 +111,7 @@ void FinisherMinoTree::PaintPattern(int32_t step) {
 
 bool FinisherMinoTree::PlacePatternPowerUps() { return FinisherPicture::PlacePowerUps(mEngine, mPattern); }
 
-FinisherBirthdayCake::FinisherBirthdayCake(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherBirthdayCake::FinisherBirthdayCake(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : FinisherMinoTree(id, engine, details, u"BirthdayCake") {
     mPalette[0] = 8;
     mPalette[1] = 2;

@@ -3,7 +3,7 @@
 // its place and its tagged cells blink through a palette while the view plays. The gift tree
 // (finisher 5) and, on the same logic with its own picture and two colours, the birthday cake
 // (finisher 7).
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "profile/player/MinoPatternData.h"
 
@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kFallMs = 1000;
     static constexpr int32_t kRiseMs = 600;
 
-    FinisherMinoTree(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherMinoTree(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
     ~FinisherMinoTree() override;
 
     void Update(int64_t nowMs, int32_t dtMs) override;
@@ -44,7 +44,7 @@ public:
 
 protected:
     // For the finishers that show another picture on the same logic.
-    FinisherMinoTree(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details,
+    FinisherMinoTree(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details,
                      const char16_t* pictureName);
     // Colours the mino at the tagged cell, when the cell lies in the matrix and holds one.
     void PaintCell(int32_t column, int32_t row, int32_t colour);
@@ -55,7 +55,7 @@ private:
 
 class FinisherBirthdayCake : public FinisherMinoTree {
 public:
-    FinisherBirthdayCake(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherBirthdayCake(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     // The cake's lights alternate between its first two palette colours.
     void PaintPattern(int32_t step) override;

@@ -1,8 +1,7 @@
 #include "game/powerups/FinisherPicture.h"
 
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoGameSession.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/powerups/FervoHelper.h"
 #include "profile/player/MinoPatternData.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -14,7 +13,7 @@ namespace Zazi::VududaDezor {
 namespace {
 
 constexpr const char* kTraceName = "VududaDezor";
-constexpr int32_t kSlotCount = FervoGameSession::kPowerUpSlotCount;
+constexpr int32_t kSlotCount = IEffectEngine::kPowerUpSlotCount;
 
 } // namespace
 
@@ -37,7 +36,7 @@ bool FinisherPicture::Load(MinoPatternData& pattern, const char16_t* name) {
     return false;
 }
 
-void FinisherPicture::Lay(FervoEngine* engine, const MinoPatternData& pattern, bool replaceBoard) {
+void FinisherPicture::Lay(IEffectEngine* engine, const MinoPatternData& pattern, bool replaceBoard) {
     if (!engine) return;
     // The engine reads a grid of 10 columns of 40 (colour, group) character pairs. Built byte by
     // byte rather than by reinterpreting the record, whose cells are 16-bit words.
@@ -64,19 +63,17 @@ int32_t FinisherPicture::SlotOfTag(char tag) {
     }
 }
 
-bool FinisherPicture::PlacePowerUps(FervoEngine* engine, const MinoPatternData& pattern) {
+bool FinisherPicture::PlacePowerUps(IEffectEngine* engine, const MinoPatternData& pattern) {
     if (!engine) return false;
     int32_t powerUpOfSlot[kSlotCount] = {-1, -1, -1};
     bool any = false;
-    if (const FervoGameSession* session = engine->GetSession()) {
-        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-            const FervoHelper* helper = session->GetPowerUpInSlot(slot);
-            // Only a power-up can become a power-up mino; another kind of item in a slot (the
-            // narrow field) would otherwise be planted as the power-up sharing its id.
-            if (helper && helper->GetPowerUpId() >= 0) {
-                powerUpOfSlot[slot] = helper->GetPowerUpId();
-                any = true;
-            }
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        const FervoHelper* helper = engine->GetPowerUpInSlot(slot);
+        // Only a power-up can become a power-up mino; another kind of item in a slot (the
+        // narrow field) would otherwise be planted as the power-up sharing its id.
+        if (helper && helper->GetPowerUpId() >= 0) {
+            powerUpOfSlot[slot] = helper->GetPowerUpId();
+            any = true;
         }
     }
     if (!any) return false;

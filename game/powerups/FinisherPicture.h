@@ -8,7 +8,7 @@ class MinoPatternData;
 
 namespace Zazi::VududaDezor {
 
-class FervoEngine;
+class IEffectEngine;
 
 class FinisherPicture {
 public:
@@ -19,10 +19,10 @@ public:
     // Lays the picture out through the engine's pattern loader. replaceBoard: the whole board
     // becomes the picture (by way of the engine's saved board); otherwise the picture goes over
     // the board and cells it leaves empty keep their minos.
-    static void Lay(FervoEngine* engine, const MinoPatternData& pattern, bool replaceBoard);
+    static void Lay(IEffectEngine* engine, const MinoPatternData& pattern, bool replaceBoard);
     // Puts the power-up of equipped slot 0, 1 or 2 as a fresh power-up mino on every picture cell
     // tagged a, b or c. True when at least one slot holds a power-up.
-    static bool PlacePowerUps(FervoEngine* engine, const MinoPatternData& pattern);
+    static bool PlacePowerUps(IEffectEngine* engine, const MinoPatternData& pattern);
     // The equipped slot a tag letter stands for, or -1.
     static int32_t SlotOfTag(char tag);
 };

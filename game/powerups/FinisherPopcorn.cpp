@@ -2,8 +2,8 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
 #include "runtime/GameMessaging.h"
@@ -30,7 +30,7 @@ int32_t Share(float fraction, int32_t budget) {
 
 } // namespace
 
-FinisherPopcorn::FinisherPopcorn(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherPopcorn::FinisherPopcorn(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details),
       mKernelCells(kelvstl::allocator<Cell>("Powerups/FinisherPopcorn")),
       mStepCells(kelvstl::allocator<Cell>("Powerups/FinisherPopcorn")),

@@ -3,7 +3,7 @@
 // the column above the kernel and its two neighbour columns up and leaves popcorn in the freed
 // cells, so the board swells. The board logic is here; the view sets the rhythm, asking for a
 // wave with PopStep and reporting each finished pop with Pop.
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "runtime/kelvstl/allocator.h"
 
@@ -32,7 +32,7 @@ public:
     // The view asks for at most this many waves.
     static constexpr int32_t kWaveCount = 8;
 
-    FinisherPopcorn(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherPopcorn(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
     // Leaves the game server and releases the four lists.
     ~FinisherPopcorn() override;
 

@@ -1,14 +1,14 @@
 #include "game/powerups/FinisherPowerShower.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/FinisherPicture.h"
 
 namespace Zazi::VududaDezor {
 
-FinisherPowerShower::FinisherPowerShower(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherPowerShower::FinisherPowerShower(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 FinisherPowerShower::~FinisherPowerShower() = default;
@@ -20,7 +20,7 @@ void FinisherPowerShower::Activate() {
     RequestAnimationView();
     MatrixAnimatorBase::Activate();
     FinisherPicture::Lay(mEngine, mPattern, false);
-    if (mEngine) mEngine->RestartAfterFinisherMarked();
+    if (mEngine) mEngine->RestartAfterFinisher();
     if (FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr) {
         for (int32_t column = 0; column < MinoPatternData::kColumnCount; ++column) {
             for (int32_t row = 0; row < MinoPatternData::kRowCount; ++row) {

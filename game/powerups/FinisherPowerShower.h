@@ -1,7 +1,7 @@
 #pragma once
 // Finisher 8: the picture is laid over the board at once, carrying the player's equipped
 // power-ups on its a/b/c cells, and play goes on without the engine waiting.
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "profile/player/MinoPatternData.h"
 
@@ -14,7 +14,7 @@ public:
     // Minos laid for picture cells of this colour letter get the per-mino marker.
     static constexpr char kMarkedColour = 'b';
 
-    FinisherPowerShower(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherPowerShower(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
     ~FinisherPowerShower() override;
 
     // Runs on nothing: the picture is laid when the finisher starts.

@@ -2,12 +2,12 @@
 
 #include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 
 namespace Zazi::VududaDezor {
 
-FinisherRewind::FinisherRewind(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherRewind::FinisherRewind(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details), mRewindEngine(engine) {}
 
 void FinisherRewind::Activate() {
@@ -22,16 +22,14 @@ void FinisherRewind::Activate() {
 
 void FinisherRewind::Update(int64_t nowMs, int32_t dtMs) {
     (void)nowMs;
-    if (mRewindEngine && mRewindEngine->GetPlayMode() == RivoriCore::kPlayModeFinishing) return;
+    if (mRewindEngine && mRewindEngine->GetCore()->GetPlayMode() == RivoriCore::kPlayModeFinishing) return;
     mPhaseMs += dtMs;
     if (mPhaseMs <= kFallMs || !mRewinding) return;
     mRewinding = false;
     if (mRewindEngine) {
         // Board, frenzy and end-of-game state, then the wild card's rotation saved with them;
         // the next line clear of the restored board sets off its power-ups.
-        mRewindEngine->RestoreCheckpointB();
-        mRewindEngine->RestoreCheckpointBRotation();
-        mRewindEngine->MarkRewound();
+        mRewindEngine->RewindToCheckpoint();
     }
     mPhaseMs = 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Finisher 2: the board falls away for a second, then the engine puts back the board it saved
 // at its best moment and the game goes on from there; the restored minos rise into place.
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ public:
     static constexpr int32_t kFallMs = 1000;
     static constexpr int32_t kRiseMs = 600;
 
-    FinisherRewind(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherRewind(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Update(int64_t nowMs, int32_t dtMs) override;
     void Activate() override;
@@ -22,7 +22,7 @@ public:
 
     int32_t mPhaseMs = 0;
     bool mRewinding = true;
-    FervoEngine* mRewindEngine;
+    IEffectEngine* mRewindEngine;
 };
 
 } // namespace Zazi::VududaDezor

@@ -1,9 +1,10 @@
 #include "game/powerups/FinisherSponsered.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
-#include "game/fervo/FervoScore.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
+#include "game/core/FervoScore.h"
 #include "game/core/Mino.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 
 namespace Zazi::VududaDezor {
 
-FinisherSponsered::FinisherSponsered(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherSponsered::FinisherSponsered(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void FinisherSponsered::Activate() {
@@ -50,7 +51,7 @@ int32_t FinisherSponsered::AddBonusScore() {
     return PayBonus(mEngine, GetIntParam(u"bonusScore", kDefaultBonusScore));
 }
 
-void FinisherSponsered::RemoveNormalMinos(FervoEngine* engine) {
+void FinisherSponsered::RemoveNormalMinos(IEffectEngine* engine) {
     FervoMatrix* matrix = engine ? engine->GetFervoMatrix() : nullptr;
     if (!matrix) return;
     for (int32_t row = 0; row < matrix->GetHeight(); ++row) {
@@ -61,8 +62,8 @@ void FinisherSponsered::RemoveNormalMinos(FervoEngine* engine) {
     }
 }
 
-int32_t FinisherSponsered::PayBonus(FervoEngine* engine, int32_t bonusScore) {
-    RivoriCore::RivoriScore* score = engine ? engine->GetScore() : nullptr;
+int32_t FinisherSponsered::PayBonus(IEffectEngine* engine, int32_t bonusScore) {
+    RivoriCore::RivoriScore* score = engine ? engine->GetCore()->GetScore() : nullptr;
     if (!score) return 0;
     const auto* fervo = dynamic_cast<const RivoriCore::FervoScore*>(score);
     const int64_t multiplier = fervo ? fervo->GetMultiplier() : score->GetLevel();

@@ -5,7 +5,7 @@
 
 namespace Zazi::VududaDezor {
 
-FinisherSuperNova::FinisherSuperNova(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+FinisherSuperNova::FinisherSuperNova(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 FinisherSuperNova::~FinisherSuperNova() = default;

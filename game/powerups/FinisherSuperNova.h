@@ -1,7 +1,7 @@
 #pragma once
 // Finisher 9: its view plays an explosion in stages; when the view reaches its last stage
 // before the end, the picture replaces the whole board.
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "profile/player/MinoPatternData.h"
 
@@ -17,7 +17,7 @@ public:
     // The stage at which the picture is laid.
     static constexpr int32_t kPictureStage = 64;
 
-    FinisherSuperNova(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    FinisherSuperNova(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
     ~FinisherSuperNova() override;
 
     void Update(int64_t nowMs, int32_t dtMs) override;

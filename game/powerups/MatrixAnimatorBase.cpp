@@ -4,8 +4,8 @@
 #include "data/json/JsonDomNode.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
 #include "game/powerups/MatrixAnimatorManager.h"
@@ -22,7 +22,7 @@ constexpr int32_t kPlainColours = 7;
 
 } // namespace
 
-MatrixAnimatorBase::MatrixAnimatorBase(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+MatrixAnimatorBase::MatrixAnimatorBase(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : mId(id), mDetails(details), mEngine(engine) {}
 
 MatrixAnimatorBase::~MatrixAnimatorBase() { LeaveGameTime(); }

@@ -18,14 +18,14 @@ class JsonDomNode;
 
 namespace Zazi::VududaDezor {
 
-class FervoEngine;
+class IEffectEngine;
 class FervoMatrix;
 
 class MatrixAnimatorBase : public Messaging::IHandler,
                            public RivoriCore::Observable,
                            public GameFoundation::GameTimeControlled {
 public:
-    MatrixAnimatorBase(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    MatrixAnimatorBase(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
     // Leaves game time when still registered.
     ~MatrixAnimatorBase() override;
     MatrixAnimatorBase(const MatrixAnimatorBase&) = delete;
@@ -69,7 +69,7 @@ public:
     MatrixAnimatorDetails& GetDetails() { return mDetails; }
     int32_t GetKind() const { return mDetails.mKind; }
     int32_t GetTypeId() const { return mDetails.mTypeId; }
-    FervoEngine* GetEngine() const { return mEngine; }
+    IEffectEngine* GetEngine() const { return mEngine; }
     bool IsStarted() const { return mStarted; }
     bool IsStopped() const { return mStopped; }
     bool IsActivated() const { return mActivated; }
@@ -86,7 +86,7 @@ public:
 
     int32_t mId;
     MatrixAnimatorDetails mDetails;
-    FervoEngine* mEngine;
+    IEffectEngine* mEngine;
     int32_t mElapsedMs = 0;
     bool mStarted = false;
     bool mStopped = false;

@@ -59,7 +59,7 @@ int32_t MatrixAnimatorFactory::PeekNextId() { return sNextAnimatorId; }
 
 int32_t MatrixAnimatorFactory::TakeNextId() { return sNextAnimatorId++; }
 
-MatrixAnimatorBase* MatrixAnimatorFactory::Create(const MatrixAnimatorDetails& details, FervoEngine* engine) {
+MatrixAnimatorBase* MatrixAnimatorFactory::Create(const MatrixAnimatorDetails& details, IEffectEngine* engine) {
     CreateFunction create = FindCreateFunction(details.mKind, details.mTypeId);
     if (!create) return nullptr;
     // The number is only consumed once the object exists: a null result takes none.

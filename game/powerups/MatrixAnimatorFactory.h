@@ -8,13 +8,13 @@
 
 namespace Zazi::VududaDezor {
 
-class FervoEngine;
+class IEffectEngine;
 class MatrixAnimatorBase;
 class MatrixAnimatorDetails;
 
 class MatrixAnimatorFactory : public RivoriCore::CoreObject {
 public:
-    using CreateFunction = MatrixAnimatorBase* (*)(int32_t id, FervoEngine* engine,
+    using CreateFunction = MatrixAnimatorBase* (*)(int32_t id, IEffectEngine* engine,
                                                    const MatrixAnimatorDetails& details);
 
     static constexpr int32_t kPowerUpTypeCount = 40;
@@ -25,7 +25,7 @@ public:
 
     // A new animator with the next creation number, or null for a kind or type id without a
     // class. A null result takes no number.
-    virtual MatrixAnimatorBase* Create(const MatrixAnimatorDetails& details, FervoEngine* engine);
+    virtual MatrixAnimatorBase* Create(const MatrixAnimatorDetails& details, IEffectEngine* engine);
     // Runs the destructor and returns the memory to the application allocator. Null is fine.
     virtual void Destroy(MatrixAnimatorBase* animator);
 

@@ -3,7 +3,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
 #include "game/core/Mino.h"
-#include "game/fervo/WildCardBag.h"
+#include "game/powerups/WildCardBag.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -49,7 +49,7 @@ void CountPowerUpUsed() {
 
 } // namespace
 
-MatrixAnimatorManager::MatrixAnimatorManager(FervoEngine* engine, MatrixAnimatorFactory* factory)
+MatrixAnimatorManager::MatrixAnimatorManager(IEffectEngine* engine, MatrixAnimatorFactory* factory)
     : mEngine(engine), mFactory(factory), mWildCard(new WildCardBag(engine)) {}
 
 MatrixAnimatorManager::~MatrixAnimatorManager() {

@@ -16,7 +16,7 @@ class Mino;
 
 namespace Zazi::VududaDezor {
 
-class FervoEngine;
+class IEffectEngine;
 class FervoHelper;
 class MatrixAnimatorBase;
 class MatrixAnimatorDetails;
@@ -30,7 +30,7 @@ public:
     static constexpr int32_t kWildCardTypeId = 26;
 
     // Takes ownership of the factory (may be null: then nothing is ever created).
-    MatrixAnimatorManager(FervoEngine* engine, MatrixAnimatorFactory* factory);
+    MatrixAnimatorManager(IEffectEngine* engine, MatrixAnimatorFactory* factory);
     virtual ~MatrixAnimatorManager();
     MatrixAnimatorManager(const MatrixAnimatorManager&) = delete;
     MatrixAnimatorManager& operator=(const MatrixAnimatorManager&) = delete;
@@ -81,7 +81,7 @@ public:
     // Whether the animator is still owned here (queued, active, or a finisher or golden mino
     // not yet released). Views that keep an animator check this before calling it.
     bool IsLive(const MatrixAnimatorBase* animator) const;
-    FervoEngine* GetEngine() const { return mEngine; }
+    IEffectEngine* GetEngine() const { return mEngine; }
 
 private:
     MatrixAnimatorBase* CreateAnimator(const MatrixAnimatorDetails& details);
@@ -92,7 +92,7 @@ private:
     static const FervoHelper* FindDefinition(int32_t typeId);
     void DestroyStoppedDetached();
 
-    FervoEngine* mEngine;
+    IEffectEngine* mEngine;
     MatrixAnimatorFactory* mFactory;
     AnimatorList mQueued;
     AnimatorList mActive;

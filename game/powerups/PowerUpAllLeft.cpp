@@ -1,8 +1,8 @@
 #include "game/powerups/PowerUpAllLeft.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
 #include "game/powerups/MatrixAnimatorManager.h"
@@ -22,7 +22,7 @@ constexpr int32_t kMaxGroupSize = 127;
 
 } // namespace
 
-PowerUpAllLeft::PowerUpAllLeft(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpAllLeft::PowerUpAllLeft(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpAllLeft::Activate() {

@@ -3,7 +3,7 @@
 // closing the holes inside each row. All moves are planned at once on the untouched board and
 // drawn sliding for a while before the matrix changes; pieces whose parts would slide by
 // different amounts are cut apart first, so that gravity afterwards moves each part on its own.
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "runtime/kelvstl/allocator.h"
 
@@ -32,7 +32,7 @@ public:
     };
     using MoveList = std::vector<MoveRecord, kelvstl::allocator<MoveRecord>>;
 
-    PowerUpAllLeft(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpAllLeft(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Update(int64_t nowMs, int32_t dtMs) override;
     void Activate() override;

@@ -1,9 +1,10 @@
 #include "game/powerups/PowerUpAmplifier.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoFrenzy.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/RivoriScore.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
@@ -24,20 +25,20 @@ int32_t Saturate(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
-bool IsFrenzyPhase(const FervoEngine* engine) {
+bool IsFrenzyPhase(const IEffectEngine* engine) {
     const FervoFrenzy* frenzy = engine ? engine->GetFrenzy() : nullptr;
     return frenzy && frenzy->IsActive();
 }
 
 } // namespace
 
-PowerUpAmplifier::PowerUpAmplifier(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpAmplifier::PowerUpAmplifier(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpAmplifier::Activate() {
     MatrixAnimatorBase::Activate();
 
-    RivoriCore::RivoriScore* score = mEngine ? mEngine->GetScore() : nullptr;
+    RivoriCore::RivoriScore* score = mEngine ? mEngine->GetCore()->GetScore() : nullptr;
     ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
     if (score && store) {
         const int32_t points = score->GetLastPoints();
@@ -85,7 +86,7 @@ void PowerUpAmplifier::Finish() { Stop(); }
 MatrixAnimatorDetails::Cell PowerUpAmplifier::GetLabelCell() const {
     if (mDetails.mFromLineClear && mDetails.mCellCount > 0) return mDetails.GetCell(0);
     if (mEngine) {
-        const RivoriCore::LineClearInfo& clear = mEngine->mLineClear;
+        const RivoriCore::LineClearInfo& clear = mEngine->GetCore()->mLineClear;
         if (clear.GetClearedRowCount() > 0) {
             // Stacked labels share the width of the field.
             const FervoMatrix* matrix = mEngine->GetFervoMatrix();

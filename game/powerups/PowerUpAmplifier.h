@@ -13,7 +13,7 @@ public:
     static constexpr int32_t kDefaultBonusPointMultiplier = 750;
     static constexpr int32_t kDefaultScoreItems = 6;
 
-    PowerUpAmplifier(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpAmplifier(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -1,15 +1,15 @@
 #include "game/powerups/PowerUpBlockade.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/GameTypes.h"
 #include "game/core/Mino.h"
 #include "game/core/Quadrel.h"
 
 namespace Zazi::VududaDezor {
 
-PowerUpBlockade::PowerUpBlockade(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpBlockade::PowerUpBlockade(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpBlockade::Activate() {

@@ -13,7 +13,7 @@ public:
     // The bar is an upright I piece whose top cell is taken off again.
     static constexpr int32_t kPieceTopRow = 24;
 
-    PowerUpBlockade(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpBlockade(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -1,8 +1,9 @@
 #include "game/powerups/PowerUpBolt.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ bool RanksBefore(const PowerUpBolt::ColumnStats& a, const PowerUpBolt::ColumnSta
 
 } // namespace
 
-PowerUpBolt::PowerUpBolt(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpBolt::PowerUpBolt(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details),
       mColumnStats(kelvstl::allocator<ColumnStats>("Game/PowerUpBolt")),
       mPlacements(kelvstl::allocator<Placement>("Game/PowerUpBolt")) {}
@@ -106,7 +107,7 @@ void PowerUpBolt::Finish() {
     RivoriCore::EngineMessaging::Send(kMsgEffectEngineGravitate);
     RivoriCore::EngineMessaging::Send(RivoriCore::kMsgActionLinesClearSwitch, RivoriCore::MakePayloadWord(1));
     for (int32_t piece = 0; piece < mPieceCount; ++piece) {
-        int32_t cause = mEngine ? mEngine->mLockKind : 0;
+        int32_t cause = mEngine ? mEngine->GetCore()->mLockKind : 0;
         RivoriCore::EngineMessaging::Send(RivoriCore::kMsgPlacedByEffect, &cause);
     }
     Stop();

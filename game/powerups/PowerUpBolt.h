@@ -29,7 +29,7 @@ public:
     static constexpr float kDefaultSpawnDelay = 1.0f;
     static constexpr float kDefaultAnimTime = 1.0f;
 
-    PowerUpBolt(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpBolt(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

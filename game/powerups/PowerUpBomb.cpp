@@ -1,8 +1,8 @@
 #include "game/powerups/PowerUpBomb.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
 #include "runtime/Trace.h"
@@ -11,7 +11,7 @@
 
 namespace Zazi::VududaDezor {
 
-PowerUpBomb::PowerUpBomb(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpBomb::PowerUpBomb(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpBomb::Start() {

@@ -19,7 +19,7 @@ public:
         int32_t mRow;
     };
 
-    PowerUpBomb(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpBomb(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     // Captures the cells of the bomb piece while its minos are still in the matrix.
     void Start() override;

@@ -2,8 +2,8 @@
 
 #include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -20,7 +20,7 @@ constexpr int32_t kParamLimit = 1000;
 
 } // namespace
 
-PowerUpBoxClearTrevalle::PowerUpBoxClearTrevalle(int32_t id, FervoEngine* engine,
+PowerUpBoxClearTrevalle::PowerUpBoxClearTrevalle(int32_t id, IEffectEngine* engine,
                                                  const MatrixAnimatorDetails& details)
     : SweepingRowOverwriter(id, engine, details) {}
 

@@ -13,7 +13,7 @@ class PowerUpBoxClearTrevalle : public SweepingRowOverwriter {
 public:
     static constexpr int32_t kTypeId = 33;
 
-    PowerUpBoxClearTrevalle(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpBoxClearTrevalle(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     MinoOffset GetMinoOffset(int column, int row) override;
 

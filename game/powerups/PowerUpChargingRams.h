@@ -13,7 +13,7 @@ public:
     static constexpr int32_t kTypeId = 30;
     static constexpr int32_t kStepMs = 132;
 
-    PowerUpChargingRams(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpChargingRams(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     MinoOffset GetMinoOffset(int column, int row) override;
 

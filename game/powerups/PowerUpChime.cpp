@@ -1,9 +1,10 @@
 #include "game/powerups/PowerUpChime.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoFrenzy.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/RivoriScore.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
@@ -39,7 +40,7 @@ bool IsClearedRow(const RivoriCore::LineClearInfo& clear, int32_t row) {
 
 } // namespace
 
-PowerUpChime::PowerUpChime(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpChime::PowerUpChime(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpChime::Activate() {
@@ -52,7 +53,7 @@ void PowerUpChime::Activate() {
 void PowerUpChime::Finish() { Stop(); }
 
 int32_t PowerUpChime::PayBands() {
-    RivoriCore::RivoriScore* score = mEngine ? mEngine->GetScore() : nullptr;
+    RivoriCore::RivoriScore* score = mEngine ? mEngine->GetCore()->GetScore() : nullptr;
     ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
     if (!score || !mMatrix || !store) return 0;
 
@@ -66,7 +67,7 @@ int32_t PowerUpChime::PayBands() {
     }
     const FervoFrenzy* frenzy = mEngine->GetFrenzy();
     const bool doubled = frenzy && frenzy->IsActive();
-    const RivoriCore::LineClearInfo& clear = mEngine->mLineClear;
+    const RivoriCore::LineClearInfo& clear = mEngine->GetCore()->mLineClear;
 
     int64_t total = 0;
     int32_t row = 0;

@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kMaxScoreItems = 5;
     static constexpr int32_t kDefaultBandScores[kBandCount] = {1000, 750, 500, 250};
 
-    PowerUpChime(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpChime(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

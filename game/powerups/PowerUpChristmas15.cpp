@@ -2,8 +2,8 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@ void Paint(RivoriCore::Mino& mino, int32_t colour) {
 
 } // namespace
 
-PowerUpChristmas15::PowerUpChristmas15(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpChristmas15::PowerUpChristmas15(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpChristmas15::Activate() {

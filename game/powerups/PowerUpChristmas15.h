@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kPlainStripeColour = 6;
     static constexpr int32_t kFilledStripeColour = 43;
 
-    PowerUpChristmas15(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpChristmas15(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

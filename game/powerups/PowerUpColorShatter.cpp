@@ -2,7 +2,7 @@
 
 namespace Zazi::VududaDezor {
 
-PowerUpColorShatter::PowerUpColorShatter(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpColorShatter::PowerUpColorShatter(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpColorShatter::Activate() {

@@ -9,7 +9,7 @@ namespace Zazi::VududaDezor {
 
 class PowerUpColorShatter : public MatrixAnimatorBase {
 public:
-    PowerUpColorShatter(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpColorShatter(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

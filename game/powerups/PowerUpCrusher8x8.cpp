@@ -1,7 +1,7 @@
 #include "game/powerups/PowerUpCrusher8x8.h"
 
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -20,7 +20,7 @@ constexpr int32_t kFlagLandingKeepsGarbage = 17;
 
 } // namespace
 
-PowerUpCrusher8x8::PowerUpCrusher8x8(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpCrusher8x8::PowerUpCrusher8x8(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpCrusher8x8::Activate() {

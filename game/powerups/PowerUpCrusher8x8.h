@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kBlockColour = 29;
     static constexpr int32_t kRowColour = 30;
 
-    PowerUpCrusher8x8(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpCrusher8x8(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -5,7 +5,7 @@
 
 namespace Zazi::VududaDezor {
 
-PowerUpFervoin::PowerUpFervoin(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpFervoin::PowerUpFervoin(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpFervoin::Activate() {

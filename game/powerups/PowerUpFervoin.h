@@ -11,7 +11,7 @@ namespace Zazi::VududaDezor {
 
 class PowerUpFervoin : public MatrixAnimatorBase {
 public:
-    PowerUpFervoin(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpFervoin(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -1,8 +1,8 @@
 #include "game/powerups/PowerUpFlyingVuxo.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/FinisherPicture.h"
 #include "profile/player/MinoPatternData.h"
@@ -18,7 +18,7 @@ constexpr int32_t kFlagLandingTrail = 14;
 
 } // namespace
 
-PowerUpFlyingVuxo::PowerUpFlyingVuxo(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpFlyingVuxo::PowerUpFlyingVuxo(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpFlyingVuxo::Activate() {

@@ -25,7 +25,7 @@ public:
     static constexpr char kMarkerKindPlace = 'p';
     static constexpr char kMarkerKindTrail = 's';
 
-    PowerUpFlyingVuxo(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpFlyingVuxo(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -2,9 +2,9 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoFrenzy.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 namespace Zazi::VududaDezor {
@@ -15,7 +15,7 @@ constexpr int32_t kNormalMinoKind = 0;
 
 } // namespace
 
-PowerUpFrenzy::PowerUpFrenzy(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpFrenzy::PowerUpFrenzy(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details), mTriggerRow(details.mCells[0].mRow),
       mTriggerColumn(details.mCells[0].mColumn) {}
 

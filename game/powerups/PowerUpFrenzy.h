@@ -13,7 +13,7 @@ public:
     static constexpr int32_t kFirstConvertedRow = 0;
     static constexpr int32_t kLastConvertedRow = 4;
 
-    PowerUpFrenzy(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpFrenzy(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -2,9 +2,9 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoFrenzy.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -13,11 +13,11 @@ namespace Zazi::VududaDezor {
 namespace {
 
 
-FervoFrenzy* FrenzyOf(const FervoEngine* engine) { return engine ? engine->GetFrenzy() : nullptr; }
+FervoFrenzy* FrenzyOf(const IEffectEngine* engine) { return engine ? engine->GetFrenzy() : nullptr; }
 
 } // namespace
 
-PowerUpFrostBite::PowerUpFrostBite(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpFrostBite::PowerUpFrostBite(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 PowerUpFrostBite::~PowerUpFrostBite() {
@@ -85,7 +85,7 @@ void PowerUpFrostBite::RevealIceCells() {
     }
 }
 
-PowerUpLineSavingsTrevalle::PowerUpLineSavingsTrevalle(int32_t id, FervoEngine* engine,
+PowerUpLineSavingsTrevalle::PowerUpLineSavingsTrevalle(int32_t id, IEffectEngine* engine,
                                                        const MatrixAnimatorDetails& details)
     : PowerUpFrostBite(id, engine, details) {
     mIceColor = kLineSavingsColour;

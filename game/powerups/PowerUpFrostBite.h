@@ -23,7 +23,7 @@ public:
     static constexpr int32_t kFrostBiteColour = 58;
     static constexpr int32_t kLineSavingsColour = 61;
 
-    PowerUpFrostBite(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpFrostBite(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
     ~PowerUpFrostBite() override;
 
     void Activate() override;
@@ -50,7 +50,7 @@ private:
 // The same ice in the colour of its own event (and with its own view).
 class PowerUpLineSavingsTrevalle : public PowerUpFrostBite {
 public:
-    PowerUpLineSavingsTrevalle(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpLineSavingsTrevalle(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 };
 
 } // namespace Zazi::VududaDezor

@@ -1,6 +1,7 @@
 #include "game/powerups/PowerUpGoldenMino.h"
 
-#include "game/fervo/FervoEngine.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
 #include "game/core/RivoriScore.h"
 #include "game/core/Rules.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -33,7 +34,7 @@ const char16_t* PowerUpGoldenMino::CoinFactorKey(int32_t lines) {
     }
 }
 
-PowerUpGoldenMino::PowerUpGoldenMino(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpGoldenMino::PowerUpGoldenMino(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details), mPositions(kelvstl::allocator<Position>("Game/PowerUpGoldenMino")) {
     if (::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance()) {
         store->TryGetInt(u"CoreMechanicsCoefficients.GoldenMinoCoinReward", mCoinReward);
@@ -45,7 +46,7 @@ PowerUpGoldenMino::PowerUpGoldenMino(int32_t id, FervoEngine* engine, const Matr
 void PowerUpGoldenMino::Activate() {
     MatrixAnimatorBase::Activate();
 
-    const RivoriCore::RivoriScore* score = mEngine ? mEngine->GetScore() : nullptr;
+    const RivoriCore::RivoriScore* score = mEngine ? mEngine->GetCore()->GetScore() : nullptr;
     const int32_t lines = mDetails.mFromLineClear && score ? score->GetLastLines() : 0;
 
     double factor = 0.0;
@@ -53,12 +54,12 @@ void PowerUpGoldenMino::Activate() {
     if (store && mCoefficients) store->TryGetDouble(CoinFactorKey(lines), factor, mCoefficients);
 
     float coins = static_cast<float>(mCoinReward) * static_cast<float>(factor);
-    if (mChain && mDetails.mFromLineClear && mEngine) coins *= static_cast<float>(mEngine->mGoldenCleared);
+    if (mChain && mDetails.mFromLineClear && mEngine) coins *= static_cast<float>(mEngine->GetGoldenCleared());
     mCoins = ToCount(coins);
 
     // Only a custom rule with a positive payout multiplier changes the payout.
     double payout = 1.0;
-    if (const RivoriCore::Rules* rules = mEngine ? mEngine->GetRules() : nullptr) {
+    if (const RivoriCore::Rules* rules = mEngine ? mEngine->GetCore()->GetRules() : nullptr) {
         if (rules->mGoldenMinoPayoutMultiplier > 0.0) payout = rules->mGoldenMinoPayoutMultiplier;
     }
     mCoins = ToCount(payout * mCoins);

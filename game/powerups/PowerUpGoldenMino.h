@@ -23,7 +23,7 @@ public:
     // The coin factor key for a clear of that many lines (five and more share one).
     static const char16_t* CoinFactorKey(int32_t lines);
 
-    PowerUpGoldenMino(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpGoldenMino(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

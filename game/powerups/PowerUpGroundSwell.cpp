@@ -2,9 +2,9 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoFrenzy.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -30,7 +30,7 @@ int32_t FindEmptiestColumn(const FervoMatrix& matrix) {
 
 } // namespace
 
-PowerUpGroundSwell::PowerUpGroundSwell(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpGroundSwell::PowerUpGroundSwell(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpGroundSwell::Activate() {

@@ -18,7 +18,7 @@ public:
     static constexpr int32_t kRowColour = 2;
     static constexpr int32_t kFirstHiddenRow = 20;
 
-    PowerUpGroundSwell(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpGroundSwell(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

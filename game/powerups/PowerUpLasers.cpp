@@ -1,8 +1,8 @@
 #include "game/powerups/PowerUpLasers.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
 
@@ -11,7 +11,7 @@
 
 namespace Zazi::VududaDezor {
 
-PowerUpLasers::PowerUpLasers(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpLasers::PowerUpLasers(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 FervoMatrix* PowerUpLasers::GetMatrix() const { return mEngine ? mEngine->GetFervoMatrix() : nullptr; }

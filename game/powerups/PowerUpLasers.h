@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kCandidateRows = 10;
     static constexpr int32_t kFillColour = 5;
 
-    PowerUpLasers(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpLasers(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void OnViewStep(int32_t step) override;

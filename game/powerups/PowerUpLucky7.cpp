@@ -1,11 +1,11 @@
 #include "game/powerups/PowerUpLucky7.h"
 
-#include "game/fervo/CustomQuadrelBag.h"
-#include "game/fervo/FervoEngine.h"
+#include "game/powerups/CustomQuadrelBag.h"
+#include "game/powerups/IEffectEngine.h"
 
 namespace Zazi::VududaDezor {
 
-PowerUpLucky7::PowerUpLucky7(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpLucky7::PowerUpLucky7(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpLucky7::Activate() {

@@ -9,7 +9,7 @@ namespace Zazi::VududaDezor {
 
 class PowerUpLucky7 : public MatrixAnimatorBase {
 public:
-    PowerUpLucky7(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpLucky7(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -2,8 +2,8 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
 #include "runtime/Trace.h"
@@ -18,7 +18,7 @@ constexpr int32_t kMaxColumns = 64;
 
 } // namespace
 
-PowerUpMeteor::PowerUpMeteor(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpMeteor::PowerUpMeteor(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpMeteor::Activate() { Rain(kScatterCount); }
@@ -105,7 +105,7 @@ void PowerUpMeteor::Rain(int32_t scatterCount) {
     RequestAnimationView();
 }
 
-PowerUpJulyFourth::PowerUpJulyFourth(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpJulyFourth::PowerUpJulyFourth(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : PowerUpMeteor(id, engine, details) {}
 
 void PowerUpJulyFourth::Activate() { Rain(kScatterCount); }

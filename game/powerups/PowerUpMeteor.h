@@ -17,7 +17,7 @@ public:
     // The rain starts in the first hidden row.
     static constexpr int32_t kRainRow = 20;
 
-    PowerUpMeteor(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpMeteor(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;
@@ -40,7 +40,7 @@ class PowerUpJulyFourth : public PowerUpMeteor {
 public:
     static constexpr int32_t kScatterCount = 12;
 
-    PowerUpJulyFourth(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpJulyFourth(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
 };

@@ -2,8 +2,9 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -16,11 +17,11 @@ constexpr int32_t kGarbageMinoKind = 1;
 // generator stuck on one value must not hang the game.
 constexpr int32_t kMaxColourDraws = 64;
 
-uint32_t InitialSeedOf(FervoEngine* engine) { return engine ? engine->GetRand().GetInitialSeed() : 0u; }
+uint32_t InitialSeedOf(IEffectEngine* engine) { return engine ? engine->GetCore()->GetRand().GetInitialSeed() : 0u; }
 
 } // namespace
 
-PowerUpMinoVortex::PowerUpMinoVortex(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpMinoVortex::PowerUpMinoVortex(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details), mRandom(InitialSeedOf(engine)) {}
 
 void PowerUpMinoVortex::Activate() {
@@ -112,10 +113,10 @@ void PowerUpMinoVortex::RevealFillMinos() {
     mPlacedCells.clear();
 }
 
-PowerUpPellin::PowerUpPellin(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpPellin::PowerUpPellin(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : PowerUpMinoVortex(id, engine, details) {}
 
-PowerUpTrevalleVortex::PowerUpTrevalleVortex(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpTrevalleVortex::PowerUpTrevalleVortex(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : PowerUpMinoVortex(id, engine, details) {}
 
 PowerUpTrevalleVortex::FillMino PowerUpTrevalleVortex::PlaceFillMino(bool place, int32_t colour) {

@@ -34,7 +34,7 @@ public:
     static constexpr int32_t kFirstFillColour = 0;
     static constexpr int32_t kLastFillColour = 6;
 
-    PowerUpMinoVortex(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpMinoVortex(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;
@@ -61,12 +61,12 @@ protected:
 
 class PowerUpPellin : public PowerUpMinoVortex {
 public:
-    PowerUpPellin(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpPellin(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 };
 
 class PowerUpTrevalleVortex : public PowerUpMinoVortex {
 public:
-    PowerUpTrevalleVortex(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpTrevalleVortex(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     // Without place: chooses the cell and draws the colour. With place: chooses the cell again
     // and places a hidden garbage mino of the colour given.

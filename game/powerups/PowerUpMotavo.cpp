@@ -1,8 +1,8 @@
 #include "game/powerups/PowerUpMotavo.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -22,7 +22,7 @@ constexpr int32_t kRainbow[PowerUpMotavo::kRainbowLength] = {6, 3, 0, 5, 1, 4, 2
 
 } // namespace
 
-PowerUpMotavo::PowerUpMotavo(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpMotavo::PowerUpMotavo(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpMotavo::Activate() {

@@ -4,7 +4,7 @@
 // engine clears them. The three bulldozer type ids share the class and differ only in the
 // parameters of their own definitions. Unlike the other sweeps it starts at once and the view's
 // end stops it, whether or not the blade has arrived.
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ public:
     static constexpr int32_t kPlainColour = 2;
     static constexpr int32_t kRainbowLength = 7;
 
-    PowerUpMotavo(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpMotavo(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Update(int64_t nowMs, int32_t dtMs) override;
     void Activate() override;

@@ -8,7 +8,7 @@ namespace Zazi::VududaDezor {
 
 class PowerUpMultiplier : public MatrixAnimatorBase {
 public:
-    PowerUpMultiplier(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpMultiplier(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

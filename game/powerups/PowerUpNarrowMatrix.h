@@ -19,7 +19,7 @@ public:
     // Every wall mino lands with the strong landing.
     static constexpr int32_t kWallFlag = 11;
 
-    PowerUpNarrowMatrix(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpNarrowMatrix(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

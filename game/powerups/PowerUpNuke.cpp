@@ -2,8 +2,8 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ Square SquareAround(const FervoMatrix& matrix, int32_t column, int32_t row, int3
 
 } // namespace
 
-PowerUpNuke::PowerUpNuke(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpNuke::PowerUpNuke(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 FervoMatrix* PowerUpNuke::GetMatrix() const { return mEngine ? mEngine->GetFervoMatrix() : nullptr; }
@@ -103,7 +103,7 @@ PowerUpNuke::CellList PowerUpNuke::StrikeDisc(int32_t column, int32_t row, int32
     return cells;
 }
 
-PowerUpDonira::PowerUpDonira(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpDonira::PowerUpDonira(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : PowerUpNuke(id, engine, details) {}
 
 } // namespace Zazi::VududaDezor

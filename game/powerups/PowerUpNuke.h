@@ -20,7 +20,7 @@ public:
     // Colour of the plain mino that replaces a garbage mino hit by a ring.
     static constexpr int32_t kRingColour = 2;
 
-    PowerUpNuke(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpNuke(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;
@@ -38,7 +38,7 @@ private:
 
 class PowerUpDonira : public PowerUpNuke {
 public:
-    PowerUpDonira(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpDonira(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 };
 
 } // namespace Zazi::VududaDezor

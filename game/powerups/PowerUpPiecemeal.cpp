@@ -2,7 +2,7 @@
 
 namespace Zazi::VududaDezor {
 
-PowerUpPiecemeal::PowerUpPiecemeal(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpPiecemeal::PowerUpPiecemeal(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpPiecemeal::Activate() {

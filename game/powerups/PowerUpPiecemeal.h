@@ -9,7 +9,7 @@ namespace Zazi::VududaDezor {
 
 class PowerUpPiecemeal : public MatrixAnimatorBase {
 public:
-    PowerUpPiecemeal(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpPiecemeal(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

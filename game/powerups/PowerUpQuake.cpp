@@ -1,15 +1,16 @@
 #include "game/powerups/PowerUpQuake.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoFrenzy.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoMatrix.h"
 
 #include <algorithm>
 
 namespace Zazi::VududaDezor {
 
-PowerUpQuake::PowerUpQuake(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpQuake::PowerUpQuake(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpQuake::Activate() {
@@ -22,7 +23,7 @@ void PowerUpQuake::Activate() {
     mTopRow = triggerRow;
     if (mDetails.mFromLineClear && mEngine) {
         // A record without rows (nothing cleared after all) leaves the band at the trigger row.
-        const RivoriCore::LineClearInfo& clear = mEngine->GetLineClearInfo();
+        const RivoriCore::LineClearInfo& clear = mEngine->GetCore()->GetLineClearInfo();
         for (int32_t i = 0; i < clear.GetClearedRowCount(); ++i) {
             const int32_t row = clear.GetClearedRow(i);
             if (i == 0 || row < mBottomRow) mBottomRow = row;

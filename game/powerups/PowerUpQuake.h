@@ -13,7 +13,7 @@ public:
     // Rows the band reaches beyond the trigger rows, up and down.
     static constexpr int32_t kBandMargin = 2;
 
-    PowerUpQuake(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpQuake(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

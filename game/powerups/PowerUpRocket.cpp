@@ -4,7 +4,7 @@
 
 namespace Zazi::VududaDezor {
 
-PowerUpRocket::PowerUpRocket(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpRocket::PowerUpRocket(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpRocket::Activate() {

@@ -8,7 +8,7 @@ namespace Zazi::VududaDezor {
 
 class PowerUpRocket : public MatrixAnimatorBase {
 public:
-    PowerUpRocket(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpRocket(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -4,7 +4,7 @@
 
 namespace Zazi::VududaDezor {
 
-PowerUpTimeAdd::PowerUpTimeAdd(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpTimeAdd::PowerUpTimeAdd(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpTimeAdd::Activate() {

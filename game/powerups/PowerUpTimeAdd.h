@@ -11,7 +11,7 @@ class PowerUpTimeAdd : public MatrixAnimatorBase {
 public:
     static constexpr int32_t kSecondMs = 1000;
 
-    PowerUpTimeAdd(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpTimeAdd(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -1,11 +1,11 @@
 #include "game/powerups/PowerUpTripleI.h"
 
-#include "game/fervo/CustomQuadrelBag.h"
-#include "game/fervo/FervoEngine.h"
+#include "game/powerups/CustomQuadrelBag.h"
+#include "game/powerups/IEffectEngine.h"
 
 namespace Zazi::VududaDezor {
 
-PowerUpTripleI::PowerUpTripleI(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpTripleI::PowerUpTripleI(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void PowerUpTripleI::Activate() {

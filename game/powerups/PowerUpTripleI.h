@@ -9,7 +9,7 @@ namespace Zazi::VududaDezor {
 
 class PowerUpTripleI : public MatrixAnimatorBase {
 public:
-    PowerUpTripleI(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpTripleI(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

@@ -1,13 +1,13 @@
 #include "game/powerups/PowerUpWildCard.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/WildCardBag.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/powerups/WildCardBag.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 
 namespace Zazi::VududaDezor {
 
-PowerUpWildCard::PowerUpWildCard(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+PowerUpWildCard::PowerUpWildCard(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {
     const MatrixAnimatorDetails::Cell cell = details.GetCell(0);
     mTriggerRow = cell.mRow;

@@ -9,7 +9,7 @@ namespace Zazi::VududaDezor {
 
 class PowerUpWildCard : public MatrixAnimatorBase {
 public:
-    PowerUpWildCard(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    PowerUpWildCard(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Activate() override;
     void Finish() override;

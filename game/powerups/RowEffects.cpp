@@ -1,7 +1,7 @@
 // The row power-ups: ice rows, ground swell, lasers, stripes, walls and blockade, with the way
 // their views play them where no view is drawn.
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
@@ -48,7 +48,7 @@ constexpr int32_t kStripeRowMs = 90;
 constexpr int32_t kStripeHoldMs = 600;
 
 template <class T>
-MatrixAnimatorBase* Create(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details) {
+MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
     return new T(id, engine, details);
 }
 

@@ -5,9 +5,9 @@
 #include "game/powerups/EffectFamilies.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoFrenzy.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoMatrix.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpFrenzy.h"
@@ -41,7 +41,7 @@ enum StrikeTypeId : int32_t {
 };
 
 template <class Animator>
-MatrixAnimatorBase* Create(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details) {
+MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
     return new Animator(id, engine, details);
 }
 

@@ -3,8 +3,9 @@
 // Each script makes the calls the effect's animation view makes, in its order and at its steps,
 // and keeps its progress in the play record (mStep, mValue) since the view itself has no state
 // here. Where a view only plays and ends, its script is the base view's with its own length.
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/EngineMessages.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FinisherPicture.h"
@@ -40,7 +41,7 @@ using ViewPlay = HeadlessViewDriver::ViewPlay;
 using ViewProgress = HeadlessViewDriver::ViewProgress;
 
 template <class T>
-MatrixAnimatorBase* Create(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details) {
+MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
     return new T(id, engine, details);
 }
 

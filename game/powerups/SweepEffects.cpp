@@ -15,7 +15,7 @@ using ViewPlay = HeadlessViewDriver::ViewPlay;
 using ViewProgress = HeadlessViewDriver::ViewProgress;
 
 template <class T>
-MatrixAnimatorBase* Create(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details) {
+MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
     return new T(id, engine, details);
 }
 

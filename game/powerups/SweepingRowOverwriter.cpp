@@ -2,8 +2,8 @@
 
 #include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 
@@ -19,7 +19,7 @@ constexpr int32_t kTopVisibleRow = 19;
 
 } // namespace
 
-SweepingRowOverwriter::SweepingRowOverwriter(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details)
+SweepingRowOverwriter::SweepingRowOverwriter(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details) {}
 
 void SweepingRowOverwriter::Activate() {
@@ -47,7 +47,7 @@ int32_t SweepingRowOverwriter::GetBaseRow() const { return std::max(GetLockRow()
 int32_t SweepingRowOverwriter::GetWidth() const { return mMatrix ? mMatrix->GetWidth() : 0; }
 
 bool SweepingRowOverwriter::IsEndMode() const {
-    return mEndModeSource && mEndModeSource->GetPlayMode() == RivoriCore::kPlayModeFinishing;
+    return mEndModeSource && mEndModeSource->GetCore()->GetPlayMode() == RivoriCore::kPlayModeFinishing;
 }
 
 void SweepingRowOverwriter::BeginSweep() {

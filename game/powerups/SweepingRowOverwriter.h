@@ -3,7 +3,7 @@
 // once the view has opened, each written cell a fresh mino of its side's colour, the matrix
 // view lent a modifier to slide the cells in, and the same ending (modifier back, timer on,
 // gravitation) once the last step is done and the view has finished.
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ class FervoMatrix;
 
 class SweepingRowOverwriter : public MatrixAnimatorBase, public IMatrixModifier {
 public:
-    SweepingRowOverwriter(int32_t id, FervoEngine* engine, const MatrixAnimatorDetails& details);
+    SweepingRowOverwriter(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 
     void Update(int64_t nowMs, int32_t dtMs) override;
     void Activate() override;
@@ -57,7 +57,7 @@ protected:
     bool IsEndMode() const;
     int32_t GetWidth() const;
 
-    FervoEngine* mEndModeSource = nullptr;
+    IEffectEngine* mEndModeSource = nullptr;
 
 private:
     void End();

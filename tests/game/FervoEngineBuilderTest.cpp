@@ -5,7 +5,7 @@
 #include "game/core/FallingState.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/fervo/FervoQuadrelQueue.h"
 #include "game/core/Mino.h"
 #include "game/core/OneInputControlFallingState.h"

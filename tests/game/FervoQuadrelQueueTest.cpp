@@ -38,13 +38,18 @@ namespace {
 
 constexpr int32_t kGold = Zazi::RivoriCore::kGoldenMinoType;
 
+using Entries = std::vector<std::pair<int32_t, int32_t>>;
+
+// Built by a function: g++ 12 at -O1 takes the brace-initialised member for uninitialised.
+Entries DefaultEntries() { return Entries{{4, 3}, {9, 1}}; }
+
 struct QueueSetup {
     uint32_t mSeed = 1;
     int32_t mPace = 4;
     int32_t mPaceHits = 1;
     int32_t mGoldPace = 3;
     int32_t mBagSize = 5;
-    std::vector<std::pair<int32_t, int32_t>> mEntries{{4, 3}, {9, 1}};
+    Entries mEntries = DefaultEntries();
     int32_t mGoldBagSize = 2; // 0: no gold bag
     int32_t mGoldEntries = 1;
     bool mUnlimited = false;

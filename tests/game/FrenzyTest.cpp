@@ -1,5 +1,5 @@
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoFrenzy.h"
+#include "game/core/FervoFrenzy.h"
 #include "game/core/Observable.h"
 #include "game/core/Rules.h"
 #include "profile/player/StatsManager.h"

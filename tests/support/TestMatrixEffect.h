@@ -16,7 +16,7 @@ namespace TestSupport {
 
 class TestMatrixEffect : public Zazi::VududaDezor::MatrixAnimatorBase {
 public:
-    TestMatrixEffect(int32_t id, Zazi::VududaDezor::FervoEngine* engine,
+    TestMatrixEffect(int32_t id, Zazi::VududaDezor::IEffectEngine* engine,
                      const Zazi::VududaDezor::MatrixAnimatorDetails& details)
         : MatrixAnimatorBase(id, engine, details) {
         ++sLiveCount;
@@ -54,7 +54,7 @@ public:
     }
 
     Zazi::VududaDezor::MatrixAnimatorBase* Create(const Zazi::VududaDezor::MatrixAnimatorDetails& details,
-                                                  Zazi::VududaDezor::FervoEngine* engine) override {
+                                                  Zazi::VududaDezor::IEffectEngine* engine) override {
         if (!mAllowed.count({details.mKind, details.mTypeId})) return nullptr;
         ++mCreated;
         return new TestMatrixEffect(TakeNextId(), engine, details);

@@ -1,7 +1,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/FervoEngineBuilder.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/HeadlessViewDriver.h"
 #include "game/powerups/MatrixAnimatorManager.h"

@@ -2,7 +2,7 @@
 #include "game/core/GameTypes.h"
 #include "game/core/IGameActionReceiver.h"
 #include "game/core/Mino.h"
-#include "game/fervo/WildCardBag.h"
+#include "game/powerups/WildCardBag.h"
 #include "game/powerups/HeadlessViewDriver.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"

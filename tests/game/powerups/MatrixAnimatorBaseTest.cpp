@@ -1,6 +1,6 @@
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"

@@ -6,9 +6,9 @@
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/FervoEngineBuilder.h"
-#include "game/fervo/FervoFrenzy.h"
+#include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoGameSession.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/MinoGroup.h"
 #include "game/core/Mino.h"
 #include "game/core/Rules.h"
@@ -69,7 +69,7 @@ constexpr int32_t kRowEffectIds[] = {kLasers, kBlockade, kNarrowMatrix, kGroundS
 // Builds the row effects, and nothing else, from their family entry.
 class RowEffectFactory : public MatrixAnimatorFactory {
 public:
-    MatrixAnimatorBase* Create(const MatrixAnimatorDetails& details, FervoEngine* engine) override {
+    MatrixAnimatorBase* Create(const MatrixAnimatorDetails& details, IEffectEngine* engine) override {
         EffectEntry entry;
         if (!FindRowEffect(details.mKind, details.mTypeId, entry) || !entry.mCreate) return nullptr;
         return entry.mCreate(TakeNextId(), engine, details);

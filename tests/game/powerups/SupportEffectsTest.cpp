@@ -1,22 +1,22 @@
 // The mino rains, the score, coin and time power-ups, the bolt, the custom bags, the patterns and
 // the view-led power-ups, played on a whole engine built from the shipped data with their
 // headless views.
-#include "game/fervo/CustomQuadrelBag.h"
+#include "game/powerups/CustomQuadrelBag.h"
 #include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/FervoEngineBuilder.h"
 #include "game/fervo/FervoGameSession.h"
-#include "game/fervo/FervoMatrix.h"
-#include "game/fervo/FervoScore.h"
-#include "game/fervo/FervoScoreCalculator.h"
+#include "game/core/FervoMatrix.h"
+#include "game/core/FervoScore.h"
+#include "game/core/FervoScoreCalculator.h"
 #include "game/core/GameStatistics.h"
 #include "game/core/Mino.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriLineGoal.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/Rules.h"
-#include "game/fervo/WildCardBag.h"
+#include "game/powerups/WildCardBag.h"
 #include "game/powerups/HeadlessViewDriver.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorFactory.h"
@@ -235,6 +235,44 @@ struct BoardCase {
     Board mGolden;
 };
 
+// How the golden boards follow from the rules, worked by hand.
+//
+// The rains. kStack holds t = 36 minos, a = 4 in column 1, b = 4 in column 7, r = 7 in row 1,
+// colours summing to s = 95, highest row h = 6: signature 36 x 10000 + 4 x 100 + 4 x 1000 +
+// 7 x 10 + 6 x 100000 + 95 = 964565. Scanned from the top, the columns are taken in the order
+// 0, 1, 6, 2, 3, 5, 7, 4, 8, 9 and fill the list from its end, so the aimed minos go to columns
+// 9, 8 and 4. Seeded with 964565, the generator's draws (seed x 214013 + 2531011, high word) are
+// 48, 13630, 143811 for the aimed colours (6, 1, 3 mod 7), then (column draw, colour draw) per
+// scattered mino:
+//   (80599, 138600)  -> column 9, colour 0, row 20: takes the cell of the aimed colour-6 mino
+//   (109070, 34007)  -> 0, 1, row 21      (101377, 125425) -> 7, 6, row 22
+//   (63192, 27623)   -> 2, 1, row 23      (41169, 152261)  -> 9, 4, row 24
+//   (121562, 189306) -> 2, 5, row 25      (137662, 190775) -> 2, 4, row 26
+//   (80611, 122874)  -> 1, 3, row 27      (159323, 113007) -> 3, 6, row 28
+// and for the July-fourth rain three more:
+//   (63231, 82093)   -> 1, 4, row 29      (99176, 84561)   -> 6, 1, row 30
+//   (48131, 41855)   -> 1, 2, row 31
+// On the eight-column field the scatter draws its columns mod 8. The narrow stack holds 31 minos,
+// 4 in column 1, 4 in column 7, 5 in row 1, colours 73, highest row 6: signature 914523; the
+// aimed columns are 4, 7 and 3 (draws 45, 122021, 85682: colours 3, 4, 2) and the scatter
+// (138425, 80205) -> 1, 6; (107773, 168051) -> 5, 2; (185625, 170261) -> 1, 0; (79150, 143948)
+// -> 6, 0; (27953, 16758) -> 1, 0; (162261, 93217) -> 5, 5; (30968, 185427) -> 0, 4;
+// (146564, 93275) -> 4, 0; (180458, 118306) -> 2, 6. The effects leave the stack below alone and
+// nothing falls: the engine is never stepped.
+//
+// The bolt's column records of kStack (column: filled, holes, score) are 0: 7 0 7, 1: 4 2 2,
+// 2: 3 2 1, 3: 3 1 2, 4: 1 2 -1, 5: 4 1 3, 6: 5 1 4, 7: 4 0 4, 8: 3 0 3, 9: 2 0 2. Three pieces:
+// column 4 (score -1) lands on row 2 + 1 = 3; then column 2 (score 1) on row 5; then column 9
+// (score 2, no holes, ahead of column 1) on row 2. The view lays each piece four cells high in
+// the bolt colour 1.
+//
+// The crusher's view brings its 8-wide block down over columns 0 to 7 and crushes them from the
+// stack's highest row there (6) down to the floor, then its crusher row and block: columns 0 to
+// 7 end empty, columns 8 and 9 keep their minos.
+//
+// The pictures are the shipped FervoinMatrix and FlyingVuxoMatrix (their last text rows are
+// rows 0 up to 6), written over the stack without clearing it: 'y' is colour 0, 'o' 3, 'w' 8,
+// 'p' 2.
 TEST_F(SupportEffectsTest, BoardEffectsLeaveTheirGoldenBoards) {
     const std::vector<BoardCase> cases = {
         {"meteor", 5, 10, kStack, 32, {
@@ -433,12 +471,28 @@ int32_t CountRow(const RC::Matrix& matrix, int32_t row) {
     return count;
 }
 
+int32_t CountMinos(const RC::Matrix& matrix) {
+    int32_t count = 0;
+    for (int32_t row = 0; row < matrix.GetHeight(); ++row) count += CountRow(matrix, row);
+    return count;
+}
+
 TEST_F(SupportEffectsTest, RainsAimAtTheLowestColumnsAndScatterOneMinoPerRow) {
     struct RainCase {
         int32_t mTypeId;
         int32_t mScattered;
+        Board mRain; // rows 20 up to 20 + mScattered, top row first
     };
-    for (const RainCase& rain : {RainCase{5, 9}, RainCase{32, 12}}) {
+    // The board holds 18 colour-1 minos, two each in columns 1 and 7, nine in row 1, highest row
+    // 1: signature 180000 + 200 + 2000 + 90 + 100000 + 18 = 282308. Its draws: 14, 14478, 169907
+    // colour the aimed minos of columns 4, 9, 8 (0, 2, 3); then (column, colour) pairs 2 3, 7 2,
+    // 9 5, 8 1, 8 4, 1 0, 3 6, 9 2, 6 4 and for the longer rain 2 0, 0 4, 1 0, one per row.
+    const Board meteorRain = {"..........", "......4...", ".........2", "...6......", ".0........",
+                              "........4.", "........1.", ".........5", ".......2..", "..3.0...32"};
+    const Board julyRain = {"..........", ".0........", "4.........", "..0.......", "......4...",
+                            ".........2", "...6......", ".0........", "........4.", "........1.",
+                            ".........5", ".......2..", "..3.0...32"};
+    for (const RainCase& rain : {RainCase{5, 9, meteorRain}, RainCase{32, 12, julyRain}}) {
         SCOPED_TRACE(rain.mTypeId);
         FervoMatrix& matrix = Build();
         // Every column but 4 holds minos (row 0 alone would not tell: it takes every column).
@@ -462,12 +516,10 @@ TEST_F(SupportEffectsTest, RainsAimAtTheLowestColumnsAndScatterOneMinoPerRow) {
         EXPECT_TRUE(aimed->IsFalling());
         EXPECT_TRUE(aimed->GetFlag(RC::kFlagFirstEffect));
         EXPECT_NE(1, aimed->mPowerUpCount);
-        // Row 20 holds the three aimed minos (a scattered one may replace one of them); every
-        // other scattered mino has a row of its own.
-        const int32_t first = CountRow(matrix, PowerUpMeteor::kRainRow);
-        EXPECT_TRUE(first == 3 || first == 4) << first;
+        // Row 20 holds the three aimed minos and the first scattered one; every other scattered
+        // mino has a row of its own.
+        EXPECT_EQ(rain.mRain, BoardToText(matrix, rain.mScattered + 1, PowerUpMeteor::kRainRow));
         for (int32_t k = 1; k < rain.mScattered; ++k) EXPECT_EQ(1, CountRow(matrix, PowerUpMeteor::kRainRow + k)) << k;
-        EXPECT_EQ(0, CountRow(matrix, PowerUpMeteor::kRainRow + rain.mScattered));
         mDriver->RunUntilIdle(5000);
         EXPECT_TRUE(effect->IsStopped());
     }
@@ -488,22 +540,28 @@ TEST_F(SupportEffectsTest, TheEmptyMatrixIsAimedAtItsRightmostColumns) {
 }
 
 TEST_F(SupportEffectsTest, TheSameBoardAlwaysGetsTheSameRain) {
-    Board first;
+    // Rows 20 to 31 of the July-fourth golden board above.
+    const Board kStackRain = {".2........", "......1...", ".4........", "...6......", ".3........", "..4.......",
+                              "..5.......", ".........4", "..1.......", ".......6..", "1.........", "....3...10"};
     for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
         FervoMatrix& matrix = Build();
         ASSERT_TRUE(FillBoard(matrix, kStack));
         ASSERT_NE(nullptr, Trigger(32, 5));
         ActivateQueued(32);
-        const Board rain = BoardToText(matrix, 12, PowerUpMeteor::kRainRow);
-        if (run == 0) first = rain;
-        EXPECT_EQ(first, rain);
+        EXPECT_EQ(kStackRain, BoardToText(matrix, 12, PowerUpMeteor::kRainRow));
     }
-    // A different board gives a different rain.
+    // Without column 9 the board's signature is 944545 (34 minos, 4 in column 1, 4 in column 7,
+    // 6 in row 1, colours 85, highest row 6). The aimed columns stay 9, 8 and 4, but every draw
+    // is new: 47, 14150, 51043 colour them 5, 3, 6, and the scatter's (column, colour) pairs are
+    // 9 1, 3 1, 4 6, 2 0, 1 1, 7 2, 3 2, 2 4, 4 6, 3 3, 4 1, 5 6.
     FervoMatrix& matrix = Build();
     ASSERT_TRUE(FillBoard(matrix, Narrow(kStack, 9)));
     ASSERT_NE(nullptr, Trigger(32, 5));
     ActivateQueued(32);
-    EXPECT_NE(first, BoardToText(matrix, 12, PowerUpMeteor::kRainRow));
+    EXPECT_EQ((Board{".....6....", "....1.....", "...3......", "....6.....", "..4.......", "...2......",
+                     ".......2..", ".1........", "..0.......", "....6.....", "...1......", "....6...31"}),
+              BoardToText(matrix, 12, PowerUpMeteor::kRainRow));
 }
 
 // ---- Score, coin and time power-ups ----
@@ -892,7 +950,13 @@ TEST_F(SupportEffectsTest, TheShippedFlyingVuxoPictureMarksItsTrailMinos) {
     mDriver->RunUntilIdle(5000);
     ASSERT_TRUE(effect->IsStopped());
     auto& vuxo = static_cast<PowerUpFlyingVuxo&>(*effect);
+    // The shipped picture has three "p" markers (rows 5, 2 and 0) and two "s" markers, at (1, 3)
+    // and (6, 0).
     EXPECT_EQ(3, vuxo.mMarkerCount);
+    ASSERT_NE(nullptr, matrix.GetMino(1, 3));
+    EXPECT_TRUE(matrix.GetMino(1, 3)->GetFlag(14));
+    ASSERT_NE(nullptr, matrix.GetMino(6, 0));
+    EXPECT_TRUE(matrix.GetMino(6, 0)->GetFlag(14));
     int32_t trails = 0;
     for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
         for (int32_t column = 0; column < matrix.GetWidth(); ++column) {
@@ -963,9 +1027,13 @@ TEST_F(SupportEffectsTest, CrusherBuildsItsBlockAndRowAndCrushesCells) {
     EXPECT_EQ(nullptr, matrix.GetMino(4, 5));
     ASSERT_EQ(queued + 1, Manager().GetQueued().size());
     EXPECT_EQ(4, Manager().GetQueued().back()->GetTypeId());
-    // An empty cell, or one off the matrix, is left alone.
+    // An empty cell, or one off the matrix, is left alone: nothing is removed or set off.
+    const int32_t minos = CountMinos(matrix);
     crusher.CrushCell(4, 5);
     crusher.CrushCell(-1, 50);
+    crusher.CrushCell(10, 3);
+    EXPECT_EQ(minos, CountMinos(matrix));
+    EXPECT_EQ(queued + 1, Manager().GetQueued().size());
     // The left crusher is gone once crushed.
     crusher.CrushCell(0, 3);
     EXPECT_EQ(nullptr, crusher.GetLeftCrusher());

@@ -5,7 +5,7 @@
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/FervoEngineBuilder.h"
 #include "game/fervo/FervoGameSession.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
 #include "game/powerups/EffectFamilies.h"

@@ -7,14 +7,14 @@
 
 namespace Zazi::VududaDezor {
 
-class FervoEngine;
+class IEffectEngine;
 
 // Owned by the power-up manager; lives on the application allocator.
 class WildCardBag : public RivoriCore::CoreObject {
 public:
     static constexpr int32_t kSize = 3;
 
-    explicit WildCardBag(FervoEngine* engine) : mEngine(engine) {}
+    explicit WildCardBag(IEffectEngine* engine) : mEngine(engine) {}
 
     // The id at the current index.
     int32_t GetCurrent() const { return mEntries[mIndex]; }
@@ -33,7 +33,7 @@ public:
 private:
     int32_t mIndex = 0;
     int32_t mEntries[kSize] = {-1, -1, -1};
-    FervoEngine* mEngine;
+    IEffectEngine* mEngine;
 };
 
 } // namespace Zazi::VududaDezor

@@ -1,7 +1,7 @@
-#include "game/fervo/FervoScoreCalculator.h"
+#include "game/core/FervoScoreCalculator.h"
 
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoFrenzy.h"
+#include "game/core/FervoFrenzy.h"
 #include "game/core/ScoreListener.h"
 #include "runtime/MessageServer.h"
 

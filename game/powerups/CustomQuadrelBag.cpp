@@ -1,8 +1,9 @@
-#include "game/fervo/CustomQuadrelBag.h"
+#include "game/powerups/CustomQuadrelBag.h"
 
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
-#include "game/fervo/FervoEngine.h"
+#include "game/core/RivoriCore.h"
+#include "game/powerups/IEffectEngine.h"
 #include "game/core/OneInputTimeLimits.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/GameTypes.h"
@@ -50,8 +51,8 @@ void Lucky7QuadrelBag::OnBegin() {
 }
 
 int32_t Lucky7QuadrelBag::ChooseKind(int32_t index) {
-    RivoriCore::QuadrelManager* manager = mEngine ? mEngine->GetQuadrelManager() : nullptr;
-    RivoriCore::AISimpleMoveSelector* selector = mEngine ? mEngine->GetMoveSelector() : nullptr;
+    RivoriCore::QuadrelManager* manager = mEngine ? mEngine->GetCore()->GetQuadrelManager() : nullptr;
+    RivoriCore::AISimpleMoveSelector* selector = mEngine ? mEngine->GetCore()->GetMoveSelector() : nullptr;
     if (!manager || !selector) return RivoriCore::kQuadrelI;
     // The selector scores the board for the manager's current piece, so it is shown the piece
     // drawn last (an I before the first draw).

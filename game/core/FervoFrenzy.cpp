@@ -1,4 +1,4 @@
-#include "game/fervo/FervoFrenzy.h"
+#include "game/core/FervoFrenzy.h"
 #include "game/core/ResumeState.h"
 
 #include "game/core/EngineMessages.h"

@@ -1,5 +1,5 @@
-#include "game/fervo/FervoScore.h"
-#include "game/fervo/FervoScoreCalculator.h"
+#include "game/core/FervoScore.h"
+#include "game/core/FervoScoreCalculator.h"
 #include "game/core/ResumeState.h"
 
 #include "game/core/EngineMessages.h"

@@ -10,13 +10,13 @@
 
 namespace Zazi::VududaDezor {
 
-class FervoEngine;
+class IEffectEngine;
 
 // Owned by the engine once installed; lives on the application allocator.
 class CustomQuadrelBag : public RivoriCore::CoreObject {
 public:
     // The engine may be null where no engine runs (the bag then only sends its messages).
-    CustomQuadrelBag(FervoEngine* engine, int32_t remaining) : mRemaining(remaining), mEngine(engine) {}
+    CustomQuadrelBag(IEffectEngine* engine, int32_t remaining) : mRemaining(remaining), mEngine(engine) {}
     virtual ~CustomQuadrelBag() = default;
 
     virtual void OnBegin() = 0;
@@ -35,14 +35,14 @@ public:
 
 protected:
     int32_t mRemaining;
-    FervoEngine* mEngine;
+    IEffectEngine* mEngine;
 };
 
 class Lucky7QuadrelBag : public CustomQuadrelBag {
 public:
     static constexpr int32_t kRunLength = 7;
 
-    explicit Lucky7QuadrelBag(FervoEngine* engine) : CustomQuadrelBag(engine, kRunLength) {}
+    explicit Lucky7QuadrelBag(IEffectEngine* engine) : CustomQuadrelBag(engine, kRunLength) {}
 
     void OnBegin() override;
     void Draw(RivoriCore::QuadrelDescription& description, int32_t index) override;
@@ -62,7 +62,7 @@ class TripleIQuadrelBag : public CustomQuadrelBag {
 public:
     static constexpr int32_t kRunLength = 3;
 
-    explicit TripleIQuadrelBag(FervoEngine* engine) : CustomQuadrelBag(engine, kRunLength) {}
+    explicit TripleIQuadrelBag(IEffectEngine* engine) : CustomQuadrelBag(engine, kRunLength) {}
 
     void OnBegin() override;
     void Draw(RivoriCore::QuadrelDescription& description, int32_t index) override;

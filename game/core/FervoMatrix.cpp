@@ -1,8 +1,8 @@
-#include "game/fervo/FervoMatrix.h"
+#include "game/core/FervoMatrix.h"
 
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
-#include "game/fervo/FervoFrenzy.h"
+#include "game/core/FervoFrenzy.h"
 #include "game/core/Mino.h"
 #include "game/core/MinoGroup.h"
 #include "game/core/RivoriRand.h"

@@ -1,7 +1,7 @@
-#include "game/fervo/WildCardBag.h"
+#include "game/powerups/WildCardBag.h"
 
-#include "game/fervo/FervoEngine.h"
-#include "game/fervo/FervoMatrix.h"
+#include "game/powerups/IEffectEngine.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/RivoriRand.h"
 
 namespace Zazi::VududaDezor {

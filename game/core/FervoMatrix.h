@@ -4,7 +4,7 @@
 // the whole board, copies itself for the engine's checkpoints, clears power-up marks and gives
 // the board signature that effects seed their random sources with (so replays repeat them).
 #include "game/core/GroupMatrix.h"
-#include "game/powerups/IMatrixModifier.h"
+#include "game/core/IMatrixModifier.h"
 
 #include <cstdint>
 
