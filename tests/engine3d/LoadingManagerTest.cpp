@@ -2,7 +2,7 @@
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/device/DeviceZaziBrasq.h"
 #include "engine3d/device/EngineGlobals.h"
-#include "platform/host/Display.h"
+#include "platform/host/DisplayLinux.h"
 #include "runtime/BaseState.h"
 #include "support/EngineFolders.h"
 
@@ -20,7 +20,7 @@ namespace RM = Zazi::ResourceMan;
 namespace {
 
 // The host's display with no window: it answers the size and counts the frames presented.
-class FakeDisplay : public Zazi::Brasq::Display {
+class FakeDisplay : public Zazi::Brasq::DisplayLinux {
 public:
     void* QueryGraphicsInterface(const char* name) override {
         mAsked.emplace_back(name);
