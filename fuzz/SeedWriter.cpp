@@ -29,6 +29,7 @@
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "tests/support/AtlasDescriptionBytes.h"
+#include "tests/support/X3gDocuments.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -240,6 +241,13 @@ void GameSeeds() {
 
 } // namespace
 
+void ExtensionReaderSeeds() {
+    Put("extension_reader", "seed-scrolling", TestSupport::X3gDocument(TestSupport::kX3gScrolling));
+    Put("extension_reader", "seed-colors", TestSupport::X3gDocument(TestSupport::kX3gColors));
+    Put("extension_reader", "seed-both",
+        TestSupport::X3gDocument("<Files><File/></Files>" + TestSupport::kX3gColors + TestSupport::kX3gScrolling));
+}
+
 void AtlasDescriptionSeeds() {
     using TestSupport::AtlasRecord;
     Put("atlas_description", "seed-one", TestSupport::AtlasDescriptionBytes({{"mino_red.tga", "minos.png", 64, 64}}));
@@ -268,5 +276,6 @@ int main(int argc, char** argv) {
     FontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });
+    ExtensionReaderSeeds();
     return 0;
 }

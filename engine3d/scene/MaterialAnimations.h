@@ -12,13 +12,14 @@
 namespace irr::scene {
 class IMeshBuffer;
 }
+namespace irr::video {
+struct SMaterial;
+}
 
 namespace Zazi::Engine3D {
 
-// Steps a texture matrix of one layer by the engine timer.
-class ITextureAnimation : public virtual irr::IReferenceCounted {};
-// Rewrites a buffer's vertex colours by the engine timer.
-class IColorAnimation : public virtual irr::IReferenceCounted {};
+class ITextureAnimation;
+class IColorAnimation;
 
 class MaterialAnimations {
 public:
@@ -66,5 +67,14 @@ private:
 
 // The animations of any buffer: an extended buffer's own record, else the registry's.
 MaterialAnimations* FindMaterialAnimations(const irr::scene::IMeshBuffer* buffer);
+// The same, made when missing.
+MaterialAnimations& AcquireMaterialAnimations(irr::scene::IMeshBuffer* buffer);
+
+// Setting a buffer's material: every layer with a texture animation gets the animation's
+// matrix at now (engine virtual time, ms) as its texture matrix.
+void ApplyTextureAnimations(uint32_t now, const irr::scene::IMeshBuffer* buffer, irr::video::SMaterial& material);
+// Drawing a buffer: its colour animation rewrites the colours of the vertices it has tracks
+// for; the others keep theirs.
+void ApplyColorAnimation(uint32_t now, irr::scene::IMeshBuffer* buffer);
 
 } // namespace Zazi::Engine3D

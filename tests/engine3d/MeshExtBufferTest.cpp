@@ -1,5 +1,6 @@
 #include "EngineLogCapture.h"
 
+#include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/CMeshExtBuffer.h"
 #include "engine3d/scene/IMeshExt.h"
 #include "engine3d/scene/MaterialAnimations.h"
@@ -261,7 +262,7 @@ TEST(MeshExtBufferTest, BuildingOneVertexAndIndexAtATime) {
     EXPECT_EQ(buffer->getChangedID_Index(), 2u);
 }
 
-class CountingTextureAnimation : public ITextureAnimation {};
+using CountingTextureAnimation = CTextureAnimation;
 
 TEST(MeshExtBufferTest, AReplacedTextureAnimationIsReleased) {
     auto* first = new CountingTextureAnimation();
