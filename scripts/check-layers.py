@@ -31,6 +31,10 @@ LEVELS = [
     ("services/social", 9),
     # The game application calls the server, store and text libraries: it sits on top.
     ("app", 10),
+    # The board kit reads the application's feature set and atlases and receives its touches:
+    # it sits on the application's utilities. The application shell that creates the board
+    # managers is to live in a folder of its own above it.
+    ("board", 11),
 ]
 
 # CMake target of each library folder.
@@ -46,6 +50,7 @@ TARGETS = {
     "game/powerups": "game_powerups",
     "game/fervo": "game_fervo",
     "app": "app",
+    "board": "board",
     "gameplay": "gameplay",
     "server": "server",
     "services/store": "services_store",
