@@ -34,6 +34,10 @@ LEVELS = [
     # The game application calls the server, store and text libraries: it sits on top.
     ("app", 10),
     ("services/ads", 9),
+    # The board kit reads the application's feature set and atlases and receives its touches:
+    # it sits on the application's utilities. The application shell that creates the board
+    # managers is to live in a folder of its own above it.
+    ("board", 11),
 ]
 
 # CMake target of each library folder.
@@ -50,6 +54,7 @@ TARGETS = {
     "game/powerups": "game_powerups",
     "game/fervo": "game_fervo",
     "app": "app",
+    "board": "board",
     "gameplay": "gameplay",
     "server": "server",
     "services/store": "services_store",

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace Zazi::RivoriCore {
+class GameSession;
+}
+
 namespace Zazi::RivoriApp {
 
 class NetworkUserProfile;
@@ -17,6 +21,12 @@ public:
     UserProfile& operator=(const UserProfile&) = delete;
 
     NetworkUserProfile* GetNetworkUserProfile() { return mNetworkUserProfile; }
+
+    // The session of the game about to be played or being played. The profile sits below the
+    // game core, so the session is owned by whoever builds the game and lent here (null until
+    // then; not owned).
+    RivoriCore::GameSession* GetGameSession() { return mGameSession; }
+    void SetGameSession(RivoriCore::GameSession* session) { mGameSession = session; }
 
     // Loads DeviceSettings, PlayerData and BonusBoards (saved copies first, then the package).
     // What is found nowhere starts empty, and PlayerData from the record's defaults, so a player
@@ -44,6 +54,7 @@ public:
 
 private:
     NetworkUserProfile* mNetworkUserProfile;
+    RivoriCore::GameSession* mGameSession = nullptr;
     int64_t mTimeSinceRankUpMs = 0;
     int32_t mSaveCount = 0;
     int32_t mRetentionUpdates = 0;
