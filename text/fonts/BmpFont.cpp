@@ -315,50 +315,9 @@ void BmpFont::ReadLine(const char* line, uint32_t length, bool cut, IO::IStream*
         return;
     const char* key = line;
     auto is = [&](const char* name) { return DT::KeyIs(key, keyLength, name); };
-    FontDescription& d = mDescription;
-    FontMetrics& m = mMetrics;
-    if (is("Family")) {
-        DT::SetFamilyFromUtf8(d, value);
-    } else if (is("Size")) {
-        d.mSize = DT::Number(value);
-    } else if (is("Style")) {
-        d.mStyle = DT::Contains(value, "italic") ? 2 : DT::Contains(value, "oblique") ? 1 : 0;
-    } else if (is("Weight")) {
-        d.mWeight = DT::Number(value);
-    } else if (is("Stretch")) {
-        d.mStretch = DT::Number(value);
-    } else if (is("Smooth")) {
-        d.mSmooth = DT::Contains(value, "Yes") ? 1 : 0;
-    } else if (is("Variant")) {
-        d.mVariant = DT::Contains(value, "SmallCaps") ? 1 : 0;
-    } else if (is("FixedPitch")) {
-        d.mPitch = m.mPitch = DT::Contains(value, "Yes") ? 0 : 1;
-    } else if (is("HAdvanceXMax")) {
-        m.mHAdvanceXMax = DT::Number(value);
-    } else if (is("VAdvanceYMax")) {
-        m.mVAdvanceYMax = DT::Number(value);
-    } else if (is("Ascent")) {
-        m.mAscent = DT::Number(value);
-    } else if (is("Descent")) {
-        m.mDescent = DT::Number(value);
-    } else if (is("Leading")) {
-        m.mLeading = DT::Number(value);
-    } else if (is("Baseline")) {
-        m.mBaseline = DT::Number(value);
-    } else if (is("LineHeight")) {
-        m.mLineHeight = DT::Number(value);
-    } else if (is("XHeight")) {
-        m.mXHeight = DT::Number(value);
-    } else if (is("CapsHeight")) {
-        m.mCapsHeight = DT::Number(value);
-    } else if (is("UnderlinePosition")) {
-        m.mUnderlinePosition = DT::Number(value);
-    } else if (is("UnderlineThickness")) {
-        m.mUnderlineThickness = DT::Number(value);
-    } else if (is("LinethroughPosition")) {
-        m.mStrikethroughPosition = DT::Number(value);
-    } else if (is("LinethroughThickness")) {
-        m.mStrikethroughThickness = DT::Number(value);
+    static const DT::KeyWords kWords{"Yes", "LinethroughPosition", "LinethroughThickness"};
+    if (DT::ApplySharedKey(key, keyLength, value, kWords, mDescription, mMetrics)) {
+        return;
     } else if (is("GlyphMetricsMap")) {
         struct Glyphs : MapLines {
             using MapLines::MapLines;

@@ -110,4 +110,56 @@ void ReadList(ListReader& reader, const char* value, const char* line, uint32_t 
     }
 }
 
+bool ApplySharedKey(const char* key, uint32_t keyLength, const char* value, const KeyWords& words,
+                    FontDescription& d, FontMetrics& m) {
+    auto is = [&](const char* name) { return KeyIs(key, keyLength, name); };
+    if (is("Family")) {
+        SetFamilyFromUtf8(d, value);
+    } else if (is("Size")) {
+        d.mSize = Number(value);
+    } else if (is("Style")) {
+        d.mStyle = Contains(value, "italic") ? 2 : Contains(value, "oblique") ? 1 : 0;
+    } else if (is("Weight")) {
+        d.mWeight = Number(value);
+    } else if (is("Stretch")) {
+        d.mStretch = Number(value);
+    } else if (is("Smooth")) {
+        d.mSmooth = Contains(value, "Yes") ? 1 : 0;
+    } else if (is("Variant")) {
+        d.mVariant = Contains(value, "SmallCaps") ? 1 : 0;
+    } else if (is("FixedPitch")) {
+        d.mPitch = m.mPitch = Contains(value, words.mFixedPitchOn) ? 0 : 1;
+    } else if (is("HAdvanceXMax")) {
+        m.mHAdvanceXMax = Number(value);
+    } else if (is("VAdvanceYMax")) {
+        m.mVAdvanceYMax = Number(value);
+    } else if (is("Ascent")) {
+        m.mAscent = Number(value);
+    } else if (is("Descent")) {
+        m.mDescent = Number(value);
+    } else if (is("Leading")) {
+        m.mLeading = Number(value);
+    } else if (is("Baseline")) {
+        m.mBaseline = Number(value);
+    } else if (is("LineHeight")) {
+        m.mLineHeight = Number(value);
+    } else if (is("XHeight")) {
+        m.mXHeight = Number(value);
+    } else if (is("CapsHeight")) {
+        m.mCapsHeight = Number(value);
+    } else if (is("UnderlinePosition")) {
+        m.mUnderlinePosition = Number(value);
+    } else if (is("UnderlineThickness")) {
+        m.mUnderlineThickness = Number(value);
+    } else if (is(words.mStrikePositionKey)) {
+        m.mStrikethroughPosition = Number(value);
+    } else if (is(words.mStrikeThicknessKey)) {
+        m.mStrikethroughThickness = Number(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+
 }  // namespace Zazi::Text::DescriptionText

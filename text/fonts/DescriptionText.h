@@ -7,6 +7,7 @@
 namespace Zazi::Text {
 
 struct FontDescription;
+struct FontMetrics;
 
 namespace DescriptionText {
 
@@ -22,6 +23,17 @@ bool Contains(const char* text, const char* word);
 void SetFamilyFromUtf8(FontDescription& description, const char* text);
 // Decimal floating-point text as atof reads it.
 float Number(const char* text);
+
+// The words in which the two formats' shared keys differ.
+struct KeyWords {
+    const char* mFixedPitchOn;         // the value word that makes "FixedPitch" fixed
+    const char* mStrikePositionKey;    // the names of the strike-through line's keys
+    const char* mStrikeThicknessKey;
+};
+// Applies one of the keys both formats share (family, size, style, the metrics, ...) to the
+// description and metrics. False for any other key, which the format reads itself.
+bool ApplySharedKey(const char* key, uint32_t keyLength, const char* value, const KeyWords& words,
+                    FontDescription& d, FontMetrics& m);
 
 // Walks the entries of a comma list. The value's first token (up to the first space) is
 // skipped; then each entry is handed to the reader, and the list goes on after the next comma.
