@@ -86,6 +86,34 @@ public:
     irr::video::ECOLOR_FORMAT getColorFormat() const override { return irr::video::ECF_R8G8B8; }
     irr::core::stringc getVendorInfo() override { return mVendorName.c_str(); }
 
+    // Frame, drawing and targets
+    bool beginScene(bool backBuffer, bool zBuffer, irr::video::SColor color,
+                    const irr::video::SExposedVideoData& videoData, irr::core::rect<irr::s32>* sourceRect) override;
+    using DriverBase::drawVertexPrimitiveList;
+    void drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                 irr::u32 primitiveCount, const SVertexLayout& layout,
+                                 irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                 irr::video::E_INDEX_TYPE indexType) override;
+    // The submission path of every draw: attribute arrays from the layout, then the draw call.
+    void drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                     irr::u32 primitiveCount, const SVertexLayout& layout,
+                                     irr::scene::E_PRIMITIVE_TYPE primitiveType, irr::video::E_INDEX_TYPE indexType,
+                                     bool threeD);
+    void draw3DLine(const irr::core::vector3df& start, const irr::core::vector3df& end,
+                    irr::video::SColor color) override;
+    irr::video::ITexture* addRenderTargetTexture(const irr::core::dimension2d<irr::u32>& size,
+                                                 const irr::io::path& name,
+                                                 const irr::video::ECOLOR_FORMAT format) override;
+    using DriverBase::setRenderTarget;
+    bool setRenderTarget(irr::video::ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
+                         irr::video::SColor color) override;
+    const irr::core::dimension2d<irr::u32>& getCurrentRenderTargetSize() const override;
+    void setViewPort(const irr::core::rect<irr::s32>& area) override;
+    void OnResize(const irr::core::dimension2d<irr::u32>& size) override;
+    void clearZBuffer() override;
+    irr::video::IImage* createScreenShot(irr::video::ECOLOR_FORMAT format,
+                                         irr::video::E_RENDER_TARGET target) override;
+
     // Lights: the base's list for the renderers, the requests for switching.
     void deleteAllDynamicLights() override;
     irr::s32 addDynamicLight(const irr::video::SLight& light) override;
@@ -142,6 +170,12 @@ private:
     void createMaterialRenderers();
     void setWrapMode(const irr::video::SMaterial& material);
     void forgetTextureUnit(irr::u32 unit);
+    void clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color);
+    // Logs and answers false when the count is above what one draw may take.
+    bool checkPrimitiveCount(irr::u32 primitiveCount) const;
+
+    // 32-bit indices converted for a context without 32-bit index draws.
+    std::vector<uint16_t> mShortIndices;
 
     bool mReady = false;
     irr::core::stringw mName;
