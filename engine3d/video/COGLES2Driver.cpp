@@ -122,6 +122,7 @@ COGLES2Driver::COGLES2Driver(const irr::SIrrlichtCreationParameters& parameters,
 COGLES2Driver::~COGLES2Driver() {
     // Textures delete their GL names: they go while the interface is still known.
     removeAllTextures();
+    removeAllHardwareBuffers();
     if (mReady && Gl()) Gl()->glUseProgram(0);
 }
 
@@ -306,7 +307,7 @@ void COGLES2Driver::setBasicRenderStates(const irr::video::SMaterial& material,
 }
 
 void COGLES2Driver::setWrapMode(const irr::video::SMaterial& material) {
-    const bool mirror = hasExtension(kOES_texture_mirrored_repeat);
+    const bool mirror = hasCoreOrExtension(kOES_texture_mirrored_repeat);
     const irr::u32 units = MultiTextureExtension ? MaxTextureUnits : std::min<irr::u32>(MaxTextureUnits, 1);
     for (irr::u32 i = 0; i < units; ++i) {
         if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0 + i);

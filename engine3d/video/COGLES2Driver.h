@@ -42,6 +42,12 @@ public:
     static const char* const kExtensionNames[kExtensionCount];
 
     bool hasExtension(int index) const { return index >= 0 && index < kExtensionCount && FeatureAvailable[index]; }
+    // Mirrored repeat and wrapping stencil counters are core in GL ES 2.0 although contexts
+    // (Mesa among them) do not list their GL ES 1 extension strings: the version decides.
+    bool hasCoreOrExtension(int index) const {
+        const bool core = index == kOES_texture_mirrored_repeat || index == kOES_stencil_wrap;
+        return (core && Version >= 100) || hasExtension(index);
+    }
 
 protected:
     // Reads the version, the extension string and the limits from the current context.
@@ -114,6 +120,34 @@ public:
     irr::video::IImage* createScreenShot(irr::video::ECOLOR_FORMAT format,
                                          irr::video::E_RENDER_TARGET target) override;
 
+    // Mesh buffers that ask for it are drawn from GL buffer objects, re-uploaded only when
+    // their change ids move.
+    void drawMeshBuffer(const irr::scene::IMeshBuffer* mb) override;
+    void removeHardwareBuffer(const irr::scene::IMeshBuffer* mb) override;
+    void removeAllHardwareBuffers() override;
+    void drawStencilShadowVolume(const irr::core::array<irr::core::vector3df>& triangles, bool zfail,
+                                 irr::u32 debugDataVisible) override;
+    void drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge, irr::video::SColor rightUpEdge,
+                           irr::video::SColor leftDownEdge, irr::video::SColor rightDownEdge) override;
+
+    struct SHWBufferLink_opengl {
+        const irr::scene::IMeshBuffer* MeshBuffer = nullptr;
+        irr::u32 ChangedID_Vertex = 0;
+        irr::u32 ChangedID_Index = 0;
+        irr::scene::E_HARDWARE_MAPPING Mapped_Vertex = irr::scene::EHM_NEVER;
+        irr::scene::E_HARDWARE_MAPPING Mapped_Index = irr::scene::EHM_NEVER;
+        irr::u32 LastUsed = 0;
+        uint32_t vbo_verticesID = 0;
+        uint32_t vbo_indicesID = 0;
+        uint32_t vbo_verticesSize = 0;
+        uint32_t vbo_indicesSize = 0;
+    };
+    // Null when the buffer asks for no GL buffers or the upload failed.
+    SHWBufferLink_opengl* createHardwareBuffer(const irr::scene::IMeshBuffer* mb);
+    bool updateHardwareBuffer(SHWBufferLink_opengl* link);
+    void drawHardwareBuffer(SHWBufferLink_opengl* link);
+    void deleteHardwareBuffer(SHWBufferLink_opengl* link);
+
     // Lights: the base's list for the renderers, the requests for switching.
     void deleteAllDynamicLights() override;
     irr::s32 addDynamicLight(const irr::video::SLight& light) override;
@@ -174,6 +208,11 @@ private:
     // Logs and answers false when the count is above what one draw may take.
     bool checkPrimitiveCount(irr::u32 primitiveCount) const;
 
+    bool updateVertexHardwareBuffer(SHWBufferLink_opengl* link);
+    bool updateIndexHardwareBuffer(SHWBufferLink_opengl* link);
+    SHWBufferLink_opengl* findHardwareBuffer(const irr::scene::IMeshBuffer* mb);
+
+    std::vector<SHWBufferLink_opengl*> mHardwareBuffers;
     // 32-bit indices converted for a context without 32-bit index draws.
     std::vector<uint16_t> mShortIndices;
 

@@ -41,6 +41,10 @@ public:
         RecordingGl::glGenTextures(n, names);
         for (GLsizei i = 0; i < n; ++i) names[i] = mNextName++;
     }
+    void glGenBuffers(GLsizei n, GLuint* names) override {
+        RecordingGl::glGenBuffers(n, names);
+        for (GLsizei i = 0; i < n; ++i) names[i] = mNextName++;
+    }
     void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                       GLenum format, GLenum type, const void* pixels) override {
         RecordingGl::glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);

@@ -251,3 +251,88 @@ TEST_F(OGLES2DrawOnContext, FrameClearAndRenderTargetCopyReachThePixels) {
 }
 
 } // namespace
+
+namespace {
+
+irr::scene::SMeshBuffer* Quad(irr::u32 vertexCount) {
+    auto* buffer = new irr::scene::SMeshBuffer;
+    for (irr::u32 i = 0; i < vertexCount; ++i) {
+        buffer->Vertices.push_back(irr::video::S3DVertex(static_cast<float>(i), 0, 0, 0, 0, 1,
+                                                         irr::video::SColor(255, 10, 20, 30), 0, 0));
+    }
+    for (irr::u16 index : {0, 1, 2, 0, 2, 3}) buffer->Indices.push_back(index);
+    buffer->setHardwareMappingHint(irr::scene::EHM_STATIC);
+    return buffer;
+}
+
+TEST_F(OGLES2DrawTest, BufferObjectsUploadOnlyWhatChanged) {
+    Make();
+    irr::scene::SMeshBuffer* mesh = Quad(4);
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glGenBuffers"), 2u);
+    EXPECT_EQ(mGl.CountCalls("glBufferData"), 2u);
+    // The vertex bytes go up as they are, colours in memory order like the client-memory draw.
+    EXPECT_EQ(Count(Call("glBufferData", GL_ARRAY_BUFFER, 4 * 36, mesh->getVertices(), GL_STATIC_DRAW)), 1u);
+    EXPECT_EQ(*LastDraw(), Call("glDrawElements", GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr));
+
+    mGl.mLog.mCalls.clear();
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glBufferData") + mGl.CountCalls("glBufferSubData"), 0u);
+    EXPECT_NE(LastDraw(), nullptr);
+
+    mesh->setDirty(irr::scene::EBT_VERTEX);
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glBufferSubData"), 1u);
+    EXPECT_EQ(mGl.CountCalls("glBufferData"), 0u);
+
+    // Grown past the buffer object: made anew.
+    mesh->Vertices.push_back(mesh->Vertices[0]);
+    mesh->setDirty(irr::scene::EBT_VERTEX);
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(Count(Call("glBufferData", GL_ARRAY_BUFFER, 5 * 36, mesh->getVertices(), GL_STATIC_DRAW)), 1u);
+
+    mGl.mLog.mCalls.clear();
+    mDriver->removeHardwareBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glDeleteBuffers"), 2u);
+    mesh->drop();
+}
+
+TEST_F(OGLES2DrawTest, BuffersWithoutAMappingHintDrawFromClientMemory) {
+    Make();
+    irr::scene::SMeshBuffer* mesh = Quad(4);
+    mesh->setHardwareMappingHint(irr::scene::EHM_NEVER);
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glGenBuffers"), 0u);
+    ASSERT_NE(LastDraw(), nullptr);
+    EXPECT_EQ(*LastDraw(), Call("glDrawElements", GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, mesh->getIndices()));
+    mesh->drop();
+}
+
+TEST_F(OGLES2DrawTest, StencilShadowVolumesNeedAStencilBuffer) {
+    Make();
+    irr::core::array<irr::core::vector3df> triangles;
+    for (int i = 0; i < 3; ++i) triangles.push_back(irr::core::vector3df(static_cast<float>(i), 0, 0));
+    mDriver->drawStencilShadowVolume(triangles, false, 0);
+    mDriver->drawStencilShadow(true, 0, 0, 0, 0);
+    EXPECT_TRUE(mGl.mLog.mCalls.empty());
+    mDriver->drop();
+
+    mGl.mExtensions = "";
+    irr::SIrrlichtCreationParameters parameters = Stock(64, 64);
+    parameters.Stencilbuffer = true;
+    mDriver = new COGLES2Driver(parameters, nullptr);
+    mGl.mLog.mCalls.clear();
+    mDriver->drawStencilShadowVolume(triangles, false, 0);
+    // Wrapping counters are core in GL ES 2.0.
+    EXPECT_EQ(Count(Call("glStencilOp", GL_KEEP, GL_KEEP, GL_INCR_WRAP)), 1u);
+    EXPECT_EQ(Count(Call("glStencilOp", GL_KEEP, GL_KEEP, GL_DECR_WRAP)), 1u);
+    EXPECT_EQ(Count(Call("glDrawArrays", GL_TRIANGLES, 0, 3)), 2u);
+    mGl.mLog.mCalls.clear();
+    mDriver->drawStencilShadow(true, 0, 0, 0, 0);
+    EXPECT_EQ(Count(Call("glStencilFunc", GL_NOTEQUAL, 0, ~0u)), 1u);
+    EXPECT_EQ(Count(Call("glClear", GL_STENCIL_BUFFER_BIT)), 1u);
+    ASSERT_NE(LastDraw(), nullptr);
+    EXPECT_EQ(LastDraw()->mArgs[0], TestSupport::FormatGlArg(GL_TRIANGLE_FAN));
+}
+
+} // namespace

@@ -172,20 +172,22 @@ TEST_F(OGLES2DriverTest, StatesAreSentOnlyWhenTheyChange) {
 }
 
 TEST_F(OGLES2DriverTest, WrapModesMapToCoreModes) {
+    // Mesa lists no mirrored-repeat string, but the mode is core in GL ES 2.0 and is used.
     Make();
     irr::video::SMaterial material;
     material.TextureLayer[0].TextureWrapU = irr::video::ETC_MIRROR;
     material.TextureLayer[0].TextureWrapV = irr::video::ETC_CLAMP;
+    material.TextureLayer[1].TextureWrapU = irr::video::ETC_CLAMP_TO_BORDER;
     mDriver->setBasicRenderStates(material, material, false);
     const auto& calls = mGl.mLog.mCalls;
-    // Mesa lacks the mirrored-repeat string, so mirror falls back to repeat.
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), TestSupport::Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT)), 4);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), TestSupport::Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE)), 1);
-    mDriver->drop();
-
-    Make("GL_OES_texture_mirrored_repeat");
-    mDriver->setBasicRenderStates(material, material, false);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), TestSupport::Call("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT)), 1);
+    auto count = [&](GLenum axis, GLint mode) {
+        return std::count(calls.begin(), calls.end(), TestSupport::Call("glTexParameteri", GL_TEXTURE_2D, axis, mode));
+    };
+    EXPECT_EQ(count(GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT), 1);
+    EXPECT_EQ(count(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE), 1);
+    EXPECT_EQ(count(GL_TEXTURE_WRAP_S, GL_REPEAT), 2);
+    EXPECT_EQ(count(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE), 1);
+    EXPECT_EQ(count(GL_TEXTURE_WRAP_T, GL_REPEAT), 3);
 }
 
 class ForeignTexture : public irr::video::ITexture {
