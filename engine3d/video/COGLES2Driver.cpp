@@ -1,0 +1,422 @@
+#include "engine3d/video/COGLES2Driver.h"
+
+#include "engine3d/EngineLog.h"
+#include "engine3d/device/DeviceZaziBrasq.h"
+#include "engine3d/device/EngineGlobals.h"
+#include "engine3d/video/COGLES2Texture.h"
+#include "engine3d/video/EngineFormats.h"
+#include "graphics/IOpenGLES20.h"
+
+#include <IMaterialRenderer.h>
+#include <SIrrCreationParameters.h>
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace Zazi::Engine3D {
+
+namespace {
+
+Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+
+const char* GlString(GLenum name) {
+    const GLubyte* text = Gl()->glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+GLint GlInteger(GLenum name) {
+    GLint value = 0;
+    Gl()->glGetIntegerv(name, &value);
+    return value;
+}
+
+GLint WrapMode(irr::u8 mode, bool mirrorAvailable) {
+    switch (mode) {
+    case irr::video::ETC_CLAMP:
+    case irr::video::ETC_CLAMP_TO_EDGE:
+    case irr::video::ETC_CLAMP_TO_BORDER:
+        return GL_CLAMP_TO_EDGE;
+    case irr::video::ETC_MIRROR:
+        return mirrorAvailable ? GL_MIRRORED_REPEAT : GL_REPEAT;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+} // namespace
+
+const char* const COGLES2ExtensionHandler::kExtensionNames[kExtensionCount] = {
+    "GL_AMD_compressed_3DC_texture", "GL_AMD_compressed_ATC_texture", "GL_AMD_performance_monitor",
+    "GL_AMD_program_binary_Z400", "GL_APPLE_texture_format_BGRA8888", "GL_ARB_texture_env_combine",
+    "GL_ARB_texture_env_dot3", "GL_EXT_multi_draw_arrays", "GL_EXT_texture_compression_dxt1",
+    "GL_EXT_texture_filter_anisotropic", "GL_EXT_texture_format_BGRA8888", "GL_EXT_texture_type_2_10_10_10_REV",
+    "GL_IMG_read_format", "GL_IMG_texture_compression_pvrtc", "GL_IMG_texture_env_enhanced_fixed_function",
+    "GL_IMG_texture_format_BGRA8888", "GL_IMG_user_clip_planes", "GL_IMG_vertex_program", "GL_NV_fence",
+    "GL_OES_blend_equation_separate", "GL_OES_blend_func_separate", "GL_OES_blend_subtract",
+    "GL_OES_byte_coordinates", "GL_OES_compressed_ETC1_RGB8_texture", "GL_OES_compressed_paletted_texture",
+    "GL_OES_depth24", "GL_OES_depth32", "GL_OES_depth_texture", "GL_OES_draw_texture", "GL_OES_EGL_image",
+    "GL_OES_element_index_uint", "GL_OES_extended_matrix_palette", "GL_OES_fbo_render_mipmap",
+    "GL_OES_fixed_point", "GL_OES_fragment_precision_high", "GL_OES_framebuffer_object",
+    "GL_OES_get_program_binary", "GL_OES_mapbuffer", "GL_OES_matrix_get", "GL_OES_matrix_palette",
+    "GL_OES_packed_depth_stencil", "GL_OES_point_size_array", "GL_OES_point_sprite", "GL_OES_query_matrix",
+    "GL_OES_read_format", "GL_OES_rgb8_rgba8", "GL_OES_single_precision", "GL_OES_standard_derivatives",
+    "GL_OES_stencil1", "GL_OES_stencil4", "GL_OES_stencil8", "GL_OES_stencil_wrap", "GL_OES_texture_3D",
+    "GL_OES_texture_cube_map", "GL_OES_texture_env_crossbar", "GL_OES_texture_float",
+    "GL_OES_texture_float_linear", "GL_OES_texture_half_float", "GL_OES_texture_half_float_linear",
+    "GL_OES_texture_mirrored_repeat", "GL_OES_texture_npot", "GL_OES_vertex_half_float",
+    "GL_OES_vertex_type_10_10_10_2", "GL_QCOM_driver_control", "GL_QCOM_performance_monitor_global_mode",
+};
+
+void COGLES2ExtensionHandler::initExtensions() {
+    (void)GlString(GL_VERSION);
+    Version = 110;
+
+    const std::string extensions = GlString(GL_EXTENSIONS);
+    Log(extensions.c_str(), irr::ELL_INFORMATION);
+    // The copy's terminating byte becomes a separator so the final name ends like the others.
+    const std::string copy = extensions + ' ';
+    size_t start = 0;
+    for (size_t i = 0; i < copy.size(); ++i) {
+        if (copy[i] != ' ' && copy[i] != '\0') continue;
+        const std::string piece = copy.substr(start, i - start);
+        Log(piece.c_str(), irr::ELL_INFORMATION);
+        if (!piece.empty()) {
+            for (int entry = 0; entry < kExtensionCount; ++entry) {
+                if (piece == kExtensionNames[entry]) {
+                    FeatureAvailable[entry] = true;
+                    break;
+                }
+            }
+        }
+        start = i + 1;
+    }
+
+    const GLint units = GlInteger(GL_MAX_TEXTURE_IMAGE_UNITS);
+    MaxTextureUnits = static_cast<uint8_t>(std::min<GLint>(units, irr::video::MATERIAL_MAX_TEXTURES));
+    MultiTextureExtension = true;
+    MaxLights = static_cast<uint8_t>(units);
+    MaxVertexTextureUnits = static_cast<uint8_t>(GlInteger(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS));
+    if (FeatureAvailable[kEXT_texture_filter_anisotropic]) {
+        MaxAnisotropy = static_cast<uint8_t>(GlInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT));
+    }
+    MaxTextureSize = static_cast<uint32_t>(GlInteger(GL_MAX_TEXTURE_SIZE));
+    MaxUserClipPlanes = 6;
+}
+
+COGLES2Driver::COGLES2Driver(const irr::SIrrlichtCreationParameters& parameters, irr::io::IFileSystem* fileSystem)
+    : DriverBase(fileSystem, parameters.WindowSize) {
+    if (!Gl()) {
+        Log("Error: graphics context pointer for gl2 is NULL. Make sure to set it properly in "
+            "'IrrInitZaziBrasqInterface'.",
+            irr::ELL_ERROR);
+        return;
+    }
+    genericDriverInit(parameters.WindowSize, parameters.Stencilbuffer);
+    mReady = true;
+}
+
+COGLES2Driver::~COGLES2Driver() {
+    // Textures delete their GL names: they go while the interface is still known.
+    removeAllTextures();
+    removeAllHardwareBuffers();
+    if (mReady && Gl()) Gl()->glUseProgram(0);
+}
+
+void COGLES2Driver::genericDriverInit(const irr::core::dimension2du& screenSize, bool stencilBuffer) {
+    const char* version = GlString(GL_VERSION);
+    mName = "";
+    for (const char* c = version; *c; ++c) mName.append(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
+    Log(version, irr::ELL_INFORMATION);
+    mVendorName = GlString(GL_VENDOR);
+    Log(mVendorName.c_str(), irr::ELL_INFORMATION);
+
+    CurrentTexture.fill(nullptr);
+    initExtensions();
+    StencilBuffer = stencilBuffer;
+    mMaxTextureSize = {MaxTextureSize, MaxTextureSize};
+    mMaxLights = MaxLights;
+
+    Gl()->glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    Gl()->glViewport(0, 0, static_cast<GLsizei>(screenSize.Width), static_cast<GLsizei>(screenSize.Height));
+    setAmbientLight(irr::video::SColorf(0.0f, 0.0f, 0.0f, 0.0f));
+    Gl()->glClearDepthf(1.0f);
+    Gl()->glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
+    Gl()->glDepthFunc(GL_LEQUAL);
+    Gl()->glFrontFace(GL_CW);
+    for (int unit = static_cast<int>(MaxTextureUnits) - 1; unit >= 0; --unit) {
+        Gl()->glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        Gl()->glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    UserClipPlanes.clear();
+    createMaterialRenderers();
+    setRenderStates3DMode(SVertexLayout(kVertexStandard, kComponentFloat, GetVertexColorFormat()));
+    setFog(irr::video::SColor(0, 255, 255, 255), irr::video::EFT_FOG_LINEAR, 50.0f, 100.0f, 0.01f, false, false);
+
+    ResetRenderStates = true;
+    Gl()->glUseProgram(0);
+    SetVertexColorFormat(kColorBGRA);
+}
+
+void COGLES2Driver::createMaterialRenderers() {
+    // Placeholders for the 24 built-in types until the shader renderers take their places.
+    addEmptyMaterialRenderers();
+}
+
+bool COGLES2Driver::queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) const {
+    if (mDisabledFeatures & (1u << (static_cast<irr::u32>(feature) & 31u))) return false;
+    switch (feature) {
+    case irr::video::EVDF_RENDER_TO_TARGET:
+    case irr::video::EVDF_BILINEAR_FILTER:
+    case irr::video::EVDF_MIP_MAP:
+    case irr::video::EVDF_TEXTURE_NSQUARE:
+        return true;
+    case irr::video::EVDF_MULTITEXTURE:
+        return MultiTextureExtension;
+    case irr::video::EVDF_MIP_MAP_AUTO_UPDATE:
+        return Version > 100;
+    case irr::video::EVDF_STENCIL_BUFFER:
+        return StencilBuffer;
+    default:
+        return false;
+    }
+}
+
+bool COGLES2Driver::queryExtFeature(int32_t feature) const {
+    if (feature == kFeaturePVRTCTextures) return hasExtension(kIMG_texture_compression_pvrtc);
+    if (feature == kFeatureATCTextures) return hasExtension(kAMD_compressed_ATC_texture);
+    return false;
+}
+
+bool COGLES2Driver::hasBGRAExtension() const {
+    return hasExtension(kIMG_texture_format_BGRA8888) || hasExtension(kEXT_texture_format_BGRA8888) ||
+           hasExtension(kAPPLE_texture_format_BGRA8888);
+}
+
+irr::video::ITexture* COGLES2Driver::createDeviceDependentTexture(irr::video::IImage* image, const irr::io::path& name,
+                                                                  void* mipmapData) {
+    return new COGLES2Texture(image, name, this, mipmapData);
+}
+
+void COGLES2Driver::setMaterial(const irr::video::SMaterial& material) {
+    mMaterial = material;
+    mOverrideMaterial.apply(mMaterial);
+    for (int unit = static_cast<int>(MaxTextureUnits) - 1; unit >= 0; --unit) {
+        const auto layer = static_cast<irr::u32>(unit);
+        setActiveTexture(layer, mMaterial.getTexture(layer));
+        setTransform(static_cast<irr::video::E_TRANSFORMATION_STATE>(irr::video::ETS_TEXTURE_0 + layer),
+                     mMaterial.getTextureMatrix(layer));
+    }
+}
+
+bool COGLES2Driver::setActiveTexture(irr::u32 unit, const irr::video::ITexture* texture) {
+    if (unit >= MaxTextureUnits) return false;
+    if (CurrentTexture[unit] == texture) return true;
+    Gl()->glActiveTexture(GL_TEXTURE0 + unit);
+    CurrentTexture[unit] = texture;
+    if (!texture) return true;
+    if (texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
+        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
+        return false;
+    }
+    Gl()->glBindTexture(GL_TEXTURE_2D, static_cast<const COGLES2Texture*>(texture)->getTextureName());
+    return true;
+}
+
+void COGLES2Driver::forgetTextureUnit(irr::u32 unit) {
+    Gl()->glActiveTexture(GL_TEXTURE0 + unit);
+    CurrentTexture[unit] = nullptr;
+}
+
+void COGLES2Driver::setBasicRenderStates(const irr::video::SMaterial& material,
+                                         const irr::video::SMaterial& lastMaterial, bool resetAll) {
+    const irr::u32 units = MultiTextureExtension ? MaxTextureUnits : std::min<irr::u32>(MaxTextureUnits, 1);
+    for (irr::u32 i = 0; i < units; ++i) {
+        if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0 + i);
+        const irr::video::SMaterialLayer& layer = material.TextureLayer[i];
+        const bool smooth = layer.BilinearFilter || layer.TrilinearFilter;
+        const GLint magnification = smooth ? GL_LINEAR : GL_NEAREST;
+        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnification);
+        GLint minification = magnification;
+        if (layer.Texture && layer.Texture->hasMipMaps()) {
+            minification = layer.TrilinearFilter   ? GL_LINEAR_MIPMAP_LINEAR
+                           : layer.BilinearFilter ? GL_LINEAR_MIPMAP_NEAREST
+                                                  : GL_NEAREST_MIPMAP_NEAREST;
+        }
+        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
+        if (hasExtension(kEXT_texture_filter_anisotropic)) {
+            const float anisotropy = layer.AnisotropicFilter < 2
+                                         ? 1.0f
+                                         : static_cast<float>(std::min<irr::u32>(MaxAnisotropy, layer.AnisotropicFilter));
+            Gl()->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+        }
+    }
+
+    if (resetAll || material.ZBuffer != lastMaterial.ZBuffer) {
+        static constexpr GLenum kDepthFunctions[] = {GL_LEQUAL,  GL_EQUAL,   GL_LESS,  GL_NOTEQUAL,
+                                                     GL_GEQUAL,  GL_GREATER, GL_ALWAYS};
+        if (material.ZBuffer == irr::video::ECFN_NEVER) {
+            Gl()->glDisable(GL_DEPTH_TEST);
+        } else if (material.ZBuffer <= 7) {
+            Gl()->glEnable(GL_DEPTH_TEST);
+            Gl()->glDepthFunc(kDepthFunctions[material.ZBuffer - 1]);
+        }
+    }
+
+    if (resetAll || material.ZWriteEnable != lastMaterial.ZWriteEnable) {
+        const irr::s32 type = material.MaterialType;
+        const bool transparentType = type == 12 || type == 13 || type == 15 || type == 16;
+        Gl()->glDepthMask(material.ZWriteEnable && (mAllowZWriteOnTransparent || !transparentType) ? GL_TRUE
+                                                                                                      : GL_FALSE);
+    }
+
+    if (resetAll || material.BackfaceCulling != lastMaterial.BackfaceCulling ||
+        material.FrontfaceCulling != lastMaterial.FrontfaceCulling) {
+        if (material.BackfaceCulling || material.FrontfaceCulling) {
+            Gl()->glCullFace(material.BackfaceCulling && material.FrontfaceCulling ? GL_FRONT_AND_BACK
+                             : material.BackfaceCulling                            ? GL_BACK
+                                                                                   : GL_FRONT);
+            Gl()->glEnable(GL_CULL_FACE);
+        } else {
+            Gl()->glDisable(GL_CULL_FACE);
+        }
+    }
+
+    if (resetAll || material.ColorMask != lastMaterial.ColorMask) {
+        const irr::u8 mask = material.ColorMask;
+        Gl()->glColorMask((mask & irr::video::ECP_RED) ? GL_TRUE : GL_FALSE,
+                          (mask & irr::video::ECP_GREEN) ? GL_TRUE : GL_FALSE,
+                          (mask & irr::video::ECP_BLUE) ? GL_TRUE : GL_FALSE,
+                          (mask & irr::video::ECP_ALPHA) ? GL_TRUE : GL_FALSE);
+    }
+
+    if (resetAll || material.AntiAliasing != lastMaterial.AntiAliasing) {
+        if (material.AntiAliasing & irr::video::EAAM_ALPHA_TO_COVERAGE) Gl()->glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        else if (lastMaterial.AntiAliasing & irr::video::EAAM_ALPHA_TO_COVERAGE)
+            Gl()->glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    }
+
+    setWrapMode(material);
+
+    if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0);
+    if (resetAll) LastMaterial = mMaterial;
+}
+
+void COGLES2Driver::setWrapMode(const irr::video::SMaterial& material) {
+    const bool mirror = hasCoreOrExtension(kOES_texture_mirrored_repeat);
+    const irr::u32 units = MultiTextureExtension ? MaxTextureUnits : std::min<irr::u32>(MaxTextureUnits, 1);
+    for (irr::u32 i = 0; i < units; ++i) {
+        if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0 + i);
+        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(material.TextureLayer[i].TextureWrapU, mirror));
+        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(material.TextureLayer[i].TextureWrapV, mirror));
+    }
+}
+
+void COGLES2Driver::setRenderStates3DMode(const SVertexLayout& layout) {
+    bool apply = true;
+    if (CurrentRenderMode != kRenderMode3D) {
+        Gl()->glDisable(GL_BLEND);
+        ResetRenderStates = true;
+    } else if (!ResetRenderStates && mMaterial == LastMaterial) {
+        apply = false;
+    }
+    const irr::u32 rendererCount = getMaterialRendererCount();
+    const auto type = static_cast<irr::u32>(mMaterial.MaterialType);
+    if (apply) {
+        const auto lastType = static_cast<irr::u32>(LastMaterial.MaterialType);
+        if (type != lastType && lastType < rendererCount) getMaterialRenderer(lastType)->OnUnsetMaterial();
+        if (type < rendererCount) {
+            getMaterialRenderer(type)->OnSetMaterial(mMaterial, LastMaterial, ResetRenderStates, this);
+        }
+        LastMaterial = mMaterial;
+        ResetRenderStates = false;
+    }
+    if (type < rendererCount) {
+        getMaterialRenderer(type)->OnRender(this, static_cast<irr::video::E_VERTEX_TYPE>(layout.VertexType));
+    }
+    CurrentRenderMode = kRenderMode3D;
+}
+
+void COGLES2Driver::invalidateRenderStates() {
+    ResetRenderStates = true;
+    LastMaterial = mMaterial;
+    for (irr::u32 unit = 0; unit < MaxTextureUnits; ++unit) {
+        if (CurrentTexture[unit]) forgetTextureUnit(unit);
+    }
+}
+
+void COGLES2Driver::deleteAllDynamicLights() {
+    DriverBase::deleteAllDynamicLights();
+    RequestedLights.clear();
+}
+
+irr::s32 COGLES2Driver::addDynamicLight(const irr::video::SLight& light) {
+    DriverBase::addDynamicLight(light);
+    RequestedLights.push_back(RequestedLight{light, true});
+    return static_cast<irr::s32>(RequestedLights.size() - 1);
+}
+
+void COGLES2Driver::turnLightOn(irr::s32 index, bool on) {
+    if (index >= 0 && static_cast<size_t>(index) < RequestedLights.size()) RequestedLights[index].DesireToBeOn = on;
+}
+
+void COGLES2Driver::setAmbientLight(const irr::video::SColorf& color) { mAmbientLight = color; }
+
+bool COGLES2Driver::setClipPlane(irr::u32 index, const irr::core::plane3df& plane, bool enable) {
+    // An index further past the end than one addresses no plane: refused rather than written
+    // outside the list.
+    if (index > UserClipPlanes.size()) return false;
+    if (index == UserClipPlanes.size()) {
+        UserClipPlanes.push_back(SUserClipPlane{irr::core::plane3df(irr::core::vector3df(0.0f, 1.0f, 0.0f), -0.0f), false});
+    }
+    UserClipPlanes[index].Plane = plane;
+    UserClipPlanes[index].Enabled = enable;
+    return true;
+}
+
+void COGLES2Driver::enableClipPlane(irr::u32 index, bool enable) {
+    if (index < MaxUserClipPlanes && index < UserClipPlanes.size()) UserClipPlanes[index].Enabled = enable;
+}
+
+bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) {
+    return setPixelShaderConstant(name, floats, count);
+}
+bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) {
+    return setPixelShaderConstant(name, bools, count);
+}
+bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) {
+    return setPixelShaderConstant(name, ints, count);
+}
+bool COGLES2Driver::setPixelShaderConstant(const irr::c8*, const irr::f32*, int) {
+    Log("Error: Please call services->setPixelShaderConstant(), not VideoDriver->setPixelShaderConstant().",
+        irr::ELL_INFORMATION);
+    return false;
+}
+bool COGLES2Driver::setPixelShaderConstant(const irr::c8* name, const bool*, int count) {
+    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
+}
+bool COGLES2Driver::setPixelShaderConstant(const irr::c8* name, const irr::s32*, int count) {
+    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
+}
+
+bool COGLES2Driver::setVertexPointer(const SVertexLayout*, const void*) {
+    Log("Error: Please call services->setVertexPointer(), not VideoDriver->setVertexPointer().", irr::ELL_INFORMATION);
+    return false;
+}
+
+irr::video::IVideoDriver* CreateOGLES2Driver(const SZaziCreationParameters& parameters, irr::io::IFileSystem* fileSystem) {
+    auto* driver = new COGLES2Driver(parameters.Stock, fileSystem);
+    if (!driver->isReady()) {
+        driver->drop();
+        return nullptr;
+    }
+    return driver;
+}
+
+void RegisterOGLES2Driver() { SetDriverCreator(COGLES2Driver::kDriverType, &CreateOGLES2Driver); }
+
+} // namespace Zazi::Engine3D

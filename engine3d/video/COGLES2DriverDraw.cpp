@@ -1,0 +1,353 @@
+// The GL ES 2 driver's frame operations: frame start, the geometry submission path, render
+// targets, viewport, depth clearing and screenshots.
+#include "engine3d/EngineLog.h"
+#include "engine3d/device/EngineGlobals.h"
+#include "engine3d/video/COGLES2Driver.h"
+#include "engine3d/video/COGLES2Texture.h"
+#include "graphics/IOpenGLES20.h"
+
+#include <IImage.h>
+#include <S3DVertex.h>
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Zazi::Engine3D {
+
+namespace {
+
+Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+
+// Fixed attribute locations of every program.
+constexpr GLuint kAttributePosition = 0;
+constexpr GLuint kAttributeNormal = 1;
+constexpr GLuint kAttributeColor = 2;
+constexpr GLuint kAttributeTCoord0 = 3;
+constexpr GLuint kAttributeTCoord1 = 4;
+constexpr GLuint kAttributeTangent = 5;
+constexpr GLuint kAttributeBinormal = 6;
+// The point-sprite switch of the OES extension (absent from the ES 2 headers).
+constexpr GLenum GL_POINT_SPRITE_OES_VALUE = 0x8861;
+
+GLenum ComponentGlType(int32_t componentType) {
+    switch (componentType) {
+    case kComponentByte:
+        return GL_BYTE;
+    case kComponentShort:
+        return GL_SHORT;
+    case kComponentFixed:
+        return GL_FIXED;
+    default:
+        return GL_FLOAT;
+    }
+}
+
+} // namespace
+
+bool COGLES2Driver::checkPrimitiveCount(irr::u32 primitiveCount) const {
+    if (primitiveCount <= getMaximalPrimitiveCount()) return true;
+    char text[128];
+    std::snprintf(text, sizeof(text), "Could not draw triangles, too many primitives(%u), maximum is %u.",
+                  primitiveCount, getMaximalPrimitiveCount());
+    Log(text, irr::ELL_ERROR);
+    return false;
+}
+
+void COGLES2Driver::clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color) {
+    GLbitfield mask = 0;
+    if (backBuffer) {
+        constexpr float kInverse255 = 0.003921569f;
+        Gl()->glClearColor(static_cast<float>(color.getRed()) * kInverse255,
+                           static_cast<float>(color.getGreen()) * kInverse255,
+                           static_cast<float>(color.getBlue()) * kInverse255,
+                           static_cast<float>(color.getAlpha()) * kInverse255);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (zBuffer) {
+        Gl()->glDepthMask(GL_TRUE);
+        LastMaterial.ZWriteEnable = true;
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    Gl()->glClear(mask);
+}
+
+bool COGLES2Driver::beginScene(bool backBuffer, bool zBuffer, irr::video::SColor color,
+                               const irr::video::SExposedVideoData& videoData, irr::core::rect<irr::s32>* sourceRect) {
+    DriverBase::beginScene(backBuffer, zBuffer, color, videoData, sourceRect);
+    if (!mReady) return false;
+    clearBuffers(backBuffer, zBuffer, color);
+    return true;
+}
+
+void COGLES2Driver::drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                            irr::u32 primitiveCount, const SVertexLayout& layout,
+                                            irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                            irr::video::E_INDEX_TYPE indexType) {
+    if (!mReady || !checkPrimitiveCount(primitiveCount)) return;
+    setRenderStates3DMode(layout);
+    drawVertexPrimitiveList2d3d(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType, indexType,
+                                true);
+    // The stock renderer interface has no post-render hook: the shader renderers get theirs
+    // with the renderer base.
+}
+
+void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                                irr::u32 primitiveCount, const SVertexLayout& layout,
+                                                irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                                irr::video::E_INDEX_TYPE indexType, bool threeD) {
+    if (!mReady || vertexCount == 0 || primitiveCount == 0) return;
+    if (!threeD && !checkPrimitiveCount(primitiveCount)) return;
+    if (vertexCount > 65536 && indexType == irr::video::EIT_16BIT) {
+        Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
+    }
+
+    // 32-bit indices on a context that cannot draw them: converted when every index fits 16
+    // bits, refused otherwise, so the index bytes are never read with the wrong width.
+    GLenum indexGlType = 0;
+    const void* indices = indexList;
+    if (indexType == irr::video::EIT_32BIT) {
+        if (hasExtension(kOES_element_index_uint)) {
+            indexGlType = GL_UNSIGNED_INT;
+        } else {
+            indexGlType = GL_UNSIGNED_SHORT;
+            const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
+            if (indexed && indexList) {
+                irr::u32 indexCount = 0;
+                switch (primitiveType) {
+                case irr::scene::EPT_LINE_STRIP: indexCount = primitiveCount + 1; break;
+                case irr::scene::EPT_LINE_LOOP: indexCount = primitiveCount; break;
+                case irr::scene::EPT_LINES: indexCount = 2 * primitiveCount; break;
+                case irr::scene::EPT_TRIANGLE_STRIP:
+                case irr::scene::EPT_TRIANGLE_FAN: indexCount = primitiveCount + 2; break;
+                case irr::scene::EPT_TRIANGLES: indexCount = 3 * primitiveCount; break;
+                default: break;
+                }
+                const auto* wide = static_cast<const uint32_t*>(indexList);
+                mShortIndices.resize(indexCount);
+                for (irr::u32 i = 0; i < indexCount; ++i) {
+                    if (wide[i] > 0xFFFFu) {
+                        Log("Could not draw: 32-bit indices beyond 65535 without GL_OES_element_index_uint.",
+                            irr::ELL_ERROR);
+                        return;
+                    }
+                    mShortIndices[i] = static_cast<uint16_t>(wide[i]);
+                }
+                indices = mShortIndices.data();
+            }
+        }
+    } else if (indexType == irr::video::EIT_16BIT) {
+        indexGlType = GL_UNSIGNED_SHORT;
+    }
+
+    DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
+                                        indexType);
+
+    const bool points = primitiveType == irr::scene::EPT_POINTS || primitiveType == irr::scene::EPT_POINT_SPRITES;
+    const bool normals = layout.VertexType != kVertex2D && threeD && !points;
+    const bool secondCoords = layout.VertexType == kVertex2TCoords || CurrentTexture[1] != nullptr;
+    const bool tangents = layout.VertexType == kVertexTangents;
+    Gl()->glEnableVertexAttribArray(kAttributeColor);
+    Gl()->glEnableVertexAttribArray(kAttributePosition);
+    if (!points) Gl()->glEnableVertexAttribArray(kAttributeTCoord0);
+    if (normals) Gl()->glEnableVertexAttribArray(kAttributeNormal);
+
+    const GLenum componentType = ComponentGlType(layout.ComponentType);
+    const auto stride = static_cast<GLsizei>(layout.Stride & 0xFFu);
+    const auto* base = static_cast<const uint8_t*>(vertices);
+    const GLint positionSize = layout.VertexType != kVertex2D && threeD ? 3 : 2;
+    Gl()->glVertexAttribPointer(kAttributePosition, positionSize, componentType, GL_FALSE, stride,
+                                base + layout.PositionOffset);
+    if (normals) {
+        const GLboolean normalise =
+            layout.ComponentType == kComponentByte || layout.ComponentType == kComponentShort ? GL_TRUE : GL_FALSE;
+        Gl()->glVertexAttribPointer(kAttributeNormal, 3, componentType, normalise, stride, base + layout.NormalOffset);
+    }
+    Gl()->glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + layout.ColorOffset);
+    Gl()->glVertexAttribPointer(kAttributeTCoord0, 2, componentType, GL_FALSE, stride, base + layout.TCoordsOffset);
+    if (secondCoords) {
+        Gl()->glEnableVertexAttribArray(kAttributeTCoord1);
+        Gl()->glVertexAttribPointer(kAttributeTCoord1, 2, componentType, GL_FALSE, stride, base + layout.TCoords2Offset);
+    }
+    if (tangents) {
+        Gl()->glEnableVertexAttribArray(kAttributeTangent);
+        Gl()->glEnableVertexAttribArray(kAttributeBinormal);
+        Gl()->glVertexAttribPointer(kAttributeTangent, 3, componentType, GL_FALSE, stride, base + layout.TangentOffset);
+        Gl()->glVertexAttribPointer(kAttributeBinormal, 3, componentType, GL_FALSE, stride, base + layout.BinormalOffset);
+    }
+
+    const auto count = static_cast<GLsizei>(primitiveCount);
+    switch (primitiveType) {
+    case irr::scene::EPT_POINTS:
+        Gl()->glDrawArrays(GL_POINTS, 0, count);
+        break;
+    case irr::scene::EPT_LINE_STRIP:
+        Gl()->glDrawElements(GL_LINE_STRIP, count + 1, indexGlType, indices);
+        break;
+    case irr::scene::EPT_LINE_LOOP:
+        Gl()->glDrawElements(GL_LINE_LOOP, count, indexGlType, indices);
+        break;
+    case irr::scene::EPT_LINES:
+        Gl()->glDrawElements(GL_LINES, 2 * count, indexGlType, indices);
+        break;
+    case irr::scene::EPT_TRIANGLE_STRIP:
+        Gl()->glDrawElements(GL_TRIANGLE_STRIP, count + 2, indexGlType, indices);
+        break;
+    case irr::scene::EPT_TRIANGLE_FAN:
+        Gl()->glDrawElements(GL_TRIANGLE_FAN, count + 2, indexGlType, indices);
+        break;
+    case irr::scene::EPT_TRIANGLES: {
+        const GLenum mode = LastMaterial.Wireframe ? GL_LINES : LastMaterial.PointCloud ? GL_POINTS : GL_TRIANGLES;
+        Gl()->glDrawElements(mode, 3 * count, indexGlType, indices);
+        break;
+    }
+    case irr::scene::EPT_POINT_SPRITES: {
+        const bool sprites = hasExtension(kOES_point_sprite);
+        if (sprites) Gl()->glEnable(GL_POINT_SPRITE_OES_VALUE);
+        Gl()->glDrawArrays(GL_POINTS, 0, count);
+        if (sprites) Gl()->glDisable(GL_POINT_SPRITE_OES_VALUE);
+        break;
+    }
+    default:
+        // Quad strips, quads and polygons have no GL ES primitive.
+        break;
+    }
+
+    if (tangents) {
+        Gl()->glDisableVertexAttribArray(kAttributeTangent);
+        Gl()->glDisableVertexAttribArray(kAttributeBinormal);
+    }
+    if (layout.VertexType != kVertexStandard || CurrentTexture[1] != nullptr) {
+        Gl()->glDisableVertexAttribArray(kAttributeTCoord1);
+    }
+    Gl()->glDisableVertexAttribArray(kAttributePosition);
+    Gl()->glDisableVertexAttribArray(kAttributeNormal);
+    Gl()->glDisableVertexAttribArray(kAttributeColor);
+    Gl()->glDisableVertexAttribArray(kAttributeTCoord0);
+}
+
+void COGLES2Driver::draw3DLine(const irr::core::vector3df& start, const irr::core::vector3df& end,
+                               irr::video::SColor color) {
+    if (!mReady) return;
+    const SVertexLayout layout(kVertexStandard, kComponentFloat, GetVertexColorFormat());
+    setRenderStates3DMode(layout);
+    const irr::video::S3DVertex vertices[2] = {
+        irr::video::S3DVertex(start.X, start.Y, start.Z, 0.0f, 0.0f, 1.0f, color, 0.0f, 0.0f),
+        irr::video::S3DVertex(end.X, end.Y, end.Z, 0.0f, 0.0f, 1.0f, color, 0.0f, 0.0f),
+    };
+    const uint16_t indices[2] = {0, 1};
+    drawVertexPrimitiveList2d3d(vertices, 2, indices, 1, layout, irr::scene::EPT_LINES, irr::video::EIT_16BIT, true);
+}
+
+irr::video::ITexture* COGLES2Driver::addRenderTargetTexture(const irr::core::dimension2d<irr::u32>& size,
+                                                            const irr::io::path& name,
+                                                            const irr::video::ECOLOR_FORMAT) {
+    if (!mReady) return nullptr;
+    const bool mipMaps = getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
+    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    auto fit = [](irr::u32 side, irr::u32 screen) {
+        side = std::min(side, screen);
+        irr::u32 power = 1;
+        while (power * 2 <= side) power *= 2;
+        return side == 0 ? 0u : power;
+    };
+    const irr::core::dimension2du targetSize(fit(size.Width, mScreenSize.Width), fit(size.Height, mScreenSize.Height));
+    irr::video::ITexture* texture = addTexture(targetSize, name, irr::video::ECF_A8R8G8B8);
+    if (texture) static_cast<COGLES2Texture*>(texture)->setIsRenderTarget(true);
+    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
+    return texture;
+}
+
+bool COGLES2Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
+                                    irr::video::SColor color) {
+    if (!mReady) return false;
+    if (texture && texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
+        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
+        return false;
+    }
+    if (CurrentTexture[0]) forgetTextureUnit(0);
+    ResetRenderStates = true;
+    if (RenderTargetTexture) static_cast<COGLES2Texture*>(RenderTargetTexture)->unbindRTT();
+    if (texture) {
+        RenderTargetTexture = texture;
+        static_cast<COGLES2Texture*>(texture)->bindRTT();
+        CurrentRendertargetSize = texture->getSize();
+    } else {
+        Gl()->glViewport(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height));
+        RenderTargetTexture = nullptr;
+        CurrentRendertargetSize = irr::core::dimension2du(0, 0);
+    }
+    clearBuffers(clearBackBuffer, clearZBuffer, color);
+    return true;
+}
+
+const irr::core::dimension2d<irr::u32>& COGLES2Driver::getCurrentRenderTargetSize() const {
+    return CurrentRendertargetSize.Width != 0 ? CurrentRendertargetSize : mScreenSize;
+}
+
+void COGLES2Driver::setViewPort(const irr::core::rect<irr::s32>& area) {
+    const irr::core::dimension2du& target = getCurrentRenderTargetSize();
+    irr::core::rect<irr::s32> clipped = area;
+    clipped.clipAgainst(
+        irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(target.Width), static_cast<irr::s32>(target.Height)));
+    if (mReady && clipped.getWidth() > 0 && clipped.getHeight() > 0) {
+        Gl()->glViewport(clipped.UpperLeftCorner.X, static_cast<GLint>(target.Height) - clipped.LowerRightCorner.Y,
+                         clipped.getWidth(), clipped.getHeight());
+    }
+    mViewPort = clipped;
+}
+
+void COGLES2Driver::OnResize(const irr::core::dimension2d<irr::u32>& size) {
+    DriverBase::OnResize(size);
+    if (mReady) Gl()->glViewport(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
+}
+
+void COGLES2Driver::clearZBuffer() {
+    if (!mReady) return;
+    GLboolean writeMask = GL_TRUE;
+    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &writeMask);
+    Gl()->glDepthMask(GL_TRUE);
+    Gl()->glClear(GL_DEPTH_BUFFER_BIT);
+    Gl()->glDepthMask(writeMask);
+}
+
+irr::video::IImage* COGLES2Driver::createScreenShot(irr::video::ECOLOR_FORMAT, irr::video::E_RENDER_TARGET) {
+    if (!mReady) return nullptr;
+    GLint format = GL_RGBA;
+    GLint type = GL_UNSIGNED_BYTE;
+    if (hasExtension(kIMG_read_format) || hasExtension(kOES_read_format)) {
+        Gl()->glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+        Gl()->glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+        if (type == GL_UNSIGNED_SHORT_4_4_4_4) type = GL_UNSIGNED_SHORT_5_5_5_1;
+    }
+    irr::video::ECOLOR_FORMAT imageFormat;
+    if (format == GL_RGBA) imageFormat = type == GL_UNSIGNED_BYTE ? irr::video::ECF_A8R8G8B8 : irr::video::ECF_A1R5G5B5;
+    else imageFormat = type == GL_UNSIGNED_BYTE ? irr::video::ECF_R8G8B8 : irr::video::ECF_R5G6B5;
+
+    irr::video::IImage* image = createImage(imageFormat, mScreenSize);
+    if (!image) return nullptr;
+    auto* pixels = static_cast<uint8_t*>(image->lock());
+    if (!pixels) {
+        image->drop();
+        return nullptr;
+    }
+    Gl()->glReadPixels(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height),
+                       static_cast<GLenum>(format), static_cast<GLenum>(type), pixels);
+    const irr::u32 pitch = image->getPitch();
+    std::vector<uint8_t> row(pitch);
+    for (irr::u32 i = 0; i < mScreenSize.Height / 2; ++i) {
+        uint8_t* top = pixels + i * pitch;
+        uint8_t* bottom = pixels + (mScreenSize.Height - 1 - i) * pitch;
+        std::memcpy(row.data(), top, pitch);
+        std::memcpy(top, bottom, pitch);
+        std::memcpy(bottom, row.data(), pitch);
+    }
+    image->unlock();
+    return image;
+}
+
+} // namespace Zazi::Engine3D
