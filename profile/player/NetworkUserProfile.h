@@ -118,6 +118,7 @@ public:
 
     // Game messages sent by the record.
     static constexpr uint32_t kMessageBonusBoardReset = 495;   // payload 1 in the data word
+    static constexpr uint32_t kMessageProfileReplaced = 793;
     static constexpr uint32_t kMessageSpinsChanged = 501;      // no payload
     static constexpr uint32_t kMessageNewSignInDay = 561;      // no payload
     static constexpr uint32_t kMessageCoinsChanged = 629;      // payload CoinChange
@@ -282,6 +283,14 @@ public:
     void GetLastSignInTime(Zazi::StdC::DateTime& out);
     void SetSignInTime(const Zazi::StdC::DateTime& date, bool local);
     void UpdateSignInTimes();
+
+    // Replaces PlayerData with a whole profile from the backend and brings the caches, the
+    // user profile's settings, the wallet counters and the energy bound in line, then sends
+    // kMessageProfileReplaced. Text that is not a JSON object keeps the current PlayerData and
+    // answers false.
+    bool ApplyProfileText(const char16_t* json);
+    // A "playerProfile" node of a response; null changes nothing.
+    bool ApplyProfileNode(Zazi::Json::JsonDomNode* node);
     void UpdateSignInTimesIfNotLocal();
 
     // ---- Daily challenge and goals ------------------------------------------------------------
