@@ -289,6 +289,16 @@ public:
     // kMessageProfileReplaced. Text that is not a JSON object keeps the current PlayerData and
     // answers false.
     bool ApplyProfileText(const char16_t* json);
+    // The finisher first, then the power-ups; empty unless the record is valid.
+    std::vector<int32_t> GetLoadedGameHelpers();
+    // PlayerData.Tier and PrevTier: "<tier name>-<division>".
+    kelvstl::string GetTierKey();
+    kelvstl::string GetPreviousTierKey();
+    int32_t GetCurrentTierDivision();
+    int32_t GetPreviousTierDivision();
+    // PlayerData.AvatarName, else the localized default name.
+    kelvstl::string GetAvatarName();
+
     // A "playerProfile" node of a response; null changes nothing.
     bool ApplyProfileNode(Zazi::Json::JsonDomNode* node);
     void UpdateSignInTimesIfNotLocal();
