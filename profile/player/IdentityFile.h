@@ -13,4 +13,9 @@ bool Read(kelvstl::string& rivoriId, kelvstl::string& token);
 // Writes both values; the folder and the file get their modes before any byte is written.
 bool Write(const kelvstl::string& rivoriId, const kelvstl::string& token);
 
+// The session token the backend issued with the player id ("SessionToken" beside the identity
+// file, same modes): one line, empty when missing.
+kelvstl::string ReadSessionToken();
+bool WriteSessionToken(const kelvstl::string& token);
+
 } // namespace Zazi::RivoriApp::IdentityFile

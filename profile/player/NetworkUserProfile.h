@@ -299,6 +299,36 @@ public:
     // PlayerData.AvatarName, else the localized default name.
     kelvstl::string GetAvatarName();
 
+    // Identity. The session token lives in the private identity folder, never in PlayerData.
+    kelvstl::string GetRivoriId();  // "0" when empty or absent
+    bool HasRivoriId();
+    void SetRivoriId(const char* id, int32_t forceValidate);
+    kelvstl::string GetStutsRub();
+    bool HasStutsRub();
+    void SetStutsRub(const char* token);
+    // A token found in PlayerData (older saves, profiles from the backend) moves to the private
+    // file and leaves the container; true when one was moved.
+    bool MoveStutsRubOutOfPlayerData();
+    void SetZaziMobileUserId(const char* id);
+    void SetFacebookInfo(const char16_t* displayName, const char16_t* userName, const char* facebookId);
+    kelvstl::string16 GetUsername();
+    kelvstl::string16 GetDisplayName();
+    void SetAvatarName(const char* name, int32_t send);
+    void SetAvatarIconId(int32_t id, int32_t send);
+    // Age.
+    void SetAge(int32_t age);
+    // A text of its own for each call.
+    kelvstl::string GetAgeText();
+    bool IsContentLimitedForAge();
+    // Kill switches (false when absent).
+    bool IsWatchButtonEnabled();
+    bool IsSchoolOfFervoEnabled();
+    bool IsWhatsNewEnabled();
+    // Power-up of the week received from social users.
+    bool HasPowerUpOfWeekUser(int32_t type, const char16_t* socialNetworkId);
+    void AddPowerUpOfWeekUser(int32_t type, const char* socialNetworkId, const char* displayName);
+    int32_t GetPowerUpOfWeekUserCount();
+
     // A "playerProfile" node of a response; null changes nothing.
     bool ApplyProfileNode(Zazi::Json::JsonDomNode* node);
     void UpdateSignInTimesIfNotLocal();

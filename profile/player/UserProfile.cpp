@@ -339,7 +339,8 @@ bool UserProfile::EnsurePlayerDataDefaults() {
     JsonSettingsStore* store = Settings();
     JsonDomNode* root = store->GetRoot(u"PlayerData");
     if (!root) return false;
-    bool changed = false;
+    // Runs after every load and replacement: a session token never stays in the container.
+    bool changed = mNetworkUserProfile->MoveStutsRubOutOfPlayerData();
     // Group 1.
     {
         bool group = EnsureInt(u"LastWeeksHighScore", 0, root) | EnsureInt(u"LastWeeksWeightedAverage", 0, root) |
