@@ -118,6 +118,7 @@ public:
 
     // Game messages sent by the record.
     static constexpr uint32_t kMessageBonusBoardReset = 495;   // payload 1 in the data word
+    static constexpr uint32_t kMessageProfileReplaced = 793;
     static constexpr uint32_t kMessageSpinsChanged = 501;      // no payload
     static constexpr uint32_t kMessageNewSignInDay = 561;      // no payload
     static constexpr uint32_t kMessageCoinsChanged = 629;      // payload CoinChange
@@ -282,6 +283,54 @@ public:
     void GetLastSignInTime(Zazi::StdC::DateTime& out);
     void SetSignInTime(const Zazi::StdC::DateTime& date, bool local);
     void UpdateSignInTimes();
+
+    // Replaces PlayerData with a whole profile from the backend and brings the caches, the
+    // user profile's settings, the wallet counters and the energy bound in line, then sends
+    // kMessageProfileReplaced. Text that is not a JSON object keeps the current PlayerData and
+    // answers false.
+    bool ApplyProfileText(const char16_t* json);
+    // The finisher first, then the power-ups; empty unless the record is valid.
+    std::vector<int32_t> GetLoadedGameHelpers();
+    // PlayerData.Tier and PrevTier: "<tier name>-<division>".
+    kelvstl::string GetTierKey();
+    kelvstl::string GetPreviousTierKey();
+    int32_t GetCurrentTierDivision();
+    int32_t GetPreviousTierDivision();
+    // PlayerData.AvatarName, else the localized default name.
+    kelvstl::string GetAvatarName();
+
+    // Identity. The session token lives in the private identity folder, never in PlayerData.
+    kelvstl::string GetRivoriId();  // "0" when empty or absent
+    bool HasRivoriId();
+    void SetRivoriId(const char* id, int32_t forceValidate);
+    kelvstl::string GetStutsRub();
+    bool HasStutsRub();
+    void SetStutsRub(const char* token);
+    // A token found in PlayerData (older saves, profiles from the backend) moves to the private
+    // file and leaves the container; true when one was moved.
+    bool MoveStutsRubOutOfPlayerData();
+    void SetZaziMobileUserId(const char* id);
+    void SetFacebookInfo(const char16_t* displayName, const char16_t* userName, const char* facebookId);
+    kelvstl::string16 GetUsername();
+    kelvstl::string16 GetDisplayName();
+    void SetAvatarName(const char* name, int32_t send);
+    void SetAvatarIconId(int32_t id, int32_t send);
+    // Age.
+    void SetAge(int32_t age);
+    // A text of its own for each call.
+    kelvstl::string GetAgeText();
+    bool IsContentLimitedForAge();
+    // Kill switches (false when absent).
+    bool IsWatchButtonEnabled();
+    bool IsSchoolOfFervoEnabled();
+    bool IsWhatsNewEnabled();
+    // Power-up of the week received from social users.
+    bool HasPowerUpOfWeekUser(int32_t type, const char16_t* socialNetworkId);
+    void AddPowerUpOfWeekUser(int32_t type, const char* socialNetworkId, const char* displayName);
+    int32_t GetPowerUpOfWeekUserCount();
+
+    // A "playerProfile" node of a response; null changes nothing.
+    bool ApplyProfileNode(Zazi::Json::JsonDomNode* node);
     void UpdateSignInTimesIfNotLocal();
 
     // ---- Daily challenge and goals ------------------------------------------------------------

@@ -18,7 +18,11 @@ public:
     // Backend command type ids the record queues.
     static constexpr int32_t kUpdateSinglePlayerLeaderboard = 10001;
     static constexpr int32_t kValidateGenerateRivoriId = 10004;
+    static constexpr int32_t kLinkFacebookId = 10006;
     static constexpr int32_t kUpdatePlayerBase = 10007;
+    static constexpr int32_t kLinkVentrixIds = 10013;
+    static constexpr int32_t kUpdateWeeklyData = 10021;
+    static constexpr int32_t kUpdateAvatarInfo = 10024;
     static constexpr int32_t kUpdatePlayerHelperInventory = 10009;
     static constexpr int32_t kUpdatePlayerUnlocks = 10010;
     static constexpr int32_t kUpdateLifetime = 10011;

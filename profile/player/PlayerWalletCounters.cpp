@@ -1,29 +1,81 @@
 #include "profile/player/PlayerWalletCounters.h"
 
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordStore.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
-#include "runtime/GameMessaging.h"
-#include "runtime/MessageServer.h"
 
 #include <algorithm>
 
 namespace Zazi::RivoriApp {
 
-void PlayerWalletCounters::AddEnergy(int32_t delta, float x, float y) {
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    const int32_t stored = store->GetInt(u"PlayerData.Energy");
-    int64_t energy = static_cast<int64_t>(mEnergy) + delta;
-    // The cache moves towards the stored value and never past it.
-    if (delta > 0 && energy > stored) energy = std::max<int64_t>(stored, mEnergy);
-    if (delta < 0 && energy < stored) energy = std::min<int64_t>(stored, mEnergy);
-    bool clamp = true;
-    store->TryGetBool(u"GameplayCoefficients.ClampEnergyMax", clamp);
-    if (clamp) energy = std::clamp<int64_t>(energy, 0, std::max(0, store->GetInt(u"PlayerData.EnergyMax")));
-    mEnergy = static_cast<int32_t>(energy);
-    EnergyChange change{delta, x, y};
-    if (auto* server = Zazi::GameFoundation::GameMessaging::GetServer())
-        server->MessageSend(kMessageEnergyChanged, &change);
+namespace {
+
+// S stored, C shown, N = C + amount.
+int32_t StepTowards(int32_t shown, int32_t stored, int32_t amount) {
+    const int64_t next = static_cast<int64_t>(shown) + amount;
+    if (amount >= 1) return static_cast<int32_t>(std::min<int64_t>(next, stored));
+    if (next < stored) return stored;
+    return static_cast<int32_t>(std::min<int64_t>(next, shown));
 }
 
-void PlayerWalletCounters::Refresh() { mEnergy = JsonSettingsStore::GetInstance()->GetInt(u"PlayerData.Energy"); }
+void Announce(uint32_t id, int32_t amount, float x, float y) {
+    PlayerWalletCounters::WalletChange change{amount, x, y};
+    SendGameMessage(id, &change);
+}
+
+} // namespace
+
+PlayerWalletCounters::PlayerWalletCounters()
+    : mProfile(UserProfile::GetInstance()->GetNetworkUserProfile()) {
+    Refresh();
+}
+
+int32_t PlayerWalletCounters::Refresh() {
+    if (!mLive) return 0;
+    mCoins = mProfile->CoinCount();
+    RefreshEnergy();
+    RefreshXpAndLevel();
+    mTrophies = Store()->GetInt(u"PlayerData.Trophies");
+    return mTrophies;
+}
+
+void PlayerWalletCounters::RefreshXpAndLevel() {
+    mXp = Store()->GetInt(u"PlayerData.LevelData.CurrentXp");
+    mLevelIndex = Store()->HasKey(u"PlayerData.LevelData") ? Store()->GetInt(u"PlayerData.LevelData.Level") - 1 : 0;
+}
+
+void PlayerWalletCounters::RefreshEnergy() {
+    mEnergy = Store()->GetInt(u"PlayerData.Energy");
+    ClampEnergy(&mEnergy);
+}
+
+int32_t PlayerWalletCounters::GetEnergyMax() { return Store()->GetInt(u"PlayerData.EnergyMax"); }
+
+void PlayerWalletCounters::ClampEnergy(int32_t* value) {
+    bool clamp = true;
+    Store()->TryGetBool(u"GameplayCoefficients.ClampEnergyMax", clamp);
+    if (!clamp) return;
+    if (*value < 0)
+        *value = 0;
+    else
+        *value = std::min(*value, GetEnergyMax());
+}
+
+void PlayerWalletCounters::AddCoins(int32_t amount, float x, float y) {
+    mCoins = StepTowards(mCoins, mProfile->CoinCount(), amount);
+    Announce(kMessageCoinsChanged, amount, x, y);
+}
+
+void PlayerWalletCounters::AddEnergy(int32_t amount, float x, float y) {
+    mEnergy = StepTowards(mEnergy, Store()->GetInt(u"PlayerData.Energy"), amount);
+    ClampEnergy(&mEnergy);
+    Announce(kMessageEnergyChanged, amount, x, y);
+}
+
+void PlayerWalletCounters::AddXp(int32_t amount, float x, float y) {
+    mXp = SaturatingAdd(mXp, amount);
+    Announce(kMessageXpChanged, amount, x, y);
+}
 
 } // namespace Zazi::RivoriApp

@@ -2,8 +2,14 @@
 // The player's profile as the game keeps it: the network profile (the record the backend keeps
 // in step) and the device-side settings. This holds the part the network profile calls on.
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace Zazi::Json {
+class JsonDomNode;
+}
 
 namespace Zazi::RivoriCore {
 class GameSession;
@@ -28,10 +34,67 @@ public:
     RivoriCore::GameSession* GetGameSession() { return mGameSession; }
     void SetGameSession(RivoriCore::GameSession* session) { mGameSession = session; }
 
-    // Loads DeviceSettings, PlayerData and BonusBoards (saved copies first, then the package).
-    // What is found nowhere starts empty, and PlayerData from the record's defaults, so a player
-    // who never reached the backend plays and saves from the first run.
+    // LoadDeviceSettings, then LoadPlayerContainers.
     void LoadSettings();
+    // DeviceSettings from its saved copy, else the package, else empty; completed with the
+    // device defaults (saved when any key was added). An identity recorded in the container by
+    // an older build is moved into the identity file.
+    void LoadDeviceSettings();
+    // BonusBoards, then PlayerData: a saved copy is the existing player; without one the
+    // packaged default (else the record's defaults) is restored to the recorded identity or set
+    // up as a new player. Then the player defaults.
+    void LoadPlayerContainers();
+
+    // A saved container file that exists but does not read is renamed to "<name>.json.damaged"
+    // (an older one of that name replaced) and reported here and in the log, so the packaged
+    // default loaded in its place never overwrites it.
+    const std::vector<kelvstl::string16>& GetSetAsideContainers() const { return mSetAside; }
+
+    // Default passes; true when a key was added (then the containers were saved).
+    bool EnsureDeviceSettingsDefaults();
+    bool EnsurePlayerDataDefaults();
+    // Building blocks: with a parent the key is one member name below it, else a dotted key
+    // whose missing objects are made. True when the key was created.
+    bool EnsureInt(const char16_t* key, int32_t value, Zazi::Json::JsonDomNode* parent = nullptr);
+    bool EnsureInt64(const char16_t* key, int64_t value, Zazi::Json::JsonDomNode* parent = nullptr);
+    bool EnsureBool(const char16_t* key, bool value, Zazi::Json::JsonDomNode* parent = nullptr);
+    bool EnsureString(const char16_t* key, const char* value, Zazi::Json::JsonDomNode* parent = nullptr);
+    bool EnsureObject(const char16_t* key, Zazi::Json::JsonDomNode* parent = nullptr);
+    bool EnsureArray(const char16_t* key, Zazi::Json::JsonDomNode* parent = nullptr);
+
+    // Identity. The last known id and token are kept in the identity file, never in a container.
+    bool RestoreLastKnownIdentity();
+    void SetUpNewPlayer();
+    bool SetLastKnownRivoriId(const kelvstl::string& id);
+    bool SetLastKnownToken(const kelvstl::string& token);
+    kelvstl::string GetLastKnownRivoriId();
+    kelvstl::string GetLastKnownToken();
+    const kelvstl::string& GetPlayerId() const { return mPlayerId; }
+    const kelvstl::string& GetServerToken() const { return mServerToken; }
+
+    // Device settings by name (the key below "DeviceSettings."); none of them saves.
+    int32_t GetDeviceSettingInt(const char16_t* key);
+    void SetDeviceSettingInt(const char16_t* key, int32_t value);
+    int64_t GetDeviceSettingInt64(const char16_t* key);
+    void SetDeviceSettingInt64(const char16_t* key, int64_t value);
+    bool GetDeviceSettingBool(const char16_t* key);
+    bool GetDeviceSettingBoolOr(const char16_t* key, bool fallback);
+    void SetDeviceSetting(const char16_t* key, bool value);
+
+    // The language code of DeviceSettings.Language ("es" when absent, "en" when unknown).
+    const char* GetLanguageCode();
+    static const char* LanguageCode(int32_t language);
+    bool GetShareUsageData();
+    void SetShareUsageData(bool flag);
+    void ReapplyShareUsageData();
+    kelvstl::string GetStoredVersionNumber();
+    void SetStoredVersionNumber(const char* text);
+    // "major.minor.fix"; a text of its own for each call.
+    kelvstl::string GetLastNotifiedVersion();
+    void SetLastNotifiedVersion(int32_t major, int32_t minor, int32_t fix);
+    int32_t GetInterstitialCounter();
+    void SetInterstitialCounter(int32_t counter);
+    int64_t GetLastRankUpTime();
 
     // Writes the helper inventory into PlayerData, saves DeviceSettings, PlayerData and
     // BonusBoards, then refreshes the network profile's counters. False when a save failed.
@@ -53,8 +116,17 @@ public:
     int32_t GetRetentionUpdateCount() const { return mRetentionUpdates; }
 
 private:
+    // Renames a saved copy that exists but does not read; true when one was set aside.
+    bool SetAsideDamaged(const char16_t* name);
+    bool EnsureKind(const char16_t* key, Zazi::Json::JsonDomNode* parent, int32_t kind, int64_t number,
+                    const char* text);
+    void MoveIdentityOutOfSettings();
+
     NetworkUserProfile* mNetworkUserProfile;
     RivoriCore::GameSession* mGameSession = nullptr;
+    kelvstl::string mPlayerId;
+    kelvstl::string mServerToken;
+    std::vector<kelvstl::string16> mSetAside;
     int64_t mTimeSinceRankUpMs = 0;
     int32_t mSaveCount = 0;
     int32_t mRetentionUpdates = 0;

@@ -129,6 +129,24 @@ public:
     // stay as they are.
     void DeleteDocumentFiles();
 
+    // ---- Local file hashes and replacement from text ------------------------------------------
+
+    // The MD5 of the container's text as the writer renders it, line feeds removed, as 32
+    // lowercase hexadecimal digits; recorded under "LocalFileHash" with the container's own
+    // "Version" text and reused while that text stays the same. Empty for a container without
+    // a root object.
+    kelvstl::string UpdateLocalFileHash(const char16_t* name);
+    bool IsLocalFileHashCurrent(const char16_t* name, const char* version);
+    kelvstl::string GetLocalFileHash(const char16_t* name);
+    // Records both texts (not saved); false when "LocalFileHash" is not loaded.
+    bool SetLocalFileHash(const char16_t* name, const char* hash, const char* version);
+    // Replaces a known container by JSON text from the server and saves it. The text is parsed
+    // first: text that is not a JSON object, or a name that is not a loaded container or would
+    // leave the Documents folder, changes nothing and answers false.
+    bool ReplaceContainerFromText(const char16_t* name, const char16_t* text);
+    // A name that saves as Documents/<name>.json and nowhere else.
+    static bool IsPlainContainerName(const char16_t* name);
+
     // The container name of a path: its file name without the last extension.
     static kelvstl::string16 ContainerNameFromPath(const char16_t* path);
     // ASCII letters compare either case; every other code unit as it is.

@@ -1,0 +1,120 @@
+// The player's ids and token, social names, avatar, age, kill switches and the power-up of the
+// week received from social users.
+#include "PlayerRecordFixture.h"
+
+#include "profile/player/IdentityFile.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace PlayerRecordTesting {
+namespace {
+
+constexpr int32_t kValidate = PlayerCommand::kValidateGenerateRivoriId;
+
+class PlayerIdentityTest : public PlayerRecordFixture {};
+
+TEST_F(PlayerIdentityTest, PlayerIdAndValidation) {
+    EXPECT_EQ(mProfile->GetRivoriId(), "0");
+    EXPECT_FALSE(mProfile->HasRivoriId());
+    const struct {
+        const char* id;
+        int32_t force;
+        int validations;
+    } cases[] = {{"r-1", 0, 0}, {"r-1", 1, 1}, {"", 0, 1}};
+    for (const auto& c : cases) {
+        mQueue.Clear();
+        mProfile->SetRivoriId(c.id, c.force);
+        EXPECT_EQ(mQueue.CountOfType(kValidate), c.validations) << c.id << c.force;
+    }
+    EXPECT_EQ(mProfile->GetRivoriId(), "0");
+}
+
+TEST_F(PlayerIdentityTest, SessionTokenNeverLivesInPlayerData) {
+    mProfile->SetStutsRub("tok-abc");
+    EXPECT_EQ(mQueue.CountOfType(kValidate), 0);
+    EXPECT_EQ(mProfile->GetStutsRub(), "tok-abc");
+    EXPECT_FALSE(Has(u"PlayerData.StutsRub"));
+    ASSERT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->SaveSettings());
+    kelvstl::string path;
+    ASSERT_TRUE(Zazi::RivoriApp::IdentityFile::GetPath(path));
+    const std::string folder = std::string(path.c_str()).substr(0, std::string(path.c_str()).rfind('/'));
+    struct stat file {};
+    ASSERT_EQ(stat((folder + "/SessionToken").c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    std::ifstream saved(folder + "/../PlayerData.json", std::ios::binary);
+    ASSERT_TRUE(saved.is_open());
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str().find("tok-abc"), std::string::npos);
+
+    // A profile from the backend that carries the token gives it up at once.
+    ASSERT_TRUE(mProfile->ApplyProfileText(uR"({"RivoriId": "r-5", "StutsRub": "tok-new"})"));
+    EXPECT_FALSE(Has(u"PlayerData.StutsRub"));
+    EXPECT_EQ(mProfile->GetStutsRub(), "tok-new");
+
+    mQueue.Clear();
+    mProfile->SetStutsRub("");
+    EXPECT_EQ(mQueue.CountOfType(kValidate), 1);
+}
+
+TEST_F(PlayerIdentityTest, SocialNamesAndLinks) {
+    mProfile->SetZaziMobileUserId("");
+    EXPECT_EQ(mQueue.CountOfType(PlayerCommand::kLinkVentrixIds), 0);
+    mProfile->SetZaziMobileUserId("zm-1");
+    EXPECT_EQ(mQueue.CountOfType(PlayerCommand::kLinkVentrixIds), 1);
+
+    mProfile->SetFacebookInfo(u"", u"mira_k", "");
+    EXPECT_EQ(mQueue.CountOfType(PlayerCommand::kLinkFacebookId), 0);
+    EXPECT_TRUE(mProfile->GetDisplayName() == kelvstl::string16(u"mira_k"));
+    mProfile->SetFacebookInfo(u"Mira K", u"mira_k", "fb-7");
+    ASSERT_EQ(mQueue.CountOfType(PlayerCommand::kLinkFacebookId), 1);
+    EXPECT_EQ(Describe(mQueue.Last()), "10006 username='mira_k' displayName='Mira K' socialNetworkId='fb-7'");
+    EXPECT_TRUE(mProfile->GetDisplayName() == kelvstl::string16(u"Mira K"));
+}
+
+TEST_F(PlayerIdentityTest, AgeTextsAreIndependentAndContentLimits) {
+    mProfile->SetAge(9);
+    EXPECT_EQ(Describe(mQueue.Last()), "10007 Age=9 Info='SetAge'/37");
+    const kelvstl::string first = mProfile->GetAgeText();
+    mProfile->SetAge(31);
+    const kelvstl::string second = mProfile->GetAgeText();
+    EXPECT_EQ(first, "9");
+    EXPECT_EQ(second, "31");
+
+    const struct {
+        const char16_t* switches;
+        int32_t age;
+        bool limited;
+    } cases[] = {{u"{}", 5, false}, {uR"({"LimitContentIfUnderAge": true})", 12, true},
+                 {uR"({"LimitContentIfUnderAge": true})", 13, false}, {uR"({"LimitContentIfUnderAge": true})", 0, true}};
+    for (const auto& c : cases) {
+        AddContainer(u"Killswitches", c.switches);
+        SetPlayerData(u"{}");
+        mProfile->SetPlayerDataInt(u"Age", c.age);
+        EXPECT_EQ(mProfile->IsContentLimitedForAge(), c.limited) << c.age;
+    }
+    AddContainer(u"Killswitches", uR"({"EnableWatchButton": true})");
+    EXPECT_TRUE(mProfile->IsWatchButtonEnabled());
+    EXPECT_FALSE(mProfile->IsWhatsNewEnabled());
+}
+
+TEST_F(PlayerIdentityTest, PowerUpOfTheWeekUsersAreListedOnce) {
+    SetPlayerData(uR"({"WeeklyData": {"POWUserIds": []}})");
+    mProfile->AddPowerUpOfWeekUser(1, "fb-9", "Ana");
+    mProfile->AddPowerUpOfWeekUser(1, "fb-9", "Ana again");
+    mProfile->AddPowerUpOfWeekUser(2, "fb-9", "Ana");
+    EXPECT_EQ(mProfile->GetPowerUpOfWeekUserCount(), 2);
+    EXPECT_EQ(mQueue.CountOfType(PlayerCommand::kUpdateWeeklyData), 2);
+    EXPECT_TRUE(mProfile->HasPowerUpOfWeekUser(1, u"fb-9"));
+    EXPECT_FALSE(mProfile->HasPowerUpOfWeekUser(3, u"fb-9"));
+    EXPECT_EQ(Describe(mQueue.Last()), "10021 socialNetworkType=2 socialNetworkId='fb-9' displayName='Ana'");
+
+    SetPlayerData(uR"({"WeeklyData": 3})", false);
+    mProfile->AddPowerUpOfWeekUser(1, "fb-1", "Bo");
+    EXPECT_EQ(mQueue.CountOfType(PlayerCommand::kUpdateWeeklyData), 0);
+}
+
+} // namespace
+} // namespace PlayerRecordTesting

@@ -1,0 +1,344 @@
+// Loading and saving the player: first launch, restored identity, the defaults passes, a saved
+// file that does not read, the identity file, and the wallet counters.
+#include "PlayerRecordFixture.h"
+
+#include "data/io/AppFolders.h"
+#include "data/json/JsonDomNode.h"
+#include "profile/player/IdentityFile.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace PlayerRecordTesting {
+namespace {
+
+using Zazi::RivoriApp::IdentityFile::Read;
+using Zazi::RivoriApp::IdentityFile::Write;
+using Zazi::RivoriApp::PlayerWalletCounters;
+using Zazi::RivoriApp::UserProfile;
+
+class UserProfileLoadTest : public PlayerRecordFixture {
+protected:
+    static std::string Documents() {
+        kelvstl::string folder;
+        EXPECT_TRUE(Zazi::IO::GetDocumentsFolderPath(folder));
+        std::string path(folder.c_str());
+        if (path.back() != '/') path += '/';
+        return path;
+    }
+    static void WriteDocument(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(Documents());
+        std::ofstream(Documents() + name, std::ios::binary) << text;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static UserProfile* User() { return UserProfile::GetInstance(); }
+    static std::string Text(const char16_t* key) { return Store()->GetString(key).c_str(); }
+    // The device container as its fresh-device form: nothing saved, nothing packaged.
+    void ForgetDeviceSettings() { AddContainer(u"DeviceSettings", u"{}"); }
+};
+
+TEST_F(UserProfileLoadTest, FirstLaunchCompletesDefaultsAndSetsUpANewPlayer) {
+    ForgetDeviceSettings();
+    User()->AddPlayTimeMs(5000);
+    User()->LoadSettings();
+
+    EXPECT_TRUE(Store()->GetBool(u"DeviceSettings.BGMEnabled"));
+    EXPECT_EQ(Int(u"DeviceSettings.MusicVolume"), 3);
+    EXPECT_EQ(Int(u"DeviceSettings.SoundVolume"), 4);
+    EXPECT_EQ(Int(u"DeviceSettings.LastGameRecord.finisher"), -1);
+    EXPECT_EQ(Int(u"DeviceSettings.LastGameRecord.holds"), 1);
+    EXPECT_EQ(Int(u"DeviceSettings.SPLeaderboardResponse.previousSPLBScore.Seed"), -1);
+    EXPECT_EQ(Int(u"DeviceSettings.ABTestingKillswitches.FTUE_3_5"), 0);
+    EXPECT_TRUE(Has(u"DeviceSettings.LockFbForUnderageUsers"));
+
+    EXPECT_TRUE(mProfile->IsUnlocked(1017));
+    EXPECT_EQ(User()->GetLastRankUpTime(), 1700000000);
+    EXPECT_EQ(User()->GetTimeSinceRankUpMs(), 0);
+    EXPECT_EQ(Int(u"PlayerData.Energy"), 10);
+    EXPECT_EQ(Int(u"PlayerData.EnergyMax"), 10);
+    EXPECT_EQ(Int(u"PlayerData.DailyChallengeData.PowerUpPace"), 7);
+    EXPECT_EQ(Int(u"PlayerData.DailyChallengeData.FTUEDailyChallengeExpiryTime"), -1);
+    EXPECT_TRUE(User()->GetSetAsideContainers().empty());
+    // Both completed containers reached the disk.
+    EXPECT_TRUE(std::filesystem::exists(Documents() + "DeviceSettings.json"));
+    EXPECT_TRUE(std::filesystem::exists(Documents() + "PlayerData.json"));
+    EXPECT_TRUE(std::filesystem::exists(Documents() + "BonusBoards.json"));
+}
+
+TEST_F(UserProfileLoadTest, RecordedIdentityIsRestoredOnlyWhenBothPartsAreThere) {
+    const struct {
+        const char* id;
+        const char* token;
+        bool restored;
+    } cases[] = {{"r-77", "tok-1", true}, {"", "tok-1", false}, {"r-77", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + "/" + c.token);
+        UserProfile::DestroyInstance();
+        ForgetDeviceSettings();
+        std::filesystem::remove(Documents() + "PlayerData.json");
+        ASSERT_TRUE(Write(c.id, c.token));
+        mProfile = User()->GetNetworkUserProfile();
+        User()->LoadSettings();
+        EXPECT_EQ(mProfile->IsUnlocked(1017), !c.restored);
+        EXPECT_EQ(User()->GetPlayerId(), c.restored ? c.id : "");
+        EXPECT_EQ(User()->GetServerToken(), c.restored ? c.token : "");
+    }
+}
+
+TEST_F(UserProfileLoadTest, IdentityIsKeptOutOfTheContainersInAPrivateFile) {
+    WriteDocument("DeviceSettings.json", "{\n\"LKV_RivoriId\": \"r-9\", \"LKV_Token\": \"secret-9\", \"Language\": 2}\n");
+    User()->LoadDeviceSettings();
+
+    // Moved out of the container and out of its saved file.
+    EXPECT_FALSE(Has(u"DeviceSettings.LKV_RivoriId"));
+    EXPECT_FALSE(Has(u"DeviceSettings.LKV_Token"));
+    EXPECT_EQ(Int(u"DeviceSettings.Language"), 2);
+    const std::string saved = ReadFile(Documents() + "DeviceSettings.json");
+    EXPECT_EQ(saved.find("secret-9"), std::string::npos);
+    EXPECT_EQ(saved.find("LKV_"), std::string::npos);
+
+    EXPECT_EQ(User()->GetLastKnownRivoriId(), "r-9");
+    EXPECT_EQ(User()->GetLastKnownToken(), "secret-9");
+    kelvstl::string path;
+    ASSERT_TRUE(Zazi::RivoriApp::IdentityFile::GetPath(path));
+    struct stat file {};
+    struct stat folder {};
+    ASSERT_EQ(stat(path.c_str(), &file), 0);
+    ASSERT_EQ(stat((Documents() + "Identity").c_str(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    // Later writes go to the file, never to the container.
+    ASSERT_TRUE(User()->SetLastKnownToken("secret-10"));
+    ASSERT_TRUE(User()->SaveSettings());
+    EXPECT_EQ(User()->GetLastKnownRivoriId(), "r-9");
+    EXPECT_EQ(User()->GetLastKnownToken(), "secret-10");
+    for (const char* name : {"DeviceSettings.json", "PlayerData.json"})
+        EXPECT_EQ(ReadFile(Documents() + name).find("secret-10"), std::string::npos) << name;
+    // A line break would turn the token into two values on the next read.
+    EXPECT_FALSE(User()->SetLastKnownToken("a\nb"));
+    EXPECT_EQ(User()->GetLastKnownToken(), "secret-10");
+}
+
+TEST_F(UserProfileLoadTest, DamagedSavedPlayerDataIsKeptAsideAndReported) {
+    const std::string damaged = "{\n\"Coins\": 4500, \"LevelData\": {\"Level\": ";
+    WriteDocument("PlayerData.json", damaged);
+    User()->LoadPlayerContainers();
+
+    ASSERT_EQ(User()->GetSetAsideContainers().size(), 1u);
+    EXPECT_TRUE(User()->GetSetAsideContainers()[0] == kelvstl::string16(u"PlayerData"));
+    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.damaged"), damaged);
+    // The defaults were saved in its place; the damaged bytes are still there afterwards.
+    EXPECT_TRUE(std::filesystem::exists(Documents() + "PlayerData.json"));
+    ASSERT_TRUE(User()->SaveSettings());
+    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.damaged"), damaged);
+}
+
+TEST_F(UserProfileLoadTest, ReadableSavedPlayerDataIsTheExistingPlayer) {
+    WriteDocument("PlayerData.json", "{\n\"Coins\": 4500, \"Energy\": 3}\n");
+    User()->LoadPlayerContainers();
+    EXPECT_TRUE(User()->GetSetAsideContainers().empty());
+    EXPECT_EQ(Int(u"PlayerData.Coins"), 4500);
+    EXPECT_EQ(Int(u"PlayerData.Energy"), 3);
+    EXPECT_FALSE(mProfile->IsUnlocked(1017));
+}
+
+TEST_F(UserProfileLoadTest, DeviceDefaultsKeepWhatIsStored) {
+    AddContainer(u"DeviceSettings", uR"({"BGMEnabled": false, "SFXEnabled": true, "SoundVolume": 1,
+        "SPLeaderboardResponse": {"currentSPLBScore": "broken", "previousSPLBScore": {"Score": 12}}})");
+    EXPECT_TRUE(User()->EnsureDeviceSettingsDefaults());
+    EXPECT_FALSE(Store()->GetBool(u"DeviceSettings.BGMEnabled"));
+    EXPECT_FALSE(Has(u"DeviceSettings.MusicVolume"));
+    EXPECT_EQ(Int(u"DeviceSettings.SoundVolume"), 1);
+    EXPECT_EQ(Int(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Seed"), -1);
+    EXPECT_EQ(Int(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score"), 0);
+    EXPECT_EQ(Int(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.AvgPastScore"), 0);
+    EXPECT_EQ(Int(u"DeviceSettings.SPLeaderboardResponse.previousSPLBScore.Score"), 12);
+    EXPECT_FALSE(Store()->GetBool(u"DeviceSettings.SPLeaderboardResponse.resetSPLB"));
+    // A second pass finds everything there.
+    EXPECT_FALSE(User()->EnsureDeviceSettingsDefaults());
+}
+
+TEST_F(UserProfileLoadTest, PlayerDefaultsExamples) {
+    const struct {
+        const char16_t* stored;
+        const char16_t* key;
+        int64_t expected;
+    } cases[] = {
+        // No fifth level in the four-level table.
+        {uR"({"LevelData": {"Level": 5, "XpToNextLevel": 0}})", u"PlayerData.LevelData.XpToNextLevel", 10},
+        {uR"({"LevelData": {"Level": 3, "XpToNextLevel": 0}})", u"PlayerData.LevelData.XpToNextLevel", 300},
+        {uR"({"LevelData": {"Level": 3, "XpToNextLevel": 17}})", u"PlayerData.LevelData.XpToNextLevel", 17},
+        {uR"({"LevelData": {}})", u"PlayerData.LevelData.XpToNextLevel", 100},
+        {uR"({"BattleQuestData": 4})", u"PlayerData.BattleQuestData", 4},
+        {uR"({"Energy": 2})", u"PlayerData.EnergyMax", 10},
+        {uR"({"Energy": 2})", u"PlayerData.Energy", 2},
+        {uR"({"SpenderData": {"AmtSpent": 9}})", u"PlayerData.SpenderData.LastPurchaseDate", 0},
+    };
+    for (const auto& c : cases) {
+        SetPlayerData(c.stored, false);
+        EXPECT_TRUE(User()->EnsurePlayerDataDefaults());
+        EXPECT_EQ(Int(c.key), c.expected);
+    }
+    SetPlayerData(uR"({"BattleQuestData": 4})", false);
+    User()->EnsurePlayerDataDefaults();
+    EXPECT_FALSE(Has(u"PlayerData.BattleQuestData.Id"));
+}
+
+TEST_F(UserProfileLoadTest, OfflineLeaderboardsAreFilledOnlyWhenEmpty) {
+    SetPlayerData(uR"({"OfflineLeaderboard": {"Leaderboards": [{"Type": "mine"}]}})", false);
+    User()->EnsurePlayerDataDefaults();
+    auto* kept = Store()->GetArray(u"PlayerData.OfflineLeaderboard.Leaderboards");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->mElements.size(), 1u);
+
+    SetPlayerData(u"{}", false);
+    User()->EnsurePlayerDataDefaults();
+    auto* filled = Store()->GetArray(u"PlayerData.OfflineLeaderboard.Leaderboards");
+    ASSERT_NE(filled, nullptr);
+    ASSERT_EQ(filled->mElements.size(), 2u);
+    EXPECT_EQ(Store()->GetString(u"Type", filled->mElements[0]), "current");
+    EXPECT_EQ(Store()->GetString(u"Type", filled->mElements[1]), "previous");
+    auto* characters = Store()->GetArray(u"Characters", filled->mElements[1]);
+    ASSERT_NE(characters, nullptr);
+    ASSERT_EQ(characters->mElements.size(), 4u);
+    EXPECT_EQ(Store()->GetInt(u"Id", characters->mElements[3]), 3);
+    EXPECT_EQ(Store()->GetInt(u"CharacterId", characters->mElements[3]), -1);
+    EXPECT_EQ(Store()->GetInt(u"Score", characters->mElements[3]), -1);
+}
+
+TEST_F(UserProfileLoadTest, NamedDeviceSettings) {
+    ForgetDeviceSettings();
+    EXPECT_STREQ(User()->GetLanguageCode(), "es");  // absent reads as 0
+    const struct {
+        int32_t language;
+        const char* code;
+    } languages[] = {{0, "es"}, {1, "en"}, {2, "de"}, {3, "fr"}, {9, "br"}, {15, "es"}, {20, "zh-Hans"},
+                     {23, "ja"}, {26, "fr"}, {27, "es"}, {28, "en"}, {-1, "en"}};
+    for (const auto& l : languages) EXPECT_STREQ(UserProfile::LanguageCode(l.language), l.code) << l.language;
+
+    const kelvstl::string none = User()->GetLastNotifiedVersion();
+    EXPECT_EQ(none, "0.0.0");
+    User()->SetLastNotifiedVersion(2, 14, 3);
+    // Each answer is a text of its own: the earlier one does not change under a later call.
+    EXPECT_EQ(User()->GetLastNotifiedVersion(), "2.14.3");
+    EXPECT_EQ(none, "0.0.0");
+
+    EXPECT_TRUE(User()->GetShareUsageData());
+    EXPECT_FALSE(Has(u"DeviceSettings.ShareUsageData"));
+    User()->ReapplyShareUsageData();
+    EXPECT_TRUE(Store()->GetBool(u"DeviceSettings.ShareUsageData"));
+    EXPECT_TRUE(User()->GetDeviceSettingBoolOr(u"Missing", true));
+    User()->SetDeviceSettingInt64(u"Deep.Path.Value", 1LL << 40);
+    EXPECT_EQ(User()->GetDeviceSettingInt64(u"Deep.Path.Value"), 1LL << 40);
+}
+
+TEST_F(UserProfileLoadTest, SaveRecordsPlayTimeWhole) {
+    ForgetDeviceSettings();
+    User()->AddPlayTimeMs(int64_t{1} << 33);
+    ASSERT_TRUE(User()->SaveSettings());
+    EXPECT_EQ(Int(u"DeviceSettings.LastRankUpGameTimeInSeconds"), int64_t{1} << 33);
+}
+
+// ---- Wallet counters ------------------------------------------------------------------------
+
+class WalletCountersTest : public UserProfileLoadTest {
+protected:
+    struct Capture : Zazi::Messaging::IHandler {
+        bool HandleMessage(unsigned int id, void* data) override {
+            auto* change = static_cast<PlayerWalletCounters::WalletChange*>(data);
+            seen.push_back({id, change->mAmount, change->mX});
+            return true;
+        }
+        struct Seen {
+            unsigned id;
+            int32_t amount;
+            float x;
+        };
+        std::vector<Seen> seen;
+    } mCapture;
+    void SetUp() override {
+        UserProfileLoadTest::SetUp();
+        for (uint32_t id : {872u, 877u}) mServer->AddHandler(&mCapture, id);
+    }
+    void TearDown() override {
+        for (uint32_t id : {872u, 877u}) mServer->RemoveHandler(&mCapture, id);
+        UserProfileLoadTest::TearDown();
+    }
+};
+
+TEST_F(WalletCountersTest, CoinsStepTowardsTheStoredValue) {
+    const struct {
+        int32_t stored;
+        int32_t shown;
+        int32_t amount;
+        int32_t expected;
+    } cases[] = {
+        {1000, 900, 50, 950},  {1000, 900, 500, 1000}, {800, 1000, -50, 950},
+        {800, 1000, -500, 800}, {800, 1000, 0, 1000},  {1000, 900, 0, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " " + std::to_string(c.shown) + " " + std::to_string(c.amount));
+        PlayerWalletCounters::DestroyInstance();
+        mProfile->StoreCoins(c.shown, 0);
+        PlayerWalletCounters* counters = PlayerWalletCounters::GetInstance();
+        EXPECT_EQ(counters->GetCoins(), c.shown);
+        mProfile->StoreCoins(c.stored, 0);
+        mCapture.seen.clear();
+        counters->AddCoins(c.amount, 12.0f, 30.0f);
+        EXPECT_EQ(counters->GetCoins(), c.expected);
+        ASSERT_EQ(mCapture.seen.size(), 1u);
+        EXPECT_EQ(mCapture.seen[0].id, 872u);
+        EXPECT_EQ(mCapture.seen[0].amount, c.amount);
+        EXPECT_EQ(mCapture.seen[0].x, 12.0f);
+    }
+}
+
+TEST_F(WalletCountersTest, EnergyIsClampedWhenTheCoefficientSaysSo) {
+    const struct {
+        const char16_t* coefficients;
+        int32_t stored;
+        int32_t shown;
+    } cases[] = {
+        {u"{}", 14, 10}, {uR"({"ClampEnergyMax": true})", -3, 0}, {uR"({"ClampEnergyMax": false})", 14, 14},
+        {uR"({"ClampEnergyMax": true})", 7, 7},
+    };
+    for (const auto& c : cases) {
+        PlayerWalletCounters::DestroyInstance();
+        AddContainer(u"GameplayCoefficients", c.coefficients);
+        mProfile->SetPlayerDataInt(u"EnergyMax", 10);
+        mProfile->SetPlayerDataInt(u"Energy", c.stored);
+        EXPECT_EQ(PlayerWalletCounters::GetInstance()->GetEnergy(), c.shown) << c.stored;
+    }
+}
+
+TEST_F(WalletCountersTest, FrozenCountersIgnoreRefreshButNotTheirOwnSteps) {
+    mProfile->StoreCoins(100, 0);
+    mProfile->SetPlayerDataInt(u"Trophies", 33);
+    mProfile->SetLevelIndex(2);
+    PlayerWalletCounters* counters = PlayerWalletCounters::GetInstance();
+    EXPECT_EQ(counters->Refresh(), 33);
+    EXPECT_EQ(counters->GetLevelIndex(), 2);
+    counters->SetLive(false);
+    mProfile->StoreCoins(500, 0);
+    EXPECT_EQ(counters->Refresh(), 0);
+    EXPECT_EQ(counters->GetCoins(), 100);
+    counters->AddXp(25, -1.0f, -1.0f);
+    EXPECT_EQ(counters->GetXp(), mProfile->GetCurrentXp() + 25);
+    counters->SetLive(true);
+    counters->Refresh();
+    EXPECT_EQ(counters->GetCoins(), 500);
+    // Shut down with its destructor; the next use starts from the record again.
+    PlayerWalletCounters::DestroyInstance();
+    EXPECT_FALSE(PlayerWalletCounters::HasInstance());
+    EXPECT_EQ(PlayerWalletCounters::GetInstance()->GetCoins(), 500);
+}
+
+} // namespace
+} // namespace PlayerRecordTesting
