@@ -255,7 +255,8 @@ TEST_F(JsonDomTest, MemberEntriesCopyDeepAndMoveByHandingOver) {
     EXPECT_EQ(target.mName, "a");
     ASSERT_NE(target.mNode, nullptr);
     EXPECT_NE(target.mNode, source.mNode);
-    target = target;
+    JsonDomObjectValue& sameTarget = target;
+    target = sameTarget;
     ASSERT_NE(target.mNode, nullptr) << "self-assignment keeps the node";
 
     JsonDomObjectValue empty(&mAllocator);
@@ -306,7 +307,8 @@ TEST_F(JsonDomTest, ArrayAssignmentCopiesElementsAndMarksAFailedCopy) {
         EXPECT_EQ(element->mParent, &target);
         EXPECT_FALSE(std::find(source->mElements.begin(), source->mElements.end(), element) != source->mElements.end());
     }
-    target = target;
+    JsonDomArray& sameTarget = target;
+    target = sameTarget;
     EXPECT_EQ(target.mElements.size(), 3u) << "self-assignment keeps the elements";
 
     // The second element's clone cannot be finished.

@@ -17,7 +17,7 @@ namespace {
 class GlyphCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mGl.mLog.mAnswer = [this](const GlCall& call) -> intptr_t {
+        mGl.mLog.mAnswer = [](const GlCall& call) -> intptr_t {
             if (call.mName == "glGenTextures")
                 return 0;
             return 0;
