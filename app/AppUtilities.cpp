@@ -1,8 +1,8 @@
 #include "app/AppUtilities.h"
 
+#include "app/TextConversion.h"
 #include "data/io/AppFolders.h"
 #include "data/io/Path.h"
-#include "runtime/TextConvert.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,15 +20,6 @@ constexpr int32_t kPreferredStorageKinds[] = {4, 2, 1};
 constexpr float kDegreesPerRadian = 57.297176f;
 
 constexpr size_t kMaxPriceDigits = 63;
-
-kelvstl::string16 Utf8ToUtf16String(const kelvstl::string& text) {
-    kelvstl::string16 out;
-    const int32_t count = StdC::Utf8ToUtf16(nullptr, 0, text.c_str(), static_cast<int32_t>(text.size()));
-    if (count <= 0) return out;
-    out.resize(static_cast<size_t>(count));
-    StdC::Utf8ToUtf16(out.data(), count + 1, text.c_str(), static_cast<int32_t>(text.size()));
-    return out;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,7 +43,7 @@ kelvstl::string GetDocumentsPath() {
 kelvstl::string16 GetAssetRootPath() {
     kelvstl::string folder;
     IO::GetResourceFolderPath(folder);
-    kelvstl::string16 root = Utf8ToUtf16String(folder);
+    kelvstl::string16 root = Utf8ToWide(folder.data(), folder.data() + folder.size());
     root += u"Assets/";
     IO::Path::Canonicalize(root);
     return root;
@@ -65,13 +56,15 @@ kelvstl::string16 GetStringDatabaseFileName() { return kStringDatabaseFileName; 
 kelvstl::string16 GetCertificateChainPath() { return GetAssetRootPath() + kCertificateChainRelativePath; }
 
 kelvstl::string16 GetDownloadedCertificateChainPath() {
-    return Utf8ToUtf16String(GetWritableDataPath()) + kCertificateChainRelativePath;
+    const kelvstl::string data = GetWritableDataPath();
+    return Utf8ToWide(data.data(), data.data() + data.size()) + kCertificateChainRelativePath;
 }
 
 kelvstl::string16 GetDesignerConstantsPath() { return GetAssetRootPath() + kDesignerConstantsRelativePath; }
 
 kelvstl::string16 GetDownloadedDesignerConstantsPath() {
-    return Utf8ToUtf16String(GetWritableDataPath()) + kDesignerConstantsRelativePath;
+    const kelvstl::string data = GetWritableDataPath();
+    return Utf8ToWide(data.data(), data.data() + data.size()) + kDesignerConstantsRelativePath;
 }
 
 kelvstl::string GetDesignerIdKey() { return "DesignerId:"; }

@@ -22,13 +22,6 @@ namespace {
 // One lock for every managed context of the process, made before any context exists.
 Thread::Futex gManagedLock;
 
-struct LockGuard {
-    LockGuard() { gManagedLock.Lock(); }
-    ~LockGuard() { gManagedLock.Unlock(); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-};
-
 // The answer of an operation that does nothing: 0, a null pointer, or no value.
 template <typename T>
 T Nothing() {
@@ -1320,7 +1313,7 @@ void OpenGLES20Managed::LockAll() { gManagedLock.Lock(); }
 void OpenGLES20Managed::UnlockAll() { gManagedLock.Unlock(); }
 
 int OpenGLES20Managed::QueryValue(int key) {
-    LockGuard guard;
+    Thread::AutoFutex guard(gManagedLock);
     return mWrapped->QueryValue(key);
 }
 int OpenGLES20Managed::GetCreationFlags() { return mWrapped->GetCreationFlags(); }
@@ -1339,13 +1332,13 @@ IOpenGLES20Ext* OpenGLES20Managed::GetExtensions() { return mWrapped->GetExtensi
 
 #define ZAZI_GLES2_SLOT(slot, ret, name, params, args) \
     ret OpenGLES20Managed::name params {               \
-        LockGuard guard;                               \
+        Thread::AutoFutex guard(gManagedLock);         \
         ZAZI_MANAGED_BODY(ret, name, args)             \
     }
 // The ES 3.0 operations do nothing on an ES 2.0 context.
 #define ZAZI_GLES3_SLOT(slot, ret, name, params, args) \
     ret OpenGLES20Managed::name params {               \
-        LockGuard guard;                               \
+        Thread::AutoFutex guard(gManagedLock);         \
         if (!mState->IsEs3()) return Nothing<ret>();            \
         ZAZI_MANAGED_BODY(ret, name, args)             \
     }
@@ -1357,14 +1350,14 @@ IOpenGLES20Ext* OpenGLES20Managed::GetExtensions() { return mWrapped->GetExtensi
 // them carry GL names and stay unknown to the shadow. Without a table they do nothing.
 #define ZAZI_GLES2_EXT_SLOT(slot, ret, name, params, args) \
     ret OpenGLES20Managed::name params {                   \
-        LockGuard guard;                                   \
+        Thread::AutoFutex guard(gManagedLock);                                   \
         IOpenGLES20Ext* ext = mWrapped->GetExtensions();   \
         if (ext == nullptr) return Nothing<ret>();                  \
         return ext->name args;                             \
     }
 #define ZAZI_GLES2_EXT_RESERVED(slot)                    \
     void OpenGLES20Managed::Reserved##slot() {           \
-        LockGuard guard;                                 \
+        Thread::AutoFutex guard(gManagedLock);                                 \
         if (IOpenGLES20Ext* ext = mWrapped->GetExtensions()) ext->Reserved##slot(); \
     }
 #include "graphics/OpenGLES20ExtSlots.inl"

@@ -39,7 +39,7 @@ public:
     void Reset();
     void Restart() {
         Reset();
-        mnStartTime = ReadTicks();
+        Start();
     }
     bool IsRunning() const { return mnStartTime != 0; }
 

@@ -40,28 +40,8 @@ LEVELS = [
     ("board", 11),
 ]
 
-# CMake target of each library folder.
-TARGETS = {
-    "runtime": "runtime",
-    "data": "data",
-    "profile": "profile",
-    "platform": "platform",
-    "graphics": "graphics",
-    "platform/host": "platform_host",
-    "engine3d": "engine3d",
-    "text": "text",
-    "game/core": "game_core",
-    "game/powerups": "game_powerups",
-    "game/fervo": "game_fervo",
-    "app": "app",
-    "board": "board",
-    "gameplay": "gameplay",
-    "server": "server",
-    "services/store": "services_store",
-    "services/telemetry": "services_telemetry",
-    "services/social": "services_social",
-    "services/ads": "services_ads",
-}
+# CMake target of each library folder: its path with "_" for "/".
+TARGETS = {folder: folder.replace("/", "_") for folder, _level in LEVELS}
 
 # Sources that belong to an executable, not to the library of their folder.
 ENTRY_POINTS = {"app/main.cpp"}

@@ -11,15 +11,10 @@
 #include "runtime/Thread.h"
 #include "runtime/ThreadTime.h"
 
-#include <atomic>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace Zazi::IO {
@@ -38,8 +33,6 @@ constexpr uint32_t kUtf32BlockBytes = 1024;
 
 // Bytes copied per step when a file is rewritten.
 constexpr uint32_t kCopyChunk = 4096;
-
-// Attempts at a fresh temporary name before a rewrite gives up.
 
 inline bool IsBlank(char32_t c) { return c == u' ' || c == u'\t'; }
 inline bool IsLineEnd(char32_t c) { return c == u'\r' || c == u'\n'; }

@@ -1,6 +1,7 @@
 #include "engine3d/device/GameKeyEncoder.h"
 
 #include "data/resources/Manager.h"
+#include "runtime/StringFunctions.h"
 #include "runtime/TextConvert.h"
 
 #include <cstring>
@@ -23,23 +24,14 @@ constexpr ExtensionType kExtensions[] = {
     {".png", kResourceTypePng}, {".vsh", kResourceTypeVertexShader}, {".fsh", kResourceTypeFragmentShader},
 };
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsFolded(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
-
 } // namespace
 
 uint32_t GameKeyEncoder::GetTypeOfExtension(const char* fileName) {
     if (!fileName) return 0;
     const char* dot = std::strrchr(fileName, '.');
     if (!dot) return 0;
-    const size_t length = std::strlen(dot);
     for (const ExtensionType& entry : kExtensions) {
-        if (std::strlen(entry.mExtension) == length && EqualsFolded(entry.mExtension, dot, length)) return entry.mType;
+        if (StdC::Stricmp(entry.mExtension, dot) == 0) return entry.mType;
     }
     return 0;
 }

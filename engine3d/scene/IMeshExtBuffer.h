@@ -80,4 +80,11 @@ public:
 // vertex colour format.
 SVertexLayout layoutOf(const irr::scene::IMeshBuffer* buffer);
 
+// What a buffer draws: its own primitive type and count for ours, a triangle list for stock ones.
+struct PrimitiveOf {
+    irr::scene::E_PRIMITIVE_TYPE mType = irr::scene::EPT_TRIANGLES;
+    irr::u32 mCount = 0;
+};
+PrimitiveOf PrimitivesOf(const irr::scene::IMeshBuffer* buffer);
+
 } // namespace Zazi::Engine3D

@@ -22,18 +22,6 @@ irr::u32 IndexSize(const irr::scene::IMeshBuffer* mb) {
     return mb->getIndexType() == irr::video::EIT_32BIT ? 4u : 2u;
 }
 
-struct PrimitiveOf {
-    irr::scene::E_PRIMITIVE_TYPE mType = irr::scene::EPT_TRIANGLES;
-    irr::u32 mCount = 0;
-};
-
-PrimitiveOf PrimitivesOf(const irr::scene::IMeshBuffer* mb) {
-    if (const auto* extended = dynamic_cast<const IMeshExtBuffer*>(mb)) {
-        return {extended->getPrimitiveType(), extended->getPrimitiveCount()};
-    }
-    return {irr::scene::EPT_TRIANGLES, mb->getIndexCount() / 3};
-}
-
 } // namespace
 
 COGLES2Driver::SHWBufferLink_opengl* COGLES2Driver::findHardwareBuffer(const irr::scene::IMeshBuffer* mb) {

@@ -47,6 +47,19 @@ GLenum ComponentGlType(int32_t componentType) {
     }
 }
 
+// Indices a list of primitives reads: both the 16-bit conversion and the draw need it.
+irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount) {
+    switch (type) {
+    case irr::scene::EPT_LINE_STRIP: return primitiveCount + 1;
+    case irr::scene::EPT_LINE_LOOP: return primitiveCount;
+    case irr::scene::EPT_LINES: return 2 * primitiveCount;
+    case irr::scene::EPT_TRIANGLE_STRIP:
+    case irr::scene::EPT_TRIANGLE_FAN: return primitiveCount + 2;
+    case irr::scene::EPT_TRIANGLES: return 3 * primitiveCount;
+    default: return 0;
+    }
+}
+
 } // namespace
 
 bool COGLES2Driver::checkPrimitiveCount(irr::u32 primitiveCount) const {
@@ -117,16 +130,7 @@ void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
             indexGlType = GL_UNSIGNED_SHORT;
             const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
             if (indexed && indexList) {
-                irr::u32 indexCount = 0;
-                switch (primitiveType) {
-                case irr::scene::EPT_LINE_STRIP: indexCount = primitiveCount + 1; break;
-                case irr::scene::EPT_LINE_LOOP: indexCount = primitiveCount; break;
-                case irr::scene::EPT_LINES: indexCount = 2 * primitiveCount; break;
-                case irr::scene::EPT_TRIANGLE_STRIP:
-                case irr::scene::EPT_TRIANGLE_FAN: indexCount = primitiveCount + 2; break;
-                case irr::scene::EPT_TRIANGLES: indexCount = 3 * primitiveCount; break;
-                default: break;
-                }
+                const irr::u32 indexCount = IndexCountOf(primitiveType, primitiveCount);
                 const auto* wide = static_cast<const uint32_t*>(indexList);
                 mShortIndices.resize(indexCount);
                 for (irr::u32 i = 0; i < indexCount; ++i) {
@@ -181,28 +185,29 @@ void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
     }
 
     const auto count = static_cast<GLsizei>(primitiveCount);
+    const auto indexCount = static_cast<GLsizei>(IndexCountOf(primitiveType, primitiveCount));
     switch (primitiveType) {
     case irr::scene::EPT_POINTS:
         Gl()->glDrawArrays(GL_POINTS, 0, count);
         break;
     case irr::scene::EPT_LINE_STRIP:
-        Gl()->glDrawElements(GL_LINE_STRIP, count + 1, indexGlType, indices);
+        Gl()->glDrawElements(GL_LINE_STRIP, indexCount, indexGlType, indices);
         break;
     case irr::scene::EPT_LINE_LOOP:
-        Gl()->glDrawElements(GL_LINE_LOOP, count, indexGlType, indices);
+        Gl()->glDrawElements(GL_LINE_LOOP, indexCount, indexGlType, indices);
         break;
     case irr::scene::EPT_LINES:
-        Gl()->glDrawElements(GL_LINES, 2 * count, indexGlType, indices);
+        Gl()->glDrawElements(GL_LINES, indexCount, indexGlType, indices);
         break;
     case irr::scene::EPT_TRIANGLE_STRIP:
-        Gl()->glDrawElements(GL_TRIANGLE_STRIP, count + 2, indexGlType, indices);
+        Gl()->glDrawElements(GL_TRIANGLE_STRIP, indexCount, indexGlType, indices);
         break;
     case irr::scene::EPT_TRIANGLE_FAN:
-        Gl()->glDrawElements(GL_TRIANGLE_FAN, count + 2, indexGlType, indices);
+        Gl()->glDrawElements(GL_TRIANGLE_FAN, indexCount, indexGlType, indices);
         break;
     case irr::scene::EPT_TRIANGLES: {
         const GLenum mode = LastMaterial.Wireframe ? GL_LINES : LastMaterial.PointCloud ? GL_POINTS : GL_TRIANGLES;
-        Gl()->glDrawElements(mode, 3 * count, indexGlType, indices);
+        Gl()->glDrawElements(mode, indexCount, indexGlType, indices);
         break;
     }
     case irr::scene::EPT_POINT_SPRITES: {

@@ -418,14 +418,9 @@ void DriverBase::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
     // as const only because drawing does not change geometry.
     applyColorAnimation(const_cast<irr::scene::IMeshBuffer*>(mb));
     const SVertexLayout layout = layoutOf(mb);
-    irr::scene::E_PRIMITIVE_TYPE primitiveType = irr::scene::EPT_TRIANGLES;
-    irr::u32 primitiveCount = mb->getIndexCount() / 3;
-    if (const auto* extended = dynamic_cast<const IMeshExtBuffer*>(mb)) {
-        primitiveType = extended->getPrimitiveType();
-        primitiveCount = extended->getPrimitiveCount();
-    }
-    drawVertexPrimitiveList(mb->getVertices(), mb->getVertexCount(), mb->getIndices(), primitiveCount, layout,
-                            primitiveType, mb->getIndexType());
+    const PrimitiveOf primitives = PrimitivesOf(mb);
+    drawVertexPrimitiveList(mb->getVertices(), mb->getVertexCount(), mb->getIndices(), primitives.mCount, layout,
+                            primitives.mType, mb->getIndexType());
 }
 
 void DriverBase::drawMeshBufferNormals(const irr::scene::IMeshBuffer* mb, irr::f32 length, irr::video::SColor color) {

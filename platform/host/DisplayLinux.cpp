@@ -4,6 +4,7 @@
 #include "platform/DeviceServices.h"
 #include "platform/ISystem.h"
 #include "platform/ModuleRegistry.h"
+#include "platform/OrientationHelper.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformObject.h"
 #include "platform/host/AppDelegate.h"
@@ -74,13 +75,7 @@ void DisplayLinux::SetSupportedOrientations(int32_t mask) {
 int32_t DisplayLinux::GetSupportedOrientations() { return mConfiguration ? mConfiguration->mOrientationMask : 0; }
 
 int32_t DisplayLinux::NativeToOrientation(int32_t nativeOrientation) {
-    switch (nativeOrientation) {
-    case 1: return 1;
-    case 2: return 4;
-    case 3: return 2;
-    case 4: return 8;
-    default: return 0;
-    }
+    return OrientationHelper::RawToStdOrientation(nativeOrientation);
 }
 
 int32_t DisplayLinux::OrientationToNative(int32_t orientation) {

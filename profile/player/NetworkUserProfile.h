@@ -122,7 +122,6 @@ public:
     static constexpr uint32_t kMessageSpinsChanged = 501;      // no payload
     static constexpr uint32_t kMessageNewSignInDay = 561;      // no payload
     static constexpr uint32_t kMessageCoinsChanged = 629;      // payload CoinChange
-    static constexpr uint32_t kMessageLevelReached = 630;      // the level index in the data word
 
     struct CoinChange {
         int32_t mAmount;
