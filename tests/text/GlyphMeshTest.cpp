@@ -10,6 +10,7 @@
 #include "graphics/GraphicsDriver.h"
 #include "graphics/OpenGLES20.h"
 #include "support/CountingAllocator.h"
+#include "support/CountingGl.h"
 #include "support/EglContext.h"
 #include "support/FixedFont.h"
 #include "support/RecordingGl.h"
@@ -254,17 +255,6 @@ TEST_F(GlyphMeshTest, SteadyStateRebuildAllocatesNothing) {
 
 namespace {
 
-// The plain GL ES 2.0 context, counting the draws that reach GL.
-class CountingContext : public Zazi::Graphics::OpenGLES20 {
-public:
-    using OpenGLES20::OpenGLES20;
-    void glDrawArrays(GLenum mode, GLint first, GLsizei count) override {
-        ++mDraws;
-        OpenGLES20::glDrawArrays(mode, first, count);
-    }
-    int mDraws = 0;
-};
-
 struct Rgba {
     int r, g, b, a;
 };
@@ -277,7 +267,7 @@ protected:
         ASSERT_TRUE(context.IsReady()) << context.GetFailure();
         while (::glGetError() != GL_NO_ERROR) {
         }
-        mContext = std::make_unique<CountingContext>(&mAlloc, 0);
+        mContext = std::make_unique<TestSupport::CountingGl>(&mAlloc, 0);
         void* gl = mContext->QueryInterface("Zazi::Graphics::IOpenGLES20");
         ASSERT_TRUE(GD::CreateDriver(&mAlloc, gl, "Zazi::Graphics::IOpenGLES20"));
         ::glViewport(0, 0, TestSupport::EglContext::kWidth, TestSupport::EglContext::kHeight);
@@ -307,7 +297,7 @@ protected:
     }
 
     TestSupport::CountingAllocator mAlloc;
-    std::unique_ptr<CountingContext> mContext;
+    std::unique_ptr<TestSupport::CountingGl> mContext;
     std::unique_ptr<GlyphCacheGLES> mCache;
     FixedFont mFont;
     GlyphMesh mMesh;
@@ -329,7 +319,7 @@ TEST_F(GlyphMeshGlTest, LaidOutGlyphShowsInItsBox) {
     mMesh.SetColor(0xFF0000FFu);  // opaque red, R first in memory
     mMesh.Build(1.0f);
     mMesh.Draw();
-    EXPECT_EQ(mContext->mDraws, 1);
+    EXPECT_EQ(mContext->Count("glDrawArrays"), 1);
     const Rgba red = {255, 0, 0, 255};
     const Rgba black = {0, 0, 0, 255};
     struct Probe {
@@ -367,7 +357,7 @@ TEST_F(GlyphMeshGlTest, OneDrawPerRunOfGlyphsOnOnePage) {
     EXPECT_EQ(mMesh.GetBatch(0).mTexture, mMesh.GetBatch(2).mTexture);
     EXPECT_EQ(mMesh.GetBatch(2).mFirstVertex, 12u);
     mMesh.Draw();
-    EXPECT_EQ(mContext->mDraws, 3);
+    EXPECT_EQ(mContext->Count("glDrawArrays"), 3);
     EXPECT_TRUE(Near(Pixel(20, 20), {0, 0, 0, 255})) << "black text on black";
     mMesh.SetLayout(nullptr);
 }

@@ -53,8 +53,6 @@ bool GlyphCacheGLES::DestroyTexture(TextureInfo* page) {
     auto* texture = static_cast<TextureStruct*>(page->mTexture);
     if (!texture)
         return true;
-    if (mOpenPage == page)
-        mOpenPage = nullptr;
     page->mOpenPixels = nullptr;
     GraphicsDriver::DeleteTexture(texture->mName);
     Allocator::ICoreAllocator* a = mAllocator ? mAllocator : GetLibraryAllocator();
@@ -73,7 +71,6 @@ bool GlyphCacheGLES::BeginUpdate(TextureInfo* page) {
         mRectCount = 0;
         mStagingOffset = 0;
         mPartial = true;
-        mOpenPage = page;
         result = true;
     }
     mLock.Unlock();
@@ -102,12 +99,6 @@ bool GlyphCacheGLES::WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const
     return true;
 }
 
-void GlyphCacheGLES::WritePixels(uint8_t* dest, uint32_t x, uint32_t y, uint32_t destStride,
-                                 uint32_t destFormat, const void* src, uint32_t width, uint32_t height,
-                                 uint32_t srcStride, uint32_t srcFormat) {
-    GlyphCache::WritePixels(dest, x, y, destStride, destFormat, src, width, height, srcStride, srcFormat);
-}
-
 bool GlyphCacheGLES::EndUpdate(TextureInfo* page) {
     mLock.Lock();
     if (!page || !page->mOpenPixels) {
@@ -127,7 +118,6 @@ bool GlyphCacheGLES::EndUpdate(TextureInfo* page) {
                                       int(page->mSize), texture->mPixels);
     }
     page->mOpenPixels = nullptr;
-    mOpenPage = nullptr;
     mLock.Unlock();
     return true;
 }

@@ -26,9 +26,6 @@ public:
     bool EndUpdate(TextureInfo* page) override;
     bool WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const void* pixels, uint32_t width,
                     uint32_t height, uint32_t stride, uint32_t format) override;
-    void WritePixels(uint8_t* dest, uint32_t x, uint32_t y, uint32_t destStride, uint32_t destFormat,
-                     const void* src, uint32_t width, uint32_t height, uint32_t srcStride,
-                     uint32_t srcFormat) override;
 
     int GetRectCount() const { return mRectCount; }
     bool IsPartialUpload() const { return mPartial; }
@@ -42,7 +39,6 @@ private:
     uint32_t mStagingOffset = 0;
     uint8_t* mStaging;
     bool mPartial = true;
-    TextureInfo* mOpenPage = nullptr;
 };
 
 }  // namespace Zazi::Text

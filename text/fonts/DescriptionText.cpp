@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/StringFunctions.h"
 #include "text/fonts/Font.h"
 
 namespace Zazi::Text::DescriptionText {
@@ -11,7 +12,6 @@ namespace Zazi::Text::DescriptionText {
 namespace {
 // Longer than any entry of the formats (nine numbers).
 constexpr size_t kMaxEntry = 256;
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 }  // namespace
 
 bool SplitKeyValue(const char* line, uint32_t length, uint32_t& keyLength, const char*& value) {
@@ -31,25 +31,10 @@ bool KeyIs(const char* key, uint32_t keyLength, const char* name) {
 
 bool KeyStartsWith(const char* key, uint32_t keyLength, const char* prefix) {
     const size_t n = std::strlen(prefix);
-    if (n > keyLength)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (Lower(key[i]) != Lower(prefix[i]))
-            return false;
-    return true;
+    return n <= keyLength && StdC::Strnicmp(key, prefix, n) == 0;
 }
 
-bool Contains(const char* text, const char* word) {
-    const size_t n = std::strlen(word);
-    for (const char* p = text; *p; ++p) {
-        size_t i = 0;
-        while (i < n && p[i] && Lower(p[i]) == Lower(word[i]))
-            ++i;
-        if (i == n)
-            return true;
-    }
-    return false;
-}
+bool Contains(const char* text, const char* word) { return StdC::Stristr(text, word) != nullptr; }
 
 void SetFamilyFromUtf8(FontDescription& description, const char* text) {
     char16_t family[kFamilyNameCapacity] = {};

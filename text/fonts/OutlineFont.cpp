@@ -14,6 +14,7 @@
 #include "data/io/IStream.h"
 #include "runtime/Futex.h"
 #include "runtime/ICoreAllocator.h"
+#include "runtime/StringFunctions.h"
 #include "text/fonts/EffectBuffers.h"
 #include "text/layout/LayoutTables.h"
 #include "text/service/FreeTypeLibrary.h"
@@ -44,19 +45,7 @@ void StreamClose(FT_Stream) {}
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
 // ASCII-case-insensitive substring test over 8-bit text.
-bool ContainsNoCase(const char* text, const char* word) {
-    if (!text)
-        return false;
-    const size_t n = std::strlen(word);
-    for (const char* p = text; *p; ++p) {
-        size_t i = 0;
-        while (i < n && p[i] && Lower(char16_t(uint8_t(p[i]))) == Lower(char16_t(uint8_t(word[i]))))
-            ++i;
-        if (i == n)
-            return true;
-    }
-    return false;
-}
+bool ContainsNoCase(const char* text, const char* word) { return text && StdC::Stristr(text, word); }
 
 bool ContainsNoCase16(const char16_t* text, const char* word) {
     const size_t n = std::strlen(word);
