@@ -41,22 +41,17 @@ constexpr ShippedLanguage kShippedLanguages[] = {
     {kLanguageColombian, u"StringDefines_Colombian Spanish.str", u"es", 8, kDefaultUiFont},
 };
 
-constexpr const char16_t* kIndexCodes[] = {u"en", u"fr", u"es", u"it", u"de", u"ru",
-                                           u"pt", u"nl", u"es", u"ja", u"ko", u"zh"};
-
 struct LocaleRule {
     const char* mCode;
     int32_t mLanguage;
 };
 
-// In the order they are tried.
+// In the order they are tried; also the codes that have legal pages.
 constexpr LocaleRule kLocaleRules[] = {
     {"en", kLanguageEnglish}, {"fr", kLanguageFrench},    {"es", kLanguageSpanish},  {"it", kLanguageItalian},
     {"de", kLanguageGerman},  {"ru", kLanguageRussian},   {"pt", kLanguageBrazilian}, {"nl", kLanguageDutch},
     {"ja", kLanguageJapanese}, {"ko", kLanguageKorean},
 };
-
-constexpr const char* kLegalCodes[] = {"en", "fr", "es", "it", "de", "ru", "pt", "nl", "ja", "ko"};
 
 constexpr const char16_t* kMeshDatabases[] = {u"meshesSize100.db", u"meshesSize150.db", u"meshesSize170.db",
                                               u"meshesSize200.db", u"meshesSize425.db"};
@@ -155,14 +150,16 @@ int32_t GetCurrentLanguageIndex() {
 }
 
 kelvstl::string16 GetLanguageCodeForIndex(int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(std::size(kIndexCodes))) return kelvstl::string16();
-    return kIndexCodes[index];
+    for (const ShippedLanguage& entry : kShippedLanguages) {
+        if (entry.mIndex == index) return entry.mCode;
+    }
+    return kelvstl::string16();
 }
 
 bool IsLegalLanguageCode(const kelvstl::string& code) {
     if (code == "zh-s" || code == "zh-Hans") return true;
-    for (const char* legal : kLegalCodes) {
-        if (code == legal) return true;
+    for (const LocaleRule& rule : kLocaleRules) {
+        if (code == rule.mCode) return true;
     }
     return false;
 }

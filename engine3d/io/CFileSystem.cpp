@@ -52,22 +52,25 @@ irr::io::IReadFile* CFileSystem::createAndOpenFile(const irr::io::path& filename
     for (irr::io::IFileArchive* archive : mArchives) {
         if (irr::io::IReadFile* file = archive->createAndOpenFile(filename)) return file;
     }
-    const irr::io::path resolved = getAbsolutePath(filename);
     // A name from data that points outside the engine's folders is found nowhere.
-    if (!IsInsideEngineRoots(resolved.c_str())) return nullptr;
-    irr::io::IReadFile* file = createReadFile(resolved);
-    return file;
+    irr::io::path resolved;
+    if (!resolveInsideRoots(filename, resolved)) return nullptr;
+    return createReadFile(resolved);
+}
+
+bool CFileSystem::resolveInsideRoots(const irr::io::path& filename, irr::io::path& resolved) const {
+    resolved = CollapseSeparators(filename);
+    if (IsRegularFile(resolved) && IsInsideEngineRoots(resolved.c_str())) return true;
+    resolved = g_strAssetsPath ? irr::io::path(g_strAssetsPath) : irr::io::path();
+    resolved += "/";
+    resolved += filename;
+    resolved = CollapseSeparators(resolved);
+    return IsRegularFile(resolved) && IsInsideEngineRoots(resolved.c_str());
 }
 
 irr::io::path CFileSystem::getAbsolutePath(const irr::io::path& filename) const {
-    const irr::io::path asGiven = CollapseSeparators(filename);
-    if (IsRegularFile(asGiven) && IsInsideEngineRoots(asGiven.c_str())) return asGiven;
-    irr::io::path underAssets = g_strAssetsPath ? irr::io::path(g_strAssetsPath) : irr::io::path();
-    underAssets += "/";
-    underAssets += filename;
-    underAssets = CollapseSeparators(underAssets);
-    if (IsRegularFile(underAssets) && IsInsideEngineRoots(underAssets.c_str())) return underAssets;
-    return filename;
+    irr::io::path resolved;
+    return resolveInsideRoots(filename, resolved) ? resolved : filename;
 }
 
 bool CFileSystem::existFile(const irr::io::path& filename) const {

@@ -70,6 +70,10 @@ public:
     irr::io::IAttributes* createEmptyAttributes(irr::video::IVideoDriver* driver) override;
 
 private:
+    // The file the name stands for, as given or under the assets folder, when it is a regular
+    // file inside the engine's folders; false when there is none.
+    bool resolveInsideRoots(const irr::io::path& filename, irr::io::path& resolved) const;
+
     irr::io::IFileSystem* mHelper;
     irr::io::EFileSystemType mListType = irr::io::FILESYSTEM_NATIVE;
     irr::io::path mWorkingDirectory[2];

@@ -1,17 +1,16 @@
 #include "platform/host/GLView.h"
 
-#include "platform/CoreConfiguration.h"
 #include "platform/LifeCycle.h"
 #include "platform/PlatformMessages.h"
 #include "platform/TouchScreen.h"
 #include "platform/host/AppDelegate.h"
 #include "platform/host/ES2Renderer.h"
 #include "platform/host/SystemLinux.h"
+#include "runtime/Clock.h"
 #include "runtime/MessageServer.h"
 
 #include <SDL2/SDL.h>
 
-#include <ctime>
 
 namespace Zazi::Brasq {
 
@@ -20,16 +19,6 @@ namespace {
 constexpr uint64_t kNanosecondsPerSecond = 1000000000ull;
 // The mouse is a finger of its own device.
 constexpr int64_t kMouseDevice = -2;
-
-uint64_t MonotonicNow() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * kNanosecondsPerSecond + static_cast<uint64_t>(now.tv_nsec);
-}
-
-IOSCoreConfiguration* Configuration() {
-    return static_cast<IOSCoreConfiguration*>(GetCoreConfiguration()->AsInterface(kIIDIOSCoreConfiguration));
-}
 
 } // namespace
 
@@ -57,11 +46,9 @@ void GLView::InitWithWindow(SDL_Window* window, bool enableRetinaDisplay, int32_
     mRenderer = nullptr;
     mAnimating = false;
     mFpsLimit = kDefaultFpsLimit;
-    IOSCoreConfiguration* configuration = Configuration();
-    mUseDisplayLink = configuration ? configuration->mUseDisplayLink : true;
 }
 
-uint64_t GLView::Now() const { return mClock ? mClock() : MonotonicNow(); }
+uint64_t GLView::Now() const { return mClock ? mClock() : StdC::TicksToNanoseconds(StdC::GetTimerTicks()); }
 
 uint64_t GLView::GetFrameInterval() const { return kNanosecondsPerSecond / (mFpsLimit ? mFpsLimit : 1); }
 

@@ -76,7 +76,6 @@ public:
     // A layout pass: the renderer reads the drawable's new size.
     void LayoutSubviews();
     bool CanBecomeFirstResponder() const { return true; }
-    bool UseDisplayLink() const { return mUseDisplayLink; }
     bool GetMDrawingView() const { return mDrawingView; }
     void SetMDrawingView(bool drawing) { mDrawingView = drawing; }
     SDL_Window* GetLayer() const { return mWindow; }
@@ -104,7 +103,6 @@ private:
     SDL_Window* mWindow = nullptr;
     ESRenderer* mRenderer = nullptr;
     bool mAnimating = false;
-    bool mUseDisplayLink = true;
     bool mDrawingView = false;
     bool mRetina = false;
     uint32_t mFpsLimit = kDefaultFpsLimit;

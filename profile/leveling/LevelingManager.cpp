@@ -5,10 +5,12 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/PlayerRecordStore.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "runtime/StringFunctions.h"
 #include "runtime/Trace.h"
 
 #include <cstring>
@@ -25,15 +27,9 @@ using Zazi::Json::JsonDomNode;
 constexpr const char* kTraceName = "LevelingManager";
 constexpr const char* kAllocationTag = "Leveling/LevelingManager";
 
-bool IsAsciiUnlock(const kelvstl::string& text) {
-    static constexpr char kUnlock[] = "unlock";
-    if (text.size() != sizeof(kUnlock) - 1) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kUnlock[i]) return false;
-    }
-    return true;
+// A reward type from data, ASCII case ignored.
+bool TypeIs(const kelvstl::string& type, const char* name) {
+    return type.size() == std::strlen(name) && StdC::Stricmp(type.c_str(), name) == 0;
 }
 
 // Missing or mistyped members leave the value as it was, so the caller's default stands.
@@ -130,19 +126,6 @@ bool LevelingManager::HandleMessage(unsigned int id, void* data) {
 
 namespace {
 
-bool TypeIs(const kelvstl::string& type, const char* name) {
-    const size_t length = std::strlen(name);
-    if (type.size() != length) return false;
-    for (size_t i = 0; i < length; ++i) {
-        char a = type[i];
-        char b = name[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
 IHelperCatalog* Helpers() { return PlayerRecordLinks::Get().mHelpers; }
 
 } // namespace
@@ -164,7 +147,7 @@ void LevelReward::Grant(NetworkUserProfile& profile, int32_t reasonCode) const {
         profile.AddEnergyMax(quantity);
     } else if (TypeIs(mType, "energyRecharge")) {
         const int64_t fill = static_cast<int64_t>(profile.GetEnergyMax()) + quantity - profile.GetPlayerDataEnergy();
-        profile.AddEnergy(fill > INT32_MAX ? INT32_MAX : (fill < INT32_MIN ? INT32_MIN : static_cast<int32_t>(fill)));
+        profile.AddEnergy(ClampToInt32(fill));
     } else if (TypeIs(mType, "goldRushGame")) {
         profile.AddGoldRushGames(quantity);
     }
@@ -262,7 +245,7 @@ LevelReward* LevelingManager::ReadReward(JsonDomNode* object) {
     JsonUtil::GetInt64(JsonUtil::GetMember(object, "quantity"), reward->mQuantity);
     JsonUtil::GetBool(JsonUtil::GetMember(object, "visible"), reward->mVisible);
     JsonUtil::GetBool(JsonUtil::GetMember(object, "unlock"), reward->mUnlock);
-    if (IsAsciiUnlock(reward->mType)) reward->mUnlock = true;
+    if (TypeIs(reward->mType, "unlock")) reward->mUnlock = true;
     return reward;
 }
 
