@@ -5,6 +5,20 @@
 
 namespace Zazi::RivoriApp::UI {
 
+namespace {
+
+// The shortcuts' common end: the delay, the hand-over (a refused tweener is gone) and the start.
+template <typename Tweener>
+Tweener* Adopt(AbstractBehaviorGraphicalObject& owner, Tweener* t, float delayMs) {
+    t->mDelayMs = t->mStartDelayMs = static_cast<int32_t>(delayMs);
+    if (!owner.AddBehavior(t))
+        return nullptr;
+    t->Resume();
+    return t;
+}
+
+} // namespace
+
 AbstractBehaviorGraphicalObject::~AbstractBehaviorGraphicalObject() {
     if (IsRegistered())
         Unregister();
@@ -123,11 +137,7 @@ Easing::PositionTweener* AbstractBehaviorGraphicalObject::MoveTo(float x, float 
     Easing::PositionTweener* t = Easing::PositionTweener::Create();
     t->Setup(static_cast<float>(durationMs), static_cast<int32_t>(GetLocalX()), static_cast<int32_t>(GetLocalY()),
              static_cast<int32_t>(x), static_cast<int32_t>(y));
-    t->mDelayMs = t->mStartDelayMs = static_cast<int32_t>(delayMs);
-    if (!AddBehavior(t))
-        return nullptr;
-    t->Resume();
-    return t;
+    return Adopt(*this, t, delayMs);
 }
 
 Easing::SpiralTweener* AbstractBehaviorGraphicalObject::SpiralTo(float x, float y, int32_t durationMs, float delayMs,
@@ -135,22 +145,14 @@ Easing::SpiralTweener* AbstractBehaviorGraphicalObject::SpiralTo(float x, float 
     Easing::SpiralTweener* t = Easing::SpiralTweener::Create();
     t->Setup(static_cast<float>(durationMs), static_cast<int32_t>(GetLocalX()), static_cast<int32_t>(GetLocalY()),
              static_cast<int32_t>(x), static_cast<int32_t>(y), extra);
-    t->mDelayMs = t->mStartDelayMs = static_cast<int32_t>(delayMs);
-    if (!AddBehavior(t))
-        return nullptr;
-    t->Resume();
-    return t;
+    return Adopt(*this, t, delayMs);
 }
 
 Easing::SizeTweener* AbstractBehaviorGraphicalObject::SizeTo(float width, float height, int32_t durationMs,
                                                              float delayMs) {
     Easing::SizeTweener* t = Easing::SizeTweener::Create();
     t->Setup(static_cast<float>(durationMs), GetWidth(), GetHeight(), width, height);
-    t->mDelayMs = t->mStartDelayMs = static_cast<int32_t>(delayMs);
-    if (!AddBehavior(t))
-        return nullptr;
-    t->Resume();
-    return t;
+    return Adopt(*this, t, delayMs);
 }
 
 } // namespace Zazi::RivoriApp::UI

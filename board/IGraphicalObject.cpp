@@ -73,14 +73,9 @@ void IGraphicalObject::UpdateBasePoint() {
         mParent->GetAnchorPoint(mAnchor, &mBaseX, &mBaseY);
         return;
     }
-    const Class h = InTable(mAnchor) ? Horizontal(mAnchor) : kMid;
-    const Class v = InTable(mAnchor) ? Vertical(mAnchor) : kMid;
-    mBaseX = h == kLow ? 0.0f
-             : h == kHigh ? static_cast<float>(Layout::GetPortraitWidth())
-                          : Layout::GetCenterXf();
-    mBaseY = v == kLow ? 0.0f
-             : v == kHigh ? static_cast<float>(Layout::GetPortraitHeight())
-                          : Layout::GetCenterYf();
+    // Codes outside the table anchor at the middle, as Horizontal and Vertical answer for them.
+    mBaseX = Share(Horizontal(mAnchor), static_cast<float>(Layout::GetPortraitWidth()));
+    mBaseY = Share(Vertical(mAnchor), static_cast<float>(Layout::GetPortraitHeight()));
 }
 
 float IGraphicalObject::GetLeft() {

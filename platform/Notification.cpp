@@ -279,8 +279,11 @@ bool NotificationLinux::ScheduleLocalNotification(const LocalNotificationData& d
     LoadStore(&store);
     for (int draw = 0; draw < kMaxIdDraws; ++draw) {
         const uint32_t id = mIdSource ? mIdSource() : DrawRandomId();
-        // The scheduling's own answer: a store that cannot be written is a failure.
-        if (store.count(id) == 0) return ScheduleLocalNotification(data, when, id);
+        // The store just read serves the free id; a store that cannot be written is a failure.
+        if (store.count(id) == 0) {
+            store[id] = Stored{data, FireTimeOf(when)};
+            return SaveStore(store);
+        }
     }
     return false;
 }
