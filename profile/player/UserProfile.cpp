@@ -7,6 +7,7 @@
 #include "profile/player/TimeManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/ConvertToUtf8.h"
+#include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 
 #include "data/io/AppFolders.h"
@@ -53,7 +54,7 @@ void UserProfile::LoadSettings() {
     LoadPlayerContainers();
 }
 
-bool UserProfile::SetAsideDamaged(const char16_t* name) {
+bool UserProfile::LoadSavedOrSetAside(const char16_t* name) {
     kelvstl::string documents;
     if (!Zazi::IO::GetDocumentsFolderPath(documents) || documents.empty()) return false;
     kelvstl::string nameUtf8;
@@ -65,11 +66,14 @@ bool UserProfile::SetAsideDamaged(const char16_t* name) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     kelvstl::string16 widePath;
-    for (char c : path) widePath += static_cast<char16_t>(static_cast<unsigned char>(c));
-    JsonSettingsStore::Container* probe = Settings()->ReadContainerFile(widePath.c_str(), name, true);
-    if (probe) {
-        delete probe;
-        return false;
+    const int32_t units = Zazi::StdC::Utf8ToUtf16(nullptr, 0, path.c_str(), -1);
+    if (units > 0) {
+        widePath.resize(static_cast<size_t>(units));
+        Zazi::StdC::Utf8ToUtf16(widePath.data(), units + 1, path.c_str(), -1);
+    }
+    if (JsonSettingsStore::Container* saved = Settings()->ReadContainerFile(widePath.c_str(), name, true)) {
+        Settings()->AddContainer(saved);
+        return true;
     }
     const kelvstl::string aside = path + ".damaged";
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
@@ -80,12 +84,11 @@ bool UserProfile::SetAsideDamaged(const char16_t* name) {
     ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: saved %s does not read; kept as %s",
                nameUtf8.c_str(), aside.c_str());
     mSetAside.push_back(kelvstl::string16(name));
-    return true;
+    return false;
 }
 
 void UserProfile::LoadDeviceSettings() {
-    SetAsideDamaged(u"DeviceSettings");
-    Settings()->Load(u"Coefficients/DeviceSettings.json");
+    if (!LoadSavedOrSetAside(u"DeviceSettings")) Settings()->Load(u"Coefficients/DeviceSettings.json");
     EnsureContainer(u"DeviceSettings");
     MoveIdentityOutOfSettings();
     EnsureDeviceSettingsDefaults();
@@ -112,12 +115,12 @@ void UserProfile::MoveIdentityOutOfSettings() {
 
 void UserProfile::LoadPlayerContainers() {
     JsonSettingsStore* store = Settings();
-    SetAsideDamaged(u"BonusBoards");
-    store->Load(u"Coefficients/BonusBoards.json");
+    if (!LoadSavedOrSetAside(u"BonusBoards")) store->Load(u"Coefficients/BonusBoards.json");
     EnsureContainer(u"BonusBoards");
 
-    SetAsideDamaged(u"PlayerData");
-    if (store->LoadFromDocumentsOrCaches(u"Coefficients/PlayerData.json") && store->GetRoot(u"PlayerData")) {
+    const bool saved =
+        LoadSavedOrSetAside(u"PlayerData") || store->LoadFromDocumentsOrCaches(u"Coefficients/PlayerData.json");
+    if (saved && store->GetRoot(u"PlayerData")) {
         mNetworkUserProfile->EnsurePlayerData();
         mNetworkUserProfile->RefreshCounters();
     } else {

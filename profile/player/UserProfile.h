@@ -116,8 +116,9 @@ public:
     int32_t GetRetentionUpdateCount() const { return mRetentionUpdates; }
 
 private:
-    // Renames a saved copy that exists but does not read; true when one was set aside.
-    bool SetAsideDamaged(const char16_t* name);
+    // The saved copy of a container in Documents, read once: true when it read and is now in the
+    // store. A copy that exists but does not read is renamed aside and reported instead.
+    bool LoadSavedOrSetAside(const char16_t* name);
     bool EnsureKind(const char16_t* key, Zazi::Json::JsonDomNode* parent, int32_t kind, int64_t number,
                     const char* text);
     void MoveIdentityOutOfSettings();
