@@ -316,7 +316,7 @@ TEST_F(TypesetterTest, AnalysisOfOnePass) {
 }
 
 TEST_F(TypesetterTest, ArabicFallsBackToOneGlyphPerCharacter) {
-    // Arabic has no substitution tables to shape with yet: each character keeps its own glyph.
+    // The fixed font has no substitution tables to shape with: each character keeps its own glyph.
     for (const std::u16string& text : {std::u16string(u"\u0633\u0644\u0627\u0645")}) {
         Layout(text, 1000);
         ASSERT_EQ(mOut.GetGlyphCount(), int32_t(text.size()));

@@ -1,8 +1,11 @@
-// Shapers for the complex scripts whose segments the typesetter hands over: Hebrew clusters
-// of a letter and its points, and Thai clusters with their marks moved out of each other's
-// way. Arabic needs the font's substitution tables and goes the generic way until their
-// reader is in.
+// Shapers for the complex scripts whose segments the typesetter hands over: Arabic joining
+// forms and ligatures through the font's substitution table, Hebrew clusters of a letter and
+// its points, and Thai clusters with their marks moved out of each other's way.
+#include <algorithm>
+#include <iterator>
+
 #include "text/fonts/Font.h"
+#include "text/layout/LayoutTables.h"
 #include "text/layout/Typesetter.h"
 #include "text/layout/UnicodeProperties.h"
 
@@ -204,6 +207,358 @@ int ThaiDisplay(const char16_t* c, int n, char16_t* out) {
     return k;
 }
 
+
+// --- Arabic ---
+
+// Joining types.
+enum JoiningType : uint8_t {
+    kJoinNone = 0,
+    kJoinCausing = 1,
+    kJoinDual = 2,
+    kJoinLeft = 3,
+    kJoinRight = 4,
+    kJoinTransparent = 5,
+};
+
+int ArabicJoiningType(char16_t c) {
+    struct Range {
+        char16_t mLast;
+        uint8_t mType;
+    };
+    static constexpr Range kArabic[] = {
+        {0x0621, 0}, {0x0625, 4}, {0x0626, 2}, {0x0627, 4}, {0x0628, 2}, {0x0629, 4}, {0x062E, 2}, {0x0632, 4},
+        {0x063A, 2}, {0x063F, 0}, {0x0640, 1}, {0x0647, 2}, {0x0648, 4}, {0x064A, 2}, {0x065E, 5}, {0x066D, 0},
+        {0x066F, 2}, {0x0670, 5}, {0x0673, 4}, {0x0674, 0}, {0x0677, 4}, {0x0687, 2}, {0x0699, 4}, {0x06BF, 2},
+        {0x06C0, 4}, {0x06C1, 2}, {0x06CB, 4}, {0x06CC, 2}, {0x06CD, 4}, {0x06CE, 2}, {0x06CF, 4}, {0x06D1, 2},
+        {0x06D3, 4}, {0x06D4, 0}, {0x06D5, 4}, {0x06D6, 0}, {0x06E4, 5}, {0x06E6, 0}, {0x06E8, 5}, {0x06E9, 0},
+        {0x06ED, 5}, {0x06EF, 4}, {0x06F9, 0}, {0x06FC, 2}, {0x06FE, 0}, {0x06FF, 2},
+    };
+    static constexpr Range kSupplement[] = {
+        {0x0758, 2}, {0x075B, 4}, {0x076A, 2}, {0x076C, 4}, {0x076D, 2}, {0x077F, 0},
+    };
+    if (c == 0x200D)
+        return kJoinCausing;
+    const Range* table = nullptr;
+    size_t size = 0;
+    if (c >= 0x0620 && c <= 0x06FF) {
+        table = kArabic;
+        size = std::size(kArabic);
+    } else if (c >= 0x0750 && c <= 0x077F) {
+        table = kSupplement;
+        size = std::size(kSupplement);
+    } else {
+        return kJoinNone;
+    }
+    for (size_t i = 0; i < size; ++i)
+        if (c <= table[i].mLast)
+            return table[i].mType;
+    return kJoinNone;
+}
+
+inline bool JoinsToTheLeft(int type) { return type == kJoinCausing || type == kJoinDual || type == kJoinLeft; }
+inline bool JoinsToTheRight(int type) { return type == kJoinCausing || type == kJoinDual || type == kJoinRight; }
+
+// The positional features a glyph of each form must not take.
+constexpr uint8_t kFormIsolated = 14;
+constexpr uint8_t kFormFinal = 13;
+constexpr uint8_t kFormMedial = 11;
+constexpr uint8_t kFormInitial = 7;
+
+// The form of character i of the segment [start, end), from its neighbours in logical order;
+// transparent marks are looked through, and the character right after the segment counts.
+uint8_t ArabicForm(const LineLayout& line, int32_t start, int32_t end, int32_t i) {
+    const char16_t* text = line.mText.Data();
+    const int t = ArabicJoiningType(text[i]);
+    if (t == kJoinTransparent)
+        return kFormIsolated;
+    int p = kJoinNone;
+    for (int32_t j = i - 1; j >= start; --j) {
+        const int type = ArabicJoiningType(text[j]);
+        if (type != kJoinTransparent) {
+            p = type;
+            break;
+        }
+    }
+    int32_t j = i + 1;
+    while (j < end && ArabicJoiningType(text[j]) == kJoinTransparent)
+        ++j;
+    const int c = j < line.mText.Size() ? ArabicJoiningType(text[j]) : kJoinNone;
+    const bool before = JoinsToTheLeft(p);
+    const bool after = JoinsToTheRight(c);
+    if (before && t == kJoinRight)
+        return kFormFinal;
+    if (t == kJoinLeft)
+        return after ? kFormInitial : kFormIsolated;
+    if (t == kJoinDual) {
+        if (before && after)
+            return kFormMedial;
+        if (before)
+            return kFormFinal;
+        if (after)
+            return kFormInitial;
+    }
+    return kFormIsolated;
+}
+
+// The features applied, in this order, each with the forms it is kept from.
+struct ArabicFeature {
+    uint32_t mTag;
+    uint8_t mMask;
+};
+constexpr ArabicFeature kArabicFeatures[] = {
+    {MakeOtTag('i', 's', 'o', 'l'), 1}, {MakeOtTag('f', 'i', 'n', 'a'), 2}, {MakeOtTag('m', 'e', 'd', 'i'), 4},
+    {MakeOtTag('i', 'n', 'i', 't'), 8}, {MakeOtTag('r', 'l', 'i', 'g'), 0}, {MakeOtTag('l', 'i', 'g', 'a'), 0},
+};
+constexpr int kArabicFeatureCount = int(std::size(kArabicFeatures));
+
+struct FeatureLookups {
+    uint8_t mMask = 0;
+    uint16_t mCount = 0;
+    const uint16_t* mIndices = nullptr;
+};
+
+// Each feature's lookups as the script's default language system names them.
+void FindArabicFeatures(const OtGsub& gsub, const OtScriptRecord& script, FeatureLookups* out) {
+    const OtLangSys& lang = script.mDefaultLangSys;
+    for (int f = 0; f < kArabicFeatureCount; ++f) {
+        out[f] = FeatureLookups();
+        out[f].mMask = kArabicFeatures[f].mMask;
+        for (uint32_t k = 0; lang.mFeatureIndices && k < lang.mFeatureIndexCount; ++k) {
+            const uint16_t index = lang.mFeatureIndices[k];
+            if (index >= gsub.mFeatureList.mCount || !gsub.mFeatureList.mRecords)
+                continue;
+            const OtFeatureRecord& record = gsub.mFeatureList.mRecords[index];
+            if (record.mTag != kArabicFeatures[f].mTag)
+                continue;
+            if (record.mLookupIndices) {
+                out[f].mCount = record.mLookupIndexCount;
+                out[f].mIndices = record.mLookupIndices;
+            }
+            break;
+        }
+    }
+}
+
+// The cluster fields hold at most this many glyphs and characters.
+constexpr int kMaxClusterField = 7;
+
+// Runs the substitution lookups over the glyphs of one font run of an Arabic segment.
+class ArabicSubstitution {
+public:
+    ArabicSubstitution(LineLayout& line, const LayoutTables& tables) : mLine(line), mTables(tables) {}
+
+    void Run(const FeatureLookups* features, int32_t firstGlyph) {
+        const OtLookupList& list = mTables.GetGsub().mLookupList;
+        for (int f = 0; f < kArabicFeatureCount; ++f) {
+            for (uint32_t k = 0; k < features[f].mCount; ++k) {
+                const uint16_t index = features[f].mIndices[k];
+                if (index >= list.mCount || !list.mLookups)
+                    continue;
+                // Substitutions move the end of the glyph array, so it is read every step.
+                for (int32_t g = firstGlyph; g < mLine.GetGlyphCount();)
+                    g = Apply(list.mLookups[index], features[f].mMask, g);
+            }
+        }
+    }
+
+private:
+    static bool IsIgnored(uint16_t flag, uint8_t glyphClass) {
+        return glyphClass < 16 && (flag & 0xFF0Eu & (1u << glyphClass)) != 0;
+    }
+
+    // Applies the lookup at glyph i; answers where the walk goes on.
+    int32_t Apply(const OtLookup& lookup, uint8_t mask, int32_t i) {
+        const GlyphInfo& info = mLine.mGlyphInfo[i];
+        if ((info.mFeatureExclusions & mask) || IsIgnored(lookup.mFlag, info.mGlyphClass) ||
+            lookup.mSubtableCount == 0 || !lookup.mSubtables)
+            return i + 1;
+        const GlyphId glyph = mLine.mGlyphIds[i];
+        for (uint32_t s = 0; s < lookup.mSubtableCount; ++s) {
+            const OtSubtable& sub = lookup.mSubtables[s];
+            const int index = sub.mCoverage.Find(glyph);
+            if (index < 0)
+                continue;
+            switch (lookup.mType) {
+                case 1:
+                    if (sub.mFormat == 1) {
+                        mLine.mGlyphIds[i] = GlyphId(glyph + sub.mDelta);
+                        return i + 1;
+                    }
+                    // A coverage larger than the substitute list leaves the glyph alone.
+                    if (sub.mFormat == 2 && index < sub.mSubstituteCount && sub.mSubstitutes) {
+                        mLine.mGlyphIds[i] = sub.mSubstitutes[index];
+                        return i + 1;
+                    }
+                    break;
+                case 2:
+                    if (sub.mFormat == 1 && index < sub.mSequenceCount && sub.mSequences) {
+                        const OtSequence& sequence = sub.mSequences[index];
+                        if (ReplaceBySequence(i, sequence))
+                            return i + std::max<int32_t>(1, sequence.mGlyphCount);
+                    }
+                    break;
+                case 4:
+                    if (sub.mFormat == 1 && i + 1 < mLine.GetGlyphCount() && index < sub.mLigatureSetCount &&
+                        sub.mLigatureSets && Ligate(lookup.mFlag, i, sub.mLigatureSets[index]))
+                        return i + 1;
+                    break;
+                case 5:
+                case 6:
+                    // Contextual lookups are read but change nothing.
+                    return i + 1;
+                default:
+                    break;
+            }
+        }
+        return i + 1;
+    }
+
+    bool ReplaceBySequence(int32_t i, const OtSequence& sequence) {
+        const int32_t n = sequence.mGlyphCount;
+        if (n == 0)
+            return true;
+        if (!sequence.mGlyphs)
+            return false;
+        if (n == 1) {
+            mLine.mGlyphIds[i] = sequence.mGlyphs[0];
+            return true;
+        }
+        // The cluster fields cannot say more, and a glyph already split stays as it is.
+        const GlyphInfo original = mLine.mGlyphInfo[i];
+        if (n > kMaxClusterField || original.GetGlyphsInCluster() != 1)
+            return false;
+        const int32_t size = mLine.GetGlyphCount() + n - 1;
+        if (!mLine.mGlyphIds.Reserve(size) || !mLine.mGlyphInfo.Reserve(size) || !mLine.mGlyphLayout.Reserve(size) ||
+            !mLine.mGlyphToChar.Reserve(size))
+            return false;
+        mLine.mGlyphIds.Insert(i + 1, n - 1, mLine.mGlyphIds[i]);
+        mLine.mGlyphInfo.Insert(i + 1, n - 1, original);
+        mLine.mGlyphLayout.Insert(i + 1, n - 1, mLine.mGlyphLayout[i]);
+        mLine.mGlyphToChar.Insert(i + 1, n - 1, mLine.mGlyphToChar[i]);
+        for (int32_t k = 0; k < n; ++k) {
+            mLine.mGlyphIds[i + k] = sequence.mGlyphs[k];
+            GlyphInfo& info = mLine.mGlyphInfo[i + k];
+            info.SetGlyphsInCluster(n);
+            info.SetIndexInCluster(k);
+            info.SetLigature(false);
+        }
+        return true;
+    }
+
+    // Tries the set's ligatures in order at glyph i; the first that matches is formed.
+    bool Ligate(uint16_t flag, int32_t i, const OtLigatureSet& set) {
+        if (!set.mLigatures)
+            return false;
+        const int32_t count = mLine.GetGlyphCount();
+        for (uint32_t k = 0; k < set.mLigatureCount; ++k) {
+            const OtLigature& ligature = set.mLigatures[k];
+            int32_t last = i;
+            bool match = true;
+            if (ligature.mComponentCount > 1) {
+                if (!ligature.mComponents)
+                    continue;
+                int32_t j = i + 1;
+                for (uint32_t m = 0; m + 1 < ligature.mComponentCount; ++m) {
+                    while (j < count && IsIgnored(flag, mLine.mGlyphInfo[j].mGlyphClass))
+                        ++j;
+                    if (j >= count || mLine.mGlyphIds[j] != ligature.mComponents[m]) {
+                        match = false;
+                        break;
+                    }
+                    last = j++;
+                }
+            }
+            if (match && FormLigature(flag, i, last, ligature.mLigatureGlyph))
+                return true;
+        }
+        return false;
+    }
+
+    // Glyphs i to last become the ligature glyph. The marks stepped over on the way stay, after
+    // the ligature in its cluster: a vowel sign between LAM and ALEF is still shown.
+    bool FormLigature(uint16_t flag, int32_t i, int32_t last, GlyphId ligatureGlyph) {
+        const int32_t count = mLine.GetGlyphCount();
+        // Only whole clusters are joined, so that the character and glyph maps stay whole.
+        if (mLine.mGlyphInfo[i].GetIndexInCluster() != 0 ||
+            (last + 1 < count && mLine.mGlyphInfo[last + 1].GetIndexInCluster() != 0))
+            return false;
+        int chars = 0;
+        int kept = 0;
+        for (int32_t g = i; g <= last; ++g) {
+            const GlyphInfo& info = mLine.mGlyphInfo[g];
+            if (info.GetIndexInCluster() == 0)
+                chars += info.GetCharsInCluster();
+            if (g > i && IsIgnored(flag, info.mGlyphClass))
+                ++kept;
+        }
+        if (chars > kMaxClusterField || 1 + kept > kMaxClusterField)
+            return false;
+        const int glyphs = 1 + kept;
+        GlyphInfo& head = mLine.mGlyphInfo[i];
+        head.SetObject(false);
+        head.SetIndexInCluster(0);
+        head.SetGlyphsInCluster(glyphs);
+        head.SetCharsInCluster(chars);
+        head.SetLigature(true);
+        mLine.mGlyphIds[i] = ligatureGlyph;
+        int32_t to = i + 1;
+        for (int32_t g = i + 1; g <= last; ++g) {
+            if (!IsIgnored(flag, mLine.mGlyphInfo[g].mGlyphClass))
+                continue;
+            mLine.mGlyphIds[to] = mLine.mGlyphIds[g];
+            mLine.mGlyphInfo[to] = mLine.mGlyphInfo[g];
+            mLine.mGlyphLayout[to] = mLine.mGlyphLayout[g];
+            mLine.mGlyphToChar[to] = mLine.mGlyphToChar[g];
+            GlyphInfo& info = mLine.mGlyphInfo[to];
+            info.SetIndexInCluster(to - i);
+            info.SetGlyphsInCluster(glyphs);
+            info.SetCharsInCluster(chars);
+            info.SetLigature(false);
+            ++to;
+        }
+        const int32_t removed = last + 1 - to;
+        mLine.mGlyphIds.Erase(to, removed);
+        mLine.mGlyphInfo.Erase(to, removed);
+        mLine.mGlyphLayout.Erase(to, removed);
+        mLine.mGlyphToChar.Erase(to, removed);
+        return true;
+    }
+
+    LineLayout& mLine;
+    const LayoutTables& mTables;
+};
+
+// Points the character and glyph maps of characters [first, end), whose glyphs start at
+// firstGlyph, at their clusters again after substitution changed the glyphs.
+void RenumberClusters(LineLayout& line, int32_t first, int32_t end, int32_t firstGlyph) {
+    const int32_t count = line.GetGlyphCount();
+    int32_t g = firstGlyph;
+    int32_t ch = first;
+    int32_t clusterGlyph = firstGlyph;
+    int32_t clusterChar = first;
+    while (g < count && ch < end) {
+        const GlyphInfo& info = line.mGlyphInfo[g];
+        const int32_t glyphs = std::clamp<int32_t>(info.GetGlyphsInCluster(), 1, count - g);
+        const int32_t chars = std::clamp<int32_t>(info.GetCharsInCluster(), 1, end - ch);
+        for (int32_t k = ch; k < ch + chars; ++k)
+            line.mCharToGlyph[k] = g;
+        Font* font = line.mAnalysis[ch].mFont;
+        for (int32_t k = g; k < g + glyphs; ++k) {
+            line.mGlyphToChar[k] = ch;
+            line.mGlyphLayout[k].mFont = font;
+        }
+        clusterGlyph = g;
+        clusterChar = ch;
+        g += glyphs;
+        ch += chars;
+    }
+    // Fields that do not add up leave the rest with the last cluster rather than nowhere.
+    for (; ch < end; ++ch)
+        line.mCharToGlyph[ch] = clusterGlyph;
+    for (; g < count; ++g)
+        line.mGlyphToChar[g] = clusterChar;
+}
+
 }  // namespace
 
 bool Typesetter::ShapeComplexScript(int script, int32_t start, int32_t end) {
@@ -214,9 +569,56 @@ bool Typesetter::ShapeComplexScript(int script, int32_t start, int32_t end) {
         case kScriptThai:
             ShapeThai(start, end);
             return true;
+        case kScriptArabic:
+            ShapeArabic(start, end);
+            return true;
         default:
-            // Arabic without its substitution tables reads as unshaped letters.
             return false;
+    }
+}
+
+void Typesetter::ShapeArabic(int32_t start, int32_t end) {
+    LineLayout& line = mLine;
+    // Each run of one font is shaped with that font's own tables: another font's lookups
+    // would turn these glyph ids into unrelated glyphs. The joining forms still look across
+    // the runs, so a word split over two fonts keeps its connections.
+    for (int32_t runStart = start; runStart < end;) {
+        Font* font = line.mAnalysis[runStart].mFont;
+        int32_t runEnd = runStart + 1;
+        while (runEnd < end && line.mAnalysis[runEnd].mFont == font)
+            ++runEnd;
+        const LayoutTables* tables = font ? font->GetLayoutTables() : nullptr;
+        const OtScriptRecord* script = tables && tables->HasGsub()
+                                           ? tables->GetGsub().mScriptList.Find(MakeOtTag('a', 'r', 'a', 'b'))
+                                           : nullptr;
+        if (!script) {
+            GenerateGeneric(runStart, runEnd, true);
+            runStart = runEnd;
+            continue;
+        }
+        const OtClassDef* classes = tables->HasGdef() ? &tables->GetGdef().mGlyphClassDef : nullptr;
+        const int32_t firstGlyph = line.GetGlyphCount();
+        bool whole = true;
+        for (int32_t i = runStart; i < runEnd; ++i) {
+            const char16_t c = DisplayChar(i);
+            const GlyphId id = c == kObjectChar ? kGlyphIdNone : LookupGlyphId(font, c);
+            AppendCluster(i, 1, &id, 1, line.mAnalysis[i].GetLevel());
+            if (line.GetGlyphCount() != firstGlyph + (i - runStart) + 1) {
+                whole = false;  // out of memory: the run is placed as far as it got, unshaped
+                continue;
+            }
+            GlyphInfo& info = line.mGlyphInfo.Back();
+            info.mGlyphClass = classes ? uint8_t(classes->GetClass(id)) : 0;
+            info.mFeatureExclusions = ArabicForm(line, start, end, i);
+        }
+        if (whole) {
+            FeatureLookups features[kArabicFeatureCount];
+            FindArabicFeatures(tables->GetGsub(), *script, features);
+            ArabicSubstitution(line, *tables).Run(features, firstGlyph);
+            RenumberClusters(line, runStart, runEnd, firstGlyph);
+        }
+        PlaceGlyphs(runStart, runEnd - runStart);
+        runStart = runEnd;
     }
 }
 

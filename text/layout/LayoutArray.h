@@ -73,6 +73,14 @@ public:
         mSize += count;
         return true;
     }
+    // Closes count elements at index (0 <= index, index + count <= size).
+    void Erase(int32_t index, int32_t count) {
+        if (count <= 0 || index < 0 || index + count > mSize)
+            return;
+        std::memmove(static_cast<void*>(mData + index), mData + index + count,
+                     sizeof(T) * size_t(mSize - index - count));
+        mSize -= count;
+    }
     bool Append(const T* values, int32_t count) {
         if (count <= 0)
             return true;

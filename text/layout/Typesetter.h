@@ -97,6 +97,7 @@ private:
     void ShapeSegment(int script, int32_t start, int32_t end);
     // Shapes an Arabic, Hebrew or Thai segment; false leaves it to the generic path.
     bool ShapeComplexScript(int script, int32_t start, int32_t end);
+    void ShapeArabic(int32_t start, int32_t end);
     void ShapeHebrew(int32_t start, int32_t end);
     void ShapeThai(int32_t start, int32_t end);
     GlyphId DottedCircleGlyph(Font* font);
