@@ -31,6 +31,21 @@ const std::u16string kText =
     u"quadrel waits at the top of the board. Press Start to go on, or Back to return to the "
     u"main menu of this game now...";
 
+// Arabic interface text of the same length: joining forms and LAM-ALEF ligatures through the
+// font's substitution table, laid out right to left.
+std::u16string ArabicText() {
+    const std::u16string sentence =
+        u"\u0644\u0642\u062F \u0645\u0633\u062D\u062A \u0623\u0631\u0628\u0639\u0629 "
+        u"\u062E\u0637\u0648\u0637 \u0641\u064A \u0645\u0631\u0629 \u0648\u0627\u062D\u062F\u0629\u060C "
+        u"\u0627\u0636\u063A\u0637 \u0644\u0644\u0645\u062A\u0627\u0628\u0639\u0629. ";
+    std::u16string text;
+    while (text.size() + sentence.size() <= 200)
+        text += sentence;
+    text.resize(200, u' ');
+    return text;
+}
+const std::u16string kArabicText = ArabicText();
+
 constexpr float kFontSize = 16.0f;
 
 // No GL driver is made: texture uploads are no-ops, so the figure is the text library's.
@@ -63,24 +78,24 @@ struct LayoutSetup {
         mServer.Shutdown();
         ShutdownLibrary();
     }
-    void Run(float width) {
+    void Run(const std::u16string& text, float width) {
         mOutput.Clear();
-        mTypesetter.LayoutText(kText.data(), int32_t(kText.size()), 0, 0, width, 400, mStyle, mOutput,
+        mTypesetter.LayoutText(text.data(), int32_t(text.size()), 0, 0, width, 400, mStyle, mOutput,
                                LineLayout::kAppendAll);
         mMesh.Build(1.0f);
     }
 };
 
-void RunLayout(benchmark::State& state, float width) {
+void RunLayout(benchmark::State& state, float width, const std::u16string& text = kText) {
     LayoutSetup setup;
-    setup.Run(width);  // renders and caches the glyphs once
+    setup.Run(text, width);  // renders and caches the glyphs once
     for (auto _ : state) {
-        setup.Run(width);
+        setup.Run(text, width);
         benchmark::DoNotOptimize(setup.mMesh.GetVertexCount());
     }
     state.counters["lines"] = float(setup.mOutput.mLineCount);
     state.counters["glyphs"] = float(setup.mOutput.GetGlyphCount());
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kText.size()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
 // The whole string on one line, as HarfBuzz shapes it.
@@ -91,8 +106,11 @@ BENCHMARK(BM_LayoutAndMesh_OneLine);
 void BM_LayoutAndMesh_Wrapped(benchmark::State& state) { RunLayout(state, 400.0f); }
 BENCHMARK(BM_LayoutAndMesh_Wrapped);
 
+void BM_LayoutAndMesh_ArabicOneLine(benchmark::State& state) { RunLayout(state, 10000.0f, kArabicText); }
+BENCHMARK(BM_LayoutAndMesh_ArabicOneLine);
+
 #ifdef VUDUDA_HAVE_HARFBUZZ
-void BM_HarfBuzzShape(benchmark::State& state) {
+void HarfBuzzShape(benchmark::State& state, const std::u16string& text) {
     hb_blob_t* blob = hb_blob_create_from_file(kFontFile);
     hb_face_t* face = hb_face_create(blob, 0);
     hb_font_t* font = hb_font_create(face);
@@ -103,21 +121,24 @@ void BM_HarfBuzzShape(benchmark::State& state) {
     unsigned glyphs = 0;
     for (auto _ : state) {
         hb_buffer_clear_contents(buffer);
-        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(kText.data()), int(kText.size()), 0,
-                            int(kText.size()));
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), 0,
+                            int(text.size()));
         hb_buffer_guess_segment_properties(buffer);
         hb_shape(font, buffer, nullptr, 0);
         glyphs = hb_buffer_get_length(buffer);
         benchmark::DoNotOptimize(hb_buffer_get_glyph_positions(buffer, nullptr));
     }
     state.counters["glyphs"] = float(glyphs);
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kText.size()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);
     hb_face_destroy(face);
     hb_blob_destroy(blob);
 }
+void BM_HarfBuzzShape(benchmark::State& state) { HarfBuzzShape(state, kText); }
 BENCHMARK(BM_HarfBuzzShape);
+void BM_HarfBuzzShape_Arabic(benchmark::State& state) { HarfBuzzShape(state, kArabicText); }
+BENCHMARK(BM_HarfBuzzShape_Arabic);
 #endif
 
 }  // namespace

@@ -431,10 +431,13 @@ private:
         if (!mLine.mGlyphIds.Reserve(size) || !mLine.mGlyphInfo.Reserve(size) || !mLine.mGlyphLayout.Reserve(size) ||
             !mLine.mGlyphToChar.Reserve(size))
             return false;
-        mLine.mGlyphIds.Insert(i + 1, n - 1, mLine.mGlyphIds[i]);
+        // Copies first: the arrays' own elements must not be handed to their inserts.
+        const GlyphLayout layout = mLine.mGlyphLayout[i];
+        const int32_t firstChar = mLine.mGlyphToChar[i];
+        mLine.mGlyphIds.Insert(i + 1, n - 1, sequence.mGlyphs[0]);
         mLine.mGlyphInfo.Insert(i + 1, n - 1, original);
-        mLine.mGlyphLayout.Insert(i + 1, n - 1, mLine.mGlyphLayout[i]);
-        mLine.mGlyphToChar.Insert(i + 1, n - 1, mLine.mGlyphToChar[i]);
+        mLine.mGlyphLayout.Insert(i + 1, n - 1, layout);
+        mLine.mGlyphToChar.Insert(i + 1, n - 1, firstChar);
         for (int32_t k = 0; k < n; ++k) {
             mLine.mGlyphIds[i + k] = sequence.mGlyphs[k];
             GlyphInfo& info = mLine.mGlyphInfo[i + k];
