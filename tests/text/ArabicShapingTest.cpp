@@ -316,15 +316,62 @@ TEST_F(ArabicShapingTest, FontsWithoutUsableTablesShowTheLettersUnshaped) {
     }
 }
 
-TEST_F(ArabicShapingTest, SubstituteListShorterThanTheCoverage) {
-    // The coverage names two glyphs but the list holds one substitute: the second keeps its glyph.
-    BeBytes s;
-    s.U16(2).U16(8).U16(1).U16(0xFE91).Append(Coverage1({kBeh, kSeen}));
-    mFont.LoadTables(BuildGsub({{"init", 1, {s.Bytes()}}}), {});
-    Layout(u"\u0628\u0628");
-    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0xFE91, kBeh}));
-    Layout(u"\u0633\u0628");
-    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{kSeen, kBeh}));
+TEST_F(ArabicShapingTest, TablesThatSayMoreThanTheyHold) {
+    // Coverages naming more glyphs than the lists behind them hold, and substitutions larger than
+    // a cluster can record: the glyphs they would need stay as they are.
+    BeBytes shortSubstitutes;
+    shortSubstitutes.U16(2).U16(8).U16(1).U16(0xFE8F).Append(Coverage1({kBeh, kDal}));
+    BeBytes shortSequences;
+    shortSequences.U16(1).U16(12).U16(1).U16(8).U16(1).U16(0x0660).Append(Coverage1({kBeh, kDal}));
+    BeBytes shortLigatureSets;
+    shortLigatureSets.U16(1).U16(18).U16(1).U16(8).U16(1).U16(4).U16(0xFEFB).U16(2).U16(kAlef);
+    shortLigatureSets.Append(Coverage1({kLam, kBeh}));
+    const std::vector<uint16_t> seven = {0x0660, 0x0661, 0x0662, 0x0663, 0x0664, 0x0665, 0x0666};
+    std::vector<uint16_t> eight = seven;
+    eight.push_back(0x0667);
+    std::vector<uint8_t> marksInLigature = BuildGsub({{"rlig", 4, {LigatureSubst(kLam, 0xFEFB, {kAlef})}}});
+    SetLookupFlag(marksInLigature, 0, 8);
+    const std::u16string fiveMarks = u"\u0644\u064E\u064E\u064E\u064E\u064E\u0627";
+    const std::u16string sixMarks = u"\u0644\u064E\u064E\u064E\u064E\u064E\u064E\u0627";
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> gsub;
+        std::u16string text;
+        std::vector<GlyphId> ids;
+    };
+    const Case cases[] = {
+        {"a substitute in the list", BuildGsub({{"isol", 1, {shortSubstitutes.Bytes()}}}), u"\u0628", {0xFE8F}},
+        {"a substitute past the list", BuildGsub({{"isol", 1, {shortSubstitutes.Bytes()}}}), u"\u062F", {kDal}},
+        {"a sequence in the list", BuildGsub({{"isol", 2, {shortSequences.Bytes()}}}), u"\u0628", {0x0660}},
+        {"a sequence past the list", BuildGsub({{"isol", 2, {shortSequences.Bytes()}}}), u"\u062F", {kDal}},
+        {"a ligature set in the list", BuildGsub({{"rlig", 4, {shortLigatureSets.Bytes()}}}), u"\u0644\u0627",
+         {0xFEFB}},
+        {"a ligature set past the list", BuildGsub({{"rlig", 4, {shortLigatureSets.Bytes()}}}), u"\u0628\u0627",
+         {kBeh, kAlef}},
+        {"seven glyphs for one", BuildGsub({{"isol", 2, {MultipleSubst(kBeh, seven)}}}), u"\u0628", seven},
+        {"eight glyphs for one", BuildGsub({{"isol", 2, {MultipleSubst(kBeh, eight)}}}), u"\u0628", {kBeh}},
+        {"a ligature of seven characters", marksInLigature, fiveMarks,
+         {0xFEFB, kFatha, kFatha, kFatha, kFatha, kFatha}},
+        {"a ligature of eight characters", marksInLigature, sixMarks,
+         std::vector<GlyphId>(sixMarks.begin(), sixMarks.end())},
+    };
+    for (const Case& c : cases) {
+        TableFont font;
+        font.LoadTables(c.gsub, ArabicGdef());
+        ASSERT_TRUE(font.mTables.HasGsub()) << c.what;
+        mTypesetter.GetSettings().mFontSet.Clear();
+        mTypesetter.GetSettings().mFontSet.Insert(&font);
+        Layout(c.text);
+        EXPECT_EQ(Ids(mOut), c.ids) << c.what;
+        // Every character still has its glyph and every glyph its character.
+        for (int32_t k = 0; k < int32_t(c.text.size()); ++k)
+            EXPECT_LT(mOut.GetGlyphIndexForChar(k), mOut.GetGlyphCount()) << c.what;
+        for (int32_t g = 0; g < mOut.GetGlyphCount(); ++g)
+            EXPECT_LT(mOut.GetCharIndexForGlyph(g), int32_t(c.text.size())) << c.what;
+        mOut.Clear();
+        mTypesetter.GetSettings().mFontSet.Clear();
+    }
 }
 
 TEST_F(ArabicShapingTest, ArabicAmongLatinReadsRightToLeft) {
@@ -631,3 +678,4 @@ TEST_F(DejaVuArabicTest, FontWithoutSubstitutionTableFallsBack) {
     }
     mTypesetter->GetSettings().mFontSet.Clear();
 }
+
