@@ -442,14 +442,17 @@ namespace {
 
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class DejaVuArabicTest : public ::testing::Test {
+// An outline font of a real font file laid out by the typesetter, and the same file opened by
+// the shaping library.
+class RealFontShapingTest : public ::testing::Test {
 protected:
+    virtual const char* FontFile() const { return kDejaVuSans; }
     void SetUp() override {
         ASSERT_TRUE(InitLibrary());
         mFont = std::make_unique<OutlineFont>();
         mFont->AddRef();  // on the test's side, never freed by a release
         mFont->SetOption(OutlineFont::kOptionLoadLayoutTables, 1);
-        auto* stream = new Zazi::IO::FileStream(kDejaVuSans);
+        auto* stream = new Zazi::IO::FileStream(FontFile());
         stream->AddRef();
         ASSERT_TRUE(stream->Open(Zazi::IO::AccessRead));
         ASSERT_TRUE(mFont->Open(stream, 0));
@@ -460,7 +463,7 @@ protected:
         mTypesetter->GetSettings().mUseFontServer = false;
         mTypesetter->GetSettings().mFontSet.Insert(mFont.get());
 
-        hb_blob_t* blob = hb_blob_create_from_file(kDejaVuSans);
+        hb_blob_t* blob = hb_blob_create_from_file(FontFile());
         hb_face_t* face = hb_face_create(blob, 0);
         mHbFont = hb_font_create(face);
         hb_face_destroy(face);
@@ -485,13 +488,12 @@ protected:
         std::vector<GlyphId> mIds;
         std::vector<uint32_t> mClusters;
     };
-    Shaped Reference(const std::u16string& text) {
+    Shaped Reference(const std::u16string& text, hb_script_t script = HB_SCRIPT_ARABIC) {
         hb_buffer_t* buffer = hb_buffer_create();
         hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), 0,
                             int(text.size()));
         hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
-        hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
-        hb_buffer_set_language(buffer, hb_language_from_string("ar", -1));
+        hb_buffer_set_script(buffer, script);
         hb_feature_t noComposition;
         hb_feature_from_string("-ccmp", -1, &noComposition);
         hb_shape(mHbFont, buffer, &noComposition, 1);
@@ -517,9 +519,11 @@ protected:
     hb_font_t* mHbFont = nullptr;
 };
 
+using DejaVuShapingTest = RealFontShapingTest;
+
 }  // namespace
 
-TEST_F(DejaVuArabicTest, WordsMatchTheShapingLibrary) {
+TEST_F(DejaVuShapingTest, WordsMatchTheShapingLibrary) {
     const std::u16string words[] = {
         u"\u0633\u0644\u0627\u0645",                      // salam
         u"\u0643\u062A\u0627\u0628",                      // kitab
@@ -557,7 +561,7 @@ TEST_F(DejaVuArabicTest, WordsMatchTheShapingLibrary) {
     }
 }
 
-TEST_F(DejaVuArabicTest, FormsAreThePresentationFormGlyphs) {
+TEST_F(DejaVuShapingTest, FormsAreThePresentationFormGlyphs) {
     // Taken from the font's character map of the presentation forms.
     struct Case {
         const char* what;
@@ -585,7 +589,7 @@ TEST_F(DejaVuArabicTest, FormsAreThePresentationFormGlyphs) {
     }
 }
 
-TEST_F(DejaVuArabicTest, LigatureClustersMatchTheShapingLibrary) {
+TEST_F(DejaVuShapingTest, LigatureClustersMatchTheShapingLibrary) {
     // In "SEEN LAM ALEF MEEM" the shaping library puts LAM and ALEF in one cluster starting at
     // the LAM; so does the layout, with the glyph after it starting at the MEEM.
     const std::u16string word = u"\u0633\u0644\u0627\u0645";
@@ -606,7 +610,7 @@ TEST_F(DejaVuArabicTest, LigatureClustersMatchTheShapingLibrary) {
     EXPECT_EQ(mOut.GetGlyphCount(), 2);
 }
 
-TEST_F(DejaVuArabicTest, MixedWithLatin) {
+TEST_F(DejaVuShapingTest, MixedWithLatin) {
     const std::u16string arabic = u"\u0633\u0644\u0627\u0645";
     Layout(u"Hi " + arabic + u" ok");
     const Shaped expected = Reference(arabic);
@@ -626,7 +630,7 @@ TEST_F(DejaVuArabicTest, MixedWithLatin) {
     EXPECT_LT(first.mPenX, mOut.mGlyphLayout[7].mPenX);
 }
 
-TEST_F(DejaVuArabicTest, FontWithoutSubstitutionTableFallsBack) {
+TEST_F(DejaVuShapingTest, FontWithoutSubstitutionTableFallsBack) {
     // DejaVu Sans with its GSUB renamed in the table directory: the same letters, no Arabic
     // substitutions, so one glyph per letter as the character map gives it.
     std::ifstream in(kDejaVuSans, std::ios::binary);
@@ -679,3 +683,70 @@ TEST_F(DejaVuArabicTest, FontWithoutSubstitutionTableFallsBack) {
     mTypesetter->GetSettings().mFontSet.Clear();
 }
 
+
+TEST_F(DejaVuShapingTest, HebrewWordsMatchTheShapingLibrary) {
+    // Points are written in the order the shaping library puts them (dagesh and the shin dot
+    // before the vowel), as the layout keeps the order of the text; words whose letter and point
+    // it would compose into one presentation form are left out.
+    const std::u16string words[] = {
+        u"\u05E9\u05DC\u05D5\u05DD",                                  // shalom
+        u"\u05E1\u05E4\u05E8",                                          // sefer
+        u"\u05D9\u05E9\u05E8\u05D0\u05DC",                            // yisrael
+        u"\u05E2\u05D1\u05E8\u05D9\u05EA",                            // ivrit
+        u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD",              // shalom, pointed
+        u"\u05EA\u05BC\u05D5\u05B9\u05E8\u05B8\u05D4",              // torah, pointed
+        u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA",  // bereshit
+        u"\u05DB\u05BC\u05B8\u05EA\u05B7\u05D1",                      // katav
+    };
+    for (const std::u16string& word : words) {
+        Layout(word);
+        const Shaped expected = Reference(word, HB_SCRIPT_HEBREW);
+        ASSERT_EQ(Ids(mOut), expected.mIds) << "word of " << word.size() << " characters";
+        // A letter and its points are one cluster in both.
+        for (int32_t g = 0; g < mOut.GetGlyphCount(); ++g)
+            EXPECT_EQ(uint32_t(mOut.GetCharIndexForGlyph(g)), expected.mClusters[size_t(g)])
+                << "glyph " << g << " of a word of " << word.size() << " characters";
+    }
+}
+
+namespace {
+
+// Garuda carries the Thai presentation variants in the private-use range.
+class GarudaShapingTest : public RealFontShapingTest {
+protected:
+    const char* FontFile() const override { return "/usr/share/fonts/truetype/tlwg/Garuda.ttf"; }
+};
+
+}  // namespace
+
+TEST_F(GarudaShapingTest, ThaiClustersTakeTheFontsPresentationVariants) {
+    // The variants the clusters need are in the font and are not the plain marks' glyphs.
+    for (char16_t variant : {char16_t(0xF70A), char16_t(0xF701), char16_t(0xF70F)}) {
+        ASSERT_NE(Nominal(variant), kGlyphIdNone) << std::hex << int(variant);
+        ASSERT_NE(Nominal(variant), Nominal(0x0E48));
+    }
+    GlyphId circle = kGlyphIdNone;
+    for (char16_t c : {char16_t(0x25CC), char16_t(0x25CB), char16_t(0x0020), char16_t(u'_'), char16_t(u'o')})
+        if (circle == kGlyphIdNone && Nominal(c) != kGlyphIdNone && Nominal(c) != 0)
+            circle = Nominal(c);
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::vector<GlyphId> ids;
+    };
+    const Case cases[] = {
+        {"KO KAI and MAI EK: the lowered tone", u"\u0E01\u0E48", {Nominal(0x0E01), Nominal(0xF70A)}},
+        {"PO PLA and SARA I: the vowel moved left", u"\u0E1B\u0E34", {Nominal(0x0E1B), Nominal(0xF701)}},
+        {"YO YING and SARA U: the tail cut", u"\u0E0D\u0E38", {Nominal(0xF70F), Nominal(0x0E38)}},
+        {"KO KAI and SARA AM: NIKHAHIT and SARA AA", u"\u0E01\u0E33",
+         {Nominal(0x0E01), Nominal(0x0E4D), Nominal(0x0E32)}},
+        {"a lone tone mark on a dotted circle", u"\u0E48", {circle, Nominal(0x0E48)}},
+    };
+    for (const Case& c : cases) {
+        Layout(c.text);
+        EXPECT_EQ(Ids(mOut), c.ids) << c.what;
+        // One cluster for the whole text.
+        for (int32_t g = 0; g < mOut.GetGlyphCount(); ++g)
+            EXPECT_EQ(mOut.GetCharIndexForGlyph(g), 0) << c.what;
+    }
+}
