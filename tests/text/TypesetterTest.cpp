@@ -463,6 +463,20 @@ TEST_F(TypesetterServerTest, PasswordModeShowsThePasswordCharacter) {
     EXPECT_EQ(mTypesetter->GetPasswordChar(), 0x25CF);
 }
 
+TEST_F(TypesetterServerTest, ArabicIsShapedWithTheServersFonts) {
+    // The server's fonts read their layout tables: SEEN LAM ALEF MEEM comes out as initial SEEN,
+    // the final LAM-ALEF ligature and MEEM, the glyphs DejaVu Sans maps the presentation forms to.
+    Layout(u"\u0633\u0644\u0627\u0645");
+    ASSERT_EQ(mOut.GetGlyphCount(), 3);
+    Font* font = mOut.mGlyphLayout[0].mFont;
+    ASSERT_NE(font, nullptr);
+    const char16_t forms[] = {0xFEB3, 0xFEFC, 0x0645};
+    GlyphId expected[3] = {};
+    ASSERT_EQ(font->GetGlyphIds(forms, 3, expected, false, sizeof(GlyphId), false), 3);
+    for (int32_t g = 0; g < 3; ++g)
+        EXPECT_EQ(mOut.mGlyphIds[g], expected[g]) << g;
+}
+
 TEST(TypesetterScripts, AsciiShortcutAgreesWithTheScriptTable) {
     // The analysis classifies ASCII without the table; a pass over every ASCII character
     // must give what the table gives.
