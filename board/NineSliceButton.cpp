@@ -1,5 +1,6 @@
 #include "board/NineSliceButton.h"
 
+#include "app/RuntimeFeatureSet.h"
 #include "app/TouchEventListener.h"
 #include "board/Button.h"
 #include "board/Layout.h"
@@ -195,6 +196,84 @@ void NineSliceButton::Release() {
         mIcon.Release();
         mSecondIcon.Release();
     }
+}
+
+// ---- TextNineSliceButton -----------------------------------------------------------------------
+
+TextNineSliceButton::TextNineSliceButton()
+    : mLabelGap(kLabelGap * RuntimeFeatureSet::GetInstance()->mContentScale) {}
+
+void TextNineSliceButton::Init(const char* labelIdOrText, int32_t fontStyle, const irr::core::stringc& baseName,
+                               int32_t labelLayer, int32_t anchor, float x, float y, int32_t messageId, void* payload,
+                               int32_t touchPriority, bool isLiteral) {
+    NineSliceButton::Init(baseName, anchor, x, y, messageId, payload, touchPriority);
+    mLabel.Init(labelIdOrText, fontStyle, 7, labelLayer, kAnchorTopLeft, x, y, isLiteral);
+    LayoutLabel();
+}
+
+void TextNineSliceButton::LayoutLabel() {
+    float cx = 0.0f;
+    float cy = 0.0f;
+    GetMain().GetAnchorPoint(kAnchorCenter, &cx, &cy);
+    if (!HasIcon()) {
+        mLabel.SetPosition(cx, cy);
+    } else {
+        const float iconWidth = GetIcon().GetWidth();
+        const float gap = mLabel.GetText().empty() ? 0.0f : mLabelGap;
+        float labelWidth = 0.0f;
+        mLabel.GetSize(&labelWidth, nullptr);
+        const float left = cx - (iconWidth + gap + labelWidth) / 2.0f;
+        GetIcon().SetPosition(left + iconWidth / 2.0f, cy);
+        mLabel.SetPosition(left + iconWidth + gap + labelWidth / 2.0f, cy);
+    }
+    GetSecondIcon().RefreshPosition();
+}
+
+void TextNineSliceButton::SetPosition(float x, float y) {
+    SetPosition(mAnchor, x, y);
+    LayoutLabel();
+}
+
+void TextNineSliceButton::SetPosition(int32_t anchor, float x, float y) {
+    NineSliceButton::SetPosition(anchor, x, y);
+    LayoutLabel();
+    if (IsBottomHidden()) {
+        float lx = 0.0f;
+        float ly = 0.0f;
+        GetMain().GetRelativePoint(0.5f, 0.5f, &lx, &ly);
+        mLabel.SetPosition(lx, ly);
+    }
+}
+
+void TextNineSliceButton::SetIcon(const irr::core::stringc& image, const irr::core::stringc& secondImage) {
+    MarkHasIcon();
+    GetIcon().Init(image, kAnchorTopLeft, 0.0f, 0.0f);
+    GetSecondIcon().Init(secondImage, kAnchorTopLeft, 0.0f, 0.0f);
+    LayoutLabel();
+}
+
+void TextNineSliceButton::SetIconTextures(const irr::core::stringc& image, const irr::core::stringc& secondImage) {
+    NineSliceButton::SetIconTextures(image, secondImage);
+    LayoutLabel();
+}
+
+void TextNineSliceButton::ApplyVisibility(bool shown) {
+    NineSliceButton::ApplyVisibility(shown);
+    mLabel.SetVisible(shown);
+}
+
+void TextNineSliceButton::SetTextOption(uint8_t option) {
+    mLabel.SetOption(option);
+    LayoutLabel();
+}
+
+void TextNineSliceButton::SetHideBottom(bool hide) {
+    SetBottomHidden(hide);
+    GetMain().SetHideBottom(hide);
+    float x = 0.0f;
+    float y = 0.0f;
+    GetMain().GetRelativePoint(0.5f, 0.0f, &x, &y);
+    mLabel.SetPosition(x, y + GetMain().GetHeight() / 2.0f);
 }
 
 } // namespace Zazi::RivoriApp::UI

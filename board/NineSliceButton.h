@@ -5,6 +5,7 @@
 #include "app/ClickableComponent.h"
 #include "board/AbstractBehaviorGraphicalObject.h"
 #include "board/KitPieces.h"
+#include "board/Text.h"
 
 #include <irrString.h>
 
@@ -107,6 +108,42 @@ private:
     bool mIconQuadsCreated = false;
     bool mBottomHidden = false;
     int32_t mTouchPriority = kDefaultTouchPriority;
+};
+
+// The nine-slice button with a text label centred on it, or laid out with the icon as one
+// centred row.
+class TextNineSliceButton : public NineSliceButton {
+public:
+    // Content units between the icon and the label.
+    static constexpr float kLabelGap = 5.0f;
+
+    TextNineSliceButton();
+    ~TextNineSliceButton() override = default;
+
+    void CreatePieces(int32_t layer, bool withIndent, bool withIcons) override {
+        NineSliceButton::CreatePieces(layer, withIndent, withIcons);
+    }
+    using NineSliceButton::Init;
+    void Init(const char* labelIdOrText, int32_t fontStyle, const irr::core::stringc& baseName, int32_t labelLayer,
+              int32_t anchor, float x, float y, int32_t messageId, void* payload, int32_t touchPriority,
+              bool isLiteral);
+    void SetPosition(float x, float y) override;
+    void SetPosition(int32_t anchor, float x, float y) override;
+    void SetIcon(const irr::core::stringc& image, const irr::core::stringc& secondImage) override;
+    void SetIconTextures(const irr::core::stringc& image, const irr::core::stringc& secondImage) override;
+    void ApplyVisibility(bool shown) override;
+
+    void LayoutLabel();
+    void SetTextOption(uint8_t option);
+    void ReleaseText() { mLabel.Release(); }
+    // Hides the face's bottom row and keeps the label on the rest; the colour then stays.
+    void SetHideBottom(bool hide);
+
+    Text& GetLabel() { return mLabel; }
+
+private:
+    Text mLabel;
+    float mLabelGap;
 };
 
 } // namespace Zazi::RivoriApp::UI

@@ -387,6 +387,11 @@ bool TextGenerator::IsBatchInUse(int32_t batch) const {
 
 int32_t TextGenerator::GetBatchLayer(int32_t batch) const { return IsBatchInUse(batch) ? mBatches[batch]->mLayer : -1; }
 
+const Text::LineLayout* TextGenerator::GetTextMeshLayout(int32_t handle) const {
+    const TextMeshInfo* mesh = MeshAt(handle);
+    return mesh ? &mesh->mLayout : nullptr;
+}
+
 int32_t TextGenerator::GetBatchGlyphCount(int32_t batch) const {
     return IsBatchInUse(batch) ? mBatches[batch]->mLayout.GetGlyphCount() : 0;
 }

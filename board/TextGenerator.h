@@ -14,6 +14,7 @@ namespace Zazi::Brasq {
 class IDisplay;
 }
 namespace Zazi::Text {
+class LineLayout;
 class Typesetter;
 }
 
@@ -66,6 +67,8 @@ public:
     bool IsBatchInUse(int32_t batch) const;
     int32_t GetBatchLayer(int32_t batch) const;
     int32_t GetBatchGlyphCount(int32_t batch) const;
+    // The mesh's glyphs as last laid out, on the screen; null for a handle not in use.
+    const Text::LineLayout* GetTextMeshLayout(int32_t handle) const;
     uint32_t GetScreenWidth() const { return mScreenWidth; }
     uint32_t GetScreenHeight() const { return mScreenHeight; }
 

@@ -1,5 +1,6 @@
 #include "board/ThreeSliceButton.h"
 
+#include "app/RuntimeFeatureSet.h"
 #include "app/TouchEventListener.h"
 #include "board/Button.h"
 #include "board/Layout.h"
@@ -163,6 +164,73 @@ void ThreeSliceButton::Fire() {
         server->MessageSend(static_cast<uint32_t>(mMessageId), mPayload);
     Button::SetClickLock(false);
     mPressed = false;
+}
+
+// ---- TextThreeSliceButton ----------------------------------------------------------------------
+
+TextThreeSliceButton::TextThreeSliceButton()
+    : mLabelGap(kLabelGap * RuntimeFeatureSet::GetInstance()->mContentScale) {}
+
+void TextThreeSliceButton::Init(const char* labelIdOrText, int32_t fontStyle, const irr::core::stringc& baseName,
+                                int32_t labelLayer, int32_t anchor, float x, float y, int32_t messageId, void* payload,
+                                int32_t touchPriority, bool isLiteral) {
+    ThreeSliceButton::Init(baseName, anchor, x, y, messageId, payload, touchPriority);
+    mLabel.Init(labelIdOrText, fontStyle, 7, labelLayer, kAnchorTopLeft, x, y, isLiteral);
+    LayoutLabel();
+}
+
+void TextThreeSliceButton::LayoutLabel() {
+    float cx = 0.0f;
+    float cy = 0.0f;
+    GetMain().GetAnchorPoint(kAnchorCenter, &cx, &cy);
+    if (!HasIcon()) {
+        mLabel.SetPosition(cx, cy);
+    } else {
+        const float iconWidth = GetIcon().GetWidth();
+        float labelWidth = 0.0f;
+        mLabel.GetSize(&labelWidth, nullptr);
+        const float left = cx - (iconWidth + mLabelGap + labelWidth) / 2.0f;
+        GetIcon().SetPosition(left + iconWidth / 2.0f, cy);
+        mLabel.SetPosition(left + iconWidth + mLabelGap + labelWidth / 2.0f, cy);
+    }
+    GetSecondIcon().RefreshPosition();
+}
+
+void TextThreeSliceButton::SetPosition(float x, float y) {
+    SetPosition(mAnchor, x, y);
+    LayoutLabel();
+}
+
+void TextThreeSliceButton::SetPosition(int32_t anchor, float x, float y) {
+    ThreeSliceButton::SetPosition(anchor, x, y);
+    LayoutLabel();
+}
+
+void TextThreeSliceButton::SetIcon(const irr::core::stringc& image, const irr::core::stringc& secondImage) {
+    MarkHasIcon();
+    GetIcon().Init(image, kAnchorTopLeft, 0.0f, 0.0f);
+    GetSecondIcon().Init(secondImage, kAnchorTopLeft, 0.0f, 0.0f);
+    LayoutLabel();
+}
+
+void TextThreeSliceButton::SetIconTextures(const irr::core::stringc& image, const irr::core::stringc& secondImage) {
+    ThreeSliceButton::SetIconTextures(image, secondImage);
+    LayoutLabel();
+}
+
+void TextThreeSliceButton::ApplyVisibility(bool shown) {
+    ThreeSliceButton::ApplyVisibility(shown);
+    mLabel.SetVisible(shown);
+}
+
+void TextThreeSliceButton::SetText(const char16_t* text, uint8_t option) {
+    mLabel.SetText(text, option, 0.0f, false);
+    LayoutLabel();
+}
+
+void TextThreeSliceButton::SetTextOption(uint8_t option) {
+    mLabel.SetOption(option);
+    LayoutLabel();
 }
 
 } // namespace Zazi::RivoriApp::UI

@@ -5,6 +5,7 @@
 #include "app/ClickableComponent.h"
 #include "board/AbstractBehaviorGraphicalObject.h"
 #include "board/KitPieces.h"
+#include "board/Text.h"
 
 #include <irrString.h>
 
@@ -97,6 +98,40 @@ private:
     bool mHasIndent = false;
     bool mIconQuadsCreated = false;
     int32_t mTouchPriority = kDefaultTouchPriority;
+};
+
+// The three-slice button with a text label, laid out with the icon as one centred row.
+class TextThreeSliceButton : public ThreeSliceButton {
+public:
+    // Content units between the icon and the label, counted also for an empty label.
+    static constexpr float kLabelGap = 5.0f;
+
+    TextThreeSliceButton();
+    ~TextThreeSliceButton() override = default;
+
+    void CreatePieces(int32_t layer, bool withIndent, bool withIcons) override {
+        ThreeSliceButton::CreatePieces(layer, withIndent, withIcons);
+    }
+    using ThreeSliceButton::Init;
+    virtual void Init(const char* labelIdOrText, int32_t fontStyle, const irr::core::stringc& baseName,
+                      int32_t labelLayer, int32_t anchor, float x, float y, int32_t messageId, void* payload,
+                      int32_t touchPriority, bool isLiteral);
+    void SetPosition(float x, float y) override;
+    void SetPosition(int32_t anchor, float x, float y) override;
+    void SetIcon(const irr::core::stringc& image, const irr::core::stringc& secondImage) override;
+    void SetIconTextures(const irr::core::stringc& image, const irr::core::stringc& secondImage) override;
+    void ApplyVisibility(bool shown) override;
+
+    void LayoutLabel();
+    void SetText(const char16_t* text, uint8_t option);
+    void SetTextOption(uint8_t option);
+    void ReleaseText() { mLabel.Release(); }
+
+    Text& GetLabel() { return mLabel; }
+
+private:
+    Text mLabel;
+    float mLabelGap;
 };
 
 } // namespace Zazi::RivoriApp::UI

@@ -3,6 +3,8 @@
 #include "board/SpriteAnimation.h"
 #include "board/ThreeSliceButton.h"
 
+#include "app/DeviceInfo.h"
+#include "app/RuntimeFeatureSet.h"
 #include "app/TouchEventListener.h"
 #include "game/core/EngineMessages.h"
 #include "runtime/GameMessaging.h"
@@ -10,6 +12,7 @@
 #include "runtime/ICoreAllocator.h"
 #include "runtime/MessageServer.h"
 #include "support/RecordingHandler.h"
+#include "support/TestTextFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +383,88 @@ TEST_F(SlicedButtonTest, IndentAnswersPositionButTheFaceIsHit) {
     const float outside = 100 + button.GetMain().GetWidth() / 2 + 2;
     EXPECT_TRUE(button.GetIndent().ContainsPoint(outside, 100));
     EXPECT_FALSE(button.HitTest(static_cast<int32_t>(outside), 100)) << "only the face is hit";
+}
+
+// Text buttons over the text generator with a real font.
+class TextButtonTest : public SlicedButtonTest {
+protected:
+    // A reference-size screen: content scale 1, so the label gap is 5 pixels.
+    void SetUp() override {
+        SlicedButtonTest::SetUp();
+        DeviceInfo::SetDisplaySize(320, 480);
+        RuntimeFeatureSet::DestroyInstance();
+        ASSERT_EQ(RuntimeFeatureSet::GetInstance()->mContentScale, 1.0f);
+        TestSupport::StartTextGenerator();
+    }
+    void TearDown() override {
+        TestSupport::StopTextGenerator();
+        DeviceInfo::SetDisplaySize(DeviceInfo::kDefaultDisplayWidth, DeviceInfo::kDefaultDisplayHeight);
+        RuntimeFeatureSet::DestroyInstance();
+        SlicedButtonTest::TearDown();
+    }
+    // Centred on (160, 240) with a 20-pixel icon.
+    template <typename B>
+    void MakeTextButton(B& button, const char* label, bool icon = true) {
+        button.CreatePieces(5, false, true);
+        button.Init(label, static_cast<int32_t>(TestSupport::kTestTextStyle), "face", 30, kAnchorTopLeft, 160, 240,
+                    kFirstMessage, nullptr, 3, true);
+        button.SetSize(120.0f, 40.0f);
+        if (icon) {
+            button.SetIcon("icon.tga", "badge.tga");
+            button.GetIcon().SetSize(20.0f, 20.0f);
+        }
+        button.SetPosition(160, 240);
+    }
+};
+
+TEST_F(TextButtonTest, IconAndEmptyLabelLayouts) {
+    TextNineSliceButton nine;
+    MakeTextButton(nine, "");
+    EXPECT_FLOAT_EQ(nine.GetIcon().GetX(), 160.0f) << "no gap without a label";
+    EXPECT_FLOAT_EQ(nine.GetIcon().GetY(), 240.0f);
+    TextThreeSliceButton three;
+    MakeTextButton(three, "");
+    EXPECT_FLOAT_EQ(three.GetIcon().GetX(), 157.5f) << "the three-slice button always counts the gap";
+    EXPECT_FLOAT_EQ(three.GetIcon().GetY(), 240.0f);
+}
+
+TEST_F(TextButtonTest, IconAndLabelFormOneCentredRow) {
+    TextNineSliceButton button;
+    MakeTextButton(button, "Play");
+    float labelWidth = 0;
+    button.GetLabel().GetSize(&labelWidth, nullptr);
+    ASSERT_GT(labelWidth, 0.0f);
+    const float iconCentre = button.GetIcon().GetX();
+    const float labelCentre = button.GetLabel().GetX();
+    EXPECT_FLOAT_EQ(labelCentre - iconCentre, 10.0f + 5.0f + labelWidth / 2.0f) << "icon, gap, label";
+    EXPECT_FLOAT_EQ((iconCentre - 10.0f + labelCentre + labelWidth / 2.0f) / 2.0f, 160.0f) << "the row is centred";
+    EXPECT_FLOAT_EQ(button.GetLabel().GetY(), 240.0f);
+
+    TextNineSliceButton plain;
+    MakeTextButton(plain, "Play", false);
+    EXPECT_FLOAT_EQ(plain.GetLabel().GetX(), 160.0f) << "without an icon the label sits on the centre";
+}
+
+TEST_F(TextButtonTest, LabelFollowsVisibilityAndBottomHiding) {
+    TextNineSliceButton button;
+    MakeTextButton(button, "Go", false);
+    button.SetVisible(true);
+    EXPECT_TRUE(button.GetLabel().IsVisible());
+    EXPECT_GE(button.GetLabel().GetMeshHandle(), 0);
+    button.SetHideBottom(true);
+    button.SetEnabled(false);
+    EXPECT_EQ(button.GetMain().GetColor(), 0xFFFFFFFFu) << "a hidden bottom keeps the colour";
+    float topX = 0, topY = 0;
+    button.GetMain().GetRelativePoint(0.5f, 0.0f, &topX, &topY);
+    EXPECT_FLOAT_EQ(button.GetLabel().GetX(), topX);
+    EXPECT_FLOAT_EQ(button.GetLabel().GetY(), topY + button.GetMain().GetHeight() / 2.0f);
+    button.SetVisible(false);
+    EXPECT_EQ(button.GetLabel().GetMeshHandle(), -1) << "a hidden label gives its mesh back";
+
+    TextThreeSliceButton three;
+    MakeTextButton(three, "Hold", false);
+    three.SetText(u"Swap", 1);
+    EXPECT_EQ(std::u16string(three.GetLabel().GetText().c_str()), u"Swap");
 }
 
 } // namespace

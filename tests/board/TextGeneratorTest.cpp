@@ -1,10 +1,10 @@
-#include "board/GameFontAliases.h"
 #include "board/Text.h"
 #include "board/TextGenerator.h"
 
-#include "app/FontManager.h"
+#include "support/TestTextFonts.h"
 #include "board/Layout.h"
 #include "runtime/GameTimeSystem.h"
+#include "text/layout/LineLayout.h"
 #include "text/layout/TextStyle.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +15,12 @@ using namespace Zazi::RivoriApp;
 
 namespace {
 
-constexpr uint32_t kStyle = 101;
-
-// The free sans the game's Latin families stand for, at 20 pixels, left-aligned.
-class TestFonts : public FontManager {
-public:
-    void SetLanguage(const int32_t&) override {}
-    void ApplyLanguage(const int32_t&) override {}
-    void BuildStyles() override {}
-    void LoadFonts() override { GetTextService().OpenAssetStream(GameFontAliases::kSans.mPackagePath); }
-    void InitStyles() override {
-        Zazi::Text::TextStyle style;
-        style.SetFamily(0, GameFontAliases::kSans.mFamily);
-        style.mSize = 20.0f;
-        style.mSmooth = 1;
-        AddStyle(style);
-    }
-};
+constexpr uint32_t kStyle = TestSupport::kTestTextStyle;
 
 class TextGeneratorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        mGenerator = TextGenerator::GetInstance();
-        mGenerator->Init(nullptr, new TestFonts());
-    }
-    void TearDown() override {
-        mGenerator->ReleaseAllTextMeshes();
-        mGenerator->Shutdown();
-        TextGenerator::DestroyInstance();
-    }
+    void SetUp() override { mGenerator = TestSupport::StartTextGenerator(); }
+    void TearDown() override { TestSupport::StopTextGenerator(); }
     float Width(const char16_t* text) {
         const int32_t h = mGenerator->CreateTextMesh(3, text, 0, 0, kStyle, 0);
         float w = 0, height = 0;
@@ -136,6 +113,52 @@ TEST_F(TextGeneratorTest, HeightFittingWithZeroKeepsOneLine) {
     const std::u16string text = mGenerator->GetTextMeshText(h).c_str();
     EXPECT_EQ(text.substr(text.size() - 3), u"...");
     EXPECT_LT(text.size(), std::u16string(u"one two three four...").size());
+}
+
+TEST_F(TextGeneratorTest, AlignmentAnchorsTheBoxAndTheFirstLine) {
+    // Laid out at (x, y) and measured: pen of the first glyph, right end of the last one.
+    struct Placed {
+        float left, right, penY, lineHeight;
+    };
+    auto place = [&](int32_t alignment, float x, float y) {
+        int32_t h = mGenerator->CreateTextMesh(3, u"Hello", x, y, kStyle, alignment);
+        float w = 0, height = 0;
+        mGenerator->GetTextMeshSize(h, &w, &height);
+        const Zazi::Text::LineLayout& layout = *mGenerator->GetTextMeshLayout(h);
+        const auto& first = layout.mGlyphLayout[0];
+        const auto& last = layout.mGlyphLayout[layout.GetGlyphCount() - 1];
+        Placed p{first.mPenX, last.mPenX + last.mAdvance, first.mPenY, layout.GetHeight()};
+        mGenerator->ReleaseTextMesh(h);
+        return p;
+    };
+    const Placed topLeft = place(0, 100, 200);
+    EXPECT_FLOAT_EQ(topLeft.left, 100.0f) << "alignment 0 puts the box's top left on the point";
+    const Placed centred = place(7, 160, 240);
+    EXPECT_NEAR((centred.left + centred.right) / 2.0f, 160.0f, 0.5f) << "the box's centre on x";
+    const Placed reference = place(0, 160, 240);
+    EXPECT_FLOAT_EQ(centred.penY, reference.penY - reference.lineHeight / 2.0f) << "the first line's middle on y";
+    const Placed under = place(3, 100, 200);
+    EXPECT_FLOAT_EQ(under.penY, topLeft.penY - topLeft.lineHeight) << "row 1 puts the point under the first line";
+    EXPECT_FLOAT_EQ(under.left, 100.0f);
+    const Placed right = place(2, 300, 200);
+    EXPECT_NEAR(right.right, 300.0f, 0.5f) << "a right-aligned text ends on x";
+    const Placed outside = place(12, 100, 200);
+    EXPECT_FLOAT_EQ(outside.left, topLeft.left) << "codes past 8 anchor like 0";
+    EXPECT_FLOAT_EQ(outside.penY, topLeft.penY);
+}
+
+TEST_F(TextGeneratorTest, TinyMovesAreIgnoredAndNeverAddUp) {
+    const int32_t h = mGenerator->CreateTextMesh(3, u"A", 50, 50, kStyle, 0);
+    float w = 0, height = 0;
+    mGenerator->GetTextMeshSize(h, &w, &height);
+    const float startX = mGenerator->GetTextMeshLayout(h)->mGlyphLayout[0].mPenX;
+    for (int i = 1; i <= 5; ++i) mGenerator->MoveTextMesh(h, 50.0f + 0.1f * float(i) / 5.0f, 50.0f);
+    EXPECT_EQ(mGenerator->GetTextMeshLayout(h)->mGlyphLayout[0].mPenX, startX);
+    mGenerator->MoveTextMesh(h, 60.0f, 50.0f);
+    EXPECT_FLOAT_EQ(mGenerator->GetTextMeshLayout(h)->mGlyphLayout[0].mPenX, startX + 10.0f);
+    mGenerator->GetTextMeshSize(h, &w, &height);
+    EXPECT_FLOAT_EQ(mGenerator->GetTextMeshLayout(h)->mGlyphLayout[0].mPenX, startX + 10.0f)
+        << "a new layout starts from the stored point";
 }
 
 TEST_F(TextGeneratorTest, HiddenTextsDrawNothing) {
