@@ -23,9 +23,10 @@ struct FreeFont {
 inline constexpr FreeFont kSans = {
     "DejaVuSans.ttf", u"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/doc/fonts-dejavu-core/copyright", "DejaVuSans.LICENSE"};
-// Chinese, Japanese and Korean (with Latin of its own).
+// Chinese, Japanese and Korean (with Latin of its own). WenQuanYi Micro Hei, named as the text
+// library names a face: by its first Microsoft family record, here the traditional-Chinese one.
 inline constexpr FreeFont kCjkSans = {
-    "wqy-microhei.ttc", u"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "wqy-microhei.ttc", u"\u6587\u6CC9\u9A5B\u5FAE\u7C73\u9ED1", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     "/usr/share/doc/fonts-wqy-microhei/copyright", "wqy-microhei.LICENSE"};
 
 inline constexpr const FreeFont* kFreeFonts[] = {&kSans, &kCjkSans};

@@ -107,6 +107,7 @@ public:
     void Init(const irr::core::stringc& baseName, int32_t anchor, float x, float y);
     void Release();
     void SetCenterSize(float w, float h);
+    using AbstractBehaviorGraphicalObject::SetSize;
     void SetSize(float w, float h);
     void SetBaseName(const irr::core::stringc& name);
     void SetHideBottom(bool hide) { mHideBottom = hide; }
@@ -156,6 +157,7 @@ public:
     void CreatePieces(int32_t layer);
     void Init(const irr::core::stringc& baseName, int32_t anchor, float x, float y);
     void Release();
+    using AbstractBehaviorGraphicalObject::SetSize;
     void SetSize(float w, float h);
     bool ContainsPoint(float x, float y);
 

@@ -66,6 +66,7 @@ public:
 
     void SetBaseName(const irr::core::stringc& name) { mMain.SetBaseName(name); }
     void Release();
+    using AbstractBehaviorGraphicalObject::SetSize;
     void SetSize(float w, float h);
     void SetEnabled(bool enabled);
     void SetMessage(int32_t id, void* payload, bool useEngineServer);

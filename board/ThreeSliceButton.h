@@ -63,6 +63,7 @@ public:
     // Sends the message on the game server now.
     virtual void Fire();
 
+    using AbstractBehaviorGraphicalObject::SetSize;
     void SetSize(float w, float h);
     void SetEnabled(bool enabled);
     void SetMessage(int32_t id, void* payload) {

@@ -5,7 +5,13 @@
 
 #include "app/RuntimeFeatureSet.h"
 #include "app/TextConversion.h"
+#include "data/io/AppFolders.h"
+#include "text/fonts/Font.h"
+#include "text/layout/LineLayout.h"
 #include "text/layout/TextStyle.h"
+#include "text/layout/Typesetter.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +93,7 @@ protected:
 
 TEST_F(FervoFontManagerTest, StyleTablePerLanguage) {
     const float ui = RuntimeFeatureSet::GetInstance()->mUiScale;
+    const char16_t* kCjk = GameFontAliases::kCjkSans.mFamily;
     struct Row {
         int32_t language;
         uint32_t id;
@@ -97,16 +104,16 @@ TEST_F(FervoFontManagerTest, StyleTablePerLanguage) {
     };
     const Row rows[] = {
         {16, 105, u"style4_SemiBold27", 9.25f, u"Handset Condensed", u"DejaVu Sans"},
-        {12, 105, u"style4_SemiBold27", 8.25f, u"HangulGothicMTC-Medium", u"WenQuanYi Micro Hei"},
+        {12, 105, u"style4_SemiBold27", 8.25f, u"HangulGothicMTC-Medium", kCjk},
         {1, 105, u"style4_SemiBold27", 10.0f, u"Trade Gothic Next LT Pro", u"DejaVu Sans"},
         {1, 101, u"styleDebug", 6.0f, u"Trade Gothic Next LT Pro", u"DejaVu Sans"},
         {28, 104, u"style3_Bold38", 14.3f, u"Handset Condensed", u"DejaVu Sans"},
         {16, 104, u"style3_Bold38", 14.3f, u"Handset Condensed", u"DejaVu Sans"},
-        {20, 104, u"style3_Bold38", 10.0f, u"MYingHeiGB18030C-Bold", u"WenQuanYi Micro Hei"},
-        {21, 103, u"style2_SemiBold31", 11.5f, u"MYingHeiGB18030C-Bold", u"WenQuanYi Micro Hei"},
-        {23, 108, u"style7_SemiBold19", 6.25f, u"HeiseiKakuGothW5_JIS0213C", u"WenQuanYi Micro Hei"},
+        {20, 104, u"style3_Bold38", 10.0f, u"MYingHeiGB18030C-Bold", kCjk},
+        {21, 103, u"style2_SemiBold31", 11.5f, u"MYingHeiGB18030C-Bold", kCjk},
+        {23, 108, u"style7_SemiBold19", 6.25f, u"HeiseiKakuGothW5_JIS0213C", kCjk},
         {3, 102, u"style1_SemiBold53", 20.0f, u"Trade Gothic Next LT Pro", u"DejaVu Sans"},
-        {12, 102, u"style1_SemiBold53", 18.0f, u"HangulGothicMTC-Medium", u"WenQuanYi Micro Hei"},
+        {12, 102, u"style1_SemiBold53", 18.0f, u"HangulGothicMTC-Medium", kCjk},
         {16, 107, u"style6_SemiBold45", 17.0f, u"Handset Condensed", u"DejaVu Sans"},
     };
     for (const Row& row : rows) {
@@ -157,6 +164,67 @@ TEST(GameFontAliasesTest, EveryGameFamilyHasAFreeFaceAndFallback) {
     }
     EXPECT_EQ(GameFontAliases::FindGameFamily(u"Trade Gothic"), nullptr) << "a prefix is not the family";
     EXPECT_EQ(GameFontAliases::FindGameFamily(nullptr), nullptr);
+}
+
+// The generated asset folder through the real loader: the font manager registers the free
+// faces the asset generator copied, and every style reaches its face and its fallback.
+class GameFontAssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Zazi::IO::SetResourceFolderPath(VUDUDA_SOURCE_DIR "/assets"));
+        mFonts.Init(512);
+    }
+    void TearDown() override {
+        mFonts.Shutdown();
+        Zazi::IO::SetResourceFolderPath(nullptr);
+    }
+    // The family of the face each character of text was given in the style.
+    std::vector<std::u16string> FacesOf(uint32_t styleId, const char16_t* text) {
+        Zazi::Text::Typesetter typesetter;
+        Zazi::Text::LineLayout layout;
+        const Zazi::Text::TextStyle* style = mFonts.GetStyle(styleId);
+        std::vector<std::u16string> faces;
+        if (!style) return faces;
+        const std::u16string s(text);
+        typesetter.LayoutText(s.c_str(), static_cast<int32_t>(s.size()), 0, 0, 1000, 1000, *style, layout,
+                              Zazi::Text::LineLayout::kAppendAll);
+        for (int32_t i = 0; i < layout.GetGlyphCount(); ++i) {
+            Zazi::Text::FontDescription d;
+            Zazi::Text::Font* font = layout.mGlyphLayout[i].mFont;
+            faces.push_back(font && font->GetFontDescription(d) ? std::u16string(d.mFamily) : u"(none)");
+        }
+        return faces;
+    }
+    FervoFontManager mFonts;
+};
+
+TEST_F(GameFontAssetsTest, GeneratedFilesAreThereWithTheirLicences) {
+    for (const GameFontAliases::FreeFont* font : GameFontAliases::kFreeFonts) {
+        const std::filesystem::path folder = std::filesystem::path(VUDUDA_SOURCE_DIR) / "assets/Assets/Fonts";
+        EXPECT_GT(std::filesystem::file_size(folder / font->mFileName), 0u) << font->mFileName;
+        EXPECT_GT(std::filesystem::file_size(folder / font->mLicenceFileName), 0u) << font->mLicenceFileName;
+    }
+}
+
+TEST_F(GameFontAssetsTest, EveryLanguageReachesAFaceAndFallsBackPredictably) {
+    struct Row {
+        int32_t language;
+        const char16_t* text;
+        std::vector<std::u16string> faces;
+    };
+    const std::u16string sans = GameFontAliases::kSans.mFamily;
+    const std::u16string cjk = GameFontAliases::kCjkSans.mFamily;
+    const Row rows[] = {
+        {1, u"A\u4E2D", {sans, cjk}},                   // Latin style: Chinese falls to the CJK face
+        {16, u"\u0416", {sans}},                          // Cyrillic in the sans
+        {12, u"A\uD55C", {cjk, cjk}},                    // Korean style: its face has Latin too
+        {20, u"\u4E2D", {cjk}},
+        {23, u"\u3042", {cjk}},
+    };
+    for (const Row& row : rows) {
+        mFonts.SetLanguage(row.language);
+        EXPECT_EQ(FacesOf(105, row.text), row.faces) << "language " << row.language;
+    }
 }
 
 class StoreRegionTest : public ::testing::Test {
