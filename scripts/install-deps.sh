@@ -12,6 +12,7 @@ PACKAGES=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
   xvfb xauth ccache clang
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
+  fonts-wqy-microhei
 )
 
 # The 3D engine's adapter layer is written against this exact release of the package.
