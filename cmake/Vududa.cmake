@@ -50,6 +50,7 @@ endfunction()
 # over the cores. Each shard writes its results to test-results/ so that the test command can
 # count cases, and prints only failures.
 set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
+set(VUDUDA_TEST_UNITY 8 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
 function(vududa_test subsystem)
@@ -63,6 +64,12 @@ function(vududa_test subsystem)
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   # The tests' own flags: see tests/CMakeLists.txt.
   target_compile_options(${_target} PRIVATE ${VUDUDA_TEST_COMPILE_OPTIONS})
+  # Each test source spends most of its compile time reading GoogleTest: compiled in batches,
+  # a batch reads it once. Helpers that two sources of a batch would both define live in
+  # tests/support instead.
+  if(VUDUDA_TEST_UNITY GREATER 1)
+    set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VUDUDA_TEST_UNITY})
+  endif()
   if(VUDUDA_TEST_LAUNCHER)
     # clang reads GoogleTest's headers about as fast as its own precompiled form of them.
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")

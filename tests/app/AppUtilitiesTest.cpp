@@ -2,6 +2,7 @@
 
 #include "data/io/AppFolders.h"
 #include "runtime/StartupPaths.h"
+#include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,8 @@ using namespace Zazi::RivoriApp;
 
 namespace {
 
-std::string Std(const kelvstl::string& text) { return std::string(text.data(), text.size()); }
-std::string Std(const kelvstl::string16& text) {
-    std::string out;
-    for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
+using TestSupport::Std;
+
 
 TEST(AppUtilitiesTest, ZeroPaddedNumbersFollowPrintfWidthRules) {
     struct Case {

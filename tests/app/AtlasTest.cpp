@@ -9,6 +9,7 @@
 #include "data/io/IStream.h"
 #include "text/layout/TextStyle.h"
 #include "support/AtlasDescriptionBytes.h"
+#include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ using TestSupport::AtlasRecord;
 
 namespace {
 
-std::string Std(const kelvstl::string& text) { return std::string(text.data(), text.size()); }
+using TestSupport::Std;
+
 
 bool Parse(AtlasDescription& description, const std::string& bytes) {
     return Atlas::ParseDescription(description, bytes.data(), bytes.size());

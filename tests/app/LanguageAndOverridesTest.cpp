@@ -19,6 +19,8 @@
 #include "runtime/MessageServer.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "support/RecordingHandler.h"
+#include "support/TestFiles.h"
+#include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +36,10 @@ using Zazi::StringPackager::StringManager;
 
 namespace {
 
-std::string Std(const kelvstl::string& text) { return std::string(text.data(), text.size()); }
-std::string Std(const kelvstl::string16& text) {
-    std::string out;
-    for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+using TestSupport::Std;
+
+using TestSupport::Wide;
+
 
 TEST(LanguageConfigTest, LocalesPickTheShippedLanguage) {
     struct Case {

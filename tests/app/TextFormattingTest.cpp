@@ -1,6 +1,7 @@
 #include "app/TextFormatting.h"
 
 #include "data/strings/StringManager.h"
+#include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ using namespace Zazi::RivoriApp;
 
 namespace {
 
-std::string Std(const kelvstl::string& text) { return std::string(text.data(), text.size()); }
+using TestSupport::Std;
+
 
 // Without a loaded language the string manager answers each id with itself, which shows where
 // each localized piece went.

@@ -1,6 +1,7 @@
 #include "app/UtilityFunctions.h"
 
 #include "runtime/DateTime.h"
+#include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ using namespace Zazi::RivoriApp;
 
 namespace {
 
-std::string Std(const kelvstl::string& text) { return std::string(text.data(), text.size()); }
+using TestSupport::Std;
+
 
 // RFC 4648, section 10.
 struct Vector {

@@ -1,4 +1,5 @@
 #include "data/io/AtomicFile.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,13 @@
 namespace atomic_file_test {
 namespace {
 
+using TestSupport::ReadFile;
+
 using namespace Zazi::IO;
 namespace fs = std::filesystem;
 
 const std::string kOld = "old contents, whole\n";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

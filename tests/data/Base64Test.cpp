@@ -28,7 +28,7 @@ std::string Decode(const std::string& text) {
     return std::string(out.begin(), out.begin() + (written > 0 ? written : 0));
 }
 
-std::string Pattern(size_t size) {
+std::string Sample(size_t size) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 37 + 11);
     return bytes;
@@ -49,21 +49,21 @@ TEST(Base64Test, Rfc4648Vectors) {
 }
 
 TEST(Base64Test, BreaksLinesAfterEvery76Characters) {
-    EXPECT_EQ(Encode(Pattern(57)).size(), 76u);
-    EXPECT_EQ(Encode(Pattern(57)).find('\r'), std::string::npos);
+    EXPECT_EQ(Encode(Sample(57)).size(), 76u);
+    EXPECT_EQ(Encode(Sample(57)).find('\r'), std::string::npos);
 
-    const std::string two = Encode(Pattern(58));
+    const std::string two = Encode(Sample(58));
     ASSERT_EQ(two.size(), 82u);
     EXPECT_EQ(two.substr(76, 2), "\r\n");
     EXPECT_EQ(two.substr(80), "==");
-    EXPECT_EQ(Decode(two), Pattern(58));
+    EXPECT_EQ(Decode(two), Sample(58));
 
-    const std::string three = Encode(Pattern(171));  // exactly three full lines
+    const std::string three = Encode(Sample(171));  // exactly three full lines
     ASSERT_EQ(three.size(), 76u * 3 + 4);
     EXPECT_EQ(three.substr(76, 2), "\r\n");
     EXPECT_EQ(three.substr(154, 2), "\r\n");
     EXPECT_NE(three.back(), '\n') << "no break after the last line";
-    EXPECT_EQ(Decode(three), Pattern(171));
+    EXPECT_EQ(Decode(three), Sample(171));
 }
 
 TEST(Base64Test, RoundTripsEverySizeWithinTheComputedCapacity) {
@@ -78,7 +78,7 @@ TEST(Base64Test, RoundTripsEverySizeWithinTheComputedCapacity) {
 }
 
 TEST(Base64Test, TooSmallBuffersAreRefusedUntouched) {
-    const std::string bytes = Pattern(100);
+    const std::string bytes = Sample(100);
     std::string out(Base64EncodedSize(100) - 1, '#');
     EXPECT_EQ(Base64Encode(bytes.data(), 100, out.data(), static_cast<uint32_t>(out.size())), -1);
     EXPECT_EQ(out, std::string(out.size(), '#'));

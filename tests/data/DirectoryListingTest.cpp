@@ -1,6 +1,7 @@
 #include "data/io/DirectoryIterator.h"
 
 #include "runtime/kelvstl/string.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,10 @@
 
 namespace {
 
+using TestSupport::Wide;
+
 using namespace Zazi::IO;
 
-std::u16string Wide(const std::string& utf8) {
-    // Test names are ASCII except where a test builds UTF-16 itself.
-    return std::u16string(utf8.begin(), utf8.end());
-}
 
 std::string Narrow(std::u16string_view wide) {
     std::string out;

@@ -1,6 +1,7 @@
 #include "data/io/FileUtil.h"
 
 #include "runtime/StartupPaths.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,11 @@
 
 namespace {
 
+using TestSupport::Wide;
+
 using namespace Zazi::IO;
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 // A fresh folder per test, removed afterwards.
 class FileUtilTest : public ::testing::Test {

@@ -24,7 +24,7 @@ using namespace Zazi::IO;
 using TestSupport::Enc;
 using TestSupport::Encode;
 
-std::u16string Value(IniFile& ini, const char16_t* section, const char16_t* key) {
+std::u16string ReadBack(IniFile& ini, const char16_t* section, const char16_t* key) {
     kelvstl::string16 out;
     return ini.ReadEntry(section, key, out) < 0 ? u"<missing>" : std::u16string(out.data(), out.size());
 }
@@ -77,7 +77,7 @@ TEST_F(IniWriteTest, NewFileThenReplace) {
     // The replaced line is rewritten whole in the new spelling, followed by one blank line.
     ASSERT_TRUE(ini.WriteEntry(u"s", u"A", u"2"));
     EXPECT_EQ(Contents(), "[S]\r\nA = 2\r\n\r\n");
-    EXPECT_EQ(Value(ini, u"S", u"a"), u"2");
+    EXPECT_EQ(ReadBack(ini, u"S", u"a"), u"2");
     EXPECT_TRUE(Strays().empty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(IniWriteTest, WhereEntriesLand) {
         ASSERT_TRUE(ini.SetPath(mPath.c_str()));
         ASSERT_TRUE(ini.WriteEntry(c.mSection, c.mKey, u"v"));
         EXPECT_EQ(Contents(), c.mAfter);
-        EXPECT_EQ(Value(ini, c.mSection, c.mKey), u"v");
+        EXPECT_EQ(ReadBack(ini, c.mSection, c.mKey), u"v");
 
         // The same in place in a caller's memory stream.
         MemoryStream memory(c.mBefore.data(), static_cast<uint32_t>(c.mBefore.size()));
@@ -119,7 +119,7 @@ TEST_F(IniWriteTest, WhereEntriesLand) {
         IniFile inMemory(&memory);
         ASSERT_TRUE(inMemory.WriteEntry(c.mSection, c.mKey, u"v"));
         EXPECT_EQ(ReadStream(memory), c.mAfter);
-        EXPECT_EQ(Value(inMemory, c.mSection, c.mKey), u"v");
+        EXPECT_EQ(ReadBack(inMemory, c.mSection, c.mKey), u"v");
     }
 }
 
@@ -149,10 +149,10 @@ TEST_F(IniWriteTest, EncodingsRoundTrip) {
 
         IniFile reader;
         ASSERT_TRUE(reader.SetPath(mPath.c_str()));
-        EXPECT_EQ(Value(reader, u"Gr\u00FC\u00DFe", u"OLD"), u"\u2603 neu");
-        EXPECT_EQ(Value(reader, u"Gr\u00FC\u00DFe", u"added"), u"caf\u00E9");
-        EXPECT_EQ(Value(reader, u"neu", u"n"), u"1");
-        EXPECT_EQ(Value(reader, u"z", u"z"), u"1");
+        EXPECT_EQ(ReadBack(reader, u"Gr\u00FC\u00DFe", u"OLD"), u"\u2603 neu");
+        EXPECT_EQ(ReadBack(reader, u"Gr\u00FC\u00DFe", u"added"), u"caf\u00E9");
+        EXPECT_EQ(ReadBack(reader, u"neu", u"n"), u"1");
+        EXPECT_EQ(ReadBack(reader, u"z", u"z"), u"1");
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(IniWriteTest, HandedInStreams) {
         ASSERT_TRUE(readOnly.Open(AccessRead, OpenExisting));
         IniFile ini(&readOnly);
         EXPECT_FALSE(ini.WriteEntry(u"S", u"k", u"2"));
-        EXPECT_EQ(Value(ini, u"S", u"k"), u"1");
+        EXPECT_EQ(ReadBack(ini, u"S", u"k"), u"1");
     }
     EXPECT_EQ(Contents(), "[S]\r\nk = 1\r\n");
 
@@ -342,7 +342,7 @@ TEST_F(IniWriteTest, UnwritableFolderKeepsOldFile) {
     ::chmod(mPath.c_str(), 0644);
     IniFile ini;
     ASSERT_TRUE(ini.SetPath(mPath.c_str()));
-    EXPECT_EQ(Value(ini, u"S", u"k"), u"1");
+    EXPECT_EQ(ReadBack(ini, u"S", u"k"), u"1");
     {
         UnwritableFolder folder(mDir);
         if (!folder.Ready()) GTEST_SKIP() << "this file system cannot refuse new files here";
@@ -350,13 +350,13 @@ TEST_F(IniWriteTest, UnwritableFolderKeepsOldFile) {
         EXPECT_FALSE(ini.WriteEntry(u"S", u"new", u"x"));
         EXPECT_FALSE(ini.WriteEntry(u"New", u"k", u"x"));
         EXPECT_EQ(Contents(), before);
-        EXPECT_EQ(Value(ini, u"S", u"k"), u"1");
+        EXPECT_EQ(ReadBack(ini, u"S", u"k"), u"1");
     }
     EXPECT_TRUE(Strays().empty());
 
     // The object stays usable once the folder takes files again.
     ASSERT_TRUE(ini.WriteEntry(u"S", u"k", u"changed"));
-    EXPECT_EQ(Value(ini, u"S", u"k"), u"changed");
+    EXPECT_EQ(ReadBack(ini, u"S", u"k"), u"changed");
 }
 
 // Makes a file that cannot be opened for writing (immutable for root, read-only otherwise)
@@ -402,10 +402,10 @@ TEST_F(IniWriteTest, LockedFileIsRetried) {
 
     IniFile ini;
     ASSERT_TRUE(ini.SetPath(mPath.c_str()));
-    EXPECT_EQ(Value(ini, u"S", u"k"), u"1");
+    EXPECT_EQ(ReadBack(ini, u"S", u"k"), u"1");
     EXPECT_FALSE(ini.WriteEntry(u"S", u"k", u"2"));
     EXPECT_EQ(Contents(), before);
-    EXPECT_EQ(Value(ini, u"S", u"k"), u"1");
+    EXPECT_EQ(ReadBack(ini, u"S", u"k"), u"1");
 
     // The timeout is far beyond the moment the file is let go, so this does not race.
     ini.SetOption(IniFile::OptionLockTimeout, 60000);
@@ -416,7 +416,7 @@ TEST_F(IniWriteTest, LockedFileIsRetried) {
     const bool written = ini.WriteEntry(u"S", u"k", u"2");
     release.join();
     EXPECT_TRUE(written);
-    EXPECT_EQ(Value(ini, u"S", u"k"), u"2");
+    EXPECT_EQ(ReadBack(ini, u"S", u"k"), u"2");
 }
 
 TEST_F(IniWriteTest, MissingFolderFails) {

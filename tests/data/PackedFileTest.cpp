@@ -4,6 +4,7 @@
 #include "data/resources/PFFreeSpaceMap.h"
 #include "data/resources/PFIndex.h"
 #include "data/resources/Record.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,17 @@
 
 namespace {
 
+using TestSupport::Compressible;
+using TestSupport::Incompressible;
+using TestSupport::Wide;
+
 using namespace Zazi::ResourceMan;
 namespace IO = Zazi::IO;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::string Incompressible(size_t size, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(random());
-    return bytes;
-}
 
-std::string Compressible(size_t size) {
-    std::string text;
-    while (text.size() < size) text += "block " + std::to_string(text.size() % 97) + " falls; ";
-    text.resize(size);
-    return text;
-}
 
 uint32_t Load32(const Bytes& bytes, size_t at) {
     uint32_t value;

@@ -4,6 +4,7 @@
 #include "data/resources/DatabasePackedFile.h"
 #include "data/resources/Manager.h"
 #include "data/resources/Record.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,14 @@
 
 namespace {
 
+using TestSupport::Compressible;
+using TestSupport::Incompressible;
+
 using namespace Zazi::ResourceMan;
 namespace IO = Zazi::IO;
 namespace fs = std::filesystem;
 
-std::string Incompressible(size_t size, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(random());
-    return bytes;
-}
 
-std::string Compressible(size_t size) {
-    std::string text;
-    while (text.size() < size) text += "line " + std::to_string(text.size() % 89) + " cleared; ";
-    text.resize(size);
-    return text;
-}
 
 std::string ReadAll(IO::IStream* stream) {
     std::string bytes(stream->GetSize(), '\0');

@@ -3,6 +3,7 @@
 #include "data/savegame/SGJsonFileStream.h"
 
 #include "runtime/Crc32.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 
 namespace save_file_test {
 namespace {
+
+using TestSupport::Wide;
 
 using namespace Zazi::SGSystem;
 namespace fs = std::filesystem;
@@ -64,7 +67,6 @@ void FixCrc(Bytes& bytes) {
     PutLe32(bytes, 0, Zazi::StdC::Crc32(bytes.data() + 4, bytes.size() - 4, 0xFFFFFFFFu, true));
 }
 
-std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
 
 std::string Dump(SGEntry* entry) {
     std::string out = std::string(entry->GetName().begin(), entry->GetName().end()) + ":" +

@@ -8,6 +8,7 @@
 #include "data/strings/StringEnumFactory.h"
 #include "data/strings/StringFactory.h"
 #include "data/strings/StringManager.h"
+#include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ using Zazi::ResourceMan::ResourceKey;
 
 namespace {
 
+using TestSupport::Std;
+
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 constexpr uint32_t kSpanish = 0;
@@ -51,7 +54,6 @@ std::string Utf8(const kelvstl::string16& text) {
     return out;
 }
 
-std::string Std(const kelvstl::string& text) { return std::string(text.data(), text.size()); }
 
 std::vector<std::string> Std(const kelvstl::vector<kelvstl::string>& texts) {
     std::vector<std::string> out;

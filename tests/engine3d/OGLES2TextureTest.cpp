@@ -18,7 +18,7 @@ using namespace Zazi::Engine3D;
 
 namespace {
 
-irr::SIrrlichtCreationParameters Stock() {
+irr::SIrrlichtCreationParameters SmallWindow() {
     irr::SIrrlichtCreationParameters parameters;
     parameters.WindowSize = irr::core::dimension2du(64, 64);
     return parameters;
@@ -28,7 +28,7 @@ class OGLES2TextureTest : public ::testing::Test {
 protected:
     void Make(const std::string& extensions = "") {
         mGl.mExtensions = extensions;
-        mDriver = new COGLES2Driver(Stock(), nullptr);
+        mDriver = new COGLES2Driver(SmallWindow(), nullptr);
         mGl.mLog.mCalls.clear();
     }
     void TearDown() override {
@@ -221,7 +221,7 @@ protected:
 
 TEST_F(OGLES2TextureOnContext, UploadedColoursArriveInRgbOrder) {
     for (bool sixteenBit : {false, true}) {
-        auto* driver = new COGLES2Driver(Stock(), nullptr);
+        auto* driver = new COGLES2Driver(SmallWindow(), nullptr);
         ASSERT_TRUE(driver->isReady());
         driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_16_BIT, sixteenBit);
         irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(2, 1));
@@ -238,7 +238,7 @@ TEST_F(OGLES2TextureOnContext, UploadedColoursArriveInRgbOrder) {
 }
 
 TEST_F(OGLES2TextureOnContext, ARenderTargetTakesTheFramesLowerLeftRegion) {
-    auto* driver = new COGLES2Driver(Stock(), nullptr);
+    auto* driver = new COGLES2Driver(SmallWindow(), nullptr);
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
     auto* texture = static_cast<COGLES2Texture*>(driver->addTexture("target", image, nullptr));
     image->drop();

@@ -603,7 +603,7 @@ TEST_F(AISearchTest, WithoutBeginThereIsNothingToSearch) {
     EXPECT_EQ(nullptr, mSelector->GetState());
 }
 
-struct PreferenceCase {
+struct SearchPreferenceCase {
     const char* mName;
     std::vector<std::string> mBoard;
     int32_t mKind;
@@ -611,7 +611,7 @@ struct PreferenceCase {
 };
 
 TEST_F(AISearchTest, TheEvaluationPrefersTheObviouslyBetterPlacement) {
-    const PreferenceCase cases[] = {
+    const SearchPreferenceCase cases[] = {
         {"I into the well",
          {"XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX."},
          kQuadrelI,
@@ -623,7 +623,7 @@ TEST_F(AISearchTest, TheEvaluationPrefersTheObviouslyBetterPlacement) {
         {"S fills the zigzag", {"......XXXX", "XXXX..XXXX", "XXXXX.XXXX"}, kQuadrelS,
          AITest::SortedCells({{5, 0}, {5, 1}, {4, 1}, {4, 2}})},
     };
-    for (const PreferenceCase& c : cases) {
+    for (const SearchPreferenceCase& c : cases) {
         SCOPED_TRACE(c.mName);
         Build(false);
         AITest::DrawBoard(*mEngine->GetMatrix(), c.mBoard);

@@ -11,7 +11,7 @@ using Zazi::RivoriCore::ByteInputStream;
 using Zazi::RivoriCore::ByteOutputStream;
 using Zazi::RivoriCore::StreamByteBuffer;
 
-std::vector<uint8_t> Bytes(const ByteOutputStream& out) {
+std::vector<uint8_t> BytesOf(const ByteOutputStream& out) {
     return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
 }
 
@@ -22,7 +22,7 @@ TEST(ByteStream, IntegersAreLittleEndianAndSignExtended) {
     out.WriteInt16(0x1234);
     out.WriteBool(true);
     out.WriteByte(-1);
-    EXPECT_EQ(Bytes(out), (std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0x34, 0x12, 0x01, 0xFF}));
+    EXPECT_EQ(BytesOf(out), (std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0x34, 0x12, 0x01, 0xFF}));
 
     ByteInputStream in(out.GetData(), out.GetSize());
     EXPECT_EQ(in.ReadInt32(), 0x12345678);

@@ -11,19 +11,14 @@
 
 using namespace Zazi::Graphics::OGLES20;
 using TestSupport::Call;
+using TestSupport::CountOf;
 using TestSupport::RecordingGl;
 
 namespace {
 
-Zazi::Allocator::ICoreAllocator* Heap() { return Zazi::Allocator::GetDefaultAllocator(); }
 
 std::vector<unsigned char> Pixels(size_t size, unsigned char fill) {
     return std::vector<unsigned char>(size, fill);
-}
-
-size_t CountOf(const RecordingGl& gl, const char* name) {
-    return static_cast<size_t>(std::count_if(gl.mLog.mCalls.begin(), gl.mLog.mCalls.end(),
-                                             [&](const auto& c) { return c.mName == name; }));
 }
 
 struct PixelCase {
@@ -52,7 +47,7 @@ TEST(GlObjectHelpers, PixelSizes) {
 
 class TextureRecord : public ::testing::Test {
 protected:
-    Texture mTexture{Heap()};
+    Texture mTexture{Zazi::Allocator::GetDefaultAllocator()};
     void SetUp() override { mTexture.mTarget = GL_TEXTURE_2D; }
 };
 
@@ -116,7 +111,7 @@ TEST_F(TextureRecord, MipmapRestoreUploadsBaseAndGenerates) {
     EXPECT_EQ(mTexture.mLevels[0][1].mData, nullptr);
     EXPECT_EQ(mTexture.mLevels[0][1].mMark, 1);
 
-    State state(Heap(), 0, 0x7FF);
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
     RecordingGl gl;
     mTexture.Restore(gl, 42, state);
     EXPECT_EQ(CountOf(gl, "glTexImage2D"), 1u);
@@ -145,7 +140,7 @@ TEST_F(TextureRecord, CompressedLevelZeroReplacesOnlyItsLevel) {
     EXPECT_EQ(mTexture.mCompressed[0][1]->mKind, 1);
     EXPECT_EQ(mTexture.mContent, 2);
 
-    State state(Heap(), 0, 0x7FF);
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
     RecordingGl gl;
     mTexture.Restore(gl, 5, state);
     EXPECT_EQ(gl.mLog.Names(), (std::vector<std::string>{
@@ -156,15 +151,15 @@ TEST_F(TextureRecord, CompressedLevelZeroReplacesOnlyItsLevel) {
 }
 
 TEST_F(TextureRecord, NothingToRestoreWithoutContent) {
-    State state(Heap(), 0, 0x7FF);
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
     RecordingGl gl;
     mTexture.Restore(gl, 5, state);
     EXPECT_TRUE(gl.mLog.mCalls.empty());
 }
 
 TEST(ProgramRecord, RelinksAfterBoundAttributesThenRebindsPending) {
-    State state(Heap(), 0, 0x7FF);
-    Program program(Heap());
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
+    Program program(Zazi::Allocator::GetDefaultAllocator());
     program.mPendingAttributes["pos"] = 0;
     program.OnLinked();
     program.mPendingAttributes["uv"] = 3;
@@ -183,7 +178,7 @@ TEST(ProgramRecord, RelinksAfterBoundAttributesThenRebindsPending) {
 }
 
 TEST(ShaderRecord, CopiesSourcesWithGivenOrTextLengths) {
-    Shader shader(Heap(), GL_VERTEX_SHADER);
+    Shader shader(Zazi::Allocator::GetDefaultAllocator(), GL_VERTEX_SHADER);
     const char* strings[3] = {"abcdef", nullptr, "xyz"};
     const GLint lengths[3] = {3, 0, -1};
     shader.SetSource(3, strings, lengths);
@@ -198,7 +193,7 @@ TEST(ShaderRecord, CopiesSourcesWithGivenOrTextLengths) {
 }
 
 TEST(UniformRecord, ValueSizeFollowsType) {
-    Uniform uniform(Heap(), "u_matrix");
+    Uniform uniform(Zazi::Allocator::GetDefaultAllocator(), "u_matrix");
     const float m[18] = {};
     uniform.SetValue(GL_FLOAT_MAT3, 2, 0, m);
     EXPECT_EQ(BlockSize(uniform.mValue), 72);
@@ -208,7 +203,7 @@ TEST(UniformRecord, ValueSizeFollowsType) {
 }
 
 TEST(BufferRecord, SubDataWritesIntoCopy) {
-    Buffer buffer(Heap());
+    Buffer buffer(Zazi::Allocator::GetDefaultAllocator());
     EXPECT_EQ(buffer.mSize, -1);
     const unsigned char data[4] = {1, 2, 3, 4};
     buffer.SetData(4, data, GL_STATIC_DRAW);

@@ -12,11 +12,11 @@
 using namespace Zazi::Graphics::OGLES20;
 using TestSupport::Call;
 using TestSupport::GlCall;
+using TestSupport::CountOf;
 using TestSupport::RecordingGl;
 
 namespace {
 
-Zazi::Allocator::ICoreAllocator* Heap() { return Zazi::Allocator::GetDefaultAllocator(); }
 
 // Hands out GL names from 100 upwards and answers limits, as a fresh context would.
 class NamingGl : public RecordingGl {
@@ -36,11 +36,6 @@ public:
     }
 };
 
-size_t CountOf(const RecordingGl& gl, const char* name) {
-    return static_cast<size_t>(std::count_if(gl.mLog.mCalls.begin(), gl.mLog.mCalls.end(),
-                                             [&](const GlCall& c) { return c.mName == name; }));
-}
-
 template <typename T>
 void Put(ObjectTable<T>& table, GLuint name, T* record) {
     if (table.mSlots.size() <= name) table.mSlots.resize(name + 1, nullptr);
@@ -49,7 +44,7 @@ void Put(ObjectTable<T>& table, GLuint name, T* record) {
 }
 
 TEST(GlState, ResetHoldsDefaultTextures) {
-    State es2(Heap(), 0, 0x7FF);
+    State es2(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
     EXPECT_EQ(es2.mTextures.mLive, 2);
     EXPECT_TRUE(es2.IsTexture(1));
     EXPECT_FALSE(es2.IsTexture(2));
@@ -59,7 +54,7 @@ TEST(GlState, ResetHoldsDefaultTextures) {
     EXPECT_EQ(es2.mUnpack[5], 4);
     EXPECT_EQ(es2.mStencilValueMask[1], 0xFFFFFFFFu);
 
-    State es3(Heap(), 1, 0x7FF);
+    State es3(Zazi::Allocator::GetDefaultAllocator(), 1, 0x7FF);
     EXPECT_EQ(es3.mTextures.mLive, 4);
     EXPECT_TRUE(es3.IsTexture(3));
     EXPECT_EQ(es3.DefaultTexture(GL_TEXTURE_2D_ARRAY)->mTarget, static_cast<GLenum>(GL_TEXTURE_2D_ARRAY));
@@ -67,7 +62,7 @@ TEST(GlState, ResetHoldsDefaultTextures) {
 }
 
 TEST(GlState, BoundTextureLookups) {
-    State state(Heap(), 0, 0x7FF);
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
     state.mActiveTexture = GL_TEXTURE0 + 3;
     state.ActiveUnit().mTextureCube = 7;
     EXPECT_EQ(state.BoundTexture(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y), 7);
@@ -77,8 +72,8 @@ TEST(GlState, BoundTextureLookups) {
 }
 
 TEST(GlState, RegenerateAsksOnceForAllLiveBuffers) {
-    State state(Heap(), 0, 0x7FF);
-    for (GLuint name : {1u, 2u, 5u}) Put(state.mBuffers, name, new Buffer(Heap()));
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
+    for (GLuint name : {1u, 2u, 5u}) Put(state.mBuffers, name, new Buffer(Zazi::Allocator::GetDefaultAllocator()));
     NamingGl gl;
     state.RegenerateNames(gl);
     EXPECT_EQ(CountOf(gl, "glGenBuffers"), 1u);
@@ -89,9 +84,9 @@ TEST(GlState, RegenerateAsksOnceForAllLiveBuffers) {
 }
 
 TEST(GlState, RestoreRebindsBuffersUnderNewNames) {
-    State state(Heap(), 0, 0x7FF);
-    Put(state.mBuffers, 1, new Buffer(Heap()));  // never given data
-    Put(state.mBuffers, 5, new Buffer(Heap()));
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
+    Put(state.mBuffers, 1, new Buffer(Zazi::Allocator::GetDefaultAllocator()));  // never given data
+    Put(state.mBuffers, 5, new Buffer(Zazi::Allocator::GetDefaultAllocator()));
     state.mBuffers.mSlots[5]->SetData(0, nullptr, GL_STATIC_DRAW);
     state.mBufferBindings[State::kArrayBuffer] = 5;
     NamingGl gl;
@@ -110,7 +105,7 @@ TEST(GlState, RestoreRebindsBuffersUnderNewNames) {
 }
 
 TEST(GlState, RenderStateSkipsUnsetScissorAndEndsWithProgramZero) {
-    State state(Heap(), 0, 0x7FF);
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
     NamingGl gl;
     state.RestoreAll(gl);
     EXPECT_EQ(CountOf(gl, "glScissor"), 0u);
@@ -132,7 +127,7 @@ TEST(GlState, RenderStateSkipsUnsetScissorAndEndsWithProgramZero) {
 }
 
 TEST(GlState, LimitOfZeroIsReadAgain) {
-    State state(Heap(), 0, 0x7FF);
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
     RecordingGl gl;  // answers 0
     EXPECT_EQ(state.VertexAttribs(gl), 0);
     EXPECT_EQ(state.VertexAttribs(gl), 0);
@@ -144,7 +139,7 @@ TEST(GlState, LimitOfZeroIsReadAgain) {
 void Collect(const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }
 
 TEST(GlState, DumpLines) {
-    State state(Heap(), 0, 0x7FF);
+    State state(Zazi::Allocator::GetDefaultAllocator(), 0, 0x7FF);
     state.mDepthFunc = GL_LEQUAL;
     std::vector<std::string> lines;
     state.Dump(Collect, &lines);

@@ -19,15 +19,14 @@ using TestSupport::CountingGl;
 
 namespace {
 
-Zazi::Allocator::ICoreAllocator* Heap() { return Zazi::Allocator::GetDefaultAllocator(); }
 
 class ManagedRedundantCallsTest : public GlContextTest {
 protected:
     void SetUp() override {
         GlContextTest::SetUp();
-        mCounting = TestSupport::MakeCountingGl(Heap(), 0);
+        mCounting = TestSupport::MakeCountingGl(Zazi::Allocator::GetDefaultAllocator(), 0);
         ASSERT_NE(mCounting, nullptr);
-        mGl = std::make_unique<OpenGLES20Managed>(Heap(), 0, mCounting);
+        mGl = std::make_unique<OpenGLES20Managed>(Zazi::Allocator::GetDefaultAllocator(), 0, mCounting);
         // Construction replays the shadow onto GL; only the calls after it count.
         mCounting->Reset();
     }

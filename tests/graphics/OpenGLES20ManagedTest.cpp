@@ -19,7 +19,6 @@ using Zazi::Graphics::OpenGLES20Managed;
 
 namespace {
 
-Zazi::Allocator::ICoreAllocator* Heap() { return Zazi::Allocator::GetDefaultAllocator(); }
 
 class ManagedContextTest : public GlContextTest {
 protected:
@@ -36,7 +35,7 @@ protected:
 };
 
 TEST_F(ManagedContextTest, ClientNamesStartLowAndAreReusedLowestFirst) {
-    OpenGLES20Managed gl(Heap(), 0);
+    OpenGLES20Managed gl(Zazi::Allocator::GetDefaultAllocator(), 0);
     GLuint textures[3] = {};
     gl.glGenTextures(3, textures);
     EXPECT_EQ(textures[0], 4u);
@@ -58,7 +57,7 @@ TEST_F(ManagedContextTest, ClientNamesStartLowAndAreReusedLowestFirst) {
 }
 
 TEST_F(ManagedContextTest, BindingQueriesComeFromTheShadowAndMatchGl) {
-    OpenGLES20Managed gl(Heap(), 0);
+    OpenGLES20Managed gl(Zazi::Allocator::GetDefaultAllocator(), 0);
     GLuint buffers[3] = {};
     gl.glGenBuffers(3, buffers);
     gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
@@ -77,7 +76,7 @@ TEST_F(ManagedContextTest, BindingQueriesComeFromTheShadowAndMatchGl) {
 }
 
 TEST_F(ManagedContextTest, BindingCallsDropEarlierErrorsAndRedundantCallsNeverReachGl) {
-    OpenGLES20Managed gl(Heap(), 0);
+    OpenGLES20Managed gl(Zazi::Allocator::GetDefaultAllocator(), 0);
     GLuint texture = 0;
     gl.glGenTextures(1, &texture);
     gl.glEnable(0x1234);  // GL_INVALID_ENUM, pending
@@ -105,7 +104,7 @@ TEST_F(ManagedContextTest, BindingCallsDropEarlierErrorsAndRedundantCallsNeverRe
 }
 
 TEST_F(ManagedContextTest, QueryInterfaceFaces) {
-    OpenGLES20Managed gl(Heap(), 0);
+    OpenGLES20Managed gl(Zazi::Allocator::GetDefaultAllocator(), 0);
     EXPECT_EQ(gl.QueryInterface("Zazi::Graphics::IOpenGLES20"), static_cast<IOpenGLES20*>(&gl));
     EXPECT_NE(gl.QueryInterface("Zazi::Graphics::IOpenGLES20Impl"), nullptr);
     EXPECT_NE(gl.QueryInterface("Zazi::Graphics::IOpenGLES20Impl"),
@@ -122,7 +121,7 @@ TEST_F(ManagedContextTest, ViewFramebufferBecomesClientNameOne) {
     ::glGenFramebuffers(1, &fbo);
     ::glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     {
-        OpenGLES20Managed gl(Heap(), 0);
+        OpenGLES20Managed gl(Zazi::Allocator::GetDefaultAllocator(), 0);
         GLint answer = 0;
         gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &answer);
         EXPECT_EQ(answer, 1);
@@ -167,7 +166,7 @@ GLuint Program(IOpenGLES20& gl, GLuint* vs = nullptr, GLuint* fs = nullptr) {
 }
 
 TEST_F(ManagedContextTest, AttachedShadersAnswerClientNamesAndDeletionWaits) {
-    OpenGLES20Managed gl(Heap(), 0);
+    OpenGLES20Managed gl(Zazi::Allocator::GetDefaultAllocator(), 0);
     GLuint vs = 0, fs = 0;
     const GLuint program = Program(gl, &vs, &fs);
     GLint linked = 0;
@@ -190,13 +189,13 @@ TEST_F(ManagedContextTest, AttachedShadersAnswerClientNamesAndDeletionWaits) {
 }
 
 TEST_F(ManagedContextTest, LinkOfUnknownProgramReachesGlAsAnError) {
-    OpenGLES20Managed gl(Heap(), 0);
+    OpenGLES20Managed gl(Zazi::Allocator::GetDefaultAllocator(), 0);
     gl.glLinkProgram(9);
     EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_INVALID_VALUE));
 }
 
 TEST_F(ManagedContextTest, UniformLocationsAreProgramIndices) {
-    OpenGLES20Managed gl(Heap(), 0);
+    OpenGLES20Managed gl(Zazi::Allocator::GetDefaultAllocator(), 0);
     const GLuint program = Program(gl);
     gl.glUseProgram(program);
     const GLint tint = gl.glGetUniformLocation(program, "u_tint");
@@ -279,7 +278,7 @@ std::vector<unsigned char> Draw(IOpenGLES20& gl) {
 }
 
 TEST_F(ManagedContextTest, SameScriptSamePixelsAsThePlainContext) {
-    OpenGLES20 plain(Heap(), 0);
+    OpenGLES20 plain(Zazi::Allocator::GetDefaultAllocator(), 0);
     Build(plain);
     const std::vector<unsigned char> expected = Draw(plain);
     const std::vector<GLint> expectedAnswers = Queries(plain);
@@ -287,7 +286,7 @@ TEST_F(ManagedContextTest, SameScriptSamePixelsAsThePlainContext) {
     EXPECT_EQ(expected[1], 0);
     ::glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    OpenGLES20Managed managed(Heap(), 0);
+    OpenGLES20Managed managed(Zazi::Allocator::GetDefaultAllocator(), 0);
     Build(managed);
     EXPECT_EQ(Draw(managed), expected);
     EXPECT_EQ(Queries(managed), expectedAnswers);
@@ -326,7 +325,7 @@ private:
 };
 
 TEST_F(ManagedContextTest, RestoredContextDrawsTheSamePixels) {
-    auto managed = std::make_unique<OpenGLES20Managed>(Heap(), 0);
+    auto managed = std::make_unique<OpenGLES20Managed>(Zazi::Allocator::GetDefaultAllocator(), 0);
     const Scene scene = Build(*managed);
     const std::vector<unsigned char> before = Draw(*managed);
     {

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kEs3 = 1;
 
-Zazi::Allocator::ICoreAllocator* Heap() { return Zazi::Allocator::GetDefaultAllocator(); }
 
 void DrainGl() {
     while (::glGetError() != GL_NO_ERROR) {
@@ -47,9 +46,9 @@ protected:
         ASSERT_TRUE(context.IsReady()) << context.GetFailure();
         ASSERT_GE(GlInteger(GL_MAJOR_VERSION), 3) << "not a GL ES 3 context";
         DrainGl();
-        mCounting = TestSupport::MakeCountingGl(Heap(), kEs3);
+        mCounting = TestSupport::MakeCountingGl(Zazi::Allocator::GetDefaultAllocator(), kEs3);
         ASSERT_NE(mCounting, nullptr);
-        mGl = std::make_unique<OpenGLES20Managed>(Heap(), kEs3, mCounting);
+        mGl = std::make_unique<OpenGLES20Managed>(Zazi::Allocator::GetDefaultAllocator(), kEs3, mCounting);
     }
     void TearDown() override {
         mGl.reset();
@@ -80,8 +79,8 @@ TEST_F(ManagedEs3Test, ConstructionKeepsBothFramebufferBindingsAndLeavesGlWithou
     GLuint fbo = 0;
     ::glGenFramebuffers(1, &fbo);
     ::glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    mCounting = TestSupport::MakeCountingGl(Heap(), kEs3);
-    mGl = std::make_unique<OpenGLES20Managed>(Heap(), kEs3, mCounting);
+    mCounting = TestSupport::MakeCountingGl(Zazi::Allocator::GetDefaultAllocator(), kEs3);
+    mGl = std::make_unique<OpenGLES20Managed>(Zazi::Allocator::GetDefaultAllocator(), kEs3, mCounting);
     // The ES 3 replay (two more capabilities, the derivative hint, ten more pixel-storage values,
     // six more buffer targets, draw and read framebuffers) is all valid GL.
     EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -22,7 +22,7 @@ constexpr int64_t k2027 = 1798761600;
 
 DateTime At(int64_t unixSeconds) { return DateTime(DateTime::kUnixEpochSeconds + unixSeconds, 0); }
 
-class RecordingListener : public INotificationListener {
+class RecordingNotificationListener : public INotificationListener {
 public:
     void OnRemoteNotification(INotification*, const NotificationEvent& e) override { Add("remote " + e.mText); }
     void OnLaunchRemoteNotification(INotification*, const NotificationEvent& e) override {
@@ -156,7 +156,7 @@ TEST_F(NotificationTest, ScheduleWithoutIdSkipsTakenIdsAndAnswersTheRealResult) 
 TEST_F(NotificationTest, FiredNotificationsReachListenersInOrderAndLeaveTheStore) {
     Start();
     std::vector<std::string> shared;
-    RecordingListener a, b;
+    RecordingNotificationListener a, b;
     a.mName = "a";
     b.mName = "b";
     a.mShared = b.mShared = &shared;
@@ -184,7 +184,7 @@ TEST_F(NotificationTest, FiredNotificationsReachListenersInOrderAndLeaveTheStore
 
 TEST_F(NotificationTest, RemoteRegistrationIsUnsupportedAndUrlsArriveWithTheirText) {
     Start();
-    RecordingListener listener;
+    RecordingNotificationListener listener;
     mModule.AddListener(&listener);
     mModule.RegisterForRemoteNotifications();
     Zazi::Brasq::OpenedUrl url;
@@ -208,7 +208,7 @@ TEST_F(NotificationTest, LaunchNotificationReachesEachListenerOnce) {
     mSystem.GetProperties().SetInt("sys.os.localNotificationCount", 1);
     mSystem.GetProperties().SetPointer("sys.os.pushNotificationRawDataPointer", &launch);
     Start();
-    RecordingListener first, second;
+    RecordingNotificationListener first, second;
     mModule.AddListener(&first);
     mModule.AddListener(&first);
     mModule.AddListener(nullptr);

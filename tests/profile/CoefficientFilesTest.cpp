@@ -7,6 +7,7 @@
 #include "data/json/JsonUtil.h"
 #include "profile/player/MinoPatternData.h"
 #include "runtime/StartupPaths.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+using TestSupport::ReadFile;
+using TestSupport::Wide;
 
 namespace fs = std::filesystem;
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
@@ -40,12 +44,7 @@ constexpr int32_t KindOf(Kind kind) {
     return 0;
 }
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 double NumberOf(const JsonDomNode* node) {
     switch (node->mKind) {

@@ -13,6 +13,7 @@
 #include "runtime/StartupPaths.h"
 #include "runtime/Trace.h"
 #include "support/RecordingHandler.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,13 @@
 
 namespace {
 
+using TestSupport::ReadFile;
+using TestSupport::StdoutCapture;
+using TestSupport::Wide;
+
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -60,17 +60,8 @@ std::string Encrypt(const std::string& text) {
     return bytes;
 }
 
-std::string Source(const char* where) { return std::string("{\n\"Source\": \"") + where + "\", \"Value\": 1}"; }
+std::string SourceJson(const char* where) { return std::string("{\n\"Source\": \"") + where + "\", \"Value\": 1}"; }
 
-// Standard output, where trace lines go.
-class StdoutCapture {
-public:
-    StdoutCapture() { testing::internal::CaptureStdout(); }
-    std::string Take() {
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
-};
 
 // Every test gets a fresh data root (Documents and Caches) and package folder, and its own store.
 class DataStoreTest : public ::testing::Test {
@@ -146,7 +137,7 @@ TEST_F(DataStoreTest, LoadTakesDocumentsThenCachesThenPackage) {
         fs::remove_all(mRoot / "home");
         fs::remove_all(mRoot / "package");
         auto place = [&](const fs::path& path, const char* where) {
-            if (where) WriteFile(path, where[0] == '!' ? broken : Source(where));
+            if (where) WriteFile(path, where[0] == '!' ? broken : SourceJson(where));
         };
         place(mDocuments / "GameplayCoefficients.json", c.documents);
         place(mCaches / "GameplayCoefficients.json", c.caches);
@@ -188,9 +179,9 @@ TEST_F(DataStoreTest, ContainerNamesComeFromFileNames) {
 }
 
 TEST_F(DataStoreTest, LoadingAgainReplacesAndMovesToTheEnd) {
-    WriteFile(mRoot / "a" / "Foo.json", Source("first"));
-    WriteFile(mRoot / "a" / "Bar.json", Source("bar"));
-    WriteFile(mRoot / "b" / "foo.json", Source("second"));
+    WriteFile(mRoot / "a" / "Foo.json", SourceJson("first"));
+    WriteFile(mRoot / "a" / "Bar.json", SourceJson("bar"));
+    WriteFile(mRoot / "b" / "foo.json", SourceJson("second"));
     ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "a" / "Foo.json").string()).c_str(), u"", true));
     ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "a" / "Bar.json").string()).c_str(), u"", true));
     ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "b" / "foo.json").string()).c_str(), u"", true));
@@ -235,7 +226,7 @@ TEST_F(DataStoreTest, PlainAndEncryptedFilesAreToldApartByTheirFirstTwoBytes) {
 
 TEST_F(DataStoreTest, PackageContainerThatDoesNotParseIsReportedAndNotRegistered) {
     // A good copy loaded earlier stays; the broken one neither replaces it nor registers.
-    WriteFile(mRoot / "good" / "Broken.json", Source("good"));
+    WriteFile(mRoot / "good" / "Broken.json", SourceJson("good"));
     ASSERT_TRUE(mStore.LoadContainer(Wide((mRoot / "good" / "Broken.json").string()).c_str(), u"", true));
     WriteFile(mAssets / "Coefficients" / "Broken.json", "{\n\"a\": [1, 2");
     WriteFile(mAssets / "Coefficients" / "List.json", "[\n1, 2]");
@@ -256,8 +247,8 @@ TEST_F(DataStoreTest, PackageContainerThatDoesNotParseIsReportedAndNotRegistered
 }
 
 TEST_F(DataStoreTest, NamesFromOutsideStayInsideTheirFolders) {
-    WriteFile(mRoot / "package" / "Secret.json", Source("outside"));
-    WriteFile(mRoot / "home" / "Secret.json", Source("outside"));
+    WriteFile(mRoot / "package" / "Secret.json", SourceJson("outside"));
+    WriteFile(mRoot / "home" / "Secret.json", SourceJson("outside"));
     EXPECT_FALSE(mStore.Load(u"../Secret.json"));
     EXPECT_FALSE(mStore.LoadFromAssetFolder(u"Coefficients/../../Secret.json"));
     EXPECT_FALSE(mStore.LoadFromAssetFolder(u"/etc/passwd"));

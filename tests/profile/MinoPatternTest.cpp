@@ -4,6 +4,7 @@
 
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using TestSupport::StdoutCapture;
 
 constexpr int kRows = MinoPatternData::kRowCount;
 
@@ -55,14 +58,6 @@ std::string Tags(const MinoPatternData& data) {
     return text;
 }
 
-class StdoutCapture {
-public:
-    StdoutCapture() { testing::internal::CaptureStdout(); }
-    std::string Take() {
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
-};
 
 class MinoPatternTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "data/savegame/SGJsonFileStream.h"
 #include "data/savegame/SGManager.h"
 #include "runtime/StartupPaths.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 
 namespace {
 
+using TestSupport::Wide;
+
 using namespace Zazi::SGSystem;
 using Zazi::RivoriApp::SaveFileUpdaterV1;
 namespace fs = std::filesystem;
@@ -25,7 +28,6 @@ namespace fs = std::filesystem;
 constexpr int16_t kRevision = 1;
 constexpr uint16_t kTag = 7;
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 std::string Narrow(const kelvstl::string16& text) { return std::string(text.begin(), text.end()); }
 

@@ -26,7 +26,7 @@ using namespace Zazi::Allocator;
 
 namespace {
 
-constexpr size_t kMiB = 1024 * 1024;
+constexpr size_t kOneMiB = 1024 * 1024;
 
 const bool kInHouseOperators = !Zazi::Allocator::UsesSystemHeap();
 
@@ -132,13 +132,13 @@ TEST(GlobalAllocation, DeleteFindsTheOwningHeapAmongSeveral) {
     SKIP_WITHOUT_IN_HOUSE_OPERATORS();
     Zazi::Brasq::GeneralAllocatorT<GeneralAllocator> message;
     message.SetName("Message");
-    message.SetOption(GeneralAllocator::kOptionCoreIncrementSize, kMiB);
-    ASSERT_TRUE(message.AddCore(nullptr, kMiB));
+    message.SetOption(GeneralAllocator::kOptionCoreIncrementSize, kOneMiB);
+    ASSERT_TRUE(message.AddCore(nullptr, kOneMiB));
     void* small = message.Malloc(100);
-    void* mapped = message.Malloc(3 * kMiB);
+    void* mapped = message.Malloc(3 * kOneMiB);
     ASSERT_EQ(message.GetDirectMapCount(), 1u);
     EXPECT_EQ(HeapRegistry::FindOwner(small), &message);
-    EXPECT_EQ(HeapRegistry::FindOwner(static_cast<char*>(mapped) + kMiB), &message);
+    EXPECT_EQ(HeapRegistry::FindOwner(static_cast<char*>(mapped) + kOneMiB), &message);
     operator delete(small);
     operator delete[](mapped);
     EXPECT_EQ(message.ValidateAddress(small, GeneralAllocator::kAddressTypeAllocated), nullptr);
@@ -296,7 +296,7 @@ TEST(GlobalAllocation, AdapterOwningItsHeapDestroysIt) {
     static Seen* sSeen = nullptr;
     sSeen = &seen;
     auto* heap = new Zazi::Brasq::GeneralAllocatorT<GeneralAllocator>();
-    ASSERT_TRUE(heap->AddCore(nullptr, kMiB));
+    ASSERT_TRUE(heap->AddCore(nullptr, kOneMiB));
     {
         CoreAllocatorGeneral adapter(
             heap, true,

@@ -8,7 +8,7 @@ namespace {
 
 // Counts what passes through it, so tests can see that containers use the allocator they
 // were given, with the tag they were given.
-class CountingAllocator : public Zazi::Allocator::ICoreAllocator {
+class TagRecordingAllocator : public Zazi::Allocator::ICoreAllocator {
 public:
     void* Alloc(uint32_t size, const char* name, uint32_t) override {
         ++mAllocs;
@@ -57,7 +57,7 @@ TEST(KelvstlString, DataIsNeverAFormat) {
 }
 
 TEST(KelvstlContainers, AllocateThroughTheGivenAllocatorAndTag) {
-    CountingAllocator counting;
+    TagRecordingAllocator counting;
     {
         kelvstl::vector<int> v{kelvstl::allocator<int>(&counting, "Test/Vector")};
         for (int i = 0; i < 100; ++i) v.push_back(i);

@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LastFinishedCase>& info) { return info.param.mName; });
 
 // A heap that counts what passes through it, to see the stack move between allocators.
-class CountingAllocator : public Zazi::Allocator::ICoreAllocator {
+class StackCountingAllocator : public Zazi::Allocator::ICoreAllocator {
 public:
     void* Alloc(uint32_t size, const char*, uint32_t) override {
         ++mAllocs;
@@ -314,8 +314,8 @@ public:
 };
 
 TEST_F(StateMachineTest, ResetMovesTheStackToTheMachineAllocator) {
-    CountingAllocator first;
-    CountingAllocator second;
+    StackCountingAllocator first;
+    StackCountingAllocator second;
     {
         TestMachine machine(mTrace, &first);
         machine.mStates = mMachine.mStates;

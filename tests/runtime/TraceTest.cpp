@@ -5,6 +5,7 @@
 #include "runtime/Tracer.h"
 
 #include "support/CountingAllocator.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,12 @@ using namespace Zazi::Trace;
 
 namespace {
 
+using TestSupport::StdoutCapture;
+
 const SourceLocation kLocation{"Board.cpp", 42, "DropPiece"};
 
 std::string Location() { return "Board.cpp(42): DropPiece\n"; }
 
-// Standard output as the tracer writes it; the tracer flushes after every message.
-class StdoutCapture {
-public:
-    StdoutCapture() { testing::internal::CaptureStdout(); }
-    std::string Take() {
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
-};
 
 struct HookCall {
     int mCount = 0;

@@ -146,4 +146,11 @@ private:
 };
 #undef ZAZI_TEST_GL_ARGS
 
+// How many times the named entry point was called.
+inline size_t CountOf(const RecordingGl& gl, const char* name) {
+    size_t count = 0;
+    for (const GlCall& call : gl.mLog.mCalls) count += call.mName == name ? 1 : 0;
+    return count;
+}
+
 } // namespace TestSupport

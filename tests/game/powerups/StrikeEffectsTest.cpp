@@ -54,9 +54,9 @@ namespace EngineMessaging = RC::EngineMessaging;
 using Board = std::vector<std::string>;
 using TestSupport::RecordingHandler;
 
-constexpr uint32_t kSeed = 424242;
-constexpr int32_t kMatrixHeight = 40;
-constexpr int32_t kMaxPlayMs = 30000;
+constexpr uint32_t kStrikeSeed = 424242;
+constexpr int32_t kStrikeMatrixHeight = 40;
+constexpr int32_t kStrikeMaxPlayMs = 30000;
 constexpr int32_t kTag = 77;
 
 constexpr int32_t kQuake = 0;
@@ -70,7 +70,7 @@ constexpr int32_t kPellin = 37;
 constexpr int32_t kStrikeIds[] = {kQuake, kBomb, kNuke, kFrenzy, kDonira, kMinoVortex, kTrevalleVortex, kPellin};
 
 // `height` rows, top row first, with the given rows bottom-aligned at the lowest.
-Board Compose(int32_t width, const Board& rows, int32_t height = kMatrixHeight) {
+Board Compose(int32_t width, const Board& rows, int32_t height = kStrikeMatrixHeight) {
     Board all(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
     const int32_t count = static_cast<int32_t>(rows.size());
     for (int32_t i = 0; i < count; ++i) all[static_cast<size_t>(height - count + i)] = rows[static_cast<size_t>(i)];
@@ -117,7 +117,7 @@ protected:
         mEngine.reset(FervoEngineBuilder().Build(&mSession));
         ASSERT_NE(nullptr, mEngine);
         ASSERT_EQ(width, Matrix().GetWidth());
-        mEngine->GetRand().SetSeed(kSeed);
+        mEngine->GetRand().SetSeed(kStrikeSeed);
         mDriver = std::make_unique<HeadlessViewDriver>(Manager());
         mDriver->SetActionReceiver(mEngine.get());
     }
@@ -188,7 +188,7 @@ protected:
 
     // Plays the views in game-time steps until none is left; the time it took.
     int32_t Play() {
-        const int32_t used = mDriver->RunUntilIdle(kMaxPlayMs);
+        const int32_t used = mDriver->RunUntilIdle(kStrikeMaxPlayMs);
         EXPECT_EQ(0, mDriver->GetPlayingCount()) << "the view never finished";
         return used;
     }
@@ -272,7 +272,7 @@ TEST(StrikeEffectsWiring, TheFactoryAndTheDriverKnowTheFamily) {
 
 // One effect on one crafted board: the whole matrix afterwards (after the engine's gravitation
 // for the effects that only cut minos loose).
-struct GoldenCase {
+struct StrikeGoldenCase {
     const char* mName;
     int32_t mTypeId;
     int32_t mWidth;
@@ -285,10 +285,10 @@ struct GoldenCase {
     Board mGolden;
 };
 
-class StrikeGoldenTest : public StrikeEffectsTest, public ::testing::WithParamInterface<GoldenCase> {};
+class StrikeGoldenTest : public StrikeEffectsTest, public ::testing::WithParamInterface<StrikeGoldenCase> {};
 
 TEST_P(StrikeGoldenTest, LeavesTheGoldenBoard) {
-    const GoldenCase& c = GetParam();
+    const StrikeGoldenCase& c = GetParam();
     Build(c.mWidth);
     Lay(c.mBoard);
     for (int32_t row : c.mClearedRows) mEngine->GetLineClearInfo().AddClearedRow(row);
@@ -297,16 +297,16 @@ TEST_P(StrikeGoldenTest, LeavesTheGoldenBoard) {
     if (c.mSettle) Gravitate();
     const int32_t rows = static_cast<int32_t>(c.mBoard.size());
     EXPECT_EQ(c.mGolden, Text(rows));
-    EXPECT_EQ(Compose(c.mWidth, {}, kMatrixHeight - rows), TestSupport::BoardToText(Matrix(), kMatrixHeight - rows, rows));
+    EXPECT_EQ(Compose(c.mWidth, {}, kStrikeMatrixHeight - rows), TestSupport::BoardToText(Matrix(), kStrikeMatrixHeight - rows, rows));
     EXPECT_TRUE(HiddenCells().empty());
     // The effect has stopped; the engine's next update releases it.
     mEngine->Update(16, 16);
     EXPECT_FALSE(Manager()->HasActive());
 }
 
-std::string CaseName(const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.mName; }
+std::string StrikeCaseName(const ::testing::TestParamInfo<StrikeGoldenCase>& info) { return info.param.mName; }
 
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.mName; }
+void PrintTo(const StrikeGoldenCase& c, std::ostream* os) { *os << c.mName; }
 
 
 // Bomb: the piece lies in columns 3 to 5 (wide) or 0 and 1 (narrow); the band reaches two
@@ -314,7 +314,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.mName; }
 // stack, is cut loose and falls on its own. Pieces reaching into the band lose the part inside it;
 // the rest hangs on as a piece, and the garbage outside the band stays garbage.
 INSTANTIATE_TEST_SUITE_P(Bomb, StrikeGoldenTest,
-                         ::testing::Values(GoldenCase{"Wide", kBomb, 10, 4, 3, true, {},
+                         ::testing::Values(StrikeGoldenCase{"Wide", kBomb, 10, 4, 3, true, {},
                                                       {
                                                           "DD.CCCC.EE",
                                                           "D...A....E",
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Bomb, StrikeGoldenTest,
                                                           "1122002336",
                                                           "1111011111",
                                                       }},
-                                           GoldenCase{"Narrow", kBomb, 8, 0, 2, true, {},
+                                           StrikeGoldenCase{"Narrow", kBomb, 8, 0, 2, true, {},
                                                       {
                                                           ".BBBB.CC",
                                                           ".A......",
@@ -348,12 +348,12 @@ INSTANTIATE_TEST_SUITE_P(Bomb, StrikeGoldenTest,
                                                           "00313.44",
                                                           "10111111",
                                                       }}),
-                         CaseName);
+                         StrikeCaseName);
 
 // Quake: a line clear of rows 4 and 5 shakes rows 2 to 7 (wide); a trigger at row 1 outside a
 // line clear shakes rows 0 to 3 (narrow).
 INSTANTIATE_TEST_SUITE_P(Quake, StrikeGoldenTest,
-                         ::testing::Values(GoldenCase{"Wide", kQuake, 10, 8, 4, true, {4, 5},
+                         ::testing::Values(StrikeGoldenCase{"Wide", kQuake, 10, 8, 4, true, {4, 5},
                                                       {
                                                           "..AAAA....",
                                                           ".....B....",
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Quake, StrikeGoldenTest,
                                                           "11..2201..",
                                                           "11.1111111",
                                                       }},
-                                           GoldenCase{"Narrow", kQuake, 8, 5, 1, true, {},
+                                           StrikeGoldenCase{"Narrow", kQuake, 8, 5, 1, true, {},
                                                       {
                                                           "..AAA...",
                                                           "..A.....",
@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Quake, StrikeGoldenTest,
                                                           ".1..2..4",
                                                           "11133.11",
                                                       }}),
-                         CaseName);
+                         StrikeCaseName);
 
 // Nuke and Donira: the disc of radius 3 around the trigger cell is blown away; the rings beyond
 // it turn the garbage they reach into minos of colour 2.
@@ -437,17 +437,17 @@ const Board kNukeGolden8 = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Nuke, StrikeGoldenTest,
-                         ::testing::Values(GoldenCase{"NukeWide", kNuke, 10, 4, 5, false, {}, kNukeBoard10, kNukeGolden10},
-                                           GoldenCase{"NukeNarrow", kNuke, 8, 3, 2, false, {}, kNukeBoard8, kNukeGolden8},
-                                           GoldenCase{"DoniraWide", kDonira, 10, 4, 5, false, {}, kNukeBoard10,
+                         ::testing::Values(StrikeGoldenCase{"NukeWide", kNuke, 10, 4, 5, false, {}, kNukeBoard10, kNukeGolden10},
+                                           StrikeGoldenCase{"NukeNarrow", kNuke, 8, 3, 2, false, {}, kNukeBoard8, kNukeGolden8},
+                                           StrikeGoldenCase{"DoniraWide", kDonira, 10, 4, 5, false, {}, kNukeBoard10,
                                                       kNukeGolden10},
-                                           GoldenCase{"DoniraNarrow", kDonira, 8, 3, 2, false, {}, kNukeBoard8,
+                                           StrikeGoldenCase{"DoniraNarrow", kDonira, 8, 3, 2, false, {}, kNukeBoard8,
                                                       kNukeGolden8}),
-                         CaseName);
+                         StrikeCaseName);
 
 // Insta-frenzy: every mino of rows 0 to 4, garbage or not, turns pink (48, 'M').
 INSTANTIATE_TEST_SUITE_P(Frenzy, StrikeGoldenTest,
-                         ::testing::Values(GoldenCase{"Wide", kFrenzy, 10, 4, 0, false, {},
+                         ::testing::Values(StrikeGoldenCase{"Wide", kFrenzy, 10, 4, 0, false, {},
                                                       {
                                                           "1..4......",
                                                           "12#4.6.3..",
@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Frenzy, StrikeGoldenTest,
                                                           "MMMMM.MMMM",
                                                           "MMMMMMMMMM",
                                                       }},
-                                           GoldenCase{"Narrow", kFrenzy, 8, 4, 0, false, {},
+                                           StrikeGoldenCase{"Narrow", kFrenzy, 8, 4, 0, false, {},
                                                       {
                                                           "1.#4.6..",
                                                           "12#45.1.",
@@ -483,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(Frenzy, StrikeGoldenTest,
                                                           "MMMMM.MM",
                                                           "MMMMMMMM",
                                                       }}),
-                         CaseName);
+                         StrikeCaseName);
 
 // Hole fillers: seven minos go into the holes of the rows with the fewest holes, lowest first,
 // each from the left; rows 0 to 2 have one hole each, row 3 gets the rest.
@@ -534,13 +534,13 @@ const Board kTrevalleGolden8 = {
 
 INSTANTIATE_TEST_SUITE_P(
     HoleFillers, StrikeGoldenTest,
-    ::testing::Values(GoldenCase{"MinoVortexWide", kMinoVortex, 10, 0, 0, false, {}, kHoleBoard10, kVortexGolden10},
-                      GoldenCase{"MinoVortexNarrow", kMinoVortex, 8, 0, 0, false, {}, kHoleBoard8, kVortexGolden8},
-                      GoldenCase{"PellinWide", kPellin, 10, 0, 0, false, {}, kHoleBoard10, kVortexGolden10},
-                      GoldenCase{"PellinNarrow", kPellin, 8, 0, 0, false, {}, kHoleBoard8, kVortexGolden8},
-                      GoldenCase{"TrevalleWide", kTrevalleVortex, 10, 0, 0, false, {}, kHoleBoard10, kTrevalleGolden10},
-                      GoldenCase{"TrevalleNarrow", kTrevalleVortex, 8, 0, 0, false, {}, kHoleBoard8, kTrevalleGolden8}),
-                         CaseName);
+    ::testing::Values(StrikeGoldenCase{"MinoVortexWide", kMinoVortex, 10, 0, 0, false, {}, kHoleBoard10, kVortexGolden10},
+                      StrikeGoldenCase{"MinoVortexNarrow", kMinoVortex, 8, 0, 0, false, {}, kHoleBoard8, kVortexGolden8},
+                      StrikeGoldenCase{"PellinWide", kPellin, 10, 0, 0, false, {}, kHoleBoard10, kVortexGolden10},
+                      StrikeGoldenCase{"PellinNarrow", kPellin, 8, 0, 0, false, {}, kHoleBoard8, kVortexGolden8},
+                      StrikeGoldenCase{"TrevalleWide", kTrevalleVortex, 10, 0, 0, false, {}, kHoleBoard10, kTrevalleGolden10},
+                      StrikeGoldenCase{"TrevalleNarrow", kTrevalleVortex, 8, 0, 0, false, {}, kHoleBoard8, kTrevalleGolden8}),
+                         StrikeCaseName);
 
 // ---- Messages of each effect ----
 
@@ -1033,7 +1033,7 @@ TEST_F(StrikeEffectsTest, EveryActivationDrawsTheGameSeedsColoursAgain) {
 
 TEST_F(StrikeEffectsTest, ATopFullMatrixHasNoHoleLeftToFill) {
     Build(8);
-    Lay(Board(kMatrixHeight, "12345612"));
+    Lay(Board(kStrikeMatrixHeight, "12345612"));
     Matrix().DestroyAt(3, 39);
     PowerUpMinoVortex* vortex = Trigger<PowerUpMinoVortex>(kMinoVortex, 0, 0);
     ASSERT_NE(nullptr, vortex);

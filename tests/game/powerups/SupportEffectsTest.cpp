@@ -720,7 +720,7 @@ TEST_F(SupportEffectsTest, TimeAddGivesOneSecondPerStepOfItsView) {
     EXPECT_EQ(RC::stateGravitation, mEngine->GetState());
 }
 
-struct GoldenCase {
+struct SupportGoldenCase {
     const char* mName;
     bool mFromLineClear;
     int32_t mLines;
@@ -742,7 +742,7 @@ TEST_F(SupportEffectsTest, GoldenMinoPaysCoinsByTheClearThatReleasedIt) {
     };
     const std::string plain = factors(false);
     const std::string chained = factors(true);
-    const std::vector<GoldenCase> cases = {
+    const std::vector<SupportGoldenCase> cases = {
         {"outside a clear", false, 4, 3, plain.c_str(), 0.0, 15},
         {"double clear", true, 2, 1, plain.c_str(), 0.0, 30},
         {"six lines", true, 6, 1, plain.c_str(), 0.0, 60},
@@ -751,7 +751,7 @@ TEST_F(SupportEffectsTest, GoldenMinoPaysCoinsByTheClearThatReleasedIt) {
         {"payout rule", true, 1, 1, plain.c_str(), 2.5, 50},
         {"missing factor", false, 0, 0, R"({"GoldenMinoCoinReward": 10})", 0.0, 0},
     };
-    for (const GoldenCase& test : cases) {
+    for (const SupportGoldenCase& test : cases) {
         SCOPED_TRACE(test.mName);
         GameServerScope game;
         std::vector<int32_t> credited;

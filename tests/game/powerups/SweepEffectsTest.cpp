@@ -48,7 +48,7 @@ using TestSupport::RecordingHandler;
 constexpr int32_t kFrameMs = 16;
 constexpr int32_t kGarbageKind = 1;
 
-Board Narrow(const Board& board, size_t width) {
+Board NarrowBoard(const Board& board, size_t width) {
     Board narrow;
     for (const std::string& row : board) narrow.push_back(row.substr(0, width));
     return narrow;
@@ -182,12 +182,12 @@ Board Rewrite(Board board, std::initializer_list<std::pair<int32_t, std::string>
 
 const Board kBoxRows = Rewrite(kSweepBoard, {{12, "3333333333"}, {9, "3333344444"}, {6, "4444444444"}});
 const Board kBoxRowsNarrow =
-    Rewrite(Narrow(kSweepBoard, 8), {{12, "33333333"}, {9, "33334444"}, {6, "44444444"}});
+    Rewrite(NarrowBoard(kSweepBoard, 8), {{12, "33333333"}, {9, "33334444"}, {6, "44444444"}});
 const Board kRamsRows = Rewrite(kSweepBoard, {{11, "6666644444"}, {9, "6666644444"}, {7, "6666644444"}});
 const Board kRamsRowsNarrow =
-    Rewrite(Narrow(kSweepBoard, 8), {{11, "66664444"}, {9, "66664444"}, {7, "66664444"}});
+    Rewrite(NarrowBoard(kSweepBoard, 8), {{11, "66664444"}, {9, "66664444"}, {7, "66664444"}});
 // The band sits on the top of the stack: rows 11 to 13 for a stack topping out at row 12.
-Board Bulldozed(const std::string& row) { return Rewrite(Narrow(kSweepBoard, row.size()), {{13, row}, {12, row}, {11, row}}); }
+Board Bulldozed(const std::string& row) { return Rewrite(NarrowBoard(kSweepBoard, row.size()), {{13, row}, {12, row}, {11, row}}); }
 
 // Rows 5 down to 0; row 4 is empty, so row 5 is out of reach.
 const Board kSlideBoard = {
@@ -205,7 +205,7 @@ const Board kSlidBoardNarrow = {
     "....9...", "........", "1234....", "22222222", "12......", "5678....",
 };
 
-struct GoldenCase {
+struct SweepGoldenCase {
     const char* mName;
     int32_t mTypeId;
     int32_t mWidth;
@@ -215,21 +215,21 @@ struct GoldenCase {
 };
 
 TEST_F(SweepEffectsTest, EachEffectLeavesItsGoldenBoard) {
-    const std::vector<GoldenCase> cases = {
+    const std::vector<SweepGoldenCase> cases = {
         {"box sweep", 33, 10, {}, kSweepBoard, kBoxRows},
-        {"box sweep, narrow", 33, 8, {}, Narrow(kSweepBoard, 8), kBoxRowsNarrow},
+        {"box sweep, narrow", 33, 8, {}, NarrowBoard(kSweepBoard, 8), kBoxRowsNarrow},
         {"charging rams", 30, 10, {}, kSweepBoard, kRamsRows},
-        {"charging rams, narrow", 30, 8, {}, Narrow(kSweepBoard, 8), kRamsRowsNarrow},
+        {"charging rams, narrow", 30, 8, {}, NarrowBoard(kSweepBoard, 8), kRamsRowsNarrow},
         {"bulldozer 13", 13, 10, {}, kSweepBoard, Bulldozed("gggggggggg")},
-        {"bulldozer 20, narrow", 20, 8, {}, Narrow(kSweepBoard, 8), Bulldozed("gggggggg")},
+        {"bulldozer 20, narrow", 20, 8, {}, NarrowBoard(kSweepBoard, 8), Bulldozed("gggggggg")},
         {"bulldozer 21, plain colour", 21, 10, {{u"bulldozerMinoColor", 2}}, kSweepBoard, Bulldozed("2222222222")},
         {"bulldozer, rainbow", 13, 10, {{u"bulldozerMinoColor", 3}}, kSweepBoard, Bulldozed("6305142630")},
-        {"bulldozer, rainbow, narrow", 13, 8, {{u"bulldozerMinoColor", 3}}, Narrow(kSweepBoard, 8),
+        {"bulldozer, rainbow, narrow", 13, 8, {{u"bulldozerMinoColor", 3}}, NarrowBoard(kSweepBoard, 8),
          Bulldozed("63051426")},
         {"slide left", 2, 10, {}, kSlideBoard, kSlidBoard},
-        {"slide left, narrow", 2, 8, {}, Narrow(kSlideBoard, 8), kSlidBoardNarrow},
+        {"slide left, narrow", 2, 8, {}, NarrowBoard(kSlideBoard, 8), kSlidBoardNarrow},
     };
-    for (const GoldenCase& test : cases) {
+    for (const SweepGoldenCase& test : cases) {
         SCOPED_TRACE(test.mName);
         FervoMatrix& matrix = Build(test.mWidth);
         ASSERT_TRUE(FillBoard(matrix, test.mBoard));
