@@ -28,7 +28,7 @@ std::u16string U(const char16_t* s) {
     return out;
 }
 
-const char16_t kAlef = 0x05D0, kBet = 0x05D1, kGimel = 0x05D2;
+const char16_t kHebrewAlef = 0x05D0, kBet = 0x05D1, kGimel = 0x05D2;
 const char16_t kRLE = 0x202B, kPDF = 0x202C, kRLO = 0x202E;
 
 }  // namespace
@@ -70,24 +70,24 @@ TEST(BidiResolveLevels, Table) {
         std::vector<int> levels;
     };
     const Case cases[] = {
-        {"hebrew word in latin", 0, U(u"ab ") + kAlef + kBet, {0, 0, 0, 1, 1}},
-        {"digits in right-to-left paragraph", 1, std::u16string() + kAlef + kBet + u" 12",
+        {"hebrew word in latin", 0, U(u"ab ") + kHebrewAlef + kBet, {0, 0, 0, 1, 1}},
+        {"digits in right-to-left paragraph", 1, std::u16string() + kHebrewAlef + kBet + u" 12",
          {1, 1, 1, 2, 2}},
         {"arabic letter makes following digits arabic numbers", 0, U(u"\u0627 12"),
          {1, 1, 2, 2}},
-        {"latin in right-to-left paragraph", 1, std::u16string() + kAlef + u" ab", {1, 1, 2, 2}},
+        {"latin in right-to-left paragraph", 1, std::u16string() + kHebrewAlef + u" ab", {1, 1, 2, 2}},
         // Only R lies inside the brackets and L precedes the opener: the brackets take the
         // embedding direction and stay at level 0.
         {"brackets around hebrew in latin", 0,
-         U(u"abc (") + kAlef + kBet + kGimel + u") def",
+         U(u"abc (") + kHebrewAlef + kBet + kGimel + u") def",
          {0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0}},
         // R before the opener and R inside: the brackets follow the opposite direction.
         {"brackets after hebrew", 0,
-         std::u16string() + kAlef + u"(" + kBet + u")", {1, 1, 1, 1}},
+         std::u16string() + kHebrewAlef + u"(" + kBet + u")", {1, 1, 1, 1}},
         // The space ends a level-0 run, whose end takes the direction of level 0 (L): it
         // stays between R and L at the paragraph level.
         {"override turns latin right-to-left", 0,
-         std::u16string() + kAlef + u" " + kRLO + u"ab" + kPDF, {1, 0, 1, 1, 1, 1}},
+         std::u16string() + kHebrewAlef + u" " + kRLO + u"ab" + kPDF, {1, 0, 1, 1, 1, 1}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -97,7 +97,7 @@ TEST(BidiResolveLevels, Table) {
 
 TEST(BidiResolveLevels, EmbeddingsStopAtLevelFifteenAndDropTheirExcessPdfs) {
     std::u16string text(17, kRLE);
-    text += kAlef;              // 17
+    text += kHebrewAlef;              // 17
     text += std::u16string(9, kPDF);
     text += kBet;               // 27: the nine PDFs closed only the nine ignored RLEs
     text += kPDF;
@@ -110,7 +110,7 @@ TEST(BidiResolveLevels, EmbeddingsStopAtLevelFifteenAndDropTheirExcessPdfs) {
 
 TEST(BidiResolveLevels, ManyBracketsGrowPastTheInlineRoom) {
     std::u16string text;
-    text += kAlef;
+    text += kHebrewAlef;
     for (int i = 0; i < 40; ++i)
         text += u'(';
     text += kBet;
