@@ -105,7 +105,11 @@ public:
     // Frame, drawing and targets (COGLES1DriverDraw.cpp)
     bool beginScene(bool backBuffer, bool zBuffer, irr::video::SColor color,
                     const irr::video::SExposedVideoData& videoData, irr::core::rect<irr::s32>* sourceRect) override;
-    using DriverBase::drawVertexPrimitiveList;
+    // Stock vertex structures hold their colours as the engine's 32-bit value, whatever order
+    // the driver wants; their layout says so and the draw converts.
+    void drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                 irr::u32 primCount, irr::video::E_VERTEX_TYPE vType,
+                                 irr::scene::E_PRIMITIVE_TYPE pType, irr::video::E_INDEX_TYPE iType) override;
     void drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
                                  irr::u32 primitiveCount, const SVertexLayout& layout,
                                  irr::scene::E_PRIMITIVE_TYPE primitiveType,

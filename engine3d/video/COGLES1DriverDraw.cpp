@@ -184,6 +184,14 @@ bool COGLES1Driver::endScene() {
 // ---- Geometry ------------------------------------------------------------------------------
 
 void COGLES1Driver::drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                            irr::u32 primCount, irr::video::E_VERTEX_TYPE vType,
+                                            irr::scene::E_PRIMITIVE_TYPE pType, irr::video::E_INDEX_TYPE iType) {
+    drawVertexPrimitiveList(vertices, vertexCount, indexList, primCount,
+                            SVertexLayout(static_cast<int32_t>(vType), kComponentFloat, kStockVertexColorFormat), pType,
+                            iType);
+}
+
+void COGLES1Driver::drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
                                             irr::u32 primitiveCount, const SVertexLayout& layout,
                                             irr::scene::E_PRIMITIVE_TYPE primitiveType,
                                             irr::video::E_INDEX_TYPE indexType) {
@@ -769,6 +777,8 @@ bool COGLES1Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBac
     }
     disableTextureUnit(0);
     ResetRenderStates = true;
+    // The 2D projection is made for the target's size: the next 2D draw makes it anew.
+    Transformation3DChanged = true;
     if (RenderTargetTexture) static_cast<COGLES1Texture*>(RenderTargetTexture)->unbindRTT();
     if (texture) {
         RenderTargetTexture = texture;
@@ -802,6 +812,7 @@ void COGLES1Driver::setViewPort(const irr::core::rect<irr::s32>& area) {
 
 void COGLES1Driver::OnResize(const irr::core::dimension2d<irr::u32>& size) {
     DriverBase::OnResize(size);
+    Transformation3DChanged = true;
     if (mReady) Gl()->glViewport(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
 }
 

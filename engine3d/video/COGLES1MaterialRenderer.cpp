@@ -51,7 +51,7 @@ bool COGLES1MaterialRenderer::setUp(const irr::video::SMaterial& material, const
 }
 
 bool COGLES1MaterialRenderer::selectUnit(irr::u32 unit) const {
-    if (unit > 0 && !Driver->hasMultiTexture()) return false;
+    if (unit > 0 && !Driver->queryFeature(irr::video::EVDF_MULTITEXTURE)) return false;
     Gl()->glActiveTexture(GL_TEXTURE0 + unit);
     return true;
 }
@@ -119,7 +119,7 @@ void COGLES1MaterialRenderer_DETAIL_MAP::OnSetMaterial(const irr::video::SMateri
 }
 
 void COGLES1MaterialRenderer_DETAIL_MAP::OnUnsetMaterial() {
-    if (Driver->hasMultiTexture()) Env(GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    if (Driver->queryFeature(irr::video::EVDF_MULTITEXTURE)) Env(GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 void COGLES1MaterialRenderer_SPHERE_MAP::OnSetMaterial(const irr::video::SMaterial& material,
