@@ -36,6 +36,8 @@ protected:
     }
     void TearDown() override {
         if (mDriver) mDriver->drop();
+        // The driver sets the process-wide colour order; other tests expect the GL ES 2 one.
+        SetVertexColorFormat(kColorBGRA);
     }
     irr::video::ITexture* Texture(const char* name) {
         return mDriver->addTexture(irr::core::dimension2du(4, 4), name, irr::video::ECF_A8R8G8B8);
@@ -442,6 +444,12 @@ TEST_F(OGLES1DriverTest, NormalAndParallaxTypesDrawAsSolid) {
         material.MaterialType = type;
         DrawWith(material);
         std::vector<TestSupport::GlCall> calls = mGl.mLog.mCalls;
+        // Addresses of the draw's own arrays say nothing about the type.
+        for (auto& call : calls) {
+            for (auto& arg : call.mArgs) {
+                if (arg.rfind("0x", 0) == 0) arg = "address";
+            }
+        }
         mDriver->drop();
         mDriver = nullptr;
         return calls;

@@ -49,6 +49,7 @@ protected:
         if (mDriver) mDriver->drop();
         IrrUninitZaziBrasqInterface();
         EngineLogger::Get()->setLogLevel(mLogLevel);
+        SetVertexColorFormat(kColorBGRA);
     }
 
     // The pixel at x, y counted from the top left, as GL holds it.
