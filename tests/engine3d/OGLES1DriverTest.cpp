@@ -169,6 +169,37 @@ TEST_F(OGLES1DriverTest, LightsTakeFreeGlLightsAndHandThemOn) {
     EXPECT_EQ(mDriver->getRequestedLights()[8].HardwareLightIndex, static_cast<int32_t>(GL_LIGHT0));
 }
 
+// ---- Textures ----------------------------------------------------------------------------------
+
+TEST_F(OGLES1DriverTest, TexturesLetGlBuildMipLevelsFromVersion11AndUploadBgraWhenTheyMay) {
+    struct Case {
+        const char* mVersion;
+        const char* mExtensions;
+        GLint mGenerate;
+        size_t mUploads;
+        GLenum mFormat;
+    };
+    const Case cases[] = {
+        {"OpenGL ES-CM 1.1 fake", "GL_EXT_texture_format_BGRA8888", GL_TRUE, 1, GL_BGRA_EXT},
+        // Without automatic mip maps the 4 x 4 texture's 2 x 2 and 1 x 1 levels go up by hand.
+        {"OpenGL ES-CM 1.0 fake", "", GL_FALSE, 3, GL_RGBA},
+    };
+    for (const Case& c : cases) {
+        mGl.mVersion = c.mVersion;
+        Make(c.mExtensions);
+        mDriver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
+        ASSERT_NE(Texture("mipmapped"), nullptr);
+        EXPECT_EQ(Count(Call("glTexParameteri", GL_TEXTURE_2D, GL_GENERATE_MIPMAP, c.mGenerate)), 1u) << c.mVersion;
+        EXPECT_EQ(mGl.CountCalls("glTexImage2D"), c.mUploads) << c.mVersion;
+        const auto upload = std::find_if(mGl.mLog.mCalls.begin(), mGl.mLog.mCalls.end(),
+                                         [](const TestSupport::GlCall& call) { return call.mName == "glTexImage2D"; });
+        ASSERT_NE(upload, mGl.mLog.mCalls.end());
+        EXPECT_EQ(upload->mArgs[6], std::to_string(c.mFormat)) << c.mVersion;
+        mDriver->drop();
+        mDriver = nullptr;
+    }
+}
+
 // ---- Drawing -----------------------------------------------------------------------------------
 
 TEST_F(OGLES1DriverTest, TooManyPrimitivesAreRefusedWithTheirCount) {
