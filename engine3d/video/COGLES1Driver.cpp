@@ -134,11 +134,11 @@ void COGLES1ExtensionHandler::initExtensions() {
     size_t start = 0;
     for (size_t i = 0; i < copy.size(); ++i) {
         if (copy[i] != ' ' && copy[i] != '\0') continue;
-        const std::string piece = copy.substr(start, i - start);
-        Log(piece.c_str(), irr::ELL_INFORMATION);
-        if (!piece.empty()) {
+        const std::string name = copy.substr(start, i - start);
+        Log(name.c_str(), irr::ELL_INFORMATION);
+        if (!name.empty()) {
             for (int entry = 0; entry < kExtensionCount; ++entry) {
-                if (piece == kExtensionNames[entry]) {
+                if (name == kExtensionNames[entry]) {
                     FeatureAvailable[entry] = true;
                     break;
                 }

@@ -107,7 +107,7 @@ TEST_F(OGLES1DriverTest, VersionProfileAndClipPlanesFollowTheVersionString) {
     }
 }
 
-TEST_F(OGLES1DriverTest, ExtensionNamesMatchWholeAndEmptyPiecesAreOnlyLogged) {
+TEST_F(OGLES1DriverTest, ExtensionNamesMatchWholeAndEmptyNamesAreOnlyLogged) {
     EngineLogCapture log;
     Make("GL_OES_point_sprite_x GL_SOMETHING_else  GL_OES_point_sprite");
     for (int entry = 0; entry < COGLES1ExtensionHandler::kExtensionCount; ++entry) {

@@ -209,6 +209,13 @@ TEST_F(OGLES1OnContext, ImagesShowTheirTexelsTheRightWayUp) {
                          irr::video::SColor(255, 255, 255, 255), false);
     EXPECT_TRUE(Near(Pixel(40, 40), {0, 255, 0, 255})) << Text(Pixel(40, 40));
     EXPECT_TRUE(Near(Pixel(42, 42), {0, 0, 0, 255})) << Text(Pixel(42, 42));
+
+    // Cut at the frame's top left: the source moves with the cut, so the last texel shows.
+    Clear(irr::video::SColor(255, 0, 0, 0));
+    mDriver->draw2DImage(texture, irr::core::position2di(-1, -1), irr::core::rect<irr::s32>(0, 0, 2, 2), nullptr,
+                         irr::video::SColor(255, 255, 255, 255), false);
+    EXPECT_TRUE(Near(Pixel(0, 0), {255, 255, 0, 255})) << Text(Pixel(0, 0));
+    EXPECT_TRUE(Near(Pixel(1, 1), {0, 0, 0, 255})) << Text(Pixel(1, 1));
 }
 
 TEST_F(OGLES1OnContext, VertexColoursReachTheFrameInTheirOwnOrder) {
