@@ -64,15 +64,23 @@ public:
     const uint8_t* mColorPointer = nullptr;
     GLsizei mColorStride = 0;
 
+    // With a buffer object bound the array pointers are offsets into it, not addresses.
+    GLuint mArrayBuffer = 0;
+    GLuint mElementBuffer = 0;
+    void glBindBuffer(GLenum target, GLuint buffer) override {
+        RecordingGl11::glBindBuffer(target, buffer);
+        (target == GL_ARRAY_BUFFER ? mArrayBuffer : mElementBuffer) = buffer;
+    }
+
     void glColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) override {
         RecordingGl11::glColorPointer(size, type, stride, pointer);
-        mColorPointer = static_cast<const uint8_t*>(pointer);
+        mColorPointer = mArrayBuffer ? nullptr : static_cast<const uint8_t*>(pointer);
         mColorStride = stride;
     }
     void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
         RecordingGl11::glDrawElements(mode, count, type, indices);
         mLastIndices.clear();
-        if (type == GL_UNSIGNED_SHORT && indices) {
+        if (type == GL_UNSIGNED_SHORT && indices && !mElementBuffer) {
             const auto* shorts = static_cast<const uint16_t*>(indices);
             mLastIndices.assign(shorts, shorts + count);
         }

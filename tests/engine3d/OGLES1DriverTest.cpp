@@ -349,6 +349,82 @@ TEST_F(OGLES1DriverTest, ABatchIsOneDrawOfTwoTrianglesPerQuad) {
     EXPECT_EQ(mGl.mLastIndices.size(), 18u);
 }
 
+TEST_F(OGLES1DriverTest, ViewportsFollowTheTopLeftAndResize) {
+    Make();
+    mDriver->setViewPort(irr::core::recti(10, 20, 110, 220));
+    EXPECT_EQ(Count(Call("glViewport", 10, 260, 100, 200)), 1u);
+    EXPECT_EQ(mDriver->getViewPort(), irr::core::recti(10, 20, 110, 220));
+    // Clipped to the frame; nothing left, nothing sent.
+    mGl.mLog.mCalls.clear();
+    mDriver->setViewPort(irr::core::recti(400, 0, 500, 100));
+    EXPECT_EQ(mGl.CountCalls("glViewport"), 0u);
+    // A viewport over the whole screen follows a resize.
+    mDriver->setViewPort(irr::core::recti(0, 0, 320, 480));
+    mDriver->OnResize(irr::core::dimension2du(640, 960));
+    EXPECT_EQ(mDriver->getViewPort(), irr::core::recti(0, 0, 640, 960));
+    EXPECT_EQ(Count(Call("glViewport", 0, 0, 640, 960)), 1u);
+}
+
+TEST_F(OGLES1DriverTest, BufferObjectsUploadOnlyWhatChanged) {
+    Make();
+    auto* mesh = new irr::scene::SMeshBuffer;
+    for (int i = 0; i < 4; ++i) mesh->Vertices.push_back(irr::video::S3DVertex());
+    for (irr::u16 index : {0, 1, 2, 0, 2, 3}) mesh->Indices.push_back(index);
+    mesh->setHardwareMappingHint(irr::scene::EHM_STATIC);
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glGenBuffers"), 2u);
+    EXPECT_EQ(mGl.CountCalls("glBufferData"), 2u);
+    EXPECT_EQ(Count(Call("glDrawElements", GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr)), 1u);
+
+    mGl.mLog.mCalls.clear();
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glBufferData") + mGl.CountCalls("glBufferSubData"), 0u);
+    mesh->setDirty(irr::scene::EBT_VERTEX);
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glBufferSubData"), 1u);
+    EXPECT_EQ(mGl.CountCalls("glBufferData"), 0u);
+    // Grown past the buffer object: made anew.
+    mesh->Vertices.push_back(mesh->Vertices[0]);
+    mesh->setDirty(irr::scene::EBT_VERTEX);
+    mDriver->drawMeshBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glBufferData"), 1u);
+
+    mGl.mLog.mCalls.clear();
+    mDriver->removeHardwareBuffer(mesh);
+    EXPECT_EQ(mGl.CountCalls("glDeleteBuffers"), 2u);
+    mesh->drop();
+}
+
+TEST_F(OGLES1DriverTest, StencilShadowsNeedAStencilBufferAndWrapWithTheExtension) {
+    irr::core::array<irr::core::vector3df> triangles;
+    for (int i = 0; i < 3; ++i) triangles.push_back(irr::core::vector3df(static_cast<float>(i), 0, 0));
+    irr::SIrrlichtCreationParameters parameters = Stock();
+    parameters.Stencilbuffer = false;
+    mDriver = new COGLES1Driver(parameters, nullptr);
+    mGl.mLog.mCalls.clear();
+    mDriver->drawStencilShadowVolume(triangles, false, 0);
+    mDriver->drawStencilShadow(true, 0, 0, 0, 0);
+    EXPECT_TRUE(mGl.mLog.mCalls.empty());
+    mDriver->drop();
+    mDriver = nullptr;
+
+    struct Case {
+        const char* mExtensions;
+        GLenum mIncrement;
+        GLenum mDecrement;
+    };
+    const Case cases[] = {{"GL_OES_stencil_wrap", GL_INCR_WRAP_OES, GL_DECR_WRAP_OES}, {"", GL_INCR, GL_DECR}};
+    for (const Case& c : cases) {
+        Make(c.mExtensions);
+        mDriver->drawStencilShadowVolume(triangles, true, 0);
+        EXPECT_EQ(Count(Call("glStencilOp", GL_KEEP, c.mIncrement, GL_KEEP)), 1u) << c.mExtensions;
+        EXPECT_EQ(Count(Call("glStencilOp", GL_KEEP, c.mDecrement, GL_KEEP)), 1u) << c.mExtensions;
+        EXPECT_EQ(Count(Call("glDrawArrays", GL_TRIANGLES, 0, 3)), 2u) << c.mExtensions;
+        mDriver->drop();
+        mDriver = nullptr;
+    }
+}
+
 // ---- Material renderers ------------------------------------------------------------------------
 
 TEST_F(OGLES1DriverTest, LightmapTypesPickTheirCombinerAndScale) {
