@@ -42,7 +42,8 @@ COGLES1Texture::COGLES1Texture(irr::video::IImage* image, const irr::io::path& n
 }
 
 COGLES1Texture::~COGLES1Texture() {
-    if (TextureName != 0) Gl()->glDeleteTextures(1, &TextureName);
+    // A texture outliving the engine's GL interface has no context left to free its name in.
+    if (TextureName != 0 && Gl()) Gl()->glDeleteTextures(1, &TextureName);
     if (Image) Image->drop();
 }
 

@@ -200,6 +200,18 @@ TEST_F(OGLES1DriverTest, TexturesLetGlBuildMipLevelsFromVersion11AndUploadBgraWh
     }
 }
 
+TEST_F(OGLES1DriverTest, ATextureOutlivingTheGlInterfaceIsReleasedWithoutGl) {
+    Make();
+    irr::video::ITexture* texture = Texture("kept");
+    texture->grab();
+    mDriver->drop();
+    mDriver = nullptr;
+    IrrUninitZaziBrasqInterface();
+    mGl.mLog.mCalls.clear();
+    texture->drop();
+    EXPECT_EQ(mGl.CountCalls("glDeleteTextures"), 0u);
+}
+
 // ---- Drawing -----------------------------------------------------------------------------------
 
 TEST_F(OGLES1DriverTest, TooManyPrimitivesAreRefusedWithTheirCount) {
