@@ -1,6 +1,8 @@
 #pragma once
-// The GL ES 1.1 interface the text library's ES 1.1 driver draws through. No context of the game
-// offers it; it holds the fixed-function calls that driver makes and nothing else.
+// The GL ES 1.1 interface: the 3D engine's fixed-function driver and the text library's ES 1.1
+// driver issue every GL call through it. Slot n is line n of OpenGLES11Slots.inl; each slot
+// takes the arguments of the GL function of the same name and answers its result, and does
+// nothing beyond calling it.
 #include "graphics/GlTypes.h"
 
 namespace Zazi::Graphics {

@@ -3,9 +3,10 @@
 // platform with a small pbuffer, drawn in software. The environment is set before EGL starts,
 // so nothing depends on the caller's display or on ES 3.
 //
-// A process may instead have one GL ES 3 context (SharedEs3), never both: Mesa fixes the
-// highest GL ES version a process may ask for when it makes its first context, and the ES 2.0
-// context pins it to 2.0. Tests of ES 3 paths therefore run in a test program of their own.
+// A process may instead have one GL ES 3 context (SharedEs3) or one GL ES 1.1 context
+// (SharedEs1), never two of them: Mesa fixes the GL ES version a process may ask for when it
+// makes its first context, and the ES 2.0 context pins it to 2.0. Tests of ES 3 and ES 1.1
+// paths therefore run in test programs of their own.
 #include <EGL/egl.h>
 
 #include <cstdio>
@@ -29,6 +30,13 @@ public:
     // The process's one GL ES 3 context (see above).
     static EglContext& SharedEs3() {
         static EglContext* context = new EglContext(3);
+        context->MakeCurrent();
+        return *context;
+    }
+
+    // The process's one GL ES 1.1 context (see above), for the fixed-function driver.
+    static EglContext& SharedEs1() {
+        static EglContext* context = new EglContext(1);
         context->MakeCurrent();
         return *context;
     }
@@ -59,7 +67,7 @@ private:
         EGLint minor = 0;
         if (mDisplay == EGL_NO_DISPLAY || !eglInitialize(mDisplay, &major, &minor)) { Fail("no EGL display"); return; }
         if (!eglBindAPI(EGL_OPENGL_ES_API)) { Fail("no GL ES API"); return; }
-        const EGLint renderable = version >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT;
+        const EGLint renderable = version >= 3 ? EGL_OPENGL_ES3_BIT : version == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT;
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable,
                                            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
                                            EGL_DEPTH_SIZE, 16, EGL_STENCIL_SIZE, 8, EGL_NONE};
@@ -69,7 +77,10 @@ private:
         mConfig = config;
         const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, version, EGL_NONE};
         mContext = eglCreateContext(mDisplay, config, EGL_NO_CONTEXT, contextAttributes);
-        if (mContext == EGL_NO_CONTEXT) { Fail(version >= 3 ? "no GL ES 3 context" : "no GL ES 2 context"); return; }
+        if (mContext == EGL_NO_CONTEXT) {
+            Fail(version >= 3 ? "no GL ES 3 context" : version == 2 ? "no GL ES 2 context" : "no GL ES 1.1 context");
+            return;
+        }
         const EGLint surfaceAttributes[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
         mSurface = eglCreatePbufferSurface(mDisplay, config, surfaceAttributes);
         if (mSurface == EGL_NO_SURFACE) { Fail("no pbuffer"); return; }

@@ -1,0 +1,983 @@
+// The GL ES 1 driver's operations that put pixels into the frame: frame start, the geometry
+// submission path, the 3D line, 2D drawing, buffer objects for mesh buffers, render targets,
+// viewport, depth clearing, screenshots and stencil shadows.
+#include "engine3d/EngineLog.h"
+#include "engine3d/scene/IMeshExtBuffer.h"
+#include "engine3d/video/COGLES1Driver.h"
+#include "engine3d/video/COGLES1Gl.h"
+#include "engine3d/video/COGLES1Texture.h"
+
+#include <IImage.h>
+#include <IMaterialRenderer.h>
+#include <IMeshBuffer.h>
+#include <S3DVertex.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Zazi::Engine3D {
+
+using Gles1::Gl;
+
+namespace {
+
+// Stock vertex structures keep their colour as the engine's 32-bit value, which sits in memory
+// as B, G, R, A whatever byte order the driver wants; the draw converts it.
+constexpr int32_t kStockVertexColorFormat = kColorBGRA;
+// A 2D batch keeps every vertex addressable by a 16-bit index.
+constexpr irr::u32 kMaxBatchQuads = 65536 / 4;
+// Buffer objects unused for this many frames are deleted.
+constexpr irr::u32 kUnusedFramesBeforeDelete = 20000;
+
+GLenum ComponentGlType(int32_t componentType) {
+    switch (componentType) {
+    case kComponentFixed:
+        return GL_FIXED;
+    case kComponentShort:
+        return GL_SHORT;
+    case kComponentByte:
+        return GL_BYTE;
+    default:
+        return GL_FLOAT;
+    }
+}
+
+// Indices a list of primitives reads: both the 16-bit conversion and the draw need it.
+irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount) {
+    switch (type) {
+    case irr::scene::EPT_LINE_STRIP: return primitiveCount + 1;
+    case irr::scene::EPT_LINE_LOOP: return primitiveCount;
+    case irr::scene::EPT_LINES: return 2 * primitiveCount;
+    case irr::scene::EPT_TRIANGLE_STRIP:
+    case irr::scene::EPT_TRIANGLE_FAN: return primitiveCount + 2;
+    case irr::scene::EPT_TRIANGLES: return 3 * primitiveCount;
+    default: return 0;
+    }
+}
+
+// An address inside the vertices, which may be an offset into a bound buffer object.
+const void* At(const void* base, uint32_t offset) {
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
+}
+
+// The layout a buffer's vertices really have: stock buffers hold stock vertex structures.
+SVertexLayout DrawLayoutOf(const irr::scene::IMeshBuffer* mb) {
+    if (dynamic_cast<const IMeshExtBuffer*>(mb)) return layoutOf(mb);
+    return SVertexLayout(static_cast<int32_t>(mb->getVertexType()), kComponentFloat, kStockVertexColorFormat);
+}
+
+irr::u32 IndexSize(const irr::scene::IMeshBuffer* mb) {
+    return mb->getIndexType() == irr::video::EIT_32BIT ? 4u : 2u;
+}
+
+void FlipRows(uint8_t* pixels, irr::u32 pitch, irr::u32 rows) {
+    std::vector<uint8_t> row(pitch);
+    for (irr::u32 i = 0; i < rows / 2; ++i) {
+        uint8_t* top = pixels + i * pitch;
+        uint8_t* bottom = pixels + (rows - 1 - i) * pitch;
+        std::memcpy(row.data(), top, pitch);
+        std::memcpy(top, bottom, pitch);
+        std::memcpy(bottom, row.data(), pitch);
+    }
+}
+
+// Right and bottom lowered to the clip's, left and top raised to it, then left and top
+// lowered to right and bottom when they passed them.
+irr::core::rect<irr::s32> ClipRectangle(irr::core::rect<irr::s32> pos, const irr::core::rect<irr::s32>* clip) {
+    if (!clip) return pos;
+    if (pos.LowerRightCorner.X > clip->LowerRightCorner.X) pos.LowerRightCorner.X = clip->LowerRightCorner.X;
+    if (pos.LowerRightCorner.Y > clip->LowerRightCorner.Y) pos.LowerRightCorner.Y = clip->LowerRightCorner.Y;
+    if (pos.UpperLeftCorner.X < clip->UpperLeftCorner.X) pos.UpperLeftCorner.X = clip->UpperLeftCorner.X;
+    if (pos.UpperLeftCorner.Y < clip->UpperLeftCorner.Y) pos.UpperLeftCorner.Y = clip->UpperLeftCorner.Y;
+    if (pos.UpperLeftCorner.X > pos.LowerRightCorner.X) pos.UpperLeftCorner.X = pos.LowerRightCorner.X;
+    if (pos.UpperLeftCorner.Y > pos.LowerRightCorner.Y) pos.UpperLeftCorner.Y = pos.LowerRightCorner.Y;
+    return pos;
+}
+
+// Texture coordinates of an image part; a render target holds its rows bottom first.
+irr::core::rect<irr::f32> TextureCoordinates(const irr::video::ITexture* texture,
+                                             const irr::core::rect<irr::s32>& source) {
+    const irr::core::dimension2du& size = texture->getOriginalSize();
+    const float width = size.Width ? static_cast<float>(size.Width) : 1.0f;
+    const float height = size.Height ? static_cast<float>(size.Height) : 1.0f;
+    irr::core::rect<irr::f32> coords(static_cast<float>(source.UpperLeftCorner.X) / width,
+                                     static_cast<float>(source.UpperLeftCorner.Y) / height,
+                                     static_cast<float>(source.LowerRightCorner.X) / width,
+                                     static_cast<float>(source.LowerRightCorner.Y) / height);
+    if (texture->isRenderTarget()) std::swap(coords.UpperLeftCorner.Y, coords.LowerRightCorner.Y);
+    return coords;
+}
+
+irr::video::S3DVertex Vertex2D(irr::s32 x, irr::s32 y, irr::video::SColor color, float u, float v) {
+    return irr::video::S3DVertex(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f, 0.0f, 1.0f, color, u, v);
+}
+
+class ScissorScope {
+public:
+    ScissorScope(const irr::core::rect<irr::s32>* clip, irr::u32 targetHeight) : mOn(clip != nullptr) {
+        if (!mOn) return;
+        Gl()->glEnable(GL_SCISSOR_TEST);
+        Gl()->glScissor(clip->UpperLeftCorner.X, static_cast<GLint>(targetHeight) - clip->LowerRightCorner.Y,
+                        clip->getWidth(), clip->getHeight());
+    }
+    ~ScissorScope() {
+        if (mOn) Gl()->glDisable(GL_SCISSOR_TEST);
+    }
+    ScissorScope(const ScissorScope&) = delete;
+    ScissorScope& operator=(const ScissorScope&) = delete;
+
+private:
+    bool mOn;
+};
+
+} // namespace
+
+bool COGLES1Driver::checkPrimitiveCount(irr::u32 primitiveCount) const {
+    if (primitiveCount <= kMaxPrimitives) return true;
+    char text[128];
+    std::snprintf(text, sizeof(text), "Could not draw triangles, too many primitives(%u), maximum is %u.",
+                  primitiveCount, kMaxPrimitives);
+    Log(text, irr::ELL_ERROR);
+    return false;
+}
+
+// ---- Frame ---------------------------------------------------------------------------------
+
+void COGLES1Driver::clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color) {
+    GLbitfield mask = 0;
+    if (backBuffer) {
+        constexpr float kInverse255 = 1.0f / 255.0f;
+        Gl()->glClearColor(static_cast<float>(color.getRed()) * kInverse255,
+                           static_cast<float>(color.getGreen()) * kInverse255,
+                           static_cast<float>(color.getBlue()) * kInverse255,
+                           static_cast<float>(color.getAlpha()) * kInverse255);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (zBuffer) {
+        Gl()->glDepthMask(GL_TRUE);
+        LastMaterial.ZWriteEnable = true;
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    Gl()->glClear(mask);
+}
+
+bool COGLES1Driver::beginScene(bool backBuffer, bool zBuffer, irr::video::SColor color,
+                               const irr::video::SExposedVideoData& videoData, irr::core::rect<irr::s32>* sourceRect) {
+    DriverBase::beginScene(backBuffer, zBuffer, color, videoData, sourceRect);
+    if (!mReady) return false;
+    clearBuffers(backBuffer, zBuffer, color);
+    return true;
+}
+
+bool COGLES1Driver::endScene() {
+    DriverBase::endScene();
+    // A link a draw has not reset for long enough goes with its GL buffers.
+    for (size_t i = mHardwareBuffers.size(); i-- > 0;) {
+        SHWBufferLink_opengl* link = mHardwareBuffers[i];
+        if (++link->LastUsed > kUnusedFramesBeforeDelete) deleteHardwareBuffer(link);
+    }
+    return true;
+}
+
+// ---- Geometry ------------------------------------------------------------------------------
+
+void COGLES1Driver::drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                            irr::u32 primCount, irr::video::E_VERTEX_TYPE vType,
+                                            irr::scene::E_PRIMITIVE_TYPE pType, irr::video::E_INDEX_TYPE iType) {
+    drawVertexPrimitiveList(vertices, vertexCount, indexList, primCount,
+                            SVertexLayout(static_cast<int32_t>(vType), kComponentFloat, kStockVertexColorFormat), pType,
+                            iType);
+}
+
+void COGLES1Driver::drawVertexPrimitiveList(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                            irr::u32 primitiveCount, const SVertexLayout& layout,
+                                            irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                            irr::video::E_INDEX_TYPE indexType) {
+    if (!mReady || !checkPrimitiveCount(primitiveCount)) return;
+    setRenderStates3DMode();
+    drawVertexPrimitiveList2d3d(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType, indexType,
+                                true);
+}
+
+void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 vertexCount, const void* indexList,
+                                                irr::u32 primitiveCount, const SVertexLayout& layout,
+                                                irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                                irr::video::E_INDEX_TYPE indexType, bool threeD) {
+    if (!mReady || vertexCount == 0 || primitiveCount == 0) return;
+    if (!threeD && !checkPrimitiveCount(primitiveCount)) return;
+    if (vertexCount > 65536 && indexType == irr::video::EIT_16BIT) {
+        Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
+    }
+
+    // 32-bit indices on a context that cannot draw them: converted when every index fits 16
+    // bits, refused otherwise, so the index bytes are never read with the wrong width.
+    GLenum indexGlType = 0;
+    const void* indices = indexList;
+    if (indexType == irr::video::EIT_32BIT) {
+        if (hasExtension(kOES_element_index_uint)) {
+            indexGlType = GL_UNSIGNED_INT;
+        } else {
+            indexGlType = GL_UNSIGNED_SHORT;
+            const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
+            if (indexed && indexList) {
+                const irr::u32 indexCount = IndexCountOf(primitiveType, primitiveCount);
+                const auto* wide = static_cast<const uint32_t*>(indexList);
+                mShortIndices.resize(indexCount);
+                for (irr::u32 i = 0; i < indexCount; ++i) {
+                    if (wide[i] > 0xFFFFu) {
+                        Log("Could not draw: 32-bit indices beyond 65535 without GL_OES_element_index_uint.",
+                            irr::ELL_ERROR);
+                        return;
+                    }
+                    mShortIndices[i] = static_cast<uint16_t>(wide[i]);
+                }
+                indices = mShortIndices.data();
+            }
+        }
+    } else if (indexType == irr::video::EIT_16BIT) {
+        indexGlType = GL_UNSIGNED_SHORT;
+    }
+
+    DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
+                                        indexType);
+
+    const GLsizei stride = static_cast<GLsizei>(layout.Stride & 0xFFu);
+    const void* colors = At(vertices, layout.ColorOffset);
+    GLsizei colorStride = stride;
+    const int32_t wanted = GetVertexColorFormat();
+    if (vertices && layout.ColorFormat != wanted) {
+        if (ColorBuffer.size() < static_cast<size_t>(vertexCount) * 4) ColorBuffer.resize(static_cast<size_t>(vertexCount) * 4);
+        const auto* source = static_cast<const uint8_t*>(vertices) + layout.ColorOffset;
+        for (irr::u32 i = 0; i < vertexCount; ++i) {
+            writeVertexColor(readVertexColor(source + static_cast<size_t>(i) * layout.Stride, layout.ColorFormat),
+                             ColorBuffer.data() + static_cast<size_t>(i) * 4, wanted);
+        }
+        colors = ColorBuffer.data();
+        colorStride = 0;
+    }
+
+    const bool points = primitiveType == irr::scene::EPT_POINTS || primitiveType == irr::scene::EPT_POINT_SPRITES;
+    const bool pointSizes = points && hasExtension(kOES_point_size_array) && LastMaterial.Thickness == 0.0f;
+    const bool normals = threeD && layout.VertexType != kVertex2D && !points;
+    if (MultiTextureExtension) Gl()->glClientActiveTexture(GL_TEXTURE0);
+    Gl()->glEnableClientState(GL_COLOR_ARRAY);
+    Gl()->glEnableClientState(GL_VERTEX_ARRAY);
+    if (!points) Gl()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (pointSizes) Gl()->glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
+    if (normals) Gl()->glEnableClientState(GL_NORMAL_ARRAY);
+
+    const GLenum type = ComponentGlType(layout.ComponentType);
+    Gl()->glColorPointer(4, GL_UNSIGNED_BYTE, colorStride, colors);
+    if (normals) Gl()->glNormalPointer(type, stride, At(vertices, layout.NormalOffset));
+    else if (pointSizes) Gl()->glPointSizePointerOES(type, stride, At(vertices, layout.NormalOffset));
+    Gl()->glTexCoordPointer(2, type, stride, At(vertices, layout.TCoordsOffset));
+    Gl()->glVertexPointer(threeD && layout.VertexType != kVertex2D ? 3 : 2, type, stride,
+                          At(vertices, layout.PositionOffset));
+
+    // Integer texture coordinates are scaled by the texture matrix rather than converted.
+    const bool scaled = layout.TCoordsScale >= 2;
+    const float inverseScale = scaled ? 1.0f / static_cast<float>(layout.TCoordsScale) : 1.0f;
+    if (scaled) {
+        Gl()->glActiveTexture(GL_TEXTURE0);
+        Gl()->glMatrixMode(GL_TEXTURE);
+        Gl()->glPushMatrix();
+        Gl()->glScalef(inverseScale, inverseScale, 1.0f);
+    }
+    const bool secondUnit = MultiTextureExtension && (layout.VertexType != kVertexStandard || CurrentTexture[1]);
+    const bool tangents = secondUnit && layout.VertexType == kVertexTangents;
+    const bool secondScaled = secondUnit && !tangents && scaled;
+    if (secondUnit) {
+        Gl()->glClientActiveTexture(GL_TEXTURE1);
+        Gl()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (tangents) {
+            Gl()->glTexCoordPointer(3, type, stride, At(vertices, layout.TangentOffset));
+            Gl()->glClientActiveTexture(GL_TEXTURE2);
+            Gl()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            Gl()->glTexCoordPointer(3, type, stride, At(vertices, layout.BinormalOffset));
+        } else {
+            Gl()->glTexCoordPointer(2, type, stride, At(vertices, layout.TCoords2Offset));
+            if (secondScaled) {
+                Gl()->glActiveTexture(GL_TEXTURE1);
+                Gl()->glMatrixMode(GL_TEXTURE);
+                Gl()->glPushMatrix();
+                Gl()->glScalef(inverseScale, inverseScale, 1.0f);
+            }
+        }
+    }
+
+    const auto count = static_cast<GLsizei>(primitiveCount);
+    const auto indexCount = static_cast<GLsizei>(IndexCountOf(primitiveType, primitiveCount));
+    switch (primitiveType) {
+    case irr::scene::EPT_LINE_STRIP:
+        Gl()->glDrawElements(GL_LINE_STRIP, indexCount, indexGlType, indices);
+        break;
+    case irr::scene::EPT_LINE_LOOP:
+        Gl()->glDrawElements(GL_LINE_LOOP, indexCount, indexGlType, indices);
+        break;
+    case irr::scene::EPT_LINES:
+        Gl()->glDrawElements(GL_LINES, indexCount, indexGlType, indices);
+        break;
+    case irr::scene::EPT_TRIANGLE_STRIP:
+        Gl()->glDrawElements(GL_TRIANGLE_STRIP, indexCount, indexGlType, indices);
+        break;
+    case irr::scene::EPT_TRIANGLE_FAN:
+        Gl()->glDrawElements(GL_TRIANGLE_FAN, indexCount, indexGlType, indices);
+        break;
+    case irr::scene::EPT_TRIANGLES: {
+        const GLenum mode = LastMaterial.Wireframe ? GL_LINES : LastMaterial.PointCloud ? GL_POINTS : GL_TRIANGLES;
+        Gl()->glDrawElements(mode, indexCount, indexGlType, indices);
+        break;
+    }
+    case irr::scene::EPT_POINTS:
+    case irr::scene::EPT_POINT_SPRITES: {
+        const bool sprites = primitiveType == irr::scene::EPT_POINT_SPRITES && hasExtension(kOES_point_sprite);
+        if (sprites) Gl()->glEnable(GL_POINT_SPRITE_OES);
+        const float thickness = LastMaterial.Thickness;
+        if (thickness != 0.0f) {
+            const GLfloat attenuation[3] = {0.0f, 0.0f, 10.01f};
+            Gl()->glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
+            Gl()->glPointParameterf(GL_POINT_FADE_THRESHOLD_SIZE, 60.0f);
+            Gl()->glPointSize(thickness);
+        }
+        if (sprites) {
+            Gl()->glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1);
+            Gl()->glDrawArrays(GL_POINTS, 0, count);
+            Gl()->glDisable(GL_POINT_SPRITE_OES);
+            Gl()->glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
+        } else {
+            Gl()->glDrawArrays(GL_POINTS, 0, count);
+        }
+        break;
+    }
+    default:
+        // Quad strips, quads and polygons have no GL ES primitive.
+        break;
+    }
+
+    if (scaled) {
+        Gl()->glActiveTexture(GL_TEXTURE0);
+        Gl()->glMatrixMode(GL_TEXTURE);
+        Gl()->glPopMatrix();
+    }
+    if (secondUnit) {
+        if (tangents) {
+            Gl()->glClientActiveTexture(GL_TEXTURE2);
+            Gl()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        Gl()->glClientActiveTexture(GL_TEXTURE1);
+        Gl()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (secondScaled) {
+            Gl()->glActiveTexture(GL_TEXTURE1);
+            Gl()->glMatrixMode(GL_TEXTURE);
+            Gl()->glPopMatrix();
+        }
+        Gl()->glActiveTexture(GL_TEXTURE0);
+    }
+    if (MultiTextureExtension) Gl()->glClientActiveTexture(GL_TEXTURE0);
+    if (pointSizes) Gl()->glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
+    Gl()->glDisableClientState(GL_COLOR_ARRAY);
+    Gl()->glDisableClientState(GL_VERTEX_ARRAY);
+    Gl()->glDisableClientState(GL_NORMAL_ARRAY);
+    Gl()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void COGLES1Driver::drawTexturedVertexPrimitiveList(const irr::video::ITexture* texture, const void* vertices,
+                                                    irr::u32 vertexCount, const void* indexList,
+                                                    irr::u32 primitiveCount, const SVertexLayout& layout,
+                                                    irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                                    irr::video::E_INDEX_TYPE indexType) {
+    if (!mReady || !checkPrimitiveCount(primitiveCount) || !texture) return;
+    disableTextureUnitsFrom(1);
+    if (!setActiveTexture(0, texture)) return;
+    setRenderStates2DMode(false, true, false);
+    drawVertexPrimitiveList2d3d(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType, indexType,
+                                true);
+}
+
+void COGLES1Driver::draw3DLine(const irr::core::vector3df& start, const irr::core::vector3df& end,
+                               irr::video::SColor color) {
+    if (!mReady) return;
+    setRenderStates3DMode();
+    const irr::video::S3DVertex vertices[2] = {
+        irr::video::S3DVertex(start.X, start.Y, start.Z, 0.0f, 0.0f, 1.0f, color, 0.0f, 0.0f),
+        irr::video::S3DVertex(end.X, end.Y, end.Z, 0.0f, 0.0f, 1.0f, color, 0.0f, 0.0f),
+    };
+    const uint16_t indices[2] = {0, 1};
+    drawVertexPrimitiveList2d3d(vertices, 2, indices, 1,
+                                SVertexLayout(kVertexStandard, kComponentFloat, kStockVertexColorFormat),
+                                irr::scene::EPT_LINES, irr::video::EIT_16BIT, true);
+}
+
+// ---- 2D ------------------------------------------------------------------------------------
+
+bool COGLES1Driver::bind2DTexture(const irr::video::ITexture* texture) {
+    disableTextureUnitsFrom(texture ? 1 : 0);
+    // The 2D state's filtering and environment go to unit 0 whatever unit the cache left
+    // selected.
+    if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0);
+    return !texture || setActiveTexture(0, texture);
+}
+
+void COGLES1Driver::drawQuad2D(const irr::core::rect<irr::s32>& rect, const irr::core::rect<irr::f32>& coords,
+                               const irr::video::SColor colors[4]) {
+    // Corners top-left, top-right, bottom-right, bottom-left.
+    const irr::video::S3DVertex vertices[4] = {
+        Vertex2D(rect.UpperLeftCorner.X, rect.UpperLeftCorner.Y, colors[0], coords.UpperLeftCorner.X,
+                 coords.UpperLeftCorner.Y),
+        Vertex2D(rect.LowerRightCorner.X, rect.UpperLeftCorner.Y, colors[1], coords.LowerRightCorner.X,
+                 coords.UpperLeftCorner.Y),
+        Vertex2D(rect.LowerRightCorner.X, rect.LowerRightCorner.Y, colors[2], coords.LowerRightCorner.X,
+                 coords.LowerRightCorner.Y),
+        Vertex2D(rect.UpperLeftCorner.X, rect.LowerRightCorner.Y, colors[3], coords.UpperLeftCorner.X,
+                 coords.LowerRightCorner.Y),
+    };
+    const uint16_t indices[4] = {0, 1, 2, 3};
+    drawVertexPrimitiveList2d3d(vertices, 4, indices, 2,
+                                SVertexLayout(kVertexStandard, kComponentFloat, kStockVertexColorFormat),
+                                irr::scene::EPT_TRIANGLE_FAN, irr::video::EIT_16BIT, false);
+}
+
+void COGLES1Driver::draw2DImage(const irr::video::ITexture* texture, const irr::core::position2d<irr::s32>& destPos,
+                                const irr::core::rect<irr::s32>& sourceRect, const irr::core::rect<irr::s32>* clipRect,
+                                irr::video::SColor color, bool useAlphaChannelOfTexture) {
+    if (!mReady || !texture || !sourceRect.isValid()) return;
+
+    irr::core::position2d<irr::s32> target = destPos;
+    irr::core::position2d<irr::s32> source = sourceRect.UpperLeftCorner;
+    irr::s32 width = sourceRect.getWidth();
+    irr::s32 height = sourceRect.getHeight();
+    // Each cut of the target moves the source by the same amount.
+    auto clipTo = [&](const irr::core::rect<irr::s32>& clip) {
+        if (target.X < clip.UpperLeftCorner.X) {
+            const irr::s32 cut = clip.UpperLeftCorner.X - target.X;
+            width -= cut;
+            source.X += cut;
+            target.X = clip.UpperLeftCorner.X;
+        }
+        if (target.X + width > clip.LowerRightCorner.X) width = clip.LowerRightCorner.X - target.X;
+        if (target.Y < clip.UpperLeftCorner.Y) {
+            const irr::s32 cut = clip.UpperLeftCorner.Y - target.Y;
+            height -= cut;
+            source.Y += cut;
+            target.Y = clip.UpperLeftCorner.Y;
+        }
+        if (target.Y + height > clip.LowerRightCorner.Y) height = clip.LowerRightCorner.Y - target.Y;
+        return width > 0 && height > 0;
+    };
+    if (clipRect && !clipTo(*clipRect)) return;
+    const irr::core::dimension2du& targetSize = getCurrentRenderTargetSize();
+    if (!clipTo(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(targetSize.Width),
+                                          static_cast<irr::s32>(targetSize.Height)))) {
+        return;
+    }
+
+    if (!bind2DTexture(texture)) return;
+    setRenderStates2DMode(color.getAlpha() < 255, true, useAlphaChannelOfTexture);
+    const irr::core::rect<irr::s32> part(source, irr::core::dimension2di(width, height));
+    const irr::video::SColor colors[4] = {color, color, color, color};
+    drawQuad2D(irr::core::rect<irr::s32>(target, irr::core::dimension2di(width, height)),
+               TextureCoordinates(texture, part), colors);
+}
+
+void COGLES1Driver::draw2DImage(const irr::video::ITexture* texture, const irr::core::rect<irr::s32>& destRect,
+                                const irr::core::rect<irr::s32>& sourceRect, const irr::core::rect<irr::s32>* clipRect,
+                                const irr::video::SColor* const colors, bool useAlphaChannelOfTexture) {
+    if (!mReady || !texture) return;
+    const irr::video::SColor white(255, 255, 255, 255);
+    const irr::video::SColor given[4] = {colors ? colors[0] : white, colors ? colors[1] : white,
+                                         colors ? colors[2] : white, colors ? colors[3] : white};
+    const bool alpha = given[0].getAlpha() < 255 || given[1].getAlpha() < 255 || given[2].getAlpha() < 255 ||
+                       given[3].getAlpha() < 255;
+    if (clipRect && !clipRect->isValid()) return;
+    if (!bind2DTexture(texture)) return;
+    setRenderStates2DMode(alpha, true, useAlphaChannelOfTexture);
+    ScissorScope scissor(clipRect, getCurrentRenderTargetSize().Height);
+    // The caller's colours run top-left, bottom-left, bottom-right, top-right.
+    const irr::video::SColor corners[4] = {given[0], given[3], given[2], given[1]};
+    drawQuad2D(destRect, TextureCoordinates(texture, sourceRect), corners);
+}
+
+void COGLES1Driver::draw2DImageBatch(const irr::video::ITexture* texture, const irr::core::position2d<irr::s32>& pos,
+                                     const irr::core::array<irr::core::rect<irr::s32>>& sourceRects,
+                                     const irr::core::array<irr::s32>& indices, irr::s32 kerningWidth,
+                                     const irr::core::rect<irr::s32>* clipRect, irr::video::SColor color,
+                                     bool useAlphaChannelOfTexture) {
+    if (!mReady || !texture) return;
+    if (!bind2DTexture(texture)) return;
+    setRenderStates2DMode(color.getAlpha() < 255, true, useAlphaChannelOfTexture);
+    ScissorScope scissor(clipRect, getCurrentRenderTargetSize().Height);
+
+    std::vector<irr::video::S3DVertex> vertices;
+    std::vector<uint16_t> quadIndices;
+    irr::core::position2d<irr::s32> target = pos;
+    const irr::u32 quads = std::min(indices.size(), kMaxBatchQuads);
+    vertices.reserve(static_cast<size_t>(quads) * 4);
+    quadIndices.reserve(static_cast<size_t>(quads) * 6);
+    for (irr::u32 i = 0; i < quads; ++i) {
+        const irr::s32 index = indices[i];
+        // The batch ends at the first index that names no valid rectangle.
+        if (index < 0 || static_cast<irr::u32>(index) >= sourceRects.size()) break;
+        const irr::core::rect<irr::s32>& source = sourceRects[static_cast<irr::u32>(index)];
+        if (!source.isValid()) break;
+        const irr::core::rect<irr::f32> coords = TextureCoordinates(texture, source);
+        const irr::core::rect<irr::s32> quad(target, source.getSize());
+        const auto first = static_cast<uint16_t>(vertices.size());
+        vertices.push_back(Vertex2D(quad.UpperLeftCorner.X, quad.UpperLeftCorner.Y, color, coords.UpperLeftCorner.X,
+                                    coords.UpperLeftCorner.Y));
+        vertices.push_back(Vertex2D(quad.LowerRightCorner.X, quad.UpperLeftCorner.Y, color,
+                                    coords.LowerRightCorner.X, coords.UpperLeftCorner.Y));
+        vertices.push_back(Vertex2D(quad.LowerRightCorner.X, quad.LowerRightCorner.Y, color,
+                                    coords.LowerRightCorner.X, coords.LowerRightCorner.Y));
+        vertices.push_back(Vertex2D(quad.UpperLeftCorner.X, quad.LowerRightCorner.Y, color, coords.UpperLeftCorner.X,
+                                    coords.LowerRightCorner.Y));
+        for (uint16_t corner : {0, 1, 2, 0, 2, 3}) quadIndices.push_back(static_cast<uint16_t>(first + corner));
+        target.X += source.getWidth() + kerningWidth;
+    }
+    if (vertices.empty()) return;
+    drawVertexPrimitiveList2d3d(vertices.data(), static_cast<irr::u32>(vertices.size()), quadIndices.data(),
+                                static_cast<irr::u32>(quadIndices.size() / 3),
+                                SVertexLayout(kVertexStandard, kComponentFloat, kStockVertexColorFormat),
+                                irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT, false);
+}
+
+void COGLES1Driver::draw2DRectangle(irr::video::SColor color, const irr::core::rect<irr::s32>& pos,
+                                    const irr::core::rect<irr::s32>* clip) {
+    draw2DRectangle(pos, color, color, color, color, clip);
+}
+
+void COGLES1Driver::draw2DRectangle(const irr::core::rect<irr::s32>& pos, irr::video::SColor colorLeftUp,
+                                    irr::video::SColor colorRightUp, irr::video::SColor colorLeftDown,
+                                    irr::video::SColor colorRightDown, const irr::core::rect<irr::s32>* clip) {
+    if (!mReady) return;
+    const irr::core::rect<irr::s32> rect = ClipRectangle(pos, clip);
+    if (!rect.isValid()) return;
+    const bool alpha = colorLeftUp.getAlpha() < 255 || colorRightUp.getAlpha() < 255 ||
+                       colorLeftDown.getAlpha() < 255 || colorRightDown.getAlpha() < 255;
+    bind2DTexture(nullptr);
+    setRenderStates2DMode(alpha, false, false);
+    const irr::video::SColor corners[4] = {colorLeftUp, colorRightUp, colorRightDown, colorLeftDown};
+    drawQuad2D(rect, irr::core::rect<irr::f32>(0.0f, 0.0f, 0.0f, 0.0f), corners);
+}
+
+void COGLES1Driver::draw2DLine(const irr::core::position2d<irr::s32>& start, const irr::core::position2d<irr::s32>& end,
+                               irr::video::SColor color) {
+    if (!mReady) return;
+    bind2DTexture(nullptr);
+    setRenderStates2DMode(color.getAlpha() < 255, false, false);
+    const irr::video::S3DVertex vertices[2] = {Vertex2D(start.X, start.Y, color, 0.0f, 0.0f),
+                                               Vertex2D(end.X, end.Y, color, 1.0f, 1.0f)};
+    const uint16_t indices[2] = {0, 1};
+    drawVertexPrimitiveList2d3d(vertices, 2, indices, 1,
+                                SVertexLayout(kVertexStandard, kComponentFloat, kStockVertexColorFormat),
+                                irr::scene::EPT_LINES, irr::video::EIT_16BIT, false);
+}
+
+// ---- Buffer objects ------------------------------------------------------------------------
+
+COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::findHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
+    for (SHWBufferLink_opengl* link : mHardwareBuffers) {
+        if (link->MeshBuffer == mb) return link;
+    }
+    return nullptr;
+}
+
+void COGLES1Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
+    if (!mb) return;
+    // Colour animations rewrite the buffer's own vertices, which the stock interface hands out
+    // as const only because drawing does not change geometry.
+    applyColorAnimation(const_cast<irr::scene::IMeshBuffer*>(mb));
+    const bool wantsBuffers = mb->getHardwareMappingHint_Vertex() != irr::scene::EHM_NEVER ||
+                              mb->getHardwareMappingHint_Index() != irr::scene::EHM_NEVER;
+    if (mReady && wantsBuffers && mb->getVertexCount() >= mMinHardwareBufferVertexCount) {
+        SHWBufferLink_opengl* link = findHardwareBuffer(mb);
+        if (!link) link = createHardwareBuffer(mb);
+        if (link) {
+            drawHardwareBuffer(link);
+            return;
+        }
+    }
+    const PrimitiveOf primitives = PrimitivesOf(mb);
+    drawVertexPrimitiveList(mb->getVertices(), mb->getVertexCount(), mb->getIndices(), primitives.mCount,
+                            DrawLayoutOf(mb), primitives.mType, mb->getIndexType());
+}
+
+COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::createHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
+    if (!mb || (mb->getHardwareMappingHint_Vertex() == irr::scene::EHM_NEVER &&
+                mb->getHardwareMappingHint_Index() == irr::scene::EHM_NEVER)) {
+        return nullptr;
+    }
+    auto* link = new SHWBufferLink_opengl;
+    mb->grab();
+    link->MeshBuffer = mb;
+    link->ChangedID_Vertex = mb->getChangedID_Vertex();
+    link->ChangedID_Index = mb->getChangedID_Index();
+    link->Mapped_Vertex = mb->getHardwareMappingHint_Vertex();
+    link->Mapped_Index = mb->getHardwareMappingHint_Index();
+    mHardwareBuffers.push_back(link);
+    if (!updateHardwareBuffer(link)) {
+        deleteHardwareBuffer(link);
+        return nullptr;
+    }
+    return link;
+}
+
+bool COGLES1Driver::updateHardwareBuffer(SHWBufferLink_opengl* link) {
+    if (!link) return false;
+    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
+    if (link->Mapped_Vertex != irr::scene::EHM_NEVER &&
+        (link->ChangedID_Vertex != mb->getChangedID_Vertex() || link->vbo_verticesID == 0)) {
+        link->ChangedID_Vertex = mb->getChangedID_Vertex();
+        if (!updateVertexHardwareBuffer(link)) return false;
+    }
+    if (link->Mapped_Index != irr::scene::EHM_NEVER &&
+        (link->ChangedID_Index != mb->getChangedID_Index() || link->vbo_indicesID == 0)) {
+        link->ChangedID_Index = mb->getChangedID_Index();
+        if (!updateIndexHardwareBuffer(link)) return false;
+    }
+    return true;
+}
+
+bool COGLES1Driver::updateVertexHardwareBuffer(SHWBufferLink_opengl* link) {
+    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
+    const SVertexLayout layout = DrawLayoutOf(mb);
+    const irr::u32 vertexCount = mb->getVertexCount();
+    const uint32_t size = vertexCount * layout.Stride;
+    // A buffer object draws with the colour order GL wants: the upload converts a copy.
+    const void* data = mb->getVertices();
+    std::vector<uint8_t> converted;
+    const int32_t wanted = GetVertexColorFormat();
+    if (layout.ColorFormat != wanted && data) {
+        converted.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        for (irr::u32 i = 0; i < vertexCount; ++i) {
+            uint8_t* color = converted.data() + static_cast<size_t>(i) * layout.Stride + layout.ColorOffset;
+            writeVertexColor(readVertexColor(color, layout.ColorFormat), color, wanted);
+        }
+        data = converted.data();
+    }
+    bool created = false;
+    if (link->vbo_verticesID == 0) {
+        Gl()->glGenBuffers(1, &link->vbo_verticesID);
+        if (link->vbo_verticesID == 0) return false;
+        created = true;
+    } else if (link->vbo_verticesSize < size) {
+        created = true;
+    }
+    Gl()->glBindBuffer(GL_ARRAY_BUFFER, link->vbo_verticesID);
+    Gl()->glGetError();
+    if (created) {
+        Gl()->glBufferData(GL_ARRAY_BUFFER, size, data,
+                           link->Mapped_Vertex == irr::scene::EHM_STATIC ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+        link->vbo_verticesSize = size;
+    } else {
+        Gl()->glBufferSubData(GL_ARRAY_BUFFER, 0, size, data);
+    }
+    Gl()->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return Gl()->glGetError() == GL_NO_ERROR;
+}
+
+bool COGLES1Driver::updateIndexHardwareBuffer(SHWBufferLink_opengl* link) {
+    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
+    // 32-bit indices the context cannot draw stay in client memory, where the draw converts
+    // or refuses them.
+    if (mb->getIndexType() == irr::video::EIT_32BIT && !hasExtension(kOES_element_index_uint)) return true;
+    const uint32_t size = mb->getIndexCount() * IndexSize(mb);
+    bool created = false;
+    if (link->vbo_indicesID == 0) {
+        Gl()->glGenBuffers(1, &link->vbo_indicesID);
+        if (link->vbo_indicesID == 0) return false;
+        created = true;
+    } else if (link->vbo_indicesSize < size) {
+        created = true;
+    }
+    Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID);
+    Gl()->glGetError();
+    if (created) {
+        Gl()->glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, mb->getIndices(),
+                           link->Mapped_Index == irr::scene::EHM_STATIC ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+        link->vbo_indicesSize = size;
+    } else {
+        Gl()->glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, size, mb->getIndices());
+    }
+    Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return Gl()->glGetError() == GL_NO_ERROR;
+}
+
+void COGLES1Driver::drawHardwareBuffer(SHWBufferLink_opengl* link) {
+    if (!link) return;
+    updateHardwareBuffer(link);
+    link->LastUsed = 0;
+    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
+    const void* vertices = mb->getVertices();
+    const void* indices = mb->getIndices();
+    if (link->vbo_verticesID) {
+        Gl()->glBindBuffer(GL_ARRAY_BUFFER, link->vbo_verticesID);
+        vertices = nullptr;
+    }
+    if (link->vbo_indicesID) {
+        Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID);
+        indices = nullptr;
+    }
+    const PrimitiveOf primitives = PrimitivesOf(mb);
+    drawVertexPrimitiveList(vertices, mb->getVertexCount(), indices, primitives.mCount, DrawLayoutOf(mb),
+                            primitives.mType, mb->getIndexType());
+    if (link->vbo_verticesID) Gl()->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (link->vbo_indicesID) Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void COGLES1Driver::deleteHardwareBuffer(SHWBufferLink_opengl* link) {
+    if (!link) return;
+    if (Gl()) {
+        if (link->vbo_verticesID) Gl()->glDeleteBuffers(1, &link->vbo_verticesID);
+        if (link->vbo_indicesID) Gl()->glDeleteBuffers(1, &link->vbo_indicesID);
+    }
+    mHardwareBuffers.erase(std::remove(mHardwareBuffers.begin(), mHardwareBuffers.end(), link),
+                           mHardwareBuffers.end());
+    link->MeshBuffer->drop();
+    delete link;
+}
+
+void COGLES1Driver::removeHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
+    deleteHardwareBuffer(findHardwareBuffer(mb));
+}
+
+void COGLES1Driver::removeAllHardwareBuffers() {
+    while (!mHardwareBuffers.empty()) deleteHardwareBuffer(mHardwareBuffers.back());
+}
+
+// ---- Targets and view ----------------------------------------------------------------------
+
+irr::video::ITexture* COGLES1Driver::addRenderTargetTexture(const irr::core::dimension2d<irr::u32>& size,
+                                                            const irr::io::path& name,
+                                                            const irr::video::ECOLOR_FORMAT) {
+    if (!mReady) return nullptr;
+    const bool mipMaps = getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
+    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    // Without framebuffer objects the target is a region of the screen.
+    auto fit = [](irr::u32 side, irr::u32 screen) {
+        side = std::min(side, screen);
+        irr::u32 power = 1;
+        while (power * 2 <= side) power *= 2;
+        return side == 0 ? 0u : power;
+    };
+    const irr::core::dimension2du targetSize(fit(size.Width, mScreenSize.Width), fit(size.Height, mScreenSize.Height));
+    irr::video::ITexture* texture = addTexture(targetSize, name, irr::video::ECF_A8R8G8B8);
+    if (texture) static_cast<COGLES1Texture*>(texture)->setIsRenderTarget(true);
+    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
+    return texture;
+}
+
+bool COGLES1Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
+                                    irr::video::SColor color) {
+    if (!mReady) return false;
+    if (texture && texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
+        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
+        return false;
+    }
+    disableTextureUnit(0);
+    ResetRenderStates = true;
+    // The 2D projection is made for the target's size: the next 2D draw makes it anew.
+    Transformation3DChanged = true;
+    if (RenderTargetTexture) static_cast<COGLES1Texture*>(RenderTargetTexture)->unbindRTT();
+    if (texture) {
+        RenderTargetTexture = texture;
+        static_cast<COGLES1Texture*>(texture)->bindRTT();
+        CurrentRendertargetSize = texture->getSize();
+    } else {
+        Gl()->glViewport(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height));
+        RenderTargetTexture = nullptr;
+        CurrentRendertargetSize = irr::core::dimension2du(0, 0);
+    }
+    clearBuffers(clearBackBuffer, clearZBuffer, color);
+    return true;
+}
+
+const irr::core::dimension2d<irr::u32>& COGLES1Driver::getCurrentRenderTargetSize() const {
+    return CurrentRendertargetSize.Width == 0 && CurrentRendertargetSize.Height == 0 ? mScreenSize
+                                                                                     : CurrentRendertargetSize;
+}
+
+void COGLES1Driver::setViewPort(const irr::core::rect<irr::s32>& area) {
+    const irr::core::dimension2du& target = getCurrentRenderTargetSize();
+    const irr::core::rect<irr::s32> whole(0, 0, static_cast<irr::s32>(target.Width), static_cast<irr::s32>(target.Height));
+    const irr::core::rect<irr::s32> clipped = ClipRectangle(area, &whole);
+    if (mReady && clipped.getWidth() > 0 && clipped.getHeight() > 0) {
+        Gl()->glViewport(clipped.UpperLeftCorner.X,
+                         static_cast<GLint>(target.Height) - clipped.UpperLeftCorner.Y - clipped.getHeight(),
+                         clipped.getWidth(), clipped.getHeight());
+    }
+    mViewPort = clipped;
+}
+
+void COGLES1Driver::OnResize(const irr::core::dimension2d<irr::u32>& size) {
+    DriverBase::OnResize(size);
+    Transformation3DChanged = true;
+    if (mReady) Gl()->glViewport(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
+}
+
+void COGLES1Driver::clearZBuffer() {
+    if (!mReady) return;
+    GLboolean writeMask = GL_TRUE;
+    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &writeMask);
+    Gl()->glDepthMask(GL_TRUE);
+    Gl()->glClear(GL_DEPTH_BUFFER_BIT);
+    Gl()->glDepthMask(writeMask);
+}
+
+irr::video::IImage* COGLES1Driver::createScreenShot(irr::video::ECOLOR_FORMAT, irr::video::E_RENDER_TARGET) {
+    if (!mReady) return nullptr;
+    GLint format = GL_RGBA;
+    GLint type = GL_UNSIGNED_BYTE;
+    if (hasExtension(kIMG_read_format) || hasExtension(kOES_read_format) || hasExtension(kEXT_read_format_bgra)) {
+        Gl()->glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT_OES, &format);
+        Gl()->glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE_OES, &type);
+        if (type == GL_UNSIGNED_SHORT_4_4_4_4_REV_EXT) type = GL_UNSIGNED_SHORT_1_5_5_5_REV_EXT;
+        else if (type == GL_UNSIGNED_SHORT_4_4_4_4) type = GL_UNSIGNED_SHORT_5_5_5_1;
+    }
+    irr::video::ECOLOR_FORMAT imageFormat;
+    if (format == GL_RGBA || format == GL_BGRA_EXT) {
+        imageFormat = type == GL_UNSIGNED_BYTE ? irr::video::ECF_A8R8G8B8 : irr::video::ECF_A1R5G5B5;
+    } else {
+        imageFormat = type == GL_UNSIGNED_BYTE ? irr::video::ECF_R8G8B8 : irr::video::ECF_R5G6B5;
+    }
+    irr::video::IImage* image = createImage(imageFormat, mScreenSize);
+    if (!image) return nullptr;
+    auto* pixels = static_cast<uint8_t*>(image->lock());
+    if (!pixels) {
+        image->drop();
+        return nullptr;
+    }
+    Gl()->glReadPixels(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height),
+                       static_cast<GLenum>(format), static_cast<GLenum>(type), pixels);
+    FlipRows(pixels, image->getPitch(), mScreenSize.Height);
+    image->unlock();
+    return image;
+}
+
+// ---- Stencil shadows -----------------------------------------------------------------------
+
+void COGLES1Driver::drawStencilShadowVolume(const irr::core::array<irr::core::vector3df>& triangles, bool zfail,
+                                            irr::u32) {
+    const irr::u32 count = triangles.size();
+    if (!mReady || count == 0 || !StencilBuffer) return;
+    if (CurrentRenderMode == kRenderMode3D) {
+        const auto type = static_cast<irr::u32>(mMaterial.MaterialType);
+        if (type < getMaterialRendererCount()) getMaterialRenderer(type)->OnUnsetMaterial();
+        ResetRenderStates = true;
+    }
+    const GLboolean lighting = Gl()->glIsEnabled(GL_LIGHTING);
+    const GLboolean fog = Gl()->glIsEnabled(GL_FOG);
+    const GLboolean cullEnabled = Gl()->glIsEnabled(GL_CULL_FACE);
+    GLint cullMode = GL_BACK;
+    GLint depthFunction = GL_LEQUAL;
+    GLboolean depthMask = GL_TRUE;
+    Gl()->glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    Gl()->glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+    Gl()->glDisable(GL_LIGHTING);
+    Gl()->glDisable(GL_FOG);
+    Gl()->glDepthFunc(GL_LEQUAL);
+    Gl()->glDepthMask(GL_FALSE);
+    Gl()->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    Gl()->glEnable(GL_STENCIL_TEST);
+    Gl()->glEnable(GL_POLYGON_OFFSET_FILL);
+    Gl()->glPolygonOffset(0.0f, 1.0f);
+    Gl()->glEnableClientState(GL_VERTEX_ARRAY);
+    Gl()->glVertexPointer(3, GL_FLOAT, sizeof(irr::core::vector3df), triangles.const_pointer());
+    Gl()->glStencilMask(~0u);
+    Gl()->glStencilFunc(GL_ALWAYS, 0, ~0u);
+    Gl()->glEnable(GL_CULL_FACE);
+    const GLenum increment = hasExtension(kOES_stencil_wrap) ? GL_INCR_WRAP_OES : GL_INCR;
+    const GLenum decrement = hasExtension(kOES_stencil_wrap) ? GL_DECR_WRAP_OES : GL_DECR;
+    const auto vertexCount = static_cast<GLsizei>(count);
+    if (zfail) {
+        Gl()->glStencilOp(GL_KEEP, increment, GL_KEEP);
+        Gl()->glCullFace(GL_FRONT);
+        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        Gl()->glStencilOp(GL_KEEP, decrement, GL_KEEP);
+        Gl()->glCullFace(GL_BACK);
+        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    } else {
+        Gl()->glCullFace(GL_BACK);
+        Gl()->glStencilOp(GL_KEEP, GL_KEEP, increment);
+        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        Gl()->glCullFace(GL_FRONT);
+        Gl()->glStencilOp(GL_KEEP, GL_KEEP, decrement);
+        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    }
+
+    Gl()->glDisableClientState(GL_VERTEX_ARRAY);
+    Gl()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Gl()->glDisable(GL_STENCIL_TEST);
+    Gl()->glDisable(GL_POLYGON_OFFSET_FILL);
+    if (lighting) Gl()->glEnable(GL_LIGHTING);
+    if (fog) Gl()->glEnable(GL_FOG);
+    if (cullEnabled) Gl()->glEnable(GL_CULL_FACE);
+    else Gl()->glDisable(GL_CULL_FACE);
+    Gl()->glCullFace(static_cast<GLenum>(cullMode));
+    Gl()->glDepthFunc(static_cast<GLenum>(depthFunction));
+    Gl()->glDepthMask(depthMask);
+}
+
+void COGLES1Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge,
+                                      irr::video::SColor rightUpEdge, irr::video::SColor leftDownEdge,
+                                      irr::video::SColor rightDownEdge) {
+    if (!mReady || !StencilBuffer) return;
+    disableTextureUnitsFrom(0);
+    const GLboolean fog = Gl()->glIsEnabled(GL_FOG);
+    const GLboolean lighting = Gl()->glIsEnabled(GL_LIGHTING);
+    const GLboolean blend = Gl()->glIsEnabled(GL_BLEND);
+    GLboolean depthMask = GL_TRUE;
+    GLint shadeModel = GL_SMOOTH;
+    GLint blendSource = GL_ONE;
+    GLint blendDestination = GL_ZERO;
+    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    Gl()->glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+    Gl()->glGetIntegerv(GL_BLEND_SRC, &blendSource);
+    Gl()->glGetIntegerv(GL_BLEND_DST, &blendDestination);
+
+    Gl()->glDisable(GL_LIGHTING);
+    Gl()->glDisable(GL_FOG);
+    Gl()->glDepthMask(GL_FALSE);
+    Gl()->glShadeModel(GL_FLAT);
+    Gl()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Gl()->glEnable(GL_BLEND);
+    Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Gl()->glEnable(GL_STENCIL_TEST);
+    Gl()->glStencilFunc(GL_NOTEQUAL, 0, ~0u);
+    Gl()->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    Gl()->glMatrixMode(GL_MODELVIEW);
+    Gl()->glPushMatrix();
+    Gl()->glLoadIdentity();
+    Gl()->glMatrixMode(GL_PROJECTION);
+    Gl()->glPushMatrix();
+    Gl()->glLoadIdentity();
+
+    const irr::video::S3DVertex vertices[4] = {
+        irr::video::S3DVertex(-1.0f, -1.0f, 0.9f, 0.0f, 0.0f, 1.0f, leftDownEdge, 0.0f, 0.0f),
+        irr::video::S3DVertex(-1.0f, 1.0f, 0.9f, 0.0f, 0.0f, 1.0f, leftUpEdge, 0.0f, 0.0f),
+        irr::video::S3DVertex(1.0f, 1.0f, 0.9f, 0.0f, 0.0f, 1.0f, rightUpEdge, 0.0f, 0.0f),
+        irr::video::S3DVertex(1.0f, -1.0f, 0.9f, 0.0f, 0.0f, 1.0f, rightDownEdge, 0.0f, 0.0f),
+    };
+    const uint16_t indices[4] = {0, 1, 2, 3};
+    drawVertexPrimitiveList2d3d(vertices, 4, indices, 2,
+                                SVertexLayout(kVertexStandard, kComponentFloat, kStockVertexColorFormat),
+                                irr::scene::EPT_TRIANGLE_FAN, irr::video::EIT_16BIT, false);
+    if (clearStencilBuffer) Gl()->glClear(GL_STENCIL_BUFFER_BIT);
+
+    Gl()->glMatrixMode(GL_PROJECTION);
+    Gl()->glPopMatrix();
+    Gl()->glMatrixMode(GL_MODELVIEW);
+    Gl()->glPopMatrix();
+    Gl()->glDisable(GL_STENCIL_TEST);
+    if (fog) Gl()->glEnable(GL_FOG);
+    if (lighting) Gl()->glEnable(GL_LIGHTING);
+    Gl()->glDepthMask(depthMask);
+    Gl()->glShadeModel(static_cast<GLenum>(shadeModel));
+    if (!blend) Gl()->glDisable(GL_BLEND);
+    Gl()->glBlendFunc(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination));
+}
+
+} // namespace Zazi::Engine3D
