@@ -94,8 +94,10 @@ struct FinishedGame {
     bool mGoldenMinos = false;
 };
 
-// The last-game summary and the golden-mino coins of the running game.
-struct MarathonStats {
+// The last-game summary and the golden-mino coins of the running game. The statistics records
+// fed by each game (best and lifetime) sit above the game core, with the code that hands a
+// finished engine over (profile/gamestats).
+struct MarathonGameSummary {
     bool mNewHighScore = false;
     int32_t mGoldenMinoCoins = 0;
     int32_t mLastLinesCleared = 0;
@@ -165,7 +167,7 @@ public:
     bool RemoveObserver(IPlayerRecordObserver* observer);
     virtual void Notify(int32_t code);
 
-    MarathonStats& GetMarathonStats() { return mMarathonStats; }
+    MarathonGameSummary& GetMarathonStats() { return mMarathonStats; }
 
     // ---- Defaults -----------------------------------------------------------------------------
     // Makes PlayerData from the built-in default profile when it is not loaded, and adds every
@@ -410,7 +412,7 @@ private:
     static Zazi::Json::JsonDomObject* PickOffer(Zazi::Json::JsonDomNode* offers, int32_t games);
 
     ObserverList mObservers;
-    MarathonStats mMarathonStats;
+    MarathonGameSummary mMarathonStats;
     ReceiptList mPendingReceipts;
     int32_t mLastReportedPowerUpCount = -1;
     InventoryList mHelperInventory;
