@@ -2,6 +2,9 @@
 // session in loaded-game mode and started.
 #include "profile/gamestats/LoadedGameStarter.h"
 
+#include "game/core/OneInputTimeLimits.h"
+#include "profile/gamestats/ProfileGameSession.h"
+#include "profile/player/UserProfile.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -33,6 +36,9 @@ protected:
         mSession.SetGameMode(0);
     }
     void TearDown() override {
+        Zazi::RivoriApp::ProfileGameSession::Detach();
+        Zazi::RivoriApp::UserProfile::DestroyInstance();
+        Zazi::RivoriCore::OneInputTimeLimits::DestroyInstance();
         Zazi::RivoriApp::PlayerRecordLinks::Get().mScreens = nullptr;
         Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandler(&mHandler,
                                                                       NetworkUserProfile::kMessageStartLoadedGame);
@@ -112,6 +118,31 @@ TEST_F(LoadedGameStarterTest, ARecordThatCannotBeWatchedLeavesTheSessionAsItWas)
         if (c.popup) EXPECT_EQ(mScreens.mPopups[0], "STRID_CORE_DLC_SERVERERROR_TITLE/STRID_CORE_GENERIC_WATCHERROR");
     }
     EXPECT_EQ(mHandler.GetCallCount(), 0);
+}
+
+
+TEST_F(LoadedGameStarterTest, TheProfilesSessionIsSetUpOnceAndStartsTheRecordedGame) {
+    using Zazi::RivoriApp::ProfileGameSession;
+    using Zazi::RivoriApp::UserProfile;
+    FervoGameSession* session = ProfileGameSession::Attach();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(UserProfile::GetInstance()->GetGameSession(), session);
+    EXPECT_EQ(session->GetGameMode(), -1);
+    EXPECT_EQ(session->GetGravityType(), 2);
+    EXPECT_EQ(session->GetPlayerCount(), 1);
+    EXPECT_EQ(session->GetRecordTarget(), 0);
+    EXPECT_EQ(session->GetPlaybackSource(), 0);
+    EXPECT_NE(Zazi::RivoriCore::OneInputTimeLimits::GetInstance(), nullptr);
+    EXPECT_EQ(ProfileGameSession::Attach(), session) << "made once";
+
+    SetRecord(uR"({"size": 4, "holds": 2})");
+    ASSERT_TRUE(LoadedGameStarter::Start());
+    EXPECT_EQ(session->GetGameMode(), 2);
+    EXPECT_EQ(session->GetHoldSlotCount(), 2);
+
+    ProfileGameSession::Detach();
+    EXPECT_EQ(UserProfile::GetInstance()->GetGameSession(), nullptr);
+    EXPECT_FALSE(LoadedGameStarter::Start()) << "no session to prepare";
 }
 
 } // namespace
