@@ -26,6 +26,9 @@ LEVELS = [
     ("game/core", 3),
     ("game/powerups", 4),
     ("game/fervo", 5),
+    # The player record's side that needs the game: statistics records, the hand-over of a
+    # finished engine and the start of a recorded game.
+    ("profile/gamestats", 6),
     ("gameplay", 7),
     ("server", 8),
     ("services/store", 9),

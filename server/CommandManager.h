@@ -25,7 +25,7 @@ public:
     void SweepNow() override { mSweepRequested = true; }
     void SweepAllNow() override { mSweepAllRequested = true; }
     // Until the network side exists the backend is never reachable; commands wait.
-    bool IsOnline() const { return false; }
+    bool IsOnline() const override { return false; }
 
     const CommandList& GetQueued() const { return mQueued; }
     bool IsSweepRequested() const { return mSweepRequested; }

@@ -234,22 +234,22 @@ bool MarathonGameStatistics::Equals(const MarathonGameStatistics& other) const {
 void MarathonGameStatistics::MergeInto(const MarathonGameStatistics& other) {
     for (int32_t id = 0; id < kStatCount; ++id) {
         const int32_t theirs = other.mStatistics[id];
-        switch (id) {
-        case kStatLevelReached:
+        if (id == kStatLevelReached) {
             // A game that never left its starting level says nothing about the level reached.
             if (theirs > mStatistics[id] && theirs != other.mStartingLevel) mStatistics[id] = theirs;
-            break;
-        case kStatMaxComboStreak:
+        } else if (IsMaxStatistic(id)) {
+            // Asked of this record, not the other: a record of bests keeps maxima for every id.
             mStatistics[id] = std::max(mStatistics[id], theirs);
-            break;
-        case kStatPoints:
+        } else if (id == kStatPoints) {
             mStatistics[id] = theirs;
-            break;
-        default:
+        } else {
             mStatistics[id] = SaturatingAdd(mStatistics[id], theirs);
-            break;
         }
     }
+}
+
+void MarathonGameStatistics::SetStatistic(int32_t id, int32_t value) {
+    if (id >= 0 && id < kStatCount) mStatistics[id] = value;
 }
 
 void MarathonGameStatistics::AddPointsByPhase(int32_t points, bool frenzyFinished, bool frenzyActive) {

@@ -113,11 +113,14 @@ public:
     virtual bool IsHigherThan(const MarathonGameStatistics& other) const { return GetPoints() > other.GetPoints(); }
     // Adds another game's record into this one (the player's totals).
     virtual void MergeInto(const MarathonGameStatistics& other);
-    // Statistics that keep a maximum rather than a sum.
+    // Statistics that keep a maximum rather than a sum when a record is merged into this one
+    // (the level reached keeps its own rule).
     virtual bool IsMaxStatistic(int32_t id) const { return id == kStatLevelReached || id == kStatMaxComboStreak; }
 
     // 0 for an id outside 0..27.
     int32_t GetStatistic(int32_t id) const;
+    // Ignored for an id outside 0..27.
+    void SetStatistic(int32_t id, int32_t value);
     int32_t GetCascadeLines() const { return mStatistics[kStatCascadeLines]; }
     int32_t GetDirectLines() const { return mStatistics[kStatClearedLines] - mStatistics[kStatCascadeLines]; }
     int32_t GetAllClears() const { return mStatistics[kStatAllClears]; }

@@ -80,6 +80,11 @@ public:
     // Whether the score views use their standard layout for the current mode.
     bool IsStandardScoreMode() const;
 
+    // The base session's gold-game switch, for a recorded game that was played with golden minos.
+    void SetGoldenMinos(bool flag) { mGoldGame = flag ? 1 : 0; }
+    // The seed of a recorded game's random source.
+    int32_t GetSeed() const { return mSeed; }
+    void SetSeed(int32_t seed) { mSeed = seed; }
     int32_t GetSinglePlayerGamesPlayed() const { return mSinglePlayerGamesPlayed; }
     void SetSinglePlayerGamesPlayed(int32_t count) { mSinglePlayerGamesPlayed = count; }
     int32_t GetGoldBagSize() const { return mGoldBagSize; }
@@ -96,6 +101,7 @@ private:
     void PlaceRequiredPowerUps();
 
     int32_t mSinglePlayerGamesPlayed = 0;
+    int32_t mSeed = 0;
     int32_t mGoldBagSize = 0;
     int32_t mGoldenMinosInBag = 0;
     FervoHelper* mRequiredPowerUps[kPowerUpSlotCount] = {nullptr, nullptr, nullptr};

@@ -94,8 +94,10 @@ struct FinishedGame {
     bool mGoldenMinos = false;
 };
 
-// The last-game summary and the golden-mino coins of the running game.
-struct MarathonStats {
+// The last-game summary and the golden-mino coins of the running game. The statistics records
+// fed by each game (best and lifetime) sit above the game core, with the code that hands a
+// finished engine over (profile/gamestats).
+struct MarathonGameSummary {
     bool mNewHighScore = false;
     int32_t mGoldenMinoCoins = 0;
     int32_t mLastLinesCleared = 0;
@@ -122,6 +124,8 @@ public:
     static constexpr uint32_t kMessageSpinsChanged = 501;      // no payload
     static constexpr uint32_t kMessageNewSignInDay = 561;      // no payload
     static constexpr uint32_t kMessageCoinsChanged = 629;      // payload CoinChange
+    static constexpr uint32_t kMessageSocialLoginReward = 459; // no payload
+    static constexpr uint32_t kMessageStartLoadedGame = 15;    // no payload
 
     struct CoinChange {
         int32_t mAmount;
@@ -133,11 +137,13 @@ public:
     static constexpr int32_t kReasonFinishingGame = 1;
     static constexpr int32_t kReasonRealMoney = 6;
     static constexpr int32_t kReasonLevelReward = 10;
+    static constexpr int32_t kReasonSocialLogin = 12;
     static constexpr int32_t kReasonGoldenMino = 28;
     static constexpr int32_t kReasonNone = 37;
 
     // Unlock ids with a meaning here.
     static constexpr int32_t kUnlockSpecialA = 1002;
+    static constexpr int32_t kUnlockSocialLoginReward = 1006;
     static constexpr int32_t kUnlockSpecialB = 1003;
     static constexpr int32_t kUnlockStarterB = 1014;
     static constexpr int32_t kUnlockStarterA = 1022;
@@ -151,6 +157,11 @@ public:
     static constexpr int32_t kUnlockStarterFeatureB = 1157;
     static constexpr int32_t kUnlockFirstGameHandled = 2000;
 
+    // Unlock of the next goal: 1200 plus the first list value of the first goal not done; 1199
+    // when every goal is done.
+    static constexpr int32_t kUnlockNextGoalBase = 1200;
+    static constexpr int32_t kUnlockAllGoalsDone = 1199;
+    static constexpr int32_t kDefaultMaxFriendsToServer = 150;
     static constexpr int32_t kMaxCoins = 99999999;
     static constexpr int32_t kDefaultPowerUpPace = 7;
 
@@ -165,7 +176,7 @@ public:
     bool RemoveObserver(IPlayerRecordObserver* observer);
     virtual void Notify(int32_t code);
 
-    MarathonStats& GetMarathonStats() { return mMarathonStats; }
+    MarathonGameSummary& GetMarathonStats() { return mMarathonStats; }
 
     // ---- Defaults -----------------------------------------------------------------------------
     // Makes PlayerData from the built-in default profile when it is not loaded, and adds every
@@ -288,11 +299,20 @@ public:
     // kMessageProfileReplaced. Text that is not a JSON object keeps the current PlayerData and
     // answers false.
     bool ApplyProfileText(const char16_t* json);
+    // Queues the last game's record (DeviceSettings.LastGameRecord) for the backend.
+    void StoreGameData(const kelvstl::string& type, const kelvstl::string& value);
+    // Asks the backend for another player's recorded game; offline shows the no-internet popup
+    // and queues nothing. flag: the answer announces itself with game message 14, not 13.
+    void RequestGameData(const kelvstl::string& rivoriId, const kelvstl::string& type, const kelvstl::string& value,
+                         bool flag);
     // The finisher first, then the power-ups; empty unless the record is valid.
     std::vector<int32_t> GetLoadedGameHelpers();
     // PlayerData.Tier and PrevTier: "<tier name>-<division>".
     kelvstl::string GetTierKey();
     kelvstl::string GetPreviousTierKey();
+    // The battle tier manager's index of the tier named before the '-', -1 when unknown.
+    int32_t GetCurrentBattleTier();
+    int32_t GetPreviousBattleTier();
     int32_t GetCurrentTierDivision();
     int32_t GetPreviousTierDivision();
     // PlayerData.AvatarName, else the localized default name.
@@ -314,8 +334,46 @@ public:
     kelvstl::string16 GetDisplayName();
     void SetAvatarName(const char* name, int32_t send);
     void SetAvatarIconId(int32_t id, int32_t send);
+    int32_t GetPlayerDataAvatarIconId();
+    // The platform SDK's backend id; empty while unknown.
+    kelvstl::string GetVentrixId();
+    // Queues the device id, the SDK's backend id and the device model, and asks every sweeper
+    // to send.
+    void SendDeviceDetails();
+    // Set by the command layer once the backend accepted the player id.
+    bool IsIdValidated() const { return mIdValidated; }
+    void SetIdValidated(bool validated) { mIdValidated = validated; }
+    // Once per player, with a social login and a validated id: unlock 1006, the coins of
+    // GameplayCoefficients.NumberOfCoinsForFacebookLogin, a save and kMessageSocialLoginReward.
+    // True when granted now.
+    bool GrantSocialLoginReward();
+
+    // The social network's name and friends, in memory only (rebuilt after each login).
+    struct Friend {
+        kelvstl::string mId;
+        kelvstl::string mName;
+    };
+    // What the social network lists; only entries marked as friends are kept.
+    struct FriendEntry {
+        bool mIsFriend = false;
+        kelvstl::string mId;
+        kelvstl::string mName;
+    };
+    void SetSocialName(const char16_t* name);
+    const kelvstl::string16& GetSocialName() const { return mSocialName; }
+    void ClearFriends() { mFriends.clear(); }
+    void AddFriend(const FriendEntry& entry);
+    int32_t GetFriendCount() const { return static_cast<int32_t>(mFriends.size()); }
+    // Null for an index outside the list.
+    const Friend* GetFriend(int32_t index) const;
+    // FacebookCoefficients.MaxFriendsToServer (150 when absent), at most the friend count.
+    int32_t GetFriendCountForServer();
+
     // Age.
     void SetAge(int32_t age);
+    // Passes the age on: ads are not child-directed, push is registered from age 1, and the
+    // SDK gets "year-month" of the date of birth.
+    void ApplyAgeSettings();
     // A text of its own for each call.
     kelvstl::string GetAgeText();
     bool IsContentLimitedForAge();
@@ -323,6 +381,10 @@ public:
     bool IsWatchButtonEnabled();
     bool IsSchoolOfFervoEnabled();
     bool IsWhatsNewEnabled();
+    // The current daily challenge's definition id, 0 without one.
+    int32_t GetCurrentDailyChallengeId();
+    // The unlock of the first goal not done (see kUnlockNextGoalBase) is owned.
+    bool IsNextGoalUnlocked();
     // Power-up of the week received from social users.
     bool HasPowerUpOfWeekUser(int32_t type, const char16_t* socialNetworkId);
     void AddPowerUpOfWeekUser(int32_t type, const char* socialNetworkId, const char* displayName);
@@ -410,10 +472,13 @@ private:
     static Zazi::Json::JsonDomObject* PickOffer(Zazi::Json::JsonDomNode* offers, int32_t games);
 
     ObserverList mObservers;
-    MarathonStats mMarathonStats;
+    MarathonGameSummary mMarathonStats;
     ReceiptList mPendingReceipts;
     int32_t mLastReportedPowerUpCount = -1;
     InventoryList mHelperInventory;
+    kelvstl::string16 mSocialName;
+    std::vector<Friend, kelvstl::allocator<Friend>> mFriends;
+    bool mIdValidated = false;
 };
 
 } // namespace Zazi::RivoriApp

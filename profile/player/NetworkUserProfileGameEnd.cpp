@@ -70,7 +70,7 @@ void NetworkUserProfile::OnGameFinished(const FinishedGame& game) {
         SendGameMessage(LevelingManager::kMessageLevelReached, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
         if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) telemetry->LogLevelReached(index);
         if (UserProfile::HasInstance()) {
-            UserProfile::GetInstance()->ClearTimeSinceRankUp();
+            UserProfile::GetInstance()->ResetPlayTimeSinceRankUp();
             UserProfile::GetInstance()->SetLastRankUpTime(TimeManager::GetServerTime());
         }
     }

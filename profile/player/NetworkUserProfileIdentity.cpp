@@ -4,9 +4,16 @@
 #include "data/json/JsonDomNode.h"
 #include "profile/player/IdentityFile.h"
 #include "profile/player/PlayerCommand.h"
+#include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/ConvertToUtf8.h"
+#include "runtime/DateTime.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Zazi::RivoriApp {
@@ -82,6 +89,72 @@ kelvstl::string16 NetworkUserProfile::GetDisplayName() {
     return name.empty() ? GetUsername() : name;
 }
 
+int32_t NetworkUserProfile::GetPlayerDataAvatarIconId() { return GetPlayerDataInt(u"AvatarIconId"); }
+
+kelvstl::string NetworkUserProfile::GetVentrixId() {
+    IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
+    return platform ? platform->GetVentrixId() : kelvstl::string();
+}
+
+void NetworkUserProfile::SendDeviceDetails() {
+    IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
+    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
+    command.SetText("DeviceID", platform ? platform->GetZaziDeviceId().c_str() : "");
+    command.SetText("VentrixID", platform ? platform->GetVentrixId().c_str() : "");
+    command.SetText("DeviceModel", platform ? platform->GetDeviceModel().c_str() : "");
+    command.SetInfo("SetDeviceDetails", PlayerCommand::kReasonNone);
+    QueuePlayerCommand(command);
+    SweepAllPlayerCommandsNow();
+}
+
+bool NetworkUserProfile::GrantSocialLoginReward() {
+    IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
+    if (!platform || !platform->IsSocialLoggedIn() || !mIdValidated || IsUnlocked(kUnlockSocialLoginReward))
+        return false;
+    const int32_t coins = Store()->GetInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin");
+    AddUnlock(kUnlockSocialLoginReward);
+    AddCoins(coins, kReasonSocialLogin, kelvstl::string());
+    UserProfile::GetInstance()->SaveSettings();
+    SendGameMessage(kMessageSocialLoginReward, nullptr);
+    return true;
+}
+
+void NetworkUserProfile::SetSocialName(const char16_t* name) {
+    mSocialName = name ? name : u"";
+    Notify(kNotifySocialName);
+}
+
+void NetworkUserProfile::AddFriend(const FriendEntry& entry) {
+    if (!entry.mIsFriend) return;
+    mFriends.push_back(Friend{entry.mId, entry.mName});
+}
+
+const NetworkUserProfile::Friend* NetworkUserProfile::GetFriend(int32_t index) const {
+    return index >= 0 && index < GetFriendCount() ? &mFriends[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t NetworkUserProfile::GetFriendCountForServer() {
+    int32_t limit = kDefaultMaxFriendsToServer;
+    Store()->TryGetInt(u"FacebookCoefficients.MaxFriendsToServer", limit);
+    return std::min(limit, GetFriendCount());
+}
+
+int32_t NetworkUserProfile::GetCurrentDailyChallengeId() {
+    const DailyChallengeStatus* status = StatsManager::GetInstance()->GetDailyChallengeStatus();
+    return status ? status->mDefinitionId : 0;
+}
+
+bool NetworkUserProfile::IsNextGoalUnlocked() {
+    int32_t unlock = kUnlockAllGoalsDone;
+    for (const GoalStatus& status : StatsManager::GetInstance()->GetGoalStatuses()) {
+        if (status.mState != GoalStatus::kStateComplete) {
+            unlock = kUnlockNextGoalBase + status.mFirstListValue;
+            break;
+        }
+    }
+    return IsUnlocked(unlock);
+}
+
 void NetworkUserProfile::SetAvatarName(const char* name, int32_t send) {
     SetPlayerDataString(u"AvatarName", name ? name : "");
     if (send != 1) return;
@@ -104,6 +177,21 @@ void NetworkUserProfile::SetAge(int32_t age) {
     command.SetAbsolute("Age", age);
     command.SetInfo("SetAge", PlayerCommand::kReasonNone);
     QueuePlayerCommand(command);
+}
+
+void NetworkUserProfile::ApplyAgeSettings() {
+    const int32_t age = GetPlayerDataInt(u"Age");
+    IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
+    if (!platform) return;
+    platform->SetAdsNotChildDirected();
+    Zazi::StdC::DateTime now;
+    TimeManager::GetInstance()->GetNow(now);
+    const int64_t year = now.GetField(Zazi::StdC::DateTime::kFieldYear);
+    const int64_t month = now.GetField(Zazi::StdC::DateTime::kFieldMonth);
+    if (age >= 1) platform->RegisterPushComponent();
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld-%lld", static_cast<long long>(year - age), static_cast<long long>(month));
+    platform->SetAgeGateDateOfBirth(text);
 }
 
 kelvstl::string NetworkUserProfile::GetAgeText() {

@@ -1,6 +1,7 @@
 // A whole player profile from the backend taking the place of the stored one.
 #include "profile/player/NetworkUserProfile.h"
 
+#include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
@@ -13,7 +14,15 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     if (!Store()->ReplaceContainerFromText(u"PlayerData", json)) return false;
     LoadHelperInventory();
     LoadGoalData();
+    if (IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform) {
+        const kelvstl::string ventrixId = platform->GetVentrixId();
+        if (!ventrixId.empty()) SetZaziMobileUserId(ventrixId.c_str());
+    }
     UserProfile* user = UserProfile::GetInstance();
+    // A token in the new record moves to the private file before it is handed on.
+    const kelvstl::string token = GetStutsRub();
+    user->SetLastKnownRivoriId(GetPlayerDataString(u"RivoriId"));
+    user->SetLastKnownToken(token);
     user->EnsurePlayerDataDefaults();
     RefreshCounters();
     user->SaveSettings();
@@ -26,6 +35,7 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
         if (energy > energyMax) Store()->SetInt(u"PlayerData.Energy", energyMax);
     }
     PlayerWalletCounters::GetInstance()->Refresh();
+    ApplyAgeSettings();
     MigrateFeatureUnlocks();
     SendGameMessage(kMessageProfileReplaced, nullptr);
     return true;

@@ -80,4 +80,6 @@ void SweepAllPlayerCommandsNow() {
     if (sQueue) sQueue->SweepAllNow();
 }
 
+bool IsPlayerCommandLayerOnline() { return sQueue && sQueue->IsOnline(); }
+
 } // namespace Zazi::RivoriApp

@@ -30,6 +30,8 @@ public:
     static constexpr int32_t kUpdateSpenderData = 10018;
     static constexpr int32_t kUpdateGoalData = 10019;
     static constexpr int32_t kUpdateTournament = 10025;
+    static constexpr int32_t kStoreGameData = 10028;
+    static constexpr int32_t kGetGameData = 10029;
 
     // The reason code that adds no text after the "Info" name.
     static constexpr int32_t kReasonNone = 37;
@@ -101,13 +103,16 @@ public:
     virtual void SweepNow() = 0;
     // Every sweeper sends at its next update.
     virtual void SweepAllNow() = 0;
+    // The backend is reachable.
+    virtual bool IsOnline() const = 0;
 
     // Not owned; null when no command layer runs (a headless game), and commands are dropped.
     static void Set(IPlayerCommandQueue* queue);
     static IPlayerCommandQueue* Get();
 };
 
-// The three calls the record makes, safe without a registered queue.
+// The calls the record makes, safe without a registered queue (offline then).
+bool IsPlayerCommandLayerOnline();
 void QueuePlayerCommand(const PlayerCommand& command);
 void SweepPlayerCommandsNow();
 void SweepAllPlayerCommandsNow();

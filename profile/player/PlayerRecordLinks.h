@@ -1,7 +1,7 @@
 #pragma once
 // The services above this layer that the player record calls: the helper definitions of the
-// store, telemetry, the goal manager's first-time daily challenges and the notification and
-// marketing managers. Each upper subsystem registers its implementation here at start-up; a
+// store, telemetry, the goal manager's first-time daily challenges, the notification and
+// marketing managers, the platform SDK and social network, and the application's screens. Each upper subsystem registers its implementation here at start-up; a
 // link left null answers as a game without that service would (no helpers known, nothing
 // logged, no first-time challenges running).
 #include "runtime/kelvstl/string.h"
@@ -76,11 +76,45 @@ public:
     virtual void CountGameForPlacement(int32_t mode) = 0;
 };
 
+// The platform SDK, the social network, the ads and push services and the device module: what
+// the identity and age operations ask of them or pass on.
+class IPlayerPlatform {
+public:
+    virtual ~IPlayerPlatform() = default;
+    // A user is logged in to the social network.
+    virtual bool IsSocialLoggedIn() = 0;
+    // The SDK's backend user id and device id; empty while unknown.
+    virtual kelvstl::string GetVentrixId() = 0;
+    virtual kelvstl::string GetZaziDeviceId() = 0;
+    virtual kelvstl::string GetDeviceModel() = 0;
+    // "year-month" of the date of birth the age gate gives.
+    virtual void SetAgeGateDateOfBirth(const char* text) = 0;
+    virtual void SetAdsNotChildDirected() = 0;
+    virtual void RegisterPushComponent() = 0;
+};
+
+// Screens, battle tiers and the language table of the game application.
+class IPlayerScreens {
+public:
+    virtual ~IPlayerScreens() = default;
+    virtual void ShowNoInternetPopup() = 0;
+    // Title and text string ids of the popup.
+    virtual void ShowErrorPopup(const char* title, const char* text) = 0;
+    // The battle tier manager's index of the tier with that name, -1 when none has it.
+    virtual int32_t FindBattleTierIndex(const kelvstl::string& name) = 0;
+    // The string-table file of a language number; empty for a language the game does not ship.
+    virtual kelvstl::string16 GetStringTableFileName(int32_t language) = 0;
+    // The game application's language hook, after the string tables were loaded.
+    virtual void OnLanguageChanged(int32_t language) = 0;
+};
+
 struct PlayerRecordLinks {
     IHelperCatalog* mHelpers = nullptr;
     IPlayerTelemetry* mTelemetry = nullptr;
     IGoalProgress* mGoals = nullptr;
     IPlayerNotices* mNotices = nullptr;
+    IPlayerPlatform* mPlatform = nullptr;
+    IPlayerScreens* mScreens = nullptr;
     // The application bundle is not the rest-of-world build.
     bool mNorthAmericaBundle = true;
 

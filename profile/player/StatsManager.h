@@ -26,6 +26,7 @@ struct GoalStatus {
     static constexpr int32_t kTypeTrackedChallenge = 2;
     static constexpr int32_t kStateNone = 0;
     static constexpr int32_t kStateUnderWay = 2;
+    static constexpr int32_t kStateComplete = 5;
 
     int32_t mId = 0;
     int32_t mType = 0;
@@ -62,6 +63,8 @@ struct DailyChallengeStatus {
     static constexpr int32_t kStateComplete = 5;
     int32_t mState = 0;
     int32_t mChallengeNumber = 1;
+    // The id of the challenge's definition.
+    int32_t mDefinitionId = 0;
 };
 
 // The current tournament's status for the game just played and its stored best.

@@ -13,6 +13,8 @@
 #include "data/io/AppFolders.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 
 namespace Zazi::RivoriApp {
@@ -39,15 +41,74 @@ JsonDomNode* Child(const char16_t* key, JsonDomNode* parent, int32_t kind) {
     return node && node->mKind == kind ? node : nullptr;
 }
 
+// The first replacement from text after a social login with a validated id earns the reward.
+class SocialLoginRewardListener : public JsonSettingsStore::IReplacementListener {
+public:
+    void OnContainerReplaced(const char16_t* name) override {
+        if (!UserProfile::HasInstance() || !name) return;
+        NetworkUserProfile* profile = UserProfile::GetInstance()->GetNetworkUserProfile();
+        // Every save writes the inventory in memory back into PlayerData: after a replacement
+        // it must be the new record's, not the one the replaced record had.
+        constexpr char16_t kPlayerData[] = u"PlayerData";
+        if (JsonSettingsStore::NamesEqual(name, std::char_traits<char16_t>::length(name), kPlayerData,
+                                          std::size(kPlayerData) - 1))
+            profile->LoadHelperInventory();
+        profile->GrantSocialLoginReward();
+    }
+};
+
+SocialLoginRewardListener sSocialLoginRewardListener;
+
 void EnsureContainer(const char16_t* name) {
     if (!Settings()->GetRoot(name)) Settings()->AddContainer(new JsonSettingsStore::Container(u"{}", name));
 }
 
 } // namespace
 
-UserProfile::UserProfile() : mNetworkUserProfile(new NetworkUserProfile()) {}
+UserProfile::UserProfile() : mNetworkUserProfile(new NetworkUserProfile()) {
+    mRatingPromptBaseSessions = GetRatingPromptBaseSessions();
+    if (!IsRegistered()) Register();
+    if (!JsonSettingsStore::GetReplacementListener())
+        JsonSettingsStore::SetReplacementListener(&sSocialLoginRewardListener);
+}
 
-UserProfile::~UserProfile() { delete mNetworkUserProfile; }
+UserProfile::~UserProfile() {
+    Unregister();
+    if (JsonSettingsStore::GetReplacementListener() == &sSocialLoginRewardListener)
+        JsonSettingsStore::SetReplacementListener(nullptr);
+    delete mNetworkUserProfile;
+}
+
+void UserProfile::Update(int64_t /*nowMs*/, int32_t tickMs) {
+    mTimeSinceRankUpMs += static_cast<int64_t>(tickMs);
+    if (TimeManager::GetInstance()->IsSynchronised()) mNetworkUserProfile->UpdateEnergyRefill();
+}
+
+void UserProfile::RecordSignIn() { mNetworkUserProfile->UpdateSignInTimes(); }
+
+void UserProfile::SetPlayedOnTournament(bool flag, int32_t gameMode) {
+    mPlayedOnTournament = flag;
+    if (gameMode != kGameModeTournament) return;
+    SetDeviceSetting(u"IsPlayedOnTournament", true);
+    SetDeviceSettingInt64(u"LastTournamentPlayData", TimeManager::GetDeviceTimeSeconds());
+    SaveDeviceSettings();
+}
+
+int32_t UserProfile::GetRatingPromptBaseSessions() {
+    return GetDesignerCoefficientInt(u"BaseNumberOfSessionsBeforeRatingPrompt");
+}
+
+int32_t UserProfile::GetDesignerCoefficientInt(const char16_t* key) {
+    kelvstl::string16 full(u"GameDesignerCoefficients.");
+    full += key ? key : u"";
+    int32_t value = 0;
+    Settings()->TryGetInt(full.c_str(), value);
+    return value;
+}
+
+void UserProfile::SaveDeviceSettings() {
+    if (Settings()->FindContainer(u"DeviceSettings")) Settings()->SaveContainer(u"DeviceSettings");
+}
 
 void UserProfile::LoadSettings() {
     LoadDeviceSettings();
@@ -131,7 +192,8 @@ void UserProfile::LoadPlayerContainers() {
         if (!RestoreLastKnownIdentity()) SetUpNewPlayer();
     }
     EnsurePlayerDataDefaults();
-    mNetworkUserProfile->LoadHelperInventory();
+    // The last-game summary, the helper inventory and the goal records from what was loaded.
+    mNetworkUserProfile->RefreshFromPlayerData();
 }
 
 bool UserProfile::SaveSettings() {
@@ -158,11 +220,13 @@ bool UserProfile::RestoreLastKnownIdentity() {
     if (id.empty() || token.empty()) return false;
     mPlayerId = id;
     mServerToken = token;
+    mNetworkUserProfile->SetRivoriId(id.c_str(), 0);
+    mNetworkUserProfile->SetStutsRub(token.c_str());
     return true;
 }
 
 void UserProfile::SetUpNewPlayer() {
-    mNetworkUserProfile->AddUnlock(1017);
+    mNetworkUserProfile->AddUnlock(kNewPlayerUnlock);
     SetLastRankUpTime(TimeManager::GetServerTime());
     mTimeSinceRankUpMs = 0;
 }
@@ -501,18 +565,6 @@ int32_t UserProfile::GetInterstitialCounter() { return GetDeviceSettingInt(u"Int
 void UserProfile::SetInterstitialCounter(int32_t counter) { SetDeviceSettingInt(u"InterstitialCounter", counter); }
 
 int64_t UserProfile::GetLastRankUpTime() { return GetDeviceSettingInt64(u"LastRankUpTimeInSeconds"); }
-
-int32_t UserProfile::GetSPLeaderboardScore() {
-    return JsonSettingsStore::GetInstance()->GetInt(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score");
-}
-
-void UserProfile::SetSPLeaderboardScore(int32_t score) {
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    // The path is made when missing: a fresh device has no leaderboard response yet.
-    EnsureInt(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score", score);
-    store->SetInt(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score", score);
-    store->SaveContainer(u"DeviceSettings");
-}
 
 void UserProfile::SetLastRankUpTime(int64_t seconds) {
     SetDeviceSettingInt64(u"LastRankUpTimeInSeconds", seconds);

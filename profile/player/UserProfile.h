@@ -1,6 +1,8 @@
 #pragma once
 // The player's profile as the game keeps it: the network profile (the record the backend keeps
-// in step) and the device-side settings. This holds the part the network profile calls on.
+// in step) and the device-side settings. One instance, made at first use; it runs on game time
+// to count play time and, once the server time is known, to refill energy. Main thread only.
+#include "runtime/GameTimeControlled.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/string.h"
 
@@ -9,6 +11,7 @@
 
 namespace Zazi::Json {
 class JsonDomNode;
+class JsonDomObject;
 }
 
 namespace Zazi::RivoriCore {
@@ -19,10 +22,17 @@ namespace Zazi::RivoriApp {
 
 class NetworkUserProfile;
 
-class UserProfile : public Zazi::GameFoundation::Singleton<UserProfile> {
+class UserProfile : public Zazi::GameFoundation::Singleton<UserProfile>,
+                    public Zazi::GameFoundation::GameTimeControlled {
 public:
+    // Game mode of a tournament game.
+    static constexpr int32_t kGameModeTournament = 1;
+    // The item every new player starts with.
+    static constexpr int32_t kNewPlayerUnlock = 1017;
+
+    // Reads the rating-prompt base once and registers with game time.
     UserProfile();
-    ~UserProfile();
+    ~UserProfile() override;
     UserProfile(const UserProfile&) = delete;
     UserProfile& operator=(const UserProfile&) = delete;
 
@@ -62,7 +72,24 @@ public:
     bool EnsureObject(const char16_t* key, Zazi::Json::JsonDomNode* parent = nullptr);
     bool EnsureArray(const char16_t* key, Zazi::Json::JsonDomNode* parent = nullptr);
 
+    // Every game-time tick: play time grows by the tick; with the server time known the network
+    // profile refills energy.
+    void Update(int64_t nowMs, int32_t tickMs) override;
+    // The network profile's sign-in record.
+    void RecordSignIn();
+    // flag is kept; a game of the tournament mode is recorded in the device settings (saved)
+    // whatever the flag. The profile sits below the game, so the caller passes the session's mode.
+    void SetPlayedOnTournament(bool flag, int32_t gameMode);
+    bool IsPlayedOnTournament() const { return mPlayedOnTournament; }
+    // GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt, 0 when absent; the
+    // constructor keeps what it read then.
+    int32_t GetRatingPromptBaseSessions();
+    int32_t GetStoredRatingPromptBaseSessions() const { return mRatingPromptBaseSessions; }
+    // GameDesignerCoefficients.<key>, 0 when absent.
+    int32_t GetDesignerCoefficientInt(const char16_t* key);
+
     // Identity. The last known id and token are kept in the identity file, never in a container.
+    // Restoring gives them to the network profile as its player id and token.
     bool RestoreLastKnownIdentity();
     void SetUpNewPlayer();
     bool SetLastKnownRivoriId(const kelvstl::string& id);
@@ -81,6 +108,9 @@ public:
     bool GetDeviceSettingBoolOr(const char16_t* key, bool fallback);
     void SetDeviceSetting(const char16_t* key, bool value);
 
+    // Stores the language, loads its string table and the string enums, and tells the game
+    // application. A language without a string table only stores the number.
+    void SetLanguage(const int32_t* language);
     // The language code of DeviceSettings.Language ("es" when absent, "en" when unknown).
     const char* GetLanguageCode();
     static const char* LanguageCode(int32_t language);
@@ -92,6 +122,14 @@ public:
     // "major.minor.fix"; a text of its own for each call.
     kelvstl::string GetLastNotifiedVersion();
     void SetLastNotifiedVersion(int32_t major, int32_t minor, int32_t fix);
+    // UserId := the network profile's player id.
+    void RecordUserId();
+    // LastTrophyCount := PlayerData.Trophies, then RecordUserId.
+    void RecordTrophyCount();
+    kelvstl::string GetRecordedUserId();
+    // The recorded count while the recorded player is the current one; otherwise records the
+    // current player's count and answers it.
+    int32_t GetLastTrophyCount();
     int32_t GetInterstitialCounter();
     void SetInterstitialCounter(int32_t counter);
     int64_t GetLastRankUpTime();
@@ -101,14 +139,31 @@ public:
     bool SaveSettings();
     int32_t GetSaveCount() const { return mSaveCount; }
 
-    // DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score.
+    // The single-player leaderboard record under DeviceSettings.SPLeaderboardResponse: the
+    // current and previous entries. The setters save DeviceSettings.
     int32_t GetSPLeaderboardScore();
+    int32_t GetSPLeaderboardPreviousScore();
+    int64_t GetSPLeaderboardSeed();
+    int64_t GetSPLeaderboardPreviousSeed();
+    int32_t GetSPLeaderboardAvgPastScore();
+    int32_t GetSPLeaderboardPreviousAvgPastScore();
+    int32_t GetSPLeaderboardMaxRankClaimed();
     void SetSPLeaderboardScore(int32_t score);
+    void SetSPLeaderboardMaxRankClaimed(int32_t rank);
+    void SetSPLeaderboardSeed(int64_t seed);
+    bool GetSPLeaderboardReset();
+    void SetSPLeaderboardReset(bool flag);
+    int64_t GetSPLeaderboardNextReset();
+    // Keeps a copy of the server's response with the social id it belongs to (saved); the
+    // response reads back only while PlayerData.FacebookId is still that id.
+    void StoreSPLeaderboardResponse(Zazi::Json::JsonDomNode* node);
+    Zazi::Json::JsonDomObject* GetSPLeaderboardResponse();
 
     // DeviceSettings.LastRankUpTimeInSeconds.
     void SetLastRankUpTime(int64_t seconds);
-    void ClearTimeSinceRankUp() { mTimeSinceRankUpMs = 0; }
-    int64_t GetTimeSinceRankUpMs() const { return mTimeSinceRankUpMs; }
+    // Milliseconds of play since the last rank-up or new-player set-up.
+    int64_t GetPlayTimeSinceRankUp() const { return mTimeSinceRankUpMs; }
+    void ResetPlayTimeSinceRankUp() { mTimeSinceRankUpMs = 0; }
     void AddPlayTimeMs(int64_t ms) { mTimeSinceRankUpMs += ms; }
 
     // The retention progression is kept by the retention screens; counted until they exist.
@@ -122,6 +177,8 @@ private:
     bool EnsureKind(const char16_t* key, Zazi::Json::JsonDomNode* parent, int32_t kind, int64_t number,
                     const char* text);
     void MoveIdentityOutOfSettings();
+    // Saves DeviceSettings alone.
+    static void SaveDeviceSettings();
 
     NetworkUserProfile* mNetworkUserProfile;
     RivoriCore::GameSession* mGameSession = nullptr;
@@ -129,6 +186,8 @@ private:
     kelvstl::string mServerToken;
     std::vector<kelvstl::string16> mSetAside;
     int64_t mTimeSinceRankUpMs = 0;
+    int32_t mRatingPromptBaseSessions = 0;
+    bool mPlayedOnTournament = false;
     int32_t mSaveCount = 0;
     int32_t mRetentionUpdates = 0;
 };

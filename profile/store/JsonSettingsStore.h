@@ -38,6 +38,17 @@ class NetworkUserProfile;
 
 class JsonSettingsStore {
 public:
+    // Told after a container was replaced from text and saved. The player record listens: the
+    // first replacement after a social login earns its reward.
+    class IReplacementListener {
+    public:
+        virtual ~IReplacementListener() = default;
+        virtual void OnContainerReplaced(const char16_t* name) = 0;
+    };
+    // Process-wide, so that it outlives a store made afresh; not owned, null for none.
+    static void SetReplacementListener(IReplacementListener* listener);
+    static IReplacementListener* GetReplacementListener();
+
     // Sent on the game message server after a container file was saved, with a pointer to the
     // file name (a kelvstl::string, UTF-8) so that the cloud-save manager can keep the file out
     // of the platform backup. Not sent for the player and device settings files.

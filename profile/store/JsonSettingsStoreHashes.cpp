@@ -80,6 +80,12 @@ bool JsonSettingsStore::IsPlainContainerName(const char16_t* name) {
     return true;
 }
 
+namespace {
+
+JsonSettingsStore::IReplacementListener* sReplacementListener = nullptr;
+
+} // namespace
+
 bool JsonSettingsStore::ReplaceContainerFromText(const char16_t* name, const char16_t* text) {
     kelvstl::string nameUtf8;
     if (name) Zazi::StdC::ConvertToUtf8(nameUtf8, name);
@@ -96,10 +102,20 @@ bool JsonSettingsStore::ReplaceContainerFromText(const char16_t* name, const cha
         delete replacement;
         return false;
     }
-    Zazi::Thread::AutoFutex lock(mLock);
-    // The replacement keeps the stored name's letter case, so it saves over the same file.
-    if (Container* old = FindContainer(name)) replacement->mName = old->mName;
-    const kelvstl::string16 savedName = replacement->mName;
-    AddContainer(replacement);
-    return SaveContainer(savedName.c_str());
+    kelvstl::string16 savedName;
+    bool saved = false;
+    {
+        Zazi::Thread::AutoFutex lock(mLock);
+        // The replacement keeps the stored name's letter case, so it saves over the same file.
+        if (Container* old = FindContainer(name)) replacement->mName = old->mName;
+        savedName = replacement->mName;
+        AddContainer(replacement);
+        saved = SaveContainer(savedName.c_str());
+    }
+    if (IReplacementListener* listener = sReplacementListener) listener->OnContainerReplaced(savedName.c_str());
+    return saved;
 }
+
+void JsonSettingsStore::SetReplacementListener(IReplacementListener* listener) { sReplacementListener = listener; }
+
+JsonSettingsStore::IReplacementListener* JsonSettingsStore::GetReplacementListener() { return sReplacementListener; }

@@ -68,6 +68,8 @@ protected:
         links.mTelemetry = &mTelemetry;
         links.mNotices = &mNotices;
         links.mGoals = &mGoals;
+        links.mPlatform = &mPlatform;
+        links.mScreens = &mScreens;
         links.mNorthAmericaBundle = true;
         Zazi::RivoriApp::IPlayerCommandQueue::Set(&mQueue);
 
@@ -133,6 +135,8 @@ protected:
     TestSupport::RecordingTelemetry mTelemetry;
     TestSupport::RecordingNotices mNotices;
     TestSupport::ScriptedGoalProgress mGoals;
+    TestSupport::RecordingPlatform mPlatform;
+    TestSupport::RecordingScreens mScreens;
     TestSupport::RecordingHandler::Log mLog;
     TestSupport::RecordingHandler mHandler{'p', &mLog};
     Zazi::Messaging::Server* mServer = nullptr;

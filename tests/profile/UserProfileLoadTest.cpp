@@ -59,7 +59,7 @@ TEST_F(UserProfileLoadTest, FirstLaunchCompletesDefaultsAndSetsUpANewPlayer) {
 
     EXPECT_TRUE(mProfile->IsUnlocked(1017));
     EXPECT_EQ(User()->GetLastRankUpTime(), 1700000000);
-    EXPECT_EQ(User()->GetTimeSinceRankUpMs(), 0);
+    EXPECT_EQ(User()->GetPlayTimeSinceRankUp(), 0);
     EXPECT_EQ(Int(u"PlayerData.Energy"), 10);
     EXPECT_EQ(Int(u"PlayerData.EnergyMax"), 10);
     EXPECT_EQ(Int(u"PlayerData.DailyChallengeData.PowerUpPace"), 7);

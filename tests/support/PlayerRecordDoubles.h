@@ -18,6 +18,7 @@ public:
     void AddCommand(const Zazi::RivoriApp::PlayerCommand& command) override { mCommands.push_back(command); }
     void SweepNow() override { ++mSweeps; }
     void SweepAllNow() override { ++mSweepAlls; }
+    bool IsOnline() const override { return mOnline; }
 
     // The last command queued; the test checks that one was queued first.
     const Zazi::RivoriApp::PlayerCommand& Last() const { return mCommands.back(); }
@@ -33,6 +34,7 @@ public:
     }
 
     std::vector<Zazi::RivoriApp::PlayerCommand> mCommands;
+    bool mOnline = true;
     int mSweeps = 0;
     int mSweepAlls = 0;
 };
@@ -128,6 +130,47 @@ public:
     bool mFirstComplete = false;
     int mSetsStarted = 0;
     int mCompletedHandOvers = 0;
+};
+
+class RecordingPlatform : public Zazi::RivoriApp::IPlayerPlatform {
+public:
+    bool IsSocialLoggedIn() override { return mLoggedIn; }
+    kelvstl::string GetVentrixId() override { return kelvstl::string(mVentrixId.c_str()); }
+    kelvstl::string GetZaziDeviceId() override { return kelvstl::string(mDeviceId.c_str()); }
+    kelvstl::string GetDeviceModel() override { return kelvstl::string(mDeviceModel.c_str()); }
+    void SetAgeGateDateOfBirth(const char* text) override { mDatesOfBirth.push_back(text); }
+    void SetAdsNotChildDirected() override { ++mNotChildDirected; }
+    void RegisterPushComponent() override { ++mPushRegistrations; }
+
+    bool mLoggedIn = false;
+    std::string mVentrixId;
+    std::string mDeviceId;
+    std::string mDeviceModel;
+    std::vector<std::string> mDatesOfBirth;
+    int mNotChildDirected = 0;
+    int mPushRegistrations = 0;
+};
+
+class RecordingScreens : public Zazi::RivoriApp::IPlayerScreens {
+public:
+    void ShowNoInternetPopup() override { mPopups.push_back("no internet"); }
+    void ShowErrorPopup(const char* title, const char* text) override {
+        mPopups.push_back(std::string(title) + "/" + text);
+    }
+    int32_t FindBattleTierIndex(const kelvstl::string& name) override {
+        for (size_t i = 0; i < mTiers.size(); ++i) {
+            if (mTiers[i] == name.c_str()) return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+    kelvstl::string16 GetStringTableFileName(int32_t language) override {
+        return language == 2 ? kelvstl::string16(u"StringDefines_GER_DE.str") : kelvstl::string16();
+    }
+    void OnLanguageChanged(int32_t language) override { mLanguages.push_back(language); }
+
+    std::vector<std::string> mPopups;
+    std::vector<std::string> mTiers;
+    std::vector<int32_t> mLanguages;
 };
 
 // Unix seconds and the local calendar move together; the local zone is taken as UTC.

@@ -1,0 +1,9 @@
+#include "profile/gamestats/MarathonBestIndividualStats.h"
+
+namespace Zazi::RivoriApp {
+
+MarathonBestIndividualStats::~MarathonBestIndividualStats() = default;
+
+bool MarathonBestIndividualStats::IsMaxStatistic(int32_t /*id*/) const { return true; }
+
+} // namespace Zazi::RivoriApp
