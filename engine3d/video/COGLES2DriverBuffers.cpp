@@ -1,6 +1,7 @@
 // The GL ES 2 driver's buffer objects for mesh buffers and its stencil shadows.
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
+#include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "graphics/IOpenGLES20.h"
 
@@ -45,7 +46,14 @@ void COGLES2Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
         DriverBase::drawMeshBuffer(mb);
         return;
     }
-    applyColorAnimation(const_cast<irr::scene::IMeshBuffer*>(mb));
+    applyTextureAnimations(mb);
+    const MaterialAnimations* animations = FindMaterialAnimations(mb);
+    if (animations && animations->GetColor()) {
+        auto* animated = const_cast<irr::scene::IMeshBuffer*>(mb);
+        applyColorAnimation(animated);
+        // The colours were rewritten in client memory: the buffer object takes them again.
+        animated->setDirty(irr::scene::EBT_VERTEX);
+    }
     drawHardwareBuffer(link);
 }
 
