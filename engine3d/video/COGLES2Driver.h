@@ -142,10 +142,10 @@ public:
                           const irr::core::rect<irr::s32>* clipRect, irr::video::SColor color,
                           bool useAlphaChannelOfTexture) override;
     void draw2DRectangle(irr::video::SColor color, const irr::core::rect<irr::s32>& pos,
-                         const irr::core::rect<irr::s32>* clip) override;
+                         const irr::core::rect<irr::s32>* clip = nullptr) override;
     void draw2DRectangle(const irr::core::rect<irr::s32>& pos, irr::video::SColor colorLeftUp,
                          irr::video::SColor colorRightUp, irr::video::SColor colorLeftDown,
-                         irr::video::SColor colorRightDown, const irr::core::rect<irr::s32>* clip) override;
+                         irr::video::SColor colorRightDown, const irr::core::rect<irr::s32>* clip = nullptr) override;
     void draw2DLine(const irr::core::position2d<irr::s32>& start, const irr::core::position2d<irr::s32>& end,
                     irr::video::SColor color) override;
     // The 2D program and states; the fixed 2D material when coming from 3D.
