@@ -312,6 +312,8 @@ private:
     // Draws quads given as four vertices each, as triangles.
     void drawQuads2d(const irr::video::S3DVertex* vertices, irr::u32 quadCount);
     void drawQuad2d(const irr::video::S3DVertex (&vertices)[4]);
+    // Stencil shadows draw with the 2D program and this matrix.
+    void useRenderer2dWith(const irr::core::matrix4& matrix);
     void clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color);
     // Logs and answers false when the count is above what one draw may take.
     bool checkPrimitiveCount(irr::u32 primitiveCount) const;

@@ -40,6 +40,8 @@ void COGLES2Renderer2d::buildProgram() {
     Gl()->glUseProgram(Program);
     const GLint unit = 0;
     setUniform(kTextureUnit, &unit);
+    // The kept matrix must be what the program holds, or a matrix equal to it is never sent.
+    setUniform(kOrthoMatrix, mOrthoMatrix);
 }
 
 void COGLES2Renderer2d::setOrthoMatrix(const float (&matrix)[16]) {

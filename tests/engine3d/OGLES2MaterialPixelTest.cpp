@@ -356,6 +356,33 @@ TEST_F(OGLES2PixelTest, SolidFeedsLightsAmbientAndTheScaledTextureMatrix) {
     EXPECT_FLOAT_EQ(texture[15], 1.0f);
 }
 
+TEST_F(OGLES2PixelTest, StencilShadowsDarkenOnlyInsideTheVolume) {
+    mDriver->drop();
+    irr::SIrrlichtCreationParameters parameters = Stock(64, 64);
+    parameters.Stencilbuffer = true;
+    mDriver = new COGLES2Driver(parameters, mFiles);
+    irr::video::SMaterial material;
+    material.Lighting = false;
+    Begin(irr::video::SColor(255, 200, 200, 200));
+    Gl()->glClearStencil(0);
+    Gl()->glClear(GL_STENCIL_BUFFER_BIT);
+    DrawScreenQuad(material, irr::video::SColor(255, 200, 200, 200));
+    // One front face over the upper left (clockwise on screen), in front of the quad, with
+    // identity matrices.
+    irr::core::array<irr::core::vector3df> volume;
+    volume.push_back(irr::core::vector3df(-1, -1, -0.5f));
+    volume.push_back(irr::core::vector3df(-1, 1, -0.5f));
+    volume.push_back(irr::core::vector3df(0, 1, -0.5f));
+    mDriver->drawStencilShadowVolume(volume, false, 0);
+    const irr::video::SColor shadow(128, 0, 0, 0);
+    mDriver->drawStencilShadow(true, shadow, shadow, shadow, shadow);
+    EXPECT_TRUE(Near(Pixel(4, 20), {100, 100, 100}));
+    EXPECT_TRUE(Near(Pixel(56, 40), {200, 200, 200}));
+    // The next 3D draw selects its own program again.
+    DrawScreenQuad(material, irr::video::SColor(255, 0, 0, 250));
+    EXPECT_TRUE(Near(Pixel(4, 20), {0, 0, 250}));
+}
+
 // Counts the GL calls the driver makes on the real context.
 class OGLES2CountingTest : public OGLES2PixelTest {
 protected:
