@@ -314,6 +314,8 @@ TEST_F(OGLES2PixelTest, ARenderTargetDrawnAsAnImageStandsUpright) {
         mDriver->addRenderTargetTexture(irr::core::dimension2du(32, 32), "rt", irr::video::ECF_A8R8G8B8);
     ASSERT_NE(target, nullptr);
     Begin(irr::video::SColor(255, 0, 0, 0));
+    // Already in 2D state on the screen: the target's own size must still reach the 2D matrix.
+    mDriver->draw2DRectangle(irr::video::SColor(255, 0, 0, 0), irr::core::recti(0, 0, 1, 1));
     ASSERT_TRUE(mDriver->setRenderTarget(target, true, true, irr::video::SColor(255, 255, 0, 0)));
     mDriver->draw2DRectangle(irr::video::SColor(255, 0, 255, 0), irr::core::recti(0, 0, 32, 16));
     ASSERT_TRUE(mDriver->setRenderTarget(nullptr, true, true, irr::video::SColor(255, 0, 0, 0)));
@@ -426,6 +428,16 @@ TEST_F(OGLES2CountingTest, TwoImagesInARowSelectTheProgramAndSendTheMatrixOnce) 
                          irr::video::SColor(255, 255, 255, 255), false);
     EXPECT_EQ(mCounting->Count("glUseProgram"), 1);
     EXPECT_EQ(mCounting->Count("glUniformMatrix4fv"), 0);
+}
+
+TEST_F(OGLES2CountingTest, ShaderObjectsGoWithTheirPrograms) {
+    irr::video::SMaterial material;
+    material.MaterialType = irr::video::EMT_LIGHTMAP;
+    mCounting->Reset();
+    DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+    EXPECT_EQ(mCounting->Count("glCreateShader"), 2);
+    // Flagged for deletion once attached: GL frees them with the program.
+    EXPECT_EQ(mCounting->Count("glDeleteShader"), 2);
 }
 
 TEST_F(OGLES2CountingTest, OneMaterialServesManyDrawsWithOnlyTheUniformsPerDraw) {

@@ -316,6 +316,34 @@ TEST_F(OGLES2RendererTest, DrawingABufferPlaysItsTextureAnimationIntoTheTextureM
     timer->drop();
 }
 
+TEST_F(OGLES2RendererTest, AnimatedColoursReachTheBufferObject) {
+    Make();
+    EngineTimer* timer = new EngineTimer();
+    mDriver->setTimer(timer);
+    auto* buffer = new irr::scene::SMeshBuffer();
+    buffer->Vertices.set_used(3);
+    for (irr::u16 index : {0, 1, 2}) buffer->Indices.push_back(index);
+    buffer->setHardwareMappingHint(irr::scene::EHM_STATIC);
+    auto* animation = new CColorAnimation();
+    animation->addKey(0, 0, 0xFF000000u, true);
+    animation->addKey(0, 1000, 0xFFFFFFFFu, false);
+    animation->reset();
+    AcquireMaterialAnimations(buffer).SetColor(animation);
+    timer->setTime(100);
+    mDriver->drawMeshBuffer(buffer);
+    mGl.mLog.mCalls.clear();
+    timer->setTime(600);
+    mDriver->drawMeshBuffer(buffer);
+    // The colours were rewritten in client memory; the buffer object takes them again.
+    EXPECT_EQ(Count(Call("glBufferSubData", GL_ARRAY_BUFFER, 0, 3 * 36, buffer->getVertices())), 1u);
+    EXPECT_EQ(buffer->Vertices[0].Color.color, 0xFE7F7F7Fu);
+    mDriver->removeHardwareBuffer(buffer);
+    MaterialAnimationRegistry::Get().Remove(buffer);
+    animation->drop();
+    buffer->drop();
+    timer->drop();
+}
+
 TEST_F(OGLES2RendererTest, TextShaderMaterialsRegisterAfterTheBuiltInTypes) {
     Make();
     // The fake compiles nothing: the vertex text fails, so no link is tried, but the renderer
