@@ -324,6 +324,21 @@ TEST_F(OGLES2PixelTest, ARenderTargetDrawnAsAnImageStandsUpright) {
     EXPECT_TRUE(Near(Pixel(10, 4), {0, 255, 0}));
     EXPECT_TRUE(Near(Pixel(10, 28), {255, 0, 0}));
     EXPECT_TRUE(Near(Pixel(40, 40), {0, 0, 0}));
+
+    // On a solid 3D material the target stands upright too; the additive type takes the
+    // texture as it is, bottom row first.
+    irr::video::SMaterial material;
+    material.Lighting = false;
+    material.setTexture(0, target);
+    Begin(irr::video::SColor(255, 0, 0, 0));
+    DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+    EXPECT_TRUE(Near(Pixel(32, 8), {0, 255, 0}));
+    EXPECT_TRUE(Near(Pixel(32, 56), {255, 0, 0}));
+    material.MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR;
+    Begin(irr::video::SColor(255, 0, 0, 0));
+    DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+    EXPECT_TRUE(Near(Pixel(32, 8), {255, 0, 0}));
+    EXPECT_TRUE(Near(Pixel(32, 56), {0, 255, 0}));
 }
 
 TEST_F(OGLES2PixelTest, SolidFeedsLightsAmbientAndTheScaledTextureMatrix) {
