@@ -400,6 +400,86 @@ TEST_F(OGLES2PixelTest, StencilShadowsDarkenOnlyInsideTheVolume) {
     EXPECT_TRUE(Near(Pixel(4, 20), {0, 0, 250}));
 }
 
+TEST_F(OGLES2PixelTest, LightsEyeAndScalesReachTheirUniforms) {
+    irr::core::matrix4 world;
+    world.setTranslation(irr::core::vector3df(1, 2, 3));
+    mDriver->setTransform(irr::video::ETS_WORLD, world);
+    irr::video::SLight light;
+    light.Position = irr::core::vector3df(5, 5, 5);
+    light.Direction = irr::core::vector3df(0.5f, 0, 1);
+    light.DiffuseColor = irr::video::SColorf(0.5f, 0.25f, 1.0f);
+    light.Radius = 2.0f;
+    mDriver->addDynamicLight(light);
+    auto read = [&](irr::u32 type, const char* name, int count) {
+        const GLuint program = dynamic_cast<COGLES2SLMaterialRenderer*>(mDriver->getMaterialRenderer(type))->getProgram();
+        std::array<float, 16> values{};
+        Gl()->glGetUniformfv(program, Gl()->glGetUniformLocation(program, name), values.data());
+        return std::vector<float>(values.begin(), values.begin() + count);
+    };
+    irr::video::SMaterial material;
+    material.MaterialType = irr::video::EMT_PARALLAX_MAP_SOLID;
+    DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+    // The light in object space (the world moved by (1, 2, 3)); w carries the direction's x.
+    EXPECT_EQ(read(20, "uLightPos0", 4), (std::vector<float>{4, 3, 2, 0.5f}));
+    EXPECT_EQ(read(20, "uLightColor0", 4), (std::vector<float>{0.5f, 0.25f, 1.0f, 0.25f}));
+    EXPECT_EQ(read(20, "uLightColor1", 4), (std::vector<float>{0, 0, 0, 1}));
+    // The camera sits at the view's origin: identity view, so (0, 0, 0) moved into object space.
+    EXPECT_EQ(read(20, "uEyePos", 3), (std::vector<float>{-1, -2, -3}));
+    EXPECT_EQ(read(20, "uHeightScale", 1), (std::vector<float>{0.02f}));
+    material.MaterialTypeParam = 0.05f;
+    DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+    EXPECT_EQ(read(20, "uHeightScale", 1), (std::vector<float>{0.05f}));
+
+    SVertexLayout compact(kVertex2TCoords, kComponentShort, GetVertexColorFormat());
+    compact.TCoordsScale = 256;
+    std::vector<uint8_t> vertices(compact.Stride * 3, 0);
+    const uint16_t indices[3] = {0, 1, 2};
+    material.MaterialType = irr::video::EMT_LIGHTMAP_M4;
+    mDriver->setMaterial(material);
+    mDriver->drawVertexPrimitiveList(vertices.data(), 3, indices, 1, compact, irr::scene::EPT_TRIANGLES,
+                                     irr::video::EIT_16BIT);
+    EXPECT_EQ(read(5, "uTexScale", 1), (std::vector<float>{1.0f / 256.0f}));
+}
+
+// Builds a program from texts with its own table of expected uniforms.
+class UniformTableProbe : public COGLES2SLMaterialRenderer {
+public:
+    static constexpr const char* kNames[] = {"uUsed", "uRemoved", "uArray", "uUsed"};
+    explicit UniformTableProbe(COGLES2Driver* driver)
+        : COGLES2SLMaterialRenderer(driver, nullptr, nullptr, nullptr, kNames, 4, 0) {}
+    void buildProgram() override {
+        Program = Gl()->glCreateProgram();
+        createShader(GL_VERTEX_SHADER,
+                     "attribute vec4 inVertexPosition; uniform vec4 uUsed; uniform vec4 uRemoved; uniform vec4 uArray[3];\n"
+                     "void main() { gl_Position = inVertexPosition * uUsed + uArray[2]; }\n",
+                     "probe");
+        createShader(GL_FRAGMENT_SHADER, "void main() { gl_FragColor = vec4(1.0); }\n", "probe");
+        linkProgram();
+    }
+    static Zazi::Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+};
+
+TEST_F(OGLES2PixelTest, ExpectedUniformsResolveByExactName) {
+    auto* probe = new UniformTableProbe(mDriver);
+    EngineLogCapture log;
+    probe->buildProgram();
+    const auto& info = probe->getUniformInfo();
+    ASSERT_EQ(info.size(), 4u);
+    EXPECT_NE(info[0].location, -1);
+    EXPECT_EQ(info[0].type, static_cast<uint32_t>(GL_FLOAT_VEC4));
+    // Removed by the compiler, and an array reported as "uArray[0]": neither is found.
+    EXPECT_EQ(info[1].location, -1);
+    EXPECT_EQ(info[2].location, -1);
+    EXPECT_EQ(log.Count("Unable to find uniform : uRemoved"), 1u);
+    EXPECT_EQ(log.Count("Unable to find uniform : uArray"), 1u);
+    // Two names for one uniform resolve to the same place.
+    EXPECT_EQ(info[3].location, info[0].location);
+    const float values[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(probe->setUniform(1, values));
+    EXPECT_TRUE(probe->setUniform(0, values));
+    probe->drop();
+}
+
 // Counts the GL calls the driver makes on the real context.
 class OGLES2CountingTest : public OGLES2PixelTest {
 protected:

@@ -344,6 +344,49 @@ TEST_F(OGLES2RendererTest, AnimatedColoursReachTheBufferObject) {
     timer->drop();
 }
 
+TEST_F(OGLES2RendererTest, TwoDimensionalEdgeCases) {
+    Make();
+    irr::video::ITexture* texture = Texture();
+    auto lastDrawCount = [&]() -> std::string {
+        for (auto it = mGl.mLog.mCalls.rbegin(); it != mGl.mLog.mCalls.rend(); ++it)
+            if (it->mName == "glDrawElements") return it->mArgs[1];
+        return "none";
+    };
+    // Alpha 255 without the texture's alpha: no blending; 254: source-alpha blending.
+    const irr::core::recti source(0, 0, 2, 2);
+    mDriver->draw2DImage(texture, irr::core::position2di(0, 0), source, nullptr, irr::video::SColor(255, 9, 9, 9), false);
+    EXPECT_EQ(Count(Call("glDisable", GL_BLEND)), 1u);
+    mGl.mLog.mCalls.clear();
+    mDriver->draw2DImage(texture, irr::core::position2di(0, 0), source, nullptr, irr::video::SColor(254, 9, 9, 9), false);
+    EXPECT_EQ(Count(Call("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)), 1u);
+
+    // A glyph run stops at its first invalid rectangle: two glyphs, twelve indices.
+    irr::core::array<irr::core::recti> glyphs;
+    glyphs.push_back(irr::core::recti(0, 0, 1, 1));
+    glyphs.push_back(irr::core::recti(1, 0, 2, 1));
+    glyphs.push_back(irr::core::recti(2, 0, 1, 1));
+    irr::core::array<irr::s32> indices;
+    for (irr::s32 index : {0, 1, 2, 0}) indices.push_back(index);
+    mGl.mLog.mCalls.clear();
+    mDriver->draw2DImageBatch(texture, irr::core::position2di(5, 5), glyphs, indices, 0, nullptr,
+                              irr::video::SColor(255, 255, 255, 255), false);
+    EXPECT_EQ(lastDrawCount(), "12");
+
+    // A rectangle wholly outside its clip still draws, with no width.
+    const irr::core::recti clip(100, 100, 120, 120);
+    mGl.mLog.mCalls.clear();
+    mDriver->draw2DRectangle(irr::video::SColor(255, 1, 2, 3), irr::core::recti(0, 0, 10, 10), &clip);
+    EXPECT_EQ(lastDrawCount(), "4");
+
+    // A clip rectangle turned inside out ends the four-colour image after the state is set.
+    const irr::core::recti inverted(50, 0, 40, 10);
+    mGl.mLog.mCalls.clear();
+    mDriver->draw2DImage(texture, irr::core::recti(0, 0, 4, 4), source, &inverted, nullptr, false);
+    EXPECT_EQ(lastDrawCount(), "none");
+    EXPECT_EQ(mGl.CountCalls("glScissor"), 0u);
+    EXPECT_EQ(Count(Call("glDisable", GL_BLEND)), 1u);
+}
+
 TEST_F(OGLES2RendererTest, TextShaderMaterialsRegisterAfterTheBuiltInTypes) {
     Make();
     // The fake compiles nothing: the vertex text fails, so no link is tried, but the renderer
