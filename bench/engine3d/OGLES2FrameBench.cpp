@@ -22,6 +22,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace E3 = Zazi::Engine3D;
@@ -204,7 +206,12 @@ void BM_BoardFrameStockOpenGL(benchmark::State& state) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     irr::SIrrlichtCreationParameters parameters = Parameters();
     parameters.DriverType = irr::video::EDT_OPENGL;
-    irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
+    // A display server just started may refuse the first GLX context.
+    irr::IrrlichtDevice* device = nullptr;
+    for (int attempt = 0; attempt < 5 && !device; ++attempt) {
+        if (attempt > 0) usleep(200000);
+        device = irr::createDeviceEx(parameters);
+    }
     if (!device) {
         state.SkipWithError("no stock OpenGL device");
         return;
