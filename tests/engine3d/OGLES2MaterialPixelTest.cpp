@@ -166,7 +166,32 @@ TEST_F(OGLES2PixelTest, MaterialFamiliesColourAndBlendAsTheirTypesSay) {
          {0, 64, 191}},
         {"one-texture blend with its own factors", 23, {255, 100, 0, 0}, white, white, {255, 0, 0, 100},
          PackBlendParameter(additive), {100, 0, 100}},
+        {"lightmap times four", 5, {255, 50, 25, 12}, {255, 128, 128, 128}, white, black, 0.0f, {100, 50, 24}},
+        {"lit lightmap", 6, {255, 200, 100, 50}, {255, 128, 128, 128}, white, black, 0.0f, {100, 50, 25}},
+        {"lit lightmap doubles", 7, {255, 200, 100, 50}, {255, 128, 128, 128}, white, black, 0.0f, {200, 100, 50}},
+        {"lit lightmap times four", 8, {255, 50, 25, 12}, {255, 128, 128, 128}, white, black, 0.0f, {100, 50, 24}},
+        {"detail map adds around the middle grey", 9, {255, 200, 100, 50}, {255, 128, 128, 128}, white, black, 0.0f,
+         {200, 100, 50}},
+        {"sphere map", 10, {255, 200, 40, 90}, white, white, black, 0.0f, {200, 40, 90}},
+        {"reflection multiplies its layers", 11, {255, 200, 100, 50}, {255, 128, 128, 128}, white, black, 0.0f,
+         {100, 50, 25}},
+        // A flat normal map facing the light: the diffuse texel under a white light.
+        {"normal map", 17, {255, 200, 40, 90}, {255, 128, 128, 255}, white, black, 0.0f, {200, 40, 90}},
+        {"normal map adding its colour", 18, {255, 100, 40, 0}, {255, 128, 128, 255}, white, {255, 0, 0, 200}, 0.0f,
+         {100, 40, 200}},
+        {"normal map with vertex alpha", 19, {255, 100, 40, 0}, {255, 128, 128, 255}, white, {255, 0, 0, 200}, 0.0f,
+         {100, 40, 200}},
+        {"parallax map", 20, {255, 200, 40, 90}, {255, 128, 128, 255}, white, black, 0.0f, {200, 40, 90}},
+        {"parallax map, second instance", 22, {255, 200, 40, 90}, {255, 128, 128, 255}, white, black, 0.0f,
+         {200, 40, 90}},
     };
+    // The normal and parallax maps light per pixel from the dynamic lights: one white light far
+    // in front of the quad (its normals face -z), so distance barely dims it.
+    irr::video::SLight light;
+    light.Position = irr::core::vector3df(0, 0, -10);
+    light.DiffuseColor = irr::video::SColorf(1, 1, 1);
+    light.Radius = 10000.0f;
+    mDriver->addDynamicLight(light);
     for (const Case& c : cases) {
         irr::video::ITexture* layer0 = SolidTexture((std::string(c.mName) + "0").c_str(), c.mLayer0);
         irr::video::ITexture* layer1 = SolidTexture((std::string(c.mName) + "1").c_str(), c.mLayer1);
