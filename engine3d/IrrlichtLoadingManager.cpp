@@ -13,6 +13,7 @@
 #include "engine3d/io/ResourceManArchive.h"
 #include "engine3d/io/ResourceManFactory.h"
 #include "engine3d/scene/MaterialAnimations.h"
+#include "engine3d/video/COGLES2Driver.h"
 #include "platform/IDisplay.h"
 #include "runtime/BaseState.h"
 #include "runtime/ICoreAllocator.h"
@@ -107,11 +108,13 @@ void IrrlichtLoadingManager::Load(Brasq::IDisplay* display, Allocator::ICoreAllo
                            : nullptr;
     Engine3D::IrrInitZaziBrasqInterface(gles11, gles20, allocator, assetsPath.c_str(), nullptr);
 
+    Engine3D::RegisterOGLES2Driver();
     Engine3D::SZaziCreationParameters zazi;
     zazi.DeviceType = Engine3D::kDeviceTypeZaziBrasq;
-    // Until a GL ES 2 driver is registered the engine runs on the null driver, with no GL.
-    zazi.DriverType = Engine3D::IsDriverAvailable(Engine3D::kDriverTypeGLES2) ? Engine3D::kDriverTypeGLES2
-                                                                             : Engine3D::kDriverTypeNull;
+    // A display without a GL ES 2 interface (headless runs, tests) keeps the engine on the null
+    // driver rather than leaving it without a device.
+    zazi.DriverType = gles20 && Engine3D::IsDriverAvailable(Engine3D::kDriverTypeGLES2) ? Engine3D::kDriverTypeGLES2
+                                                                                       : Engine3D::kDriverTypeNull;
     irr::SIrrlichtCreationParameters& parameters = zazi.Stock;
     parameters.WindowSize = irr::core::dimension2du(800, 600);
     if (display) {

@@ -76,6 +76,8 @@ CIrrDeviceZaziBrasq::CIrrDeviceZaziBrasq(const SZaziCreationParameters& paramete
 
     CreateDriver();
     if (!mVideoDriver) return;
+    // Material animations play by the engine clock.
+    if (auto* driver = dynamic_cast<DriverBase*>(mVideoDriver)) driver->setTimer(mTimer);
     const irr::core::dimension2du& screen = mVideoDriver->getScreenSize();
     mScreenWidth = screen.Width;
     mScreenHeight = screen.Height;

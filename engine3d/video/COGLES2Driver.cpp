@@ -3,11 +3,15 @@
 #include "engine3d/EngineLog.h"
 #include "engine3d/device/DeviceZaziBrasq.h"
 #include "engine3d/device/EngineGlobals.h"
+#include "engine3d/video/COGLES2FixedPipelineRenderer.h"
+#include "engine3d/video/COGLES2Renderer2d.h"
 #include "engine3d/video/COGLES2Texture.h"
 #include "engine3d/video/EngineFormats.h"
 #include "graphics/IOpenGLES20.h"
 
+#include <IFileSystem.h>
 #include <IMaterialRenderer.h>
+#include <IReadFile.h>
 #include <SIrrCreationParameters.h>
 
 #include <GLES2/gl2.h>
@@ -123,6 +127,8 @@ COGLES2Driver::~COGLES2Driver() {
     // Textures delete their GL names: they go while the interface is still known.
     removeAllTextures();
     removeAllHardwareBuffers();
+    if (Renderer2d) Renderer2d->drop();
+    Renderer2d = nullptr;
     if (mReady && Gl()) Gl()->glUseProgram(0);
 }
 
@@ -139,6 +145,7 @@ void COGLES2Driver::genericDriverInit(const irr::core::dimension2du& screenSize,
     StencilBuffer = stencilBuffer;
     mMaxTextureSize = {MaxTextureSize, MaxTextureSize};
     mMaxLights = MaxLights;
+    Renderer2d = new COGLES2Renderer2d(this, mFileSystem);
 
     Gl()->glPixelStorei(GL_PACK_ALIGNMENT, 2);
     Gl()->glViewport(0, 0, static_cast<GLsizei>(screenSize.Width), static_cast<GLsizei>(screenSize.Height));
@@ -163,8 +170,49 @@ void COGLES2Driver::genericDriverInit(const irr::core::dimension2du& screenSize,
 }
 
 void COGLES2Driver::createMaterialRenderers() {
-    // Placeholders for the 24 built-in types until the shader renderers take their places.
-    addEmptyMaterialRenderers();
+    // Each registers itself under the next type, so the order here is the engine's material
+    // type order; the registry keeps the only reference.
+    irr::video::IMaterialRenderer* renderers[] = {
+        new COGLES2SolidRenderer(this, mFileSystem),
+        new COGLES2Solid2LayerRenderer(this, mFileSystem),
+        new COGLES2LightMapRenderer(this, mFileSystem),
+        new COGLES2LightMapAddRenderer(this, mFileSystem),
+        new COGLES2LightMapM2Renderer(this, mFileSystem),
+        new COGLES2LightMapM4Renderer(this, mFileSystem),
+        new COGLES2LightMapLightningRenderer(this, mFileSystem),
+        new COGLES2LightMapLightningM2Renderer(this, mFileSystem),
+        new COGLES2LightMapLightningM4Renderer(this, mFileSystem),
+        new COGLES2DetailMapRenderer(this, mFileSystem),
+        new COGLES2SphereMapRenderer(this, mFileSystem),
+        new COGLES2Reflection2LayerRenderer(this, mFileSystem),
+        new COGLES2TransparentAddColorRenderer(this, mFileSystem),
+        new COGLES2TransparentAlphaChannelRenderer(this, mFileSystem),
+        new COGLES2TransparentAlphaChannelRendererRef(this, mFileSystem),
+        new COGLES2TransparentAlphaVertexRenderer(this, mFileSystem),
+        new COGLES2TransparentAlphaVertexRenderer(this, mFileSystem),
+        new COGLES2NormalMapRenderer(this, mFileSystem),
+        new COGLES2NormalMapRendererTransparentAddColor(this, mFileSystem),
+        new COGLES2NormalMapRendererTransparentVertexAlpha(this, mFileSystem),
+        new COGLES2ParallaxMapRenderer(this, mFileSystem),
+        new COGLES2ParallaxMapRenderer(this, mFileSystem),
+        new COGLES2ParallaxMapRenderer(this, mFileSystem),
+        new COGLES2OneTextureBlendRenderer(this, mFileSystem),
+    };
+    for (irr::video::IMaterialRenderer* renderer : renderers) renderer->drop();
+}
+
+irr::s32 COGLES2Driver::addMaterialRenderer(irr::video::IMaterialRenderer* renderer, const irr::c8* name) {
+    const irr::s32 type = DriverBase::addMaterialRenderer(renderer, name);
+    if (type >= 0) {
+        mShaderRenderers.resize(static_cast<size_t>(type) + 1, nullptr);
+        mShaderRenderers[static_cast<size_t>(type)] = dynamic_cast<COGLES2SLMaterialRenderer*>(renderer);
+    }
+    return type;
+}
+
+void COGLES2Driver::setTransform(irr::video::E_TRANSFORMATION_STATE state, const irr::core::matrix4& mat) {
+    DriverBase::setTransform(state, mat);
+    Transformation3DChanged = true;
 }
 
 bool COGLES2Driver::queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) const {
@@ -211,6 +259,27 @@ void COGLES2Driver::setMaterial(const irr::video::SMaterial& material) {
         setTransform(static_cast<irr::video::E_TRANSFORMATION_STATE>(irr::video::ETS_TEXTURE_0 + layer),
                      mMaterial.getTextureMatrix(layer));
     }
+}
+
+bool COGLES2Driver::bindTextureOrBlank(irr::u32 unit, const irr::video::ITexture* texture) {
+    if (texture) return setActiveTexture(unit, texture);
+    if (unit >= MaxTextureUnits) return false;
+    // The cache records no texture, so the next real texture on this unit binds again.
+    Gl()->glActiveTexture(GL_TEXTURE0 + unit);
+    CurrentTexture[unit] = nullptr;
+    Gl()->glBindTexture(GL_TEXTURE_2D, Renderer2d ? Renderer2d->getBlankTexture() : 0);
+    return true;
+}
+
+void COGLES2Driver::forgetTextureUnitsFrom(irr::u32 first) {
+    bool forgot = false;
+    for (irr::u32 unit = first; unit < MaxTextureUnits; ++unit) {
+        if (!CurrentTexture[unit]) continue;
+        forgetTextureUnit(unit);
+        forgot = true;
+    }
+    // Texture parameters that follow go to the active unit: leave it where binds expect it.
+    if (forgot) Gl()->glActiveTexture(GL_TEXTURE0);
 }
 
 bool COGLES2Driver::setActiveTexture(irr::u32 unit, const irr::video::ITexture* texture) {
@@ -335,7 +404,9 @@ void COGLES2Driver::setRenderStates3DMode(const SVertexLayout& layout) {
         LastMaterial = mMaterial;
         ResetRenderStates = false;
     }
-    if (type < rendererCount) {
+    if (COGLES2SLMaterialRenderer* shader = shaderRenderer(type)) {
+        shader->OnRender(this, layout);
+    } else if (type < rendererCount) {
         getMaterialRenderer(type)->OnRender(this, static_cast<irr::video::E_VERTEX_TYPE>(layout.VertexType));
     }
     CurrentRenderMode = kRenderMode3D;
@@ -406,6 +477,93 @@ bool COGLES2Driver::setPixelShaderConstant(const irr::c8* name, const irr::s32*,
 bool COGLES2Driver::setVertexPointer(const SVertexLayout*, const void*) {
     Log("Error: Please call services->setVertexPointer(), not VideoDriver->setVertexPointer().", irr::ELL_INFORMATION);
     return false;
+}
+
+irr::s32 COGLES2Driver::addTextShaderMaterial(const irr::c8* vertexText, const irr::c8* pixelText,
+                                              irr::video::IShaderConstantSetCallBack* callback,
+                                              irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData) {
+    if (!mReady) return -1;
+    irr::s32 type = -1;
+    auto* renderer = new COGLES2SLMaterialRenderer(this, type, vertexText, pixelText, callback,
+                                                   getMaterialRenderer(static_cast<irr::u32>(baseMaterial)), userData);
+    renderer->drop();
+    return type;
+}
+
+irr::s32 COGLES2Driver::addHighLevelShaderMaterial(
+    const irr::c8* vertexShaderProgram, const irr::c8*, irr::video::E_VERTEX_SHADER_TYPE,
+    const irr::c8* pixelShaderProgram, const irr::c8*, irr::video::E_PIXEL_SHADER_TYPE, const irr::c8*, const irr::c8*,
+    irr::video::E_GEOMETRY_SHADER_TYPE, irr::scene::E_PRIMITIVE_TYPE, irr::scene::E_PRIMITIVE_TYPE, irr::u32,
+    irr::video::IShaderConstantSetCallBack* callback, irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData,
+    irr::video::E_GPU_SHADING_LANGUAGE) {
+    return addTextShaderMaterial(vertexShaderProgram, pixelShaderProgram, callback, baseMaterial, userData);
+}
+
+irr::s32 COGLES2Driver::addShaderMaterial(const irr::c8* vertexShaderProgram, const irr::c8* pixelShaderProgram,
+                                          irr::video::IShaderConstantSetCallBack* callback,
+                                          irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData) {
+    return addTextShaderMaterial(vertexShaderProgram, pixelShaderProgram, callback, baseMaterial, userData);
+}
+
+namespace {
+
+// The whole file as text; empty without a file.
+std::string ReadText(irr::io::IReadFile* file) {
+    if (!file || file->getSize() <= 0) return std::string();
+    std::string text(static_cast<size_t>(file->getSize()), '\0');
+    file->seek(0);
+    const irr::s32 read = file->read(text.data(), static_cast<irr::u32>(text.size()));
+    text.resize(read > 0 ? static_cast<size_t>(read) : 0u);
+    return text;
+}
+
+std::string ReadText(irr::io::IFileSystem* fileSystem, const irr::io::path& name) {
+    if (!fileSystem || name.size() == 0) return std::string();
+    irr::io::IReadFile* file = fileSystem->createAndOpenFile(name);
+    std::string text = ReadText(file);
+    if (file) file->drop();
+    return text;
+}
+
+const char* TextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+} // namespace
+
+irr::s32 COGLES2Driver::addHighLevelShaderMaterialFromFiles(
+    const irr::io::path& vertexShaderProgramFileName, const irr::c8*, irr::video::E_VERTEX_SHADER_TYPE,
+    const irr::io::path& pixelShaderProgramFileName, const irr::c8*, irr::video::E_PIXEL_SHADER_TYPE,
+    const irr::io::path&, const irr::c8*, irr::video::E_GEOMETRY_SHADER_TYPE, irr::scene::E_PRIMITIVE_TYPE,
+    irr::scene::E_PRIMITIVE_TYPE, irr::u32, irr::video::IShaderConstantSetCallBack* callback,
+    irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData, irr::video::E_GPU_SHADING_LANGUAGE) {
+    return addShaderMaterialFromFiles(vertexShaderProgramFileName, pixelShaderProgramFileName, callback, baseMaterial,
+                                      userData);
+}
+
+irr::s32 COGLES2Driver::addHighLevelShaderMaterialFromFiles(
+    irr::io::IReadFile* vertexShaderProgram, const irr::c8*, irr::video::E_VERTEX_SHADER_TYPE,
+    irr::io::IReadFile* pixelShaderProgram, const irr::c8*, irr::video::E_PIXEL_SHADER_TYPE, irr::io::IReadFile*,
+    const irr::c8*, irr::video::E_GEOMETRY_SHADER_TYPE, irr::scene::E_PRIMITIVE_TYPE, irr::scene::E_PRIMITIVE_TYPE,
+    irr::u32, irr::video::IShaderConstantSetCallBack* callback, irr::video::E_MATERIAL_TYPE baseMaterial,
+    irr::s32 userData, irr::video::E_GPU_SHADING_LANGUAGE) {
+    return addShaderMaterialFromFiles(vertexShaderProgram, pixelShaderProgram, callback, baseMaterial, userData);
+}
+
+irr::s32 COGLES2Driver::addShaderMaterialFromFiles(irr::io::IReadFile* vertexShaderProgram,
+                                                   irr::io::IReadFile* pixelShaderProgram,
+                                                   irr::video::IShaderConstantSetCallBack* callback,
+                                                   irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData) {
+    const std::string vertex = ReadText(vertexShaderProgram);
+    const std::string pixel = ReadText(pixelShaderProgram);
+    return addTextShaderMaterial(TextOrNull(vertex), TextOrNull(pixel), callback, baseMaterial, userData);
+}
+
+irr::s32 COGLES2Driver::addShaderMaterialFromFiles(const irr::io::path& vertexShaderProgramFileName,
+                                                   const irr::io::path& pixelShaderProgramFileName,
+                                                   irr::video::IShaderConstantSetCallBack* callback,
+                                                   irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData) {
+    const std::string vertex = ReadText(mFileSystem, vertexShaderProgramFileName);
+    const std::string pixel = ReadText(mFileSystem, pixelShaderProgramFileName);
+    return addTextShaderMaterial(TextOrNull(vertex), TextOrNull(pixel), callback, baseMaterial, userData);
 }
 
 irr::video::IVideoDriver* CreateOGLES2Driver(const SZaziCreationParameters& parameters, irr::io::IFileSystem* fileSystem) {

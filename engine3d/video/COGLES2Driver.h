@@ -4,7 +4,9 @@
 // queries, the render-state cache, material and texture state, lights and clip planes.
 #include "engine3d/video/DriverBase.h"
 
+#include <IGPUProgrammingServices.h>
 #include <IMaterialRendererServices.h>
+#include <S3DVertex.h>
 #include <plane3d.h>
 
 #include <array>
@@ -17,6 +19,8 @@ struct SIrrlichtCreationParameters;
 
 namespace Zazi::Engine3D {
 
+class COGLES2Renderer2d;
+class COGLES2SLMaterialRenderer;
 class COGLES2Texture;
 struct SZaziCreationParameters;
 
@@ -67,7 +71,8 @@ protected:
 
 class COGLES2Driver : public DriverBase,
                       public irr::video::IMaterialRendererServices,
-                      public COGLES2ExtensionHandler {
+                      public COGLES2ExtensionHandler,
+                      public irr::video::IGPUProgrammingServices {
 public:
     static constexpr int32_t kDriverType = 7;
 
@@ -81,6 +86,10 @@ public:
     bool queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) const override;
     bool queryExtFeature(int32_t feature) const override;
     void setMaterial(const irr::video::SMaterial& material) override;
+    void setTransform(irr::video::E_TRANSFORMATION_STATE state, const irr::core::matrix4& mat) override;
+    // Also remembers which registered renderers are shader renderers, so draws hand them the
+    // vertex layout without a cast per draw.
+    irr::s32 addMaterialRenderer(irr::video::IMaterialRenderer* renderer, const irr::c8* name = nullptr) override;
     void invalidateRenderStates() override;
     irr::u32 getMaxVertexTextureUnits() const override { return MaxVertexTextureUnits; }
 
@@ -107,6 +116,41 @@ public:
                                      bool threeD);
     void draw3DLine(const irr::core::vector3df& start, const irr::core::vector3df& end,
                     irr::video::SColor color) override;
+    // One texture on unit 0, drawn in 2D state with 3D positions.
+    void drawTexturedVertexPrimitiveList(const irr::video::ITexture* texture, const void* vertices,
+                                         irr::u32 vertexCount, const void* indexList, irr::u32 primitiveCount,
+                                         const SVertexLayout& layout, irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                         irr::video::E_INDEX_TYPE indexType) override;
+
+    // 2D drawing, in pixels of the current target with (0, 0) at the top left.
+    using DriverBase::draw2DImage;
+    void draw2DImage(const irr::video::ITexture* texture, const irr::core::position2d<irr::s32>& destPos,
+                     const irr::core::rect<irr::s32>& sourceRect, const irr::core::rect<irr::s32>* clipRect,
+                     irr::video::SColor color, bool useAlphaChannelOfTexture) override;
+    void draw2DImage(const irr::video::ITexture* texture, const irr::core::rect<irr::s32>& destRect,
+                     const irr::core::rect<irr::s32>& sourceRect, const irr::core::rect<irr::s32>* clipRect,
+                     const irr::video::SColor* const colors, bool useAlphaChannelOfTexture) override;
+    // A glyph run: the source rectangles the indices pick, side by side from pos.
+    void draw2DImageBatch(const irr::video::ITexture* texture, const irr::core::position2d<irr::s32>& pos,
+                          const irr::core::array<irr::core::rect<irr::s32>>& sourceRects,
+                          const irr::core::array<irr::s32>& indices, irr::s32 kerningWidth,
+                          const irr::core::rect<irr::s32>* clipRect, irr::video::SColor color,
+                          bool useAlphaChannelOfTexture) override;
+    void draw2DImageBatch(const irr::video::ITexture* texture,
+                          const irr::core::array<irr::core::position2d<irr::s32>>& positions,
+                          const irr::core::array<irr::core::rect<irr::s32>>& sourceRects,
+                          const irr::core::rect<irr::s32>* clipRect, irr::video::SColor color,
+                          bool useAlphaChannelOfTexture) override;
+    void draw2DRectangle(irr::video::SColor color, const irr::core::rect<irr::s32>& pos,
+                         const irr::core::rect<irr::s32>* clip = nullptr) override;
+    void draw2DRectangle(const irr::core::rect<irr::s32>& pos, irr::video::SColor colorLeftUp,
+                         irr::video::SColor colorRightUp, irr::video::SColor colorLeftDown,
+                         irr::video::SColor colorRightDown, const irr::core::rect<irr::s32>* clip = nullptr) override;
+    void draw2DLine(const irr::core::position2d<irr::s32>& start, const irr::core::position2d<irr::s32>& end,
+                    irr::video::SColor color) override;
+    // The 2D program and states; the fixed 2D material when coming from 3D.
+    void setRenderStates2DMode(bool alpha, bool texture, bool alphaChannel);
+
     irr::video::ITexture* addRenderTargetTexture(const irr::core::dimension2d<irr::u32>& size,
                                                  const irr::io::path& name,
                                                  const irr::video::ECOLOR_FORMAT format) override;
@@ -160,6 +204,11 @@ public:
 
     // Binds through the per-unit cache; false for a unit out of range or a foreign texture.
     bool setActiveTexture(irr::u32 unit, const irr::video::ITexture* texture);
+    // As setActiveTexture, but a unit given no texture samples white rather than the texture
+    // left bound there.
+    bool bindTextureOrBlank(irr::u32 unit, const irr::video::ITexture* texture);
+    // Forgets every unit from `first` up that has a cached texture, and leaves unit 0 selected.
+    void forgetTextureUnitsFrom(irr::u32 first);
     // Applies the material states to GL, only what changed unless resetAll.
     void setRenderStates3DMode(const SVertexLayout& layout);
     bool hasBGRAExtension() const;
@@ -176,6 +225,49 @@ public:
     bool setPixelShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
     void setPixelShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
     irr::video::IVideoDriver* getVideoDriver() override { return this; }
+
+    // IGPUProgrammingServices: programs from texts; entry names and targets are ignored.
+    irr::video::IGPUProgrammingServices* getGPUProgrammingServices() override { return this; }
+    using irr::video::IGPUProgrammingServices::addHighLevelShaderMaterial;
+    using irr::video::IGPUProgrammingServices::addHighLevelShaderMaterialFromFiles;
+    irr::s32 addHighLevelShaderMaterial(const irr::c8* vertexShaderProgram, const irr::c8* vertexShaderEntryPointName,
+                                        irr::video::E_VERTEX_SHADER_TYPE vsCompileTarget,
+                                        const irr::c8* pixelShaderProgram, const irr::c8* pixelShaderEntryPointName,
+                                        irr::video::E_PIXEL_SHADER_TYPE psCompileTarget,
+                                        const irr::c8* geometryShaderProgram, const irr::c8* geometryShaderEntryPointName,
+                                        irr::video::E_GEOMETRY_SHADER_TYPE gsCompileTarget,
+                                        irr::scene::E_PRIMITIVE_TYPE inType, irr::scene::E_PRIMITIVE_TYPE outType,
+                                        irr::u32 verticesOut, irr::video::IShaderConstantSetCallBack* callback,
+                                        irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData,
+                                        irr::video::E_GPU_SHADING_LANGUAGE shadingLang) override;
+    irr::s32 addHighLevelShaderMaterialFromFiles(
+        const irr::io::path& vertexShaderProgramFileName, const irr::c8* vertexShaderEntryPointName,
+        irr::video::E_VERTEX_SHADER_TYPE vsCompileTarget, const irr::io::path& pixelShaderProgramFileName,
+        const irr::c8* pixelShaderEntryPointName, irr::video::E_PIXEL_SHADER_TYPE psCompileTarget,
+        const irr::io::path& geometryShaderProgramFileName, const irr::c8* geometryShaderEntryPointName,
+        irr::video::E_GEOMETRY_SHADER_TYPE gsCompileTarget, irr::scene::E_PRIMITIVE_TYPE inType,
+        irr::scene::E_PRIMITIVE_TYPE outType, irr::u32 verticesOut, irr::video::IShaderConstantSetCallBack* callback,
+        irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData,
+        irr::video::E_GPU_SHADING_LANGUAGE shadingLang) override;
+    irr::s32 addHighLevelShaderMaterialFromFiles(
+        irr::io::IReadFile* vertexShaderProgram, const irr::c8* vertexShaderEntryPointName,
+        irr::video::E_VERTEX_SHADER_TYPE vsCompileTarget, irr::io::IReadFile* pixelShaderProgram,
+        const irr::c8* pixelShaderEntryPointName, irr::video::E_PIXEL_SHADER_TYPE psCompileTarget,
+        irr::io::IReadFile* geometryShaderProgram, const irr::c8* geometryShaderEntryPointName,
+        irr::video::E_GEOMETRY_SHADER_TYPE gsCompileTarget, irr::scene::E_PRIMITIVE_TYPE inType,
+        irr::scene::E_PRIMITIVE_TYPE outType, irr::u32 verticesOut, irr::video::IShaderConstantSetCallBack* callback,
+        irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData,
+        irr::video::E_GPU_SHADING_LANGUAGE shadingLang) override;
+    irr::s32 addShaderMaterial(const irr::c8* vertexShaderProgram, const irr::c8* pixelShaderProgram,
+                               irr::video::IShaderConstantSetCallBack* callback,
+                               irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData) override;
+    irr::s32 addShaderMaterialFromFiles(irr::io::IReadFile* vertexShaderProgram, irr::io::IReadFile* pixelShaderProgram,
+                                        irr::video::IShaderConstantSetCallBack* callback,
+                                        irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData) override;
+    irr::s32 addShaderMaterialFromFiles(const irr::io::path& vertexShaderProgramFileName,
+                                        const irr::io::path& pixelShaderProgramFileName,
+                                        irr::video::IShaderConstantSetCallBack* callback,
+                                        irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData) override;
     // Renderers set vertex pointers through their own services, never the driver.
     bool setVertexPointer(const SVertexLayout* layout, const void* vertices);
 
@@ -192,6 +284,10 @@ public:
     const irr::video::SColorf& getAmbientLight() const { return mAmbientLight; }
     uint8_t getMaxTextureUnits() const { return MaxTextureUnits; }
     uint8_t getMaxAnisotropy() const { return MaxAnisotropy; }
+    COGLES2Renderer2d* getRenderer2d() const { return Renderer2d; }
+    const irr::video::ITexture* getCachedTexture(irr::u32 unit) const {
+        return unit < CurrentTexture.size() ? CurrentTexture[unit] : nullptr;
+    }
 
 protected:
     irr::video::ITexture* createDeviceDependentTexture(irr::video::IImage* image, const irr::io::path& name,
@@ -204,6 +300,20 @@ private:
     void createMaterialRenderers();
     void setWrapMode(const irr::video::SMaterial& material);
     void forgetTextureUnit(irr::u32 unit);
+    COGLES2SLMaterialRenderer* shaderRenderer(irr::u32 type) const {
+        return type < mShaderRenderers.size() ? mShaderRenderers[type] : nullptr;
+    }
+    irr::s32 addTextShaderMaterial(const irr::c8* vertexText, const irr::c8* pixelText,
+                                   irr::video::IShaderConstantSetCallBack* callback,
+                                   irr::video::E_MATERIAL_TYPE baseMaterial, irr::s32 userData);
+    // The 2D image binding: units 1 and up forgotten, the texture bound on unit 0. False for a
+    // foreign texture.
+    bool bindImageTexture(const irr::video::ITexture* texture);
+    // Draws quads given as four vertices each, as triangles.
+    void drawQuads2d(const irr::video::S3DVertex* vertices, irr::u32 quadCount);
+    void drawQuad2d(const irr::video::S3DVertex (&vertices)[4]);
+    // Stencil shadows draw with the 2D program and this matrix.
+    void useRenderer2dWith(const irr::core::matrix4& matrix);
     void clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color);
     // Logs and answers false when the count is above what one draw may take.
     bool checkPrimitiveCount(irr::u32 primitiveCount) const;
@@ -228,6 +338,11 @@ private:
     irr::core::dimension2du CurrentRendertargetSize;
     irr::core::stringc mVendorName;
     std::vector<RequestedLight> RequestedLights;
+    COGLES2Renderer2d* Renderer2d = nullptr;
+    std::vector<COGLES2SLMaterialRenderer*> mShaderRenderers;
+    // Scratch room of the batched 2D draws.
+    std::vector<irr::video::S3DVertex> m2dVertices;
+    std::vector<uint16_t> m2dIndices;
 };
 
 // The device's creator for driver type 7: null (with the driver's error logged) when the

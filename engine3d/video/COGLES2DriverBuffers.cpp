@@ -1,7 +1,9 @@
 // The GL ES 2 driver's buffer objects for mesh buffers and its stencil shadows.
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
+#include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/COGLES2Driver.h"
+#include "engine3d/video/COGLES2Renderer2d.h"
 #include "graphics/IOpenGLES20.h"
 
 #include <IMaterialRenderer.h>
@@ -45,7 +47,14 @@ void COGLES2Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
         DriverBase::drawMeshBuffer(mb);
         return;
     }
-    applyColorAnimation(const_cast<irr::scene::IMeshBuffer*>(mb));
+    applyTextureAnimations(mb);
+    const MaterialAnimations* animations = FindMaterialAnimations(mb);
+    if (animations && animations->GetColor()) {
+        auto* animated = const_cast<irr::scene::IMeshBuffer*>(mb);
+        applyColorAnimation(animated);
+        // The colours were rewritten in client memory: the buffer object takes them again.
+        animated->setDirty(irr::scene::EBT_VERTEX);
+    }
     drawHardwareBuffer(link);
 }
 
@@ -181,6 +190,17 @@ void COGLES2Driver::removeAllHardwareBuffers() {
     while (!mHardwareBuffers.empty()) deleteHardwareBuffer(mHardwareBuffers.back());
 }
 
+void COGLES2Driver::useRenderer2dWith(const irr::core::matrix4& matrix) {
+    if (!Renderer2d) return;
+    Gl()->glUseProgram(Renderer2d->getProgram());
+    float values[16];
+    for (int i = 0; i < 16; ++i) values[i] = matrix[i];
+    Renderer2d->setOrthoMatrix(values);
+    // The next 2D set-up selects and compares its matrix again, the next 3D set-up its program.
+    Transformation3DChanged = true;
+    ResetRenderStates = true;
+}
+
 void COGLES2Driver::drawStencilShadowVolume(const irr::core::array<irr::core::vector3df>& triangles, bool zfail,
                                             irr::u32) {
     const irr::u32 count = triangles.size();
@@ -204,6 +224,10 @@ void COGLES2Driver::drawStencilShadowVolume(const irr::core::array<irr::core::ve
     Gl()->glEnable(GL_STENCIL_TEST);
     Gl()->glEnable(GL_POLYGON_OFFSET_FILL);
     Gl()->glPolygonOffset(0.0f, 1.0f);
+    // GL ES 2 draws nothing without a program, and the material's was just unset: the volume
+    // goes through the 2D program with the scene's matrices in place of the 2D ones.
+    useRenderer2dWith(getTransform(irr::video::ETS_PROJECTION) * getTransform(irr::video::ETS_VIEW) *
+                      getTransform(irr::video::ETS_WORLD));
     Gl()->glEnableVertexAttribArray(0);
     Gl()->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(irr::core::vector3df), triangles.const_pointer());
     Gl()->glStencilMask(~0u);
@@ -248,6 +272,9 @@ void COGLES2Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColo
     }
     GLboolean depthMask = GL_TRUE;
     Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    // The quad lies at depth 0.9, behind most of the scene it shades: only the stencil decides.
+    const GLboolean depthTest = Gl()->glIsEnabled(GL_DEPTH_TEST);
+    Gl()->glDisable(GL_DEPTH_TEST);
     Gl()->glDepthMask(GL_FALSE);
     Gl()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     Gl()->glEnable(GL_BLEND);
@@ -263,11 +290,15 @@ void COGLES2Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColo
         irr::video::S3DVertex(1.0f, -1.0f, 0.9f, 0.0f, 0.0f, 1.0f, rightDownEdge, 0.0f, 0.0f),
     };
     const uint16_t indices[4] = {0, 1, 2, 3};
+    // The corners are already in clip space; the quad takes its colours from a white texel.
+    useRenderer2dWith(irr::core::matrix4());
+    bindTextureOrBlank(0, nullptr);
     drawVertexPrimitiveList2d3d(vertices, 4, indices, 2, SVertexLayout(kVertexStandard, kComponentFloat, GetVertexColorFormat()),
                                 irr::scene::EPT_TRIANGLE_FAN, irr::video::EIT_16BIT, false);
     if (clearStencilBuffer) Gl()->glClear(GL_STENCIL_BUFFER_BIT);
     Gl()->glDisable(GL_STENCIL_TEST);
     Gl()->glDepthMask(depthMask);
+    if (depthTest) Gl()->glEnable(GL_DEPTH_TEST);
     Gl()->glDisable(GL_BLEND);
 }
 

@@ -3,6 +3,7 @@
 #include "engine3d/EngineLog.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/COGLES2Driver.h"
+#include "engine3d/video/COGLES2SLMaterialRenderer.h"
 #include "engine3d/video/COGLES2Texture.h"
 #include "graphics/IOpenGLES20.h"
 
@@ -105,8 +106,9 @@ void COGLES2Driver::drawVertexPrimitiveList(const void* vertices, irr::u32 verte
     setRenderStates3DMode(layout);
     drawVertexPrimitiveList2d3d(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType, indexType,
                                 true);
-    // The stock renderer interface has no post-render hook: the shader renderers get theirs
-    // with the renderer base.
+    if (COGLES2SLMaterialRenderer* shader = shaderRenderer(static_cast<irr::u32>(mMaterial.MaterialType))) {
+        shader->OnPostRender(this, SVertexLayout(kVertexStandard, kComponentFloat, GetVertexColorFormat()));
+    }
 }
 
 void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 vertexCount, const void* indexList,
@@ -248,6 +250,20 @@ void COGLES2Driver::draw3DLine(const irr::core::vector3df& start, const irr::cor
     drawVertexPrimitiveList2d3d(vertices, 2, indices, 1, layout, irr::scene::EPT_LINES, irr::video::EIT_16BIT, true);
 }
 
+void COGLES2Driver::drawTexturedVertexPrimitiveList(const irr::video::ITexture* texture, const void* vertices,
+                                                    irr::u32 vertexCount, const void* indexList,
+                                                    irr::u32 primitiveCount, const SVertexLayout& layout,
+                                                    irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                                                    irr::video::E_INDEX_TYPE indexType) {
+    if (!mReady || !checkPrimitiveCount(primitiveCount) || !texture) return;
+    forgetTextureUnitsFrom(1);
+    if (MaxTextureUnits == 0) return;
+    if (!setActiveTexture(0, texture)) return;
+    setRenderStates2DMode(false, true, false);
+    drawVertexPrimitiveList2d3d(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType, indexType,
+                                true);
+}
+
 irr::video::ITexture* COGLES2Driver::addRenderTargetTexture(const irr::core::dimension2d<irr::u32>& size,
                                                             const irr::io::path& name,
                                                             const irr::video::ECOLOR_FORMAT) {
@@ -276,6 +292,8 @@ bool COGLES2Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBac
     }
     if (CurrentTexture[0]) forgetTextureUnit(0);
     ResetRenderStates = true;
+    // The 2D matrix depends on the target's size: the next 2D set-up compares it again.
+    Transformation3DChanged = true;
     if (RenderTargetTexture) static_cast<COGLES2Texture*>(RenderTargetTexture)->unbindRTT();
     if (texture) {
         RenderTargetTexture = texture;

@@ -2,6 +2,7 @@
 
 #include "engine3d/device/HelperDevice.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
+#include "engine3d/scene/MaterialAnimations.h"
 #include "runtime/Clock.h"
 
 #include <irrlicht.h>
@@ -64,8 +65,30 @@ DriverBase::~DriverBase() {
         if (entry.mRenderer) entry.mRenderer->drop();
     mRenderers.clear();
     if (mAttributes) mAttributes->drop();
+    if (mTimer) mTimer->drop();
     if (mFileSystem) mFileSystem->drop();
 }
+
+void DriverBase::setTimer(irr::ITimer* timer) {
+    if (timer) timer->grab();
+    if (mTimer) mTimer->drop();
+    mTimer = timer;
+}
+
+irr::u32 DriverBase::getAnimationTime() const { return mTimer ? mTimer->getTime() : 0; }
+
+void DriverBase::applyTextureAnimations(const irr::scene::IMeshBuffer* buffer) {
+    const MaterialAnimations* animations = FindMaterialAnimations(buffer);
+    if (!animations) return;
+    ApplyTextureAnimations(getAnimationTime(), buffer, mMaterial);
+    for (irr::u32 layer = 0; layer < MaterialAnimations::kLayers && layer < irr::video::MATERIAL_MAX_TEXTURES; ++layer) {
+        if (!animations->GetTexture(layer)) continue;
+        setTransform(static_cast<irr::video::E_TRANSFORMATION_STATE>(irr::video::ETS_TEXTURE_0 + layer),
+                     mMaterial.getTextureMatrix(layer));
+    }
+}
+
+void DriverBase::applyColorAnimation(irr::scene::IMeshBuffer* buffer) { ApplyColorAnimation(getAnimationTime(), buffer); }
 
 void DriverBase::addEmptyMaterialRenderers() {
     for (irr::u32 i = 0; irr::video::sBuiltInMaterialTypeNames[i]; ++i) {
@@ -414,6 +437,7 @@ void DriverBase::draw2DVertexPrimitiveList(const void* vertices, irr::u32 vertex
 
 void DriverBase::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
     if (!mb) return;
+    applyTextureAnimations(mb);
     // Colour animations rewrite the buffer's own vertices, which the stock interface hands out
     // as const only because drawing does not change geometry.
     applyColorAnimation(const_cast<irr::scene::IMeshBuffer*>(mb));

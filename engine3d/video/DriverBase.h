@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace irr {
+class ITimer;
+}
 namespace irr::io {
 class IAttributes;
 class IFileSystem;
@@ -213,13 +216,16 @@ public:
 
     // IVideoDriverExt
     void invalidateRenderStates() override {}
-    // Colour animations belong to the animation layer; the base has none to run.
-    void applyColorAnimation(irr::scene::IMeshBuffer*) override {}
+    // The buffer's colour animation at the engine time rewrites its vertex colours.
+    void applyColorAnimation(irr::scene::IMeshBuffer* buffer) override;
     irr::u32 getMaxVertexTextureUnits() const override { return 0; }
     bool queryExtFeature(int32_t) const override { return false; }
 
     const irr::video::SMaterial& getCurrentMaterial() const { return mMaterial; }
     irr::io::IFileSystem* getFileSystem() const { return mFileSystem; }
+    // The engine clock material animations play by (grabbed); without one they stand at 0.
+    void setTimer(irr::ITimer* timer);
+    irr::u32 getAnimationTime() const;
 
 protected:
     // The device-dependent texture for an image; the base keeps the image itself.
@@ -227,6 +233,10 @@ protected:
                                                                void* mipmapData);
     // Adds to the cache (grabbing) and returns it.
     irr::video::ITexture* addToCache(irr::video::ITexture* texture);
+    // Drawing a buffer: its texture animations at the engine time become the current
+    // material's texture matrices (the stock material cannot carry them, so they come from the
+    // buffer).
+    void applyTextureAnimations(const irr::scene::IMeshBuffer* buffer);
 
     irr::io::IFileSystem* mFileSystem;
     irr::core::dimension2du mScreenSize;
@@ -255,6 +265,7 @@ private:
     std::vector<RendererEntry> mRenderers;
     std::vector<irr::video::SLight> mLights;
     irr::io::IAttributes* mAttributes = nullptr;
+    irr::ITimer* mTimer = nullptr;
     irr::video::SColor mFogColor{0, 255, 255, 255};
     irr::video::E_FOG_TYPE mFogType = irr::video::EFT_FOG_LINEAR;
     irr::f32 mFogStart = 50.0f;

@@ -4,6 +4,8 @@
 #include "engine3d/device/EngineGlobals.h"
 #include "platform/host/DisplayLinux.h"
 #include "runtime/BaseState.h"
+#include "graphics/OpenGLES20.h"
+#include "support/EglContext.h"
 #include "support/EngineFolders.h"
 
 #include <irrlicht.h>
@@ -32,6 +34,17 @@ public:
 
     std::vector<std::string> mAsked;
     int mPresents = 0;
+};
+
+// A display whose GL context is the tests' shared one.
+class GlDisplay : public FakeDisplay {
+public:
+    explicit GlDisplay(Zazi::Graphics::IOpenGLES20* gl) : mGl(gl) {}
+    void* QueryGraphicsInterface(const char* name) override {
+        FakeDisplay::QueryGraphicsInterface(name);
+        return std::string(name) == "Zazi::Graphics::IOpenGLES20" ? mGl : nullptr;
+    }
+    Zazi::Graphics::IOpenGLES20* mGl;
 };
 
 class DrawingState : public Zazi::GameFoundation::BaseState {
@@ -105,6 +118,23 @@ TEST(LoadingManagerTest, LoadStartsTheEngineOnTheNullDriverAndShutdownUndoesIt) 
     EXPECT_EQ(Zazi::Engine3D::g_strAssetsPath, nullptr);
     EXPECT_EQ(Zazi::Engine3D::g_FileReader, nullptr);
     EXPECT_EQ(RM::GetManager(), before);
+}
+
+TEST(LoadingManagerTest, ADisplayWithGlEs2StartsTheGlEs2Driver) {
+    TestSupport::EglContext& context = TestSupport::EglContext::Shared();
+    if (!context.IsReady()) GTEST_SKIP() << "no EGL: " << context.GetFailure();
+    EngineFolders folders;
+    Zazi::Graphics::OpenGLES20 gl(nullptr, 0);
+    GlDisplay display(&gl);
+    IrrlichtLoadingManager::Load(&display, nullptr, u"imagesSize150", u"meshesSize150.db");
+    irr::video::IVideoDriver* driver = IrrlichtLoadingManager::GetVideoDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(static_cast<int>(driver->getDriverType()), Zazi::Engine3D::kDriverTypeGLES2);
+    EXPECT_EQ(driver->getScreenSize(), irr::core::dimension2du(320, 480));
+    // The driver's renderers are the 24 built-in material types.
+    EXPECT_EQ(driver->getMaterialRendererCount(), 24u);
+    IrrlichtLoadingManager::Shutdown();
+    EXPECT_EQ(Zazi::Engine3D::g_GLES20Interface, nullptr);
 }
 
 TEST(LoadingManagerTest, ADatabaseInDocumentsWinsOverTheBundledOne) {

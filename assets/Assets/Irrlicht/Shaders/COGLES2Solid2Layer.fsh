@@ -1,0 +1,19 @@
+// GL ES 2 shaders of the 3D engine. Vertex colours arrive in the engine's memory order
+// B, G, R, A: the shaders read them as .bgra.
+
+precision mediump float;
+
+uniform sampler2D texture0;
+uniform sampler2D texture1;
+
+varying vec4 varColor;
+varying vec2 varTexCoord0;
+varying vec2 varTexCoord1;
+
+void main()
+{
+    // The vertex alpha blends the first layer over the second.
+    vec4 first = texture2D(texture0, varTexCoord0);
+    vec4 second = texture2D(texture1, varTexCoord1);
+    gl_FragColor = vec4(mix(second.rgb, first.rgb, varColor.a) * varColor.rgb, 1.0);
+}
