@@ -4,6 +4,7 @@
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/COGLES2Texture.h"
 #include "support/EngineGlFixture.h"
+#include "support/EngineTestDoubles.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
@@ -16,17 +17,13 @@ using TestSupport::Call;
 
 namespace {
 
-irr::SIrrlichtCreationParameters Stock(irr::u32 width, irr::u32 height) {
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.WindowSize = irr::core::dimension2du(width, height);
-    return parameters;
-}
+using TestSupport::WindowOf;
 
 class OGLES2DrawTest : public ::testing::Test {
 protected:
     void Make(const std::string& extensions = "", irr::u32 width = 960, irr::u32 height = 640) {
         mGl.mExtensions = extensions;
-        mDriver = new COGLES2Driver(Stock(width, height), nullptr);
+        mDriver = new COGLES2Driver(WindowOf(width, height), nullptr);
         mGl.mLog.mCalls.clear();
     }
     void TearDown() override {
@@ -216,7 +213,7 @@ TEST_F(OGLES2DrawTest, ScreenshotReadTypeFollowsTheContext) {
 class OGLES2DrawOnContext : public TestSupport::EngineGlFixture {};
 
 TEST_F(OGLES2DrawOnContext, FrameClearAndRenderTargetCopyReachThePixels) {
-    auto* driver = new COGLES2Driver(Stock(64, 64), nullptr);
+    auto* driver = new COGLES2Driver(WindowOf(64, 64), nullptr);
     ASSERT_TRUE(driver->isReady());
     ASSERT_TRUE(driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 255), irr::video::SExposedVideoData(),
                                    nullptr));
@@ -318,7 +315,7 @@ TEST_F(OGLES2DrawTest, StencilShadowVolumesNeedAStencilBuffer) {
     mDriver->drop();
 
     mGl.mExtensions = "";
-    irr::SIrrlichtCreationParameters parameters = Stock(64, 64);
+    irr::SIrrlichtCreationParameters parameters = WindowOf(64, 64);
     parameters.Stencilbuffer = true;
     mDriver = new COGLES2Driver(parameters, nullptr);
     mGl.mLog.mCalls.clear();

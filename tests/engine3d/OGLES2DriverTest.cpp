@@ -4,6 +4,7 @@
 #include "engine3d/device/DeviceZaziBrasq.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/EngineFormats.h"
+#include "support/EngineTestDoubles.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
@@ -14,18 +15,14 @@ using namespace Zazi::Engine3D;
 
 namespace {
 
-irr::SIrrlichtCreationParameters Stock() {
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.WindowSize = irr::core::dimension2du(320, 480);
-    parameters.Stencilbuffer = true;
-    return parameters;
-}
+using TestSupport::ForeignTexture;
+using TestSupport::WindowOf;
 
 class OGLES2DriverTest : public ::testing::Test {
 protected:
     void Make(const std::string& extensions = "") {
         mGl.mExtensions = extensions;
-        mDriver = new COGLES2Driver(Stock(), nullptr);
+        mDriver = new COGLES2Driver(WindowOf(320, 480, true), nullptr);
         mGl.mLog.mCalls.clear();
     }
     void TearDown() override {
@@ -42,7 +39,7 @@ TEST(OGLES2DriverCreation, WithoutAGlInterfaceTheDriverIsRefusedWithAnError) {
     EngineLogCapture log;
     SZaziCreationParameters parameters;
     parameters.DriverType = kDriverTypeGLES2;
-    parameters.Stock = Stock();
+    parameters.Stock = WindowOf(320, 480, true);
     EXPECT_EQ(CreateOGLES2Driver(parameters, nullptr), nullptr);
     EXPECT_EQ(log.Count("Error: graphics context pointer for gl2 is NULL. Make sure to set it properly in "
                         "'IrrInitZaziBrasqInterface'."),
@@ -190,22 +187,6 @@ TEST_F(OGLES2DriverTest, WrapModesMapToCoreModes) {
     EXPECT_EQ(count(GL_TEXTURE_WRAP_T, GL_REPEAT), 3);
 }
 
-class ForeignTexture : public irr::video::ITexture {
-public:
-    ForeignTexture() : irr::video::ITexture("foreign") {}
-    void* lock(irr::video::E_TEXTURE_LOCK_MODE, irr::u32) override { return nullptr; }
-    void unlock() override {}
-    const irr::core::dimension2du& getOriginalSize() const override { return mSize; }
-    const irr::core::dimension2du& getSize() const override { return mSize; }
-    irr::video::E_DRIVER_TYPE getDriverType() const override { return irr::video::EDT_OPENGL; }
-    irr::video::ECOLOR_FORMAT getColorFormat() const override { return irr::video::ECF_A8R8G8B8; }
-    irr::u32 getPitch() const override { return 0; }
-    void regenerateMipMapLevels(void*) override {}
-
-private:
-    irr::core::dimension2du mSize{1, 1};
-};
-
 TEST_F(OGLES2DriverTest, AForeignTextureIsRefusedOnceAndThenCached) {
     Make();
     EngineLogCapture log;
@@ -312,7 +293,7 @@ TEST_F(OGLES2DriverTest, LightsClipPlanesAndServiceMisuse) {
 TEST_F(OGLES2DriverTest, SetUpLeavesUnitZeroSelectedAndTheVertexColourOrder) {
     SetVertexColorFormat(kColorRGBA);
     mGl.mExtensions = "";
-    mDriver = new COGLES2Driver(Stock(), nullptr);
+    mDriver = new COGLES2Driver(WindowOf(320, 480, true), nullptr);
     const auto& calls = mGl.mLog.mCalls;
     auto last = std::find_if(calls.rbegin(), calls.rend(),
                              [](const TestSupport::GlCall& call) { return call.mName == "glActiveTexture"; });

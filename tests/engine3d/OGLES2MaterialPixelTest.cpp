@@ -14,6 +14,7 @@
 #include "support/EngineGlFixture.h"
 
 #include "runtime/ICoreAllocator.h"
+#include "support/EngineTestDoubles.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
@@ -28,13 +29,9 @@ using namespace Zazi::Engine3D;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
+using TestSupport::WindowOf;
 
-irr::SIrrlichtCreationParameters Stock(irr::u32 width, irr::u32 height) {
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.WindowSize = irr::core::dimension2du(width, height);
-    return parameters;
-}
+using Rgb = std::array<int, 3>;
 
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 3) {
     for (int i = 0; i < 3; ++i) {
@@ -56,7 +53,7 @@ protected:
         IrrUninitZaziBrasqInterface();
         IrrInitZaziBrasqInterface(nullptr, Gl(), nullptr, VUDUDA_ENGINE_ASSETS, nullptr);
         mFiles = new CFileSystem();
-        mDriver = new COGLES2Driver(Stock(64, 64), mFiles);
+        mDriver = new COGLES2Driver(WindowOf(64, 64), mFiles);
         ASSERT_TRUE(mDriver->isReady());
     }
 
@@ -400,7 +397,7 @@ TEST_F(OGLES2PixelTest, SolidFeedsLightsAmbientAndTheScaledTextureMatrix) {
 
 TEST_F(OGLES2PixelTest, StencilShadowsDarkenOnlyInsideTheVolume) {
     mDriver->drop();
-    irr::SIrrlichtCreationParameters parameters = Stock(64, 64);
+    irr::SIrrlichtCreationParameters parameters = WindowOf(64, 64);
     parameters.Stencilbuffer = true;
     mDriver = new COGLES2Driver(parameters, mFiles);
     irr::video::SMaterial material;
@@ -514,7 +511,7 @@ protected:
         mCounting = TestSupport::MakeCountingGl(Zazi::Allocator::GetDefaultAllocator(), 0);
         IrrInitZaziBrasqInterface(nullptr, mCounting, nullptr, VUDUDA_ENGINE_ASSETS, nullptr);
         mFiles = new CFileSystem();
-        mDriver = new COGLES2Driver(Stock(64, 64), mFiles);
+        mDriver = new COGLES2Driver(WindowOf(64, 64), mFiles);
         ASSERT_TRUE(mDriver->isReady());
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "engine3d/video/COGLES2FixedPipelineRenderer.h"
 #include "engine3d/video/EngineFormats.h"
 #include "support/EngineFolders.h"
+#include "support/EngineTestDoubles.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
@@ -23,16 +24,13 @@ using TestSupport::Call;
 
 namespace {
 
-irr::SIrrlichtCreationParameters Stock() {
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.WindowSize = irr::core::dimension2du(320, 480);
-    return parameters;
-}
+using TestSupport::ForeignTexture;
+using TestSupport::WindowOf;
 
 class OGLES2RendererTest : public ::testing::Test {
 protected:
     void Make(irr::io::IFileSystem* files = nullptr) {
-        mDriver = new COGLES2Driver(Stock(), files);
+        mDriver = new COGLES2Driver(WindowOf(320, 480), files);
         mGl.mLog.mCalls.clear();
     }
     void TearDown() override {
@@ -71,7 +69,7 @@ TEST(OGLES2ShaderFilesTest, MissingShaderFilesAreReportedAndNotRetried) {
     {
         EngineLogCapture log;
         // Set-up builds the solid program at once.
-        auto* driver = new COGLES2Driver(Stock(), files);
+        auto* driver = new COGLES2Driver(WindowOf(320, 480), files);
         EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid.vsh"), 0u);
         EXPECT_EQ(log.Count("Loading shader"), 1u);
         EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid.fsh"), 1u);
@@ -115,7 +113,7 @@ TEST(OGLES2ShaderFilesTest, AnEmptyShaderFileIsReportedAsEmpty) {
     TestSupport::EngineFolders::Write(path, "");
     FakeGles2 gl;
     FakeGlScope scope(gl);
-    auto* driver = new COGLES2Driver(Stock(), nullptr);
+    auto* driver = new COGLES2Driver(WindowOf(320, 480), nullptr);
     // The stock file system opens empty files; the engine's own refuses them as unreadable.
     auto* probe = new ShaderFileProbe(driver, HelperDevice::GetFileSystem());
     EngineLogCapture log;
@@ -234,22 +232,6 @@ TEST_F(OGLES2RendererTest, OneTextureBlendTakesItsFactorsFromTheParameter) {
         EXPECT_EQ(Count(Call("glBlendFunc", c.mGlSource, c.mGlDestination)), 1u) << c.mSource << "/" << c.mDestination;
     }
 }
-
-class ForeignTexture : public irr::video::ITexture {
-public:
-    ForeignTexture() : irr::video::ITexture("foreign") {}
-    void* lock(irr::video::E_TEXTURE_LOCK_MODE, irr::u32) override { return nullptr; }
-    void unlock() override {}
-    const irr::core::dimension2du& getOriginalSize() const override { return mSize; }
-    const irr::core::dimension2du& getSize() const override { return mSize; }
-    irr::video::E_DRIVER_TYPE getDriverType() const override { return irr::video::EDT_OPENGL; }
-    irr::video::ECOLOR_FORMAT getColorFormat() const override { return irr::video::ECF_A8R8G8B8; }
-    irr::u32 getPitch() const override { return 0; }
-    void regenerateMipMapLevels(void*) override {}
-
-private:
-    irr::core::dimension2du mSize{1, 1};
-};
 
 TEST_F(OGLES2RendererTest, TexturedVertexListsNeedAnOwnTexture) {
     Make();

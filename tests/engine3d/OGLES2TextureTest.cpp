@@ -4,6 +4,7 @@
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/COGLES2Texture.h"
 #include "support/EngineGlFixture.h"
+#include "support/EngineTestDoubles.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
@@ -18,17 +19,13 @@ using namespace Zazi::Engine3D;
 
 namespace {
 
-irr::SIrrlichtCreationParameters SmallWindow() {
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.WindowSize = irr::core::dimension2du(64, 64);
-    return parameters;
-}
+using TestSupport::WindowOf;
 
 class OGLES2TextureTest : public ::testing::Test {
 protected:
     void Make(const std::string& extensions = "") {
         mGl.mExtensions = extensions;
-        mDriver = new COGLES2Driver(SmallWindow(), nullptr);
+        mDriver = new COGLES2Driver(WindowOf(64, 64), nullptr);
         mGl.mLog.mCalls.clear();
     }
     void TearDown() override {
@@ -221,7 +218,7 @@ protected:
 
 TEST_F(OGLES2TextureOnContext, UploadedColoursArriveInRgbOrder) {
     for (bool sixteenBit : {false, true}) {
-        auto* driver = new COGLES2Driver(SmallWindow(), nullptr);
+        auto* driver = new COGLES2Driver(WindowOf(64, 64), nullptr);
         ASSERT_TRUE(driver->isReady());
         driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_16_BIT, sixteenBit);
         irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(2, 1));
@@ -238,7 +235,7 @@ TEST_F(OGLES2TextureOnContext, UploadedColoursArriveInRgbOrder) {
 }
 
 TEST_F(OGLES2TextureOnContext, ARenderTargetTakesTheFramesLowerLeftRegion) {
-    auto* driver = new COGLES2Driver(SmallWindow(), nullptr);
+    auto* driver = new COGLES2Driver(WindowOf(64, 64), nullptr);
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
     auto* texture = static_cast<COGLES2Texture*>(driver->addTexture("target", image, nullptr));
     image->drop();
