@@ -10,7 +10,7 @@ namespace Zazi::Brasq {
 
 namespace {
 
-constexpr uint32_t kHandledIds[] = {AccelerometerMessageId::kSample, MessageId::kLifeCyclePaused,
+constexpr uint32_t kAccelerometerHandledIds[] = {AccelerometerMessageId::kSample, MessageId::kLifeCyclePaused,
                                     MessageId::kLifeCycleActive, AccelerometerMessageId::kDisplayOrientation};
 
 // The display's orientation code as the accelerometer counts it: the two landscape codes swap.
@@ -35,7 +35,7 @@ bool Accelerometer::Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAll
     const bool ok = Module::Init(system, info, allocator);
     mListeners.SetAllocator(allocator);
     if (mMsgDispatcher) {
-        for (uint32_t id : kHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
+        for (uint32_t id : kAccelerometerHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
     }
     SetUpdateFrequency(10.0f);
     mRunning = true;
@@ -47,7 +47,7 @@ void Accelerometer::Shutdown() {
     mRunning = false;
     Apply();
     if (mMsgDispatcher) {
-        for (uint32_t id : kHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+        for (uint32_t id : kAccelerometerHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
     }
     Module::Shutdown();
 }

@@ -20,9 +20,8 @@ namespace Zazi::Brasq {
 
 namespace {
 
-constexpr int32_t kLifeCycleStateActive = 5;
 constexpr int32_t kDisplayModuleId = 400;
-constexpr uint32_t kHandledIds[] = {DeviceMessageId::kRawOrientation, MessageId::kLifeCyclePaused,
+constexpr uint32_t kDeviceHandledIds[] = {DeviceMessageId::kRawOrientation, MessageId::kLifeCyclePaused,
                                     MessageId::kLifeCycleActive};
 
 Module* CreateDevice(Allocator::ICoreAllocator* allocator, ISystem*) {
@@ -40,15 +39,15 @@ bool DeviceOrientationHandler::Init(ISystem* system, Allocator::ICoreAllocator* 
     mListeners.SetAllocator(allocator);
     mOrientation = QueryPlatformOrientation();
     if (mMsgDispatcher) {
-        for (uint32_t id : kHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
+        for (uint32_t id : kDeviceHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
     }
-    if (system && system->GetLifeCycle() && system->GetLifeCycle()->GetState() == kLifeCycleStateActive) Resume();
+    if (system && system->GetLifeCycle() && system->GetLifeCycle()->GetState() == ILifeCycle::kStateActive) Resume();
     return true;
 }
 
 void DeviceOrientationHandler::Shutdown() {
     if (mMsgDispatcher) {
-        for (uint32_t id : kHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+        for (uint32_t id : kDeviceHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
     }
     SetEnabled(false);
 }

@@ -19,7 +19,6 @@ namespace Zazi::Brasq {
 
 namespace {
 
-constexpr int32_t kLifeCycleStateActive = 5;
 
 int SpawnAndWait(const char* const* argv) {
     pid_t child = 0;
@@ -41,7 +40,7 @@ bool Vibrator::Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocato
         mMsgDispatcher->AddHandler(this, MessageId::kLifeCyclePaused, false, 0);
         mMsgDispatcher->AddHandler(this, MessageId::kLifeCycleActive, false, 0);
     }
-    if (system && system->GetLifeCycle() && system->GetLifeCycle()->GetState() == kLifeCycleStateActive) Resume();
+    if (system && system->GetLifeCycle() && system->GetLifeCycle()->GetState() == ILifeCycle::kStateActive) Resume();
     return ok;
 }
 

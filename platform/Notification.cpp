@@ -22,7 +22,7 @@ namespace Zazi::Brasq {
 
 namespace {
 
-constexpr uint32_t kHandledIds[] = {NotificationMessageId::kLocalNotification, NotificationMessageId::kRemoteNotification,
+constexpr uint32_t kNotificationHandledIds[] = {NotificationMessageId::kLocalNotification, NotificationMessageId::kRemoteNotification,
                                     NotificationMessageId::kRemoteRegistered,
                                     NotificationMessageId::kRemoteRegistrationFailed, NotificationMessageId::kUrlOpened};
 constexpr const char kStoreName[] = "notifications.json";
@@ -62,14 +62,14 @@ bool Notification::Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllo
     const bool ok = Module::Init(system, info, allocator);
     mListeners.SetAllocator(allocator);
     if (mMsgDispatcher) {
-        for (uint32_t id : kHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
+        for (uint32_t id : kNotificationHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
     }
     return ok;
 }
 
 void Notification::Shutdown() {
     if (mMsgDispatcher) {
-        for (uint32_t id : kHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+        for (uint32_t id : kNotificationHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
     }
     Module::Shutdown();
 }

@@ -8,7 +8,7 @@ namespace Zazi::Brasq {
 
 namespace {
 
-constexpr uint32_t kHandledIds[] = {MessageId::kLifeCycleActive, MessageId::kLifeCyclePaused,
+constexpr uint32_t kPowerManagerHandledIds[] = {MessageId::kLifeCycleActive, MessageId::kLifeCyclePaused,
                                     MessageId::kKeepAwakeChanged};
 
 } // namespace
@@ -19,7 +19,7 @@ bool PowerManager::Init(ISystem* system, Allocator::ICoreAllocator* allocator) {
     mMsgAllocator = system ? system->GetMessageAllocator() : nullptr;
     mMsgDispatcher = system ? system->GetMessageDispatcher() : nullptr;
     if (mMsgDispatcher) {
-        for (uint32_t id : kHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
+        for (uint32_t id : kPowerManagerHandledIds) mMsgDispatcher->AddHandler(this, id, false, 0);
     }
     mActive = true;
     mKeepAwakeRequested = true;
@@ -32,7 +32,7 @@ void PowerManager::Shutdown() {
     mKeepAwakeRequested = false;
     UpdateKeepAwake();
     if (mMsgDispatcher) {
-        for (uint32_t id : kHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+        for (uint32_t id : kPowerManagerHandledIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
     }
     mAllocator = nullptr;
     mMsgAllocator = nullptr;

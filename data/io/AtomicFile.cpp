@@ -1,5 +1,6 @@
 #include "data/io/AtomicFile.h"
 
+#include "data/io/PathChecks.h"
 #include "runtime/StringFunctions.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
@@ -16,6 +17,7 @@
 
 namespace Zazi::IO {
 namespace {
+using PathChecks::ToUtf8;
 
 std::atomic<AtomicFileFault> gFault{nullptr};
 std::atomic<void*> gFaultContext{nullptr};
@@ -57,12 +59,6 @@ bool SyncFolderOf(const char* path) {
 constexpr int32_t kNameAttempts = 64;
 
 // Six name characters from a per-process counter mixed with the pid and the clock.
-
-bool ToUtf8(const char16_t* path, char (&out)[kFilePathCapacity]) {
-    if (!path || path[0] == 0) return false;
-    const int32_t bytes = StdC::Utf16ToUtf8(out, kFilePathCapacity, path, -1);
-    return bytes > 0 && bytes < kFilePathCapacity;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "data/io/FileStream.h"
 
+#include "data/io/PathChecks.h"
 #include "runtime/StringFunctions.h"
 #include "runtime/TextConvert.h"
 
@@ -11,6 +12,7 @@
 
 namespace Zazi::IO {
 namespace {
+using PathChecks::IsDirectory;
 
 constexpr int32_t kPathRoom = static_cast<int32_t>(FileStream::kPathCapacity) - 1;
 
@@ -19,11 +21,6 @@ constexpr int32_t kMaxEmptyWrites = 16;
 
 int32_t ClampCapacity(uint32_t capacity) {
     return capacity > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(capacity);
-}
-
-bool IsDirectory(const char* path) {
-    struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace

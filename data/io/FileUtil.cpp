@@ -1,5 +1,6 @@
 #include "data/io/FileUtil.h"
 
+#include "data/io/PathChecks.h"
 #include "data/io/AppFolders.h"
 #include "data/io/DirectoryIterator.h"
 #include "data/io/FileStream.h"
@@ -21,6 +22,8 @@
 
 namespace Zazi::IO {
 namespace {
+using PathChecks::IsDirectory;
+using PathChecks::ToUtf8;
 
 using PathBuffer = char[kFilePathCapacity];
 
@@ -29,13 +32,6 @@ constexpr uint32_t kCopyStep = 1024;
 constexpr int32_t kTemporaryNameAttempts = 64;
 
 bool IsUsable(const char* path) { return path && path[0] != '\0'; }
-
-// The UTF-8 form of a path argument; false for a refused path.
-bool ToUtf8(const char16_t* path, PathBuffer& out) {
-    if (!path || path[0] == 0) return false;
-    const int32_t bytes = StdC::Utf16ToUtf8(out, kFilePathCapacity, path, -1);
-    return bytes > 0 && bytes < kFilePathCapacity;
-}
 
 // The UTF-16 form of a UTF-8 path, only when it converts back to the same bytes: a lossy
 // conversion would name another file.
@@ -50,11 +46,6 @@ bool ToUtf16Exact(const char* path, char16_t (&out)[kFilePathCapacity]) {
 bool IsRegularFile(const char* path) {
     struct stat info {};
     return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsDirectory(const char* path) {
-    struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool IsRootFolder(const char* path) {

@@ -30,7 +30,7 @@ constexpr uint8_t kShift[64] = {
 
 inline uint32_t RotateLeft(uint32_t value, uint32_t bits) { return (value << bits) | (value >> (32 - bits)); }
 
-void Compress(uint32_t chain[4], const uint8_t* block) {
+void Md5Compress(uint32_t chain[4], const uint8_t* block) {
     uint32_t words[16];
     for (int i = 0; i < 16; ++i) {
         const uint8_t* p = block + 4 * i;
@@ -85,7 +85,7 @@ void ComputeMd5Digest(const void* data, std::size_t size, uint8_t digest[Md5Dige
     state.mBitCount = static_cast<uint64_t>(size) << 3;
 
     std::size_t done = 0;
-    for (; size - done >= 64; done += 64) Compress(state.mChain, bytes + done);
+    for (; size - done >= 64; done += 64) Md5Compress(state.mChain, bytes + done);
 
     const std::size_t tail = size - done;
     std::memset(state.mBuffer, 0, sizeof(state.mBuffer));
@@ -93,11 +93,11 @@ void ComputeMd5Digest(const void* data, std::size_t size, uint8_t digest[Md5Dige
     state.mBuffer[tail] = 0x80;
     // From 56 bytes on the length no longer fits behind the tail: it goes into one more block.
     if (tail >= 56) {
-        Compress(state.mChain, state.mBuffer);
+        Md5Compress(state.mChain, state.mBuffer);
         std::memset(state.mBuffer, 0, sizeof(state.mBuffer));
     }
     for (int i = 0; i < 8; ++i) state.mBuffer[56 + i] = static_cast<uint8_t>(state.mBitCount >> (8 * i));
-    Compress(state.mChain, state.mBuffer);
+    Md5Compress(state.mChain, state.mBuffer);
 
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(state.mChain[i] >> (8 * j));

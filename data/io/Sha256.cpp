@@ -17,7 +17,7 @@ constexpr uint32_t kRound[64] = {
 
 inline uint32_t RotateRight(uint32_t value, uint32_t bits) { return (value >> bits) | (value << (32 - bits)); }
 
-void Compress(uint32_t state[8], const uint8_t* block) {
+void Sha256Compress(uint32_t state[8], const uint8_t* block) {
     uint32_t w[64];
     for (int i = 0; i < 16; ++i) {
         const uint8_t* p = block + 4 * i;
@@ -85,10 +85,10 @@ void Sha256Update(Sha256Context* context, const void* data, std::size_t size) {
         size -= take;
         used += take;
         if (used < 64) return;
-        Compress(context->mState, context->mBuffer);
+        Sha256Compress(context->mState, context->mBuffer);
     }
     // Whole blocks straight from the caller's data, without a copy.
-    for (; size >= 64; bytes += 64, size -= 64) Compress(context->mState, bytes);
+    for (; size >= 64; bytes += 64, size -= 64) Sha256Compress(context->mState, bytes);
     if (size) std::memcpy(context->mBuffer, bytes, size);
 }
 
@@ -99,11 +99,11 @@ void Sha256Final(Sha256Context* context, uint8_t digest[Sha256DigestSize]) {
     std::memset(context->mBuffer + used + 1, 0, 63 - used);
     // From 56 bytes on the length no longer fits behind the data: it goes into one more block.
     if (used >= 56) {
-        Compress(context->mState, context->mBuffer);
+        Sha256Compress(context->mState, context->mBuffer);
         std::memset(context->mBuffer, 0, 56);
     }
     for (int i = 0; i < 8; ++i) context->mBuffer[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    Compress(context->mState, context->mBuffer);
+    Sha256Compress(context->mState, context->mBuffer);
 
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(context->mState[i] >> (24 - 8 * j));

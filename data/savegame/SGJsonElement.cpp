@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kArrayReserve = 16;
 constexpr uint32_t kObjectReserve = 32;
 
-std::u16string_view View(const kelvstl::string16& text) { return std::u16string_view(text.data(), text.size()); }
+std::u16string_view ViewOf(const kelvstl::string16& text) { return std::u16string_view(text.data(), text.size()); }
 
 } // namespace
 
@@ -68,7 +68,7 @@ void SGJsonObject::AddMember(const kelvstl::string16& name, SGJsonElement* value
     if (!value) return;
     value->SetParent(this);
     for (SGJsonMember* member : mMembers) {
-        if (View(member->GetName()) == View(name)) {
+        if (ViewOf(member->GetName()) == ViewOf(name)) {
             member->SetValue(value);
             return;
         }
@@ -84,14 +84,14 @@ void SGJsonObject::AddMember(const kelvstl::string16& name, SGJsonElement* value
 SGJsonElement* SGJsonObject::FindMember(const char16_t* name) const {
     const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
     for (SGJsonMember* member : mMembers) {
-        if (View(member->GetName()) == wanted) return member->GetValue();
+        if (ViewOf(member->GetName()) == wanted) return member->GetValue();
     }
     return nullptr;
 }
 
 SGJsonElement* SGJsonObject::FindMember(const kelvstl::string16& name) const {
     for (SGJsonMember* member : mMembers) {
-        if (View(member->GetName()) == View(name)) return member->GetValue();
+        if (ViewOf(member->GetName()) == ViewOf(name)) return member->GetValue();
     }
     return nullptr;
 }

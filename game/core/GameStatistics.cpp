@@ -56,11 +56,11 @@ void Report(int32_t event, int32_t amount) {
     RivoriApp::StatsManager::GetInstance()->OnTournamentEventChecked(event, amount);
 }
 
-void ReadInt(SGSystem::SGFieldGroup* group, const char16_t* key, int32_t& value) {
+void ReadStatistic(SGSystem::SGFieldGroup* group, const char16_t* key, int32_t& value) {
     if (SGSystem::SGField* field = group->FindField(key)) value = field->GetInt();
 }
 
-void WriteInt(SGSystem::SGFieldGroup* group, const char16_t* key, int32_t value) {
+void WriteStatistic(SGSystem::SGFieldGroup* group, const char16_t* key, int32_t value) {
     if (SGSystem::SGField* field = group->FindField(key)) field->SetInt(value);
 }
 
@@ -204,18 +204,18 @@ void MarathonGameStatistics::AddStackHeight(int32_t highestRow) {
 
 void MarathonGameStatistics::Unserialize(SGSystem::SGFieldGroup* group) {
     if (!group || !group->IsValid()) return;
-    for (const SavedStatistic& saved : kSavedBefore) ReadInt(group, saved.mKey, mStatistics[saved.mId]);
+    for (const SavedStatistic& saved : kSavedBefore) ReadStatistic(group, saved.mKey, mStatistics[saved.mId]);
     if (SGSystem::SGField* field = group->FindField(u"IsInComboStreak")) mInComboStreak = field->GetBool();
-    ReadInt(group, u"StartingLevel", mStartingLevel);
-    for (const SavedStatistic& saved : kSavedAfter) ReadInt(group, saved.mKey, mStatistics[saved.mId]);
+    ReadStatistic(group, u"StartingLevel", mStartingLevel);
+    for (const SavedStatistic& saved : kSavedAfter) ReadStatistic(group, saved.mKey, mStatistics[saved.mId]);
 }
 
 void MarathonGameStatistics::Serialize(SGSystem::SGFieldGroup* group) {
     if (!group) return;
-    for (const SavedStatistic& saved : kSavedBefore) WriteInt(group, saved.mKey, mStatistics[saved.mId]);
+    for (const SavedStatistic& saved : kSavedBefore) WriteStatistic(group, saved.mKey, mStatistics[saved.mId]);
     if (SGSystem::SGField* field = group->FindField(u"IsInComboStreak")) field->SetBool(mInComboStreak);
-    WriteInt(group, u"StartingLevel", mStartingLevel);
-    for (const SavedStatistic& saved : kSavedAfter) WriteInt(group, saved.mKey, mStatistics[saved.mId]);
+    WriteStatistic(group, u"StartingLevel", mStartingLevel);
+    for (const SavedStatistic& saved : kSavedAfter) WriteStatistic(group, saved.mKey, mStatistics[saved.mId]);
     group->SetValid(true);
 }
 

@@ -18,13 +18,6 @@ public:
     static const Quadrel::KickTable& Of(const Quadrel& piece) { return piece.*(&KickTableView::mKicks); }
 };
 
-// Row of a turn in the kick table: the two turns from each orientation, the lower target first.
-int32_t TransitionIndex(int32_t from, int32_t to) {
-    const int32_t a = (from + 1) % 4;
-    const int32_t b = (from + 3) % 4;
-    return from * 2 + (to == (a < b ? a : b) ? 0 : 1);
-}
-
 // Orientations whose placements the one-touch list keeps: the others repeat their cells.
 bool KeepsOrientation(int32_t kind, int32_t orientation) {
     switch (kind) {
@@ -231,7 +224,7 @@ void PlacementSearch::Explore(OnLock& onLock) {
 
         for (int32_t turn = 0; turn < 2; ++turn) {
             const int32_t to = turn == 0 ? (o + 1) % 4 : (o + 3) % 4;
-            const int32_t(&tests)[5][2] = mKicks[TransitionIndex(o, to)];
+            const int32_t(&tests)[5][2] = mKicks[KickTransitionIndex(o, to)];
             for (int32_t k = 0; k < 5; ++k) {
                 const int32_t nc = c + tests[k][0];
                 const int32_t nr = r + tests[k][1];

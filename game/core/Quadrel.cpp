@@ -117,14 +117,6 @@ constexpr Quadrel::KickTable kKicksT = {
     {{1, -1}, {0, -1}, {0, -2}, {1, 1}, {0, 1}},
 };
 
-// Row of the kick table for a turn; the two targets of each orientation are stored lower first.
-int32_t TransitionIndex(int32_t from, int32_t to) {
-    const int32_t a = (from + 1) % 4;
-    const int32_t b = (from + 3) % 4;
-    const int32_t lower = a < b ? a : b;
-    return from * 2 + (to == lower ? 0 : 1);
-}
-
 int32_t ReadIntField(SGSystem::SGFieldGroup* group, const char16_t* name, int32_t fallback) {
     SGSystem::SGField* field = group->FindField(name);
     return field ? field->GetInt() : fallback;
@@ -334,7 +326,7 @@ bool Quadrel::Rotate(bool clockwise, bool tested) {
     int32_t column = mPlaced[0];
     int32_t row = mPlaced[1];
     if (tested) {
-        const int32_t transition = TransitionIndex(from, to);
+        const int32_t transition = KickTransitionIndex(from, to);
         int32_t found = -1;
         for (int32_t test = 0; test < kKickTestCount && found < 0; ++test) {
             const int32_t c = mPlaced[0] + mKicks[transition][test][0];
@@ -516,6 +508,13 @@ void QuadrelCellIterator::Begin(const Quadrel& piece, bool ghost) {
 void QuadrelCellIterator::Begin(const int32_t cells[8]) {
     for (int32_t i = 0; i < 8; ++i) mCells[i] = cells[i];
     mPosition = 0;
+}
+
+int32_t KickTransitionIndex(int32_t from, int32_t to) {
+    const int32_t a = (from + 1) % 4;
+    const int32_t b = (from + 3) % 4;
+    const int32_t lower = a < b ? a : b;
+    return from * 2 + (to == lower ? 0 : 1);
 }
 
 } // namespace Zazi::RivoriCore

@@ -183,6 +183,10 @@ public:
 // Game mode of a recording being watched: its T piece takes the recorded special moves.
 constexpr int32_t kGameModePlayback = 2;
 
+// Row of a turn from one orientation to another in a kick table: the two turns from each
+// orientation, the lower target first.
+int32_t KickTransitionIndex(int32_t from, int32_t to);
+
 // The piece of a kind (0..6), null for any other kind.
 Quadrel* CreateQuadrel(int32_t kind, Matrix* matrix, int32_t gameMode);
 

@@ -1,5 +1,6 @@
 #include "game/core/RivoriTimer.h"
 
+#include "runtime/SaturatingMath.h"
 #include "data/savegame/SGEntry.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/EnumChecks.h"
@@ -9,12 +10,6 @@
 namespace Zazi::RivoriCore {
 
 namespace {
-
-int32_t Saturate(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 } // namespace
 
@@ -30,7 +25,7 @@ RivoriTimer::RivoriTimer(int32_t tickMessage, int32_t intervalMs, int32_t endMes
 
 void RivoriTimer::Update(int64_t, int32_t dtMs) {
     if (!mIsRunning) return;
-    if (mCounting) mTotalTimeElapsedMs = Saturate(static_cast<int64_t>(mTotalTimeElapsedMs) + dtMs);
+    if (mCounting) mTotalTimeElapsedMs = SaturateInt32(static_cast<int64_t>(mTotalTimeElapsedMs) + dtMs);
 
     if (IsValidEngineMessage(mEndMessage) && mTotalTimeElapsedMs >= mEndThresholdMs) {
         EngineMessaging::Send(static_cast<uint32_t>(mEndMessage));
@@ -43,8 +38,8 @@ void RivoriTimer::Update(int64_t, int32_t dtMs) {
     }
 
     if (IsValidEngineMessage(mTickMessage)) {
-        mTimeElapsedMs = Saturate(static_cast<int64_t>(mTimeElapsedMs) + dtMs);
-        mElapsedTotalMs = Saturate(static_cast<int64_t>(mElapsedTotalMs) + dtMs);
+        mTimeElapsedMs = SaturateInt32(static_cast<int64_t>(mTimeElapsedMs) + dtMs);
+        mElapsedTotalMs = SaturateInt32(static_cast<int64_t>(mElapsedTotalMs) + dtMs);
         int32_t elapsed = dtMs;
         EngineMessaging::Send(kTickMessage, &elapsed);
         // Without a positive interval there are no interval events to count.
@@ -54,7 +49,7 @@ void RivoriTimer::Update(int64_t, int32_t dtMs) {
         }
     }
 
-    mRunningTotalMs = Saturate(static_cast<int64_t>(mRunningTotalMs) + dtMs);
+    mRunningTotalMs = SaturateInt32(static_cast<int64_t>(mRunningTotalMs) + dtMs);
 }
 
 void RivoriTimer::Reset() {
@@ -85,21 +80,21 @@ void RivoriTimer::Resume() {
 }
 
 void RivoriTimer::AddTime(int32_t ms, bool extend, bool totalsToo) {
-    mTotalTimeElapsedMs = Saturate(static_cast<int64_t>(mTotalTimeElapsedMs) - ms);
+    mTotalTimeElapsedMs = SaturateInt32(static_cast<int64_t>(mTotalTimeElapsedMs) - ms);
     if (static_cast<int64_t>(mTotalTimeElapsedMs) + mDurationMs < 0) {
         if (extend)
-            mDurationMs = Saturate(-static_cast<int64_t>(mTotalTimeElapsedMs));
+            mDurationMs = SaturateInt32(-static_cast<int64_t>(mTotalTimeElapsedMs));
         else
             mTotalTimeElapsedMs = -mDurationMs;
     }
     if (totalsToo) {
-        mElapsedTotalMs = Saturate(static_cast<int64_t>(mElapsedTotalMs) - ms);
-        mRunningTotalMs = Saturate(static_cast<int64_t>(mRunningTotalMs) - ms);
+        mElapsedTotalMs = SaturateInt32(static_cast<int64_t>(mElapsedTotalMs) - ms);
+        mRunningTotalMs = SaturateInt32(static_cast<int64_t>(mRunningTotalMs) - ms);
     }
 }
 
 int32_t RivoriTimer::GetRemainingAbs() const {
-    return Saturate(std::llabs(static_cast<int64_t>(mTotalTimeElapsedMs)));
+    return SaturateInt32(std::llabs(static_cast<int64_t>(mTotalTimeElapsedMs)));
 }
 
 float RivoriTimer::GetProgress() const {

@@ -1,5 +1,6 @@
 #include "game/core/ScoreCalculator.h"
 
+#include "runtime/SaturatingMath.h"
 #include "data/savegame/SGEntry.h"
 #include "game/core/ScoreListener.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -17,16 +18,9 @@ constexpr char16_t kGameplayPrefix[] = u"GameplayCoefficients.";
 constexpr size_t kMaxKeyLength = 96;
 constexpr int32_t kComboBonusPerCount = 50;
 
-// Coefficients come from data files: sums and products saturate instead of overflowing.
-int32_t Saturate(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
+int32_t SaturatingAdd(int32_t a, int32_t b) { return SaturateInt32(static_cast<int64_t>(a) + b); }
 
-int32_t SaturatingAdd(int32_t a, int32_t b) { return Saturate(static_cast<int64_t>(a) + b); }
-
-int32_t SaturatingMultiply(int32_t a, int32_t b) { return Saturate(static_cast<int64_t>(a) * b); }
+int32_t SaturatingMultiply(int32_t a, int32_t b) { return SaturateInt32(static_cast<int64_t>(a) * b); }
 
 // points x fraction, truncated toward zero, kept inside 32 bits (and 0 for a fraction that is
 // not a number).

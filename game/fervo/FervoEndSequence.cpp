@@ -30,9 +30,7 @@ using RivoriApp::StatsManager;
 namespace {
 
 constexpr int32_t kEndStepDelayMs = 30;
-constexpr int32_t kGameModeWatching = 2;
 
-StatsManager* Stats() { return StatsManager::GetInstance(); }
 
 } // namespace
 
@@ -99,7 +97,7 @@ int32_t FervoEndSequence::Step(int64_t nowMs, int32_t dtMs) {
     }
     if (!mFinisherRequested) {
         if (mEndDelayMs > 0) return stateGameOver;
-        if (mEngine.GetGameMode() != kGameModeWatching) {
+        if (mEngine.GetGameMode() != FervoGameSession::kGameModeWatchRecording) {
             mFinisherRequested = true;
             mEngine.SendEngineMessage(kMsgFinisherRequest, &mEngine);
             return stateGameOver;
@@ -149,7 +147,7 @@ int32_t FervoEndSequence::ChooseLastChanceFinisher() const {
     static const int32_t kHigh[] = {6, 1, 8};
     const int32_t* ids = low ? kLow : kHigh;
     const int32_t idCount = low ? 4 : 3;
-    const RivoriApp::TournamentInfo* tournament = Stats()->GetCurrentTournamentInfo();
+    const RivoriApp::TournamentInfo* tournament = StatsManager::GetInstance()->GetCurrentTournamentInfo();
     const bool retroEvent = tournament && tournament->mTournamentMode == 1;
     int64_t total = 0;
     for (int32_t i = 0; i < idCount; ++i) {

@@ -44,14 +44,11 @@ using RivoriApp::StatsManager;
 namespace {
 
 constexpr int32_t kPowerUpMinoColour = 6;
-constexpr int32_t kGameModeWatching = 2;
-constexpr int32_t kGameModeAllGolden = 5;
 
 // Actions the game's engine takes on top of the base engine's.
 constexpr uint32_t kAllowedActions[] = {1011, 1017, 1018, 1022, 1024, 1026, 1030, 1033, 1034,
                                         1035, 1037, 1049, 1150, 1152, 60000};
 
-StatsManager* Stats() { return StatsManager::GetInstance(); }
 
 bool CarriesPowerUp(const Mino* mino) { return mino && mino->mPowerUpSerial != -1; }
 
@@ -60,7 +57,7 @@ bool CarriesPowerUp(const Mino* mino) { return mino && mino->mPowerUpSerial != -
 // ---- Construction ----
 
 FervoEngine::FervoEngine() {
-    Stats()->SetEngine(this);
+    StatsManager::GetInstance()->SetEngine(this);
 }
 
 FervoEngine::~FervoEngine() {
@@ -73,7 +70,7 @@ FervoEngine::~FervoEngine() {
     mMoveSelector = nullptr;
     delete mSearchMoveSelector;
     mSearchMoveSelector = nullptr;
-    if (Stats()->GetEngine() == this) Stats()->SetEngine(nullptr);
+    if (StatsManager::GetInstance()->GetEngine() == this) StatsManager::GetInstance()->SetEngine(nullptr);
 }
 
 void FervoEngine::AdoptFrenzy(FervoFrenzy* frenzy) {
@@ -117,7 +114,7 @@ void FervoEngine::Update(int64_t nowMs, int32_t dtMs) {
     mSecondTickMs -= dtMs;
     if (mSecondTickMs < 0) {
         mSecondTickMs += 1000;
-        Stats()->OnTournamentEventChecked(17, 1);
+        StatsManager::GetInstance()->OnTournamentEventChecked(17, 1);
     }
     if (mHeldByEffect) {
         SetState(stateWaiting, false);
@@ -318,9 +315,9 @@ int32_t FervoEngine::AfterElimination() {
     if (result == stateCompletion && mFrenzy && mFrenzy->IsActive() && mFrenzyTopUpAllowed && TopUpFrenzyGarbage())
         return stateGravitation;
     if (cleared > 0) {
-        if (mScore && mScore->GetCascadeLevel() == 0) Stats()->MarkCondition(2);
-        Stats()->ClearCondition(4);
-        Stats()->ClearCondition(5);
+        if (mScore && mScore->GetCascadeLevel() == 0) StatsManager::GetInstance()->MarkCondition(2);
+        StatsManager::GetInstance()->ClearCondition(4);
+        StatsManager::GetInstance()->ClearCondition(5);
         if (mRowsByEngine) {
             for (int32_t i = 0; i < cleared; ++i) SendEngineInt(kMsgActionRemoveRow, mLineClear.GetClearedRow(i));
             mRowsByEngine = false;
@@ -336,7 +333,7 @@ int32_t FervoEngine::AfterElimination() {
         mRain.SetAllClearRainStarted(true);
         mRain.SetSeed(mScore ? 100 * mScore->GetCascadeLevel() + mScore->GetCascadeLines() : 0);
         PlanRain(mRules ? mRules->mAllClearRainCount : 0, true);
-        if (GetGameMode() == kGameModeAllGolden) PlanGoldenRain();
+        if (GetGameMode() == FervoGameSession::kGameModeAllGolden) PlanGoldenRain();
     }
     if (mFrenzy && mFrenzy->IsActive()) {
         for (int32_t i = 0; i < cleared; ++i) {
@@ -436,7 +433,7 @@ int32_t FervoEngine::OnStateCompletion(int64_t nowMs, int32_t dtMs) {
         mBestCascadeLines = mScore->GetCascadeLines();
         if (mEndSequence.IsLastHurrahStarted()) mCheckpoints.Hold(2);
     }
-    Stats()->ClearCondition(2);
+    StatsManager::GetInstance()->ClearCondition(2);
     const int32_t result = RivoriCore::OnStateCompletion(nowMs, dtMs);
     if (result == stateGameOver) {
         if (!mEndSequence.IsLastHurrahStarted() && mTimer && mTimer->GetRemaining() > 0) {

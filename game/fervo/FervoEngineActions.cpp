@@ -40,14 +40,12 @@ using RivoriApp::StatsManager;
 namespace {
 
 constexpr int32_t kTopOutFirstRow = 20;
-constexpr int32_t kGameModeWatching = 2;
 // Cell flag entries that the landing effects read.
 constexpr int32_t kFlagLandingStrong = 11;
 constexpr int32_t kFlagLandingPending = 13;
 constexpr int32_t kFlagLandingTail = 14;
 constexpr int32_t kFlagLandingKeepsGarbage = 17;
 
-StatsManager* Stats() { return StatsManager::GetInstance(); }
 
 const int32_t* PayloadCell(const void* payload) { return static_cast<const int32_t*>(payload); }
 
@@ -95,7 +93,7 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
     case kMsgStopGame:
         if (mTimer) {
             const int32_t duration = mTimer->GetDuration();
-            Stats()->SetTimeFractionAtStop(
+            StatsManager::GetInstance()->SetTimeFractionAtStop(
                 duration > 0 ? static_cast<float>(mTimer->GetRemaining()) / static_cast<float>(duration) : 0.0f);
             mTimer->Stop();
         }
@@ -376,7 +374,7 @@ int32_t FervoEngine::HandleTopOut() {
     }
     SendEngineMessage(kMsgRowsCleared, &record);
     SendEngineMessage(kMsgStatisticsCounted, MakePayloadWord(0));
-    Stats()->ClearCondition(5);
+    StatsManager::GetInstance()->ClearCondition(5);
     return stateWaiting;
 }
 

@@ -1,5 +1,8 @@
 #include "game/powerups/EffectFamilies.h"
 
+#include "game/powerups/IEffectEngine.h"
+#include "game/powerups/MatrixAnimatorBase.h"
+
 namespace Zazi::VududaDezor {
 
 EffectEntry FindEffect(int32_t kind, int32_t typeId) {
@@ -12,6 +15,10 @@ EffectEntry FindEffect(int32_t kind, int32_t typeId) {
         entry = EffectEntry();
     }
     return entry;
+}
+
+FervoMatrix* MatrixOf(const MatrixAnimatorBase& animator) {
+    return animator.GetEngine() ? animator.GetEngine()->GetFervoMatrix() : nullptr;
 }
 
 } // namespace Zazi::VududaDezor

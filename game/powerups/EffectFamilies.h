@@ -9,6 +9,8 @@
 
 namespace Zazi::VududaDezor {
 
+class FervoMatrix;
+
 struct EffectEntry {
     MatrixAnimatorFactory::CreateFunction mCreate = nullptr;
     // Null: the base view plays the effect.
@@ -24,5 +26,14 @@ bool FindSupportEffect(int32_t kind, int32_t typeId, EffectEntry& entry);
 
 // The first family's answer; an empty entry when no family has the id.
 EffectEntry FindEffect(int32_t kind, int32_t typeId);
+
+// The creation function that a family registers for an effect class.
+template <class Animator>
+MatrixAnimatorBase* CreateEffect(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
+    return new Animator(id, engine, details);
+}
+
+// The matrix an effect acts on; null while the effect has no engine.
+FervoMatrix* MatrixOf(const MatrixAnimatorBase& animator);
 
 } // namespace Zazi::VududaDezor

@@ -12,12 +12,12 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr const char* kTraceName = "FervoGoldBag";
+constexpr const char* kFervoGoldBagTrace = "FervoGoldBag";
 
 int32_t ClampSize(int32_t size) {
     if (size >= 0 && size <= FervoGoldBag::kSlotCount) return size;
     const int32_t clamped = size < 0 ? 0 : FervoGoldBag::kSlotCount;
-    ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Gold bag size %d is outside 0..%d, using %d", size,
+    ZAZI_TRACE(Trace::kTraceKindTrace, kFervoGoldBagTrace, 0, "Gold bag size %d is outside 0..%d, using %d", size,
                FervoGoldBag::kSlotCount, clamped);
     return clamped;
 }
@@ -35,7 +35,7 @@ FervoGoldBag::FervoGoldBag(RivoriCore::RivoriRand& random, RivoriCore::RivoriCor
 
 void FervoGoldBag::Add(int32_t id, int32_t count) {
     if (mEntryCount >= kEntryCount) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "No room for entry %d: the bag takes %d entries", id,
+        ZAZI_TRACE(Trace::kTraceKindTrace, kFervoGoldBagTrace, 0, "No room for entry %d: the bag takes %d entries", id,
                    kEntryCount);
         return;
     }
@@ -45,7 +45,7 @@ void FervoGoldBag::Add(int32_t id, int32_t count) {
 
 void FervoGoldBag::Refill() {
     mIndex = mSize;
-    FillWeightedSlots(mSlots, mEntries, mEntryCount, mSize, kTraceName);
+    FillWeightedSlots(mSlots, mEntries, mEntryCount, mSize, kFervoGoldBagTrace);
 }
 
 int32_t FervoGoldBag::Draw() {
@@ -54,7 +54,7 @@ int32_t FervoGoldBag::Draw() {
     if (mUnlimited) return id;
     const FervoHelper* definition = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUpInSecondList(id);
     if (!definition) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Gold %d has no definition among the inactive helpers", id);
+        ZAZI_TRACE(Trace::kTraceKindTrace, kFervoGoldBagTrace, 0, "Gold %d has no definition among the inactive helpers", id);
         return -1;
     }
     return CountInPlay(id) < definition->GetMaxInMatrix() ? id : -1;

@@ -11,7 +11,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr const char* kTraceName = "FervoHelper";
+constexpr const char* kFervoHelperTrace = "FervoHelper";
 constexpr const char* kIconFolder = "Common";
 constexpr const char* kRetroPathSuffix = "_Retro";
 constexpr const char* kRetroNameSuffix = "_retro";
@@ -86,7 +86,7 @@ void FervoHelper::Load() {
     // Without an object node the store would take the first key component as a container name.
     if (!IsObjectNode(mJson)) {
         if (mJson)
-            ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Helper %d: the definition is not an object", mUId);
+            ZAZI_TRACE(Trace::kTraceKindTrace, kFervoHelperTrace, 0, "Helper %d: the definition is not an object", mUId);
         return;
     }
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -101,7 +101,7 @@ void FervoHelper::Load() {
     if (!IsSafeFileName(mIconBasePath.data(), mIconBasePath.size())) {
         // The base becomes part of several file paths; one that could reach outside the icon
         // folder is dropped rather than handed to the file layer.
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Helper %d: refusing the icon base path \"%s\"", mUId,
+        ZAZI_TRACE(Trace::kTraceKindTrace, kFervoHelperTrace, 0, "Helper %d: refusing the icon base path \"%s\"", mUId,
                    mIconBasePath.c_str());
         mIconBasePath.clear();
     }
@@ -166,7 +166,7 @@ kelvstl::string FervoHelper::GetIconPathAnyEvent() const { return IconPath(mIcon
 kelvstl::string FervoHelper::GetIconName(const char* suffix) const {
     const size_t suffixLength = suffix ? std::strlen(suffix) : 0;
     if (suffix && !IsSafeFileName(suffix, suffixLength)) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Helper %d: refusing the icon suffix \"%s\"", mUId, suffix);
+        ZAZI_TRACE(Trace::kTraceKindTrace, kFervoHelperTrace, 0, "Helper %d: refusing the icon suffix \"%s\"", mUId, suffix);
         return kelvstl::string();
     }
     kelvstl::string name = mIconBasePath;

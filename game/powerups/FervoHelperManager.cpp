@@ -10,7 +10,7 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr const char* kTraceName = "FervoHelperManager";
+constexpr const char* kFervoHelperManagerTrace = "FervoHelperManager";
 
 bool sNorthAmericaBuild = true;
 
@@ -56,7 +56,7 @@ void FervoHelperManager::Load() {
     Profile::LevelingManager* leveling = Profile::LevelingManager::GetInstance();
     for (Json::JsonDomNode* element : helpers->mElements) {
         if (!element || element->mKind != Json::JsonDomNode::kKindObject) {
-            ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Skipping a helper entry that is not an object");
+            ZAZI_TRACE(Trace::kTraceKindTrace, kFervoHelperManagerTrace, 0, "Skipping a helper entry that is not an object");
             continue;
         }
         const int32_t uId = store->GetInt(u"uId", element);
@@ -70,7 +70,7 @@ void FervoHelperManager::Load() {
         } else {
             helper = new VududaDezor::FervoHelper(uId, element);
             if (!helper) {
-                ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Out of memory for helper %d", uId);
+                ZAZI_TRACE(Trace::kTraceKindTrace, kFervoHelperManagerTrace, 0, "Out of memory for helper %d", uId);
                 continue;
             }
             list.push_back(helper);

@@ -19,7 +19,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr const char* kTraceName = "FervoPowerUpBag";
+constexpr const char* kFervoPowerUpBagTrace = "FervoPowerUpBag";
 
 bool Carries(const RivoriCore::QuadrelDescription& piece, int32_t id) {
     return piece.mKind >= 0 && piece.mKind <= 6 && piece.mPowerUpType == id;
@@ -40,14 +40,14 @@ int32_t FervoPowerUpBag::GetBagSize() {
     const int32_t size = store ? store->GetInt(u"CoreMechanicsCoefficients.PowerUpBagSize") : 0;
     if (size >= 0 && size <= kSlotCount) return size;
     const int32_t clamped = size < 0 ? 0 : kSlotCount;
-    ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "PowerUpBagSize %d is outside 0..%d, using %d", size, kSlotCount,
+    ZAZI_TRACE(Trace::kTraceKindTrace, kFervoPowerUpBagTrace, 0, "PowerUpBagSize %d is outside 0..%d, using %d", size, kSlotCount,
                clamped);
     return clamped;
 }
 
 void FervoPowerUpBag::Add(int32_t id, int32_t count) {
     if (mEntryCount >= kEntryCount) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "No room for power-up %d: the bag takes %d entries", id,
+        ZAZI_TRACE(Trace::kTraceKindTrace, kFervoPowerUpBagTrace, 0, "No room for power-up %d: the bag takes %d entries", id,
                    kEntryCount);
         return;
     }
@@ -58,7 +58,7 @@ void FervoPowerUpBag::Add(int32_t id, int32_t count) {
 void FervoPowerUpBag::Refill() {
     const int32_t size = GetBagSize();
     mIndex = size;
-    FillWeightedSlots(mSlots, mEntries, mEntryCount, size, kTraceName);
+    FillWeightedSlots(mSlots, mEntries, mEntryCount, size, kFervoPowerUpBagTrace);
 }
 
 int32_t FervoPowerUpBag::Draw() {
@@ -68,7 +68,7 @@ int32_t FervoPowerUpBag::Draw() {
     if (id == -1) return -1;
     const FervoHelper* definition = RivoriApp::FervoHelperManager::GetInstance()->FindPowerUp(id);
     if (!definition) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Power-up %d has no active definition", id);
+        ZAZI_TRACE(Trace::kTraceKindTrace, kFervoPowerUpBagTrace, 0, "Power-up %d has no active definition", id);
         return -1;
     }
     return CountInPlay(id) < definition->GetMaxInMatrix() ? id : -1;

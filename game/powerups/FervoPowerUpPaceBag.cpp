@@ -8,12 +8,12 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr const char* kTraceName = "FervoPowerUpPaceBag";
+constexpr const char* kFervoPowerUpPaceBagTrace = "FervoPowerUpPaceBag";
 
-int32_t ClampSize(int32_t size) {
+int32_t ClampPace(int32_t size) {
     if (size >= 1 && size <= FervoPowerUpPaceBag::kSlotCount) return size;
     const int32_t clamped = size < 1 ? 1 : FervoPowerUpPaceBag::kSlotCount;
-    ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Pace %d is outside 1..%d, using %d", size,
+    ZAZI_TRACE(Trace::kTraceKindTrace, kFervoPowerUpPaceBagTrace, 0, "Pace %d is outside 1..%d, using %d", size,
                FervoPowerUpPaceBag::kSlotCount, clamped);
     return clamped;
 }
@@ -21,7 +21,7 @@ int32_t ClampSize(int32_t size) {
 } // namespace
 
 FervoPowerUpPaceBag::FervoPowerUpPaceBag(RivoriCore::RivoriRand& random, int32_t size)
-    : mRandom(&random), mSize(ClampSize(size)) {
+    : mRandom(&random), mSize(ClampPace(size)) {
     Refill();
 }
 
@@ -34,7 +34,7 @@ void FervoPowerUpPaceBag::SetHits(int32_t hits) {
     int32_t kept = hits < 0 ? 0 : hits;
     if (kept > mSize) kept = mSize;
     if (kept != hits)
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "%d hits do not fit a pace of %d, using %d", hits, mSize, kept);
+        ZAZI_TRACE(Trace::kTraceKindTrace, kFervoPowerUpPaceBagTrace, 0, "%d hits do not fit a pace of %d, using %d", hits, mSize, kept);
     mHits = kept;
     Refill();
 }

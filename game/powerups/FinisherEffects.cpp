@@ -29,11 +29,6 @@ using ViewProgress = HeadlessViewDriver::ViewProgress;
 
 constexpr int32_t kVisibleRows = 20;
 
-template <class T>
-MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
-    return new T(id, engine, details);
-}
-
 // ---- Mino rain: the storm paces the engine. 330 ms after the start it lets the engine rain
 // (60004); once the rain has landed a lightning flash holds the engine (60003) and releases
 // it again (60004) when it is over. ----
@@ -216,44 +211,44 @@ bool FindFinisherEffect(int32_t kind, int32_t typeId, EffectEntry& entry) {
     if (kind != MatrixAnimatorDetails::kKindFinisher) return false;
     switch (typeId) {
     case 0:
-        entry.mCreate = &Create<FinisherInversion>;
+        entry.mCreate = &CreateEffect<FinisherInversion>;
         entry.mView = &PlayInversionView;
         return true;
     case 1:
-        entry.mCreate = &Create<FinisherMinoRain>;
+        entry.mCreate = &CreateEffect<FinisherMinoRain>;
         entry.mView = &PlayMinoRainView;
         return true;
     case 2:
-        entry.mCreate = &Create<FinisherRewind>;
+        entry.mCreate = &CreateEffect<FinisherRewind>;
         entry.mView = &PlayRewindView;
         return true;
     case 3:
-        entry.mCreate = &Create<FinisherSponsered>;
+        entry.mCreate = &CreateEffect<FinisherSponsered>;
         entry.mView = &PlaySponsorView;
         return true;
     case 4:
-        entry.mCreate = &Create<FinisherDonira>;
+        entry.mCreate = &CreateEffect<FinisherDonira>;
         entry.mView = &PlayDoniraView;
         return true;
     case 5:
-        entry.mCreate = &Create<FinisherMinoTree>;
+        entry.mCreate = &CreateEffect<FinisherMinoTree>;
         entry.mView = &PlayMinoTreeView;
         return true;
     case 6:
-        entry.mCreate = &Create<FinisherPopcorn>;
+        entry.mCreate = &CreateEffect<FinisherPopcorn>;
         entry.mView = &PlayPopcornView;
         return true;
     case 7:
-        entry.mCreate = &Create<FinisherBirthdayCake>;
+        entry.mCreate = &CreateEffect<FinisherBirthdayCake>;
         entry.mView = &PlayMinoTreeView;
         return true;
     case 8:
         // The base view: the picture is laid at once; the view only shows it for a while.
-        entry.mCreate = &Create<FinisherPowerShower>;
+        entry.mCreate = &CreateEffect<FinisherPowerShower>;
         entry.mView = nullptr;
         return true;
     case 9:
-        entry.mCreate = &Create<FinisherSuperNova>;
+        entry.mCreate = &CreateEffect<FinisherSuperNova>;
         entry.mView = &PlaySuperNovaView;
         return true;
     default:

@@ -12,7 +12,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr const char* kTraceName = "VududaDezor";
+constexpr const char* kFinisherPictureTrace = "VududaDezor";
 constexpr int32_t kSlotCount = IEffectEngine::kPowerUpSlotCount;
 
 } // namespace
@@ -32,7 +32,7 @@ bool FinisherPicture::Load(MinoPatternData& pattern, const char16_t* name) {
     if (pattern.Load(name)) return true;
     kelvstl::string narrow;
     Zazi::StdC::ConvertToUtf8(narrow, name);
-    ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "Finisher: picture %s could not be read", narrow.c_str());
+    ZAZI_TRACE(Trace::kTraceKindTrace, kFinisherPictureTrace, 0, "Finisher: picture %s could not be read", narrow.c_str());
     return false;
 }
 

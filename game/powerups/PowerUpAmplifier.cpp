@@ -1,5 +1,6 @@
 #include "game/powerups/PowerUpAmplifier.h"
 
+#include "runtime/SaturatingMath.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/RivoriCore.h"
 #include "game/powerups/IEffectEngine.h"
@@ -16,14 +17,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
-constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
-
-int32_t Saturate(int64_t value) {
-    if (value > kIntMax) return static_cast<int32_t>(kIntMax);
-    if (value < kIntMin) return static_cast<int32_t>(kIntMin);
-    return static_cast<int32_t>(value);
-}
 
 bool IsFrenzyPhase(const IEffectEngine* engine) {
     const FervoFrenzy* frenzy = engine ? engine->GetFrenzy() : nullptr;
@@ -74,8 +67,8 @@ void PowerUpAmplifier::Activate() {
             ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0,
                        "PowerUpAmplifier: %d score items cannot round the total; shown as it is", items);
         }
-        mDisplayTotal = Saturate(total);
-        score->AddScore(Saturate(bonus), 0);
+        mDisplayTotal = SaturateInt32(total);
+        score->AddScore(SaturateInt32(bonus), 0);
     }
 
     RequestAnimationView();

@@ -12,7 +12,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr const char* kTraceName = "VududaDezor";
+constexpr const char* kPowerUpBoltTrace = "VududaDezor";
 
 bool RanksBefore(const PowerUpBolt::ColumnStats& a, const PowerUpBolt::ColumnStats& b) {
     if (a.mScore != b.mScore) return a.mScore < b.mScore;
@@ -33,7 +33,7 @@ void PowerUpBolt::Activate() {
     mAnimTime = static_cast<float>(GetDoubleParam(u"animTime", kDefaultAnimTime));
     mPieceCount = GetIntParam(u"noOfQuadrels", kDefaultPieceCount);
     if (mPieceCount < 0) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "PowerUpBolt: %d pieces asked for; none dropped",
+        ZAZI_TRACE(Trace::kTraceKindTrace, kPowerUpBoltTrace, 0, "PowerUpBolt: %d pieces asked for; none dropped",
                    mPieceCount);
         mPieceCount = 0;
     }
@@ -46,7 +46,7 @@ void PowerUpBolt::Activate() {
 void PowerUpBolt::PlanPlacements() {
     // The statistics are only ever filled by a plan.
     if (!mColumnStats.empty()) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "PowerUpBolt: planned already; the plan stays as it is");
+        ZAZI_TRACE(Trace::kTraceKindTrace, kPowerUpBoltTrace, 0, "PowerUpBolt: planned already; the plan stays as it is");
         return;
     }
     FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
@@ -70,7 +70,7 @@ void PowerUpBolt::PlanPlacements() {
     const int32_t roomFor = width * matrix->GetHeight() / kPieceCells;
     int32_t pieces = mPieceCount;
     if (pieces > roomFor) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "PowerUpBolt: %d pieces asked for, room for %d",
+        ZAZI_TRACE(Trace::kTraceKindTrace, kPowerUpBoltTrace, 0, "PowerUpBolt: %d pieces asked for, room for %d",
                    mPieceCount, roomFor);
         pieces = roomFor;
         // The statistics count what was dropped.

@@ -15,7 +15,7 @@ namespace {
 
 // Row counts, gaps and lock rows from the definition are kept within this: far beyond any
 // matrix, small enough that the row arithmetic cannot overflow and the row walks stay short.
-constexpr int32_t kParamLimit = 1000;
+constexpr int32_t kRamsParamLimit = 1000;
 
 } // namespace
 
@@ -23,11 +23,11 @@ PowerUpChargingRams::PowerUpChargingRams(int32_t id, IEffectEngine* engine, cons
     : SweepingRowOverwriter(id, engine, details) {}
 
 void PowerUpChargingRams::ReadParams() {
-    mRowCount = GetIntParamInRange(u"totalNumRows", 3, 0, kParamLimit);
+    mRowCount = GetIntParamInRange(u"totalNumRows", 3, 0, kRamsParamLimit);
     // A negative gap would stack the rows on one another and divide by zero in the offsets.
-    mRowGap = GetIntParamInRange(u"gapBetweenRows", 1, 0, kParamLimit);
-    mRowsToOverwrite = GetIntParamInRange(u"numRowsToOverwrite", 0, -kParamLimit, kParamLimit);
-    mLockRow = GetIntParamInRange(u"lockToRow", 7, -kParamLimit, kParamLimit);
+    mRowGap = GetIntParamInRange(u"gapBetweenRows", 1, 0, kRamsParamLimit);
+    mRowsToOverwrite = GetIntParamInRange(u"numRowsToOverwrite", 0, -kRamsParamLimit, kRamsParamLimit);
+    mLockRow = GetIntParamInRange(u"lockToRow", 7, -kRamsParamLimit, kRamsParamLimit);
     mColorLeft = GetColourParam(u"minoColorL", 6);
     mColorRight = GetColourParam(u"minoColorR", 4);
 }

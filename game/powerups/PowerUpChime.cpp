@@ -1,5 +1,6 @@
 #include "game/powerups/PowerUpChime.h"
 
+#include "runtime/SaturatingMath.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/RivoriCore.h"
 #include "game/powerups/IEffectEngine.h"
@@ -17,12 +18,6 @@ namespace {
 
 constexpr const char16_t* kBandKeys[PowerUpChime::kBandCount] = {u"band1Score", u"band2Score", u"band3Score",
                                                                  u"band4Score"};
-
-int32_t Saturate(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 bool RowHasMino(const FervoMatrix& matrix, int32_t row) {
     for (int32_t column = 0; column < matrix.GetWidth(); ++column) {
@@ -91,12 +86,12 @@ int32_t PowerUpChime::PayBands() {
             const int64_t over = points % unit;
             if (over > 0) points += unit - over;
         }
-        mBandScores[band] = Saturate(points);
+        mBandScores[band] = SaturateInt32(points);
         total += mBandScores[band];
         // The next band starts at the next multiple of five.
         row += kBandRows - row % kBandRows;
     }
-    const int32_t paid = Saturate(total);
+    const int32_t paid = SaturateInt32(total);
     score->AddScore(paid, 0);
     return paid;
 }

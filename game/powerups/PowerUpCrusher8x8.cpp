@@ -11,7 +11,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr const char* kTraceName = "VududaDezor";
+constexpr const char* kPowerUpCrusher8x8Trace = "VududaDezor";
 // Landing flags of the block's lowest row: it breaks what lies below when it lands.
 constexpr int32_t kFlagLandingBreaks = RivoriCore::kFlagThirdEffect;
 constexpr int32_t kFlagLandingHeld = 13;
@@ -72,7 +72,7 @@ void PowerUpCrusher8x8::BuildCrusherBlock(int32_t top, int32_t height, int32_t w
         }
     }
     if (lowest < 0 || lowest > lastRow) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "PowerUpCrusher8x8: block bottom row %lld is off the matrix",
+        ZAZI_TRACE(Trace::kTraceKindTrace, kPowerUpCrusher8x8Trace, 0, "PowerUpCrusher8x8: block bottom row %lld is off the matrix",
                    static_cast<long long>(lowest));
         mLeftCrusher = nullptr;
         mRightCrusher = nullptr;
@@ -87,7 +87,7 @@ void PowerUpCrusher8x8::BuildCrusherRow(int32_t row, int32_t width) {
     if (!matrix || width <= 0) return;
     if (width > kRowSize) {
         // The row is remembered in ten entries.
-        ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0, "PowerUpCrusher8x8: crusher row of %d cut to %d", width,
+        ZAZI_TRACE(Trace::kTraceKindTrace, kPowerUpCrusher8x8Trace, 0, "PowerUpCrusher8x8: crusher row of %d cut to %d", width,
                    kRowSize);
         width = kRowSize;
     }

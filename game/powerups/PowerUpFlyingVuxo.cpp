@@ -12,9 +12,9 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr const char* kTraceName = "VududaDezor";
+constexpr const char* kPowerUpFlyingVuxoTrace = "VududaDezor";
 // A marked mino leaves a trail when it lands.
-constexpr int32_t kFlagLandingTrail = 14;
+constexpr int32_t kVuxoFlagLandingTrail = 14;
 
 } // namespace
 
@@ -40,7 +40,7 @@ void PowerUpFlyingVuxo::LoadPattern(const MinoPatternData& pattern) {
         if (tag.mTag == kMarkerKindPlace) {
             // The record holds three; a picture with more would write past it.
             if (mMarkerCount >= kMaxMarkers) {
-                ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0,
+                ZAZI_TRACE(Trace::kTraceKindTrace, kPowerUpFlyingVuxoTrace, 0,
                            "PowerUpFlyingVuxo: marker at (%d, %d) refused, the picture has more than %d",
                            tag.mColumn, tag.mRow, kMaxMarkers);
                 continue;
@@ -54,11 +54,11 @@ void PowerUpFlyingVuxo::LoadPattern(const MinoPatternData& pattern) {
             // The picture may name a cell it leaves empty (or one a narrow field lacks).
             RivoriCore::Mino* mino = matrix ? matrix->GetMino(tag.mColumn, tag.mRow) : nullptr;
             if (!mino) {
-                ZAZI_TRACE(Trace::kTraceKindTrace, kTraceName, 0,
+                ZAZI_TRACE(Trace::kTraceKindTrace, kPowerUpFlyingVuxoTrace, 0,
                            "PowerUpFlyingVuxo: no mino at (%d, %d) to mark", tag.mColumn, tag.mRow);
                 continue;
             }
-            mino->SetFlag(kFlagLandingTrail, true);
+            mino->SetFlag(kVuxoFlagLandingTrail, true);
         }
     }
 

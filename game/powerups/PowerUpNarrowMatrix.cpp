@@ -10,7 +10,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kPlainColours = 7;
+constexpr int32_t kNarrowPlainColours = 7;
 
 } // namespace
 
@@ -41,7 +41,7 @@ void PowerUpNarrowMatrix::PlaceWallMino(int32_t column, int32_t row, bool first)
         mino->SetFlag(kFirstWallFlag, true);
         mino->mColour = kFirstWallColour;
     } else {
-        mino->mColour = (column + row) % kPlainColours;
+        mino->mColour = (column + row) % kNarrowPlainColours;
     }
     mino->SetFlag(kWallFlag, true);
     mino->SetFalling(true);

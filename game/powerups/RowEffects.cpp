@@ -47,11 +47,6 @@ constexpr int32_t kLaserFadeMs = 300;
 constexpr int32_t kStripeRowMs = 90;
 constexpr int32_t kStripeHoldMs = 600;
 
-template <class T>
-MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
-    return new T(id, engine, details);
-}
-
 // Progress: mStep 0 waiting for the reveal, 1 shown, waiting for the end. mValue: the number of
 // ice cells the view animates.
 ViewProgress PlayIceView(MatrixAnimatorBase& animator, ViewPlay& play) {
@@ -139,32 +134,32 @@ bool FindRowEffect(int32_t kind, int32_t typeId, EffectEntry& entry) {
     if (kind != MatrixAnimatorDetails::kKindPowerUp) return false;
     switch (typeId) {
     case kLasersId:
-        entry.mCreate = &Create<PowerUpLasers>;
+        entry.mCreate = &CreateEffect<PowerUpLasers>;
         entry.mView = &PlayLasersView;
         return true;
     case kBlockadeId:
         // Its view only plays: the bars fall on the engine's gravitation.
-        entry.mCreate = &Create<PowerUpBlockade>;
+        entry.mCreate = &CreateEffect<PowerUpBlockade>;
         entry.mView = nullptr;
         return true;
     case kNarrowMatrixId:
-        entry.mCreate = &Create<PowerUpNarrowMatrix>;
+        entry.mCreate = &CreateEffect<PowerUpNarrowMatrix>;
         entry.mView = nullptr;
         return true;
     case kGroundSwellId:
-        entry.mCreate = &Create<PowerUpGroundSwell>;
+        entry.mCreate = &CreateEffect<PowerUpGroundSwell>;
         entry.mView = &PlayGroundSwellView;
         return true;
     case kFrostBiteId:
-        entry.mCreate = &Create<PowerUpFrostBite>;
+        entry.mCreate = &CreateEffect<PowerUpFrostBite>;
         entry.mView = &PlayIceView;
         return true;
     case kLineSavingsTrevalleId:
-        entry.mCreate = &Create<PowerUpLineSavingsTrevalle>;
+        entry.mCreate = &CreateEffect<PowerUpLineSavingsTrevalle>;
         entry.mView = &PlayIceView;
         return true;
     case kChristmas15Id:
-        entry.mCreate = &Create<PowerUpChristmas15>;
+        entry.mCreate = &CreateEffect<PowerUpChristmas15>;
         entry.mView = &PlayStripesView;
         return true;
     default:

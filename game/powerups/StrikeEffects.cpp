@@ -40,11 +40,6 @@ enum StrikeTypeId : int32_t {
     kPellinTypeId = 37,
 };
 
-template <class Animator>
-MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
-    return new Animator(id, engine, details);
-}
-
 // ---- Shared pieces of the views ----
 
 // A struck mino's copy swells and shrinks back in this time; the next step waits for it.
@@ -110,10 +105,6 @@ private:
     Messaging::Server* mServer;
     int32_t mCount = 0;
 };
-
-FervoMatrix* MatrixOf(const MatrixAnimatorBase& animator) {
-    return animator.GetEngine() ? animator.GetEngine()->GetFervoMatrix() : nullptr;
-}
 
 bool IsRowInside(const FervoMatrix* matrix, int64_t row) {
     return matrix && row >= 0 && row < matrix->GetHeight();
@@ -563,35 +554,35 @@ bool FindStrikeEffect(int32_t kind, int32_t typeId, EffectEntry& entry) {
     if (kind != MatrixAnimatorDetails::kKindPowerUp) return false;
     switch (typeId) {
     case kQuakeTypeId:
-        entry.mCreate = &Create<PowerUpQuake>;
+        entry.mCreate = &CreateEffect<PowerUpQuake>;
         entry.mView = &PlayQuakeView;
         return true;
     case kBombTypeId:
-        entry.mCreate = &Create<PowerUpBomb>;
+        entry.mCreate = &CreateEffect<PowerUpBomb>;
         entry.mView = &PlayBombView;
         return true;
     case kNukeTypeId:
-        entry.mCreate = &Create<PowerUpNuke>;
+        entry.mCreate = &CreateEffect<PowerUpNuke>;
         entry.mView = &PlayNukeView;
         return true;
     case kFrenzyTypeId:
-        entry.mCreate = &Create<PowerUpFrenzy>;
+        entry.mCreate = &CreateEffect<PowerUpFrenzy>;
         entry.mView = &PlayFrenzyView;
         return true;
     case kDoniraTypeId:
-        entry.mCreate = &Create<PowerUpDonira>;
+        entry.mCreate = &CreateEffect<PowerUpDonira>;
         entry.mView = &PlayDoniraView;
         return true;
     case kMinoVortexTypeId:
-        entry.mCreate = &Create<PowerUpMinoVortex>;
+        entry.mCreate = &CreateEffect<PowerUpMinoVortex>;
         entry.mView = &PlayVortexView;
         return true;
     case kTrevalleVortexTypeId:
-        entry.mCreate = &Create<PowerUpTrevalleVortex>;
+        entry.mCreate = &CreateEffect<PowerUpTrevalleVortex>;
         entry.mView = &PlayTrevalleView;
         return true;
     case kPellinTypeId:
-        entry.mCreate = &Create<PowerUpPellin>;
+        entry.mCreate = &CreateEffect<PowerUpPellin>;
         entry.mView = &PlayVortexView;
         return true;
     default:

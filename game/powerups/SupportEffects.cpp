@@ -40,15 +40,6 @@ namespace {
 using ViewPlay = HeadlessViewDriver::ViewPlay;
 using ViewProgress = HeadlessViewDriver::ViewProgress;
 
-template <class T>
-MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
-    return new T(id, engine, details);
-}
-
-FervoMatrix* MatrixOf(const MatrixAnimatorBase& animator) {
-    return animator.GetEngine() ? animator.GetEngine()->GetFervoMatrix() : nullptr;
-}
-
 // ---- Views that only play: they end after their animation's length. ----
 
 constexpr int32_t kRainViewMs = 1000;
@@ -253,71 +244,71 @@ bool FindSupportEffect(int32_t kind, int32_t typeId, EffectEntry& entry) {
     switch (typeId) {
     case 1:
     case 18:
-        entry.mCreate = &Create<PowerUpTimeAdd>;
+        entry.mCreate = &CreateEffect<PowerUpTimeAdd>;
         entry.mView = &PlayTimeAddView;
         return true;
     case 5:
-        entry.mCreate = &Create<PowerUpMeteor>;
+        entry.mCreate = &CreateEffect<PowerUpMeteor>;
         entry.mView = &PlayTimedView<kRainViewMs>;
         return true;
     case 7:
         // Ends inside its own activation; it never asks for a view.
-        entry.mCreate = &Create<PowerUpLucky7>;
+        entry.mCreate = &CreateEffect<PowerUpLucky7>;
         return true;
     case 8:
-        entry.mCreate = &Create<PowerUpTripleI>;
+        entry.mCreate = &CreateEffect<PowerUpTripleI>;
         return true;
     case 9:
     case 22:
-        entry.mCreate = &Create<PowerUpMultiplier>;
+        entry.mCreate = &CreateEffect<PowerUpMultiplier>;
         entry.mView = &PlayTimedView<kMultiplierViewMs>;
         return true;
     case 11:
-        entry.mCreate = &Create<PowerUpCrusher8x8>;
+        entry.mCreate = &CreateEffect<PowerUpCrusher8x8>;
         entry.mView = &PlayCrusherView;
         return true;
     case 12:
-        entry.mCreate = &Create<PowerUpAmplifier>;
+        entry.mCreate = &CreateEffect<PowerUpAmplifier>;
         entry.mView = &PlayAmplifierView;
         return true;
     case 14:
-        entry.mCreate = &Create<PowerUpPiecemeal>;
+        entry.mCreate = &CreateEffect<PowerUpPiecemeal>;
         entry.mView = &PlayTimedView<kShatterViewMs>;
         return true;
     case 15:
-        entry.mCreate = &Create<PowerUpColorShatter>;
+        entry.mCreate = &CreateEffect<PowerUpColorShatter>;
         entry.mView = &PlayTimedView<kShatterViewMs>;
         return true;
     case 24:
-        entry.mCreate = &Create<PowerUpFervoin>;
+        entry.mCreate = &CreateEffect<PowerUpFervoin>;
         entry.mView = &PlayFervoinView;
         return true;
     case 25:
-        entry.mCreate = &Create<PowerUpFlyingVuxo>;
+        entry.mCreate = &CreateEffect<PowerUpFlyingVuxo>;
         entry.mView = &PlayFlyingVuxoView;
         return true;
     case 26:
-        entry.mCreate = &Create<PowerUpWildCard>;
+        entry.mCreate = &CreateEffect<PowerUpWildCard>;
         entry.mView = &PlayTimedView<kWildCardViewMs>;
         return true;
     case 29:
-        entry.mCreate = &Create<PowerUpChime>;
+        entry.mCreate = &CreateEffect<PowerUpChime>;
         entry.mView = &PlayTimedView<kChimeViewMs>;
         return true;
     case 32:
-        entry.mCreate = &Create<PowerUpJulyFourth>;
+        entry.mCreate = &CreateEffect<PowerUpJulyFourth>;
         entry.mView = &PlayTimedView<kRainViewMs>;
         return true;
     case 36:
-        entry.mCreate = &Create<PowerUpGoldenMino>;
+        entry.mCreate = &CreateEffect<PowerUpGoldenMino>;
         entry.mView = &PlayGoldenMinoView;
         return true;
     case 38:
-        entry.mCreate = &Create<PowerUpRocket>;
+        entry.mCreate = &CreateEffect<PowerUpRocket>;
         entry.mView = &PlayTimedView<kRocketViewMs>;
         return true;
     case 39:
-        entry.mCreate = &Create<PowerUpBolt>;
+        entry.mCreate = &CreateEffect<PowerUpBolt>;
         entry.mView = &PlayBoltView;
         return true;
     default:

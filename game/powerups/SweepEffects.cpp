@@ -14,11 +14,6 @@ namespace {
 using ViewPlay = HeadlessViewDriver::ViewPlay;
 using ViewProgress = HeadlessViewDriver::ViewProgress;
 
-template <class T>
-MatrixAnimatorBase* Create(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details) {
-    return new T(id, engine, details);
-}
-
 // The box sweep's and the rams' views: an opening animation, then the sweep (which the view
 // starts), then the view's end. The effect itself waits for its last step after the end.
 constexpr int32_t kBoxOpeningMs = 500;
@@ -65,21 +60,21 @@ bool FindSweepEffect(int32_t kind, int32_t typeId, EffectEntry& entry) {
     if (kind != MatrixAnimatorDetails::kKindPowerUp) return false;
     switch (typeId) {
     case PowerUpBoxClearTrevalle::kTypeId:
-        entry.mCreate = &Create<PowerUpBoxClearTrevalle>;
+        entry.mCreate = &CreateEffect<PowerUpBoxClearTrevalle>;
         entry.mView = &PlaySweepView<PowerUpBoxClearTrevalle, kBoxOpeningMs, kBoxSweepViewMs>;
         return true;
     case PowerUpChargingRams::kTypeId:
-        entry.mCreate = &Create<PowerUpChargingRams>;
+        entry.mCreate = &CreateEffect<PowerUpChargingRams>;
         entry.mView = &PlaySweepView<PowerUpChargingRams, kRamsOpeningMs, kRamsSweepViewMs>;
         return true;
     case PowerUpMotavo::kTypeIds[0]:
     case PowerUpMotavo::kTypeIds[1]:
     case PowerUpMotavo::kTypeIds[2]:
-        entry.mCreate = &Create<PowerUpMotavo>;
+        entry.mCreate = &CreateEffect<PowerUpMotavo>;
         entry.mView = &PlayBulldozerView;
         return true;
     case PowerUpAllLeft::kTypeId:
-        entry.mCreate = &Create<PowerUpAllLeft>;
+        entry.mCreate = &CreateEffect<PowerUpAllLeft>;
         entry.mView = &PlayAllLeftView;
         return true;
     default:
