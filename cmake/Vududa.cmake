@@ -1,10 +1,10 @@
 # Shared helpers for the subsystem libraries, executables and tests.
 
+set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
+
 # vududa_library(<target> [NO_UNITY] [DEPS ...] [PRIVATE_DEPS ...]): one static library from every source
 # file in the calling directory (recursively), with the project root on the include path. DEPS
 # are the libraries its public headers include; PRIVATE_DEPS those only its sources use.
-set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
-
 function(vududa_library target)
   cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
