@@ -1,0 +1,24 @@
+// assetgen: writes the game's generated assets from the small sources in the repository.
+//
+//   assetgen <asset root>
+//
+// The build runs it into its own tree; nothing it writes is kept in git. Files whose bytes
+// did not change are left as they are.
+#include "MeshAssets.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: assetgen <asset root>\n", stderr);
+        return 2;
+    }
+    const std::string root = argv[1];
+    const std::string meshes = root + "/meshes";
+    std::string messages;
+    bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
+    ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
+    if (!messages.empty()) std::fputs(messages.c_str(), stderr);
+    return ok ? 0 : 1;
+}
