@@ -45,7 +45,10 @@ bool CoBaseView::Deactivate() {
 }
 
 bool CoBaseView::Release() {
-    for (CoBaseView* child : mChildren) child->Release();
+    // A shared child's owner still uses it: releasing it here would empty it under that owner.
+    for (CoBaseView* child : mChildren) {
+        if (!child->mShared) child->Release();
+    }
     while (!mChildren.empty()) {
         CoBaseView* child = mChildren.front();
         mChildren.erase(mChildren.begin());

@@ -4,8 +4,8 @@
 // and close transitions, ticking, change notification from observed game objects, typed reads
 // of the view's settings, and a game message sent once the view has closed.
 //
-// A shared child belongs to someone else: its parent neither initialises, activates, opens nor
-// deletes it, but deactivates, closes and releases it with itself.
+// A shared child belongs to someone else: its parent neither initialises, activates, opens,
+// releases nor deletes it, but deactivates and closes it with itself.
 #include "board/IObserver.h"
 #include "runtime/IHandler.h"
 #include "runtime/kelvstl/containers.h"
@@ -44,7 +44,7 @@ public:
     virtual bool Init();
     virtual bool Activate();
     virtual bool Deactivate();
-    // Releases every child (shared ones too), deletes the owned ones, empties the list.
+    // Releases and deletes the owned children, and empties the list.
     virtual bool Release();
     bool HandleMessage(unsigned int id, void* data) override;
     virtual void Tick(uint32_t nowMs, int32_t tickMs);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace Zazi::RivoriApp {
 
@@ -134,6 +135,22 @@ void MeshManager::SetLayerTexture(MergedMeshInfo& layer, irr::video::ITexture* t
     layer.mMaterial.TextureLayer[0].Texture = texture;
 }
 
+void MeshManager::BindAtlasTexture(MergedMeshInfo& layer, const char* texturePath) {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!driver) return;
+    // Additive and opaque layers never read alpha. The flag is the driver's global state, so
+    // it is put back for whoever loads the next texture.
+    const bool before = driver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL);
+    const bool noAlpha = layer.mBlendKind == kBlendOpaque || layer.mBlendKind == kBlendAdditive;
+    driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
+    SetLayerTexture(layer, driver->getTexture(texturePath));
+    driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);
+    if (layer.mBuffer && !layer.mBuffer->getMaterial().TextureLayer[0].Texture) {
+        layer.mBuffer->getMaterial().TextureLayer[0].Texture = layer.mMaterial.TextureLayer[0].Texture;
+    }
+    layer.mMaterialReady = true;
+}
+
 void MeshManager::SetLayer(int32_t layer, int32_t blendKind, int32_t depthFunction, bool bilinear, bool shaderFlag) {
     if (layer < 0) return;
     while (GetLayerCount() <= layer) mLayers.emplace_back();
@@ -215,16 +232,7 @@ int32_t MeshManager::AllocateFragments(const char* textureName, uint32_t indexCo
     const bool found = info && Atlas::GetInstance()->FindImage(name, layer, &u, &v, &uSize, &vSize, &texturePath);
     irr::video::IVideoDriver* driver = GetBoardVideoDriver();
     if (info && found) {
-        if (!info->mMaterial.TextureLayer[0].Texture && driver) {
-            // Additive and opaque layers never read alpha. The flag is the driver's global
-            // state, so it is put back for whoever loads the next texture.
-            const bool before = driver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL);
-            const bool noAlpha = info->mBlendKind == kBlendOpaque || info->mBlendKind == kBlendAdditive;
-            driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
-            SetLayerTexture(*info, driver->getTexture(texturePath));
-            driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);
-            info->mMaterialReady = true;
-        }
+        if (!info->mMaterial.TextureLayer[0].Texture && driver) BindAtlasTexture(*info, texturePath.c_str());
     } else if (info) {
         const VertexBufferSlot* slot = VertexBufferManager::GetInstance()->GetSlot(registrySlot);
         if (slot && slot->mMaterial) SetLayerTexture(*info, slot->mMaterial->TextureLayer[0].Texture);
@@ -458,10 +466,15 @@ void MeshManager::MoveFragment(int32_t index, float x, float y) {
 
 void MeshManager::RotateFragment(int32_t index, float degrees) {
     RequestedFragmentInfo* f = GetFragment(index);
-    if (!f || !VerticesOf(index)) return;
+    if (!f) return;
+    const float angle = degrees * kPi / 180.0f;
+    // Before its first build a fragment only records the angle; the build turns it.
+    if (!VerticesOf(index)) {
+        f->mRotation = angle;
+        return;
+    }
     TemporarilyShown shownFor(*this, index);
     MergedVertex* vertices = VerticesOf(index);
-    const float angle = degrees * kPi / 180.0f;
     const float turn = angle - f->mRotation;
     const float c = std::cos(turn);
     const float s = std::sin(turn);
@@ -489,12 +502,17 @@ void MeshManager::SetScaleByDevice(int32_t index, bool scaleX, bool scaleY) {
 
 void MeshManager::ScaleFragment(int32_t index, float scaleX, float scaleY) {
     RequestedFragmentInfo* f = GetFragment(index);
-    if (!f || !VerticesOf(index)) return;
+    if (!f) return;
     // A fragment scaled to nothing has lost its shape: there is no ratio back from 0.
     if (f->mScaleX == 0.0f || f->mScaleY == 0.0f) return;
     const RuntimeFeatureSet* features = RuntimeFeatureSet::GetInstance();
     if (f->mScaleXByDevice) scaleX *= features->mClassWidthScale;
     if (f->mScaleYByDevice) scaleY *= features->mClassHeightScale;
+    if (!VerticesOf(index)) {
+        f->mScaleX = scaleX;
+        f->mScaleY = scaleY;
+        return;
+    }
     TemporarilyShown shownFor(*this, index);
     MergedVertex* vertices = VerticesOf(index);
     const float c = std::cos(f->mRotation);
@@ -517,11 +535,15 @@ void MeshManager::ScaleFragment(int32_t index, float scaleX, float scaleY) {
 void MeshManager::SetFragmentRect(int32_t index, float halfWidth, float halfHeight, float anchorX, float anchorY,
                                   float* outHalfWidth, float* outHalfHeight) {
     RequestedFragmentInfo* f = GetFragment(index);
-    if (!f || f->mVertexCount != 4 || !VerticesOf(index)) return;
+    if (!f || f->mVertexCount != 4) return;
     const RuntimeFeatureSet* features = RuntimeFeatureSet::GetInstance();
     if (f->mScaleXByDevice) halfWidth *= features->mClassWidthScale;
     if (f->mScaleYByDevice) halfHeight *= features->mClassHeightScale;
-    TemporarilyShown shownFor(*this, index);
+    // Before its first build the fragment keeps only the measured half size, from which the
+    // build places the mesh's corners.
+    const bool placed = VerticesOf(index) != nullptr;
+    std::optional<TemporarilyShown> shownFor;
+    if (placed) shownFor.emplace(*this, index);
     MergedVertex* vertices = VerticesOf(index);
     const float c = std::cos(f->mRotation);
     const float s = std::sin(f->mRotation);
@@ -537,8 +559,10 @@ void MeshManager::SetFragmentRect(int32_t index, float halfWidth, float halfHeig
             x = Nearest(c * px - s * py);
             y = Nearest(s * px + c * py);
         }
-        vertices[i].mX = ToInt16(f->mX + x);
-        vertices[i].mY = ToInt16(f->mY + y);
+        if (vertices) {
+            vertices[i].mX = ToInt16(f->mX + x);
+            vertices[i].mY = ToInt16(f->mY + y);
+        }
         if (i == 0 || x < minX) minX = x;
         if (i == 0 || x > maxX) maxX = x;
         if (i == 0 || y < minY) minY = y;
@@ -583,9 +607,15 @@ void MeshManager::SetFragmentImage(int32_t index, const char* imageName) {
     if (!f || !imageName || !imageName[0]) return;
     MarkChanged(index);
     float u, v, uSize, vSize;
-    if (!Atlas::GetInstance()->FindImage(irr::io::SNamedPath(imageName), f->mLayer, &u, &v, &uSize, &vSize, nullptr)) {
+    irr::core::stringc texturePath;
+    if (!Atlas::GetInstance()->FindImage(irr::io::SNamedPath(imageName), f->mLayer, &u, &v, &uSize, &vSize,
+                                         &texturePath)) {
         return;
     }
+    // Objects made from the bare pivot quads name their image only now: a layer that has no
+    // texture yet takes this image's atlas, as it would have on allocation.
+    MergedMeshInfo* layer = GetLayer(f->mLayer);
+    if (layer && !layer->mMaterial.TextureLayer[0].Texture) BindAtlasTexture(*layer, texturePath.c_str());
     f->mOffsetU = u;
     f->mOffsetV = v;
     f->mScaleU = uSize;

@@ -207,6 +207,7 @@ private:
     void MarkChanged(int32_t index);
     void ReleaseLayerTexture(MergedMeshInfo& layer);
     void SetLayerTexture(MergedMeshInfo& layer, irr::video::ITexture* texture);
+    void BindAtlasTexture(MergedMeshInfo& layer, const char* texturePath);
     void DestroyBuilt();
     void RefreshBounds(int32_t index);
     // Shows a parked fragment for the span of one operation and parks it again afterwards.

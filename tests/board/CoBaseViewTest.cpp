@@ -119,7 +119,8 @@ TEST_F(CoBaseViewTest, SharedAndStayingChildren) {
     EXPECT_FALSE(shared->IsActivated()) << "and deactivated";
     mJournal.clear();
     parent->Release();
-    EXPECT_NE(mJournal.find("s:release"), std::string::npos) << "and released";
+    EXPECT_EQ(mJournal.find("s:release"), std::string::npos) << "its owner releases it, not the parent";
+    EXPECT_NE(mJournal.find("o:release"), std::string::npos);
     EXPECT_TRUE(ownedGone);
     EXPECT_FALSE(sharedGone) << "but never deleted";
     EXPECT_TRUE(parent->GetChildren().empty());

@@ -22,8 +22,8 @@ namespace TestSupport {
 class BoardMeshScope {
 public:
     BoardMeshScope() {
-        // The engine's file system reads only under the asset root.
-        mFolder = mFolders.AssetRoot() + "meshes";
+        // The engine's folder, where bare mesh names ("quadCenter.x") are found.
+        mFolder = mFolders.EngineAssets();
         std::string messages;
         mMeshesWritten = AssetGen::WriteMeshFiles(mFolder, &messages);
         Zazi::Engine3D::IrrInitZaziBrasqInterface(nullptr, nullptr, nullptr, mFolders.EngineAssets().c_str(), nullptr);
