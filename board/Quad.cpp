@@ -190,7 +190,9 @@ void Quad::SetSize(float width, float height, bool crop) {
     if (!mCreated) return;
     const float pw = PixelWidth();
     const float ph = PixelHeight();
-    SetScale(pw > 0.0f ? width / pw : 0.0f, ph > 0.0f ? height / ph : 0.0f, crop);
+    // The quad's own scaling: objects built on a quad size their container through this, and
+    // their SetScale override would otherwise come back here.
+    Quad::SetScale(pw > 0.0f ? width / pw : 0.0f, ph > 0.0f ? height / ph : 0.0f, crop);
 }
 
 void Quad::UpdateCropUVs() {
