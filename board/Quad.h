@@ -95,10 +95,11 @@ public:
         mBaseScaleY = y;
     }
 
-protected:
     // The image's unscaled size in whole screen pixels.
     float PixelWidth() const;
     float PixelHeight() const;
+
+protected:
     void UpdateCropUVs();
     void LoadTextureRect(const irr::core::stringc& name);
 
