@@ -263,6 +263,11 @@ void MinoRenderResources::Init() {
     mBuilt = true;
 }
 
+void MinoRenderResources::GetImageNames(int32_t kind, std::string (&names)[5]) {
+    const Names found = NamesOf(Clamp(kind));
+    for (int32_t i = 0; i < kImageCount; ++i) names[i] = found.mImages[i];
+}
+
 int32_t MinoRenderResources::LinkShape(const RivoriCore::Mino& mino) {
     const bool top = mino.GetLink(RivoriCore::kLinkUp);
     const bool left = mino.GetLink(RivoriCore::kLinkLeft);

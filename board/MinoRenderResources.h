@@ -7,6 +7,7 @@
 #include <irrString.h>
 
 #include <cstdint>
+#include <string>
 
 namespace Zazi::RivoriCore {
 class Mino;
@@ -64,6 +65,10 @@ public:
     static void HideMino(MergedVertex* out);
     static void HideGhost(MergedVertex* out);
     static void HideGlow(uint16_t* out);
+
+    // The five images of a display kind (Single, Full, Hole, wide glow, narrow glow), for the
+    // asset generator that draws them.
+    static void GetImageNames(int32_t kind, std::string (&names)[5]);
 
     // Link shape 0..4 from the top, left and top-left links.
     static int32_t LinkShape(const RivoriCore::Mino& mino);

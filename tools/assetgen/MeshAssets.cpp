@@ -25,6 +25,7 @@ bool PackMeshDatabases(const std::string& meshFolder, const std::string& assetRo
     Zazi::ResourceMan::PackTool::BuildOptions options;
     options.mDefaultGroup = kMeshGroup;
     options.mTypeNames.push_back({kMeshType, u"x"});
+    options.mTypeNames.push_back({kAtlasDescriptionType, u"atlasmapstring"});
     bool ok = true;
     for (const char* name : kMeshDatabaseNames) {
         kelvstl::string lines;

@@ -4,6 +4,7 @@
 //
 // The build runs it into its own tree; nothing it writes is kept in git. Files whose bytes
 // did not change are left as they are.
+#include "BoardAssets.h"
 #include "MeshAssets.h"
 
 #include <cstdio>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     const std::string meshes = root + "/meshes";
     std::string messages;
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
+    ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
