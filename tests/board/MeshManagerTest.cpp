@@ -2,6 +2,8 @@
 #include "board/VertexBufferManager.h"
 #include "engine3d/scene/CMeshExtBuffer.h"
 #include "engine3d/video/EngineFormats.h"
+#include "app/Atlas.h"
+#include "support/BoardAtlas.h"
 #include "support/BoardMeshFixture.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +346,77 @@ TEST_F(MeshManagerTest, OperationsOnUnknownFragmentsDoNothing) {
     mManager->ReleaseAll();
     EXPECT_EQ(mManager->GetFragmentCount(), 0);
     EXPECT_EQ(mManager->GetLayerCount(), 4) << "layers stay configured";
+}
+
+} // namespace
+
+namespace {
+
+TestSupport::AtlasRecord Tile(const char* name, float u, float v) {
+    TestSupport::AtlasRecord r;
+    r.mName = name;
+    r.mWidth = 128;
+    r.mHeight = 64;
+    r.mU = u;
+    r.mV = v;
+    return r;
+}
+
+// Fragments named after atlas images: the layer takes the atlas texture once, and each
+// fragment samples its image's rectangle.
+class MeshManagerAtlasTest : public MeshManagerTest {
+protected:
+    void SetUp() override {
+        MeshManagerTest::SetUp();
+        irr::core::stringc path;
+        Zazi::RivoriApp::Atlas::GetTexturePath(path, "atlas.png");
+        mTexture = mScope.mDriver->addTexture(irr::core::dimension2du(512, 256), path.c_str(), irr::video::ECF_A8R8G8B8);
+        mManager->SetLayer(1, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+    }
+
+    TestSupport::BoardAtlasScope mAtlas{{{Tile("star.tga", 0.25f, 0.5f), Tile("moon.tga", 0.5f, 0.0f)}}, {{0, 0}, {1, 0}}};
+    irr::video::ITexture* mTexture = nullptr;
+};
+
+TEST_F(MeshManagerAtlasTest, LayersTakeTheirAtlasTextureOnce) {
+    mScope.mDriver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, false);
+    const int32_t star = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "star.tga");
+    EXPECT_EQ(mManager->GetLayer(1)->mMaterial.getTexture(0), mTexture);
+    EXPECT_TRUE(mManager->GetLayer(1)->mMaterialReady);
+    EXPECT_FALSE(mScope.mDriver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL))
+        << "the driver's flag is put back after the additive layer's texture";
+    EXPECT_EQ(mTexture->getReferenceCount(), 2) << "the layer holds one reference";
+    const int32_t moon = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "moon.tga");
+    EXPECT_EQ(mTexture->getReferenceCount(), 2);
+    mManager->SetFragmentShown(star, true);
+    mManager->SetFragmentShown(moon, true);
+    mManager->Prepare();
+    // Vertex 3 is the image's top-left corner, vertex 1 its bottom-right.
+    EXPECT_EQ(Vertex(star, 3).mU, 4096);
+    EXPECT_EQ(Vertex(star, 3).mV, 8192);
+    EXPECT_EQ(Vertex(star, 1).mU, 4096 + 4096);
+    EXPECT_EQ(Vertex(moon, 3).mU, 8192);
+    mManager->SetFragmentImage(moon, "star.tga");
+    EXPECT_EQ(Vertex(moon, 3).mU, 4096);
+    mManager->SetFragmentImage(moon, "missing.tga");
+    EXPECT_EQ(Vertex(moon, 3).mU, 4096) << "an unknown image changes nothing";
+    EXPECT_TRUE(mManager->HasFragmentImage(moon, "moon.tga"));
+    EXPECT_FALSE(mManager->HasFragmentImage(moon, "missing.tga"));
+
+    mManager->EnableDrawing();
+    mScope.mDriver->mDraws.clear();
+    mManager->DrawLayer(1);
+    ASSERT_EQ(mScope.mDriver->mDraws.size(), 1u);
+    EXPECT_EQ(mScope.mDriver->mDraws[0].mTexture, mTexture);
+
+    // The last fragment of a live layer gives the texture back.
+    int32_t first = star;
+    ASSERT_TRUE(mManager->RemoveFragments(first, 1, false));
+    EXPECT_EQ(mTexture->getReferenceCount(), 2);
+    int32_t second = moon;
+    ASSERT_TRUE(mManager->RemoveFragments(second, 1, false));
+    EXPECT_EQ(mTexture->getReferenceCount(), 1);
+    EXPECT_FALSE(mManager->GetLayer(1)->mMaterialReady);
 }
 
 } // namespace
