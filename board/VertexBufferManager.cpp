@@ -1,6 +1,7 @@
 #include "board/VertexBufferManager.h"
 
 #include "board/BoardEngine.h"
+#include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/IAnimation.h"
 #include "engine3d/scene/MaterialAnimations.h"
 
@@ -189,9 +190,12 @@ void VertexBufferManager::Load(int32_t slotIndex, const char* path) {
             copy->play();
             slot.mUvFrameCount = keys;
             slot.mUvFrames.resize(static_cast<size_t>(keys) * vertexTotal * 2);
+            // Our own animations give their key matrices directly; others are stepped to each key.
+            const auto* keyed = dynamic_cast<const Engine3D::CTextureAnimation*>(source);
             for (int32_t k = 0; k < keys; ++k) {
                 irr::core::matrix4 matrix;
-                copy->getTextureMatrix(source->getKeyTime(static_cast<uint32_t>(k)), matrix);
+                if (keyed && static_cast<size_t>(k) < keyed->KeyMatrices.size()) matrix = keyed->KeyMatrices[k];
+                else copy->getTextureMatrix(source->getKeyTime(static_cast<uint32_t>(k)), matrix);
                 const irr::core::vector3df move = matrix.getTranslation();
                 float* out = slot.mUvFrames.data() + static_cast<size_t>(k) * vertexTotal * 2;
                 for (uint32_t v = 0; v < vertexTotal; ++v) {

@@ -1,6 +1,8 @@
 #include "board/MeshManager.h"
 #include "board/VertexBufferManager.h"
+#include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/CMeshExtBuffer.h"
+#include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/EngineFormats.h"
 #include "app/Atlas.h"
 #include "support/BoardAtlas.h"
@@ -417,6 +419,46 @@ TEST_F(MeshManagerAtlasTest, LayersTakeTheirAtlasTextureOnce) {
     ASSERT_TRUE(mManager->RemoveFragments(second, 1, false));
     EXPECT_EQ(mTexture->getReferenceCount(), 1);
     EXPECT_FALSE(mManager->GetLayer(1)->mMaterialReady);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeshManagerTest, TextureAnimationsBecomeTextureCoordinateFrames) {
+    const std::string path = mScope.Mesh("quadTopLeft");
+    irr::scene::IAnimatedMesh* mesh = mScope.mScene->getMesh(path.c_str());
+    ASSERT_NE(mesh, nullptr);
+    auto* animation = new Zazi::Engine3D::CTextureAnimation();
+    for (int k = 0; k < 3; ++k) {
+        irr::core::matrix4 matrix;
+        matrix.setTranslation(irr::core::vector3df(0.25f * static_cast<float>(k), k == 2 ? 0.5f : 0.0f, 0.0f));
+        animation->KeyTimes.push_back(static_cast<uint32_t>(100 * k));
+        animation->KeyMatrices.push_back(matrix);
+    }
+    animation->reset();
+    Zazi::Engine3D::AcquireMaterialAnimations(mesh->getMesh(0)->getMeshBuffer(0)).SetTexture(0, animation);
+    animation->drop();
+
+    const int32_t slotIndex = VertexBufferManager::GetInstance()->Register(path.c_str());
+    const Zazi::RivoriApp::VertexBufferSlot* slot = VertexBufferManager::GetInstance()->GetSlot(slotIndex);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(slot->mUvAnimated);
+    ASSERT_EQ(slot->mUvFrameCount, 3);
+
+    const int32_t q = mManager->AddFragment(path.c_str(), 0, 1, "");
+    mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    const struct {
+        int32_t mFrame;
+        int mU3, mV3;
+    } frames[] = {{0, 0, 0}, {1, 4096, 0}, {2, 8192, 8192}, {7, 8192, 8192}};
+    for (const auto& f : frames) {
+        mManager->SetUvFrame(q, f.mFrame);
+        EXPECT_EQ(Vertex(q, 3).mU, f.mU3) << "frame " << f.mFrame << " (past the last: the last)";
+        EXPECT_EQ(Vertex(q, 3).mV, f.mV3) << "frame " << f.mFrame;
+    }
+    Zazi::Engine3D::MaterialAnimationRegistry::Get().Clear();
 }
 
 } // namespace
