@@ -6,7 +6,7 @@
 //
 // A shared child belongs to someone else: its parent neither initialises, activates, opens,
 // releases nor deletes it, but deactivates and closes it with itself.
-#include "board/IObserver.h"
+#include "game/core/Observable.h"
 #include "runtime/IHandler.h"
 #include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
