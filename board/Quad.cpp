@@ -293,6 +293,18 @@ bool Quad::ContainsPoint(float x, float y) {
     return Meshes()->HitTestFragment(mFragment, static_cast<int32_t>(x), static_cast<int32_t>(y), 1.0f);
 }
 
+Easing::ColorTweener* Quad::ColorTo(int32_t r, int32_t g, int32_t b, int32_t a, int32_t durationMs, float delayMs) {
+    const uint32_t argb = (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(r & 0xFF) << 16) |
+                          (static_cast<uint32_t>(g & 0xFF) << 8) | static_cast<uint32_t>(b & 0xFF);
+    return ColorTo(argb, durationMs, delayMs);
+}
+
+Easing::ColorTweener* Quad::ColorTo(uint32_t argb, int32_t durationMs, float delayMs) {
+    Easing::ColorTweener* tweener = Easing::ColorTweener::Create();
+    tweener->Setup(static_cast<float>(durationMs), GetColor(), argb);
+    return Adopt(*this, tweener, delayMs);
+}
+
 Easing::ScaleTweener* Quad::ScaleTo(float sx, float sy, int32_t durationMs, float delayMs) {
     Easing::ScaleTweener* tweener = Easing::ScaleTweener::Create();
     tweener->Start(static_cast<float>(durationMs), mScaleX, mScaleY, sx, sy);

@@ -15,6 +15,7 @@
 namespace Zazi::RivoriApp::UI {
 
 namespace Easing {
+class ColorTweener;
 class ScaleTweener;
 class RotateTweener;
 } // namespace Easing
@@ -68,6 +69,8 @@ public:
     bool ContainsPoint(float x, float y);
 
     // Tween shortcuts, as those of the base.
+    Easing::ColorTweener* ColorTo(int32_t r, int32_t g, int32_t b, int32_t a, int32_t durationMs, float delayMs);
+    Easing::ColorTweener* ColorTo(uint32_t argb, int32_t durationMs, float delayMs);
     Easing::ScaleTweener* ScaleTo(float sx, float sy, int32_t durationMs, float delayMs);
     Easing::RotateTweener* RotateTo(float degrees, int32_t durationMs, float delayMs);
 

@@ -220,3 +220,23 @@ TEST_F(QuadTest, AdditiveLayersFadeByBrightness) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuadTest, ShortcutsTweenColourScaleAndRotation) {
+    Quad quad;
+    Make(quad, UI::kAnchorCenter, UI::kAnchorTopLeft, 100, 100);
+    ASSERT_NE(quad.ColorTo(0, 100, 200, 55, 100, 0.0f), nullptr);
+    ASSERT_NE(quad.ScaleTo(2.0f, 0.5f, 100, 0.0f), nullptr);
+    ASSERT_NE(quad.RotateTo(90.0f, 100, 0.0f), nullptr);
+    quad.Update(0, 50);
+    EXPECT_EQ(quad.GetColor(), 0x9B7FB1E3u) << "each channel half way (Linear): 155, 127, 177, 227";
+    EXPECT_FLOAT_EQ(quad.GetScaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(quad.GetRotation(), 45.0f);
+    quad.Update(0, 50);
+    EXPECT_EQ(quad.GetColor(), 0x370064C8u);
+    EXPECT_FLOAT_EQ(quad.GetScaleY(), 0.5f);
+    EXPECT_FLOAT_EQ(quad.GetRotation(), 90.0f);
+}
+
+} // namespace
