@@ -1,5 +1,6 @@
 #include "board/CoBaseView.h"
 
+#include "data/json/JsonDomNode.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -70,27 +71,39 @@ void CoBaseView::SetPosition(int32_t x, int32_t y) {
     mY = y;
 }
 
+namespace {
+
+// The store answers a key of another kind with a zero value: a typed read checks the kind first,
+// so that such a key gives the caller's default.
+bool HasKind(Json::JsonDomNode* settings, const char16_t* key, int32_t kind) {
+    if (!settings || !key) return false;
+    Json::JsonDomNode* node = JsonSettingsStore::GetInstance()->FindNode(key, settings, true);
+    return node && node->mKind == kind;
+}
+
+} // namespace
+
 kelvstl::string16 CoBaseView::GetSettingWideString(const char16_t* key, const kelvstl::string16& fallback) {
-    if (!mSettingsNode) return fallback;
     kelvstl::string16 value;
+    if (!HasKind(mSettingsNode, key, Json::JsonDomNode::kKindString)) return fallback;
     return JsonSettingsStore::GetInstance()->TryGetWideString(key, value, mSettingsNode) ? value : fallback;
 }
 
 kelvstl::string CoBaseView::GetSettingString(const char16_t* key, const kelvstl::string& fallback) {
-    if (!mSettingsNode) return fallback;
     kelvstl::string value;
+    if (!HasKind(mSettingsNode, key, Json::JsonDomNode::kKindString)) return fallback;
     return JsonSettingsStore::GetInstance()->TryGetString(key, value, mSettingsNode) ? value : fallback;
 }
 
 int32_t CoBaseView::GetSettingInt(const char16_t* key, int32_t fallback) {
-    if (!mSettingsNode) return fallback;
     int32_t value = 0;
+    if (!HasKind(mSettingsNode, key, Json::JsonDomNode::kKindInteger)) return fallback;
     return JsonSettingsStore::GetInstance()->TryGetInt(key, value, mSettingsNode) ? value : fallback;
 }
 
 bool CoBaseView::GetSettingBool(const char16_t* key, bool fallback) {
-    if (!mSettingsNode) return fallback;
     bool value = false;
+    if (!HasKind(mSettingsNode, key, Json::JsonDomNode::kKindBool)) return fallback;
     return JsonSettingsStore::GetInstance()->TryGetBool(key, value, mSettingsNode) ? value : fallback;
 }
 

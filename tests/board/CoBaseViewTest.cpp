@@ -2,6 +2,8 @@
 #include "board/CoBaseView.h"
 #include "board/CoBaseViewIrr.h"
 #include "app/TouchEventListener.h"
+#include "data/json/JsonDomNode.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/MessageServer.h"
@@ -211,6 +213,34 @@ TEST_F(CoBaseViewTest, ClickableViewsAnswerOnlyWhileOpen) {
     view.Deactivate();
     EXPECT_FALSE(touches->IsRegistered(&view));
     TouchEventListener::DestroyInstance();
+}
+
+TEST_F(CoBaseViewTest, SettingsAreReadUnderTheViewsNode) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(
+        u"{\"Hud\": {\"Score\": {\"Size\": 12, \"Shown\": true, \"Font\": \"big\"}}}", u"ViewSettings"));
+    Zazi::Json::JsonDomObject* root = store->GetRoot(u"ViewSettings");
+    ASSERT_NE(root, nullptr);
+    JournalView view("v", &mJournal);
+    view.SetSettingsNode(root);
+    const struct {
+        const char16_t* mKey;
+        int32_t mInt;
+        bool mBool;
+        const char* mString;
+    } rows[] = {
+        {u"Hud.Score.Size", 12, false, "x"},     // an integer is no boolean or string
+        {u"Hud.Score.Shown", -1, true, "x"},
+        {u"Hud.Score.Font", -1, false, "big"},
+        {u"Hud.Missing", -1, false, "x"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(view.GetSettingInt(r.mKey, -1), r.mInt);
+        EXPECT_EQ(view.GetSettingBool(r.mKey, false), r.mBool);
+        EXPECT_EQ(view.GetSettingString(r.mKey, "x"), r.mString);
+    }
+    EXPECT_TRUE(view.GetSettingWideString(u"Hud.Score.Font", u"") == u"big");
+    JsonSettingsStore::DestroyInstance();
 }
 
 } // namespace
