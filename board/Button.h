@@ -6,7 +6,7 @@
 // its tick, no button takes another.
 #include "app/ClickableComponent.h"
 #include "board/IGraphicalObject.h"
-#include "board/KitPieces.h"
+#include "board/Quad.h"
 #include "runtime/GameTimeControlled.h"
 
 #include <irrString.h>

@@ -4,7 +4,7 @@
 // kit's one click lock with every other button. Main thread only.
 #include "app/ClickableComponent.h"
 #include "board/AbstractBehaviorGraphicalObject.h"
-#include "board/KitPieces.h"
+#include "board/NineSlice.h"
 #include "board/Text.h"
 
 #include <irrString.h>

@@ -189,6 +189,25 @@ void RotateTweener::Apply() {
     mTarget->SetRotation(ComputeValue(static_cast<float>(mStartAngle), static_cast<float>(mEndAngle)));
 }
 
+ColorTweener* ColorTweener::Create() { return new ColorTweener(); }
+
+void ColorTweener::Setup(float durationMs, uint32_t fromArgb, uint32_t toArgb) {
+    mDurationMs = durationMs;
+    mFromColor = fromArgb;
+    mToColor = toArgb;
+}
+
+void ColorTweener::Apply() {
+    if (mTarget == nullptr)
+        return;
+    auto channel = [this](int shift) {
+        const float value = ComputeValue(static_cast<float>((mFromColor >> shift) & 0xFF),
+                                         static_cast<float>((mToColor >> shift) & 0xFF));
+        return value > 0.0f ? static_cast<int32_t>(static_cast<uint32_t>(value)) : 0;
+    };
+    mTarget->SetColor(channel(16), channel(8), channel(0), channel(24));
+}
+
 PositionTweener* PositionTweener::Create() { return new PositionTweener(); }
 
 void PositionTweener::SetupTarget(float durationMs, int32_t offsetX, int32_t offsetY) {

@@ -112,6 +112,18 @@ private:
     int32_t mEndAngle = 0;
 };
 
+// Eases each colour channel on its own from one ARGB colour to another.
+class ColorTweener : public BaseQuadTweener {
+public:
+    static ColorTweener* Create();
+    void Setup(float durationMs, uint32_t fromArgb, uint32_t toArgb);
+    void Apply() override;
+
+private:
+    uint32_t mFromColor = 0;
+    uint32_t mToColor = 0;
+};
+
 class PositionTweener : public Tweener {
 public:
     static PositionTweener* Create();

@@ -2,7 +2,7 @@
 // A numbered series of atlas images ("<name>_Frame01.tga", ...) played on one quad, frame after
 // frame on game time, looping while shown.
 #include "board/IGraphicalObject.h"
-#include "board/KitPieces.h"
+#include "board/Quad.h"
 #include "runtime/GameTimeControlled.h"
 #include "runtime/kelvstl/string.h"
 

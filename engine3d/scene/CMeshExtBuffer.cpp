@@ -320,6 +320,13 @@ void CMeshExtBuffer::append(const void* const vertices, irr::u32 numVertices, co
 
 void CMeshExtBuffer::append(const irr::scene::IMeshBuffer* const) {}
 
+void CMeshExtBuffer::setVertexLayout(const SVertexLayout& layout) {
+    mLayout = layout;
+    mVertices.clear();
+    mIndices.clear();
+    setDirty();
+}
+
 void CMeshExtBuffer::setIndices(const irr::u16* data, uint32_t count) {
     ResizeIndices(count);
     if (data && count) std::memcpy(mIndices.data(), data, count * sizeof(irr::u16));

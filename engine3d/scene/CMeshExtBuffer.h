@@ -83,6 +83,9 @@ public:
     ITextureAnimation* getTextureAnimation(uint32_t layer) const override;
     void setTextureAnimation(uint32_t layer, ITextureAnimation* animation) override;
 
+    // Takes another layout and empties the vertices and indices, whose bytes no longer fit it.
+    void setVertexLayout(const SVertexLayout& layout);
+
     // Building. Arrays grow only when too small, and then to exactly the size asked for.
     // Index count = count; copies the indices when data is given.
     void setIndices(const irr::u16* data, uint32_t count);

@@ -1,6 +1,7 @@
 #pragma once
 // A video driver that draws nothing and records every layout draw with the material that was
-// set for it, so tests see what the stock scene manager and our buffers hand to a driver.
+// set for it, and every 2D image draw, so tests see what the stock scene manager and our
+// buffers hand to a driver.
 #include "engine3d/video/DriverBase.h"
 
 #include <vector>
@@ -36,6 +37,23 @@ public:
     }
 
     void applyColorAnimation(irr::scene::IMeshBuffer* buffer) override { mAnimated.push_back(buffer); }
+
+    struct ImageDraw {
+        const irr::video::ITexture* mTexture;
+        irr::core::rect<irr::s32> mDestination;
+        irr::core::rect<irr::s32> mSource;
+        bool mClipped;
+        irr::core::rect<irr::s32> mClip;
+        irr::video::SColor mColor;
+    };
+    using DriverBase::draw2DImage;
+    void draw2DImage(const irr::video::ITexture* texture, const irr::core::rect<irr::s32>& destination,
+                     const irr::core::rect<irr::s32>& source, const irr::core::rect<irr::s32>* clip,
+                     const irr::video::SColor* const colors, bool) override {
+        mImageDraws.push_back({texture, destination, source, clip != nullptr,
+                               clip ? *clip : irr::core::rect<irr::s32>(), colors ? colors[0] : irr::video::SColor(0)});
+    }
+    std::vector<ImageDraw> mImageDraws;
 
     std::vector<Draw> mDraws;
     std::vector<irr::scene::IMeshBuffer*> mAnimated;

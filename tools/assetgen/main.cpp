@@ -1,13 +1,28 @@
-// The asset generator: makes every generated file of the asset folder from the sources in the
-// repository and the Debian packages the project installs.
-#include "tools/assetgen/FontAssets.h"
+// assetgen: writes the game's generated assets from the small sources in the repository.
+//
+//   assetgen <asset root>
+//
+// The build runs it into the asset folder; nothing it writes is kept in git. Files whose bytes
+// did not change are left as they are.
+#include "BoardAssets.h"
+#include "FontAssets.h"
+#include "MeshAssets.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen ASSET_ROOT\n");
+        std::fputs("usage: assetgen <asset root>\n", stderr);
         return 2;
     }
-    return Zazi::AssetGen::WriteFontAssets(argv[1]) ? 0 : 1;
+    const std::string root = argv[1];
+    const std::string meshes = root + "/meshes";
+    std::string messages;
+    bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
+    ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
+    ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
+    ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
+    if (!messages.empty()) std::fputs(messages.c_str(), stderr);
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,808 @@
+#include "board/MeshManager.h"
+
+#include "app/Atlas.h"
+#include "app/RuntimeFeatureSet.h"
+#include "board/BoardEngine.h"
+#include "board/VertexBufferManager.h"
+#include "engine3d/IrrlichtLoadingManager.h"
+#include "engine3d/scene/CMeshExtBuffer.h"
+#include "engine3d/video/EngineFormats.h"
+#include "engine3d/video/IVideoDriverExt.h"
+
+#include <IVideoDriver.h>
+#include <SMesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+// The engine's blend factors, as numbered in its blend parameter.
+constexpr uint8_t kFactorZero = 0;
+constexpr uint8_t kFactorOne = 1;
+constexpr uint8_t kFactorSourceColor = 4;
+constexpr uint8_t kFactorOneMinusSourceColor = 5;
+constexpr uint8_t kFactorSourceAlpha = 6;
+constexpr uint8_t kFactorOneMinusSourceAlpha = 7;
+
+constexpr uint8_t Blend(uint8_t source, uint8_t destination) {
+    return static_cast<uint8_t>(source | (destination << 4));
+}
+
+// Bits 8 to 13 of the blend parameter: modulation, the shader's flag and the alpha source.
+constexpr uint32_t kBlendHighWithShader = 0x19;
+constexpr uint32_t kBlendHighPlain = 0x11;
+
+int32_t Nearest(float value) { return static_cast<int32_t>(std::floor(value + 0.5f)); }
+
+int16_t ToInt16(int32_t value) { return static_cast<int16_t>(value); }
+
+Engine3D::SVertexLayout MergedLayout() {
+    Engine3D::SVertexLayout layout(Engine3D::kVertex2D, Engine3D::kComponentShort, Engine3D::kColorRGBA);
+    layout.TCoordsScale = MeshManager::kTexCoordOne;
+    return layout;
+}
+
+} // namespace
+
+MergedMeshInfo& MergedMeshInfo::operator=(const MergedMeshInfo& other) {
+    if (this == &other) return *this;
+    mMaterial = other.mMaterial;
+    mBlendKind = other.mBlendKind;
+    mShaderFlag = other.mShaderFlag;
+    mIndexTotal = other.mIndexTotal;
+    mVertexTotal = other.mVertexTotal;
+    mMesh = other.mMesh;
+    mDrawable = other.mDrawable;
+    return *this;
+}
+
+// Rotation, scaling and rectangles turn vertices about the fragment's position, which a parked
+// fragment is 20000 pixels away from: they work on it shown and park it again afterwards.
+class MeshManager::TemporarilyShown {
+public:
+    TemporarilyShown(MeshManager& manager, int32_t index)
+        : mManager(manager), mIndex(index), mWasHidden(!manager.IsFragmentShown(index)) {
+        if (mWasHidden) mManager.SetFragmentShown(mIndex, true);
+    }
+    ~TemporarilyShown() {
+        if (mWasHidden) mManager.SetFragmentShown(mIndex, false);
+    }
+    TemporarilyShown(const TemporarilyShown&) = delete;
+    TemporarilyShown& operator=(const TemporarilyShown&) = delete;
+
+private:
+    MeshManager& mManager;
+    int32_t mIndex;
+    bool mWasHidden;
+};
+
+MeshManager::MeshManager() : mAnimator(this) {
+    mLayers.reserve(64);
+    mFragments.reserve(8192);
+}
+
+MeshManager::~MeshManager() {
+    ReleaseAll();
+}
+
+uint8_t MeshManager::BlendByte(int32_t blendKind) {
+    switch (blendKind) {
+    case kBlendOpaque: return Blend(kFactorOne, kFactorZero);
+    case kBlendAlpha: return Blend(kFactorSourceAlpha, kFactorOneMinusSourceAlpha);
+    case kBlendAdditive: return Blend(kFactorOne, kFactorOne);
+    case kBlendMultiply: return Blend(kFactorZero, kFactorSourceColor);
+    case kBlendScreen: return Blend(kFactorOne, kFactorOneMinusSourceColor);
+    default: return 0;
+    }
+}
+
+void MeshManager::Update(uint32_t, int32_t tickMs) { mAnimator.Update(0, tickMs); }
+
+void MeshManager::DrawLayer(int32_t layer) {
+    if (layer < 0 || layer >= GetLayerCount() || !mDrawingEnabled) return;
+    MergedMeshInfo& info = mLayers[static_cast<size_t>(layer)];
+    if (info.mVertexTotal == 0 || !info.mDrawable || info.mShownCount < 1 || !info.mMesh || !info.mBuffer) return;
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!driver) return;
+    driver->setMaterial(info.mBuffer->getMaterial());
+    driver->drawMeshBuffer(info.mBuffer);
+}
+
+void MeshManager::ResetDriverState() {
+    // Forgetting the cached states also forgets the bound textures, unit 0 among them.
+    if (auto* driver = dynamic_cast<Engine3D::IVideoDriverExt*>(GetBoardVideoDriver())) driver->invalidateRenderStates();
+}
+
+void MeshManager::ReleaseLayerTexture(MergedMeshInfo& layer) {
+    irr::video::ITexture*& texture = layer.mMaterial.TextureLayer[0].Texture;
+    if (texture && !layer.mTextureNotOwned) texture->drop();
+    texture = nullptr;
+}
+
+void MeshManager::SetLayerTexture(MergedMeshInfo& layer, irr::video::ITexture* texture) {
+    irr::video::ITexture* old = layer.mMaterial.TextureLayer[0].Texture;
+    if (old == texture) return;
+    if (texture) texture->grab();
+    ReleaseLayerTexture(layer);
+    layer.mTextureNotOwned = false;
+    layer.mMaterial.TextureLayer[0].Texture = texture;
+}
+
+void MeshManager::BindAtlasTexture(MergedMeshInfo& layer, const char* texturePath) {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!driver) return;
+    // Additive and opaque layers never read alpha. The flag is the driver's global state, so
+    // it is put back for whoever loads the next texture.
+    const bool before = driver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL);
+    const bool noAlpha = layer.mBlendKind == kBlendOpaque || layer.mBlendKind == kBlendAdditive;
+    driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
+    SetLayerTexture(layer, driver->getTexture(texturePath));
+    driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);
+    if (layer.mBuffer && !layer.mBuffer->getMaterial().TextureLayer[0].Texture) {
+        layer.mBuffer->getMaterial().TextureLayer[0].Texture = layer.mMaterial.TextureLayer[0].Texture;
+    }
+    layer.mMaterialReady = true;
+}
+
+void MeshManager::SetLayer(int32_t layer, int32_t blendKind, int32_t depthFunction, bool bilinear, bool shaderFlag) {
+    if (layer < 0) return;
+    while (GetLayerCount() <= layer) mLayers.emplace_back();
+    MergedMeshInfo& info = mLayers[static_cast<size_t>(layer)];
+    // The texture goes before the record is replaced, which would otherwise forget it unreleased.
+    ReleaseLayerTexture(info);
+    MergedMeshInfo fresh;
+    fresh.mBlendKind = blendKind;
+    fresh.mShaderFlag = shaderFlag;
+    info = fresh;
+    info.mMaterialReady = false;
+
+    irr::video::SMaterial& material = info.mMaterial;
+    material.ZBuffer = static_cast<irr::u8>(depthFunction);
+    material.AntiAliasing = 0;
+    material.GouraudShading = false;
+    material.ZWriteEnable = false;
+    material.TextureLayer[0].BilinearFilter = bilinear;
+    if (blendKind >= kBlendOpaque && blendKind <= kBlendScreen) {
+        material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
+        const uint32_t bits = BlendByte(blendKind) | ((shaderFlag ? kBlendHighWithShader : kBlendHighPlain) << 8);
+        Engine3D::BlendParameter blend;
+        blend.mSource = bits & 0xFu;
+        blend.mDestination = (bits >> 4) & 0xFu;
+        blend.mModulate = (bits >> 8) & 0x7u;
+        blend.mAlphaSource = (bits >> 11) & 0x3u;
+        blend.mAlphaTest = ((bits >> 13) & 1u) != 0;
+        material.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
+    }
+    if (shaderFlag) material.ColorMaterial = irr::video::ECM_DIFFUSE_AND_AMBIENT;
+}
+
+int32_t MeshManager::AddFragment(const char* meshPath, int32_t layer, int32_t count, const char* textureName) {
+    VertexBufferManager* registry = VertexBufferManager::GetInstance();
+    const int32_t slotIndex = registry->Register(meshPath ? meshPath : "");
+    VertexBufferSlot* slot = registry->GetSlot(slotIndex);
+    if (!slot) return AllocateFragments(textureName ? textureName : "", 0, 0, layer, count, -1);
+    if (textureName && textureName[0]) slot->mTextureName = textureName;
+    return AllocateFragments(slot->mTextureName.c_str(), static_cast<uint32_t>(slot->mIndexCount),
+                             static_cast<uint32_t>(slot->mVertexCount), layer, count, slotIndex);
+}
+
+int32_t MeshManager::AllocateFragments(const char* textureName, uint32_t indexCount, uint32_t vertexCount, int32_t layer,
+                                       int32_t count, int32_t registrySlot) {
+    mUpToDate = false;
+    mLive = false;
+    if (count < 1) count = 1;
+
+    const int32_t total = GetFragmentCount();
+    int32_t result = total;
+    int32_t runStart = mFirstFreeHint;
+    int32_t runLength = 0;
+    for (int32_t i = std::max(mFirstFreeHint, 0); i < total; ++i) {
+        const RequestedFragmentInfo& f = mFragments[static_cast<size_t>(i)];
+        const bool free = f.mVertexCount == 0 && (f.mRegistrySlot == -1 || f.mRegistrySlot == registrySlot);
+        if (!free) {
+            runLength = 0;
+            continue;
+        }
+        if (runLength == 0) runStart = i;
+        if (++runLength == count) {
+            result = runStart;
+            break;
+        }
+    }
+    if (count == 1 && result >= mFirstFreeHint) mFirstFreeHint = result + 1;
+    if (result == total) {
+        mFragments.resize(static_cast<size_t>(total + count));
+    } else {
+        for (int32_t i = result; i < result + count; ++i) mFragments[static_cast<size_t>(i)] = RequestedFragmentInfo();
+    }
+
+    // A merged layer never carries a mesh's own material animations: they live with the
+    // buffers, which the layers' materials do not reach.
+    MergedMeshInfo* info = GetLayer(layer);
+    float u = 0.0f, v = 0.0f, uSize = 1.0f, vSize = 1.0f;
+    irr::core::stringc texturePath;
+    const irr::io::SNamedPath name(textureName ? textureName : "");
+    const bool found = info && Atlas::GetInstance()->FindImage(name, layer, &u, &v, &uSize, &vSize, &texturePath);
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (info && found) {
+        if (!info->mMaterial.TextureLayer[0].Texture && driver) BindAtlasTexture(*info, texturePath.c_str());
+    } else if (info) {
+        const VertexBufferSlot* slot = VertexBufferManager::GetInstance()->GetSlot(registrySlot);
+        if (slot && slot->mMaterial) SetLayerTexture(*info, slot->mMaterial->TextureLayer[0].Texture);
+        u = v = 0.0f;
+        uSize = vSize = 1.0f;
+    }
+    if (info && !info->mMaterialReady) info->mMaterialReady = true;
+    for (int32_t i = result; i < result + count; ++i) {
+        RequestedFragmentInfo& f = mFragments[static_cast<size_t>(i)];
+        f.mOffsetU = u;
+        f.mOffsetV = v;
+        f.mScaleU = uSize;
+        f.mScaleV = vSize;
+        f.mRegistrySlot = registrySlot;
+        f.mLayer = layer;
+        f.mIndexCount = indexCount;
+        f.mVertexCount = vertexCount;
+    }
+    GameFoundation::IrrlichtLoadingManager::GetInstance()->RefreshLoadingScreen();
+    return result;
+}
+
+bool MeshManager::RemoveFragments(int32_t& first, int32_t count, bool keepBinding) {
+    mUpToDate = false;
+    for (int32_t i = first; i < first + count; ++i) {
+        RequestedFragmentInfo* f = GetFragment(i);
+        if (!f) return false;
+        mAnimator.StopSilently(i);
+        MergedMeshInfo* layer = GetLayer(f->mLayer);
+        if (!keepBinding) {
+            f->mRegistrySlot = -1;
+            if (i < mFirstFreeHint) mFirstFreeHint = i;
+        } else if (layer) {
+            layer->mKeepTexture = true;
+        }
+        if (f->mVertexCount == 0) return false;
+        if (mLive && layer) {
+            layer->mIndexTotal -= std::min(layer->mIndexTotal, f->mIndexCount);
+            layer->mVertexTotal -= std::min(layer->mVertexTotal, f->mVertexCount);
+            if (layer->mVertexTotal == 0) {
+                if (layer->mBuffer) layer->mBuffer->getMaterial().TextureLayer[0].Texture = nullptr;
+                if (!layer->mKeepTexture) {
+                    ReleaseLayerTexture(*layer);
+                    layer->mMaterialReady = false;
+                }
+            }
+        }
+        f->mIndexCount = 0;
+        f->mVertexCount = 0;
+        f->mRequestedShown = false;
+    }
+    first = -1;
+    return true;
+}
+
+void MeshManager::Prepare() {
+    if (!mUpToDate) Build();
+    mUpToDate = true;
+    mLive = true;
+}
+
+void MeshManager::Build() {
+    if (mLayers.empty()) return;
+    const size_t layerCount = mLayers.size();
+    while (mMeshes.size() < layerCount) {
+        mMeshes.push_back(new irr::scene::SMesh());
+        mBuffers.push_back(new Engine3D::CMeshExtBuffer(Engine3D::kVertex2D, Engine3D::kComponentShort,
+                                                        Engine3D::kColorRGBA));
+    }
+    for (MergedMeshInfo& layer : mLayers) {
+        layer.mKeepTexture = false;
+        layer.mIndexTotal = 0;
+        layer.mVertexTotal = 0;
+    }
+    for (RequestedFragmentInfo& f : mFragments) {
+        MergedMeshInfo* layer = GetLayer(f.mLayer);
+        if (!layer) continue;
+        f.mFirstIndex = static_cast<int32_t>(layer->mIndexTotal);
+        f.mFirstVertex = static_cast<int32_t>(layer->mVertexTotal);
+        layer->mIndexTotal += f.mIndexCount;
+        layer->mVertexTotal += f.mVertexCount;
+        if (f.mVertexCount == 0 && layer->mMesh) layer->mKeepTexture = true;
+    }
+
+    const Engine3D::SVertexLayout layout = MergedLayout();
+    for (size_t l = 0; l < layerCount; ++l) {
+        MergedMeshInfo& layer = mLayers[l];
+        Engine3D::CMeshExtBuffer* buffer = mBuffers[l];
+        irr::scene::SMesh* mesh = mMeshes[l];
+        buffer->setVertexLayout(layout);
+        layer.mShownCount = 0;
+        mesh->clear();
+        if (layer.mVertexTotal > 0) {
+            buffer->getMaterial() = layer.mMaterial;
+            // Sizing from nothing zero-fills: every vertex and index starts at 0.
+            buffer->setVertices(nullptr, layer.mVertexTotal);
+            buffer->setIndices(nullptr, layer.mIndexTotal);
+            mesh->addMeshBuffer(buffer);
+            layer.mMesh = mesh;
+            layer.mBuffer = buffer;
+            layer.mDrawable = true;
+        } else {
+            layer.mMesh = nullptr;
+            layer.mBuffer = nullptr;
+            layer.mDrawable = false;
+        }
+    }
+
+    for (int32_t i = 0; i < GetFragmentCount(); ++i) {
+        RequestedFragmentInfo& f = mFragments[static_cast<size_t>(i)];
+        if (f.mRegistrySlot < 0 || f.mVertexCount == 0 || !SlotOf(i)) continue;
+        SetPositionFrame(i, f.mPositionChannel.mCurrentFrame);
+        SetUvFrame(i, f.mUvChannel.mCurrentFrame);
+        SetColorFrame(i, f.mColorChannel.mCurrentFrame);
+        ++mLayers[static_cast<size_t>(f.mLayer)].mShownCount;
+        SetFragmentShown(i, f.mRequestedShown);
+    }
+}
+
+void MeshManager::DestroyBuilt() {
+    for (irr::scene::SMesh* mesh : mMeshes) mesh->drop();
+    for (Engine3D::CMeshExtBuffer* buffer : mBuffers) buffer->drop();
+    mMeshes.clear();
+    mBuffers.clear();
+}
+
+void MeshManager::ReleaseAll() {
+    DestroyBuilt();
+    mAnimator.StopAll();
+    for (MergedMeshInfo& layer : mLayers) {
+        layer.mKeepTexture = false;
+        ReleaseLayerTexture(layer);
+        layer.mIndexTotal = 0;
+        layer.mVertexTotal = 0;
+        layer.mMaterialReady = false;
+        layer.mMesh = nullptr;
+        layer.mBuffer = nullptr;
+        layer.mDrawable = false;
+        layer.mShownCount = 0;
+    }
+    mFragments.clear();
+    mFirstFreeHint = 0;
+    mUpToDate = false;
+    mLive = false;
+}
+
+RequestedFragmentInfo* MeshManager::GetFragment(int32_t index) {
+    if (index < 0 || index >= GetFragmentCount()) return nullptr;
+    return &mFragments[static_cast<size_t>(index)];
+}
+
+const RequestedFragmentInfo* MeshManager::GetFragment(int32_t index) const {
+    if (index < 0 || index >= GetFragmentCount()) return nullptr;
+    return &mFragments[static_cast<size_t>(index)];
+}
+
+MergedMeshInfo* MeshManager::GetLayer(int32_t layer) {
+    if (layer < 0 || layer >= GetLayerCount()) return nullptr;
+    return &mLayers[static_cast<size_t>(layer)];
+}
+
+const VertexBufferSlot* MeshManager::SlotOf(int32_t index) const {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return nullptr;
+    const VertexBufferSlot* slot = VertexBufferManager::GetInstance()->GetSlot(f->mRegistrySlot);
+    if (!slot || slot->mVertexCount <= 0) return nullptr;
+    return slot;
+}
+
+MergedVertex* MeshManager::VerticesOf(int32_t index) {
+    return const_cast<MergedVertex*>(static_cast<const MeshManager*>(this)->VerticesOf(index));
+}
+
+const MergedVertex* MeshManager::VerticesOf(int32_t index) const {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    if (!f || f->mVertexCount == 0 || f->mFirstVertex < 0 || f->mLayer < 0 || f->mLayer >= GetLayerCount()) return nullptr;
+    const Engine3D::CMeshExtBuffer* buffer = mLayers[static_cast<size_t>(f->mLayer)].mBuffer;
+    if (!buffer) return nullptr;
+    // A fragment allocated after the last build has no place in the buffer yet.
+    if (static_cast<uint64_t>(f->mFirstVertex) + f->mVertexCount > buffer->getVertexCount()) return nullptr;
+    return static_cast<const MergedVertex*>(buffer->getVertices()) + f->mFirstVertex;
+}
+
+void MeshManager::MarkChanged(int32_t index) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    f->mBoundsStale = true;
+    MergedMeshInfo* layer = GetLayer(f->mLayer);
+    if (layer && layer->mBuffer) layer->mBuffer->setDirty(irr::scene::EBT_VERTEX);
+}
+
+void MeshManager::SetFragmentShown(int32_t index, bool shown) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    f->mRequestedShown = shown;
+    MarkChanged(index);
+    MergedVertex* vertices = VerticesOf(index);
+    if (!vertices) return;
+    if ((vertices[0].mX > kParkedBelow) == shown) return;
+    mLayers[static_cast<size_t>(f->mLayer)].mShownCount += shown ? 1 : -1;
+    const float offset = shown ? static_cast<float>(kParkOffset) : -static_cast<float>(kParkOffset);
+    for (uint32_t i = 0; i < f->mVertexCount; ++i) {
+        vertices[i].mX = ToInt16(static_cast<int32_t>(static_cast<float>(vertices[i].mX) + offset));
+    }
+    if (!shown && mAnimator.IsAnimating(index)) mAnimator.Stop(index);
+}
+
+bool MeshManager::IsFragmentShown(int32_t index) const {
+    const MergedVertex* vertices = VerticesOf(index);
+    return vertices && vertices[0].mX > kParkedBelow;
+}
+
+void MeshManager::MoveFragment(int32_t index, float x, float y) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    const int32_t newX = static_cast<int32_t>(x);
+    const int32_t newY = static_cast<int32_t>(y);
+    if (MergedVertex* vertices = VerticesOf(index)) {
+        const int32_t dx = newX - f->mX;
+        const int32_t dy = newY - f->mY;
+        for (uint32_t i = 0; i < f->mVertexCount; ++i) {
+            vertices[i].mX = ToInt16(vertices[i].mX + dx);
+            vertices[i].mY = ToInt16(vertices[i].mY + dy);
+        }
+        MarkChanged(index);
+    }
+    f->mX = newX;
+    f->mY = newY;
+    f->mBoundsStale = true;
+}
+
+void MeshManager::RotateFragment(int32_t index, float degrees) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    const float angle = degrees * kPi / 180.0f;
+    // Before its first build a fragment only records the angle; the build turns it.
+    if (!VerticesOf(index)) {
+        f->mRotation = angle;
+        return;
+    }
+    TemporarilyShown shownFor(*this, index);
+    MergedVertex* vertices = VerticesOf(index);
+    const float turn = angle - f->mRotation;
+    const float c = std::cos(turn);
+    const float s = std::sin(turn);
+    for (uint32_t i = 0; i < f->mVertexCount; ++i) {
+        const float dx = static_cast<float>(vertices[i].mX - f->mX);
+        const float dy = static_cast<float>(vertices[i].mY - f->mY);
+        vertices[i].mX = ToInt16(f->mX + Nearest(c * dx - s * dy));
+        vertices[i].mY = ToInt16(f->mY + Nearest(s * dx + c * dy));
+    }
+    f->mRotation = angle;
+    MarkChanged(index);
+}
+
+float MeshManager::GetRotation(int32_t index) const {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    return f ? f->mRotation * 180.0f / kPi : 0.0f;
+}
+
+void MeshManager::SetScaleByDevice(int32_t index, bool scaleX, bool scaleY) {
+    if (RequestedFragmentInfo* f = GetFragment(index)) {
+        f->mScaleXByDevice = scaleX;
+        f->mScaleYByDevice = scaleY;
+    }
+}
+
+void MeshManager::ScaleFragment(int32_t index, float scaleX, float scaleY) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    // A fragment scaled to nothing has lost its shape: there is no ratio back from 0.
+    if (f->mScaleX == 0.0f || f->mScaleY == 0.0f) return;
+    const RuntimeFeatureSet* features = RuntimeFeatureSet::GetInstance();
+    if (f->mScaleXByDevice) scaleX *= features->mClassWidthScale;
+    if (f->mScaleYByDevice) scaleY *= features->mClassHeightScale;
+    if (!VerticesOf(index)) {
+        f->mScaleX = scaleX;
+        f->mScaleY = scaleY;
+        return;
+    }
+    TemporarilyShown shownFor(*this, index);
+    MergedVertex* vertices = VerticesOf(index);
+    const float c = std::cos(f->mRotation);
+    const float s = std::sin(f->mRotation);
+    const float ratioX = scaleX / f->mScaleX;
+    const float ratioY = scaleY / f->mScaleY;
+    for (uint32_t i = 0; i < f->mVertexCount; ++i) {
+        const float dx = static_cast<float>(vertices[i].mX - f->mX);
+        const float dy = static_cast<float>(vertices[i].mY - f->mY);
+        const float u = (c * dx + s * dy) * ratioX;
+        const float w = (-s * dx + c * dy) * ratioY;
+        vertices[i].mX = ToInt16(f->mX + Nearest(c * u - s * w));
+        vertices[i].mY = ToInt16(f->mY + Nearest(s * u + c * w));
+    }
+    f->mScaleX = scaleX;
+    f->mScaleY = scaleY;
+    MarkChanged(index);
+}
+
+void MeshManager::SetFragmentRect(int32_t index, float halfWidth, float halfHeight, float anchorX, float anchorY,
+                                  float* outHalfWidth, float* outHalfHeight) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f || f->mVertexCount != 4) return;
+    const RuntimeFeatureSet* features = RuntimeFeatureSet::GetInstance();
+    if (f->mScaleXByDevice) halfWidth *= features->mClassWidthScale;
+    if (f->mScaleYByDevice) halfHeight *= features->mClassHeightScale;
+    // Before its first build the fragment keeps only the measured half size, from which the
+    // build places the mesh's corners.
+    const bool placed = VerticesOf(index) != nullptr;
+    std::optional<TemporarilyShown> shownFor;
+    if (placed) shownFor.emplace(*this, index);
+    MergedVertex* vertices = VerticesOf(index);
+    const float c = std::cos(f->mRotation);
+    const float s = std::sin(f->mRotation);
+    int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        const float cornerX = anchorX + ((i == 1 || i == 2) ? 2.0f : 0.0f);
+        const float cornerY = anchorY + ((i == 0 || i == 1) ? 2.0f : 0.0f);
+        int32_t x = Nearest(cornerX * halfWidth);
+        int32_t y = Nearest(cornerY * halfHeight);
+        if (f->mRotation != 0.0f) {
+            const float px = static_cast<float>(x);
+            const float py = static_cast<float>(y);
+            x = Nearest(c * px - s * py);
+            y = Nearest(s * px + c * py);
+        }
+        if (vertices) {
+            vertices[i].mX = ToInt16(f->mX + x);
+            vertices[i].mY = ToInt16(f->mY + y);
+        }
+        if (i == 0 || x < minX) minX = x;
+        if (i == 0 || x > maxX) maxX = x;
+        if (i == 0 || y < minY) minY = y;
+        if (i == 0 || y > maxY) maxY = y;
+    }
+    f->mScaleX = static_cast<float>(maxX - minX) * 0.5f;
+    f->mScaleY = static_cast<float>(maxY - minY) * 0.5f;
+    MarkChanged(index);
+    if (outHalfWidth) *outHalfWidth = f->mScaleX;
+    if (outHalfHeight) *outHalfHeight = f->mScaleY;
+}
+
+void MeshManager::SetFragmentColor(int32_t index, int32_t red, int32_t green, int32_t blue, int32_t alpha) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    f->mRed = red;
+    f->mGreen = green;
+    f->mBlue = blue;
+    f->mAlpha = alpha;
+    MergedVertex* vertices = VerticesOf(index);
+    if (!vertices) return;
+    for (uint32_t i = 0; i < f->mVertexCount; ++i) {
+        vertices[i].mRed = static_cast<uint8_t>(red);
+        vertices[i].mGreen = static_cast<uint8_t>(green);
+        vertices[i].mBlue = static_cast<uint8_t>(blue);
+        vertices[i].mAlpha = static_cast<uint8_t>(alpha);
+    }
+    MarkChanged(index);
+}
+
+void MeshManager::SetVertexUv(int32_t index, int32_t vertex, float u, float v) {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    MergedVertex* vertices = VerticesOf(index);
+    if (!f || !vertices || vertex < 0 || static_cast<uint32_t>(vertex) >= f->mVertexCount) return;
+    vertices[vertex].mU = ToInt16(static_cast<int32_t>(u * static_cast<float>(kTexCoordOne)));
+    vertices[vertex].mV = ToInt16(static_cast<int32_t>(v * static_cast<float>(kTexCoordOne)));
+    MarkChanged(index);
+}
+
+void MeshManager::SetFragmentImage(int32_t index, const char* imageName) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f || !imageName || !imageName[0]) return;
+    MarkChanged(index);
+    float u, v, uSize, vSize;
+    irr::core::stringc texturePath;
+    if (!Atlas::GetInstance()->FindImage(irr::io::SNamedPath(imageName), f->mLayer, &u, &v, &uSize, &vSize,
+                                         &texturePath)) {
+        return;
+    }
+    // Objects made from the bare pivot quads name their image only now: a layer that has no
+    // texture yet takes this image's atlas, as it would have on allocation.
+    MergedMeshInfo* layer = GetLayer(f->mLayer);
+    if (layer && !layer->mMaterial.TextureLayer[0].Texture) BindAtlasTexture(*layer, texturePath.c_str());
+    f->mOffsetU = u;
+    f->mOffsetV = v;
+    f->mScaleU = uSize;
+    f->mScaleV = vSize;
+    SetUvFrame(index, 0);
+}
+
+bool MeshManager::HasFragmentImage(int32_t index, const char* imageName) const {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    if (!f || !imageName) return false;
+    return Atlas::GetInstance()->FindImage(irr::io::SNamedPath(imageName), f->mLayer, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr);
+}
+
+void MeshManager::SetPositionFrame(int32_t index, int32_t frame) {
+    const VertexBufferSlot* slot = SlotOf(index);
+    if (!slot) return;
+    RequestedFragmentInfo& f = mFragments[static_cast<size_t>(index)];
+    f.mPositionChannel.mCurrentFrame = frame;
+    MergedVertex* vertices = VerticesOf(index);
+    const uint32_t vertexCount = static_cast<uint32_t>(slot->mVertexCount);
+    const uint32_t indexCount = static_cast<uint32_t>(slot->mIndexCount);
+    // The fragment's place was sized from the slot; counts given by hand must still fit it.
+    if (!vertices || vertexCount > f.mVertexCount || indexCount > f.mIndexCount || f.mFirstIndex < 0) return;
+    Engine3D::CMeshExtBuffer* buffer = mLayers[static_cast<size_t>(f.mLayer)].mBuffer;
+    if (static_cast<uint64_t>(f.mFirstIndex) + indexCount > buffer->getIndexCount()) return;
+
+    const float* source = slot->mPositions.data();
+    if (slot->mPositionAnimated && slot->mPositionFrameCount > 0) {
+        const int32_t at = std::clamp(frame, 0, slot->mPositionFrameCount - 1);
+        source = slot->mPositionFrames.data() + static_cast<size_t>(at) * vertexCount * 2;
+    }
+    irr::u16* indices = buffer->getIndices() + f.mFirstIndex;
+    for (uint32_t i = 0; i < indexCount; ++i) {
+        indices[i] = static_cast<irr::u16>(slot->mIndices[i] + f.mFirstVertex);
+    }
+    buffer->setDirty(irr::scene::EBT_INDEX);
+    const float c = std::cos(f.mRotation);
+    const float s = std::sin(f.mRotation);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const float sx = source[2 * i] * f.mScaleX;
+        const float sy = source[2 * i + 1] * f.mScaleY;
+        vertices[i].mX = ToInt16(f.mX + Nearest(c * sx - s * sy));
+        vertices[i].mY = ToInt16(f.mY + Nearest(s * sx + c * sy));
+    }
+    MarkChanged(index);
+}
+
+void MeshManager::SetUvFrame(int32_t index, int32_t frame) {
+    const VertexBufferSlot* slot = SlotOf(index);
+    if (!slot) return;
+    RequestedFragmentInfo& f = mFragments[static_cast<size_t>(index)];
+    f.mUvChannel.mCurrentFrame = frame;
+    MergedVertex* vertices = VerticesOf(index);
+    const uint32_t vertexCount = static_cast<uint32_t>(slot->mVertexCount);
+    if (!vertices || vertexCount > f.mVertexCount) return;
+    const float* source = slot->mTexCoords.data();
+    if (slot->mUvAnimated && slot->mUvFrameCount > 0) {
+        const int32_t at = std::clamp(frame, 0, slot->mUvFrameCount - 1);
+        source = slot->mUvFrames.data() + static_cast<size_t>(at) * vertexCount * 2;
+    }
+    const float one = static_cast<float>(kTexCoordOne);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        vertices[i].mU = ToInt16(static_cast<int32_t>((f.mOffsetU + f.mScaleU * source[2 * i]) * one));
+        vertices[i].mV = ToInt16(static_cast<int32_t>((f.mOffsetV + f.mScaleV * source[2 * i + 1]) * one));
+    }
+    MarkChanged(index);
+}
+
+void MeshManager::SetColorFrame(int32_t index, int32_t frame) {
+    const VertexBufferSlot* slot = SlotOf(index);
+    if (!slot) return;
+    RequestedFragmentInfo& f = mFragments[static_cast<size_t>(index)];
+    const uint32_t vertexCount = static_cast<uint32_t>(slot->mVertexCount);
+    MergedVertex* vertices = VerticesOf(index);
+    if (slot->mColorAnimated && slot->mColorFrameCount > 0) {
+        f.mColorChannel.mCurrentFrame = frame;
+        if (!vertices || vertexCount > f.mVertexCount) return;
+        const int32_t at = std::clamp(frame, 0, slot->mColorFrameCount - 1);
+        const uint32_t* colors = slot->mColorFrames.data() + static_cast<size_t>(at) * vertexCount;
+        for (uint32_t i = 0; i < vertexCount; ++i) {
+            Engine3D::writeVertexColor(colors[i], &vertices[i].mRed, Engine3D::kColorRGBA);
+        }
+    } else {
+        if (!vertices) return;
+        const uint32_t color = (static_cast<uint32_t>(f.mAlpha & 0xFF) << 24) |
+                               (static_cast<uint32_t>(f.mRed & 0xFF) << 16) |
+                               (static_cast<uint32_t>(f.mGreen & 0xFF) << 8) | static_cast<uint32_t>(f.mBlue & 0xFF);
+        for (uint32_t i = 0; i < f.mVertexCount; ++i) {
+            Engine3D::writeVertexColor(color, &vertices[i].mRed, Engine3D::kColorRGBA);
+        }
+    }
+    MarkChanged(index);
+}
+
+void MeshManager::RefreshBounds(int32_t index) {
+    RequestedFragmentInfo& f = mFragments[static_cast<size_t>(index)];
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    bool any = false;
+    auto take = [&](float x, float y) {
+        if (!any || x < left) left = x;
+        if (!any || x > right) right = x;
+        if (!any || y < top) top = y;
+        if (!any || y > bottom) bottom = y;
+        any = true;
+    };
+    if (mLive) {
+        if (VerticesOf(index)) {
+            TemporarilyShown shownFor(*this, index);
+            const MergedVertex* vertices = VerticesOf(index);
+            for (uint32_t i = 0; i < f.mVertexCount; ++i) take(vertices[i].mX, vertices[i].mY);
+        }
+    } else if (const VertexBufferSlot* slot = SlotOf(index)) {
+        const float* source = slot->mPositions.data();
+        if (slot->mPositionAnimated && slot->mPositionFrameCount > 0) {
+            const int32_t at = std::clamp(f.mPositionChannel.mFirstFrame, 0, slot->mPositionFrameCount - 1);
+            source = slot->mPositionFrames.data() + static_cast<size_t>(at) * static_cast<size_t>(slot->mVertexCount) * 2;
+        }
+        for (int32_t i = 0; i < slot->mVertexCount; ++i) take(source[2 * i], source[2 * i + 1]);
+    }
+    // Showing a parked fragment for the measurement marks it stale again.
+    f.mLeft = left;
+    f.mRight = right;
+    f.mTop = top;
+    f.mBottom = bottom;
+    f.mBoundsStale = false;
+}
+
+float MeshManager::GetFragmentBound(int32_t index, int32_t which) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return 0.0f;
+    if (f->mBoundsStale) RefreshBounds(index);
+    switch (which) {
+    case kTop: return f->mTop;
+    case kBottom: return f->mBottom;
+    case kLeft: return f->mLeft;
+    case kRight: return f->mRight;
+    case kCenterX: return (f->mLeft + f->mRight) * 0.5f;
+    case kCenterY: return (f->mTop + f->mBottom) * 0.5f;
+    default: return 0.0f;
+    }
+}
+
+bool MeshManager::HitTestFragment(int32_t index, int32_t x, int32_t y, float tolerance) {
+    if (!GetFragment(index)) return false;
+    const float left = GetFragmentBound(index, kLeft);
+    const float right = GetFragmentBound(index, kRight);
+    const float top = GetFragmentBound(index, kTop);
+    const float bottom = GetFragmentBound(index, kBottom);
+    const float px = static_cast<float>(x);
+    const float py = static_cast<float>(y);
+    if (left <= px && px <= right && top <= py && py <= bottom) return true;
+    if (tolerance == 1.0f) return false;
+    const float cx = (left + right) * 0.5f;
+    const float cy = (top + bottom) * 0.5f;
+    return cx - tolerance * (cx - left) <= px && px <= cx + tolerance * (right - cx) &&
+           cy - tolerance * (cy - top) <= py && py <= cy + tolerance * (bottom - cy);
+}
+
+int32_t MeshManager::GetFragmentLayer(int32_t index) const {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    return f ? f->mLayer : 0;
+}
+
+int32_t MeshManager::GetFirstVertex(int32_t index) const {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    return f ? f->mFirstVertex : 0;
+}
+
+int32_t MeshManager::GetFirstIndex(int32_t index) const {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    return f ? f->mFirstIndex : 0;
+}
+
+Engine3D::CMeshExtBuffer* MeshManager::GetFragmentBuffer(int32_t index) {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return nullptr;
+    MergedMeshInfo* layer = GetLayer(f->mLayer);
+    if (!layer || !layer->mBuffer) return nullptr;
+    layer->mBuffer->setDirty(irr::scene::EBT_VERTEX_AND_INDEX);
+    return layer->mBuffer;
+}
+
+void MeshManager::AddShownFragment(int32_t index) {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    if (MergedMeshInfo* layer = GetLayer(f->mLayer)) ++layer->mShownCount;
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,227 @@
+#pragma once
+// Everything flat that the board views draw on the 3D side is a fragment of one merged mesh per
+// draw layer, drawn with one call when its layer comes up. A graphical object asks for a
+// fragment of a small mesh file and from then on moves, scales, rotates, colours, re-textures,
+// shows and hides it by rewriting its vertices in place: no vertex operation rebuilds a buffer,
+// hidden fragments are parked 20000 pixels to the left, and freed fragment slots are reused.
+//
+// Vertex operations are valid only once the fragment's layer has been built since it was
+// allocated; before that they do nothing.
+#include "board/FragmentAnimator.h"
+#include "runtime/Singleton.h"
+#include "runtime/kelvstl/containers.h"
+
+#include <SMaterial.h>
+
+#include <cstdint>
+
+namespace irr::scene {
+class SMesh;
+}
+namespace Zazi::Engine3D {
+class CMeshExtBuffer;
+}
+
+namespace Zazi::RivoriApp {
+
+struct VertexBufferSlot;
+
+// Blend kinds of a layer.
+enum LayerBlendKind : int32_t {
+    kBlendNone = 0,
+    kBlendOpaque = 1,
+    kBlendAlpha = 2,
+    kBlendAdditive = 3,
+    kBlendMultiply = 4,
+    kBlendScreen = 5,
+};
+
+class MergedMeshInfo {
+public:
+    MergedMeshInfo() = default;
+    MergedMeshInfo(const MergedMeshInfo& other) { *this = other; }
+    virtual ~MergedMeshInfo() = default;
+    // Copies the drawing set-up and the build's results; the target keeps its own readiness,
+    // shown count, buffer pointer and keep-texture flag.
+    MergedMeshInfo& operator=(const MergedMeshInfo& other);
+
+    bool mMaterialReady = false;
+    irr::video::SMaterial mMaterial;
+    int32_t mBlendKind = kBlendNone;
+    bool mShaderFlag = false;
+    uint32_t mIndexTotal = 0;
+    uint32_t mVertexTotal = 0;
+    int32_t mShownCount = 0;
+    irr::scene::SMesh* mMesh = nullptr;
+    Engine3D::CMeshExtBuffer* mBuffer = nullptr;
+    bool mDrawable = false;
+    bool mKeepTexture = false;
+    // The layer-0 texture is someone else's: releasing it does not drop it.
+    bool mTextureNotOwned = false;
+};
+
+struct AnimationChannel {
+    IMeshAnimationEndCallBack* mEndCallback = nullptr;
+    bool mActive = false;
+    int32_t mMode = 0;
+    int32_t mElapsedMs = 0;
+    int32_t mFirstFrame = 0;
+    int32_t mLastFrame = 0;
+    int32_t mCurrentFrame = 0;
+};
+
+class RequestedFragmentInfo {
+public:
+    virtual ~RequestedFragmentInfo() = default;
+
+    int32_t mLayer = -1;
+    int32_t mFirstIndex = -1;
+    int32_t mFirstVertex = -1;
+    uint32_t mIndexCount = 0;
+    uint32_t mVertexCount = 0;
+    int32_t mX = 0;
+    int32_t mY = 0;
+    float mRotation = 0.0f;
+    float mScaleX = 1.0f;
+    float mScaleY = 1.0f;
+    int32_t mRed = 255;
+    int32_t mGreen = 255;
+    int32_t mBlue = 255;
+    int32_t mAlpha = 255;
+    float mOffsetU = 0.0f;
+    float mOffsetV = 0.0f;
+    float mScaleU = 1.0f;
+    float mScaleV = 1.0f;
+    int32_t mRegistrySlot = -1;
+    AnimationChannel mPositionChannel;
+    AnimationChannel mUvChannel;
+    AnimationChannel mColorChannel;
+    bool mScaleXByDevice = false;
+    bool mScaleYByDevice = false;
+    bool mRequestedShown = false;
+    bool mBoundsStale = true;
+    float mLeft = 0.0f;
+    float mRight = 0.0f;
+    float mTop = 0.0f;
+    float mBottom = 0.0f;
+};
+
+// One merged vertex: 2D position in screen pixels, colour bytes, texture coordinates in fixed
+// point with 16384 meaning 1.0.
+struct MergedVertex {
+    int16_t mX;
+    int16_t mY;
+    uint8_t mRed;
+    uint8_t mGreen;
+    uint8_t mBlue;
+    uint8_t mAlpha;
+    int16_t mU;
+    int16_t mV;
+};
+static_assert(sizeof(MergedVertex) == 12);
+
+class MeshManager : public GameFoundation::Singleton<MeshManager> {
+public:
+    static constexpr int32_t kLayerCount = 279;
+    static constexpr int32_t kParkOffset = 20000;
+    // A fragment whose first vertex lies at or left of this is parked.
+    static constexpr int32_t kParkedBelow = -10000;
+    static constexpr uint32_t kTexCoordOne = 16384;
+    enum Bound : int32_t { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3, kCenterX = 4, kCenterY = 5 };
+
+    MeshManager();
+    virtual ~MeshManager();
+    MeshManager(const MeshManager&) = delete;
+    MeshManager& operator=(const MeshManager&) = delete;
+
+    // Advances the animator; nowMs is not used.
+    virtual void Update(uint32_t nowMs, int32_t tickMs);
+    virtual void DrawLayer(int32_t layer);
+
+    // Set-up and life cycle.
+    void SetLayer(int32_t layer, int32_t blendKind, int32_t depthFunction, bool bilinear, bool shaderFlag);
+    int32_t AddFragment(const char* meshPath, int32_t layer, int32_t count, const char* textureName);
+    int32_t AllocateFragments(const char* textureName, uint32_t indexCount, uint32_t vertexCount, int32_t layer,
+                              int32_t count, int32_t registrySlot);
+    // False (first left as it was) at the first fragment without vertices; those before it are
+    // removed already.
+    bool RemoveFragments(int32_t& first, int32_t count, bool keepBinding);
+    void Prepare();
+    void Build();
+    void ReleaseAll();
+    void EnableDrawing() { mDrawingEnabled = true; }
+    void DisableDrawing() { mDrawingEnabled = false; }
+    void ResetDriverState();
+    FragmentAnimator& GetFragmentAnimator() { return mAnimator; }
+
+    // Geometry and appearance.
+    void SetFragmentShown(int32_t index, bool shown);
+    bool IsFragmentShown(int32_t index) const;
+    void MoveFragment(int32_t index, float x, float y);
+    void RotateFragment(int32_t index, float degrees);
+    float GetRotation(int32_t index) const;
+    // Refused while a stored scale is 0: the vertices cannot be scaled back from a point.
+    void ScaleFragment(int32_t index, float scaleX, float scaleY);
+    // Rebuilds a four-vertex fragment as a rectangle; the answer is the measured half size.
+    void SetFragmentRect(int32_t index, float halfWidth, float halfHeight, float anchorX, float anchorY,
+                         float* outHalfWidth = nullptr, float* outHalfHeight = nullptr);
+    void SetFragmentColor(int32_t index, int32_t red, int32_t green, int32_t blue, int32_t alpha);
+    void SetVertexUv(int32_t index, int32_t vertex, float u, float v);
+    void SetFragmentImage(int32_t index, const char* imageName);
+    bool HasFragmentImage(int32_t index, const char* imageName) const;
+    void SetPositionFrame(int32_t index, int32_t frame);
+    void SetUvFrame(int32_t index, int32_t frame);
+    void SetColorFrame(int32_t index, int32_t frame);
+    float GetFragmentBound(int32_t index, int32_t which);
+    float GetFragmentHeight(int32_t index) { return GetFragmentBound(index, kBottom) - GetFragmentBound(index, kTop); }
+    bool HitTestFragment(int32_t index, int32_t x, int32_t y, float tolerance);
+    void SetScaleByDevice(int32_t index, bool scaleX, bool scaleY);
+
+    // Direct vertex access for views that write vertices themselves.
+    int32_t GetFragmentLayer(int32_t index) const;
+    int32_t GetFirstVertex(int32_t index) const;
+    int32_t GetFirstIndex(int32_t index) const;
+    // The layer's buffer, marked changed; null when the layer is not built.
+    Engine3D::CMeshExtBuffer* GetFragmentBuffer(int32_t index);
+    void AddShownFragment(int32_t index);
+
+    // Records, for the animator, the kit's objects and tests; null outside the arrays.
+    RequestedFragmentInfo* GetFragment(int32_t index);
+    const RequestedFragmentInfo* GetFragment(int32_t index) const;
+    MergedMeshInfo* GetLayer(int32_t layer);
+    int32_t GetFragmentCount() const { return static_cast<int32_t>(mFragments.size()); }
+    int32_t GetLayerCount() const { return static_cast<int32_t>(mLayers.size()); }
+    int32_t GetFirstFreeHint() const { return mFirstFreeHint; }
+    bool IsUpToDate() const { return mUpToDate; }
+    bool IsLive() const { return mLive; }
+    // The registry slot of the fragment, when it has one with vertices.
+    const VertexBufferSlot* SlotOf(int32_t index) const;
+
+    // Blend byte of a blend kind: source factor in the low 4 bits, destination in the high 4.
+    static uint8_t BlendByte(int32_t blendKind);
+
+private:
+    // The fragment's vertices in its built layer, or null when they are not there.
+    MergedVertex* VerticesOf(int32_t index);
+    const MergedVertex* VerticesOf(int32_t index) const;
+    void MarkChanged(int32_t index);
+    void ReleaseLayerTexture(MergedMeshInfo& layer);
+    void SetLayerTexture(MergedMeshInfo& layer, irr::video::ITexture* texture);
+    void BindAtlasTexture(MergedMeshInfo& layer, const char* texturePath);
+    void DestroyBuilt();
+    void RefreshBounds(int32_t index);
+    // Shows a parked fragment for the span of one operation and parks it again afterwards.
+    class TemporarilyShown;
+
+    bool mUpToDate = true;
+    bool mLive = false;
+    bool mDrawingEnabled = false;
+    kelvstl::vector<irr::scene::SMesh*> mMeshes;
+    kelvstl::vector<Engine3D::CMeshExtBuffer*> mBuffers;
+    kelvstl::vector<MergedMeshInfo> mLayers;
+    int32_t mFirstFreeHint = 0;
+    kelvstl::vector<RequestedFragmentInfo> mFragments;
+    FragmentAnimator mAnimator;
+};
+
+} // namespace Zazi::RivoriApp

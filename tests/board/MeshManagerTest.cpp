@@ -1,0 +1,464 @@
+#include "board/MeshManager.h"
+#include "board/VertexBufferManager.h"
+#include "engine3d/scene/CAnimation.h"
+#include "engine3d/scene/CMeshExtBuffer.h"
+#include "engine3d/scene/MaterialAnimations.h"
+#include "engine3d/video/EngineFormats.h"
+#include "app/Atlas.h"
+#include "support/BoardAtlas.h"
+#include "support/BoardMeshFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Zazi::RivoriApp::MergedVertex;
+using Zazi::RivoriApp::MeshManager;
+using Zazi::RivoriApp::VertexBufferManager;
+
+namespace {
+
+class MeshManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mScope.mMeshesWritten);
+        ASSERT_NE(mScope.mScene, nullptr);
+        mManager = MeshManager::GetInstance();
+        for (int layer = 0; layer < 4; ++layer) mManager->SetLayer(layer, 2, 0, true, true);
+    }
+
+    int32_t Quad(int32_t layer = 0, const char* mesh = "quadCenter") {
+        return mManager->AddFragment(mScope.Mesh(mesh).c_str(), layer, 1, "");
+    }
+
+    MergedVertex Vertex(int32_t fragment, int32_t vertex) {
+        Zazi::Engine3D::CMeshExtBuffer* buffer = mManager->GetFragmentBuffer(fragment);
+        if (!buffer) return MergedVertex{};
+        return static_cast<const MergedVertex*>(buffer->getVertices())[mManager->GetFirstVertex(fragment) + vertex];
+    }
+
+    std::vector<std::pair<int, int>> Corners(int32_t fragment) {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < 4; ++i) out.emplace_back(Vertex(fragment, i).mX, Vertex(fragment, i).mY);
+        return out;
+    }
+
+    TestSupport::BoardMeshScope mScope;
+    MeshManager* mManager = nullptr;
+};
+
+using Corners4 = std::vector<std::pair<int, int>>;
+
+TEST_F(MeshManagerTest, RegistryKeysMeshesByBaseName) {
+    VertexBufferManager* registry = VertexBufferManager::GetInstance();
+    const int32_t slot = registry->Register(mScope.Mesh("quadCenter").c_str());
+    ASSERT_EQ(slot, 0);
+    const std::string other = mScope.Folder() + "/../" + std::filesystem::path(mScope.Folder()).filename().string() +
+                              "/quadCenter.x";
+    EXPECT_EQ(registry->Register(other.c_str()), slot) << "paths differing before the last '/' share a slot";
+    EXPECT_EQ(registry->Register("somewhere\\else\\quadCenter.x"), slot);
+    EXPECT_EQ(registry->Register(mScope.Mesh("quadLeft").c_str()), 1);
+
+    const Zazi::RivoriApp::VertexBufferSlot* quad = registry->GetSlot(slot);
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->mVertexCount, 4);
+    EXPECT_EQ(quad->mIndexCount, 6);
+    // The pivot quad of the centre: bottom left, bottom right, top right, top left.
+    const float expected[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(quad->mPositions[i], expected[i]) << "coordinate " << i;
+    const float uvs[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(quad->mTexCoords[i], uvs[i]) << "uv " << i;
+
+    const int32_t missing = registry->Register("/no/such/mesh.x");
+    ASSERT_GE(missing, 0);
+    EXPECT_EQ(registry->GetSlot(missing)->mVertexCount, 0) << "a mesh that does not load leaves zero counts";
+}
+
+TEST_F(MeshManagerTest, RegistryRefusesTheNameAfterTheLastSlot) {
+    VertexBufferManager* registry = VertexBufferManager::GetInstance();
+    for (int i = 0; i < VertexBufferManager::kSlotCount; ++i) {
+        const std::string name = "missing" + std::to_string(i) + ".x";
+        ASSERT_EQ(registry->Register(name.c_str()), i);
+    }
+    EXPECT_EQ(registry->Register("one-more.x"), -1);
+    EXPECT_EQ(registry->Register("missing7.x"), 7) << "known names are still found";
+    EXPECT_EQ(mManager->AddFragment("one-more.x", 0, 1, ""), 0);
+    EXPECT_EQ(mManager->GetFragment(0)->mVertexCount, 0u) << "a fragment of no slot has no vertices";
+}
+
+TEST_F(MeshManagerTest, FreedSlotsAreReusedAndTheHintMoves) {
+    std::vector<int32_t> fragments;
+    for (int i = 0; i < 8; ++i) fragments.push_back(Quad());
+    EXPECT_EQ(fragments, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(mManager->GetFirstFreeHint(), 8);
+
+    int32_t five = 5;
+    ASSERT_TRUE(mManager->RemoveFragments(five, 1, false));
+    EXPECT_EQ(five, -1);
+    EXPECT_EQ(mManager->GetFirstFreeHint(), 5);
+    EXPECT_EQ(Quad(1, "quadLeft"), 5) << "any mesh reuses a slot freed without binding";
+    EXPECT_EQ(mManager->GetFirstFreeHint(), 6);
+    EXPECT_EQ(mManager->GetFragment(5)->mLayer, 1);
+
+    int32_t again = 5;
+    ASSERT_TRUE(mManager->RemoveFragments(again, 1, false));
+    int32_t gone = 5;
+    EXPECT_FALSE(mManager->RemoveFragments(gone, 1, false)) << "a fragment without vertices stops the removal";
+    EXPECT_EQ(gone, 5);
+
+    // Three in a row need a run of three free slots: none inside, so they go to the end.
+    EXPECT_EQ(mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 0, 3, ""), 8);
+    EXPECT_EQ(mManager->GetFragmentCount(), 11);
+}
+
+TEST_F(MeshManagerTest, PlacesMovesAndBuildsRectangles) {
+    const int32_t q = Quad();
+    mManager->SetFragmentShown(q, true);
+    EXPECT_EQ(mManager->GetFragmentBuffer(q), nullptr) << "no place before the first build";
+    mManager->MoveFragment(q, 10.9f, 20.9f);
+    mManager->Prepare();
+    EXPECT_TRUE(mManager->IsLive());
+    EXPECT_EQ(Corners(q), (Corners4{{9, 21}, {11, 21}, {11, 19}, {9, 19}}));
+
+    mManager->MoveFragment(q, 100.0f, 50.0f);
+    EXPECT_EQ(Corners(q), (Corners4{{99, 51}, {101, 51}, {101, 49}, {99, 49}}));
+
+    struct Case {
+        float mAnchorX, mAnchorY;
+        Corners4 mCorners;
+    };
+    const Case cases[] = {
+        {-1, -1, {{70, 75}, {130, 75}, {130, 25}, {70, 25}}},
+        {0, 0, {{100, 100}, {160, 100}, {160, 50}, {100, 50}}},
+        {-2, -2, {{40, 50}, {100, 50}, {100, 0}, {40, 0}}},
+    };
+    for (const Case& c : cases) {
+        float halfWidth = 0, halfHeight = 0;
+        mManager->SetFragmentRect(q, 30.0f, 25.0f, c.mAnchorX, c.mAnchorY, &halfWidth, &halfHeight);
+        EXPECT_EQ(Corners(q), c.mCorners) << "anchor " << c.mAnchorX;
+        EXPECT_FLOAT_EQ(halfWidth, 30.0f);
+        EXPECT_FLOAT_EQ(halfHeight, 25.0f);
+    }
+    float halfWidth = 0, halfHeight = 0;
+    mManager->SetFragmentRect(q, 10.3f, 10.5f, -1, -1, &halfWidth, &halfHeight);
+    EXPECT_FLOAT_EQ(halfWidth, 10.0f) << "corners land on whole pixels: -10 to 10";
+    EXPECT_FLOAT_EQ(halfHeight, 10.5f) << "-10 to 11";
+}
+
+TEST_F(MeshManagerTest, HiddenFragmentsAreParkedAndCounted) {
+    const int32_t a = Quad();
+    const int32_t b = Quad();
+    mManager->SetFragmentShown(a, true);
+    mManager->MoveFragment(a, 50, 60);
+    mManager->MoveFragment(b, 50, 60);
+    mManager->Prepare();
+    Zazi::RivoriApp::MergedMeshInfo* layer = mManager->GetLayer(0);
+    EXPECT_EQ(layer->mShownCount, 1);
+    EXPECT_TRUE(mManager->IsFragmentShown(a));
+    EXPECT_FALSE(mManager->IsFragmentShown(b));
+    EXPECT_EQ(Vertex(b, 0).mX, 49 - 20000);
+
+    mManager->SetFragmentShown(a, true);
+    EXPECT_EQ(layer->mShownCount, 1) << "showing a shown fragment changes nothing";
+    mManager->SetFragmentShown(b, false);
+    EXPECT_EQ(layer->mShownCount, 1);
+    mManager->SetFragmentShown(b, true);
+    EXPECT_EQ(layer->mShownCount, 2);
+    EXPECT_EQ(Vertex(b, 0).mX, 49);
+    mManager->SetFragmentShown(a, false);
+    mManager->SetFragmentShown(b, false);
+    EXPECT_EQ(layer->mShownCount, 0);
+
+    // The first vertex decides: at -10000 a fragment is parked, at -9999 it is not.
+    const struct {
+        int16_t mX;
+        bool mShown;
+    } thresholds[] = {{-10000, false}, {-9999, true}, {-10001, false}, {0, true}};
+    for (const auto& t : thresholds) {
+        auto* vertices = static_cast<MergedVertex*>(mManager->GetFragmentBuffer(a)->getVertices());
+        vertices[mManager->GetFirstVertex(a)].mX = t.mX;
+        EXPECT_EQ(mManager->IsFragmentShown(a), t.mShown) << t.mX;
+    }
+}
+
+TEST_F(MeshManagerTest, RotationsRestoreTheVerticesExactly) {
+    const int32_t q = Quad(0, "quadTopLeft");
+    mManager->SetFragmentShown(q, true);
+    mManager->MoveFragment(q, 200, 300);
+    mManager->Prepare();
+    mManager->SetFragmentRect(q, 37.0f, 11.0f, 0, 0);
+    const Corners4 before = Corners(q);
+    mManager->RotateFragment(q, 90.0f);
+    EXPECT_EQ(Corners(q), (Corners4{{178, 300}, {178, 374}, {200, 374}, {200, 300}}));
+    EXPECT_FLOAT_EQ(mManager->GetRotation(q), 90.0f);
+    mManager->RotateFragment(q, 0.0f);
+    EXPECT_EQ(Corners(q), before);
+    mManager->RotateFragment(q, -90.0f);
+    EXPECT_EQ(Corners(q), (Corners4{{222, 300}, {222, 226}, {200, 226}, {200, 300}}));
+    mManager->RotateFragment(q, 0.0f);
+    EXPECT_EQ(Corners(q), before) << "through -90 and back";
+
+    // A hidden fragment turns about its real position and stays hidden.
+    mManager->SetFragmentShown(q, false);
+    mManager->RotateFragment(q, 90.0f);
+    EXPECT_FALSE(mManager->IsFragmentShown(q));
+    mManager->SetFragmentShown(q, true);
+    EXPECT_EQ(Corners(q), (Corners4{{178, 300}, {178, 374}, {200, 374}, {200, 300}}));
+}
+
+TEST_F(MeshManagerTest, ScalingFromZeroIsRefused) {
+    const int32_t q = Quad();
+    mManager->SetFragmentShown(q, true);
+    mManager->MoveFragment(q, 100, 100);
+    mManager->Prepare();
+    mManager->SetFragmentRect(q, 10.0f, 10.0f, -1, -1);
+    mManager->ScaleFragment(q, 20.0f, 5.0f);
+    EXPECT_EQ(Corners(q), (Corners4{{80, 105}, {120, 105}, {120, 95}, {80, 95}}));
+    mManager->ScaleFragment(q, 0.0f, 5.0f);
+    EXPECT_EQ(Corners(q), (Corners4{{100, 105}, {100, 105}, {100, 95}, {100, 95}}));
+    mManager->ScaleFragment(q, 10.0f, 10.0f);
+    EXPECT_EQ(Corners(q), (Corners4{{100, 105}, {100, 105}, {100, 95}, {100, 95}})) << "no ratio back from 0";
+    EXPECT_FLOAT_EQ(mManager->GetFragment(q)->mScaleX, 0.0f);
+}
+
+TEST_F(MeshManagerTest, BoundsAndHitTestTolerance) {
+    const int32_t q = Quad(0, "quadTopLeft");
+    mManager->SetFragmentShown(q, true);
+    mManager->MoveFragment(q, 100, 200);
+    mManager->Prepare();
+    mManager->SetFragmentRect(q, 20.0f, 10.0f, 0, 0);
+    const struct {
+        int32_t mWhich;
+        float mValue;
+    } bounds[] = {{0, 200}, {1, 220}, {2, 100}, {3, 140}, {4, 120}, {5, 210}, {6, 0}, {-1, 0}};
+    for (const auto& b : bounds) EXPECT_FLOAT_EQ(mManager->GetFragmentBound(q, b.mWhich), b.mValue) << b.mWhich;
+    EXPECT_FLOAT_EQ(mManager->GetFragmentHeight(q), 20.0f);
+
+    const struct {
+        int32_t mX, mY;
+        float mTolerance;
+        bool mHit;
+    } hits[] = {
+        {100, 200, 1.0f, true},  {140, 220, 1.0f, true},  {141, 210, 1.0f, false}, {120, 199, 1.0f, false},
+        {150, 210, 1.5f, true},  {151, 210, 1.5f, false}, {120, 225, 1.5f, true},  {120, 226, 1.5f, false},
+        {90, 195, 1.5f, true},   {141, 210, 0.5f, false}, {120, 210, 0.5f, true},
+    };
+    for (const auto& h : hits) {
+        EXPECT_EQ(mManager->HitTestFragment(q, h.mX, h.mY, h.mTolerance), h.mHit)
+            << h.mX << "," << h.mY << " tolerance " << h.mTolerance;
+    }
+}
+
+TEST_F(MeshManagerTest, OneDrawPerLayerWithShownFragments) {
+    const int32_t a = Quad(0);
+    const int32_t b = Quad(0);
+    const int32_t c = Quad(2);
+    Quad(3);  // never shown
+    for (int32_t f : {a, b, c}) mManager->SetFragmentShown(f, true);
+    mManager->Prepare();
+    auto drawAll = [&] {
+        mScope.mDriver->mDraws.clear();
+        for (int32_t layer = 0; layer < mManager->GetLayerCount() + 2; ++layer) mManager->DrawLayer(layer);
+        return mScope.mDriver->mDraws.size();
+    };
+    EXPECT_EQ(drawAll(), 0u) << "nothing is drawn before drawing is enabled";
+    mManager->EnableDrawing();
+    ASSERT_EQ(drawAll(), 2u);
+    EXPECT_EQ(mScope.mDriver->mDraws[0].mVertexCount, 8u);
+    EXPECT_EQ(mScope.mDriver->mDraws[0].mPrimitiveCount, 4u);
+    EXPECT_EQ(mScope.mDriver->mDraws[0].mLayout.Stride, 12u);
+    EXPECT_EQ(mScope.mDriver->mDraws[0].mMaterialType, irr::video::EMT_ONETEXTURE_BLEND);
+    EXPECT_EQ(mScope.mDriver->mDraws[1].mVertexCount, 4u);
+
+    mManager->SetFragmentShown(c, false);
+    EXPECT_EQ(drawAll(), 1u) << "a layer whose fragments are all hidden is not drawn";
+    mManager->SetFragmentShown(c, true);
+    EXPECT_EQ(drawAll(), 2u);
+    mManager->DisableDrawing();
+    EXPECT_EQ(drawAll(), 0u);
+}
+
+TEST_F(MeshManagerTest, LayerSetUpFollowsTheBlendTable) {
+    const struct {
+        int32_t mKind;
+        uint32_t mSource, mDestination;
+    } kinds[] = {{1, 1, 0}, {2, 6, 7}, {3, 1, 1}, {4, 0, 4}, {5, 1, 5}};
+    for (const auto& k : kinds) {
+        mManager->SetLayer(10, k.mKind, 1, false, k.mKind != 3);
+        const irr::video::SMaterial& material = mManager->GetLayer(10)->mMaterial;
+        EXPECT_EQ(material.MaterialType, irr::video::EMT_ONETEXTURE_BLEND);
+        const Zazi::Engine3D::BlendParameter blend = Zazi::Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
+        EXPECT_EQ(blend.mSource, k.mSource) << "kind " << k.mKind;
+        EXPECT_EQ(blend.mDestination, k.mDestination) << "kind " << k.mKind;
+        uint32_t bits;
+        std::memcpy(&bits, &material.MaterialTypeParam, sizeof(bits));
+        EXPECT_EQ((bits >> 8) & 0x3Fu, k.mKind != 3 ? 0x19u : 0x11u) << "kind " << k.mKind;
+        EXPECT_EQ(material.ColorMaterial, k.mKind != 3 ? irr::video::ECM_DIFFUSE_AND_AMBIENT : irr::video::ECM_DIFFUSE);
+        EXPECT_EQ(material.ZBuffer, 1);
+        EXPECT_FALSE(material.ZWriteEnable);
+        EXPECT_FALSE(material.GouraudShading);
+        EXPECT_FALSE(material.TextureLayer[0].BilinearFilter);
+    }
+    mManager->SetLayer(12, 0, 0, true, false);
+    EXPECT_EQ(mManager->GetLayer(12)->mMaterial.MaterialType, irr::video::EMT_SOLID);
+    EXPECT_EQ(mManager->GetLayerCount(), 13);
+}
+
+TEST_F(MeshManagerTest, ColoursAndTextureCoordinates) {
+    const int32_t q = Quad();
+    mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    mManager->SetFragmentColor(q, 10, 20, 30, 40);
+    for (int i = 0; i < 4; ++i) {
+        const MergedVertex v = Vertex(q, i);
+        EXPECT_EQ((std::vector<int>{v.mRed, v.mGreen, v.mBlue, v.mAlpha}), (std::vector<int>{10, 20, 30, 40}));
+    }
+    EXPECT_EQ(Vertex(q, 1).mU, 16384);
+    EXPECT_EQ(Vertex(q, 1).mV, 16384);
+    EXPECT_EQ(Vertex(q, 3).mU, 0);
+    mManager->SetVertexUv(q, 2, 0.5f, 0.25f);
+    EXPECT_EQ(Vertex(q, 2).mU, 8192);
+    EXPECT_EQ(Vertex(q, 2).mV, 4096);
+
+    // A rebuild rewrites every fragment from its stored state.
+    Quad(1);
+    mManager->Prepare();
+    const MergedVertex v = Vertex(q, 0);
+    EXPECT_EQ((std::vector<int>{v.mRed, v.mGreen, v.mBlue, v.mAlpha}), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_TRUE(mManager->IsFragmentShown(q));
+}
+
+TEST_F(MeshManagerTest, OperationsOnUnknownFragmentsDoNothing) {
+    mManager->Prepare();
+    for (int32_t index : {-1, 0, 5}) {
+        mManager->SetFragmentShown(index, true);
+        mManager->MoveFragment(index, 1, 2);
+        mManager->RotateFragment(index, 45);
+        mManager->ScaleFragment(index, 2, 2);
+        mManager->SetFragmentColor(index, 1, 2, 3, 4);
+        EXPECT_FALSE(mManager->IsFragmentShown(index));
+        EXPECT_EQ(mManager->GetFragmentBound(index, 0), 0.0f);
+        EXPECT_FALSE(mManager->HitTestFragment(index, 0, 0, 1.0f));
+        EXPECT_EQ(mManager->GetFragmentBuffer(index), nullptr);
+    }
+    mManager->ReleaseAll();
+    EXPECT_EQ(mManager->GetFragmentCount(), 0);
+    EXPECT_EQ(mManager->GetLayerCount(), 4) << "layers stay configured";
+}
+
+} // namespace
+
+namespace {
+
+TestSupport::AtlasRecord Tile(const char* name, float u, float v) {
+    TestSupport::AtlasRecord r;
+    r.mName = name;
+    r.mWidth = 128;
+    r.mHeight = 64;
+    r.mU = u;
+    r.mV = v;
+    return r;
+}
+
+// Fragments named after atlas images: the layer takes the atlas texture once, and each
+// fragment samples its image's rectangle.
+class MeshManagerAtlasTest : public MeshManagerTest {
+protected:
+    void SetUp() override {
+        MeshManagerTest::SetUp();
+        irr::core::stringc path;
+        Zazi::RivoriApp::Atlas::GetTexturePath(path, "atlas.png");
+        mTexture = mScope.mDriver->addTexture(irr::core::dimension2du(512, 256), path.c_str(), irr::video::ECF_A8R8G8B8);
+        mManager->SetLayer(1, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+    }
+
+    TestSupport::BoardAtlasScope mAtlas{{{Tile("star.tga", 0.25f, 0.5f), Tile("moon.tga", 0.5f, 0.0f)}}, {{0, 0}, {1, 0}}};
+    irr::video::ITexture* mTexture = nullptr;
+};
+
+TEST_F(MeshManagerAtlasTest, LayersTakeTheirAtlasTextureOnce) {
+    mScope.mDriver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, false);
+    const int32_t star = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "star.tga");
+    EXPECT_EQ(mManager->GetLayer(1)->mMaterial.getTexture(0), mTexture);
+    EXPECT_TRUE(mManager->GetLayer(1)->mMaterialReady);
+    EXPECT_FALSE(mScope.mDriver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL))
+        << "the driver's flag is put back after the additive layer's texture";
+    EXPECT_EQ(mTexture->getReferenceCount(), 2) << "the layer holds one reference";
+    const int32_t moon = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "moon.tga");
+    EXPECT_EQ(mTexture->getReferenceCount(), 2);
+    mManager->SetFragmentShown(star, true);
+    mManager->SetFragmentShown(moon, true);
+    mManager->Prepare();
+    // Vertex 3 is the image's top-left corner, vertex 1 its bottom-right.
+    EXPECT_EQ(Vertex(star, 3).mU, 4096);
+    EXPECT_EQ(Vertex(star, 3).mV, 8192);
+    EXPECT_EQ(Vertex(star, 1).mU, 4096 + 4096);
+    EXPECT_EQ(Vertex(moon, 3).mU, 8192);
+    mManager->SetFragmentImage(moon, "star.tga");
+    EXPECT_EQ(Vertex(moon, 3).mU, 4096);
+    mManager->SetFragmentImage(moon, "missing.tga");
+    EXPECT_EQ(Vertex(moon, 3).mU, 4096) << "an unknown image changes nothing";
+    EXPECT_TRUE(mManager->HasFragmentImage(moon, "moon.tga"));
+    EXPECT_FALSE(mManager->HasFragmentImage(moon, "missing.tga"));
+
+    mManager->EnableDrawing();
+    mScope.mDriver->mDraws.clear();
+    mManager->DrawLayer(1);
+    ASSERT_EQ(mScope.mDriver->mDraws.size(), 1u);
+    EXPECT_EQ(mScope.mDriver->mDraws[0].mTexture, mTexture);
+
+    // The last fragment of a live layer gives the texture back.
+    int32_t first = star;
+    ASSERT_TRUE(mManager->RemoveFragments(first, 1, false));
+    EXPECT_EQ(mTexture->getReferenceCount(), 2);
+    int32_t second = moon;
+    ASSERT_TRUE(mManager->RemoveFragments(second, 1, false));
+    EXPECT_EQ(mTexture->getReferenceCount(), 1);
+    EXPECT_FALSE(mManager->GetLayer(1)->mMaterialReady);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeshManagerTest, TextureAnimationsBecomeTextureCoordinateFrames) {
+    const std::string path = mScope.Mesh("quadTopLeft");
+    irr::scene::IAnimatedMesh* mesh = mScope.mScene->getMesh(path.c_str());
+    ASSERT_NE(mesh, nullptr);
+    auto* animation = new Zazi::Engine3D::CTextureAnimation();
+    for (int k = 0; k < 3; ++k) {
+        irr::core::matrix4 matrix;
+        matrix.setTranslation(irr::core::vector3df(0.25f * static_cast<float>(k), k == 2 ? 0.5f : 0.0f, 0.0f));
+        animation->KeyTimes.push_back(static_cast<uint32_t>(100 * k));
+        animation->KeyMatrices.push_back(matrix);
+    }
+    animation->reset();
+    Zazi::Engine3D::AcquireMaterialAnimations(mesh->getMesh(0)->getMeshBuffer(0)).SetTexture(0, animation);
+    animation->drop();
+
+    const int32_t slotIndex = VertexBufferManager::GetInstance()->Register(path.c_str());
+    const Zazi::RivoriApp::VertexBufferSlot* slot = VertexBufferManager::GetInstance()->GetSlot(slotIndex);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(slot->mUvAnimated);
+    ASSERT_EQ(slot->mUvFrameCount, 3);
+
+    const int32_t q = mManager->AddFragment(path.c_str(), 0, 1, "");
+    mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    const struct {
+        int32_t mFrame;
+        int mU3, mV3;
+    } frames[] = {{0, 0, 0}, {1, 4096, 0}, {2, 8192, 8192}, {7, 8192, 8192}};
+    for (const auto& f : frames) {
+        mManager->SetUvFrame(q, f.mFrame);
+        EXPECT_EQ(Vertex(q, 3).mU, f.mU3) << "frame " << f.mFrame << " (past the last: the last)";
+        EXPECT_EQ(Vertex(q, 3).mV, f.mV3) << "frame " << f.mFrame;
+    }
+    Zazi::Engine3D::MaterialAnimationRegistry::Get().Clear();
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "board/UrlQuad.h"
+#include "app/DeviceInfo.h"
+#include "app/RuntimeFeatureSet.h"
+#include "board/MeshManager.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/ICoreAllocator.h"
+#include "runtime/MessageServer.h"
+#include "support/BoardMeshFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace Zazi::RivoriApp;
+using Zazi::RivoriApp::UI::UrlQuad;
+namespace GameMessaging = Zazi::GameFoundation::GameMessaging;
+
+namespace {
+
+constexpr int32_t kHookLayer = 120;
+
+class UrlQuadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mScope.mMeshesWritten);
+        ASSERT_TRUE(GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
+        RuntimeFeatureSet::DestroyInstance();
+        DeviceInfo::SetDisplaySize(320, 480);
+        RuntimeFeatureSet::GetInstance()->mContentScale = 1.0f;
+        RuntimeFeatureSet::GetInstance()->mPixelScale = 1.0f;
+        // The game's layer array reaches every layer, hook layers included.
+        MeshManager::GetInstance()->SetLayer(MeshManager::kLayerCount - 1, kBlendAlpha, 0, true, true);
+        std::filesystem::create_directories(Static());
+        WriteImage("placeholder.png", 8, 8);
+    }
+    void TearDown() override {
+        mQuad.Release();
+        MeshManager::DestroyInstance();
+        RuntimeFeatureSet::DestroyInstance();
+        DeviceInfo::SetDisplaySize(DeviceInfo::kDefaultDisplayWidth, DeviceInfo::kDefaultDisplayHeight);
+        GameMessaging::DestroyServer();
+    }
+
+    std::string Static() const { return mScope.mFolders.AssetRoot() + "Static"; }
+
+    void WriteImage(const std::string& name, uint32_t width, uint32_t height) {
+        irr::video::IImage* image = mScope.mDriver->createImage(irr::video::ECF_A8R8G8B8, {width, height});
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(mScope.mDriver->writeImageToFile(image, (Static() + "/" + name).c_str(), 0));
+        image->drop();
+    }
+
+    void Make(const char* image, int32_t flip = 0) {
+        mQuad.InitFromMesh(UI::kAnchorCenter, kHookLayer, flip, nullptr);
+        mQuad.Init(image, UI::kAnchorTopLeft, 100, 200);
+        MeshManager::GetInstance()->Prepare();
+    }
+
+    // One draw hook for the layer; the 2D draws it made.
+    std::vector<TestSupport::RecordingDriver::ImageDraw> Hook(int32_t layer = kHookLayer) {
+        mScope.mDriver->mImageDraws.clear();
+        GameMessaging::GetServer()->MessageSend(UI::kMessageLayerDrawHook, &layer);
+        return mScope.mDriver->mImageDraws;
+    }
+
+    TestSupport::BoardMeshScope mScope;
+    UrlQuad mQuad;
+};
+
+TEST_F(UrlQuadTest, PlaceholderUntilTheImageArrives) {
+    Make("sponsor.png");
+    mQuad.SetVisible(true);
+    auto draws = Hook();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mTexture->getOriginalSize(), irr::core::dimension2du(8, 8)) << "the placeholder";
+    EXPECT_TRUE(Hook(kHookLayer + 1).empty()) << "another layer's hook";
+
+    WriteImage("sponsor.png", 200, 100);
+    draws = Hook();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mTexture->getOriginalSize(), irr::core::dimension2du(200, 100));
+    EXPECT_EQ(draws[0].mSource, irr::core::rect<irr::s32>(0, 0, 200, 100));
+    EXPECT_FALSE(draws[0].mClipped);
+
+    mQuad.SetVisible(false);
+    EXPECT_TRUE(Hook().empty()) << "a hidden quad does not draw";
+}
+
+TEST_F(UrlQuadTest, FitsToHalfTheImageAndFlipsAndClips) {
+    WriteImage("art.png", 200, 100);
+    Make("art.png", UI::kFlipBoth);
+    EXPECT_FLOAT_EQ(mQuad.GetWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(mQuad.GetHeight(), 50.0f);
+    mQuad.SetVisible(true);
+    mQuad.SetClipRect(10, 110, 20, 220);
+    auto draws = Hook();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mSource, irr::core::rect<irr::s32>(200, 100, 0, 0)) << "turned by 180 degrees";
+    EXPECT_TRUE(draws[0].mClipped);
+    EXPECT_EQ(draws[0].mClip, irr::core::rect<irr::s32>(10, 20, 110, 220));
+    EXPECT_EQ(draws[0].mDestination, irr::core::rect<irr::s32>(50, 175, 150, 225));
+    EXPECT_EQ(draws[0].mColor.color, 0xFFFFFFFFu);
+
+    irr::video::ITexture* before = mQuad.GetImage();
+    mQuad.SetTexture("art.png", true);
+    EXPECT_EQ(mQuad.GetImage(), before) << "same name and flag: nothing happens";
+    mQuad.SetSize(10, 10, false);
+    mQuad.SetTexture("art.png", false);
+    EXPECT_NE(mQuad.GetImage(), nullptr) << "another flag reloads";
+    EXPECT_FLOAT_EQ(mQuad.GetWidth(), 10.0f) << "without fitting";
+}
+
+TEST_F(UrlQuadTest, NamesFromDataStayInTheStaticFolder) {
+    std::filesystem::create_directories(Static() + "/sub");
+    WriteImage("sub/inner.png", 4, 4);
+    WriteImage("../escape.png", 4, 4);
+    for (const char* name : {"../escape.png", "sub/inner.png", "sub\\inner.png", "..", "/etc/passwd"}) {
+        mQuad.SetTexture(name, false);
+        EXPECT_EQ(mQuad.GetImage(), nullptr) << name;
+        EXPECT_TRUE(mQuad.GetBundlePath().empty()) << name;
+    }
+    EXPECT_TRUE(UrlQuad::IsPlainFileName("art.png"));
+    EXPECT_FALSE(UrlQuad::IsPlainFileName(""));
+}
+
+} // namespace
