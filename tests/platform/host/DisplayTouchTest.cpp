@@ -1,3 +1,5 @@
+#include "graphics/GraphicsDriver.h"
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "HostFixture.h"
 
 #include "graphics/IOpenGLES20.h"
@@ -119,10 +121,12 @@ TEST_F(DisplayTouchTest, AFrameIsClearedAndPresented) {
     ASSERT_NE(gl, nullptr);
     auto* game = Module<Zazi::RivoriApp::GameApplication>(Zazi::RivoriApp::GameApplication::kModuleId);
     ASSERT_NE(game, nullptr);
-    const uint64_t before = game->GetFrameCount();
+    auto* director = palo2d::DisplayLinkDirector::peekInstance();
+    ASSERT_NE(director, nullptr);
+    const uint64_t before = director->getFrameCount();
     mDelegate->GetGLView()->DrawView();
     mDelegate->GetGLView()->DrawView();
-    EXPECT_EQ(game->GetFrameCount(), before + 2);
+    EXPECT_EQ(director->getFrameCount(), before + 2);
     EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     // After a present the back buffer is undefined; clear once more through the game's
     // context to read a defined frame (the shown frame is checked on a real window elsewhere).
@@ -141,6 +145,8 @@ TEST_F(DisplayTouchTest, AFrameIsClearedAndPresented) {
 }
 
 TEST_F(DisplayTouchTest, ContextIsMadeOnlyOnAViewAndFoundByName) {
+    // The game's drawing driver lives on the context this test takes away: it goes first.
+    Zazi::GraphicsDriver::DestroyDriver();
     mDisplay->DestroyGraphicsContext();
     EXPECT_EQ(mDisplay->GetGraphicsContextType(), 0);
     EXPECT_EQ(mDisplay->QueryGraphicsInterface("Zazi::Graphics::IOpenGLES20"), nullptr);
