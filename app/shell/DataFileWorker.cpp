@@ -33,7 +33,8 @@ DataFileWorker::~DataFileWorker() { Stop(0); }
 int32_t DataFileWorker::Start(std::vector<DataFileJob> jobs) {
     std::shared_ptr<State> state = mState;
     std::lock_guard<std::mutex> lock(state->mLock);
-    if (state->mRunning) return state->mPending;
+    // A pass under way, or one whose results are not taken yet, is never replaced.
+    if (state->mRunning || state->mFinished) return state->mPending;
     state->mJobs = std::move(jobs);
     state->mPending = static_cast<int32_t>(state->mJobs.size());
     state->mRunning = true;

@@ -26,8 +26,8 @@ public:
     DataFileWorker(const DataFileWorker&) = delete;
     DataFileWorker& operator=(const DataFileWorker&) = delete;
 
-    // Starts a pass over the jobs unless one is under way (answers its pending count then);
-    // answers 0 when started.
+    // Starts a pass over the jobs unless one is under way or its results wait to be taken
+    // (answers the pending count then); answers 0 when started.
     int32_t Start(std::vector<DataFileJob> jobs);
     // Jobs not yet hashed by the running pass; 0 when none runs.
     int32_t GetPendingCount() const;

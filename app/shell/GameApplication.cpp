@@ -3,6 +3,7 @@
 #include "app/shell/DataFileWorker.h"
 #include "app/shell/GameAppFSM.h"
 #include "app/shell/StartupManagers.h"
+#include "data/json/CheatContainer.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "platform/CoreConfiguration.h"
 #include "platform/DeviceServices.h"
@@ -183,7 +184,9 @@ void GameApplication::Shutdown() {
     }
     // Each manager is stopped only when it exists: none is created only to be stopped.
     StartupManagers::Shutdown(Id::CloudSaveManager);
-    StartupManagers::Record("event 20000", "RivoriTelemetryCoordinator");
+    if (StartupManagers::Exists(Id::RivoriTelemetryCoordinator)) {
+        StartupManagers::Record("event 20000", "RivoriTelemetryCoordinator");
+    }
     StartupManagers::Shutdown(Id::OrbixIpspInterface);
     if (mDevice) mDevice->RemoveOrientationListener(this);
     for (Id id : {Id::AdsManager, Id::BattleTierManager, Id::PaloSceneManager, Id::ViralPopupManager,
@@ -297,12 +300,34 @@ void GameApplication::SetUpMeshLayers() { StartupManagers::Record("setup", "Mesh
 
 void GameApplication::AcquireModules() {
     RivoriBaseGameApplication::AcquireModules();
-    if (!mStateMachine) mStateMachine = new GameAppFSM();
+    if (!mStateMachine) {
+        mStateMachine = new GameAppFSM();
+        StartupManagers::Record("create", "GameAppFSM");
+    }
 }
 
 void GameApplication::SetFilesFolder() {}
 
-void GameApplication::RegisterCheats() { RivoriBaseGameApplication::RegisterCheats(); }
+void GameApplication::RegisterCheats() {
+    RivoriBaseGameApplication::RegisterCheats();
+#if defined(VUDUDA_DEVELOPER_CHEATS)
+    // Id and flag of each cheat; its code is "9" followed by the last two digits of the id.
+    struct CheatRow {
+        int32_t mId;
+        int32_t mFlag;
+    };
+    static const CheatRow kCheats[] = {{1000, 1}, {1001, 1}, {1002, 0}, {3001, 0}, {3000, 0},
+                                       {1003, 1}, {1004, 0}, {1005, 0}, {3003, 0}, {3004, 0},
+                                       {3005, 0}, {1006, 0}, {3006, 0}, {1, 0},    {3008, 1}};
+    for (const CheatRow& row : kCheats) {
+        const int32_t code[3] = {'9', '0' + (row.mId / 10) % 10, '0' + row.mId % 10};
+        auto* cheat = new GameFoundation::Cheat();
+        if (!cheat) return;
+        cheat->Init(row.mId, code, 3, row.mFlag);
+        GameFoundation::CheatContainer::GetInstance()->Add(cheat);
+    }
+#endif
+}
 
 const char16_t* GameApplication::GetImagesSizeFolder() { return u""; }
 

@@ -52,7 +52,7 @@ public:
 
     bool Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, Allocator::ICoreAllocator* allocator) override;
     void Shutdown() override;
-    void OnUpdate(Brasq::IApplication* application) override { Update(); }
+    void OnUpdate(Brasq::IApplication*) override { Update(); }
     void OnDeviceOrientationChanged(Brasq::IDevice* device, int orientation) override;
 
     // One frame; answers now in milliseconds.

@@ -149,6 +149,8 @@ int32_t GameApplication::GetPendingJobCount() const { return mWorker ? mWorker->
 
 int32_t GameApplication::StartLocalFileHashThread() {
     if (!mWorker) return 0;
+    // A finished pass is recorded first; a running one is left alone.
+    ApplyLocalFileHashes();
     if (mWorker->IsBusy()) return mWorker->GetPendingCount();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     std::vector<DataFileJob> jobs;

@@ -85,19 +85,25 @@ kelvstl::string16 Widen(const kelvstl::string& text) {
 RivoriBaseGameApplication::RivoriBaseGameApplication() { sInstance = this; }
 
 RivoriBaseGameApplication::~RivoriBaseGameApplication() {
+    // Touches set up without a full start are not left behind.
+    delete mActiveTouches;
+    for (palo2d::Touch* touch : mTouches) delete touch;
     if (sInstance == this) sInstance = nullptr;
 }
 
 bool RivoriBaseGameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, Allocator::ICoreAllocator* allocator) {
     if (IsInitialised()) return true;
     if (!Brasq::Application::Init(system, info, allocator)) return false;
+    StartupManagers::Record("init", "PlatformApplication");
     AddMemoryListener(this);
     GameFoundation::GameTimeSystem::CreateInstance();
+    StartupManagers::Record("create", "GameTimeSystem");
     RegisterDeviceModules();
     AcquireModules();
     AddLifeCycleListener(this);
     AddUpdateListener(this);
     GameFoundation::GameMessaging::CreateServer(mAllocator);
+    StartupManagers::Record("create", "GameMessageServer");
     SetFilesFolder();
     InitSaveSystem();
     InitResources();
@@ -108,15 +114,20 @@ bool RivoriBaseGameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo*
         factory->Release();
     }
     InitGraphics();
-    if (mPhysicalKeyboard) mPhysicalKeyboard->AddKeyListener(KeyboardEventListener::GetInstance());
+    if (mPhysicalKeyboard) {
+        mPhysicalKeyboard->AddKeyListener(KeyboardEventListener::GetInstance());
+        StartupManagers::Record("add", "KeyboardEventListener");
+    }
     if (mTouchscreen) {
         mTouchscreen->AddPointerListener(TouchEventListener::GetInstance());
         mTouchscreen->AddPointerListener(this);
+        StartupManagers::Record("add", "TouchEventListener");
     }
     if (mStateMachine) {
         mStateMachine->SetAllocator(mAllocator);
         mStateMachine->Reset();
         mStateMachine->Start();
+        StartupManagers::Record("start", "GameAppFSM");
     }
     SetUpMeshLayers();
     if (mNotification) {
@@ -125,6 +136,7 @@ bool RivoriBaseGameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo*
             typed->mTypes = kNotificationTypesAll;
         }
         mNotification->RegisterForRemoteNotifications();
+        StartupManagers::Record("register", "RemoteNotifications");
     }
     return true;
 }
@@ -133,6 +145,7 @@ void RivoriBaseGameApplication::RegisterDeviceModules() {
     Brasq::RegisterPlatformModules();
     Brasq::RegisterDisplayModule(0);
     Brasq::TouchScreenLinux::Register();
+    StartupManagers::Record("register", "DeviceModules");
 }
 
 void RivoriBaseGameApplication::AcquireModules() {
@@ -145,6 +158,7 @@ void RivoriBaseGameApplication::AcquireModules() {
     mVirtualKeyboard = Acquire<Brasq::IVirtualKeyboard>(mModuleManager, kVirtualKeyboardId);
     mWebBrowserLauncher = Acquire<Brasq::IWebBrowserLauncher>(mModuleManager, kWebBrowserLauncherId);
     mNotification = Acquire<Brasq::INotification>(mModuleManager, kNotificationId);
+    StartupManagers::Record("acquire", "DeviceModules");
 }
 
 void RivoriBaseGameApplication::ReleaseModules() {
@@ -157,9 +171,11 @@ void RivoriBaseGameApplication::ReleaseModules() {
     GiveBack(mModuleManager, mVirtualKeyboard);
     GiveBack(mModuleManager, mWebBrowserLauncher);
     GiveBack(mModuleManager, mNotification);
+    StartupManagers::Record("release", "DeviceModules");
 }
 
 void RivoriBaseGameApplication::InitResources() {
+    StartupManagers::Record("create", "ResourceManager");
     mResourceManager = new (0, Allocator::GetDefaultAllocator(), "ResourceMan::Manager", 0) ResourceMan::Manager(Allocator::GetDefaultAllocator());
     auto* cache = new (0, Allocator::GetDefaultAllocator(), "ResourceMan::CacheBasic", 0) ResourceMan::CacheBasic();
     cache->AddRef();
@@ -207,12 +223,16 @@ void RivoriBaseGameApplication::InitGraphics() {
         mDisplay->CreateView(Brasq::GraphicsType::kOpenGLES2);
         mDisplay->CreateGraphicsContext(Brasq::GraphicsType::kOpenGLES2, nullptr);
         if (void* gl = mDisplay->QueryGraphicsInterface(kGlInterfaceName)) {
-            if (GraphicsDriver::CreateDriver(Allocator::GetDefaultAllocator(), gl, kGlInterfaceName)) mDriverGl = gl;
+            if (GraphicsDriver::CreateDriver(Allocator::GetDefaultAllocator(), gl, kGlInterfaceName)) {
+                mDriverGl = gl;
+                StartupManagers::Record("create", "GraphicsDriver");
+            }
         }
     }
     const char16_t* imagesFolder = GetImagesSizeFolder();
     const char16_t* meshesDatabase = GetMeshesDatabaseName();
     GameFoundation::IrrlichtLoadingManager::Load(mDisplay, Allocator::GetDefaultAllocator(), imagesFolder, meshesDatabase);
+    StartupManagers::Record("load", "Engine3D");
     if (GameFoundation::IrrlichtLoadingManager* loading = GameFoundation::IrrlichtLoadingManager::GetInstance()) {
         loading->SetDisplay(mDisplay);
     }
@@ -258,6 +278,7 @@ void RivoriBaseGameApplication::InitUiEngine() {
         touch->setTouchInfo(0, 0.0f, 0.0f);
     }
     mActiveTouches = new palo2d::__Set();
+    StartupManagers::Record("init", "UiEngine");
 }
 
 const char* RivoriBaseGameApplication::AssetSizeNameOf(int32_t screenClass) {
@@ -278,6 +299,7 @@ void RivoriBaseGameApplication::RegisterCheats() {
 #if defined(VUDUDA_DEVELOPER_CHEATS)
     static const int32_t kCode[] = {'1', '2', '3'};
     auto* cheat = new GameFoundation::Cheat();
+    if (!cheat) return;
     cheat->Init(0, kCode, 3, 0);
     GameFoundation::CheatContainer::GetInstance()->Add(cheat);
 #endif
@@ -390,6 +412,7 @@ void RivoriBaseGameApplication::Shutdown() {
         mStateMachine->Clear();
         delete mStateMachine;
         mStateMachine = nullptr;
+        StartupManagers::Record("destroy", "GameAppFSM");
     }
     StartupManagers::Shutdown(StartupManagers::Id::TextGenerator);
     if (mPhysicalKeyboard) mPhysicalKeyboard->RemoveKeyListener(KeyboardEventListener::GetInstance());
@@ -398,6 +421,7 @@ void RivoriBaseGameApplication::Shutdown() {
         mTouchscreen->RemovePointerListener(this);
     }
     GameFoundation::IrrlichtLoadingManager::Shutdown();
+    StartupManagers::Record("shutdown", "Engine3D");
     delete mActiveTouches;
     mActiveTouches = nullptr;
     for (palo2d::Touch*& touch : mTouches) {
@@ -406,6 +430,7 @@ void RivoriBaseGameApplication::Shutdown() {
     }
     mPointerMap.clear();
     Zazi::palo2dx::UninstallDriver();
+    StartupManagers::Record("uninstall", "UiEngine");
     palo2d::FileUtils::destroyInstance();
     StoreApplicationVersion();
     ReleaseSaveSystem();
@@ -415,6 +440,7 @@ void RivoriBaseGameApplication::Shutdown() {
     // The driver's teardown talks to its GL interface: only while the display still has it.
     if (mDriverGl && mDisplay && mDisplay->QueryGraphicsInterface(kGlInterfaceName) == mDriverGl) {
         GraphicsDriver::DestroyDriver();
+        StartupManagers::Record("destroy", "GraphicsDriver");
     }
     mDriverGl = nullptr;
     ReleaseModules();
@@ -425,10 +451,14 @@ void RivoriBaseGameApplication::Shutdown() {
         delete mResourceManager;
         mResourceManager = nullptr;
         mStringDatabase = nullptr;
+        StartupManagers::Record("destroy", "ResourceManager");
     }
     GameFoundation::GameMessaging::DestroyServer();
+    StartupManagers::Record("destroy", "GameMessageServer");
     Brasq::Application::Shutdown();
+    StartupManagers::Record("shutdown", "PlatformApplication");
     GameFoundation::GameTimeSystem::DestroyInstance();
+    StartupManagers::Record("destroy", "GameTimeSystem");
 }
 
 void RivoriBaseGameApplication::DestroySingletons() {
@@ -436,11 +466,24 @@ void RivoriBaseGameApplication::DestroySingletons() {
     StartupManagers::Destroy(Id::TextGenerator);
     StartupManagers::Destroy(Id::MeshManager);
     StartupManagers::Destroy(Id::VertexBufferManager);
-    if (Atlas::HasInstance()) Atlas::DestroyInstance();
-    if (GameFoundation::CheatContainer::HasInstance()) GameFoundation::CheatContainer::DestroyInstance();
+    if (Atlas::HasInstance()) {
+        Atlas::DestroyInstance();
+        StartupManagers::Record("destroy", "Atlas");
+    }
+    if (GameFoundation::CheatContainer::HasInstance()) {
+        GameFoundation::CheatContainer::DestroyInstance();
+        StartupManagers::Record("destroy", "CheatContainer");
+    }
     RuntimeFeatureSet::DestroyInstance();
-    if (TouchEventListener::HasInstance()) TouchEventListener::DestroyInstance();
-    if (KeyboardEventListener::HasInstance()) KeyboardEventListener::DestroyInstance();
+    StartupManagers::Record("destroy", "RuntimeFeatureSet");
+    if (TouchEventListener::HasInstance()) {
+        TouchEventListener::DestroyInstance();
+        StartupManagers::Record("destroy", "TouchEventListener");
+    }
+    if (KeyboardEventListener::HasInstance()) {
+        KeyboardEventListener::DestroyInstance();
+        StartupManagers::Record("destroy", "KeyboardEventListener");
+    }
 }
 
 } // namespace Zazi::RivoriApp
