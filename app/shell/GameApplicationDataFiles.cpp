@@ -5,6 +5,8 @@
 #include "data/json/JsonUtil.h"
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "platform/ZipManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
 
@@ -134,13 +136,18 @@ void GameApplication::RegisterDataFiles() {
 
 void GameApplication::CheckClientVersionChange() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    // The stored version is read through the profile, which is created here on first use.
+    StartupManagers::Create(StartupManagers::Id::UserProfile);
+    UserProfile* profile = UserProfile::GetInstance();
+    if (!store->FindContainer(u"DeviceSettings")) profile->LoadDeviceSettings();
     const kelvstl::string current = GetClientVersionString();
-    const kelvstl::string stored = store->GetString(u"DeviceSettings.VersionNumber");
+    const kelvstl::string stored = profile->GetStoredVersionNumber();
     if (!stored.empty() && stored == current) return;
     StartupManagers::Record("reload documents", "JsonSettingsStore");
     StartupManagers::Record("delete downloads", "ClientFileDownloader");
     RegisterDataFiles();
-    store->SetString(u"DeviceSettings.VersionNumber", current.c_str());
+    profile->SetStoredVersionNumber(current.c_str());
+    if (NetworkUserProfile* network = profile->GetNetworkUserProfile()) network->RemoveUnlock(1009);
     StartupManagers::Record("remove unlock 1009", "NetworkUserProfile");
     store->SaveContainer(u"DeviceSettings", false);
 }

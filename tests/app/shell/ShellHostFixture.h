@@ -4,6 +4,7 @@
 #include "app/shell/GameApplication.h"
 #include "app/shell/StartupManagers.h"
 #include "platform/host/AppDelegate.h"
+#include "runtime/StartupPaths.h"
 
 #include <SDL2/SDL.h>
 
@@ -33,7 +34,10 @@ protected:
         mHome = std::filesystem::temp_directory_path() /
                 ("vududa-shell-" + std::to_string(::getpid()) + "-" + std::to_string(sRun++));
         std::filesystem::create_directories(mHome);
+        if (const char* old = std::getenv("VUDUDA_HOME")) mOldHome = old;
         setenv("VUDUDA_HOME", mHome.c_str(), 1);
+        Zazi::StdC::InitStartupPaths();
+        PrepareHome(mHome);
         Zazi::RivoriApp::StartupManagers::SetTracing(true);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
@@ -47,9 +51,17 @@ protected:
     void TearDown() override {
         delete mDelegate;
         Zazi::RivoriApp::StartupManagers::SetTracing(false);
+        if (mOldHome.empty()) {
+            unsetenv("VUDUDA_HOME");
+        } else {
+            setenv("VUDUDA_HOME", mOldHome.c_str(), 1);
+        }
+        Zazi::StdC::InitStartupPaths();
         std::error_code ignored;
         std::filesystem::remove_all(mHome, ignored);
     }
+    // Files a test wants in the home folder before the launch.
+    virtual void PrepareHome(const std::filesystem::path&) {}
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
     void Frame() { mDelegate->GetGLView()->DrawView(); }
@@ -57,6 +69,7 @@ protected:
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     Zazi::RivoriApp::GameApplication* mGame = nullptr;
     std::filesystem::path mHome;
+    std::string mOldHome;
     static inline int sRun = 0;
 };
 

@@ -12,7 +12,10 @@
 #include "services/ads/AdsManager.h"
 #include "services/ads/VideoPlayer.h"
 
+#include "profile/store/JsonSettingsStore.h"
+
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -30,7 +33,7 @@ const Trace kStartup = {
     "create TextGenerator", "init TextGenerator", "init UiEngine", "add TouchEventListener", "start GameAppFSM",
     "setup MeshLayers", "register RemoteNotifications",
     // First start: no stored client version.
-    "reload documents JsonSettingsStore", "delete downloads ClientFileDownloader",
+    "create UserProfile", "reload documents JsonSettingsStore", "delete downloads ClientFileDownloader",
     "remove unlock 1009 NetworkUserProfile",
     "create TimeManager", "create PrizeManager", "init PrizeManager", "create GoalManager", "init GoalManager",
     "create StatsManager", "init StatsManager", "create ProfilePicManager", "init ProfilePicManager",
@@ -48,7 +51,7 @@ const Trace kStartup = {
     "init GameServerSweeper", "create InboxCommandSweeper", "init InboxCommandSweeper",
     "create GlobalRewardsManager", "init GlobalRewardsManager", "create AdsManager", "init AdsManager",
     "subscribe RivoriServiceMessageListener", "create ClientCapabilitiesMgr", "create UpsightManager",
-    "init UpsightManager", "create UserProfile", "create AudioManager", "init AudioManager", "create VideoPlayer",
+    "init UpsightManager", "create AudioManager", "init AudioManager", "create VideoPlayer",
     "init VideoPlayer", "create NavigationManager", "init NavigationManager",
     "create RivoriPushNotificationListener", "init RivoriPushNotificationListener", "create NotificationManager",
     "init NotificationManager", "create BubbleNotificationManager", "create LevelingManager",
@@ -162,6 +165,29 @@ TEST_F(ShellHostFixture, DeveloperCheatsAreOnlyInDeveloperBuilds) {
 #else
     EXPECT_FALSE(Zazi::GameFoundation::CheatContainer::HasInstance());
 #endif
+}
+
+} // namespace
+
+namespace {
+
+class StoredVersionLaunch : public ShellTest::ShellHostFixture {
+protected:
+    void PrepareHome(const std::filesystem::path& home) override {
+        std::filesystem::create_directories(home / "Documents");
+        std::ofstream(home / "Documents" / "DeviceSettings.json") << "{\n\"VersionNumber\":\"3.6.1\"}";
+    }
+};
+
+TEST_F(StoredVersionLaunch, TheSameClientVersionSkipsTheVersionChangeSteps) {
+    const Trace trace = ShellTest::TakeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "reload documents JsonSettingsStore"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "remove unlock 1009 NetworkUserProfile"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "create TimeManager"), 1);
+}
+
+TEST_F(ShellHostFixture, TheFirstStartStoresTheClientVersion) {
+    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetString(u"DeviceSettings.VersionNumber"), "3.6.1");
 }
 
 } // namespace
