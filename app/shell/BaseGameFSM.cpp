@@ -41,6 +41,11 @@ GameFoundation::BaseState* BaseGameFSM::GetState(const int32_t& id) {
     return nullptr;
 }
 
+bool BaseGameFSM::HasState(int32_t id) const {
+    auto at = std::lower_bound(mStates.begin(), mStates.end(), id, IdLess);
+    return at != mStates.end() && at->first == id && at->second != nullptr;
+}
+
 void BaseGameFSM::Start() { mActive = true; }
 
 void BaseGameFSM::Stop() {

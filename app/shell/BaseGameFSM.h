@@ -34,6 +34,8 @@ public:
     void AddState(int32_t id, GameFoundation::BaseState* state);
     // Answers the removed state, null when the id was absent.
     GameFoundation::BaseState* RemoveState(int32_t id);
+    // True when a state object is registered under the id (no entry is added).
+    bool HasState(int32_t id) const;
     size_t GetStateTableSize() const { return mStates.size(); }
 
 protected:

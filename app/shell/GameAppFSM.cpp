@@ -24,9 +24,14 @@ GameAppFSM::~GameAppFSM() {
 
 void GameAppFSM::Init() {
     Allocator::ICoreAllocator* allocator = StateAllocator(GetAllocator());
-    if (auto* boot = Brasq::CreateObject<GstBootAppState>(allocator, "GstBootAppState")) AddState(kStateBoot, boot);
-    if (auto* play = Brasq::CreateObject<GstGamePlayState>(allocator, "GstGamePlayState")) {
-        AddState(kStateGamePlay, play);
+    // A second reset keeps the states it made the first time.
+    if (!HasState(kStateBoot)) {
+        if (auto* boot = Brasq::CreateObject<GstBootAppState>(allocator, "GstBootAppState")) AddState(kStateBoot, boot);
+    }
+    if (!HasState(kStateGamePlay)) {
+        if (auto* play = Brasq::CreateObject<GstGamePlayState>(allocator, "GstGamePlayState")) {
+            AddState(kStateGamePlay, play);
+        }
     }
     Subscribe(true);
 }
@@ -77,6 +82,8 @@ bool GameAppFSM::HandleMessage(unsigned int id, void* data) {
         SwitchToPendingState();
         return false;
     case kMsgRestartState:
+        // Nothing to restart while the stack is empty.
+        if (GetTopStateId() == kNoState) return false;
         if (GameFoundation::BaseState* state = GetState(GetTopStateId())) state->Restart();
         return false;
     case kMsgSetPendingState:

@@ -278,9 +278,11 @@ bool GameApplication::OpenUrl(const char* url) {
     // The launcher passes only safe links to the desktop's opener, never through a shell.
     const int32_t answer = mWebBrowserLauncher && url ? mWebBrowserLauncher->OpenUrl(url) : 1;
     if (answer != 0) {
+        // The generic popup belongs to the screens; until they land the failure is logged.
         ZAZI_TRACE(2, "Game", 0, "GameApplication: Could not open browser! Please check your settings!");
         return false;
     }
+    StartupManagers::Record("resume", "AudioManager");
     return true;
 }
 

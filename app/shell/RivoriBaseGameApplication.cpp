@@ -72,6 +72,11 @@ void GiveBack(Brasq::IModuleManager* manager, T*& module) {
     module = nullptr;
 }
 
+// Out of line on purpose: inlined after the zone allocation, the release's delete looks to the
+// compiler like a mismatch with the zone's own operator new, which the deleting destructor
+// actually pairs it with.
+[[gnu::noinline]] void ReleaseReference(ResourceMan::Cache* cache) { cache->Release(); }
+
 kelvstl::string16 Widen(const kelvstl::string& text) {
     // Paths here are ASCII folders and file names; bytes are widened one by one.
     kelvstl::string16 wide;
@@ -175,25 +180,34 @@ void RivoriBaseGameApplication::ReleaseModules() {
 }
 
 void RivoriBaseGameApplication::InitResources() {
+    Allocator::ICoreAllocator* allocator = Allocator::GetDefaultAllocator();
     StartupManagers::Record("create", "ResourceManager");
-    mResourceManager = new (0, Allocator::GetDefaultAllocator(), "ResourceMan::Manager", 0) ResourceMan::Manager(Allocator::GetDefaultAllocator());
-    auto* cache = new (0, Allocator::GetDefaultAllocator(), "ResourceMan::CacheBasic", 0) ResourceMan::CacheBasic();
-    cache->AddRef();
-    mResourceManager->AddCache(true, cache, 0);
+    mResourceManager = new (0, allocator, "ResourceMan::Manager", 0) ResourceMan::Manager(allocator);
+    if (!mResourceManager) return;
+    auto* cache = new (0, allocator, "ResourceMan::CacheBasic", 0) ResourceMan::CacheBasic();
+    if (cache) {
+        cache->AddRef();
+        mResourceManager->AddCache(true, cache, 0);
+    }
     if (mResourceManager->Init()) {
         ResourceMan::SetManager(mResourceManager);
         if (IsDataFileDownloaded(kStringDatabaseName)) {
             OpenStringDatabase(true);
         } else {
-            mStringDatabase = new (0, Allocator::GetDefaultAllocator(), "ResourceMan::DatabasePackedFile", 0) ResourceMan::DatabasePackedFile();
-            mStringDatabase->Init();
-            const kelvstl::string16 path = GetStringDatabasePath();
-            mStringDatabase->SetLocation(path.c_str());
-            mStringDatabase->Open(IO::AccessRead, IO::DefaultDisposition, false);
-            mResourceManager->AddDatabase(true, mStringDatabase, 0);
+            OpenPackagedStringDatabase(GetStringDatabasePath());
         }
     }
-    cache->Release();
+    if (cache) ReleaseReference(cache);
+}
+
+void RivoriBaseGameApplication::OpenPackagedStringDatabase(const kelvstl::string16& path) {
+    mStringDatabase = new (0, Allocator::GetDefaultAllocator(), "ResourceMan::DatabasePackedFile", 0)
+        ResourceMan::DatabasePackedFile();
+    if (!mStringDatabase) return;
+    mStringDatabase->Init();
+    mStringDatabase->SetLocation(path.c_str());
+    mStringDatabase->Open(IO::AccessRead, IO::DefaultDisposition, false);
+    mResourceManager->AddDatabase(true, mStringDatabase, 0);
 }
 
 void RivoriBaseGameApplication::OpenStringDatabase(bool open) {
@@ -206,11 +220,7 @@ void RivoriBaseGameApplication::OpenStringDatabase(bool open) {
     kelvstl::string16 path = Widen(GetDocumentsPath());
     path += kStringDatabaseName;
     if (!IO::File::ExistsWide(path.c_str())) path = GetStringDatabasePath();
-    mStringDatabase = new (0, Allocator::GetDefaultAllocator(), "ResourceMan::DatabasePackedFile", 0) ResourceMan::DatabasePackedFile();
-    mStringDatabase->Init();
-    mStringDatabase->SetLocation(path.c_str());
-    mStringDatabase->Open(IO::AccessRead, IO::DefaultDisposition, false);
-    mResourceManager->AddDatabase(true, mStringDatabase, 0);
+    OpenPackagedStringDatabase(path);
 }
 
 bool RivoriBaseGameApplication::IsStringDatabaseRegistered() const {

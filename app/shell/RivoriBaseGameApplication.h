@@ -138,6 +138,8 @@ protected:
     void SendLifeCycleMessage(uint32_t id);
     void ResetLastFrameTime();
     void InitResources();
+    // Creates, opens and registers the string database at the path.
+    void OpenPackagedStringDatabase(const kelvstl::string16& path);
     void InitGraphics();
     void DispatchTouch(int32_t code, int32_t index);
 

@@ -5,6 +5,7 @@
 #include "app/shell/BaseGameFSM.h"
 #include "app/shell/GameAppFSM.h"
 #include "data/json/CheatContainer.h"
+#include "platform/DeviceServices.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "runtime/BaseState.h"
 #include "runtime/GameMessaging.h"
@@ -155,6 +156,27 @@ TEST_F(ShellHostFixture, BecomingActiveRestartsTheFrameClock) {
     mGame->OnBecomeActive();
     // The first frame after a pause is measured from the activation, not from before the pause.
     EXPECT_GT(mGame->GetLastFrameTime(), 5u);
+}
+
+std::vector<std::string> gSpawned;
+
+int FakeSpawn(const char* const* argv) {
+    for (; *argv; ++argv) gSpawned.push_back(*argv);
+    return 0;
+}
+
+TEST_F(ShellHostFixture, UrlsGoThroughTheSafeBrowserLauncher) {
+    gSpawned.clear();
+    Zazi::Brasq::UrlOpener::SetSpawner(&FakeSpawn);
+    EXPECT_TRUE(mGame->OpenUrl("https://example.org/help"));
+    EXPECT_EQ(gSpawned, (std::vector<std::string>{"xdg-open", "https://example.org/help"}));
+    gSpawned.clear();
+    for (const char* unsafe : {"--help", "file:///etc/passwd", "javascript:alert(1)"}) {
+        EXPECT_FALSE(mGame->OpenUrl(unsafe)) << unsafe;
+    }
+    EXPECT_FALSE(mGame->OpenUrl(nullptr));
+    EXPECT_TRUE(gSpawned.empty());
+    Zazi::Brasq::UrlOpener::SetSpawner(nullptr);
 }
 
 TEST_F(ShellHostFixture, DeveloperCheatsAreOnlyInDeveloperBuilds) {

@@ -295,6 +295,19 @@ TEST_F(GameAppFSMTest, ClearUnsubscribesAndDeletesTheStates) {
     EXPECT_EQ(machine.RemoveState(GameAppFSM::kStateGamePlay), nullptr);
 }
 
+TEST_F(GameAppFSMTest, ASecondResetKeepsTheStatesItMade) {
+    GameAppFSM machine;
+    machine.Reset();
+    BaseState* play = machine.GetState(GameAppFSM::kStateGamePlay);
+    machine.Reset();
+    EXPECT_EQ(machine.GetState(GameAppFSM::kStateGamePlay), play);
+    // Restarting with nothing stacked adds no entry to the table.
+    const size_t entries = machine.GetStateTableSize();
+    Send(GameAppFSM::kMsgRestartState);
+    EXPECT_EQ(machine.GetStateTableSize(), entries);
+    machine.Clear();
+}
+
 TEST(GameAppFSMNames, StateNamesAndValidIds) {
     EXPECT_STREQ(GameAppFSM::GetStateName(0), "BootAppState");
     EXPECT_STREQ(GameAppFSM::GetStateName(1), "GamePlayState");
