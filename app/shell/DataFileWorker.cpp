@@ -55,6 +55,11 @@ bool DataFileWorker::IsBusy() const {
     return mState->mRunning || mState->mFinished;
 }
 
+bool DataFileWorker::HasResults() const {
+    std::lock_guard<std::mutex> lock(mState->mLock);
+    return !mState->mRunning && mState->mFinished;
+}
+
 bool DataFileWorker::TakeResults(std::vector<DataFileJob>& results) {
     std::lock_guard<std::mutex> lock(mState->mLock);
     if (mState->mRunning || !mState->mFinished) return false;

@@ -33,6 +33,8 @@ public:
     int32_t GetPendingCount() const;
     // True while a pass runs or its results wait to be taken.
     bool IsBusy() const;
+    // True once a pass has ended and its results wait to be taken.
+    bool HasResults() const;
     // The finished pass's jobs, in job order; false while it runs or when there is none.
     bool TakeResults(std::vector<DataFileJob>& results);
     // Cancels the pass and waits up to the time-out; true when no worker is left running.

@@ -84,6 +84,8 @@ TEST(HashingWorker, ResultsAreTakenOnceInJobOrder) {
 TEST(HashingWorker, ASecondStartNeverReplacesAPassWhoseResultsAreNotTaken) {
     DataFileWorker worker;
     ASSERT_EQ(worker.Start(Jobs({"abc"})), 0);
+    // Once the pass has ended, its results still wait for the main thread.
+    while (!worker.HasResults()) std::this_thread::yield();
     auto other = Jobs({"x", "y", "z"});
     other[0].mName = u"other";
     worker.Start(std::move(other));
