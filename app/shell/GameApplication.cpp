@@ -3,15 +3,21 @@
 #include "app/shell/DataFileWorker.h"
 #include "app/shell/GameAppFSM.h"
 #include "app/shell/StartupManagers.h"
+#include "app/KillSwitches.h"
+#include "app/LanguageConfig.h"
 #include "data/json/CheatContainer.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "platform/CoreConfiguration.h"
+#include "platform/Device.h"
 #include "platform/DeviceServices.h"
 #include "platform/IDisplay.h"
 #include "platform/ISystem.h"
 #include "platform/LogFormatter.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/PlatformObject.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
@@ -229,6 +235,12 @@ void GameApplication::DestroySingletons() {
 
 void GameApplication::OnBecomeActive() {
     RivoriBaseGameApplication::OnBecomeActive();
+    // The command, analytics and telemetry steps wait for the purchase interface's start.
+    if (mPurchaseInterfaceReady) {
+        StartupManagers::Record("resume sweepers", "CommandManager");
+        StartupManagers::Record("queue session start", "CommandManager");
+        StartupManagers::Record("active events", "RivoriTelemetryCoordinator");
+    }
 }
 
 void GameApplication::OnResignActive() { RivoriBaseGameApplication::OnResignActive(); }
@@ -337,6 +349,24 @@ const char16_t* GameApplication::GetMeshesDatabaseName() { return u"Meshes.packa
 
 void GameApplication::LoadSaveGame() { StartupManagers::Record("load", "SaveGame"); }
 
-void GameApplication::CreateStringManager() { RivoriBaseGameApplication::CreateStringManager(); }
+void GameApplication::CreateStringManager() {
+    RivoriBaseGameApplication::CreateStringManager();
+    // The device's language on the first launch, the stored one afterwards.
+    InitGameLanguage(mDevice ? mDevice->GetLanguage() : nullptr);
+}
+
+void GameApplication::InitPurchaseInterface() {
+    StartupManagers::Create(Id::OrbixIpspInterface);
+    StartupManagers::Record("init", "OrbixIpspInterface");
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->HasKey(u"DeviceSettings.ArePushNotesEnabled")) store->SetBool(u"DeviceSettings.ArePushNotesEnabled", true);
+    KillSwitches::GetInstance()->ClearMaintenanceModes();
+    StartupManagers::Init(Id::BonusFervoManager);
+    StartupManagers::Init(Id::AnalyticsCommandSweeper);
+    StartupManagers::Record("queue 20008", "CommandManager");
+    StartupManagers::Record("launch events", "RivoriTelemetryCoordinator");
+    StartupManagers::Record("refresh catalog", "RivoriSPManager");
+    mPurchaseInterfaceReady = true;
+}
 
 } // namespace Zazi::RivoriApp

@@ -96,6 +96,10 @@ public:
     static kelvstl::string GetFullVersionString();
     static const char* GetLiveEnvironmentName() { return "live"; }
 
+    // Started by the splash view after the age gate: the purchase interface, push-note default,
+    // kill switches, bonus board, analytics sweeper and launch telemetry; sets the ready flag.
+    void InitPurchaseInterface();
+    bool IsPurchaseInterfaceReady() const { return mPurchaseInterfaceReady; }
     // Through the web-browser launcher, which hands on only safe links; false when it failed.
     bool OpenUrl(const char* url);
     void SetServerEndPoint(const kelvstl::string& url, const kelvstl::string& emailUrl);

@@ -213,3 +213,44 @@ TEST_F(ShellHostFixture, TheFirstStartStoresTheClientVersion) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShellHostFixture, BecomingActiveSkipsTheCommandStepsUntilThePurchaseInterfaceStarted) {
+    ShellTest::TakeTrace();
+    mGame->OnBecomeActive();
+    Trace trace = ShellTest::TakeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "resume sweepers CommandManager"), 0);
+    mGame->InitPurchaseInterface();
+    EXPECT_TRUE(mGame->IsPurchaseInterfaceReady());
+    EXPECT_TRUE(JsonSettingsStore::GetInstance()->GetBool(u"DeviceSettings.ArePushNotesEnabled"));
+    ShellTest::TakeTrace();
+    mGame->OnBecomeActive();
+    trace = ShellTest::TakeTrace();
+    EXPECT_EQ(trace, (Trace{"resume sweepers CommandManager", "queue session start CommandManager",
+                            "active events RivoriTelemetryCoordinator"}));
+}
+
+TEST_F(ShellHostFixture, TheFirstLaunchTakesTheDeviceLanguageAndClearsTheFlag) {
+    bool firstLaunch = true;
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->TryGetBool(u"DeviceSettings.IsFirstLaunch", firstLaunch));
+    EXPECT_FALSE(firstLaunch);
+}
+
+class SecondLaunch : public ShellTest::ShellHostFixture {
+protected:
+    void PrepareHome(const std::filesystem::path& home) override {
+        std::filesystem::create_directories(home / "Documents");
+        // Russian stored from an earlier launch.
+        std::ofstream(home / "Documents" / "DeviceSettings.json")
+            << "{\n\"IsFirstLaunch\":false,\"Language\":16,\"VersionNumber\":\"3.6.1\"}";
+    }
+};
+
+TEST_F(SecondLaunch, TheStoredLanguageIsKept) {
+    int32_t language = -1;
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->TryGetInt(u"DeviceSettings.Language", language));
+    EXPECT_EQ(language, 16);
+}
+
+} // namespace
