@@ -6,6 +6,8 @@
 #include "app/KillSwitches.h"
 #include "app/LanguageConfig.h"
 #include "data/json/CheatContainer.h"
+#include "data/savegame/SGEntry.h"
+#include "data/savegame/SGManager.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "platform/CoreConfiguration.h"
 #include "platform/Device.h"
@@ -16,6 +18,7 @@
 #include "platform/ModuleRegistry.h"
 #include "platform/PlatformObject.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -308,7 +311,32 @@ FontManager* GameApplication::CreateFontManager() {
     return mFontManager;
 }
 
-void GameApplication::StoreApplicationVersion() { StartupManagers::Record("store", "ApplicationVersion"); }
+void GameApplication::StoreApplicationVersion() {
+    StartupManagers::Record("store", "ApplicationVersion");
+    if (mSaveSystem) {
+        SGSystem::SGFieldGroup* root = mSaveSystem->GetRoot();
+        SGSystem::SGFieldGroup* info = root ? root->FindGroup(u"ApplicationInfo") : nullptr;
+        if (SGSystem::SGField* field = info ? info->FindField(u"ApplicationVersion") : nullptr) {
+            const kelvstl::string version = FormatAppVersion();
+            field->SetWideString(kelvstl::string16(version.begin(), version.end()));
+        }
+    }
+    if (UserProfile::HasInstance()) UserProfile::GetInstance()->SaveSettings();
+}
+
+void GameApplication::InitSaveSystem() {
+    RivoriBaseGameApplication::InitSaveSystem();
+    if (!mSaveSystem) return;
+    mSaveSystem->Init(u"RivoriSave.sav", 1, 1, -32768);
+    if (!mSaveFileUpdater) mSaveFileUpdater = new SaveFileUpdaterV1();
+    mSaveSystem->AddUpdater(mSaveFileUpdater);
+}
+
+void GameApplication::ReleaseSaveSystem() {
+    RivoriBaseGameApplication::ReleaseSaveSystem();
+    delete mSaveFileUpdater;
+    mSaveFileUpdater = nullptr;
+}
 
 void GameApplication::SetUpMeshLayers() { StartupManagers::Record("setup", "MeshLayers"); }
 
@@ -347,7 +375,13 @@ const char16_t* GameApplication::GetImagesSizeFolder() { return u""; }
 
 const char16_t* GameApplication::GetMeshesDatabaseName() { return u"Meshes.package"; }
 
-void GameApplication::LoadSaveGame() { StartupManagers::Record("load", "SaveGame"); }
+void GameApplication::LoadSaveGame() {
+    StartupManagers::Record("load", "SaveGame");
+    // A save that does not load leaves the profile as the data files gave it.
+    if (!mSaveSystem || mSaveSystem->Load(u"ROOT", false) != 1) return;
+    StartupManagers::Record("reload from save", "UserProfile");
+    if (UserProfile::HasInstance()) UserProfile::GetInstance()->ReapplyShareUsageData();
+}
 
 void GameApplication::CreateStringManager() {
     RivoriBaseGameApplication::CreateStringManager();

@@ -14,6 +14,7 @@
 namespace Zazi::RivoriApp {
 
 class DataFileWorker;
+class SaveFileUpdaterV1;
 
 // One entry of the file-version check: file name, stored version and local hash.
 struct FileVersionEntry {
@@ -85,6 +86,8 @@ public:
     const char16_t* GetMeshesDatabaseName() override;
     void DestroySingletons() override;
     void LoadSaveGame() override;
+    void InitSaveSystem() override;
+    void ReleaseSaveSystem() override;
     void CreateStringManager() override;
 
     // Values 1 to 8 map to display orientations; only 1 and 4 are applied.
@@ -141,6 +144,7 @@ private:
     bool mBackground = false;
     Brasq::ISystem* mPlatformSystem = nullptr;
     DataFileWorker* mWorker = nullptr;
+    SaveFileUpdaterV1* mSaveFileUpdater = nullptr;
     bool mInitialised = false;
     uint64_t mFixedUpdates = 0;
     kelvstl::vector<FileVersionEntry> mLastCheck;

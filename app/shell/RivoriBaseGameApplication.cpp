@@ -16,6 +16,7 @@
 #include "data/resources/DatabasePackedFile.h"
 #include "data/resources/FactoryBinary.h"
 #include "data/resources/Manager.h"
+#include "data/savegame/SGManager.h"
 #include "data/strings/StringManager.h"
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "graphics/GraphicsDriver.h"
@@ -315,9 +316,19 @@ void RivoriBaseGameApplication::RegisterCheats() {
 #endif
 }
 
-void RivoriBaseGameApplication::InitSaveSystem() { StartupManagers::Record("create", "SaveSystem"); }
+void RivoriBaseGameApplication::InitSaveSystem() {
+    if (mSaveSystem) return;
+    mSaveSystem = new SGSystem::SGManager();
+    StartupManagers::Record("create", "SaveSystem");
+}
 
-void RivoriBaseGameApplication::ReleaseSaveSystem() { StartupManagers::Record("destroy", "SaveSystem"); }
+void RivoriBaseGameApplication::ReleaseSaveSystem() {
+    if (!mSaveSystem) return;
+    mSaveSystem->Shutdown();
+    delete mSaveSystem;
+    mSaveSystem = nullptr;
+    StartupManagers::Record("destroy", "SaveSystem");
+}
 
 void RivoriBaseGameApplication::CreateStringManager() {
     if (!mStringManager) mStringManager = new StringPackager::StringManager();

@@ -31,6 +31,9 @@ class Manager;
 namespace Zazi::StringPackager {
 class StringManager;
 }
+namespace Zazi::SGSystem {
+class SGManager;
+}
 namespace palo2d {
 class Touch;
 class __Set;
@@ -119,6 +122,7 @@ public:
     StringPackager::StringManager* GetStringManager() const { return mStringManager; }
     FontManager* GetFontManager() const { return mFontManager; }
     ResourceMan::Manager* GetResourceManager() const { return mResourceManager; }
+    SGSystem::SGManager* GetSaveSystem() const { return mSaveSystem; }
     uint64_t GetLastFrameTime() const { return mLastFrameTime; }
     palo2d::Touch* GetTouch(int32_t index) const { return index >= 0 && index < kTouchCount ? mTouches[index] : nullptr; }
     // The touch index of a pointer that is down, -1 otherwise.
@@ -152,7 +156,7 @@ protected:
     Brasq::IWebBrowserLauncher* mWebBrowserLauncher = nullptr;
     Brasq::IDisplay* mDisplay = nullptr;
     StringPackager::StringManager* mStringManager = nullptr;
-    void* mSaveSystem = nullptr;
+    SGSystem::SGManager* mSaveSystem = nullptr;
     ResourceMan::Manager* mResourceManager = nullptr;
     ResourceMan::DatabasePackedFile* mStringDatabase = nullptr;
     Brasq::INotification* mNotification = nullptr;

@@ -5,6 +5,8 @@
 #include "app/shell/BaseGameFSM.h"
 #include "app/shell/GameAppFSM.h"
 #include "data/json/CheatContainer.h"
+#include "data/savegame/SGEntry.h"
+#include "data/savegame/SGManager.h"
 #include "platform/DeviceServices.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "runtime/BaseState.h"
@@ -40,7 +42,9 @@ const Trace kStartup = {
     "create StatsManager", "init StatsManager", "create ProfilePicManager", "init ProfilePicManager",
     "create DailyBattleQuestManager", "init DailyBattleQuestManager", "create BattleTierManager",
     "init BattleTierManager", "create BattleLeaderBoardManager", "init BattleLeaderBoardManager",
-    "create VersionManager", "create SinglePlayerLeaderboardManager", "load SaveGame", "create LocStringManager",
+    "create VersionManager", "create SinglePlayerLeaderboardManager", "load SaveGame",
+    // A missing save file loads as the current layout, so the profile reloads from it.
+    "reload from save UserProfile", "create LocStringManager",
     "init LocStringManager", "create InventoryRefundManager", "init InventoryRefundManager", "create InboxManager",
     "init InboxManager", "create FervoHelperManager", "init FervoHelperManager", "create FinisherManager",
     "init FinisherManager", "create ShopItemManager", "init ShopItemManager", "create AchievementToastManager",
@@ -251,6 +255,22 @@ TEST_F(SecondLaunch, TheStoredLanguageIsKept) {
     int32_t language = -1;
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->TryGetInt(u"DeviceSettings.Language", language));
     EXPECT_EQ(language, 16);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellHostFixture, ResigningStoresTheApplicationVersionInTheSave) {
+    Zazi::SGSystem::SGManager* save = mGame->GetSaveSystem();
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(save->GetRoot(), nullptr);
+    Zazi::SGSystem::SGFieldGroup* info = save->GetRoot()->FindGroup(u"ApplicationInfo");
+    ASSERT_NE(info, nullptr);
+    Zazi::SGSystem::SGField* field = info->FindField(u"ApplicationVersion");
+    ASSERT_NE(field, nullptr);
+    mGame->OnResignActive();
+    EXPECT_EQ(field->GetWideString(), kelvstl::string16(u"3.6.1"));
 }
 
 } // namespace
