@@ -274,3 +274,17 @@ TEST_F(ShellHostFixture, ResigningStoresTheApplicationVersionInTheSave) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShellHostFixture, TheStringDatabaseClosesAndReopens) {
+    EXPECT_TRUE(mGame->IsStringDatabaseRegistered());
+    mGame->OpenStringDatabase(false);
+    EXPECT_FALSE(mGame->IsStringDatabaseRegistered());
+    // Closing twice is harmless; reopening finds the package's copy when Documents has none.
+    mGame->OpenStringDatabase(false);
+    mGame->OpenStringDatabase(true);
+    EXPECT_TRUE(mGame->IsStringDatabaseRegistered());
+}
+
+} // namespace
