@@ -25,6 +25,36 @@ TEST(CoefficientFiles, LoadOrderEndsWithTheHashRecord) {
     EXPECT_EQ(GameApplication::GetDataFile(46), nullptr);
 }
 
+// The launch with two coefficient files in the documents folder: one marked "local".
+class DataFileLaunch : public ShellTest::ShellHostFixture {
+protected:
+    void PrepareHome(const std::filesystem::path& home) override {
+        // Documents copies of coefficient files sit at the folder's top, by file name; a line
+        // break after the opening brace marks them as plain text.
+        std::filesystem::create_directories(home / "Documents");
+        std::ofstream(home / "Documents" / "AdManager.json") << "{\n\"Version\":\"local\"}";
+        std::ofstream(home / "Documents" / "Killswitches.json") << "{\n\"Version\":\"7\",\"a\":1}";
+        // The record of hashes ships with the game; the package here has none.
+        std::ofstream(home / "Documents" / "LocalFileHash.json") << "{\n}";
+    }
+};
+
+TEST_F(DataFileLaunch, TheCoefficientFilesLoadInTheirOrder) {
+    // The package's files, in load order; each becomes the container named after the file.
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    int32_t previous = -1;
+    for (const char16_t* name : {u"GameDesignerCoefficients", u"helper", u"GameplayCoefficients",
+                                 u"CoreMechanicsCoefficients", u"LevelingAwards", u"GiftTree", u"BirthdayCake",
+                                 u"FervoinMatrix", u"FlyingVuxoMatrix", u"PowerShower", u"SuperNova"}) {
+        int32_t index = -1;
+        ASSERT_NE(store->FindContainer(name, &index), nullptr) << Narrow(name);
+        EXPECT_GT(index, previous) << Narrow(name);
+        previous = index;
+    }
+    // The documents copy wins over the package's.
+    EXPECT_EQ(store->GetString(u"Killswitches.Version"), "7");
+}
+
 TEST(CoefficientFiles, JobAndCommandOrdersDifferOnlyInFourPlaces) {
     ASSERT_EQ(GameApplication::GetCheckedContainerCount(), 37);
     const char* jobs[] = {"WhatsNew", "SuggestedCombos", "SinglePlayerLeaderboardData", "ViralPopupCoefficients"};
@@ -110,20 +140,6 @@ TEST(HashingWorker, StopCancelsAndWaitsWithABound) {
     while (!worker.TakeResults(results)) std::this_thread::yield();
     EXPECT_EQ(results.size(), 1u);
 }
-
-// The launch with two coefficient files in the documents folder: one marked "local".
-class DataFileLaunch : public ShellTest::ShellHostFixture {
-protected:
-    void PrepareHome(const std::filesystem::path& home) override {
-        // Documents copies of coefficient files sit at the folder's top, by file name; a line
-        // break after the opening brace marks them as plain text.
-        std::filesystem::create_directories(home / "Documents");
-        std::ofstream(home / "Documents" / "AdManager.json") << "{\n\"Version\":\"local\"}";
-        std::ofstream(home / "Documents" / "Killswitches.json") << "{\n\"Version\":\"7\",\"a\":1}";
-        // The record of hashes ships with the game; the package here has none.
-        std::ofstream(home / "Documents" / "LocalFileHash.json") << "{\n}";
-    }
-};
 
 TEST_F(DataFileLaunch, HashesAreRecordedOnTheMainThreadAndTheCheckListsTheFiles) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();

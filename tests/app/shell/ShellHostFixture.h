@@ -3,6 +3,7 @@
 // with a fresh home folder and the start-up managers traced.
 #include "app/shell/GameApplication.h"
 #include "app/shell/StartupManagers.h"
+#include "data/io/AppFolders.h"
 #include "platform/host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
 
@@ -37,6 +38,9 @@ protected:
         if (const char* old = std::getenv("VUDUDA_HOME")) mOldHome = old;
         setenv("VUDUDA_HOME", mHome.c_str(), 1);
         Zazi::StdC::InitStartupPaths();
+        // The repository's package, whatever folder the test runs from.
+        const std::filesystem::path package = std::filesystem::path(VUDUDA_SOURCE_DIR) / "assets";
+        Zazi::IO::SetResourceFolderPath(package.c_str());
         PrepareHome(mHome);
         Zazi::RivoriApp::StartupManagers::SetTracing(true);
         Zazi::Brasq::HostHooks hooks;
@@ -51,6 +55,7 @@ protected:
     void TearDown() override {
         delete mDelegate;
         Zazi::RivoriApp::StartupManagers::SetTracing(false);
+        Zazi::IO::SetResourceFolderPath(nullptr);
         if (mOldHome.empty()) {
             unsetenv("VUDUDA_HOME");
         } else {
