@@ -236,28 +236,61 @@ void GameApplication::DestroySingletons() {
     }
 }
 
+void GameApplication::Step(int32_t manager, const char* action) {
+    // A step of a manager that is gone is skipped rather than creating it again.
+    const auto id = static_cast<Id>(manager);
+    if (StartupManagers::Exists(id)) StartupManagers::Record(action, StartupManagers::GetName(id));
+}
+
 void GameApplication::OnBecomeActive() {
+    Step(static_cast<int32_t>(Id::AudioManager), "check session");
+    Step(static_cast<int32_t>(Id::InventoryRefundManager), "closed manually 0");
+    Step(static_cast<int32_t>(Id::RivoriTelemetryCoordinator), "note profile id");
     RivoriBaseGameApplication::OnBecomeActive();
+    Step(static_cast<int32_t>(Id::FacebookManager), "friends telemetry");
     // The command, analytics and telemetry steps wait for the purchase interface's start.
     if (mPurchaseInterfaceReady) {
         StartupManagers::Record("resume sweepers", "CommandManager");
         StartupManagers::Record("queue session start", "CommandManager");
         StartupManagers::Record("active events", "RivoriTelemetryCoordinator");
     }
+    Step(static_cast<int32_t>(Id::UserProfile), "refresh timed state");
+    Step(static_cast<int32_t>(Id::VersionManager), "check forced update");
+    Step(static_cast<int32_t>(Id::PaloSceneManager), "resume");
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
+        director->setAnimationInterval(kActiveAnimationInterval);
+    }
 }
 
-void GameApplication::OnResignActive() { RivoriBaseGameApplication::OnResignActive(); }
+void GameApplication::OnResignActive() {
+    RivoriBaseGameApplication::OnResignActive();
+    Step(static_cast<int32_t>(Id::InventoryRefundManager), "closed manually 1");
+    Step(static_cast<int32_t>(Id::CommandManager), "pause sweepers");
+    Step(static_cast<int32_t>(Id::TimeManager), "flush pending change");
+    Step(static_cast<int32_t>(Id::PaloSceneManager), "pause");
+    // A paused director only ticks slowly until the game is active again.
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
+        director->setAnimationInterval(kPausedAnimationInterval);
+    }
+}
 
 void GameApplication::OnEnterBackground() {
     mBackground = true;
+    Step(static_cast<int32_t>(Id::RivoriSPManager), "background");
     RivoriBaseGameApplication::OnEnterBackground();
+    Step(static_cast<int32_t>(Id::TimeManager), "flush pending change");
+    Step(static_cast<int32_t>(Id::CommandManager), "background sweepers");
 }
 
 void GameApplication::OnEnterForeground() {
     mBackground = false;
+    Step(static_cast<int32_t>(Id::RivoriSPManager), "foreground");
     RivoriBaseGameApplication::OnEnterForeground();
+    Step(static_cast<int32_t>(Id::AudioManager), "check session");
+    Step(static_cast<int32_t>(Id::CommandManager), "foreground sweepers");
     // The file-version sweeper's foreground hook starts a new hashing pass.
     StartLocalFileHashThread();
+    Step(static_cast<int32_t>(Id::RivoriTelemetryCoordinator), "resume event");
     if (Messaging::Server* server = GameServer()) server->MessageSend(kMsgResumed, nullptr);
 }
 

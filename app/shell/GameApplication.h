@@ -44,6 +44,8 @@ public:
     static constexpr uint32_t kMsgResumed = 532;
     // The data-file worker gets this long to end at shutdown before it is abandoned.
     static constexpr uint32_t kWorkerJoinTimeoutMs = 5000;
+    static constexpr double kPausedAnimationInterval = 0.25;
+    static constexpr double kActiveAnimationInterval = 1.0 / 60.0;
 
     GameApplication();
     ~GameApplication() override;
@@ -136,6 +138,9 @@ public:
     static bool IsAcceptedPackName(const char* name);
 
 private:
+    // Traces a handler's step of a manager that exists (by its start-up list id).
+    static void Step(int32_t manager, const char* action);
+
     kelvstl::string mServerUrl;
     kelvstl::string mEmailUrl;
     kelvstl::string mCountryCode;

@@ -3,6 +3,7 @@
 #include "ShellHostFixture.h"
 
 #include "app/shell/BaseGameFSM.h"
+#include "app/shell/DataFileWorker.h"
 #include "app/shell/GameAppFSM.h"
 #include "data/json/CheatContainer.h"
 #include "data/savegame/SGEntry.h"
@@ -231,8 +232,10 @@ TEST_F(ShellHostFixture, BecomingActiveSkipsTheCommandStepsUntilThePurchaseInter
     ShellTest::TakeTrace();
     mGame->OnBecomeActive();
     trace = ShellTest::TakeTrace();
-    EXPECT_EQ(trace, (Trace{"resume sweepers CommandManager", "queue session start CommandManager",
-                            "active events RivoriTelemetryCoordinator"}));
+    EXPECT_EQ(trace, (Trace{"check session AudioManager", "closed manually 0 InventoryRefundManager",
+                            "note profile id RivoriTelemetryCoordinator", "resume sweepers CommandManager",
+                            "queue session start CommandManager", "active events RivoriTelemetryCoordinator",
+                            "refresh timed state UserProfile", "resume PaloSceneManager"}));
 }
 
 TEST_F(ShellHostFixture, TheFirstLaunchTakesTheDeviceLanguageAndClearsTheFlag) {
@@ -285,6 +288,34 @@ TEST_F(ShellHostFixture, TheStringDatabaseClosesAndReopens) {
     mGame->OpenStringDatabase(false);
     mGame->OpenStringDatabase(true);
     EXPECT_TRUE(mGame->IsStringDatabaseRegistered());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
+    // The start-up's hashing pass is recorded first, so that the foreground's new pass is alone.
+    while (mGame->GetDataFileWorker()->IsBusy()) Frame();
+    ShellTest::TakeTrace();
+    mGame->OnResignActive();
+    EXPECT_EQ(ShellTest::TakeTrace(),
+              (Trace{"store ApplicationVersion", "closed manually 1 InventoryRefundManager",
+                     "pause sweepers CommandManager", "flush pending change TimeManager", "pause PaloSceneManager"}));
+    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 0.25);
+    mGame->OnEnterBackground();
+    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "flush pending change TimeManager",
+                                              "background sweepers CommandManager"}));
+    mGame->OnEnterForeground();
+    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"foreground RivoriSPManager", "check session AudioManager",
+                                              "foreground sweepers CommandManager",
+                                              "resume event RivoriTelemetryCoordinator"}));
+    mGame->OnBecomeActive();
+    EXPECT_EQ(ShellTest::TakeTrace(),
+              (Trace{"check session AudioManager", "closed manually 0 InventoryRefundManager",
+                     "note profile id RivoriTelemetryCoordinator", "refresh timed state UserProfile",
+                     "resume PaloSceneManager"}));
+    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0 / 60.0);
 }
 
 } // namespace
