@@ -1,4 +1,4 @@
-#include "app/GameApplication.h"
+#include "app/shell/GameApplication.h"
 #include "data/io/AppFolders.h"
 #include "game/fervo/FervoGameSession.h"
 #include "gameplay/GameDataLoader.h"
@@ -19,6 +19,7 @@ namespace {
 void PrintUsage() {
     std::printf("usage: vududa [--headless] [--seed N] [--games N] [--assets DIR] [--help]\n"
                 "       vududa --window [--size WxH] [--open-url URL] [--frames N] [--assets DIR]\n"
+                "       vududa --version\n"
                 "  --headless    play without a window: the computer plays whole timed games at the\n"
                 "                one-touch control and the results are printed (the default)\n"
                 "  --window      open the game's window (640x1136, portrait) and run its frame loop\n"
@@ -30,6 +31,7 @@ void PrintUsage() {
                 "  --games N     number of games to play (default 1); totals follow the last one\n"
                 "  --assets DIR  read the application package from DIR instead of the assets/ folder\n"
                 "                next to the executable\n"
+                "  --version     print the version and exit\n"
                 "  --help        show this text\n");
 }
 
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
         const char* option = argv[i];
         if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             PrintUsage();
+            return 0;
+        }
+        if (std::strcmp(option, "--version") == 0) {
+            std::printf("vududa %s\n", VUDUDA_VERSION);
             return 0;
         }
         if (std::strcmp(option, "--headless") == 0) continue;

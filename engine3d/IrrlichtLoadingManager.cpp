@@ -203,6 +203,9 @@ void IrrlichtLoadingManager::AddDatabase(const char16_t* fileName) {
 }
 
 void IrrlichtLoadingManager::Shutdown() {
+    // An unmatched shutdown must not drive the count below zero: the next load would then not
+    // count as the first, and its shutdown would never free the device.
+    if (gLoadCount <= 0) return;
     const int32_t before = gLoadCount--;
     if (before != 1) return;
     Engine3D::MaterialAnimationRegistry::Get().Clear();

@@ -41,6 +41,14 @@ LEVELS = [
     # it sits on the application's utilities. The application shell that creates the board
     # managers is to live in a folder of its own above it.
     ("board", 11),
+    # The UI engine's runtime sits on the core runtime only.
+    ("palo/runtime", 4),
+    ("audio", 4),
+    # Screens and board animations are created by the application shell: they sit below it.
+    ("screens", 11),
+    ("animations", 11),
+    # The application module: it creates the managers of every subsystem, so it sits on top.
+    ("app/shell", 12),
 ]
 
 # CMake target of each library folder: its path with "_" for "/".

@@ -118,6 +118,15 @@ TEST(LoadingManagerTest, LoadStartsTheEngineOnTheNullDriverAndShutdownUndoesIt) 
     EXPECT_EQ(Zazi::Engine3D::g_strAssetsPath, nullptr);
     EXPECT_EQ(Zazi::Engine3D::g_FileReader, nullptr);
     EXPECT_EQ(RM::GetManager(), before);
+
+    // An unmatched Shutdown leaves the count at zero, so the next Load is the first again and
+    // its Shutdown frees the device.
+    IrrlichtLoadingManager::Shutdown();
+    EXPECT_EQ(IrrlichtLoadingManager::GetLoadCount(), 0);
+    IrrlichtLoadingManager::Load(&display, nullptr, u"imagesSize150", u"meshesSize150.db");
+    EXPECT_NE(IrrlichtLoadingManager::GetDevice(), nullptr);
+    IrrlichtLoadingManager::Shutdown();
+    EXPECT_EQ(IrrlichtLoadingManager::GetDevice(), nullptr);
 }
 
 TEST(LoadingManagerTest, ADisplayWithGlEs2StartsTheGlEs2Driver) {

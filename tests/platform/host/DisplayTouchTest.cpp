@@ -1,3 +1,6 @@
+#include "graphics/GraphicsDriver.h"
+#include "engine3d/IrrlichtLoadingManager.h"
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "HostFixture.h"
 
 #include "graphics/IOpenGLES20.h"
@@ -13,6 +16,13 @@
 #include <SDL2/SDL.h>
 
 namespace {
+
+// The game's drawing driver and the 3D engine live on the context that some tests take away:
+// they go first, as the application's own shutdown has them go.
+void StopContextUsers() {
+    Zazi::GraphicsDriver::DestroyDriver();
+    Zazi::GameFoundation::IrrlichtLoadingManager::Shutdown();
+}
 
 using namespace HostTest;
 using Zazi::Brasq::IDisplay;
@@ -119,10 +129,12 @@ TEST_F(DisplayTouchTest, AFrameIsClearedAndPresented) {
     ASSERT_NE(gl, nullptr);
     auto* game = Module<Zazi::RivoriApp::GameApplication>(Zazi::RivoriApp::GameApplication::kModuleId);
     ASSERT_NE(game, nullptr);
-    const uint64_t before = game->GetFrameCount();
+    auto* director = palo2d::DisplayLinkDirector::peekInstance();
+    ASSERT_NE(director, nullptr);
+    const uint64_t before = director->getFrameCount();
     mDelegate->GetGLView()->DrawView();
     mDelegate->GetGLView()->DrawView();
-    EXPECT_EQ(game->GetFrameCount(), before + 2);
+    EXPECT_EQ(director->getFrameCount(), before + 2);
     EXPECT_EQ(gl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     // After a present the back buffer is undefined; clear once more through the game's
     // context to read a defined frame (the shown frame is checked on a real window elsewhere).
@@ -141,6 +153,7 @@ TEST_F(DisplayTouchTest, AFrameIsClearedAndPresented) {
 }
 
 TEST_F(DisplayTouchTest, ContextIsMadeOnlyOnAViewAndFoundByName) {
+    StopContextUsers();
     mDisplay->DestroyGraphicsContext();
     EXPECT_EQ(mDisplay->GetGraphicsContextType(), 0);
     EXPECT_EQ(mDisplay->QueryGraphicsInterface("Zazi::Graphics::IOpenGLES20"), nullptr);
@@ -303,6 +316,7 @@ TEST_F(DisplayTouchTest, SharedRenderersShareOneMainContextUntilTheLastGoes) {
     EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedUserCount(), 1);
 
     // The display's own renderer is the last user: its view going takes the context along.
+    StopContextUsers();
     mDisplay->DestroyGraphicsContext();
     mDisplay->DestroyView();
     EXPECT_EQ(Zazi::Brasq::ES2Renderer::GetSharedContext(), nullptr);

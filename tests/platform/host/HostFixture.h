@@ -1,7 +1,7 @@
 #pragma once
 // A launched desktop host on SDL's offscreen driver with the game application of the product,
 // for tests of the host's sequences. Every message of the platform server is traced.
-#include "app/GameApplication.h"
+#include "app/shell/GameApplication.h"
 #include "platform/host/AppDelegate.h"
 #include "platform/ModuleManager.h"
 #include "runtime/IHandler.h"
@@ -30,8 +30,9 @@ class MessageTracer : public Zazi::Messaging::IHandler {
 public:
     bool HandleMessage(unsigned int id, void*) override {
         // The frame tick and its update come every frame, and the keep-awake state follows the
-        // life cycle on its own: they are left out of the traces.
-        if (id != 0x11 && id != 0x111 && id != 0x110) mTrace.push_back(Hex(id));
+        // life cycle on its own: they are left out of the traces. So is the desktop's refusal of
+        // the game's request for remote notifications, which comes whenever the host pumps.
+        if (id != 0x11 && id != 0x111 && id != 0x110 && id != 0x6000D) mTrace.push_back(Hex(id));
         return true;
     }
     Trace Take() {

@@ -3,7 +3,7 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
-#include "app/GameApplication.h"
+#include "app/shell/GameApplication.h"
 #include "platform/host/AppDelegate.h"
 #include "platform/host/GLView.h"
 #include "services/ads/UIApplicationDelegateHook.h"

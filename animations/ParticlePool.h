@@ -1,0 +1,14 @@
+#pragma once
+// The manager of board particles, as the application's start-up and shutdown reach it: created on
+// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+#include "runtime/Singleton.h"
+
+namespace Zazi::RivoriApp {
+
+class ParticlePool : public Zazi::GameFoundation::Singleton<ParticlePool> {
+public:
+    void Init() {}
+    void Shutdown() {}
+};
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,14 @@
+#pragma once
+// The manager of the battle leaderboard, as the application's start-up and shutdown reach it: created on
+// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+#include "runtime/Singleton.h"
+
+namespace Zazi::RivoriApp {
+
+class BattleLeaderBoardManager : public Zazi::GameFoundation::Singleton<BattleLeaderBoardManager> {
+public:
+    void Init() {}
+    void Shutdown() {}
+};
+
+} // namespace Zazi::RivoriApp

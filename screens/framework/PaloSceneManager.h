@@ -1,0 +1,14 @@
+#pragma once
+// The manager of screens and popups, as the application's start-up and shutdown reach it: created on
+// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+#include "runtime/Singleton.h"
+
+namespace Zazi::RivoriApp {
+
+class PaloSceneManager : public Zazi::GameFoundation::Singleton<PaloSceneManager> {
+public:
+    void Init() {}
+    void Shutdown() {}
+};
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,14 @@
+#pragma once
+// The manager of inbox commands, as the application's start-up and shutdown reach it: created on
+// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+#include "runtime/Singleton.h"
+
+namespace Zazi::RivoriApp {
+
+class InboxCommandSweeper : public Zazi::GameFoundation::Singleton<InboxCommandSweeper> {
+public:
+    void Init() {}
+    void Shutdown() {}
+};
+
+} // namespace Zazi::RivoriApp
