@@ -2,6 +2,7 @@
 
 #include "graphics/IOpenGLES20.h"
 #include "platform/CoreConfiguration.h"
+#include "platform/DeviceServices.h"
 #include "platform/IDisplay.h"
 #include "platform/LogFormatter.h"
 #include "platform/ModuleManager.h"
@@ -9,6 +10,7 @@
 #include "platform/PlatformObject.h"
 #include "platform/TouchScreen.h"
 #include "platform/host/DisplayLinux.h"
+#include "profile/player/StatsLinks.h"
 #include "runtime/Trace.h"
 
 #include <GLES2/gl2.h>
@@ -20,6 +22,14 @@ namespace {
 Brasq::Module* CreateGameApplication(Allocator::ICoreAllocator* allocator, Brasq::ISystem*) {
     return Brasq::CreateObject<GameApplication>(allocator, "RivoriApp::GameApplication");
 }
+
+// The profile's way to the browser.
+class ApplicationUrlOpener : public IUrlOpener {
+public:
+    bool OpenUrl(const char* url) override { return GameApplication::OpenUrl(url); }
+};
+
+ApplicationUrlOpener sUrlOpener;
 
 } // namespace
 
@@ -55,7 +65,14 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
         mTouchscreen = static_cast<Brasq::ITouchscreen*>(mModuleManager->CreateModuleById(Brasq::TouchId::kModuleId, 0));
     }
     AddUpdateListener(this);
+    StatsLinks::Get().mUrls = &sUrlOpener;
     return true;
+}
+
+bool GameApplication::OpenUrl(const char* link) {
+    if (link && Brasq::UrlOpener::Open(link) == 0) return true;
+    ZAZI_TRACE(2, "Game", 0, "Could not open browser!");
+    return false;
 }
 
 bool GameApplication::StartGraphics() {
@@ -73,6 +90,7 @@ bool GameApplication::StartGraphics() {
 void GameApplication::Shutdown() {
     if (!IsInitialised()) return;
     RemoveUpdateListener(this);
+    if (StatsLinks::Get().mUrls == &sUrlOpener) StatsLinks::Get().mUrls = nullptr;
     mGL = nullptr;
     if (mModuleManager) {
         if (mTouchscreen) mModuleManager->ReleaseModule(mTouchscreen);

@@ -41,6 +41,10 @@ public:
     Graphics::IOpenGLES20* GetGL() const { return mGL; }
     uint64_t GetFrameCount() const { return mFrames; }
 
+    // Opens a link in the browser through the platform's launcher, which takes only https and
+    // the game's own scheme; false (and a log line) when it could not.
+    static bool OpenUrl(const char* link);
+
 private:
     // The display's view, its GL ES 2 context and the GL interface; false without them.
     bool StartGraphics();

@@ -38,6 +38,9 @@ LEVELS = [
     # it sits on the application's utilities. The application shell that creates the board
     # managers is to live in a folder of its own above it.
     ("board", 11),
+    # The screens sit on the application and the board kit, one library per subsystem.
+    ("screens/framework", 12),
+    ("screens/goals", 12),
 ]
 
 # CMake target of each library folder: its path with "_" for "/".
