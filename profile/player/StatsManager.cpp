@@ -1,5 +1,6 @@
 #include "profile/player/StatsManager.h"
 
+#include "data/json/JsonDomNode.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -8,6 +9,7 @@
 #include "profile/player/StatsLinks.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -61,6 +63,20 @@ kelvstl::string InsertNumber(const kelvstl::string& text, int32_t number) {
         }
     }
     return text;
+}
+
+// The player data's saved goal values over the statuses that have them; statuses without a
+// saved record keep what they hold.
+void ReapplySavedGoalData(StatsManager& stats) {
+    Json::JsonDomArray* goals = Store()->GetArray(u"PlayerData.GoalData", nullptr, true);
+    if (!goals) return;
+    for (Json::JsonDomNode* element : goals->mElements) {
+        if (!element || element->mKind != Json::JsonDomNode::kKindObject) continue;
+        GoalStatus* status = stats.FindGoalStatus(Store()->GetInt(u"Id", element));
+        if (!status) continue;
+        status->Restore(Store()->GetInt(u"State", element), Store()->GetInt(u"Value", element),
+                        Store()->GetInt(u"Completions", element), Store()->GetInt64(u"CompletionDate", element));
+    }
 }
 
 GoalStatusGroup* FindGroup(StatsManager::GroupList& groups, const kelvstl::string& name) {
@@ -413,7 +429,7 @@ void StatsManager::DestroyGroups() {
 
 void StatsManager::RebuildGroups() {
     DestroyGroups();
-    if (NetworkUserProfile* profile = Profile()) profile->LoadGoalData();
+    ReapplySavedGoalData(*this);
     const int64_t now = TimeManager::GetServerTime();
     for (GoalStatus& status : mGoalStatuses) {
         const Goal* goal = status.mGoal;
