@@ -535,7 +535,7 @@ void StatsManager::LogGoalProgress(GoalStatus* status, uint32_t id) {
     }
     if (!AreConditionsMet(goal)) return;
     if (id == kMessageGoalCompleted) {
-        if (skillOrRetention) remaining = "0";
+        if (skillOrRetention) remaining.assign(1, '0');
     } else if (status->GetProgress() > goal->mTaskValue) {
         return;
     }

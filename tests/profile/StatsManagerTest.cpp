@@ -392,5 +392,68 @@ TEST_F(StatsManagerTest, GameEndCountsTournamentGamesAndClosesPeriods) {
     EXPECT_EQ(mStats->GetCurrentTournamentStatus(), nullptr);
 }
 
+TEST_F(StatsManagerTest, TheScreensQueriesAnswerFromTheStatuses) {
+    Goal& achievement = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGames, 1);
+    Goal& challenge = mCatalogue.AddGoal(2, Goal::kTypeChallenge, 42, 1);
+    Goal& skill = mCatalogue.AddGoal(3, Goal::kTypeSkill, 44, 1);
+    skill.mSection = 4;
+    Goal& otherSkill = mCatalogue.AddGoal(4, Goal::kTypeSkill, 44, 1);
+    otherSkill.mSection = 4;
+    otherSkill.mActive = false;
+    (void)achievement;
+    (void)challenge;
+    mStats->Init();
+    EXPECT_EQ(mStats->FindGoalStatusByStat(44)->mId, 3);
+    EXPECT_EQ(mStats->FindGoalStatusByStat(99), nullptr);
+    EXPECT_EQ(mStats->FindGoalStatus(99), nullptr);
+    EXPECT_FALSE(mStats->HasClaimableAchievement());
+    EXPECT_FALSE(mStats->HasClaimableChallenge());
+    EXPECT_EQ(mStats->CountFinishedEntries(4), 0);
+    EXPECT_EQ(mStats->FindFinishedEntry(4), nullptr);
+    mGame.mMode = 3;
+    mStats->AddStat(kGames, 1);
+    mStats->AddStat(42, 1);
+    mStats->AddStat(44, 1);
+    Status(4).mState = GoalStatus::kStateClaimable;
+    EXPECT_TRUE(mStats->HasClaimableAchievement());
+    EXPECT_TRUE(mStats->HasClaimableChallenge());
+    EXPECT_EQ(mStats->CountFinishedEntries(4), 1) << "inactive goals are not counted";
+    EXPECT_EQ(mStats->FindFinishedEntry(4), &skill);
+    EXPECT_EQ(mStats->CountFinishedEntries(3), 0);
+}
+
+TEST_F(StatsManagerTest, RetroEventsFollowTheTournamentOrTheChallenge) {
+    Tournament& retro = mCatalogue.AddTournament(1);
+    retro.mTournamentMode = 1;
+    mStats->BuildTournamentStatuses();
+    Zazi::RivoriApp::DailyChallenge challenge;
+    challenge.mDailyChallengeGameMode = 1;
+    Zazi::RivoriApp::DailyChallengeStatus status;
+    status.mChallenge = &challenge;
+    struct Case {
+        int32_t mMode;
+        int32_t mPrevious;
+        bool mTournament;
+        bool mChallenge;
+        bool mRetro;
+    };
+    const Case cases[] = {
+        {1, -1, true, false, true},  {2, -1, true, false, true},  {-1, 1, true, false, true},
+        {-1, 0, true, true, false},  {0, 1, true, true, false},   {1, -1, false, true, false},
+        {4, -1, true, true, true},   {4, -1, true, false, false}, {-1, 4, false, true, true},
+        {3, -1, true, true, false},
+    };
+    Zazi::RivoriApp::TournamentListEntry entry;
+    entry.mStatus = mStats->FindTournamentStatus(1);
+    for (const Case& c : cases) {
+        mGame.mMode = c.mMode;
+        mGame.mPreviousMode = c.mPrevious;
+        mStats->SelectTournamentEntry(c.mTournament ? &entry : nullptr);
+        mStats->SetDailyChallengeStatus(c.mChallenge ? &status : nullptr);
+        EXPECT_EQ(mStats->IsRetroEvent(), c.mRetro) << c.mMode << "/" << c.mPrevious;
+    }
+    mStats->SetDailyChallengeStatus(nullptr);
+}
+
 } // namespace
 } // namespace PlayerRecordTesting
