@@ -115,6 +115,10 @@ TEST_F(TournamentListTest, SelectionFollowsTheEntryAndItsStatus) {
 
     mStats->RemoveTournamentStatus(7);
     EXPECT_EQ(mStats->GetCurrentTournamentStatus(), nullptr);
+    // The row that showed it no longer points at the freed status.
+    EXPECT_EQ(entry->mStatus, nullptr);
+    mStats->FilterTournamentEntries(0);
+    EXPECT_EQ(mStats->FindEntryForStatus(), nullptr);
     EXPECT_EQ(mStats->FindTournamentStatus(7), nullptr);
     EXPECT_EQ(mStats->GetCurrentTournamentId(), -1);
     mStats->SelectTournamentEntry(nullptr);
