@@ -11,7 +11,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-RivoriApp::EquippedHelper Describe(const FervoHelper* helper) {
+RivoriApp::EquippedHelper EquippedFrom(const FervoHelper* helper) {
     RivoriApp::EquippedHelper out;
     if (!helper) return out;
     out.mPresent = true;
@@ -22,34 +22,34 @@ RivoriApp::EquippedHelper Describe(const FervoHelper* helper) {
     return out;
 }
 
-FervoStatsGame* sInstalled = nullptr;
+FervoStatsGame* sInstalledStatsGame = nullptr;
 
 } // namespace
 
 void FervoStatsGame::Install(FervoGameSession* session) {
-    Uninstall(sInstalled ? sInstalled->mSession : nullptr);
-    sInstalled = new FervoStatsGame(session);
-    RivoriApp::StatsLinks::Get().mGame = sInstalled;
+    Uninstall(sInstalledStatsGame ? sInstalledStatsGame->mSession : nullptr);
+    sInstalledStatsGame = new FervoStatsGame(session);
+    RivoriApp::StatsLinks::Get().mGame = sInstalledStatsGame;
 }
 
 void FervoStatsGame::Uninstall(FervoGameSession* session) {
-    if (!sInstalled || sInstalled->mSession != session) return;
-    if (RivoriApp::StatsLinks::Get().mGame == sInstalled) RivoriApp::StatsLinks::Get().mGame = nullptr;
-    delete sInstalled;
-    sInstalled = nullptr;
+    if (!sInstalledStatsGame || sInstalledStatsGame->mSession != session) return;
+    if (RivoriApp::StatsLinks::Get().mGame == sInstalledStatsGame) RivoriApp::StatsLinks::Get().mGame = nullptr;
+    delete sInstalledStatsGame;
+    sInstalledStatsGame = nullptr;
 }
 
 int32_t FervoStatsGame::GetGameMode() { return mSession->GetGameMode(); }
 
 int32_t FervoStatsGame::GetPreviousGameMode() { return mSession->GetPreviousGameMode(); }
 
-RivoriApp::EquippedHelper FervoStatsGame::GetPowerUpInSlot(int32_t slot) { return Describe(mSession->GetPowerUpInSlot(slot)); }
+RivoriApp::EquippedHelper FervoStatsGame::GetPowerUpInSlot(int32_t slot) { return EquippedFrom(mSession->GetPowerUpInSlot(slot)); }
 
-RivoriApp::EquippedHelper FervoStatsGame::GetFinisher() { return Describe(mSession->GetSelectedFinisher()); }
+RivoriApp::EquippedHelper FervoStatsGame::GetFinisher() { return EquippedFrom(mSession->GetSelectedFinisher()); }
 
-RivoriApp::EquippedHelper FervoStatsGame::GetPreviousFinisher() { return Describe(mSession->GetPreviousFinisher()); }
+RivoriApp::EquippedHelper FervoStatsGame::GetPreviousFinisher() { return EquippedFrom(mSession->GetPreviousFinisher()); }
 
-RivoriApp::EquippedHelper FervoStatsGame::GetOldestFinisher() { return Describe(mSession->GetOlderFinisher()); }
+RivoriApp::EquippedHelper FervoStatsGame::GetOldestFinisher() { return EquippedFrom(mSession->GetOlderFinisher()); }
 
 void FervoStatsGame::SetCustomRules(RivoriCore::CustomRules* rules) {
     // The session owns the rules it is given; the tournament or challenge keeps its own.

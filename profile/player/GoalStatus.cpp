@@ -2,6 +2,7 @@
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordStore.h"
+#include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -12,23 +13,19 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr const char* kConditionTypes[] = {
+constexpr const char* kConditionTypeTexts[] = {
     "frenzy",           "multiplier",     "cascade",           "backToBack",       "powerUp",
     "powerUpInGame",    "noPowerUpOrFinisherInGame",           "finisher",         "finisherInGame",
     "finisherInStreak", "fullyPoweredGame", "colorMatchLine",  "multiColorLine",   "powerUpMatchLine",
     "numPowerupsInGame", "finishUnderRank", "requiredTourney", "requiresHelperUnlock",
 };
 
-NetworkUserProfile* Profile() {
-    return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
-}
-
 } // namespace
 
 int32_t GoalCondition::TypeFromText(const char* text) {
     if (!text) return -1;
-    for (size_t i = 0; i < sizeof(kConditionTypes) / sizeof(kConditionTypes[0]); ++i) {
-        if (std::strcmp(kConditionTypes[i], text) == 0) return static_cast<int32_t>(i) + 1;
+    for (size_t i = 0; i < sizeof(kConditionTypeTexts) / sizeof(kConditionTypeTexts[0]); ++i) {
+        if (std::strcmp(kConditionTypeTexts[i], text) == 0) return static_cast<int32_t>(i) + 1;
     }
     return -1;
 }
@@ -107,7 +104,7 @@ bool GoalStatus::HasUnsavedChanges() const {
 
 void GoalStatus::Save() {
     if (!HasUnsavedChanges()) return;
-    NetworkUserProfile* profile = Profile();
+    NetworkUserProfile* profile = CurrentNetworkProfile();
     if (profile) {
         if (mState != mSavedState) profile->SetGoalState(mId, mState);
         if (mProgress != mSavedProgress) profile->SetGoalValue(mId, mProgress);
@@ -150,7 +147,7 @@ void TournamentStatus::AddToValue(int32_t amount) { SetValue(SaturatingAdd(mValu
 
 namespace {
 
-bool WonPrize(const Tournament& tournament) {
+bool HasWonPrize(const Tournament& tournament) {
     if (tournament.mRank <= 0) return false;
     for (const PrizeInstance& prize : tournament.mPrizes) {
         if (tournament.mRank >= prize.mMinPosition && tournament.mRank <= prize.mMaxPosition) return true;
@@ -158,7 +155,7 @@ bool WonPrize(const Tournament& tournament) {
     return false;
 }
 
-int32_t FirstRequirementValue(const Tournament* tournament) {
+int32_t FirstEntryRequirementValue(const Tournament* tournament) {
     const Requirement* first = tournament ? tournament->mEntryRequirements.GetAt(0) : nullptr;
     return first ? first->mValue : 0;
 }
@@ -169,10 +166,10 @@ void TournamentListEntry::FillFromStatus(TournamentStatus* status, int64_t serve
     mStatus = status;
     mTournament = status ? status->mTournament : nullptr;
     mEnded = mTournament && mTournament->HasEnded(serverSeconds);
-    mPrizeWon = mEnded && WonPrize(*mTournament);
+    mPrizeWon = mEnded && HasWonPrize(*mTournament);
     // Tournaments the player takes part in come first.
     mDisplayGroup = status && status->mState != TournamentStatus::kStateNotJoined ? 1 : 2;
-    mFirstRequirementValue = FirstRequirementValue(mTournament);
+    mFirstRequirementValue = FirstEntryRequirementValue(mTournament);
 }
 
 void TournamentListEntry::FillFromEvent(const Tournament* event, int64_t serverSeconds) {
@@ -181,7 +178,7 @@ void TournamentListEntry::FillFromEvent(const Tournament* event, int64_t serverS
     mEnded = event && event->HasEnded(serverSeconds);
     mPrizeWon = false;
     mDisplayGroup = 2;
-    mFirstRequirementValue = FirstRequirementValue(event);
+    mFirstRequirementValue = FirstEntryRequirementValue(event);
 }
 
 } // namespace Zazi::RivoriApp

@@ -19,7 +19,7 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 namespace {
 
-bool ReadBool(Json::JsonDomNode* element, const char* key) {
+bool ReadPictureFlag(Json::JsonDomNode* element, const char* key) {
     bool value = false;
     JsonUtil::GetBool(JsonUtil::GetMember(element, key), value);
     return value;
@@ -30,10 +30,10 @@ bool ReadBool(Json::JsonDomNode* element, const char* key) {
 void ProfilePic::Read(Json::JsonDomNode* element) {
     mIcon.clear();
     JsonUtil::GetString(JsonUtil::GetMember(element, "icon"), mIcon);
-    mActive = ReadBool(element, "active");
+    mActive = ReadPictureFlag(element, "active");
     mOrder = 0;
     JsonUtil::GetInt(JsonUtil::GetMember(element, "order"), mOrder);
-    mIsNew = ReadBool(element, "new");
+    mIsNew = ReadPictureFlag(element, "new");
     mRequirements.Read(element);
 }
 
@@ -71,7 +71,7 @@ bool ProfilePicManager::Load() {
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(list, i);
         // Inactive pictures are skipped; one loaded earlier keeps its values.
-        if (!ReadBool(element, "active")) continue;
+        if (!ReadPictureFlag(element, "active")) continue;
         int32_t pictureId = 0;
         JsonUtil::GetInt(JsonUtil::GetMember(element, "id"), pictureId);
         ProfilePic* picture = FindById(pictureId);

@@ -11,12 +11,12 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 namespace {
 
-struct NamedNumber {
+struct RequirementWord {
     const char* mText;
     int32_t mNumber;
 };
 
-constexpr NamedNumber kKinds[] = {
+constexpr RequirementWord kRequirementKinds[] = {
     {"none", Requirement::kKindNone},
     {"level", Requirement::kKindLevel},
     {"goal", Requirement::kKindGoal},
@@ -28,7 +28,7 @@ constexpr NamedNumber kKinds[] = {
     {"scoredLastWeek", Requirement::kKindScoredLastWeek},
 };
 
-constexpr NamedNumber kComparisons[] = {
+constexpr RequirementWord kRequirementComparisons[] = {
     {"greaterThanOrEqualTo", Requirement::kOperatorAtLeast},
     {"greaterThan", Requirement::kOperatorMore},
     {"equalTo", Requirement::kOperatorEqual},
@@ -40,16 +40,16 @@ constexpr NamedNumber kComparisons[] = {
 };
 
 template <size_t N>
-int32_t Lookup(const NamedNumber (&table)[N], const char* text, int32_t otherwise) {
+int32_t NumberOfWord(const RequirementWord (&table)[N], const char* text, int32_t otherwise) {
     if (!text) return otherwise;
-    for (const NamedNumber& entry : table) {
+    for (const RequirementWord& entry : table) {
         if (StdC::Stricmp(entry.mText, text) == 0) return entry.mNumber;
     }
     return otherwise;
 }
 
 // The first of the keys that the object holds, read as an integer.
-bool ReadFirstInt(Json::JsonDomNode* object, std::initializer_list<const char*> keys, int32_t& out) {
+bool ReadFirstIntOf(Json::JsonDomNode* object, std::initializer_list<const char*> keys, int32_t& out) {
     for (const char* key : keys) {
         if (!JsonUtil::HasMember(object, key)) continue;
         JsonUtil::GetInt(JsonUtil::GetMember(object, key), out);
@@ -58,7 +58,7 @@ bool ReadFirstInt(Json::JsonDomNode* object, std::initializer_list<const char*> 
     return false;
 }
 
-kelvstl::string ReadFirstText(Json::JsonDomNode* object, std::initializer_list<const char*> keys, const char* otherwise) {
+kelvstl::string ReadFirstTextOf(Json::JsonDomNode* object, std::initializer_list<const char*> keys, const char* otherwise) {
     for (const char* key : keys) {
         if (!JsonUtil::HasMember(object, key)) continue;
         kelvstl::string text;
@@ -70,9 +70,9 @@ kelvstl::string ReadFirstText(Json::JsonDomNode* object, std::initializer_list<c
 
 } // namespace
 
-int32_t Requirement::KindFromText(const char* text) { return Lookup(kKinds, text, kKindUnknown); }
+int32_t Requirement::KindFromText(const char* text) { return NumberOfWord(kRequirementKinds, text, kKindUnknown); }
 
-int32_t Requirement::ComparisonFromText(const char* text) { return Lookup(kComparisons, text, kOperatorAtLeast); }
+int32_t Requirement::ComparisonFromText(const char* text) { return NumberOfWord(kRequirementComparisons, text, kOperatorAtLeast); }
 
 void Requirement::Read(Json::JsonDomNode* object) {
     if (JsonUtil::HasMember(object, "minLevel")) {
@@ -86,10 +86,10 @@ void Requirement::Read(Json::JsonDomNode* object) {
         mOperator = kOperatorAtMost;
         return;
     }
-    ReadFirstInt(object, {"requirementValue", "requireValue", "value"}, mValue);
-    mType = KindFromText(ReadFirstText(object, {"requirementType", "requireType", "type"}, "None").c_str());
+    ReadFirstIntOf(object, {"requirementValue", "requireValue", "value"}, mValue);
+    mType = KindFromText(ReadFirstTextOf(object, {"requirementType", "requireType", "type"}, "None").c_str());
     mOperator = ComparisonFromText(
-        ReadFirstText(object, {"requirementComparison", "requireComparison", "comparison"}, "GreaterThanOrEqualTo")
+        ReadFirstTextOf(object, {"requirementComparison", "requireComparison", "comparison"}, "GreaterThanOrEqualTo")
             .c_str());
 }
 

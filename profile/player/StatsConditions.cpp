@@ -9,45 +9,41 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-enum ConditionType : int32_t {
-    kFrenzy = 1,
-    kMultiplier = 2,
-    kCascade = 3,
-    kBackToBack = 4,
-    kPowerUp = 5,
-    kPowerUpInGame = 6,
-    kNoPowerUpOrFinisherInGame = 7,
-    kFinisher = 8,
-    kFinisherInGame = 9,
-    kFinisherInStreak = 10,
-    kFullyPoweredGame = 11,
-    kColorMatchLine = 12,
-    kMultiColorLine = 13,
-    kPowerUpMatchLine = 14,
-    kNumPowerupsInGame = 15,
-    kFinishUnderRank = 16,
-    kRequiredTourney = 17,
-    kRequiresHelperUnlock = 18,
+enum GoalConditionType : int32_t {
+    kCondFrenzy = 1,
+    kCondMultiplier = 2,
+    kCondCascade = 3,
+    kCondBackToBack = 4,
+    kCondPowerUp = 5,
+    kCondPowerUpInGame = 6,
+    kCondNoPowerUpOrFinisherInGame = 7,
+    kCondFinisher = 8,
+    kCondFinisherInGame = 9,
+    kCondFinisherInStreak = 10,
+    kCondFullyPoweredGame = 11,
+    kCondColorMatchLine = 12,
+    kCondMultiColorLine = 13,
+    kCondPowerUpMatchLine = 14,
+    kCondNumPowerupsInGame = 15,
+    kCondFinishUnderRank = 16,
+    kCondRequiredTourney = 17,
+    kCondRequiresHelperUnlock = 18,
 };
 
-constexpr int32_t kSlotCount = 3;
+constexpr int32_t kPowerUpSlotCount = 3;
 
-NetworkUserProfile* Profile() {
-    return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
-}
+EquippedHelper SlotHelper(IStatsGame* game, int32_t slot) { return game ? game->GetPowerUpInSlot(slot) : EquippedHelper{}; }
 
-EquippedHelper Slot(IStatsGame* game, int32_t slot) { return game ? game->GetPowerUpInSlot(slot) : EquippedHelper{}; }
-
-int32_t FilledSlots(IStatsGame* game) {
+int32_t CountFilledSlots(IStatsGame* game) {
     int32_t filled = 0;
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) filled += Slot(game, slot).mPresent ? 1 : 0;
+    for (int32_t slot = 0; slot < kPowerUpSlotCount; ++slot) filled += SlotHelper(game, slot).mPresent ? 1 : 0;
     return filled;
 }
 
-bool PowerUpInGame(IStatsGame* game, int32_t value) {
-    const int32_t weekly = value == -2 && Profile() ? Profile()->GetWeeklyPowerUpId() : 0;
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        const EquippedHelper helper = Slot(game, slot);
+bool HoldsPowerUpInGame(IStatsGame* game, int32_t value) {
+    const int32_t weekly = value == -2 && CurrentNetworkProfile() ? CurrentNetworkProfile()->GetWeeklyPowerUpId() : 0;
+    for (int32_t slot = 0; slot < kPowerUpSlotCount; ++slot) {
+        const EquippedHelper helper = SlotHelper(game, slot);
         if (!helper.mPresent || !helper.mPowerUp) continue;
         if (value == -2 && (helper.mDefinitionId == weekly || helper.mPowerUpId == -2)) return true;
         if (value == -1) return true;
@@ -67,38 +63,38 @@ bool StatsManager::EvaluateCondition(const GoalCondition* condition) const {
     const int32_t v = condition->mParam;
     const Tournament* tournament = mTournamentStatus ? mTournamentStatus->mTournament : nullptr;
     switch (condition->mType) {
-    case kFrenzy: return engine && game->IsFrenzyActive(engine) == (v != 0);
-    case kMultiplier: return engine && game->GetMultiplier(engine) >= v;
-    case kCascade:
+    case kCondFrenzy: return engine && game->IsFrenzyActive(engine) == (v != 0);
+    case kCondMultiplier: return engine && game->GetMultiplier(engine) >= v;
+    case kCondCascade:
         if (!mEngine) return true;
         if (!engine) return false;
         return v != 0 ? game->GetCascadeCount(engine) >= 1 : game->GetCascadeCount(engine) == 0;
-    case kBackToBack: return engine && game->IsBackToBack(engine) == (v != 0);
-    case kPowerUp: return true;
-    case kPowerUpInGame: return PowerUpInGame(game, v);
-    case kNoPowerUpOrFinisherInGame: {
-        const bool equipped = FilledSlots(game) > 0 || (game && game->GetFinisher().mPresent);
+    case kCondBackToBack: return engine && game->IsBackToBack(engine) == (v != 0);
+    case kCondPowerUp: return true;
+    case kCondPowerUpInGame: return HoldsPowerUpInGame(game, v);
+    case kCondNoPowerUpOrFinisherInGame: {
+        const bool equipped = CountFilledSlots(game) > 0 || (game && game->GetFinisher().mPresent);
         return v != 0 ? !equipped : equipped;
     }
-    case kFinisher: return true;
-    case kFinisherInGame: {
+    case kCondFinisher: return true;
+    case kCondFinisherInGame: {
         const EquippedHelper last = game ? game->GetPreviousFinisher() : EquippedHelper{};
         return last.mPresent && (v == -1 || last.mFinisherId == v);
     }
-    case kFinisherInStreak: return true;
-    case kFullyPoweredGame: {
-        const bool full = FilledSlots(game) == kSlotCount && game && game->GetFinisher().mPresent;
+    case kCondFinisherInStreak: return true;
+    case kCondFullyPoweredGame: {
+        const bool full = CountFilledSlots(game) == kPowerUpSlotCount && game && game->GetFinisher().mPresent;
         return v != 0 ? full : !full;
     }
-    case kColorMatchLine: return engine && game->HasClearedLineWithColours(engine, v, true);
-    case kMultiColorLine: return engine && game->HasClearedLineWithColours(engine, v, false);
-    case kPowerUpMatchLine:
+    case kCondColorMatchLine: return engine && game->HasClearedLineWithColours(engine, v, true);
+    case kCondMultiColorLine: return engine && game->HasClearedLineWithColours(engine, v, false);
+    case kCondPowerUpMatchLine:
         if (!mEngine) return true;
         return engine && game->HasClearedLineWithPowerUps(engine, v);
-    case kNumPowerupsInGame: return FilledSlots(game) == v;
-    case kFinishUnderRank: return tournament && tournament->mRank <= v && condition->mParamText == tournament->mName;
-    case kRequiredTourney: return tournament && condition->mParamText == tournament->mName;
-    case kRequiresHelperUnlock: return Profile() && Profile()->IsUnlocked(v);
+    case kCondNumPowerupsInGame: return CountFilledSlots(game) == v;
+    case kCondFinishUnderRank: return tournament && tournament->mRank <= v && condition->mParamText == tournament->mName;
+    case kCondRequiredTourney: return tournament && condition->mParamText == tournament->mName;
+    case kCondRequiresHelperUnlock: return CurrentNetworkProfile() && CurrentNetworkProfile()->IsUnlocked(v);
     default: return true;
     }
 }

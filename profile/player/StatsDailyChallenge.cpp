@@ -13,20 +13,16 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr int32_t kDefaultPace = 7;
-constexpr int32_t kDefaultUpperLimit = 7;
-constexpr int32_t kDefaultLowerLimit = 5;
+constexpr int32_t kDefaultPowerUpPace = 7;
+constexpr int32_t kDefaultPaceUpperLimit = 7;
+constexpr int32_t kDefaultPaceLowerLimit = 5;
 
-NetworkUserProfile* Profile() {
-    return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+int32_t StoredPowerUpPace() {
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    return profile ? profile->GetPowerUpPace() : kDefaultPowerUpPace;
 }
 
-int32_t StoredPace() {
-    NetworkUserProfile* profile = Profile();
-    return profile ? profile->GetPowerUpPace() : kDefaultPace;
-}
-
-int32_t Coefficient(const char16_t* key, int32_t fallback) {
+int32_t CoreMechanicsInt(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
     Store()->TryGetInt(key, value);
     return value;
@@ -44,23 +40,23 @@ void StatsManager::StartDailyChallenge(DailyChallengeStatus* status, bool free) 
     if (!free) {
         const int32_t cost = status->mState == 0 ? challenge.mTryCost : challenge.mRetryCost;
         if (cost >= 1) {
-            if (NetworkUserProfile* profile = Profile()) profile->AddCoins(-cost, 0, kelvstl::string());
+            if (NetworkUserProfile* profile = CurrentNetworkProfile()) profile->AddCoins(-cost, 0, kelvstl::string());
             if (PlayerWalletCounters::HasInstance()) PlayerWalletCounters::GetInstance()->Refresh();
             if (telemetry) telemetry->LogDailyChallenge(cost, challenge.mDailyChallengeLevel);
         }
     }
     if (telemetry) telemetry->LogDailyChallengeStart(status);
     for (DailyChallengeGoal& objective : challenge.mObjectives) objective.mValue = 0;
-    challenge.mPace = StoredPace();
+    challenge.mPace = StoredPowerUpPace();
 }
 
 void StatsManager::UpdateDailyChallengePowerUpPace() {
     if (!mDailyChallenge || !mDailyChallenge->mChallenge) return;
     const DailyChallenge& challenge = *mDailyChallenge->mChallenge;
-    const int32_t upper = Coefficient(u"CoreMechanicsCoefficients.DCPowerUpPaceUpperLimit", kDefaultUpperLimit);
-    const int32_t lower = Coefficient(u"CoreMechanicsCoefficients.DCPowerUpPaceLowerLimit", kDefaultLowerLimit);
+    const int32_t upper = CoreMechanicsInt(u"CoreMechanicsCoefficients.DCPowerUpPaceUpperLimit", kDefaultPaceUpperLimit);
+    const int32_t lower = CoreMechanicsInt(u"CoreMechanicsCoefficients.DCPowerUpPaceLowerLimit", kDefaultPaceLowerLimit);
     const float pass = static_cast<float>(challenge.mPassCondition) / 100.0f;
-    mPowerUpPace = StoredPace();
+    mPowerUpPace = StoredPowerUpPace();
     for (const DailyChallengeGoal& objective : challenge.mObjectives) {
         if (mTimeFractionAtStop > pass) {
             if (mPowerUpPace < upper) mPowerUpPace += challenge.mPowerUpFactor;

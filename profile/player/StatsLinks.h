@@ -20,6 +20,7 @@ class FervoEngine;
 namespace Zazi::RivoriApp {
 
 class Goal;
+class NetworkUserProfile;
 class Tournament;
 struct DailyChallengeStatus;
 
@@ -114,5 +115,8 @@ struct StatsLinks {
 
     static StatsLinks& Get();
 };
+
+// The player profile's network record; null while there is no player profile.
+NetworkUserProfile* CurrentNetworkProfile();
 
 } // namespace Zazi::RivoriApp

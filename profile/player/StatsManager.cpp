@@ -20,26 +20,22 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr int32_t kFirstInGameStat = 1;
-constexpr int32_t kLastInGameStat = 17;
-constexpr uint32_t kHandledMessages[] = {StatsManager::kMessageGoalCompleted, StatsManager::kMessageGoalProgress,
+constexpr int32_t kFirstInGameStatId = 1;
+constexpr int32_t kLastInGameStatId = 17;
+constexpr uint32_t kStatsMessages[] = {StatsManager::kMessageGoalCompleted, StatsManager::kMessageGoalProgress,
                                          StatsManager::kMessageClaimGoal};
 
-bool IsInGameStat(int32_t statId) { return statId >= kFirstInGameStat && statId <= kLastInGameStat; }
-
-NetworkUserProfile* Profile() {
-    return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
-}
+bool IsInGameStatId(int32_t statId) { return statId >= kFirstInGameStatId && statId <= kLastInGameStatId; }
 
 // The first unlock prize's item id, -1 when none.
-int32_t FirstUnlockItem(const Goal& goal) {
+int32_t FirstUnlockPrizeItem(const Goal& goal) {
     for (const PrizeInstance& prize : goal.mPrizes) {
         if (prize.mKind == PrizeInstance::kKindUnlock) return prize.mAmount;
     }
     return -1;
 }
 
-kelvstl::string NumberText(int64_t value) {
+kelvstl::string DecimalText(int64_t value) {
     char text[24];
     std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
     return kelvstl::string(text);
@@ -48,7 +44,7 @@ kelvstl::string NumberText(int64_t value) {
 // The localised requirement text with its number. The text comes from the string tables, so it
 // is never used as a format: only its first "%d" or "%i" is replaced and every other character
 // is kept as it is.
-kelvstl::string InsertNumber(const kelvstl::string& text, int32_t number) {
+kelvstl::string InsertNumberIntoText(const kelvstl::string& text, int32_t number) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '%') continue;
         if (text[i + 1] == '%') {
@@ -57,7 +53,7 @@ kelvstl::string InsertNumber(const kelvstl::string& text, int32_t number) {
         }
         if (text[i + 1] == 'd' || text[i + 1] == 'i') {
             kelvstl::string out(text.substr(0, i));
-            out += NumberText(number);
+            out += DecimalText(number);
             out += text.substr(i + 2);
             return out;
         }
@@ -79,7 +75,7 @@ void ReapplySavedGoalData(StatsManager& stats) {
     }
 }
 
-GoalStatusGroup* FindGroup(StatsManager::GroupList& groups, const kelvstl::string& name) {
+GoalStatusGroup* FindStatusGroup(StatsManager::GroupList& groups, const kelvstl::string& name) {
     for (GoalStatusGroup* group : groups) {
         if (group->mName == name) return group;
     }
@@ -97,7 +93,7 @@ StatsManager::~StatsManager() {
     mTournamentStatuses.clear();
     if (mRegistered) {
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-            for (uint32_t id : kHandledMessages) server->RemoveHandler(this, id);
+            for (uint32_t id : kStatsMessages) server->RemoveHandler(this, id);
         }
     }
 }
@@ -106,7 +102,7 @@ void StatsManager::Init() {
     BuildGoalStatuses();
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
     if (!server || mRegistered) return;
-    for (uint32_t id : kHandledMessages) server->AddHandler(this, id, false, 0);
+    for (uint32_t id : kStatsMessages) server->AddHandler(this, id, false, 0);
     mRegistered = true;
 }
 
@@ -181,7 +177,7 @@ void StatsManager::AddStat(int32_t statId, int32_t amount) {
     if (statId == -1 || amount == 0) return;
     mReceivedEvents.push_back(ReceivedEvent{statId, amount, EventMode::kAdd});
     const int32_t mode = GetGameMode();
-    const bool inGame = IsInGameStat(statId);
+    const bool inGame = IsInGameStatId(statId);
     if (inGame && mode == kModeGoldRush) return;
     if (TournamentTakes(statId)) mTournamentStatus->AddToValue(amount);
     if (inGame && mode == kModeLoadedGame) return;
@@ -198,7 +194,7 @@ void StatsManager::AddStat(int32_t statId, int32_t amount) {
 void StatsManager::SetStat(int32_t statId, int32_t value) {
     mReceivedEvents.push_back(ReceivedEvent{statId, value, EventMode::kSet});
     const int32_t mode = GetGameMode();
-    const bool inGame = IsInGameStat(statId);
+    const bool inGame = IsInGameStatId(statId);
     if (TournamentTakes(statId)) mTournamentStatus->SetValue(value);
     if (inGame && mode == kModeLoadedGame) return;
     for (GoalStatus& status : mGoalStatuses) {
@@ -213,7 +209,7 @@ void StatsManager::SetStat(int32_t statId, int32_t value) {
 
 void StatsManager::SetStatOnOpenGoals(int32_t statId, int32_t value) {
     if (statId == -1) return;
-    if (IsInGameStat(statId) && GetGameMode() == kModeLoadedGame) return;
+    if (IsInGameStatId(statId) && GetGameMode() == kModeLoadedGame) return;
     for (GoalStatus& status : mGoalStatuses) {
         if (status.mState <= GoalStatus::kStateDone && IsTracking(status, statId)) status.SetProgress(value);
     }
@@ -221,7 +217,7 @@ void StatsManager::SetStatOnOpenGoals(int32_t statId, int32_t value) {
 
 void StatsManager::ResetAndSetStat(int32_t statId, int32_t value) {
     if (statId == -1) return;
-    if (IsInGameStat(statId) && GetGameMode() == kModeLoadedGame) return;
+    if (IsInGameStatId(statId) && GetGameMode() == kModeLoadedGame) return;
     for (GoalStatus& status : mGoalStatuses) {
         if (!IsTracking(status, statId)) continue;
         status.mState = GoalStatus::kStateNone;
@@ -435,7 +431,7 @@ void StatsManager::RebuildGroups() {
         const Goal* goal = status.mGoal;
         if (!goal) continue;
         if (goal->mType == Goal::kTypeTrackedChallenge || goal->mType == Goal::kTypeTournamentChallenge) {
-            if (GoalStatusGroup* group = FindGroup(mChallengeGroups, goal->mGroup)) {
+            if (GoalStatusGroup* group = FindStatusGroup(mChallengeGroups, goal->mGroup)) {
                 group->Add(&status);
                 const GoalStatus* first = group->FirstUnclaimed();
                 if (first && first->mGoal && first->mGoal->IsWithinTimeWindow(now)) mCurrentChallengeGroup = group;
@@ -446,7 +442,7 @@ void StatsManager::RebuildGroups() {
                 mChallengeGroups.push_back(created);
             }
         } else if (goal->mType == Goal::kTypeAchievement && goal->mActive) {
-            GoalStatusGroup* group = FindGroup(mAchievementGroups, goal->mGroup);
+            GoalStatusGroup* group = FindStatusGroup(mAchievementGroups, goal->mGroup);
             if (!group) {
                 group = new GoalStatusGroup(goal->mGroup);
                 mAchievementGroups.push_back(group);
@@ -490,7 +486,7 @@ void StatsManager::AwardGoalPrizes(const Goal* goal) {
     case Goal::kTypeRetention: reason = 32; break;
     default: return;
     }
-    NetworkUserProfile* profile = Profile();
+    NetworkUserProfile* profile = CurrentNetworkProfile();
     std::vector<CurrencyItem, kelvstl::allocator<CurrencyItem>> records;
     for (const PrizeInstance& prize : goal->mPrizes) {
         switch (prize.mKind) {
@@ -528,9 +524,9 @@ void StatsManager::LogGoalProgress(GoalStatus* status, uint32_t id) {
         if (goal->mType == Goal::kTypeAchievement) name = goal->mName;
         description = goal->mIdText;
     } else if (IGoalCatalogue* catalogue = StatsLinks::Get().mGoals) {
-        if (catalogue->GetHelperName(FirstUnlockItem(*goal), name)) {
-            description = InsertNumber(catalogue->GetString(goal->mRequirementsText), goal->mTaskValue);
-            remaining = NumberText(static_cast<int64_t>(goal->mTaskValue) - status->GetProgress());
+        if (catalogue->GetHelperName(FirstUnlockPrizeItem(*goal), name)) {
+            description = InsertNumberIntoText(catalogue->GetString(goal->mRequirementsText), goal->mTaskValue);
+            remaining = DecimalText(static_cast<int64_t>(goal->mTaskValue) - status->GetProgress());
         }
     }
     if (!AreConditionsMet(goal)) return;
@@ -545,13 +541,13 @@ void StatsManager::LogGoalProgress(GoalStatus* status, uint32_t id) {
 // ---- Retention goals ------------------------------------------------------------------------
 
 void StatsManager::AdvanceRetentionGoals() {
-    NetworkUserProfile* profile = Profile();
+    NetworkUserProfile* profile = CurrentNetworkProfile();
     for (size_t i = 0; i < mGoalStatuses.size(); ++i) {
         GoalStatus& status = mGoalStatuses[i];
         const Goal* goal = status.mGoal;
         if (!goal || !goal->mActive || goal->mType != Goal::kTypeRetention) continue;
         if (status.GetProgress() == 0) {
-            const int32_t item = FirstUnlockItem(*goal);
+            const int32_t item = FirstUnlockPrizeItem(*goal);
             if (profile && item != -1 && profile->IsUnlocked(item)) {
                 AddStat(goal->mTaskType, goal->GetRequiredCount());
                 status.SetState(GoalStatus::kStateClaimed);

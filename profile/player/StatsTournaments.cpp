@@ -17,23 +17,19 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr int32_t kStatRankGoal = 48;
+constexpr int32_t kRankGoalStat = 48;
 
-NetworkUserProfile* Profile() {
-    return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
-}
-
-const IGoalCatalogue::TournamentList* Tournaments() {
+const IGoalCatalogue::TournamentList* CatalogueTournaments() {
     IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;
     return catalogue ? &catalogue->GetTournaments() : nullptr;
 }
 
-void ClearSessionRules() {
+void ClearSessionCustomRules() {
     if (IStatsGame* game = StatsLinks::Get().mGame) game->ClearCustomRules();
 }
 
 // A base-10 integer text; 0 when it is empty or not a number.
-int64_t ReadInteger(const kelvstl::string& text) {
+int64_t ReadDecimalInt64(const kelvstl::string& text) {
     if (text.empty()) return 0;
     errno = 0;
     char* end = nullptr;
@@ -42,16 +38,16 @@ int64_t ReadInteger(const kelvstl::string& text) {
     return value;
 }
 
-struct EntryKeys {
+struct TournamentEntryKeys {
     int64_t mKey;
     int64_t mTieKey;
 };
 
-EntryKeys KeysOf(const TournamentListEntry& entry, int64_t deviceSeconds) {
+TournamentEntryKeys TournamentEntryKeysOf(const TournamentListEntry& entry, int64_t deviceSeconds) {
     int64_t base = static_cast<int64_t>(entry.mDisplayGroup) * 10000 + (entry.mEnded ? 0 : 5000);
     const Tournament* tournament = entry.mStatus ? entry.mStatus->mTournament : nullptr;
     if (tournament) {
-        NetworkUserProfile* profile = Profile();
+        NetworkUserProfile* profile = CurrentNetworkProfile();
         const bool canEnter = !profile || profile->AreRequirementsMet(tournament->mEntryRequirements);
         if (entry.mStatus->mState == TournamentStatus::kStateNotJoined && !canEnter) base += 5000;
         base += tournament->mPriority;
@@ -65,7 +61,7 @@ EntryKeys KeysOf(const TournamentListEntry& entry, int64_t deviceSeconds) {
 } // namespace
 
 void StatsManager::BuildTournamentStatuses() {
-    if (const auto* tournaments = Tournaments()) {
+    if (const auto* tournaments = CatalogueTournaments()) {
         for (const Tournament* tournament : *tournaments) {
             if (!tournament) continue;
             TournamentStatus* status = FindTournamentStatus(tournament->mTournamentId);
@@ -119,10 +115,10 @@ void StatsManager::SelectTournamentEntry(TournamentListEntry* entry) {
 void StatsManager::LeaveTournament() {
     if (mTournamentStatus) mTournamentStatus->Finish();
     mTournamentStatus = nullptr;
-    ClearSessionRules();
+    ClearSessionCustomRules();
 }
 
-void StatsManager::ClearSessionTournament() { ClearSessionRules(); }
+void StatsManager::ClearSessionTournament() { ClearSessionCustomRules(); }
 
 int32_t StatsManager::GetCurrentTournamentTaskType() const {
     return mTournamentStatus && mTournamentStatus->mTournament ? mTournamentStatus->mTournament->mTaskType : -1;
@@ -162,9 +158,9 @@ void StatsManager::BuildTournamentEntries() {
     }
     // The keys are worked out once, so the order is one strict weak order over fixed numbers.
     const int64_t deviceSeconds = TimeManager::GetDeviceTimeSeconds();
-    std::vector<std::pair<EntryKeys, TournamentListEntry*>> keyed;
+    std::vector<std::pair<TournamentEntryKeys, TournamentListEntry*>> keyed;
     keyed.reserve(mTournamentEntries.size());
-    for (TournamentListEntry* entry : mTournamentEntries) keyed.emplace_back(KeysOf(*entry, deviceSeconds), entry);
+    for (TournamentListEntry* entry : mTournamentEntries) keyed.emplace_back(TournamentEntryKeysOf(*entry, deviceSeconds), entry);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         if (a.first.mKey != b.first.mKey) return a.first.mKey < b.first.mKey;
         return a.first.mTieKey < b.first.mTieKey;
@@ -195,18 +191,18 @@ TournamentListEntry* StatsManager::FindEntryForStatus() const {
 }
 
 void StatsManager::UpdateTournamentRankGoals(int32_t section) {
-    const auto* tournaments = Tournaments();
+    const auto* tournaments = CatalogueTournaments();
     if (!tournaments) return;
     const int64_t serverSeconds = TimeManager::GetServerTime();
     for (size_t i = 0; i < mGoalStatuses.size(); ++i) {
         GoalStatus& status = mGoalStatuses[i];
         const Goal* goal = status.mGoal;
         if (!goal || !goal->mActive || goal->mType != Goal::kTypeSkill || goal->mSection != section ||
-            goal->mTaskType != kStatRankGoal)
+            goal->mTaskType != kRankGoalStat)
             continue;
         const int64_t last = status.mRankGoalTime;
-        const int64_t releaseDate = ReadInteger(goal->GetAdditionalInfo("releaseDate"));
-        const int64_t rankToCount = ReadInteger(goal->GetAdditionalInfo("rankToCount"));
+        const int64_t releaseDate = ReadDecimalInt64(goal->GetAdditionalInfo("releaseDate"));
+        const int64_t rankToCount = ReadDecimalInt64(goal->GetAdditionalInfo("rankToCount"));
         int64_t newest = last;
         bool counted = false;
         for (const Tournament* tournament : *tournaments) {
@@ -214,7 +210,7 @@ void StatsManager::UpdateTournamentRankGoals(int32_t section) {
             if (tournament->mRank <= 0 || tournament->mRank > rankToCount) continue;
             newest = std::max(newest, tournament->mEndTime);
             if (tournament->mEndTime > last && tournament->mEndTime * 1000 > releaseDate) {
-                AddStat(kStatRankGoal, 1);
+                AddStat(kRankGoalStat, 1);
                 counted = true;
             }
         }

@@ -11,11 +11,11 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr const char16_t* kServerKey = u"ServerRetentionProgression";
-constexpr const char16_t* kOfflineKey = u"OfflineRetentionProgression";
-constexpr const char16_t* kStartKey = u"RetentionStartTime";
+constexpr const char16_t* kServerRetentionKey = u"ServerRetentionProgression";
+constexpr const char16_t* kOfflineRetentionKey = u"OfflineRetentionProgression";
+constexpr const char16_t* kRetentionStartKey = u"RetentionStartTime";
 
-int64_t PeriodLengthMs() {
+int64_t RetentionPeriodMs() {
     int64_t length = 0;
     Store()->TryGetInt64(u"GameDesignerCoefficients.RetentionDurationMS", length);
     return length;
@@ -24,25 +24,25 @@ int64_t PeriodLengthMs() {
 } // namespace
 
 bool UserProfile::IsRetentionInSync() {
-    return GetDeviceSettingInt(kServerKey) == GetDeviceSettingInt(kOfflineKey);
+    return GetDeviceSettingInt(kServerRetentionKey) == GetDeviceSettingInt(kOfflineRetentionKey);
 }
 
 void UserProfile::ResetRetention(int64_t nowMs) {
-    SetDeviceSettingInt(kServerKey, 1);
-    SetDeviceSettingInt(kOfflineKey, 1);
-    SetDeviceSettingInt64(kStartKey, nowMs);
+    SetDeviceSettingInt(kServerRetentionKey, 1);
+    SetDeviceSettingInt(kOfflineRetentionKey, 1);
+    SetDeviceSettingInt64(kRetentionStartKey, nowMs);
     StatsManager::GetInstance()->RestartRetentionGoals();
 }
 
 void UserProfile::AdvanceRetention(bool offline) {
-    if (!offline) SetDeviceSettingInt(kServerKey, GetDeviceSettingInt(kServerKey) + 1);
-    SetDeviceSettingInt(kOfflineKey, GetDeviceSettingInt(kOfflineKey) + 1);
+    if (!offline) SetDeviceSettingInt(kServerRetentionKey, GetDeviceSettingInt(kServerRetentionKey) + 1);
+    SetDeviceSettingInt(kOfflineRetentionKey, GetDeviceSettingInt(kOfflineRetentionKey) + 1);
     StatsManager::GetInstance()->AdvanceRetentionGoals();
 }
 
 void UserProfile::UpdateRetentionProgression() {
     ++mRetentionUpdates;
-    const int64_t d = PeriodLengthMs();
+    const int64_t d = RetentionPeriodMs();
     const bool* online = StatsLinks::Get().mCommandManagerOnline;
     TimeManager* time = TimeManager::GetInstance();
     int64_t now = 0;
@@ -50,33 +50,33 @@ void UserProfile::UpdateRetentionProgression() {
     bool offline = true;
     if (online && *online && time->IsSynchronised()) {
         now = time->GetSyncedServerTime();
-        const int64_t server = GetDeviceSettingInt(kServerKey);
-        const int64_t offlineCount = GetDeviceSettingInt(kOfflineKey);
+        const int64_t server = GetDeviceSettingInt(kServerRetentionKey);
+        const int64_t offlineCount = GetDeviceSettingInt(kOfflineRetentionKey);
         if (server != offlineCount) {
-            const int64_t x = now - GetDeviceSettingInt64(kStartKey) - d * (offlineCount - 1);
+            const int64_t x = now - GetDeviceSettingInt64(kRetentionStartKey) - d * (offlineCount - 1);
             if (x > 0 && x <= 2 * d * offlineCount) {
                 // The periods counted offline are confirmed.
-                SetDeviceSettingInt(kServerKey, static_cast<int32_t>(offlineCount));
+                SetDeviceSettingInt(kServerRetentionKey, static_cast<int32_t>(offlineCount));
             } else {
                 const int64_t diff = offlineCount - server;
                 if (diff < 1) {
                     ResetRetention(now);
                 } else {
                     StatsManager::GetInstance()->RewindRetentionGoals(ClampToInt32(diff));
-                    SetDeviceSettingInt(kOfflineKey, static_cast<int32_t>(server));
+                    SetDeviceSettingInt(kOfflineRetentionKey, static_cast<int32_t>(server));
                 }
             }
         }
-        periods = GetDeviceSettingInt(kServerKey);
+        periods = GetDeviceSettingInt(kServerRetentionKey);
         offline = false;
     } else {
         // The whole 64-bit device time: its low 32 bits would turn negative in 2038.
         now = TimeManager::GetDeviceTimeSeconds() * 1000;
-        periods = GetDeviceSettingInt(kOfflineKey);
+        periods = GetDeviceSettingInt(kOfflineRetentionKey);
     }
-    const int64_t start = GetDeviceSettingInt64(kStartKey);
+    const int64_t start = GetDeviceSettingInt64(kRetentionStartKey);
     if (start == 0) {
-        SetDeviceSettingInt64(kStartKey, now);
+        SetDeviceSettingInt64(kRetentionStartKey, now);
         AdvanceRetention(false);
         return;
     }

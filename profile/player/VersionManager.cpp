@@ -21,24 +21,24 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 namespace {
 
-constexpr uint32_t kHandledMessages[] = {VersionManager::kMessageOpenUpdateLink, VersionManager::kMessageDataFileReplaced,
+constexpr uint32_t kVersionMessages[] = {VersionManager::kMessageOpenUpdateLink, VersionManager::kMessageDataFileReplaced,
                                          VersionManager::kMessageSceneChanged};
-constexpr const char* kUpdatePopup = "Popup_ForceUpdate";
-constexpr const char* kMenuScene = "MenuState";
+constexpr const char* kForceUpdatePopup = "Popup_ForceUpdate";
+constexpr const char* kMainMenuScene = "MenuState";
 
-kelvstl::string VersionText(const int32_t version[3]) {
+kelvstl::string FormatVersion(const int32_t version[3]) {
     char text[48];
     std::snprintf(text, sizeof(text), "%i.%i.%i", version[0], version[1], version[2]);
     return kelvstl::string(text);
 }
 
-kelvstl::string16 Widen(const char* text) {
+kelvstl::string16 WidenAscii(const char* text) {
     kelvstl::string16 wide;
     for (const char* c = text; *c; ++c) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
     return wide;
 }
 
-void ReadVersion(Json::JsonDomNode* root, const kelvstl::string16& key, int32_t version[3]) {
+void ReadPublishedVersion(Json::JsonDomNode* root, const kelvstl::string16& key, int32_t version[3]) {
     Json::JsonDomArray* list = Store()->GetArray(key.c_str(), root, true);
     if (!list) return;
     const int32_t count = JsonUtil::GetArraySize(list);
@@ -48,13 +48,13 @@ void ReadVersion(Json::JsonDomNode* root, const kelvstl::string16& key, int32_t 
     }
 }
 
-bool IsMenuScene(ISceneViews* scenes) { return scenes && scenes->GetCurrentSceneName() == kMenuScene; }
+bool IsInMainMenu(ISceneViews* scenes) { return scenes && scenes->GetCurrentSceneName() == kMainMenuScene; }
 
 } // namespace
 
 VersionManager::VersionManager() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        for (uint32_t id : kHandledMessages) server->AddHandler(this, id, false, 0);
+        for (uint32_t id : kVersionMessages) server->AddHandler(this, id, false, 0);
         mRegistered = true;
     }
 }
@@ -62,7 +62,7 @@ VersionManager::VersionManager() {
 VersionManager::~VersionManager() {
     if (!mRegistered) return;
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        for (uint32_t id : kHandledMessages) server->RemoveHandler(this, id);
+        for (uint32_t id : kVersionMessages) server->RemoveHandler(this, id);
     }
 }
 
@@ -72,13 +72,13 @@ bool VersionManager::HandleMessage(unsigned int id, void* data) {
     case kMessageDataFileReplaced:
         if (!data || std::strcmp(static_cast<const char*>(data), "Version") != 0) break;
         ReadVersions();
-        if (IsMenuScene(scenes))
+        if (IsInMainMenu(scenes))
             CheckVersions();
         else
             mCheckPending = true;
         break;
     case kMessageSceneChanged:
-        if (mCheckPending && IsMenuScene(scenes)) CheckVersions();
+        if (mCheckPending && IsInMainMenu(scenes)) CheckVersions();
         break;
     case kMessageOpenUpdateLink: OpenUpdateLink(); break;
     default: break;
@@ -90,13 +90,13 @@ void VersionManager::ReadVersions() {
     const char* region = PlayerRecordLinks::Get().mNorthAmericaBundle ? "NA" : "ROW";
     char key[32];
     std::snprintf(key, sizeof(key), "%s_cur%s", "iOS", region);
-    mCurrentVersionKey = Widen(key);
+    mCurrentVersionKey = WidenAscii(key);
     std::snprintf(key, sizeof(key), "%s_req%s", "iOS", region);
-    mRequiredVersionKey = Widen(key);
+    mRequiredVersionKey = WidenAscii(key);
     Json::JsonDomObject* root = Store()->GetRoot(u"Version");
     if (!root) return;
-    ReadVersion(root, mCurrentVersionKey, mCurrentVersion);
-    ReadVersion(root, mRequiredVersionKey, mRequiredVersion);
+    ReadPublishedVersion(root, mCurrentVersionKey, mCurrentVersion);
+    ReadPublishedVersion(root, mRequiredVersionKey, mRequiredVersion);
 }
 
 bool VersionManager::IsNewerThanOwn(const int32_t version[3]) {
@@ -109,15 +109,15 @@ bool VersionManager::IsUpdateRequired() const { return IsNewerThanOwn(mRequiredV
 
 bool VersionManager::CheckVersions() {
     ISceneViews* scenes = StatsLinks::Get().mScenes;
-    if (scenes && scenes->IsViewOpen(kUpdatePopup)) return true;
+    if (scenes && scenes->IsViewOpen(kForceUpdatePopup)) return true;
     if (IsUpdateRequired()) {
-        if (scenes) scenes->ShowViewByName(kUpdatePopup, 1);
+        if (scenes) scenes->ShowViewByName(kForceUpdatePopup, 1);
         return true;
     }
     UserProfile* profile = UserProfile::GetInstance();
-    if (profile->GetLastNotifiedVersion() == VersionText(mCurrentVersion)) return false;
+    if (profile->GetLastNotifiedVersion() == FormatVersion(mCurrentVersion)) return false;
     if (!IsNewerThanOwn(mCurrentVersion)) return false;
-    if (scenes) scenes->ShowViewByName(kUpdatePopup, 0);
+    if (scenes) scenes->ShowViewByName(kForceUpdatePopup, 0);
     profile->SetLastNotifiedVersion(mCurrentVersion[0], mCurrentVersion[1], mCurrentVersion[2]);
     return true;
 }

@@ -12,15 +12,15 @@ namespace Zazi::RivoriApp::Network::Swrve {
 
 namespace {
 
-constexpr uint32_t kHandledMessages[] = {109, 479, 604, 629, 630, SwrveCommandFactory::kMessageProfileProgress, 674};
+constexpr uint32_t kAnalyticsMessages[] = {109, 479, 604, 629, 630, SwrveCommandFactory::kMessageProfileProgress, 674};
 
-bool SharesUsageData() { return UserProfile::GetInstance()->GetShareUsageData(); }
+bool IsSharingUsageData() { return UserProfile::GetInstance()->GetShareUsageData(); }
 
 } // namespace
 
 SwrveCommandFactory::SwrveCommandFactory() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        for (uint32_t id : kHandledMessages) server->AddHandler(this, id, false, 0);
+        for (uint32_t id : kAnalyticsMessages) server->AddHandler(this, id, false, 0);
         mRegistered = true;
     }
 }
@@ -28,18 +28,18 @@ SwrveCommandFactory::SwrveCommandFactory() {
 SwrveCommandFactory::~SwrveCommandFactory() {
     if (!mRegistered) return;
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        for (uint32_t id : kHandledMessages) server->RemoveHandler(this, id);
+        for (uint32_t id : kAnalyticsMessages) server->RemoveHandler(this, id);
     }
 }
 
 NARC::CommandBase* SwrveCommandFactory::CreateCommand(int32_t typeId, Json::JsonDomNode*) {
-    if (!SharesUsageData()) return nullptr;
+    if (!IsSharingUsageData()) return nullptr;
     if (typeId == ProfileProgressMilestoneCommand::kTypeId) return new ProfileProgressMilestoneCommand(typeId);
     return nullptr;
 }
 
 bool SwrveCommandFactory::HandleMessage(unsigned int id, void* data) {
-    if (id != kMessageProfileProgress || !SharesUsageData()) return false;
+    if (id != kMessageProfileProgress || !IsSharingUsageData()) return false;
     // The text is read only up to its terminator, within a bound; anything else is no milestone.
     const char* text = static_cast<const char*>(data);
     if (!text) return false;

@@ -8,8 +8,8 @@ namespace {
 
 using Zazi::RivoriApp::UserProfile;
 
-constexpr int64_t kDay = 86400000;
-constexpr int64_t kStart = 1700000000000;
+constexpr int64_t kRetentionDay = 86400000;
+constexpr int64_t kRetentionStart = 1700000000000;
 
 class RetentionProgressionTest : public StatsFixture {
 protected:
@@ -47,28 +47,28 @@ protected:
     UserProfile* mUser = nullptr;
 };
 
-std::string Expect(int32_t server, int32_t offline, int64_t start) {
+std::string RetentionState(int32_t server, int32_t offline, int64_t start) {
     return std::to_string(server) + "/" + std::to_string(offline) + "@" + std::to_string(start);
 }
 
 TEST_F(RetentionProgressionTest, OnlineDayByDay) {
-    Counts(3, 3, kStart);
+    Counts(3, 3, kRetentionStart);
     struct Step {
         int64_t mAt;
         std::string mState;
     };
     const Step steps[] = {
-        {kStart + 5 * kDay / 2, Expect(3, 3, kStart)},   // half a day into period 3
-        {kStart + 3 * kDay, Expect(4, 4, kStart)},       // period 4 has come
-        {kStart + 7 * kDay / 2, Expect(4, 4, kStart)},
-        {kStart + 13 * kDay / 2, Expect(1, 1, kStart + 13 * kDay / 2)},   // a period was missed
-        {kStart + 13 * kDay / 2 + kDay, Expect(2, 2, kStart + 13 * kDay / 2)},
-        {kStart + 13 * kDay / 2 - 1, Expect(1, 1, kStart + 13 * kDay / 2 - 1)},   // the clock went back
+        {kRetentionStart + 5 * kRetentionDay / 2, RetentionState(3, 3, kRetentionStart)},   // half a day into period 3
+        {kRetentionStart + 3 * kRetentionDay, RetentionState(4, 4, kRetentionStart)},       // period 4 has come
+        {kRetentionStart + 7 * kRetentionDay / 2, RetentionState(4, 4, kRetentionStart)},
+        {kRetentionStart + 13 * kRetentionDay / 2, RetentionState(1, 1, kRetentionStart + 13 * kRetentionDay / 2)},   // a period was missed
+        {kRetentionStart + 13 * kRetentionDay / 2 + kRetentionDay, RetentionState(2, 2, kRetentionStart + 13 * kRetentionDay / 2)},
+        {kRetentionStart + 13 * kRetentionDay / 2 - 1, RetentionState(1, 1, kRetentionStart + 13 * kRetentionDay / 2 - 1)},   // the clock went back
     };
     for (const Step& step : steps) {
         Online(step.mAt);
         mUser->UpdateRetentionProgression();
-        EXPECT_EQ(State(), step.mState) << step.mAt - kStart;
+        EXPECT_EQ(State(), step.mState) << step.mAt - kRetentionStart;
         EXPECT_TRUE(mUser->IsRetentionInSync());
     }
 }
@@ -83,13 +83,13 @@ TEST_F(RetentionProgressionTest, OfflineProgressIsSettledOnceBackOnline) {
     };
     // X = now - start - D * (Offline - 1); accepted when 0 < X <= 2 * D * Offline.
     const Case cases[] = {
-        {"accepted", 3, 5, kStart + 4 * kDay + kDay / 2, Expect(5, 5, kStart)},
-        {"beyond the window: rewound", 3, 5, kStart + 15 * kDay, Expect(1, 1, kStart + 15 * kDay)},
-        {"offline behind: reset", 5, 3, kStart + 15 * kDay, Expect(1, 1, kStart + 15 * kDay)},
-        {"before the period: rewound, then the next period", 3, 5, kStart + 3 * kDay, Expect(4, 4, kStart)},
+        {"accepted", 3, 5, kRetentionStart + 4 * kRetentionDay + kRetentionDay / 2, RetentionState(5, 5, kRetentionStart)},
+        {"beyond the window: rewound", 3, 5, kRetentionStart + 15 * kRetentionDay, RetentionState(1, 1, kRetentionStart + 15 * kRetentionDay)},
+        {"offline behind: reset", 5, 3, kRetentionStart + 15 * kRetentionDay, RetentionState(1, 1, kRetentionStart + 15 * kRetentionDay)},
+        {"before the period: rewound, then the next period", 3, 5, kRetentionStart + 3 * kRetentionDay, RetentionState(4, 4, kRetentionStart)},
     };
     for (const Case& c : cases) {
-        Counts(c.mServer, c.mOffline, kStart);
+        Counts(c.mServer, c.mOffline, kRetentionStart);
         Online(c.mNow);
         mUser->UpdateRetentionProgression();
         EXPECT_EQ(State(), c.mState) << c.mWhat;
@@ -104,52 +104,52 @@ TEST_F(RetentionProgressionTest, RewindTakesBackThePeriodsCountedOffline) {
     Status(1).mProgress = 5;
     // Back online with 3 confirmed and 5 counted, before the offline run's last period began;
     // period 3 of the confirmed run is still running, so nothing else happens.
-    Counts(3, 5, kStart);
-    Online(kStart + 5 * kDay / 2);
+    Counts(3, 5, kRetentionStart);
+    Online(kRetentionStart + 5 * kRetentionDay / 2);
     mUser->UpdateRetentionProgression();
     EXPECT_EQ(Status(1).GetProgress(), 3);
     EXPECT_EQ(mUser->GetDeviceSettingInt(u"OfflineRetentionProgression"), 3);
 }
 
 TEST_F(RetentionProgressionTest, OfflineOnlyTheOfflineCountMoves) {
-    Counts(3, 3, kStart);
-    Offline(kStart + 3 * kDay);
+    Counts(3, 3, kRetentionStart);
+    Offline(kRetentionStart + 3 * kRetentionDay);
     mUser->UpdateRetentionProgression();
-    EXPECT_EQ(State(), Expect(3, 4, kStart));
+    EXPECT_EQ(State(), RetentionState(3, 4, kRetentionStart));
     EXPECT_FALSE(mUser->IsRetentionInSync());
-    Offline(kStart + 4 * kDay + 1000);
+    Offline(kRetentionStart + 4 * kRetentionDay + 1000);
     mUser->UpdateRetentionProgression();
-    EXPECT_EQ(State(), Expect(3, 5, kStart));
+    EXPECT_EQ(State(), RetentionState(3, 5, kRetentionStart));
     // A device clock set back before the start.
-    Offline(kStart - kDay);
+    Offline(kRetentionStart - kRetentionDay);
     mUser->UpdateRetentionProgression();
-    EXPECT_EQ(State(), Expect(1, 1, kStart - kDay));
+    EXPECT_EQ(State(), RetentionState(1, 1, kRetentionStart - kRetentionDay));
 }
 
 TEST_F(RetentionProgressionTest, TheDeviceClockPast2038KeepsCounting) {
     // 2040-01-01: the seconds no longer fit 32 signed bits.
     const int64_t start = 2208988800000;
     Counts(2, 2, start);
-    Offline(start + 2 * kDay);
+    Offline(start + 2 * kRetentionDay);
     mUser->UpdateRetentionProgression();
-    EXPECT_EQ(State(), Expect(2, 3, start));
+    EXPECT_EQ(State(), RetentionState(2, 3, start));
 }
 
 TEST_F(RetentionProgressionTest, AFirstRunStartsAtPeriodOneOnBothCounters) {
-    Offline(kStart);
+    Offline(kRetentionStart);
     mUser->UpdateRetentionProgression();
-    EXPECT_EQ(State(), Expect(1, 1, kStart));
+    EXPECT_EQ(State(), RetentionState(1, 1, kRetentionStart));
 }
 
 TEST_F(RetentionProgressionTest, WithoutAPeriodLengthOnlyTheSameMomentAdvances) {
     AddContainer(u"GameDesignerCoefficients", u"{}");
-    Counts(2, 2, kStart);
-    Online(kStart);
+    Counts(2, 2, kRetentionStart);
+    Online(kRetentionStart);
     mUser->UpdateRetentionProgression();
-    EXPECT_EQ(State(), Expect(3, 3, kStart));
-    Online(kStart + 1);
+    EXPECT_EQ(State(), RetentionState(3, 3, kRetentionStart));
+    Online(kRetentionStart + 1);
     mUser->UpdateRetentionProgression();
-    EXPECT_EQ(State(), Expect(1, 1, kStart + 1));
+    EXPECT_EQ(State(), RetentionState(1, 1, kRetentionStart + 1));
 }
 
 } // namespace

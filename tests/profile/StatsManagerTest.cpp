@@ -9,8 +9,8 @@
 namespace PlayerRecordTesting {
 namespace {
 
-constexpr int32_t kSeconds = 17;   // an in-game stat
-constexpr int32_t kGames = 18;     // not an in-game stat
+constexpr int32_t kSecondsPlayedStat = 17;   // an in-game stat
+constexpr int32_t kGamesPlayedStat = 18;     // not an in-game stat
 
 class StatsManagerTest : public StatsFixture {
 protected:
@@ -22,12 +22,12 @@ protected:
 };
 
 TEST_F(StatsManagerTest, StatusesPutChallengesFirstAndAchievementsLast) {
-    mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGames, 5);
-    mCatalogue.AddGoal(2, Goal::kTypeChallenge, kGames, 5);
-    mCatalogue.AddGoal(3, Goal::kTypeRetention, kGames, 5);
-    mCatalogue.AddGoal(4, Goal::kTypeTrackedChallenge, kGames, 5);
-    mCatalogue.AddGoal(5, Goal::kTypeSkill, kGames, 5);
-    mCatalogue.AddGoal(6, Goal::kTypeTournamentChallenge, kGames, 5);
+    mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGamesPlayedStat, 5);
+    mCatalogue.AddGoal(2, Goal::kTypeChallenge, kGamesPlayedStat, 5);
+    mCatalogue.AddGoal(3, Goal::kTypeRetention, kGamesPlayedStat, 5);
+    mCatalogue.AddGoal(4, Goal::kTypeTrackedChallenge, kGamesPlayedStat, 5);
+    mCatalogue.AddGoal(5, Goal::kTypeSkill, kGamesPlayedStat, 5);
+    mCatalogue.AddGoal(6, Goal::kTypeTournamentChallenge, kGamesPlayedStat, 5);
     mStats->Init();
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 4, 6, 3, 1, 5}));
     for (const GoalStatus& status : mStats->GetGoalStatuses()) EXPECT_EQ(status.mState, GoalStatus::kStateUnderWay);
@@ -37,9 +37,9 @@ TEST_F(StatsManagerTest, StatusesPutChallengesFirstAndAchievementsLast) {
 }
 
 TEST_F(StatsManagerTest, ReportsReachGoalsTournamentAndChallengeByGameMode) {
-    mCatalogue.AddGoal(1, Goal::kTypeAchievement, kSeconds, 1000);
+    mCatalogue.AddGoal(1, Goal::kTypeAchievement, kSecondsPlayedStat, 1000);
     Tournament& tournament = mCatalogue.AddTournament(77);
-    tournament.mTaskType = kSeconds;
+    tournament.mTaskType = kSecondsPlayedStat;
     mStats->Init();
     mStats->BuildTournamentStatuses();
     TournamentStatus* entered = mStats->FindTournamentStatus(77);
@@ -50,8 +50,8 @@ TEST_F(StatsManagerTest, ReportsReachGoalsTournamentAndChallengeByGameMode) {
 
     Zazi::RivoriApp::DailyChallenge challenge;
     challenge.mObjectives.resize(2);
-    challenge.mObjectives[0].mStatId = kSeconds;
-    challenge.mObjectives[1].mStatId = kGames;
+    challenge.mObjectives[0].mStatId = kSecondsPlayedStat;
+    challenge.mObjectives[1].mStatId = kGamesPlayedStat;
     Zazi::RivoriApp::DailyChallengeStatus running;
     running.mChallenge = &challenge;
     mStats->SetDailyChallengeStatus(&running);
@@ -75,9 +75,9 @@ TEST_F(StatsManagerTest, ReportsReachGoalsTournamentAndChallengeByGameMode) {
         challenge.mObjectives[0].mValue = 0;
         mGame.mMode = c.mMode;
         if (c.mSet)
-            mStats->SetStat(kSeconds, 3);
+            mStats->SetStat(kSecondsPlayedStat, 3);
         else
-            mStats->AddStat(kSeconds, 3);
+            mStats->AddStat(kSecondsPlayedStat, 3);
         EXPECT_EQ(Status(1).GetProgress(), c.mGoal) << c.mMode << " set " << c.mSet;
         EXPECT_EQ(entered->mValue, c.mTournament) << c.mMode << " set " << c.mSet;
         EXPECT_EQ(challenge.mObjectives[0].mValue, c.mObjective) << c.mMode << " set " << c.mSet;
@@ -86,7 +86,7 @@ TEST_F(StatsManagerTest, ReportsReachGoalsTournamentAndChallengeByGameMode) {
     // Nothing for stat -1 or an amount of 0.
     mGame.mMode = 0;
     Status(1).mProgress = 0;
-    mStats->AddStat(kSeconds, 0);
+    mStats->AddStat(kSecondsPlayedStat, 0);
     mStats->AddStat(-1, 4);
     EXPECT_EQ(Status(1).GetProgress(), 0);
     mStats->SetDailyChallengeStatus(nullptr);
@@ -107,11 +107,11 @@ TEST_F(StatsManagerTest, SectionsNeedTheirGameMode) {
     };
     int32_t id = 100;
     for (const Case& c : cases) {
-        Goal& goal = mCatalogue.AddGoal(++id, c.mType, kGames, 50);
+        Goal& goal = mCatalogue.AddGoal(++id, c.mType, kGamesPlayedStat, 50);
         goal.mSection = c.mSection;
         mStats->BuildGoalStatuses();
         mGame.mMode = c.mMode;
-        mStats->AddStat(kGames, 1);
+        mStats->AddStat(kGamesPlayedStat, 1);
         EXPECT_EQ(Status(id).GetProgress(), c.mCounts ? 1 : 0) << "section " << c.mSection << " mode " << c.mMode;
         goal.mActive = false;
     }
@@ -158,7 +158,7 @@ TEST_F(StatsManagerTest, PeriodEndsBreakStreaks) {
     };
     int32_t id = 0;
     for (const Case& c : cases) {
-        Goal& goal = mCatalogue.AddGoal(++id, Goal::kTypeAchievement, kGames, 5);
+        Goal& goal = mCatalogue.AddGoal(++id, Goal::kTypeAchievement, kGamesPlayedStat, 5);
         goal.mPeriodType = 6;
         goal.mStreak = c.mStreak;
         goal.mTimesToComplete = c.mTimes;
@@ -166,7 +166,7 @@ TEST_F(StatsManagerTest, PeriodEndsBreakStreaks) {
         GoalStatus& status = Status(id);
         status.mCompletions = c.mTimes == 1 ? 0 : 2;
         mGame.mMode = 0;
-        mStats->AddStat(kGames, c.mProgress);
+        mStats->AddStat(kGamesPlayedStat, c.mProgress);
         for (int32_t i = 0; i < c.mEnds; ++i) mStats->EndPeriod(6);
         EXPECT_EQ(status.mCompletions, c.mCompletions) << c.mWhat;
         EXPECT_EQ(status.mState, c.mState) << c.mWhat;
@@ -176,7 +176,7 @@ TEST_F(StatsManagerTest, PeriodEndsBreakStreaks) {
 }
 
 TEST_F(StatsManagerTest, CompletionTellsTheScreensAndCountsChallenges) {
-    Goal& first = mCatalogue.AddGoal(1, Goal::kTypeChallenge, kGames, 2);
+    Goal& first = mCatalogue.AddGoal(1, Goal::kTypeChallenge, kGamesPlayedStat, 2);
     first.mGroup = "set";
     Goal& second = mCatalogue.AddGoal(2, Goal::kTypeChallenge, 42, 1);
     second.mGroup = "set";
@@ -189,9 +189,9 @@ TEST_F(StatsManagerTest, CompletionTellsTheScreensAndCountsChallenges) {
     TestSupport::RecordingHandler watcher('w', &log);
     for (uint32_t id : {847u, 848u, 849u}) mServer->AddHandler(&watcher, id);
     mGame.mMode = 0;
-    mStats->AddStat(kGames, 1);
+    mStats->AddStat(kGamesPlayedStat, 1);
     EXPECT_EQ(Status(1).mState, GoalStatus::kStateUnderWay);
-    mStats->AddStat(kGames, 1);
+    mStats->AddStat(kGamesPlayedStat, 1);
     EXPECT_EQ(Status(1).mState, GoalStatus::kStateClaimable);
     EXPECT_EQ(Status(3).GetProgress(), 1);
     EXPECT_EQ(Status(4).GetProgress(), 0) << "the set is not done yet";
@@ -224,14 +224,14 @@ TEST_F(StatsManagerTest, RetentionGoalsCompleteOnlyWhileTheCountsAgree) {
 }
 
 TEST_F(StatsManagerTest, DependentGoalsWaitForTheLowerLevelToBeClaimed) {
-    Goal& lower = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGames, 1);
+    Goal& lower = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     lower.mGroup = "ladder";
     lower.mLevel = 1;
-    Goal& upper = mCatalogue.AddGoal(2, Goal::kTypeAchievement, kGames, 1);
+    Goal& upper = mCatalogue.AddGoal(2, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     upper.mGroup = "ladder";
     upper.mLevel = 2;
     upper.mDependent = true;
-    Goal& other = mCatalogue.AddGoal(3, Goal::kTypeAchievement, kGames, 1);
+    Goal& other = mCatalogue.AddGoal(3, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     other.mGroup = "other";
     other.mLevel = 2;
     other.mDependent = true;
@@ -239,7 +239,7 @@ TEST_F(StatsManagerTest, DependentGoalsWaitForTheLowerLevelToBeClaimed) {
     EXPECT_EQ(Status(2).mState, GoalStatus::kStateLocked);
     EXPECT_EQ(Status(3).mState, GoalStatus::kStateUnderWay);
     mGame.mMode = 0;
-    mStats->AddStat(kGames, 1);
+    mStats->AddStat(kGamesPlayedStat, 1);
     EXPECT_EQ(Status(1).mState, GoalStatus::kStateClaimable);
     EXPECT_EQ(Status(2).GetProgress(), 0) << "a locked goal takes no progress";
 
@@ -262,7 +262,7 @@ TEST_F(StatsManagerTest, DependentGoalsWaitForTheLowerLevelToBeClaimed) {
 }
 
 TEST_F(StatsManagerTest, ClaimingPaysEachPrizeOnce) {
-    Goal& goal = mCatalogue.AddGoal(1, Goal::kTypeSkill, kGames, 1);
+    Goal& goal = mCatalogue.AddGoal(1, Goal::kTypeSkill, kGamesPlayedStat, 1);
     goal.mIdText = "skill_1";
     goal.mPrizes.push_back(Prize(PrizeInstance::kKindCoins, 30));
     goal.mPrizes.push_back(Prize(PrizeInstance::kKindCoins, 20));
@@ -284,7 +284,7 @@ TEST_F(StatsManagerTest, ClaimingPaysEachPrizeOnce) {
 }
 
 TEST_F(StatsManagerTest, GoalsOfUnknownKindPayNothing) {
-    Goal& goal = mCatalogue.AddGoal(1, 9, kGames, 1);
+    Goal& goal = mCatalogue.AddGoal(1, 9, kGamesPlayedStat, 1);
     goal.mPrizes.push_back(Prize(PrizeInstance::kKindCoins, 30));
     mStats->Init();
     const int32_t coins = mProfile->CoinCount();
@@ -293,7 +293,7 @@ TEST_F(StatsManagerTest, GoalsOfUnknownKindPayNothing) {
 }
 
 TEST_F(StatsManagerTest, SkillProgressIsLoggedWithTheRequirementTextTakenAsText) {
-    Goal& goal = mCatalogue.AddGoal(1, Goal::kTypeSkill, kGames, 5);
+    Goal& goal = mCatalogue.AddGoal(1, Goal::kTypeSkill, kGamesPlayedStat, 5);
     goal.mRequirementsText = "REQ_WIN";
     goal.mPrizes.push_back(Prize(PrizeInstance::kKindUnlock, 1200));
     mCatalogue.mHelperNames.push_back({1200, "Quake"});
@@ -301,28 +301,28 @@ TEST_F(StatsManagerTest, SkillProgressIsLoggedWithTheRequirementTextTakenAsText)
     mCatalogue.mStrings.push_back({"REQ_WIN", "Win %d games %s 100%%"});
     mStats->Init();
     mGame.mMode = 0;
-    mStats->AddStat(kGames, 2);
+    mStats->AddStat(kGamesPlayedStat, 2);
     ASSERT_EQ(mStatsTelemetry.mProgress.size(), 1u);
     EXPECT_EQ(mStatsTelemetry.mProgress[0].mName, "Quake");
     EXPECT_EQ(mStatsTelemetry.mProgress[0].mDescription, "Win 5 games %s 100%%");
     EXPECT_EQ(mStatsTelemetry.mProgress[0].mRemaining, "3");
-    mStats->AddStat(kGames, 3);
+    mStats->AddStat(kGamesPlayedStat, 3);
     ASSERT_EQ(mStatsTelemetry.mProgress.size(), 2u);
     EXPECT_EQ(mStatsTelemetry.mProgress[1].mRemaining, "0");
 }
 
 TEST_F(StatsManagerTest, GroupsFollowTheGoalGroups) {
-    Goal& a = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGames, 1);
+    Goal& a = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     a.mGroup = "alpha";
-    Goal& b = mCatalogue.AddGoal(2, Goal::kTypeAchievement, kGames, 1);
+    Goal& b = mCatalogue.AddGoal(2, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     b.mGroup = "beta";
-    Goal& c = mCatalogue.AddGoal(3, Goal::kTypeAchievement, kGames, 1);
+    Goal& c = mCatalogue.AddGoal(3, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     c.mGroup = "alpha";
-    Goal& old = mCatalogue.AddGoal(4, Goal::kTypeTrackedChallenge, kGames, 1);
+    Goal& old = mCatalogue.AddGoal(4, Goal::kTypeTrackedChallenge, kGamesPlayedStat, 1);
     old.mGroup = "week1";
     old.mWindowStart = 1;
     old.mWindowEnd = 2;
-    Goal& now = mCatalogue.AddGoal(5, Goal::kTypeTrackedChallenge, kGames, 1);
+    Goal& now = mCatalogue.AddGoal(5, Goal::kTypeTrackedChallenge, kGamesPlayedStat, 1);
     now.mGroup = "week2";
     mStats->Init();
     Zazi::RivoriApp::GoalStatusGroup* current = mStats->RebuildGroupView();
@@ -366,7 +366,7 @@ TEST_F(StatsManagerTest, GameEndCountsTournamentGamesAndClosesPeriods) {
     Goal& joins = mCatalogue.AddGoal(1, Goal::kTypeAchievement, 33, 10);
     Goal& repeats = mCatalogue.AddGoal(2, Goal::kTypeAchievement, 35, 10);
     Goal& played = mCatalogue.AddGoal(3, Goal::kTypeAchievement, 40, 10);
-    Goal& perGame = mCatalogue.AddGoal(4, Goal::kTypeAchievement, kSeconds, 100);
+    Goal& perGame = mCatalogue.AddGoal(4, Goal::kTypeAchievement, kSecondsPlayedStat, 100);
     perGame.mPeriodType = 1;
     (void)joins;
     (void)repeats;
@@ -379,7 +379,7 @@ TEST_F(StatsManagerTest, GameEndCountsTournamentGamesAndClosesPeriods) {
     entry.mStatus = mStats->FindTournamentStatus(9);
     mStats->SelectTournamentEntry(&entry);
     mGame.mMode = 1;
-    mStats->AddStat(kSeconds, 20);
+    mStats->AddStat(kSecondsPlayedStat, 20);
     mStats->AddStat(1, 500);
     mGame.mMode = -1;
     mStats->OnGameFinished();
@@ -393,7 +393,7 @@ TEST_F(StatsManagerTest, GameEndCountsTournamentGamesAndClosesPeriods) {
 }
 
 TEST_F(StatsManagerTest, TheScreensQueriesAnswerFromTheStatuses) {
-    Goal& achievement = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGames, 1);
+    Goal& achievement = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     Goal& challenge = mCatalogue.AddGoal(2, Goal::kTypeChallenge, 42, 1);
     Goal& skill = mCatalogue.AddGoal(3, Goal::kTypeSkill, 44, 1);
     skill.mSection = 4;
@@ -411,7 +411,7 @@ TEST_F(StatsManagerTest, TheScreensQueriesAnswerFromTheStatuses) {
     EXPECT_EQ(mStats->CountFinishedEntries(4), 0);
     EXPECT_EQ(mStats->FindFinishedEntry(4), nullptr);
     mGame.mMode = 3;
-    mStats->AddStat(kGames, 1);
+    mStats->AddStat(kGamesPlayedStat, 1);
     mStats->AddStat(42, 1);
     mStats->AddStat(44, 1);
     Status(4).mState = GoalStatus::kStateClaimable;

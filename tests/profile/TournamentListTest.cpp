@@ -10,14 +10,14 @@ namespace {
 
 using Zazi::RivoriApp::TournamentListEntry;
 
-constexpr int64_t kNow = 1700000000;
+constexpr int64_t kTournamentNow = 1700000000;
 
 class TournamentListTest : public StatsFixture {
 protected:
     Tournament& Add(int64_t id, bool entered, int64_t endsIn) {
         Tournament& tournament = mCatalogue.AddTournament(id);
         tournament.mEntered = entered;
-        tournament.mEndTime = kNow + endsIn;
+        tournament.mEndTime = kTournamentNow + endsIn;
         return tournament;
     }
     static std::vector<int64_t> Ids(const StatsManager::EntryList& entries) {
@@ -78,7 +78,7 @@ TEST_F(TournamentListTest, AnUnreachableTournamentSortsFiveThousandLater) {
 
 TEST_F(TournamentListTest, EventsAreListedWhenSwitchedOn) {
     Add(1, true, 600);
-    mCatalogue.AddTournament(90, true).mEndTime = kNow + 600;
+    mCatalogue.AddTournament(90, true).mEndTime = kTournamentNow + 600;
     AddContainer(u"GameDesignerCoefficients", u"{\"TournamentEventsEnabled\": true}");
     mStats->BuildTournamentStatuses();
     mStats->BuildTournamentEntries();
@@ -110,7 +110,7 @@ TEST_F(TournamentListTest, SelectionFollowsTheEntryAndItsStatus) {
     EXPECT_EQ(mStats->GetCurrentTournamentTaskType(), 1);
     EXPECT_FALSE(mStats->HasCurrentTournamentEnded());
     EXPECT_EQ(mStats->FindEntryForStatus(), entry);
-    mClock.mUnixSeconds = kNow + 601;
+    mClock.mUnixSeconds = kTournamentNow + 601;
     EXPECT_TRUE(mStats->HasCurrentTournamentEnded());
 
     mStats->RemoveTournamentStatus(7);
@@ -138,7 +138,7 @@ TEST_F(TournamentListTest, RebuildingKeepsOneStatusPerTournamentAndResetsItFromT
     EXPECT_EQ(status->mBestValue, 500);
     tournament.mEntered = true;
     tournament.mPlayerResult = 500;
-    tournament.mEndTime = kNow - 1;
+    tournament.mEndTime = kTournamentNow - 1;
     mStats->BuildTournamentStatuses();
     EXPECT_EQ(mStats->GetTournamentStatuses().size(), 1u);
     EXPECT_EQ(status->mState, TournamentStatus::kStateEnded);
@@ -149,7 +149,7 @@ TEST_F(TournamentListTest, RebuildingKeepsOneStatusPerTournamentAndResetsItFromT
 TEST_F(TournamentListTest, RankGoalsCountEachEndedTournamentWithinTheRankOnce) {
     Goal& goal = mCatalogue.AddGoal(1, Goal::kTypeSkill, 48, 10);
     goal.mSection = 3;
-    const int64_t release = (kNow - 5000) * 1000;
+    const int64_t release = (kTournamentNow - 5000) * 1000;
     goal.mAdditionalInfo.push_back({"releaseDate", std::to_string(release).c_str()});
     goal.mAdditionalInfo.push_back({"rankToCount", "10"});
     mStats->Init();
