@@ -202,6 +202,33 @@ void DataStoreSeeds() {
     JsonSettingsStore::DestroyInstance();
 }
 
+// The downloaded catalogues as the data store saves them, each behind its selector byte.
+void DownloadedCatalogueSeeds() {
+    FuzzSupport::UseScratchHome();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(
+        u"{\"profilePics\":[{\"id\":3,\"order\":2,\"active\":true,\"icon\":\"a.png\",\"minLevel\":4},"
+        u"{\"id\":5,\"order\":1,\"active\":true,\"new\":true,\"requiresAll\":false,\"requirements\":"
+        u"[{\"type\":\"unlock\",\"value\":7,\"comparison\":\"notEqual\"},{\"requireType\":\"goal\",\"requireValue\":12}]},"
+        u"{\"id\":6,\"active\":false}]}",
+        u"ProfilePics"));
+    store->AddContainer(new JsonSettingsStore::Container(
+        u"{\"iOS_curNA\":[3,7,0],\"iOS_reqNA\":[3,6,1],\"iOS_curROW\":[3,7,0,1],\"iOS_reqROW\":[3,6]}", u"Version"));
+    const char* names[] = {"ProfilePics", "Version"};
+    for (int selector = 0; selector < 2; ++selector) {
+        const std::u16string wide = FuzzSupport::Wide(names[selector]);
+        if (!store->SaveContainer(wide.c_str(), false)) continue;
+        const fs::path documents = fs::path(FuzzSupport::ScratchFolder()) / "home";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(documents)) {
+            if (entry.path().filename() != std::string(names[selector]) + ".json") continue;
+            const Bytes bytes = ReadFile(entry.path());
+            Put("downloaded_catalogue", std::string("seed-") + names[selector],
+                std::string(1, static_cast<char>(selector)) + std::string(bytes.begin(), bytes.end()));
+        }
+    }
+    JsonSettingsStore::DestroyInstance();
+}
+
 void ActionLogSeeds() {
     using namespace Zazi::RivoriCore;
     ActionLogWriter writer;
@@ -270,6 +297,7 @@ int main(int argc, char** argv) {
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
+    DownloadedCatalogueSeeds();
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();

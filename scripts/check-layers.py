@@ -46,6 +46,8 @@ LEVELS = [
     ("audio", 4),
     # Screens and board animations are created by the application shell: they sit below it.
     ("screens", 11),
+    ("screens/framework", 11),
+    ("screens/goals", 11),
     ("animations", 11),
     # The application module: it creates the managers of every subsystem, so it sits on top.
     ("app/shell", 12),

@@ -1,14 +1,30 @@
 #pragma once
-// The queue of backend commands. This holds the part the player record needs: commands are
-// kept in the order they came, and the requests to send them are remembered for the sweepers.
-// It registers itself as the record's command queue while it exists.
+// The queue of backend commands. This holds the part the player record and the analytics need:
+// commands are kept in the order they came, the requests to send them are remembered for the
+// sweepers, and queued command objects are written into a sweeper's batch and requeued when the
+// batch fails. It registers itself as the record's command queue while it exists.
 #include "profile/player/PlayerCommand.h"
 #include "runtime/Singleton.h"
 
 #include <cstdint>
 #include <vector>
 
+namespace Zazi::Json {
+class JsonWriter;
+}
+
 namespace Zazi::RivoriApp::NARC {
+
+class CommandBase;
+
+// A sweeper's part in the command layer: which command types it sends and their names.
+class ICommandSweeper {
+public:
+    virtual ~ICommandSweeper() = default;
+    virtual bool HandlesType(int32_t typeId) const = 0;
+    // Empty for a type id the sweeper does not name.
+    virtual const char* GetCommandName(int32_t typeId) const = 0;
+};
 
 class CommandManager : public IPlayerCommandQueue, public Zazi::GameFoundation::Singleton<CommandManager> {
 public:
@@ -28,11 +44,40 @@ public:
     bool IsOnline() const override { return false; }
 
     const CommandList& GetQueued() const { return mQueued; }
+
+    using CommandObjectList = std::vector<CommandBase*, kelvstl::allocator<CommandBase*>>;
+    // Takes the command (null does nothing): merged into a queued one when that one takes it,
+    // else appended.
+    void AddCommand(CommandBase* command);
+    // Each queued command of the sweeper, in queue order, as one anonymous object; they move to
+    // the in-flight list. Answers how many were written.
+    int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper);
+    // The sweeper's batch arrived: its finished in-flight commands are deleted.
+    void OnBatchDelivered(const ICommandSweeper& sweeper);
+    // The sweeper's batch failed: its in-flight commands go back to the queue, unsent.
+    void RequeueInFlight(const ICommandSweeper& sweeper);
+    // The persistent queued commands, as the saved command list.
+    void WriteStoredQueue(Json::JsonWriter& writer);
+    bool IsStoredQueueChanged() const { return mStoredQueueChanged; }
+    const CommandObjectList& GetQueuedCommands() const { return mQueuedCommands; }
+    const CommandObjectList& GetInFlightCommands() const { return mInFlightCommands; }
+
+    void RegisterSweeper(const ICommandSweeper* sweeper);
+    void UnregisterSweeper(const ICommandSweeper* sweeper);
+    // The first non-empty name the registered sweepers give.
+    kelvstl::string GetCommandName(int32_t typeId) const;
+
+    // Set while the backend answers; read as it stands by the retention progression.
+    bool mOnline = false;
     bool IsSweepRequested() const { return mSweepRequested; }
     bool IsSweepAllRequested() const { return mSweepAllRequested; }
 
 private:
     CommandList mQueued;
+    CommandObjectList mQueuedCommands;
+    CommandObjectList mInFlightCommands;
+    std::vector<const ICommandSweeper*, kelvstl::allocator<const ICommandSweeper*>> mSweepers;
+    bool mStoredQueueChanged = false;
     bool mSweepRequested = false;
     bool mSweepAllRequested = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/ModuleRegistry.h"
 #include "platform/PlatformObject.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsLinks.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -31,6 +32,18 @@
 namespace Zazi::RivoriApp {
 
 namespace {
+
+// The profile's way to the browser: the application's own opener, with its safe launcher.
+class ApplicationUrlOpener : public IUrlOpener {
+public:
+    explicit ApplicationUrlOpener(GameApplication* application) : mApplication(application) {}
+    bool OpenUrl(const char* url) override { return mApplication->OpenUrl(url); }
+
+private:
+    GameApplication* mApplication;
+};
+
+ApplicationUrlOpener* gUrlOpener = nullptr;
 
 using StartupManagers::Id;
 
@@ -149,6 +162,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::SuperSonicAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashlyticsWrapper);
+    delete gUrlOpener;
+    gUrlOpener = new ApplicationUrlOpener(this);
+    StatsLinks::Get().mUrls = gUrlOpener;
     return true;
 }
 
@@ -188,6 +204,9 @@ void GameApplication::UpdateStateMachine() {
 
 void GameApplication::Shutdown() {
     if (!IsInitialised()) return;
+    if (StatsLinks::Get().mUrls == gUrlOpener) StatsLinks::Get().mUrls = nullptr;
+    delete gUrlOpener;
+    gUrlOpener = nullptr;
     if (mWorker && !mWorker->Stop(kWorkerJoinTimeoutMs)) {
         ZAZI_TRACE(2, "Game", 0, "GameApplication: the data-file worker did not end in time; left to finish alone");
     }

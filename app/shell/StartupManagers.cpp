@@ -18,7 +18,7 @@
 #include "screens/battles/BattleTierManager.h"
 #include "screens/battles/DailyBattleQuestManager.h"
 #include "screens/bonus/BonusFervoManager.h"
-#include "screens/daily/GoalManager.h"
+#include "screens/goals/GoalManager.h"
 #include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/CrashlyticsWrapper.h"
 #include "screens/framework/PaloSceneManager.h"

@@ -4,6 +4,7 @@
 #include "data/savegame/SGManager.h"
 #include "game/core/CustomRules.h"
 #include "game/powerups/FervoHelper.h"
+#include "game/fervo/FervoStatsGame.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -28,9 +29,9 @@ constexpr int32_t kStandardTournamentId = 1;
 
 } // namespace
 
-FervoGameSession::FervoGameSession() = default;
+FervoGameSession::FervoGameSession() { FervoStatsGame::Install(this); }
 
-FervoGameSession::~FervoGameSession() = default;
+FervoGameSession::~FervoGameSession() { FervoStatsGame::Uninstall(this); }
 
 void FervoGameSession::ClearSavedGames() {
     if (SGFieldGroup* slot = StandardSlot()) slot->SetValid(false);

@@ -7,6 +7,7 @@
 //
 // A fresh player (no backend answer yet, no saved file) starts from the built-in default
 // profile, so every object and array the record works on exists from the first run.
+#include "profile/player/Requirement.h"
 #include "runtime/kelvstl/allocator.h"
 #include "runtime/kelvstl/string.h"
 
@@ -41,31 +42,6 @@ class IPlayerRecordObserver {
 public:
     virtual ~IPlayerRecordObserver() = default;
     virtual void OnNotify(int32_t code) = 0;
-};
-
-// Requirement of an offer or a profile picture (type, value, operator).
-struct Requirement {
-    static constexpr int32_t kOperatorAtLeast = 0;
-    static constexpr int32_t kOperatorMore = 1;
-    static constexpr int32_t kOperatorNot = 3;
-    static constexpr int32_t kOperatorLess = 4;
-    static constexpr int32_t kOperatorAtMost = 5;
-
-    int32_t mType = 0;
-    int32_t mValue = 0;
-    int32_t mOperator = 0;
-
-    // Types 3, 4 and 5 ask yes or no; operator 3 turns the answer round.
-    static bool IsYesNoType(int32_t type) { return type == 3 || type == 4 || type == 5; }
-    bool Judge(bool answer) const { return mOperator == kOperatorNot ? !answer : answer; }
-    // Counts: 0 >=, 1 >, 3 !=, 4 <, 5 <=, any other ==.
-    bool Compare(int32_t count) const;
-};
-
-struct RequirementData {
-    std::vector<Requirement, kelvstl::allocator<Requirement>> mRequirements;
-    // All must be met (true) or any one is enough (false).
-    bool mAll = true;
 };
 
 // What the game side reports of a finished game: its mode, the engine's statistics and what

@@ -50,17 +50,6 @@ int64_t PurchaseTimeMs() {
 
 } // namespace
 
-bool Requirement::Compare(int32_t count) const {
-    switch (mOperator) {
-    case kOperatorAtLeast: return count >= mValue;
-    case kOperatorMore: return count > mValue;
-    case kOperatorNot: return count != mValue;
-    case kOperatorLess: return count < mValue;
-    case kOperatorAtMost: return count <= mValue;
-    default: return count == mValue;
-    }
-}
-
 int32_t NetworkUserProfile::GetAmountSpent() { return GetPlayerDataIntOr(u"SpenderData.AmtSpent", 0); }
 
 bool NetworkUserProfile::IsSpender() { return GetAmountSpent() >= CentsToBeSpender(); }

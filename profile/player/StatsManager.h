@@ -1,14 +1,16 @@
 #pragma once
 // The player's statistics hub: the game reports what happens in play (points, clears, frenzies,
-// seconds played, ...) as numbered events and the manager applies them to the goals, the current
-// tournament and the daily challenge. This is the part the game core talks to; goals and
-// tournaments hang off it and fill in the routing of ApplyEvent.
+// seconds played, ...) as numbered stats and the manager routes each report to the goals that
+// track it, to the selected tournament and to the running daily challenge, under their periods
+// and conditions. Around that it keeps the goal statuses in order, locks dependent goals, groups
+// achievements and challenge sets, pays claimed goals and keeps the tournament list.
 //
-// Until goals and tournaments are attached, every event that passes the entry checks is kept in
-// a log, so the reporters' behaviour can be followed (and is visible to tests).
+// Every report is also kept in a log, so the reporters' behaviour can be followed (and is
+// visible to tests).
 #include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/allocator.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +20,12 @@ class FervoEngine;
 }
 
 namespace Zazi::RivoriApp {
+
+class Goal;
+struct GoalCondition;
+class Tournament;
+class DailyChallenge;
+class StatsManager;
 
 // The progress of one goal as the goal manager keeps it, with what the player record reads of
 // its definition.
@@ -42,19 +50,68 @@ struct GoalStatus {
     int64_t mCompletionDate = 0;
     int32_t mStreak = 0;
 
+    static constexpr int32_t kStateLocked = 1;
+    static constexpr int32_t kStateCompletedOnce = 3;
+    static constexpr int32_t kStateDone = 4;
+    static constexpr int32_t kStateClaimable = 5;
+    static constexpr int32_t kStateClaimed = 6;
+
+    // Borrowed from the goal manager; null for a status the player record made on its own.
+    const Goal* mGoal = nullptr;
+    int32_t mBestValue = 0;
+    int32_t mClaimCount = 0;
+    // The end time (seconds) of the last tournament a rank goal has counted.
+    int64_t mRankGoalTime = 0;
+    // What was last written to the player data.
+    int32_t mSavedState = 0;
+    int32_t mSavedProgress = 0;
+    int32_t mSavedCompletions = 0;
+    int64_t mSavedCompletionDate = 0;
+
     int32_t GetProgress() const { return mProgress; }
     bool IsCompleted() const { return mState >= 4 && mState <= 6; }
+    bool IsDone() const { return IsCompleted(); }
+    // Stores the value and, when it meets the target, completes the goal (game messages 847,
+    // 848 and 849 tell the screens).
+    void SetProgress(int32_t value);
+    void AddProgress(int32_t amount);
+    void SetState(int32_t state);
+    bool HasUnsavedChanges() const;
+    // Writes the changed values into the player data.
+    void Save();
     void Restore(int32_t state, int32_t value, int32_t completions, int64_t completionDate) {
         mState = state;
         mProgress = value;
         mCompletions = completions;
         mCompletionDate = completionDate;
+        mSavedState = state;
+        mSavedProgress = value;
+        mSavedCompletions = completions;
+        mSavedCompletionDate = completionDate;
     }
     void Reset() {
         mState = kStateNone;
         mProgress = 0;
         mStreak = 0;
+        mCompletions = 0;
+        mBestValue = 0;
+        mSavedState = 0;
+        mSavedProgress = 0;
+        mSavedCompletions = 0;
+        mSavedCompletionDate = 0;
     }
+};
+
+// The statuses of one goal group, in list order. Borrowed pointers.
+class GoalStatusGroup {
+public:
+    explicit GoalStatusGroup(const kelvstl::string& name) : mName(name) {}
+    void Add(GoalStatus* status) { mStatuses.push_back(status); }
+    // The first whose state is not claimed, else the last; null for an empty group.
+    GoalStatus* FirstUnclaimed() const;
+
+    kelvstl::string mName;
+    std::vector<GoalStatus*, kelvstl::allocator<GoalStatus*>> mStatuses;
 };
 
 // The current daily challenge's status: state 5 complete, 2 under way; challenge 1 to 3.
@@ -65,16 +122,59 @@ struct DailyChallengeStatus {
     int32_t mChallengeNumber = 1;
     // The id of the challenge's definition.
     int32_t mDefinitionId = 0;
+    // Borrowed from the goal manager; null when the status has no challenge.
+    DailyChallenge* mChallenge = nullptr;
 };
 
 // The current tournament's status for the game just played and its stored best.
 struct TournamentStatus {
+    static constexpr int32_t kStateNotJoined = 0;
+    static constexpr int32_t kStateJoined = 2;
+    static constexpr int32_t kStateEnded = 5;
+    static constexpr int32_t kStateClaimed = 6;
+
+    TournamentStatus() = default;
+    explicit TournamentStatus(const Tournament* tournament) : mTournament(tournament) { RefreshState(); }
+
+    // 5 when entered and ended (unless claimed), 2 when entered, else 0.
+    void RefreshState();
+    void ResetFromStoredResult(int32_t result) {
+        mPreviousBest = result;
+        mBestValue = result;
+        mValue = 0;
+    }
+    void SetValue(int32_t value);
+    void AddToValue(int32_t amount);
+    void Finish() {
+        if (mPreviousBest != mBestValue) mPreviousBest = mBestValue;
+    }
+
     bool mHasTournament = false;
     int32_t mValue = 0;
     int32_t mMiniTargetScore = 0;
     int32_t mBestValue = 0;
     int32_t mBestMiniTarget = 0;
     bool mChanged = false;
+    // Borrowed from the goal manager.
+    const Tournament* mTournament = nullptr;
+    int32_t mPreviousBest = 0;
+    int32_t mState = kStateNotJoined;
+};
+
+// One row of the tournament screens.
+struct TournamentListEntry {
+    // Null for an event entry.
+    TournamentStatus* mStatus = nullptr;
+    const Tournament* mTournament = nullptr;
+    bool mEnded = false;
+    // The player's rank lies within a prize's positions of an ended tournament.
+    bool mPrizeWon = false;
+    // 1 or 2.
+    int32_t mDisplayGroup = 2;
+    int32_t mFirstRequirementValue = 0;
+
+    void FillFromStatus(TournamentStatus* status, int64_t serverSeconds);
+    void FillFromEvent(const Tournament* event, int64_t serverSeconds);
 };
 
 // What the game core reads of the current tournament or daily challenge.
@@ -87,16 +187,33 @@ struct TournamentInfo {
 
 class StatsManager : public GameFoundation::Singleton<StatsManager>, public Messaging::IHandler {
 public:
-    // In-game periods that goals can be limited to; only these two are ever held as conditions.
+    // In-game periods that goals can be limited to; only these two are ever held open.
     enum ConditionKind : int32_t {
         kConditionCascade = 2,
         kConditionFrenzy = 3,
     };
 
-    // How an event reached ApplyEvent.
+    // Game messages.
+    static constexpr uint32_t kMessageAchievementCompleted = 847;
+    static constexpr uint32_t kMessageGoalProgress = 848;
+    static constexpr uint32_t kMessageGoalCompleted = 849;
+    static constexpr uint32_t kMessageGoalClaimed = 850;
+    static constexpr uint32_t kMessageClaimGoal = 853;
+    static constexpr uint32_t kMessageTournamentsBuilt = 896;
+
+    // Game modes of the session.
+    static constexpr int32_t kModeNone = -1;
+    static constexpr int32_t kModeSinglePlayer = 0;
+    static constexpr int32_t kModeTournament = 1;
+    static constexpr int32_t kModeLoadedGame = 2;
+    static constexpr int32_t kModeBattle = 3;
+    static constexpr int32_t kModeDailyChallenge = 4;
+    static constexpr int32_t kModeGoldRush = 5;
+
+    // How a report reached the manager.
     enum class EventMode : uint8_t {
-        kAdd, // OnTournamentEventChecked: the amount is added
-        kSet, // OnTournamentEvent: the value replaces the tracked value
+        kAdd, // AddStat: the amount is added
+        kSet, // SetStat: the value replaces the tracked value
     };
 
     struct ReceivedEvent {
@@ -107,27 +224,111 @@ public:
 
     using EventLog = std::vector<ReceivedEvent, kelvstl::allocator<ReceivedEvent>>;
     using ConditionList = std::vector<int32_t, kelvstl::allocator<int32_t>>;
+    using GroupList = std::vector<GoalStatusGroup*, kelvstl::allocator<GoalStatusGroup*>>;
+
+    // The groups the achievement and challenge screens draw.
+    struct GroupView {
+        const GroupList* mAchievementGroups = nullptr;
+        const GroupList* mChallengeGroups = nullptr;
+        GoalStatusGroup* mCurrentChallengeGroup = nullptr;
+    };
+    using TournamentStatusList = std::vector<TournamentStatus*, kelvstl::allocator<TournamentStatus*>>;
+    using EntryList = std::vector<TournamentListEntry*, kelvstl::allocator<TournamentListEntry*>>;
 
     ~StatsManager() override;
 
     bool HandleMessage(unsigned int id, void* data) override;
 
-    // Adds amount to the targets of the event. An event of -1 or an amount of 0 means nothing.
-    void OnTournamentEventChecked(int32_t event, int32_t amount);
-    // Sets the targets of the event to value, without the entry checks.
-    void OnTournamentEvent(int32_t event, int32_t value);
+    // Builds the goal statuses and registers for the goal messages.
+    void Init();
+
+    // ---- Reports ----------------------------------------------------------------------------
+    // Adds to the stat; a stat of -1 or an amount of 0 means nothing.
+    void AddStat(int32_t statId, int32_t amount);
+    // Sets the stat to an absolute value.
+    void SetStat(int32_t statId, int32_t value);
+    // Sets the progress of tracking statuses whose state is at most 4.
+    void SetStatOnOpenGoals(int32_t statId, int32_t value);
+    // Tracking statuses in any state: back to 0, then the progress set.
+    void ResetAndSetStat(int32_t statId, int32_t value);
+    void BeginPeriod(int32_t periodType);
+    void EndPeriod(int32_t periodType);
+    void OnGameFinished();
+
+    // The names the game side has always called them by.
+    void OnTournamentEventChecked(int32_t event, int32_t amount) { AddStat(event, amount); }
+    void OnTournamentEvent(int32_t event, int32_t value) { SetStat(event, value); }
+    void MarkCondition(int32_t kind) { BeginPeriod(kind); }
+    void ClearCondition(int32_t kind) { EndPeriod(kind); }
+    bool IsConditionActive(int32_t kind) const;
+    const ConditionList& GetActiveConditions() const { return mActiveConditions; }
+
+    // ---- Goal statuses ----------------------------------------------------------------------
+    void BuildGoalStatuses();
+    void RefreshDependentLocks();
+    GoalStatus* FindGoalStatus(int32_t goalId);
+    GoalStatus* FindGoalStatusByStat(int32_t statId);
+    bool IsGroupDone(const GoalStatus* status) const;
+    void ResetAllGoalStatuses();
+    bool HasClaimableAchievement() const;
+    bool HasClaimableChallenge() const;
+    int32_t CountFinishedEntries(int32_t section) const;
+    const Goal* FindFinishedEntry(int32_t section) const;
+    bool IsRetroEvent() const;
+    // The status in the first word of the record (message 853).
+    void ClaimGoal(void* data);
+    void AwardGoalPrizes(const Goal* goal);
+    void LogGoalProgress(GoalStatus* status, uint32_t id);
+
+    void RebuildGroups();
+    GoalStatusGroup* RebuildGroupView();
+    const GroupView* GetGroupView() const { return &mGroupView; }
+    const GroupList& GetAchievementGroups() const { return mAchievementGroups; }
+    const GroupList& GetChallengeGroups() const { return mChallengeGroups; }
+    GoalStatusGroup* GetCurrentChallengeGroup() const { return mCurrentChallengeGroup; }
+
+    void AdvanceRetentionGoals();
+    void RestartRetentionGoals();
+    void RewindRetentionGoals(int32_t amount);
+
+    // ---- Goal conditions --------------------------------------------------------------------
+    bool EvaluateCondition(const GoalCondition* condition) const;
+    bool AreConditionsMet(const Goal* goal) const;
+    bool FinisherStreakHolds(GoalStatus* status, int32_t value) const;
+
+    // ---- Tournaments ------------------------------------------------------------------------
+    void BuildTournamentStatuses();
+    TournamentStatus* FindTournamentStatus(int64_t tournamentId);
+    void RemoveTournamentStatus(int64_t tournamentId);
+    void DeleteTournamentStatus(TournamentStatus* status);
+    const TournamentStatusList& GetTournamentStatuses() const { return mTournamentStatuses; }
+    void SelectTournamentEntry(TournamentListEntry* entry);
+    void LeaveTournament();
+    void ClearSessionTournament();
+    int32_t GetCurrentTournamentTaskType() const;
+    bool HasCurrentTournamentEnded() const;
+    void BuildTournamentEntries();
+    void FilterTournamentEntries(int32_t filter);
+    void ClearFilteredEntries() { mVisibleEntries.clear(); }
+    const EntryList& GetFilteredEntries() const { return mVisibleEntries; }
+    const EntryList& GetEventEntries() const { return mEventEntries; }
+    const EntryList& GetTournamentEntries() const { return mTournamentEntries; }
+    TournamentListEntry* GetFilteredEntry(int32_t index) const;
+    TournamentListEntry* FindEntryForStatus() const;
+    void UpdateTournamentRankGoals(int32_t section);
+
+    // ---- Daily challenge --------------------------------------------------------------------
+    void StartDailyChallenge(DailyChallengeStatus* status, bool free);
+    void UpdateDailyChallengePowerUpPace();
+    bool AreDailyChallengeObjectivesMet() const;
+
+    // ---- What the game core and the player record read --------------------------------------
 
     // Null while no tournament or daily challenge is being played. Borrowed.
     const TournamentInfo* GetCurrentTournamentInfo() const { return mCurrentTournament; }
     void SetCurrentTournamentInfo(const TournamentInfo* info) { mCurrentTournament = info; }
     // -1 when there is no current tournament.
     int32_t GetTournamentId() const { return mCurrentTournament ? mCurrentTournament->mTournamentId : -1; }
-
-    // Conditions 2 and 3 are kept once each; other kinds are ignored.
-    void MarkCondition(int32_t kind);
-    void ClearCondition(int32_t kind);
-    bool IsConditionActive(int32_t kind) const;
-    const ConditionList& GetActiveConditions() const { return mActiveConditions; }
 
     // Set by the engine while it exists, null otherwise.
     VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
@@ -137,15 +338,14 @@ public:
     float GetTimeFractionAtStop() const { return mTimeFractionAtStop; }
     void SetTimeFractionAtStop(float fraction) { mTimeFractionAtStop = fraction; }
 
-    // ---- Goals, daily challenge and tournament, as the player record asks for them ----------
-
     using GoalList = std::vector<GoalStatus, kelvstl::allocator<GoalStatus>>;
-    // Goal statuses are filled by the goal manager; the list may not grow while a status is
-    // held by pointer.
+    // One status per goal, in the order BuildGoalStatuses gives. The list may not grow while a
+    // status is held by pointer: a build that adds statuses drops the groups first.
     GoalList& GetGoalStatuses() { return mGoalStatuses; }
-    GoalStatus* FindByEngineId(int32_t id);
-    void ResetGoalStatuses();
-    // Restarts the progress of every goal of that period kind (6 daily).
+    GoalStatus* FindByEngineId(int32_t id) { return FindGoalStatus(id); }
+    void ResetGoalStatuses() { ResetAllGoalStatuses(); }
+    // Ends the period of that type (6 daily) for the goals and restarts the statuses the player
+    // record made without a goal.
     void ResetGoalsOfKind(int32_t periodKind);
     int32_t GetGoalKindResetCount() const { return mGoalKindResets; }
 
@@ -161,19 +361,27 @@ public:
     int32_t GetPowerUpPace() const { return mPowerUpPace; }
     void SetPowerUpPace(int32_t pace) { mPowerUpPace = pace; }
 
-    // Null while no tournament runs. Borrowed.
+    // Null while no tournament is selected. Borrowed.
     TournamentStatus* GetCurrentTournamentStatus() const { return mTournamentStatus; }
     void SetCurrentTournamentStatus(TournamentStatus* status) { mTournamentStatus = status; }
-    int64_t GetCurrentTournamentId() const { return GetTournamentId(); }
+    // The selected tournament's id, else the current event's; -1 when none.
+    int64_t GetCurrentTournamentId() const;
 
     const EventLog& GetReceivedEvents() const { return mReceivedEvents; }
     void ClearReceivedEvents() { mReceivedEvents.clear(); }
+
+    // The session's game mode (-1 without a game).
+    static int32_t GetGameMode();
 
 private:
     friend class GameFoundation::Singleton<StatsManager>;
     StatsManager();
 
-    void ApplyEvent(int32_t event, int32_t amount, EventMode mode);
+    bool IsTracking(GoalStatus& status, int32_t statId);
+    // The selected tournament tracks the stat and all its conditions hold.
+    bool TournamentTakes(int32_t statId) const;
+    void DestroyGroups();
+    void DestroyEntries();
 
     VududaDezor::FervoEngine* mEngine = nullptr;
     ConditionList mActiveConditions;
@@ -181,11 +389,20 @@ private:
     float mTimeFractionAtStop = 0.0f;
     EventLog mReceivedEvents;
     GoalList mGoalStatuses;
+    TournamentStatusList mTournamentStatuses;
+    EntryList mTournamentEntries;
+    EntryList mVisibleEntries;
+    EntryList mEventEntries;
+    GroupView mGroupView;
+    GroupList mAchievementGroups;
+    GroupList mChallengeGroups;
+    GoalStatusGroup* mCurrentChallengeGroup = nullptr;
     int32_t mGoalKindResets = 0;
     DailyChallengeStatus* mDailyChallenge = nullptr;
     int32_t mDailyChallengesFinished = 0;
     int32_t mPowerUpPace = 7;
     TournamentStatus* mTournamentStatus = nullptr;
+    bool mRegistered = false;
 };
 
 } // namespace Zazi::RivoriApp

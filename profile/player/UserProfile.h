@@ -166,8 +166,11 @@ public:
     void ResetPlayTimeSinceRankUp() { mTimeSinceRankUpMs = 0; }
     void AddPlayTimeMs(int64_t ms) { mTimeSinceRankUpMs += ms; }
 
-    // The retention progression is kept by the retention screens; counted until they exist.
-    void UpdateRetentionProgression() { ++mRetentionUpdates; }
+    // Counts the periods the player has come back in, confirmed by server time or offline.
+    void UpdateRetentionProgression();
+    void ResetRetention(int64_t nowMs);
+    void AdvanceRetention(bool offline);
+    bool IsRetentionInSync();
     int32_t GetRetentionUpdateCount() const { return mRetentionUpdates; }
 
 private:

@@ -1,14 +1,45 @@
 #pragma once
-// The manager of screens and popups, as the application's start-up and shutdown reach it: created on
-// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+// The scene manager: the current scene and the stack of open popups. This holds what the
+// version manager needs; opening a view records its name and argument. It registers itself as
+// the profile's scene views while it exists.
+#include "profile/player/StatsLinks.h"
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/allocator.h"
+#include "runtime/kelvstl/string.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Zazi::RivoriApp {
 
-class PaloSceneManager : public Zazi::GameFoundation::Singleton<PaloSceneManager> {
+class PaloSceneManager : public ISceneViews, public Zazi::GameFoundation::Singleton<PaloSceneManager> {
 public:
+    // Sent after the current scene has changed.
+    static constexpr uint32_t kMessageSceneChanged = 969;
+
+    PaloSceneManager();
+    ~PaloSceneManager() override;
+    PaloSceneManager(const PaloSceneManager&) = delete;
+    PaloSceneManager& operator=(const PaloSceneManager&) = delete;
+
+    // The application's start-up and shutdown steps; the screens' work arrives with them.
     void Init() {}
     void Shutdown() {}
+
+    kelvstl::string GetCurrentSceneName() override { return mCurrentScene; }
+    bool IsViewOpen(const char* name) override;
+    void ShowViewByName(const char* name, int32_t argument) override;
+    // Changes the current scene and posts 969.
+    void SetCurrentScene(const char* name);
+    void CloseView(const char* name);
+
+    using ViewList = std::vector<std::pair<kelvstl::string, int32_t>, kelvstl::allocator<std::pair<kelvstl::string, int32_t>>>;
+    const ViewList& GetOpenViews() const { return mOpenViews; }
+
+private:
+    kelvstl::string mCurrentScene;
+    ViewList mOpenViews;
 };
 
 } // namespace Zazi::RivoriApp

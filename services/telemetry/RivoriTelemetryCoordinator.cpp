@@ -2,10 +2,14 @@
 
 namespace Zazi::RivoriApp {
 
-RivoriTelemetryCoordinator::RivoriTelemetryCoordinator() { PlayerRecordLinks::Get().mTelemetry = this; }
+RivoriTelemetryCoordinator::RivoriTelemetryCoordinator() {
+    PlayerRecordLinks::Get().mTelemetry = this;
+    StatsLinks::Get().mTelemetry = this;
+}
 
 RivoriTelemetryCoordinator::~RivoriTelemetryCoordinator() {
     if (PlayerRecordLinks::Get().mTelemetry == this) PlayerRecordLinks::Get().mTelemetry = nullptr;
+    if (StatsLinks::Get().mTelemetry == this) StatsLinks::Get().mTelemetry = nullptr;
 }
 
 void RivoriTelemetryCoordinator::LogCoinsAwarded(int32_t amount, int32_t, const kelvstl::string&) {
@@ -23,5 +27,13 @@ void RivoriTelemetryCoordinator::LogHelperPurchase(int32_t, int32_t, int32_t, in
 }
 
 void RivoriTelemetryCoordinator::LogLevelReached(int32_t) { ++mEventCount; }
+
+void RivoriTelemetryCoordinator::LogGoalProgress(const kelvstl::string&, const kelvstl::string&, const kelvstl::string&) {
+    ++mEventCount;
+}
+
+void RivoriTelemetryCoordinator::LogDailyChallenge(int32_t, int32_t) { ++mEventCount; }
+
+void RivoriTelemetryCoordinator::LogDailyChallengeStart(const DailyChallengeStatus*) { ++mEventCount; }
 
 } // namespace Zazi::RivoriApp

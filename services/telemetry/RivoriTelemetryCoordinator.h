@@ -3,6 +3,7 @@
 // analytics back end exists they are counted, not sent. It registers itself as the player
 // record's telemetry while it exists.
 #include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/StatsLinks.h"
 #include "runtime/Singleton.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 namespace Zazi::RivoriApp {
 
 class RivoriTelemetryCoordinator : public IPlayerTelemetry,
+                                   public IStatsTelemetry,
                                    public Zazi::GameFoundation::Singleton<RivoriTelemetryCoordinator> {
 public:
     // Event ids.
@@ -28,6 +30,12 @@ public:
     void LogHelperPurchase(int32_t cost, int32_t premiumPart, int32_t coinPart, int32_t mode, int32_t helperId,
                            const kelvstl::string& text) override;
     void LogLevelReached(int32_t levelIndex) override;
+    // Completed "Y" when the remaining text is "0".
+    void LogGoalProgress(const kelvstl::string& name, const kelvstl::string& description,
+                         const kelvstl::string& remaining) override;
+    // "DC%d" of the level.
+    void LogDailyChallenge(int32_t cost, int32_t level) override;
+    void LogDailyChallengeStart(const DailyChallengeStatus* status) override;
 
     int32_t GetEventCount() const { return mEventCount; }
 

@@ -5,6 +5,7 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
 #include "profile/player/SaveFileUpdaterV1.h"
+#include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/StartupPaths.h"
 #include "support/SavedGamesFixture.h"
@@ -327,6 +328,44 @@ TEST_F(FervoGameSessionSaveTest, ClearingTouchesOnlyTheStandardSlot) {
     mManager.Shutdown();
     EXPECT_EQ(nullptr, session.GetSaveNode());
     session.ClearSavedGames();
+}
+
+} // namespace
+
+namespace {
+
+using Zazi::RivoriApp::StatsLinks;
+
+// The statistics manager reads the running session through its game link.
+TEST_F(FervoGameSessionTest, TheStatisticsLinkReadsTheSession) {
+    {
+        FervoGameSession session;
+        Zazi::RivoriApp::IStatsGame* game = StatsLinks::Get().mGame;
+        ASSERT_NE(game, nullptr);
+        session.SetGameMode(4);
+        session.SetGameMode(-1);
+        EXPECT_EQ(game->GetGameMode(), -1);
+        EXPECT_EQ(game->GetPreviousGameMode(), 4);
+        ASSERT_TRUE(session.SetChosenPowerUp(mB, 1));
+        EXPECT_FALSE(game->GetPowerUpInSlot(0).mPresent);
+        EXPECT_TRUE(game->GetPowerUpInSlot(1).mPowerUp);
+        EXPECT_EQ(game->GetPowerUpInSlot(1).mPowerUpId, mB->GetPowerUpId());
+        EXPECT_EQ(game->GetPowerUpInSlot(1).mDefinitionId, kPowerUpB);
+        session.SetSelectedFinisher(mFinisher);
+        EXPECT_EQ(game->GetFinisher().mFinisherId, 3);
+        EXPECT_FALSE(game->GetPreviousFinisher().mPresent);
+
+        // The session gets a copy: the tournament's rules stay its own.
+        CustomRules tournamentRules;
+        tournamentRules.mGameTimeMs = 90000;
+        game->SetCustomRules(&tournamentRules);
+        ASSERT_NE(session.GetCustomRules(), nullptr);
+        EXPECT_NE(session.GetCustomRules(), &tournamentRules);
+        EXPECT_EQ(session.GetCustomRules()->mGameTimeMs, 90000);
+        game->ClearCustomRules();
+        EXPECT_EQ(session.GetCustomRules(), nullptr);
+    }
+    EXPECT_EQ(StatsLinks::Get().mGame, nullptr) << "the link goes with its session";
 }
 
 } // namespace

@@ -1,0 +1,184 @@
+// The goal records' own rules and the progress of one goal, tournament or challenge objective.
+#include "profile/player/GoalRecords.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordStore.h"
+#include "profile/player/StatsLinks.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
+
+#include <cstring>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr const char* kConditionTypeTexts[] = {
+    "frenzy",           "multiplier",     "cascade",           "backToBack",       "powerUp",
+    "powerUpInGame",    "noPowerUpOrFinisherInGame",           "finisher",         "finisherInGame",
+    "finisherInStreak", "fullyPoweredGame", "colorMatchLine",  "multiColorLine",   "powerUpMatchLine",
+    "numPowerupsInGame", "finishUnderRank", "requiredTourney", "requiresHelperUnlock",
+};
+
+} // namespace
+
+int32_t GoalCondition::TypeFromText(const char* text) {
+    if (!text) return -1;
+    for (size_t i = 0; i < sizeof(kConditionTypeTexts) / sizeof(kConditionTypeTexts[0]); ++i) {
+        if (std::strcmp(kConditionTypeTexts[i], text) == 0) return static_cast<int32_t>(i) + 1;
+    }
+    return -1;
+}
+
+bool Goal::IsWithinTimeWindow(int64_t nowSeconds) const {
+    if (mWindowStart == 0 && mWindowEnd == 0) return true;
+    if (mWindowStart != 0 && nowSeconds < mWindowStart) return false;
+    return mWindowEnd == 0 || nowSeconds < mWindowEnd;
+}
+
+int64_t Goal::GetCoinTotal() const {
+    int64_t total = 0;
+    for (const PrizeInstance& prize : mPrizes) {
+        if (prize.mKind == PrizeInstance::kKindCoins) total += prize.mAmount;
+    }
+    return total;
+}
+
+const kelvstl::string& Goal::GetAdditionalInfo(const char* name) const {
+    static const kelvstl::string kEmpty;
+    for (const auto& [key, value] : mAdditionalInfo) {
+        if (key == name) return value;
+    }
+    return kEmpty;
+}
+
+void DailyChallengeGoal::SetValue(int32_t value) {
+    mValue = value;
+    if (value >= 1 && mStatus && mStatus->mState == 0) mStatus->mState = DailyChallengeStatus::kStateUnderWay;
+}
+
+void DailyChallengeGoal::AddValue(int32_t amount) { SetValue(SaturatingAdd(mValue, amount)); }
+
+// ---- Goal status ----------------------------------------------------------------------------
+
+void GoalStatus::SetProgress(int32_t value) {
+    mProgress = value;
+    if (value > mBestValue) mBestValue = value;
+    const Goal* goal = mGoal;
+    if (!goal || IsDone() || mState == kStateLocked || mState == kStateCompletedOnce || value < goal->mTaskValue) {
+        SendGameMessage(StatsManager::kMessageGoalProgress, this);
+        return;
+    }
+    // Retention counted offline does not complete a goal until the server's clock confirms it.
+    if (goal->mType == Goal::kTypeRetention && !(UserProfile::HasInstance() && UserProfile::GetInstance()->IsRetentionInSync())) {
+        Save();
+        return;
+    }
+    ++mCompletions;
+    if (mCompletions < goal->mTimesToComplete) {
+        mState = kStateCompletedOnce;
+        return;
+    }
+    if (goal->mType == Goal::kTypeAchievement) SendGameMessage(StatsManager::kMessageAchievementCompleted, this);
+    mState = kStateClaimable;
+    SendGameMessage(StatsManager::kMessageGoalCompleted, this);
+    mCompletionDate = TimeManager::GetServerTime();
+    if (Goal::IsChallengeKind(goal->mType)) {
+        StatsManager* stats = StatsManager::GetInstance();
+        stats->AddStat(25, 1);
+        if (stats->IsGroupDone(this)) stats->AddStat(26, 1);
+    }
+}
+
+void GoalStatus::AddProgress(int32_t amount) { SetProgress(SaturatingAdd(mProgress, amount)); }
+
+void GoalStatus::SetState(int32_t state) {
+    mState = state;
+    if (state == kStateClaimed) ++mClaimCount;
+}
+
+bool GoalStatus::HasUnsavedChanges() const {
+    return mState != mSavedState || mProgress != mSavedProgress || mCompletions != mSavedCompletions ||
+           mCompletionDate != mSavedCompletionDate;
+}
+
+void GoalStatus::Save() {
+    if (!HasUnsavedChanges()) return;
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    if (profile) {
+        if (mState != mSavedState) profile->SetGoalState(mId, mState);
+        if (mProgress != mSavedProgress) profile->SetGoalValue(mId, mProgress);
+        if (mCompletions != mSavedCompletions) profile->AddGoalCompletions(mId, mCompletions - mSavedCompletions);
+        if (mCompletionDate != mSavedCompletionDate) profile->SetGoalCompletionDate(mId, mCompletionDate);
+    }
+    mSavedState = mState;
+    mSavedProgress = mProgress;
+    mSavedCompletions = mCompletions;
+    mSavedCompletionDate = mCompletionDate;
+}
+
+GoalStatus* GoalStatusGroup::FirstUnclaimed() const {
+    for (GoalStatus* status : mStatuses) {
+        if (status->mState != GoalStatus::kStateClaimed) return status;
+    }
+    return mStatuses.empty() ? nullptr : mStatuses.back();
+}
+
+// ---- Tournament status and list entry -------------------------------------------------------
+
+void TournamentStatus::RefreshState() {
+    if (!mTournament) return;
+    if (mTournament->mEntered && mTournament->HasEnded(TimeManager::GetServerTime())) {
+        if (mState != kStateClaimed) mState = kStateEnded;
+    } else if (mTournament->mEntered) {
+        mState = kStateJoined;
+    } else {
+        mState = kStateNotJoined;
+    }
+}
+
+void TournamentStatus::SetValue(int32_t value) {
+    mValue = value;
+    if (value > mBestValue) mBestValue = value;
+    if (value > 0 && mState == kStateNotJoined) mState = kStateJoined;
+}
+
+void TournamentStatus::AddToValue(int32_t amount) { SetValue(SaturatingAdd(mValue, amount)); }
+
+namespace {
+
+bool HasWonPrize(const Tournament& tournament) {
+    if (tournament.mRank <= 0) return false;
+    for (const PrizeInstance& prize : tournament.mPrizes) {
+        if (tournament.mRank >= prize.mMinPosition && tournament.mRank <= prize.mMaxPosition) return true;
+    }
+    return false;
+}
+
+int32_t FirstEntryRequirementValue(const Tournament* tournament) {
+    const Requirement* first = tournament ? tournament->mEntryRequirements.GetAt(0) : nullptr;
+    return first ? first->mValue : 0;
+}
+
+} // namespace
+
+void TournamentListEntry::FillFromStatus(TournamentStatus* status, int64_t serverSeconds) {
+    mStatus = status;
+    mTournament = status ? status->mTournament : nullptr;
+    mEnded = mTournament && mTournament->HasEnded(serverSeconds);
+    mPrizeWon = mEnded && HasWonPrize(*mTournament);
+    // Tournaments the player takes part in come first.
+    mDisplayGroup = status && status->mState != TournamentStatus::kStateNotJoined ? 1 : 2;
+    mFirstRequirementValue = FirstEntryRequirementValue(mTournament);
+}
+
+void TournamentListEntry::FillFromEvent(const Tournament* event, int64_t serverSeconds) {
+    mStatus = nullptr;
+    mTournament = event;
+    mEnded = event && event->HasEnded(serverSeconds);
+    mPrizeWon = false;
+    mDisplayGroup = 2;
+    mFirstRequirementValue = FirstEntryRequirementValue(event);
+}
+
+} // namespace Zazi::RivoriApp

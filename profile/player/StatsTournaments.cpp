@@ -1,0 +1,221 @@
+// The player's tournament statuses, the selected tournament and the rows of the tournament
+// screens, and the skill goals that count good ranks.
+#include "profile/player/GoalRecords.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordStore.h"
+#include "profile/player/StatsLinks.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr int32_t kRankGoalStat = 48;
+
+const IGoalCatalogue::TournamentList* CatalogueTournaments() {
+    IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;
+    return catalogue ? &catalogue->GetTournaments() : nullptr;
+}
+
+void ClearSessionCustomRules() {
+    if (IStatsGame* game = StatsLinks::Get().mGame) game->ClearCustomRules();
+}
+
+// A base-10 integer text; 0 when it is empty or not a number.
+int64_t ReadDecimalInt64(const kelvstl::string& text) {
+    if (text.empty()) return 0;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str()) return 0;
+    return value;
+}
+
+struct TournamentEntryKeys {
+    int64_t mKey;
+    int64_t mTieKey;
+};
+
+TournamentEntryKeys TournamentEntryKeysOf(const TournamentListEntry& entry, int64_t deviceSeconds) {
+    int64_t base = static_cast<int64_t>(entry.mDisplayGroup) * 10000 + (entry.mEnded ? 0 : 5000);
+    const Tournament* tournament = entry.mStatus ? entry.mStatus->mTournament : nullptr;
+    if (tournament) {
+        NetworkUserProfile* profile = CurrentNetworkProfile();
+        const bool canEnter = !profile || profile->AreRequirementsMet(tournament->mEntryRequirements);
+        if (entry.mStatus->mState == TournamentStatus::kStateNotJoined && !canEnter) base += 5000;
+        base += tournament->mPriority;
+    }
+    const int64_t key = base + entry.mFirstRequirementValue;
+    // Signed division truncates toward zero, as the minutes left are counted.
+    const int64_t tieKey = tournament ? key + (tournament->mEndTime - deviceSeconds) / 60 : key;
+    return {key, tieKey};
+}
+
+} // namespace
+
+void StatsManager::BuildTournamentStatuses() {
+    if (const auto* tournaments = CatalogueTournaments()) {
+        for (const Tournament* tournament : *tournaments) {
+            if (!tournament) continue;
+            TournamentStatus* status = FindTournamentStatus(tournament->mTournamentId);
+            if (status) {
+                status->mTournament = tournament;
+                status->RefreshState();
+            } else {
+                status = new TournamentStatus(tournament);
+                mTournamentStatuses.push_back(status);
+            }
+            status->ResetFromStoredResult(tournament->mPlayerResult);
+        }
+    }
+    SendGameMessage(kMessageTournamentsBuilt, nullptr);
+}
+
+TournamentStatus* StatsManager::FindTournamentStatus(int64_t tournamentId) {
+    for (TournamentStatus* status : mTournamentStatuses) {
+        if (status->mTournament && status->mTournament->mTournamentId == tournamentId) return status;
+    }
+    return nullptr;
+}
+
+void StatsManager::RemoveTournamentStatus(int64_t tournamentId) { DeleteTournamentStatus(FindTournamentStatus(tournamentId)); }
+
+void StatsManager::DeleteTournamentStatus(TournamentStatus* status) {
+    auto found = std::find(mTournamentStatuses.begin(), mTournamentStatuses.end(), status);
+    if (!status || found == mTournamentStatuses.end()) return;
+    if (mTournamentStatus == status) mTournamentStatus = nullptr;
+    // Rows that show the status go with it.
+    for (TournamentListEntry* entry : mTournamentEntries) {
+        if (entry->mStatus == status) {
+            entry->mStatus = nullptr;
+            entry->mTournament = nullptr;
+        }
+    }
+    mTournamentStatuses.erase(found);
+    delete status;
+}
+
+void StatsManager::SelectTournamentEntry(TournamentListEntry* entry) {
+    mTournamentStatus = entry ? entry->mStatus : nullptr;
+    IStatsGame* game = StatsLinks::Get().mGame;
+    if (!game) return;
+    if (mTournamentStatus && mTournamentStatus->mTournament)
+        game->SetCustomRules(mTournamentStatus->mTournament->mCustomRules);
+    else
+        game->ClearCustomRules();
+}
+
+void StatsManager::LeaveTournament() {
+    if (mTournamentStatus) mTournamentStatus->Finish();
+    mTournamentStatus = nullptr;
+    ClearSessionCustomRules();
+}
+
+void StatsManager::ClearSessionTournament() { ClearSessionCustomRules(); }
+
+int32_t StatsManager::GetCurrentTournamentTaskType() const {
+    return mTournamentStatus && mTournamentStatus->mTournament ? mTournamentStatus->mTournament->mTaskType : -1;
+}
+
+bool StatsManager::HasCurrentTournamentEnded() const {
+    return mTournamentStatus && mTournamentStatus->mTournament &&
+           mTournamentStatus->mTournament->HasEnded(TimeManager::GetServerTime());
+}
+
+void StatsManager::DestroyEntries() {
+    for (TournamentListEntry* entry : mTournamentEntries) delete entry;
+    for (TournamentListEntry* entry : mEventEntries) delete entry;
+    mTournamentEntries.clear();
+    mEventEntries.clear();
+    mVisibleEntries.clear();
+}
+
+void StatsManager::BuildTournamentEntries() {
+    DestroyEntries();
+    const int64_t serverSeconds = TimeManager::GetServerTime();
+    bool eventsEnabled = false;
+    Store()->TryGetBool(u"GameDesignerCoefficients.TournamentEventsEnabled", eventsEnabled);
+    if (eventsEnabled) {
+        if (IGoalCatalogue* catalogue = StatsLinks::Get().mGoals) {
+            for (const Tournament* event : catalogue->GetTournamentEvents()) {
+                auto* entry = new TournamentListEntry();
+                entry->FillFromEvent(event, serverSeconds);
+                mEventEntries.push_back(entry);
+            }
+        }
+    }
+    for (TournamentStatus* status : mTournamentStatuses) {
+        auto* entry = new TournamentListEntry();
+        entry->FillFromStatus(status, serverSeconds);
+        mTournamentEntries.push_back(entry);
+    }
+    // The keys are worked out once, so the order is one strict weak order over fixed numbers.
+    const int64_t deviceSeconds = TimeManager::GetDeviceTimeSeconds();
+    std::vector<std::pair<TournamentEntryKeys, TournamentListEntry*>> keyed;
+    keyed.reserve(mTournamentEntries.size());
+    for (TournamentListEntry* entry : mTournamentEntries) keyed.emplace_back(TournamentEntryKeysOf(*entry, deviceSeconds), entry);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first.mKey != b.first.mKey) return a.first.mKey < b.first.mKey;
+        return a.first.mTieKey < b.first.mTieKey;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) mTournamentEntries[i] = keyed[i].second;
+}
+
+void StatsManager::FilterTournamentEntries(int32_t filter) {
+    mVisibleEntries.clear();
+    if (filter != 0 && filter != 1) return;
+    for (TournamentListEntry* entry : mTournamentEntries) {
+        const bool history = entry->mEnded && !entry->mPrizeWon;
+        if ((filter == 1) == history) mVisibleEntries.push_back(entry);
+    }
+}
+
+TournamentListEntry* StatsManager::GetFilteredEntry(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= mVisibleEntries.size()) return nullptr;
+    return mVisibleEntries[static_cast<size_t>(index)];
+}
+
+TournamentListEntry* StatsManager::FindEntryForStatus() const {
+    if (!mTournamentStatus) return nullptr;
+    for (TournamentListEntry* entry : mTournamentEntries) {
+        if (entry->mStatus == mTournamentStatus) return entry;
+    }
+    return nullptr;
+}
+
+void StatsManager::UpdateTournamentRankGoals(int32_t section) {
+    const auto* tournaments = CatalogueTournaments();
+    if (!tournaments) return;
+    const int64_t serverSeconds = TimeManager::GetServerTime();
+    for (size_t i = 0; i < mGoalStatuses.size(); ++i) {
+        GoalStatus& status = mGoalStatuses[i];
+        const Goal* goal = status.mGoal;
+        if (!goal || !goal->mActive || goal->mType != Goal::kTypeSkill || goal->mSection != section ||
+            goal->mTaskType != kRankGoalStat)
+            continue;
+        const int64_t last = status.mRankGoalTime;
+        const int64_t releaseDate = ReadDecimalInt64(goal->GetAdditionalInfo("releaseDate"));
+        const int64_t rankToCount = ReadDecimalInt64(goal->GetAdditionalInfo("rankToCount"));
+        int64_t newest = last;
+        bool counted = false;
+        for (const Tournament* tournament : *tournaments) {
+            if (!tournament || !tournament->HasEnded(serverSeconds)) continue;
+            if (tournament->mRank <= 0 || tournament->mRank > rankToCount) continue;
+            newest = std::max(newest, tournament->mEndTime);
+            if (tournament->mEndTime > last && tournament->mEndTime * 1000 > releaseDate) {
+                AddStat(kRankGoalStat, 1);
+                counted = true;
+            }
+        }
+        if (counted) mGoalStatuses[i].mRankGoalTime = newest;
+    }
+}
+
+} // namespace Zazi::RivoriApp

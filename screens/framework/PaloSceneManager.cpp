@@ -1,0 +1,39 @@
+#include "screens/framework/PaloSceneManager.h"
+
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+
+namespace Zazi::RivoriApp {
+
+PaloSceneManager::PaloSceneManager() { StatsLinks::Get().mScenes = this; }
+
+PaloSceneManager::~PaloSceneManager() {
+    if (StatsLinks::Get().mScenes == this) StatsLinks::Get().mScenes = nullptr;
+}
+
+bool PaloSceneManager::IsViewOpen(const char* name) {
+    for (const auto& view : mOpenViews) {
+        if (name && view.first == name) return true;
+    }
+    return false;
+}
+
+void PaloSceneManager::ShowViewByName(const char* name, int32_t argument) {
+    if (name) mOpenViews.emplace_back(kelvstl::string(name), argument);
+}
+
+void PaloSceneManager::CloseView(const char* name) {
+    for (auto it = mOpenViews.begin(); it != mOpenViews.end(); ++it) {
+        if (name && it->first == name) {
+            mOpenViews.erase(it);
+            return;
+        }
+    }
+}
+
+void PaloSceneManager::SetCurrentScene(const char* name) {
+    mCurrentScene = name ? name : "";
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kMessageSceneChanged);
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,23 @@
+#pragma once
+// One profile-progress milestone for the analytics service: an event "profileProgress" that
+// carries the milestone's description.
+#include "runtime/kelvstl/string.h"
+#include "services/telemetry/SwrveBaseCommand.h"
+
+namespace Zazi::RivoriApp::Network::Swrve {
+
+class ProfileProgressMilestoneCommand : public SwrveBaseCommand {
+public:
+    static constexpr int32_t kTypeId = 20003;
+
+    explicit ProfileProgressMilestoneCommand(int32_t typeId) : SwrveBaseCommand(typeId) {}
+    ~ProfileProgressMilestoneCommand() override = default;
+
+    // "type", "time" (the game clock when the batch is written), "name" and "payload".
+    void WriteJson(Json::JsonWriter& writer) override;
+
+    // Set by the factory before the command is queued.
+    kelvstl::string mDescription;
+};
+
+} // namespace Zazi::RivoriApp::Network::Swrve

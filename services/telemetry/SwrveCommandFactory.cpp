@@ -1,0 +1,55 @@
+#include "services/telemetry/SwrveCommandFactory.h"
+
+#include "profile/player/UserProfile.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "server/CommandManager.h"
+#include "services/telemetry/ProfileProgressMilestoneCommand.h"
+
+#include <cstring>
+
+namespace Zazi::RivoriApp::Network::Swrve {
+
+namespace {
+
+constexpr uint32_t kAnalyticsMessages[] = {109, 479, 604, 629, 630, SwrveCommandFactory::kMessageProfileProgress, 674};
+
+bool IsSharingUsageData() { return UserProfile::GetInstance()->GetShareUsageData(); }
+
+} // namespace
+
+SwrveCommandFactory::SwrveCommandFactory() {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : kAnalyticsMessages) server->AddHandler(this, id, false, 0);
+        mRegistered = true;
+    }
+}
+
+SwrveCommandFactory::~SwrveCommandFactory() {
+    if (!mRegistered) return;
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : kAnalyticsMessages) server->RemoveHandler(this, id);
+    }
+}
+
+NARC::CommandBase* SwrveCommandFactory::CreateCommand(int32_t typeId, Json::JsonDomNode*) {
+    if (!IsSharingUsageData()) return nullptr;
+    if (typeId == ProfileProgressMilestoneCommand::kTypeId) return new ProfileProgressMilestoneCommand(typeId);
+    return nullptr;
+}
+
+bool SwrveCommandFactory::HandleMessage(unsigned int id, void* data) {
+    if (id != kMessageProfileProgress || !IsSharingUsageData()) return false;
+    // The text is read only up to its terminator, within a bound; anything else is no milestone.
+    const char* text = static_cast<const char*>(data);
+    if (!text) return false;
+    const size_t length = strnlen(text, kMaxDescriptionLength + 1);
+    if (length > kMaxDescriptionLength) return false;
+    auto* command = static_cast<ProfileProgressMilestoneCommand*>(CreateCommand(ProfileProgressMilestoneCommand::kTypeId, nullptr));
+    if (!command) return false;
+    command->mDescription.assign(text, length);
+    NARC::CommandManager::GetInstance()->AddCommand(command);
+    return false;
+}
+
+} // namespace Zazi::RivoriApp::Network::Swrve

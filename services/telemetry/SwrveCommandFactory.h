@@ -1,0 +1,40 @@
+#pragma once
+// Makes the analytics commands, from game messages and from the saved queue, while the player
+// shares usage data.
+#include "runtime/IHandler.h"
+#include "runtime/Singleton.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Zazi::Json {
+class JsonDomNode;
+}
+
+namespace Zazi::RivoriApp::NARC {
+class CommandBase;
+}
+
+namespace Zazi::RivoriApp::Network::Swrve {
+
+class SwrveCommandFactory : public Zazi::GameFoundation::Singleton<SwrveCommandFactory>, public Messaging::IHandler {
+public:
+    // A profile-progress milestone; the payload is its description, a terminated text.
+    static constexpr uint32_t kMessageProfileProgress = 632;
+    // The longest description taken; a payload without a terminator within it is ignored.
+    static constexpr size_t kMaxDescriptionLength = 4096;
+
+    ~SwrveCommandFactory() override;
+
+    // Null while usage data is not shared, and for a type id it does not make.
+    NARC::CommandBase* CreateCommand(int32_t typeId, Json::JsonDomNode* node);
+    bool HandleMessage(unsigned int id, void* data) override;
+
+private:
+    friend class Zazi::GameFoundation::Singleton<SwrveCommandFactory>;
+    SwrveCommandFactory();
+
+    bool mRegistered = false;
+};
+
+} // namespace Zazi::RivoriApp::Network::Swrve
