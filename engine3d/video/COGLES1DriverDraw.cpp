@@ -3,6 +3,7 @@
 // viewport, depth clearing, screenshots and stencil shadows.
 #include "engine3d/EngineLog.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
+#include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/COGLES1Driver.h"
 #include "engine3d/video/COGLES1Gl.h"
 #include "engine3d/video/COGLES1Texture.h"
@@ -585,15 +586,20 @@ COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::findHardwareBuffer(const irr
 
 void COGLES1Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
     if (!mb) return;
+    applyTextureAnimations(mb);
     // Colour animations rewrite the buffer's own vertices, which the stock interface hands out
     // as const only because drawing does not change geometry.
-    applyColorAnimation(const_cast<irr::scene::IMeshBuffer*>(mb));
+    auto* animated = const_cast<irr::scene::IMeshBuffer*>(mb);
+    applyColorAnimation(animated);
     const bool wantsBuffers = mb->getHardwareMappingHint_Vertex() != irr::scene::EHM_NEVER ||
                               mb->getHardwareMappingHint_Index() != irr::scene::EHM_NEVER;
     if (mReady && wantsBuffers && mb->getVertexCount() >= mMinHardwareBufferVertexCount) {
         SHWBufferLink_opengl* link = findHardwareBuffer(mb);
         if (!link) link = createHardwareBuffer(mb);
         if (link) {
+            // Rewritten colours reach the buffer object only when it takes the vertices again.
+            const MaterialAnimations* animations = FindMaterialAnimations(mb);
+            if (animations && animations->GetColor()) animated->setDirty(irr::scene::EBT_VERTEX);
             drawHardwareBuffer(link);
             return;
         }

@@ -1,7 +1,11 @@
 #include "EngineLogCapture.h"
 #include "FakeGles1.h"
+#include "support/EngineTestDoubles.h"
 
 #include "engine3d/device/DeviceZaziBrasq.h"
+#include "engine3d/device/EngineTimer.h"
+#include "engine3d/scene/CAnimation.h"
+#include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/COGLES1Driver.h"
 #include "engine3d/video/COGLES1Texture.h"
 #include "engine3d/video/EngineFormats.h"
@@ -17,21 +21,15 @@
 
 using namespace Zazi::Engine3D;
 using TestSupport::Call;
+using TestSupport::WindowOf;
 
 namespace {
-
-irr::SIrrlichtCreationParameters Stock(irr::u32 width = 320, irr::u32 height = 480) {
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.WindowSize = irr::core::dimension2du(width, height);
-    parameters.Stencilbuffer = true;
-    return parameters;
-}
 
 class OGLES1DriverTest : public ::testing::Test {
 protected:
     void Make(const std::string& extensions = "") {
         mGl.mExtensions = extensions;
-        mDriver = new COGLES1Driver(Stock(), nullptr);
+        mDriver = new COGLES1Driver(WindowOf(320, 480, true), nullptr);
         mGl.mLog.mCalls.clear();
     }
     void TearDown() override {
@@ -64,7 +62,7 @@ TEST(OGLES1DriverCreation, WithoutAGlInterfaceTheDriverIsRefusedWithAnError) {
     EngineLogCapture log;
     SZaziCreationParameters parameters;
     parameters.DriverType = kDriverTypeGLES1;
-    parameters.Stock = Stock();
+    parameters.Stock = WindowOf(320, 480, true);
     EXPECT_EQ(CreateOGLES1Driver(parameters, nullptr), nullptr);
     EXPECT_EQ(log.Count("Error: graphics context pointer for gl1 is NULL. Make sure to set it properly in "
                         "'IrrInitZaziBrasqInterface'."),
@@ -97,7 +95,7 @@ TEST_F(OGLES1DriverTest, VersionProfileAndClipPlanesFollowTheVersionString) {
         gl.mVersion = c.mVersion;
         gl.mExtensions = c.mExtensions;
         IrrInitZaziBrasqInterface(&gl, nullptr, nullptr, "", nullptr);
-        auto* driver = new COGLES1Driver(Stock(), nullptr);
+        auto* driver = new COGLES1Driver(WindowOf(320, 480, true), nullptr);
         EXPECT_EQ(driver->getVersion(), c.mNumber) << c.mVersion;
         EXPECT_EQ(driver->isCommonProfile(), c.mCommon) << c.mVersion;
         EXPECT_EQ(driver->getMaxUserClipPlanes(), c.mClipPlanes) << c.mVersion << " " << c.mExtensions;
@@ -410,7 +408,7 @@ TEST_F(OGLES1DriverTest, BufferObjectsUploadOnlyWhatChanged) {
 TEST_F(OGLES1DriverTest, StencilShadowsNeedAStencilBufferAndWrapWithTheExtension) {
     irr::core::array<irr::core::vector3df> triangles;
     for (int i = 0; i < 3; ++i) triangles.push_back(irr::core::vector3df(static_cast<float>(i), 0, 0));
-    irr::SIrrlichtCreationParameters parameters = Stock();
+    irr::SIrrlichtCreationParameters parameters = WindowOf(320, 480, true);
     parameters.Stencilbuffer = false;
     mDriver = new COGLES1Driver(parameters, nullptr);
     mGl.mLog.mCalls.clear();
@@ -586,6 +584,37 @@ TEST_F(OGLES1DriverTest, ShaderMaterialsAreRefused) {
     EXPECT_EQ(mDriver->getGPUProgrammingServices()->addHighLevelShaderMaterial("v", "main", irr::video::EVST_VS_1_1, "p"),
               -1);
     EXPECT_EQ(log.Count("No shader support."), 2u);
+}
+
+TEST_F(OGLES1DriverTest, DrawingABufferPlaysItsTextureAnimationIntoTheTextureMatrix) {
+    Make();
+    EngineTimer* timer = new EngineTimer();
+    mDriver->setTimer(timer);
+    auto* buffer = new irr::scene::SMeshBuffer();
+    buffer->Vertices.set_used(3);
+    for (irr::u16 index : {0, 1, 2}) buffer->Indices.push_back(index);
+    auto* animation = new CTextureAnimation();
+    irr::core::matrix4 keys[3];
+    for (int i = 0; i < 3; ++i) keys[i].setTranslation(irr::core::vector3df(static_cast<float>(i + 1), 0, 0));
+    animation->KeyTimes = {0, 500, 1000};
+    animation->KeyMatrices = {keys[0], keys[1], keys[2]};
+    animation->reset();
+    AcquireMaterialAnimations(buffer).SetTexture(0, animation);
+
+    irr::video::SMaterial material;
+    mDriver->setMaterial(material);
+    timer->setTime(100);
+    mDriver->drawMeshBuffer(buffer);
+    EXPECT_EQ(mDriver->getTransform(irr::video::ETS_TEXTURE_0).getTranslation().X, 1.0f);
+    timer->setTime(700);
+    mDriver->drawMeshBuffer(buffer);
+    EXPECT_EQ(mDriver->getTransform(irr::video::ETS_TEXTURE_0).getTranslation().X, 2.0f);
+    EXPECT_TRUE(mDriver->getTransform(irr::video::ETS_TEXTURE_1).isIdentity());
+
+    MaterialAnimationRegistry::Get().Remove(buffer);
+    animation->drop();
+    buffer->drop();
+    timer->drop();
 }
 
 } // namespace
