@@ -7,7 +7,9 @@
 
 #include <IFileSystem.h>
 #include <IReadFile.h>
-#include <SMesh.h>
+#include <IMesh.h>
+#include <IMeshBuffer.h>
+#include <matrix4.h>
 
 #include <cmath>
 #include <cstdio>
@@ -83,8 +85,8 @@ bool ExtensionReader::openSideFile(const irr::io::path& meshFileName) {
     return true;
 }
 
-void ExtensionReader::registerGeometry(const std::string& name, irr::scene::SMesh* mesh, SMeshVertexMap* vertexMap) {
-    irr::scene::SMesh*& heldMesh = mMeshes[name];
+void ExtensionReader::registerGeometry(const std::string& name, irr::scene::IMesh* mesh, SMeshVertexMap* vertexMap) {
+    irr::scene::IMesh*& heldMesh = mMeshes[name];
     if (mesh) mesh->grab();
     if (heldMesh) heldMesh->drop();
     heldMesh = mesh;
@@ -191,7 +193,7 @@ void ExtensionReader::skipElement(XmlReader* reader) {
     }
 }
 
-irr::scene::SMesh* ExtensionReader::currentMesh() const {
+irr::scene::IMesh* ExtensionReader::currentMesh() const {
     if (mGeometry.empty()) return nullptr;
     auto found = mMeshes.find(mGeometry);
     return found == mMeshes.end() ? nullptr : found->second;
@@ -276,7 +278,7 @@ void ExtensionReader::startTextureChannel(XmlReader* reader) {
     if (mTextureChannel < 0 || mTextureChannel > 3) {
         Log("ExtensionReader - Warning: invalid texture channel.", irr::ELL_INFORMATION);
         mTextureChannel = -1;
-    } else if (irr::scene::SMesh* mesh = currentMesh()) {
+    } else if (irr::scene::IMesh* mesh = currentMesh()) {
         for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
             MaterialAnimations& animations = AcquireMaterialAnimations(mesh->getMeshBuffer(i));
             for (uint32_t layer = 0; layer < MaterialAnimations::kLayers; ++layer) {
@@ -290,7 +292,7 @@ void ExtensionReader::startTextureChannel(XmlReader* reader) {
 }
 
 void ExtensionReader::endTextureChannel() {
-    irr::scene::SMesh* mesh = currentMesh();
+    irr::scene::IMesh* mesh = currentMesh();
     if (mesh && mTextureChannel >= 0) {
         for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
             MaterialAnimations* animations = FindMaterialAnimations(mesh->getMeshBuffer(i));
@@ -320,7 +322,7 @@ void ExtensionReader::startColorChannel(XmlReader* reader) {
     if (mColorChannel < 0 || mColorChannel > 3) {
         Log("ExtensionReader - Warning: invalid texture channel.", irr::ELL_INFORMATION);
         mColorChannel = -1;
-    } else if (irr::scene::SMesh* mesh = currentMesh();
+    } else if (irr::scene::IMesh* mesh = currentMesh();
                mesh && mMaterialIndex >= 0 && static_cast<irr::u32>(mMaterialIndex) < mesh->getMeshBufferCount()) {
         MaterialAnimations& animations = AcquireMaterialAnimations(mesh->getMeshBuffer(static_cast<irr::u32>(mMaterialIndex)));
         if (!animations.GetColor()) {
@@ -333,7 +335,7 @@ void ExtensionReader::startColorChannel(XmlReader* reader) {
 }
 
 void ExtensionReader::endColorChannel() {
-    irr::scene::SMesh* mesh = currentMesh();
+    irr::scene::IMesh* mesh = currentMesh();
     SMeshVertexMap* map = currentVertexMap();
     if (mesh && map && mColorChannel == 0 && mMaterialIndex >= 0 &&
         static_cast<irr::u32>(mMaterialIndex) < mesh->getMeshBufferCount()) {
