@@ -1,5 +1,7 @@
 #include "engine3d/io/CFileSystem.h"
 
+#include "engine3d/io/XmlMarkup.h"
+
 #include "data/io/AssetStream.h"
 #include "data/io/FileUtil.h"
 #include "engine3d/EngineLog.h"
@@ -286,8 +288,25 @@ irr::io::IXMLReader* CFileSystem::createXMLReader(const irr::io::path& filename)
     return reader;
 }
 
+namespace {
+
+// Whether the rest of the file is markup the stock reader can walk without running past its
+// end; the file is left where it was.
+bool RestIsCompleteMarkup(irr::io::IReadFile* file) {
+    const long at = file->getPos();
+    const long size = file->getSize();
+    if (at < 0 || size < at) return false;
+    std::vector<char> bytes(static_cast<size_t>(size - at));
+    const irr::s32 got = bytes.empty() ? 0 : file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
+    const bool complete = got >= 0 && static_cast<size_t>(got) == bytes.size() && IsCompleteXmlMarkup(bytes.data(), bytes.size());
+    return file->seek(at, false) && complete;
+}
+
+} // namespace
+
+// Every XML reader of the engine (the stock loaders' too) is made over complete markup only.
 irr::io::IXMLReader* CFileSystem::createXMLReader(irr::io::IReadFile* file) {
-    return file && mHelper ? mHelper->createXMLReader(file) : nullptr;
+    return file && mHelper && RestIsCompleteMarkup(file) ? mHelper->createXMLReader(file) : nullptr;
 }
 
 irr::io::IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(const irr::io::path& filename) {
@@ -299,7 +318,7 @@ irr::io::IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(const irr::io::path& f
 }
 
 irr::io::IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(irr::io::IReadFile* file) {
-    return file && mHelper ? mHelper->createXMLReaderUTF8(file) : nullptr;
+    return file && mHelper && RestIsCompleteMarkup(file) ? mHelper->createXMLReaderUTF8(file) : nullptr;
 }
 
 irr::io::IXMLWriter* CFileSystem::createXMLWriter(const irr::io::path& filename) {

@@ -74,6 +74,7 @@ int HexDigit(char c) {
 } // namespace
 
 void CColladaFileLoader::parseEffect(XmlReader* reader, SColladaEffectEntry* effect) {
+    bool outermost = false;
     if (!effect) {
         mEffectEntries.emplace_back();
         mEffectsSorted = false;
@@ -81,6 +82,10 @@ void CColladaFileLoader::parseEffect(XmlReader* reader, SColladaEffectEntry* eff
         effect->Id = readElementId(reader);
         effect->Mat.Lighting = true;
         effect->Mat.NormalizeNormals = true;
+        // The effect's own colours decide: one of ambient and diffuse stands for both.
+        effect->Mat.AmbientColor.color = 0;
+        effect->Mat.DiffuseColor.color = 0;
+        outermost = true;
     }
     NestingGuard guard(mNesting);
     while (!guard.TooDeep() && reader->read()) {
@@ -110,6 +115,12 @@ void CColladaFileLoader::parseEffect(XmlReader* reader, SColladaEffectEntry* eff
     }
     if (guard.TooDeep()) skipElement(reader, true);
     finishEffect(*effect);
+    // An effect that gave neither keeps the engine's white, so that its vertex colours and
+    // textures are not darkened to black.
+    if (outermost && effect->Mat.AmbientColor.color == 0 && effect->Mat.DiffuseColor.color == 0) {
+        effect->Mat.AmbientColor.color = 0xFFFFFFFFu;
+        effect->Mat.DiffuseColor.color = 0xFFFFFFFFu;
+    }
 }
 
 void CColladaFileLoader::readShading(XmlReader* reader, SColladaEffectEntry& effect) {

@@ -1,6 +1,7 @@
 #include "engine3d/scene/ExtensionReader.h"
 
 #include "engine3d/EngineLog.h"
+#include "engine3d/io/XmlMarkup.h"
 #include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/scene/SMeshVertexMap.h"
@@ -129,42 +130,7 @@ std::vector<int32_t> ExtensionReader::ParseVertexList(const char* text) {
     return list;
 }
 
-bool ExtensionReader::IsCompleteMarkup(const char* text, size_t size) {
-    const std::string_view doc(text ? text : "", text ? size : 0);
-    size_t at = 0;
-    while ((at = doc.find('<', at)) != std::string_view::npos) {
-        const std::string_view rest = doc.substr(at);
-        const char* closer = nullptr;
-        if (rest.starts_with("<!--"))
-            closer = "-->";
-        else if (rest.starts_with("<![CDATA["))
-            closer = "]]>";
-        else if (rest.starts_with("<?"))
-            closer = "?>";
-        if (closer) {
-            const size_t end = doc.find(closer, at + 2);
-            if (end == std::string_view::npos) return false;
-            at = end + std::strlen(closer);
-            continue;
-        }
-        // A tag: '>' outside quotes ends it.
-        char quote = 0;
-        size_t i = at + 1;
-        for (; i < doc.size(); ++i) {
-            const char c = doc[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
-        if (i >= doc.size()) return false;
-        at = i + 1;
-    }
-    return true;
-}
+bool ExtensionReader::IsCompleteMarkup(const char* text, size_t size) { return IsCompleteXmlMarkup(text, size); }
 
 uint32_t ExtensionReader::ConvertColor(float red, float green, float blue, float alpha) {
     return ChannelByte(alpha) << 24 | ChannelByte(red) << 16 | ChannelByte(green) << 8 | ChannelByte(blue);
