@@ -105,4 +105,87 @@ inline std::string ColladaGrid(int cells, bool declaredSets, const std::string& 
     return ColladaDocument(ColladaLibrary("geometries", ColladaGeometry("grid", mesh)));
 }
 
+// A document that touches every reader: images (a file and embedded pixels), effects with
+// sampler and surface parameters, materials, a geometry of triangles, a polylist and polygons
+// with two bound materials, a camera, a light, an animation library and a visual scene of
+// transformed nodes that instance all of them.
+inline std::string ColladaFullScene() {
+    const std::vector<float> square = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const std::string images = ColladaLibrary(
+        "images", "<image id=\"file\"><init_from>tex.tga</init_from></image>"
+                  "<image id=\"pix\" width=\"2\" height=\"2\"><data>FFFF0000 FF00FF00 FF0000FF FFFFFFFF</data></image>");
+    const std::string effects = ColladaLibrary(
+        "effects",
+        "<effect id=\"fx-tex\"><profile_COMMON>"
+        "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>file</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source><wrap_s>WRAP</wrap_s><wrap_t>WRAP</wrap_t>"
+        "<minfilter>LINEAR_MIPMAP_NEAREST</minfilter><magfilter>NEAREST</magfilter><mipfilter>LINEAR</mipfilter>"
+        "</sampler2D></newparam><newparam sid=\"scale\"><float3>1 2 3</float3></newparam>"
+        "<technique sid=\"common\"><phong><emission><color>0 0 0 1</color></emission>"
+        "<diffuse><texture texture=\"samp\" texcoord=\"uv0\"/></diffuse><shininess><float>20</float></shininess>"
+        "<transparent><color>1 1 1 0.5</color></transparent></phong></technique>"
+        "<extra><technique><double_sided>1</double_sided></technique></extra></profile_COMMON></effect>" +
+            ColladaEffect("fx-pix", "blinn", "<diffuse><texture texture=\"#pix\"/></diffuse>") +
+            ColladaEffect("fx-red", "lambert", "<diffuse><color>1 0 0 1</color></diffuse>"));
+    const std::string materials = ColladaLibrary("materials", ColladaMaterial("m-tex", "fx-tex") +
+                                                                  ColladaMaterial("m-pix", "fx-pix") +
+                                                                  ColladaMaterial("m-red", "fx-red"));
+    const std::string mesh =
+        ColladaSource("pos", square, 3) + ColladaSource("nrm", {0, 0, 1}, 3) +
+        ColladaSource("uv", {0, 0, 1, 0, 1, 1, 0, 1}, 2) + ColladaSource("col", {1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1}, 4) +
+        "<vertices id=\"vtx\">" + ColladaInput("POSITION", "pos") + "</vertices>" +
+        "<triangles count=\"2\" material=\"a\">" + ColladaInput("VERTEX", "vtx", 0) + ColladaInput("NORMAL", "nrm", 1) +
+        ColladaInput("TEXCOORD", "uv", 2, 0) + "<p>0 0 0 1 0 1 2 0 2 0 0 0 2 0 2 3 0 3</p></triangles>" +
+        "<polylist count=\"1\" material=\"b\">" + ColladaInput("VERTEX", "vtx", 0) + ColladaInput("COLOR", "col", 1) +
+        "<vcount>4</vcount><p>0 0 1 1 2 0 3 1</p></polylist>" + "<polygons count=\"1\" material=\"a\">" +
+        ColladaInput("VERTEX", "vtx", 0) + "<p>0 1 2 3</p></polygons>";
+    const std::string geometries = ColladaLibrary("geometries", ColladaGeometry("quad-lib", mesh));
+    const std::string cameras = ColladaLibrary(
+        "cameras", "<camera id=\"cam\"><optics><technique_common><perspective><yfov>45</yfov><znear>0.1</znear>"
+                   "<zfar>100</zfar></perspective></technique_common></optics></camera>");
+    const std::string lights = ColladaLibrary(
+        "lights", "<light id=\"sun\"><technique_common><directional><color>1 1 0.5</color></directional>"
+                  "</technique_common></light><light id=\"bulb\"><technique_common><point><color>1 0 0 1</color>"
+                  "<constant_attenuation>1</constant_attenuation><linear_attenuation>0.5</linear_attenuation>"
+                  "<quadratic_attenuation>0.25</quadratic_attenuation></point></technique_common></light>");
+    const std::string animations = ColladaLibrary(
+        "animations",
+        "<animation id=\"spin\"><source id=\"spin-in\"><float_array id=\"spin-in-array\" count=\"2\">0 1</float_array>"
+        "<technique_common><accessor source=\"#spin-in-array\" count=\"2\"><param name=\"TIME\" type=\"float\"/>"
+        "</accessor></technique_common></source><source id=\"spin-int\"><Name_array id=\"spin-int-array\" count=\"2\">"
+        "LINEAR LINEAR</Name_array></source><sampler id=\"spin-s\"><input semantic=\"INPUT\" source=\"#spin-in\"/>"
+        "<input semantic=\"INTERPOLATION\" source=\"#spin-int\"/></sampler>"
+        "<channel source=\"#spin-s\" target=\"holder/rotateY.ANGLE\"/></animation>");
+    const std::string scene =
+        "<library_visual_scenes><visual_scene id=\"world\"><node id=\"holder\"><translate>1 2 3</translate>"
+        "<rotate>0 1 0 90</rotate><scale>2 2 2</scale><matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"
+        "<lookat>0 0 5 0 0 0 0 1 0</lookat><skew>10 0 1 0 1 0 0</skew>"
+        "<instance_geometry url=\"#quad-lib\"><bind_material><technique_common>"
+        "<instance_material symbol=\"a\" target=\"#m-tex\"/><instance_material symbol=\"b\" target=\"#m-pix\"/>"
+        "</technique_common></bind_material></instance_geometry>"
+        "<node id=\"child\"><instance_light url=\"#bulb\"/><instance_node url=\"#sun\"/></node></node>"
+        "<node id=\"eye\"><instance_camera url=\"#cam\"/></node></visual_scene></library_visual_scenes>"
+        "<scene><instance_visual_scene url=\"#world\"/></scene>";
+    return ColladaDocument(images + effects + materials + geometries + cameras + lights + animations + scene);
+}
+
+// The same kind of content in a version 1.3 document: image sources as attributes, legacy
+// textures and materials by inputs, lights by parameters, no animations.
+inline std::string ColladaLegacyScene() {
+    const std::string body =
+        "<library type=\"IMAGE\"><image id=\"img\" source=\" tex.tga \"/></library>"
+        "<library type=\"TEXTURE\"><texture id=\"tex\"><technique profile=\"COMMON\">"
+        "<input semantic=\"IMAGE\" source=\"#img\"/></technique></texture></library>"
+        "<library type=\"MATERIAL\"><material id=\"mat\"><shader><technique profile=\"COMMON\">"
+        "<input semantic=\"TEXTURE\" source=\"#tex\"/></technique></shader></material></library>"
+        "<library type=\"LIGHT\"><light id=\"lamp\" type=\"POINT\"><technique profile=\"COMMON\">"
+        "<param name=\"COLOR\" type=\"float3\">1 0.5 0</param></technique></light></library>"
+        "<library type=\"GEOMETRY\">" +
+        ColladaGeometry("g", ColladaSource("pos", {0, 0, 0, 1, 0, 0, 0, 1, 0}, 3) + "<vertices id=\"v\">" +
+                                 ColladaInput("POSITION", "pos") + "</vertices><polygons count=\"1\" material=\"mat\">" +
+                                 "<input semantic=\"VERTEX\" source=\"#v\" idx=\"0\"/><p>0 1 2</p></polygons>") +
+        "</library><scene id=\"s\"><node id=\"n\"><instance url=\"#g\"/></node></scene>";
+    return ColladaDocument(body, "1.3.1");
+}
+
 } // namespace TestSupport
