@@ -301,7 +301,10 @@ TEST_F(ColladaLoaderTest, TextureReferencesEndAndStayUnderTheAssetRoot) {
     // A chain through parameters that leads back to itself, one ending at a float, and images
     // that name files outside the asset folders.
     EngineFolders::Write(mFolders.Root() + "/outside.tga", "not read");
-    EngineFolders::Write(Asset("Meshes/near.tga"), std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x08\xFF\0\0\xFF", 22));
+    const std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x08\xFF\0\0\xFF", 22);
+    EngineFolders::Write(Asset("Meshes/near.tga"), tga);
+    // Inside the asset folders, but reached only by climbing out of the mesh's folder.
+    EngineFolders::Write(Asset("near.tga"), tga);
     const std::string params = "<newparam sid=\"a\"><sampler2D><source>b</source></sampler2D></newparam>"
                                "<newparam sid=\"b\"><surface><init_from>a</init_from></surface></newparam>"
                                "<newparam sid=\"f\"><float>1</float></newparam>";
@@ -546,6 +549,29 @@ TEST_F(ColladaLoaderTest, LaterGeometriesFillForwardPrefabsAndCyclesAreRefused) 
     // The refused instance leaves the inner node empty, so it makes no node of its own.
     EXPECT_NE(mScene->getSceneNodeFromName("loop"), nullptr);
     EXPECT_EQ(mScene->getSceneNodeFromName("inner"), nullptr);
+}
+
+TEST_F(ColladaLoaderTest, RunawayInstancesAndNestingAreCut) {
+    MakeSceneNodes();
+    // Each library node instances the one before it twice: the last would make 2^18 nodes.
+    std::string nodes = "<node id=\"n0\"><instance_light url=\"#lamp\"/></node>";
+    for (int k = 1; k <= 17; ++k) {
+        const std::string previous = "#n" + std::to_string(k - 1);
+        nodes += "<node id=\"n" + std::to_string(k) + "\"><instance_node url=\"" + previous +
+                 "\"/><instance_node url=\"" + previous + "\"/></node>";
+    }
+    // And a hierarchy nested far deeper than any real scene.
+    std::string deep;
+    for (int k = 0; k < 300; ++k) deep += "<node id=\"d" + std::to_string(k) + "\">";
+    for (int k = 0; k < 300; ++k) deep += "</node>";
+    const std::string document = ColladaDocument(
+        kSceneLibraries + ColladaLibrary("nodes", nodes) +
+        "<library_visual_scenes><visual_scene id=\"world\"><node id=\"top\"><instance_node url=\"#n17\"/></node>" +
+        deep + "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#world\"/></scene>");
+    ASSERT_NE(Load(document), nullptr);
+    EXPECT_EQ(mLog.Count("COLLADA loader warning: instance too large, not made"), 1u);
+    EXPECT_EQ(mScene->getSceneNodeFromName("world"), nullptr);
+    EXPECT_GE(mLog.Count("COLLADA skipping section"), 1u);
 }
 
 TEST(ColladaPrefabTest, TypeNamesAndEmptyScenes) {
