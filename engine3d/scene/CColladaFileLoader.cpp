@@ -71,14 +71,19 @@ irr::core::vector3df NormalisedOrKept(const irr::core::vector3df& v) {
 // could ask for billions of nodes. Larger instances are refused.
 constexpr uint64_t kMaxInstanceNodes = 100000;
 
-uint64_t InstanceNodeCount(IColladaPrefab* prefab, std::map<IColladaPrefab*, uint64_t>& counted) {
+// Prefabs nest through references as well as through elements; chains deeper than this are
+// refused too, so that walking them cannot run the stack out.
+constexpr int kMaxInstanceDepth = 100;
+
+uint64_t InstanceNodeCount(IColladaPrefab* prefab, std::map<IColladaPrefab*, uint64_t>& counted, int depth) {
+    if (depth > kMaxInstanceDepth) return kMaxInstanceNodes + 1;
     auto found = counted.find(prefab);
     if (found != counted.end()) return found->second;
     counted[prefab] = kMaxInstanceNodes + 1; // a prefab met again on its own path never ends
     uint64_t total = 1;
     if (auto* scene = dynamic_cast<CScenePrefab*>(prefab)) {
         for (IColladaPrefab* child : scene->Children) {
-            total += InstanceNodeCount(child, counted);
+            total += InstanceNodeCount(child, counted, depth + 1);
             if (total > kMaxInstanceNodes) break;
         }
     }
@@ -86,20 +91,21 @@ uint64_t InstanceNodeCount(IColladaPrefab* prefab, std::map<IColladaPrefab*, uin
     return total;
 }
 
-// Whether target is prefab itself or one of the prefabs under it.
-bool Reaches(IColladaPrefab* prefab, IColladaPrefab* target, std::set<IColladaPrefab*>& seen) {
-    if (prefab == target) return true;
+// Whether target is prefab itself or one of the prefabs under it; a chain too deep to follow
+// counts as reaching it.
+bool Reaches(IColladaPrefab* prefab, IColladaPrefab* target, std::set<IColladaPrefab*>& seen, int depth) {
+    if (prefab == target || depth > kMaxInstanceDepth) return true;
     if (!seen.insert(prefab).second) return false;
     if (auto* scene = dynamic_cast<CScenePrefab*>(prefab))
         for (IColladaPrefab* child : scene->Children)
-            if (Reaches(child, target, seen)) return true;
+            if (Reaches(child, target, seen, depth + 1)) return true;
     return false;
 }
 
 irr::scene::ISceneNode* InstantiateBounded(IColladaPrefab* prefab, irr::scene::ISceneNode* parent,
                                            irr::scene::ISceneManager* sceneManager) {
     std::map<IColladaPrefab*, uint64_t> counted;
-    if (InstanceNodeCount(prefab, counted) > kMaxInstanceNodes) {
+    if (InstanceNodeCount(prefab, counted, 0) > kMaxInstanceNodes) {
         Log("COLLADA loader warning: instance too large, not made", prefab->getPrefabId().c_str(), irr::ELL_WARNING);
         return nullptr;
     }
@@ -181,7 +187,7 @@ irr::scene::IAnimatedMesh* CColladaFileLoader::createMesh(irr::io::IReadFile* fi
     }
     if (mVersion <= 10399 && !mPrefabList.empty() && mMakeSceneNodes)
         InstantiateBounded(mPrefabList.front(), mSceneManager->getRootSceneNode(), mSceneManager);
-    if (mMeshCount > 1 && mFirstMesh) mSceneManager->getMeshCache()->addMesh(mFirstMeshName, mFirstMesh);
+    if (mMeshCount > 1 && mFirstMesh && mSceneManager) mSceneManager->getMeshCache()->addMesh(mFirstMeshName, mFirstMesh);
     mSideFileReader->openSideFile(mSourceFileName);
     clearLoadState();
 
@@ -588,7 +594,7 @@ void CColladaFileLoader::placeInstance(irr::scene::ISceneNode* parent, irr::scen
         if (prefab) {
             // A node that instances itself or a node above it would make its nodes forever.
             std::set<IColladaPrefab*> seen;
-            if (Reaches(found, prefab, seen)) {
+            if (Reaches(found, prefab, seen, 0)) {
                 Log("COLLADA loader warning: instance refers back to its own node", url.c_str(), irr::ELL_WARNING);
                 return;
             }

@@ -148,7 +148,8 @@ private:
     int32_t mMeshCount = 0;
     uint32_t mVersion = 0;
     bool mZUp = false;
-    // The byte size of the document being read; array counts beyond it are not real.
+    // The byte size of the document being read (set by createMesh); array counts beyond it are
+    // not real.
     size_t mDocumentSize = 0;
     std::vector<IColladaPrefab*> mPrefabList;
     std::vector<SColladaParamEntry> mParamEntries;
