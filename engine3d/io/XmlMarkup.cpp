@@ -42,4 +42,30 @@ bool IsCompleteXmlMarkup(const char* text, size_t size) {
     return true;
 }
 
+void AppendXmlStopTrailer(std::vector<char>& bytes) {
+    static const char kTrailer[] = "\n = \"\" '' --> ]]> ?> > > >\n";
+    const auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
+    size_t width = 1;
+    bool bigEndian = false;
+    if (at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) {
+        width = 4;
+    } else if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) {
+        width = 4;
+        bigEndian = true;
+    } else if (at(0) == 0xFF && at(1) == 0xFE) {
+        width = 2;
+    } else if (at(0) == 0xFE && at(1) == 0xFF) {
+        width = 2;
+        bigEndian = true;
+    }
+    // Whole code units first, so that the trailer's characters are read as themselves.
+    while (bytes.size() % width != 0) bytes.push_back(0x20);
+    for (const char* c = kTrailer; *c; ++c) {
+        for (size_t b = 0; b < width; ++b) {
+            const bool low = bigEndian ? b == width - 1 : b == 0;
+            bytes.push_back(low ? *c : '\0');
+        }
+    }
+}
+
 } // namespace Zazi::Engine3D

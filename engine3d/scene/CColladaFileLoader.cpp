@@ -2,6 +2,7 @@
 
 #include "engine3d/EngineLog.h"
 #include "engine3d/io/MemoryReadFile.h"
+#include "engine3d/io/XmlMarkup.h"
 #include "engine3d/scene/ColladaAnimation.h"
 #include "engine3d/scene/ColladaPrefabs.h"
 #include "engine3d/scene/ColladaText.h"
@@ -133,16 +134,18 @@ bool CColladaFileLoader::isALoadableFileExtension(const irr::io::path& filename)
 
 irr::scene::IAnimatedMesh* CColladaFileLoader::createMesh(irr::io::IReadFile* file) {
     if (!file) return nullptr;
-    // The stock XML reader runs past a document that ends inside a tag: the bytes are checked
-    // before a reader is made over them.
+    // The stock XML reader runs past the end of some documents: the bytes are checked and get
+    // the stop trailer before a reader is made over them.
     std::vector<char> bytes;
     XmlReader* reader = nullptr;
     const long size = file->getSize();
     if (mFileSystem && size >= 0 && size <= kMaxDocumentBytes && file->seek(0, false)) {
         bytes.resize(static_cast<size_t>(size));
         const irr::s32 got = size == 0 ? 0 : file->read(bytes.data(), static_cast<irr::u32>(size));
-        if (got == size && ExtensionReader::IsCompleteMarkup(bytes.data(), bytes.size())) {
-            auto* memory = new MemoryReadFile(bytes.data(), size, file->getFileName(), nullptr);
+        if (got == size && IsCompleteXmlMarkup(bytes.data(), bytes.size())) {
+            mDocumentSize = bytes.size();
+            AppendXmlStopTrailer(bytes);
+            auto* memory = new MemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), file->getFileName(), nullptr);
             reader = mFileSystem->createXMLReaderUTF8(memory);
             memory->drop();
         }
@@ -157,7 +160,6 @@ irr::scene::IAnimatedMesh* CColladaFileLoader::createMesh(irr::io::IReadFile* fi
                                            irr::scene::COLLADA_CREATE_SCENE_INSTANCES);
     mVersion = 0;
     mZUp = false;
-    mDocumentSize = bytes.size();
     while (reader->read()) {
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
         if (Is(reader->getNodeName(), "COLLADA"))

@@ -692,6 +692,21 @@ TEST_F(ColladaLoaderTest, DocumentsEndingInsideATagAreRefused) {
     EXPECT_EQ(mLog.Count("CColladaFileLoader: No xml reader found."), 1u);
 }
 
+TEST_F(ColladaLoaderTest, XmlReadersStopInsideTheirCopy) {
+    // Complete markup whose last attribute name has neither "=" nor a blank after it: the
+    // stock reader's scan for one ran off the end of its buffer (found by fuzzing).
+    const std::string text = "<COLLADA version=\"1.4.1\"><source id=\"g\"ra>";
+    EngineFolders::Write(Asset("Meshes/odd.dae"), text);
+    irr::io::IXMLReaderUTF8* reader = mFiles->createXMLReaderUTF8(Asset("Meshes/odd.dae").c_str());
+    ASSERT_NE(reader, nullptr);
+    int elements = 0;
+    while (reader->read())
+        if (reader->getNodeType() == irr::io::EXN_ELEMENT) ++elements;
+    reader->drop();
+    EXPECT_EQ(elements, 2);
+    EXPECT_NE(Load(text, "Meshes/odd.dae"), nullptr);
+}
+
 TEST_F(ColladaLoaderTest, GeneratedGridsLoadInBothLayouts) {
     struct Case {
         bool declaredSets;
