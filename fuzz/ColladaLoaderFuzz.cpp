@@ -22,7 +22,6 @@ namespace {
 struct Engine {
     E3::CFileSystem* Files = nullptr;
     irr::scene::ISceneManager* Scene = nullptr;
-    E3::CColladaFileLoader* Loader = nullptr;
 };
 
 Engine& Get() {
@@ -35,7 +34,6 @@ Engine& Get() {
         irr::IrrlichtDevice* helper = E3::HelperDevice::Get();
         helper->getLogger()->setLogLevel(irr::ELL_NONE);
         made.Scene = E3::CreateStockSceneManager(E3::HelperDevice::GetDriver(), made.Files, helper->getCursorControl(), nullptr);
-        made.Loader = new E3::CColladaFileLoader(made.Scene, made.Files);
         return made;
     }();
     return engine;
@@ -46,10 +44,12 @@ Engine& Get() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     Engine& engine = Get();
+    // A loader per input: its parameter set outlives the files it reads and would only grow.
+    auto* loader = new E3::CColladaFileLoader(engine.Scene, engine.Files);
     for (bool nodes : {false, true}) {
         engine.Scene->getParameters()->setAttribute(irr::scene::COLLADA_CREATE_SCENE_INSTANCES, nodes);
         auto* file = new E3::MemoryReadFile(data, static_cast<long>(size), "fuzz.dae", nullptr);
-        if (irr::scene::IAnimatedMesh* mesh = engine.Loader->createMesh(file)) {
+        if (irr::scene::IAnimatedMesh* mesh = loader->createMesh(file)) {
             // Draw-time animation of whatever the buffers carry.
             if (irr::scene::IMesh* frame = mesh->getMesh(0))
                 for (irr::u32 b = 0; b < frame->getMeshBufferCount(); ++b)
@@ -62,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         E3::HelperDevice::GetDriver()->removeAllTextures();
         E3::MaterialAnimationRegistry::Get().Clear();
     }
+    loader->drop();
     return 0;
 }

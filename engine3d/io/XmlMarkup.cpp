@@ -10,6 +10,18 @@ bool IsCompleteXmlMarkup(const char* text, size_t size) {
     size_t at = 0;
     while ((at = doc.find('<', at)) != std::string_view::npos) {
         const std::string_view rest = doc.substr(at);
+        // A declaration or comment ends at the '>' that balances the '<'s inside it; the stock
+        // reader takes its text as if it were a comment and reads outside the buffer when
+        // fewer than four characters stand between "<!" and that '>' ("<!x>", "<!-->").
+        if (rest.starts_with("<!") && !rest.starts_with("<![CDATA[")) {
+            size_t depth = 1;
+            size_t i = at + 2;
+            for (; i < doc.size(); ++i) {
+                if (doc[i] == '<') ++depth;
+                else if (doc[i] == '>' && --depth == 0) break;
+            }
+            if (i >= doc.size() || i - (at + 2) < 4) return false;
+        }
         const char* closer = nullptr;
         if (rest.starts_with("<!--"))
             closer = "-->";

@@ -1,7 +1,8 @@
 #pragma once
 // The stock XML reader runs past the end of a document that ends inside a tag (found by
 // fuzzing); such a document is refused before a reader is made over it. Comments, CDATA
-// sections and processing instructions must be closed too.
+// sections and processing instructions must be closed too, and a declaration or comment
+// must not be too short for the reader's comment scan.
 //
 // Even in complete markup some of its scans run on past a tag's end (an attribute name
 // without "=" runs until a blank or "=", wherever that is). A trailer appended behind the
