@@ -1,6 +1,7 @@
 #include "engine3d/scene/CColladaFileLoader.h"
 
 #include "engine3d/EngineLog.h"
+#include "engine3d/io/CFileSystem.h"
 #include "engine3d/io/MemoryReadFile.h"
 #include "engine3d/io/XmlMarkup.h"
 #include "engine3d/scene/ColladaAnimation.h"
@@ -140,14 +141,19 @@ irr::scene::IAnimatedMesh* CColladaFileLoader::createMesh(irr::io::IReadFile* fi
     XmlReader* reader = nullptr;
     const long size = file->getSize();
     if (mFileSystem && size >= 0 && size <= kMaxDocumentBytes && file->seek(0, false)) {
-        bytes.resize(static_cast<size_t>(size));
-        const irr::s32 got = size == 0 ? 0 : file->read(bytes.data(), static_cast<irr::u32>(size));
-        if (got == size && IsCompleteXmlMarkup(bytes.data(), bytes.size())) {
-            mDocumentSize = bytes.size();
-            AppendXmlStopTrailer(bytes);
-            auto* memory = new MemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), file->getFileName(), nullptr);
-            reader = mFileSystem->createXMLReaderUTF8(memory);
-            memory->drop();
+        mDocumentSize = static_cast<size_t>(size);
+        if (dynamic_cast<CFileSystem*>(mFileSystem)) {
+            // The engine's file system checks and copies the bytes itself.
+            reader = mFileSystem->createXMLReaderUTF8(file);
+        } else {
+            bytes.resize(static_cast<size_t>(size));
+            const irr::s32 got = size == 0 ? 0 : file->read(bytes.data(), static_cast<irr::u32>(size));
+            if (got == size && IsCompleteXmlMarkup(bytes.data(), bytes.size())) {
+                AppendXmlStopTrailer(bytes);
+                auto* memory = new MemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), file->getFileName(), nullptr);
+                reader = mFileSystem->createXMLReaderUTF8(memory);
+                memory->drop();
+            }
         }
     }
     if (!reader) {

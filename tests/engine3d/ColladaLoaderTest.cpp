@@ -707,6 +707,29 @@ TEST_F(ColladaLoaderTest, XmlReadersStopInsideTheirCopy) {
     EXPECT_NE(Load(text, "Meshes/odd.dae"), nullptr);
 }
 
+TEST_F(ColladaLoaderTest, OverAStockFileSystemTheLoaderGuardsItsOwnReader) {
+    auto* loader = new CColladaFileLoader(mScene, HelperDevice::GetFileSystem());
+    const std::string grid = ColladaGrid(2, false);
+    const std::string documents[] = {grid.substr(0, grid.find("<p>") + 2), "<COLLADA version=\"1.4.1\"><a><!x></a>",
+                                     "<COLLADA version=\"1.4.1\"><source id=\"g\"ra>", grid};
+    for (const std::string& text : documents) {
+        auto* file = new MemoryReadFile(text.data(), static_cast<long>(text.size()), "stock.dae", nullptr);
+        irr::scene::IAnimatedMesh* mesh = loader->createMesh(file);
+        file->drop();
+        if (&text == &documents[3]) {
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_EQ(mesh->getMesh(0)->getMeshBuffer(0)->getVertexCount(), 9u);
+        } else if (&text == &documents[2]) {
+            EXPECT_NE(mesh, nullptr);
+        } else {
+            EXPECT_EQ(mesh, nullptr);
+        }
+        if (mesh) mesh->drop();
+    }
+    EXPECT_EQ(mLog.Count("CColladaFileLoader: No xml reader found."), 2u);
+    loader->drop();
+}
+
 TEST_F(ColladaLoaderTest, GeneratedGridsLoadInBothLayouts) {
     struct Case {
         bool declaredSets;
