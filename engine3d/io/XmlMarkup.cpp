@@ -1,5 +1,7 @@
 #include "engine3d/io/XmlMarkup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -7,21 +9,29 @@ namespace Zazi::Engine3D {
 
 bool IsCompleteXmlMarkup(const char* text, size_t size) {
     const std::string_view doc(text ? text : "", text ? size : 0);
+    // A declaration or comment ends at the '>' that balances the '<'s inside it; the stock
+    // reader takes its text as if it were a comment and reads outside the buffer when fewer
+    // than four characters stand between "<!" and that '>' ("<!x>", "<!-->"), or when no '>'
+    // balances it. Where the reader sees one depends on how it paired the quotes before, so
+    // every "<!" is checked, also one that would stand inside an attribute value. One pass from
+    // the end: suffix is the count of '<' less the count of '>' from p on, highest the largest
+    // such count further right; "<!" at p - 2 is balanced when highest reaches suffix + 1.
+    int64_t suffix = 0;
+    int64_t highest = INT64_MIN;
+    for (size_t p = doc.size(); p-- > 0;) {
+        highest = std::max(highest, suffix);
+        suffix += doc[p] == '<' ? 1 : doc[p] == '>' ? -1 : 0;
+        if (p < 2 || doc[p - 2] != '<' || doc[p - 1] != '!' || doc.substr(p - 2).starts_with("<![CDATA[")) continue;
+        if (highest < suffix + 1) return false;
+        int depth = 1;
+        for (size_t k = p; k < p + 4 && k < doc.size(); ++k) {
+            if (doc[k] == '<') ++depth;
+            else if (doc[k] == '>' && --depth == 0) return false;
+        }
+    }
     size_t at = 0;
     while ((at = doc.find('<', at)) != std::string_view::npos) {
         const std::string_view rest = doc.substr(at);
-        // A declaration or comment ends at the '>' that balances the '<'s inside it; the stock
-        // reader takes its text as if it were a comment and reads outside the buffer when
-        // fewer than four characters stand between "<!" and that '>' ("<!x>", "<!-->").
-        if (rest.starts_with("<!") && !rest.starts_with("<![CDATA[")) {
-            size_t depth = 1;
-            size_t i = at + 2;
-            for (; i < doc.size(); ++i) {
-                if (doc[i] == '<') ++depth;
-                else if (doc[i] == '>' && --depth == 0) break;
-            }
-            if (i >= doc.size() || i - (at + 2) < 4) return false;
-        }
         const char* closer = nullptr;
         if (rest.starts_with("<!--"))
             closer = "-->";

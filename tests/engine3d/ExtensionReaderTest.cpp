@@ -216,6 +216,9 @@ TEST(ExtensionReaderParseTest, CompleteMarkup) {
         {"<a><!ABCD></a>", true},
         {"<a><!A<B>C></a>", true},
         {"<!DOCTYPE x><a/>", true},
+        {"<a b=\"<!x>\"/>", false},
+        {"<a><!xxxx<b></a>", false}, // no '>' balances it
+        {"<a><!xxxx<b>></a>", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExtensionReader::IsCompleteMarkup(c.text, std::strlen(c.text)), c.complete) << c.text;
