@@ -18,7 +18,8 @@ bool IsCompleteXmlMarkup(const char* text, size_t size) {
     // such count further right; "<!" at p - 2 is balanced when highest reaches suffix + 1.
     int64_t suffix = 0;
     int64_t highest = INT64_MIN;
-    for (size_t p = doc.size(); p-- > 0;) {
+    const size_t first = doc.find("<!");
+    for (size_t p = first == std::string_view::npos ? 0 : doc.size(); p-- > first;) {
         highest = std::max(highest, suffix);
         suffix += doc[p] == '<' ? 1 : doc[p] == '>' ? -1 : 0;
         if (p < 2 || doc[p - 2] != '<' || doc[p - 1] != '!' || doc.substr(p - 2).starts_with("<![CDATA[")) continue;

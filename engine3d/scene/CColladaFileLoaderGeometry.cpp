@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace Zazi::Engine3D {
 
@@ -32,6 +34,27 @@ int CompareWithin(float a, float b) {
     if (a > b + kMergeTolerance) return 1;
     return 0;
 }
+
+// Corners written with the same indices give vertices equal to the bit, by far the most
+// common case: they are found by hash before the ordered search within the tolerance.
+struct VertexBits {
+    uint32_t Words[9];
+    explicit VertexBits(const irr::video::S3DVertex& v) {
+        std::memcpy(Words, &v.Pos, 12);
+        std::memcpy(Words + 3, &v.Normal, 12);
+        std::memcpy(Words + 6, &v.TCoords, 8);
+        Words[8] = v.Color.color;
+    }
+    bool operator==(const VertexBits& other) const { return std::memcmp(Words, other.Words, sizeof Words) == 0; }
+};
+
+struct VertexBitsHash {
+    size_t operator()(const VertexBits& bits) const {
+        uint64_t hash = 1469598103934665603ull;
+        for (uint32_t word : bits.Words) hash = (hash ^ word) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
 
 struct VertexLess {
     bool operator()(const irr::video::S3DVertex& a, const irr::video::S3DVertex& b) const {
@@ -385,9 +408,9 @@ void CColladaFileLoader::parsePrimitive(XmlReader* reader, std::vector<SColladaS
                             const uint64_t wanted = count > 0 ? static_cast<uint64_t>(count) * width : 0;
                             bool any = true;
                             for (uint64_t n = 0; n < wanted; ++n) {
-                                const float value = ColladaText::NextFloat(at, end, any);
+                                const int32_t value = ColladaText::NextInt(at, end, any);
                                 if (!any) break;
-                                corners.push_back(ColladaText::ToInt(value));
+                                corners.push_back(value);
                             }
                             const size_t corner = static_cast<size_t>(width);
                             const size_t cornerCount = corners.size() / corner;
@@ -440,6 +463,7 @@ void CColladaFileLoader::parsePrimitive(XmlReader* reader, std::vector<SColladaS
         auto* built = new irr::scene::SMeshBuffer();
         buffer = built;
         std::map<irr::video::S3DVertex, irr::u16, VertexLess> merged;
+        std::unordered_map<VertexBits, irr::u16, VertexBitsHash> exact;
         std::vector<irr::u16> corners;
         for (const std::vector<int32_t>& polygon : polygons) {
             const CornerReader corner(polygon, mZUp);
@@ -453,16 +477,23 @@ void CColladaFileLoader::parsePrimitive(XmlReader* reader, std::vector<SColladaS
                     }
                 }
                 if (bad) break;
-                auto found = merged.find(vertex);
-                if (found == merged.end()) {
+                const VertexBits bits(vertex);
+                auto same = exact.find(bits);
+                if (same != exact.end()) {
+                    corners.push_back(same->second);
+                    continue;
+                }
+                auto found = merged.lower_bound(vertex);
+                if (found == merged.end() || merged.key_comp()(vertex, found->first)) {
                     if (built->Vertices.size() >= 65536) {
                         Log(kTooManyVertices, geometryId.c_str(), irr::ELL_WARNING);
                         buffer->drop();
                         return;
                     }
-                    found = merged.emplace(vertex, static_cast<irr::u16>(built->Vertices.size())).first;
+                    found = merged.emplace_hint(found, vertex, static_cast<irr::u16>(built->Vertices.size()));
                     built->Vertices.push_back(vertex);
                 }
+                exact.emplace(bits, found->second);
                 corners.push_back(found->second);
             }
             if (bad) break;

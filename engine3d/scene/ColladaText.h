@@ -65,15 +65,34 @@ inline void ReadFloats(const char* text, float* out, size_t count) {
     for (size_t i = 0; i < count; ++i) out[i] = NextFloat(at, end, any);
 }
 
+// The next number of [at, end) truncated to an integer, as NextFloat then ToInt would give it;
+// plain digits (index lists are nothing else) are read without going through a float.
+inline int32_t NextInt(const char*& at, const char* end, bool& any) {
+    at = SkipBlanks(at, end);
+    any = at < end;
+    if (!any) return 0;
+    const char* start = at;
+    const char* p = at;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int64_t value = 0;
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 9) value = value * 10 + (*p++ - '0');
+    const bool plain = p > digits && (p >= end || IsBlank(*p));
+    if (!plain) return ToInt(NextFloat(at = start, end, any));
+    at = p;
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
 // Every number of the text, truncated to integers, appended to out.
 template <typename Int> void AppendInts(const char* text, std::vector<Int>& out) {
     const char* at = text ? text : "";
     const char* end = at + std::strlen(at);
     bool any = false;
     for (;;) {
-        const float value = NextFloat(at, end, any);
+        const int32_t value = NextInt(at, end, any);
         if (!any) break;
-        out.push_back(static_cast<Int>(ToInt(value)));
+        out.push_back(static_cast<Int>(value));
     }
 }
 
