@@ -29,6 +29,7 @@
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "tests/support/AtlasDescriptionBytes.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/X3gDocuments.h"
 
 #include <cstdint>
@@ -275,6 +276,13 @@ void ExtensionReaderSeeds() {
         TestSupport::X3gDocument("<Files><File/></Files>" + TestSupport::kX3gColors + TestSupport::kX3gScrolling));
 }
 
+void ColladaLoaderSeeds() {
+    Put("collada_loader", "seed-grid", TestSupport::ColladaGrid(3, false));
+    Put("collada_loader", "seed-grid-two-sets", TestSupport::ColladaGrid(3, true, "none"));
+    Put("collada_loader", "seed-full-scene", TestSupport::ColladaFullScene());
+    Put("collada_loader", "seed-legacy-scene", TestSupport::ColladaLegacyScene());
+}
+
 void AtlasDescriptionSeeds() {
     using TestSupport::AtlasRecord;
     Put("atlas_description", "seed-one", TestSupport::AtlasDescriptionBytes({{"mino_red.tga", "minos.png", 64, 64}}));
@@ -305,5 +313,6 @@ int main(int argc, char** argv) {
         Put(target, name, bytes);
     });
     ExtensionReaderSeeds();
+    ColladaLoaderSeeds();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "engine3d/device/HelperDevice.h"
 #include "engine3d/device/SceneManagerShim.h"
 #include "engine3d/io/CFileSystem.h"
+#include "engine3d/scene/MeshLoaders.h"
 #include "engine3d/video/DriverBase.h"
 
 #include <irrlicht.h>
@@ -83,6 +84,8 @@ CIrrDeviceZaziBrasq::CIrrDeviceZaziBrasq(const SZaziCreationParameters& paramete
     mScreenHeight = screen.Height;
     mCursorControl = new CursorControl(screen);
     mSceneManager = CreateStockSceneManager(mVideoDriver, mFileSystem, mCursorControl, nullptr);
+    // Our Collada loader and the X loader with side files come before the stock loaders.
+    RegisterMeshLoaders(mSceneManager);
     mUserReceiver = parameters.Stock.EventReceiver;
 }
 

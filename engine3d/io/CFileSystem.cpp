@@ -1,5 +1,7 @@
 #include "engine3d/io/CFileSystem.h"
 
+#include "engine3d/io/XmlMarkup.h"
+
 #include "data/io/AssetStream.h"
 #include "data/io/FileUtil.h"
 #include "engine3d/EngineLog.h"
@@ -7,6 +9,7 @@
 #include "engine3d/device/HelperDevice.h"
 #include "engine3d/io/CReadFile.h"
 #include "engine3d/io/EnginePaths.h"
+#include "engine3d/io/MemoryReadFile.h"
 
 #include <irrlicht.h>
 
@@ -286,8 +289,33 @@ irr::io::IXMLReader* CFileSystem::createXMLReader(const irr::io::path& filename)
     return reader;
 }
 
+namespace {
+
+// The rest of the file, when it is markup the stock reader can walk without running past its
+// end, with the trailer that stops its scans; false otherwise.
+bool ReadCompleteMarkup(irr::io::IReadFile* file, std::vector<char>& bytes) {
+    const long at = file->getPos();
+    const long size = file->getSize();
+    if (at < 0 || size < at) return false;
+    bytes.resize(static_cast<size_t>(size - at));
+    const irr::s32 got = bytes.empty() ? 0 : file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
+    if (got < 0 || static_cast<size_t>(got) != bytes.size() || !IsCompleteXmlMarkup(bytes.data(), bytes.size()))
+        return false;
+    AppendXmlStopTrailer(bytes);
+    return true;
+}
+
+} // namespace
+
+// Every XML reader of the engine (the stock loaders' too) is made over complete markup only,
+// from a copy that ends in the stop trailer; the reader keeps a copy of its own.
 irr::io::IXMLReader* CFileSystem::createXMLReader(irr::io::IReadFile* file) {
-    return file && mHelper ? mHelper->createXMLReader(file) : nullptr;
+    std::vector<char> bytes;
+    if (!file || !mHelper || !ReadCompleteMarkup(file, bytes)) return nullptr;
+    auto* copy = new MemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), file->getFileName(), nullptr);
+    irr::io::IXMLReader* reader = mHelper->createXMLReader(copy);
+    copy->drop();
+    return reader;
 }
 
 irr::io::IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(const irr::io::path& filename) {
@@ -299,7 +327,12 @@ irr::io::IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(const irr::io::path& f
 }
 
 irr::io::IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(irr::io::IReadFile* file) {
-    return file && mHelper ? mHelper->createXMLReaderUTF8(file) : nullptr;
+    std::vector<char> bytes;
+    if (!file || !mHelper || !ReadCompleteMarkup(file, bytes)) return nullptr;
+    auto* copy = new MemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), file->getFileName(), nullptr);
+    irr::io::IXMLReaderUTF8* reader = mHelper->createXMLReaderUTF8(copy);
+    copy->drop();
+    return reader;
 }
 
 irr::io::IXMLWriter* CFileSystem::createXMLWriter(const irr::io::path& filename) {

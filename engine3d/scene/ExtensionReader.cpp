@@ -1,13 +1,16 @@
 #include "engine3d/scene/ExtensionReader.h"
 
 #include "engine3d/EngineLog.h"
+#include "engine3d/io/XmlMarkup.h"
 #include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/scene/SMeshVertexMap.h"
 
 #include <IFileSystem.h>
 #include <IReadFile.h>
-#include <SMesh.h>
+#include <IMesh.h>
+#include <IMeshBuffer.h>
+#include <matrix4.h>
 
 #include <cmath>
 #include <cstdio>
@@ -83,8 +86,8 @@ bool ExtensionReader::openSideFile(const irr::io::path& meshFileName) {
     return true;
 }
 
-void ExtensionReader::registerGeometry(const std::string& name, irr::scene::SMesh* mesh, SMeshVertexMap* vertexMap) {
-    irr::scene::SMesh*& heldMesh = mMeshes[name];
+void ExtensionReader::registerGeometry(const std::string& name, irr::scene::IMesh* mesh, SMeshVertexMap* vertexMap) {
+    irr::scene::IMesh*& heldMesh = mMeshes[name];
     if (mesh) mesh->grab();
     if (heldMesh) heldMesh->drop();
     heldMesh = mesh;
@@ -127,42 +130,7 @@ std::vector<int32_t> ExtensionReader::ParseVertexList(const char* text) {
     return list;
 }
 
-bool ExtensionReader::IsCompleteMarkup(const char* text, size_t size) {
-    const std::string_view doc(text ? text : "", text ? size : 0);
-    size_t at = 0;
-    while ((at = doc.find('<', at)) != std::string_view::npos) {
-        const std::string_view rest = doc.substr(at);
-        const char* closer = nullptr;
-        if (rest.starts_with("<!--"))
-            closer = "-->";
-        else if (rest.starts_with("<![CDATA["))
-            closer = "]]>";
-        else if (rest.starts_with("<?"))
-            closer = "?>";
-        if (closer) {
-            const size_t end = doc.find(closer, at + 2);
-            if (end == std::string_view::npos) return false;
-            at = end + std::strlen(closer);
-            continue;
-        }
-        // A tag: '>' outside quotes ends it.
-        char quote = 0;
-        size_t i = at + 1;
-        for (; i < doc.size(); ++i) {
-            const char c = doc[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
-        if (i >= doc.size()) return false;
-        at = i + 1;
-    }
-    return true;
-}
+bool ExtensionReader::IsCompleteMarkup(const char* text, size_t size) { return IsCompleteXmlMarkup(text, size); }
 
 uint32_t ExtensionReader::ConvertColor(float red, float green, float blue, float alpha) {
     return ChannelByte(alpha) << 24 | ChannelByte(red) << 16 | ChannelByte(green) << 8 | ChannelByte(blue);
@@ -191,7 +159,7 @@ void ExtensionReader::skipElement(XmlReader* reader) {
     }
 }
 
-irr::scene::SMesh* ExtensionReader::currentMesh() const {
+irr::scene::IMesh* ExtensionReader::currentMesh() const {
     if (mGeometry.empty()) return nullptr;
     auto found = mMeshes.find(mGeometry);
     return found == mMeshes.end() ? nullptr : found->second;
@@ -276,7 +244,7 @@ void ExtensionReader::startTextureChannel(XmlReader* reader) {
     if (mTextureChannel < 0 || mTextureChannel > 3) {
         Log("ExtensionReader - Warning: invalid texture channel.", irr::ELL_INFORMATION);
         mTextureChannel = -1;
-    } else if (irr::scene::SMesh* mesh = currentMesh()) {
+    } else if (irr::scene::IMesh* mesh = currentMesh()) {
         for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
             MaterialAnimations& animations = AcquireMaterialAnimations(mesh->getMeshBuffer(i));
             for (uint32_t layer = 0; layer < MaterialAnimations::kLayers; ++layer) {
@@ -290,7 +258,7 @@ void ExtensionReader::startTextureChannel(XmlReader* reader) {
 }
 
 void ExtensionReader::endTextureChannel() {
-    irr::scene::SMesh* mesh = currentMesh();
+    irr::scene::IMesh* mesh = currentMesh();
     if (mesh && mTextureChannel >= 0) {
         for (irr::u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
             MaterialAnimations* animations = FindMaterialAnimations(mesh->getMeshBuffer(i));
@@ -320,7 +288,7 @@ void ExtensionReader::startColorChannel(XmlReader* reader) {
     if (mColorChannel < 0 || mColorChannel > 3) {
         Log("ExtensionReader - Warning: invalid texture channel.", irr::ELL_INFORMATION);
         mColorChannel = -1;
-    } else if (irr::scene::SMesh* mesh = currentMesh();
+    } else if (irr::scene::IMesh* mesh = currentMesh();
                mesh && mMaterialIndex >= 0 && static_cast<irr::u32>(mMaterialIndex) < mesh->getMeshBufferCount()) {
         MaterialAnimations& animations = AcquireMaterialAnimations(mesh->getMeshBuffer(static_cast<irr::u32>(mMaterialIndex)));
         if (!animations.GetColor()) {
@@ -333,7 +301,7 @@ void ExtensionReader::startColorChannel(XmlReader* reader) {
 }
 
 void ExtensionReader::endColorChannel() {
-    irr::scene::SMesh* mesh = currentMesh();
+    irr::scene::IMesh* mesh = currentMesh();
     SMeshVertexMap* map = currentVertexMap();
     if (mesh && map && mColorChannel == 0 && mMaterialIndex >= 0 &&
         static_cast<irr::u32>(mMaterialIndex) < mesh->getMeshBufferCount()) {

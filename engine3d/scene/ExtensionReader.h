@@ -15,7 +15,7 @@ namespace irr::io {
 class IFileSystem;
 }
 namespace irr::scene {
-class SMesh;
+class IMesh;
 }
 
 namespace Zazi::Engine3D {
@@ -39,7 +39,7 @@ public:
     bool openSideFile(const irr::io::path& meshFileName);
     void readDocument(irr::io::IXMLReaderUTF8* reader);
     // Holds one reference to the mesh and takes over the caller's reference to the map.
-    void registerGeometry(const std::string& name, irr::scene::SMesh* mesh, SMeshVertexMap* vertexMap);
+    void registerGeometry(const std::string& name, irr::scene::IMesh* mesh, SMeshVertexMap* vertexMap);
     void clear();
 
     // "12;13;40" to its numbers; a token without digits gives 0.
@@ -56,7 +56,7 @@ private:
 
     void readExtension(XmlReader* reader);
     void skipElement(XmlReader* reader);
-    irr::scene::SMesh* currentMesh() const;
+    irr::scene::IMesh* currentMesh() const;
     SMeshVertexMap* currentVertexMap() const;
     void clearKeys();
     void startTextureChannel(XmlReader* reader);
@@ -67,7 +67,7 @@ private:
     bool readValue(XmlReader* reader, const char* tag);
 
     irr::io::IFileSystem* mFileSystem;
-    std::map<std::string, irr::scene::SMesh*> mMeshes;
+    std::map<std::string, irr::scene::IMesh*> mMeshes;
     std::map<std::string, SMeshVertexMap*> mVertexMaps;
     std::vector<uint32_t> mKeyInterpolation;
     std::vector<float> mKeyTimes;

@@ -208,6 +208,17 @@ TEST(ExtensionReaderParseTest, CompleteMarkup) {
         {"<!-- open", false},
         {"<![CDATA[ open >", false},
         {"<?xml ", false},
+        // Declarations too short for the reader's comment scan (found by fuzzing).
+        {"<a><!x></a>", false},
+        {"<a><!--></a>", false},
+        {"<a><!-x-></a>", false},
+        {"<a><!----></a>", true},
+        {"<a><!ABCD></a>", true},
+        {"<a><!A<B>C></a>", true},
+        {"<!DOCTYPE x><a/>", true},
+        {"<a b=\"<!x>\"/>", false},
+        {"<a><!xxxx<b></a>", false}, // no '>' balances it
+        {"<a><!xxxx<b>></a>", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExtensionReader::IsCompleteMarkup(c.text, std::strlen(c.text)), c.complete) << c.text;
