@@ -82,16 +82,8 @@ int32_t CurrentLanguageId() {
 
 void LoadStringTables(int32_t language) {
     StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
-    ResourceMan::Manager* manager = ResourceMan::GetManager();
-    const kelvstl::string16 table = GetStringTableFileName(language);
-    if (!strings || !manager || table.empty()) return;
-    ResourceMan::ResourceKey tableKey;
-    ResourceMan::ResourceKey enumKey;
-    if (!manager->ParseKey(&tableKey, table.c_str(), StringPackager::kStringTableType, StringPackager::kStringGroup) ||
-        !manager->ParseKey(&enumKey, StringPackager::kStringEnumFileName, StringPackager::kStringEnumType,
-                           StringPackager::kStringGroup))
-        return;
-    strings->Load(static_cast<uint32_t>(language), manager, nullptr, tableKey, enumKey);
+    if (strings) strings->LoadTableFile(static_cast<uint32_t>(language), ResourceMan::GetManager(),
+                                        GetStringTableFileName(language).c_str());
 }
 
 } // namespace

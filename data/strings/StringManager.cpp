@@ -33,6 +33,16 @@ void StringManager::DropCacheFor(ResourceMan::Manager* manager, const ResourceMa
     if (ResourceMan::Cache* cache = manager->FindCacheFor(key)) manager->AddCache(false, cache, 0);
 }
 
+bool StringManager::LoadTableFile(uint32_t languageId, ResourceMan::Manager* manager, const char16_t* tableFile) {
+    if (!manager || !tableFile || tableFile[0] == 0) return false;
+    ResourceMan::ResourceKey tableKey;
+    ResourceMan::ResourceKey enumKey;
+    if (!manager->ParseKey(&tableKey, tableFile, kStringTableType, kStringGroup) ||
+        !manager->ParseKey(&enumKey, kStringEnumFileName, kStringEnumType, kStringGroup))
+        return false;
+    return Load(languageId, manager, nullptr, tableKey, enumKey);
+}
+
 bool StringManager::Load(uint32_t languageId, ResourceMan::Manager* manager, ResourceMan::Database* database,
                          const ResourceMan::ResourceKey& tableKey, const ResourceMan::ResourceKey& enumKey) {
     for (uint32_t loaded : mLanguages) {

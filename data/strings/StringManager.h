@@ -53,6 +53,9 @@ public:
     // no language is current then and every id answers with itself.
     bool Load(uint32_t languageId, ResourceMan::Manager* manager, ResourceMan::Database* database,
               const ResourceMan::ResourceKey& tableKey, const ResourceMan::ResourceKey& enumKey);
+    // Load with the table named by its file name and the game's enum file, both looked for in
+    // the string group of every database. False when a name does not parse or Load fails.
+    bool LoadTableFile(uint32_t languageId, ResourceMan::Manager* manager, const char16_t* tableFile);
     // The second half of Load: requests the enum resource and keeps it.
     bool LoadEnums(ResourceMan::Manager* manager, ResourceMan::Database* database,
                    const ResourceMan::ResourceKey& enumKey);

@@ -33,15 +33,7 @@ kelvstl::string16 LeaderboardKey(const char16_t* entry, const char16_t* member) 
 
 void LoadStringTables(int32_t language, const kelvstl::string16& table) {
     StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
-    ResourceMan::Manager* manager = ResourceMan::GetManager();
-    if (!strings || !manager || table.empty()) return;
-    ResourceMan::ResourceKey tableKey;
-    ResourceMan::ResourceKey enumKey;
-    if (!manager->ParseKey(&tableKey, table.c_str(), StringPackager::kStringTableType, StringPackager::kStringGroup) ||
-        !manager->ParseKey(&enumKey, StringPackager::kStringEnumFileName, StringPackager::kStringEnumType,
-                           StringPackager::kStringGroup))
-        return;
-    strings->Load(static_cast<uint32_t>(language), manager, nullptr, tableKey, enumKey);
+    if (strings) strings->LoadTableFile(static_cast<uint32_t>(language), ResourceMan::GetManager(), table.c_str());
 }
 
 } // namespace
