@@ -29,11 +29,6 @@ constexpr int32_t kEventBattleGame = 42;
 constexpr int32_t kEventDailyChallengeGame = 43;
 constexpr int32_t kEventDailyChallengeComplete = 45;
 
-const HelperInfo* FindHelper(int32_t id) {
-    IHelperCatalog* helpers = PlayerRecordLinks::Get().mHelpers;
-    return helpers && id != 0 ? helpers->FindById(id) : nullptr;
-}
-
 void AddToExisting(Zazi::Json::JsonDomObject* object, const char16_t* member, int64_t amount) {
     int64_t value = 0;
     if (!object || !Store()->TryGetInt64(member, value, object)) return;
@@ -45,9 +40,9 @@ void AddToExisting(Zazi::Json::JsonDomObject* object, const char16_t* member, in
 int32_t NetworkUserProfile::GetGameXp(const FinishedGame& game) {
     int64_t xp = LevelingManager::GetInstance()->GetXpPerGame(game.mMode);
     for (int32_t id : game.mPowerUps) {
-        if (const HelperInfo* helper = FindHelper(id)) xp += helper->mXp;
+        if (const HelperInfo* helper = PlayerRecordLinks::FindHelper(id)) xp += helper->mXp;
     }
-    if (const HelperInfo* finisher = FindHelper(game.mFinisher)) xp += finisher->mXp;
+    if (const HelperInfo* finisher = PlayerRecordLinks::FindHelper(game.mFinisher)) xp += finisher->mXp;
     return ClampToInt32(xp);
 }
 

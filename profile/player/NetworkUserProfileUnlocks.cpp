@@ -43,11 +43,6 @@ bool ClampEnergyMax() {
 
 int32_t RefillSeconds() { return Coefficient(u"GameplayCoefficients.EnergyRefilTimeSec", 60); }
 
-const HelperInfo* FindHelper(int32_t id) {
-    IHelperCatalog* helpers = PlayerRecordLinks::Get().mHelpers;
-    return helpers ? helpers->FindById(id) : nullptr;
-}
-
 } // namespace
 
 Zazi::Json::JsonDomArray* NetworkUserProfile::PlayerArray(const char16_t* key) {
@@ -182,7 +177,7 @@ int32_t NetworkUserProfile::AddUnlock(int32_t id) {
     if (id == kUnlockSpecialA || id == kUnlockSpecialB) {
         StatsManager::GetInstance()->OnTournamentEventChecked(kEventSpecialUnlock, 1);
     } else if (id >= 1 && id <= 999) {
-        const HelperInfo* helper = FindHelper(id);
+        const HelperInfo* helper = PlayerRecordLinks::FindHelper(id);
         if (helper && helper->mPowerUp)
             StatsManager::GetInstance()->OnTournamentEvent(kEventUnlockedPowerUps, GetUnlockedPowerUpCount());
     }
@@ -220,7 +215,7 @@ void NetworkUserProfile::GrantStarterRewards() {
     SendGameMessage(Profile::LevelingManager::kMessageLevelUpShown, nullptr);
     AddUnlock(kUnlockStarterB);
     constexpr int32_t kStarterHelper = 2;
-    if (const HelperInfo* helper = FindHelper(kStarterHelper)) {
+    if (const HelperInfo* helper = PlayerRecordLinks::FindHelper(kStarterHelper)) {
         Zazi::VududaDezor::FervoHelperInventory* record = FindHelperInventoryFor(helper, true);
         if (record && record->GetQuantity() == 0) record->AddQuantity(1);
     }
@@ -255,7 +250,7 @@ Zazi::VududaDezor::FervoHelperInventory* NetworkUserProfile::GetHelperInventory(
         if (record->GetHelperId() == id) return record;
     }
     if (!create) return nullptr;
-    return CreateHelperInventory(FindHelper(id));
+    return CreateHelperInventory(PlayerRecordLinks::FindHelper(id));
 }
 
 Zazi::VududaDezor::FervoHelperInventory* NetworkUserProfile::FindHelperInventoryFor(const HelperInfo* helper,
@@ -285,7 +280,7 @@ void NetworkUserProfile::SaveHelperInventory() {
         writer.WriteName("Progression");
         writer.WriteInteger(record->GetProgression());
         writer.EndObject();
-        const HelperInfo* helper = FindHelper(record->GetHelperId());
+        const HelperInfo* helper = PlayerRecordLinks::FindHelper(record->GetHelperId());
         if (helper && helper->mPowerUp && IsUnlocked(record->GetHelperId())) ++powerUps;
     }
     writer.EndArray();
@@ -335,7 +330,7 @@ int32_t NetworkUserProfile::GetWeeklyPowerUpId() {
     int32_t id = Store()->GetInt(u"WeeklyPowerUpId", weekly);
     Store()->TryGetInt(PlayerRecordLinks::Get().mNorthAmericaBundle ? u"WeeklyPowerUpId_NA" : u"WeeklyPowerUpId_ROW", id,
                        weekly);
-    if (!FindHelper(id)) Store()->TryGetInt(u"BackupPowerUpId", id, weekly);
+    if (!PlayerRecordLinks::FindHelper(id)) Store()->TryGetInt(u"BackupPowerUpId", id, weekly);
     return id;
 }
 
@@ -380,15 +375,15 @@ bool IsOwned(NetworkUserProfile& profile, int32_t id) {
 
 } // namespace
 
-bool NetworkUserProfile::IsHelperUnlocked(int32_t id) { return FindHelper(id) && IsUnlocked(id); }
+bool NetworkUserProfile::IsHelperUnlocked(int32_t id) { return PlayerRecordLinks::FindHelper(id) && IsUnlocked(id); }
 
 bool NetworkUserProfile::IsHelperLocked(int32_t id) {
-    const HelperInfo* helper = FindHelper(id);
+    const HelperInfo* helper = PlayerRecordLinks::FindHelper(id);
     return helper && !IsUnlocked(id) && !IsOwned(*this, id) && !helper->mPromotion;
 }
 
 bool NetworkUserProfile::IsHelperUnowned(int32_t id) {
-    const HelperInfo* helper = FindHelper(id);
+    const HelperInfo* helper = PlayerRecordLinks::FindHelper(id);
     return helper && !IsUnlocked(id) && !IsWeeklyPowerUpUnlocked(helper) && !IsOwned(*this, id) &&
            !helper->mPromotion && GetHelperPrice(helper) != 0;
 }

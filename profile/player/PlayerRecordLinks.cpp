@@ -7,4 +7,9 @@ PlayerRecordLinks& PlayerRecordLinks::Get() {
     return links;
 }
 
+const HelperInfo* PlayerRecordLinks::FindHelper(int32_t id) {
+    IHelperCatalog* helpers = Get().mHelpers;
+    return helpers && id != 0 ? helpers->FindById(id) : nullptr;
+}
+
 } // namespace Zazi::RivoriApp

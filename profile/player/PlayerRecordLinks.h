@@ -120,6 +120,8 @@ struct PlayerRecordLinks {
 
     // The process-wide links; everything null until the upper layers register.
     static PlayerRecordLinks& Get();
+    // The catalogue's helper of that unique id; null without a catalogue and for id 0.
+    static const HelperInfo* FindHelper(int32_t id);
 };
 
 } // namespace Zazi::RivoriApp

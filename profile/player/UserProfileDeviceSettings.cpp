@@ -17,8 +17,6 @@ constexpr const char16_t* kLeaderboard = u"SPLeaderboardResponse";
 constexpr const char16_t* kCurrentEntry = u"currentSPLBScore";
 constexpr const char16_t* kPreviousEntry = u"previousSPLBScore";
 
-JsonSettingsStore* Settings() { return JsonSettingsStore::GetInstance(); }
-
 // "SPLeaderboardResponse.<entry>.<member>", or "SPLeaderboardResponse.<member>" without an entry.
 kelvstl::string16 LeaderboardKey(const char16_t* entry, const char16_t* member) {
     kelvstl::string16 key(kLeaderboard);
@@ -54,20 +52,20 @@ void UserProfile::SetLanguage(const int32_t* language) {
 void UserProfile::RecordUserId() {
     const kelvstl::string id = mNetworkUserProfile->GetRivoriId();
     EnsureString(u"DeviceSettings.UserId", id.c_str());
-    Settings()->SetString(u"DeviceSettings.UserId", id.c_str());
+    JsonSettingsStore::GetInstance()->SetString(u"DeviceSettings.UserId", id.c_str());
 }
 
 void UserProfile::RecordTrophyCount() {
-    SetDeviceSettingInt(u"LastTrophyCount", Settings()->GetInt(u"PlayerData.Trophies"));
+    SetDeviceSettingInt(u"LastTrophyCount", JsonSettingsStore::GetInstance()->GetInt(u"PlayerData.Trophies"));
     RecordUserId();
 }
 
-kelvstl::string UserProfile::GetRecordedUserId() { return Settings()->GetString(u"DeviceSettings.UserId"); }
+kelvstl::string UserProfile::GetRecordedUserId() { return JsonSettingsStore::GetInstance()->GetString(u"DeviceSettings.UserId"); }
 
 int32_t UserProfile::GetLastTrophyCount() {
     if (GetRecordedUserId() == mNetworkUserProfile->GetRivoriId()) return GetDeviceSettingInt(u"LastTrophyCount");
     RecordTrophyCount();
-    return Settings()->GetInt(u"PlayerData.Trophies");
+    return JsonSettingsStore::GetInstance()->GetInt(u"PlayerData.Trophies");
 }
 
 // ---- Single-player leaderboard ----------------------------------------------------------------
@@ -124,7 +122,7 @@ int64_t UserProfile::GetSPLeaderboardNextReset() {
 }
 
 void UserProfile::StoreSPLeaderboardResponse(Zazi::Json::JsonDomNode* node) {
-    JsonSettingsStore* store = Settings();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     Zazi::Json::JsonDomObject* root = store->GetRoot(u"DeviceSettings");
     if (!root) return;
     if (store->HasKey(u"DeviceSettings.SPLeaderboardResponse")) {
@@ -139,7 +137,7 @@ void UserProfile::StoreSPLeaderboardResponse(Zazi::Json::JsonDomNode* node) {
 }
 
 Zazi::Json::JsonDomObject* UserProfile::GetSPLeaderboardResponse() {
-    JsonSettingsStore* store = Settings();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     // A response stored for another social account is not this player's.
     if (store->GetString(u"PlayerData.FacebookId") != store->GetString(u"DeviceSettings.UserFacebookId")) return nullptr;
     return store->GetObject(u"DeviceSettings.SPLeaderboardResponse", nullptr, true);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kTraceName = "JsonSettingsStore";
+constexpr const char* kHashesTraceName = "JsonSettingsStore";
 
 kelvstl::string16 EntryKey(const char16_t* name) {
     kelvstl::string16 key(u"LocalFileHash.");
@@ -90,14 +90,14 @@ bool JsonSettingsStore::ReplaceContainerFromText(const char16_t* name, const cha
     kelvstl::string nameUtf8;
     if (name) Zazi::StdC::ConvertToUtf8(nameUtf8, name);
     if (!IsPlainContainerName(name) || !FindContainer(name)) {
-        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: refused replacement of unknown container %s",
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kHashesTraceName, 0, "Error: refused replacement of unknown container %s",
                    nameUtf8.c_str());
         return false;
     }
     // Parsed before anything is replaced: a broken download keeps the container it was for.
     Container* replacement = new Container(text ? text : u"", name);
     if (!replacement || !replacement->GetRoot()) {
-        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: replacement text for %s is not a JSON object",
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kHashesTraceName, 0, "Error: replacement text for %s is not a JSON object",
                    nameUtf8.c_str());
         delete replacement;
         return false;
