@@ -240,6 +240,15 @@ irr::scene::ISceneManager* IrrlichtLoadingManager::GetSceneManager() { return gS
 ResourceMan::Manager* IrrlichtLoadingManager::GetResourceManager() { return gResourceManager; }
 int32_t IrrlichtLoadingManager::GetLoadCount() { return gLoadCount; }
 
+void IrrlichtLoadingManager::ClearUnusedMeshes() {
+    if (gSceneManager) {
+        if (irr::scene::IMeshCache* cache = gSceneManager->getMeshCache()) cache->clearUnusedMeshes();
+    }
+    // The registry holds the buffers it animates: once their meshes are gone it is their last
+    // holder, and the records would keep them alive for the rest of the run.
+    Engine3D::MaterialAnimationRegistry::Get().Purge();
+}
+
 void IrrlichtLoadingManager::SetLoadingState(BaseState* state) { mLoadingState = state; }
 
 void IrrlichtLoadingManager::ClearLoadingState() {

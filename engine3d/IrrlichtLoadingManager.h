@@ -59,6 +59,9 @@ public:
     static void CreateResourceManager(const char16_t* meshDatabaseName);
     static bool RegisterResourceFactories();
 
+    // Drops the cached meshes nothing else holds, and the material animations of their buffers.
+    static void ClearUnusedMeshes();
+
     static irr::IrrlichtDevice* GetDevice();
     static irr::video::IVideoDriver* GetVideoDriver();
     static irr::scene::ISceneManager* GetSceneManager();

@@ -67,7 +67,7 @@ int32_t GstBaseGameState::Reset() {
     ReleaseSubStates();
     if (irr::scene::ISceneManager* scene = GameFoundation::IrrlichtLoadingManager::GetSceneManager()) {
         scene->clear();
-        if (irr::scene::IMeshCache* cache = scene->getMeshCache()) cache->clearUnusedMeshes();
+        GameFoundation::IrrlichtLoadingManager::ClearUnusedMeshes();
     }
     if (irr::video::IVideoDriver* driver = GameFoundation::IrrlichtLoadingManager::GetVideoDriver()) {
         // Walk down so that removing one does not skip its successor.

@@ -2,6 +2,7 @@
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/device/DeviceZaziBrasq.h"
 #include "engine3d/device/EngineGlobals.h"
+#include "engine3d/scene/MaterialAnimations.h"
 #include "platform/host/DisplayLinux.h"
 #include "runtime/BaseState.h"
 #include "graphics/OpenGLES20.h"
@@ -102,6 +103,34 @@ TEST(LoadingManagerTest, LoadStartsTheEngineOnTheNullDriverAndShutdownUndoesIt) 
 
     // The mesh database answers by name, folders ignored.
     EXPECT_EQ(ReadEngineFile("Meshes/board.x"), "board mesh");
+
+    // Clearing unused meshes also drops the animation records of their buffers, which the
+    // registry alone then holds; a mesh still in use keeps its record.
+    {
+        irr::scene::IMeshCache* cache = IrrlichtLoadingManager::GetSceneManager()->getMeshCache();
+        auto makeMesh = [](const char* name, irr::scene::IMeshCache* meshes) {
+            auto* buffer = new irr::scene::SMeshBuffer();
+            auto* mesh = new irr::scene::SMesh();
+            mesh->addMeshBuffer(buffer);
+            buffer->drop();
+            auto* animated = new irr::scene::SAnimatedMesh(mesh);
+            mesh->drop();
+            meshes->addMesh(name, animated);
+            animated->drop();
+            Zazi::Engine3D::AcquireMaterialAnimations(buffer);
+            return animated;
+        };
+        const size_t records = Zazi::Engine3D::MaterialAnimationRegistry::Get().GetCount();
+        const irr::u32 meshes = cache->getMeshCount();
+        makeMesh("unused.x", cache);
+        irr::scene::IAnimatedMesh* kept = makeMesh("kept.x", cache);
+        kept->grab();
+        EXPECT_EQ(Zazi::Engine3D::MaterialAnimationRegistry::Get().GetCount(), records + 2);
+        IrrlichtLoadingManager::ClearUnusedMeshes();
+        EXPECT_EQ(Zazi::Engine3D::MaterialAnimationRegistry::Get().GetCount(), records + 1);
+        EXPECT_EQ(cache->getMeshCount(), meshes + 1);
+        kept->drop();
+    }
 
     // A second Load only counts; its Shutdown only uncounts.
     IrrlichtLoadingManager::Load(&display, nullptr, u"imagesSize150", u"meshesSize150.db");
