@@ -208,6 +208,18 @@ TEST_F(ButtonTest, ShowingTwiceRegistersOnceAndShowingClearsTheLock) {
     EXPECT_FALSE(Button::IsClickLocked());
 }
 
+TEST_F(ButtonTest, ShownAndHiddenBeforeTheBuildLeavesTheTouchListener) {
+    Button button;
+    button.InitFromMesh(kButtonLayer, false);
+    button.Init("btn.tga", kAnchorTopLeft, 100, 100, kFirstMessage, 0, 2);
+    button.SetVisible(true);
+    EXPECT_TRUE(TouchEventListener::GetInstance()->IsRegistered(&button));
+    button.SetVisible(false);
+    EXPECT_FALSE(TouchEventListener::GetInstance()->IsRegistered(&button)) << "a hidden button takes no touches";
+    Build();
+    EXPECT_FALSE(button.IsShown()) << "and the build does not draw it";
+}
+
 TEST_F(ButtonTest, NoServerNoCrash) {
     Button button;
     MakeButton(button, 100, 100, kFirstMessage);
