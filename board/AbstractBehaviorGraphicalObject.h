@@ -53,6 +53,14 @@ public:
 
 protected:
     void ApplyPendingVisibility();
+    // For objects whose drawing is made of other objects: once the parts show the state, the
+    // object records it as its target and, when shown, takes part in game time. SetVisible would
+    // apply it again, endlessly while the parts cannot be shown yet; and the applied value stays,
+    // as Pause needs it for Resume.
+    void RecordVisibility(bool visible) {
+        mTargetVisible = visible;
+        if (visible && !IsRegistered()) Register();
+    }
 
     int32_t mShowDelayMs = 0;
     int32_t mVisibleDurationMs = 0;

@@ -441,8 +441,12 @@ void MeshManager::SetFragmentShown(int32_t index, bool shown) {
 }
 
 bool MeshManager::IsFragmentShown(int32_t index) const {
-    const MergedVertex* vertices = VerticesOf(index);
-    return vertices && vertices[0].mX > kParkedBelow;
+    // Until the build gives the fragment its vertices, it is what the build will make of it: the
+    // last request. Answering "hidden" there would let a hide after a show pass as done, and the
+    // build would then show the fragment.
+    if (const MergedVertex* vertices = VerticesOf(index)) return vertices[0].mX > kParkedBelow;
+    const RequestedFragmentInfo* f = GetFragment(index);
+    return f && f->mRequestedShown;
 }
 
 void MeshManager::MoveFragment(int32_t index, float x, float y) {

@@ -172,10 +172,7 @@ void NineSlice::ApplyVisibility(bool shown) {
     if (mHideBottom) {
         for (int32_t i = kBottomLeft; i <= kBottomRight; ++i) mPieces[i].SetVisible(false);
     }
-    // The base's state follows without going through SetVisible again: with pieces that have no
-    // fragment yet the image never reads as shown, and SetVisible would apply it again forever.
-    mTargetVisible = shown;
-    mAppliedVisible = shown;
+    RecordVisibility(shown);
 }
 
 void NineSlice::SetColor(int32_t r, int32_t g, int32_t b, int32_t a) {
@@ -277,10 +274,7 @@ void ThreeSlice::ApplyVisibility(bool shown) {
     mPieces[kLeftCap].SetVisible(shown);
     mPieces[kRightCap].SetVisible(shown);
     mPieces[kCenter].SetVisible(shown);
-    // The base's state follows without going through SetVisible again: with pieces that have no
-    // fragment yet the image never reads as shown, and SetVisible would apply it again forever.
-    mTargetVisible = shown;
-    mAppliedVisible = shown;
+    RecordVisibility(shown);
 }
 
 void ThreeSlice::SetColor(int32_t r, int32_t g, int32_t b, int32_t a) {

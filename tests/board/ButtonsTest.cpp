@@ -3,14 +3,18 @@
 #include "board/SpriteAnimation.h"
 #include "board/ThreeSliceButton.h"
 
+#include "app/Atlas.h"
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
 #include "app/TouchEventListener.h"
+#include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/MessageServer.h"
+#include "support/BoardAtlas.h"
+#include "support/BoardMeshFixture.h"
 #include "support/RecordingHandler.h"
 #include "support/TestTextFonts.h"
 
@@ -22,18 +26,60 @@
 using namespace Zazi::RivoriApp;
 using namespace Zazi::RivoriApp::UI;
 using Zazi::GameFoundation::GameTimeSystem;
+using TestSupport::AtlasRecord;
 namespace GameMessaging = Zazi::GameFoundation::GameMessaging;
 
 namespace {
 
 constexpr uint32_t kFirstMessage = 9001;
 constexpr uint32_t kSecondMessage = 9002;
+constexpr int32_t kButtonLayer = 5;
 
-// Game time, the game server with a recording handler on the test's message ids, and a fresh
-// touch listener and click lock per test.
+AtlasRecord ButtonImage(const std::string& name, int width, int height) {
+    AtlasRecord r;
+    r.mName = name;
+    r.mWidth = width;
+    r.mHeight = height;
+    return r;
+}
+
+// Every image the buttons and animations below draw. The plain button's image is 20 x 20, so
+// its 40-pixel size comes from scaling. The face's sides are 10 wide and its top and bottom 6
+// high, and its caps are 10 x 30, so a 60 x 30 face keeps a centre inside either kind of
+// slicing; the indent's borders are 12 wide, so it stands out around the face.
+std::vector<AtlasRecord> ButtonImages() {
+    std::vector<AtlasRecord> images = {ButtonImage("btn.tga", 20, 20),    ButtonImage("second.tga", 12, 12),
+                                       ButtonImage("third.tga", 8, 8),    ButtonImage("icon.tga", 16, 16),
+                                       ButtonImage("badge.tga", 8, 8),    ButtonImage("Glow_Frame01.tga", 24, 24),
+                                       ButtonImage("face_left.tga", 10, 30), ButtonImage("face_right.tga", 10, 30),
+                                       ButtonImage("face_center.tga", 4, 4)};
+    for (const char* frame : {"Spark_Frame01.tga", "Spark_Frame02.tga", "Spark_Frame03.tga"})
+        images.push_back(ButtonImage(frame, 32, 32));
+    for (const char* part : {"topLeft", "topRight", "bottomLeft", "bottomRight"})
+        images.push_back(ButtonImage(std::string("face_") + part + ".tga", 10, 6));
+    images.push_back(ButtonImage("face_topCenter.tga", 4, 6));
+    images.push_back(ButtonImage("face_bottomCenter.tga", 4, 6));
+    for (const char* part : {"topLeft", "topRight", "bottomLeft", "bottomRight", "left", "right"})
+        images.push_back(ButtonImage(std::string("indentedBox_") + part + ".tga", 12, 12));
+    for (const char* part : {"topCenter", "bottomCenter", "center"})
+        images.push_back(ButtonImage(std::string("indentedBox_") + part + ".tga", 4, 12));
+    return images;
+}
+
+// The kit's real quads over the recording driver: a 320 x 480 screen at pixel scale 1 with one
+// atlas on the buttons' layer. Game time, the game server with a recording handler on the
+// test's message ids, and a fresh touch listener and click lock per test.
 class BoardButtonsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(mScope.mMeshesWritten);
+        DeviceInfo::SetDisplaySize(320, 480);
+        RuntimeFeatureSet::DestroyInstance();
+        RuntimeFeatureSet::GetInstance()->mPixelScale = 1.0f;
+        irr::core::stringc path;
+        Atlas::GetTexturePath(path, "atlas.png");
+        mScope.mDriver->addTexture(irr::core::dimension2du(512, 256), path.c_str(), irr::video::ECF_A8R8G8B8);
+        MeshManager::GetInstance()->SetLayer(kButtonLayer, kBlendAlpha, 0, true, true);
         ASSERT_TRUE(GameTimeSystem::CreateInstance());
         ASSERT_TRUE(GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
         for (uint32_t id : {kFirstMessage, kSecondMessage}) GameMessaging::GetServer()->AddHandler(&mHandler, id);
@@ -46,7 +92,13 @@ protected:
         GameTimeSystem::DestroyInstance();
         TouchEventListener::DestroyInstance();
         Button::SetClickLock(false);
+        MeshManager::DestroyInstance();
+        RuntimeFeatureSet::DestroyInstance();
+        DeviceInfo::SetDisplaySize(DeviceInfo::kDefaultDisplayWidth, DeviceInfo::kDefaultDisplayHeight);
     }
+    // The views build the merged meshes once their objects have fragments; the vertices, and
+    // with them visibility and hit boxes, exist from then on.
+    static void Build() { MeshManager::GetInstance()->Prepare(); }
     void Tick() {
         mNow += 30;
         GameTimeSystem::GetInstance()->Update(mNow, 30);
@@ -58,8 +110,9 @@ protected:
     }
     // A shown button of 40 x 40 pixels centred on (cx, cy).
     void MakeButton(Button& button, float cx, float cy, uint32_t message, int32_t payload = 7) {
-        button.InitFromMesh(5, false);
+        button.InitFromMesh(kButtonLayer, false);
         button.Init("btn.tga", kAnchorTopLeft, cx, cy, static_cast<int32_t>(message), payload, 2);
+        Build();
         button.SetWidth(40.0f);
         button.SetHeight(40.0f);
         button.SetVisible(true);
@@ -70,6 +123,8 @@ protected:
         receiver.OnPointerUp(x, y);
     }
 
+    TestSupport::BoardMeshScope mScope;
+    TestSupport::BoardAtlasScope mAtlas{{ButtonImages()}, {{kButtonLayer, 0}}};
     TestSupport::RecordingHandler::Log mLog;
     TestSupport::RecordingHandler mHandler{'h', &mLog};
     int64_t mNow = 0;
@@ -99,6 +154,10 @@ TEST_F(ButtonTest, DisabledButtonNeitherHitsNorClicksAndDrawsGrey) {
     Button button;
     MakeButton(button, 100, 100, kFirstMessage);
     EXPECT_TRUE(button.HitTest(100, 100));
+    // The 20-pixel image scaled to 40: the box runs from 80 to 120, edges included.
+    EXPECT_TRUE(button.HitTest(120, 80));
+    EXPECT_FALSE(button.HitTest(121, 100));
+    EXPECT_FALSE(button.HitTest(100, 79));
     button.SetEnabled(false);
     EXPECT_FALSE(button.HitTest(100, 100));
     EXPECT_EQ(button.GetMainQuad().GetColor(), 0xFF808080u);
@@ -149,6 +208,18 @@ TEST_F(ButtonTest, ShowingTwiceRegistersOnceAndShowingClearsTheLock) {
     EXPECT_FALSE(Button::IsClickLocked());
 }
 
+TEST_F(ButtonTest, ShownAndHiddenBeforeTheBuildLeavesTheTouchListener) {
+    Button button;
+    button.InitFromMesh(kButtonLayer, false);
+    button.Init("btn.tga", kAnchorTopLeft, 100, 100, kFirstMessage, 0, 2);
+    button.SetVisible(true);
+    EXPECT_TRUE(TouchEventListener::GetInstance()->IsRegistered(&button));
+    button.SetVisible(false);
+    EXPECT_FALSE(TouchEventListener::GetInstance()->IsRegistered(&button)) << "a hidden button takes no touches";
+    Build();
+    EXPECT_FALSE(button.IsShown()) << "and the build does not draw it";
+}
+
 TEST_F(ButtonTest, NoServerNoCrash) {
     Button button;
     MakeButton(button, 100, 100, kFirstMessage);
@@ -161,8 +232,9 @@ TEST_F(ButtonTest, NoServerNoCrash) {
 
 TEST_F(ButtonTest, ExtrasFollowTheMainQuad) {
     Button button;
-    button.InitFromMesh(5, true);
+    button.InitFromMesh(kButtonLayer, true);
     button.Init("btn.tga", kAnchorTopLeft, 100, 100, kFirstMessage, 0, 2);
+    Build();
     button.SetWidth(40.0f);
     button.SetHeight(20.0f);
     button.InitExtras("second.tga", "third.tga");
@@ -179,8 +251,9 @@ using SpriteAnimationTest = BoardButtonsFixture;
 
 TEST_F(SpriteAnimationTest, FramesAdvanceOnTheFirstTickThatReachesTheDuration) {
     SpriteAnimation sprite;
-    sprite.InitFromMesh(kAnchorTopLeft, 5, 0);
+    sprite.InitFromMesh(kAnchorTopLeft, kButtonLayer, 0);
     sprite.Init(u"Spark", 10, 20, 3, 60);
+    Build();
     EXPECT_EQ(std::string(sprite.GetQuad().GetImageName().c_str()), "Spark_Frame01.tga");
     EXPECT_FALSE(sprite.IsVisible());
     sprite.SetVisible(true);
@@ -202,22 +275,25 @@ TEST_F(SpriteAnimationTest, FramesAdvanceOnTheFirstTickThatReachesTheDuration) {
 
 TEST_F(SpriteAnimationTest, OneFrameKeepsItsImage) {
     SpriteAnimation sprite;
-    sprite.InitFromMesh(kAnchorTopLeft, 5, 0);
+    sprite.InitFromMesh(kAnchorTopLeft, kButtonLayer, 0);
     sprite.Init(u"Glow", 0, 0, 1, 30);
+    Build();
     sprite.SetVisible(true);
     for (int i = 0; i < 5; ++i) {
         Tick();
         EXPECT_EQ(sprite.GetCurrentFrame(), 1);
     }
     EXPECT_EQ(std::string(sprite.GetQuad().GetImageName().c_str()), "Glow_Frame01.tga");
+    EXPECT_FLOAT_EQ(sprite.GetWidth(), 24.0f) << "the frame is drawn at its atlas image's size";
 }
 
 class SlicedButtonTest : public BoardButtonsFixture {
 protected:
     template <typename B>
     void MakeSliced(B& button, float cx, float cy, uint32_t message, bool indent = false) {
-        button.CreatePieces(5, indent, true);
+        button.CreatePieces(kButtonLayer, indent, true);
         button.Init("face", kAnchorTopLeft, cx, cy, static_cast<int32_t>(message), &mPayload, 3);
+        Build();
         button.SetSize(60.0f, 30.0f);
         button.SetPosition(cx, cy);
         button.SetVisible(true);
@@ -391,23 +467,20 @@ protected:
     // A reference-size screen: content scale 1, so the label gap is 5 pixels.
     void SetUp() override {
         SlicedButtonTest::SetUp();
-        DeviceInfo::SetDisplaySize(320, 480);
-        RuntimeFeatureSet::DestroyInstance();
         ASSERT_EQ(RuntimeFeatureSet::GetInstance()->mContentScale, 1.0f);
         TestSupport::StartTextGenerator();
     }
     void TearDown() override {
         TestSupport::StopTextGenerator();
-        DeviceInfo::SetDisplaySize(DeviceInfo::kDefaultDisplayWidth, DeviceInfo::kDefaultDisplayHeight);
-        RuntimeFeatureSet::DestroyInstance();
         SlicedButtonTest::TearDown();
     }
     // Centred on (160, 240) with a 20-pixel icon.
     template <typename B>
     void MakeTextButton(B& button, const char* label, bool icon = true) {
-        button.CreatePieces(5, false, true);
+        button.CreatePieces(kButtonLayer, false, true);
         button.Init(label, static_cast<int32_t>(TestSupport::kTestTextStyle), "face", 30, kAnchorTopLeft, 160, 240,
                     kFirstMessage, nullptr, 3, true);
+        Build();
         button.SetSize(120.0f, 40.0f);
         if (icon) {
             button.SetIcon("icon.tga", "badge.tga");

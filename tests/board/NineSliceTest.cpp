@@ -175,4 +175,60 @@ TEST_F(SlicedImageTest, ThreeSliceCapsFollowTheHeight) {
     EXPECT_FLOAT_EQ(mThree.GetHeight(), 32);
 }
 
+// A view may show its images before the merged meshes are built: the pieces remember the wish
+// and the build shows them; the hidden bottom row stays hidden.
+TEST_F(SlicedImageTest, ShownBeforeTheBuildAppearsWithIt) {
+    mNine.CreatePieces(kSliceLayer);
+    mNine.Init("panel", UI::kAnchorTopLeft, 200, 300);
+    mNine.SetHideBottom(true);
+    mNine.SetVisible(true);
+    mThree.CreatePieces(kSliceLayer);
+    mThree.Init("bar", UI::kAnchorTopLeft, 160, 100);
+    mThree.SetVisible(true);
+    EXPECT_TRUE(mNine.IsShown()) << "it reads as the build will draw it";
+    EXPECT_FALSE(mNine.GetPiece(NineSlice::kBottomCenter).IsShown());
+    MeshManager::GetInstance()->Prepare();
+    EXPECT_TRUE(mNine.IsShown());
+    EXPECT_TRUE(mNine.GetPiece(NineSlice::kTopLeft).IsShown());
+    EXPECT_FALSE(mNine.GetPiece(NineSlice::kBottomCenter).IsShown());
+    EXPECT_TRUE(mThree.IsShown());
+    EXPECT_TRUE(mThree.GetPiece(ThreeSlice::kLeftCap).IsShown());
+}
+
+// Images a view never created: showing them must come back at once and change nothing.
+TEST_F(SlicedImageTest, WithoutPiecesVisibilityChangesNothing) {
+    NineSlice nine;
+    ThreeSlice three;
+    nine.SetVisible(true);
+    three.SetVisible(true);
+    EXPECT_FALSE(nine.IsShown());
+    EXPECT_FALSE(three.IsShown());
+    nine.SetVisible(false);
+    three.SetVisible(false);
+    EXPECT_TRUE(nine.IsFullyHidden());
+    EXPECT_TRUE(three.IsFullyHidden());
+}
+
+// Pausing hides a shown image and resuming brings it back: the pause must not overwrite the
+// visibility the image had.
+TEST_F(SlicedImageTest, PauseHidesAndResumeShowsAgain) {
+    NineSlice& panel = Panel("panel", 200, 300);
+    mThree.CreatePieces(kSliceLayer);
+    mThree.Init("bar", UI::kAnchorTopLeft, 160, 100);
+    MeshManager::GetInstance()->Prepare();
+    panel.SetVisible(true);
+    mThree.SetVisible(true);
+    panel.Pause();
+    mThree.Pause();
+    EXPECT_FALSE(panel.IsShown());
+    EXPECT_FALSE(mThree.IsShown());
+    EXPECT_FALSE(panel.GetPiece(NineSlice::kRight).IsShown());
+    panel.Resume();
+    mThree.Resume();
+    EXPECT_TRUE(panel.IsShown());
+    EXPECT_TRUE(panel.GetPiece(NineSlice::kRight).IsShown());
+    EXPECT_TRUE(mThree.IsShown());
+    EXPECT_TRUE(mThree.GetPiece(ThreeSlice::kRightCap).IsShown());
+}
+
 } // namespace

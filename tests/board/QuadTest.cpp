@@ -239,4 +239,26 @@ TEST_F(QuadTest, ShortcutsTweenColourScaleAndRotation) {
     EXPECT_FLOAT_EQ(quad.GetRotation(), 90.0f);
 }
 
+// Views show and hide their quads while they are being built, before the merged mesh exists:
+// the build must draw each quad as it was last asked for.
+TEST_F(QuadTest, VisibilityAskedBeforeTheBuildIsWhatTheBuildDraws) {
+    const struct {
+        const char* mName;
+        std::vector<bool> mRequests;
+        bool mShown;
+    } cases[] = {{"shown", {true}, true}, {"shown then hidden", {true, false}, false},
+                 {"hidden, shown, hidden, shown", {false, true, false, true}, true}, {"never shown", {}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Quad quad;
+        quad.InitFromMesh(UI::kAnchorCenter, kQuadLayer, 0, nullptr);
+        quad.Init("tile.tga", UI::kAnchorTopLeft, 160, 240);
+        for (bool shown : c.mRequests) quad.SetVisible(shown);
+        EXPECT_EQ(quad.IsShown(), c.mShown) << "before the build";
+        mMeshes->Prepare();
+        EXPECT_EQ(quad.IsShown(), c.mShown) << "after the build";
+        EXPECT_EQ(Corners(quad)[0].first > -10000, c.mShown) << "parked unless shown";
+    }
+}
+
 } // namespace
