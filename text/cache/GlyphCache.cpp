@@ -15,13 +15,8 @@
 
 namespace Zazi::Text {
 
-namespace {
-
-GlyphCache* gGlyphCache = nullptr;
-
-
-inline uint32_t Align4(uint32_t v) { return (v + 3u) & ~3u; }
-
+// Outside the anonymous namespace because the implementation record holds them: members of
+// a class may not have internal linkage where sources are compiled together.
 struct GlyphKey {
     const Font* mFont;
     int32_t mFontId;
@@ -40,6 +35,12 @@ struct GlyphKeyHash {
         return size_t(((uint32_t(k.mGlyphId) * k.mScaleX64 * k.mScaleY64) >> 8) + (font << 16));
     }
 };
+
+namespace {
+
+GlyphCache* gGlyphCache = nullptr;
+
+inline uint32_t Align4(uint32_t v) { return (v + 3u) & ~3u; }
 
 GlyphKey MakeKey(const Font* font, uint16_t glyphId, float scaleX, float scaleY) {
     return {font, font ? font->GetId() : 0, glyphId, uint16_t(uint32_t(scaleX * 64.0f)),

@@ -10,12 +10,14 @@
 
 namespace Zazi::Text {
 
-namespace {
-
+// Outside the anonymous namespace because the implementation record holds them: members of
+// a class may not have internal linkage where sources are compiled together.
 struct StyleRecord {
     TextStyle mStyle;
     uint32_t mRefCount = 0;
 };
+
+namespace {
 
 class FutexHold {
 public:

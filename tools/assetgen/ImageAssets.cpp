@@ -75,11 +75,32 @@ std::string WriteTga(const Image& image) {
     return out;
 }
 
+namespace {
+
+// libpng reports errors by a long jump: the jump target lives in a function of its own whose
+// locals are all set before it, so nothing the jump skips can be left half-written.
+bool EncodePng(png_structp png, png_infop info, const Image& image, png_bytep* rows, std::string* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(
+        png, out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, image.mWidth, image.mHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
 std::string WritePng(const Image& image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
-    std::string out;
     std::vector<uint8_t> rows(static_cast<size_t>(image.mWidth) * image.mHeight * 4);
     for (size_t i = 0; i < image.mPixels.size(); ++i) {
         const uint32_t p = image.mPixels[i];
@@ -90,23 +111,10 @@ std::string WritePng(const Image& image) {
     }
     std::vector<png_bytep> pointers(image.mHeight);
     for (uint32_t y = 0; y < image.mHeight; ++y) pointers[y] = rows.data() + static_cast<size_t>(y) * image.mWidth * 4;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return {};
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, image.mWidth, image.mHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    std::string out;
+    const bool encoded = info && EncodePng(png, info, image, pointers.data(), &out);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return encoded ? out : std::string();
 }
 
 } // namespace AssetGen
