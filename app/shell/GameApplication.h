@@ -14,6 +14,7 @@
 namespace Zazi::RivoriApp {
 
 class DataFileWorker;
+class IAtlasDescriptionContainer;
 class SaveFileUpdaterV1;
 
 // One entry of the file-version check: file name, stored version and local hash.
@@ -91,6 +92,16 @@ public:
     void InitSaveSystem() override;
     void ReleaseSaveSystem() override;
     void CreateStringManager() override;
+
+    // Texture atlases: the set by its suffix ("" standard, "_Retro" the retro look, anything
+    // else none), their release, and the loads of the menu and game-play groups.
+    enum class AtlasGroup : int32_t { kMenu, kGame };
+    virtual void SetAtlasSet(const kelvstl::string& suffix);
+    virtual void ReleaseAtlases();
+    virtual void LoadAtlasGroup(AtlasGroup group);
+    virtual void UnloadAtlasGroup(AtlasGroup group);
+    // Null for a suffix that names no set.
+    static IAtlasDescriptionContainer* CreateAtlasDescContainer(const kelvstl::string& suffix);
 
     // Values 1 to 8 map to display orientations; only 1 and 4 are applied.
     static int32_t MapDeviceOrientation(int32_t value);
