@@ -1,11 +1,9 @@
 #include "app/LanguageConfig.h"
 
 #include "app/DeviceInfo.h"
-#include "app/FontManager.h"
 #include "app/RuntimeFeatureSet.h"
-#include "data/resources/Manager.h"
-#include "data/resources/ResourceKey.h"
 #include "data/strings/StringManager.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "services/social/OrbixIpspInterface.h"
 
@@ -80,20 +78,6 @@ int32_t CurrentLanguageId() {
     return id == StringPackager::kNoLanguage ? -1 : static_cast<int32_t>(id);
 }
 
-void LoadStringTables(int32_t language) {
-    StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
-    ResourceMan::Manager* manager = ResourceMan::GetManager();
-    const kelvstl::string16 table = GetStringTableFileName(language);
-    if (!strings || !manager || table.empty()) return;
-    ResourceMan::ResourceKey tableKey;
-    ResourceMan::ResourceKey enumKey;
-    if (!manager->ParseKey(&tableKey, table.c_str(), StringPackager::kStringTableType, StringPackager::kStringGroup) ||
-        !manager->ParseKey(&enumKey, StringPackager::kStringEnumFileName, StringPackager::kStringEnumType,
-                           StringPackager::kStringGroup))
-        return;
-    strings->Load(static_cast<uint32_t>(language), manager, nullptr, tableKey, enumKey);
-}
-
 } // namespace
 
 void LanguageFromLocale(const kelvstl::string& locale, int32_t& language, kelvstl::string16& stringTable) {
@@ -119,9 +103,9 @@ kelvstl::string16 GetStringTableFileName(const int32_t& language) {
 }
 
 void SetGameLanguage(int32_t language) {
-    JsonSettingsStore::GetInstance()->SetInt(kLanguageKey, language);
-    LoadStringTables(language);
-    if (FontManager* fonts = FontManager::GetApplicationFontManager()) fonts->SetLanguage(language);
+    // The player record stores the language, loads its string tables and calls the
+    // application's language hook, which gives the font manager the language.
+    UserProfile::GetInstance()->SetLanguage(&language);
     IPSP::OrbixIpspInterface::GetInstance()->SetLanguage(language);
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/GameApplication.h"
 
+#include "app/shell/ApplicationPlayerServices.h"
 #include "app/shell/DataFileWorker.h"
 #include "app/shell/GameAppFSM.h"
 #include "app/shell/LayerDrawPass.h"
@@ -10,6 +11,7 @@
 #include "board/FervoAtlasDescContainer.h"
 #include "board/FervoFontManager.h"
 #include "board/MeshManager.h"
+#include "board/StoreRegion.h"
 #include "board/TextGenerator.h"
 #include "app/LanguageConfig.h"
 #include "data/json/CheatContainer.h"
@@ -103,12 +105,15 @@ GameApplication::GameApplication() : mServerUrl(kStaticContentHost), mCountryCod
 
 GameApplication::~GameApplication() {
     delete mWorker;
+    delete mPlayerServices;
     if (sGameInstance == this) sGameInstance = nullptr;
 }
 
 bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, Allocator::ICoreAllocator* allocator) {
     if (IsInitialised()) return true;
     if (!mWorker) mWorker = new DataFileWorker();
+    // The player record reaches the platform and the screens through these from its first use.
+    if (!mPlayerServices) mPlayerServices = new ApplicationPlayerServices();
     mPlatformSystem = system;
     if (system) system->SetKeepAwake(false);
     RegisterDataFiles();
@@ -121,6 +126,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
         StartupManagers::Init(id);
     }
     StartupManagers::Create(Id::VersionManager);
+    SetUpVersionManager();
     StartupManagers::Create(Id::SinglePlayerLeaderboardManager);
     LoadSaveGame();
     CreateStringManager();
@@ -238,6 +244,8 @@ void GameApplication::Shutdown() {
     if (mNotification) StartupManagers::Shutdown(Id::RivoriPushNotificationListener);
     for (Id id : {Id::TimeManager, Id::AchievementToastManager, Id::LocStringManager}) StartupManagers::Shutdown(id);
     RivoriBaseGameApplication::Shutdown();
+    delete mPlayerServices;
+    mPlayerServices = nullptr;
     mInitialised = false;
 }
 
@@ -425,6 +433,19 @@ void ResetBoardDriverState() {
 }
 
 } // namespace
+
+void GameApplication::SetUpVersionManager() {
+    // The update link is chosen by the running build; both builds are told apart by the same
+    // identifiers as the shop's.
+    VersionManager* versions = VersionManager::GetInstance();
+    VersionManager::Settings& settings = versions->GetSettings();
+    settings.mNorthAmericaBundleId = Layout::GetNorthAmericaBundleId();
+    settings.mRestOfWorldBundleId = Layout::GetRestOfWorldBundleId();
+    versions->SetBundleIdentifier(Layout::GetRunningBundleId());
+    // The splash screen that reads the published versions at start is not part of this build:
+    // they are read here, so that the check on becoming active compares real versions.
+    versions->ReadVersions();
+}
 
 void GameApplication::SetUpMeshLayers() {
     SetAtlasSet(kelvstl::string());

@@ -13,6 +13,7 @@
 
 namespace Zazi::RivoriApp {
 
+class ApplicationPlayerServices;
 class DataFileWorker;
 class IAtlasDescriptionContainer;
 class SaveFileUpdaterV1;
@@ -149,6 +150,8 @@ public:
     static bool IsAcceptedPackName(const char* name);
 
 private:
+    // The version manager's store identifiers and the running build's.
+    void SetUpVersionManager();
     // Traces a handler's step of a manager that exists (by its start-up list id).
     static void Step(int32_t manager, const char* action);
 
@@ -161,6 +164,7 @@ private:
     Brasq::ISystem* mPlatformSystem = nullptr;
     DataFileWorker* mWorker = nullptr;
     SaveFileUpdaterV1* mSaveFileUpdater = nullptr;
+    ApplicationPlayerServices* mPlayerServices = nullptr;
     bool mInitialised = false;
     uint64_t mFixedUpdates = 0;
     kelvstl::vector<FileVersionEntry> mLastCheck;
