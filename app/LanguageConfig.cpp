@@ -1,11 +1,9 @@
 #include "app/LanguageConfig.h"
 
 #include "app/DeviceInfo.h"
-#include "app/FontManager.h"
 #include "app/RuntimeFeatureSet.h"
-#include "data/resources/Manager.h"
-#include "data/resources/ResourceKey.h"
 #include "data/strings/StringManager.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "services/social/OrbixIpspInterface.h"
 
@@ -80,12 +78,6 @@ int32_t CurrentLanguageId() {
     return id == StringPackager::kNoLanguage ? -1 : static_cast<int32_t>(id);
 }
 
-void LoadStringTables(int32_t language) {
-    StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
-    if (strings) strings->LoadTableFile(static_cast<uint32_t>(language), ResourceMan::GetManager(),
-                                        GetStringTableFileName(language).c_str());
-}
-
 } // namespace
 
 void LanguageFromLocale(const kelvstl::string& locale, int32_t& language, kelvstl::string16& stringTable) {
@@ -111,9 +103,9 @@ kelvstl::string16 GetStringTableFileName(const int32_t& language) {
 }
 
 void SetGameLanguage(int32_t language) {
-    JsonSettingsStore::GetInstance()->SetInt(kLanguageKey, language);
-    LoadStringTables(language);
-    if (FontManager* fonts = FontManager::GetApplicationFontManager()) fonts->SetLanguage(language);
+    // The player record stores the language, loads its string tables and calls the
+    // application's language hook, which gives the font manager the language.
+    UserProfile::GetInstance()->SetLanguage(&language);
     IPSP::OrbixIpspInterface::GetInstance()->SetLanguage(language);
 }
 

@@ -30,6 +30,15 @@ void SetStoreBundleIdentifiers(const char* northAmerica, const char* restOfWorld
     gRestOfWorldId = restOfWorld ? restOfWorld : kDefaultRestOfWorldBundleId;
 }
 
+const char* GetNorthAmericaBundleId() { return gNorthAmericaId.c_str(); }
+
+const char* GetRestOfWorldBundleId() { return gRestOfWorldId.c_str(); }
+
+const char* GetRunningBundleId() {
+    const char* running = GetInfoPlistString(kBundleIdentifierKey);
+    return running ? running : "";
+}
+
 bool IsNorthAmericaBundle() { return RunningRegion() != Region::kRestOfWorld; }
 
 kelvstl::string16 GetStoreProductIdKey() {

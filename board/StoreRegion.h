@@ -12,6 +12,11 @@ inline constexpr const char* kDefaultRestOfWorldBundleId = "org.vududa.game.row"
 
 // Null restores the default of that build.
 void SetStoreBundleIdentifiers(const char* northAmerica, const char* restOfWorld);
+// The configured identifiers, for whoever else tells the two builds apart.
+const char* GetNorthAmericaBundleId();
+const char* GetRestOfWorldBundleId();
+// The running package's identifier; empty when it has none.
+const char* GetRunningBundleId();
 
 // False only for the rest-of-world build; any other identifier, a development build's
 // included, counts as North America.

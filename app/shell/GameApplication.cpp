@@ -1,9 +1,18 @@
 #include "app/shell/GameApplication.h"
 
+#include "app/shell/ApplicationPlayerServices.h"
 #include "app/shell/DataFileWorker.h"
 #include "app/shell/GameAppFSM.h"
+#include "app/shell/LayerDrawPass.h"
 #include "app/shell/StartupManagers.h"
+#include "app/Atlas.h"
 #include "app/KillSwitches.h"
+#include "board/BoardLayers.h"
+#include "board/FervoAtlasDescContainer.h"
+#include "board/FervoFontManager.h"
+#include "board/MeshManager.h"
+#include "board/StoreRegion.h"
+#include "board/TextGenerator.h"
 #include "app/LanguageConfig.h"
 #include "data/json/CheatContainer.h"
 #include "data/savegame/SGEntry.h"
@@ -21,6 +30,7 @@
 #include "profile/player/StatsLinks.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/player/UserProfile.h"
+#include "profile/player/VersionManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
@@ -28,6 +38,7 @@
 #include "runtime/Trace.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace Zazi::RivoriApp {
 
@@ -94,12 +105,15 @@ GameApplication::GameApplication() : mServerUrl(kStaticContentHost), mCountryCod
 
 GameApplication::~GameApplication() {
     delete mWorker;
+    delete mPlayerServices;
     if (sGameInstance == this) sGameInstance = nullptr;
 }
 
 bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, Allocator::ICoreAllocator* allocator) {
     if (IsInitialised()) return true;
     if (!mWorker) mWorker = new DataFileWorker();
+    // The player record reaches the platform and the screens through these from its first use.
+    if (!mPlayerServices) mPlayerServices = new ApplicationPlayerServices();
     mPlatformSystem = system;
     if (system) system->SetKeepAwake(false);
     RegisterDataFiles();
@@ -112,6 +126,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
         StartupManagers::Init(id);
     }
     StartupManagers::Create(Id::VersionManager);
+    SetUpVersionManager();
     StartupManagers::Create(Id::SinglePlayerLeaderboardManager);
     LoadSaveGame();
     CreateStringManager();
@@ -229,6 +244,8 @@ void GameApplication::Shutdown() {
     if (mNotification) StartupManagers::Shutdown(Id::RivoriPushNotificationListener);
     for (Id id : {Id::TimeManager, Id::AchievementToastManager, Id::LocStringManager}) StartupManagers::Shutdown(id);
     RivoriBaseGameApplication::Shutdown();
+    delete mPlayerServices;
+    mPlayerServices = nullptr;
     mInitialised = false;
 }
 
@@ -275,6 +292,7 @@ void GameApplication::OnBecomeActive() {
     }
     Step(static_cast<int32_t>(Id::UserProfile), "refresh timed state");
     Step(static_cast<int32_t>(Id::VersionManager), "check forced update");
+    if (StartupManagers::Exists(Id::VersionManager)) VersionManager::GetInstance()->CheckVersions();
     Step(static_cast<int32_t>(Id::PaloSceneManager), "resume");
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
         director->setAnimationInterval(kActiveAnimationInterval);
@@ -359,7 +377,12 @@ void GameApplication::SetServerEndPoint(const kelvstl::string& url, const kelvst
 }
 
 FontManager* GameApplication::CreateFontManager() {
-    // The game's font manager comes with the board kit's fonts; until then text is not drawn.
+    // The text generator takes over the font manager it is handed; a second call would leave
+    // the first one to it and make another, so the field is only filled once.
+    if (!mFontManager) {
+        mFontManager = new FervoFontManager();
+        FontManager::SetApplicationFontManager(mFontManager);
+    }
     return mFontManager;
 }
 
@@ -390,7 +413,99 @@ void GameApplication::ReleaseSaveSystem() {
     mSaveFileUpdater = nullptr;
 }
 
-void GameApplication::SetUpMeshLayers() { StartupManagers::Record("setup", "MeshLayers"); }
+namespace {
+
+// The draw pass reaches the two drawers through these, so that a frame after their teardown
+// draws nothing rather than bringing them back.
+void DrawMeshLayer(int32_t layer) {
+    if (MeshManager::HasInstance()) MeshManager::GetInstance()->DrawLayer(layer);
+}
+
+bool DrawTextLayer(int32_t layer, uint32_t colour) {
+    if (!TextGenerator::HasInstance()) return false;
+    TextGenerator* generator = TextGenerator::GetInstance();
+    // Every text of a layer takes the layer's colour.
+    return generator->IsInitialized() && generator->DrawLayer(layer, 1, colour);
+}
+
+void ResetBoardDriverState() {
+    if (MeshManager::HasInstance()) MeshManager::GetInstance()->ResetDriverState();
+}
+
+} // namespace
+
+void GameApplication::SetUpVersionManager() {
+    // The update link is chosen by the running build; both builds are told apart by the same
+    // identifiers as the shop's.
+    VersionManager* versions = VersionManager::GetInstance();
+    VersionManager::Settings& settings = versions->GetSettings();
+    settings.mNorthAmericaBundleId = Layout::GetNorthAmericaBundleId();
+    settings.mRestOfWorldBundleId = Layout::GetRestOfWorldBundleId();
+    versions->SetBundleIdentifier(Layout::GetRunningBundleId());
+    // The splash screen that reads the published versions at start is not part of this build:
+    // they are read here, so that the check on becoming active compares real versions.
+    versions->ReadVersions();
+}
+
+void GameApplication::SetUpMeshLayers() {
+    SetAtlasSet(kelvstl::string());
+    StartupManagers::Create(Id::MeshManager);
+    ConfigureBoardLayers(*MeshManager::GetInstance());
+    LayerDrawPass::Drawers drawers;
+    drawers.mDrawMeshLayer = &DrawMeshLayer;
+    drawers.mDrawTextLayer = &DrawTextLayer;
+    drawers.mResetDriverState = &ResetBoardDriverState;
+    LayerDrawPass::SetDrawers(drawers);
+    StartupManagers::Record("setup", "MeshLayers");
+}
+
+IAtlasDescriptionContainer* GameApplication::CreateAtlasDescContainer(const kelvstl::string& suffix) {
+    if (suffix.empty()) return new FervoAtlasDescContainer();
+    if (suffix == "_Retro") {
+        auto* retro = new FervoRetroAtlasDescContainer();
+        retro->SetDescriptionSuffix(suffix);
+        return retro;
+    }
+    return nullptr;
+}
+
+void GameApplication::SetAtlasSet(const kelvstl::string& suffix) {
+    Atlas::GetInstance()->Init(CreateAtlasDescContainer(suffix));
+}
+
+void GameApplication::ReleaseAtlases() { Atlas::GetInstance()->Release(); }
+
+namespace {
+
+// The atlas indices of each group, each range inclusive.
+struct AtlasRange {
+    int32_t mFirst;
+    int32_t mLast;
+};
+constexpr AtlasRange kMenuAtlases[] = {{28, 32}};
+constexpr AtlasRange kGameAtlases[] = {{18, 26}, {28, 31}};
+
+template <typename Action>
+void ForEachAtlasOf(GameApplication::AtlasGroup group, Action action) {
+    const bool menu = group == GameApplication::AtlasGroup::kMenu;
+    const AtlasRange* ranges = menu ? kMenuAtlases : kGameAtlases;
+    const size_t count = menu ? std::size(kMenuAtlases) : std::size(kGameAtlases);
+    for (size_t r = 0; r < count; ++r) {
+        for (int32_t index = ranges[r].mFirst; index <= ranges[r].mLast; ++index) action(index);
+    }
+}
+
+} // namespace
+
+void GameApplication::LoadAtlasGroup(AtlasGroup group) {
+    Atlas* atlas = Atlas::GetInstance();
+    ForEachAtlasOf(group, [atlas](int32_t index) { atlas->LoadAtlas(index); });
+}
+
+void GameApplication::UnloadAtlasGroup(AtlasGroup group) {
+    Atlas* atlas = Atlas::GetInstance();
+    ForEachAtlasOf(group, [atlas](int32_t index) { atlas->UnloadAtlas(index); });
+}
 
 void GameApplication::AcquireModules() {
     RivoriBaseGameApplication::AcquireModules();

@@ -13,7 +13,9 @@
 
 namespace Zazi::RivoriApp {
 
+class ApplicationPlayerServices;
 class DataFileWorker;
+class IAtlasDescriptionContainer;
 class SaveFileUpdaterV1;
 
 // One entry of the file-version check: file name, stored version and local hash.
@@ -92,6 +94,16 @@ public:
     void ReleaseSaveSystem() override;
     void CreateStringManager() override;
 
+    // Texture atlases: the set by its suffix ("" standard, "_Retro" the retro look, anything
+    // else none), their release, and the loads of the menu and game-play groups.
+    enum class AtlasGroup : int32_t { kMenu, kGame };
+    virtual void SetAtlasSet(const kelvstl::string& suffix);
+    virtual void ReleaseAtlases();
+    virtual void LoadAtlasGroup(AtlasGroup group);
+    virtual void UnloadAtlasGroup(AtlasGroup group);
+    // Null for a suffix that names no set.
+    static IAtlasDescriptionContainer* CreateAtlasDescContainer(const kelvstl::string& suffix);
+
     // Values 1 to 8 map to display orientations; only 1 and 4 are applied.
     static int32_t MapDeviceOrientation(int32_t value);
 
@@ -138,6 +150,8 @@ public:
     static bool IsAcceptedPackName(const char* name);
 
 private:
+    // The version manager's store identifiers and the running build's.
+    void SetUpVersionManager();
     // Traces a handler's step of a manager that exists (by its start-up list id).
     static void Step(int32_t manager, const char* action);
 
@@ -150,6 +164,7 @@ private:
     Brasq::ISystem* mPlatformSystem = nullptr;
     DataFileWorker* mWorker = nullptr;
     SaveFileUpdaterV1* mSaveFileUpdater = nullptr;
+    ApplicationPlayerServices* mPlayerServices = nullptr;
     bool mInitialised = false;
     uint64_t mFixedUpdates = 0;
     kelvstl::vector<FileVersionEntry> mLastCheck;

@@ -1,6 +1,6 @@
 #include "app/shell/GstBaseGameState.h"
 
-#include "app/shell/IGameStateView.h"
+#include "board/CoBaseView.h"
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/video/IVideoDriverExt.h"
 #include "runtime/GameMessaging.h"
@@ -51,7 +51,7 @@ int32_t GstBaseGameState::Enter() {
 int32_t GstBaseGameState::Update(int32_t nowMs, int32_t deltaMs) {
     if (irr::IrrlichtDevice* device = GameFoundation::IrrlichtLoadingManager::GetDevice()) device->run();
     for (int32_t i = 0; i < mSubStateCount; ++i) {
-        if (mSubStates[i]) mSubStates[i]->Tick(nowMs, deltaMs);
+        if (mSubStates[i]) mSubStates[i]->Tick(static_cast<uint32_t>(nowMs), deltaMs);
     }
     return kStatusRunning;
 }
@@ -107,7 +107,7 @@ bool GstBaseGameState::LoadSubStates() {
     int32_t visited = 0;
     for (int32_t i = 0; i < mSubStateCount; ++i) {
         visited = i + 1;
-        IGameStateView* view = mSubStates[i];
+        CoBaseView* view = mSubStates[i];
         if (!view || view->IsInitialised()) continue;
         view->Init();
         mLoadValue0 = i;
@@ -132,16 +132,16 @@ void GstBaseGameState::ActivateSubStates() {
 
 void GstBaseGameState::DeactivateSubStates() {
     for (int32_t i = 0; i < mSubStateCount; ++i) {
-        if (mSubStates[i] && !mSubStates[i]->IsClosed()) mSubStates[i]->Close();
+        if (mSubStates[i] && !mSubStates[i]->IsClosed()) mSubStates[i]->Close(false);
     }
     for (int32_t i = 0; i < mSubStateCount; ++i) {
-        if (mSubStates[i] && mSubStates[i]->IsActive()) mSubStates[i]->Deactivate();
+        if (mSubStates[i] && mSubStates[i]->IsActivated()) mSubStates[i]->Deactivate();
     }
 }
 
 void GstBaseGameState::ReleaseSubStates() {
     for (int32_t i = 0; i < mSubStateCount; ++i) {
-        IGameStateView* view = mSubStates[i];
+        CoBaseView* view = mSubStates[i];
         if (!view) continue;
         if (view->IsInitialised()) view->Release();
         delete view;
@@ -163,11 +163,11 @@ void GstBaseGameState::Render() {
 void GstBaseGameState::AllocateSubStates(int32_t count) {
     FreeSubStateArray();
     if (count <= 0) return;
-    mSubStates = new IGameStateView*[static_cast<size_t>(count)]();
+    mSubStates = new CoBaseView*[static_cast<size_t>(count)]();
     mSubStateCount = count;
 }
 
-void GstBaseGameState::SetSubState(int32_t index, IGameStateView* view) {
+void GstBaseGameState::SetSubState(int32_t index, CoBaseView* view) {
     if (index >= 0 && index < mSubStateCount) mSubStates[index] = view;
 }
 
@@ -175,7 +175,7 @@ bool GstBaseGameState::HasSubState(int32_t index) const {
     return index >= 0 && index < mSubStateCount && mSubStates[index] != nullptr;
 }
 
-IGameStateView* GstBaseGameState::GetSubState(int32_t index) const {
+CoBaseView* GstBaseGameState::GetSubState(int32_t index) const {
     return HasSubState(index) ? mSubStates[index] : nullptr;
 }
 

@@ -9,7 +9,7 @@
 
 namespace Zazi::RivoriApp {
 
-class IGameStateView;
+class CoBaseView;
 
 class GstBaseGameState : public GameFoundation::BaseState, public Messaging::IHandler {
 public:
@@ -49,9 +49,9 @@ public:
 
     // The array owns its views; indices must stay below the count given here.
     void AllocateSubStates(int32_t count);
-    void SetSubState(int32_t index, IGameStateView* view);
+    void SetSubState(int32_t index, CoBaseView* view);
     bool HasSubState(int32_t index) const;
-    IGameStateView* GetSubState(int32_t index) const;
+    CoBaseView* GetSubState(int32_t index) const;
     int32_t GetSubStateCount() const { return mSubStateCount; }
     int32_t GetLoadFrameCount() const { return mLoadFrameCount; }
     bool IsSubscribed() const;
@@ -61,7 +61,7 @@ private:
 
     int32_t mLoadFrameCount = 0;
     int32_t mSubStateCount = 0;
-    IGameStateView** mSubStates = nullptr;
+    CoBaseView** mSubStates = nullptr;
     bool mLoadAll;
 };
 

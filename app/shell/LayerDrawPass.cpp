@@ -1,5 +1,7 @@
 #include "app/shell/LayerDrawPass.h"
 
+#include "board/BoardLayers.h"
+
 #include <array>
 
 namespace Zazi::RivoriApp::LayerDrawPass {
@@ -10,15 +12,7 @@ constexpr uint8_t kKindMesh = 0;
 constexpr uint8_t kKindUi = 1;
 constexpr uint8_t kKindText = 2;
 
-struct Range {
-    int32_t mFirst;
-    int32_t mLast;
-};
-
 constexpr int32_t kUiLayers[] = {14, 27, 53, 84, 87, 116, 126, 142, 146, 196, 208, 229, 245, 252, 256, 275};
-constexpr Range kTextRanges[] = {{61, 70},   {89, 89},   {118, 122}, {127, 129}, {166, 171}, {211, 216},
-                                 {222, 222}, {232, 236}, {242, 243}, {253, 253}, {257, 258}, {262, 266},
-                                 {270, 271}, {276, 277}};
 
 struct Colour {
     uint32_t mArgb;
@@ -43,11 +37,11 @@ struct Tables {
 
     Tables() {
         for (int32_t layer : kUiLayers) mKinds[layer] = kKindUi;
-        for (const Range& range : kTextRanges) {
-            for (int32_t layer = range.mFirst; layer <= range.mLast; ++layer) {
-                mKinds[layer] = kKindText;
-                mColours[layer] = 0xFFFFFFFFu;
-            }
+        // The board's layer set-up skips its text layers: the same table says which they are.
+        for (int32_t layer = 0; layer < kLayerCount; ++layer) {
+            if (!RivoriApp::IsTextLayer(layer)) continue;
+            mKinds[layer] = kKindText;
+            mColours[layer] = 0xFFFFFFFFu;
         }
         for (const Colour& colour : kColours) {
             for (int32_t layer : colour.mLayers) {

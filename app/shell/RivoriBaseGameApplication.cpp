@@ -247,8 +247,8 @@ void RivoriBaseGameApplication::InitGraphics() {
     if (GameFoundation::IrrlichtLoadingManager* loading = GameFoundation::IrrlichtLoadingManager::GetInstance()) {
         loading->SetDisplay(mDisplay);
     }
+    // The generator's start asks hook CreateFontManager for the font manager it then owns.
     StartupManagers::Init(StartupManagers::Id::TextGenerator);
-    CreateFontManager();
     InitUiEngine();
 }
 
@@ -441,6 +441,9 @@ void RivoriBaseGameApplication::Shutdown() {
         mTouchscreen->RemovePointerListener(TouchEventListener::GetInstance());
         mTouchscreen->RemovePointerListener(this);
     }
+    // The merged meshes hold the 3D engine's buffers and textures: they are let go while the
+    // engine that made them still exists, not when the singletons are deleted after it.
+    StartupManagers::Shutdown(StartupManagers::Id::MeshManager);
     GameFoundation::IrrlichtLoadingManager::Shutdown();
     StartupManagers::Record("shutdown", "Engine3D");
     delete mActiveTouches;
@@ -480,6 +483,11 @@ void RivoriBaseGameApplication::Shutdown() {
     StartupManagers::Record("shutdown", "PlatformApplication");
     GameFoundation::GameTimeSystem::DestroyInstance();
     StartupManagers::Record("destroy", "GameTimeSystem");
+}
+
+void RivoriBaseGameApplication::ForgetFontManager() {
+    if (FontManager::GetApplicationFontManager() == mFontManager) FontManager::SetApplicationFontManager(nullptr);
+    mFontManager = nullptr;
 }
 
 void RivoriBaseGameApplication::DestroySingletons() {

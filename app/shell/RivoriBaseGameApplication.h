@@ -111,6 +111,9 @@ public:
     virtual const char* GetAssetSizeName();
     static const char* AssetSizeNameOf(int32_t screenClass);
 
+    // The text generator's shutdown deletes the font manager: the field must not outlive it.
+    void ForgetFontManager();
+
     void OpenStringDatabase(bool open);
     bool IsStringDatabaseRegistered() const;
 

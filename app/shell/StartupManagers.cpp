@@ -4,8 +4,13 @@
 #include "app/DiskSpaceChecker.h"
 #include "app/LocStringManager.h"
 #include "app/NavigationManager.h"
+#include "app/shell/RivoriBaseGameApplication.h"
 #include "audio/AudioInteruptHandler.h"
 #include "audio/AudioManager.h"
+#include "board/MeshManager.h"
+#include "board/MinoRenderResources.h"
+#include "board/TextGenerator.h"
+#include "board/VertexBufferManager.h"
 #include "game/core/OneInputTimeLimits.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/PlayerWalletCounters.h"
@@ -13,6 +18,7 @@
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
+#include "profile/player/VersionManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/battles/BattleLeaderBoardManager.h"
 #include "screens/battles/BattleTierManager.h"
@@ -85,16 +91,34 @@ bool ExistsOf() { return T::HasInstance(); }
 template <typename T>
 void DestroyOf() { T::DestroyInstance(); }
 
+// The generator starts with the application's display and the font manager that the
+// application's hook makes for it; it owns that font manager from then on.
+void InitTextGenerator() {
+    RivoriBaseGameApplication* application = RivoriBaseGameApplication::GetInstance();
+    FontManager* fonts = application ? application->CreateFontManager() : nullptr;
+    TextGenerator::GetInstance()->Init(application ? application->GetDisplay() : nullptr, fonts);
+}
+
+// Shutting the generator down deletes its font manager: the application forgets it first.
+void ShutdownTextGenerator() {
+    if (RivoriBaseGameApplication* application = RivoriBaseGameApplication::GetInstance()) {
+        application->ForgetFontManager();
+    }
+    TextGenerator* generator = TextGenerator::GetInstance();
+    generator->ReleaseAllTextMeshes();
+    generator->Shutdown();
+}
+
 const Entry kEntries[] = {
     {"TimeManager", &CreateOf<Zazi::RivoriApp::TimeManager>, [] { CreateOf<Zazi::RivoriApp::TimeManager>(); }, [] { auto* m = Zazi::RivoriApp::TimeManager::GetInstance(); m->Unregister(); }, &ExistsOf<Zazi::RivoriApp::TimeManager>, &DestroyOf<Zazi::RivoriApp::TimeManager>},
     {"PrizeManager", &CreateOf<Zazi::RivoriApp::PrizeManager>, [] { auto* m = Zazi::RivoriApp::PrizeManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::PrizeManager>, &DestroyOf<Zazi::RivoriApp::PrizeManager>},
     {"GoalManager", &CreateOf<Zazi::RivoriApp::GoalManager>, [] { auto* m = Zazi::RivoriApp::GoalManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::GoalManager>, &DestroyOf<Zazi::RivoriApp::GoalManager>},
-    {"StatsManager", &CreateOf<Zazi::RivoriApp::StatsManager>, [] { CreateOf<Zazi::RivoriApp::StatsManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::StatsManager>, &DestroyOf<Zazi::RivoriApp::StatsManager>},
-    {"ProfilePicManager", &CreateOf<Zazi::RivoriApp::ProfilePicManager>, [] { CreateOf<Zazi::RivoriApp::ProfilePicManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ProfilePicManager>, &DestroyOf<Zazi::RivoriApp::ProfilePicManager>},
+    {"StatsManager", &CreateOf<Zazi::RivoriApp::StatsManager>, [] { Zazi::RivoriApp::StatsManager::GetInstance()->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::StatsManager>, &DestroyOf<Zazi::RivoriApp::StatsManager>},
+    {"ProfilePicManager", &CreateOf<Zazi::RivoriApp::ProfilePicManager>, [] { Zazi::RivoriApp::ProfilePicManager::GetInstance()->Load(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ProfilePicManager>, &DestroyOf<Zazi::RivoriApp::ProfilePicManager>},
     {"DailyBattleQuestManager", &CreateOf<Zazi::RivoriApp::DailyBattleQuestManager>, [] { auto* m = Zazi::RivoriApp::DailyBattleQuestManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::DailyBattleQuestManager>, &DestroyOf<Zazi::RivoriApp::DailyBattleQuestManager>},
     {"BattleTierManager", &CreateOf<Zazi::RivoriApp::BattleTierManager>, [] { auto* m = Zazi::RivoriApp::BattleTierManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::BattleTierManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::BattleTierManager>, &DestroyOf<Zazi::RivoriApp::BattleTierManager>},
     {"BattleLeaderBoardManager", &CreateOf<Zazi::RivoriApp::BattleLeaderBoardManager>, [] { auto* m = Zazi::RivoriApp::BattleLeaderBoardManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::BattleLeaderBoardManager>, &DestroyOf<Zazi::RivoriApp::BattleLeaderBoardManager>},
-    {"VersionManager", &Nothing, &Nothing, &Nothing, &Never, &Nothing},
+    {"VersionManager", &CreateOf<Zazi::RivoriApp::VersionManager>, [] { CreateOf<Zazi::RivoriApp::VersionManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::VersionManager>, &DestroyOf<Zazi::RivoriApp::VersionManager>},
     {"SinglePlayerLeaderboardManager", &CreateOf<Zazi::RivoriApp::SinglePlayerLeaderboardManager>, [] { CreateOf<Zazi::RivoriApp::SinglePlayerLeaderboardManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::SinglePlayerLeaderboardManager>, &DestroyOf<Zazi::RivoriApp::SinglePlayerLeaderboardManager>},
     {"LocStringManager", &CreateOf<Zazi::RivoriApp::LocStringManager>, [] { auto* m = Zazi::RivoriApp::LocStringManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::LocStringManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::LocStringManager>, &DestroyOf<Zazi::RivoriApp::LocStringManager>},
     {"InventoryRefundManager", &CreateOf<Zazi::RivoriApp::InventoryRefundManager>, [] { auto* m = Zazi::RivoriApp::InventoryRefundManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InventoryRefundManager>, &DestroyOf<Zazi::RivoriApp::InventoryRefundManager>},
@@ -134,9 +158,9 @@ const Entry kEntries[] = {
     {"OrbixIpspInterface", &CreateOf<Zazi::IPSP::OrbixIpspInterface>, [] { CreateOf<Zazi::IPSP::OrbixIpspInterface>(); }, &Nothing, &ExistsOf<Zazi::IPSP::OrbixIpspInterface>, &DestroyOf<Zazi::IPSP::OrbixIpspInterface>},
     {"BonusFervoManager", &CreateOf<Zazi::RivoriApp::BonusFervoManager>, [] { auto* m = Zazi::RivoriApp::BonusFervoManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::BonusFervoManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::BonusFervoManager>, &DestroyOf<Zazi::RivoriApp::BonusFervoManager>},
     {"AudioInteruptHandler", &CreateOf<Zazi::RivoriApp::AudioInteruptHandler>, [] { CreateOf<Zazi::RivoriApp::AudioInteruptHandler>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AudioInteruptHandler>, &DestroyOf<Zazi::RivoriApp::AudioInteruptHandler>},
-    {"VertexBufferManager", &Nothing, &Nothing, &Nothing, &Never, &Nothing},
+    {"VertexBufferManager", &CreateOf<Zazi::RivoriApp::VertexBufferManager>, [] { CreateOf<Zazi::RivoriApp::VertexBufferManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::VertexBufferManager>, &DestroyOf<Zazi::RivoriApp::VertexBufferManager>},
     {"ParticlePool", &CreateOf<Zazi::RivoriApp::ParticlePool>, [] { CreateOf<Zazi::RivoriApp::ParticlePool>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ParticlePool>, &DestroyOf<Zazi::RivoriApp::ParticlePool>},
-    {"MinoRenderResources", &Nothing, &Nothing, &Nothing, &Never, &Nothing},
+    {"MinoRenderResources", &CreateOf<Zazi::RivoriApp::MinoRenderResources>, [] { if (auto* m = Zazi::RivoriApp::MinoRenderResources::GetInstance()) m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::MinoRenderResources>, &DestroyOf<Zazi::RivoriApp::MinoRenderResources>},
     {"JsonSettingsStore", &CreateOf<::JsonSettingsStore>, [] { CreateOf<::JsonSettingsStore>(); }, &Nothing, &Always, &DestroyOf<::JsonSettingsStore>},
     {"FacebookWrapper", &CreateOf<Zazi::RivoriApp::FacebookWrapper>, [] { CreateOf<Zazi::RivoriApp::FacebookWrapper>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FacebookWrapper>, &DestroyOf<Zazi::RivoriApp::FacebookWrapper>},
     {"FacebookManager", &CreateOf<Zazi::RivoriApp::FacebookManager>, [] { CreateOf<Zazi::RivoriApp::FacebookManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FacebookManager>, &DestroyOf<Zazi::RivoriApp::FacebookManager>},
@@ -146,8 +170,8 @@ const Entry kEntries[] = {
     {"SuperSonicAwards", &CreateOf<Zazi::RivoriApp::SuperSonicAwards>, [] { CreateOf<Zazi::RivoriApp::SuperSonicAwards>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::SuperSonicAwards>, &DestroyOf<Zazi::RivoriApp::SuperSonicAwards>},
     {"PlayerWalletCounters", &CreateOf<Zazi::RivoriApp::PlayerWalletCounters>, [] { CreateOf<Zazi::RivoriApp::PlayerWalletCounters>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::PlayerWalletCounters>, &DestroyOf<Zazi::RivoriApp::PlayerWalletCounters>},
     {"ClientFileDownloader", &CreateOf<Zazi::RivoriApp::ClientFileDownloader>, [] { CreateOf<Zazi::RivoriApp::ClientFileDownloader>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ClientFileDownloader>, &DestroyOf<Zazi::RivoriApp::ClientFileDownloader>},
-    {"TextGenerator", &Nothing, &Nothing, &Nothing, &Never, &Nothing},
-    {"MeshManager", &Nothing, &Nothing, &Nothing, &Never, &Nothing},
+    {"TextGenerator", &CreateOf<Zazi::RivoriApp::TextGenerator>, &InitTextGenerator, &ShutdownTextGenerator, &ExistsOf<Zazi::RivoriApp::TextGenerator>, &DestroyOf<Zazi::RivoriApp::TextGenerator>},
+    {"MeshManager", &CreateOf<Zazi::RivoriApp::MeshManager>, [] { CreateOf<Zazi::RivoriApp::MeshManager>(); }, [] { Zazi::RivoriApp::MeshManager::GetInstance()->ReleaseAll(); }, &ExistsOf<Zazi::RivoriApp::MeshManager>, &DestroyOf<Zazi::RivoriApp::MeshManager>},
     {"ProductManager", &CreateOf<Zazi::RivoriApp::ProductManager>, [] { CreateOf<Zazi::RivoriApp::ProductManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ProductManager>, &DestroyOf<Zazi::RivoriApp::ProductManager>},
 };
 static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == static_cast<size_t>(Id::kCount));

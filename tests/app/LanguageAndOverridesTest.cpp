@@ -13,6 +13,8 @@
 #include "data/resources/PackTool.h"
 #include "data/strings/StringManager.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/ICoreAllocator.h"
@@ -107,8 +109,23 @@ public:
     std::vector<int32_t> mLanguages;
 };
 
+// The language half of the screens link as the application registers it: its string tables
+// and its font manager.
+class ApplicationLanguageLink : public Zazi::RivoriApp::IPlayerScreens {
+public:
+    void ShowNoInternetPopup() override {}
+    void ShowErrorPopup(const char*, const char*) override {}
+    int32_t FindBattleTierIndex(const kelvstl::string&) override { return -1; }
+    kelvstl::string16 GetStringTableFileName(int32_t language) override {
+        return Zazi::RivoriApp::GetStringTableFileName(language);
+    }
+    void OnLanguageChanged(int32_t language) override {
+        if (FontManager* fonts = FontManager::GetApplicationFontManager()) fonts->SetLanguage(language);
+    }
+};
+
 // A game with English, French and Spanish string tables packed as "strings.db", a device
-// settings container and a game message server.
+// settings container, a game message server and the player record's screens link.
 class LanguageGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,6 +141,7 @@ protected:
         mCreatedServer = Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
         FontManager::SetApplicationFontManager(&mFonts);
         JsonSettingsStore::DestroyInstance();
+        Zazi::RivoriApp::PlayerRecordLinks::Get().mScreens = &mScreens;
     }
     void TearDown() override {
         LocStringManager::DestroyInstance();
@@ -131,6 +149,8 @@ protected:
         KillSwitches::DestroyInstance();
         Zazi::IPSP::OrbixIpspInterface::DestroyInstance();
         FontManager::SetApplicationFontManager(nullptr);
+        Zazi::RivoriApp::UserProfile::DestroyInstance();
+        Zazi::RivoriApp::PlayerRecordLinks::Get().mScreens = nullptr;
         JsonSettingsStore::DestroyInstance();
         if (mCreatedServer) Zazi::GameFoundation::GameMessaging::DestroyServer();
         mStrings.ClearTables();
@@ -182,6 +202,7 @@ protected:
     Zazi::ResourceMan::Manager* mPrevious = nullptr;
     StringManager mStrings;
     LanguageFontManager mFonts;
+    ApplicationLanguageLink mScreens;
     bool mCreatedServer = false;
 };
 

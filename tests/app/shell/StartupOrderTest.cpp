@@ -35,7 +35,7 @@ const Trace kStartup = {
     "acquire DeviceModules", "create GameAppFSM", "create GameMessageServer", "create SaveSystem",
     "create ResourceManager", "create ClientFileDownloader", "create GraphicsDriver", "load Engine3D",
     "create TextGenerator", "init TextGenerator", "init UiEngine", "add TouchEventListener", "start GameAppFSM",
-    "setup MeshLayers", "register RemoteNotifications",
+    "create MeshManager", "setup MeshLayers", "register RemoteNotifications",
     // First start: no stored client version.
     "create UserProfile", "reload documents JsonSettingsStore", "delete downloads ClientFileDownloader",
     "remove unlock 1009 NetworkUserProfile",
@@ -69,12 +69,12 @@ const Trace kStartup = {
 const Trace kShutdown = {
     "shutdown CloudSaveManager", "event 20000 RivoriTelemetryCoordinator", "shutdown OrbixIpspInterface",
     "shutdown AdsManager", "shutdown BattleTierManager", "shutdown PaloSceneManager",
-    "shutdown ViralPopupManager", "shutdown GlobalRewardsManager", "shutdown VideoPlayer", "shutdown AudioManager",
+    "shutdown ViralPopupManager", "shutdown GlobalRewardsManager", "destroy VersionManager", "shutdown VideoPlayer", "shutdown AudioManager",
     "shutdown NavigationManager", "shutdown RivoriSPManager", "unsubscribe RivoriServiceMessageListener",
     "shutdown RivoriPushNotificationListener", "shutdown TimeManager", "shutdown AchievementToastManager",
     "shutdown LocStringManager",
     // The base's shutdown.
-    "destroy GameAppFSM", "shutdown Engine3D", "uninstall UiEngine", "store ApplicationVersion",
+    "destroy GameAppFSM", "shutdown TextGenerator", "shutdown MeshManager", "shutdown Engine3D", "uninstall UiEngine", "store ApplicationVersion",
     "destroy SaveSystem", "destroy GraphicsDriver", "release DeviceModules",
 };
 
@@ -82,7 +82,8 @@ const Trace kShutdown = {
 // command objects and the managers nothing else deletes; last the resources, the server, the
 // platform module, game time and, after the host stopped, the purchase interface.
 const Trace kTeardown = {
-    "destroy RuntimeFeatureSet", "destroy TouchEventListener", "destroy CommandManager",
+    "destroy TextGenerator", "destroy MeshManager", "destroy Atlas", "destroy RuntimeFeatureSet",
+    "destroy TouchEventListener", "destroy CommandManager",
     "destroy NotificationManager", "destroy BubbleNotificationManager", "destroy RivoriSPManager",
     "destroy UserProfile", "destroy OneInputTimeLimits", "destroy NavigationManager",
     "destroy RivoriTelemetryCoordinator", "destroy RivoriPushNotificationListener", "destroy TimeManager",
@@ -235,7 +236,8 @@ TEST_F(ShellHostFixture, BecomingActiveSkipsTheCommandStepsUntilThePurchaseInter
     EXPECT_EQ(trace, (Trace{"check session AudioManager", "closed manually 0 InventoryRefundManager",
                             "note profile id RivoriTelemetryCoordinator", "resume sweepers CommandManager",
                             "queue session start CommandManager", "active events RivoriTelemetryCoordinator",
-                            "refresh timed state UserProfile", "resume PaloSceneManager"}));
+                            "refresh timed state UserProfile", "check forced update VersionManager",
+                            "resume PaloSceneManager"}));
 }
 
 TEST_F(ShellHostFixture, TheFirstLaunchTakesTheDeviceLanguageAndClearsTheFlag) {
@@ -314,7 +316,7 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     EXPECT_EQ(ShellTest::TakeTrace(),
               (Trace{"check session AudioManager", "closed manually 0 InventoryRefundManager",
                      "note profile id RivoriTelemetryCoordinator", "refresh timed state UserProfile",
-                     "resume PaloSceneManager"}));
+                     "check forced update VersionManager", "resume PaloSceneManager"}));
     EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0 / 60.0);
 }
 

@@ -2,7 +2,7 @@
 #include "app/shell/BaseGameFSM.h"
 #include "app/shell/GameAppFSM.h"
 #include "app/shell/GstBaseGameState.h"
-#include "app/shell/IGameStateView.h"
+#include "board/CoBaseView.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -18,39 +18,31 @@ using Zazi::GameFoundation::BaseState;
 using Zazi::RivoriApp::GameAppFSM;
 using Trace = std::vector<std::string>;
 
-class FakeView : public Zazi::RivoriApp::IGameStateView {
+// A board view that traces its life cycle; it opens when activated, as a shown view does.
+class FakeView : public Zazi::RivoriApp::CoBaseView {
 public:
     FakeView(std::string name, Trace& trace) : mName(std::move(name)), mTrace(trace) {}
     ~FakeView() override { mTrace.push_back(mName + ".delete"); }
-    bool IsInitialised() const override { return mInitialised; }
-    void Init() override {
-        mInitialised = true;
-        mTrace.push_back(mName + ".init");
-    }
-    void Activate() override {
-        mActive = true;
-        mClosed = false;
+    void OnInit() override { mTrace.push_back(mName + ".init"); }
+    void OnActivate() override {
         mTrace.push_back(mName + ".activate");
+        Open();
     }
-    void Tick(int32_t, int32_t) override { mTrace.push_back(mName + ".tick"); }
-    bool IsClosed() const override { return mClosed; }
-    void Close() override {
-        mClosed = true;
-        mTrace.push_back(mName + ".close");
+    void Tick(uint32_t nowMs, int32_t tickMs) override {
+        CoBaseView::Tick(nowMs, tickMs);
+        mTrace.push_back(mName + ".tick");
     }
-    bool IsActive() const override { return mActive; }
-    void Deactivate() override {
-        mActive = false;
-        mTrace.push_back(mName + ".deactivate");
+    int32_t FinishClosing() override {
+        // Closing at once: the views of a leaving state have no close transition.
+        if (IsOpen()) mTrace.push_back(mName + ".close");
+        return CoBaseView::FinishClosing();
     }
-    void Release() override { mTrace.push_back(mName + ".release"); }
+    void OnDeactivate() override { mTrace.push_back(mName + ".deactivate"); }
+    void OnRelease() override { mTrace.push_back(mName + ".release"); }
 
 private:
     std::string mName;
     Trace& mTrace;
-    bool mInitialised = false;
-    bool mActive = false;
-    bool mClosed = true;
 };
 
 // A state with three views built in BuildScene, loaded one per frame.

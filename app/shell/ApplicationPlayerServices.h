@@ -1,0 +1,36 @@
+#pragma once
+// What the player record asks of the platform and of the application's screens, answered by the
+// application: the device, the string tables and the language hook. The social network, the
+// platform SDK, the ads and push services are not part of this build: their questions get the
+// answers of a game without them (nobody logged in, no ids yet) and their requests are dropped.
+#include "profile/player/PlayerRecordLinks.h"
+
+namespace Zazi::RivoriApp {
+
+class ApplicationPlayerServices : public IPlayerPlatform, public IPlayerScreens {
+public:
+    // Registers itself as the record's platform and screens links, and tells the record which
+    // store build runs.
+    ApplicationPlayerServices();
+    // Leaves the links it still holds.
+    ~ApplicationPlayerServices() override;
+    ApplicationPlayerServices(const ApplicationPlayerServices&) = delete;
+    ApplicationPlayerServices& operator=(const ApplicationPlayerServices&) = delete;
+
+    bool IsSocialLoggedIn() override { return false; }
+    kelvstl::string GetVentrixId() override { return kelvstl::string(); }
+    kelvstl::string GetZaziDeviceId() override { return kelvstl::string(); }
+    kelvstl::string GetDeviceModel() override;
+    void SetAgeGateDateOfBirth(const char*) override {}
+    void SetAdsNotChildDirected() override {}
+    void RegisterPushComponent() override {}
+
+    void ShowNoInternetPopup() override;
+    void ShowErrorPopup(const char* title, const char* text) override;
+    int32_t FindBattleTierIndex(const kelvstl::string& name) override;
+    kelvstl::string16 GetStringTableFileName(int32_t language) override;
+    // The application's font manager rebuilds its styles for the language.
+    void OnLanguageChanged(int32_t language) override;
+};
+
+} // namespace Zazi::RivoriApp

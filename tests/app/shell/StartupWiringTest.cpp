@@ -1,0 +1,91 @@
+// What the launched application hands the player record and its managers at start-up: the
+// platform and screens links, the statistics and profile-picture managers' starts and the
+// version manager's build identifiers and published versions.
+#include "ShellHostFixture.h"
+
+#include "board/FervoFontManager.h"
+#include "board/StoreRegion.h"
+#include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/ProfilePicManager.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/VersionManager.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+
+#include <fstream>
+
+namespace {
+
+using Zazi::RivoriApp::PlayerRecordLinks;
+using Zazi::RivoriApp::VersionManager;
+
+// Published versions (a newer optional one for the North America build) and two profile
+// pictures in the documents folder, as downloads leave them (plain text).
+class PublishedDataLaunch : public ShellTest::ShellHostFixture {
+protected:
+    void PrepareHome(const std::filesystem::path& home) override {
+        const std::filesystem::path folder = home / "Documents";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Version.json")
+            << "{\n\"iOS_curNA\":[3,7,2],\"iOS_reqNA\":[3,5,0],\"iOS_curROW\":[4,0,0],\"iOS_reqROW\":[4,0,0]}";
+        std::ofstream(folder / "ProfilePics.json")
+            << "{\n\"profilePics\":[{\"id\":1,\"icon\":\"a.png\",\"active\":true,\"order\":1},"
+               "{\"id\":2,\"icon\":\"b.png\",\"active\":true,\"order\":2}]}";
+    }
+};
+
+TEST_F(PublishedDataLaunch, TheManagersStartWithThePublishedData) {
+    ASSERT_TRUE(Zazi::RivoriApp::ProfilePicManager::HasInstance());
+    EXPECT_EQ(Zazi::RivoriApp::ProfilePicManager::GetInstance()->GetCount(), 2);
+    ASSERT_TRUE(Zazi::RivoriApp::StatsManager::HasInstance());
+    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
+    for (uint32_t id : {849u, 848u, 853u}) {
+        EXPECT_TRUE(server->IsHandlerRegistered(Zazi::RivoriApp::StatsManager::GetInstance(), id)) << id;
+    }
+    // The package is the North America build: its versions, not the other build's.
+    ASSERT_TRUE(VersionManager::HasInstance());
+    VersionManager* versions = VersionManager::GetInstance();
+    EXPECT_EQ(versions->GetCurrentVersion()[0], 3);
+    EXPECT_EQ(versions->GetCurrentVersion()[1], 7);
+    EXPECT_EQ(versions->GetCurrentVersion()[2], 2);
+    EXPECT_FALSE(versions->IsUpdateRequired());
+    EXPECT_TRUE(PlayerRecordLinks::Get().mNorthAmericaBundle);
+}
+
+TEST_F(ShellHostFixture, TheVersionManagerKnowsTheStoreBuildsByTheShopsIdentifiers) {
+    VersionManager::Settings& settings = VersionManager::GetInstance()->GetSettings();
+    EXPECT_EQ(settings.mNorthAmericaBundleId, Zazi::RivoriApp::Layout::GetNorthAmericaBundleId());
+    EXPECT_EQ(settings.mRestOfWorldBundleId, Zazi::RivoriApp::Layout::GetRestOfWorldBundleId());
+    // With no published link the store page of the running build is the settings' default.
+    EXPECT_EQ(VersionManager::GetInstance()->GetUpdateLink(), settings.mDefaultStoreLink);
+}
+
+TEST_F(ShellHostFixture, TheRecordsLinksLiveAsLongAsTheApplication) {
+    PlayerRecordLinks& links = PlayerRecordLinks::Get();
+    ASSERT_NE(links.mPlatform, nullptr);
+    ASSERT_NE(links.mScreens, nullptr);
+    EXPECT_EQ(Zazi::RivoriApp::Layout::GetRunningBundleId(), std::string("org.vududa.game"));
+    EXPECT_EQ(links.mScreens->GetStringTableFileName(1), kelvstl::string16(u"StringDefines_ENG_US.str"));
+    EXPECT_EQ(links.mScreens->FindBattleTierIndex("Bronze"), -1);
+    Terminate();
+    EXPECT_EQ(links.mPlatform, nullptr);
+    EXPECT_EQ(links.mScreens, nullptr);
+}
+
+class StoredLanguageLaunch : public ShellTest::ShellHostFixture {
+protected:
+    void PrepareHome(const std::filesystem::path& home) override {
+        std::filesystem::create_directories(home / "Documents");
+        // Korean stored from an earlier launch.
+        std::ofstream(home / "Documents" / "DeviceSettings.json")
+            << "{\n\"IsFirstLaunch\":false,\"Language\":12,\"VersionNumber\":\"3.6.1\"}";
+    }
+};
+
+TEST_F(StoredLanguageLaunch, TheLanguageReachesTheFontsThroughThePlayerRecord) {
+    auto* fonts = dynamic_cast<Zazi::RivoriApp::FervoFontManager*>(mGame->GetFontManager());
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->GetLanguage(), 12);
+}
+
+} // namespace
