@@ -7,6 +7,7 @@
 #include "engine3d/video/COGLES1Driver.h"
 #include "engine3d/video/COGLES1Gl.h"
 #include "engine3d/video/COGLES1Texture.h"
+#include "engine3d/video/COGLESBufferObjects.h"
 
 #include <IImage.h>
 #include <IMaterialRenderer.h>
@@ -45,19 +46,6 @@ GLenum ComponentGlType(int32_t componentType) {
     }
 }
 
-// Indices a list of primitives reads: both the 16-bit conversion and the draw need it.
-irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount) {
-    switch (type) {
-    case irr::scene::EPT_LINE_STRIP: return primitiveCount + 1;
-    case irr::scene::EPT_LINE_LOOP: return primitiveCount;
-    case irr::scene::EPT_LINES: return 2 * primitiveCount;
-    case irr::scene::EPT_TRIANGLE_STRIP:
-    case irr::scene::EPT_TRIANGLE_FAN: return primitiveCount + 2;
-    case irr::scene::EPT_TRIANGLES: return 3 * primitiveCount;
-    default: return 0;
-    }
-}
-
 // An address inside the vertices, which may be an offset into a bound buffer object.
 const void* At(const void* base, uint32_t offset) {
     return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
@@ -67,21 +55,6 @@ const void* At(const void* base, uint32_t offset) {
 SVertexLayout DrawLayoutOf(const irr::scene::IMeshBuffer* mb) {
     if (dynamic_cast<const IMeshExtBuffer*>(mb)) return layoutOf(mb);
     return SVertexLayout(static_cast<int32_t>(mb->getVertexType()), kComponentFloat, kStockVertexColorFormat);
-}
-
-irr::u32 IndexSize(const irr::scene::IMeshBuffer* mb) {
-    return mb->getIndexType() == irr::video::EIT_32BIT ? 4u : 2u;
-}
-
-void FlipRows(uint8_t* pixels, irr::u32 pitch, irr::u32 rows) {
-    std::vector<uint8_t> row(pitch);
-    for (irr::u32 i = 0; i < rows / 2; ++i) {
-        uint8_t* top = pixels + i * pitch;
-        uint8_t* bottom = pixels + (rows - 1 - i) * pitch;
-        std::memcpy(row.data(), top, pitch);
-        std::memcpy(top, bottom, pitch);
-        std::memcpy(bottom, row.data(), pitch);
-    }
 }
 
 // Right and bottom lowered to the clip's, left and top raised to it, then left and top
@@ -212,31 +185,12 @@ void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
         Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
     }
 
-    // 32-bit indices on a context that cannot draw them: converted when every index fits 16
-    // bits, refused otherwise, so the index bytes are never read with the wrong width.
     GLenum indexGlType = 0;
     const void* indices = indexList;
     if (indexType == irr::video::EIT_32BIT) {
-        if (hasExtension(kOES_element_index_uint)) {
-            indexGlType = GL_UNSIGNED_INT;
-        } else {
-            indexGlType = GL_UNSIGNED_SHORT;
-            const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
-            if (indexed && indexList) {
-                const irr::u32 indexCount = IndexCountOf(primitiveType, primitiveCount);
-                const auto* wide = static_cast<const uint32_t*>(indexList);
-                mShortIndices.resize(indexCount);
-                for (irr::u32 i = 0; i < indexCount; ++i) {
-                    if (wide[i] > 0xFFFFu) {
-                        Log("Could not draw: 32-bit indices beyond 65535 without GL_OES_element_index_uint.",
-                            irr::ELL_ERROR);
-                        return;
-                    }
-                    mShortIndices[i] = static_cast<uint16_t>(wide[i]);
-                }
-                indices = mShortIndices.data();
-            }
-        }
+        const bool wide = hasExtension(kOES_element_index_uint);
+        if (!wide && !narrowIndices(indices, primitiveType, primitiveCount)) return;
+        indexGlType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     } else if (indexType == irr::video::EIT_16BIT) {
         indexGlType = GL_UNSIGNED_SHORT;
     }
@@ -577,13 +531,6 @@ void COGLES1Driver::draw2DLine(const irr::core::position2d<irr::s32>& start, con
 
 // ---- Buffer objects ------------------------------------------------------------------------
 
-COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::findHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
-    for (SHWBufferLink_opengl* link : mHardwareBuffers) {
-        if (link->MeshBuffer == mb) return link;
-    }
-    return nullptr;
-}
-
 void COGLES1Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
     if (!mb) return;
     applyTextureAnimations(mb);
@@ -610,19 +557,8 @@ void COGLES1Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
 }
 
 COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::createHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
-    if (!mb || (mb->getHardwareMappingHint_Vertex() == irr::scene::EHM_NEVER &&
-                mb->getHardwareMappingHint_Index() == irr::scene::EHM_NEVER)) {
-        return nullptr;
-    }
-    auto* link = new SHWBufferLink_opengl;
-    mb->grab();
-    link->MeshBuffer = mb;
-    link->ChangedID_Vertex = mb->getChangedID_Vertex();
-    link->ChangedID_Index = mb->getChangedID_Index();
-    link->Mapped_Vertex = mb->getHardwareMappingHint_Vertex();
-    link->Mapped_Index = mb->getHardwareMappingHint_Index();
-    mHardwareBuffers.push_back(link);
-    if (!updateHardwareBuffer(link)) {
+    SHWBufferLink_opengl* link = addHardwareBufferLink(mb);
+    if (link && !updateHardwareBuffer(link)) {
         deleteHardwareBuffer(link);
         return nullptr;
     }
@@ -631,17 +567,8 @@ COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::createHardwareBuffer(const i
 
 bool COGLES1Driver::updateHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return false;
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    if (link->Mapped_Vertex != irr::scene::EHM_NEVER &&
-        (link->ChangedID_Vertex != mb->getChangedID_Vertex() || link->vbo_verticesID == 0)) {
-        link->ChangedID_Vertex = mb->getChangedID_Vertex();
-        if (!updateVertexHardwareBuffer(link)) return false;
-    }
-    if (link->Mapped_Index != irr::scene::EHM_NEVER &&
-        (link->ChangedID_Index != mb->getChangedID_Index() || link->vbo_indicesID == 0)) {
-        link->ChangedID_Index = mb->getChangedID_Index();
-        if (!updateIndexHardwareBuffer(link)) return false;
-    }
+    if (vertexUploadDue(link) && !updateVertexHardwareBuffer(link)) return false;
+    if (indexUploadDue(link) && !updateIndexHardwareBuffer(link)) return false;
     return true;
 }
 
@@ -662,86 +589,24 @@ bool COGLES1Driver::updateVertexHardwareBuffer(SHWBufferLink_opengl* link) {
         }
         data = converted.data();
     }
-    bool created = false;
-    if (link->vbo_verticesID == 0) {
-        Gl()->glGenBuffers(1, &link->vbo_verticesID);
-        if (link->vbo_verticesID == 0) return false;
-        created = true;
-    } else if (link->vbo_verticesSize < size) {
-        created = true;
-    }
-    Gl()->glBindBuffer(GL_ARRAY_BUFFER, link->vbo_verticesID);
-    Gl()->glGetError();
-    if (created) {
-        Gl()->glBufferData(GL_ARRAY_BUFFER, size, data,
-                           link->Mapped_Vertex == irr::scene::EHM_STATIC ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-        link->vbo_verticesSize = size;
-    } else {
-        Gl()->glBufferSubData(GL_ARRAY_BUFFER, 0, size, data);
-    }
-    Gl()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return Gl()->glGetError() == GL_NO_ERROR;
+    return GlesBufferObjects::UploadVertices(Gl(), link, size, data);
 }
 
 bool COGLES1Driver::updateIndexHardwareBuffer(SHWBufferLink_opengl* link) {
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    // 32-bit indices the context cannot draw stay in client memory, where the draw converts
-    // or refuses them.
-    if (mb->getIndexType() == irr::video::EIT_32BIT && !hasExtension(kOES_element_index_uint)) return true;
-    const uint32_t size = mb->getIndexCount() * IndexSize(mb);
-    bool created = false;
-    if (link->vbo_indicesID == 0) {
-        Gl()->glGenBuffers(1, &link->vbo_indicesID);
-        if (link->vbo_indicesID == 0) return false;
-        created = true;
-    } else if (link->vbo_indicesSize < size) {
-        created = true;
-    }
-    Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID);
-    Gl()->glGetError();
-    if (created) {
-        Gl()->glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, mb->getIndices(),
-                           link->Mapped_Index == irr::scene::EHM_STATIC ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-        link->vbo_indicesSize = size;
-    } else {
-        Gl()->glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, size, mb->getIndices());
-    }
-    Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    return Gl()->glGetError() == GL_NO_ERROR;
+    return GlesBufferObjects::UploadIndices(Gl(), link, hasExtension(kOES_element_index_uint));
 }
 
 void COGLES1Driver::drawHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return;
     updateHardwareBuffer(link);
     link->LastUsed = 0;
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    const void* vertices = mb->getVertices();
-    const void* indices = mb->getIndices();
-    if (link->vbo_verticesID) {
-        Gl()->glBindBuffer(GL_ARRAY_BUFFER, link->vbo_verticesID);
-        vertices = nullptr;
-    }
-    if (link->vbo_indicesID) {
-        Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID);
-        indices = nullptr;
-    }
-    const PrimitiveOf primitives = PrimitivesOf(mb);
-    drawVertexPrimitiveList(vertices, mb->getVertexCount(), indices, primitives.mCount, DrawLayoutOf(mb),
-                            primitives.mType, mb->getIndexType());
-    if (link->vbo_verticesID) Gl()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (link->vbo_indicesID) Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GlesBufferObjects::Draw(Gl(), *this, link, DrawLayoutOf(link->MeshBuffer));
 }
 
 void COGLES1Driver::deleteHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return;
-    if (Gl()) {
-        if (link->vbo_verticesID) Gl()->glDeleteBuffers(1, &link->vbo_verticesID);
-        if (link->vbo_indicesID) Gl()->glDeleteBuffers(1, &link->vbo_indicesID);
-    }
-    mHardwareBuffers.erase(std::remove(mHardwareBuffers.begin(), mHardwareBuffers.end(), link),
-                           mHardwareBuffers.end());
-    link->MeshBuffer->drop();
-    delete link;
+    GlesBufferObjects::FreeNames(Gl(), link);
+    removeHardwareBufferLink(link);
 }
 
 void COGLES1Driver::removeHardwareBuffer(const irr::scene::IMeshBuffer* mb) {

@@ -174,18 +174,6 @@ public:
     void drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge, irr::video::SColor rightUpEdge,
                            irr::video::SColor leftDownEdge, irr::video::SColor rightDownEdge) override;
 
-    struct SHWBufferLink_opengl {
-        const irr::scene::IMeshBuffer* MeshBuffer = nullptr;
-        irr::u32 ChangedID_Vertex = 0;
-        irr::u32 ChangedID_Index = 0;
-        irr::scene::E_HARDWARE_MAPPING Mapped_Vertex = irr::scene::EHM_NEVER;
-        irr::scene::E_HARDWARE_MAPPING Mapped_Index = irr::scene::EHM_NEVER;
-        irr::u32 LastUsed = 0;
-        uint32_t vbo_verticesID = 0;
-        uint32_t vbo_indicesID = 0;
-        uint32_t vbo_verticesSize = 0;
-        uint32_t vbo_indicesSize = 0;
-    };
     // Null when the buffer asks for no GL buffers or the upload failed.
     SHWBufferLink_opengl* createHardwareBuffer(const irr::scene::IMeshBuffer* mb);
     bool updateHardwareBuffer(SHWBufferLink_opengl* link);
@@ -320,11 +308,7 @@ private:
 
     bool updateVertexHardwareBuffer(SHWBufferLink_opengl* link);
     bool updateIndexHardwareBuffer(SHWBufferLink_opengl* link);
-    SHWBufferLink_opengl* findHardwareBuffer(const irr::scene::IMeshBuffer* mb);
 
-    std::vector<SHWBufferLink_opengl*> mHardwareBuffers;
-    // 32-bit indices converted for a context without 32-bit index draws.
-    std::vector<uint16_t> mShortIndices;
 
     bool mReady = false;
     irr::core::stringw mName;

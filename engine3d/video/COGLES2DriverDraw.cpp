@@ -48,19 +48,6 @@ GLenum ComponentGlType(int32_t componentType) {
     }
 }
 
-// Indices a list of primitives reads: both the 16-bit conversion and the draw need it.
-irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount) {
-    switch (type) {
-    case irr::scene::EPT_LINE_STRIP: return primitiveCount + 1;
-    case irr::scene::EPT_LINE_LOOP: return primitiveCount;
-    case irr::scene::EPT_LINES: return 2 * primitiveCount;
-    case irr::scene::EPT_TRIANGLE_STRIP:
-    case irr::scene::EPT_TRIANGLE_FAN: return primitiveCount + 2;
-    case irr::scene::EPT_TRIANGLES: return 3 * primitiveCount;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 bool COGLES2Driver::checkPrimitiveCount(irr::u32 primitiveCount) const {
@@ -121,31 +108,12 @@ void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
         Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
     }
 
-    // 32-bit indices on a context that cannot draw them: converted when every index fits 16
-    // bits, refused otherwise, so the index bytes are never read with the wrong width.
     GLenum indexGlType = 0;
     const void* indices = indexList;
     if (indexType == irr::video::EIT_32BIT) {
-        if (hasExtension(kOES_element_index_uint)) {
-            indexGlType = GL_UNSIGNED_INT;
-        } else {
-            indexGlType = GL_UNSIGNED_SHORT;
-            const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
-            if (indexed && indexList) {
-                const irr::u32 indexCount = IndexCountOf(primitiveType, primitiveCount);
-                const auto* wide = static_cast<const uint32_t*>(indexList);
-                mShortIndices.resize(indexCount);
-                for (irr::u32 i = 0; i < indexCount; ++i) {
-                    if (wide[i] > 0xFFFFu) {
-                        Log("Could not draw: 32-bit indices beyond 65535 without GL_OES_element_index_uint.",
-                            irr::ELL_ERROR);
-                        return;
-                    }
-                    mShortIndices[i] = static_cast<uint16_t>(wide[i]);
-                }
-                indices = mShortIndices.data();
-            }
-        }
+        const bool wide = hasExtension(kOES_element_index_uint);
+        if (!wide && !narrowIndices(indices, primitiveType, primitiveCount)) return;
+        indexGlType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     } else if (indexType == irr::video::EIT_16BIT) {
         indexGlType = GL_UNSIGNED_SHORT;
     }
@@ -360,15 +328,7 @@ irr::video::IImage* COGLES2Driver::createScreenShot(irr::video::ECOLOR_FORMAT, i
     }
     Gl()->glReadPixels(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height),
                        static_cast<GLenum>(format), static_cast<GLenum>(type), pixels);
-    const irr::u32 pitch = image->getPitch();
-    std::vector<uint8_t> row(pitch);
-    for (irr::u32 i = 0; i < mScreenSize.Height / 2; ++i) {
-        uint8_t* top = pixels + i * pitch;
-        uint8_t* bottom = pixels + (mScreenSize.Height - 1 - i) * pitch;
-        std::memcpy(row.data(), top, pitch);
-        std::memcpy(top, bottom, pitch);
-        std::memcpy(bottom, row.data(), pitch);
-    }
+    FlipRows(pixels, image->getPitch(), mScreenSize.Height);
     image->unlock();
     return image;
 }

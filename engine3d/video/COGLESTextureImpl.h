@@ -4,6 +4,7 @@
 // and 2) and define their Traits before including this, then instantiate the template once.
 #include "engine3d/EngineLog.h"
 #include "engine3d/video/COGLESTexture.h"
+#include "engine3d/video/DriverBase.h"
 
 #include <IImage.h>
 
@@ -283,16 +284,7 @@ void* COGLESTexture<Traits>::lock(irr::video::E_TEXTURE_LOCK_MODE mode, irr::u32
         GLint previous = 0;
         Traits::Gl()->glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         Traits::Gl()->glBindTexture(GL_TEXTURE_2D, TextureName);
-        const irr::u32 pitch = Image->getPitch();
-        const irr::u32 rows = Image->getDimension().Height;
-        std::vector<uint8_t> row(pitch);
-        for (irr::u32 i = 0; i < rows / 2; ++i) {
-            uint8_t* top = pixels + i * pitch;
-            uint8_t* bottom = pixels + (rows - 1 - i) * pitch;
-            std::memcpy(row.data(), top, pitch);
-            std::memcpy(top, bottom, pitch);
-            std::memcpy(bottom, row.data(), pitch);
-        }
+        FlipRows(pixels, Image->getPitch(), Image->getDimension().Height);
         Image->unlock();
         Traits::Gl()->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     }

@@ -1,5 +1,6 @@
 #include "engine3d/video/DriverBase.h"
 
+#include "engine3d/EngineLog.h"
 #include "engine3d/device/HelperDevice.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
 #include "engine3d/scene/MaterialAnimations.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Zazi::Engine3D {
 
@@ -445,6 +447,97 @@ void DriverBase::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
     const PrimitiveOf primitives = PrimitivesOf(mb);
     drawVertexPrimitiveList(mb->getVertices(), mb->getVertexCount(), mb->getIndices(), primitives.mCount, layout,
                             primitives.mType, mb->getIndexType());
+}
+
+irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount) {
+    switch (type) {
+    case irr::scene::EPT_LINE_STRIP: return primitiveCount + 1;
+    case irr::scene::EPT_LINE_LOOP: return primitiveCount;
+    case irr::scene::EPT_LINES: return 2 * primitiveCount;
+    case irr::scene::EPT_TRIANGLE_STRIP:
+    case irr::scene::EPT_TRIANGLE_FAN: return primitiveCount + 2;
+    case irr::scene::EPT_TRIANGLES: return 3 * primitiveCount;
+    default: return 0;
+    }
+}
+
+void FlipRows(uint8_t* pixels, irr::u32 pitch, irr::u32 rows) {
+    std::vector<uint8_t> row(pitch);
+    for (irr::u32 i = 0; i < rows / 2; ++i) {
+        uint8_t* top = pixels + i * pitch;
+        uint8_t* bottom = pixels + (rows - 1 - i) * pitch;
+        std::memcpy(row.data(), top, pitch);
+        std::memcpy(top, bottom, pitch);
+        std::memcpy(bottom, row.data(), pitch);
+    }
+}
+
+bool DriverBase::narrowIndices(const void*& indices, irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                               irr::u32 primitiveCount) {
+    const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
+    if (!indexed || !indices) return true;
+    const irr::u32 indexCount = IndexCountOf(primitiveType, primitiveCount);
+    const auto* wide = static_cast<const uint32_t*>(indices);
+    mShortIndices.resize(indexCount);
+    for (irr::u32 i = 0; i < indexCount; ++i) {
+        if (wide[i] > 0xFFFFu) {
+            Log("Could not draw: 32-bit indices beyond 65535 without GL_OES_element_index_uint.", irr::ELL_ERROR);
+            return false;
+        }
+        mShortIndices[i] = static_cast<uint16_t>(wide[i]);
+    }
+    indices = mShortIndices.data();
+    return true;
+}
+
+DriverBase::SHWBufferLink_opengl* DriverBase::findHardwareBuffer(const irr::scene::IMeshBuffer* mb) const {
+    for (SHWBufferLink_opengl* link : mHardwareBuffers) {
+        if (link->MeshBuffer == mb) return link;
+    }
+    return nullptr;
+}
+
+DriverBase::SHWBufferLink_opengl* DriverBase::addHardwareBufferLink(const irr::scene::IMeshBuffer* mb) {
+    if (!mb || (mb->getHardwareMappingHint_Vertex() == irr::scene::EHM_NEVER &&
+                mb->getHardwareMappingHint_Index() == irr::scene::EHM_NEVER)) {
+        return nullptr;
+    }
+    auto* link = new SHWBufferLink_opengl;
+    mb->grab();
+    link->MeshBuffer = mb;
+    link->ChangedID_Vertex = mb->getChangedID_Vertex();
+    link->ChangedID_Index = mb->getChangedID_Index();
+    link->Mapped_Vertex = mb->getHardwareMappingHint_Vertex();
+    link->Mapped_Index = mb->getHardwareMappingHint_Index();
+    mHardwareBuffers.push_back(link);
+    return link;
+}
+
+void DriverBase::removeHardwareBufferLink(SHWBufferLink_opengl* link) {
+    mHardwareBuffers.erase(std::remove(mHardwareBuffers.begin(), mHardwareBuffers.end(), link),
+                           mHardwareBuffers.end());
+    link->MeshBuffer->drop();
+    delete link;
+}
+
+bool DriverBase::vertexUploadDue(SHWBufferLink_opengl* link) {
+    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
+    if (link->Mapped_Vertex == irr::scene::EHM_NEVER ||
+        (link->ChangedID_Vertex == mb->getChangedID_Vertex() && link->vbo_verticesID != 0)) {
+        return false;
+    }
+    link->ChangedID_Vertex = mb->getChangedID_Vertex();
+    return true;
+}
+
+bool DriverBase::indexUploadDue(SHWBufferLink_opengl* link) {
+    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
+    if (link->Mapped_Index == irr::scene::EHM_NEVER ||
+        (link->ChangedID_Index == mb->getChangedID_Index() && link->vbo_indicesID != 0)) {
+        return false;
+    }
+    link->ChangedID_Index = mb->getChangedID_Index();
+    return true;
 }
 
 void DriverBase::drawMeshBufferNormals(const irr::scene::IMeshBuffer* mb, irr::f32 length, irr::video::SColor color) {
