@@ -278,22 +278,7 @@ void COGLES1Driver::createMaterialRenderers() {
 // ---- Features ----------------------------------------------------------------------------------
 
 bool COGLES1Driver::queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) const {
-    if (mDisabledFeatures & (1u << (static_cast<irr::u32>(feature) & 31u))) return false;
-    switch (feature) {
-    case irr::video::EVDF_RENDER_TO_TARGET:
-    case irr::video::EVDF_BILINEAR_FILTER:
-    case irr::video::EVDF_MIP_MAP:
-    case irr::video::EVDF_TEXTURE_NSQUARE:
-        return true;
-    case irr::video::EVDF_MULTITEXTURE:
-        return MultiTextureExtension;
-    case irr::video::EVDF_MIP_MAP_AUTO_UPDATE:
-        return Version > 100;
-    case irr::video::EVDF_STENCIL_BUFFER:
-        return StencilBuffer;
-    default:
-        return false;
-    }
+    return queryGlesFeature(feature, MultiTextureExtension, Version > 100, StencilBuffer);
 }
 
 bool COGLES1Driver::queryExtFeature(int32_t feature) const {
@@ -383,9 +368,8 @@ bool COGLES1Driver::setActiveTexture(irr::u32 unit, const irr::video::ITexture* 
         Gl()->glDisable(GL_TEXTURE_2D);
         return true;
     }
-    if (texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
+    if (!ownsTexture(texture)) {
         Gl()->glDisable(GL_TEXTURE_2D);
-        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
         return false;
     }
     Gl()->glEnable(GL_TEXTURE_2D);

@@ -8,6 +8,7 @@
 #include "engine3d/video/COGLES1Gl.h"
 #include "engine3d/video/COGLES1Texture.h"
 #include "engine3d/video/COGLESBufferObjects.h"
+#include "engine3d/video/COGLESDrawCommon.h"
 
 #include <IImage.h>
 #include <IMaterialRenderer.h>
@@ -120,21 +121,8 @@ bool COGLES1Driver::checkPrimitiveCount(irr::u32 primitiveCount) const {
 // ---- Frame ---------------------------------------------------------------------------------
 
 void COGLES1Driver::clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color) {
-    GLbitfield mask = 0;
-    if (backBuffer) {
-        constexpr float kInverse255 = 1.0f / 255.0f;
-        Gl()->glClearColor(static_cast<float>(color.getRed()) * kInverse255,
-                           static_cast<float>(color.getGreen()) * kInverse255,
-                           static_cast<float>(color.getBlue()) * kInverse255,
-                           static_cast<float>(color.getAlpha()) * kInverse255);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (zBuffer) {
-        Gl()->glDepthMask(GL_TRUE);
-        LastMaterial.ZWriteEnable = true;
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    Gl()->glClear(mask);
+    GlesDraw::ClearBuffers(Gl(), backBuffer, zBuffer, color);
+    if (zBuffer) LastMaterial.ZWriteEnable = true;
 }
 
 bool COGLES1Driver::beginScene(bool backBuffer, bool zBuffer, irr::video::SColor color,
@@ -262,31 +250,10 @@ void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
         }
     }
 
-    const auto count = static_cast<GLsizei>(primitiveCount);
-    const auto indexCount = static_cast<GLsizei>(IndexCountOf(primitiveType, primitiveCount));
-    switch (primitiveType) {
-    case irr::scene::EPT_LINE_STRIP:
-        Gl()->glDrawElements(GL_LINE_STRIP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_LINE_LOOP:
-        Gl()->glDrawElements(GL_LINE_LOOP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_LINES:
-        Gl()->glDrawElements(GL_LINES, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLE_STRIP:
-        Gl()->glDrawElements(GL_TRIANGLE_STRIP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLE_FAN:
-        Gl()->glDrawElements(GL_TRIANGLE_FAN, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLES: {
-        const GLenum mode = LastMaterial.Wireframe ? GL_LINES : LastMaterial.PointCloud ? GL_POINTS : GL_TRIANGLES;
-        Gl()->glDrawElements(mode, indexCount, indexGlType, indices);
-        break;
-    }
-    case irr::scene::EPT_POINTS:
-    case irr::scene::EPT_POINT_SPRITES: {
+    const bool pointList = primitiveType == irr::scene::EPT_POINTS || primitiveType == irr::scene::EPT_POINT_SPRITES;
+    if (!GlesDraw::DrawIndexed(Gl(), primitiveType, primitiveCount, indexGlType, indices, LastMaterial) && pointList) {
+        // Quad strips, quads and polygons have no GL ES primitive and are left out.
+        const auto count = static_cast<GLsizei>(primitiveCount);
         const bool sprites = primitiveType == irr::scene::EPT_POINT_SPRITES && hasExtension(kOES_point_sprite);
         if (sprites) Gl()->glEnable(GL_POINT_SPRITE_OES);
         const float thickness = LastMaterial.Thickness;
@@ -304,11 +271,6 @@ void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
         } else {
             Gl()->glDrawArrays(GL_POINTS, 0, count);
         }
-        break;
-    }
-    default:
-        // Quad strips, quads and polygons have no GL ES primitive.
-        break;
     }
 
     if (scaled) {
@@ -623,43 +585,22 @@ irr::video::ITexture* COGLES1Driver::addRenderTargetTexture(const irr::core::dim
                                                             const irr::io::path& name,
                                                             const irr::video::ECOLOR_FORMAT) {
     if (!mReady) return nullptr;
-    const bool mipMaps = getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
-    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
     // Without framebuffer objects the target is a region of the screen.
-    auto fit = [](irr::u32 side, irr::u32 screen) {
-        side = std::min(side, screen);
-        irr::u32 power = 1;
-        while (power * 2 <= side) power *= 2;
-        return side == 0 ? 0u : power;
-    };
-    const irr::core::dimension2du targetSize(fit(size.Width, mScreenSize.Width), fit(size.Height, mScreenSize.Height));
-    irr::video::ITexture* texture = addTexture(targetSize, name, irr::video::ECF_A8R8G8B8);
+    irr::video::ITexture* texture = addScreenRegionTexture(size, name);
     if (texture) static_cast<COGLES1Texture*>(texture)->setIsRenderTarget(true);
-    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
     return texture;
 }
 
 bool COGLES1Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
                                     irr::video::SColor color) {
     if (!mReady) return false;
-    if (texture && texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
-        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
-        return false;
-    }
+    if (texture && !ownsTexture(texture)) return false;
     disableTextureUnit(0);
     ResetRenderStates = true;
     // The 2D projection is made for the target's size: the next 2D draw makes it anew.
     Transformation3DChanged = true;
-    if (RenderTargetTexture) static_cast<COGLES1Texture*>(RenderTargetTexture)->unbindRTT();
-    if (texture) {
-        RenderTargetTexture = texture;
-        static_cast<COGLES1Texture*>(texture)->bindRTT();
-        CurrentRendertargetSize = texture->getSize();
-    } else {
-        Gl()->glViewport(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height));
-        RenderTargetTexture = nullptr;
-        CurrentRendertargetSize = irr::core::dimension2du(0, 0);
-    }
+    GlesDraw::SwitchRenderTarget<COGLES1Texture>(Gl(), texture, RenderTargetTexture, CurrentRendertargetSize,
+                                                 mScreenSize);
     clearBuffers(clearBackBuffer, clearZBuffer, color);
     return true;
 }
@@ -688,12 +629,7 @@ void COGLES1Driver::OnResize(const irr::core::dimension2d<irr::u32>& size) {
 }
 
 void COGLES1Driver::clearZBuffer() {
-    if (!mReady) return;
-    GLboolean writeMask = GL_TRUE;
-    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &writeMask);
-    Gl()->glDepthMask(GL_TRUE);
-    Gl()->glClear(GL_DEPTH_BUFFER_BIT);
-    Gl()->glDepthMask(writeMask);
+    if (mReady) GlesDraw::ClearDepth(Gl());
 }
 
 irr::video::IImage* COGLES1Driver::createScreenShot(irr::video::ECOLOR_FORMAT, irr::video::E_RENDER_TARGET) {

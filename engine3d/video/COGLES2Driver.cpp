@@ -216,22 +216,7 @@ void COGLES2Driver::setTransform(irr::video::E_TRANSFORMATION_STATE state, const
 }
 
 bool COGLES2Driver::queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) const {
-    if (mDisabledFeatures & (1u << (static_cast<irr::u32>(feature) & 31u))) return false;
-    switch (feature) {
-    case irr::video::EVDF_RENDER_TO_TARGET:
-    case irr::video::EVDF_BILINEAR_FILTER:
-    case irr::video::EVDF_MIP_MAP:
-    case irr::video::EVDF_TEXTURE_NSQUARE:
-        return true;
-    case irr::video::EVDF_MULTITEXTURE:
-        return MultiTextureExtension;
-    case irr::video::EVDF_MIP_MAP_AUTO_UPDATE:
-        return Version > 100;
-    case irr::video::EVDF_STENCIL_BUFFER:
-        return StencilBuffer;
-    default:
-        return false;
-    }
+    return queryGlesFeature(feature, MultiTextureExtension, Version > 100, StencilBuffer);
 }
 
 bool COGLES2Driver::queryExtFeature(int32_t feature) const {
@@ -288,10 +273,7 @@ bool COGLES2Driver::setActiveTexture(irr::u32 unit, const irr::video::ITexture* 
     Gl()->glActiveTexture(GL_TEXTURE0 + unit);
     CurrentTexture[unit] = texture;
     if (!texture) return true;
-    if (texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
-        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
-        return false;
-    }
+    if (!ownsTexture(texture)) return false;
     Gl()->glBindTexture(GL_TEXTURE_2D, static_cast<const COGLES2Texture*>(texture)->getTextureName());
     return true;
 }

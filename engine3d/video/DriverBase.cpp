@@ -472,6 +472,48 @@ void FlipRows(uint8_t* pixels, irr::u32 pitch, irr::u32 rows) {
     }
 }
 
+bool DriverBase::ownsTexture(const irr::video::ITexture* texture) const {
+    if (texture->getDriverType() == getDriverType()) return true;
+    Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
+    return false;
+}
+
+bool DriverBase::queryGlesFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature, bool multiTexture,
+                                  bool mipMapAutoUpdate, bool stencilBuffer) const {
+    if (mDisabledFeatures & (1u << (static_cast<irr::u32>(feature) & 31u))) return false;
+    switch (feature) {
+    case irr::video::EVDF_RENDER_TO_TARGET:
+    case irr::video::EVDF_BILINEAR_FILTER:
+    case irr::video::EVDF_MIP_MAP:
+    case irr::video::EVDF_TEXTURE_NSQUARE:
+        return true;
+    case irr::video::EVDF_MULTITEXTURE:
+        return multiTexture;
+    case irr::video::EVDF_MIP_MAP_AUTO_UPDATE:
+        return mipMapAutoUpdate;
+    case irr::video::EVDF_STENCIL_BUFFER:
+        return stencilBuffer;
+    default:
+        return false;
+    }
+}
+
+irr::video::ITexture* DriverBase::addScreenRegionTexture(const irr::core::dimension2d<irr::u32>& size,
+                                                         const irr::io::path& name) {
+    const bool mipMaps = getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
+    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    auto fit = [](irr::u32 side, irr::u32 screen) {
+        side = std::min(side, screen);
+        irr::u32 power = 1;
+        while (power * 2 <= side) power *= 2;
+        return side == 0 ? 0u : power;
+    };
+    const irr::core::dimension2du targetSize(fit(size.Width, mScreenSize.Width), fit(size.Height, mScreenSize.Height));
+    irr::video::ITexture* texture = addTexture(targetSize, name, irr::video::ECF_A8R8G8B8);
+    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
+    return texture;
+}
+
 bool DriverBase::narrowIndices(const void*& indices, irr::scene::E_PRIMITIVE_TYPE primitiveType,
                                irr::u32 primitiveCount) {
     const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;

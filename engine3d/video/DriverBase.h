@@ -258,6 +258,17 @@ protected:
     // buffer).
     void applyTextureAnimations(const irr::scene::IMeshBuffer* buffer);
 
+    // Whether a texture was made by this driver; logs the refusal of a foreign one.
+    bool ownsTexture(const irr::video::ITexture* texture) const;
+    // The features the GL ES drivers answer alike from what their context offers; a disabled
+    // feature is off.
+    bool queryGlesFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature, bool multiTexture, bool mipMapAutoUpdate,
+                          bool stencilBuffer) const;
+    // A texture for a render target drawn on a screen region: each side the largest power of
+    // two that fits the asked size and the screen, made without mip levels.
+    irr::video::ITexture* addScreenRegionTexture(const irr::core::dimension2d<irr::u32>& size,
+                                                 const irr::io::path& name);
+
     // 32-bit indices for a context that cannot draw them: converted into the base's scratch
     // list when every index fits 16 bits, refused (false, logged) otherwise, so the index bytes
     // are never read with the wrong width. Point lists and indices in a bound buffer object
