@@ -278,8 +278,6 @@ private:
     void loadModelView();
     void loadProjection();
     void clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color);
-    // Logs and answers false when the count is above what one draw may take.
-    bool checkPrimitiveCount(irr::u32 primitiveCount) const;
     // Binds a texture for a 2D draw on unit 0 after turning off the units above; false (and
     // nothing to draw) for a foreign texture.
     bool bind2DTexture(const irr::video::ITexture* texture);

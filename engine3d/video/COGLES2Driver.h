@@ -303,8 +303,6 @@ private:
     // Stencil shadows draw with the 2D program and this matrix.
     void useRenderer2dWith(const irr::core::matrix4& matrix);
     void clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color);
-    // Logs and answers false when the count is above what one draw may take.
-    bool checkPrimitiveCount(irr::u32 primitiveCount) const;
 
     bool updateVertexHardwareBuffer(SHWBufferLink_opengl* link);
     bool updateIndexHardwareBuffer(SHWBufferLink_opengl* link);

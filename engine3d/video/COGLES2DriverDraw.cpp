@@ -52,15 +52,6 @@ GLenum ComponentGlType(int32_t componentType) {
 
 } // namespace
 
-bool COGLES2Driver::checkPrimitiveCount(irr::u32 primitiveCount) const {
-    if (primitiveCount <= getMaximalPrimitiveCount()) return true;
-    char text[128];
-    std::snprintf(text, sizeof(text), "Could not draw triangles, too many primitives(%u), maximum is %u.",
-                  primitiveCount, getMaximalPrimitiveCount());
-    Log(text, irr::ELL_ERROR);
-    return false;
-}
-
 void COGLES2Driver::clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color) {
     GlesDraw::ClearBuffers(Gl(), backBuffer, zBuffer, color);
     if (zBuffer) LastMaterial.ZWriteEnable = true;
@@ -91,24 +82,14 @@ void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
                                                 irr::u32 primitiveCount, const SVertexLayout& layout,
                                                 irr::scene::E_PRIMITIVE_TYPE primitiveType,
                                                 irr::video::E_INDEX_TYPE indexType, bool threeD) {
-    if (!mReady || vertexCount == 0 || primitiveCount == 0) return;
-    if (!threeD && !checkPrimitiveCount(primitiveCount)) return;
-    if (vertexCount > 65536 && indexType == irr::video::EIT_16BIT) {
-        Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
-    }
-
-    GLenum indexGlType = 0;
+    if (!mReady) return;
     const void* indices = indexList;
-    if (indexType == irr::video::EIT_32BIT) {
-        const bool wide = hasExtension(kOES_element_index_uint);
-        if (!wide && !narrowIndices(indices, primitiveType, primitiveCount)) return;
-        indexGlType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-    } else if (indexType == irr::video::EIT_16BIT) {
-        indexGlType = GL_UNSIGNED_SHORT;
+    irr::u32 indexBytes = 0;
+    if (!beginGlesDraw(vertices, vertexCount, indices, primitiveCount, layout, primitiveType, indexType, threeD,
+                       hasExtension(kOES_element_index_uint), indexBytes)) {
+        return;
     }
-
-    DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
-                                        indexType);
+    const GLenum indexGlType = indexBytes == 4 ? GL_UNSIGNED_INT : indexBytes == 2 ? GL_UNSIGNED_SHORT : 0;
 
     const bool points = primitiveType == irr::scene::EPT_POINTS || primitiveType == irr::scene::EPT_POINT_SPRITES;
     const bool normals = layout.VertexType != kVertex2D && threeD && !points;

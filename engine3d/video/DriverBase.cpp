@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace Zazi::Engine3D {
@@ -512,6 +513,37 @@ irr::video::ITexture* DriverBase::addScreenRegionTexture(const irr::core::dimens
     irr::video::ITexture* texture = addTexture(targetSize, name, irr::video::ECF_A8R8G8B8);
     setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
     return texture;
+}
+
+bool DriverBase::checkPrimitiveCount(irr::u32 primitiveCount) const {
+    if (primitiveCount <= getMaximalPrimitiveCount()) return true;
+    char text[128];
+    std::snprintf(text, sizeof(text), "Could not draw triangles, too many primitives(%u), maximum is %u.",
+                  primitiveCount, getMaximalPrimitiveCount());
+    Log(text, irr::ELL_ERROR);
+    return false;
+}
+
+bool DriverBase::beginGlesDraw(const void* vertices, irr::u32 vertexCount, const void*& indices,
+                               irr::u32 primitiveCount, const SVertexLayout& layout,
+                               irr::scene::E_PRIMITIVE_TYPE primitiveType, irr::video::E_INDEX_TYPE indexType,
+                               bool threeD, bool wideIndices, irr::u32& indexBytes) {
+    if (vertexCount == 0 || primitiveCount == 0) return false;
+    if (!threeD && !checkPrimitiveCount(primitiveCount)) return false;
+    if (vertexCount > 65536 && indexType == irr::video::EIT_16BIT) {
+        Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
+    }
+    const void* indexList = indices;
+    indexBytes = 0;
+    if (indexType == irr::video::EIT_32BIT) {
+        if (!wideIndices && !narrowIndices(indices, primitiveType, primitiveCount)) return false;
+        indexBytes = wideIndices ? 4 : 2;
+    } else if (indexType == irr::video::EIT_16BIT) {
+        indexBytes = 2;
+    }
+    DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
+                                        indexType);
+    return true;
 }
 
 bool DriverBase::narrowIndices(const void*& indices, irr::scene::E_PRIMITIVE_TYPE primitiveType,

@@ -269,6 +269,16 @@ protected:
     irr::video::ITexture* addScreenRegionTexture(const irr::core::dimension2d<irr::u32>& size,
                                                  const irr::io::path& name);
 
+    // Logs and answers false when the count is above what one draw may take.
+    bool checkPrimitiveCount(irr::u32 primitiveCount) const;
+    // The checks every GL ES draw starts with, then the primitive count: false when nothing is
+    // to be drawn (no vertices or primitives, too many primitives for a 2D draw, 32-bit indices
+    // that cannot be narrowed). indices may come back narrowed; indexBytes is the width GL
+    // reads them with (4, 2, or 0 for no index type).
+    bool beginGlesDraw(const void* vertices, irr::u32 vertexCount, const void*& indices, irr::u32 primitiveCount,
+                       const SVertexLayout& layout, irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                       irr::video::E_INDEX_TYPE indexType, bool threeD, bool wideIndices, irr::u32& indexBytes);
+
     // 32-bit indices for a context that cannot draw them: converted into the base's scratch
     // list when every index fits 16 bits, refused (false, logged) otherwise, so the index bytes
     // are never read with the wrong width. Point lists and indices in a bound buffer object
