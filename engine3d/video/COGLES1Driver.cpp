@@ -786,27 +786,6 @@ void COGLES1Driver::enableClipPlane(irr::u32 index, bool enable) {
 
 // ---- Services that need programmable stages ----------------------------------------------------
 
-bool COGLES1Driver::setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) {
-    return setPixelShaderConstant(name, floats, count);
-}
-bool COGLES1Driver::setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) {
-    return setPixelShaderConstant(name, bools, count);
-}
-bool COGLES1Driver::setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) {
-    return setPixelShaderConstant(name, ints, count);
-}
-bool COGLES1Driver::setPixelShaderConstant(const irr::c8*, const irr::f32*, int) {
-    Log("Error: Please call services->setPixelShaderConstant(), not VideoDriver->setPixelShaderConstant().",
-        irr::ELL_INFORMATION);
-    return false;
-}
-bool COGLES1Driver::setPixelShaderConstant(const irr::c8* name, const bool*, int count) {
-    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
-}
-bool COGLES1Driver::setPixelShaderConstant(const irr::c8* name, const irr::s32*, int count) {
-    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
-}
-
 namespace {
 irr::s32 NoShaderSupport() {
     Log("No shader support.", irr::ELL_INFORMATION);

@@ -5,9 +5,9 @@
 // state, texture binding, lights, clip planes and fog. Drawing, buffer objects and frame
 // operations are in COGLES1DriverDraw.cpp.
 #include "engine3d/video/DriverBase.h"
+#include "engine3d/video/GlesDriverServices.h"
 
 #include <IGPUProgrammingServices.h>
-#include <IMaterialRendererServices.h>
 #include <plane3d.h>
 
 #include <array>
@@ -73,7 +73,7 @@ protected:
 };
 
 class COGLES1Driver : public DriverBase,
-                      public irr::video::IMaterialRendererServices,
+                      public GlesDriverServices,
                       public COGLES1ExtensionHandler {
 public:
     static constexpr int32_t kDriverType = 6;
@@ -201,17 +201,9 @@ public:
     bool isResetPending() const { return ResetRenderStates; }
     void syncLastMaterial() { LastMaterial = mMaterial; }
 
-    // IMaterialRendererServices
+    // IMaterialRendererServices (shader constants: GlesDriverServices)
     void setBasicRenderStates(const irr::video::SMaterial& material, const irr::video::SMaterial& lastMaterial,
                               bool resetAllRenderstates) override;
-    bool setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) override;
-    bool setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) override;
-    bool setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
-    void setVertexShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
-    bool setPixelShaderConstant(const irr::c8* name, const irr::f32* floats, int count) override;
-    bool setPixelShaderConstant(const irr::c8* name, const bool* bools, int count) override;
-    bool setPixelShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
-    void setPixelShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
     irr::video::IVideoDriver* getVideoDriver() override { return this; }
 
     struct RequestedLight {

@@ -435,26 +435,6 @@ void COGLES2Driver::enableClipPlane(irr::u32 index, bool enable) {
     if (index < MaxUserClipPlanes && index < UserClipPlanes.size()) UserClipPlanes[index].Enabled = enable;
 }
 
-bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) {
-    return setPixelShaderConstant(name, floats, count);
-}
-bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) {
-    return setPixelShaderConstant(name, bools, count);
-}
-bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) {
-    return setPixelShaderConstant(name, ints, count);
-}
-bool COGLES2Driver::setPixelShaderConstant(const irr::c8*, const irr::f32*, int) {
-    Log("Error: Please call services->setPixelShaderConstant(), not VideoDriver->setPixelShaderConstant().",
-        irr::ELL_INFORMATION);
-    return false;
-}
-bool COGLES2Driver::setPixelShaderConstant(const irr::c8* name, const bool*, int count) {
-    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
-}
-bool COGLES2Driver::setPixelShaderConstant(const irr::c8* name, const irr::s32*, int count) {
-    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
-}
 
 bool COGLES2Driver::setVertexPointer(const SVertexLayout*, const void*) {
     Log("Error: Please call services->setVertexPointer(), not VideoDriver->setVertexPointer().", irr::ELL_INFORMATION);

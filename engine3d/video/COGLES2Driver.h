@@ -3,9 +3,9 @@
 // g_GLES20Interface. This part holds creation, the extension and limit table, feature
 // queries, the render-state cache, material and texture state, lights and clip planes.
 #include "engine3d/video/DriverBase.h"
+#include "engine3d/video/GlesDriverServices.h"
 
 #include <IGPUProgrammingServices.h>
-#include <IMaterialRendererServices.h>
 #include <S3DVertex.h>
 #include <plane3d.h>
 
@@ -70,7 +70,7 @@ protected:
 };
 
 class COGLES2Driver : public DriverBase,
-                      public irr::video::IMaterialRendererServices,
+                      public GlesDriverServices,
                       public COGLES2ExtensionHandler,
                       public irr::video::IGPUProgrammingServices {
 public:
@@ -201,17 +201,9 @@ public:
     void setRenderStates3DMode(const SVertexLayout& layout);
     bool hasBGRAExtension() const;
 
-    // IMaterialRendererServices
+    // IMaterialRendererServices (shader constants: GlesDriverServices)
     void setBasicRenderStates(const irr::video::SMaterial& material, const irr::video::SMaterial& lastMaterial,
                               bool resetAllRenderstates) override;
-    bool setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) override;
-    bool setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) override;
-    bool setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
-    void setVertexShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
-    bool setPixelShaderConstant(const irr::c8* name, const irr::f32* floats, int count) override;
-    bool setPixelShaderConstant(const irr::c8* name, const bool* bools, int count) override;
-    bool setPixelShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
-    void setPixelShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
     irr::video::IVideoDriver* getVideoDriver() override { return this; }
 
     // IGPUProgrammingServices: programs from texts; entry names and targets are ignored.
