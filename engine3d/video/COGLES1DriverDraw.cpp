@@ -654,59 +654,21 @@ void COGLES1Driver::drawStencilShadowVolume(const irr::core::array<irr::core::ve
         if (type < getMaterialRendererCount()) getMaterialRenderer(type)->OnUnsetMaterial();
         ResetRenderStates = true;
     }
+    // The fixed-function stages would shade the volume: off for the passes.
     const GLboolean lighting = Gl()->glIsEnabled(GL_LIGHTING);
     const GLboolean fog = Gl()->glIsEnabled(GL_FOG);
-    const GLboolean cullEnabled = Gl()->glIsEnabled(GL_CULL_FACE);
-    GLint cullMode = GL_BACK;
-    GLint depthFunction = GL_LEQUAL;
-    GLboolean depthMask = GL_TRUE;
-    Gl()->glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    Gl()->glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
-    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-
     Gl()->glDisable(GL_LIGHTING);
     Gl()->glDisable(GL_FOG);
-    Gl()->glDepthFunc(GL_LEQUAL);
-    Gl()->glDepthMask(GL_FALSE);
-    Gl()->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    Gl()->glEnable(GL_STENCIL_TEST);
-    Gl()->glEnable(GL_POLYGON_OFFSET_FILL);
-    Gl()->glPolygonOffset(0.0f, 1.0f);
-    Gl()->glEnableClientState(GL_VERTEX_ARRAY);
-    Gl()->glVertexPointer(3, GL_FLOAT, sizeof(irr::core::vector3df), triangles.const_pointer());
-    Gl()->glStencilMask(~0u);
-    Gl()->glStencilFunc(GL_ALWAYS, 0, ~0u);
-    Gl()->glEnable(GL_CULL_FACE);
-    const GLenum increment = hasExtension(kOES_stencil_wrap) ? GL_INCR_WRAP_OES : GL_INCR;
-    const GLenum decrement = hasExtension(kOES_stencil_wrap) ? GL_DECR_WRAP_OES : GL_DECR;
-    const auto vertexCount = static_cast<GLsizei>(count);
-    if (zfail) {
-        Gl()->glStencilOp(GL_KEEP, increment, GL_KEEP);
-        Gl()->glCullFace(GL_FRONT);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        Gl()->glStencilOp(GL_KEEP, decrement, GL_KEEP);
-        Gl()->glCullFace(GL_BACK);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    } else {
-        Gl()->glCullFace(GL_BACK);
-        Gl()->glStencilOp(GL_KEEP, GL_KEEP, increment);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        Gl()->glCullFace(GL_FRONT);
-        Gl()->glStencilOp(GL_KEEP, GL_KEEP, decrement);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    }
-
-    Gl()->glDisableClientState(GL_VERTEX_ARRAY);
-    Gl()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    Gl()->glDisable(GL_STENCIL_TEST);
-    Gl()->glDisable(GL_POLYGON_OFFSET_FILL);
+    const bool wrap = hasExtension(kOES_stencil_wrap);
+    GlesDraw::DrawShadowVolume(
+        Gl(), triangles, zfail, wrap ? GL_INCR_WRAP_OES : GL_INCR, wrap ? GL_DECR_WRAP_OES : GL_DECR,
+        [&] {
+            Gl()->glEnableClientState(GL_VERTEX_ARRAY);
+            Gl()->glVertexPointer(3, GL_FLOAT, sizeof(irr::core::vector3df), triangles.const_pointer());
+        },
+        [] { Gl()->glDisableClientState(GL_VERTEX_ARRAY); });
     if (lighting) Gl()->glEnable(GL_LIGHTING);
     if (fog) Gl()->glEnable(GL_FOG);
-    if (cullEnabled) Gl()->glEnable(GL_CULL_FACE);
-    else Gl()->glDisable(GL_CULL_FACE);
-    Gl()->glCullFace(static_cast<GLenum>(cullMode));
-    Gl()->glDepthFunc(static_cast<GLenum>(depthFunction));
-    Gl()->glDepthMask(depthMask);
 }
 
 void COGLES1Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge,

@@ -13,6 +13,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine3d/video/COGLESBufferObjects.h"
+#include "engine3d/video/COGLESDrawCommon.h"
 
 #include <algorithm>
 
@@ -118,57 +119,19 @@ void COGLES2Driver::drawStencilShadowVolume(const irr::core::array<irr::core::ve
         if (type < getMaterialRendererCount()) getMaterialRenderer(type)->OnUnsetMaterial();
         ResetRenderStates = true;
     }
-    const GLboolean cullEnabled = Gl()->glIsEnabled(GL_CULL_FACE);
-    GLint cullMode = GL_BACK;
-    GLint depthFunction = GL_LEQUAL;
-    GLboolean depthMask = GL_TRUE;
-    Gl()->glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    Gl()->glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
-    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-
-    Gl()->glDepthFunc(GL_LEQUAL);
-    Gl()->glDepthMask(GL_FALSE);
-    Gl()->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    Gl()->glEnable(GL_STENCIL_TEST);
-    Gl()->glEnable(GL_POLYGON_OFFSET_FILL);
-    Gl()->glPolygonOffset(0.0f, 1.0f);
-    // GL ES 2 draws nothing without a program, and the material's was just unset: the volume
-    // goes through the 2D program with the scene's matrices in place of the 2D ones.
-    useRenderer2dWith(getTransform(irr::video::ETS_PROJECTION) * getTransform(irr::video::ETS_VIEW) *
-                      getTransform(irr::video::ETS_WORLD));
-    Gl()->glEnableVertexAttribArray(0);
-    Gl()->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(irr::core::vector3df), triangles.const_pointer());
-    Gl()->glStencilMask(~0u);
-    Gl()->glStencilFunc(GL_ALWAYS, 0, ~0u);
-    Gl()->glEnable(GL_CULL_FACE);
     const bool wrap = hasCoreOrExtension(kOES_stencil_wrap);
-    const GLenum increment = wrap ? GL_INCR_WRAP : GL_INCR;
-    const GLenum decrement = wrap ? GL_DECR_WRAP : GL_DECR;
-    const auto vertexCount = static_cast<GLsizei>(count);
-    if (zfail) {
-        Gl()->glStencilOp(GL_KEEP, increment, GL_KEEP);
-        Gl()->glCullFace(GL_FRONT);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        Gl()->glStencilOp(GL_KEEP, decrement, GL_KEEP);
-        Gl()->glCullFace(GL_BACK);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    } else {
-        Gl()->glCullFace(GL_BACK);
-        Gl()->glStencilOp(GL_KEEP, GL_KEEP, increment);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        Gl()->glCullFace(GL_FRONT);
-        Gl()->glStencilOp(GL_KEEP, GL_KEEP, decrement);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    }
-    Gl()->glDisableVertexAttribArray(0);
-    Gl()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    Gl()->glDisable(GL_STENCIL_TEST);
-    Gl()->glDisable(GL_POLYGON_OFFSET_FILL);
-    if (cullEnabled) Gl()->glEnable(GL_CULL_FACE);
-    else Gl()->glDisable(GL_CULL_FACE);
-    Gl()->glCullFace(static_cast<GLenum>(cullMode));
-    Gl()->glDepthFunc(static_cast<GLenum>(depthFunction));
-    Gl()->glDepthMask(depthMask);
+    GlesDraw::DrawShadowVolume(
+        Gl(), triangles, zfail, wrap ? GL_INCR_WRAP : GL_INCR, wrap ? GL_DECR_WRAP : GL_DECR,
+        [&] {
+            // GL ES 2 draws nothing without a program, and the material's was just unset: the
+            // volume goes through the 2D program with the scene's matrices in place of the 2D ones.
+            useRenderer2dWith(getTransform(irr::video::ETS_PROJECTION) * getTransform(irr::video::ETS_VIEW) *
+                              getTransform(irr::video::ETS_WORLD));
+            Gl()->glEnableVertexAttribArray(0);
+            Gl()->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(irr::core::vector3df),
+                                        triangles.const_pointer());
+        },
+        [] { Gl()->glDisableVertexAttribArray(0); });
 }
 
 void COGLES2Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge,

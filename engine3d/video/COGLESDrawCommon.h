@@ -5,6 +5,8 @@
 #include "engine3d/video/DriverBase.h"
 
 #include <SColor.h>
+#include <irrArray.h>
+#include <vector3d.h>
 #include <SMaterial.h>
 
 namespace Zazi::Engine3D::GlesDraw {
@@ -75,6 +77,58 @@ void SwitchRenderTarget(GlApi* gl, irr::video::ITexture* texture, irr::video::IT
         current = nullptr;
         currentSize = irr::core::dimension2du(0, 0);
     }
+}
+
+// The stencil passes of a shadow volume: its faces count into the stencil buffer (z-fail:
+// where they lie behind the scene; z-pass: in front of it), colour and depth left untouched.
+// Depth function, depth writing and culling come back as they were. attach() points GL at the
+// triangles before the passes, detach() lets go of them after.
+template <class GlApi, class Attach, class Detach>
+void DrawShadowVolume(GlApi* gl, const irr::core::array<irr::core::vector3df>& triangles, bool zfail,
+                      GLenum increment, GLenum decrement, Attach&& attach, Detach&& detach) {
+    const GLboolean cullEnabled = gl->glIsEnabled(GL_CULL_FACE);
+    GLint cullMode = GL_BACK;
+    GLint depthFunction = GL_LEQUAL;
+    GLboolean depthMask = GL_TRUE;
+    gl->glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    gl->glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+    gl->glDepthFunc(GL_LEQUAL);
+    gl->glDepthMask(GL_FALSE);
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl->glEnable(GL_STENCIL_TEST);
+    gl->glEnable(GL_POLYGON_OFFSET_FILL);
+    gl->glPolygonOffset(0.0f, 1.0f);
+    attach();
+    gl->glStencilMask(~0u);
+    gl->glStencilFunc(GL_ALWAYS, 0, ~0u);
+    gl->glEnable(GL_CULL_FACE);
+    const auto vertexCount = static_cast<GLsizei>(triangles.size());
+    if (zfail) {
+        gl->glStencilOp(GL_KEEP, increment, GL_KEEP);
+        gl->glCullFace(GL_FRONT);
+        gl->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        gl->glStencilOp(GL_KEEP, decrement, GL_KEEP);
+        gl->glCullFace(GL_BACK);
+        gl->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    } else {
+        gl->glCullFace(GL_BACK);
+        gl->glStencilOp(GL_KEEP, GL_KEEP, increment);
+        gl->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        gl->glCullFace(GL_FRONT);
+        gl->glStencilOp(GL_KEEP, GL_KEEP, decrement);
+        gl->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    }
+    detach();
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glDisable(GL_POLYGON_OFFSET_FILL);
+    if (cullEnabled) gl->glEnable(GL_CULL_FACE);
+    else gl->glDisable(GL_CULL_FACE);
+    gl->glCullFace(static_cast<GLenum>(cullMode));
+    gl->glDepthFunc(static_cast<GLenum>(depthFunction));
+    gl->glDepthMask(depthMask);
 }
 
 } // namespace Zazi::Engine3D::GlesDraw
