@@ -5,6 +5,7 @@
 #include "engine3d/video/COGLES1Gl.h"
 #include "engine3d/video/COGLES1MaterialRenderer.h"
 #include "engine3d/video/COGLES1Texture.h"
+#include "engine3d/video/COGLESExtensions.h"
 #include "engine3d/video/EngineFormats.h"
 
 #include <IMaterialRenderer.h>
@@ -282,15 +283,10 @@ bool COGLES1Driver::queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) con
 }
 
 bool COGLES1Driver::queryExtFeature(int32_t feature) const {
-    if (feature == kFeaturePVRTCTextures) return hasExtension(kIMG_texture_compression_pvrtc);
-    if (feature == kFeatureATCTextures) return hasExtension(kAMD_compressed_ATC_texture);
-    return false;
+    return GlesExtensions::QueryExtFeature<COGLES1ExtensionHandler>(*this, feature);
 }
 
-bool COGLES1Driver::hasBGRAExtension() const {
-    return hasExtension(kIMG_texture_format_BGRA8888) || hasExtension(kEXT_texture_format_BGRA8888) ||
-           hasExtension(kAPPLE_texture_format_BGRA8888);
-}
+bool COGLES1Driver::hasBGRAExtension() const { return GlesExtensions::HasBGRA<COGLES1ExtensionHandler>(*this); }
 
 irr::video::ITexture* COGLES1Driver::createDeviceDependentTexture(irr::video::IImage* image, const irr::io::path& name,
                                                                   void* mipmapData) {

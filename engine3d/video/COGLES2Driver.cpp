@@ -6,6 +6,7 @@
 #include "engine3d/video/COGLES2FixedPipelineRenderer.h"
 #include "engine3d/video/COGLES2Renderer2d.h"
 #include "engine3d/video/COGLES2Texture.h"
+#include "engine3d/video/COGLESExtensions.h"
 #include "engine3d/video/EngineFormats.h"
 #include "graphics/IOpenGLES20.h"
 
@@ -220,15 +221,10 @@ bool COGLES2Driver::queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) con
 }
 
 bool COGLES2Driver::queryExtFeature(int32_t feature) const {
-    if (feature == kFeaturePVRTCTextures) return hasExtension(kIMG_texture_compression_pvrtc);
-    if (feature == kFeatureATCTextures) return hasExtension(kAMD_compressed_ATC_texture);
-    return false;
+    return GlesExtensions::QueryExtFeature<COGLES2ExtensionHandler>(*this, feature);
 }
 
-bool COGLES2Driver::hasBGRAExtension() const {
-    return hasExtension(kIMG_texture_format_BGRA8888) || hasExtension(kEXT_texture_format_BGRA8888) ||
-           hasExtension(kAPPLE_texture_format_BGRA8888);
-}
+bool COGLES2Driver::hasBGRAExtension() const { return GlesExtensions::HasBGRA<COGLES2ExtensionHandler>(*this); }
 
 irr::video::ITexture* COGLES2Driver::createDeviceDependentTexture(irr::video::IImage* image, const irr::io::path& name,
                                                                   void* mipmapData) {
