@@ -130,23 +130,7 @@ void COGLES1ExtensionHandler::initExtensions() {
     Log(extensions.c_str(), irr::ELL_INFORMATION);
     // Some drivers report the clip-plane extension with a final s.
     if (extensions.find("GL_IMG_user_clip_planes") != std::string::npos) FeatureAvailable[kIMG_user_clip_plane] = true;
-    // The copy's terminating byte becomes a separator so the final name ends like the others.
-    const std::string copy = extensions + ' ';
-    size_t start = 0;
-    for (size_t i = 0; i < copy.size(); ++i) {
-        if (copy[i] != ' ' && copy[i] != '\0') continue;
-        const std::string name = copy.substr(start, i - start);
-        Log(name.c_str(), irr::ELL_INFORMATION);
-        if (!name.empty()) {
-            for (int entry = 0; entry < kExtensionCount; ++entry) {
-                if (name == kExtensionNames[entry]) {
-                    FeatureAvailable[entry] = true;
-                    break;
-                }
-            }
-        }
-        start = i + 1;
-    }
+    GlesExtensions::MarkAvailable(extensions, kExtensionNames, kExtensionCount, FeatureAvailable.data());
 
     const auto units = static_cast<uint32_t>(GlInteger(GL_MAX_TEXTURE_UNITS));
     MaxTextureUnits = static_cast<uint8_t>(std::min<uint32_t>(units, 4));

@@ -82,23 +82,7 @@ void COGLES2ExtensionHandler::initExtensions() {
 
     const std::string extensions = GlString(GL_EXTENSIONS);
     Log(extensions.c_str(), irr::ELL_INFORMATION);
-    // The copy's terminating byte becomes a separator so the final name ends like the others.
-    const std::string copy = extensions + ' ';
-    size_t start = 0;
-    for (size_t i = 0; i < copy.size(); ++i) {
-        if (copy[i] != ' ' && copy[i] != '\0') continue;
-        const std::string piece = copy.substr(start, i - start);
-        Log(piece.c_str(), irr::ELL_INFORMATION);
-        if (!piece.empty()) {
-            for (int entry = 0; entry < kExtensionCount; ++entry) {
-                if (piece == kExtensionNames[entry]) {
-                    FeatureAvailable[entry] = true;
-                    break;
-                }
-            }
-        }
-        start = i + 1;
-    }
+    GlesExtensions::MarkAvailable(extensions, kExtensionNames, kExtensionCount, FeatureAvailable.data());
 
     const GLint units = GlInteger(GL_MAX_TEXTURE_IMAGE_UNITS);
     MaxTextureUnits = static_cast<uint8_t>(std::min<GLint>(units, irr::video::MATERIAL_MAX_TEXTURES));

@@ -5,8 +5,13 @@
 #include "engine3d/video/EngineFormats.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Zazi::Engine3D::GlesExtensions {
+
+// Marks the table's names that a GL extension string (names separated by spaces) lists, each
+// compared whole; every name read is logged.
+void MarkAvailable(const std::string& extensions, const char* const* names, int count, bool* available);
 
 // Our own texture features: compressed formats the context takes.
 template <class Handler>
