@@ -5,6 +5,7 @@
 #include "engine3d/video/COGLES1Gl.h"
 #include "engine3d/video/COGLES1MaterialRenderer.h"
 #include "engine3d/video/COGLES1Texture.h"
+#include "engine3d/video/COGLESExtensions.h"
 #include "engine3d/video/EngineFormats.h"
 
 #include <IMaterialRenderer.h>
@@ -129,23 +130,7 @@ void COGLES1ExtensionHandler::initExtensions() {
     Log(extensions.c_str(), irr::ELL_INFORMATION);
     // Some drivers report the clip-plane extension with a final s.
     if (extensions.find("GL_IMG_user_clip_planes") != std::string::npos) FeatureAvailable[kIMG_user_clip_plane] = true;
-    // The copy's terminating byte becomes a separator so the final name ends like the others.
-    const std::string copy = extensions + ' ';
-    size_t start = 0;
-    for (size_t i = 0; i < copy.size(); ++i) {
-        if (copy[i] != ' ' && copy[i] != '\0') continue;
-        const std::string name = copy.substr(start, i - start);
-        Log(name.c_str(), irr::ELL_INFORMATION);
-        if (!name.empty()) {
-            for (int entry = 0; entry < kExtensionCount; ++entry) {
-                if (name == kExtensionNames[entry]) {
-                    FeatureAvailable[entry] = true;
-                    break;
-                }
-            }
-        }
-        start = i + 1;
-    }
+    GlesExtensions::MarkAvailable(extensions, kExtensionNames, kExtensionCount, FeatureAvailable.data());
 
     const auto units = static_cast<uint32_t>(GlInteger(GL_MAX_TEXTURE_UNITS));
     MaxTextureUnits = static_cast<uint8_t>(std::min<uint32_t>(units, 4));
@@ -278,34 +263,14 @@ void COGLES1Driver::createMaterialRenderers() {
 // ---- Features ----------------------------------------------------------------------------------
 
 bool COGLES1Driver::queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) const {
-    if (mDisabledFeatures & (1u << (static_cast<irr::u32>(feature) & 31u))) return false;
-    switch (feature) {
-    case irr::video::EVDF_RENDER_TO_TARGET:
-    case irr::video::EVDF_BILINEAR_FILTER:
-    case irr::video::EVDF_MIP_MAP:
-    case irr::video::EVDF_TEXTURE_NSQUARE:
-        return true;
-    case irr::video::EVDF_MULTITEXTURE:
-        return MultiTextureExtension;
-    case irr::video::EVDF_MIP_MAP_AUTO_UPDATE:
-        return Version > 100;
-    case irr::video::EVDF_STENCIL_BUFFER:
-        return StencilBuffer;
-    default:
-        return false;
-    }
+    return queryGlesFeature(feature, MultiTextureExtension, Version > 100, StencilBuffer);
 }
 
 bool COGLES1Driver::queryExtFeature(int32_t feature) const {
-    if (feature == kFeaturePVRTCTextures) return hasExtension(kIMG_texture_compression_pvrtc);
-    if (feature == kFeatureATCTextures) return hasExtension(kAMD_compressed_ATC_texture);
-    return false;
+    return GlesExtensions::QueryExtFeature<COGLES1ExtensionHandler>(*this, feature);
 }
 
-bool COGLES1Driver::hasBGRAExtension() const {
-    return hasExtension(kIMG_texture_format_BGRA8888) || hasExtension(kEXT_texture_format_BGRA8888) ||
-           hasExtension(kAPPLE_texture_format_BGRA8888);
-}
+bool COGLES1Driver::hasBGRAExtension() const { return GlesExtensions::HasBGRA<COGLES1ExtensionHandler>(*this); }
 
 irr::video::ITexture* COGLES1Driver::createDeviceDependentTexture(irr::video::IImage* image, const irr::io::path& name,
                                                                   void* mipmapData) {
@@ -383,9 +348,8 @@ bool COGLES1Driver::setActiveTexture(irr::u32 unit, const irr::video::ITexture* 
         Gl()->glDisable(GL_TEXTURE_2D);
         return true;
     }
-    if (texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
+    if (!ownsTexture(texture)) {
         Gl()->glDisable(GL_TEXTURE_2D);
-        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
         return false;
     }
     Gl()->glEnable(GL_TEXTURE_2D);
@@ -801,27 +765,6 @@ void COGLES1Driver::enableClipPlane(irr::u32 index, bool enable) {
 }
 
 // ---- Services that need programmable stages ----------------------------------------------------
-
-bool COGLES1Driver::setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) {
-    return setPixelShaderConstant(name, floats, count);
-}
-bool COGLES1Driver::setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) {
-    return setPixelShaderConstant(name, bools, count);
-}
-bool COGLES1Driver::setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) {
-    return setPixelShaderConstant(name, ints, count);
-}
-bool COGLES1Driver::setPixelShaderConstant(const irr::c8*, const irr::f32*, int) {
-    Log("Error: Please call services->setPixelShaderConstant(), not VideoDriver->setPixelShaderConstant().",
-        irr::ELL_INFORMATION);
-    return false;
-}
-bool COGLES1Driver::setPixelShaderConstant(const irr::c8* name, const bool*, int count) {
-    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
-}
-bool COGLES1Driver::setPixelShaderConstant(const irr::c8* name, const irr::s32*, int count) {
-    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
-}
 
 namespace {
 irr::s32 NoShaderSupport() {

@@ -5,9 +5,9 @@
 // state, texture binding, lights, clip planes and fog. Drawing, buffer objects and frame
 // operations are in COGLES1DriverDraw.cpp.
 #include "engine3d/video/DriverBase.h"
+#include "engine3d/video/GlesDriverServices.h"
 
 #include <IGPUProgrammingServices.h>
-#include <IMaterialRendererServices.h>
 #include <plane3d.h>
 
 #include <array>
@@ -73,7 +73,7 @@ protected:
 };
 
 class COGLES1Driver : public DriverBase,
-                      public irr::video::IMaterialRendererServices,
+                      public GlesDriverServices,
                       public COGLES1ExtensionHandler {
 public:
     static constexpr int32_t kDriverType = 6;
@@ -171,18 +171,6 @@ public:
     void removeAllHardwareBuffers() override;
     bool endScene() override;
 
-    struct SHWBufferLink_opengl {
-        const irr::scene::IMeshBuffer* MeshBuffer = nullptr;
-        irr::u32 ChangedID_Vertex = 0;
-        irr::u32 ChangedID_Index = 0;
-        irr::scene::E_HARDWARE_MAPPING Mapped_Vertex = irr::scene::EHM_NEVER;
-        irr::scene::E_HARDWARE_MAPPING Mapped_Index = irr::scene::EHM_NEVER;
-        irr::u32 LastUsed = 0;
-        uint32_t vbo_verticesID = 0;
-        uint32_t vbo_indicesID = 0;
-        uint32_t vbo_verticesSize = 0;
-        uint32_t vbo_indicesSize = 0;
-    };
     // Null when the buffer asks for no GL buffers or the upload failed.
     SHWBufferLink_opengl* createHardwareBuffer(const irr::scene::IMeshBuffer* mb);
     bool updateHardwareBuffer(SHWBufferLink_opengl* link);
@@ -213,17 +201,9 @@ public:
     bool isResetPending() const { return ResetRenderStates; }
     void syncLastMaterial() { LastMaterial = mMaterial; }
 
-    // IMaterialRendererServices
+    // IMaterialRendererServices (shader constants: GlesDriverServices)
     void setBasicRenderStates(const irr::video::SMaterial& material, const irr::video::SMaterial& lastMaterial,
                               bool resetAllRenderstates) override;
-    bool setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) override;
-    bool setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) override;
-    bool setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
-    void setVertexShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
-    bool setPixelShaderConstant(const irr::c8* name, const irr::f32* floats, int count) override;
-    bool setPixelShaderConstant(const irr::c8* name, const bool* bools, int count) override;
-    bool setPixelShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
-    void setPixelShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
     irr::video::IVideoDriver* getVideoDriver() override { return this; }
 
     struct RequestedLight {
@@ -290,8 +270,6 @@ private:
     void loadModelView();
     void loadProjection();
     void clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color);
-    // Logs and answers false when the count is above what one draw may take.
-    bool checkPrimitiveCount(irr::u32 primitiveCount) const;
     // Binds a texture for a 2D draw on unit 0 after turning off the units above; false (and
     // nothing to draw) for a foreign texture.
     bool bind2DTexture(const irr::video::ITexture* texture);
@@ -301,13 +279,9 @@ private:
 
     bool updateVertexHardwareBuffer(SHWBufferLink_opengl* link);
     bool updateIndexHardwareBuffer(SHWBufferLink_opengl* link);
-    SHWBufferLink_opengl* findHardwareBuffer(const irr::scene::IMeshBuffer* mb);
 
     bool mReady = false;
     NoShaderServices mShaderServices;
-    std::vector<SHWBufferLink_opengl*> mHardwareBuffers;
-    // 32-bit indices converted for a context without 32-bit index draws.
-    std::vector<uint16_t> mShortIndices;
 
     irr::core::stringw Name;
     std::vector<uint8_t> ColorBuffer;

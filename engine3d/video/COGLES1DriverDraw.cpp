@@ -7,6 +7,8 @@
 #include "engine3d/video/COGLES1Driver.h"
 #include "engine3d/video/COGLES1Gl.h"
 #include "engine3d/video/COGLES1Texture.h"
+#include "engine3d/video/COGLESBufferObjects.h"
+#include "engine3d/video/COGLESDrawCommon.h"
 
 #include <IImage.h>
 #include <IMaterialRenderer.h>
@@ -45,19 +47,6 @@ GLenum ComponentGlType(int32_t componentType) {
     }
 }
 
-// Indices a list of primitives reads: both the 16-bit conversion and the draw need it.
-irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount) {
-    switch (type) {
-    case irr::scene::EPT_LINE_STRIP: return primitiveCount + 1;
-    case irr::scene::EPT_LINE_LOOP: return primitiveCount;
-    case irr::scene::EPT_LINES: return 2 * primitiveCount;
-    case irr::scene::EPT_TRIANGLE_STRIP:
-    case irr::scene::EPT_TRIANGLE_FAN: return primitiveCount + 2;
-    case irr::scene::EPT_TRIANGLES: return 3 * primitiveCount;
-    default: return 0;
-    }
-}
-
 // An address inside the vertices, which may be an offset into a bound buffer object.
 const void* At(const void* base, uint32_t offset) {
     return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
@@ -67,21 +56,6 @@ const void* At(const void* base, uint32_t offset) {
 SVertexLayout DrawLayoutOf(const irr::scene::IMeshBuffer* mb) {
     if (dynamic_cast<const IMeshExtBuffer*>(mb)) return layoutOf(mb);
     return SVertexLayout(static_cast<int32_t>(mb->getVertexType()), kComponentFloat, kStockVertexColorFormat);
-}
-
-irr::u32 IndexSize(const irr::scene::IMeshBuffer* mb) {
-    return mb->getIndexType() == irr::video::EIT_32BIT ? 4u : 2u;
-}
-
-void FlipRows(uint8_t* pixels, irr::u32 pitch, irr::u32 rows) {
-    std::vector<uint8_t> row(pitch);
-    for (irr::u32 i = 0; i < rows / 2; ++i) {
-        uint8_t* top = pixels + i * pitch;
-        uint8_t* bottom = pixels + (rows - 1 - i) * pitch;
-        std::memcpy(row.data(), top, pitch);
-        std::memcpy(top, bottom, pitch);
-        std::memcpy(bottom, row.data(), pitch);
-    }
 }
 
 // Right and bottom lowered to the clip's, left and top raised to it, then left and top
@@ -135,33 +109,11 @@ private:
 
 } // namespace
 
-bool COGLES1Driver::checkPrimitiveCount(irr::u32 primitiveCount) const {
-    if (primitiveCount <= kMaxPrimitives) return true;
-    char text[128];
-    std::snprintf(text, sizeof(text), "Could not draw triangles, too many primitives(%u), maximum is %u.",
-                  primitiveCount, kMaxPrimitives);
-    Log(text, irr::ELL_ERROR);
-    return false;
-}
-
 // ---- Frame ---------------------------------------------------------------------------------
 
 void COGLES1Driver::clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color) {
-    GLbitfield mask = 0;
-    if (backBuffer) {
-        constexpr float kInverse255 = 1.0f / 255.0f;
-        Gl()->glClearColor(static_cast<float>(color.getRed()) * kInverse255,
-                           static_cast<float>(color.getGreen()) * kInverse255,
-                           static_cast<float>(color.getBlue()) * kInverse255,
-                           static_cast<float>(color.getAlpha()) * kInverse255);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (zBuffer) {
-        Gl()->glDepthMask(GL_TRUE);
-        LastMaterial.ZWriteEnable = true;
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    Gl()->glClear(mask);
+    GlesDraw::ClearBuffers(Gl(), backBuffer, zBuffer, color);
+    if (zBuffer) LastMaterial.ZWriteEnable = true;
 }
 
 bool COGLES1Driver::beginScene(bool backBuffer, bool zBuffer, irr::video::SColor color,
@@ -206,43 +158,14 @@ void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
                                                 irr::u32 primitiveCount, const SVertexLayout& layout,
                                                 irr::scene::E_PRIMITIVE_TYPE primitiveType,
                                                 irr::video::E_INDEX_TYPE indexType, bool threeD) {
-    if (!mReady || vertexCount == 0 || primitiveCount == 0) return;
-    if (!threeD && !checkPrimitiveCount(primitiveCount)) return;
-    if (vertexCount > 65536 && indexType == irr::video::EIT_16BIT) {
-        Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
-    }
-
-    // 32-bit indices on a context that cannot draw them: converted when every index fits 16
-    // bits, refused otherwise, so the index bytes are never read with the wrong width.
-    GLenum indexGlType = 0;
+    if (!mReady) return;
     const void* indices = indexList;
-    if (indexType == irr::video::EIT_32BIT) {
-        if (hasExtension(kOES_element_index_uint)) {
-            indexGlType = GL_UNSIGNED_INT;
-        } else {
-            indexGlType = GL_UNSIGNED_SHORT;
-            const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
-            if (indexed && indexList) {
-                const irr::u32 indexCount = IndexCountOf(primitiveType, primitiveCount);
-                const auto* wide = static_cast<const uint32_t*>(indexList);
-                mShortIndices.resize(indexCount);
-                for (irr::u32 i = 0; i < indexCount; ++i) {
-                    if (wide[i] > 0xFFFFu) {
-                        Log("Could not draw: 32-bit indices beyond 65535 without GL_OES_element_index_uint.",
-                            irr::ELL_ERROR);
-                        return;
-                    }
-                    mShortIndices[i] = static_cast<uint16_t>(wide[i]);
-                }
-                indices = mShortIndices.data();
-            }
-        }
-    } else if (indexType == irr::video::EIT_16BIT) {
-        indexGlType = GL_UNSIGNED_SHORT;
+    irr::u32 indexBytes = 0;
+    if (!beginGlesDraw(vertices, vertexCount, indices, primitiveCount, layout, primitiveType, indexType, threeD,
+                       hasExtension(kOES_element_index_uint), indexBytes)) {
+        return;
     }
-
-    DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
-                                        indexType);
+    const GLenum indexGlType = indexBytes == 4 ? GL_UNSIGNED_INT : indexBytes == 2 ? GL_UNSIGNED_SHORT : 0;
 
     const GLsizei stride = static_cast<GLsizei>(layout.Stride & 0xFFu);
     const void* colors = At(vertices, layout.ColorOffset);
@@ -308,31 +231,10 @@ void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
         }
     }
 
-    const auto count = static_cast<GLsizei>(primitiveCount);
-    const auto indexCount = static_cast<GLsizei>(IndexCountOf(primitiveType, primitiveCount));
-    switch (primitiveType) {
-    case irr::scene::EPT_LINE_STRIP:
-        Gl()->glDrawElements(GL_LINE_STRIP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_LINE_LOOP:
-        Gl()->glDrawElements(GL_LINE_LOOP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_LINES:
-        Gl()->glDrawElements(GL_LINES, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLE_STRIP:
-        Gl()->glDrawElements(GL_TRIANGLE_STRIP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLE_FAN:
-        Gl()->glDrawElements(GL_TRIANGLE_FAN, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLES: {
-        const GLenum mode = LastMaterial.Wireframe ? GL_LINES : LastMaterial.PointCloud ? GL_POINTS : GL_TRIANGLES;
-        Gl()->glDrawElements(mode, indexCount, indexGlType, indices);
-        break;
-    }
-    case irr::scene::EPT_POINTS:
-    case irr::scene::EPT_POINT_SPRITES: {
+    const bool pointList = primitiveType == irr::scene::EPT_POINTS || primitiveType == irr::scene::EPT_POINT_SPRITES;
+    if (!GlesDraw::DrawIndexed(Gl(), primitiveType, primitiveCount, indexGlType, indices, LastMaterial) && pointList) {
+        // Quad strips, quads and polygons have no GL ES primitive and are left out.
+        const auto count = static_cast<GLsizei>(primitiveCount);
         const bool sprites = primitiveType == irr::scene::EPT_POINT_SPRITES && hasExtension(kOES_point_sprite);
         if (sprites) Gl()->glEnable(GL_POINT_SPRITE_OES);
         const float thickness = LastMaterial.Thickness;
@@ -350,11 +252,6 @@ void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
         } else {
             Gl()->glDrawArrays(GL_POINTS, 0, count);
         }
-        break;
-    }
-    default:
-        // Quad strips, quads and polygons have no GL ES primitive.
-        break;
     }
 
     if (scaled) {
@@ -577,13 +474,6 @@ void COGLES1Driver::draw2DLine(const irr::core::position2d<irr::s32>& start, con
 
 // ---- Buffer objects ------------------------------------------------------------------------
 
-COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::findHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
-    for (SHWBufferLink_opengl* link : mHardwareBuffers) {
-        if (link->MeshBuffer == mb) return link;
-    }
-    return nullptr;
-}
-
 void COGLES1Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
     if (!mb) return;
     applyTextureAnimations(mb);
@@ -610,19 +500,8 @@ void COGLES1Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
 }
 
 COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::createHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
-    if (!mb || (mb->getHardwareMappingHint_Vertex() == irr::scene::EHM_NEVER &&
-                mb->getHardwareMappingHint_Index() == irr::scene::EHM_NEVER)) {
-        return nullptr;
-    }
-    auto* link = new SHWBufferLink_opengl;
-    mb->grab();
-    link->MeshBuffer = mb;
-    link->ChangedID_Vertex = mb->getChangedID_Vertex();
-    link->ChangedID_Index = mb->getChangedID_Index();
-    link->Mapped_Vertex = mb->getHardwareMappingHint_Vertex();
-    link->Mapped_Index = mb->getHardwareMappingHint_Index();
-    mHardwareBuffers.push_back(link);
-    if (!updateHardwareBuffer(link)) {
+    SHWBufferLink_opengl* link = addHardwareBufferLink(mb);
+    if (link && !updateHardwareBuffer(link)) {
         deleteHardwareBuffer(link);
         return nullptr;
     }
@@ -631,17 +510,8 @@ COGLES1Driver::SHWBufferLink_opengl* COGLES1Driver::createHardwareBuffer(const i
 
 bool COGLES1Driver::updateHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return false;
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    if (link->Mapped_Vertex != irr::scene::EHM_NEVER &&
-        (link->ChangedID_Vertex != mb->getChangedID_Vertex() || link->vbo_verticesID == 0)) {
-        link->ChangedID_Vertex = mb->getChangedID_Vertex();
-        if (!updateVertexHardwareBuffer(link)) return false;
-    }
-    if (link->Mapped_Index != irr::scene::EHM_NEVER &&
-        (link->ChangedID_Index != mb->getChangedID_Index() || link->vbo_indicesID == 0)) {
-        link->ChangedID_Index = mb->getChangedID_Index();
-        if (!updateIndexHardwareBuffer(link)) return false;
-    }
+    if (vertexUploadDue(link) && !updateVertexHardwareBuffer(link)) return false;
+    if (indexUploadDue(link) && !updateIndexHardwareBuffer(link)) return false;
     return true;
 }
 
@@ -662,86 +532,24 @@ bool COGLES1Driver::updateVertexHardwareBuffer(SHWBufferLink_opengl* link) {
         }
         data = converted.data();
     }
-    bool created = false;
-    if (link->vbo_verticesID == 0) {
-        Gl()->glGenBuffers(1, &link->vbo_verticesID);
-        if (link->vbo_verticesID == 0) return false;
-        created = true;
-    } else if (link->vbo_verticesSize < size) {
-        created = true;
-    }
-    Gl()->glBindBuffer(GL_ARRAY_BUFFER, link->vbo_verticesID);
-    Gl()->glGetError();
-    if (created) {
-        Gl()->glBufferData(GL_ARRAY_BUFFER, size, data,
-                           link->Mapped_Vertex == irr::scene::EHM_STATIC ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-        link->vbo_verticesSize = size;
-    } else {
-        Gl()->glBufferSubData(GL_ARRAY_BUFFER, 0, size, data);
-    }
-    Gl()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return Gl()->glGetError() == GL_NO_ERROR;
+    return GlesBufferObjects::UploadVertices(Gl(), link, size, data);
 }
 
 bool COGLES1Driver::updateIndexHardwareBuffer(SHWBufferLink_opengl* link) {
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    // 32-bit indices the context cannot draw stay in client memory, where the draw converts
-    // or refuses them.
-    if (mb->getIndexType() == irr::video::EIT_32BIT && !hasExtension(kOES_element_index_uint)) return true;
-    const uint32_t size = mb->getIndexCount() * IndexSize(mb);
-    bool created = false;
-    if (link->vbo_indicesID == 0) {
-        Gl()->glGenBuffers(1, &link->vbo_indicesID);
-        if (link->vbo_indicesID == 0) return false;
-        created = true;
-    } else if (link->vbo_indicesSize < size) {
-        created = true;
-    }
-    Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID);
-    Gl()->glGetError();
-    if (created) {
-        Gl()->glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, mb->getIndices(),
-                           link->Mapped_Index == irr::scene::EHM_STATIC ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-        link->vbo_indicesSize = size;
-    } else {
-        Gl()->glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, size, mb->getIndices());
-    }
-    Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    return Gl()->glGetError() == GL_NO_ERROR;
+    return GlesBufferObjects::UploadIndices(Gl(), link, hasExtension(kOES_element_index_uint));
 }
 
 void COGLES1Driver::drawHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return;
     updateHardwareBuffer(link);
     link->LastUsed = 0;
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    const void* vertices = mb->getVertices();
-    const void* indices = mb->getIndices();
-    if (link->vbo_verticesID) {
-        Gl()->glBindBuffer(GL_ARRAY_BUFFER, link->vbo_verticesID);
-        vertices = nullptr;
-    }
-    if (link->vbo_indicesID) {
-        Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID);
-        indices = nullptr;
-    }
-    const PrimitiveOf primitives = PrimitivesOf(mb);
-    drawVertexPrimitiveList(vertices, mb->getVertexCount(), indices, primitives.mCount, DrawLayoutOf(mb),
-                            primitives.mType, mb->getIndexType());
-    if (link->vbo_verticesID) Gl()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (link->vbo_indicesID) Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GlesBufferObjects::Draw(Gl(), *this, link, DrawLayoutOf(link->MeshBuffer));
 }
 
 void COGLES1Driver::deleteHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return;
-    if (Gl()) {
-        if (link->vbo_verticesID) Gl()->glDeleteBuffers(1, &link->vbo_verticesID);
-        if (link->vbo_indicesID) Gl()->glDeleteBuffers(1, &link->vbo_indicesID);
-    }
-    mHardwareBuffers.erase(std::remove(mHardwareBuffers.begin(), mHardwareBuffers.end(), link),
-                           mHardwareBuffers.end());
-    link->MeshBuffer->drop();
-    delete link;
+    GlesBufferObjects::FreeNames(Gl(), link);
+    removeHardwareBufferLink(link);
 }
 
 void COGLES1Driver::removeHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
@@ -758,43 +566,22 @@ irr::video::ITexture* COGLES1Driver::addRenderTargetTexture(const irr::core::dim
                                                             const irr::io::path& name,
                                                             const irr::video::ECOLOR_FORMAT) {
     if (!mReady) return nullptr;
-    const bool mipMaps = getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
-    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
     // Without framebuffer objects the target is a region of the screen.
-    auto fit = [](irr::u32 side, irr::u32 screen) {
-        side = std::min(side, screen);
-        irr::u32 power = 1;
-        while (power * 2 <= side) power *= 2;
-        return side == 0 ? 0u : power;
-    };
-    const irr::core::dimension2du targetSize(fit(size.Width, mScreenSize.Width), fit(size.Height, mScreenSize.Height));
-    irr::video::ITexture* texture = addTexture(targetSize, name, irr::video::ECF_A8R8G8B8);
+    irr::video::ITexture* texture = addScreenRegionTexture(size, name);
     if (texture) static_cast<COGLES1Texture*>(texture)->setIsRenderTarget(true);
-    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
     return texture;
 }
 
 bool COGLES1Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
                                     irr::video::SColor color) {
     if (!mReady) return false;
-    if (texture && texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
-        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
-        return false;
-    }
+    if (texture && !ownsTexture(texture)) return false;
     disableTextureUnit(0);
     ResetRenderStates = true;
     // The 2D projection is made for the target's size: the next 2D draw makes it anew.
     Transformation3DChanged = true;
-    if (RenderTargetTexture) static_cast<COGLES1Texture*>(RenderTargetTexture)->unbindRTT();
-    if (texture) {
-        RenderTargetTexture = texture;
-        static_cast<COGLES1Texture*>(texture)->bindRTT();
-        CurrentRendertargetSize = texture->getSize();
-    } else {
-        Gl()->glViewport(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height));
-        RenderTargetTexture = nullptr;
-        CurrentRendertargetSize = irr::core::dimension2du(0, 0);
-    }
+    GlesDraw::SwitchRenderTarget<COGLES1Texture>(Gl(), texture, RenderTargetTexture, CurrentRendertargetSize,
+                                                 mScreenSize);
     clearBuffers(clearBackBuffer, clearZBuffer, color);
     return true;
 }
@@ -823,12 +610,7 @@ void COGLES1Driver::OnResize(const irr::core::dimension2d<irr::u32>& size) {
 }
 
 void COGLES1Driver::clearZBuffer() {
-    if (!mReady) return;
-    GLboolean writeMask = GL_TRUE;
-    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &writeMask);
-    Gl()->glDepthMask(GL_TRUE);
-    Gl()->glClear(GL_DEPTH_BUFFER_BIT);
-    Gl()->glDepthMask(writeMask);
+    if (mReady) GlesDraw::ClearDepth(Gl());
 }
 
 irr::video::IImage* COGLES1Driver::createScreenShot(irr::video::ECOLOR_FORMAT, irr::video::E_RENDER_TARGET) {
@@ -872,59 +654,21 @@ void COGLES1Driver::drawStencilShadowVolume(const irr::core::array<irr::core::ve
         if (type < getMaterialRendererCount()) getMaterialRenderer(type)->OnUnsetMaterial();
         ResetRenderStates = true;
     }
+    // The fixed-function stages would shade the volume: off for the passes.
     const GLboolean lighting = Gl()->glIsEnabled(GL_LIGHTING);
     const GLboolean fog = Gl()->glIsEnabled(GL_FOG);
-    const GLboolean cullEnabled = Gl()->glIsEnabled(GL_CULL_FACE);
-    GLint cullMode = GL_BACK;
-    GLint depthFunction = GL_LEQUAL;
-    GLboolean depthMask = GL_TRUE;
-    Gl()->glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    Gl()->glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
-    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-
     Gl()->glDisable(GL_LIGHTING);
     Gl()->glDisable(GL_FOG);
-    Gl()->glDepthFunc(GL_LEQUAL);
-    Gl()->glDepthMask(GL_FALSE);
-    Gl()->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    Gl()->glEnable(GL_STENCIL_TEST);
-    Gl()->glEnable(GL_POLYGON_OFFSET_FILL);
-    Gl()->glPolygonOffset(0.0f, 1.0f);
-    Gl()->glEnableClientState(GL_VERTEX_ARRAY);
-    Gl()->glVertexPointer(3, GL_FLOAT, sizeof(irr::core::vector3df), triangles.const_pointer());
-    Gl()->glStencilMask(~0u);
-    Gl()->glStencilFunc(GL_ALWAYS, 0, ~0u);
-    Gl()->glEnable(GL_CULL_FACE);
-    const GLenum increment = hasExtension(kOES_stencil_wrap) ? GL_INCR_WRAP_OES : GL_INCR;
-    const GLenum decrement = hasExtension(kOES_stencil_wrap) ? GL_DECR_WRAP_OES : GL_DECR;
-    const auto vertexCount = static_cast<GLsizei>(count);
-    if (zfail) {
-        Gl()->glStencilOp(GL_KEEP, increment, GL_KEEP);
-        Gl()->glCullFace(GL_FRONT);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        Gl()->glStencilOp(GL_KEEP, decrement, GL_KEEP);
-        Gl()->glCullFace(GL_BACK);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    } else {
-        Gl()->glCullFace(GL_BACK);
-        Gl()->glStencilOp(GL_KEEP, GL_KEEP, increment);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        Gl()->glCullFace(GL_FRONT);
-        Gl()->glStencilOp(GL_KEEP, GL_KEEP, decrement);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    }
-
-    Gl()->glDisableClientState(GL_VERTEX_ARRAY);
-    Gl()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    Gl()->glDisable(GL_STENCIL_TEST);
-    Gl()->glDisable(GL_POLYGON_OFFSET_FILL);
+    const bool wrap = hasExtension(kOES_stencil_wrap);
+    GlesDraw::DrawShadowVolume(
+        Gl(), triangles, zfail, wrap ? GL_INCR_WRAP_OES : GL_INCR, wrap ? GL_DECR_WRAP_OES : GL_DECR,
+        [&] {
+            Gl()->glEnableClientState(GL_VERTEX_ARRAY);
+            Gl()->glVertexPointer(3, GL_FLOAT, sizeof(irr::core::vector3df), triangles.const_pointer());
+        },
+        [] { Gl()->glDisableClientState(GL_VERTEX_ARRAY); });
     if (lighting) Gl()->glEnable(GL_LIGHTING);
     if (fog) Gl()->glEnable(GL_FOG);
-    if (cullEnabled) Gl()->glEnable(GL_CULL_FACE);
-    else Gl()->glDisable(GL_CULL_FACE);
-    Gl()->glCullFace(static_cast<GLenum>(cullMode));
-    Gl()->glDepthFunc(static_cast<GLenum>(depthFunction));
-    Gl()->glDepthMask(depthMask);
 }
 
 void COGLES1Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge,

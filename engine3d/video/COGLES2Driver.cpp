@@ -6,6 +6,7 @@
 #include "engine3d/video/COGLES2FixedPipelineRenderer.h"
 #include "engine3d/video/COGLES2Renderer2d.h"
 #include "engine3d/video/COGLES2Texture.h"
+#include "engine3d/video/COGLESExtensions.h"
 #include "engine3d/video/EngineFormats.h"
 #include "graphics/IOpenGLES20.h"
 
@@ -81,23 +82,7 @@ void COGLES2ExtensionHandler::initExtensions() {
 
     const std::string extensions = GlString(GL_EXTENSIONS);
     Log(extensions.c_str(), irr::ELL_INFORMATION);
-    // The copy's terminating byte becomes a separator so the final name ends like the others.
-    const std::string copy = extensions + ' ';
-    size_t start = 0;
-    for (size_t i = 0; i < copy.size(); ++i) {
-        if (copy[i] != ' ' && copy[i] != '\0') continue;
-        const std::string piece = copy.substr(start, i - start);
-        Log(piece.c_str(), irr::ELL_INFORMATION);
-        if (!piece.empty()) {
-            for (int entry = 0; entry < kExtensionCount; ++entry) {
-                if (piece == kExtensionNames[entry]) {
-                    FeatureAvailable[entry] = true;
-                    break;
-                }
-            }
-        }
-        start = i + 1;
-    }
+    GlesExtensions::MarkAvailable(extensions, kExtensionNames, kExtensionCount, FeatureAvailable.data());
 
     const GLint units = GlInteger(GL_MAX_TEXTURE_IMAGE_UNITS);
     MaxTextureUnits = static_cast<uint8_t>(std::min<GLint>(units, irr::video::MATERIAL_MAX_TEXTURES));
@@ -216,34 +201,14 @@ void COGLES2Driver::setTransform(irr::video::E_TRANSFORMATION_STATE state, const
 }
 
 bool COGLES2Driver::queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) const {
-    if (mDisabledFeatures & (1u << (static_cast<irr::u32>(feature) & 31u))) return false;
-    switch (feature) {
-    case irr::video::EVDF_RENDER_TO_TARGET:
-    case irr::video::EVDF_BILINEAR_FILTER:
-    case irr::video::EVDF_MIP_MAP:
-    case irr::video::EVDF_TEXTURE_NSQUARE:
-        return true;
-    case irr::video::EVDF_MULTITEXTURE:
-        return MultiTextureExtension;
-    case irr::video::EVDF_MIP_MAP_AUTO_UPDATE:
-        return Version > 100;
-    case irr::video::EVDF_STENCIL_BUFFER:
-        return StencilBuffer;
-    default:
-        return false;
-    }
+    return queryGlesFeature(feature, MultiTextureExtension, Version > 100, StencilBuffer);
 }
 
 bool COGLES2Driver::queryExtFeature(int32_t feature) const {
-    if (feature == kFeaturePVRTCTextures) return hasExtension(kIMG_texture_compression_pvrtc);
-    if (feature == kFeatureATCTextures) return hasExtension(kAMD_compressed_ATC_texture);
-    return false;
+    return GlesExtensions::QueryExtFeature<COGLES2ExtensionHandler>(*this, feature);
 }
 
-bool COGLES2Driver::hasBGRAExtension() const {
-    return hasExtension(kIMG_texture_format_BGRA8888) || hasExtension(kEXT_texture_format_BGRA8888) ||
-           hasExtension(kAPPLE_texture_format_BGRA8888);
-}
+bool COGLES2Driver::hasBGRAExtension() const { return GlesExtensions::HasBGRA<COGLES2ExtensionHandler>(*this); }
 
 irr::video::ITexture* COGLES2Driver::createDeviceDependentTexture(irr::video::IImage* image, const irr::io::path& name,
                                                                   void* mipmapData) {
@@ -288,10 +253,7 @@ bool COGLES2Driver::setActiveTexture(irr::u32 unit, const irr::video::ITexture* 
     Gl()->glActiveTexture(GL_TEXTURE0 + unit);
     CurrentTexture[unit] = texture;
     if (!texture) return true;
-    if (texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
-        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
-        return false;
-    }
+    if (!ownsTexture(texture)) return false;
     Gl()->glBindTexture(GL_TEXTURE_2D, static_cast<const COGLES2Texture*>(texture)->getTextureName());
     return true;
 }
@@ -453,26 +415,6 @@ void COGLES2Driver::enableClipPlane(irr::u32 index, bool enable) {
     if (index < MaxUserClipPlanes && index < UserClipPlanes.size()) UserClipPlanes[index].Enabled = enable;
 }
 
-bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) {
-    return setPixelShaderConstant(name, floats, count);
-}
-bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) {
-    return setPixelShaderConstant(name, bools, count);
-}
-bool COGLES2Driver::setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) {
-    return setPixelShaderConstant(name, ints, count);
-}
-bool COGLES2Driver::setPixelShaderConstant(const irr::c8*, const irr::f32*, int) {
-    Log("Error: Please call services->setPixelShaderConstant(), not VideoDriver->setPixelShaderConstant().",
-        irr::ELL_INFORMATION);
-    return false;
-}
-bool COGLES2Driver::setPixelShaderConstant(const irr::c8* name, const bool*, int count) {
-    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
-}
-bool COGLES2Driver::setPixelShaderConstant(const irr::c8* name, const irr::s32*, int count) {
-    return setPixelShaderConstant(name, static_cast<const irr::f32*>(nullptr), count);
-}
 
 bool COGLES2Driver::setVertexPointer(const SVertexLayout*, const void*) {
     Log("Error: Please call services->setVertexPointer(), not VideoDriver->setVertexPointer().", irr::ELL_INFORMATION);

@@ -3,9 +3,9 @@
 // g_GLES20Interface. This part holds creation, the extension and limit table, feature
 // queries, the render-state cache, material and texture state, lights and clip planes.
 #include "engine3d/video/DriverBase.h"
+#include "engine3d/video/GlesDriverServices.h"
 
 #include <IGPUProgrammingServices.h>
-#include <IMaterialRendererServices.h>
 #include <S3DVertex.h>
 #include <plane3d.h>
 
@@ -70,7 +70,7 @@ protected:
 };
 
 class COGLES2Driver : public DriverBase,
-                      public irr::video::IMaterialRendererServices,
+                      public GlesDriverServices,
                       public COGLES2ExtensionHandler,
                       public irr::video::IGPUProgrammingServices {
 public:
@@ -174,18 +174,6 @@ public:
     void drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge, irr::video::SColor rightUpEdge,
                            irr::video::SColor leftDownEdge, irr::video::SColor rightDownEdge) override;
 
-    struct SHWBufferLink_opengl {
-        const irr::scene::IMeshBuffer* MeshBuffer = nullptr;
-        irr::u32 ChangedID_Vertex = 0;
-        irr::u32 ChangedID_Index = 0;
-        irr::scene::E_HARDWARE_MAPPING Mapped_Vertex = irr::scene::EHM_NEVER;
-        irr::scene::E_HARDWARE_MAPPING Mapped_Index = irr::scene::EHM_NEVER;
-        irr::u32 LastUsed = 0;
-        uint32_t vbo_verticesID = 0;
-        uint32_t vbo_indicesID = 0;
-        uint32_t vbo_verticesSize = 0;
-        uint32_t vbo_indicesSize = 0;
-    };
     // Null when the buffer asks for no GL buffers or the upload failed.
     SHWBufferLink_opengl* createHardwareBuffer(const irr::scene::IMeshBuffer* mb);
     bool updateHardwareBuffer(SHWBufferLink_opengl* link);
@@ -213,17 +201,9 @@ public:
     void setRenderStates3DMode(const SVertexLayout& layout);
     bool hasBGRAExtension() const;
 
-    // IMaterialRendererServices
+    // IMaterialRendererServices (shader constants: GlesDriverServices)
     void setBasicRenderStates(const irr::video::SMaterial& material, const irr::video::SMaterial& lastMaterial,
                               bool resetAllRenderstates) override;
-    bool setVertexShaderConstant(const irr::c8* name, const irr::f32* floats, int count) override;
-    bool setVertexShaderConstant(const irr::c8* name, const bool* bools, int count) override;
-    bool setVertexShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
-    void setVertexShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
-    bool setPixelShaderConstant(const irr::c8* name, const irr::f32* floats, int count) override;
-    bool setPixelShaderConstant(const irr::c8* name, const bool* bools, int count) override;
-    bool setPixelShaderConstant(const irr::c8* name, const irr::s32* ints, int count) override;
-    void setPixelShaderConstant(const irr::f32*, irr::s32, irr::s32) override {}
     irr::video::IVideoDriver* getVideoDriver() override { return this; }
 
     // IGPUProgrammingServices: programs from texts; entry names and targets are ignored.
@@ -315,16 +295,10 @@ private:
     // Stencil shadows draw with the 2D program and this matrix.
     void useRenderer2dWith(const irr::core::matrix4& matrix);
     void clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color);
-    // Logs and answers false when the count is above what one draw may take.
-    bool checkPrimitiveCount(irr::u32 primitiveCount) const;
 
     bool updateVertexHardwareBuffer(SHWBufferLink_opengl* link);
     bool updateIndexHardwareBuffer(SHWBufferLink_opengl* link);
-    SHWBufferLink_opengl* findHardwareBuffer(const irr::scene::IMeshBuffer* mb);
 
-    std::vector<SHWBufferLink_opengl*> mHardwareBuffers;
-    // 32-bit indices converted for a context without 32-bit index draws.
-    std::vector<uint16_t> mShortIndices;
 
     bool mReady = false;
     irr::core::stringw mName;

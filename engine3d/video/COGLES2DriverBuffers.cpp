@@ -12,6 +12,9 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine3d/video/COGLESBufferObjects.h"
+#include "engine3d/video/COGLESDrawCommon.h"
+
 #include <algorithm>
 
 namespace Zazi::Engine3D {
@@ -20,18 +23,7 @@ namespace {
 
 Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
 
-irr::u32 IndexSize(const irr::scene::IMeshBuffer* mb) {
-    return mb->getIndexType() == irr::video::EIT_32BIT ? 4u : 2u;
-}
-
 } // namespace
-
-COGLES2Driver::SHWBufferLink_opengl* COGLES2Driver::findHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
-    for (SHWBufferLink_opengl* link : mHardwareBuffers) {
-        if (link->MeshBuffer == mb) return link;
-    }
-    return nullptr;
-}
 
 void COGLES2Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
     if (!mb) return;
@@ -59,19 +51,8 @@ void COGLES2Driver::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
 }
 
 COGLES2Driver::SHWBufferLink_opengl* COGLES2Driver::createHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
-    if (!mb || (mb->getHardwareMappingHint_Vertex() == irr::scene::EHM_NEVER &&
-                mb->getHardwareMappingHint_Index() == irr::scene::EHM_NEVER)) {
-        return nullptr;
-    }
-    auto* link = new SHWBufferLink_opengl;
-    mb->grab();
-    link->MeshBuffer = mb;
-    link->ChangedID_Vertex = mb->getChangedID_Vertex();
-    link->ChangedID_Index = mb->getChangedID_Index();
-    link->Mapped_Vertex = mb->getHardwareMappingHint_Vertex();
-    link->Mapped_Index = mb->getHardwareMappingHint_Index();
-    mHardwareBuffers.push_back(link);
-    if (!updateHardwareBuffer(link)) {
+    SHWBufferLink_opengl* link = addHardwareBufferLink(mb);
+    if (link && !updateHardwareBuffer(link)) {
         deleteHardwareBuffer(link);
         return nullptr;
     }
@@ -80,17 +61,8 @@ COGLES2Driver::SHWBufferLink_opengl* COGLES2Driver::createHardwareBuffer(const i
 
 bool COGLES2Driver::updateHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return false;
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    if (link->Mapped_Vertex != irr::scene::EHM_NEVER &&
-        (link->ChangedID_Vertex != mb->getChangedID_Vertex() || link->vbo_verticesID == 0)) {
-        link->ChangedID_Vertex = mb->getChangedID_Vertex();
-        if (!updateVertexHardwareBuffer(link)) return false;
-    }
-    if (link->Mapped_Index != irr::scene::EHM_NEVER &&
-        (link->ChangedID_Index != mb->getChangedID_Index() || link->vbo_indicesID == 0)) {
-        link->ChangedID_Index = mb->getChangedID_Index();
-        if (!updateIndexHardwareBuffer(link)) return false;
-    }
+    if (vertexUploadDue(link) && !updateVertexHardwareBuffer(link)) return false;
+    if (indexUploadDue(link) && !updateIndexHardwareBuffer(link)) return false;
     return true;
 }
 
@@ -98,88 +70,25 @@ bool COGLES2Driver::updateHardwareBuffer(SHWBufferLink_opengl* link) {
 // memory order, so a buffer drawn from client memory and from a buffer object looks the same.
 bool COGLES2Driver::updateVertexHardwareBuffer(SHWBufferLink_opengl* link) {
     const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    const SVertexLayout layout = layoutOf(mb);
-    const uint32_t size = mb->getVertexCount() * layout.Stride;
-    bool created = false;
-    if (link->vbo_verticesID == 0) {
-        Gl()->glGenBuffers(1, &link->vbo_verticesID);
-        if (link->vbo_verticesID == 0) return false;
-        created = true;
-    } else if (link->vbo_verticesSize < size) {
-        created = true;
-    }
-    Gl()->glBindBuffer(GL_ARRAY_BUFFER, link->vbo_verticesID);
-    Gl()->glGetError();
-    if (created) {
-        Gl()->glBufferData(GL_ARRAY_BUFFER, size, mb->getVertices(),
-                           link->Mapped_Vertex == irr::scene::EHM_STATIC ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-        link->vbo_verticesSize = size;
-    } else {
-        Gl()->glBufferSubData(GL_ARRAY_BUFFER, 0, size, mb->getVertices());
-    }
-    Gl()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return Gl()->glGetError() == GL_NO_ERROR;
+    return GlesBufferObjects::UploadVertices(Gl(), link, mb->getVertexCount() * layoutOf(mb).Stride,
+                                             mb->getVertices());
 }
 
 bool COGLES2Driver::updateIndexHardwareBuffer(SHWBufferLink_opengl* link) {
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    // 32-bit indices the context cannot draw stay in client memory, where the draw converts
-    // or refuses them.
-    if (mb->getIndexType() == irr::video::EIT_32BIT && !hasExtension(kOES_element_index_uint)) return true;
-    const uint32_t size = mb->getIndexCount() * IndexSize(mb);
-    bool created = false;
-    if (link->vbo_indicesID == 0) {
-        Gl()->glGenBuffers(1, &link->vbo_indicesID);
-        if (link->vbo_indicesID == 0) return false;
-        created = true;
-    } else if (link->vbo_indicesSize < size) {
-        created = true;
-    }
-    Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID);
-    Gl()->glGetError();
-    if (created) {
-        Gl()->glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, mb->getIndices(),
-                           link->Mapped_Index == irr::scene::EHM_STATIC ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-        link->vbo_indicesSize = size;
-    } else {
-        Gl()->glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, size, mb->getIndices());
-    }
-    Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    return Gl()->glGetError() == GL_NO_ERROR;
+    return GlesBufferObjects::UploadIndices(Gl(), link, hasExtension(kOES_element_index_uint));
 }
 
 void COGLES2Driver::drawHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return;
     updateHardwareBuffer(link);
     link->LastUsed = 0;
-    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
-    const void* vertices = mb->getVertices();
-    const void* indices = mb->getIndices();
-    if (link->vbo_verticesID) {
-        Gl()->glBindBuffer(GL_ARRAY_BUFFER, link->vbo_verticesID);
-        vertices = nullptr;
-    }
-    if (link->vbo_indicesID) {
-        Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID);
-        indices = nullptr;
-    }
-    const PrimitiveOf primitives = PrimitivesOf(mb);
-    drawVertexPrimitiveList(vertices, mb->getVertexCount(), indices, primitives.mCount, layoutOf(mb), primitives.mType,
-                            mb->getIndexType());
-    if (link->vbo_verticesID) Gl()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (link->vbo_indicesID) Gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GlesBufferObjects::Draw(Gl(), *this, link, layoutOf(link->MeshBuffer));
 }
 
 void COGLES2Driver::deleteHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return;
-    if (Gl()) {
-        if (link->vbo_verticesID) Gl()->glDeleteBuffers(1, &link->vbo_verticesID);
-        if (link->vbo_indicesID) Gl()->glDeleteBuffers(1, &link->vbo_indicesID);
-    }
-    mHardwareBuffers.erase(std::remove(mHardwareBuffers.begin(), mHardwareBuffers.end(), link),
-                           mHardwareBuffers.end());
-    link->MeshBuffer->drop();
-    delete link;
+    GlesBufferObjects::FreeNames(Gl(), link);
+    removeHardwareBufferLink(link);
 }
 
 void COGLES2Driver::removeHardwareBuffer(const irr::scene::IMeshBuffer* mb) {
@@ -210,57 +119,19 @@ void COGLES2Driver::drawStencilShadowVolume(const irr::core::array<irr::core::ve
         if (type < getMaterialRendererCount()) getMaterialRenderer(type)->OnUnsetMaterial();
         ResetRenderStates = true;
     }
-    const GLboolean cullEnabled = Gl()->glIsEnabled(GL_CULL_FACE);
-    GLint cullMode = GL_BACK;
-    GLint depthFunction = GL_LEQUAL;
-    GLboolean depthMask = GL_TRUE;
-    Gl()->glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    Gl()->glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
-    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-
-    Gl()->glDepthFunc(GL_LEQUAL);
-    Gl()->glDepthMask(GL_FALSE);
-    Gl()->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    Gl()->glEnable(GL_STENCIL_TEST);
-    Gl()->glEnable(GL_POLYGON_OFFSET_FILL);
-    Gl()->glPolygonOffset(0.0f, 1.0f);
-    // GL ES 2 draws nothing without a program, and the material's was just unset: the volume
-    // goes through the 2D program with the scene's matrices in place of the 2D ones.
-    useRenderer2dWith(getTransform(irr::video::ETS_PROJECTION) * getTransform(irr::video::ETS_VIEW) *
-                      getTransform(irr::video::ETS_WORLD));
-    Gl()->glEnableVertexAttribArray(0);
-    Gl()->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(irr::core::vector3df), triangles.const_pointer());
-    Gl()->glStencilMask(~0u);
-    Gl()->glStencilFunc(GL_ALWAYS, 0, ~0u);
-    Gl()->glEnable(GL_CULL_FACE);
     const bool wrap = hasCoreOrExtension(kOES_stencil_wrap);
-    const GLenum increment = wrap ? GL_INCR_WRAP : GL_INCR;
-    const GLenum decrement = wrap ? GL_DECR_WRAP : GL_DECR;
-    const auto vertexCount = static_cast<GLsizei>(count);
-    if (zfail) {
-        Gl()->glStencilOp(GL_KEEP, increment, GL_KEEP);
-        Gl()->glCullFace(GL_FRONT);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        Gl()->glStencilOp(GL_KEEP, decrement, GL_KEEP);
-        Gl()->glCullFace(GL_BACK);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    } else {
-        Gl()->glCullFace(GL_BACK);
-        Gl()->glStencilOp(GL_KEEP, GL_KEEP, increment);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        Gl()->glCullFace(GL_FRONT);
-        Gl()->glStencilOp(GL_KEEP, GL_KEEP, decrement);
-        Gl()->glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    }
-    Gl()->glDisableVertexAttribArray(0);
-    Gl()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    Gl()->glDisable(GL_STENCIL_TEST);
-    Gl()->glDisable(GL_POLYGON_OFFSET_FILL);
-    if (cullEnabled) Gl()->glEnable(GL_CULL_FACE);
-    else Gl()->glDisable(GL_CULL_FACE);
-    Gl()->glCullFace(static_cast<GLenum>(cullMode));
-    Gl()->glDepthFunc(static_cast<GLenum>(depthFunction));
-    Gl()->glDepthMask(depthMask);
+    GlesDraw::DrawShadowVolume(
+        Gl(), triangles, zfail, wrap ? GL_INCR_WRAP : GL_INCR, wrap ? GL_DECR_WRAP : GL_DECR,
+        [&] {
+            // GL ES 2 draws nothing without a program, and the material's was just unset: the
+            // volume goes through the 2D program with the scene's matrices in place of the 2D ones.
+            useRenderer2dWith(getTransform(irr::video::ETS_PROJECTION) * getTransform(irr::video::ETS_VIEW) *
+                              getTransform(irr::video::ETS_WORLD));
+            Gl()->glEnableVertexAttribArray(0);
+            Gl()->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(irr::core::vector3df),
+                                        triangles.const_pointer());
+        },
+        [] { Gl()->glDisableVertexAttribArray(0); });
 }
 
 void COGLES2Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge,

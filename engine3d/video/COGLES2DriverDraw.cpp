@@ -13,6 +13,8 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include "engine3d/video/COGLESDrawCommon.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -48,46 +50,11 @@ GLenum ComponentGlType(int32_t componentType) {
     }
 }
 
-// Indices a list of primitives reads: both the 16-bit conversion and the draw need it.
-irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount) {
-    switch (type) {
-    case irr::scene::EPT_LINE_STRIP: return primitiveCount + 1;
-    case irr::scene::EPT_LINE_LOOP: return primitiveCount;
-    case irr::scene::EPT_LINES: return 2 * primitiveCount;
-    case irr::scene::EPT_TRIANGLE_STRIP:
-    case irr::scene::EPT_TRIANGLE_FAN: return primitiveCount + 2;
-    case irr::scene::EPT_TRIANGLES: return 3 * primitiveCount;
-    default: return 0;
-    }
-}
-
 } // namespace
 
-bool COGLES2Driver::checkPrimitiveCount(irr::u32 primitiveCount) const {
-    if (primitiveCount <= getMaximalPrimitiveCount()) return true;
-    char text[128];
-    std::snprintf(text, sizeof(text), "Could not draw triangles, too many primitives(%u), maximum is %u.",
-                  primitiveCount, getMaximalPrimitiveCount());
-    Log(text, irr::ELL_ERROR);
-    return false;
-}
-
 void COGLES2Driver::clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color) {
-    GLbitfield mask = 0;
-    if (backBuffer) {
-        constexpr float kInverse255 = 0.003921569f;
-        Gl()->glClearColor(static_cast<float>(color.getRed()) * kInverse255,
-                           static_cast<float>(color.getGreen()) * kInverse255,
-                           static_cast<float>(color.getBlue()) * kInverse255,
-                           static_cast<float>(color.getAlpha()) * kInverse255);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (zBuffer) {
-        Gl()->glDepthMask(GL_TRUE);
-        LastMaterial.ZWriteEnable = true;
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    Gl()->glClear(mask);
+    GlesDraw::ClearBuffers(Gl(), backBuffer, zBuffer, color);
+    if (zBuffer) LastMaterial.ZWriteEnable = true;
 }
 
 bool COGLES2Driver::beginScene(bool backBuffer, bool zBuffer, irr::video::SColor color,
@@ -115,43 +82,14 @@ void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
                                                 irr::u32 primitiveCount, const SVertexLayout& layout,
                                                 irr::scene::E_PRIMITIVE_TYPE primitiveType,
                                                 irr::video::E_INDEX_TYPE indexType, bool threeD) {
-    if (!mReady || vertexCount == 0 || primitiveCount == 0) return;
-    if (!threeD && !checkPrimitiveCount(primitiveCount)) return;
-    if (vertexCount > 65536 && indexType == irr::video::EIT_16BIT) {
-        Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
-    }
-
-    // 32-bit indices on a context that cannot draw them: converted when every index fits 16
-    // bits, refused otherwise, so the index bytes are never read with the wrong width.
-    GLenum indexGlType = 0;
+    if (!mReady) return;
     const void* indices = indexList;
-    if (indexType == irr::video::EIT_32BIT) {
-        if (hasExtension(kOES_element_index_uint)) {
-            indexGlType = GL_UNSIGNED_INT;
-        } else {
-            indexGlType = GL_UNSIGNED_SHORT;
-            const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
-            if (indexed && indexList) {
-                const irr::u32 indexCount = IndexCountOf(primitiveType, primitiveCount);
-                const auto* wide = static_cast<const uint32_t*>(indexList);
-                mShortIndices.resize(indexCount);
-                for (irr::u32 i = 0; i < indexCount; ++i) {
-                    if (wide[i] > 0xFFFFu) {
-                        Log("Could not draw: 32-bit indices beyond 65535 without GL_OES_element_index_uint.",
-                            irr::ELL_ERROR);
-                        return;
-                    }
-                    mShortIndices[i] = static_cast<uint16_t>(wide[i]);
-                }
-                indices = mShortIndices.data();
-            }
-        }
-    } else if (indexType == irr::video::EIT_16BIT) {
-        indexGlType = GL_UNSIGNED_SHORT;
+    irr::u32 indexBytes = 0;
+    if (!beginGlesDraw(vertices, vertexCount, indices, primitiveCount, layout, primitiveType, indexType, threeD,
+                       hasExtension(kOES_element_index_uint), indexBytes)) {
+        return;
     }
-
-    DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
-                                        indexType);
+    const GLenum indexGlType = indexBytes == 4 ? GL_UNSIGNED_INT : indexBytes == 2 ? GL_UNSIGNED_SHORT : 0;
 
     const bool points = primitiveType == irr::scene::EPT_POINTS || primitiveType == irr::scene::EPT_POINT_SPRITES;
     const bool normals = layout.VertexType != kVertex2D && threeD && !points;
@@ -187,41 +125,22 @@ void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
     }
 
     const auto count = static_cast<GLsizei>(primitiveCount);
-    const auto indexCount = static_cast<GLsizei>(IndexCountOf(primitiveType, primitiveCount));
-    switch (primitiveType) {
-    case irr::scene::EPT_POINTS:
-        Gl()->glDrawArrays(GL_POINTS, 0, count);
-        break;
-    case irr::scene::EPT_LINE_STRIP:
-        Gl()->glDrawElements(GL_LINE_STRIP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_LINE_LOOP:
-        Gl()->glDrawElements(GL_LINE_LOOP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_LINES:
-        Gl()->glDrawElements(GL_LINES, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLE_STRIP:
-        Gl()->glDrawElements(GL_TRIANGLE_STRIP, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLE_FAN:
-        Gl()->glDrawElements(GL_TRIANGLE_FAN, indexCount, indexGlType, indices);
-        break;
-    case irr::scene::EPT_TRIANGLES: {
-        const GLenum mode = LastMaterial.Wireframe ? GL_LINES : LastMaterial.PointCloud ? GL_POINTS : GL_TRIANGLES;
-        Gl()->glDrawElements(mode, indexCount, indexGlType, indices);
-        break;
-    }
-    case irr::scene::EPT_POINT_SPRITES: {
-        const bool sprites = hasExtension(kOES_point_sprite);
-        if (sprites) Gl()->glEnable(GL_POINT_SPRITE_OES_VALUE);
-        Gl()->glDrawArrays(GL_POINTS, 0, count);
-        if (sprites) Gl()->glDisable(GL_POINT_SPRITE_OES_VALUE);
-        break;
-    }
-    default:
-        // Quad strips, quads and polygons have no GL ES primitive.
-        break;
+    if (!GlesDraw::DrawIndexed(Gl(), primitiveType, primitiveCount, indexGlType, indices, LastMaterial)) {
+        switch (primitiveType) {
+        case irr::scene::EPT_POINTS:
+            Gl()->glDrawArrays(GL_POINTS, 0, count);
+            break;
+        case irr::scene::EPT_POINT_SPRITES: {
+            const bool sprites = hasExtension(kOES_point_sprite);
+            if (sprites) Gl()->glEnable(GL_POINT_SPRITE_OES_VALUE);
+            Gl()->glDrawArrays(GL_POINTS, 0, count);
+            if (sprites) Gl()->glDisable(GL_POINT_SPRITE_OES_VALUE);
+            break;
+        }
+        default:
+            // Quad strips, quads and polygons have no GL ES primitive.
+            break;
+        }
     }
 
     if (tangents) {
@@ -268,42 +187,21 @@ irr::video::ITexture* COGLES2Driver::addRenderTargetTexture(const irr::core::dim
                                                             const irr::io::path& name,
                                                             const irr::video::ECOLOR_FORMAT) {
     if (!mReady) return nullptr;
-    const bool mipMaps = getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
-    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-    auto fit = [](irr::u32 side, irr::u32 screen) {
-        side = std::min(side, screen);
-        irr::u32 power = 1;
-        while (power * 2 <= side) power *= 2;
-        return side == 0 ? 0u : power;
-    };
-    const irr::core::dimension2du targetSize(fit(size.Width, mScreenSize.Width), fit(size.Height, mScreenSize.Height));
-    irr::video::ITexture* texture = addTexture(targetSize, name, irr::video::ECF_A8R8G8B8);
+    irr::video::ITexture* texture = addScreenRegionTexture(size, name);
     if (texture) static_cast<COGLES2Texture*>(texture)->setIsRenderTarget(true);
-    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
     return texture;
 }
 
 bool COGLES2Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
                                     irr::video::SColor color) {
     if (!mReady) return false;
-    if (texture && texture->getDriverType() != static_cast<irr::video::E_DRIVER_TYPE>(kDriverType)) {
-        Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
-        return false;
-    }
+    if (texture && !ownsTexture(texture)) return false;
     if (CurrentTexture[0]) forgetTextureUnit(0);
     ResetRenderStates = true;
     // The 2D matrix depends on the target's size: the next 2D set-up compares it again.
     Transformation3DChanged = true;
-    if (RenderTargetTexture) static_cast<COGLES2Texture*>(RenderTargetTexture)->unbindRTT();
-    if (texture) {
-        RenderTargetTexture = texture;
-        static_cast<COGLES2Texture*>(texture)->bindRTT();
-        CurrentRendertargetSize = texture->getSize();
-    } else {
-        Gl()->glViewport(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height));
-        RenderTargetTexture = nullptr;
-        CurrentRendertargetSize = irr::core::dimension2du(0, 0);
-    }
+    GlesDraw::SwitchRenderTarget<COGLES2Texture>(Gl(), texture, RenderTargetTexture, CurrentRendertargetSize,
+                                                 mScreenSize);
     clearBuffers(clearBackBuffer, clearZBuffer, color);
     return true;
 }
@@ -330,12 +228,7 @@ void COGLES2Driver::OnResize(const irr::core::dimension2d<irr::u32>& size) {
 }
 
 void COGLES2Driver::clearZBuffer() {
-    if (!mReady) return;
-    GLboolean writeMask = GL_TRUE;
-    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &writeMask);
-    Gl()->glDepthMask(GL_TRUE);
-    Gl()->glClear(GL_DEPTH_BUFFER_BIT);
-    Gl()->glDepthMask(writeMask);
+    if (mReady) GlesDraw::ClearDepth(Gl());
 }
 
 irr::video::IImage* COGLES2Driver::createScreenShot(irr::video::ECOLOR_FORMAT, irr::video::E_RENDER_TARGET) {
@@ -360,15 +253,7 @@ irr::video::IImage* COGLES2Driver::createScreenShot(irr::video::ECOLOR_FORMAT, i
     }
     Gl()->glReadPixels(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height),
                        static_cast<GLenum>(format), static_cast<GLenum>(type), pixels);
-    const irr::u32 pitch = image->getPitch();
-    std::vector<uint8_t> row(pitch);
-    for (irr::u32 i = 0; i < mScreenSize.Height / 2; ++i) {
-        uint8_t* top = pixels + i * pitch;
-        uint8_t* bottom = pixels + (mScreenSize.Height - 1 - i) * pitch;
-        std::memcpy(row.data(), top, pitch);
-        std::memcpy(top, bottom, pitch);
-        std::memcpy(bottom, row.data(), pitch);
-    }
+    FlipRows(pixels, image->getPitch(), mScreenSize.Height);
     image->unlock();
     return image;
 }

@@ -1,5 +1,6 @@
 #include "engine3d/video/DriverBase.h"
 
+#include "engine3d/EngineLog.h"
 #include "engine3d/device/HelperDevice.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
 #include "engine3d/scene/MaterialAnimations.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace Zazi::Engine3D {
 
@@ -445,6 +448,170 @@ void DriverBase::drawMeshBuffer(const irr::scene::IMeshBuffer* mb) {
     const PrimitiveOf primitives = PrimitivesOf(mb);
     drawVertexPrimitiveList(mb->getVertices(), mb->getVertexCount(), mb->getIndices(), primitives.mCount, layout,
                             primitives.mType, mb->getIndexType());
+}
+
+irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount) {
+    switch (type) {
+    case irr::scene::EPT_LINE_STRIP: return primitiveCount + 1;
+    case irr::scene::EPT_LINE_LOOP: return primitiveCount;
+    case irr::scene::EPT_LINES: return 2 * primitiveCount;
+    case irr::scene::EPT_TRIANGLE_STRIP:
+    case irr::scene::EPT_TRIANGLE_FAN: return primitiveCount + 2;
+    case irr::scene::EPT_TRIANGLES: return 3 * primitiveCount;
+    default: return 0;
+    }
+}
+
+void FlipRows(uint8_t* pixels, irr::u32 pitch, irr::u32 rows) {
+    std::vector<uint8_t> row(pitch);
+    for (irr::u32 i = 0; i < rows / 2; ++i) {
+        uint8_t* top = pixels + i * pitch;
+        uint8_t* bottom = pixels + (rows - 1 - i) * pitch;
+        std::memcpy(row.data(), top, pitch);
+        std::memcpy(top, bottom, pitch);
+        std::memcpy(bottom, row.data(), pitch);
+    }
+}
+
+bool DriverBase::ownsTexture(const irr::video::ITexture* texture) const {
+    if (texture->getDriverType() == getDriverType()) return true;
+    Log("Fatal Error: Tried to set a texture not owned by this driver.", irr::ELL_ERROR);
+    return false;
+}
+
+bool DriverBase::queryGlesFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature, bool multiTexture,
+                                  bool mipMapAutoUpdate, bool stencilBuffer) const {
+    if (mDisabledFeatures & (1u << (static_cast<irr::u32>(feature) & 31u))) return false;
+    switch (feature) {
+    case irr::video::EVDF_RENDER_TO_TARGET:
+    case irr::video::EVDF_BILINEAR_FILTER:
+    case irr::video::EVDF_MIP_MAP:
+    case irr::video::EVDF_TEXTURE_NSQUARE:
+        return true;
+    case irr::video::EVDF_MULTITEXTURE:
+        return multiTexture;
+    case irr::video::EVDF_MIP_MAP_AUTO_UPDATE:
+        return mipMapAutoUpdate;
+    case irr::video::EVDF_STENCIL_BUFFER:
+        return stencilBuffer;
+    default:
+        return false;
+    }
+}
+
+irr::video::ITexture* DriverBase::addScreenRegionTexture(const irr::core::dimension2d<irr::u32>& size,
+                                                         const irr::io::path& name) {
+    const bool mipMaps = getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
+    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    auto fit = [](irr::u32 side, irr::u32 screen) {
+        side = std::min(side, screen);
+        irr::u32 power = 1;
+        while (power * 2 <= side) power *= 2;
+        return side == 0 ? 0u : power;
+    };
+    const irr::core::dimension2du targetSize(fit(size.Width, mScreenSize.Width), fit(size.Height, mScreenSize.Height));
+    irr::video::ITexture* texture = addTexture(targetSize, name, irr::video::ECF_A8R8G8B8);
+    setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
+    return texture;
+}
+
+bool DriverBase::checkPrimitiveCount(irr::u32 primitiveCount) const {
+    if (primitiveCount <= getMaximalPrimitiveCount()) return true;
+    char text[128];
+    std::snprintf(text, sizeof(text), "Could not draw triangles, too many primitives(%u), maximum is %u.",
+                  primitiveCount, getMaximalPrimitiveCount());
+    Log(text, irr::ELL_ERROR);
+    return false;
+}
+
+bool DriverBase::beginGlesDraw(const void* vertices, irr::u32 vertexCount, const void*& indices,
+                               irr::u32 primitiveCount, const SVertexLayout& layout,
+                               irr::scene::E_PRIMITIVE_TYPE primitiveType, irr::video::E_INDEX_TYPE indexType,
+                               bool threeD, bool wideIndices, irr::u32& indexBytes) {
+    if (vertexCount == 0 || primitiveCount == 0) return false;
+    if (!threeD && !checkPrimitiveCount(primitiveCount)) return false;
+    if (vertexCount > 65536 && indexType == irr::video::EIT_16BIT) {
+        Log("Too many vertices for 16bit index type, render artifacts may occur.", irr::ELL_INFORMATION);
+    }
+    const void* indexList = indices;
+    indexBytes = 0;
+    if (indexType == irr::video::EIT_32BIT) {
+        if (!wideIndices && !narrowIndices(indices, primitiveType, primitiveCount)) return false;
+        indexBytes = wideIndices ? 4 : 2;
+    } else if (indexType == irr::video::EIT_16BIT) {
+        indexBytes = 2;
+    }
+    DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
+                                        indexType);
+    return true;
+}
+
+bool DriverBase::narrowIndices(const void*& indices, irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                               irr::u32 primitiveCount) {
+    const bool indexed = primitiveType != irr::scene::EPT_POINTS && primitiveType != irr::scene::EPT_POINT_SPRITES;
+    if (!indexed || !indices) return true;
+    const irr::u32 indexCount = IndexCountOf(primitiveType, primitiveCount);
+    const auto* wide = static_cast<const uint32_t*>(indices);
+    mShortIndices.resize(indexCount);
+    for (irr::u32 i = 0; i < indexCount; ++i) {
+        if (wide[i] > 0xFFFFu) {
+            Log("Could not draw: 32-bit indices beyond 65535 without GL_OES_element_index_uint.", irr::ELL_ERROR);
+            return false;
+        }
+        mShortIndices[i] = static_cast<uint16_t>(wide[i]);
+    }
+    indices = mShortIndices.data();
+    return true;
+}
+
+DriverBase::SHWBufferLink_opengl* DriverBase::findHardwareBuffer(const irr::scene::IMeshBuffer* mb) const {
+    for (SHWBufferLink_opengl* link : mHardwareBuffers) {
+        if (link->MeshBuffer == mb) return link;
+    }
+    return nullptr;
+}
+
+DriverBase::SHWBufferLink_opengl* DriverBase::addHardwareBufferLink(const irr::scene::IMeshBuffer* mb) {
+    if (!mb || (mb->getHardwareMappingHint_Vertex() == irr::scene::EHM_NEVER &&
+                mb->getHardwareMappingHint_Index() == irr::scene::EHM_NEVER)) {
+        return nullptr;
+    }
+    auto* link = new SHWBufferLink_opengl;
+    mb->grab();
+    link->MeshBuffer = mb;
+    link->ChangedID_Vertex = mb->getChangedID_Vertex();
+    link->ChangedID_Index = mb->getChangedID_Index();
+    link->Mapped_Vertex = mb->getHardwareMappingHint_Vertex();
+    link->Mapped_Index = mb->getHardwareMappingHint_Index();
+    mHardwareBuffers.push_back(link);
+    return link;
+}
+
+void DriverBase::removeHardwareBufferLink(SHWBufferLink_opengl* link) {
+    mHardwareBuffers.erase(std::remove(mHardwareBuffers.begin(), mHardwareBuffers.end(), link),
+                           mHardwareBuffers.end());
+    link->MeshBuffer->drop();
+    delete link;
+}
+
+bool DriverBase::vertexUploadDue(SHWBufferLink_opengl* link) {
+    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
+    if (link->Mapped_Vertex == irr::scene::EHM_NEVER ||
+        (link->ChangedID_Vertex == mb->getChangedID_Vertex() && link->vbo_verticesID != 0)) {
+        return false;
+    }
+    link->ChangedID_Vertex = mb->getChangedID_Vertex();
+    return true;
+}
+
+bool DriverBase::indexUploadDue(SHWBufferLink_opengl* link) {
+    const irr::scene::IMeshBuffer* mb = link->MeshBuffer;
+    if (link->Mapped_Index == irr::scene::EHM_NEVER ||
+        (link->ChangedID_Index == mb->getChangedID_Index() && link->vbo_indicesID != 0)) {
+        return false;
+    }
+    link->ChangedID_Index = mb->getChangedID_Index();
+    return true;
 }
 
 void DriverBase::drawMeshBufferNormals(const irr::scene::IMeshBuffer* mb, irr::f32 length, irr::video::SColor color) {

@@ -28,6 +28,11 @@ class IFileSystem;
 
 namespace Zazi::Engine3D {
 
+// Indices a list of primitives reads (0 for point lists, which read none).
+irr::u32 IndexCountOf(irr::scene::E_PRIMITIVE_TYPE type, irr::u32 primitiveCount);
+// Turns pixel rows upside down in place: GL reads and copies frames bottom row first.
+void FlipRows(uint8_t* pixels, irr::u32 pitch, irr::u32 rows);
+
 class DriverBase : public IVideoDriverExt {
 public:
     // The driver keeps a reference to the file system (textures by name are opened through it).
@@ -221,6 +226,21 @@ public:
     irr::u32 getMaxVertexTextureUnits() const override { return 0; }
     bool queryExtFeature(int32_t) const override { return false; }
 
+    // A mesh buffer drawn from GL buffer objects: which buffer, the change ids and hints of its
+    // last upload and the GL names and sizes. The GL drivers keep them; the base keeps the list.
+    struct SHWBufferLink_opengl {
+        const irr::scene::IMeshBuffer* MeshBuffer = nullptr;
+        irr::u32 ChangedID_Vertex = 0;
+        irr::u32 ChangedID_Index = 0;
+        irr::scene::E_HARDWARE_MAPPING Mapped_Vertex = irr::scene::EHM_NEVER;
+        irr::scene::E_HARDWARE_MAPPING Mapped_Index = irr::scene::EHM_NEVER;
+        irr::u32 LastUsed = 0;
+        uint32_t vbo_verticesID = 0;
+        uint32_t vbo_indicesID = 0;
+        uint32_t vbo_verticesSize = 0;
+        uint32_t vbo_indicesSize = 0;
+    };
+
     const irr::video::SMaterial& getCurrentMaterial() const { return mMaterial; }
     irr::io::IFileSystem* getFileSystem() const { return mFileSystem; }
     // The engine clock material animations play by (grabbed); without one they stand at 0.
@@ -237,6 +257,47 @@ protected:
     // material's texture matrices (the stock material cannot carry them, so they come from the
     // buffer).
     void applyTextureAnimations(const irr::scene::IMeshBuffer* buffer);
+
+    // Whether a texture was made by this driver; logs the refusal of a foreign one.
+    bool ownsTexture(const irr::video::ITexture* texture) const;
+    // The features the GL ES drivers answer alike from what their context offers; a disabled
+    // feature is off.
+    bool queryGlesFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature, bool multiTexture, bool mipMapAutoUpdate,
+                          bool stencilBuffer) const;
+    // A texture for a render target drawn on a screen region: each side the largest power of
+    // two that fits the asked size and the screen, made without mip levels.
+    irr::video::ITexture* addScreenRegionTexture(const irr::core::dimension2d<irr::u32>& size,
+                                                 const irr::io::path& name);
+
+    // Logs and answers false when the count is above what one draw may take.
+    bool checkPrimitiveCount(irr::u32 primitiveCount) const;
+    // The checks every GL ES draw starts with, then the primitive count: false when nothing is
+    // to be drawn (no vertices or primitives, too many primitives for a 2D draw, 32-bit indices
+    // that cannot be narrowed). indices may come back narrowed; indexBytes is the width GL
+    // reads them with (4, 2, or 0 for no index type).
+    bool beginGlesDraw(const void* vertices, irr::u32 vertexCount, const void*& indices, irr::u32 primitiveCount,
+                       const SVertexLayout& layout, irr::scene::E_PRIMITIVE_TYPE primitiveType,
+                       irr::video::E_INDEX_TYPE indexType, bool threeD, bool wideIndices, irr::u32& indexBytes);
+
+    // 32-bit indices for a context that cannot draw them: converted into the base's scratch
+    // list when every index fits 16 bits, refused (false, logged) otherwise, so the index bytes
+    // are never read with the wrong width. Point lists and indices in a bound buffer object
+    // (a null list) stay as they are.
+    bool narrowIndices(const void*& indices, irr::scene::E_PRIMITIVE_TYPE primitiveType, irr::u32 primitiveCount);
+
+    // Buffer-object links, found by their mesh buffer.
+    SHWBufferLink_opengl* findHardwareBuffer(const irr::scene::IMeshBuffer* mb) const;
+    // A listed link for a buffer that asks for GL buffers (the buffer grabbed, its change ids
+    // and hints taken); null when it asks for none. Nothing is uploaded yet.
+    SHWBufferLink_opengl* addHardwareBufferLink(const irr::scene::IMeshBuffer* mb);
+    // Unlists and frees a link and drops its buffer; its GL names must be freed already.
+    void removeHardwareBufferLink(SHWBufferLink_opengl* link);
+    // Whether the link's vertices (indices) must go up again: mapped, and changed since the
+    // last upload or never uploaded. A true answer takes the buffer's current change id.
+    static bool vertexUploadDue(SHWBufferLink_opengl* link);
+    static bool indexUploadDue(SHWBufferLink_opengl* link);
+
+    std::vector<SHWBufferLink_opengl*> mHardwareBuffers;
 
     irr::io::IFileSystem* mFileSystem;
     irr::core::dimension2du mScreenSize;
@@ -261,6 +322,8 @@ private:
         irr::core::stringc mName;
     };
 
+    // 32-bit indices converted for a context without 32-bit index draws.
+    std::vector<uint16_t> mShortIndices;
     std::vector<irr::video::ITexture*> mTextures;
     std::vector<RendererEntry> mRenderers;
     std::vector<irr::video::SLight> mLights;

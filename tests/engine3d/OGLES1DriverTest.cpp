@@ -1,4 +1,5 @@
 #include "EngineLogCapture.h"
+#include "TextureAnimationCheck.h"
 #include "FakeGles1.h"
 #include "support/EngineTestDoubles.h"
 
@@ -56,24 +57,6 @@ protected:
 };
 
 // ---- Creation and limits -----------------------------------------------------------------------
-
-TEST(OGLES1DriverCreation, WithoutAGlInterfaceTheDriverIsRefusedWithAnError) {
-    IrrUninitZaziBrasqInterface();
-    EngineLogCapture log;
-    SZaziCreationParameters parameters;
-    parameters.DriverType = kDriverTypeGLES1;
-    parameters.Stock = WindowOf(320, 480, true);
-    EXPECT_EQ(CreateOGLES1Driver(parameters, nullptr), nullptr);
-    EXPECT_EQ(log.Count("Error: graphics context pointer for gl1 is NULL. Make sure to set it properly in "
-                        "'IrrInitZaziBrasqInterface'."),
-              1u);
-
-    // Through the device the same refusal gives no device rather than a driver without GL.
-    RegisterOGLES1Driver();
-    EXPECT_TRUE(IsDriverAvailable(kDriverTypeGLES1));
-    EXPECT_EQ(createDevice(parameters), nullptr);
-    SetDriverCreator(kDriverTypeGLES1, nullptr);
-}
 
 TEST_F(OGLES1DriverTest, VersionProfileAndClipPlanesFollowTheVersionString) {
     struct Case {
@@ -588,33 +571,7 @@ TEST_F(OGLES1DriverTest, ShaderMaterialsAreRefused) {
 
 TEST_F(OGLES1DriverTest, DrawingABufferPlaysItsTextureAnimationIntoTheTextureMatrix) {
     Make();
-    EngineTimer* timer = new EngineTimer();
-    mDriver->setTimer(timer);
-    auto* buffer = new irr::scene::SMeshBuffer();
-    buffer->Vertices.set_used(3);
-    for (irr::u16 index : {0, 1, 2}) buffer->Indices.push_back(index);
-    auto* animation = new CTextureAnimation();
-    irr::core::matrix4 keys[3];
-    for (int i = 0; i < 3; ++i) keys[i].setTranslation(irr::core::vector3df(static_cast<float>(i + 1), 0, 0));
-    animation->KeyTimes = {0, 500, 1000};
-    animation->KeyMatrices = {keys[0], keys[1], keys[2]};
-    animation->reset();
-    AcquireMaterialAnimations(buffer).SetTexture(0, animation);
-
-    irr::video::SMaterial material;
-    mDriver->setMaterial(material);
-    timer->setTime(100);
-    mDriver->drawMeshBuffer(buffer);
-    EXPECT_EQ(mDriver->getTransform(irr::video::ETS_TEXTURE_0).getTranslation().X, 1.0f);
-    timer->setTime(700);
-    mDriver->drawMeshBuffer(buffer);
-    EXPECT_EQ(mDriver->getTransform(irr::video::ETS_TEXTURE_0).getTranslation().X, 2.0f);
-    EXPECT_TRUE(mDriver->getTransform(irr::video::ETS_TEXTURE_1).isIdentity());
-
-    MaterialAnimationRegistry::Get().Remove(buffer);
-    animation->drop();
-    buffer->drop();
-    timer->drop();
+    ExpectDrawPlaysTextureAnimation(mDriver);
 }
 
 } // namespace

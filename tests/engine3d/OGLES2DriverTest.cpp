@@ -2,6 +2,7 @@
 #include "FakeGles2.h"
 
 #include "engine3d/device/DeviceZaziBrasq.h"
+#include "engine3d/video/COGLES1Driver.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/EngineFormats.h"
 #include "support/EngineTestDoubles.h"
@@ -34,22 +35,36 @@ protected:
     COGLES2Driver* mDriver = nullptr;
 };
 
-TEST(OGLES2DriverCreation, WithoutAGlInterfaceTheDriverIsRefusedWithAnError) {
-    IrrUninitZaziBrasqInterface();
-    EngineLogCapture log;
-    SZaziCreationParameters parameters;
-    parameters.DriverType = kDriverTypeGLES2;
-    parameters.Stock = WindowOf(320, 480, true);
-    EXPECT_EQ(CreateOGLES2Driver(parameters, nullptr), nullptr);
-    EXPECT_EQ(log.Count("Error: graphics context pointer for gl2 is NULL. Make sure to set it properly in "
-                        "'IrrInitZaziBrasqInterface'."),
-              1u);
+TEST(OGLESDriverCreation, WithoutAGlInterfaceEitherDriverIsRefusedWithAnError) {
+    struct Case {
+        int32_t mType;
+        irr::video::IVideoDriver* (*mCreate)(const SZaziCreationParameters&, irr::io::IFileSystem*);
+        void (*mRegister)();
+        const char* mError;
+    };
+    const Case cases[] = {
+        {kDriverTypeGLES1, &CreateOGLES1Driver, &RegisterOGLES1Driver,
+         "Error: graphics context pointer for gl1 is NULL. Make sure to set it properly in "
+         "'IrrInitZaziBrasqInterface'."},
+        {kDriverTypeGLES2, &CreateOGLES2Driver, &RegisterOGLES2Driver,
+         "Error: graphics context pointer for gl2 is NULL. Make sure to set it properly in "
+         "'IrrInitZaziBrasqInterface'."},
+    };
+    for (const Case& c : cases) {
+        IrrUninitZaziBrasqInterface();
+        EngineLogCapture log;
+        SZaziCreationParameters parameters;
+        parameters.DriverType = c.mType;
+        parameters.Stock = WindowOf(320, 480, true);
+        EXPECT_EQ(c.mCreate(parameters, nullptr), nullptr) << c.mType;
+        EXPECT_EQ(log.Count(c.mError), 1u) << c.mType;
 
-    // Through the device the same refusal gives no device rather than a driver without GL.
-    RegisterOGLES2Driver();
-    EXPECT_TRUE(IsDriverAvailable(kDriverTypeGLES2));
-    EXPECT_EQ(createDevice(parameters), nullptr);
-    SetDriverCreator(kDriverTypeGLES2, nullptr);
+        // Through the device the same refusal gives no device rather than a driver without GL.
+        c.mRegister();
+        EXPECT_TRUE(IsDriverAvailable(c.mType)) << c.mType;
+        EXPECT_EQ(createDevice(parameters), nullptr) << c.mType;
+        SetDriverCreator(c.mType, nullptr);
+    }
 }
 
 TEST_F(OGLES2DriverTest, LimitsComeFromTheContext) {

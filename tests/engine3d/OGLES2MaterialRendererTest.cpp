@@ -1,6 +1,7 @@
 // The GL ES 2 shader renderers over the recording GL: program building messages, uniform
 // bounds, blending per material type, the textured vertex-list draw and the animation hook.
 #include "EngineLogCapture.h"
+#include "TextureAnimationCheck.h"
 #include "FakeGles2.h"
 
 #include "engine3d/device/EngineTimer.h"
@@ -268,34 +269,7 @@ TEST_F(OGLES2RendererTest, TexturedVertexListsNeedAnOwnTexture) {
 
 TEST_F(OGLES2RendererTest, DrawingABufferPlaysItsTextureAnimationIntoTheTextureMatrix) {
     Make();
-    EngineTimer* timer = new EngineTimer();
-    mDriver->setTimer(timer);
-    auto* buffer = new irr::scene::SMeshBuffer();
-    buffer->Vertices.set_used(3);
-    for (irr::u16 index : {0, 1, 2}) buffer->Indices.push_back(index);
-    auto* animation = new CTextureAnimation();
-    irr::core::matrix4 keys[3];
-    for (int i = 0; i < 3; ++i) keys[i].setTranslation(irr::core::vector3df(static_cast<float>(i + 1), 0, 0));
-    animation->KeyTimes = {0, 500, 1000};
-    animation->KeyMatrices = {keys[0], keys[1], keys[2]};
-    animation->reset();
-    AcquireMaterialAnimations(buffer).SetTexture(0, animation);
-
-    irr::video::SMaterial material;
-    mDriver->setMaterial(material);
-    timer->setTime(100);
-    mDriver->drawMeshBuffer(buffer);
-    EXPECT_EQ(mDriver->getTransform(irr::video::ETS_TEXTURE_0).getTranslation().X, 1.0f);
-    timer->setTime(700);
-    mDriver->drawMeshBuffer(buffer);
-    EXPECT_EQ(mDriver->getTransform(irr::video::ETS_TEXTURE_0).getTranslation().X, 2.0f);
-    // Layers without an animation keep their matrices.
-    EXPECT_TRUE(mDriver->getTransform(irr::video::ETS_TEXTURE_1).isIdentity());
-
-    MaterialAnimationRegistry::Get().Remove(buffer);
-    animation->drop();
-    buffer->drop();
-    timer->drop();
+    ExpectDrawPlaysTextureAnimation(mDriver);
 }
 
 TEST_F(OGLES2RendererTest, AnimatedColoursReachTheBufferObject) {
