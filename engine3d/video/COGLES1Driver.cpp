@@ -19,19 +19,19 @@
 
 namespace Zazi::Engine3D {
 
-using Gles1::Gl;
+using Gles1::Gl11;
 
 namespace {
 
 const char* GlString(GLenum name) {
-    const GLubyte* text = Gl()->glGetString(name);
+    const GLubyte* text = Gl11()->glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 // A context that does not know the name leaves the value as it was: the fallback.
 GLint GlInteger(GLenum name, GLint fallback = 0) {
     GLint value = fallback;
-    Gl()->glGetIntegerv(name, &value);
+    Gl11()->glGetIntegerv(name, &value);
     return value;
 }
 
@@ -57,12 +57,12 @@ void GlColor(GLenum face, GLenum name, irr::video::SColor color) {
                                static_cast<float>(color.getGreen()) * kInverse255,
                                static_cast<float>(color.getBlue()) * kInverse255,
                                static_cast<float>(color.getAlpha()) * kInverse255};
-    Gl()->glMaterialfv(face, name, values);
+    Gl11()->glMaterialfv(face, name, values);
 }
 
 void GlLightColor(GLenum light, GLenum name, const irr::video::SColorf& color) {
     const GLfloat values[4] = {color.r, color.g, color.b, color.a};
-    Gl()->glLightfv(light, name, values);
+    Gl11()->glLightfv(light, name, values);
 }
 
 float Clamp(float value, const float range[2]) { return std::min(std::max(value, range[0]), range[1]); }
@@ -141,14 +141,14 @@ void COGLES1ExtensionHandler::initExtensions() {
     }
     MaxIndices = static_cast<uint32_t>(GlInteger(Gles1::kMaxElementsIndices, static_cast<GLint>(MaxIndices)));
     MaxTextureSize = static_cast<uint32_t>(GlInteger(GL_MAX_TEXTURE_SIZE, static_cast<GLint>(MaxTextureSize)));
-    if (FeatureAvailable[kEXT_texture_lod_bias]) Gl()->glGetFloatv(GL_MAX_TEXTURE_LOD_BIAS_EXT, &MaxTextureLODBias);
+    if (FeatureAvailable[kEXT_texture_lod_bias]) Gl11()->glGetFloatv(GL_MAX_TEXTURE_LOD_BIAS_EXT, &MaxTextureLODBias);
     if (Version > 100 || FeatureAvailable[kIMG_user_clip_plane]) {
         MaxUserClipPlanes = static_cast<uint8_t>(GlInteger(GL_MAX_CLIP_PLANES));
     }
-    Gl()->glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, DimAliasedLine);
-    Gl()->glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, DimAliasedPoint);
-    Gl()->glGetFloatv(GL_SMOOTH_LINE_WIDTH_RANGE, DimSmoothedLine);
-    Gl()->glGetFloatv(GL_SMOOTH_POINT_SIZE_RANGE, DimSmoothedPoint);
+    Gl11()->glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, DimAliasedLine);
+    Gl11()->glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, DimAliasedPoint);
+    Gl11()->glGetFloatv(GL_SMOOTH_LINE_WIDTH_RANGE, DimSmoothedLine);
+    Gl11()->glGetFloatv(GL_SMOOTH_POINT_SIZE_RANGE, DimSmoothedPoint);
 }
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -156,7 +156,7 @@ void COGLES1ExtensionHandler::initExtensions() {
 COGLES1Driver::COGLES1Driver(const irr::SIrrlichtCreationParameters& parameters, irr::io::IFileSystem* fileSystem)
     : DriverBase(fileSystem, parameters.WindowSize), AntiAlias(parameters.AntiAlias) {
     // Every step of the set-up talks to GL: without the interface there is no driver.
-    if (!Gl()) {
+    if (!Gl11()) {
         Log("Error: graphics context pointer for gl1 is NULL. Make sure to set it properly in "
             "'IrrInitZaziBrasqInterface'.",
             irr::ELL_ERROR);
@@ -186,8 +186,8 @@ void COGLES1Driver::genericDriverInit(const irr::core::dimension2du& screenSize,
     mMaxTextureSize = {MaxTextureSize, MaxTextureSize};
     mMaxLights = MaxLights;
 
-    Gl()->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    Gl()->glViewport(0, 0, static_cast<GLsizei>(screenSize.Width), static_cast<GLsizei>(screenSize.Height));
+    Gl11()->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    Gl11()->glViewport(0, 0, static_cast<GLsizei>(screenSize.Width), static_cast<GLsizei>(screenSize.Height));
 
     UserClipPlane.assign(MaxUserClipPlanes, irr::core::plane3df(irr::core::vector3df(0.0f, 1.0f, 0.0f), -0.0f));
     UserClipPlaneEnabled.assign(MaxUserClipPlanes, false);
@@ -196,23 +196,23 @@ void COGLES1Driver::genericDriverInit(const irr::core::dimension2du& screenSize,
         setTransform(static_cast<irr::video::E_TRANSFORMATION_STATE>(state), irr::core::IdentityMatrix);
     }
     setAmbientLight(irr::video::SColorf(0.0f, 0.0f, 0.0f, 0.0f));
-    Gl()->glClearDepthf(1.0f);
+    Gl11()->glClearDepthf(1.0f);
 
-    Gl()->glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
-    Gl()->glHint(GL_GENERATE_MIPMAP_HINT, GL_FASTEST);
-    Gl()->glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
-    Gl()->glHint(GL_POINT_SMOOTH_HINT, GL_FASTEST);
-    Gl()->glDepthFunc(GL_LEQUAL);
-    Gl()->glFrontFace(GL_CW);
+    Gl11()->glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+    Gl11()->glHint(GL_GENERATE_MIPMAP_HINT, GL_FASTEST);
+    Gl11()->glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
+    Gl11()->glHint(GL_POINT_SMOOTH_HINT, GL_FASTEST);
+    Gl11()->glDepthFunc(GL_LEQUAL);
+    Gl11()->glFrontFace(GL_CW);
     for (int unit = static_cast<int>(MaxTextureUnits) - 1; unit >= 0; --unit) {
-        Gl()->glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        Gl()->glBindTexture(GL_TEXTURE_2D, 0);
+        Gl11()->glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        Gl11()->glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     createMaterialRenderers();
     setRenderStates3DMode();
 
-    Gl()->glAlphaFunc(GL_GREATER, 0.0f);
+    Gl11()->glAlphaFunc(GL_GREATER, 0.0f);
     irr::video::SColor fogColor;
     irr::video::E_FOG_TYPE fogType;
     irr::f32 fogStart;
@@ -280,13 +280,13 @@ irr::video::ITexture* COGLES1Driver::createDeviceDependentTexture(irr::video::II
 // ---- Transforms and materials ------------------------------------------------------------------
 
 void COGLES1Driver::loadModelView() {
-    Gl()->glMatrixMode(GL_MODELVIEW);
-    Gl()->glLoadMatrixf((mTransforms[irr::video::ETS_VIEW] * mTransforms[irr::video::ETS_WORLD]).pointer());
+    Gl11()->glMatrixMode(GL_MODELVIEW);
+    Gl11()->glLoadMatrixf((mTransforms[irr::video::ETS_VIEW] * mTransforms[irr::video::ETS_WORLD]).pointer());
 }
 
 void COGLES1Driver::loadProjection() {
-    Gl()->glMatrixMode(GL_PROJECTION);
-    Gl()->glLoadMatrixf(WithNegatedElement12(mTransforms[irr::video::ETS_PROJECTION]).pointer());
+    Gl11()->glMatrixMode(GL_PROJECTION);
+    Gl11()->glLoadMatrixf(WithNegatedElement12(mTransforms[irr::video::ETS_PROJECTION]).pointer());
 }
 
 void COGLES1Driver::setTransform(irr::video::E_TRANSFORMATION_STATE state, const irr::core::matrix4& mat) {
@@ -302,7 +302,7 @@ void COGLES1Driver::setTransform(irr::video::E_TRANSFORMATION_STATE state, const
             if (!UserClipPlaneEnabled[i]) continue;
             const irr::core::plane3df& plane = UserClipPlane[i];
             const GLfloat equation[4] = {plane.Normal.X, plane.Normal.Y, plane.Normal.Z, plane.D};
-            Gl()->glClipPlanef(GL_CLIP_PLANE0 + i, equation);
+            Gl11()->glClipPlanef(GL_CLIP_PLANE0 + i, equation);
         }
         break;
     case irr::video::ETS_PROJECTION:
@@ -314,12 +314,12 @@ void COGLES1Driver::setTransform(irr::video::E_TRANSFORMATION_STATE state, const
     case irr::video::ETS_TEXTURE_3: {
         const irr::u32 unit = static_cast<irr::u32>(state - irr::video::ETS_TEXTURE_0);
         if (unit >= MaxTextureUnits) break;
-        if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0 + unit);
-        Gl()->glMatrixMode(GL_TEXTURE);
+        if (MultiTextureExtension) Gl11()->glActiveTexture(GL_TEXTURE0 + unit);
+        Gl11()->glMatrixMode(GL_TEXTURE);
         const irr::video::ITexture* texture = mMaterial.getTexture(unit);
-        if (texture && texture->isRenderTarget()) Gl()->glLoadMatrixf((mat * TextureFlipMatrix).pointer());
-        else if (mat.isIdentity()) Gl()->glLoadIdentity();
-        else Gl()->glLoadMatrixf(mat.pointer());
+        if (texture && texture->isRenderTarget()) Gl11()->glLoadMatrixf((mat * TextureFlipMatrix).pointer());
+        else if (mat.isIdentity()) Gl11()->glLoadIdentity();
+        else Gl11()->glLoadMatrixf(mat.pointer());
         break;
     }
     default:
@@ -342,27 +342,27 @@ void COGLES1Driver::setMaterial(const irr::video::SMaterial& material) {
 bool COGLES1Driver::setActiveTexture(irr::u32 unit, const irr::video::ITexture* texture) {
     if (unit >= MaxTextureUnits) return false;
     if (!ResetRenderStates && CurrentTexture[unit] == texture) return true;
-    if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0 + unit);
+    if (MultiTextureExtension) Gl11()->glActiveTexture(GL_TEXTURE0 + unit);
     CurrentTexture[unit] = texture;
     if (!texture) {
-        Gl()->glDisable(GL_TEXTURE_2D);
+        Gl11()->glDisable(GL_TEXTURE_2D);
         return true;
     }
     if (!ownsTexture(texture)) {
-        Gl()->glDisable(GL_TEXTURE_2D);
+        Gl11()->glDisable(GL_TEXTURE_2D);
         return false;
     }
-    Gl()->glEnable(GL_TEXTURE_2D);
-    Gl()->glBindTexture(GL_TEXTURE_2D, static_cast<const COGLES1Texture*>(texture)->getTextureName());
+    Gl11()->glEnable(GL_TEXTURE_2D);
+    Gl11()->glBindTexture(GL_TEXTURE_2D, static_cast<const COGLES1Texture*>(texture)->getTextureName());
     return true;
 }
 
 void COGLES1Driver::disableTextureUnit(irr::u32 unit) {
     if (unit >= CurrentTexture.size()) return;
     if (!ResetRenderStates && !CurrentTexture[unit]) return;
-    if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0 + unit);
+    if (MultiTextureExtension) Gl11()->glActiveTexture(GL_TEXTURE0 + unit);
     CurrentTexture[unit] = nullptr;
-    Gl()->glDisable(GL_TEXTURE_2D);
+    Gl11()->glDisable(GL_TEXTURE_2D);
 }
 
 void COGLES1Driver::disableTextureUnitsFrom(irr::u32 unit) {
@@ -372,8 +372,8 @@ void COGLES1Driver::disableTextureUnitsFrom(irr::u32 unit) {
 void COGLES1Driver::setBasicRenderStates(const irr::video::SMaterial& material,
                                          const irr::video::SMaterial& lastMaterial, bool resetAll) {
     if (resetAll || material.ColorMaterial != lastMaterial.ColorMaterial) {
-        if (material.ColorMaterial == irr::video::ECM_DIFFUSE_AND_AMBIENT) Gl()->glEnable(GL_COLOR_MATERIAL);
-        else Gl()->glDisable(GL_COLOR_MATERIAL);
+        if (material.ColorMaterial == irr::video::ECM_DIFFUSE_AND_AMBIENT) Gl11()->glEnable(GL_COLOR_MATERIAL);
+        else Gl11()->glDisable(GL_COLOR_MATERIAL);
     }
 
     if (resetAll || material.AmbientColor != lastMaterial.AmbientColor ||
@@ -392,28 +392,28 @@ void COGLES1Driver::setBasicRenderStates(const irr::video::SMaterial& material,
     if (resetAll || material.SpecularColor != lastMaterial.SpecularColor ||
         material.Shininess != lastMaterial.Shininess) {
         if (material.Shininess != 0.0f && material.ColorMaterial != irr::video::ECM_SPECULAR) {
-            Gl()->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material.Shininess);
+            Gl11()->glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material.Shininess);
             GlColor(GL_FRONT_AND_BACK, GL_SPECULAR, material.SpecularColor);
         } else {
             const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-            Gl()->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
+            Gl11()->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
         }
     }
 
     // Filtering goes to whatever texture each unit has bound, so it is sent on every call.
     const irr::u32 units = MultiTextureExtension ? MaxTextureUnits : std::min<irr::u32>(MaxTextureUnits, 1);
     for (irr::u32 i = 0; i < units; ++i) {
-        if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0 + i);
+        if (MultiTextureExtension) Gl11()->glActiveTexture(GL_TEXTURE0 + i);
         const irr::video::SMaterialLayer& layer = material.TextureLayer[i];
         if (hasExtension(kEXT_texture_lod_bias)) {
             const float bias = layer.LODBias == 0
                                    ? 0.0f
                                    : std::min(std::max(static_cast<float>(layer.LODBias) * 0.125f, -MaxTextureLODBias),
                                               MaxTextureLODBias);
-            Gl()->glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, bias);
+            Gl11()->glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, bias);
         }
         const bool smooth = layer.BilinearFilter || layer.TrilinearFilter;
-        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        Gl11()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
         const irr::video::ITexture* bound = CurrentTexture[i];
         // A texture rescaled to a power of two has no mip levels of its own size.
         const bool mipMapped = layer.Texture && layer.Texture->hasMipMaps() &&
@@ -424,92 +424,92 @@ void COGLES1Driver::setBasicRenderStates(const irr::video::SMaterial& material,
                            : layer.BilinearFilter ? GL_LINEAR_MIPMAP_NEAREST
                                                   : GL_NEAREST_MIPMAP_NEAREST;
         }
-        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
+        Gl11()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
         if (hasExtension(kEXT_texture_filter_anisotropic)) {
             const float anisotropy = layer.AnisotropicFilter < 2
                                          ? 1.0f
                                          : static_cast<float>(std::min<irr::u32>(MaxAnisotropy, layer.AnisotropicFilter));
-            Gl()->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+            Gl11()->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
         }
     }
 
     if (resetAll || material.GouraudShading != lastMaterial.GouraudShading) {
-        Gl()->glShadeModel(material.GouraudShading ? GL_SMOOTH : GL_FLAT);
+        Gl11()->glShadeModel(material.GouraudShading ? GL_SMOOTH : GL_FLAT);
     }
     if (resetAll || material.Lighting != lastMaterial.Lighting) {
-        if (material.Lighting) Gl()->glEnable(GL_LIGHTING);
-        else Gl()->glDisable(GL_LIGHTING);
+        if (material.Lighting) Gl11()->glEnable(GL_LIGHTING);
+        else Gl11()->glDisable(GL_LIGHTING);
     }
 
     if (resetAll || material.ZBuffer != lastMaterial.ZBuffer) {
         static constexpr GLenum kDepthFunctions[] = {GL_LEQUAL, GL_EQUAL,   GL_LESS,  GL_NOTEQUAL,
                                                      GL_GEQUAL, GL_GREATER, GL_ALWAYS};
         if (material.ZBuffer == irr::video::ECFN_NEVER) {
-            Gl()->glDisable(GL_DEPTH_TEST);
+            Gl11()->glDisable(GL_DEPTH_TEST);
         } else if (material.ZBuffer <= 7) {
-            Gl()->glEnable(GL_DEPTH_TEST);
-            Gl()->glDepthFunc(kDepthFunctions[material.ZBuffer - 1]);
+            Gl11()->glEnable(GL_DEPTH_TEST);
+            Gl11()->glDepthFunc(kDepthFunctions[material.ZBuffer - 1]);
         }
     }
 
     const irr::s32 type = material.MaterialType;
     const bool transparentType = type == 12 || type == 13 || type == 15 || type == 16;
-    Gl()->glDepthMask(material.ZWriteEnable && (mAllowZWriteOnTransparent || !transparentType) ? GL_TRUE : GL_FALSE);
+    Gl11()->glDepthMask(material.ZWriteEnable && (mAllowZWriteOnTransparent || !transparentType) ? GL_TRUE : GL_FALSE);
 
     if (resetAll || material.BackfaceCulling != lastMaterial.BackfaceCulling ||
         material.FrontfaceCulling != lastMaterial.FrontfaceCulling) {
         if (material.BackfaceCulling || material.FrontfaceCulling) {
-            Gl()->glCullFace(material.BackfaceCulling && material.FrontfaceCulling ? GL_FRONT_AND_BACK
+            Gl11()->glCullFace(material.BackfaceCulling && material.FrontfaceCulling ? GL_FRONT_AND_BACK
                              : material.BackfaceCulling                            ? GL_BACK
                                                                                    : GL_FRONT);
-            Gl()->glEnable(GL_CULL_FACE);
+            Gl11()->glEnable(GL_CULL_FACE);
         } else {
-            Gl()->glDisable(GL_CULL_FACE);
+            Gl11()->glDisable(GL_CULL_FACE);
         }
     }
 
     if (resetAll || material.FogEnable != lastMaterial.FogEnable) {
-        if (material.FogEnable) Gl()->glEnable(GL_FOG);
-        else Gl()->glDisable(GL_FOG);
+        if (material.FogEnable) Gl11()->glEnable(GL_FOG);
+        else Gl11()->glDisable(GL_FOG);
     }
     if (resetAll || material.NormalizeNormals != lastMaterial.NormalizeNormals) {
-        if (material.NormalizeNormals) Gl()->glEnable(GL_NORMALIZE);
-        else Gl()->glDisable(GL_NORMALIZE);
+        if (material.NormalizeNormals) Gl11()->glEnable(GL_NORMALIZE);
+        else Gl11()->glDisable(GL_NORMALIZE);
     }
 
     if (resetAll || material.ColorMask != lastMaterial.ColorMask) {
         const irr::u8 mask = material.ColorMask;
-        Gl()->glColorMask((mask & irr::video::ECP_RED) ? GL_TRUE : GL_FALSE,
+        Gl11()->glColorMask((mask & irr::video::ECP_RED) ? GL_TRUE : GL_FALSE,
                           (mask & irr::video::ECP_GREEN) ? GL_TRUE : GL_FALSE,
                           (mask & irr::video::ECP_BLUE) ? GL_TRUE : GL_FALSE,
                           (mask & irr::video::ECP_ALPHA) ? GL_TRUE : GL_FALSE);
     }
 
     if (resetAll || material.Thickness != lastMaterial.Thickness) {
-        Gl()->glPointSize(Clamp(material.Thickness, DimAliasedPoint));
-        Gl()->glLineWidth(Clamp(material.Thickness, AntiAlias != 0 ? DimSmoothedLine : DimAliasedLine));
+        Gl11()->glPointSize(Clamp(material.Thickness, DimAliasedPoint));
+        Gl11()->glLineWidth(Clamp(material.Thickness, AntiAlias != 0 ? DimSmoothedLine : DimAliasedLine));
     }
 
     if (resetAll || material.AntiAliasing != lastMaterial.AntiAliasing) {
         const irr::u8 flags = material.AntiAliasing;
         const irr::u8 lastFlags = lastMaterial.AntiAliasing;
-        if (flags & irr::video::EAAM_ALPHA_TO_COVERAGE) Gl()->glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        else if (lastFlags & irr::video::EAAM_ALPHA_TO_COVERAGE) Gl()->glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        if (AntiAlias >= 2 && (flags & (irr::video::EAAM_SIMPLE | irr::video::EAAM_QUALITY))) Gl()->glEnable(GL_MULTISAMPLE);
-        else Gl()->glDisable(GL_MULTISAMPLE);
+        if (flags & irr::video::EAAM_ALPHA_TO_COVERAGE) Gl11()->glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        else if (lastFlags & irr::video::EAAM_ALPHA_TO_COVERAGE) Gl11()->glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        if (AntiAlias >= 2 && (flags & (irr::video::EAAM_SIMPLE | irr::video::EAAM_QUALITY))) Gl11()->glEnable(GL_MULTISAMPLE);
+        else Gl11()->glDisable(GL_MULTISAMPLE);
         if ((flags ^ lastFlags) & irr::video::EAAM_LINE_SMOOTH) {
-            if (flags & irr::video::EAAM_LINE_SMOOTH) Gl()->glEnable(GL_LINE_SMOOTH);
-            else Gl()->glDisable(GL_LINE_SMOOTH);
+            if (flags & irr::video::EAAM_LINE_SMOOTH) Gl11()->glEnable(GL_LINE_SMOOTH);
+            else Gl11()->glDisable(GL_LINE_SMOOTH);
         }
         if ((flags ^ lastFlags) & irr::video::EAAM_POINT_SMOOTH) {
-            if (flags & irr::video::EAAM_POINT_SMOOTH) Gl()->glEnable(GL_POINT_SMOOTH);
-            else Gl()->glDisable(GL_POINT_SMOOTH);
+            if (flags & irr::video::EAAM_POINT_SMOOTH) Gl11()->glEnable(GL_POINT_SMOOTH);
+            else Gl11()->glDisable(GL_POINT_SMOOTH);
         }
     }
 
     setWrapMode(material);
 
-    if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0);
+    if (MultiTextureExtension) Gl11()->glActiveTexture(GL_TEXTURE0);
     if (resetAll) syncLastMaterial();
 }
 
@@ -517,18 +517,18 @@ void COGLES1Driver::setWrapMode(const irr::video::SMaterial& material) {
     const bool mirror = hasExtension(kOES_texture_mirrored_repeat);
     const irr::u32 units = MultiTextureExtension ? MaxTextureUnits : std::min<irr::u32>(MaxTextureUnits, 1);
     for (irr::u32 i = 0; i < units; ++i) {
-        if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0 + i);
-        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(material.TextureLayer[i].TextureWrapU, mirror));
-        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(material.TextureLayer[i].TextureWrapV, mirror));
+        if (MultiTextureExtension) Gl11()->glActiveTexture(GL_TEXTURE0 + i);
+        Gl11()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(material.TextureLayer[i].TextureWrapU, mirror));
+        Gl11()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(material.TextureLayer[i].TextureWrapV, mirror));
     }
 }
 
 void COGLES1Driver::setRenderStates3DMode() {
     if (CurrentRenderMode != kRenderMode3D) {
         // Leaving 2D: its blending and matrices must not reach the 3D draw.
-        Gl()->glDisable(GL_BLEND);
-        Gl()->glDisable(GL_ALPHA_TEST);
-        Gl()->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+        Gl11()->glDisable(GL_BLEND);
+        Gl11()->glDisable(GL_ALPHA_TEST);
+        Gl11()->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
         loadModelView();
         loadProjection();
         ResetRenderStates = true;
@@ -571,47 +571,47 @@ void COGLES1Driver::setRenderStates2DMode(bool alpha, bool texture, bool alphaCh
         projection[13] = 1.0f;
         projection[14] = 0.0f;
         projection[15] = 1.0f;
-        Gl()->glMatrixMode(GL_PROJECTION);
-        Gl()->glLoadMatrixf(projection.pointer());
-        Gl()->glMatrixMode(GL_MODELVIEW);
-        Gl()->glLoadIdentity();
-        Gl()->glTranslatef(0.375f, 0.375f, 0.0f);
-        Gl()->glMatrixMode(GL_TEXTURE);
-        Gl()->glLoadIdentity();
+        Gl11()->glMatrixMode(GL_PROJECTION);
+        Gl11()->glLoadMatrixf(projection.pointer());
+        Gl11()->glMatrixMode(GL_MODELVIEW);
+        Gl11()->glLoadIdentity();
+        Gl11()->glTranslatef(0.375f, 0.375f, 0.0f);
+        Gl11()->glMatrixMode(GL_TEXTURE);
+        Gl11()->glLoadIdentity();
         Transformation3DChanged = false;
     }
 
     if (alpha || alphaChannel) {
-        Gl()->glEnable(GL_BLEND);
-        Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        Gl()->glEnable(GL_ALPHA_TEST);
-        Gl()->glAlphaFunc(GL_GREATER, 0.0f);
+        Gl11()->glEnable(GL_BLEND);
+        Gl11()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Gl11()->glEnable(GL_ALPHA_TEST);
+        Gl11()->glAlphaFunc(GL_GREATER, 0.0f);
     } else {
-        Gl()->glDisable(GL_BLEND);
-        Gl()->glDisable(GL_ALPHA_TEST);
+        Gl11()->glDisable(GL_BLEND);
+        Gl11()->glDisable(GL_ALPHA_TEST);
     }
 
     if (texture) {
-        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        Gl11()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        Gl11()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        Gl11()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        Gl11()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         if (alphaChannel && !alpha) {
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
         } else if (alpha && !alphaChannel) {
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PRIMARY_COLOR);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PRIMARY_COLOR);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
         } else {
-            Gl()->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            Gl11()->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         }
     }
     CurrentRenderMode = kRenderMode2D;
@@ -628,32 +628,32 @@ void COGLES1Driver::invalidateRenderStates() {
 void COGLES1Driver::setFog(irr::video::SColor color, irr::video::E_FOG_TYPE fogType, irr::f32 start, irr::f32 end,
                            irr::f32 density, bool pixelFog, bool rangeFog) {
     DriverBase::setFog(color, fogType, start, end, density, pixelFog, rangeFog);
-    if (!Gl()) return;
+    if (!Gl11()) return;
     const GLfloat mode = fogType == irr::video::EFT_FOG_LINEAR ? GL_LINEAR
                          : fogType == irr::video::EFT_FOG_EXP  ? GL_EXP
                                                                : GL_EXP2;
-    Gl()->glFogf(GL_FOG_MODE, mode);
+    Gl11()->glFogf(GL_FOG_MODE, mode);
     if (fogType == irr::video::EFT_FOG_LINEAR) {
-        Gl()->glFogf(GL_FOG_START, start);
-        Gl()->glFogf(GL_FOG_END, end);
+        Gl11()->glFogf(GL_FOG_START, start);
+        Gl11()->glFogf(GL_FOG_END, end);
     } else {
-        Gl()->glFogf(GL_FOG_DENSITY, density);
+        Gl11()->glFogf(GL_FOG_DENSITY, density);
     }
-    Gl()->glHint(GL_FOG_HINT, pixelFog ? GL_NICEST : GL_FASTEST);
+    Gl11()->glHint(GL_FOG_HINT, pixelFog ? GL_NICEST : GL_FASTEST);
     const irr::video::SColorf colorf(color);
     const GLfloat values[4] = {colorf.r, colorf.g, colorf.b, colorf.a};
-    Gl()->glFogfv(GL_FOG_COLOR, values);
+    Gl11()->glFogfv(GL_FOG_COLOR, values);
 }
 
 void COGLES1Driver::setAmbientLight(const irr::video::SColorf& color) {
     DriverBase::setAmbientLight(color);
-    if (!Gl()) return;
+    if (!Gl11()) return;
     const GLfloat values[4] = {color.r, color.g, color.b, color.a};
-    Gl()->glLightModelfv(GL_LIGHT_MODEL_AMBIENT, values);
+    Gl11()->glLightModelfv(GL_LIGHT_MODEL_AMBIENT, values);
 }
 
 void COGLES1Driver::deleteAllDynamicLights() {
-    for (irr::u32 i = 0; i < MaxLights; ++i) Gl()->glDisable(GL_LIGHT0 + i);
+    for (irr::u32 i = 0; i < MaxLights; ++i) Gl11()->glDisable(GL_LIGHT0 + i);
     DriverBase::deleteAllDynamicLights();
     RequestedLights.clear();
 }
@@ -672,7 +672,7 @@ void COGLES1Driver::assignHardwareLight(irr::u32 index) {
     GLenum light = 0;
     bool found = false;
     for (irr::u32 i = 0; i < MaxLights; ++i) {
-        if (!Gl()->glIsEnabled(GL_LIGHT0 + i)) {
+        if (!Gl11()->glIsEnabled(GL_LIGHT0 + i)) {
             light = GL_LIGHT0 + i;
             found = true;
             break;
@@ -686,24 +686,24 @@ void COGLES1Driver::assignHardwareLight(irr::u32 index) {
     case irr::video::ELT_SPOT: {
         const GLfloat direction[4] = {data.Direction.X, data.Direction.Y, data.Direction.Z, 0.0f};
         const GLfloat position[4] = {data.Position.X, data.Position.Y, data.Position.Z, 1.0f};
-        Gl()->glLightfv(light, GL_SPOT_DIRECTION, direction);
-        Gl()->glLightfv(light, GL_POSITION, position);
-        Gl()->glLightf(light, GL_SPOT_EXPONENT, data.Falloff);
-        Gl()->glLightf(light, GL_SPOT_CUTOFF, data.OuterCone);
+        Gl11()->glLightfv(light, GL_SPOT_DIRECTION, direction);
+        Gl11()->glLightfv(light, GL_POSITION, position);
+        Gl11()->glLightf(light, GL_SPOT_EXPONENT, data.Falloff);
+        Gl11()->glLightf(light, GL_SPOT_CUTOFF, data.OuterCone);
         break;
     }
     case irr::video::ELT_POINT: {
         const GLfloat position[4] = {data.Position.X, data.Position.Y, data.Position.Z, 1.0f};
-        Gl()->glLightfv(light, GL_POSITION, position);
-        Gl()->glLightf(light, GL_SPOT_EXPONENT, 0.0f);
-        Gl()->glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+        Gl11()->glLightfv(light, GL_POSITION, position);
+        Gl11()->glLightf(light, GL_SPOT_EXPONENT, 0.0f);
+        Gl11()->glLightf(light, GL_SPOT_CUTOFF, 180.0f);
         break;
     }
     case irr::video::ELT_DIRECTIONAL: {
         const GLfloat position[4] = {-data.Direction.X, -data.Direction.Y, -data.Direction.Z, 0.0f};
-        Gl()->glLightfv(light, GL_POSITION, position);
-        Gl()->glLightf(light, GL_SPOT_EXPONENT, 0.0f);
-        Gl()->glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+        Gl11()->glLightfv(light, GL_POSITION, position);
+        Gl11()->glLightf(light, GL_SPOT_EXPONENT, 0.0f);
+        Gl11()->glLightf(light, GL_SPOT_CUTOFF, 180.0f);
         break;
     }
     default:
@@ -712,10 +712,10 @@ void COGLES1Driver::assignHardwareLight(irr::u32 index) {
     GlLightColor(light, GL_DIFFUSE, data.DiffuseColor);
     GlLightColor(light, GL_SPECULAR, data.SpecularColor);
     GlLightColor(light, GL_AMBIENT, data.AmbientColor);
-    Gl()->glLightf(light, GL_CONSTANT_ATTENUATION, data.Attenuation.X);
-    Gl()->glLightf(light, GL_LINEAR_ATTENUATION, data.Attenuation.Y);
-    Gl()->glLightf(light, GL_QUADRATIC_ATTENUATION, data.Attenuation.Z);
-    Gl()->glEnable(light);
+    Gl11()->glLightf(light, GL_CONSTANT_ATTENUATION, data.Attenuation.X);
+    Gl11()->glLightf(light, GL_LINEAR_ATTENUATION, data.Attenuation.Y);
+    Gl11()->glLightf(light, GL_QUADRATIC_ATTENUATION, data.Attenuation.Z);
+    Gl11()->glEnable(light);
 }
 
 void COGLES1Driver::turnLightOn(irr::s32 index, bool on) {
@@ -727,7 +727,7 @@ void COGLES1Driver::turnLightOn(irr::s32 index, bool on) {
         return;
     }
     if (requested.HardwareLightIndex == -1) return;
-    Gl()->glDisable(static_cast<GLenum>(requested.HardwareLightIndex));
+    Gl11()->glDisable(static_cast<GLenum>(requested.HardwareLightIndex));
     requested.HardwareLightIndex = -1;
     // The freed GL light goes to the first light still waiting for one.
     for (size_t i = 0; i < RequestedLights.size(); ++i) {
@@ -754,12 +754,12 @@ void COGLES1Driver::enableClipPlane(irr::u32 index, bool enable) {
         return;
     }
     if (!enable) {
-        Gl()->glDisable(GL_CLIP_PLANE0 + index);
+        Gl11()->glDisable(GL_CLIP_PLANE0 + index);
     } else if (!UserClipPlaneEnabled[index]) {
         const irr::core::plane3df& plane = UserClipPlane[index];
         const GLfloat equation[4] = {plane.Normal.X, plane.Normal.Y, plane.Normal.Z, plane.D};
-        Gl()->glClipPlanef(GL_CLIP_PLANE0 + index, equation);
-        Gl()->glEnable(GL_CLIP_PLANE0 + index);
+        Gl11()->glClipPlanef(GL_CLIP_PLANE0 + index, equation);
+        Gl11()->glEnable(GL_CLIP_PLANE0 + index);
     }
     UserClipPlaneEnabled[index] = enable;
 }

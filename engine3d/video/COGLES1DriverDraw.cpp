@@ -22,7 +22,7 @@
 
 namespace Zazi::Engine3D {
 
-using Gles1::Gl;
+using Gles1::Gl11;
 
 namespace {
 
@@ -93,12 +93,12 @@ class ScissorScope {
 public:
     ScissorScope(const irr::core::rect<irr::s32>* clip, irr::u32 targetHeight) : mOn(clip != nullptr) {
         if (!mOn) return;
-        Gl()->glEnable(GL_SCISSOR_TEST);
-        Gl()->glScissor(clip->UpperLeftCorner.X, static_cast<GLint>(targetHeight) - clip->LowerRightCorner.Y,
+        Gl11()->glEnable(GL_SCISSOR_TEST);
+        Gl11()->glScissor(clip->UpperLeftCorner.X, static_cast<GLint>(targetHeight) - clip->LowerRightCorner.Y,
                         clip->getWidth(), clip->getHeight());
     }
     ~ScissorScope() {
-        if (mOn) Gl()->glDisable(GL_SCISSOR_TEST);
+        if (mOn) Gl11()->glDisable(GL_SCISSOR_TEST);
     }
     ScissorScope(const ScissorScope&) = delete;
     ScissorScope& operator=(const ScissorScope&) = delete;
@@ -112,7 +112,7 @@ private:
 // ---- Frame ---------------------------------------------------------------------------------
 
 void COGLES1Driver::clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color) {
-    GlesDraw::ClearBuffers(Gl(), backBuffer, zBuffer, color);
+    GlesDraw::ClearBuffers(Gl11(), backBuffer, zBuffer, color);
     if (zBuffer) LastMaterial.ZWriteEnable = true;
 }
 
@@ -185,100 +185,100 @@ void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
     const bool points = primitiveType == irr::scene::EPT_POINTS || primitiveType == irr::scene::EPT_POINT_SPRITES;
     const bool pointSizes = points && hasExtension(kOES_point_size_array) && LastMaterial.Thickness == 0.0f;
     const bool normals = threeD && layout.VertexType != kVertex2D && !points;
-    if (MultiTextureExtension) Gl()->glClientActiveTexture(GL_TEXTURE0);
-    Gl()->glEnableClientState(GL_COLOR_ARRAY);
-    Gl()->glEnableClientState(GL_VERTEX_ARRAY);
-    if (!points) Gl()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (pointSizes) Gl()->glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
-    if (normals) Gl()->glEnableClientState(GL_NORMAL_ARRAY);
+    if (MultiTextureExtension) Gl11()->glClientActiveTexture(GL_TEXTURE0);
+    Gl11()->glEnableClientState(GL_COLOR_ARRAY);
+    Gl11()->glEnableClientState(GL_VERTEX_ARRAY);
+    if (!points) Gl11()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (pointSizes) Gl11()->glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
+    if (normals) Gl11()->glEnableClientState(GL_NORMAL_ARRAY);
 
     const GLenum type = ComponentGlType(layout.ComponentType);
-    Gl()->glColorPointer(4, GL_UNSIGNED_BYTE, colorStride, colors);
-    if (normals) Gl()->glNormalPointer(type, stride, At(vertices, layout.NormalOffset));
-    else if (pointSizes) Gl()->glPointSizePointerOES(type, stride, At(vertices, layout.NormalOffset));
-    Gl()->glTexCoordPointer(2, type, stride, At(vertices, layout.TCoordsOffset));
-    Gl()->glVertexPointer(threeD && layout.VertexType != kVertex2D ? 3 : 2, type, stride,
+    Gl11()->glColorPointer(4, GL_UNSIGNED_BYTE, colorStride, colors);
+    if (normals) Gl11()->glNormalPointer(type, stride, At(vertices, layout.NormalOffset));
+    else if (pointSizes) Gl11()->glPointSizePointerOES(type, stride, At(vertices, layout.NormalOffset));
+    Gl11()->glTexCoordPointer(2, type, stride, At(vertices, layout.TCoordsOffset));
+    Gl11()->glVertexPointer(threeD && layout.VertexType != kVertex2D ? 3 : 2, type, stride,
                           At(vertices, layout.PositionOffset));
 
     // Integer texture coordinates are scaled by the texture matrix rather than converted.
     const bool scaled = layout.TCoordsScale >= 2;
     const float inverseScale = scaled ? 1.0f / static_cast<float>(layout.TCoordsScale) : 1.0f;
     if (scaled) {
-        Gl()->glActiveTexture(GL_TEXTURE0);
-        Gl()->glMatrixMode(GL_TEXTURE);
-        Gl()->glPushMatrix();
-        Gl()->glScalef(inverseScale, inverseScale, 1.0f);
+        Gl11()->glActiveTexture(GL_TEXTURE0);
+        Gl11()->glMatrixMode(GL_TEXTURE);
+        Gl11()->glPushMatrix();
+        Gl11()->glScalef(inverseScale, inverseScale, 1.0f);
     }
     const bool secondUnit = MultiTextureExtension && (layout.VertexType != kVertexStandard || CurrentTexture[1]);
     const bool tangents = secondUnit && layout.VertexType == kVertexTangents;
     const bool secondScaled = secondUnit && !tangents && scaled;
     if (secondUnit) {
-        Gl()->glClientActiveTexture(GL_TEXTURE1);
-        Gl()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        Gl11()->glClientActiveTexture(GL_TEXTURE1);
+        Gl11()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         if (tangents) {
-            Gl()->glTexCoordPointer(3, type, stride, At(vertices, layout.TangentOffset));
-            Gl()->glClientActiveTexture(GL_TEXTURE2);
-            Gl()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            Gl()->glTexCoordPointer(3, type, stride, At(vertices, layout.BinormalOffset));
+            Gl11()->glTexCoordPointer(3, type, stride, At(vertices, layout.TangentOffset));
+            Gl11()->glClientActiveTexture(GL_TEXTURE2);
+            Gl11()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            Gl11()->glTexCoordPointer(3, type, stride, At(vertices, layout.BinormalOffset));
         } else {
-            Gl()->glTexCoordPointer(2, type, stride, At(vertices, layout.TCoords2Offset));
+            Gl11()->glTexCoordPointer(2, type, stride, At(vertices, layout.TCoords2Offset));
             if (secondScaled) {
-                Gl()->glActiveTexture(GL_TEXTURE1);
-                Gl()->glMatrixMode(GL_TEXTURE);
-                Gl()->glPushMatrix();
-                Gl()->glScalef(inverseScale, inverseScale, 1.0f);
+                Gl11()->glActiveTexture(GL_TEXTURE1);
+                Gl11()->glMatrixMode(GL_TEXTURE);
+                Gl11()->glPushMatrix();
+                Gl11()->glScalef(inverseScale, inverseScale, 1.0f);
             }
         }
     }
 
     const bool pointList = primitiveType == irr::scene::EPT_POINTS || primitiveType == irr::scene::EPT_POINT_SPRITES;
-    if (!GlesDraw::DrawIndexed(Gl(), primitiveType, primitiveCount, indexGlType, indices, LastMaterial) && pointList) {
+    if (!GlesDraw::DrawIndexed(Gl11(), primitiveType, primitiveCount, indexGlType, indices, LastMaterial) && pointList) {
         // Quad strips, quads and polygons have no GL ES primitive and are left out.
         const auto count = static_cast<GLsizei>(primitiveCount);
         const bool sprites = primitiveType == irr::scene::EPT_POINT_SPRITES && hasExtension(kOES_point_sprite);
-        if (sprites) Gl()->glEnable(GL_POINT_SPRITE_OES);
+        if (sprites) Gl11()->glEnable(GL_POINT_SPRITE_OES);
         const float thickness = LastMaterial.Thickness;
         if (thickness != 0.0f) {
             const GLfloat attenuation[3] = {0.0f, 0.0f, 10.01f};
-            Gl()->glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
-            Gl()->glPointParameterf(GL_POINT_FADE_THRESHOLD_SIZE, 60.0f);
-            Gl()->glPointSize(thickness);
+            Gl11()->glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
+            Gl11()->glPointParameterf(GL_POINT_FADE_THRESHOLD_SIZE, 60.0f);
+            Gl11()->glPointSize(thickness);
         }
         if (sprites) {
-            Gl()->glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1);
-            Gl()->glDrawArrays(GL_POINTS, 0, count);
-            Gl()->glDisable(GL_POINT_SPRITE_OES);
-            Gl()->glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
+            Gl11()->glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1);
+            Gl11()->glDrawArrays(GL_POINTS, 0, count);
+            Gl11()->glDisable(GL_POINT_SPRITE_OES);
+            Gl11()->glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
         } else {
-            Gl()->glDrawArrays(GL_POINTS, 0, count);
+            Gl11()->glDrawArrays(GL_POINTS, 0, count);
         }
     }
 
     if (scaled) {
-        Gl()->glActiveTexture(GL_TEXTURE0);
-        Gl()->glMatrixMode(GL_TEXTURE);
-        Gl()->glPopMatrix();
+        Gl11()->glActiveTexture(GL_TEXTURE0);
+        Gl11()->glMatrixMode(GL_TEXTURE);
+        Gl11()->glPopMatrix();
     }
     if (secondUnit) {
         if (tangents) {
-            Gl()->glClientActiveTexture(GL_TEXTURE2);
-            Gl()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            Gl11()->glClientActiveTexture(GL_TEXTURE2);
+            Gl11()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         }
-        Gl()->glClientActiveTexture(GL_TEXTURE1);
-        Gl()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        Gl11()->glClientActiveTexture(GL_TEXTURE1);
+        Gl11()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         if (secondScaled) {
-            Gl()->glActiveTexture(GL_TEXTURE1);
-            Gl()->glMatrixMode(GL_TEXTURE);
-            Gl()->glPopMatrix();
+            Gl11()->glActiveTexture(GL_TEXTURE1);
+            Gl11()->glMatrixMode(GL_TEXTURE);
+            Gl11()->glPopMatrix();
         }
-        Gl()->glActiveTexture(GL_TEXTURE0);
+        Gl11()->glActiveTexture(GL_TEXTURE0);
     }
-    if (MultiTextureExtension) Gl()->glClientActiveTexture(GL_TEXTURE0);
-    if (pointSizes) Gl()->glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
-    Gl()->glDisableClientState(GL_COLOR_ARRAY);
-    Gl()->glDisableClientState(GL_VERTEX_ARRAY);
-    Gl()->glDisableClientState(GL_NORMAL_ARRAY);
-    Gl()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (MultiTextureExtension) Gl11()->glClientActiveTexture(GL_TEXTURE0);
+    if (pointSizes) Gl11()->glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
+    Gl11()->glDisableClientState(GL_COLOR_ARRAY);
+    Gl11()->glDisableClientState(GL_VERTEX_ARRAY);
+    Gl11()->glDisableClientState(GL_NORMAL_ARRAY);
+    Gl11()->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void COGLES1Driver::drawTexturedVertexPrimitiveList(const irr::video::ITexture* texture, const void* vertices,
@@ -314,7 +314,7 @@ bool COGLES1Driver::bind2DTexture(const irr::video::ITexture* texture) {
     disableTextureUnitsFrom(texture ? 1 : 0);
     // The 2D state's filtering and environment go to unit 0 whatever unit the cache left
     // selected.
-    if (MultiTextureExtension) Gl()->glActiveTexture(GL_TEXTURE0);
+    if (MultiTextureExtension) Gl11()->glActiveTexture(GL_TEXTURE0);
     return !texture || setActiveTexture(0, texture);
 }
 
@@ -532,23 +532,23 @@ bool COGLES1Driver::updateVertexHardwareBuffer(SHWBufferLink_opengl* link) {
         }
         data = converted.data();
     }
-    return GlesBufferObjects::UploadVertices(Gl(), link, size, data);
+    return GlesBufferObjects::UploadVertices(Gl11(), link, size, data);
 }
 
 bool COGLES1Driver::updateIndexHardwareBuffer(SHWBufferLink_opengl* link) {
-    return GlesBufferObjects::UploadIndices(Gl(), link, hasExtension(kOES_element_index_uint));
+    return GlesBufferObjects::UploadIndices(Gl11(), link, hasExtension(kOES_element_index_uint));
 }
 
 void COGLES1Driver::drawHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return;
     updateHardwareBuffer(link);
     link->LastUsed = 0;
-    GlesBufferObjects::Draw(Gl(), *this, link, DrawLayoutOf(link->MeshBuffer));
+    GlesBufferObjects::Draw(Gl11(), *this, link, DrawLayoutOf(link->MeshBuffer));
 }
 
 void COGLES1Driver::deleteHardwareBuffer(SHWBufferLink_opengl* link) {
     if (!link) return;
-    GlesBufferObjects::FreeNames(Gl(), link);
+    GlesBufferObjects::FreeNames(Gl11(), link);
     removeHardwareBufferLink(link);
 }
 
@@ -580,7 +580,7 @@ bool COGLES1Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBac
     ResetRenderStates = true;
     // The 2D projection is made for the target's size: the next 2D draw makes it anew.
     Transformation3DChanged = true;
-    GlesDraw::SwitchRenderTarget<COGLES1Texture>(Gl(), texture, RenderTargetTexture, CurrentRendertargetSize,
+    GlesDraw::SwitchRenderTarget<COGLES1Texture>(Gl11(), texture, RenderTargetTexture, CurrentRendertargetSize,
                                                  mScreenSize);
     clearBuffers(clearBackBuffer, clearZBuffer, color);
     return true;
@@ -596,7 +596,7 @@ void COGLES1Driver::setViewPort(const irr::core::rect<irr::s32>& area) {
     const irr::core::rect<irr::s32> whole(0, 0, static_cast<irr::s32>(target.Width), static_cast<irr::s32>(target.Height));
     const irr::core::rect<irr::s32> clipped = ClipRectangle(area, &whole);
     if (mReady && clipped.getWidth() > 0 && clipped.getHeight() > 0) {
-        Gl()->glViewport(clipped.UpperLeftCorner.X,
+        Gl11()->glViewport(clipped.UpperLeftCorner.X,
                          static_cast<GLint>(target.Height) - clipped.UpperLeftCorner.Y - clipped.getHeight(),
                          clipped.getWidth(), clipped.getHeight());
     }
@@ -606,11 +606,11 @@ void COGLES1Driver::setViewPort(const irr::core::rect<irr::s32>& area) {
 void COGLES1Driver::OnResize(const irr::core::dimension2d<irr::u32>& size) {
     DriverBase::OnResize(size);
     Transformation3DChanged = true;
-    if (mReady) Gl()->glViewport(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
+    if (mReady) Gl11()->glViewport(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
 }
 
 void COGLES1Driver::clearZBuffer() {
-    if (mReady) GlesDraw::ClearDepth(Gl());
+    if (mReady) GlesDraw::ClearDepth(Gl11());
 }
 
 irr::video::IImage* COGLES1Driver::createScreenShot(irr::video::ECOLOR_FORMAT, irr::video::E_RENDER_TARGET) {
@@ -618,8 +618,8 @@ irr::video::IImage* COGLES1Driver::createScreenShot(irr::video::ECOLOR_FORMAT, i
     GLint format = GL_RGBA;
     GLint type = GL_UNSIGNED_BYTE;
     if (hasExtension(kIMG_read_format) || hasExtension(kOES_read_format) || hasExtension(kEXT_read_format_bgra)) {
-        Gl()->glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT_OES, &format);
-        Gl()->glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE_OES, &type);
+        Gl11()->glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT_OES, &format);
+        Gl11()->glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE_OES, &type);
         if (type == GL_UNSIGNED_SHORT_4_4_4_4_REV_EXT) type = GL_UNSIGNED_SHORT_1_5_5_5_REV_EXT;
         else if (type == GL_UNSIGNED_SHORT_4_4_4_4) type = GL_UNSIGNED_SHORT_5_5_5_1;
     }
@@ -636,7 +636,7 @@ irr::video::IImage* COGLES1Driver::createScreenShot(irr::video::ECOLOR_FORMAT, i
         image->drop();
         return nullptr;
     }
-    Gl()->glReadPixels(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height),
+    Gl11()->glReadPixels(0, 0, static_cast<GLsizei>(mScreenSize.Width), static_cast<GLsizei>(mScreenSize.Height),
                        static_cast<GLenum>(format), static_cast<GLenum>(type), pixels);
     FlipRows(pixels, image->getPitch(), mScreenSize.Height);
     image->unlock();
@@ -655,20 +655,20 @@ void COGLES1Driver::drawStencilShadowVolume(const irr::core::array<irr::core::ve
         ResetRenderStates = true;
     }
     // The fixed-function stages would shade the volume: off for the passes.
-    const GLboolean lighting = Gl()->glIsEnabled(GL_LIGHTING);
-    const GLboolean fog = Gl()->glIsEnabled(GL_FOG);
-    Gl()->glDisable(GL_LIGHTING);
-    Gl()->glDisable(GL_FOG);
+    const GLboolean lighting = Gl11()->glIsEnabled(GL_LIGHTING);
+    const GLboolean fog = Gl11()->glIsEnabled(GL_FOG);
+    Gl11()->glDisable(GL_LIGHTING);
+    Gl11()->glDisable(GL_FOG);
     const bool wrap = hasExtension(kOES_stencil_wrap);
     GlesDraw::DrawShadowVolume(
-        Gl(), triangles, zfail, wrap ? GL_INCR_WRAP_OES : GL_INCR, wrap ? GL_DECR_WRAP_OES : GL_DECR,
+        Gl11(), triangles, zfail, wrap ? GL_INCR_WRAP_OES : GL_INCR, wrap ? GL_DECR_WRAP_OES : GL_DECR,
         [&] {
-            Gl()->glEnableClientState(GL_VERTEX_ARRAY);
-            Gl()->glVertexPointer(3, GL_FLOAT, sizeof(irr::core::vector3df), triangles.const_pointer());
+            Gl11()->glEnableClientState(GL_VERTEX_ARRAY);
+            Gl11()->glVertexPointer(3, GL_FLOAT, sizeof(irr::core::vector3df), triangles.const_pointer());
         },
-        [] { Gl()->glDisableClientState(GL_VERTEX_ARRAY); });
-    if (lighting) Gl()->glEnable(GL_LIGHTING);
-    if (fog) Gl()->glEnable(GL_FOG);
+        [] { Gl11()->glDisableClientState(GL_VERTEX_ARRAY); });
+    if (lighting) Gl11()->glEnable(GL_LIGHTING);
+    if (fog) Gl11()->glEnable(GL_FOG);
 }
 
 void COGLES1Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColor leftUpEdge,
@@ -676,34 +676,34 @@ void COGLES1Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColo
                                       irr::video::SColor rightDownEdge) {
     if (!mReady || !StencilBuffer) return;
     disableTextureUnitsFrom(0);
-    const GLboolean fog = Gl()->glIsEnabled(GL_FOG);
-    const GLboolean lighting = Gl()->glIsEnabled(GL_LIGHTING);
-    const GLboolean blend = Gl()->glIsEnabled(GL_BLEND);
+    const GLboolean fog = Gl11()->glIsEnabled(GL_FOG);
+    const GLboolean lighting = Gl11()->glIsEnabled(GL_LIGHTING);
+    const GLboolean blend = Gl11()->glIsEnabled(GL_BLEND);
     GLboolean depthMask = GL_TRUE;
     GLint shadeModel = GL_SMOOTH;
     GLint blendSource = GL_ONE;
     GLint blendDestination = GL_ZERO;
-    Gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    Gl()->glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
-    Gl()->glGetIntegerv(GL_BLEND_SRC, &blendSource);
-    Gl()->glGetIntegerv(GL_BLEND_DST, &blendDestination);
+    Gl11()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    Gl11()->glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+    Gl11()->glGetIntegerv(GL_BLEND_SRC, &blendSource);
+    Gl11()->glGetIntegerv(GL_BLEND_DST, &blendDestination);
 
-    Gl()->glDisable(GL_LIGHTING);
-    Gl()->glDisable(GL_FOG);
-    Gl()->glDepthMask(GL_FALSE);
-    Gl()->glShadeModel(GL_FLAT);
-    Gl()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    Gl()->glEnable(GL_BLEND);
-    Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Gl()->glEnable(GL_STENCIL_TEST);
-    Gl()->glStencilFunc(GL_NOTEQUAL, 0, ~0u);
-    Gl()->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    Gl()->glMatrixMode(GL_MODELVIEW);
-    Gl()->glPushMatrix();
-    Gl()->glLoadIdentity();
-    Gl()->glMatrixMode(GL_PROJECTION);
-    Gl()->glPushMatrix();
-    Gl()->glLoadIdentity();
+    Gl11()->glDisable(GL_LIGHTING);
+    Gl11()->glDisable(GL_FOG);
+    Gl11()->glDepthMask(GL_FALSE);
+    Gl11()->glShadeModel(GL_FLAT);
+    Gl11()->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Gl11()->glEnable(GL_BLEND);
+    Gl11()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Gl11()->glEnable(GL_STENCIL_TEST);
+    Gl11()->glStencilFunc(GL_NOTEQUAL, 0, ~0u);
+    Gl11()->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    Gl11()->glMatrixMode(GL_MODELVIEW);
+    Gl11()->glPushMatrix();
+    Gl11()->glLoadIdentity();
+    Gl11()->glMatrixMode(GL_PROJECTION);
+    Gl11()->glPushMatrix();
+    Gl11()->glLoadIdentity();
 
     const irr::video::S3DVertex vertices[4] = {
         irr::video::S3DVertex(-1.0f, -1.0f, 0.9f, 0.0f, 0.0f, 1.0f, leftDownEdge, 0.0f, 0.0f),
@@ -715,19 +715,19 @@ void COGLES1Driver::drawStencilShadow(bool clearStencilBuffer, irr::video::SColo
     drawVertexPrimitiveList2d3d(vertices, 4, indices, 2,
                                 SVertexLayout(kVertexStandard, kComponentFloat, kStockVertexColorFormat),
                                 irr::scene::EPT_TRIANGLE_FAN, irr::video::EIT_16BIT, false);
-    if (clearStencilBuffer) Gl()->glClear(GL_STENCIL_BUFFER_BIT);
+    if (clearStencilBuffer) Gl11()->glClear(GL_STENCIL_BUFFER_BIT);
 
-    Gl()->glMatrixMode(GL_PROJECTION);
-    Gl()->glPopMatrix();
-    Gl()->glMatrixMode(GL_MODELVIEW);
-    Gl()->glPopMatrix();
-    Gl()->glDisable(GL_STENCIL_TEST);
-    if (fog) Gl()->glEnable(GL_FOG);
-    if (lighting) Gl()->glEnable(GL_LIGHTING);
-    Gl()->glDepthMask(depthMask);
-    Gl()->glShadeModel(static_cast<GLenum>(shadeModel));
-    if (!blend) Gl()->glDisable(GL_BLEND);
-    Gl()->glBlendFunc(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination));
+    Gl11()->glMatrixMode(GL_PROJECTION);
+    Gl11()->glPopMatrix();
+    Gl11()->glMatrixMode(GL_MODELVIEW);
+    Gl11()->glPopMatrix();
+    Gl11()->glDisable(GL_STENCIL_TEST);
+    if (fog) Gl11()->glEnable(GL_FOG);
+    if (lighting) Gl11()->glEnable(GL_LIGHTING);
+    Gl11()->glDepthMask(depthMask);
+    Gl11()->glShadeModel(static_cast<GLenum>(shadeModel));
+    if (!blend) Gl11()->glDisable(GL_BLEND);
+    Gl11()->glBlendFunc(static_cast<GLenum>(blendSource), static_cast<GLenum>(blendDestination));
 }
 
 } // namespace Zazi::Engine3D

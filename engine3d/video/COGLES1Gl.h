@@ -9,7 +9,7 @@
 
 namespace Zazi::Engine3D::Gles1 {
 
-inline Graphics::IOpenGLES11* Gl() { return g_GLES11Interface; }
+inline Graphics::IOpenGLES11* Gl11() { return g_GLES11Interface; }
 
 // Desktop GL's index limit, which some GL ES 1 contexts answer; others leave the value alone.
 constexpr GLenum kMaxElementsIndices = 0x80E9;

@@ -6,12 +6,12 @@
 
 namespace Zazi::Engine3D {
 
-using Gles1::Gl;
+using Gles1::Gl11;
 
 namespace {
 
-void Env(GLenum name, GLint value) { Gl()->glTexEnvi(GL_TEXTURE_ENV, name, value); }
-void Scale(float scale) { Gl()->glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, scale); }
+void Env(GLenum name, GLint value) { Gl11()->glTexEnvi(GL_TEXTURE_ENV, name, value); }
+void Scale(float scale) { Gl11()->glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, scale); }
 
 // Combines unit 1's texture with what unit 0 gave, by the operation.
 void CombineWithPrevious(GLint operation) {
@@ -21,7 +21,7 @@ void CombineWithPrevious(GLint operation) {
     Env(GL_SRC1_RGB, GL_TEXTURE);
 }
 
-GLenum BlendFactor(uint32_t factor) {
+GLenum Gles1BlendFactor(uint32_t factor) {
     static constexpr GLenum kFactors[] = {GL_ZERO,
                                           GL_ONE,
                                           GL_DST_COLOR,
@@ -52,7 +52,7 @@ bool COGLES1MaterialRenderer::setUp(const irr::video::SMaterial& material, const
 
 bool COGLES1MaterialRenderer::selectUnit(irr::u32 unit) const {
     if (unit > 0 && !Driver->queryFeature(irr::video::EVDF_MULTITEXTURE)) return false;
-    Gl()->glActiveTexture(GL_TEXTURE0 + unit);
+    Gl11()->glActiveTexture(GL_TEXTURE0 + unit);
     return true;
 }
 
@@ -143,12 +143,12 @@ void COGLES1MaterialRenderer_TRANSPARENT_ADD_COLOR::OnSetMaterial(const irr::vid
                                                                   const irr::video::SMaterial& lastMaterial,
                                                                   bool resetAll, irr::video::IMaterialRendererServices*) {
     if (!setUp(material, lastMaterial, resetAll, 1)) return;
-    Gl()->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    Gl11()->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
     Env(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    Gl()->glEnable(GL_BLEND);
+    Gl11()->glEnable(GL_BLEND);
 }
 
-void COGLES1MaterialRenderer_TRANSPARENT_ADD_COLOR::OnUnsetMaterial() { Gl()->glDisable(GL_BLEND); }
+void COGLES1MaterialRenderer_TRANSPARENT_ADD_COLOR::OnUnsetMaterial() { Gl11()->glDisable(GL_BLEND); }
 
 void COGLES1MaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::OnSetMaterial(const irr::video::SMaterial& material,
                                                                       const irr::video::SMaterial& lastMaterial,
@@ -161,16 +161,16 @@ void COGLES1MaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::OnSetMaterial(const irr:
     Env(GL_SRC1_RGB, GL_PREVIOUS);
     Env(GL_COMBINE_ALPHA, GL_REPLACE);
     Env(GL_SRC0_ALPHA, GL_TEXTURE);
-    Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Gl()->glEnable(GL_BLEND);
-    Gl()->glEnable(GL_ALPHA_TEST);
-    Gl()->glAlphaFunc(GL_GREATER, material.MaterialTypeParam);
+    Gl11()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Gl11()->glEnable(GL_BLEND);
+    Gl11()->glEnable(GL_ALPHA_TEST);
+    Gl11()->glAlphaFunc(GL_GREATER, material.MaterialTypeParam);
 }
 
 void COGLES1MaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::OnUnsetMaterial() {
     Env(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    Gl()->glDisable(GL_ALPHA_TEST);
-    Gl()->glDisable(GL_BLEND);
+    Gl11()->glDisable(GL_ALPHA_TEST);
+    Gl11()->glDisable(GL_BLEND);
 }
 
 void COGLES1MaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF::OnSetMaterial(const irr::video::SMaterial& material,
@@ -178,14 +178,14 @@ void COGLES1MaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF::OnSetMaterial(const 
                                                                           bool resetAll,
                                                                           irr::video::IMaterialRendererServices*) {
     if (!setUp(material, lastMaterial, resetAll, 1)) return;
-    Gl()->glEnable(GL_ALPHA_TEST);
-    Gl()->glAlphaFunc(GL_GREATER, 0.5f);
+    Gl11()->glEnable(GL_ALPHA_TEST);
+    Gl11()->glAlphaFunc(GL_GREATER, 0.5f);
     Env(GL_TEXTURE_ENV_MODE, GL_REPLACE);
 }
 
 void COGLES1MaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF::OnUnsetMaterial() {
     Env(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    Gl()->glDisable(GL_ALPHA_TEST);
+    Gl11()->glDisable(GL_ALPHA_TEST);
 }
 
 void COGLES1MaterialRenderer_TRANSPARENT_VERTEX_ALPHA::OnSetMaterial(const irr::video::SMaterial& material,
@@ -194,11 +194,11 @@ void COGLES1MaterialRenderer_TRANSPARENT_VERTEX_ALPHA::OnSetMaterial(const irr::
                                                                      irr::video::IMaterialRendererServices*) {
     if (!setUp(material, lastMaterial, resetAll, 1)) return;
     Env(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Gl()->glEnable(GL_BLEND);
+    Gl11()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Gl11()->glEnable(GL_BLEND);
 }
 
-void COGLES1MaterialRenderer_TRANSPARENT_VERTEX_ALPHA::OnUnsetMaterial() { Gl()->glDisable(GL_BLEND); }
+void COGLES1MaterialRenderer_TRANSPARENT_VERTEX_ALPHA::OnUnsetMaterial() { Gl11()->glDisable(GL_BLEND); }
 
 void COGLES1MaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER::OnSetMaterial(const irr::video::SMaterial& material,
                                                                            const irr::video::SMaterial& lastMaterial,
@@ -206,13 +206,13 @@ void COGLES1MaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER::OnSetMaterial(const
                                                                            irr::video::IMaterialRendererServices*) {
     if (!setUp(material, lastMaterial, resetAll, 2)) return;
     if (selectUnit(1)) CombineWithPrevious(GL_MODULATE);
-    Gl()->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-    Gl()->glEnable(GL_BLEND);
+    Gl11()->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    Gl11()->glEnable(GL_BLEND);
 }
 
 void COGLES1MaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER::OnUnsetMaterial() {
     unsetSecondLayer(false);
-    Gl()->glDisable(GL_BLEND);
+    Gl11()->glDisable(GL_BLEND);
 }
 
 void COGLES1MaterialRenderer_ONETEXTURE_BLEND::OnSetMaterial(const irr::video::SMaterial& material,
@@ -225,12 +225,12 @@ void COGLES1MaterialRenderer_ONETEXTURE_BLEND::OnSetMaterial(const irr::video::S
     Env(GL_SRC0_RGB, GL_TEXTURE);
     Env(GL_SRC1_RGB, GL_PREVIOUS);
     Scale(static_cast<float>(blend.mModulate));
-    Gl()->glBlendFunc(BlendFactor(blend.mSource), BlendFactor(blend.mDestination));
+    Gl11()->glBlendFunc(Gles1BlendFactor(blend.mSource), Gles1BlendFactor(blend.mDestination));
     if (blend.mAlphaTest) {
-        Gl()->glEnable(GL_ALPHA_TEST);
-        Gl()->glAlphaFunc(GL_GREATER, 0.0f);
+        Gl11()->glEnable(GL_ALPHA_TEST);
+        Gl11()->glAlphaFunc(GL_GREATER, 0.0f);
     }
-    Gl()->glEnable(GL_BLEND);
+    Gl11()->glEnable(GL_BLEND);
     // The alpha combiner matters only to factors that read alpha.
     if (blend.mAlphaSource == 0 || !(UsesAlpha(blend.mSource) || UsesAlpha(blend.mDestination))) return;
     switch (blend.mAlphaSource) {
@@ -254,8 +254,8 @@ void COGLES1MaterialRenderer_ONETEXTURE_BLEND::OnUnsetMaterial() {
     Env(GL_TEXTURE_ENV_MODE, GL_MODULATE);
     Scale(1.0f);
     Env(GL_SRC1_RGB, GL_PREVIOUS);
-    Gl()->glDisable(GL_BLEND);
-    Gl()->glDisable(GL_ALPHA_TEST);
+    Gl11()->glDisable(GL_BLEND);
+    Gl11()->glDisable(GL_ALPHA_TEST);
 }
 
 } // namespace Zazi::Engine3D

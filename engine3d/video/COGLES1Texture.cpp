@@ -7,7 +7,7 @@
 
 namespace Zazi::Engine3D {
 
-Graphics::IOpenGLES11* COGLES1TextureTraits::Gl() { return Gles1::Gl(); }
+Graphics::IOpenGLES11* COGLES1TextureTraits::Gl() { return Gles1::Gl11(); }
 
 const char* const COGLES1TextureTraits::kNoImageMessage = "No image for OGLES1 texture.";
 const char* const COGLES1TextureTraits::kBadSizeMessage = "Invalid size of image for OGLES1 Texture.";

@@ -1,5 +1,6 @@
 #include "engine3d/video/COGLES2Driver.h"
 
+#include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/EngineLog.h"
 #include "engine3d/device/DeviceZaziBrasq.h"
 #include "engine3d/device/EngineGlobals.h"
@@ -26,7 +27,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 
-Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+using Gles2::Gl;
 
 const char* GlString(GLenum name) {
     const GLubyte* text = Gl()->glGetString(name);

@@ -1,6 +1,7 @@
 // The GL ES 2 driver's 2D drawing: images, glyph runs, batches, rectangles and lines through
 // the 2D renderer's program, clipped on the CPU (single images and batches) or by the scissor.
 #include "engine3d/EngineLog.h"
+#include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/COGLES2Renderer2d.h"
@@ -18,7 +19,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 
-Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+using Gles2::Gl;
 
 using Rect = irr::core::rect<irr::s32>;
 

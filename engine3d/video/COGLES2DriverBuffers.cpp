@@ -1,5 +1,6 @@
 // The GL ES 2 driver's buffer objects for mesh buffers and its stencil shadows.
 #include "engine3d/device/EngineGlobals.h"
+#include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
 #include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/COGLES2Driver.h"
@@ -21,7 +22,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 
-Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+using Gles2::Gl;
 
 } // namespace
 

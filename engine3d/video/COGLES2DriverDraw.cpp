@@ -1,6 +1,7 @@
 // The GL ES 2 driver's frame operations: frame start, the geometry submission path, render
 // targets, viewport, depth clearing and screenshots.
 #include "engine3d/EngineLog.h"
+#include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/COGLES2SLMaterialRenderer.h"
@@ -24,7 +25,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 
-Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+using Gles2::Gl;
 
 // Fixed attribute locations of every program.
 constexpr GLuint kAttributePosition = 0;

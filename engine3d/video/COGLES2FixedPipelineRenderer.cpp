@@ -1,5 +1,6 @@
 #include "engine3d/video/COGLES2FixedPipelineRenderer.h"
 
+#include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/EngineFormats.h"
@@ -18,7 +19,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 
-Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+using Gles2::Gl;
 
 using R = COGLES2FixedPipelineRenderer;
 

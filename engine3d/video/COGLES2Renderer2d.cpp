@@ -1,5 +1,6 @@
 #include "engine3d/video/COGLES2Renderer2d.h"
 
+#include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "graphics/IOpenGLES20.h"
 
@@ -11,7 +12,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 
-Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+using Gles2::Gl;
 
 const char* const kRenderer2dUniforms[] = {"uOrthoMatrix", "uTextureUnit"};
 constexpr uint32_t kOrthoMatrix = 0;

@@ -1,5 +1,6 @@
 #include "engine3d/video/COGLES2SLMaterialRenderer.h"
 
+#include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/EngineLog.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/COGLES2Driver.h"
@@ -21,7 +22,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 
-Graphics::IOpenGLES20* Gl() { return g_GLES20Interface; }
+using Gles2::Gl;
 
 // One counter for every GL ES 2 renderer: only the outermost renderer of a base-material
 // chain selects its program and applies the basic states.
