@@ -2,11 +2,11 @@
 
 set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 
-# vududa_library(<target> [NO_UNITY] [DEPS ...] [PRIVATE_DEPS ...]): one static library from every source
+# vududa_library(<target> [DEPS ...] [PRIVATE_DEPS ...]): one static library from every source
 # file in the calling directory (recursively), with the project root on the include path. DEPS
 # are the libraries its public headers include; PRIVATE_DEPS those only its sources use.
 function(vududa_library target)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   foreach(_ex IN LISTS ARG_EXCLUDE)
@@ -25,8 +25,8 @@ function(vududa_library target)
   add_library(${target} STATIC ${_srcs})
   # Sources compiled in batches read their shared headers once per batch: about half the
   # compile time of a library. File-local helpers therefore need names of their own within a
-  # library, or one shared definition. NO_UNITY keeps a library's sources apart.
-  if(VUDUDA_UNITY GREATER 1 AND NOT ARG_NO_UNITY)
+  # library, or one shared definition.
+  if(VUDUDA_UNITY GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VUDUDA_UNITY})
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
