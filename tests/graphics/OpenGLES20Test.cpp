@@ -96,6 +96,37 @@ protected:
     IOpenGLES20& Gl() { return *mContext; }
 };
 
+// The context is shared by every test of the program: the table above leaves GL's initial state
+// behind it, or a later test that draws would blend, clip or mask with whatever the last row set.
+void RestoreInitialState(const GLint (&viewport)[4], const GLint (&scissor)[4]) {
+    ::glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    ::glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    ::glActiveTexture(GL_TEXTURE0);
+    ::glDisable(GL_BLEND);
+    ::glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    ::glBlendEquation(GL_FUNC_ADD);
+    ::glBlendColor(0.0f, 0.0f, 0.0f, 0.0f);
+    ::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    ::glClearDepthf(1.0f);
+    ::glClearStencil(0);
+    ::glCullFace(GL_BACK);
+    ::glFrontFace(GL_CCW);
+    ::glDepthFunc(GL_LESS);
+    ::glDepthMask(GL_TRUE);
+    ::glDepthRangef(0.0f, 1.0f);
+    ::glLineWidth(1.0f);
+    ::glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    ::glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    ::glPolygonOffset(0.0f, 0.0f);
+    ::glSampleCoverage(1.0f, GL_FALSE);
+    ::glStencilFunc(GL_ALWAYS, 0, 0xFFFFFFFFu);
+    ::glStencilMask(0xFFFFFFFFu);
+    ::glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    ::glHint(GL_GENERATE_MIPMAP_HINT, GL_DONT_CARE);
+    ::glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    ::glVertexAttrib4f(0, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 GLint ReadInteger(GLenum name) {
     GLint value = -1;
     ::glGetIntegerv(name, &value);
@@ -111,6 +142,10 @@ GLfloat ReadFloat(GLenum name) {
 // A state set through a slot reads back through GL itself, and a state set through GL reads
 // back through a slot: each slot reaches its own GL function with its arguments unchanged.
 TEST_F(PlainContextTest, StateSetThroughASlotReadsBackThroughGl) {
+    GLint viewport[4] = {};
+    GLint scissor[4] = {};
+    ::glGetIntegerv(GL_VIEWPORT, viewport);
+    ::glGetIntegerv(GL_SCISSOR_BOX, scissor);
     struct Row {
         const char* mSlot;
         std::function<void(IOpenGLES20&)> mSet;
@@ -200,9 +235,7 @@ TEST_F(PlainContextTest, StateSetThroughASlotReadsBackThroughGl) {
         EXPECT_DOUBLE_EQ(row.mRead(), row.mExpected) << row.mSlot;
         EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << row.mSlot;
     }
-    ::glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ::glDepthMask(GL_TRUE);
-    ::glStencilMask(0xFFFFFFFFu);
+    RestoreInitialState(viewport, scissor);
 }
 
 TEST_F(PlainContextTest, StateSetThroughGlReadsBackThroughTheSlots) {
