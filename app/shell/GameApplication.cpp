@@ -174,9 +174,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
         director->setIngameDelegate(this);
         director->pushScene(nullptr);
     }
-    StartupManagers::Init(Id::SuperSonicAdj);
+    StartupManagers::Init(Id::AdNetworkAdj);
     mInitialised = true;
-    StartupManagers::Create(Id::CrashlyticsWrapper);
+    StartupManagers::Create(Id::CrashReporterWrapper);
     delete gUrlOpener;
     gUrlOpener = new ApplicationUrlOpener(this);
     StatsLinks::Get().mUrls = gUrlOpener;
@@ -256,16 +256,16 @@ void GameApplication::DestroySingletons() {
                   Id::RivoriSPManager, Id::VertexBufferManager, Id::ParticlePool, Id::MinoRenderResources,
                   Id::UserProfile, Id::OneInputTimeLimits, Id::NavigationManager, Id::ProductManager,
                   Id::RivoriTelemetryCoordinator, Id::RivoriPushNotificationListener, Id::TimeManager,
-                  Id::SinglePlayerLeaderboardManager, Id::JsonSettingsStore, Id::FacebookWrapper, Id::FacebookManager,
+                  Id::SinglePlayerLeaderboardManager, Id::JsonSettingsStore, Id::SocialNetworkWrapper, Id::SocialNetworkManager,
                   Id::AdsManager, Id::IrrlichtLoadingManager, Id::FervoPopUpManager, Id::DiskSpaceChecker,
-                  Id::SuperSonicAwards, Id::ClientCapabilitiesMgr, Id::FervoHelperManager, Id::FinisherManager,
+                  Id::AdNetworkAwards, Id::ClientCapabilitiesMgr, Id::FervoHelperManager, Id::FinisherManager,
                   Id::GoalManager, Id::StatsManager, Id::PrizeManager, Id::ProfilePicManager, Id::InboxManager,
                   Id::LevelingManager, Id::PlayerWalletCounters, Id::ShopItemManager, Id::LocStringManager,
                   Id::VersionManager, Id::AnalyticsCommandSweeper, Id::GameServerSweeper, Id::InboxCommandSweeper,
                   Id::AnalyticsCommandFactory, Id::GameServerCommandFactory, Id::InboxCommandFactory,
                   Id::CheckFileVersionsOnlySweeper, Id::GlobalRewardsManager, Id::ClientFileDownloader,
                   Id::CloudSaveManager, Id::ViralPopupManager, Id::PaloSceneManager, Id::UpsightManager,
-                  Id::AudioManager, Id::VideoPlayer, Id::SuperSonicAdj, Id::CrashlyticsWrapper, Id::BattleTierManager,
+                  Id::AudioManager, Id::VideoPlayer, Id::AdNetworkAdj, Id::CrashReporterWrapper, Id::BattleTierManager,
                   Id::BattleLeaderBoardManager, Id::DailyBattleQuestManager, Id::InventoryRefundManager,
                   Id::AchievementToastManager, Id::BonusFervoManager}) {
         StartupManagers::Destroy(id);
@@ -283,7 +283,7 @@ void GameApplication::OnBecomeActive() {
     Step(static_cast<int32_t>(Id::InventoryRefundManager), "closed manually 0");
     Step(static_cast<int32_t>(Id::RivoriTelemetryCoordinator), "note profile id");
     RivoriBaseGameApplication::OnBecomeActive();
-    Step(static_cast<int32_t>(Id::FacebookManager), "friends telemetry");
+    Step(static_cast<int32_t>(Id::SocialNetworkManager), "friends telemetry");
     // The command, analytics and telemetry steps wait for the purchase interface's start.
     if (mPurchaseInterfaceReady) {
         StartupManagers::Record("resume sweepers", "CommandManager");

@@ -26,7 +26,7 @@
 #include "screens/bonus/BonusFervoManager.h"
 #include "screens/goals/GoalManager.h"
 #include "screens/framework/BubbleNotificationManager.h"
-#include "screens/framework/CrashlyticsWrapper.h"
+#include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/AchievementToastManager.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
@@ -44,12 +44,12 @@
 #include "services/ads/AdsManager.h"
 #include "services/ads/NotificationManager.h"
 #include "services/ads/RivoriPushNotificationListener.h"
-#include "services/ads/SuperSonicAdj.h"
-#include "services/ads/SuperSonicAwards.h"
+#include "services/ads/AdNetworkAdj.h"
+#include "services/ads/AdNetworkAwards.h"
 #include "services/ads/UpsightManager.h"
 #include "services/ads/VideoPlayer.h"
-#include "services/social/FacebookManager.h"
-#include "services/social/FacebookWrapper.h"
+#include "services/social/SocialNetworkManager.h"
+#include "services/social/SocialNetworkWrapper.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/social/ViralPopupManager.h"
@@ -133,11 +133,11 @@ const Entry kEntries[] = {
     {"CommandManager", &CreateOf<Zazi::RivoriApp::NARC::CommandManager>, [] { CreateOf<Zazi::RivoriApp::NARC::CommandManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::NARC::CommandManager>, &DestroyOf<Zazi::RivoriApp::NARC::CommandManager>},
     {"GameServerCommandFactory", &CreateOf<Zazi::RivoriApp::GameServerCommandFactory>, [] { auto* m = Zazi::RivoriApp::GameServerCommandFactory::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::GameServerCommandFactory>, &DestroyOf<Zazi::RivoriApp::GameServerCommandFactory>},
     {"InboxCommandFactory", &CreateOf<Zazi::RivoriApp::InboxCommandFactory>, [] { auto* m = Zazi::RivoriApp::InboxCommandFactory::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InboxCommandFactory>, &DestroyOf<Zazi::RivoriApp::InboxCommandFactory>},
-    {"AnalyticsCommandFactory", &CreateOf<Zazi::RivoriApp::AnalyticsCommandFactory>, [] { auto* m = Zazi::RivoriApp::AnalyticsCommandFactory::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AnalyticsCommandFactory>, &DestroyOf<Zazi::RivoriApp::AnalyticsCommandFactory>},
+    {"AnalyticsCommandFactory", &CreateOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory>, [] { auto* m = Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory>, &DestroyOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory>},
     {"CheckFileVersionsOnlySweeper", &CreateOf<Zazi::RivoriApp::NARC::CheckFileVersionsOnlySweeper>, [] { auto* m = Zazi::RivoriApp::NARC::CheckFileVersionsOnlySweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::NARC::CheckFileVersionsOnlySweeper>, &DestroyOf<Zazi::RivoriApp::NARC::CheckFileVersionsOnlySweeper>},
     {"GameServerSweeper", &CreateOf<Zazi::RivoriApp::GameServerSweeper>, [] { auto* m = Zazi::RivoriApp::GameServerSweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::GameServerSweeper>, &DestroyOf<Zazi::RivoriApp::GameServerSweeper>},
     {"InboxCommandSweeper", &CreateOf<Zazi::RivoriApp::InboxCommandSweeper>, [] { auto* m = Zazi::RivoriApp::InboxCommandSweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InboxCommandSweeper>, &DestroyOf<Zazi::RivoriApp::InboxCommandSweeper>},
-    {"AnalyticsCommandSweeper", &CreateOf<Zazi::RivoriApp::AnalyticsCommandSweeper>, [] { auto* m = Zazi::RivoriApp::AnalyticsCommandSweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AnalyticsCommandSweeper>, &DestroyOf<Zazi::RivoriApp::AnalyticsCommandSweeper>},
+    {"AnalyticsCommandSweeper", &CreateOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper>, [] { auto* m = Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper>, &DestroyOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper>},
     {"GlobalRewardsManager", &CreateOf<Zazi::RivoriApp::GlobalRewardsManager>, [] { auto* m = Zazi::RivoriApp::GlobalRewardsManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::GlobalRewardsManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::GlobalRewardsManager>, &DestroyOf<Zazi::RivoriApp::GlobalRewardsManager>},
     {"AdsManager", &CreateOf<Zazi::RivoriApp::Ads::AdsManager>, [] { auto* m = Zazi::RivoriApp::Ads::AdsManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::Ads::AdsManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::Ads::AdsManager>, &DestroyOf<Zazi::RivoriApp::Ads::AdsManager>},
     {"ClientCapabilitiesMgr", &CreateOf<Zazi::RivoriApp::ClientCapabilitiesMgr>, [] { CreateOf<Zazi::RivoriApp::ClientCapabilitiesMgr>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ClientCapabilitiesMgr>, &DestroyOf<Zazi::RivoriApp::ClientCapabilitiesMgr>},
@@ -153,8 +153,8 @@ const Entry kEntries[] = {
     {"PaloSceneManager", &CreateOf<Zazi::RivoriApp::PaloSceneManager>, [] { auto* m = Zazi::RivoriApp::PaloSceneManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::PaloSceneManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::PaloSceneManager>, &DestroyOf<Zazi::RivoriApp::PaloSceneManager>},
     {"ViralPopupManager", &CreateOf<Zazi::RivoriApp::ViralPopupManager>, [] { auto* m = Zazi::RivoriApp::ViralPopupManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::ViralPopupManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::ViralPopupManager>, &DestroyOf<Zazi::RivoriApp::ViralPopupManager>},
     {"CloudSaveManager", &CreateOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>, [] { auto* m = Zazi::RivoriApp::CloudSave::CloudSaveManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::CloudSave::CloudSaveManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>, &DestroyOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>},
-    {"SuperSonicAdj", &CreateOf<Zazi::RivoriApp::SuperSonicAdj>, [] { auto* m = Zazi::RivoriApp::SuperSonicAdj::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::SuperSonicAdj>, &DestroyOf<Zazi::RivoriApp::SuperSonicAdj>},
-    {"CrashlyticsWrapper", &CreateOf<Zazi::RivoriApp::CrashlyticsWrapper>, [] { CreateOf<Zazi::RivoriApp::CrashlyticsWrapper>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::CrashlyticsWrapper>, &DestroyOf<Zazi::RivoriApp::CrashlyticsWrapper>},
+    {"AdNetworkAdj", &CreateOf<Zazi::RivoriApp::AdNetworkAdj>, [] { auto* m = Zazi::RivoriApp::AdNetworkAdj::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AdNetworkAdj>, &DestroyOf<Zazi::RivoriApp::AdNetworkAdj>},
+    {"CrashReporterWrapper", &CreateOf<Zazi::RivoriApp::CrashReporterWrapper>, [] { CreateOf<Zazi::RivoriApp::CrashReporterWrapper>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::CrashReporterWrapper>, &DestroyOf<Zazi::RivoriApp::CrashReporterWrapper>},
     {"OrbixIpspInterface", &CreateOf<Zazi::IPSP::OrbixIpspInterface>, [] { CreateOf<Zazi::IPSP::OrbixIpspInterface>(); }, &Nothing, &ExistsOf<Zazi::IPSP::OrbixIpspInterface>, &DestroyOf<Zazi::IPSP::OrbixIpspInterface>},
     {"BonusFervoManager", &CreateOf<Zazi::RivoriApp::BonusFervoManager>, [] { auto* m = Zazi::RivoriApp::BonusFervoManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::BonusFervoManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::BonusFervoManager>, &DestroyOf<Zazi::RivoriApp::BonusFervoManager>},
     {"AudioInteruptHandler", &CreateOf<Zazi::RivoriApp::AudioInteruptHandler>, [] { CreateOf<Zazi::RivoriApp::AudioInteruptHandler>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AudioInteruptHandler>, &DestroyOf<Zazi::RivoriApp::AudioInteruptHandler>},
@@ -162,12 +162,12 @@ const Entry kEntries[] = {
     {"ParticlePool", &CreateOf<Zazi::RivoriApp::ParticlePool>, [] { CreateOf<Zazi::RivoriApp::ParticlePool>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ParticlePool>, &DestroyOf<Zazi::RivoriApp::ParticlePool>},
     {"MinoRenderResources", &CreateOf<Zazi::RivoriApp::MinoRenderResources>, [] { if (auto* m = Zazi::RivoriApp::MinoRenderResources::GetInstance()) m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::MinoRenderResources>, &DestroyOf<Zazi::RivoriApp::MinoRenderResources>},
     {"JsonSettingsStore", &CreateOf<::JsonSettingsStore>, [] { CreateOf<::JsonSettingsStore>(); }, &Nothing, &Always, &DestroyOf<::JsonSettingsStore>},
-    {"FacebookWrapper", &CreateOf<Zazi::RivoriApp::FacebookWrapper>, [] { CreateOf<Zazi::RivoriApp::FacebookWrapper>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FacebookWrapper>, &DestroyOf<Zazi::RivoriApp::FacebookWrapper>},
-    {"FacebookManager", &CreateOf<Zazi::RivoriApp::FacebookManager>, [] { CreateOf<Zazi::RivoriApp::FacebookManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FacebookManager>, &DestroyOf<Zazi::RivoriApp::FacebookManager>},
+    {"SocialNetworkWrapper", &CreateOf<Zazi::RivoriApp::SocialNetworkWrapper>, [] { CreateOf<Zazi::RivoriApp::SocialNetworkWrapper>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::SocialNetworkWrapper>, &DestroyOf<Zazi::RivoriApp::SocialNetworkWrapper>},
+    {"SocialNetworkManager", &CreateOf<Zazi::RivoriApp::SocialNetworkManager>, [] { CreateOf<Zazi::RivoriApp::SocialNetworkManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::SocialNetworkManager>, &DestroyOf<Zazi::RivoriApp::SocialNetworkManager>},
     {"IrrlichtLoadingManager", &Nothing, &Nothing, &Nothing, &Never, &Nothing},
     {"FervoPopUpManager", &CreateOf<Zazi::RivoriApp::FervoPopUpManager>, [] { CreateOf<Zazi::RivoriApp::FervoPopUpManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FervoPopUpManager>, &DestroyOf<Zazi::RivoriApp::FervoPopUpManager>},
     {"DiskSpaceChecker", &CreateOf<Zazi::RivoriApp::DiskSpaceChecker>, [] { CreateOf<Zazi::RivoriApp::DiskSpaceChecker>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::DiskSpaceChecker>, &DestroyOf<Zazi::RivoriApp::DiskSpaceChecker>},
-    {"SuperSonicAwards", &CreateOf<Zazi::RivoriApp::SuperSonicAwards>, [] { CreateOf<Zazi::RivoriApp::SuperSonicAwards>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::SuperSonicAwards>, &DestroyOf<Zazi::RivoriApp::SuperSonicAwards>},
+    {"AdNetworkAwards", &CreateOf<Zazi::RivoriApp::AdNetworkAwards>, [] { CreateOf<Zazi::RivoriApp::AdNetworkAwards>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AdNetworkAwards>, &DestroyOf<Zazi::RivoriApp::AdNetworkAwards>},
     {"PlayerWalletCounters", &CreateOf<Zazi::RivoriApp::PlayerWalletCounters>, [] { CreateOf<Zazi::RivoriApp::PlayerWalletCounters>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::PlayerWalletCounters>, &DestroyOf<Zazi::RivoriApp::PlayerWalletCounters>},
     {"ClientFileDownloader", &CreateOf<Zazi::RivoriApp::ClientFileDownloader>, [] { CreateOf<Zazi::RivoriApp::ClientFileDownloader>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ClientFileDownloader>, &DestroyOf<Zazi::RivoriApp::ClientFileDownloader>},
     {"TextGenerator", &CreateOf<Zazi::RivoriApp::TextGenerator>, &InitTextGenerator, &ShutdownTextGenerator, &ExistsOf<Zazi::RivoriApp::TextGenerator>, &DestroyOf<Zazi::RivoriApp::TextGenerator>},

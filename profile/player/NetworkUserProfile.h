@@ -305,7 +305,7 @@ public:
     // file and leaves the container; true when one was moved.
     bool MoveStutsRubOutOfPlayerData();
     void SetZaziMobileUserId(const char* id);
-    void SetFacebookInfo(const char16_t* displayName, const char16_t* userName, const char* facebookId);
+    void SetSocialNetworkInfo(const char16_t* displayName, const char16_t* userName, const char* socialNetworkId);
     kelvstl::string16 GetUsername();
     kelvstl::string16 GetDisplayName();
     void SetAvatarName(const char* name, int32_t send);
@@ -319,8 +319,8 @@ public:
     // Set by the command layer once the backend accepted the player id.
     bool IsIdValidated() const { return mIdValidated; }
     void SetIdValidated(bool validated) { mIdValidated = validated; }
-    // Once per player, with a social login and a validated id: unlock 1006, the coins of
-    // GameplayCoefficients.NumberOfCoinsForFacebookLogin, a save and kMessageSocialLoginReward.
+    // Once per player, with a social login and a validated id: unlock 1006, the social-login
+    // coins of the gameplay coefficients, a save and kMessageSocialLoginReward.
     // True when granted now.
     bool GrantSocialLoginReward();
 
@@ -342,7 +342,8 @@ public:
     int32_t GetFriendCount() const { return static_cast<int32_t>(mFriends.size()); }
     // Null for an index outside the list.
     const Friend* GetFriend(int32_t index) const;
-    // FacebookCoefficients.MaxFriendsToServer (150 when absent), at most the friend count.
+    // The social coefficients' friend limit for the server (150 when absent), at most the friend
+    // count.
     int32_t GetFriendCountForServer();
 
     // Age.

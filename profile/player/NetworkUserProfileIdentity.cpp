@@ -66,18 +66,18 @@ void NetworkUserProfile::SetZaziMobileUserId(const char* id) {
     if (id && id[0]) QueuePlayerCommand(PlayerCommand(PlayerCommand::kLinkVentrixIds));
 }
 
-void NetworkUserProfile::SetFacebookInfo(const char16_t* displayName, const char16_t* userName,
-                                         const char* facebookId) {
-    SetPlayerDataString(u"FacebookId", facebookId ? facebookId : "");
+void NetworkUserProfile::SetSocialNetworkInfo(const char16_t* displayName, const char16_t* userName,
+                                         const char* socialNetworkId) {
+    SetPlayerDataString(u"FacebookId", socialNetworkId ? socialNetworkId : "");
     Notify(kNotifyIdentity);
     SetPlayerDataWideString(u"Username", userName ? userName : u"");
     SetPlayerDataWideString(u"DisplayName", displayName ? displayName : u"");
     Notify(kNotifyNames);
-    if (!facebookId || !facebookId[0]) return;
-    PlayerCommand command(PlayerCommand::kLinkFacebookId);
+    if (!socialNetworkId || !socialNetworkId[0]) return;
+    PlayerCommand command(PlayerCommand::kLinkSocialNetworkId);
     command.SetText("username", GetPlayerDataString(u"Username").c_str());
     command.SetText("displayName", GetPlayerDataString(u"DisplayName").c_str());
-    command.SetText("socialNetworkId", facebookId);
+    command.SetText("socialNetworkId", socialNetworkId);
     QueuePlayerCommand(command);
     SweepPlayerCommandsNow();
 }

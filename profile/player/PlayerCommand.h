@@ -18,7 +18,7 @@ public:
     // Backend command type ids the record queues.
     static constexpr int32_t kUpdateSinglePlayerLeaderboard = 10001;
     static constexpr int32_t kValidateGenerateRivoriId = 10004;
-    static constexpr int32_t kLinkFacebookId = 10006;
+    static constexpr int32_t kLinkSocialNetworkId = 10006;
     static constexpr int32_t kUpdatePlayerBase = 10007;
     static constexpr int32_t kLinkVentrixIds = 10013;
     static constexpr int32_t kUpdateWeeklyData = 10021;

@@ -155,7 +155,7 @@ public:
     void SetSPLeaderboardReset(bool flag);
     int64_t GetSPLeaderboardNextReset();
     // Keeps a copy of the server's response with the social id it belongs to (saved); the
-    // response reads back only while PlayerData.FacebookId is still that id.
+    // response reads back only while the player data's social id is still that id.
     void StoreSPLeaderboardResponse(Zazi::Json::JsonDomNode* node);
     Zazi::Json::JsonDomObject* GetSPLeaderboardResponse();
 

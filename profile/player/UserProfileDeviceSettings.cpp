@@ -129,9 +129,9 @@ void UserProfile::StoreSPLeaderboardResponse(Zazi::Json::JsonDomNode* node) {
         store->RemoveMember("SPLeaderboardResponse", root);
         SaveDeviceSettings();
     }
-    const kelvstl::string facebookId = store->GetString(u"PlayerData.FacebookId");
-    EnsureString(u"DeviceSettings.UserFacebookId", facebookId.c_str());
-    store->SetString(u"DeviceSettings.UserFacebookId", facebookId.c_str());
+    const kelvstl::string socialNetworkId = store->GetString(u"PlayerData.FacebookId");
+    EnsureString(u"DeviceSettings.UserFacebookId", socialNetworkId.c_str());
+    store->SetString(u"DeviceSettings.UserFacebookId", socialNetworkId.c_str());
     if (node) store->CreateCopy(kLeaderboard, node, root);
     SaveDeviceSettings();
 }

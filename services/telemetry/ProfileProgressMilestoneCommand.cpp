@@ -3,7 +3,7 @@
 #include "data/json/JsonUtil.h"
 #include "profile/player/TimeManager.h"
 
-namespace Zazi::RivoriApp::Network::Swrve {
+namespace Zazi::RivoriApp::Network::Analytics {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
@@ -16,4 +16,4 @@ void ProfileProgressMilestoneCommand::WriteJson(Json::JsonWriter& writer) {
     JsonUtil::WriteEndObject(writer);
 }
 
-} // namespace Zazi::RivoriApp::Network::Swrve
+} // namespace Zazi::RivoriApp::Network::Analytics

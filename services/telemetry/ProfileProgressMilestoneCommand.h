@@ -2,15 +2,15 @@
 // One profile-progress milestone for the analytics service: an event "profileProgress" that
 // carries the milestone's description.
 #include "runtime/kelvstl/string.h"
-#include "services/telemetry/SwrveBaseCommand.h"
+#include "services/telemetry/AnalyticsBaseCommand.h"
 
-namespace Zazi::RivoriApp::Network::Swrve {
+namespace Zazi::RivoriApp::Network::Analytics {
 
-class ProfileProgressMilestoneCommand : public SwrveBaseCommand {
+class ProfileProgressMilestoneCommand : public AnalyticsBaseCommand {
 public:
     static constexpr int32_t kTypeId = 20003;
 
-    explicit ProfileProgressMilestoneCommand(int32_t typeId) : SwrveBaseCommand(typeId) {}
+    explicit ProfileProgressMilestoneCommand(int32_t typeId) : AnalyticsBaseCommand(typeId) {}
     ~ProfileProgressMilestoneCommand() override = default;
 
     // "type", "time" (the game clock when the batch is written), "name" and "payload".
@@ -20,4 +20,4 @@ public:
     kelvstl::string mDescription;
 };
 
-} // namespace Zazi::RivoriApp::Network::Swrve
+} // namespace Zazi::RivoriApp::Network::Analytics

@@ -65,11 +65,11 @@ TEST_F(PlayerIdentityTest, SocialNamesAndLinks) {
     mProfile->SetZaziMobileUserId("zm-1");
     EXPECT_EQ(mQueue.CountOfType(PlayerCommand::kLinkVentrixIds), 1);
 
-    mProfile->SetFacebookInfo(u"", u"mira_k", "");
-    EXPECT_EQ(mQueue.CountOfType(PlayerCommand::kLinkFacebookId), 0);
+    mProfile->SetSocialNetworkInfo(u"", u"mira_k", "");
+    EXPECT_EQ(mQueue.CountOfType(PlayerCommand::kLinkSocialNetworkId), 0);
     EXPECT_TRUE(mProfile->GetDisplayName() == kelvstl::string16(u"mira_k"));
-    mProfile->SetFacebookInfo(u"Mira K", u"mira_k", "fb-7");
-    ASSERT_EQ(mQueue.CountOfType(PlayerCommand::kLinkFacebookId), 1);
+    mProfile->SetSocialNetworkInfo(u"Mira K", u"mira_k", "fb-7");
+    ASSERT_EQ(mQueue.CountOfType(PlayerCommand::kLinkSocialNetworkId), 1);
     EXPECT_EQ(Describe(mQueue.Last()), "10006 username='mira_k' displayName='Mira K' socialNetworkId='fb-7'");
     EXPECT_TRUE(mProfile->GetDisplayName() == kelvstl::string16(u"Mira K"));
 }

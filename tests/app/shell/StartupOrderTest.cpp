@@ -62,8 +62,8 @@ const Trace kStartup = {
     "create RivoriPushNotificationListener", "init RivoriPushNotificationListener", "create NotificationManager",
     "init NotificationManager", "create BubbleNotificationManager", "create LevelingManager",
     "create PaloSceneManager", "init PaloSceneManager", "create ViralPopupManager", "init ViralPopupManager",
-    "create CloudSaveManager", "init CloudSaveManager", "create SuperSonicAdj", "init SuperSonicAdj",
-    "create CrashlyticsWrapper",
+    "create CloudSaveManager", "init CloudSaveManager", "create AdNetworkAdj", "init AdNetworkAdj",
+    "create CrashReporterWrapper",
 };
 
 const Trace kShutdown = {
@@ -95,7 +95,7 @@ const Trace kTeardown = {
     "destroy InboxCommandFactory", "destroy CheckFileVersionsOnlySweeper", "destroy GlobalRewardsManager",
     "destroy ClientFileDownloader", "destroy CloudSaveManager", "destroy ViralPopupManager",
     "destroy PaloSceneManager", "destroy UpsightManager", "destroy AudioManager", "destroy VideoPlayer",
-    "destroy SuperSonicAdj", "destroy CrashlyticsWrapper", "destroy BattleTierManager",
+    "destroy AdNetworkAdj", "destroy CrashReporterWrapper", "destroy BattleTierManager",
     "destroy BattleLeaderBoardManager", "destroy DailyBattleQuestManager", "destroy InventoryRefundManager",
     "destroy AchievementToastManager", "destroy ResourceManager", "destroy GameMessageServer",
     "shutdown PlatformApplication", "destroy GameTimeSystem", "destroy OrbixIpspInterface",

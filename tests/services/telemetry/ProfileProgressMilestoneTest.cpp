@@ -4,8 +4,8 @@
 #include "data/json/JsonUtil.h"
 #include "server/CommandManager.h"
 #include "services/telemetry/ProfileProgressMilestoneCommand.h"
-#include "services/telemetry/SwrveCommandFactory.h"
-#include "services/telemetry/SwrveCommandSweeper.h"
+#include "services/telemetry/AnalyticsCommandFactory.h"
+#include "services/telemetry/AnalyticsCommandSweeper.h"
 
 #include <string>
 
@@ -14,22 +14,22 @@ namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 using Zazi::RivoriApp::NARC::CommandManager;
-using Zazi::RivoriApp::Network::Swrve::ProfileProgressMilestoneCommand;
-using Zazi::RivoriApp::Network::Swrve::SwrveCommandFactory;
-using Zazi::RivoriApp::Network::Swrve::SwrveCommandSweeper;
+using Zazi::RivoriApp::Network::Analytics::ProfileProgressMilestoneCommand;
+using Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory;
+using Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper;
 
 class ProfileProgressMilestoneTest : public PlayerRecordFixture {
 protected:
     void SetUp() override {
         PlayerRecordFixture::SetUp();
         mCommands = CommandManager::GetInstance();
-        SwrveCommandFactory::GetInstance();
-        mSweeper = SwrveCommandSweeper::GetInstance();
+        AnalyticsCommandFactory::GetInstance();
+        mSweeper = AnalyticsCommandSweeper::GetInstance();
         Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(true);
     }
     void TearDown() override {
-        SwrveCommandSweeper::DestroyInstance();
-        SwrveCommandFactory::DestroyInstance();
+        AnalyticsCommandSweeper::DestroyInstance();
+        AnalyticsCommandFactory::DestroyInstance();
         CommandManager::DestroyInstance();
         PlayerRecordFixture::TearDown();
     }
@@ -54,7 +54,7 @@ protected:
     }
 
     CommandManager* mCommands = nullptr;
-    SwrveCommandSweeper* mSweeper = nullptr;
+    AnalyticsCommandSweeper* mSweeper = nullptr;
 };
 
 TEST_F(ProfileProgressMilestoneTest, EachMilestoneIsOneEventWithTheTimeOfItsBatch) {
@@ -86,16 +86,16 @@ TEST_F(ProfileProgressMilestoneTest, NothingIsQueuedWhileUsageDataIsNotShared) {
     Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(false);
     Milestone("reached level 5");
     EXPECT_TRUE(mCommands->GetQueuedCommands().empty());
-    EXPECT_EQ(SwrveCommandFactory::GetInstance()->CreateCommand(ProfileProgressMilestoneCommand::kTypeId, nullptr), nullptr);
+    EXPECT_EQ(AnalyticsCommandFactory::GetInstance()->CreateCommand(ProfileProgressMilestoneCommand::kTypeId, nullptr), nullptr);
 }
 
 TEST_F(ProfileProgressMilestoneTest, APayloadThatIsNoTerminatedTextIsIgnored) {
     mServer->MessageSend(632, nullptr);
-    std::string endless(SwrveCommandFactory::kMaxDescriptionLength + 8, 'x');
+    std::string endless(AnalyticsCommandFactory::kMaxDescriptionLength + 8, 'x');
     endless.back() = '\0';
     Milestone(endless.c_str());
     EXPECT_TRUE(mCommands->GetQueuedCommands().empty());
-    std::string longest(SwrveCommandFactory::kMaxDescriptionLength, 'y');
+    std::string longest(AnalyticsCommandFactory::kMaxDescriptionLength, 'y');
     Milestone(longest.c_str());
     ASSERT_EQ(mCommands->GetQueuedCommands().size(), 1u);
 }

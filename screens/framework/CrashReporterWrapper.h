@@ -5,7 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
-class CrashlyticsWrapper : public Zazi::GameFoundation::Singleton<CrashlyticsWrapper> {
+class CrashReporterWrapper : public Zazi::GameFoundation::Singleton<CrashReporterWrapper> {
 public:
     void Init() {}
     void Shutdown() {}

@@ -1,11 +1,11 @@
 #pragma once
-// The manager of the social network, as the application's start-up and shutdown reach it: created on
+// The manager of the offer wall, as the application's start-up and shutdown reach it: created on
 // first use, initialised, shut down and deleted. Its work arrives with its subsystem.
 #include "runtime/Singleton.h"
 
 namespace Zazi::RivoriApp {
 
-class FacebookManager : public Zazi::GameFoundation::Singleton<FacebookManager> {
+class AdNetworkAdj : public Zazi::GameFoundation::Singleton<AdNetworkAdj> {
 public:
     void Init() {}
     void Shutdown() {}

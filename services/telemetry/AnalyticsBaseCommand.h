@@ -3,11 +3,11 @@
 // across a restart, and whose answer is not read.
 #include "server/CommandBase.h"
 
-namespace Zazi::RivoriApp::Network::Swrve {
+namespace Zazi::RivoriApp::Network::Analytics {
 
-class SwrveBaseCommand : public NARC::CommandBase {
+class AnalyticsBaseCommand : public NARC::CommandBase {
 public:
-    explicit SwrveBaseCommand(int32_t typeId) : NARC::CommandBase(typeId) {}
+    explicit AnalyticsBaseCommand(int32_t typeId) : NARC::CommandBase(typeId) {}
 
     bool IsSameCommand(const NARC::CommandBase&) const override { return false; }
     bool Merge(NARC::CommandBase&) override { return false; }
@@ -17,4 +17,4 @@ public:
     void HandleResponse(int32_t, Json::JsonDomNode*) override {}
 };
 
-} // namespace Zazi::RivoriApp::Network::Swrve
+} // namespace Zazi::RivoriApp::Network::Analytics

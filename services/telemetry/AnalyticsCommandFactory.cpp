@@ -1,4 +1,4 @@
-#include "services/telemetry/SwrveCommandFactory.h"
+#include "services/telemetry/AnalyticsCommandFactory.h"
 
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
@@ -8,37 +8,37 @@
 
 #include <cstring>
 
-namespace Zazi::RivoriApp::Network::Swrve {
+namespace Zazi::RivoriApp::Network::Analytics {
 
 namespace {
 
-constexpr uint32_t kAnalyticsMessages[] = {109, 479, 604, 629, 630, SwrveCommandFactory::kMessageProfileProgress, 674};
+constexpr uint32_t kAnalyticsMessages[] = {109, 479, 604, 629, 630, AnalyticsCommandFactory::kMessageProfileProgress, 674};
 
 bool IsSharingUsageData() { return UserProfile::GetInstance()->GetShareUsageData(); }
 
 } // namespace
 
-SwrveCommandFactory::SwrveCommandFactory() {
+AnalyticsCommandFactory::AnalyticsCommandFactory() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
         for (uint32_t id : kAnalyticsMessages) server->AddHandler(this, id, false, 0);
         mRegistered = true;
     }
 }
 
-SwrveCommandFactory::~SwrveCommandFactory() {
+AnalyticsCommandFactory::~AnalyticsCommandFactory() {
     if (!mRegistered) return;
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
         for (uint32_t id : kAnalyticsMessages) server->RemoveHandler(this, id);
     }
 }
 
-NARC::CommandBase* SwrveCommandFactory::CreateCommand(int32_t typeId, Json::JsonDomNode*) {
+NARC::CommandBase* AnalyticsCommandFactory::CreateCommand(int32_t typeId, Json::JsonDomNode*) {
     if (!IsSharingUsageData()) return nullptr;
     if (typeId == ProfileProgressMilestoneCommand::kTypeId) return new ProfileProgressMilestoneCommand(typeId);
     return nullptr;
 }
 
-bool SwrveCommandFactory::HandleMessage(unsigned int id, void* data) {
+bool AnalyticsCommandFactory::HandleMessage(unsigned int id, void* data) {
     if (id != kMessageProfileProgress || !IsSharingUsageData()) return false;
     // The text is read only up to its terminator, within a bound; anything else is no milestone.
     const char* text = static_cast<const char*>(data);
@@ -52,4 +52,4 @@ bool SwrveCommandFactory::HandleMessage(unsigned int id, void* data) {
     return false;
 }
 
-} // namespace Zazi::RivoriApp::Network::Swrve
+} // namespace Zazi::RivoriApp::Network::Analytics

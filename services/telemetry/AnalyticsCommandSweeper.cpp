@@ -1,26 +1,26 @@
-#include "services/telemetry/SwrveCommandSweeper.h"
+#include "services/telemetry/AnalyticsCommandSweeper.h"
 
 #include "data/json/JsonUtil.h"
 #include "server/CommandBase.h"
 #include "services/telemetry/ProfileProgressMilestoneCommand.h"
 
-namespace Zazi::RivoriApp::Network::Swrve {
+namespace Zazi::RivoriApp::Network::Analytics {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-SwrveCommandSweeper::SwrveCommandSweeper() { NARC::CommandManager::GetInstance()->RegisterSweeper(this); }
+AnalyticsCommandSweeper::AnalyticsCommandSweeper() { NARC::CommandManager::GetInstance()->RegisterSweeper(this); }
 
-SwrveCommandSweeper::~SwrveCommandSweeper() {
+AnalyticsCommandSweeper::~AnalyticsCommandSweeper() {
     if (NARC::CommandManager::HasInstance()) NARC::CommandManager::GetInstance()->UnregisterSweeper(this);
 }
 
-bool SwrveCommandSweeper::HandlesType(int32_t typeId) const { return typeId == ProfileProgressMilestoneCommand::kTypeId; }
+bool AnalyticsCommandSweeper::HandlesType(int32_t typeId) const { return typeId == ProfileProgressMilestoneCommand::kTypeId; }
 
-const char* SwrveCommandSweeper::GetCommandName(int32_t typeId) const {
+const char* AnalyticsCommandSweeper::GetCommandName(int32_t typeId) const {
     return typeId == ProfileProgressMilestoneCommand::kTypeId ? "ProfileProgressMilestone" : "";
 }
 
-int32_t SwrveCommandSweeper::WriteBatch(Json::JsonWriter& writer) {
+int32_t AnalyticsCommandSweeper::WriteBatch(Json::JsonWriter& writer) {
     JsonUtil::WriteString(writer, "user", mHeader.mUser.c_str(), -1);
     JsonUtil::WriteString(writer, "version", mHeader.mVersion.c_str(), -1);
     JsonUtil::WriteString(writer, "app_version", mHeader.mAppVersion.c_str(), -1);
@@ -31,9 +31,9 @@ int32_t SwrveCommandSweeper::WriteBatch(Json::JsonWriter& writer) {
     return written;
 }
 
-void SwrveCommandSweeper::OnBatchDelivered() { NARC::CommandManager::GetInstance()->OnBatchDelivered(*this); }
+void AnalyticsCommandSweeper::OnBatchDelivered() { NARC::CommandManager::GetInstance()->OnBatchDelivered(*this); }
 
-void SwrveCommandSweeper::OnBatchFailed(int32_t resultCode) {
+void AnalyticsCommandSweeper::OnBatchFailed(int32_t resultCode) {
     NARC::CommandManager* manager = NARC::CommandManager::GetInstance();
     for (NARC::CommandBase* command : manager->GetInFlightCommands()) {
         if (HandlesType(command->GetTypeId())) command->HandleResponse(resultCode, nullptr);
@@ -41,4 +41,4 @@ void SwrveCommandSweeper::OnBatchFailed(int32_t resultCode) {
     manager->RequeueInFlight(*this);
 }
 
-} // namespace Zazi::RivoriApp::Network::Swrve
+} // namespace Zazi::RivoriApp::Network::Analytics

@@ -1,11 +1,11 @@
 #pragma once
-// The manager of offer-wall awards, as the application's start-up and shutdown reach it: created on
+// The manager of the social network, as the application's start-up and shutdown reach it: created on
 // first use, initialised, shut down and deleted. Its work arrives with its subsystem.
 #include "runtime/Singleton.h"
 
 namespace Zazi::RivoriApp {
 
-class SuperSonicAwards : public Zazi::GameFoundation::Singleton<SuperSonicAwards> {
+class SocialNetworkManager : public Zazi::GameFoundation::Singleton<SocialNetworkManager> {
 public:
     void Init() {}
     void Shutdown() {}
