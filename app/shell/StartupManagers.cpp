@@ -53,7 +53,7 @@
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/social/ViralPopupManager.h"
-#include "services/store/FervoHelperManager.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "services/store/FervoPopUpManager.h"
 #include "services/store/FinisherManager.h"
 #include "services/store/InventoryRefundManager.h"
@@ -123,7 +123,7 @@ const Entry kEntries[] = {
     {"LocStringManager", &CreateOf<Zazi::RivoriApp::LocStringManager>, [] { auto* m = Zazi::RivoriApp::LocStringManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::LocStringManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::LocStringManager>, &DestroyOf<Zazi::RivoriApp::LocStringManager>},
     {"InventoryRefundManager", &CreateOf<Zazi::RivoriApp::InventoryRefundManager>, [] { auto* m = Zazi::RivoriApp::InventoryRefundManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InventoryRefundManager>, &DestroyOf<Zazi::RivoriApp::InventoryRefundManager>},
     {"InboxManager", &CreateOf<Zazi::RivoriApp::InboxManager>, [] { auto* m = Zazi::RivoriApp::InboxManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InboxManager>, &DestroyOf<Zazi::RivoriApp::InboxManager>},
-    {"FervoHelperManager", &CreateOf<Zazi::RivoriApp::FervoHelperManager>, [] { auto* m = Zazi::RivoriApp::FervoHelperManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FervoHelperManager>, &DestroyOf<Zazi::RivoriApp::FervoHelperManager>},
+    {"FervoHelperManager", &CreateOf<Zazi::RivoriApp::FervoHelperManager>, [] { Zazi::RivoriApp::FervoHelperManager::GetInstance()->Load(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FervoHelperManager>, &DestroyOf<Zazi::RivoriApp::FervoHelperManager>},
     {"FinisherManager", &CreateOf<Zazi::RivoriApp::FinisherManager>, [] { CreateOf<Zazi::RivoriApp::FinisherManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FinisherManager>, &DestroyOf<Zazi::RivoriApp::FinisherManager>},
     {"ShopItemManager", &CreateOf<Zazi::RivoriApp::ShopItemManager>, [] { auto* m = Zazi::RivoriApp::ShopItemManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ShopItemManager>, &DestroyOf<Zazi::RivoriApp::ShopItemManager>},
     {"AchievementToastManager", &CreateOf<Zazi::RivoriApp::AchievementToastManager>, [] { auto* m = Zazi::RivoriApp::AchievementToastManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::AchievementToastManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::AchievementToastManager>, &DestroyOf<Zazi::RivoriApp::AchievementToastManager>},

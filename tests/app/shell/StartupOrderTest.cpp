@@ -60,7 +60,8 @@ const Trace kStartup = {
     "init UpsightManager", "create AudioManager", "init AudioManager", "create VideoPlayer",
     "init VideoPlayer", "create NavigationManager", "init NavigationManager",
     "create RivoriPushNotificationListener", "init RivoriPushNotificationListener", "create NotificationManager",
-    "init NotificationManager", "create BubbleNotificationManager", "create LevelingManager",
+    // The leveling manager has no step of its own here: the helper manager's load made it.
+    "init NotificationManager", "create BubbleNotificationManager",
     "create PaloSceneManager", "init PaloSceneManager", "create ViralPopupManager", "init ViralPopupManager",
     "create CloudSaveManager", "init CloudSaveManager", "create AdNetworkAdj", "init AdNetworkAdj",
     "create CrashReporterWrapper",
