@@ -18,8 +18,8 @@ namespace {
 MinoRenderResources* gInstance = nullptr;
 
 constexpr float kFixedOne = 16384.0f;
-constexpr int32_t kMinoLayer = 23;
-constexpr int32_t kGlowLayer = 24;
+constexpr int32_t kMinoLayer = MinoRenderResources::kMinoImageLayers[0];
+constexpr int32_t kGlowLayer = MinoRenderResources::kGlowImageLayers[0];
 constexpr const char* kInvisibleGlow = "GlowInvisible.tga";
 
 // The five images of a display kind: the three mino images and the two glow images.

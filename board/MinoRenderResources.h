@@ -25,6 +25,11 @@ public:
     static constexpr int32_t kCorners = 4;
     static constexpr int32_t kCornerShapes = 5;
     static constexpr int32_t kGlowEntryVertices = 4;
+    // The draw layers that sample the mino images (the matrix, the hold and queue, the ghost
+    // views) and those that sample the glow images. Each takes its atlas from the game's atlas
+    // table; Init looks the images up on the first of each.
+    static constexpr int32_t kMinoImageLayers[3] = {23, 58, 21};
+    static constexpr int32_t kGlowImageLayers[2] = {24, 59};
 
     // Made through the default allocator on first use.
     static MinoRenderResources* GetInstance();

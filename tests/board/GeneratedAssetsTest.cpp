@@ -3,9 +3,11 @@
 #include "ImageAssets.h"
 #include "MeshAssets.h"
 #include "app/Atlas.h"
+#include "board/FervoAtlasDescContainer.h"
 #include "board/MinoRenderResources.h"
 #include "data/resources/PackTool.h"
 #include "support/BoardMeshFixture.h"
+#include "support/PackedResourceScope.h"
 
 #include <gtest/gtest.h>
 
@@ -90,11 +92,12 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
     EXPECT_EQ(images, 3);
 
     AtlasDescription minos, glows;
-    const std::string minoBytes = ReadAll(mRoot + "meshes/Atlas_Minos.atlasmapstring");
-    const std::string glowBytes = ReadAll(mRoot + "meshes/Atlas_Glows.atlasmapstring");
+    const std::string minoBytes = ReadAll(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
+    const std::string glowBytes = ReadAll(mRoot + "meshes/Atlas_GameCommonAdditive.atlasmapstring");
     ASSERT_TRUE(Atlas::ParseDescription(minos, minoBytes.data(), minoBytes.size()));
     ASSERT_TRUE(Atlas::ParseDescription(glows, glowBytes.data(), glowBytes.size()));
-    EXPECT_STREQ(minos.GetTextureFile().c_str(), "Atlas_Minos.png");
+    EXPECT_STREQ(minos.GetTextureFile().c_str(), "Atlas_GameCommonAlpha.png");
+    EXPECT_STREQ(glows.GetTextureFile().c_str(), "Atlas_GameCommonAdditive.png");
     for (int32_t kind = 0; kind < MinoRenderResources::kDisplayKinds; ++kind) {
         std::string names[5];
         MinoRenderResources::GetImageNames(kind, names);
@@ -107,6 +110,70 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
     kelvstl::string listing, messages;
     ASSERT_TRUE(Zazi::ResourceMan::PackTool::ListPackage((mRoot + "meshesSize150.db").c_str(), &listing, &messages));
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 38) << "36 meshes and two atlas descriptions";
+}
+
+// Every layer the mino views draw on, with the game's own atlas table installed: the atlas the
+// table gives the layer is read from each generated database through the resource store, its
+// texture is in the images folder, and it holds every image the layer's meshes sample.
+TEST_F(GeneratedAssetsTest, EveryAtlasTheKitDrawsFromByLayerIsGenerated) {
+    enum Sampled { kMinoImages, kGlowImages };
+    struct LayerRow {
+        int32_t layer;
+        Sampled sampled;
+        const char* descriptionFile;
+    };
+    const LayerRow rows[] = {
+        {23, kMinoImages, "Atlas_GameCommonAlpha.atlasmapstring"},    // matrix
+        {58, kMinoImages, "Atlas_GameCommonAlpha.atlasmapstring"},    // hold and queue
+        {21, kMinoImages, "Atlas_GameCommonAlpha.atlasmapstring"},    // ghost
+        {24, kGlowImages, "Atlas_GameCommonAdditive.atlasmapstring"}, // matrix and ghost glow
+        {59, kGlowImages, "Atlas_GameCommonAdditive.atlasmapstring"}, // hold and queue glow
+    };
+    // The kit's own lists name no layer the rows leave out.
+    for (int32_t layer : MinoRenderResources::kMinoImageLayers) {
+        EXPECT_TRUE(std::any_of(std::begin(rows), std::end(rows),
+                                [layer](const LayerRow& r) { return r.layer == layer && r.sampled == kMinoImages; }))
+            << "layer " << layer;
+    }
+    for (int32_t layer : MinoRenderResources::kGlowImageLayers) {
+        EXPECT_TRUE(std::any_of(std::begin(rows), std::end(rows),
+                                [layer](const LayerRow& r) { return r.layer == layer && r.sampled == kGlowImages; }))
+            << "layer " << layer;
+    }
+
+    for (const char* database : AssetGen::kMeshDatabaseNames) {
+        SCOPED_TRACE(database);
+        TestSupport::PackedResourceScope store;
+        ASSERT_TRUE(store.AddPackage(mRoot + database));
+        struct InstalledTable {
+            explicit InstalledTable(FervoAtlasDescContainer* table) { Atlas::GetInstance()->Init(table); }
+            ~InstalledTable() { Atlas::DestroyInstance(); }
+        };
+        auto* table = new FervoAtlasDescContainer();
+        const InstalledTable installed(table);
+        for (const LayerRow& row : rows) {
+            SCOPED_TRACE("layer " + std::to_string(row.layer));
+            const int32_t index = table->GetAtlasForLayer(row.layer);
+            ASSERT_GE(index, 0);
+            EXPECT_STREQ(table->GetDescriptionFileName(index)->c_str(), row.descriptionFile);
+            Atlas::GetInstance()->LoadAtlas(index);
+            const AtlasDescription* description = table->GetDescription(index);
+            ASSERT_TRUE(description->IsLoaded()) << row.descriptionFile << " is not in the database";
+            EXPECT_TRUE(fs::exists(mRoot + "images/" + description->GetTextureFile().c_str()))
+                << description->GetTextureFile().c_str();
+            for (int32_t kind = 0; kind < MinoRenderResources::kDisplayKinds; ++kind) {
+                std::string names[5];
+                MinoRenderResources::GetImageNames(kind, names);
+                const int first = row.sampled == kMinoImages ? 0 : 3;
+                const int last = row.sampled == kMinoImages ? 3 : 5;
+                for (int i = first; i < last; ++i) {
+                    EXPECT_TRUE(Atlas::GetInstance()->FindImageInAtlas(index, irr::io::SNamedPath(names[i].c_str()),
+                                                                      nullptr, nullptr, nullptr, nullptr, nullptr))
+                        << "kind " << kind << " " << names[i];
+                }
+            }
+        }
+    }
 }
 
 TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
