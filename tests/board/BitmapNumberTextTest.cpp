@@ -43,13 +43,7 @@ class BitmapNumberTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mScope.mMeshesWritten);
-        RuntimeFeatureSet::DestroyInstance();
-        DeviceInfo::SetDisplaySize(320, 480);
-        RuntimeFeatureSet::GetInstance()->mPixelScale = 1.0f;
-        irr::core::stringc path;
-        Atlas::GetTexturePath(path, "atlas.png");
-        mScope.mDriver->addTexture(irr::core::dimension2du(512, 256), path.c_str(), irr::video::ECF_A8R8G8B8);
-        MeshManager::GetInstance()->SetLayer(kNumberLayer, kBlendAlpha, 0, true, true);
+        mScope.PrepareScreen(kNumberLayer);
     }
     void TearDown() override {
         mNumber.reset();

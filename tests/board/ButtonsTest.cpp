@@ -73,13 +73,7 @@ class BoardButtonsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mScope.mMeshesWritten);
-        DeviceInfo::SetDisplaySize(320, 480);
-        RuntimeFeatureSet::DestroyInstance();
-        RuntimeFeatureSet::GetInstance()->mPixelScale = 1.0f;
-        irr::core::stringc path;
-        Atlas::GetTexturePath(path, "atlas.png");
-        mScope.mDriver->addTexture(irr::core::dimension2du(512, 256), path.c_str(), irr::video::ECF_A8R8G8B8);
-        MeshManager::GetInstance()->SetLayer(kButtonLayer, kBlendAlpha, 0, true, true);
+        mScope.PrepareScreen(kButtonLayer);
         ASSERT_TRUE(GameTimeSystem::CreateInstance());
         ASSERT_TRUE(GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
         for (uint32_t id : {kFirstMessage, kSecondMessage}) GameMessaging::GetServer()->AddHandler(&mHandler, id);

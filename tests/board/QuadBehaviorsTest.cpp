@@ -41,13 +41,7 @@ class QuadBehaviorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mScope.mMeshesWritten);
-        RuntimeFeatureSet::DestroyInstance();
-        DeviceInfo::SetDisplaySize(320, 480);
-        RuntimeFeatureSet::GetInstance()->mPixelScale = 1.0f;
-        irr::core::stringc path;
-        Atlas::GetTexturePath(path, "atlas.png");
-        mScope.mDriver->addTexture(irr::core::dimension2du(512, 256), path.c_str(), irr::video::ECF_A8R8G8B8);
-        MeshManager::GetInstance()->SetLayer(3, kBlendAlpha, 0, true, true);
+        mScope.PrepareScreen(3);
         mQuad.InitFromMesh(kAnchorCenter, 3, 0, nullptr);
         mQuad.Init("", kAnchorTopLeft, 50, 50);
         MeshManager::GetInstance()->Prepare();

@@ -39,14 +39,8 @@ class QuadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mScope.mMeshesWritten);
-        RuntimeFeatureSet::DestroyInstance();
-        DeviceInfo::SetDisplaySize(320, 480);
-        RuntimeFeatureSet::GetInstance()->mPixelScale = 2.0f;
-        irr::core::stringc path;
-        Atlas::GetTexturePath(path, "atlas.png");
-        mScope.mDriver->addTexture(irr::core::dimension2du(512, 256), path.c_str(), irr::video::ECF_A8R8G8B8);
+        mScope.PrepareScreen(kQuadLayer, 2.0f);
         mMeshes = MeshManager::GetInstance();
-        mMeshes->SetLayer(kQuadLayer, kBlendAlpha, 0, true, true);
     }
     void TearDown() override {
         MeshManager::DestroyInstance();

@@ -4,6 +4,9 @@
 // through the stock loader, and every draw is recorded. The kit's singletons are destroyed
 // afterwards so each test starts empty.
 #include "MeshAssets.h"
+#include "app/Atlas.h"
+#include "app/DeviceInfo.h"
+#include "app/RuntimeFeatureSet.h"
 #include "board/BoardEngine.h"
 #include "board/MeshManager.h"
 #include "board/VertexBufferManager.h"
@@ -43,6 +46,19 @@ public:
     }
     BoardMeshScope(const BoardMeshScope&) = delete;
     BoardMeshScope& operator=(const BoardMeshScope&) = delete;
+
+    // What the kit's drawing tests start from: a 320 x 480 screen at that pixel scale, the
+    // atlas texture loaded and the layer set up for alpha-blended quads.
+    void PrepareScreen(int32_t layer, float pixelScale = 1.0f) {
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        Zazi::RivoriApp::DeviceInfo::SetDisplaySize(320, 480);
+        Zazi::RivoriApp::RuntimeFeatureSet::GetInstance()->mPixelScale = pixelScale;
+        irr::core::stringc path;
+        Zazi::RivoriApp::Atlas::GetTexturePath(path, "atlas.png");
+        mDriver->addTexture(irr::core::dimension2du(512, 256), path.c_str(), irr::video::ECF_A8R8G8B8);
+        Zazi::RivoriApp::MeshManager::GetInstance()->SetLayer(layer, Zazi::RivoriApp::kBlendAlpha, 0, true,
+                                                              true);
+    }
 
     // The generated mesh of that base name, e.g. "quadCenter".
     std::string Mesh(const std::string& name) const { return mFolder + "/" + name + ".x"; }
