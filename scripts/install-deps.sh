@@ -10,7 +10,7 @@ PACKAGES=(
   libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler libxxhash-dev
   libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev libx11-dev
   libgles-dev libgles1 libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
-  xvfb xauth ccache clang
+  xvfb xauth ccache clang lld
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
   fonts-wqy-microhei
 )
