@@ -3,6 +3,7 @@
 #include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/EngineLog.h"
 #include "engine3d/device/EngineGlobals.h"
+#include "engine3d/device/EngineTimer.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "graphics/IOpenGLES20.h"
 
@@ -10,8 +11,6 @@
 #include <IReadFile.h>
 
 #include <GLES2/gl2.h>
-
-#include <sys/time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,20 +27,8 @@ using Gles2::Gl;
 // chain selects its program and applies the basic states.
 int g_MaterialNesting = 0;
 
-struct WallClock {
-    long mSeconds;
-    long mMicroseconds;
-};
-
-WallClock ReadWallClock() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return {static_cast<long>(now.tv_sec), static_cast<long>(now.tv_usec)};
-}
-
-int ElapsedMs(const WallClock& from, const WallClock& to) {
-    return static_cast<int>((to.mSeconds - from.mSeconds) * 1000 + to.mMicroseconds / 1000 - from.mMicroseconds / 1000);
-}
+// Milliseconds between two wall-clock readings, across the 32-bit wrap.
+int ElapsedMs(uint32_t fromMs, uint32_t toMs) { return static_cast<int>(toMs - fromMs); }
 
 void LogWithName(const char* format, const char* name, irr::ELOG_LEVEL level) {
     char text[512];
@@ -137,9 +124,9 @@ bool COGLES2SLMaterialRenderer::createShader(uint32_t type, const char* text, co
     const GLuint shader = Gl()->glCreateShader(type);
     Log("Loading shader", name, irr::ELL_INFORMATION);
     Gl()->glShaderSource(shader, 1, &text, nullptr);
-    const WallClock before = ReadWallClock();
+    const uint32_t before = WallClockMs();
     Gl()->glCompileShader(shader);
-    LogMs("Shader compiled in %d ms.", ElapsedMs(before, ReadWallClock()));
+    LogMs("Shader compiled in %d ms.", ElapsedMs(before, WallClockMs()));
     GLint status = GL_FALSE;
     Gl()->glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE) {
@@ -162,9 +149,9 @@ bool COGLES2SLMaterialRenderer::createShader(uint32_t type, const char* text, co
 }
 
 bool COGLES2SLMaterialRenderer::linkProgram() {
-    const WallClock before = ReadWallClock();
+    const uint32_t before = WallClockMs();
     Gl()->glLinkProgram(Program);
-    LogMs("Program linked in %d ms.", ElapsedMs(before, ReadWallClock()));
+    LogMs("Program linked in %d ms.", ElapsedMs(before, WallClockMs()));
     GLint status = GL_FALSE;
     Gl()->glGetProgramiv(Program, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {

@@ -1,8 +1,7 @@
 #include "engine3d/video/COGLES2Texture.h"
 
-#include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/COGLES2Driver.h"
-#include "graphics/IOpenGLES20.h"
+#include "engine3d/video/COGLES2Gl.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -11,7 +10,7 @@
 
 namespace Zazi::Engine3D {
 
-Graphics::IOpenGLES20* COGLES2TextureTraits::Gl() { return g_GLES20Interface; }
+Graphics::IOpenGLES20* COGLES2TextureTraits::Gl() { return Gles2::Gl(); }
 
 const char* const COGLES2TextureTraits::kNoImageMessage = "No image for OGLES2 texture.";
 const char* const COGLES2TextureTraits::kBadSizeMessage = "Invalid size of image for OGLES2 Texture.";
