@@ -8,6 +8,7 @@
 #include "data/resources/PackTool.h"
 #include "support/BoardMeshFixture.h"
 #include "support/PackedResourceScope.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@ using namespace Zazi::RivoriApp;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -92,8 +88,8 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
     EXPECT_EQ(images, 3);
 
     AtlasDescription minos, glows;
-    const std::string minoBytes = ReadAll(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
-    const std::string glowBytes = ReadAll(mRoot + "meshes/Atlas_GameCommonAdditive.atlasmapstring");
+    const std::string minoBytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
+    const std::string glowBytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameCommonAdditive.atlasmapstring");
     ASSERT_TRUE(Atlas::ParseDescription(minos, minoBytes.data(), minoBytes.size()));
     ASSERT_TRUE(Atlas::ParseDescription(glows, glowBytes.data(), glowBytes.size()));
     EXPECT_STREQ(minos.GetTextureFile().c_str(), "Atlas_GameCommonAlpha.png");

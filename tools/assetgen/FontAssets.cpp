@@ -1,38 +1,29 @@
 #include "tools/assetgen/FontAssets.h"
 
 #include "board/GameFontAliases.h"
-#include "data/io/AtomicFile.h"
+#include "tools/assetgen/FileOutput.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 namespace Zazi::AssetGen {
 
 namespace {
 
-bool ReadAll(const std::string& path, std::vector<char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.good() || in.eof();
-}
-
 // Written only when it differs, so the build does not see a fresh file every run.
 bool CopyFile(const std::string& from, const std::string& to) {
-    std::vector<char> bytes;
-    if (!ReadAll(from, bytes)) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
         std::fprintf(stderr, "assetgen: cannot read %s (scripts/install-deps.sh installs it)\n", from.c_str());
         return false;
     }
-    std::vector<char> existing;
-    if (ReadAll(to, existing) && existing == bytes) return true;
-    IO::AtomicFile file;
-    if (!file.Begin(to.c_str()) || !file.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) || !file.Commit()) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", to.c_str());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string messages;
+    if (!::AssetGen::WriteFileIfChanged(to, bytes, &messages)) {
+        std::fprintf(stderr, "assetgen: %s", messages.c_str());
         return false;
     }
     return true;
