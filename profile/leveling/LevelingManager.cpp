@@ -147,7 +147,7 @@ void LevelReward::Grant(NetworkUserProfile& profile, int32_t reasonCode) const {
         profile.AddEnergyMax(quantity);
     } else if (TypeIs(mType, "energyRecharge")) {
         const int64_t fill = static_cast<int64_t>(profile.GetEnergyMax()) + quantity - profile.GetPlayerDataEnergy();
-        profile.AddEnergy(ClampToInt32(fill));
+        profile.AddEnergy(SaturateInt32(fill));
     } else if (TypeIs(mType, "goldRushGame")) {
         profile.AddGoldRushGames(quantity);
     }

@@ -3,6 +3,7 @@
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/SaturatingMath.h"
 
 namespace Zazi::VududaDezor {
 
@@ -21,8 +22,7 @@ int32_t FervoHelperInventory::AddQuantity(int32_t n) {
     command.AddDelta("Quantity", n, mId);
     Zazi::RivoriApp::QueuePlayerCommand(command);
     // Held in 64 bits so a huge grant saturates instead of wrapping into a negative stock.
-    const int64_t sum = static_cast<int64_t>(mQuantity) + n;
-    mQuantity = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum));
+    mQuantity = Zazi::SaturateInt32(static_cast<int64_t>(mQuantity) + n);
     return mQuantity;
 }
 

@@ -280,7 +280,7 @@ int32_t NetworkUserProfile::AddXp(int32_t xp, int32_t reasonCode) {
         ++gained;
         toNext = next->mXpToNext;
     }
-    const int32_t current = ClampToInt32(newXp);
+    const int32_t current = SaturateInt32(newXp);
 
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.AddDelta("XP", xp);
@@ -315,9 +315,9 @@ void NetworkUserProfile::AwardLevelUpForGrandfatheredLevel0Base() {
         }
         sum += record->mXpToNext;
     }
-    const int32_t total = ClampToInt32(sum);
+    const int32_t total = SaturateInt32(sum);
     const int32_t oldXp = GetPlayerDataInt(u"XP");
-    const int32_t delta = ClampToInt32(static_cast<int64_t>(total) - oldXp);
+    const int32_t delta = SaturateInt32(static_cast<int64_t>(total) - oldXp);
     const int32_t last = leveling->GetMaxLevelIndex();
     int32_t gain = n > last ? 1 - n + last : 1;
     int32_t toNext = 0;
@@ -355,7 +355,7 @@ kelvstl::string NetworkUserProfile::BuildProfileSummary() {
     const int32_t leaderboardScore = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetSPLeaderboardScore() : 0;
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "%d.%d.%d.%d.%d.%d.%d.%d.%d.%d.%d.%d.", CoinCount(), GetSpins(),
-                  GetPlayerDataInt(u"XP"), static_cast<int>(mHelperInventory.size()), ClampToInt32(quantities),
+                  GetPlayerDataInt(u"XP"), static_cast<int>(mHelperInventory.size()), SaturateInt32(quantities),
                   leaderboardScore, GetPlayerDataInt(u"GameStats.Lifetime.NumGames"), GetPlayerDataEnergy(),
                   GetEnergyMax(), ArraySize(PlayerArray(u"WeeklyData.POWUserIds")), GetUnlockCount(), trophies);
     kelvstl::string summary(buffer);

@@ -80,7 +80,7 @@ void NetworkUserProfile::RecordHelperSpending(int32_t amount, const HelperInfo* 
                               static_cast<long long>(StatsManager::GetInstance()->GetCurrentTournamentId()));
                 tournament = buffer;
             }
-            telemetry->LogHelperPurchase(ClampToInt32(cost), ClampToInt32(premiumPart), ClampToInt32(cost - premiumPart),
+            telemetry->LogHelperPurchase(SaturateInt32(cost), SaturateInt32(premiumPart), SaturateInt32(cost - premiumPart),
                                          mode, helper ? helper->mId : 0, tournament);
         }
     }
@@ -397,9 +397,9 @@ void NetworkUserProfile::ResetExpiredGoals() {
     }
     if (changed) Save();
     if (nowUnix >= last) {
-        SetPlayerDataInt(u"LastChallengeDate", ClampToInt32(nowUnix));
+        SetPlayerDataInt(u"LastChallengeDate", SaturateInt32(nowUnix));
         PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-        command.SetAbsolute("lastChallengeDate", ClampToInt32(nowUnix));
+        command.SetAbsolute("lastChallengeDate", SaturateInt32(nowUnix));
         command.SetInfo("SettingLastChallengeDate", kReasonNone);
         QueuePlayerCommand(command);
     }

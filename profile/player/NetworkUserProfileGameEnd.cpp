@@ -43,7 +43,7 @@ int32_t NetworkUserProfile::GetGameXp(const FinishedGame& game) {
         if (const HelperInfo* helper = PlayerRecordLinks::FindHelper(id)) xp += helper->mXp;
     }
     if (const HelperInfo* finisher = PlayerRecordLinks::FindHelper(game.mFinisher)) xp += finisher->mXp;
-    return ClampToInt32(xp);
+    return SaturateInt32(xp);
 }
 
 void NetworkUserProfile::OnGameFinished(const FinishedGame& game) {
@@ -264,7 +264,7 @@ int32_t NetworkUserProfile::GetGameScorePayout(int32_t score) {
         if (Store()->GetInt(u"score", step) >= score) break;
         coins += Store()->GetInt(u"coins", step);
     }
-    return ClampToInt32(coins);
+    return SaturateInt32(coins);
 }
 
 void NetworkUserProfile::RefreshFromPlayerData(bool goldenMinos) {

@@ -72,7 +72,7 @@ int32_t NetworkUserProfile::GetDaysSinceLastPurchase() {
     const int64_t last = GetPlayerDataInt64Or(u"SpenderData.LastPurchaseDate", 0);
     TimeManager* time = TimeManager::GetInstance();
     if (last == 0 || !time->IsSynchronised()) return -1;
-    return ClampToInt32((time->GetSyncedServerTime() - last) / kMillisecondsPerDay);
+    return SaturateInt32((time->GetSyncedServerTime() - last) / kMillisecondsPerDay);
 }
 
 bool NetworkUserProfile::IsRequirementMet(const Requirement& requirement) {

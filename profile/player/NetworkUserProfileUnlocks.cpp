@@ -84,7 +84,7 @@ void NetworkUserProfile::AddEnergy(int32_t delta) {
         SetPlayerDataInt(u"EnergyDate", static_cast<int32_t>(now));
         command.SetAbsolute("EnergyDate", static_cast<int32_t>(now));
     }
-    SetPlayerDataInt(u"Energy", ClampToInt32(energy + applied));
+    SetPlayerDataInt(u"Energy", SaturateInt32(energy + applied));
     QueuePlayerCommand(command);
     Save();
 }
@@ -102,13 +102,13 @@ void NetworkUserProfile::AddEnergyMax(int32_t delta) {
     QueuePlayerCommand(command);
 }
 
-void NetworkUserProfile::RefillEnergy() { AddEnergy(ClampToInt32(static_cast<int64_t>(GetEnergyMax()) - GetPlayerDataEnergy())); }
+void NetworkUserProfile::RefillEnergy() { AddEnergy(SaturateInt32(static_cast<int64_t>(GetEnergyMax()) - GetPlayerDataEnergy())); }
 
 int32_t NetworkUserProfile::GetEnergyRefillSecondsLeft() {
     if (GetPlayerDataEnergy() >= GetEnergyMax()) return -1;
     const int64_t left = static_cast<int64_t>(GetPlayerDataInt(u"EnergyDate")) + RefillSeconds() -
                          TimeManager::GetCurrentTimeSeconds();
-    return ClampToInt32(left);
+    return SaturateInt32(left);
 }
 
 bool NetworkUserProfile::UpdateEnergyRefill() {

@@ -7,8 +7,6 @@
 
 #include "data/json/JsonDomNode.h"
 
-#include <limits>
-
 namespace Zazi::RivoriApp {
 
 JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
@@ -36,7 +34,7 @@ void SetPlayerValue(const char16_t* relativeKey, int64_t value, bool wide) {
     if (wide)
         Store()->SetInt64(key.c_str(), value);
     else
-        Store()->SetInt(key.c_str(), ClampToInt32(value));
+        Store()->SetInt(key.c_str(), SaturateInt32(value));
 }
 
 int32_t ReadObjectMember(const char16_t* object, const char16_t* member) {
@@ -65,13 +63,7 @@ void SetLevelMember(const char16_t* member, int32_t value) {
     Store()->SetInt(member, value, Store()->GetObject(u"PlayerData.LevelData", nullptr, true));
 }
 
-int32_t ClampToInt32(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
-int32_t SaturatingAdd(int32_t value, int64_t amount) { return ClampToInt32(static_cast<int64_t>(value) + amount); }
+int32_t SaturatingAdd(int32_t value, int64_t amount) { return SaturateInt32(static_cast<int64_t>(value) + amount); }
 
 int32_t ArraySize(const Zazi::Json::JsonDomArray* array) {
     return array ? static_cast<int32_t>(array->mElements.size()) : 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the player record's files share over the data store: PlayerData keys, paths
 // made on write, the optional-object member pattern and bounded integer arithmetic.
+#include "runtime/SaturatingMath.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
@@ -27,7 +28,6 @@ int32_t ReadObjectMember(const char16_t* object, const char16_t* member);
 int32_t GetLevelMember(const char16_t* member);
 void SetLevelMember(const char16_t* member, int32_t value);
 
-int32_t ClampToInt32(int64_t value);
 int32_t SaturatingAdd(int32_t value, int64_t amount);
 int32_t ArraySize(const Zazi::Json::JsonDomArray* array);
 // On the game message server, when it runs.

@@ -575,7 +575,7 @@ void StatsManager::RewindRetentionGoals(int32_t amount) {
         const Goal* goal = status.mGoal;
         if (!goal || !goal->mActive || goal->mType != Goal::kTypeRetention) continue;
         const int64_t rewound = static_cast<int64_t>(status.GetProgress()) - amount;
-        SetStatOnOpenGoals(goal->mTaskType, rewound < 1 ? 1 : ClampToInt32(rewound));
+        SetStatOnOpenGoals(goal->mTaskType, rewound < 1 ? 1 : SaturateInt32(rewound));
     }
 }
 

@@ -62,7 +62,7 @@ void UserProfile::UpdateRetentionProgression() {
                 if (diff < 1) {
                     ResetRetention(now);
                 } else {
-                    StatsManager::GetInstance()->RewindRetentionGoals(ClampToInt32(diff));
+                    StatsManager::GetInstance()->RewindRetentionGoals(SaturateInt32(diff));
                     SetDeviceSettingInt(kOfflineRetentionKey, static_cast<int32_t>(server));
                 }
             }
