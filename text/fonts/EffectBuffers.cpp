@@ -17,14 +17,13 @@ EffectBuffers& EffectBuffers::Get() {
 
 EffectBuffers::~EffectBuffers() { Free(); }
 
-void EffectBuffers::Take(const Font* font, Allocator::ICoreAllocator* allocator) {
+void EffectBuffers::Take(Allocator::ICoreAllocator* allocator) {
     if (!allocator)
         allocator = Allocator::GetDefaultAllocator();
     if (allocator != mAllocator) {
         Free();
         mAllocator = allocator;
     }
-    mUser = font;
 }
 
 bool EffectBuffers::Size(Buffer& buffer, uint32_t width, uint32_t rows, uint32_t bytesPerCell) {
@@ -57,7 +56,6 @@ void EffectBuffers::Free() {
     FreeBuffer(mLayer);
     FreeBuffer(mImage);
     FreeBuffer(mSummedArea);
-    mUser = nullptr;
 }
 
 void EffectBuffers::RemoveProcessor() {

@@ -12,8 +12,6 @@ class ICoreAllocator;
 
 namespace Zazi::Text {
 
-class Font;
-
 class EffectBuffers {
 public:
     struct Buffer {
@@ -35,9 +33,9 @@ public:
 
     // Held while a font draws into the buffers and until its image has been used.
     Thread::Futex& GetLock() { return mLock; }
-    // Makes the font the user of the buffers; a font with another allocator than the buffers'
-    // has them freed and its allocator adopted.
-    void Take(const Font* font, Allocator::ICoreAllocator* allocator);
+    // Called by a font about to draw: an allocator other than the buffers' has them freed
+    // and is adopted.
+    void Take(Allocator::ICoreAllocator* allocator);
     // Sizes a buffer to width x rows of bytesPerCell, growing it only when too small; false
     // when the memory cannot be had (the buffer is then empty).
     bool Size(Buffer& buffer, uint32_t width, uint32_t rows, uint32_t bytesPerCell);
@@ -47,7 +45,6 @@ public:
     Buffer& GetLayer() { return mLayer; }
     Buffer& GetImage() { return mImage; }
     Buffer& GetSummedArea() { return mSummedArea; }
-    const Font* GetUser() const { return mUser; }
 
     void AddProcessor() { mProcessorCount.fetch_add(1); }
     // The last processor frees the buffers.
@@ -60,7 +57,6 @@ private:
     Buffer mLayer;
     Buffer mImage;
     Buffer mSummedArea;
-    const Font* mUser = nullptr;
     Allocator::ICoreAllocator* mAllocator = nullptr;
     std::atomic<int32_t> mProcessorCount{0};
     Thread::Futex mLock;

@@ -215,7 +215,7 @@ void EffectsProcessor::BeginGlyph(const EffectGlyphImage& g) {
     const int32_t r = int32_t(std::min<uint32_t>(g.mRows, 1u << 16));
     const int32_t width = w + 2 * mMargin;
     const int32_t rows = r + 2 * mMargin;
-    mBuffers.Take(mFont, mAllocator);
+    mBuffers.Take(mAllocator);
     EffectBuffers::Buffer& layer = mBuffers.GetLayer();
     EffectBuffers::Buffer& image = mBuffers.GetImage();
     if (!mBuffers.Size(layer, uint32_t(width), uint32_t(rows), 1) ||
