@@ -8,8 +8,7 @@
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/MessageServer.h"
-
-#include <limits>
+#include "runtime/SaturatingMath.h"
 
 namespace Zazi::RivoriCore {
 
@@ -26,10 +25,7 @@ constexpr uint32_t kAnnouncingMessages[] = {
 constexpr int32_t kMultiplierEvent = 13;
 
 int32_t SaturatingAddProduct(int32_t sum, int32_t weight, int32_t value) {
-    const int64_t result = static_cast<int64_t>(sum) + static_cast<int64_t>(weight) * value;
-    if (result > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (result < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(result);
+    return SaturateInt32(static_cast<int64_t>(sum) + static_cast<int64_t>(weight) * value);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "data/savegame/SGEntry.h"
 #include "game/core/ScoreListener.h"
 #include "profile/player/StatsManager.h"
+#include "runtime/SaturatingMath.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace Zazi::RivoriCore {
 
@@ -46,10 +46,7 @@ constexpr SavedStatistic kSavedAfter[] = {
 // Points, times and totals add up over a game and over merged games; they stop at the largest
 // value instead of wrapping.
 int32_t SaturatingAdd(int32_t a, int32_t b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(sum);
+    return SaturateInt32(static_cast<int64_t>(a) + b);
 }
 
 void Report(int32_t event, int32_t amount) {

@@ -14,6 +14,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "runtime/SaturatingMath.h"
 
 #include <cstdint>
 #include <limits>
@@ -58,12 +59,6 @@ constexpr int32_t kRespawnKinds[] = {kQuadrelZ, kQuadrelS, kQuadrelJ, kQuadrelL,
 constexpr int32_t kScorePoints[] = {100, 1000, 5000, 10000, 50000, 100000, 500000, 1000000};
 constexpr int32_t kTenSecondsMs = 10000;
 constexpr int32_t kLayoutColumns = 10;
-
-int32_t ClampToInt32(int64_t value) {
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 void PutGarbage(GroupMatrix* matrix, int32_t column, int32_t row, int32_t group, int32_t colour) {
     // Cells beyond a narrow field are skipped.
@@ -145,10 +140,10 @@ void FervoDebugManager::RunCommand(int32_t command) {
         AddTime(-30000, true);
         break;
     case kNoTimeLeft:
-        if (timer) AddTime(ClampToInt32(-static_cast<int64_t>(timer->GetRemaining())), false);
+        if (timer) AddTime(SaturateInt32(-static_cast<int64_t>(timer->GetRemaining())), false);
         break;
     case kTenSecondsLeft:
-        if (timer) AddTime(ClampToInt32(static_cast<int64_t>(kTenSecondsMs) - timer->GetRemaining()), false);
+        if (timer) AddTime(SaturateInt32(static_cast<int64_t>(kTenSecondsMs) - timer->GetRemaining()), false);
         break;
     case kFillFrenzy:
         FillFrenzy(0);
@@ -181,7 +176,7 @@ void FervoDebugManager::RunCommand(int32_t command) {
         mEngine->Reset();
         break;
     case kEndGame:
-        if (timer) AddTime(ClampToInt32(-static_cast<int64_t>(timer->GetRemaining())), false);
+        if (timer) AddTime(SaturateInt32(-static_cast<int64_t>(timer->GetRemaining())), false);
         mEngine->ForceGameOverStep();
         break;
     case kMultiplierUp:
@@ -225,11 +220,11 @@ void FervoDebugManager::FillFrenzy(int32_t leave) {
         // phase ends exactly when none are left), without a loop as long as the allowance from
         // the data.
         if (leave < frenzy->GetMissesLeft())
-            frenzy->CountMiss(ClampToInt32(static_cast<int64_t>(frenzy->GetMissesLeft()) - leave));
+            frenzy->CountMiss(SaturateInt32(static_cast<int64_t>(frenzy->GetMissesLeft()) - leave));
         return;
     }
     const int64_t size = JsonSettingsStore::GetInstance()->GetIntNarrow("CoreMechanicsCoefficients.FrenzySize");
-    frenzy->AddToMeter(ClampToInt32(size - leave - frenzy->GetMeter()));
+    frenzy->AddToMeter(SaturateInt32(size - leave - frenzy->GetMeter()));
 }
 
 void FervoDebugManager::EmptyHolds() {

@@ -69,7 +69,7 @@ constexpr int32_t kInversionColour = 5;
 
 ViewProgress PlayInversionView(MatrixAnimatorBase& animator, ViewPlay& play) {
     auto& inversion = static_cast<FinisherInversion&>(animator);
-    FervoMatrix* matrix = animator.GetEngine() ? animator.GetEngine()->GetFervoMatrix() : nullptr;
+    FervoMatrix* matrix = MatrixOf(animator);
     if (!matrix) return ViewProgress::kFinish;
     const int32_t columns = matrix->GetWidth();
     const int32_t rows = std::min(kVisibleRows, matrix->GetHeight());
