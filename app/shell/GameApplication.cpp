@@ -201,8 +201,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->mainLoop();
     if (mDisplay) mDisplay->EndRender();
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();
-    // A finished hashing pass is recorded here, on the main thread that owns the data store.
-    if (mWorker && mWorker->IsBusy()) ApplyLocalFileHashes();
+    // A finished hashing pass is recorded here, on the main thread that owns the data store; taking the
+    // results is the only check, so a frame locks the worker once.
+    ApplyLocalFileHashes();
     StartupManagers::Create(Id::AdsManager);
     mLastFrameTime = nowMs;
     return nowMs;
