@@ -9,7 +9,7 @@ t0=$(date +%s)
 
 bash scripts/install-deps.sh || { echo "dependency installation failed"; exit 1; }
 
-JOBS=$(nproc)
+JOBS=${VUDUDA_JOBS:-$(nproc)}
 export ALSOFT_DRIVERS=null
 export VUDUDA_HOME="$(mktemp -d)"
 trap 'rm -rf "$VUDUDA_HOME"' EXIT
