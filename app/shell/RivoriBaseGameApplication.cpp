@@ -26,6 +26,7 @@
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/GLViewImpl.h"
+#include "palo/runtime/Set.h"
 #include "palo/runtime/Touch.h"
 #include "platform/Accelerometer.h"
 #include "platform/DeviceServices.h"
@@ -92,8 +93,10 @@ RivoriBaseGameApplication::RivoriBaseGameApplication() { sInstance = this; }
 
 RivoriBaseGameApplication::~RivoriBaseGameApplication() {
     // Touches set up without a full start are not left behind.
-    delete mActiveTouches;
-    for (palo2d::Touch* touch : mTouches) delete touch;
+    if (mActiveTouches) mActiveTouches->release();
+    for (palo2d::Touch* touch : mTouches) {
+        if (touch) touch->release();
+    }
     if (sInstance == this) sInstance = nullptr;
 }
 
@@ -446,10 +449,10 @@ void RivoriBaseGameApplication::Shutdown() {
     StartupManagers::Shutdown(StartupManagers::Id::MeshManager);
     GameFoundation::IrrlichtLoadingManager::Shutdown();
     StartupManagers::Record("shutdown", "Engine3D");
-    delete mActiveTouches;
+    if (mActiveTouches) mActiveTouches->release();
     mActiveTouches = nullptr;
     for (palo2d::Touch*& touch : mTouches) {
-        delete touch;
+        if (touch) touch->release();
         touch = nullptr;
     }
     mPointerMap.clear();
