@@ -263,7 +263,7 @@ void RivoriBaseGameApplication::InitUiEngine() {
     kelvstl::string assets;
     IO::GetResourceFolderPath(assets);
     assets += "Assets/";
-    setResourceRootPath(std::string(assets.c_str()) + "PaloScenes/");
+    setResourceRootPath(assets + "PaloScenes/");
     const float width = mDisplay ? static_cast<float>(mDisplay->GetWidth()) : 0.0f;
     const float height = mDisplay ? static_cast<float>(mDisplay->GetHeight()) : 0.0f;
     auto* view = palo2d::GLViewImpl::create("palo2dx");
@@ -280,13 +280,12 @@ void RivoriBaseGameApplication::InitUiEngine() {
     director->setSceneScale(fit * 0.5f);
     director->setGameValue(GetDirectorGameValue());
     palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
-    const std::string base(assets.c_str());
-    files->addSearchPath(base + "Palo2dxImages/");
-    files->addSearchPath(base + "Static/");
-    files->addSearchPath(GetWritableDataPath().c_str());
-    files->addSearchPath(base + "Palo2dxImages/" + GetAssetSizeName());
-    files->addSearchPath(base + "Fonts/");
-    files->addSearchPath(base + "sounds/");
+    files->addSearchPath(assets + "Palo2dxImages/");
+    files->addSearchPath(assets + "Static/");
+    files->addSearchPath(GetWritableDataPath());
+    files->addSearchPath(assets + "Palo2dxImages/" + GetAssetSizeName());
+    files->addSearchPath(assets + "Fonts/");
+    files->addSearchPath(assets + "sounds/");
     for (palo2d::Touch*& touch : mTouches) {
         touch = new palo2d::Touch();
         touch->setTouchInfo(0, 0.0f, 0.0f);

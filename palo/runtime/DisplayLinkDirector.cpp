@@ -2,7 +2,6 @@
 
 #include "palo/runtime/Application.h"
 #include "palo/runtime/EventDispatcher.h"
-#include "palo/runtime/FileUtils.h"
 #include "palo/runtime/GLViewImpl.h"
 #include "graphics/PaloGlEntryPoints.h"
 
@@ -13,7 +12,6 @@ namespace palo2d {
 namespace {
 
 DisplayLinkDirector* gDirector = nullptr;
-FileUtils* gFileUtils = nullptr;
 
 } // namespace
 
@@ -51,16 +49,6 @@ void DisplayLinkDirector::mainLoop() {
         Zazi::palo2dx::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (mIngameDelegate) mIngameDelegate->UpdateStateMachine();
-}
-
-FileUtils* FileUtils::getInstance() {
-    if (!gFileUtils) gFileUtils = new FileUtils();
-    return gFileUtils;
-}
-
-void FileUtils::destroyInstance() {
-    delete gFileUtils;
-    gFileUtils = nullptr;
 }
 
 } // namespace palo2d
