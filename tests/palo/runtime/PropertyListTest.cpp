@@ -104,6 +104,21 @@ TEST(PaloPropertyList, WrittenMapsReadBackTheSame) {
     EXPECT_EQ(palo2d::WritePropertyListXml(back), palo2d::WritePropertyListXml(root.asValueMap()));
 }
 
+TEST(PaloPropertyList, DocumentTypesCommentsAndSpacingAreSkipped) {
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" \"plist.dtd\">\n"
+        "<plist version=\"1.0\">\n<!-- frames -->\n<dict>\n\t<key>a</key>\n\t<integer> 12 </integer>\n"
+        "\t<key>b</key><string><![CDATA[x<y]]> &amp; z</string>\n\t<key>c</key><dict/><key>d</key><array/>\n"
+        "</dict>\n</plist>\n";
+    const Value root = Read(document);
+    ASSERT_EQ(root.getType(), Value::Type::MAP);
+    EXPECT_EQ(root.asValueMap().at("a").asInt(), 12);
+    EXPECT_EQ(root.asValueMap().at("b").asString(), "x<y & z");
+    EXPECT_EQ(root.asValueMap().at("c").getType(), Value::Type::MAP);
+    EXPECT_EQ(root.asValueMap().at("d").getType(), Value::Type::VECTOR);
+}
+
 TEST(PaloPropertyList, RootsOfTheOtherKindGiveEmptyResults) {
     palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
     const std::string array = TestSupport::XmlPlist(PlistItem::Array({PlistItem::Integer(1)}));
