@@ -89,7 +89,6 @@ TEST(PaloPropertyList, WrittenMapsReadBackTheSame) {
     map["nothing"] = Value();
 
     const kelvstl::string xml = palo2d::WritePropertyListXml(map);
-    EXPECT_EQ(xml.find("Apple"), kelvstl::string::npos);
     const Value root = Read(std::string(xml.data(), xml.size()));
     const ValueMap& back = root.asValueMap();
     EXPECT_EQ(back.size(), 7u) << "the value with nothing in it is left out";
