@@ -93,7 +93,7 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 run_config product -- "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF
 # The runtime's threads, locks, heap and message servers once more under the thread sanitizer.
-TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --label runtime -- \
+TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --label '^runtime$' -- \
   "${REL_FLAGS[@]}" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
 
 echo "== times"
