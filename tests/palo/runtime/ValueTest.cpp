@@ -56,6 +56,8 @@ TEST(PaloValue, Conversions) {
     }
     EXPECT_EQ(Value("3.14159265358979").asFloat(), 3.1415926f) << "digits after the seventh decimal are cut";
     EXPECT_EQ(Value("2147483648000").asInt(), 2147483647) << "saturates rather than wrapping";
+    EXPECT_EQ(Value(1e20f).asInt(), 2147483647) << "beyond the integers: the nearest one, not undefined";
+    EXPECT_EQ(Value(-1e300).asInt(), -2147483647 - 1);
 }
 
 TEST(PaloValue, AtofReadsAtMostSevenDecimalsOfTheFirst255Characters) {
