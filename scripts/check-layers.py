@@ -43,7 +43,9 @@ LEVELS = [
     ("board", 11),
     # The UI engine's runtime sits on the core runtime only.
     ("palo/runtime", 4),
-    ("audio", 4),
+    # The audio facade resolves sound files through the UI engine's search paths, and the audio
+    # manager reads the player's settings, the game session and the queued power-ups.
+    ("audio", 5),
     # Screens and board animations are created by the application shell: they sit below it.
     ("screens", 11),
     ("screens/framework", 11),
