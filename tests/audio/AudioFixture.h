@@ -8,6 +8,7 @@
 #include "audio/SimpleAudioEngine.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GameSession.h"
+#include "game/core/ScoreListener.h"
 #include "palo/runtime/FileUtils.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -20,6 +21,7 @@
 #include "runtime/MessageServer.h"
 #include "runtime/StartupPaths.h"
 #include "support/RecordingSoundEngine.h"
+#include "support/RecordingHandler.h"
 #include "support/StatsDoubles.h"
 
 #include <gtest/gtest.h>

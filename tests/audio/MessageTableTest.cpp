@@ -3,7 +3,6 @@
 // the profile's game-end unlock) and expects the audio facade's calls it makes, in order.
 #include "AudioFixture.h"
 
-#include "game/core/ScoreListener.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 
 #include <ostream>
