@@ -72,7 +72,7 @@ struct FinishedGame {
 
 // The last-game summary and the golden-mino coins of the running game. The statistics records
 // fed by each game (best and lifetime) sit above the game core, with the code that hands a
-// finished engine over (profile/gamestats).
+// finished engine over (game/stats).
 struct MarathonGameSummary {
     bool mNewHighScore = false;
     int32_t mGoldenMinoCoins = 0;
