@@ -1,6 +1,7 @@
 #include "host/AppDelegate.h"
 
 #include "platform/CoreConfiguration.h"
+#include "platform/IDisplay.h"
 #include "platform/Keyboard.h"
 #include "platform/LifeCycle.h"
 #include "platform/LogFormatter.h"
@@ -93,13 +94,13 @@ void RootViewController::WillRotateToInterfaceOrientation(int32_t rawOrientation
         return;
     if (auto* orientation = MessageRC::Create<MessageOrientation>(mMsgAllocator, "ZaziMCore::RootViewController")) {
         orientation->mOrientation = rawOrientation;
-        mMsgDispatcher->MessagePost(0x20005, orientation, 0, nullptr);
+        mMsgDispatcher->MessagePost(DisplayId::kRawOrientation, orientation, 0, nullptr);
     }
     if (auto* size = MessageRC::Create<MessageCoord2i>(mMsgAllocator, "ZaziMCore::RootViewController")) {
         const bool landscape = rawOrientation == 3 || rawOrientation == 4;
         size->mX = landscape ? screenHeight : screenWidth;
         size->mY = landscape ? screenWidth : screenHeight;
-        mMsgDispatcher->MessagePost(0x5, size, 0, nullptr);
+        mMsgDispatcher->MessagePost(DisplayId::kRawSize, size, 0, nullptr);
     }
 }
 

@@ -50,11 +50,11 @@ void GameAppFSM::Subscribe(bool subscribe) {
     mSubscribed = subscribe;
     if (subscribe) {
         server->AddHandler(this, kMsgSetPendingState, false, 0);
-        server->AddHandler(this, kMsgStop, false, 0);
+        server->AddHandler(this, kMsgLeaveGamePlay, false, 0);
         for (uint32_t id = kFirstSubscribed; id <= kLastSubscribed; ++id) server->AddHandler(this, id, false, 0);
     } else {
         server->RemoveHandler(this, kMsgSetPendingState);
-        server->RemoveHandler(this, kMsgStop);
+        server->RemoveHandler(this, kMsgLeaveGamePlay);
         for (uint32_t id = kFirstSubscribed; id <= kLastSubscribed; ++id) server->RemoveHandler(this, id);
     }
 }
@@ -70,17 +70,21 @@ const char* GameAppFSM::GetStateName(int32_t id) {
     }
 }
 
+bool GameAppFSM::IsEnterGamePlayMessage(uint32_t id) {
+    for (uint32_t enter : kEnterGamePlayMessages) {
+        if (id == enter) return true;
+    }
+    return false;
+}
+
 bool GameAppFSM::HandleMessage(unsigned int id, void* data) {
-    switch (id) {
-    case 11:
-    case 12:
-    case 192:
-    case 193:
-    case 215:
+    if (IsEnterGamePlayMessage(id)) {
         Start();
         mPendingState = kStateGamePlay;
         SwitchToPendingState();
         return false;
+    }
+    switch (id) {
     case kMsgRestartState:
         // Nothing to restart while the stack is empty.
         if (GetTopStateId() == kNoState) return false;
@@ -90,7 +94,7 @@ bool GameAppFSM::HandleMessage(unsigned int id, void* data) {
         // The id travels behind the pointer; a message without one changes nothing.
         if (data) mPendingState = *static_cast<const int32_t*>(data);
         return true;
-    case kMsgStop:
+    case kMsgLeaveGamePlay:
         Stop();
         return false;
     default:

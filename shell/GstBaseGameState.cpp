@@ -1,5 +1,7 @@
 #include "shell/GstBaseGameState.h"
 
+#include "shell/RivoriBaseGameApplication.h"
+
 #include "board/CoBaseView.h"
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/video/IVideoDriverExt.h"
@@ -84,7 +86,10 @@ int32_t GstBaseGameState::Reset() {
 
 void GstBaseGameState::Draw() { Render(); }
 
-bool GstBaseGameState::HandleMessage(unsigned int id, void*) { return id == kMsgBecameActive; }
+// The state re-subscribes while it runs: the application became active.
+bool GstBaseGameState::HandleMessage(unsigned int id, void*) {
+    return id == RivoriBaseGameApplication::kMsgBecameActive;
+}
 
 void GstBaseGameState::SetUp(bool) {}
 
@@ -92,15 +97,16 @@ void GstBaseGameState::SetSubscribed(bool subscribed) {
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
     if (!server) return;
     if (subscribed) {
-        server->AddHandler(this, kMsgBecameActive, false, 0);
+        server->AddHandler(this, RivoriBaseGameApplication::kMsgBecameActive, false, 0);
     } else {
-        server->RemoveHandler(this, kMsgBecameActive);
+        server->RemoveHandler(this, RivoriBaseGameApplication::kMsgBecameActive);
     }
 }
 
 bool GstBaseGameState::IsSubscribed() const {
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
-    return server && server->IsHandlerRegistered(const_cast<GstBaseGameState*>(this), kMsgBecameActive);
+    return server && server->IsHandlerRegistered(const_cast<GstBaseGameState*>(this),
+                                                 RivoriBaseGameApplication::kMsgBecameActive);
 }
 
 bool GstBaseGameState::LoadSubStates() {

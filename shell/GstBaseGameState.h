@@ -13,9 +13,6 @@ class CoBaseView;
 
 class GstBaseGameState : public GameFoundation::BaseState, public Messaging::IHandler {
 public:
-    // The message that re-subscribes while the state runs: the application became active.
-    static constexpr uint32_t kMsgBecameActive = 1;
-
     explicit GstBaseGameState(bool loadAll);
     ~GstBaseGameState() override;
 

@@ -1,6 +1,7 @@
 #include "shell/GstFervoBaseState.h"
 
 #include "shell/LayerDrawPass.h"
+#include "board/BoardLayers.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -20,7 +21,7 @@ void GstFervoBaseState::DrawScene() {
             // Every receiver reads the layer through the payload pointer, never the pointer
             // value itself.
             int32_t index = layer;
-            if (server) server->MessageSend(LayerDrawPass::kMsgDrawUiLayer, &index);
+            if (server) server->MessageSend(kMessageLayerDrawHook, &index);
             continue;
         }
         if (HasCustomLayerDraw(layer)) {

@@ -1,6 +1,6 @@
 #pragma once
 // The board's draw layers, 0 to 278, drawn in index order every frame: which are drawn by the
-// UI engine (on game message 264), which are text layers of the text generator (with their
+// UI engine (on kMessageLayerDrawHook), which are text layers of the text generator (with their
 // colours), and the drawers of the mesh and text layers. The drawers start as no-ops and are
 // set by whoever owns the merged meshes and the text batches.
 #include <cstdint>
@@ -8,8 +8,6 @@
 namespace Zazi::RivoriApp::LayerDrawPass {
 
 constexpr int32_t kLayerCount = 279;
-// Sent synchronously for each UI-engine layer; the payload points at the int32 layer index.
-constexpr uint32_t kMsgDrawUiLayer = 264;
 
 bool IsUiEngineLayer(int32_t layer);
 bool IsTextLayer(int32_t layer);

@@ -58,7 +58,6 @@ constexpr int32_t kVirtualKeyboardId = 700;
 constexpr int32_t kWebBrowserLauncherId = 1700;
 constexpr int32_t kNotificationId = 1900;
 constexpr uint32_t kNotificationTypesAll = 7;
-constexpr uint32_t kNotificationSettingsId = 0x0D095C68;
 constexpr const char kGlInterfaceName[] = "Zazi::Graphics::IOpenGLES20";
 constexpr const char16_t kStringDatabaseName[] = u"strings.db";
 
@@ -138,9 +137,8 @@ bool RivoriBaseGameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo*
     SetUpMeshLayers();
     if (mNotification) {
         Brasq::NotificationSettings* settings = mNotification->GetSettings();
-        if (auto* typed = settings ? static_cast<Brasq::IOSNotificationSettings*>(settings->AsInterface(kNotificationSettingsId)) : nullptr) {
-            typed->mTypes = kNotificationTypesAll;
-        }
+        void* typed = settings ? settings->AsInterface(Brasq::kIIDIOSNotificationSettings) : nullptr;
+        if (typed) static_cast<Brasq::IOSNotificationSettings*>(typed)->mTypes = kNotificationTypesAll;
         mNotification->RegisterForRemoteNotifications();
         StartupManagers::Record("register", "RemoteNotifications");
     }

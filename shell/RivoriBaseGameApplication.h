@@ -3,7 +3,7 @@
 // services, game time, the device modules, the game message server, resources with the string
 // database, GL ES 2, the 3D engine, the UI engine, the touch and key listeners and the
 // application state machine, and takes them down again in its own order. It turns life-cycle
-// callbacks into the application messages 0 to 6 and pointer events into UI-engine touches.
+// callbacks into the application life-cycle messages and pointer events into UI-engine touches.
 #include "palo/runtime/Application.h"
 #include "platform/Application.h"
 #include "platform/ApplicationHandlers.h"

@@ -46,7 +46,7 @@ enum EngineMessageRange : uint32_t {
 };
 
 enum EngineMessageId : uint32_t {
-    kMsgActionShift = 1000,                 // int: 1 right, 3 left
+    kMsgActionShift = 1000,                 // int: kDirectionRight or kDirectionLeft
     kMsgActionRotate = 1001,                // int: 0 clockwise, 1 counter-clockwise
     kMsgActionHardDrop = 1002,              // int 0
     kMsgActionSoftDrop = 1003,              // int: 1 ends, anything else starts

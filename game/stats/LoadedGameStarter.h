@@ -16,9 +16,9 @@ public:
 
     // The user profile's session; false when it has none of the game's kind.
     static bool Start();
-    // True when the game was prepared and message 15 sent. A missing record or one of size 0
-    // does nothing; a record that is not sound or names an unknown helper shows the
-    // watch-error popup and leaves the session as it was.
+    // True when the game was prepared and NetworkUserProfile::kMessageStartLoadedGame sent. A
+    // missing record or one of size 0 does nothing; a record that is not sound or names an
+    // unknown helper shows the watch-error popup and leaves the session as it was.
     static bool Start(VududaDezor::FervoGameSession& session);
 };
 

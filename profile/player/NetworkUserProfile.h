@@ -278,7 +278,8 @@ public:
     // Queues the last game's record (DeviceSettings.LastGameRecord) for the backend.
     void StoreGameData(const kelvstl::string& type, const kelvstl::string& value);
     // Asks the backend for another player's recorded game; offline shows the no-internet popup
-    // and queues nothing. flag: the answer announces itself with game message 14, not 13.
+    // and queues nothing. flag: show errors (the command layer then announces the answer with
+    // its show-errors message instead of the quiet one).
     void RequestGameData(const kelvstl::string& rivoriId, const kelvstl::string& type, const kelvstl::string& value,
                          bool flag);
     // The finisher first, then the power-ups; empty unless the record is valid.

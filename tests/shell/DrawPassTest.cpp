@@ -1,4 +1,5 @@
 // The layered draw pass on recording drawers.
+#include "board/BoardLayers.h"
 #include "shell/GstFervoBaseState.h"
 #include "shell/LayerDrawPass.h"
 #include "runtime/DefaultAllocator.h"
@@ -59,7 +60,7 @@ protected:
         drawers.mResetDriverState = &ResetDriver;
         Pass::SetDrawers(drawers);
         ASSERT_TRUE(Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
-        Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mReceiver, Pass::kMsgDrawUiLayer);
+        Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mReceiver, Zazi::RivoriApp::kMessageLayerDrawHook);
     }
     void TearDown() override {
         Zazi::GameFoundation::GameMessaging::DestroyServer();

@@ -191,7 +191,7 @@ TEST_F(GameAppFSMTest, StartMessagesEnterGamePlayAndStopLeavesIt) {
         BaseState* play = machine.GetState(GameAppFSM::kStateGamePlay);
         ASSERT_NE(play, nullptr);
         EXPECT_EQ(play->GetStatus(), BaseState::kStatusRunning) << id;
-        Send(GameAppFSM::kMsgStop);
+        Send(GameAppFSM::kMsgLeaveGamePlay);
         EXPECT_FALSE(machine.IsActive()) << id;
         EXPECT_EQ(machine.GetTopStateId(), -999) << id;
         EXPECT_EQ(play->GetStatus(), BaseState::kStatusCreated) << id;
@@ -212,7 +212,7 @@ TEST_F(GameAppFSMTest, OtherIdsInTheRangeDoNothing) {
 TEST_F(GameAppFSMTest, RestartRunsExitActivateAndStartWithoutReloading) {
     GameAppFSM machine;
     machine.Reset();
-    Send(11);
+    Send(GameAppFSM::kMsgLoadedIntoGame);
     for (int i = 0; i < 4; ++i) machine.Update(i * 33, 33);
     auto* play = static_cast<Zazi::RivoriApp::GstBaseGameState*>(machine.GetState(GameAppFSM::kStateGamePlay));
     ASSERT_TRUE(play->IsSubscribed());
@@ -230,7 +230,7 @@ TEST_F(GameAppFSMTest, APendingIdIsOverriddenByTheNextStartMessage) {
     int32_t boot = GameAppFSM::kStateBoot;
     Send(GameAppFSM::kMsgSetPendingState, &boot);
     EXPECT_EQ(machine.GetPendingState(), GameAppFSM::kStateBoot);
-    Send(11);
+    Send(GameAppFSM::kMsgLoadedIntoGame);
     EXPECT_EQ(machine.GetTopStateId(), GameAppFSM::kStateGamePlay);
     EXPECT_EQ(machine.GetPendingState(), GameAppFSM::kNoPendingState);
     // A set-pending message without its payload changes nothing.

@@ -28,9 +28,9 @@ using Zazi::VududaDezor::MatrixAnimatorFactory;
 
 namespace {
 
-constexpr uint32_t kMsgPowerUpQueued = Zazi::RivoriCore::kMsgPowerUpQueued;
-constexpr uint32_t kMsgPowerUpActivated = Zazi::RivoriCore::kMsgPowerUpActivated;
-constexpr uint32_t kMsgPowerUpDiscarded = Zazi::RivoriCore::kMsgPowerUpDiscarded;
+using Zazi::RivoriCore::kMsgPowerUpActivated;
+using Zazi::RivoriCore::kMsgPowerUpDiscarded;
+using Zazi::RivoriCore::kMsgPowerUpQueued;
 
 // Counts the power-up notices per type id.
 class PowerUpCounter : public Zazi::Messaging::IHandler {

@@ -60,9 +60,9 @@ using TestSupport::FillBoard;
 using TestSupport::RecordingHandler;
 
 constexpr int32_t kPowerUp = MatrixAnimatorDetails::kKindPowerUp;
-constexpr uint32_t kMsgTimerStart = RC::kMsgActionStartTimer;
-constexpr uint32_t kMsgLinesSwitch = RC::kMsgActionLinesClearSwitch;
-constexpr uint32_t kMsgPlaced = RC::kMsgPlacedByEffect;
+using RC::kMsgActionLinesClearSwitch;
+using RC::kMsgActionStartTimer;
+using RC::kMsgPlacedByEffect;
 constexpr uint32_t kGameMsgCoins = 745;
 
 // The game's score with the record of the last clear open to the test.
@@ -713,9 +713,9 @@ TEST_F(SupportEffectsTest, TimeAddGivesOneSecondPerStepOfItsView) {
     EXPECT_EQ(before + 5000, timer->GetRemaining());
     // The timer starts again before the engine goes on.
     EXPECT_EQ((std::vector<uint32_t>{kMsgEffectEngineWait, kMsgEffectRequestView, kMsgEffectAddTime, kMsgEffectAddTime,
-                                     kMsgEffectAddTime, kMsgEffectAddTime, kMsgEffectAddTime, kMsgTimerStart,
+                                     kMsgEffectAddTime, kMsgEffectAddTime, kMsgEffectAddTime, kMsgActionStartTimer,
                                      kMsgEffectEngineGravitate}),
-              Ids({kMsgEffectEngineWait, kMsgEffectRequestView, kMsgEffectAddTime, kMsgTimerStart,
+              Ids({kMsgEffectEngineWait, kMsgEffectRequestView, kMsgEffectAddTime, kMsgActionStartTimer,
                    kMsgEffectEngineGravitate}));
     EXPECT_EQ(RC::stateGravitation, mEngine->GetState());
 }
@@ -823,15 +823,15 @@ TEST_F(SupportEffectsTest, BoltPlansItsPiecesIntoTheWeakestColumns) {
         EXPECT_EQ(test.mPieces, bolt.mPieceCount);
         EXPECT_EQ(1.0f, bolt.mSpawnDelay);
         // Snapshots and the frenzy's handling go off while the engine waits.
-        EXPECT_EQ((std::vector<uint32_t>{kMsgEffectEngineWait, kMsgLinesSwitch, kMsgEffectRequestView}),
-                  Ids({kMsgEffectEngineWait, kMsgLinesSwitch, kMsgEffectRequestView}));
+        EXPECT_EQ((std::vector<uint32_t>{kMsgEffectEngineWait, kMsgActionLinesClearSwitch, kMsgEffectRequestView}),
+                  Ids({kMsgEffectEngineWait, kMsgActionLinesClearSwitch, kMsgEffectRequestView}));
         mLog.clear();
 
         std::vector<void*> switches;
         std::vector<int32_t> causes;
         mRecorder.SetAction([&switches, &causes](RecordingHandler&, uint32_t id, void* data) {
-            if (id == kMsgLinesSwitch) switches.push_back(data);
-            if (id == kMsgPlaced) causes.push_back(RC::GetPayloadInt(data));
+            if (id == kMsgActionLinesClearSwitch) switches.push_back(data);
+            if (id == kMsgPlacedByEffect) causes.push_back(RC::GetPayloadInt(data));
         });
         mEngine->mLockKind = 2;
         mDriver->RunUntilIdle(20000);
@@ -852,9 +852,9 @@ TEST_F(SupportEffectsTest, BoltPlansItsPiecesIntoTheWeakestColumns) {
         ASSERT_EQ(1u, switches.size());
         EXPECT_NE(nullptr, switches[0]);
         EXPECT_EQ(std::vector<int32_t>(static_cast<size_t>(test.mPieces), 2), causes);
-        std::vector<uint32_t> finish = {kMsgEffectEngineGravitate, kMsgLinesSwitch};
-        finish.resize(2 + static_cast<size_t>(test.mPieces), kMsgPlaced);
-        EXPECT_EQ(finish, Ids({kMsgEffectEngineGravitate, kMsgLinesSwitch, kMsgPlaced}));
+        std::vector<uint32_t> finish = {kMsgEffectEngineGravitate, kMsgActionLinesClearSwitch};
+        finish.resize(2 + static_cast<size_t>(test.mPieces), kMsgPlacedByEffect);
+        EXPECT_EQ(finish, Ids({kMsgEffectEngineGravitate, kMsgActionLinesClearSwitch, kMsgPlacedByEffect}));
     }
 }
 
@@ -1049,32 +1049,33 @@ struct LifeCycleCase {
 };
 
 TEST_F(SupportEffectsTest, EachPowerUpTellsTheEngineAndItsViewWhatComesNext) {
-    constexpr uint32_t kWait = kMsgEffectEngineWait;
-    constexpr uint32_t kFall = kMsgEffectEngineGravitate;
-    constexpr uint32_t kEliminate = kMsgEffectEngineEliminate;
-    constexpr uint32_t kView = kMsgEffectRequestView;
     const std::vector<LifeCycleCase> cases = {
-        {1, {kWait, kView}, {kMsgTimerStart, kFall}},
-        {18, {kWait, kView}, {kMsgTimerStart, kFall}},
-        {5, {kFall, kView}, {}},
-        {32, {kFall, kView}, {}},
+        {1, {kMsgEffectEngineWait, kMsgEffectRequestView}, {kMsgActionStartTimer, kMsgEffectEngineGravitate}},
+        {18, {kMsgEffectEngineWait, kMsgEffectRequestView}, {kMsgActionStartTimer, kMsgEffectEngineGravitate}},
+        {5, {kMsgEffectEngineGravitate, kMsgEffectRequestView}, {}},
+        {32, {kMsgEffectEngineGravitate, kMsgEffectRequestView}, {}},
         {7, {}, {}},
         {8, {}, {}},
-        {9, {kView, kWait}, {kFall}},
-        {22, {kView, kWait}, {kFall}},
-        {11, {kView}, {}},
-        {12, {kView}, {}},
-        {14, {kView}, {}},
-        {15, {kView}, {}},
-        {24, {kView}, {kMsgTimerStart}},
-        {25, {kView}, {kMsgTimerStart}},
-        {26, {kView}, {kMsgTimerStart}},
-        {29, {kView}, {}},
-        {36, {kView}, {}},
-        {38, {kWait, kView}, {kEliminate, kMsgTimerStart}},
-        {39, {kWait, kMsgLinesSwitch, kView}, {kFall, kMsgLinesSwitch, kMsgPlaced, kMsgPlaced, kMsgPlaced}},
+        {9, {kMsgEffectRequestView, kMsgEffectEngineWait}, {kMsgEffectEngineGravitate}},
+        {22, {kMsgEffectRequestView, kMsgEffectEngineWait}, {kMsgEffectEngineGravitate}},
+        {11, {kMsgEffectRequestView}, {}},
+        {12, {kMsgEffectRequestView}, {}},
+        {14, {kMsgEffectRequestView}, {}},
+        {15, {kMsgEffectRequestView}, {}},
+        {24, {kMsgEffectRequestView}, {kMsgActionStartTimer}},
+        {25, {kMsgEffectRequestView}, {kMsgActionStartTimer}},
+        {26, {kMsgEffectRequestView}, {kMsgActionStartTimer}},
+        {29, {kMsgEffectRequestView}, {}},
+        {36, {kMsgEffectRequestView}, {}},
+        {38, {kMsgEffectEngineWait, kMsgEffectRequestView}, {kMsgEffectEngineEliminate, kMsgActionStartTimer}},
+        {39,
+         {kMsgEffectEngineWait, kMsgActionLinesClearSwitch, kMsgEffectRequestView},
+         {kMsgEffectEngineGravitate, kMsgActionLinesClearSwitch, kMsgPlacedByEffect, kMsgPlacedByEffect,
+          kMsgPlacedByEffect}},
     };
-    const auto watched = {kWait, kFall, kEliminate, kView, kMsgTimerStart, kMsgLinesSwitch, kMsgPlaced};
+    const std::initializer_list<uint32_t> watched = {
+        kMsgEffectEngineWait, kMsgEffectEngineGravitate,  kMsgEffectEngineEliminate, kMsgEffectRequestView,
+        kMsgActionStartTimer, kMsgActionLinesClearSwitch, kMsgPlacedByEffect};
     Build();
     MatrixAnimatorFactory* factory = Manager().GetFactory();
     for (const LifeCycleCase& test : cases) {
