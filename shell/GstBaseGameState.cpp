@@ -116,7 +116,7 @@ bool GstBaseGameState::LoadSubStates() {
         CoBaseView* view = mSubStates[i];
         if (!view || view->IsInitialised()) continue;
         view->Init();
-        mLoadValue0 = i;
+        mLastLoadStep = i;
         if (!mLoadAll) break;
     }
     if (mSubStateCount == 0) {
@@ -124,7 +124,7 @@ bool GstBaseGameState::LoadSubStates() {
     } else {
         SetProgress(visited * 100 / mSubStateCount);
     }
-    mLoadValue1 = mSubStateCount;
+    mLoadStepCount = mSubStateCount;
     return visited == mSubStateCount;
 }
 

@@ -514,7 +514,7 @@ TEST_F(SupportEffectsTest, RainsAimAtTheLowestColumnsAndScatterOneMinoPerRow) {
         const RC::Mino* aimed = matrix.GetMino(4, PowerUpMeteor::kRainRow);
         ASSERT_NE(nullptr, aimed);
         EXPECT_TRUE(aimed->IsFalling());
-        EXPECT_TRUE(aimed->GetFlag(RC::kFlagFirstEffect));
+        EXPECT_TRUE(aimed->GetFlag(RC::kFlagLandingBreaksBelow));
         EXPECT_NE(1, aimed->mPowerUpCount);
         // Row 20 holds the three aimed minos and the first scattered one; every other scattered
         // mino has a row of its own.
@@ -930,7 +930,7 @@ TEST_F(SupportEffectsTest, FlyingVuxoKeepsThreeMarkersAndMarksTrailMinos) {
     const RC::Mino* marked = matrix.GetMino(2, 1);
     ASSERT_NE(nullptr, marked);
     EXPECT_EQ(5, marked->mColour);
-    EXPECT_TRUE(marked->GetFlag(14));
+    EXPECT_TRUE(marked->GetFlag(RC::kFlagLandingTrail));
     EXPECT_EQ(nullptr, matrix.GetMino(7, 7));
     EXPECT_EQ(1, Count(kMsgEffectEngineGravitate));
 
@@ -954,14 +954,14 @@ TEST_F(SupportEffectsTest, TheShippedFlyingVuxoPictureMarksItsTrailMinos) {
     // and (6, 0).
     EXPECT_EQ(3, vuxo.mMarkerCount);
     ASSERT_NE(nullptr, matrix.GetMino(1, 3));
-    EXPECT_TRUE(matrix.GetMino(1, 3)->GetFlag(14));
+    EXPECT_TRUE(matrix.GetMino(1, 3)->GetFlag(RC::kFlagLandingTrail));
     ASSERT_NE(nullptr, matrix.GetMino(6, 0));
-    EXPECT_TRUE(matrix.GetMino(6, 0)->GetFlag(14));
+    EXPECT_TRUE(matrix.GetMino(6, 0)->GetFlag(RC::kFlagLandingTrail));
     int32_t trails = 0;
     for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
         for (int32_t column = 0; column < matrix.GetWidth(); ++column) {
             const RC::Mino* mino = matrix.GetMino(column, row);
-            trails += mino && mino->GetFlag(14) ? 1 : 0;
+            trails += mino && mino->GetFlag(RC::kFlagLandingTrail) ? 1 : 0;
         }
     }
     EXPECT_EQ(2, trails);
@@ -988,10 +988,10 @@ TEST_F(SupportEffectsTest, CrusherBuildsItsBlockAndRowAndCrushesCells) {
             EXPECT_TRUE(mino->IsFalling());
             groups.push_back(mino->mGroupId);
             // Only the lowest row breaks what it lands on.
-            EXPECT_EQ(row == 3, mino->GetFlag(RC::kFlagThirdEffect));
-            EXPECT_EQ(row == 3, mino->GetFlag(14));
-            EXPECT_EQ(row == 3, mino->GetFlag(17));
-            EXPECT_FALSE(mino->GetFlag(13));
+            EXPECT_EQ(row == 3, mino->GetFlag(RC::kFlagLandingBreaksColumn));
+            EXPECT_EQ(row == 3, mino->GetFlag(RC::kFlagLandingTrail));
+            EXPECT_EQ(row == 3, mino->GetFlag(RC::kFlagLandingKeepsGarbage));
+            EXPECT_FALSE(mino->GetFlag(RC::kFlagLandingHeld));
         }
     }
     std::sort(groups.begin(), groups.end());
