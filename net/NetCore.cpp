@@ -91,7 +91,7 @@ uint32_t NetCore::Random(uint32_t n) {
     uint32_t next;
     do {
         const uint32_t start = seed != 0 ? seed : TickMs();
-        next = (start * 125u) % 2796203u;
+        next = (start * 125u) % kRandomRange;
     } while (!gNetRandomSeed.compare_exchange_weak(seed, next, std::memory_order_relaxed));
     return next % n;
 }

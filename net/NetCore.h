@@ -41,8 +41,10 @@ public:
     static uint32_t TickMs();
     // Wall-clock microseconds.
     static uint64_t TimeUs();
-    // In [0, n); 0 for n = 0 without moving the seed. Not for secrets.
+    // In [0, n); 0 for n = 0 without moving the seed. Not for secrets. The generator's own
+    // values stay below kRandomRange, so a wider n never sees its top.
     static uint32_t Random(uint32_t n);
+    static constexpr uint32_t kRandomRange = 2796203;
     // The top of the memory-group stack: nothing pushes another group, so it is always the
     // bottom entry 'dflt' with no user data.
     static NetMemGroup CurrentMemGroup();

@@ -16,9 +16,9 @@ namespace {
 // Widths beyond this are taken as this: no caller pads further, and a count from an argument
 // cannot make a pass write billions of characters.
 constexpr int32_t kNetFormatMaxWidth = 65535;
-// Digits after the point beyond this are not produced (the value's exact binary expansion,
-// as the formatter keeps it, has at most 64 of them).
+// Digits after the point beyond this are not produced.
 constexpr int32_t kNetFormatMaxPrecision = 500;
+constexpr int32_t kNetFractionWords = (1074 + 31) / 32;
 constexpr int32_t kNetFormatDefaultPrecision = 6;
 
 const char kNetDigitsLower[] = "0123456789abcdef";
@@ -144,29 +144,35 @@ int32_t NetFixedPoint(double value, int32_t precision, char* text) {
         exponent = biased - 1075;
     }
 
+    // The fraction exactly, as a number of 32-bit words over 2^(32 * words): a double's
+    // fraction ends at most 1074 bits below the point, so every digit it has is produced.
     uint64_t integer = 0;
-    uint64_t fraction = 0;  // the fraction in units of 2^-64 (bits below that are dropped)
+    uint32_t fraction[kNetFractionWords] = {};
+    int32_t words = 0;
     if (exponent >= 0) {
         integer = mantissa << exponent;
     } else {
         const int32_t shift = -exponent;
-        if (shift < 64) {
-            integer = mantissa >> shift;
-            fraction = (mantissa & ((uint64_t{1} << shift) - 1)) << (64 - shift);
-        } else if (shift == 64) {
-            fraction = mantissa;
-        } else if (shift - 64 < 64) {
-            fraction = mantissa >> (shift - 64);
-        }
+        integer = shift < 64 ? mantissa >> shift : 0;
+        const uint64_t fractionBits = shift < 64 ? mantissa & ((uint64_t{1} << shift) - 1) : mantissa;
+        words = (shift + 31) / 32;
+        const unsigned __int128 placed = static_cast<unsigned __int128>(fractionBits) << (32 * words - shift);
+        for (int32_t i = 0; i < words && i < 3; ++i) fraction[i] = static_cast<uint32_t>(placed >> (32 * i));
     }
+    // The next decimal digit of the fraction, which is multiplied by 10.
+    const auto nextDigit = [&fraction, words] {
+        uint64_t carry = 0;
+        for (int32_t i = 0; i < words; ++i) {
+            const uint64_t product = static_cast<uint64_t>(fraction[i]) * 10u + carry;
+            fraction[i] = static_cast<uint32_t>(product);
+            carry = product >> 32;
+        }
+        return static_cast<int32_t>(carry);
+    };
 
     char digits[kNetFormatMaxPrecision];
-    for (int32_t i = 0; i < precision; ++i) {
-        const unsigned __int128 product = static_cast<unsigned __int128>(fraction) * 10u;
-        digits[i] = static_cast<char>('0' + static_cast<int>(product >> 64));
-        fraction = static_cast<uint64_t>(product);
-    }
-    const int32_t dropped = static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * 10u) >> 64);
+    for (int32_t i = 0; i < precision; ++i) digits[i] = static_cast<char>('0' + nextDigit());
+    const int32_t dropped = nextDigit();
     if (dropped >= 5) {
         int32_t i = precision - 1;
         while (i >= 0 && digits[i] == '9') digits[i--] = '0';

@@ -125,7 +125,14 @@ int32_t PacketQueue::Take(void* buffer, int32_t size, sockaddr_in* address, uint
     }
     if (address != nullptr) *address = head.mAddress;
     DropOldest();
-    if (mLoss > 0 && static_cast<int32_t>(NetCore::Random(6553600)) < mLoss) return 0;
+    if (mLoss > 0) {
+        // The loss is a percentage in 16.16 fixed point: the draw spreads the generator's whole
+        // range over 0 to 100 %, since asking it for a number below 6553600 directly would never
+        // give one above 2796202 (every loss from 42.7 % on would lose every packet).
+        const uint64_t draw = static_cast<uint64_t>(NetCore::Random(NetCore::kRandomRange)) * 6553600u /
+                              NetCore::kRandomRange;
+        if (draw < static_cast<uint64_t>(mLoss)) return 0;
+    }
     return length;
 }
 
