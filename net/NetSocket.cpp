@@ -353,7 +353,7 @@ int32_t NetSocket::Connect(const sockaddr* address, int32_t length) {
     return 0;
 }
 
-int32_t NetSocket::Reopen() {
+int32_t NetSocket::Reopen(bool descriptorStillOpen) {
     NetSocketState* state = NetSocketState::Get();
     sockaddr_in6 local{};
     sockaddr_in6 remote{};
@@ -378,7 +378,9 @@ int32_t NetSocket::Reopen() {
         connect(descriptor, reinterpret_cast<sockaddr*>(&remote), static_cast<socklen_t>(remoteLength));
     }
     const int old = mDescriptor.exchange(descriptor, std::memory_order_acq_rel);
-    if (old >= 0) close(old);
+    // A descriptor the system took away is not ours to close: its number may already belong
+    // to a new descriptor (this very one, even).
+    if (descriptorStillOpen && old >= 0 && old != descriptor) close(old);
     return 0;
 }
 
@@ -426,7 +428,8 @@ int32_t NetSocket::SendTo(const void* buffer, int32_t length, int32_t flags, con
         const int32_t error = NetSocketMapError(platformError);
         // A datagram socket whose descriptor went bad (the system may take it away while the
         // application sleeps) gets a new one in its place, once.
-        if (attempt == 0 && error == kNetSocketBadDescriptor && mType != SOCK_STREAM && !mVirtual && Reopen() == 0) {
+        if (attempt == 0 && error == kNetSocketBadDescriptor && mType != SOCK_STREAM && !mVirtual &&
+            Reopen(platformError != EBADF) == 0) {
             continue;
         }
         mLastError.store(error, std::memory_order_release);

@@ -110,7 +110,7 @@ private:
     friend struct NetSocketState;
 
     static NetSocket* Adopt(int32_t descriptor, int32_t family, int32_t type, int32_t protocol);
-    int32_t Reopen();
+    int32_t Reopen(bool descriptorStillOpen);
     int32_t ConnectionState();
     int32_t InfoOf(uint32_t selector, int32_t index, void* buffer, int32_t length);
     int32_t ControlOf(uint32_t selector, int32_t value, void* pointer1, void* pointer2);
