@@ -183,6 +183,10 @@ TEST(NetSocket, TheReceiveThreadAndDirectReadsShareASocketWithoutLosingDatagrams
     ASSERT_EQ(NetSocket::Control(receiver, FourCc("pque"), 64, nullptr, nullptr), 0);
     EXPECT_EQ(NetSocket::Info(receiver, FourCc("size"), 0, nullptr, 0), 64);
     const sockaddr_in destination = Ipv4(kLoopback, BoundPort(receiver));
+    // A first datagram queued by the receive thread shows that it polls the socket.
+    const int warmUp = -1;
+    sender->SendTo(&warmUp, sizeof(warmUp), 0, AsAddress(destination), sizeof(destination));
+    ASSERT_TRUE(WaitUntil([&] { return NetSocket::Info(receiver, FourCc("pmax"), 0, nullptr, 0) >= 1; }));
     constexpr int kDatagrams = 600;
     constexpr int kBurst = 16;
     bool seen[kDatagrams] = {};
@@ -195,16 +199,17 @@ TEST(NetSocket, TheReceiveThreadAndDirectReadsShareASocketWithoutLosingDatagrams
             sender->SendTo(&i, sizeof(i), 0, AsAddress(destination), sizeof(destination));
         }
     });
-    WaitUntil([&] {
+    // The reader spins, so that it often reads the descriptor between the receive thread's
+    // poll and its read.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (distinct.load() < kDatagrams && std::chrono::steady_clock::now() < deadline) {
         int value = 0;
-        while (receiver->RecvFrom(&value, sizeof(value), 0, nullptr, nullptr) == sizeof(value)) {
-            if (value >= 0 && value < kDatagrams && !seen[value]) {
-                seen[value] = true;
-                ++distinct;
-            }
+        if (receiver->RecvFrom(&value, sizeof(value), 0, nullptr, nullptr) != sizeof(value)) continue;
+        if (value >= 0 && value < kDatagrams && !seen[value]) {
+            seen[value] = true;
+            ++distinct;
         }
-        return distinct.load() == kDatagrams;
-    });
+    }
     sending.join();
     EXPECT_EQ(distinct, kDatagrams);
     EXPECT_EQ(NetSocket::Info(receiver, FourCc("pdrp"), 0, nullptr, 0), 0);
