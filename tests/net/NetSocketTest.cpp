@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -88,10 +89,15 @@ TEST(NetSocket, StartsOnceAndStopsOnce) {
 
 TEST(NetSocket, LoopbackStreamConnectsSendsAndReceivesWithoutBlocking) {
     NetLibraryScope library;
+    std::mutex requestMutex;
     std::string request;
     std::atomic<bool> answer{false};
     LoopbackTcpServer server([&](int descriptor) {
-        request = NetTestSupport::ReadUntil(descriptor, "ping");
+        std::string received = NetTestSupport::ReadUntil(descriptor, "ping");
+        {
+            std::lock_guard<std::mutex> guard(requestMutex);
+            request = received;
+        }
         WaitUntil([&] { return answer.load(); });
         NetTestSupport::SendAll(descriptor, "pong");
     });
@@ -119,7 +125,10 @@ TEST(NetSocket, LoopbackStreamConnectsSendsAndReceivesWithoutBlocking) {
         return received != 0;
     }));
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(received)), "pong");
-    EXPECT_EQ(request, "ping");
+    {
+        std::lock_guard<std::mutex> guard(requestMutex);
+        EXPECT_EQ(request, "ping");
+    }
     // The server closes after answering: a read of 0 bytes means closed.
     EXPECT_TRUE(WaitUntil([&] { return socket->RecvFrom(buffer, sizeof(buffer), 0, nullptr, nullptr) == -1; }));
     EXPECT_TRUE(WaitUntil([&] { return SocketState(socket) == -1; }));
