@@ -299,6 +299,7 @@ int32_t NetSocket::Bind(const sockaddr* address, int32_t length) {
             for (uint16_t virtualPort : state->mVirtualPorts) registered = registered || virtualPort == port;
         }
         if (registered) {
+            NetLockScope global(NetLock::Global());
             NetLockScope scope(mLock);
             shutdown(descriptor, SHUT_RDWR);
             close(descriptor);
@@ -310,7 +311,11 @@ int32_t NetSocket::Bind(const sockaddr* address, int32_t length) {
             return 0;
         }
     }
-    mLocal = local;
+    {
+        // Read by 'bind' lookups of other threads under this lock.
+        NetLockScope scope(NetLock::Global());
+        mLocal = local;
+    }
     sockaddr_in6 bound{};
     int32_t boundLength = 0;
     NetSocketToIPv6(state, address, &bound, &boundLength);
@@ -323,6 +328,7 @@ int32_t NetSocket::Bind(const sockaddr* address, int32_t length) {
         sockaddr_in6 actual{};
         socklen_t actualLength = sizeof(actual);
         if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&actual), &actualLength) == 0) {
+            NetLockScope scope(NetLock::Global());
             NetSocketToIPv4(state, reinterpret_cast<sockaddr*>(&actual), &mLocal);
         }
     }
