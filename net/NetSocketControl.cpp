@@ -41,8 +41,8 @@ uint32_t SocketLocalAddress(NetSocketState* state) {
     return state->mLocalAddress;
 }
 
-// The link-layer address of the first interface that is up and not the loopback (there is no
-// interface called "en0" here).
+// The hardware address of the device: the link-layer address of the first interface that is up
+// and not the loopback.
 bool SocketMacAddress(NetSocketState* state, uint8_t out[6]) {
     NetLockScope scope(NetLock::Global());
     if (!state->mMacKnown) {

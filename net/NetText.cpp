@@ -36,6 +36,15 @@ int32_t NetMatchWildcard(const char* text, const char* pattern, bool noCase) {
 
 } // namespace
 
+void NetText::CopyZ(char* destination, const char* source, int32_t size) {
+    if (destination == nullptr || size < 1) return;
+    int32_t i = 0;
+    if (source != nullptr) {
+        for (; i < size - 1 && source[i] != 0; ++i) destination[i] = source[i];
+    }
+    for (; i < size; ++i) destination[i] = 0;
+}
+
 int32_t NetText::CopyRangeZ(char* destination, int32_t size, const char* source, int32_t count) {
     if (destination == nullptr || size < 1) return 0;
     int32_t copied = 0;

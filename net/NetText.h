@@ -4,7 +4,7 @@
 // seconds since 1970 and calendar dates, HTTP dates among them. All times are UTC.
 //
 // The case-insensitive compare and search are the runtime's Zazi::StdC::Stricmp, Strnicmp and
-// Stristr (they fold the same letters A to Z).
+// Stristr (they fold the same letters A to Z; Stristr finds an empty pattern at the start).
 #include <cstdarg>
 #include <cstdint>
 #include <ctime>
@@ -44,6 +44,9 @@ public:
     static int32_t PutPadded(char* buffer, int32_t size, const void* text, int32_t position, int32_t width,
                              bool rightJustified, bool wide, char pad, char sign);
 
+    // Copies at most size - 1 characters, fills the rest of the buffer with zeros and always
+    // terminates it: a fixed field sent whole carries no stale bytes.
+    static void CopyZ(char* destination, const char* source, int32_t size);
     // Copies at most count characters, stopping at a terminator and leaving room for one;
     // returns the number copied (0 for a size below 1).
     static int32_t CopyRangeZ(char* destination, int32_t size, const char* source, int32_t count);

@@ -122,6 +122,22 @@ TEST(NetIdle, TheIdleThreadRunsCallbacksUntilRemovedAndSynced) {
     EXPECT_EQ(probe.mCalls.load(), calls) << "no pass may call a removed callback after Sync";
 }
 
+TEST(NetIdle, RegistrationsMayChangeWhileTheIdleThreadRuns) {
+    // Callers register and remove while passes run: the list is shared with the idle thread.
+    NetCoreScope core(10);
+    IdleProbe steady;
+    IdleProbe churn;
+    ASSERT_EQ(NetIdle::Add(CountIdleCall, &steady), 1);
+    EXPECT_TRUE(WaitUntil([&] {
+        NetIdle::Add(CountIdleCall, &churn);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        NetIdle::Remove(CountIdleCall, &churn);
+        return steady.mCalls.load() >= 4 && churn.mCalls.load() >= 1;
+    }));
+    NetIdle::Remove(CountIdleCall, &steady);
+    NetIdle::Sync();
+}
+
 TEST(NetCore, RandomFollowsItsRecurrenceAndZeroLeavesTheSeed) {
     constexpr uint32_t kModulus = 2796203u;
     const uint32_t seed = NetCore::Random(kModulus);  // below the modulus: the seed itself

@@ -87,6 +87,12 @@ TEST(NetTextTime, SecondsToCalendarGivesEveryField) {
 TEST(NetText, BoundedCopies) {
     char buffer[8];
     std::memset(buffer, 'X', sizeof(buffer));
+    NetText::CopyZ(buffer, "ab", 6);
+    EXPECT_EQ(std::memcmp(buffer, "ab\0\0\0\0XX", 8), 0) << "the rest of the size is zeroed, nothing after it";
+    NetText::CopyZ(buffer, "abcdefghij", 8);
+    EXPECT_STREQ(buffer, "abcdefg");
+
+    std::memset(buffer, 'X', sizeof(buffer));
     EXPECT_EQ(NetText::CopyRangeZ(buffer, 8, "abcdef", 3), 3);
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(NetText::CopyRangeZ(buffer, 4, "abcdef", 10), 3);
