@@ -15,6 +15,7 @@ import sys
 # Bottom to top. A library's folder is the longest prefix in this table that matches a path.
 LEVELS = [
     ("runtime", 0),
+    ("net", 1),
     ("data", 1),
     ("profile", 2),
     ("platform", 2),
