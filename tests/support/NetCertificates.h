@@ -7,7 +7,7 @@
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/ProtoSSLCertificate.h"
 #include "net/crypto/Rsa.h"
-#include "support/NetTestKeys.h"
+#include "NetTestKeys.h"
 
 #include <cstdint>
 #include <ctime>
