@@ -201,6 +201,24 @@ struct RandomSourceScope {
     ~RandomSourceScope() { SecureRandom::SetSystemSource(nullptr); }
 };
 
+ssize_t RandomZeros(void* buffer, size_t length, unsigned int) {
+    std::memset(buffer, 0, length);
+    return static_cast<ssize_t>(length);
+}
+
+TEST(NetRsa, ZeroRandomBytesNeverEndThePaddingEarly) {
+    // A zero inside the padding would mark its end; each one is replaced.
+    RandomSourceScope scope(&RandomZeros);
+    const NetCerts::TestKey& key = NetCerts::Key(NetTestKeys::kLeafKey);
+    const auto k = static_cast<int32_t>(key.mModulus.size());
+    Rsa::State rsa;
+    ASSERT_EQ(Rsa::Init(&rsa, key.mModulus.data(), k, key.mPublicExponent.data(), static_cast<int32_t>(key.mPublicExponent.size())), 0);
+    const uint8_t data[4] = {9, 9, 9, 9};
+    ASSERT_EQ(Rsa::PadType2(&rsa, data, 4), 0);
+    for (int32_t i = 2; i < k - 5; ++i) ASSERT_NE(rsa.mBlock[i], 0x00) << i;
+    EXPECT_EQ(rsa.mBlock[k - 5], 0x00);
+}
+
 TEST(NetSecureRandom, FillsFromTheSystemAndFailsClosed) {
     uint8_t a[32] = {};
     uint8_t b[32] = {};
