@@ -12,11 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -75,15 +75,19 @@ void ReportThroughput(benchmark::State& state, double seconds, const std::string
     state.counters["ratio_soft"] = soft > 0 ? ours / soft : 0;
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The loop's processor time: "openssl speed" divides by its processor time too, so a machine
+// busy with other work slows both sides alike.
 template <typename Step>
 double TimedLoop(benchmark::State& state, Step step) {
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    return seconds;
+    const double start = ThreadCpuSeconds();
+    for (auto _ : state) step();
+    return ThreadCpuSeconds() - start;
 }
 
 void AesGcm128(benchmark::State& state) {
