@@ -31,6 +31,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "SoundAssets.h"
 #include "tests/support/AtlasDescriptionBytes.h"
+#include "tests/support/NetCertificates.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/X3gDocuments.h"
 
@@ -361,6 +362,32 @@ void XmlScanSeeds() {
     Put("xml_scan", "seed-device", text);
 }
 
+// Certificates made by the tests' DER writer: a leaf with alternative names, a CA with a path
+// length, a version 1 certificate with an old signature identifier, a private key; and PEM
+// bundles of them for the CA store's reader.
+void CertificateSeeds() {
+    using NetCerts::CertSpec;
+    CertSpec leaf;
+    leaf.mDnsNames = {"www.vududa.test", "api.vududa.test"};
+    const NetCerts::Bytes leafDer = NetCerts::MakeCertificate(leaf);
+    CertSpec ca = NetCerts::CASpec("Vududa Seed CA", NetTestKeys::kIntermediateKey, 2);
+    ca.mPathLength = 1;
+    const NetCerts::Bytes caDer = NetCerts::MakeCertificate(ca);
+    CertSpec old;
+    old.mVersion = false;
+    old.mBasicConstraints = false;
+    old.mSignatureOid = "1.3.14.3.2.29";
+    old.mHash = CryptHash::kSha1;
+    const NetCerts::Bytes oldDer = NetCerts::MakeCertificate(old);
+    Put("certificate", "seed-leaf", leafDer.data(), leafDer.size());
+    Put("certificate", "seed-ca", caDer.data(), caDer.size());
+    Put("certificate", "seed-version1", oldDer.data(), oldDer.size());
+    Put("certificate", "seed-private-key", NetCerts::PemBody(NetTestKeys::kWeakKey));
+    Put("pem", "seed-bundle", NetCerts::Pem(caDer) + "text between\n" + NetCerts::Pem(leafDer) + NetCerts::Pem(oldDer, "X509 CERTIFICATE"));
+    Put("pem", "seed-der", caDer.data(), caDer.size());
+    Put("pem", "seed-base64", NetCerts::PemBody(NetCerts::Pem(caDer)));
+}
+
 // The generator's own MP3 files: a short effect, its retro form, a cut-off file and one with a
 // stray byte in its middle.
 void Mp3DecodeSeeds() {
@@ -396,5 +423,6 @@ int main(int argc, char** argv) {
     Mp3DecodeSeeds();
     HttpDateSeeds();
     XmlScanSeeds();
+    CertificateSeeds();
     return 0;
 }
