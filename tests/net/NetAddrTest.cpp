@@ -1,6 +1,9 @@
 #include "net/MurkMem.h"
 #include "net/NetAddr.h"
+#include "net/crypto/ProtoSSLCAStore.h"
 
+#include "support/NetCertificates.h"
+#include "support/NetTestKeys.h"
 #include "support/NetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +129,8 @@ TEST(MurkMem, DefaultHooksServeBlocks) {
 }
 
 TEST(MurkMem, EveryBlockOfASocketSessionIsReleasedWithItsTagAndGroup) {
+    const std::string caPem =
+        NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Ledger CA", NetTestKeys::kIntermediateKey, 2)));
     MemLedger ledger;
     gMemLedger = &ledger;
     SetMurkMemHooks(LedgerAlloc, LedgerFree);
@@ -144,11 +149,18 @@ TEST(MurkMem, EveryBlockOfASocketSessionIsReleasedWithItsTagAndGroup) {
         ASSERT_NE(lookup, nullptr);
         lookup->Release();
         datagram->Close();
+
+        ASSERT_EQ(ProtoSSL::SetCACertNoVerify(reinterpret_cast<const uint8_t*>(caPem.data()),
+                                              static_cast<int32_t>(caPem.size())),
+                  1);
+        int storeBlocks = 0;
+        for (const auto& [block, owner] : ledger.mLive) storeBlocks += std::get<0>(owner) == kMemTagSsl ? 1 : 0;
+        EXPECT_EQ(storeBlocks, 2) << "the CA entry and the certificate it keeps until it vouches";
+        ProtoSSL::ClearCACerts();
     }
     SetMurkMemHooks(nullptr, nullptr);
     gMemLedger = nullptr;
     EXPECT_GT(ledger.mAllocations, 5);
     EXPECT_EQ(ledger.mMismatches, 0);
     EXPECT_TRUE(ledger.mLive.empty()) << ledger.mLive.size() << " blocks were never released";
-    for (const auto& [block, owner] : ledger.mLive) EXPECT_EQ(std::get<0>(owner), kMemTagSocket);
 }
