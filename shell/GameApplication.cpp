@@ -7,6 +7,7 @@
 #include "shell/StartupManagers.h"
 #include "app/Atlas.h"
 #include "app/KillSwitches.h"
+#include "audio/AudioManager.h"
 #include "board/BoardLayers.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/FervoFontManager.h"
@@ -279,8 +280,12 @@ void GameApplication::Step(int32_t manager, const char* action) {
     if (StartupManagers::Exists(id)) StartupManagers::Record(action, StartupManagers::GetName(id));
 }
 
+void GameApplication::NotifyAudioSessionChanged() {
+    if (StartupManagers::Exists(Id::AudioManager)) AudioManager::GetInstance()->NotifyAudioSessionChanged();
+}
+
 void GameApplication::OnBecomeActive() {
-    Step(static_cast<int32_t>(Id::AudioManager), "check session");
+    NotifyAudioSessionChanged();
     Step(static_cast<int32_t>(Id::InventoryRefundManager), "closed manually 0");
     Step(static_cast<int32_t>(Id::RivoriTelemetryCoordinator), "note profile id");
     RivoriBaseGameApplication::OnBecomeActive();
@@ -324,7 +329,7 @@ void GameApplication::OnEnterForeground() {
     mBackground = false;
     Step(static_cast<int32_t>(Id::RivoriSPManager), "foreground");
     RivoriBaseGameApplication::OnEnterForeground();
-    Step(static_cast<int32_t>(Id::AudioManager), "check session");
+    NotifyAudioSessionChanged();
     Step(static_cast<int32_t>(Id::CommandManager), "foreground sweepers");
     // The file-version sweeper's foreground hook starts a new hashing pass.
     StartLocalFileHashThread();
@@ -368,7 +373,7 @@ bool GameApplication::OpenUrl(const char* url) {
         ZAZI_TRACE(2, "Game", 0, "GameApplication: Could not open browser! Please check your settings!");
         return false;
     }
-    StartupManagers::Record("resume", "AudioManager");
+    if (StartupManagers::Exists(Id::AudioManager)) AudioManager::GetInstance()->Resume();
     return true;
 }
 

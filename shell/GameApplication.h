@@ -154,6 +154,8 @@ private:
     void SetUpVersionManager();
     // Traces a handler's step of a manager that exists (by its start-up list id).
     static void Step(int32_t manager, const char* action);
+    // The audio manager (when it exists) re-checks the platform's audio session.
+    static void NotifyAudioSessionChanged();
 
     kelvstl::string mServerUrl;
     kelvstl::string mEmailUrl;

@@ -14,6 +14,9 @@ class GstGamePlayState : public GstMenuAndPlayBaseState {
 public:
     GstGamePlayState() : GstMenuAndPlayBaseState(false) {}
     bool IsLayerEnabled(int32_t) override { return false; }
+    // The game-play sounds are loaded and heard while the state runs.
+    int32_t Enter() override;
+    int32_t Exit(bool flag) override;
 };
 
 } // namespace Zazi::RivoriApp

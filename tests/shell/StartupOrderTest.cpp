@@ -15,6 +15,7 @@
 #include "runtime/MessageServer.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/VideoPlayer.h"
+#include "support/RecordingHandler.h"
 
 #include "profile/store/JsonSettingsStore.h"
 
@@ -85,7 +86,9 @@ const Trace kShutdown = {
 const Trace kTeardown = {
     "destroy TextGenerator", "destroy MeshManager", "destroy Atlas", "destroy RuntimeFeatureSet",
     "destroy TouchEventListener", "destroy CommandManager",
-    "destroy NotificationManager", "destroy BubbleNotificationManager", "destroy RivoriSPManager",
+    // The audio session made the interruption handler when the first frame started the audio.
+    "destroy NotificationManager", "destroy BubbleNotificationManager", "destroy AudioInteruptHandler",
+    "destroy RivoriSPManager",
     "destroy UserProfile", "destroy OneInputTimeLimits", "destroy NavigationManager",
     "destroy RivoriTelemetryCoordinator", "destroy RivoriPushNotificationListener", "destroy TimeManager",
     "destroy SinglePlayerLeaderboardManager", "destroy JsonSettingsStore", "destroy AdsManager",
@@ -234,7 +237,7 @@ TEST_F(ShellHostFixture, BecomingActiveSkipsTheCommandStepsUntilThePurchaseInter
     ShellTest::TakeTrace();
     mGame->OnBecomeActive();
     trace = ShellTest::TakeTrace();
-    EXPECT_EQ(trace, (Trace{"check session AudioManager", "closed manually 0 InventoryRefundManager",
+    EXPECT_EQ(trace, (Trace{"closed manually 0 InventoryRefundManager",
                             "note profile id RivoriTelemetryCoordinator", "resume sweepers CommandManager",
                             "queue session start CommandManager", "active events RivoriTelemetryCoordinator",
                             "refresh timed state UserProfile", "check forced update VersionManager",
@@ -309,13 +312,18 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     mGame->OnEnterBackground();
     EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "flush pending change TimeManager",
                                               "background sweepers CommandManager"}));
+    // Coming back, the audio manager re-checks the audio session: the screens hear 555.
+    TestSupport::RecordingHandler sessionNotices;
+    Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&sessionNotices, 555);
     mGame->OnEnterForeground();
-    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"foreground RivoriSPManager", "check session AudioManager",
-                                              "foreground sweepers CommandManager",
+    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"foreground RivoriSPManager", "foreground sweepers CommandManager",
                                               "resume event RivoriTelemetryCoordinator"}));
+    EXPECT_EQ(sessionNotices.GetCallCount(), 1);
     mGame->OnBecomeActive();
+    EXPECT_EQ(sessionNotices.GetCallCount(), 2);
+    Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandler(&sessionNotices, 555);
     EXPECT_EQ(ShellTest::TakeTrace(),
-              (Trace{"check session AudioManager", "closed manually 0 InventoryRefundManager",
+              (Trace{"closed manually 0 InventoryRefundManager",
                      "note profile id RivoriTelemetryCoordinator", "refresh timed state UserProfile",
                      "check forced update VersionManager", "resume PaloSceneManager"}));
     EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0 / 60.0);
