@@ -1,7 +1,7 @@
 #pragma once
-// The UI engine's application base and the in-game hook the director calls during its main
-// loop. The application protocol answers like a plain game: launching succeeds, the background
-// hooks do nothing.
+// The UI engine's application base and the in-game delegate the director calls once in each
+// main-loop step, before it draws its own scenes. The application protocol answers like a plain
+// game: launching succeeds, the background hooks do nothing.
 #include <string>
 
 namespace palo2d {
