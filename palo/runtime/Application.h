@@ -2,7 +2,8 @@
 // The UI engine's view of the application. The host's game application derives from
 // palo2d::Application beside its own bases: the engine does not run the application's life
 // cycle, so its shell is a registration of that object, a few fixed answers, the resource root
-// and the teardown of the autorelease pools.
+// and the teardown of the autorelease pools. The in-game delegate is the hook the director calls once
+// in each main-loop step, before it draws its own scenes.
 #include "runtime/kelvstl/containers.h"
 
 #include <cstdint>

@@ -39,7 +39,7 @@ void DisplayLinkDirector::setOpenGLView(GLViewImpl* view) {
 
 void DisplayLinkDirector::mainLoop() {
     ++mFrames;
-    // The frame starts cleared; the game's states draw the board on it, the scene goes on top.
+    // The frame starts cleared; the delegate draws the board on it, the scenes go on top.
     if (Zazi::palo2dx::GetInstalledDriver()) {
         if (mView) {
             Zazi::palo2dx::glViewport(0, 0, static_cast<GLsizei>(mView->getFrameWidth()),
