@@ -9,9 +9,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,16 @@ protected:
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
     void Frame() { mDelegate->GetGLView()->DrawView(); }
+    // Frames until the data-file worker's pass is over and its results are taken, so that a
+    // new pass is the next step's own; fails after a bound of seconds.
+    void WaitForIdleHashing() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (mGame->GetDataFileWorker()->IsBusy() && std::chrono::steady_clock::now() < deadline) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(mGame->GetDataFileWorker()->IsBusy());
+    }
 
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     Zazi::RivoriApp::GameApplication* mGame = nullptr;
