@@ -43,6 +43,10 @@ LEVELS = [
     ("board", 11),
     # The UI engine's runtime sits on the core runtime only.
     ("palo/runtime", 4),
+    # The UI engine's scene graph on its runtime, and its rendering (programs, textures, labels,
+    # the renderer) on the scene graph.
+    ("palo/scene", 5),
+    ("palo/renderer", 6),
     ("audio", 4),
     # Screens and board animations are created by the application shell: they sit below it.
     ("screens", 11),
