@@ -154,10 +154,21 @@ TEST_F(GLProgramCacheTest, AttributesSitAtTheirFixedLocationsAndUniformsAreThose
     // The alpha-test threshold is no user uniform but the program has it.
     GLProgram* alphaTest = Cache()->getGLProgram("ShaderPositionTextureColorAlphaTest_NoMV");
     EXPECT_NE(alphaTest->getUniformLocation("PL_alpha_value"), -1);
-    // Three arrays: the bare names carry the sizes.
-    EXPECT_EQ(Cache()->getGLProgram("Shader3DTerrain")->getUniform("u_detailSize")->size, 4);
-    EXPECT_EQ(Cache()->getGLProgram("Shader3DSkinPositionTexture")->getUniform("u_matrixPalette")->size, 180);
-    EXPECT_EQ(Cache()->getGLProgram("Shader3DPositionNormal")->getUniform("u_PointLightSourceColor")->size, 1);
+    // Arrays: the bare names carry the sizes.
+    const struct {
+        const char* key;
+        const char* uniform;
+        int size;
+    } arrays[] = {
+        {"Shader3DTerrain", "u_detailSize", 4},
+        {"Shader3DSkinPositionTexture", "u_matrixPalette", 180},
+        {"Shader3DPositionNormal", "u_PointLightSourceColor", 1},
+    };
+    for (const auto& array : arrays) {
+        const palo2d::Uniform* uniform = Cache()->getGLProgram(array.key)->getUniform(array.uniform);
+        ASSERT_NE(uniform, nullptr) << array.key << " " << array.uniform;
+        EXPECT_EQ(uniform->size, array.size) << array.key << " " << array.uniform;
+    }
 }
 
 TEST_F(GLProgramCacheTest, BuiltinFlagsFollowWhatEachProgramDeclares) {

@@ -154,13 +154,13 @@ TEST_F(ProgramDrawingTest, PositionColourFamilyFillsWithTheVertexOrTheUniformCol
     // The values GL holds are the ones set.
     GLProgram* program = state->getGLProgram();
     GLfloat colour[4] = {};
-    Managed()->glGetUniformfv(program->getProgram(), program->getUniform("u_color")->location, colour);
+    Managed()->glGetUniformfv(program->getProgram(), program->getUniformLocation("u_color"), colour);
     EXPECT_EQ(colour[0], 0.0f);
     EXPECT_EQ(colour[1], 0.5f);
     EXPECT_EQ(colour[2], 1.0f);
     EXPECT_EQ(colour[3], 1.0f);
     GLfloat size = 0.0f;
-    Managed()->glGetUniformfv(program->getProgram(), program->getUniform("u_pointSize")->location, &size);
+    Managed()->glGetUniformfv(program->getProgram(), program->getUniformLocation("u_pointSize"), &size);
     EXPECT_EQ(size, 3.0f);
     GLfloat mvp[16] = {};
     Managed()->glGetUniformfv(program->getProgram(), program->getBuiltinUniformLocation(GLProgram::UNIFORM_MVP_MATRIX), mvp);
@@ -204,7 +204,7 @@ TEST_F(ProgramDrawingTest, LabelNormalTakesCoverageFromTheTexturesAlpha) {
     ExpectTexels("label", {255, 255, 0, 255}, {255, 255, 0, 255}, {255, 255, 0, 128}, {255, 255, 0, 0});
     GLfloat colour[4] = {};
     GLProgram* program = state->getGLProgram();
-    Managed()->glGetUniformfv(program->getProgram(), program->getUniform("u_textColor")->location, colour);
+    Managed()->glGetUniformfv(program->getProgram(), program->getUniformLocation("u_textColor"), colour);
     EXPECT_EQ(colour[1], 1.0f);
     EXPECT_EQ(colour[2], 0.0f);
 }
@@ -230,7 +230,7 @@ TEST_F(ProgramDrawingTest, OutlineAndGlowMixTextAndEffectColours) {
         GLProgram* program = state->getGLProgram();
         const int type = c.effectType;
         Draw(state, ("label_outline_" + std::to_string(type)).c_str(),
-             [program, type] { program->setUniform1i(program->getUniform("u_effectType")->location, type); });
+             [program, type] { program->setUniform1i(program->getUniformLocation("u_effectType"), type); });
         ExpectTexels(("effect type " + std::to_string(type)).c_str(), c.red, c.green, c.blue, c.clear);
     }
 
@@ -339,9 +339,9 @@ TEST_F(ProgramDrawingTest, UserSamplersGetTheirUnitsInGl) {
     state->setUniformFloatv("u_detailSize", 4, details);
     state->apply(palo2d::Mat4::IDENTITY);
     GLint unit = -1;
-    Managed()->glGetUniformiv(terrain->getProgram(), terrain->getUniform("u_texture2")->location, &unit);
+    Managed()->glGetUniformiv(terrain->getProgram(), terrain->getUniformLocation("u_texture2"), &unit);
     EXPECT_EQ(unit, 4);
-    Managed()->glGetUniformiv(terrain->getProgram(), terrain->getUniform("u_lightMap")->location, &unit);
+    Managed()->glGetUniformiv(terrain->getProgram(), terrain->getUniformLocation("u_lightMap"), &unit);
     EXPECT_EQ(unit, 5);
     // The array is read at apply time, element by element.
     GLfloat third = 0.0f;
