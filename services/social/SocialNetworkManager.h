@@ -5,7 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the social subsystem lands: created and deleted by the application, and nothing more.
+// Stand-in until the social subsystem lands: created and deleted by the application; it has no friends, so it reports none.
 class SocialNetworkManager : public Zazi::GameFoundation::Singleton<SocialNetworkManager> {
 public:
     void Init() {}

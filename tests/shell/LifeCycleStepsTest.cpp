@@ -23,7 +23,7 @@
 #include "support/RecordingHandler.h"
 #include "support/RecordingSweeper.h"
 
-#include "data/json/JsonWriter.h"
+#include "data/json/JsonUtil.h"
 
 #include <chrono>
 #include <fstream>
@@ -189,6 +189,15 @@ TEST_F(LifeCycleSteps, TheSessionStartIsWrittenAsItsEvent) {
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->GetName(), "SessionStart");
     EXPECT_FALSE(session->IsPersistent());
+    // The event carries the game clock of the moment its batch is written.
+    Zazi::GameFoundation::JsonUtil::StringJsonWriter writer;
+    session->WriteJson(writer);
+    std::string text;
+    for (char c : writer.GetText()) {
+        if (c != '\n') text += c;
+    }
+    const int32_t time = Zazi::RivoriApp::TimeManager::GetInstance()->GetLastFrameTimeMs();
+    EXPECT_EQ(text, "{\"type\":\"session_start\",\"time\":" + std::to_string(time) + "}");
 }
 
 TEST_F(LifeCycleSteps, StartUpHandsTheServicesWhatTheyNeed) {
