@@ -3,13 +3,17 @@
 #include "EngineLogCapture.h"
 
 #include "engine3d/device/EngineTimer.h"
+#include "engine3d/device/SceneManagerShim.h"
+#include "engine3d/io/MemoryReadFile.h"
 #include "engine3d/io/CFileSystem.h"
 #include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/MaterialAnimations.h"
+#include "engine3d/scene/MeshLoaders.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/COGLES2Renderer2d.h"
 #include "engine3d/video/COGLES2SLMaterialRenderer.h"
 #include "engine3d/video/EngineFormats.h"
+#include "support/ColladaDocuments.h"
 #include "support/CountingGl.h"
 #include "support/EngineGlFixture.h"
 
@@ -240,6 +244,50 @@ TEST_F(OGLES2PixelTest, ATexturedCubeInPerspective) {
     EXPECT_TRUE(Near(Pixel(1, 1), {10, 10, 10}));
     EXPECT_TRUE(Near(Pixel(62, 62), {10, 10, 10}));
     cube->drop();
+}
+
+// A model as exporters write it: a black ambient beside a textured diffuse. Drawn lit by a white
+// ambient light, it shows its texture.
+TEST_F(OGLES2PixelTest, ATexturedColladaModelWithABlackAmbientShowsItsTexture) {
+    using namespace TestSupport;
+    const std::string mesh =
+        ColladaSource("pos", {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, 3) +
+        "<vertices id=\"vtx\">" + ColladaInput("POSITION", "pos") + "</vertices>" +
+        ColladaSource("uv", {0.5f, 0.5f}, 2) +
+        "<triangles count=\"2\" material=\"mat\">" + ColladaInput("VERTEX", "vtx", 0) + ColladaInput("TEXCOORD", "uv", 1) +
+        "<p>0 0 1 0 2 0 0 0 2 0 3 0</p></triangles>";
+    const std::string effect =
+        "<effect id=\"fx\"><profile_COMMON><technique sid=\"c\"><lambert>"
+        "<ambient><color>0 0 0 1</color></ambient><diffuse><texture texture=\"img\" texcoord=\"uv\"/></diffuse>"
+        "</lambert></technique></profile_COMMON></effect>";
+    const std::string document = ColladaDocument(
+        ColladaLibrary("images", "<image id=\"img\" width=\"1\" height=\"1\"><data>FF1EA0DC</data></image>") +
+        ColladaLibrary("effects", effect) + ColladaLibrary("materials", ColladaMaterial("mat", "fx")) +
+        ColladaLibrary("geometries", ColladaGeometry("shape", mesh)));
+    irr::scene::ISceneManager* scene = CreateStockSceneManager(mDriver, mFiles, nullptr, nullptr);
+    ASSERT_NE(scene, nullptr);
+    RegisterMeshLoaders(scene);
+    auto* file = new MemoryReadFile(document.data(), static_cast<long>(document.size()), "black-ambient.dae", nullptr);
+    irr::scene::IAnimatedMesh* model = scene->getMesh(file);
+    file->drop();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->getMesh(0)->getMeshBufferCount(), 1u);
+    irr::scene::IMeshBuffer* buffer = model->getMesh(0)->getMeshBuffer(0);
+    irr::video::SMaterial material = buffer->getMaterial();
+    ASSERT_NE(material.getTexture(0), nullptr);
+    EXPECT_TRUE(material.Lighting);
+    material.BackfaceCulling = false;
+
+    mDriver->setTransform(irr::video::ETS_PROJECTION, irr::core::matrix4());
+    mDriver->setTransform(irr::video::ETS_VIEW, irr::core::matrix4());
+    mDriver->setTransform(irr::video::ETS_WORLD, irr::core::matrix4());
+    mDriver->setAmbientLight(irr::video::SColorf(1.0f, 1.0f, 1.0f, 1.0f));
+    Begin(irr::video::SColor(255, 0, 0, 0));
+    mDriver->setMaterial(material);
+    mDriver->drawMeshBuffer(buffer);
+    EXPECT_TRUE(Near(Pixel(32, 32), {30, 160, 220}));
+    mDriver->setAmbientLight(irr::video::SColorf(0.0f, 0.0f, 0.0f, 0.0f));
+    scene->drop();
 }
 
 TEST_F(OGLES2PixelTest, ClientMemoryAndBufferObjectsShowTheSameVertexColours) {
