@@ -345,6 +345,44 @@ TEST_F(TypesetterTest, FontSetWithoutTheServer) {
     mOut.Clear();
 }
 
+TEST_F(TypesetterTest, PairsOfOneFontAreKernedAcrossCharacters) {
+    // Each character of Latin text is placed as a range of its own; its kerning with the
+    // character before must still count.
+    mFont.mKerning[{u'A', u'V'}] = -3;
+    mFont.mKerning[{u'V', u'A'}] = -2;
+    FixedFont accents;
+    accents.mKerning[{u'A', u'\u00C4'}] = -4;
+    mFont.mKerning[{u'A', u'\u00C4'}] = -4;
+    mFont.mMissing.insert(u'\u00C4');
+    struct Case {
+        const char* what;
+        std::u16string text;
+        float letterSpacing;
+        std::vector<float> penX;
+    };
+    const Case cases[] = {
+        {"each pair once", u"AVAV", 0, {0, 7, 15, 22}},
+        {"no pair, no kerning", u"AXV", 0, {0, 10, 20}},
+        {"letter spacing on top", u"AV", 5, {0, 12}},
+        {"never across two fonts", u"A\u00C4", 0, {0, 10}},
+    };
+    mTypesetter.GetSettings().mFontSet.Insert(&accents);
+    for (const Case& c : cases) {
+        mStyle.mLetterSpacing = c.letterSpacing;
+        Layout(c.text, 1000);
+        EXPECT_EQ(PenX(), c.penX) << c.what;
+    }
+    mTypesetter.GetSettings().mFontSet.Clear();
+    mOut.Clear();
+
+    // The line is as wide as its kerned pens: "AV" fits 17 pixels.
+    mTypesetter.GetSettings().mFontSet.Insert(&mFont);
+    mStyle.mLetterSpacing = 0;
+    mStyle.mWrapMode = 2;
+    Layout(u"AVAV", 37);
+    EXPECT_EQ(mOut.mLineCount, 1u) << "32 pixels kerned, 40 without";
+}
+
 TEST_F(TypesetterTest, MarkWithNegativeAdvanceNeverMovesThePenBack) {
     GlyphMetrics mark;
     mark.mAdvance = -10;
@@ -388,6 +426,10 @@ TEST(LineLayout, AppendShiftsTheIndices) {
 }
 
 #include "text/fonts/FontServer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "text/service/FreeTypeLibrary.h"
 #include "text/service/TextService.h"
 
@@ -447,6 +489,36 @@ TEST_F(TypesetterServerTest, AMissingCharacterAloneTakesTheFallbackFont) {
         EXPECT_NE(mOut.mGlyphIds[g], 0) << g;
     EXPECT_GT(mOut.mGlyphLayout[1].mPenX, 0.0f);
     EXPECT_GT(mOut.mGlyphLayout[2].mPenX, mOut.mGlyphLayout[1].mPenX);
+}
+
+TEST_F(TypesetterServerTest, LatinTextIsKernedWithThePairsFreeTypeReports) {
+    const std::u16string text = u"AVATAR Wo To";
+    Layout(text);
+    ASSERT_EQ(mOut.GetGlyphCount(), int32_t(text.size()));
+    // FreeType itself, at the size the server's fonts use: 16 pixels at 96 dots per inch.
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face), 0);
+    ASSERT_TRUE(FT_HAS_KERNING(face));
+    ASSERT_EQ(FT_Set_Char_Size(face, 0, 16 * 64, 96, 96), 0);
+    float total = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const FT_UInt left = FT_Get_Char_Index(face, text[i]);
+        const FT_UInt right = FT_Get_Char_Index(face, text[i + 1]);
+        ASSERT_EQ(mOut.mGlyphIds[int32_t(i)], left) << i;
+        FT_Vector kerning = {};
+        ASSERT_EQ(FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &kerning), 0);
+        const float pair = float(kerning.x) / 64.0f;
+        total += pair;
+        const GlyphLayout& glyph = mOut.mGlyphLayout[int32_t(i)];
+        EXPECT_EQ(mOut.mGlyphLayout[int32_t(i) + 1].mPenX - glyph.mPenX - glyph.mAdvance, pair)
+            << char(text[i]) << char(text[i + 1]);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    // "AV", "VA", "AT", "TA", "Wo" and "To" are pulled together by several pixels in all.
+    EXPECT_LT(total, -4.0f);
 }
 
 TEST_F(TypesetterServerTest, PasswordModeShowsThePasswordCharacter) {

@@ -347,6 +347,9 @@ void Typesetter::GenerateGeneric(int32_t start, int32_t end, bool displayMapping
             Font* font = line.mAnalysis[i].mFont;
             const GlyphId id = c != kObjectChar && font ? LookupGlyphId(font, c) : kGlyphIdNone;
             AppendCluster(i, 1, &id, 1, line.mAnalysis[i].GetLevel());
+            const int32_t g = line.GetGlyphIndexForChar(i);
+            if (i > start && g < line.GetGlyphCount() && KernsAcrossRanges(g))
+                KernWithPrevious(g);
             PlaceGlyphs(i, 1);
         }
         return;
@@ -370,6 +373,9 @@ void Typesetter::GenerateGeneric(int32_t start, int32_t end, bool displayMapping
         line.mGlyphInfo[g] = info;
         line.mGlyphToChar[g] = i;
         line.mCharToGlyph[i] = g;
+        line.mGlyphLayout[g].mFont = font;
+        if (k > 0 && KernsAcrossRanges(g))
+            KernWithPrevious(g);
         // As PlaceGlyph, with the metrics the lookup brought along.
         const GlyphMetrics& m = glyph && id != kGlyphIdInvisible && id != kGlyphIdNone ? glyph->mMetrics : kNoMetrics;
         GlyphLayout& layout = line.mGlyphLayout[g];
@@ -475,16 +481,37 @@ void Typesetter::PlaceGlyphs(int32_t firstChar, int32_t charCount) {
         PlaceGlyph(g, letterSpacing, g != first);
 }
 
+bool Typesetter::KernsAcrossRanges(int32_t g) const {
+    // Each character of the generic path is a range of its own, so without this no pair of
+    // it would ever be kerned. Only a pair of one font at one size, in one direction, has a
+    // kerning of its own.
+    if (g <= 0)
+        return false;
+    const GlyphInfo& info = mLine.mGlyphInfo[g];
+    const GlyphInfo& before = mLine.mGlyphInfo[g - 1];
+    const GlyphId previous = mLine.mGlyphIds[g - 1];
+    return mLine.mGlyphLayout[g].mFont && mLine.mGlyphLayout[g].mFont == mLine.mGlyphLayout[g - 1].mFont &&
+           !before.IsObject() && info.IsRightToLeft() == before.IsRightToLeft() && previous != kGlyphIdNone &&
+           previous != kGlyphIdInvisible;
+}
+
+void Typesetter::KernWithPrevious(int32_t g) {
+    const GlyphInfo& info = mLine.mGlyphInfo[g];
+    Font* font = mLine.mGlyphLayout[g].mFont;
+    if (!font || info.IsObject())
+        return;
+    float pair[2] = {};
+    if (font->GetKerning(mLine.mGlyphIds[g - 1], mLine.mGlyphIds[g], pair, info.IsRightToLeft() ? 1u : 0u))
+        mPenX += pair[0];
+}
+
 void Typesetter::PlaceGlyph(int32_t g, float letterSpacing, bool kern) {
     GlyphLayout& layout = mLine.mGlyphLayout[g];
     const GlyphInfo& info = mLine.mGlyphInfo[g];
     const GlyphId id = mLine.mGlyphIds[g];
     Font* font = layout.mFont;
-    if (kern && font && !info.IsObject()) {
-        float pair[2] = {};
-        if (font->GetKerning(mLine.mGlyphIds[g - 1], id, pair, info.IsRightToLeft() ? 1u : 0u))
-            mPenX += pair[0];
-    }
+    if (kern)
+        KernWithPrevious(g);
     GlyphMetrics m;
     if (font && id != kGlyphIdNone && id != kGlyphIdInvisible)
         LookupGlyphMetrics(font, id, m);
