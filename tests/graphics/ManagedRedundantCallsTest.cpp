@@ -24,6 +24,8 @@ class ManagedRedundantCallsTest : public GlContextTest {
 protected:
     void SetUp() override {
         GlContextTest::SetUp();
+        ::glGetIntegerv(GL_VIEWPORT, mViewport);
+        ::glGetIntegerv(GL_SCISSOR_BOX, mScissor);
         mCounting = TestSupport::MakeCountingGl(Zazi::Allocator::GetDefaultAllocator(), 0);
         ASSERT_NE(mCounting, nullptr);
         mGl = std::make_unique<OpenGLES20Managed>(Zazi::Allocator::GetDefaultAllocator(), 0, mCounting);
@@ -37,9 +39,35 @@ protected:
         ::glBindBuffer(GL_ARRAY_BUFFER, 0);
         ::glBindTexture(GL_TEXTURE_2D, 0);
         ::glActiveTexture(GL_TEXTURE0);
+        // GL's starting state, for the tests that run on the shared context after these.
+        ::glBlendColor(0, 0, 0, 0);
+        ::glBlendEquation(GL_FUNC_ADD);
+        ::glBlendFunc(GL_ONE, GL_ZERO);
+        ::glClearColor(0, 0, 0, 0);
+        ::glClearDepthf(1);
+        ::glClearStencil(0);
+        ::glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ::glCullFace(GL_BACK);
+        ::glFrontFace(GL_CCW);
+        ::glDepthFunc(GL_LESS);
+        ::glDepthMask(GL_TRUE);
+        ::glDepthRangef(0, 1);
+        ::glLineWidth(1);
+        ::glPolygonOffset(0, 0);
+        ::glSampleCoverage(1, GL_FALSE);
+        ::glStencilFunc(GL_ALWAYS, 0, ~0u);
+        ::glStencilMask(~0u);
+        ::glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        ::glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        ::glDisable(GL_BLEND);
+        ::glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+        ::glScissor(mScissor[0], mScissor[1], mScissor[2], mScissor[3]);
         while (::glGetError() != GL_NO_ERROR) {
         }
     }
+
+    GLint mViewport[4] = {};
+    GLint mScissor[4] = {};
 
     CountingGl* mCounting = nullptr;
     std::unique_ptr<OpenGLES20Managed> mGl;

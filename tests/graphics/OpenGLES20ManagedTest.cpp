@@ -392,6 +392,9 @@ std::vector<double> RenderState() {
 }
 
 TEST_F(ManagedContextTest, ARestoredContextHasEveryStateOfTheLostOne) {
+    // Lost and restored between two contexts of their own, so the shared one keeps its state.
+    FreshContext lost;
+    ASSERT_TRUE(lost.mReady);
     auto managed = std::make_unique<OpenGLES20Managed>(Zazi::Allocator::GetDefaultAllocator(), 0);
     OpenGLES20Managed& gl = *managed;
     // A texture on each of three units, the third unit active; every value differs from what a
@@ -453,11 +456,8 @@ TEST_F(ManagedContextTest, ARestoredContextHasEveryStateOfTheLostOne) {
             EXPECT_EQ(static_cast<GLuint>(bound), managed->GetState()->mTextures.mSlots[textures[unit]]->mGlName) << unit;
             EXPECT_NE(bound, 0) << unit;
         }
-        ::glActiveTexture(GL_TEXTURE2);
         managed.reset();  // its GL objects live on the fresh context
     }
-    // The shared context gets back what the test changed, for the tests after it.
-    ::glActiveTexture(GL_TEXTURE0);
 }
 
 TEST(ManagedContextLock, OneThreadAtATime) {
