@@ -89,6 +89,62 @@ TEST_F(TypesetterTest, WrapModes) {
     }
 }
 
+TEST_F(TypesetterTest, ALineExactlyAsWideAsTheLimitFits) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        int32_t wrap;
+        float width;
+        std::vector<float> penX;  // a new line starts where the pen goes back to 0
+    };
+    // Every glyph advances 10 pixels; each line is a multiple of 10 wide.
+    const Case cases[] = {
+        {"word wrap, exactly", u"ab cd", 4, 50, {0, 10, 20, 30, 40}},
+        {"word wrap, half a pixel less", u"ab cd", 4, 49.5f, {0, 10, 20, 0, 10}},
+        {"break anywhere, exactly", u"abcde", 2, 50, {0, 10, 20, 30, 40}},
+        {"break anywhere, half a pixel less", u"abcde", 2, 49.5f, {0, 10, 20, 30, 0}},
+        {"a long word cut at graphemes, exactly", u"abcdefg", 4, 30, {0, 10, 20, 0, 10, 20, 0}},
+        {"a long word cut at graphemes, half a pixel less", u"abcdefg", 4, 29.5f, {0, 10, 0, 10, 0, 10, 0}},
+        // Overflow keeps the word that passes the limit on the line: "abc def " fits at 80 and
+        // "ghi" joins it; below 80 the line ends after "def ".
+        {"overflow, exactly", u"abc def ghi", 3, 80, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        {"overflow, half a pixel less", u"abc def ghi", 3, 79.5f, {0, 10, 20, 30, 40, 50, 60, 70, 0, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        mStyle.mWrapMode = c.wrap;
+        Layout(c.text, c.width);
+        EXPECT_EQ(PenX(), c.penX) << c.what;
+    }
+
+    // The ellipsis too: a line as wide as the limit keeps its last glyph.
+    for (const float width : {50.0f, 49.5f}) {
+        mTypesetter.Reset(true);
+        mTypesetter.GetSettings().mStyle = mStyle;
+        mTypesetter.SetWidthLimit(width);
+        const std::u16string text = u"abcde";
+        mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+        mTypesetter.SetEllipsisMode(true);
+        mTypesetter.ProcessLine();
+        const LineLayout& line = mTypesetter.GetLineLayout();
+        ASSERT_GT(line.GetGlyphCount(), 0) << width;
+        EXPECT_EQ(line.mGlyphIds[line.GetGlyphCount() - 1], width == 50.0f ? u'e' : 0x2026) << width;
+    }
+    // And the ellipsis (10 wide) ending exactly at the limit takes the place of the glyph there.
+    for (const auto& [width, glyphs] : {std::pair<float, int32_t>{40.0f, 4}, {39.5f, 3}}) {
+        mTypesetter.Reset(true);
+        mTypesetter.GetSettings().mStyle = mStyle;
+        mTypesetter.SetWidthLimit(width);
+        const std::u16string text = u"abcdefgh";
+        mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+        mTypesetter.SetEllipsisMode(true);
+        mTypesetter.ProcessLine();
+        const LineLayout& line = mTypesetter.GetLineLayout();
+        ASSERT_EQ(line.GetGlyphCount(), glyphs) << width;
+        EXPECT_EQ(line.mGlyphIds[glyphs - 1], 0x2026) << width;
+        EXPECT_EQ(line.mGlyphLayout[glyphs - 1].mPenX, 10.0f * float(glyphs - 1)) << width;
+    }
+}
+
 TEST_F(TypesetterTest, TrailingSpacesCountInTheWidthButNotTheVisibleWidth) {
     const std::u16string text = u"ab   ";
     mTypesetter.Reset(true);
