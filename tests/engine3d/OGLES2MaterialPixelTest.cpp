@@ -26,6 +26,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <functional>
 #include <cstdlib>
 #include <string>
 
@@ -377,6 +378,47 @@ TEST_F(OGLES2PixelTest, TwoDimensionalImagesRectanglesAndLines) {
     // Half-transparent colour blends.
     mDriver->draw2DRectangle(irr::video::SColor(128, 255, 255, 255), irr::core::recti(0, 0, 16, 16));
     EXPECT_TRUE(Near(Pixel(8, 8), {128, 255, 128}));
+}
+
+TEST_F(OGLES2PixelTest, AClippedImageDrawLeavesNoClipBehindForTheNextDraw) {
+    irr::video::ITexture* red = SolidTexture("red", irr::video::SColor(255, 255, 0, 0), 8);
+    const irr::core::recti leftHalf(0, 0, 32, 64);
+    const irr::video::SColor white(255, 255, 255, 255);
+    struct Case {
+        const char* mName;
+        std::function<void()> mDraw;
+    };
+    irr::core::array<irr::core::recti> sources;
+    sources.push_back(irr::core::recti(0, 0, 8, 8));
+    irr::core::array<irr::s32> run;
+    for (int i = 0; i < 8; ++i) run.push_back(0);
+    // A batch pairs each position with a source rectangle of its own.
+    irr::core::array<irr::core::position2di> positions;
+    irr::core::array<irr::core::recti> eachSource;
+    for (int i = 0; i < 8; ++i) {
+        positions.push_back(irr::core::position2di(i * 8, 28));
+        eachSource.push_back(irr::core::recti(0, 0, 8, 8));
+    }
+    const irr::video::SColor corners[4] = {white, white, white, white};
+    const Case cases[] = {
+        {"a glyph run", [&] { mDriver->draw2DImageBatch(red, irr::core::position2di(0, 28), sources, run, 0, &leftHalf, white, false); }},
+        {"a batch of positions", [&] { mDriver->draw2DImageBatch(red, positions, eachSource, &leftHalf, white, false); }},
+        {"an image with four colours",
+         [&] { mDriver->draw2DImage(red, irr::core::recti(0, 28, 64, 36), irr::core::recti(0, 0, 8, 8), &leftHalf, corners, false); }},
+        {"an image", [&] { mDriver->draw2DImage(red, irr::core::position2di(28, 28), irr::core::recti(0, 0, 8, 8), &leftHalf, white, false); }},
+    };
+    for (const Case& c : cases) {
+        Begin(irr::video::SColor(255, 0, 0, 0));
+        c.mDraw();
+        // Red inside the clip, nothing outside it.
+        EXPECT_TRUE(Near(Pixel(30, 31), {255, 0, 0})) << c.mName;
+        EXPECT_TRUE(Near(Pixel(34, 31), {0, 0, 0})) << c.mName;
+        EXPECT_FALSE(Gl()->glIsEnabled(GL_SCISSOR_TEST)) << c.mName;
+        // The next draw covers the whole target again.
+        mDriver->draw2DRectangle(irr::video::SColor(255, 0, 0, 255), irr::core::recti(0, 0, 64, 16));
+        EXPECT_TRUE(Near(Pixel(60, 8), {0, 0, 255})) << c.mName;
+        EXPECT_TRUE(Near(Pixel(2, 8), {0, 0, 255})) << c.mName;
+    }
 }
 
 TEST_F(OGLES2PixelTest, ARenderTargetDrawnAsAnImageStandsUpright) {
