@@ -1,6 +1,7 @@
 #include "runtime/Thread.h"
 
 #include "support/CountingAllocator.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(Thread, RecordOutlivesTheThreadObject) {
                   0u);
     }
     release.Post();
-    while (!done.load()) std::this_thread::yield();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return done.load(); }));
 }
 
 TEST(Thread, FailedStartLeavesNoThread) {
