@@ -307,14 +307,16 @@ long VoluntarySwitches() {
 
 TEST(ThreadSleep, NoWaitOnlyYieldsAndDurationsSleepAtLeastThatLong) {
     using Clock = std::chrono::steady_clock;
-    // Sleeping, even for the shortest time, blocks once per call; a thousand yields may block
-    // now and then (a page fault), never once per call.
+    // Sleeping blocks once per call; a thousand yields may block now and then (a page fault),
+    // never once per call. The sleeps last a millisecond: a microsecond can run out while the
+    // thread is still setting its timer (in the thread-sanitizer build, on a busy machine), and
+    // then the kernel lets it go on without blocking.
     long before = VoluntarySwitches();
     for (int i = 0; i < 1000; ++i) ThreadSleep(kNoWait);
     EXPECT_LT(VoluntarySwitches() - before, 500);
 
     before = VoluntarySwitches();
-    for (int i = 0; i < 20; ++i) ThreadSleep(ThreadTime{0, 1000});
+    for (int i = 0; i < 20; ++i) ThreadSleep(ThreadTime{0, 1000000});
     EXPECT_GE(VoluntarySwitches() - before, 20);
 
     auto start = Clock::now();
