@@ -538,10 +538,9 @@ namespace {
 
 // The saved file about to be replaced becomes the last good save: a second name for the same
 // bytes (a hard link made under a temporary name, then renamed over the old last good save),
-// else a complete copy. True when there was no file to keep.
+// else a complete copy.
 bool KeepAsPreviousSave(const kelvstl::string16& path) {
     const kelvstl::string current = ToUtf8(path.c_str());
-    if (!Zazi::IO::File::Exists(current.c_str())) return true;
     kelvstl::string16 previous = path;
     previous += JsonSettingsStore::kPreviousSaveSuffix;
     const kelvstl::string previousUtf8 = ToUtf8(previous.c_str());
@@ -608,9 +607,17 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
             return false;
         }
     }
-    if (KeepsPreviousSave(name) && !KeepAsPreviousSave(path))
-        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: the last good save of %s could not be kept",
-                   nameUtf8.c_str());
+    if (KeepsPreviousSave(name)) {
+        // Only a saved file that still reads is a good save. One that was found damaged (and
+        // loaded as the package default instead, or set aside) must never replace the last good
+        // one, which is what the next start falls back to.
+        if (Container* current = ReadContainerFile(path.c_str(), name, true)) {
+            delete current;
+            if (!KeepAsPreviousSave(path))
+                ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0,
+                           "Error: the last good save of %s could not be kept", nameUtf8.c_str());
+        }
+    }
     // A crash or a full disk never leaves half a settings file.
     if (!Zazi::IO::WriteFileAtomically(path.c_str(), bytes, size)) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: writing %s failed, the old file stays",

@@ -201,6 +201,22 @@ TEST_F(UserProfileLoadTest, ADamagedPlayerRecordFallsBackToItsLastGoodSave) {
     EXPECT_EQ(Int(u"PlayerData.Coins"), 4500);
 }
 
+TEST_F(UserProfileLoadTest, ASaveOverADamagedFileKeepsTheLastGoodSave) {
+    // The saved file was found damaged by a load that took the package default in its place
+    // without setting it aside: saving over it must not make it the last good save.
+    const std::string good = "{\n\"Coins\": 4500}\n";
+    WriteDocument("PlayerData.json", "{\n\"Coins\": 4600, \"Ener");
+    WriteDocument("PlayerData.json.previous", good);
+    EXPECT_FALSE(Store()->LoadFromDocumentsOrCaches(u"Coefficients/PlayerData.json"));
+    SetPlayerData(u"{}");
+    ASSERT_TRUE(User()->SaveSettings());
+    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.previous"), good);
+    // The file just saved reads, so the next save keeps it.
+    const std::string saved = ReadFile(Documents() + "PlayerData.json");
+    ASSERT_TRUE(User()->SaveSettings());
+    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.previous"), saved);
+}
+
 TEST_F(UserProfileLoadTest, WithBothSavesDamagedBothAreKeptAndANewPlayerStarts) {
     WriteDocument("PlayerData.json", "{\n\"Coins\": 1, \"Ener");
     WriteDocument("PlayerData.json.previous", "{\n\"Coins\": 2, \"Ener");
