@@ -24,12 +24,6 @@ namespace {
 
 intptr_t ReturnContext(void* context) { return reinterpret_cast<intptr_t>(context); }
 
-// Blocks until the semaphore in the context is posted.
-intptr_t WaitOnSemaphore(void* context) {
-    static_cast<Semaphore*>(context)->Wait();
-    return 7;
-}
-
 } // namespace
 
 TEST(Thread, WithoutAThreadThereIsNothingToWaitFor) {
@@ -62,19 +56,33 @@ TEST(Thread, ExitCodeComesBackThroughWaitAndStatus) {
 }
 
 TEST(Thread, RunningThreadIsNotEndedAtTheDeadline) {
-    Semaphore release;
+    // The thread says when its function runs: on a busy machine it may not have started by the
+    // deadline, and a thread not started yet is not "running".
+    struct Context {
+        Semaphore mRunning;
+        Semaphore mRelease;
+    } context;
     Thread thread;
-    ASSERT_NE(thread.Begin(&WaitOnSemaphore, &release), 0u);
+    ASSERT_NE(thread.Begin(
+                  [](void* c) -> intptr_t {
+                      auto* ctx = static_cast<Context*>(c);
+                      ctx->mRunning.Post();
+                      ctx->mRelease.Wait();
+                      return 7;
+                  },
+                  &context),
+              0u);
+    ASSERT_GE(context.mRunning.Wait(GetThreadTimeIn(10000)), 0) << "the thread never ran";
     intptr_t exitCode = -1;
     EXPECT_EQ(thread.WaitForEnd(kNoWait, &exitCode), kThreadStatusRunning);
     const ThreadTime deadline = GetThreadTimeIn(20);
     EXPECT_EQ(thread.WaitForEnd(deadline, &exitCode), kThreadStatusRunning);
     EXPECT_FALSE(GetThreadTime() < deadline);
-    // Past the start-up wait the status is running, and no exit code is reported yet.
+    // The status is running, and no exit code is reported yet.
     EXPECT_EQ(thread.GetStatus(&exitCode), kThreadStatusRunning);
     EXPECT_EQ(exitCode, -1);
-    release.Post();
-    EXPECT_EQ(thread.WaitForEnd(kInfiniteWait, &exitCode), kThreadStatusEnded);
+    context.mRelease.Post();
+    EXPECT_EQ(thread.WaitForEnd(GetThreadTimeIn(10000), &exitCode), kThreadStatusEnded);
     EXPECT_EQ(exitCode, 7);
 }
 
