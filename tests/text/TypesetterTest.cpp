@@ -439,6 +439,29 @@ TEST_F(TypesetterTest, PairsOfOneFontAreKernedAcrossCharacters) {
     EXPECT_EQ(mOut.mLineCount, 1u) << "32 pixels kerned, 40 without";
 }
 
+TEST_F(TypesetterTest, PairsOfOneFontAreKernedAcrossScriptsAndClusters) {
+    // A line with Hebrew in it is split where the script changes ("T" is Latin, "." and the
+    // space are common to all scripts) and its Hebrew letters are placed a cluster at a time:
+    // each of those is a range of its own, and a pair across two of them is still kerned.
+    mFont.mKerning[{u'T', u'.'}] = -3;
+    mFont.mKerning[{u'\u05D1', u'\u05D0'}] = -2;  // as they stand on screen, right to left
+    struct Case {
+        const char* what;
+        std::u16string text;
+        float width;
+    };
+    const Case cases[] = {
+        {"Latin, then common to all scripts", u"T.\u05D2", 27},
+        {"two Hebrew letters, each a cluster of its own", u"\u05D0\u05D1", 18},
+        {"no pair, no kerning", u"TX\u05D2", 30},
+    };
+    for (const Case& c : cases) {
+        Layout(c.text, 1000);
+        ASSERT_EQ(mOut.mLineCount, 1u) << c.what;
+        EXPECT_EQ(mOut.mWidth, c.width) << c.what;
+    }
+}
+
 TEST_F(TypesetterTest, MarkWithNegativeAdvanceNeverMovesThePenBack) {
     GlyphMetrics mark;
     mark.mAdvance = -10;

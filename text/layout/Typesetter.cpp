@@ -347,9 +347,6 @@ void Typesetter::GenerateGeneric(int32_t start, int32_t end, bool displayMapping
             Font* font = line.mAnalysis[i].mFont;
             const GlyphId id = c != kObjectChar && font ? LookupGlyphId(font, c) : kGlyphIdNone;
             AppendCluster(i, 1, &id, 1, line.mAnalysis[i].GetLevel());
-            const int32_t g = line.GetGlyphIndexForChar(i);
-            if (i > start && g < line.GetGlyphCount() && KernsAcrossRanges(g))
-                KernWithPrevious(g);
             PlaceGlyphs(i, 1);
         }
         return;
@@ -374,7 +371,7 @@ void Typesetter::GenerateGeneric(int32_t start, int32_t end, bool displayMapping
         line.mGlyphToChar[g] = i;
         line.mCharToGlyph[i] = g;
         line.mGlyphLayout[g].mFont = font;
-        if (k > 0 && KernsAcrossRanges(g))
+        if (KernsAcrossRanges(g))
             KernWithPrevious(g);
         // As PlaceGlyph, with the metrics the lookup brought along.
         const GlyphMetrics& m = glyph && id != kGlyphIdInvisible && id != kGlyphIdNone ? glyph->mMetrics : kNoMetrics;
@@ -478,12 +475,13 @@ void Typesetter::PlaceGlyphs(int32_t firstChar, int32_t charCount) {
     const int32_t end = firstChar + charCount < mLine.mCharToGlyph.Size() ? mLine.mCharToGlyph[firstChar + charCount]
                                                                           : mLine.GetGlyphCount();
     for (int32_t g = first; g < end; ++g)
-        PlaceGlyph(g, letterSpacing, g != first);
+        PlaceGlyph(g, letterSpacing, g != first || KernsAcrossRanges(g));
 }
 
 bool Typesetter::KernsAcrossRanges(int32_t g) const {
-    // Each character of the generic path is a range of its own, so without this no pair of
-    // it would ever be kerned. Only a pair of one font at one size, in one direction, has a
+    // Each character of the generic path, each cluster of the Hebrew and Thai paths and each
+    // segment of a script or font is a range of its own, so without this no pair across them
+    // would ever be kerned. Only a pair of one font at one size, in one direction, has a
     // kerning of its own.
     if (g <= 0)
         return false;
