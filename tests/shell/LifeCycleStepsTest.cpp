@@ -25,9 +25,7 @@
 
 #include "data/json/JsonUtil.h"
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace {
 

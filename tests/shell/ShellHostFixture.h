@@ -6,14 +6,13 @@
 #include "data/io/AppFolders.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
+#include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,12 +74,10 @@ protected:
     // Frames until the data-file worker's pass is over and its results are taken, so that a
     // new pass is the next step's own; fails after a bound of seconds.
     void WaitForIdleHashing() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (mGame->GetDataFileWorker()->IsBusy() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
             Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_FALSE(mGame->GetDataFileWorker()->IsBusy());
+            return !mGame->GetDataFileWorker()->IsBusy();
+        }));
     }
 
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
