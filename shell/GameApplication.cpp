@@ -171,7 +171,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
         director->purgeCachedData();
         director->setIngameDelegate(this);
-        director->pushScene(nullptr);
+        // The scene manager's root scene runs on the director once the screens make one.
     }
     StartupManagers::Init(Id::AdNetworkAdj);
     mInitialised = true;
@@ -197,8 +197,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     if (GameFoundation::GameTimeSystem* time = GameFoundation::GameTimeSystem::GetInstance()) {
         time->Update(static_cast<int64_t>(static_cast<uint32_t>(nowMs)), static_cast<int32_t>(static_cast<uint32_t>(delta)));
     }
-    // The one draw of the frame: the director clears, has the states update and draw the board
-    // (UpdateStateMachine) and draws its scenes over it; then the frame is presented.
+    // The one draw of the frame: the director runs its scheduler, clears, has the states update
+    // and draw the board (UpdateStateMachine) and draws its scene over it; then the frame is
+    // presented.
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->mainLoop();
     if (mDisplay) mDisplay->EndRender();
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();
@@ -300,9 +301,7 @@ void GameApplication::OnBecomeActive() {
     Step(static_cast<int32_t>(Id::VersionManager), "check forced update");
     if (StartupManagers::Exists(Id::VersionManager)) VersionManager::GetInstance()->CheckVersions();
     Step(static_cast<int32_t>(Id::PaloSceneManager), "resume");
-    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
-        director->setAnimationInterval(kActiveAnimationInterval);
-    }
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->resume();
 }
 
 void GameApplication::OnResignActive() {
@@ -311,10 +310,8 @@ void GameApplication::OnResignActive() {
     Step(static_cast<int32_t>(Id::CommandManager), "pause sweepers");
     Step(static_cast<int32_t>(Id::TimeManager), "flush pending change");
     Step(static_cast<int32_t>(Id::PaloSceneManager), "pause");
-    // A paused director only ticks slowly until the game is active again.
-    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
-        director->setAnimationInterval(kPausedAnimationInterval);
-    }
+    // A paused director still draws, but its actions and timers stand until the game is active again.
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->pause();
 }
 
 void GameApplication::OnEnterBackground() {

@@ -46,8 +46,6 @@ public:
     static constexpr uint32_t kMsgResumed = 532;
     // The data-file worker gets this long to end at shutdown before it is abandoned.
     static constexpr uint32_t kWorkerJoinTimeoutMs = 5000;
-    static constexpr double kPausedAnimationInterval = 0.25;
-    static constexpr double kActiveAnimationInterval = 1.0 / 60.0;
 
     GameApplication();
     ~GameApplication() override;

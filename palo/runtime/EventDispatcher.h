@@ -1,22 +1,127 @@
 #pragma once
-// Hands events to the one listener that the scene graph installs; nothing listens yet.
+// Keeps every registered listener of the UI engine, orders them and delivers events to them.
+// Listeners with a fixed priority hear an event in ascending priority: those below 0 first,
+// then the scene-graph listeners (the node drawn on top first), then those above 0. Listeners
+// may be added and removed, and events dispatched, from inside a callback: such changes wait
+// until the outermost delivery ends. Touches are delivered camera by camera, and one-by-one
+// listeners may claim and swallow them. Main thread only.
+#include "palo/runtime/Event.h"
+#include "palo/runtime/EventListener.h"
+#include "palo/runtime/Ref.h"
+#include "runtime/kelvstl/containers.h"
+
+#include <cstdint>
 #include <functional>
+#include <sys/types.h>
 
 namespace palo2d {
 
-class EventTouch;
+class Node;
+class Scene;
 
-class EventDispatcher {
+class EventDispatcher : public Ref {
 public:
-    using TouchListener = std::function<void(const EventTouch&)>;
+    EventDispatcher();
+    // Removes every listener, the internal ones included.
+    ~EventDispatcher() override;
 
-    void dispatchEvent(const EventTouch& event) {
-        if (mTouchListener) mTouchListener(event);
-    }
-    void setTouchListener(TouchListener listener) { mTouchListener = std::move(listener); }
+    // Ordered by the node's place in the running scene. Refused when the listener is not
+    // available, is registered already, or has no node.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Refused when the listener is not available or registered already, and for priority 0,
+    // which is the scene graph's mark and would file a listener without a node there.
+    void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    // A custom listener at priority 1; returned even when it was refused.
+    EventListenerCustom* addCustomEventListener(const kelvstl::string& eventName,
+                                                const std::function<void(EventCustom*)>& callback);
+
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForListenerID(const EventListener::ListenerID& listenerID);
+    // Every listener but those of the internal ids (foreground, background, renderer recreated).
+    void removeAllEventListeners();
+    void removeEventListenersForTarget(Node* target, bool recursive = false);
+    void pauseEventListenersForTarget(Node* target, bool recursive = false);
+    void resumeEventListenersForTarget(Node* target, bool recursive = false);
+    // The node's listeners, and those of its descendants, are ordered again before the next
+    // delivery.
+    void markNodeForSort(Node* node);
+
+    // A disabled dispatcher delivers nothing and applies no pending change.
+    void setEnabled(bool isEnabled) { mIsEnabled = isEnabled; }
+    bool isEnabled() const { return mIsEnabled; }
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const kelvstl::string& eventName, void* optionalUserData = nullptr);
 
 private:
-    TouchListener mTouchListener;
+    enum class DirtyFlag : uint32_t { NONE = 0, FIXED_PRIORITY = 1, SCENE_GRAPH_PRIORITY = 2, ALL = 3 };
+
+    // The listeners of one id: those with a fixed priority and those of the scene graph.
+    class EventListenerVector {
+    public:
+        EventListenerVector() = default;
+        ~EventListenerVector();
+        EventListenerVector(const EventListenerVector&) = delete;
+        EventListenerVector& operator=(const EventListenerVector&) = delete;
+
+        bool empty() const;
+        void push_back(EventListener* listener);
+        void clearSceneGraphListeners();
+        void clearFixedListeners();
+        kelvstl::vector<EventListener*>* getFixedPriorityListeners() const { return mFixedListeners; }
+        kelvstl::vector<EventListener*>* getSceneGraphPriorityListeners() const { return mSceneGraphListeners; }
+        // The number of leading fixed listeners whose priority is below 0.
+        ssize_t getGt0Index() const { return mGt0Index; }
+        void setGt0Index(ssize_t index) { mGt0Index = index; }
+
+    private:
+        kelvstl::vector<EventListener*>* mFixedListeners = nullptr;
+        kelvstl::vector<EventListener*>* mSceneGraphListeners = nullptr;
+        ssize_t mGt0Index = 0;
+    };
+
+    // Ids hashed with FNV-1 over their characters.
+    struct ListenerIdHash {
+        size_t operator()(const EventListener::ListenerID& id) const;
+    };
+    using ListenerMap = kelvstl::hash_map<EventListener::ListenerID, EventListenerVector*, ListenerIdHash>;
+    // Answers true to end the delivery.
+    using ListenerVisitor = std::function<bool(EventListener*)>;
+
+    void addEventListener(EventListener* listener);
+    void forceAddEventListener(EventListener* listener);
+    EventListenerVector* getListeners(const EventListener::ListenerID& listenerID) const;
+    void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
+    void associateNodeAndEventListener(Node* node, EventListener* listener);
+    void dissociateNodeAndEventListener(Node* node, EventListener* listener);
+    void updateDirtyFlagForSceneGraph();
+    void sortEventListeners(const EventListener::ListenerID& listenerID);
+    void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);
+    void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode);
+    void visitTarget(Node* node, bool isRootNode);
+    void dispatchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent);
+    // The delivery by camera that touches and mouse events share.
+    void dispatchTouchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent);
+    void dispatchTouchEvent(EventTouch* event);
+    // The pending changes, applied after the outermost delivery only.
+    void updateListeners(Event* event);
+    void cleanToRemovedListeners();
+    // The director's running scene, or null.
+    static Scene* getRunningScene();
+
+    ListenerMap mListenerMap;
+    kelvstl::hash_map<EventListener::ListenerID, DirtyFlag, ListenerIdHash> mPriorityDirtyFlagMap;
+    kelvstl::hash_map<Node*, kelvstl::vector<EventListener*>*> mNodeListenersMap;
+    kelvstl::hash_map<Node*, int> mNodePriorityMap;
+    // Filled and emptied by each scene-graph sort, read in ascending global Z.
+    kelvstl::map<float, kelvstl::vector<Node*>> mGlobalZOrderNodeMap;
+    kelvstl::vector<EventListener*> mToAddedListeners;
+    kelvstl::vector<EventListener*> mToRemovedListeners;
+    kelvstl::set<Node*> mDirtyNodes;
+    int mInDispatch = 0;
+    bool mIsEnabled = false;
+    int mNodePriorityIndex = 0;
+    kelvstl::set<kelvstl::string> mInternalCustomListenerIDs;
 };
 
 } // namespace palo2d

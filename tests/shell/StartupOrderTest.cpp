@@ -308,7 +308,8 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     EXPECT_EQ(ShellTest::TakeTrace(),
               (Trace{"store ApplicationVersion", "closed manually 1 InventoryRefundManager",
                      "pause sweepers CommandManager", "flush pending change TimeManager", "pause PaloSceneManager"}));
-    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 0.25);
+    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 0.25f);
+    EXPECT_TRUE(palo2d::DisplayLinkDirector::peekInstance()->isPaused()) << "actions and timers stand";
     mGame->OnEnterBackground();
     EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "flush pending change TimeManager",
                                               "background sweepers CommandManager"}));
@@ -326,7 +327,8 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
               (Trace{"closed manually 0 InventoryRefundManager",
                      "note profile id RivoriTelemetryCoordinator", "refresh timed state UserProfile",
                      "check forced update VersionManager", "resume PaloSceneManager"}));
-    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0f / 60.0f);
+    EXPECT_FALSE(palo2d::DisplayLinkDirector::peekInstance()->isPaused());
 }
 
 } // namespace
