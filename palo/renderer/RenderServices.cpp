@@ -1,12 +1,13 @@
 #include "palo/renderer/RenderServices.h"
 
 #include "palo/renderer/FrameBuffer.h"
+#include "palo/renderer/GLProgramCache.h"
+#include "palo/renderer/GLProgramState.h"
+#include "palo/renderer/GLStateFunctions.h"
+#include "palo/renderer/RenderState.h"
 #include "palo/renderer/Renderer.h"
 #include "palo/renderer/TextureCache.h"
-#include "palo/runtime/DisplayLinkDirector.h"
-#include "graphics/PaloGlEntryPoints.h"
 
-#include <GLES2/gl2.h>
 
 #include <new>
 
@@ -23,15 +24,11 @@ Renderer* RenderServices::createRenderer() { return new (std::nothrow) Renderer(
 
 void RenderServices::deleteRenderer(Renderer* renderer) { delete renderer; }
 
-void RenderServices::blendFunc(uint32_t source, uint32_t destination) {
-    // One and zero is no blending at all.
-    if (source == GL_ONE && destination == GL_ZERO) {
-        Zazi::palo2dx::glDisable(GL_BLEND);
-        return;
-    }
-    Zazi::palo2dx::glEnable(GL_BLEND);
-    Zazi::palo2dx::glBlendFunc(source, destination);
-}
+void RenderServices::initializeRenderState() { RenderState::initialize(); }
+
+void RenderServices::finalizeRenderState() { RenderState::finalize(); }
+
+void RenderServices::blendFunc(uint32_t source, uint32_t destination) { GL::blendFunc(source, destination); }
 
 void RenderServices::setDepthTest(Renderer* renderer, bool enabled) { renderer->setDepthTest(enabled); }
 
@@ -57,9 +54,12 @@ void RenderServices::removeUnusedTextures(TextureCache* cache) { cache->removeUn
 
 kelvstl::string RenderServices::getCachedTextureInfo(TextureCache* cache) { return cache->getCachedTextureInfo(); }
 
-void RenderServices::invalidateStateCache() {
-    if (Director* director = Director::peekInstance()) director->resetMatrixStack();
+void RenderServices::destroyProgramCaches() {
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
 }
+
+void RenderServices::invalidateStateCache() { GL::resetState(); }
 
 void RenderServices::waitForQuit(TextureCache* cache) { cache->waitForQuit(); }
 

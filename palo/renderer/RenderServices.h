@@ -5,9 +5,9 @@
 
 namespace palo2d {
 
-// Stand-in until the rendering is built: the renderer, texture cache and default frame buffer
-// are the stand-ins beside it; render-state blocks, fonts, primitives and programs do not exist
-// here yet, so there is nothing of theirs to make, purge or destroy.
+// The render state, GL state and program caches are the real ones; the renderer, texture cache
+// and default frame buffer are the stand-ins beside them, and fonts and primitives do not exist
+// yet, so there is nothing of theirs to purge or shut down.
 class RenderServices : public RenderBridge {
 public:
     // Installs the one instance in the runtime.
@@ -16,8 +16,8 @@ public:
     TextureCache* createTextureCache() override;
     Renderer* createRenderer() override;
     void deleteRenderer(Renderer* renderer) override;
-    void initializeRenderState() override {}
-    void finalizeRenderState() override {}
+    void initializeRenderState() override;
+    void finalizeRenderState() override;
     // No texture is made from an image yet: the formats have nothing to apply to.
     void setDefaultAlphaPixelFormat(int) override {}
     void setPVRImagesHavePremultipliedAlpha(bool) override {}
@@ -38,8 +38,7 @@ public:
     kelvstl::string getCachedTextureInfo(TextureCache* cache) override;
 
     void shutdownFontsAndPrimitives() override {}
-    void destroyProgramCaches() override {}
-    // The GL state the engine caches is only the director's matrix stacks so far.
+    void destroyProgramCaches() override;
     void invalidateStateCache() override;
     void waitForQuit(TextureCache* cache) override;
     void releaseTextureCache(TextureCache* cache) override;
