@@ -100,7 +100,8 @@ public:
 
     void setOpenGLView(GLView* openGLView);
     GLView* getOpenGLView() const { return mOpenGLView; }
-    // Nothing while the window size is zero (the kind is kept for the next GL view).
+    // Nothing at all while the window size is zero, not even the kind stored: the next GL view
+    // applies the kind in force before.
     void setProjection(Projection projection);
     Projection getProjection() const { return mProjection; }
     float getZEye() const;

@@ -173,6 +173,66 @@ TEST_F(DirectorTest, ThePurgeLetsGoOfEverythingAndEndsTheDirector) {
     EXPECT_EQ(mEngine.mRenderer.mRenderers, 0);
     EXPECT_EQ(mEngine.mRenderer.mTextureCaches, 0);
     EXPECT_EQ(mEngine.mRenderer.mFrameBufferReferences, 0);
+
+    palo2d::DisplayLinkDirector* next = Director::getInstance();
+    ASSERT_NE(next, nullptr) << "a new director starts from scratch";
+    EXPECT_EQ(next->getRunningScene(), nullptr);
+    EXPECT_EQ(next->getFrameCount(), 0u);
+}
+
+TEST_F(DirectorTest, WithoutASceneAFrameStillClearsAndDrawsButSendsNoAfterVisit) {
+    DisplayLinkDirector* director = Director::getInstance();
+    ASSERT_NE(director, nullptr);
+    palo2d::GLViewImpl* view = palo2d::GLViewImpl::create("test");
+    view->setFrameSize(320.0f, 480.0f);
+    director->setOpenGLView(view);
+    mEngine.RecordDirectorEvents(director->getEventDispatcher());
+    Log().clear();
+    director->mainLoop();
+    EXPECT_EQ(Log(), (UiLog{"director_before_update", "actions", "director_after_update", "clear", "clearAllFBOs",
+                            "render", "director_after_draw"}));
+}
+
+TEST_F(DirectorTest, PausingTwiceAndResumingOnceRestoresTheIntervalBeforeTheFirstPause) {
+    DisplayLinkDirector* director = Start();
+    ASSERT_NE(director, nullptr);
+    director->setAnimationInterval(0.05f);
+    director->pause();
+    director->pause();
+    director->resume();
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 0.05f);
+    EXPECT_FALSE(director->isPaused());
+}
+
+TEST_F(DirectorTest, AProjectionAsksForAWindowSizeAndIsAnnounced) {
+    DisplayLinkDirector* director = Director::getInstance();
+    ASSERT_NE(director, nullptr);
+    using Stack = Director::MATRIX_STACK_TYPE;
+    // No window yet: nothing is loaded or stored.
+    director->setProjection(Director::Projection::_2D);
+    EXPECT_EQ(director->getProjection(), Director::Projection::_3D);
+    EXPECT_EQ(director->getMatrix(Stack::MATRIX_STACK_PROJECTION).m[0], 1.0f);
+
+    palo2d::GLViewImpl* view = palo2d::GLViewImpl::create("test");
+    view->setFrameSize(200.0f, 100.0f);
+    view->setDesignResolutionSize(200.0f, 100.0f, palo2d::ResolutionPolicy::EXACT_FIT);
+    director->setOpenGLView(view);
+    mEngine.RecordDirectorEvents(director->getEventDispatcher());
+    Log().clear();
+    director->setProjection(Director::Projection::_2D);
+    EXPECT_EQ(Log(), (UiLog{"director_projection_changed"}));
+    // The orthographic projection maps the window onto clip space, and a view point at the
+    // top left is the GL origin's top.
+    EXPECT_FLOAT_EQ(director->getMatrix(Stack::MATRIX_STACK_PROJECTION).m[0], 2.0f / 200.0f);
+    const palo2d::Vec2 topLeft = director->convertToGL(palo2d::Vec2(0.0f, 0.0f));
+    EXPECT_NEAR(topLeft.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(topLeft.y, 100.0f, 1e-3f);
+    // The default three-dimensional projection shows the plane z = 0 as the window; the inverse
+    // is taken in floats, so a point lands within a fraction of a design unit.
+    director->setProjection(Director::Projection::_3D);
+    const palo2d::Vec2 point = director->convertToGL(palo2d::Vec2(50.0f, 25.0f));
+    EXPECT_NEAR(point.x, 50.0f, 0.25f);
+    EXPECT_NEAR(point.y, 75.0f, 0.25f);
 }
 
 TEST_F(DirectorTest, ANullSceneIsRefusedAndATransitionTakesOverTheEntry) {
@@ -192,6 +252,13 @@ TEST_F(DirectorTest, ANullSceneIsRefusedAndATransitionTakesOverTheEntry) {
     EXPECT_FALSE(Logged("onExit scene"));
     EXPECT_TRUE(Logged("onEnter transition"));
     EXPECT_TRUE(Logged("render transition"));
+
+    // Out of a transition: its exit calls run, and the scene it leads to gets no entry calls.
+    director->runWithScene(mScene.AsScene());
+    Log().clear();
+    director->mainLoop();
+    EXPECT_TRUE(Logged("onExit transition"));
+    EXPECT_FALSE(Logged("onEnter scene"));
     director->end();
     director->mainLoop();
     EXPECT_EQ(transition.mReferences, 0);

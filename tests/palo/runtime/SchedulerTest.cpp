@@ -132,6 +132,26 @@ TEST_F(SchedulerTest, TargetsRunTheirTimersInTheOrderTheyWereFirstScheduled) {
     EXPECT_EQ(mSeen, (std::vector<std::string>{"3", "3 again", "2", "0"}));
 }
 
+TEST_F(SchedulerTest, AKeyScheduledAgainKeepsOneTimerAndATimerScheduledInAStepWaitsForTheNext) {
+    mScheduler->schedule(Mark("slow"), Target(0), 1.0f, Scheduler::REPEAT_FOREVER, 0.0f, false, "key");
+    mScheduler->schedule(Mark("second callback"), Target(0), 0.1f, Scheduler::REPEAT_FOREVER, 0.0f, false, "key");
+    bool scheduledLate = false;
+    mScheduler->schedule(
+        [this, &scheduledLate](float) {
+            if (!scheduledLate) {
+                scheduledLate = true;
+                mScheduler->schedule(Mark("late"), Target(2), 0.0f, Scheduler::REPEAT_FOREVER, 0.0f, false, "late");
+            }
+            mSeen.push_back("early");
+        },
+        Target(1), 0.0f, Scheduler::REPEAT_FOREVER, 0.0f, false, "early");
+    mScheduler->update(0.1f);  // arms both
+    mScheduler->update(0.1f);  // the late one is scheduled and only armed
+    mScheduler->update(0.1f);
+    // The first callback and its interval 1 are gone: one timer at 0.1 with the first one's name.
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"slow", "early", "slow", "early", "late"}));
+}
+
 TEST_F(SchedulerTest, UnscheduleAllWithAMinimumPriorityKeepsTheSystemUpdates) {
     mScheduler->schedulePerFrame(Mark("system"), Target(0), Scheduler::PRIORITY_SYSTEM, false);
     mScheduler->schedulePerFrame(Mark("user"), Target(1), -5, false);
@@ -140,6 +160,14 @@ TEST_F(SchedulerTest, UnscheduleAllWithAMinimumPriorityKeepsTheSystemUpdates) {
     mScheduler->update(0.1f);
     mScheduler->update(0.1f);
     EXPECT_EQ(mSeen, (std::vector<std::string>{"system", "system"}));
+    // A minimum of 0 keeps the negative priorities too.
+    mScheduler->schedulePerFrame(Mark("negative"), Target(1), -5, false);
+    mScheduler->schedulePerFrame(Mark("positive"), Target(3), 3, false);
+    mScheduler->unscheduleAllWithMinPriority(0);
+    mSeen.clear();
+    mScheduler->update(0.1f);
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"system", "negative"}));
+    mSeen = {"system", "system"};
     mScheduler->unscheduleAll();
     mScheduler->update(0.1f);
     EXPECT_EQ(mSeen.size(), 2u);
