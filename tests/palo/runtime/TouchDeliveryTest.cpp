@@ -193,6 +193,37 @@ TEST_F(TouchDeliveryTest, ANestedDispatchDeliversAtOnceButAdditionsWaitForTheOut
     EXPECT_EQ(mSeen, (std::vector<std::string>{"inner", "added inner"}));
 }
 
+TEST_F(TouchDeliveryTest, AStoppedEventEndsTheDeliveryAndADisabledDispatcherDeliversNothing) {
+    FakeNode* node = Child("node", 0);
+    auto* stopper = EventListenerTouchOneByOne::create();
+    stopper->onTouchBegan = [this](Touch*, Event* event) {
+        mSeen.push_back("stopper");
+        event->stopPropagation();
+        return false;
+    };
+    mDispatcher->addEventListenerWithSceneGraphPriority(stopper, node->AsNode());
+    Claim("before", nullptr, -1);
+    Claim("after", nullptr, 1);
+    Send(EventTouch::EventCode::BEGAN, {0});
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"before began 0", "stopper"}));
+
+    mSeen.clear();
+    mDispatcher->setEnabled(false);
+    Send(EventTouch::EventCode::BEGAN, {1});
+    mDispatcher->dispatchCustomEvent("custom");
+    EXPECT_TRUE(mSeen.empty());
+    mDispatcher->setEnabled(true);
+
+    // Everything goes but the internal ids, which the renderer's own listeners use.
+    mDispatcher->addCustomEventListener("event_renderer_recreated", [this](palo2d::EventCustom*) {
+        mSeen.push_back("recreated");
+    });
+    mDispatcher->removeAllEventListeners();
+    Send(EventTouch::EventCode::BEGAN, {2});
+    mDispatcher->dispatchCustomEvent("event_renderer_recreated");
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"recreated"}));
+}
+
 TEST_F(TouchDeliveryTest, PriorityZeroAndListenersWithoutCallbacksAreRefused) {
     auto* zero = EventListenerTouchOneByOne::create();
     zero->onTouchBegan = [](Touch*, Event*) { return true; };
