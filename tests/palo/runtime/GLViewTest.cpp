@@ -29,9 +29,10 @@ protected:
     palo2d::GLViewImpl* mView = nullptr;
 };
 
-// A 320 x 320 design on a 640 x 960 frame.
 TEST_F(GLViewTest, EachPolicyGivesItsScaleViewportAndVisibleArea) {
     struct Case {
+        palo2d::Size frame;
+        palo2d::Size askedDesign;
         ResolutionPolicy policy;
         float scaleX, scaleY;
         palo2d::Rect viewport;
@@ -40,15 +41,29 @@ TEST_F(GLViewTest, EachPolicyGivesItsScaleViewportAndVisibleArea) {
         palo2d::Vec2 visibleOffset;
     };
     const Case cases[] = {
-        {ResolutionPolicy::EXACT_FIT, 2.0f, 3.0f, {0, 0, 640, 960}, {320, 320}, {320, 320}, {0, 0}},
-        {ResolutionPolicy::NO_BORDER, 3.0f, 3.0f, {-160, 0, 960, 960}, {320, 320}, {640.0f / 3, 320}, {160.0f / 3, 0}},
-        {ResolutionPolicy::SHOW_ALL, 2.0f, 2.0f, {0, 160, 640, 640}, {320, 320}, {320, 320}, {0, 0}},
-        {ResolutionPolicy::FIXED_HEIGHT, 3.0f, 3.0f, {-1, 0, 642, 960}, {214, 320}, {214, 320}, {0, 0}},
-        {ResolutionPolicy::FIXED_WIDTH, 2.0f, 2.0f, {0, 0, 640, 960}, {320, 480}, {320, 480}, {0, 0}},
+        {{640, 960}, {320, 320}, ResolutionPolicy::EXACT_FIT, 2.0f, 3.0f, {0, 0, 640, 960}, {320, 320}, {320, 320}, {0, 0}},
+        {{640, 960}, {320, 320}, ResolutionPolicy::NO_BORDER, 3.0f, 3.0f, {-160, 0, 960, 960}, {320, 320},
+         {640.0f / 3, 320}, {160.0f / 3, 0}},
+        {{640, 960}, {320, 320}, ResolutionPolicy::SHOW_ALL, 2.0f, 2.0f, {0, 160, 640, 640}, {320, 320}, {320, 320}, {0, 0}},
+        {{640, 960}, {320, 320}, ResolutionPolicy::FIXED_HEIGHT, 3.0f, 3.0f, {-1, 0, 642, 960}, {214, 320}, {214, 320},
+         {0, 0}},
+        {{640, 960}, {320, 320}, ResolutionPolicy::FIXED_WIDTH, 2.0f, 2.0f, {0, 0, 640, 960}, {320, 480}, {320, 480},
+         {0, 0}},
+        // A landscape frame under a portrait design.
+        {{1024, 768}, {640, 960}, ResolutionPolicy::SHOW_ALL, 0.8f, 0.8f, {256, 0, 512, 768}, {640, 960}, {640, 960},
+         {0, 0}},
+        {{1024, 768}, {640, 960}, ResolutionPolicy::NO_BORDER, 1.6f, 1.6f, {0, -384, 1024, 1536}, {640, 960}, {640, 480},
+         {0, 240}},
+        {{1024, 768}, {640, 960}, ResolutionPolicy::FIXED_HEIGHT, 0.8f, 0.8f, {0, 0, 1024, 768}, {1280, 960},
+         {1280, 960}, {0, 0}},
+        // The host's set-up: design and frame alike, so view points are the display's pixels.
+        {{640, 1136}, {640, 1136}, ResolutionPolicy::NO_BORDER, 1.0f, 1.0f, {0, 0, 640, 1136}, {640, 1136},
+         {640, 1136}, {0, 0}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(static_cast<int>(test.policy));
-        mView->setDesignResolutionSize(320.0f, 320.0f, test.policy);
+        mView->setFrameSize(test.frame.width, test.frame.height);
+        mView->setDesignResolutionSize(test.askedDesign.width, test.askedDesign.height, test.policy);
         EXPECT_FLOAT_EQ(mView->getScaleX(), test.scaleX);
         EXPECT_FLOAT_EQ(mView->getScaleY(), test.scaleY);
         EXPECT_TRUE(mView->getViewPortRect().equals(test.viewport))
@@ -63,7 +78,7 @@ TEST_F(GLViewTest, EachPolicyGivesItsScaleViewportAndVisibleArea) {
     }
     // A zero size is ignored: the last policy stays.
     mView->setDesignResolutionSize(0.0f, 100.0f, ResolutionPolicy::EXACT_FIT);
-    EXPECT_EQ(mView->getResolutionPolicy(), ResolutionPolicy::FIXED_WIDTH);
+    EXPECT_EQ(mView->getResolutionPolicy(), ResolutionPolicy::NO_BORDER);
 }
 
 TEST_F(GLViewTest, TouchesTakeTheLowestFreeSlotInDesignPointsAndASixteenthIsDropped) {

@@ -159,6 +159,44 @@ TEST_F(TouchDeliveryTest, ASwallowedTouchStopsAtItsListenerAcrossCamerasAndClaim
     EXPECT_EQ(mSeen, (std::vector<std::string>{"board began 2 by default camera", "after began 2"}));
 }
 
+TEST_F(TouchDeliveryTest, OnlyTheTouchesNotSwallowedReachTheAllAtOnceListeners) {
+    auto* picky = EventListenerTouchOneByOne::create();
+    picky->setSwallowTouches(true);
+    picky->onTouchBegan = [](Touch* touch, Event*) { return touch->getId() == 0; };
+    mDispatcher->addEventListenerWithFixedPriority(picky, -1);
+    std::vector<std::vector<int>> allAtOnce;
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [&allAtOnce](const kelvstl::vector<Touch*>& touches, Event*) {
+        allAtOnce.emplace_back();
+        for (Touch* touch : touches) allAtOnce.back().push_back(touch->getId());
+    };
+    mDispatcher->addEventListenerWithFixedPriority(all, 1);
+    Send(EventTouch::EventCode::BEGAN, {0, 1, 2});
+    EXPECT_EQ(allAtOnce, (std::vector<std::vector<int>>{{1, 2}}));
+    // Every touch swallowed: the all-at-once listeners are not called at all.
+    Send(EventTouch::EventCode::BEGAN, {0});
+    EXPECT_EQ(allAtOnce.size(), 1u);
+}
+
+TEST_F(TouchDeliveryTest, ANodeSeenByTwoCamerasHearsOncePerCameraAndASelfRemovedClaimIsNotKept) {
+    FakeNode* node = Child("node", 0);
+    node->mCameraMask = 3;
+    Claim("node", node);
+    Send(EventTouch::EventCode::BEGAN, {0});
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"node began 0 by ui camera", "node began 0 by default camera"}));
+
+    auto* leaving = EventListenerTouchOneByOne::create();
+    leaving->onTouchBegan = [this, &leaving](Touch*, Event*) {
+        mDispatcher->removeEventListener(leaving);
+        return true;
+    };
+    leaving->retain();
+    mDispatcher->addEventListenerWithFixedPriority(leaving, -1);
+    Send(EventTouch::EventCode::BEGAN, {1});
+    EXPECT_TRUE(leaving->getClaimedTouches().empty());
+    leaving->release();
+}
+
 TEST_F(TouchDeliveryTest, ListenersAddedOrRemovedInACallbackTakeEffectAfterTheDelivery) {
     EventListenerTouchOneByOne* second = nullptr;
     auto* first = EventListenerTouchOneByOne::create();
