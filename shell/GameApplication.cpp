@@ -236,7 +236,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
         director->purgeCachedData();
         director->setIngameDelegate(this);
-        director->pushScene(nullptr);
+        // The scene manager's root scene runs on the director once the screens make one.
     }
     PaloSceneManager::GetInstance()->SetCurrentScene("SplashView");
     StartupManagers::Init(Id::AdNetworkAdj);
@@ -266,8 +266,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     if (GameFoundation::GameTimeSystem* time = GameFoundation::GameTimeSystem::GetInstance()) {
         time->Update(static_cast<int64_t>(static_cast<uint32_t>(nowMs)), static_cast<int32_t>(static_cast<uint32_t>(delta)));
     }
-    // The one draw of the frame: the director clears, has the states update and draw the board
-    // (UpdateStateMachine) and draws its scenes over it; then the frame is presented.
+    // The one draw of the frame: the director runs its scheduler, clears, has the states update
+    // and draw the board (UpdateStateMachine) and draws its scene over it; then the frame is
+    // presented.
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->mainLoop();
     if (mDisplay) mDisplay->EndRender();
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();

@@ -38,18 +38,11 @@ void PaloSceneManager::SetCurrentScene(const char* name) {
 }
 
 void PaloSceneManager::OnApplicationPause() {
-    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
-    if (!director || mDirectorPaused) return;
-    mKeptAnimationInterval = director->getAnimationInterval();
-    director->setAnimationInterval(kPausedAnimationInterval);
-    mDirectorPaused = true;
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->pause();
 }
 
 void PaloSceneManager::OnApplicationResume() {
-    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
-    if (!director || !mDirectorPaused) return;
-    director->setAnimationInterval(mKeptAnimationInterval);
-    mDirectorPaused = false;
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->resume();
 }
 
 } // namespace Zazi::RivoriApp

@@ -24,11 +24,10 @@ public:
     // The application's start-up and shutdown steps; the screens' work arrives with them.
     void Init() {}
     void Shutdown() {}
-    // The application resigned active: the director slows to kPausedAnimationInterval until it
-    // is resumed with the interval it had.
+    // The application resigned active: the director pauses (slower frames, actions and timers
+    // standing) until it is resumed with the interval it had.
     void OnApplicationPause();
     void OnApplicationResume();
-    static constexpr double kPausedAnimationInterval = 0.25;
 
     kelvstl::string GetCurrentSceneName() override { return mCurrentScene; }
     bool IsViewOpen(const char* name) override;
@@ -43,8 +42,6 @@ public:
 private:
     kelvstl::string mCurrentScene;
     ViewList mOpenViews;
-    bool mDirectorPaused = false;
-    double mKeptAnimationInterval = 0.0;
 };
 
 } // namespace Zazi::RivoriApp

@@ -96,13 +96,15 @@ TEST_F(LifeCycleSteps, EverySweeperHearsEachStepAndTheFileCheckHashesAgainOnRetu
 TEST_F(LifeCycleSteps, PausingSlowsTheDirectorAndResumingRestoresItsInterval) {
     auto* director = palo2d::DisplayLinkDirector::peekInstance();
     ASSERT_NE(director, nullptr);
-    director->setAnimationInterval(1.0 / 30.0);
+    director->setAnimationInterval(1.0f / 30.0f);
     mGame->OnResignActive();
-    EXPECT_EQ(director->getAnimationInterval(), 0.25);
+    EXPECT_EQ(director->getAnimationInterval(), 0.25f);
+    EXPECT_TRUE(director->isPaused()) << "actions and timers stand";
     // A second resign keeps the interval the director had before the first.
     mGame->OnResignActive();
     mGame->OnBecomeActive();
-    EXPECT_EQ(director->getAnimationInterval(), 1.0 / 30.0);
+    EXPECT_EQ(director->getAnimationInterval(), 1.0f / 30.0f);
+    EXPECT_FALSE(director->isPaused());
 }
 
 TEST_F(LifeCycleSteps, ComingBackRechecksTheAudioSessionAndDropsAWaitingRestoreResult) {

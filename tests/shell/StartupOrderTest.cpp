@@ -307,6 +307,8 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     mGame->OnResignActive();
     EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"store ApplicationVersion", "closed manually 1 InventoryRefundManager",
                                               "pause sweepers CommandManager", "pause PaloSceneManager"}));
+    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 0.25f);
+    EXPECT_TRUE(palo2d::DisplayLinkDirector::peekInstance()->isPaused()) << "actions and timers stand";
     mGame->OnEnterBackground();
     EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "background sweepers CommandManager"}));
     mGame->OnEnterForeground();
@@ -316,6 +318,8 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     EXPECT_EQ(ShellTest::TakeTrace(),
               (Trace{"closed manually 0 InventoryRefundManager", "refresh first run RivoriTelemetryCoordinator",
                      "refresh timed state UserProfile", "check versions VersionManager", "resume PaloSceneManager"}));
+    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0f / 60.0f);
+    EXPECT_FALSE(palo2d::DisplayLinkDirector::peekInstance()->isPaused());
 }
 
 } // namespace
