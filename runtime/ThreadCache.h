@@ -40,10 +40,12 @@ public:
     static constexpr int ClassOf(size_t chunkSize) { return static_cast<int>(chunkSize >> 4) - 2; }
     static constexpr size_t ChunkSizeOf(int index) { return static_cast<size_t>(index + 2) << 4; }
     // What one class may hold, in bytes, for a heap that grows by `coreIncrement`: a small heap
-    // must not see its space parked in caches.
+    // must not see its space parked in caches, while a large one (32 KiB a class for the 16 MiB
+    // default) keeps threads that churn the same sizes off its lock, and off one another's
+    // lines: every visit to the heap hands chunks back that another thread may take next.
     static constexpr size_t ClassBudget(size_t coreIncrement) {
-        const size_t budget = coreIncrement / 2048;
-        return budget < 1024 ? 1024 : budget > 8192 ? 8192 : budget;
+        const size_t budget = coreIncrement / 512;
+        return budget < 1024 ? 1024 : budget > 32768 ? 32768 : budget;
     }
     // How many chunks of a class fit the budget: at least 4, at most 128. Small classes get long
     // lists because a visit to the heap costs per chunk, not per byte.
