@@ -460,12 +460,7 @@ void Typesetter::ForgetFirstFonts() {
 }
 
 void Typesetter::EnsureGlyphs(int32_t charEnd) {
-    if (charEnd <= mGeneratedEnd)
-        return;
-    // A stretch at a time: the fitting asks word by word, and each making of glyphs has a
-    // start-up of its own. What is made past the break is cut off with the rest.
-    constexpr int32_t kStretch = 8;
-    const int32_t end = std::min(std::max(charEnd, mGeneratedEnd + kStretch), mGenerateEnd);
+    const int32_t end = std::min(charEnd, mGenerateEnd);
     if (end <= mGeneratedEnd)
         return;
     GenerateGeneric(mGeneratedEnd, end, true);
