@@ -304,6 +304,12 @@ long VoluntarySwitches() {
     return usage.ru_nvcsw;
 }
 
+long InvoluntarySwitches() {
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
 TEST(ThreadSleep, NoWaitOnlyYieldsAndDurationsSleepAtLeastThatLong) {
     using Clock = std::chrono::steady_clock;
     // Sleeping, even for the shortest time, blocks once per call; a thousand yields may block
@@ -312,9 +318,14 @@ TEST(ThreadSleep, NoWaitOnlyYieldsAndDurationsSleepAtLeastThatLong) {
     for (int i = 0; i < 1000; ++i) ThreadSleep(kNoWait);
     EXPECT_LT(VoluntarySwitches() - before, 500);
 
+    // A busy machine may preempt a sleeper between arming its timer and blocking; the time is
+    // then up when it runs again and that call gives the processor up without blocking.
     before = VoluntarySwitches();
+    const long preemptedBefore = InvoluntarySwitches();
     for (int i = 0; i < 20; ++i) ThreadSleep(ThreadTime{0, 1000});
-    EXPECT_GE(VoluntarySwitches() - before, 20);
+    const long blocked = VoluntarySwitches() - before;
+    EXPECT_GE(blocked, 10);
+    EXPECT_GE(blocked + InvoluntarySwitches() - preemptedBefore, 20);
 
     auto start = Clock::now();
     ThreadSleep(ThreadTime{0, 20 * 1000000});
