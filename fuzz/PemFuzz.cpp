@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace Zazi::Net;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     const auto length = static_cast<int32_t>(size);

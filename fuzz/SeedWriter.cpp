@@ -377,7 +377,7 @@ void CertificateSeeds() {
     old.mVersion = false;
     old.mBasicConstraints = false;
     old.mSignatureOid = "1.3.14.3.2.29";
-    old.mHash = CryptHash::kSha1;
+    old.mHash = Zazi::Net::CryptHash::kSha1;
     const NetCerts::Bytes oldDer = NetCerts::MakeCertificate(old);
     Put("certificate", "seed-leaf", leafDer.data(), leafDer.size());
     Put("certificate", "seed-ca", caDer.data(), caDer.size());

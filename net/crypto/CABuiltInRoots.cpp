@@ -1,6 +1,6 @@
 #include "net/crypto/CABuiltInRoots.h"
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 namespace {
 
 // Vududa Test Services CA G1 (public exponent 17)
@@ -90,4 +90,4 @@ const BuiltInRoot* BuiltInRoots() { return kBuiltInRoots; }
 
 int32_t BuiltInRootCount() { return static_cast<int32_t>(sizeof(kBuiltInRoots) / sizeof(kBuiltInRoots[0])); }
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 
 // Entry flags.
 enum CAFlag : uint32_t {
@@ -35,4 +35,4 @@ constexpr const char* kOperatorDomainPatterns[] = {"*.vududa.test", "*.vududa-se
 // The CA-certificate service's host: only entries flagged kCAFetchServiceHost vouch for it.
 constexpr const char* kCAFetchServiceHostName = "certs.vududa-services.test";
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

@@ -13,7 +13,7 @@
 #include <new>
 #include <shared_mutex>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 namespace {
 
 struct CAEntry {
@@ -71,7 +71,7 @@ bool CAEqualNoCase(const char* a, const char* b) {
 bool CAInOperatorDomains(const char* commonName) {
     for (const char* pattern : kOperatorDomainPatterns) {
         // '*' matches any run of characters, dots included.
-        if (Zazi::Net::NetText::MatchWildcardNoCase(commonName, pattern) == 0) return true;
+        if (NetText::MatchWildcardNoCase(commonName, pattern) == 0) return true;
     }
     return false;
 }
@@ -88,7 +88,7 @@ int32_t CAVerifyWithin(VerifyState* state, const Certificate& certificate, bool 
     // A ring of entries added without verification, each issued by the next, would otherwise
     // send the check round for ever.
     if (depth > kMaxPendingDepth) return kVerifyNoIssuer;
-    if (CheckValidity(certificate, Zazi::Net::NetText::TimeNow()) != 0) return kVerifyOutsideValidity;
+    if (CheckValidity(certificate, NetText::TimeNow()) != 0) return kVerifyOutsideValidity;
     if (caCheck && NamesEqual(certificate.mIssuer, certificate.mSubject)) {
         // A self-signed certificate verifies against its own key whoever made it: that proves
         // nothing about a certificate being added.
@@ -145,16 +145,16 @@ int32_t CAVerifyWithin(VerifyState* state, const Certificate& certificate, bool 
 void CAFreeEntry(CAEntry* entry) {
     const int32_t group = entry->mMemoryGroup;
     void* userData = entry->mGroupUserData;
-    if (entry->mPending != nullptr) Zazi::Net::MurkMemFree(entry->mPending, Zazi::Net::kMemTagSsl, group, userData);
+    if (entry->mPending != nullptr) MurkMemFree(entry->mPending, kMemTagSsl, group, userData);
     entry->~CAEntry();
-    Zazi::Net::MurkMemFree(entry, Zazi::Net::kMemTagSsl, group, userData);
+    MurkMemFree(entry, kMemTagSsl, group, userData);
 }
 
 // Under the exclusive lock: the copies kept by entries that have since been verified.
 void CAReleaseVerifiedCopies() {
     for (CAEntry* entry = gCAStoreHead; entry != nullptr; entry = entry->mNext) {
         if (entry->mPending != nullptr && entry->mPendingVerified.load(std::memory_order_relaxed)) {
-            Zazi::Net::MurkMemFree(entry->mPending, Zazi::Net::kMemTagSsl, entry->mMemoryGroup, entry->mGroupUserData);
+            MurkMemFree(entry->mPending, kMemTagSsl, entry->mMemoryGroup, entry->mGroupUserData);
             entry->mPending = nullptr;
         }
     }
@@ -178,7 +178,7 @@ int32_t CAAddEntry(const Certificate& certificate, bool verified, bool anchored,
     for (; *tail != nullptr; tail = &(*tail)->mNext) {
         if (CASameKey((*tail)->mSubject, (*tail)->mModulus, (*tail)->mModulusLength, certificate)) return 0;
     }
-    void* block = Zazi::Net::MurkMemAlloc(sizeof(CAEntry), Zazi::Net::kMemTagSsl, memoryGroup, groupUserData);
+    void* block = MurkMemAlloc(sizeof(CAEntry), kMemTagSsl, memoryGroup, groupUserData);
     if (block == nullptr) return 0;
     auto* entry = new (block) CAEntry{};
     entry->mSubject = certificate.mSubject;
@@ -191,7 +191,7 @@ int32_t CAAddEntry(const Certificate& certificate, bool verified, bool anchored,
     entry->mGroupUserData = groupUserData;
     entry->mAnchored = anchored;
     if (!verified) {
-        void* copy = Zazi::Net::MurkMemAlloc(sizeof(Certificate), Zazi::Net::kMemTagSsl, memoryGroup, groupUserData);
+        void* copy = MurkMemAlloc(sizeof(Certificate), kMemTagSsl, memoryGroup, groupUserData);
         if (copy == nullptr) {
             CAFreeEntry(entry);
             return 0;
@@ -234,7 +234,7 @@ bool CANextPem(const uint8_t* from, const uint8_t* end, const uint8_t** text, co
 // Decodes, parses, checks and adds one certificate. Returns 1 or 0 (added or a duplicate), or
 // a LoadResult.
 int32_t CALoadOne(const uint8_t* text, int32_t length, CALoadMode mode, uint8_t* buffer) {
-    const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
+    const NetMemGroup group = NetCore::CurrentMemGroup();
     const uint8_t* der = text;
     int32_t derLength = length;
     const int32_t decoded = Base64::Decode(reinterpret_cast<const char*>(text), length, nullptr, 0);
@@ -258,7 +258,7 @@ int32_t CALoadOne(const uint8_t* text, int32_t length, CALoadMode mode, uint8_t*
     case CALoadMode::kNoVerify:
         return CAAddEntry(certificate, false, false, group.mId, group.mUserData);
     case CALoadMode::kRoots:
-        if (CheckValidity(certificate, Zazi::Net::NetText::TimeNow()) != 0) return kLoadUnusable;
+        if (CheckValidity(certificate, NetText::TimeNow()) != 0) return kLoadUnusable;
         return CAAddEntry(certificate, true, true, group.mId, group.mUserData);
     }
     return kLoadUnusable;
@@ -276,9 +276,9 @@ int32_t CALoad(const uint8_t* data, int32_t length, CALoadMode mode) {
         textEnd = end;
         after = end;
     }
-    const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
+    const NetMemGroup group = NetCore::CurrentMemGroup();
     auto* buffer = static_cast<uint8_t*>(
-        Zazi::Net::MurkMemAlloc(kMaxCACertSize, Zazi::Net::kMemTagSsl, group.mId, group.mUserData));
+        MurkMemAlloc(kMaxCACertSize, kMemTagSsl, group.mId, group.mUserData));
     if (buffer == nullptr) return kLoadNoMemory;
     int32_t added = 0;
     for (bool first = true;; first = false) {
@@ -290,7 +290,7 @@ int32_t CALoad(const uint8_t* data, int32_t length, CALoadMode mode) {
         if (result > 0) added += result;
         if (!CANextPem(after, end, &text, &textEnd, &after)) break;
     }
-    Zazi::Net::MurkMemFree(buffer, Zazi::Net::kMemTagSsl, group.mId, group.mUserData);
+    MurkMemFree(buffer, kMemTagSsl, group.mId, group.mUserData);
     return added;
 }
 
@@ -320,14 +320,14 @@ int32_t LoadSystemRoots(const char* path) {
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
         if (size > 0 && size <= kMaxRootsFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
-            const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
+            const NetMemGroup group = NetCore::CurrentMemGroup();
             auto* data = static_cast<uint8_t*>(
-                Zazi::Net::MurkMemAlloc(static_cast<size_t>(size), Zazi::Net::kMemTagSsl, group.mId, group.mUserData));
+                MurkMemAlloc(static_cast<size_t>(size), kMemTagSsl, group.mId, group.mUserData));
             if (data != nullptr) {
                 if (std::fread(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size)) {
                     result = CALoad(data, static_cast<int32_t>(size), CALoadMode::kRoots);
                 }
-                Zazi::Net::MurkMemFree(data, Zazi::Net::kMemTagSsl, group.mId, group.mUserData);
+                MurkMemFree(data, kMemTagSsl, group.mId, group.mUserData);
             }
         }
     }
@@ -351,4 +351,4 @@ int32_t CountCACerts() {
     return count;
 }
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 
 // Results of VerifyCertificate.
 enum VerifyResult : int32_t {
@@ -60,4 +60,4 @@ void ClearCACerts();
 // The entries in the store, built-in ones included.
 int32_t CountCACerts();
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 namespace {
 
 std::atomic<bool> gWeakCertificates{false};
@@ -135,4 +135,4 @@ int32_t VerifySignature(VerifyState* state, const Certificate& certificate, cons
     return verified ? 0 : -2;
 }
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

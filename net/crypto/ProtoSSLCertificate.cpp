@@ -9,7 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 namespace {
 
 struct OidRow {
@@ -417,4 +417,4 @@ int32_t ParsePrivateKey(const char* base64, int32_t length, PrivateKey* key) {
     return decoded;
 }
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

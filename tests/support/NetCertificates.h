@@ -18,6 +18,8 @@
 
 namespace NetCerts {
 
+using namespace Zazi::Net;
+
 using Bytes = std::vector<uint8_t>;
 
 // DER elements.

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Zazi::Net;
+
 namespace {
 
 using NetCerts::Bytes;

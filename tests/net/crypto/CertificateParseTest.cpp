@@ -16,6 +16,8 @@
 #include <iterator>
 #include <string>
 
+using namespace Zazi::Net;
+
 namespace {
 
 using NetCerts::Bytes;
