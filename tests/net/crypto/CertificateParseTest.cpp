@@ -28,6 +28,18 @@ int32_t Parse(const Bytes& der, ProtoSSL::Certificate* certificate) {
     return ProtoSSL::ParseCertificate(certificate, der.data(), static_cast<int32_t>(der.size()));
 }
 
+TEST(NetCertificateParse, ValidityReadsDatesBefore1970AndTheEndOf9999) {
+    CertSpec spec;
+    spec.mNotBefore = -946771200;   // 1940-01-01, a GeneralizedTime
+    spec.mNotAfter = 253402300799;  // 9999-12-31 23:59:59, "no expiry"
+    ProtoSSL::Certificate c;
+    ASSERT_EQ(Parse(NetCerts::MakeCertificate(spec), &c), 0);
+    EXPECT_EQ(c.mNotBefore, -946771200);
+    EXPECT_EQ(c.mNotAfter, 253402300799);
+    EXPECT_STREQ(c.mNotAfterText, "99991231235959Z");
+    EXPECT_EQ(ProtoSSL::CheckValidity(c, NetCerts::Now()), 0);
+}
+
 TEST(NetCertificateParse, KeepsTheFieldsTheClientNeeds) {
     CertSpec spec;
     spec.mSubject = {"XX", "Nordland", "Bodo", "Vududa Test Servers", {"Games", "Online"}, "www.vududa.test"};
