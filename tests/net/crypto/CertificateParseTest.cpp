@@ -103,7 +103,7 @@ struct TbsParts {
     Bytes mVersion = W::Explicit(0, W::SmallInteger(2));
     Bytes mSerial = W::SmallInteger(0x1234);
     Bytes mAlgorithm = W::Sequence({W::Oid("1.2.840.113549.1.1.11"), W::Null()});
-    Bytes mIssuer = NetCerts::EncodeName(NetCerts::BuiltInName(2));
+    Bytes mIssuer = NetCerts::EncodeName(NetCerts::TestRootName(2));
     Bytes mValidity = W::Sequence({W::Time(NetCerts::Now() - 100), W::Time(NetCerts::Now() + 100000)});
     Bytes mSubject = NetCerts::EncodeName(NetCerts::NameSpec{"XX", "", "", "", {}, "host.vududa.test"});
     Bytes mKeyInfo = NetCerts::PublicKeyInfo(NetTestKeys::kLeafKey);
