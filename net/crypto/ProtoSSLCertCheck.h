@@ -25,6 +25,12 @@ bool NamesEqual(const CertName& a, const CertName& b);
 // in the name stands for one or more host characters other than '.'.
 int32_t MatchHostName(const char* host, const char* name);
 
+// 0 when the host matches the certificate's subject common name or one of the DNS names of its
+// subject alternative names (the certificate's DER data must still be there). A DNS name is
+// taken after any leading bytes of value 1 to 32; one holding a zero byte, or longer than 255
+// characters, matches nothing: read as text it would be a name other than the one signed.
+int32_t MatchCertificateHost(const char* host, const Certificate& certificate);
+
 // 0 when now (seconds since 1970) lies within the certificate's validity period, -1 before it,
 // -2 after it.
 // (The current time is NetText::TimeNow.)
