@@ -16,7 +16,7 @@ char gMurkCertServiceName[MurkCert::kServiceNameSize] = {};
 int32_t MurkCert::Control(uint32_t selector, int32_t, void*, const char* text) {
     if (selector != FourCc("snam") || text == nullptr) return -1;
     NetLockScope scope(NetLock::Global());
-    if (std::strchr(text, '-') != nullptr) {
+    if (text[0] == '\0' || std::strchr(text, '-') != nullptr) {
         NetText::CopyZ(gMurkCertServiceName, text, sizeof(gMurkCertServiceName));
     } else {
         NetText::Format(gMurkCertServiceName, sizeof(gMurkCertServiceName), "%s-%d-%s", text, 2015, "ios");

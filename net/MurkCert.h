@@ -13,7 +13,8 @@ class MurkCert {
 public:
     static constexpr int32_t kServiceNameSize = 128;
 
-    // 'snam' sets the service name (a name without '-' gets the library's suffix); 0, or -1
+    // 'snam' sets the service name (a name without '-' gets the library's suffix, an empty one
+    // clears it); 0, or -1
     // for another selector or a missing text.
     static int32_t Control(uint32_t selector, int32_t value, void* unused, const char* text);
     // 'snam' copies the service name into the buffer; 0 when one is set, -1 when none.

@@ -18,6 +18,7 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace Zazi::Net {
@@ -183,7 +184,9 @@ struct Connection {
     NetLock mLock;  // "ProtoSSL Secure State"
     char mHost[kHostSize] = {};
     sockaddr_in mPeer{};
-    int32_t mState = kStateIdle;
+    // Read by Update's loop and the selectors without the lock while another thread may be in a
+    // locked pass.
+    std::atomic<int32_t> mState{kStateIdle};
     bool mClosed = false;
     SecureState* mSecure = nullptr;
     Certificate* mSavedCertificate = nullptr;  // waiting for its issuer's fetch (state 4)
