@@ -237,6 +237,28 @@ TEST(TlsRecords, MacPaddingAndTagFaultsAllEndAsBadRecordMac) {
         expectBad(loop, record, "good padding, wrong MAC");
     }
     {
+        // A right MAC over the payload, but padding bytes that disagree with their length.
+        Loopback loop(0x003C, ProtoSSL::kTls12);
+        const Bytes payload = Payload(13, 5);
+        const uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 23, 3, 3, 0, 13};
+        Bytes input(header, header + 13);
+        input.insert(input.end(), payload.begin(), payload.end());
+        uint8_t mac[32];
+        Net::Hmac::Generate(mac, 32, input.data(), static_cast<int32_t>(input.size()), loop.MacKey(), 32, Net::CryptHash::kSha256);
+        Bytes plain = Payload(16, 6);  // the explicit IV block
+        plain.insert(plain.end(), payload.begin(), payload.end());
+        plain.insert(plain.end(), mac, mac + 32);
+        plain.insert(plain.end(), {7, 7});  // should be 2, 2 before the length byte 2
+        plain.push_back(2);
+        ASSERT_EQ(plain.size() % 16, 0u);
+        Net::Aes::Context aes;
+        Net::Aes::CbcSetup(&aes, loop.WriteKey(), 16, false, loop.Iv());
+        Net::Aes::CbcEncrypt(&aes, plain.data(), static_cast<int32_t>(plain.size()));
+        Bytes record{23, 3, 3, 0, static_cast<uint8_t>(plain.size())};
+        record.insert(record.end(), plain.begin(), plain.end());
+        expectBad(loop, record, "padding bytes that disagree with their length");
+    }
+    {
         Loopback loop(0x0035, ProtoSSL::kTls11);
         const Bytes record = loop.Frame(Payload(40, 4));
         Bytes read;

@@ -104,6 +104,9 @@ TEST_F(TlsSessions, AFatalAlertGivesTheSessionUp) {
     NetTls::ReceiveUntil(connection, "\n", 10);
     EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kFailEstablished);
     ProtoSSL::Destroy(connection);
+    uint8_t id[32];
+    uint8_t secret[48];
+    EXPECT_FALSE(ProtoSSL::LookupSession("localhost", proxy.Port(), id, secret)) << "forgotten on this side";
     proxy.SetTampering(false);
     EXPECT_EQ(Visit(proxy.Port(), "localhost"), 0) << "a full handshake again";
 }
