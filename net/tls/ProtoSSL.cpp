@@ -88,17 +88,22 @@ bool SecurePass(Connection* connection) {
         SocketFailed(connection, read);
         return false;
     }
-    if (!secure->mRecvComplete || connection->mClosed || !IsHandshakeOrSecure(connection->mState)) return moved;
+    DispatchRecord(connection);
+    return moved;
+}
+
+} // namespace
+
+void DispatchRecord(Connection* connection) {
+    SecureState* secure = connection->mSecure;
+    if (!secure->mRecvComplete || connection->mClosed || !IsHandshakeOrSecure(connection->mState)) return;
     const uint8_t type = secure->mRecvBuffer[0];
     // Application data waits for its consumer once the server has finished its side.
     const bool forConsumer = type == kContentApplicationData &&
                              (connection->mState == kStateSecure || connection->mState == kStateSendChangeCipherSpec ||
                               connection->mState == kStateSendFinished);
     if (!forConsumer) ProcessRecord(connection);
-    return moved;
 }
-
-} // namespace
 
 bool PrepareSecureState(Connection* connection) {
     NetLockScope scope(connection->mLock);

@@ -295,6 +295,9 @@ int32_t TakeRecordBytes(Connection* connection, const uint8_t* data, int32_t len
 bool AcceptHeader(Connection* connection);
 // The record being read is whole: checks its type, removes its protection and counts it.
 void CompleteRecord(Connection* connection);
+// A complete record goes to the handshake, or stays for the consumer when it is application
+// data after the server's side is done; nothing while none is complete or the connection closed.
+void DispatchRecord(Connection* connection);
 // The consumer is done with the complete record.
 void ReleaseRecord(SecureState* secure);
 // Adds bytes to the four running handshake hashes.
