@@ -64,6 +64,8 @@ public:
     uint64_t Update();
     // The frame update with the clock read by the caller (milliseconds).
     uint64_t UpdateAt(uint64_t nowMs);
+    // The first screen the player sees once the start-up is done.
+    virtual void OpenFirstScreen();
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
     void UpdateStateMachine() override;
     uint64_t GetFixedStepAccumulator() const { return mFixedStepAccumulator; }
