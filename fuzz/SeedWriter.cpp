@@ -26,12 +26,18 @@
 #include "game/fervo/FervoRecorder.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
+#include "net/NetText.h"
+#include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "SoundAssets.h"
 #include "tests/support/AtlasDescriptionBytes.h"
+#include "tests/support/NetCertificates.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/PlzContainers.h"
+#include "tests/support/PropertyListBytes.h"
 #include "tests/support/X3gDocuments.h"
+#include "tests/support/ZipArchives.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +47,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <ctime>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -295,6 +302,145 @@ void AtlasDescriptionSeeds() {
         TestSupport::AtlasDescriptionBytes({{std::string(64, 'n'), std::string(64, 't'), 1, 1, 1, 1}}));
 }
 
+void UiEngineSeeds() {
+    using TestSupport::PlistItem;
+    const PlistItem sheet = PlistItem::Dict({
+        {"metadata", PlistItem::Dict({{"version", PlistItem::Integer(1)}, {"format", PlistItem::Integer(3)}})},
+        {"frames", PlistItem::Dict({{"coin.png", PlistItem::Dict({{"frame", PlistItem::String("{{0,0},{32,32}}")},
+                                                                   {"rotated", PlistItem::Bool(false)}})}})},
+        {"filenames", PlistItem::Dict({{"old.png", PlistItem::String("new.png")}})},
+        {"scale", PlistItem::Real(0.5, true)},
+        {"ratio", PlistItem::Real(1.25)},
+        {"large", PlistItem::Integer(5000000000)},
+        {"negative", PlistItem::Integer(-3)},
+        {"name", PlistItem::Utf16(u"caf\u00E9 \U0001F600")},
+        {"when", PlistItem::Date(12.0)},
+        {"blob", PlistItem::Bytes("ABC")},
+        {"list", PlistItem::Array({PlistItem::Integer(1), PlistItem::String(std::string(20, 'x'))})},
+    });
+    Put("property_list", "seed-binary", TestSupport::BinaryPlist(sheet));
+    Put("property_list", "seed-xml", TestSupport::XmlPlist(sheet));
+    Put("property_list", "seed-array", TestSupport::XmlPlist(PlistItem::Array({PlistItem::Bool(true)})));
+    palo2d::ValueMap settings;
+    settings["volume"] = palo2d::Value(0.75f);
+    settings["name"] = palo2d::Value("a & b");
+    const kelvstl::string written = palo2d::WritePropertyListXml(settings);
+    Put("property_list", "seed-engine-writer", std::string(written.data(), written.size()));
+
+    std::string image;
+    for (int i = 0; image.size() < 3000; ++i) image += "row " + std::to_string(i % 37) + " of tiles; ";
+    for (uint32_t i = 0, x = 5; i < 600; ++i) image += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const auto key = TestSupport::ScrambleKeyFromHex(VUDUDA_PLZP_KEY);
+    Put("plz_container", "seed-plain", TestSupport::PlzContainer(image, TestSupport::PlzOptions{}));
+    Put("plz_container", "seed-scrambled", TestSupport::PlzContainer(image, TestSupport::PlzOptions{true}, key));
+    Put("plz_container", "seed-gzip", TestSupport::GzipCompress(image));
+    Put("plz_container", "seed-zlib", TestSupport::ZlibCompress(image));
+
+    Put("sax_parser", "seed-map",
+        "<?xml version=\"1.0\"?>\n<!-- level -->\n<map version=\"1.0\" width=\"10\">\n"
+        " <tileset name=\"a&amp;b\"><image source=\"tiles.png\"/></tileset>\n"
+        " <layer name=\"ground\"><data encoding=\"base64\">QUJDRA==</data></layer>\n</map>\n");
+
+    const fs::path zip = gOut / "zip_archive" / "seed-two-entries";
+    fs::create_directories(zip.parent_path());
+    TestSupport::WriteZipArchive(zip.string(), {{"entry", "0123456789"}, {"Data/Big.txt", image}});
+    TestSupport::WriteZipArchive((gOut / "zip_archive" / "seed-stored").string(), {{"entry", "stored bytes"}}, false);
+
+    Put("base64", "seed-padded", "QUJDRA==");
+    Put("base64", "seed-lines", "QUJD\nREVG\nR0g=");
+    Put("base64", "seed-unpadded", "QUJDQQ");
+}
+
+// Dates as servers write them, made with the network library's formatter from its calendar:
+// the three HTTP forms, and the certificate and ISO time texts.
+void HttpDateSeeds() {
+    using Zazi::Net::NetText;
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kFullDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int64_t moments[] = {784111777, 951782400, 1709208000, 32503679999};
+    int index = 0;
+    for (const int64_t seconds : moments) {
+        tm c{};
+        NetText::SecondsToCalendar(&c, seconds);
+        char text[80];
+        const int year = c.tm_year + 1900;
+        NetText::Format(text, sizeof(text), "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[c.tm_wday], c.tm_mday,
+                        kMonths[c.tm_mon], year, c.tm_hour, c.tm_min, c.tm_sec);
+        Put("http_date", "seed-rfc1123-" + std::to_string(index), text);
+        NetText::Format(text, sizeof(text), "%s, %02d-%s-%02d %02d:%02d:%02d GMT", kFullDays[c.tm_wday], c.tm_mday,
+                        kMonths[c.tm_mon], year % 100, c.tm_hour, c.tm_min, c.tm_sec);
+        Put("http_date", "seed-rfc850-" + std::to_string(index), text);
+        NetText::Format(text, sizeof(text), "%s %s %2d %02d:%02d:%02d %04d", kDays[c.tm_wday], kMonths[c.tm_mon],
+                        c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec, year);
+        Put("http_date", "seed-asctime-" + std::to_string(index), text);
+        NetText::Format(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d", year, c.tm_mon + 1, c.tm_mday, c.tm_hour,
+                        c.tm_min, c.tm_sec);
+        Put("http_date", "seed-iso-" + std::to_string(index), text);
+        NetText::Format(text, sizeof(text), "%02d%02d%02d%02d%02d%02dZ", year % 100, c.tm_mon + 1, c.tm_mday,
+                        c.tm_hour, c.tm_min, c.tm_sec);
+        Put("http_date", "seed-utctime-" + std::to_string(index), text);
+        ++index;
+    }
+}
+
+// Documents of the kinds the XML scanner reads (a certificate list and a router's answer),
+// each after the path the target looks up.
+void XmlScanSeeds() {
+    using Zazi::Net::NetText;
+    char text[1024];
+    NetText::Format(text, sizeof(text),
+                    "%s\n<?xml version=\"1.0\"?>\n<!-- %s -->\n<list count=\"%d\">\n"
+                    "  <empty/>\n  <cert id='%d' kind=ca>\n    <name> %s &amp; Co &#x41;&#66;&lt;</name>\n"
+                    "    <data><![CDATA[%s]]></data>\n    <host>%a</host>\n    <size> %d </size>\n  </cert>\n"
+                    "  <cert id=\"%d\"><name>%s</name></cert>\n</list>\n",
+                    "list.cert", "certificates", 2, 1, "Root", "a<b", 0x0a000007u, -42, 2, "Second");
+    Put("xml_scan", "seed-certificates", text);
+    NetText::Format(text, sizeof(text),
+                    "%s\n<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"%s\"><s:Body>"
+                    "<u:GetExternalIPAddressResponse xmlns:u=\"%s\"><NewExternalIPAddress>%a</NewExternalIPAddress>"
+                    "</u:GetExternalIPAddressResponse></s:Body></s:Envelope>",
+                    "%*:Envelope.%*:Body.%*.NewExternalIPAddress", "http://schemas.xmlsoap.org/soap/envelope/",
+                    "urn:schemas-upnp-org:service:WANIPConnection:1", 0xC0000221u);
+    Put("xml_scan", "seed-soap", text);
+    NetText::Format(text, sizeof(text),
+                    "%s\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><URLBase>%s</URLBase><device>"
+                    "<deviceType>%s</deviceType><serviceList><service><serviceType>%s</serviceType>"
+                    "<controlURL>/ctl/IPConn</controlURL></service></serviceList></device></root>",
+                    "root.device.serviceList.service", "http://127.0.0.1:5000/",
+                    "urn:schemas-upnp-org:device:InternetGatewayDevice:1",
+                    "urn:schemas-upnp-org:service:WANIPConnection:1");
+    Put("xml_scan", "seed-device", text);
+}
+
+// Certificates made by the tests' DER writer: a leaf with alternative names, a CA with a path
+// length, a version 1 certificate with an old signature identifier, a private key; and PEM
+// bundles of them for the CA store's reader.
+void CertificateSeeds() {
+    using NetCerts::CertSpec;
+    CertSpec leaf;
+    leaf.mDnsNames = {"www.vududa.test", "api.vududa.test"};
+    const NetCerts::Bytes leafDer = NetCerts::MakeCertificate(leaf);
+    CertSpec ca = NetCerts::CASpec("Vududa Seed CA", NetTestKeys::kIntermediateKey, 2);
+    ca.mPathLength = 1;
+    const NetCerts::Bytes caDer = NetCerts::MakeCertificate(ca);
+    CertSpec old;
+    old.mVersion = false;
+    old.mBasicConstraints = false;
+    old.mSignatureOid = "1.3.14.3.2.29";
+    old.mHash = CryptHash::kSha1;
+    const NetCerts::Bytes oldDer = NetCerts::MakeCertificate(old);
+    Put("certificate", "seed-leaf", leafDer.data(), leafDer.size());
+    Put("certificate", "seed-ca", caDer.data(), caDer.size());
+    Put("certificate", "seed-version1", oldDer.data(), oldDer.size());
+    Put("certificate", "seed-private-key", NetCerts::PemBody(NetTestKeys::kWeakKey));
+    Put("pem", "seed-bundle", NetCerts::Pem(caDer) + "text between\n" + NetCerts::Pem(leafDer) + NetCerts::Pem(oldDer, "X509 CERTIFICATE"));
+    Put("pem", "seed-der", caDer.data(), caDer.size());
+    Put("pem", "seed-base64", NetCerts::PemBody(NetCerts::Pem(caDer)));
+}
+
 // The generator's own MP3 files: a short effect, its retro form, a cut-off file and one with a
 // stray byte in its middle.
 void Mp3DecodeSeeds() {
@@ -328,5 +474,9 @@ int main(int argc, char** argv) {
     ExtensionReaderSeeds();
     ColladaLoaderSeeds();
     Mp3DecodeSeeds();
+    HttpDateSeeds();
+    XmlScanSeeds();
+    CertificateSeeds();
+    UiEngineSeeds();
     return 0;
 }
