@@ -12,6 +12,7 @@
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
+#include "data/savegame/SGEntry.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/IVideoDriverExt.h"
 #include "game/core/EngineMessages.h"
@@ -182,13 +183,26 @@ void GstGamePlayState::SetUp(bool create) {
 
 void GstGamePlayState::StartSession() {
     if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->Load(false);
+    mRestored = false;
     CreateEngine();
     VududaDezor::FervoGameSession* session = GetSession();
-    if (session->GetResumeFromSave() && session->HasSavedGame() && mController) {
-        mController->Unserialize(session->GetSaveNode());
-    }
+    RestoreSavedGame(session);
     if (session->GetGameMode() == kGameModeWatch) return;
     CreateControllers();
+}
+
+void GstGamePlayState::RestoreSavedGame(VududaDezor::FervoGameSession* session) {
+    SGSystem::SGFieldGroup* node = session->GetSaveNode();
+    if (!node) return;
+    // The engine reads its own group of the saved game, not the slot that holds it.
+    if (session->GetResumeFromSave() && node->IsValid() && mController) {
+        if (SGSystem::SGFieldGroup* engine = node->FindGroup(u"Engine")) {
+            mController->Unserialize(engine);
+            mRestored = true;
+        }
+    }
+    // A saved game is played once: whether resumed or not, starting a game consumes it.
+    node->SetValid(false);
 }
 
 void GstGamePlayState::CreateEngine() {
@@ -327,7 +341,9 @@ void GstGamePlayState::StartGame() {
         mSeed = static_cast<uint32_t>(rand.Range(0, 99999999));
         session->SetSeed(static_cast<int32_t>(mSeed));
     }
-    uint32_t seed = mSeed;
+    // A restored game goes on with the random source it saved; a seed would start it afresh.
+    uint32_t seed = mRestored ? 0u : mSeed;
+    mRestored = false;
     EngineMessaging::Send(kMsgActionStartGame, &seed);
     OpenView(kViewCamera);
     OpenView(kViewBlackBackground);

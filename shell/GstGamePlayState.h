@@ -23,6 +23,9 @@ class IOpenGLES20;
 namespace Zazi::RivoriCore {
 class IRivoriController;
 }
+namespace Zazi::SGSystem {
+class SGFieldGroup;
+}
 namespace Zazi::VududaDezor {
 class FervoEngine;
 class FervoGameSession;
@@ -129,6 +132,8 @@ public:
 
 private:
     void CreateEngine();
+    // Restores the engine from the session's saved game when the session resumes it.
+    void RestoreSavedGame(VududaDezor::FervoGameSession* session);
     void CreateControllers();
     void DestroyControllers();
     void ForwardToChain(uint32_t id, void* payload);
@@ -155,6 +160,7 @@ private:
     bool mScriptedIntro = false;
     bool mSubscribedToPlay = false;
     bool mAssetsLoaded = false;
+    bool mRestored = false;
     uint32_t mSeed = 0;
     PaloSceneGame* mOverlay = nullptr;
 };
