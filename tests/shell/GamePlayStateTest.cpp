@@ -207,6 +207,9 @@ public:
 };
 
 TEST(DepthMaskPass, EightTrianglesCoverTheScreenOutsideTheMatrixAndTouchOnlyDepth) {
+    // The display size is the process's: the launches of later tests read it back as it was.
+    const uint32_t oldWidth = Zazi::RivoriApp::DeviceInfo::GetDisplayWidth();
+    const uint32_t oldHeight = Zazi::RivoriApp::DeviceInfo::GetDisplayHeight();
     Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
     Zazi::RivoriApp::DeviceInfo::SetDisplaySize(640, 1136);
     Zazi::RivoriApp::Layout::SetMatrixColumns(10);
@@ -253,7 +256,7 @@ TEST(DepthMaskPass, EightTrianglesCoverTheScreenOutsideTheMatrixAndTouchOnlyDept
     driver->drop();
     files->drop();
     Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
-    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(0, 0);
+    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(oldWidth, oldHeight);
 }
 
 } // namespace
