@@ -15,10 +15,12 @@
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "host/AppDelegate.h"
+#include "host/ES2Renderer.h"
 #include "host/GLView.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "services/ads/UIApplicationDelegateHook.h"
 #include "shell/BaseGameFSM.h"
+#include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -60,6 +62,29 @@ protected:
         mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr));
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        // Frames, with the window's events in between, until one is presented after the X
+        // server shows the window: from then on the window holds what the game draws.
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(mDelegate->GetWindow(), &info));
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        Display* x = info.info.x11.display;
+        auto* renderer = dynamic_cast<Zazi::Brasq::ES2Renderer*>(mDelegate->GetGLView()->GetRenderer());
+        ASSERT_NE(renderer, nullptr);
+        constexpr uint64_t kNotShownYet = ~uint64_t{0};
+        uint64_t presentedWhenShown = kNotShownYet;
+        const bool presented = TestSupport::WaitUntil([&] {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            if (presentedWhenShown == kNotShownYet) {
+                XWindowAttributes shown{};
+                if (XGetWindowAttributes(x, info.info.x11.window, &shown) != 0 && shown.map_state == IsViewable)
+                    presentedWhenShown = renderer->GetPresentedFrameCount();
+            }
+            mDelegate->GetGLView()->DrawView();
+            return presentedWhenShown != kNotShownYet && renderer->GetPresentedFrameCount() > presentedWhenShown;
+        });
+        ASSERT_TRUE(presented) << "the window was never shown with a frame in it";
         // A short game from a known seed: the game starts on the first frames after the launch.
         ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 12000));
         Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
