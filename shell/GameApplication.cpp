@@ -14,6 +14,9 @@
 #include "board/StoreRegion.h"
 #include "app/LanguageConfig.h"
 #include "data/json/CheatContainer.h"
+#include "game/core/EngineMessages.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGManager.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -248,7 +251,17 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     delete gUrlOpener;
     gUrlOpener = new ApplicationUrlOpener(this);
     StatsLinks::Get().mUrls = gUrlOpener;
+    OpenFirstScreen();
     return true;
+}
+
+void GameApplication::OpenFirstScreen() {
+    // Until the menu screens exist, the application goes from its start straight into a game,
+    // played with the desktop's keys and mouse (swipe play), as the loading screen hands over.
+    VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
+    session->SetGameMode(VududaDezor::FervoGameSession::kGameModeSinglePlayer);
+    session->SetUsingOneInput(false);
+    if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }
 
 uint64_t GameApplication::Update() { return UpdateAt(GetTime() / 1000000u); }
@@ -272,6 +285,8 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->mainLoop();
     if (mDisplay) mDisplay->EndRender();
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();
+    // The engine's server exists while a game runs; what was posted to it waits for this.
+    if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) engine->ProcessQueue();
     // A finished hashing pass is recorded here, on the main thread that owns the data store; taking the
     // results is the only check, so a frame locks the worker once.
     ApplyLocalFileHashes();
@@ -315,6 +330,7 @@ void GameApplication::Shutdown() {
     if (mNotification) StartupManagers::Shutdown(Id::RivoriPushNotificationListener);
     for (Id id : {Id::TimeManager, Id::AchievementToastManager, Id::LocStringManager}) StartupManagers::Shutdown(id);
     RivoriBaseGameApplication::Shutdown();
+    ProfileGameSession::Detach();
     delete mPlayerServices;
     mPlayerServices = nullptr;
     if (NARC::CheckFileVersionsOnlySweeper::HasInstance()) {
@@ -602,7 +618,12 @@ void GameApplication::RegisterCheats() {
 
 const char16_t* GameApplication::GetImagesSizeFolder() { return u""; }
 
-const char16_t* GameApplication::GetMeshesDatabaseName() { return u"Meshes.package"; }
+const char16_t* GameApplication::GetMeshesDatabaseName() {
+    // The package of meshes and atlas descriptions made for the display's screen class.
+    static kelvstl::string16 name;
+    name = GetMeshesFileName();
+    return name.c_str();
+}
 
 void GameApplication::LoadSaveGame() {
     StartupManagers::Record("load", "SaveGame");

@@ -68,6 +68,8 @@ public:
     uint64_t Update();
     // The frame update with the clock read by the caller (milliseconds).
     uint64_t UpdateAt(uint64_t nowMs);
+    // The first screen the player sees once the start-up is done.
+    virtual void OpenFirstScreen();
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
     // The director's in-game delegate: the states update with this frame's time and delta, and
     // the state on screen draws the board.

@@ -35,7 +35,7 @@ const Trace kStartup = {
     "create OrbixIpspInterface", "init PlatformApplication", "create GameTimeSystem", "register DeviceModules",
     "acquire DeviceModules", "create GameAppFSM", "create GameMessageServer", "create SaveSystem",
     "create ResourceManager", "create ClientFileDownloader", "create GraphicsDriver", "load Engine3D",
-    "create TextGenerator", "init TextGenerator", "init UiEngine", "add TouchEventListener", "start GameAppFSM",
+    "create TextGenerator", "init TextGenerator", "init UiEngine", "add KeyboardEventListener", "add TouchEventListener", "start GameAppFSM",
     "create MeshManager", "setup MeshLayers", "register RemoteNotifications",
     // First start: no stored client version.
     "create UserProfile", "delete document files JsonSettingsStore", "delete downloads ClientFileDownloader",
@@ -85,7 +85,7 @@ const Trace kShutdown = {
 // platform module, game time and, after the host stopped, the purchase interface.
 const Trace kTeardown = {
     "destroy TextGenerator", "destroy MeshManager", "destroy Atlas", "destroy RuntimeFeatureSet",
-    "destroy TouchEventListener", "destroy CommandManager",
+    "destroy TouchEventListener", "destroy KeyboardEventListener", "destroy CommandManager",
     // The audio session made the interruption handler when the first frame started the audio.
     "destroy NotificationManager", "destroy BubbleNotificationManager", "destroy AudioInteruptHandler",
     "destroy RivoriSPManager",
