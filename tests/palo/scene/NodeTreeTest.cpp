@@ -140,6 +140,8 @@ TEST_F(NodeTreeTest, AVisitSurvivesChildrenRemovedByTheirOwnDraw) {
     root->addChild(second);
     root->addChild(third);
     // Only the tree holds the children: removing them frees them unless the visit keeps them.
+    root->retain();
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
     second->mOnDraw = [root, first, second] {
         root->removeChild(first, true);
         root->removeChild(second, true);
@@ -150,6 +152,7 @@ TEST_F(NodeTreeTest, AVisitSurvivesChildrenRemovedByTheirOwnDraw) {
     mDrawn.clear();
     Visit(root);
     EXPECT_EQ(mDrawn, (DrawLog{"root", "third"}));
+    root->release();
 }
 
 TEST_F(NodeTreeTest, IdentityAndDescriptions) {
