@@ -146,8 +146,14 @@ TEST_F(HelperManagerTest, TheShippedDefinitionsLoad) {
         if (!helper) helper = manager->FindPowerUpInSecondList(id);
         ASSERT_NE(helper, nullptr) << "power-up " << id;
         EXPECT_EQ(helper->GetWeighting(), 20) << id;
+        // The summary of a game and the screens show the definition's name.
+        EXPECT_FALSE(helper->GetName().empty()) << "power-up " << id;
     }
-    for (int32_t id = 0; id < 10; ++id) EXPECT_NE(manager->FindFinisher(id), nullptr) << "finisher " << id;
+    for (int32_t id = 0; id < 10; ++id) {
+        const FervoHelper* finisher = manager->FindFinisher(id);
+        ASSERT_NE(finisher, nullptr) << "finisher " << id;
+        EXPECT_FALSE(finisher->GetName().empty()) << "finisher " << id;
+    }
 }
 
 TEST_F(HelperManagerTest, AwardingAFinisherRecordsItsValueAndAnnouncesIt) {
