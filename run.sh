@@ -24,8 +24,10 @@ if [ ! -f build/release/build.ninja ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVUDUDA_BUILD_TESTS=OFF "${LAUNCHER[@]}" >/dev/null
 fi
 # The game and the assets it draws (fonts, pictures, meshes, sounds), which the generator writes.
-cmake --build build/release -j "${VUDUDA_JOBS:-$(nproc)}" --target vududa game_assets \
-  | { grep -vE '^(ninja: no work to do\.|\[0/[0-9]+\] Re-checking globbed directories\.\.\.)$' || true; }
+# A dry run first keeps a call with nothing to build quiet.
+if ! ninja -C build/release -n vududa game_assets 2>/dev/null | grep -q '^ninja: no work to do'; then
+  cmake --build build/release -j "${VUDUDA_JOBS:-$(nproc)}" --target vududa game_assets
+fi
 
 if [ $# -eq 0 ]; then
   if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

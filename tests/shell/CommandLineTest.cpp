@@ -1,6 +1,8 @@
 // The program as a person runs it: every wrong command line gets a message on stderr that
 // names the option, folder or file, a non-zero exit and nothing on stdout; options of the other
 // mode are refused; output reaches a pipe a line at a time; a window run prints no debug text.
+#include "support/SourceTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -49,8 +51,8 @@ pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::
     if (::pipe(err) != 0) return -1;
     std::vector<std::string> env = ProgramEnvironment(extraEnv);
     std::vector<char*> argv;
-    static char program[] = VUDUDA_EXECUTABLE;
-    argv.push_back(program);
+    std::string program = TestSupport::BuildDir() + "/shell/vududa";
+    argv.push_back(program.data());
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
@@ -64,7 +66,7 @@ pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::
         ::close(err[0]);
         ::close(out[1]);
         ::close(err[1]);
-        ::execve(program, argv.data(), envp.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(out[1]);

@@ -7,6 +7,7 @@
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/StartupPaths.h"
+#include "support/SourceTree.h"
 #include "game/powerups/FervoHelperManager.h"
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ public:
         if (mkdtemp(pattern.data())) mHome = pattern;
         setenv("VUDUDA_HOME", mHome.c_str(), 1);
         Zazi::StdC::InitStartupPaths();
-        const fs::path package = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        const fs::path package = fs::path(SourceDir()) / "assets";
         Zazi::IO::SetResourceFolderPath(package.c_str());
         Reset();
         mLoaded = Zazi::RivoriApp::LoadGameData();

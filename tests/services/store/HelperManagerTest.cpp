@@ -8,6 +8,7 @@
 #include "services/store/FinisherManager.h"
 #include "support/HelperStore.h"
 #include "support/RecordingHandler.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_F(HelperManagerTest, GoldenMinosNeedTheirUnlock) {
 
 TEST_F(HelperManagerTest, TheShippedDefinitionsLoad) {
     namespace fs = std::filesystem;
-    const fs::path file = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" /
+    const fs::path file = fs::path(TestSupport::SourceDir()) / "assets" /
                           "Assets" / "Coefficients" / "helper.json";
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in) << file;
