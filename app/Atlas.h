@@ -104,6 +104,8 @@ public:
     static constexpr size_t kNameFieldSize = 64;
     // No atlas of the game comes near this many images; a larger count is not a description.
     static constexpr int32_t kMaxImageCount = 16384;
+    // No texture the game can load is wider or taller than this many pixels.
+    static constexpr int32_t kMaxTextureSide = 16384;
 
     Atlas() = default;
     virtual ~Atlas();
@@ -133,8 +135,11 @@ public:
     static void GetTexturePath(irr::core::stringc& out, const char* textureFile);
 
     // Fills an unloaded description from a description file's bytes. False (the description
-    // left unloaded) when the size is not exactly the count's, or the count is below 1 or
-    // above kMaxImageCount.
+    // left unloaded) when the size is not exactly the count's, the count is below 1 or above
+    // kMaxImageCount, or the texture size of record 0 is below 1 or above kMaxTextureSide.
+    // Records whose image does not lie inside the texture (u and v from 0 to 1, sizes from 0
+    // to the texture's) are dropped and logged: their names find nothing, the rest of the atlas
+    // still does.
     static bool ParseDescription(AtlasDescription& description, const void* data, size_t size);
 
 private:
