@@ -310,6 +310,31 @@ TEST(BmpFontTest, GlyphsOffTheirPagesAreRefusedAtLoad) {
     }
 }
 
+// A decoded page takes its full size whatever its file holds: one small image named as many
+// large pages must not take memory without bound.
+TEST(BmpFontTest, DecodedPagesShareOneBudget) {
+    const std::vector<uint8_t> dot = PagePng({{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}}, 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> pages;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"two middling pages", {"0 2048 2048 a.png", "1 2048 2048 a.png"}, true},
+        {"one largest page", {"0 4096 4096 a.png"}, true},
+        {"anything after the largest page", {"0 4096 4096 a.png", "1 16 16 a.png"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Streams s;
+        std::vector<Zazi::IO::IStream*> list = {s.Add(BmpFontDescription("Pages", 12, kGlyphs, kChars, c.pages))};
+        for (size_t i = 0; i < c.pages.size(); ++i)
+            list.push_back(s.Add(dot));
+        BmpFont font;
+        EXPECT_EQ(font.Open(list.data(), int(list.size())), c.opens);
+    }
+}
+
 // Page images are decoded, so a rendered glyph points at the pixels of its page.
 TEST(BmpFontTest, PageImagesAreDecodedForRendering) {
     Streams s;

@@ -1,5 +1,6 @@
 #include "text/fonts/BmpFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -216,6 +217,13 @@ bool BmpFont::LoadTexture(IO::IStream* stream, int index) {
         return false;
     page->mFormat = kBitmapFormatArgb;
     page->mTexture = nullptr;
+    // A file may name one small image as each of its 256 pages, every one of the largest size.
+    size_t decoded = 0;
+    for (const BmpTextureInfo* other : mPages)
+        if (other && other != page)
+            decoded += other->mData.size();
+    if (size_t(page->mSize) * page->mSize * 4 > kMaxDecodedPageBytes - std::min(decoded, kMaxDecodedPageBytes))
+        return false;
     // The pixels the glyphs are drawn from; a page that is not a readable image fails.
     if (!DecodePageImage(stream, page->mSize, page->mData))
         return false;
