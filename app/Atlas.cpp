@@ -70,7 +70,10 @@ AtlasDescription::~AtlasDescription() { Clear(); }
 bool AtlasDescription::Init(const kelvstl::string& textureFile, int32_t textureWidth, int32_t textureHeight,
                             int32_t imageCount) {
     Clear();
-    if (imageCount < 1) return false;
+    // Image sizes are divided by the texture's: a texture of no size describes nothing.
+    if (imageCount < 1 || textureWidth < 1 || textureWidth > Atlas::kMaxTextureSide || textureHeight < 1 ||
+        textureHeight > Atlas::kMaxTextureSide)
+        return false;
     mImages = new (std::nothrow) ImageDescription[static_cast<size_t>(imageCount)];
     if (!mImages) return false;
     mTextureFile = textureFile;

@@ -39,7 +39,8 @@ public:
     AtlasDescription& operator=(const AtlasDescription&) = delete;
 
     // Stores the texture and makes imageCount empty images that point back here. False when
-    // the images cannot be allocated (the description stays unloaded).
+    // the count is below 1, a texture side is outside 1..Atlas::kMaxTextureSide or the images
+    // cannot be allocated (the description stays unloaded).
     bool Init(const kelvstl::string& textureFile, int32_t textureWidth, int32_t textureHeight, int32_t imageCount);
     // Back to unloaded.
     void Clear();

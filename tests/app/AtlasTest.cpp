@@ -120,6 +120,12 @@ TEST(AtlasDescriptionTest, TextureSizesOutOfRangeRefuseTheFile) {
     AtlasDescription largest;
     EXPECT_TRUE(Parse(largest, AtlasDescriptionBytes(
                                    {{"a", "t.png", 1, 1, Atlas::kMaxTextureSide, Atlas::kMaxTextureSide}})));
+    // Init refuses them too, whoever calls it.
+    AtlasDescription direct;
+    EXPECT_FALSE(direct.Init("t.png", 0, 256, 1));
+    EXPECT_FALSE(direct.Init("t.png", 512, Atlas::kMaxTextureSide + 1, 1));
+    EXPECT_FALSE(direct.IsLoaded());
+    EXPECT_TRUE(direct.Init("t.png", 512, 256, 1));
 }
 
 TEST(AtlasDescriptionTest, ImagesOutsideTheirTextureAreDroppedAndTheRestStays) {
