@@ -8,9 +8,7 @@ namespace Zazi::RivoriApp::ControllerActions {
 // Nothing is sent while no game runs (no engine server).
 void Send(uint32_t action, int32_t payload);
 
-// The game core's direction codes for a shift.
-constexpr int32_t kShiftRight = 1;
-constexpr int32_t kShiftLeft = 3;
+// A shift carries the game core's direction (RivoriCore::kDirectionRight or kDirectionLeft).
 // Rotation: 0 turns to the next orientation, 1 to the previous one.
 constexpr int32_t kRotateNext = 0;
 constexpr int32_t kRotatePrevious = 1;

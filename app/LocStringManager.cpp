@@ -46,7 +46,7 @@ LocStringManager::~LocStringManager() { Shutdown(); }
 
 void LocStringManager::Init() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        server->AddHandler(this, kMsgDataFileUpdated);
+        server->AddHandler(this, JsonSettingsStore::kMessageContainerReplaced);
         server->AddHandler(this, kMsgLanguageChanged);
     }
     LoadOverrides();
@@ -54,7 +54,7 @@ void LocStringManager::Init() {
 
 void LocStringManager::Shutdown() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        server->RemoveHandler(this, kMsgDataFileUpdated);
+        server->RemoveHandler(this, JsonSettingsStore::kMessageContainerReplaced);
         server->RemoveHandler(this, kMsgLanguageChanged);
     }
     mOverrides.clear();
@@ -72,7 +72,7 @@ bool LocStringManager::HandleMessage(unsigned int id, void* data) {
         LoadOverrides();
         return true;
     }
-    if (id == kMsgDataFileUpdated) {
+    if (id == JsonSettingsStore::kMessageContainerReplaced) {
         const char* name = static_cast<const char*>(data);
         if (!name || std::strcmp(name, kOverrideFileName) != 0) return false;
         LoadOverrides();

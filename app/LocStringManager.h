@@ -16,7 +16,6 @@ class LocStringManager : public GameFoundation::Singleton<LocStringManager>, pub
 public:
     // In on the game server: a downloaded data file was replaced (payload: its container name
     // as a C string) and the player changed the language.
-    static constexpr uint32_t kMsgDataFileUpdated = 791;
     static constexpr uint32_t kMsgLanguageChanged = 911;
     static constexpr const char* kOverrideFileName = "LocStringsOverride";
 
@@ -30,7 +29,8 @@ public:
     LocStringManager(const LocStringManager&) = delete;
     LocStringManager& operator=(const LocStringManager&) = delete;
 
-    // Subscribes to 791 and 911, then loads the overrides.
+    // Subscribes to JsonSettingsStore::kMessageContainerReplaced and kMsgLanguageChanged, then
+    // loads the overrides.
     void Init();
     // Unsubscribes and forgets every override.
     void Shutdown();

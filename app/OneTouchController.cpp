@@ -11,29 +11,31 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr uint32_t kMsgInputGate = RivoriCore::kMsgOneTouchInputGate;
-constexpr uint32_t kMsgInputLocked = VududaDezor::kMsgEffectSuspendGame;
-constexpr uint32_t kMsgInputUnlocked = VududaDezor::kMsgEffectResumeGame;
+using RivoriCore::kMsgOneTouchInputGate;
+using VududaDezor::kMsgEffectResumeGame;
+using VududaDezor::kMsgEffectSuspendGame;
 // On the 320 x 480 reference screen.
 constexpr float kSwipe = 50.0f;
 
 } // namespace
 
 OneTouchController::OneTouchController() {
-    if (Messaging::Server* game = GameFoundation::GameMessaging::GetServer()) game->AddHandler(this, kMsgInputGate);
+    if (Messaging::Server* game = GameFoundation::GameMessaging::GetServer())
+        game->AddHandler(this, kMsgOneTouchInputGate);
     if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) {
-        engine->AddHandler(this, kMsgInputGate);
-        engine->AddHandler(this, kMsgInputLocked);
-        engine->AddHandler(this, kMsgInputUnlocked);
+        engine->AddHandler(this, kMsgOneTouchInputGate);
+        engine->AddHandler(this, kMsgEffectSuspendGame);
+        engine->AddHandler(this, kMsgEffectResumeGame);
     }
 }
 
 OneTouchController::~OneTouchController() {
-    if (Messaging::Server* game = GameFoundation::GameMessaging::GetServer()) game->RemoveHandler(this, kMsgInputGate);
+    if (Messaging::Server* game = GameFoundation::GameMessaging::GetServer())
+        game->RemoveHandler(this, kMsgOneTouchInputGate);
     if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) {
-        engine->RemoveHandler(this, kMsgInputGate);
-        engine->RemoveHandler(this, kMsgInputLocked);
-        engine->RemoveHandler(this, kMsgInputUnlocked);
+        engine->RemoveHandler(this, kMsgOneTouchInputGate);
+        engine->RemoveHandler(this, kMsgEffectSuspendGame);
+        engine->RemoveHandler(this, kMsgEffectResumeGame);
     }
 }
 
@@ -56,26 +58,22 @@ bool OneTouchController::OnPointerMove(int32_t x, int32_t y) {
     const RuntimeFeatureSet* features = RuntimeFeatureSet::GetInstance();
     const auto horizontal = static_cast<int32_t>(features->mWidthScale * kSwipe);
     const auto vertical = static_cast<int32_t>(features->mHeightScale * kSwipe);
-    bool* chosen = nullptr;
-    if (!mLeft && mAccumulatedDx <= -horizontal)
-        chosen = &mLeft;
-    else if (!mRight && mAccumulatedDx >= horizontal)
-        chosen = &mRight;
-    else if (!mUp && mAccumulatedDy <= -vertical)
-        chosen = &mUp;
-    else if (!mDown && mAccumulatedDy >= vertical)
-        chosen = &mDown;
-    if (chosen) {
-        mUp = mLeft = mRight = mDown = false;
-        *chosen = true;
-    }
+    // Screen y grows downward: a drag up is a negative dy.
+    if (mDirection != RivoriCore::kDirectionLeft && mAccumulatedDx <= -horizontal)
+        mDirection = RivoriCore::kDirectionLeft;
+    else if (mDirection != RivoriCore::kDirectionRight && mAccumulatedDx >= horizontal)
+        mDirection = RivoriCore::kDirectionRight;
+    else if (mDirection != RivoriCore::kDirectionUp && mAccumulatedDy <= -vertical)
+        mDirection = RivoriCore::kDirectionUp;
+    else if (mDirection != RivoriCore::kDirectionDown && mAccumulatedDy >= vertical)
+        mDirection = RivoriCore::kDirectionDown;
     return false;
 }
 
 void OneTouchController::Release() {
     if (mBlocked) return;
     ControllerActions::Send(RivoriCore::kMsgActionOneTouchRecycle, 0);
-    mUp = mLeft = mRight = mDown = false;
+    mDirection = RivoriCore::kDirectionNone;
 }
 
 bool OneTouchController::OnPointerUp(int32_t, int32_t) {
@@ -88,31 +86,23 @@ bool OneTouchController::OnPointerCancel(int32_t, int32_t) {
     return false;
 }
 
-int32_t OneTouchController::GetDirection() const {
-    if (mUp) return 1;
-    if (mLeft) return 2;
-    if (mRight) return 3;
-    if (mDown) return 4;
-    return 0;
-}
-
 bool OneTouchController::HandleMessage(unsigned int id, void* data) {
-    if (id == kMsgInputLocked) {
+    if (id == kMsgEffectSuspendGame) {
         mBlocked = true;
         return true;
     }
-    if (id == kMsgInputUnlocked) {
+    if (id == kMsgEffectResumeGame) {
         mBlocked = false;
         return true;
     }
-    if (id == kMsgInputGate && data) {
+    if (id == kMsgOneTouchInputGate && data) {
         const uint8_t open = *static_cast<const uint8_t*>(data);
         mBlocked = open == 0;
         if (open != 1) {
             // Only a later gate message with 1 may unlock it, not the end of a power-up phase.
             if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) {
-                engine->RemoveHandler(this, kMsgInputLocked);
-                engine->RemoveHandler(this, kMsgInputUnlocked);
+                engine->RemoveHandler(this, kMsgEffectSuspendGame);
+                engine->RemoveHandler(this, kMsgEffectResumeGame);
             }
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The one-touch mode: the ghost-choice views take the touches that pick a placement, and every
 // other touch that ends on the board reports one one-touch input. It never consumes a touch.
-// The game-play state and the tutorial scripts lock and unlock it with message 1179.
+// The game-play state and the tutorial scripts lock and unlock it with kMsgOneTouchInputGate.
 #include "app/TouchControllerBase.h"
+#include "game/core/GameTypes.h"
 #include "runtime/IHandler.h"
 
 #include <cstdint>
@@ -11,8 +12,8 @@ namespace Zazi::RivoriApp {
 
 class OneTouchController : public TouchControllerBase, public Messaging::IHandler {
 public:
-    // Subscribes to 1179 on the game server and to 1179 and the input lock messages on the
-    // engine server (each when it exists).
+    // Subscribes to kMsgOneTouchInputGate on the game server, and to it and the effects' suspend
+    // and resume messages on the engine server (each server when it exists).
     OneTouchController();
     ~OneTouchController() override;
     OneTouchController(const OneTouchController&) = delete;
@@ -26,8 +27,8 @@ public:
     bool HandleMessage(unsigned int id, void* data) override;
 
     bool IsBlocked() const { return mBlocked; }
-    // The direction of the current drag: 0 none, 1 up, 2 left, 3 right, 4 down.
-    int32_t GetDirection() const;
+    // The direction of the current drag; kDirectionNone before a drag passes a threshold.
+    RivoriCore::Direction GetDirection() const { return mDirection; }
 
 private:
     void Release();
@@ -36,10 +37,7 @@ private:
     int32_t mAccumulatedDx = 0;
     int32_t mLastY = -1;
     int32_t mAccumulatedDy = 0;
-    bool mUp = false;
-    bool mLeft = false;
-    bool mRight = false;
-    bool mDown = false;
+    RivoriCore::Direction mDirection = RivoriCore::kDirectionNone;
     bool mBlocked = false;
 };
 

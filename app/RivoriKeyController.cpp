@@ -10,20 +10,26 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-using namespace ControllerActions;
-
 struct KeyAction {
     int32_t mKey;
     uint32_t mAction;
     int32_t mPayload;
 };
 
-constexpr uint32_t kRotate = RivoriCore::kMsgActionRotate;
-constexpr uint32_t kShift = RivoriCore::kMsgActionShift;
-constexpr uint32_t kHardDrop = RivoriCore::kMsgActionHardDrop;
-constexpr uint32_t kSoftDrop = RivoriCore::kMsgActionSoftDrop;
-constexpr uint32_t kHold = RivoriCore::kMsgActionHold;
-constexpr uint32_t kPick = RivoriCore::kMsgActionOneTouchChoose;
+using ControllerActions::kHoldSlot0;
+using ControllerActions::kRotateNext;
+using ControllerActions::kRotatePrevious;
+using ControllerActions::kSoftDropOff;
+using ControllerActions::kSoftDropOn;
+using ControllerActions::Send;
+using RivoriCore::kDirectionLeft;
+using RivoriCore::kDirectionRight;
+using RivoriCore::kMsgActionHardDrop;
+using RivoriCore::kMsgActionHold;
+using RivoriCore::kMsgActionOneTouchChoose;
+using RivoriCore::kMsgActionRotate;
+using RivoriCore::kMsgActionShift;
+using RivoriCore::kMsgActionSoftDrop;
 
 constexpr int32_t kKeySpace = 32;
 constexpr int32_t kKeyDigit0 = 48;
@@ -37,32 +43,32 @@ constexpr int32_t kSoftDropKeys[] = {23, 0xF044, SDLK_DOWN};
 
 constexpr KeyAction kKeyActions[] = {
     // Rotation to the previous orientation.
-    {0, kRotate, kRotatePrevious},
-    {42, kRotate, kRotatePrevious},  // '*'
-    {0xF045, kRotate, kRotatePrevious},
-    {0xF049, kRotate, kRotatePrevious},
-    {SDLK_z, kRotate, kRotatePrevious},
+    {0, kMsgActionRotate, kRotatePrevious},
+    {42, kMsgActionRotate, kRotatePrevious},  // '*'
+    {0xF045, kMsgActionRotate, kRotatePrevious},
+    {0xF049, kMsgActionRotate, kRotatePrevious},
+    {SDLK_z, kMsgActionRotate, kRotatePrevious},
     // Rotation to the next orientation.
-    {13, kRotate, kRotateNext},  // Return
-    {35, kRotate, kRotateNext},  // '#'
-    {0xF043, kRotate, kRotateNext},
-    {0xF047, kRotate, kRotateNext},
-    {0xF04B, kRotate, kRotateNext},
-    {SDLK_x, kRotate, kRotateNext},
-    {22, kHardDrop, 0},
-    {0xF04A, kHardDrop, 0},
-    {SDLK_UP, kHardDrop, 0},
-    {23, kSoftDrop, kSoftDropOn},
-    {0xF044, kSoftDrop, kSoftDropOn},
-    {SDLK_DOWN, kSoftDrop, kSoftDropOn},
-    {24, kShift, kShiftLeft},
-    {0xF046, kShift, kShiftLeft},
-    {SDLK_LEFT, kShift, kShiftLeft},
-    {25, kShift, kShiftRight},
-    {0xF048, kShift, kShiftRight},
-    {SDLK_RIGHT, kShift, kShiftRight},
-    {0xF042, kHold, kHoldSlot0},
-    {SDLK_c, kHold, kHoldSlot0},
+    {13, kMsgActionRotate, kRotateNext},  // Return
+    {35, kMsgActionRotate, kRotateNext},  // '#'
+    {0xF043, kMsgActionRotate, kRotateNext},
+    {0xF047, kMsgActionRotate, kRotateNext},
+    {0xF04B, kMsgActionRotate, kRotateNext},
+    {SDLK_x, kMsgActionRotate, kRotateNext},
+    {22, kMsgActionHardDrop, 0},
+    {0xF04A, kMsgActionHardDrop, 0},
+    {SDLK_UP, kMsgActionHardDrop, 0},
+    {23, kMsgActionSoftDrop, kSoftDropOn},
+    {0xF044, kMsgActionSoftDrop, kSoftDropOn},
+    {SDLK_DOWN, kMsgActionSoftDrop, kSoftDropOn},
+    {24, kMsgActionShift, kDirectionLeft},
+    {0xF046, kMsgActionShift, kDirectionLeft},
+    {SDLK_LEFT, kMsgActionShift, kDirectionLeft},
+    {25, kMsgActionShift, kDirectionRight},
+    {0xF048, kMsgActionShift, kDirectionRight},
+    {SDLK_RIGHT, kMsgActionShift, kDirectionRight},
+    {0xF042, kMsgActionHold, kHoldSlot0},
+    {SDLK_c, kMsgActionHold, kHoldSlot0},
 };
 
 } // namespace
@@ -78,21 +84,21 @@ void RivoriKeyController::OnKeyDown(int32_t key) {
         // The placements on offer are numbered from 0: the last one is the quantity less one.
         RivoriCore::OneInputTimeLimits* limits = RivoriCore::OneInputTimeLimits::GetInstance();
         const int32_t quantity = limits ? limits->GetChoiceQuantity() : 0;
-        if (quantity >= 1) Send(kPick, quantity - 1);
+        if (quantity >= 1) Send(kMsgActionOneTouchChoose, quantity - 1);
         return;
     }
     if (key == kKeyDigit0) {
-        Send(kPick, kDigit0Choice);
+        Send(kMsgActionOneTouchChoose, kDigit0Choice);
         return;
     }
-    if (key >= kKeyDigit1 && key <= kKeyDigit9) Send(kPick, key - kKeyDigit1);
+    if (key >= kKeyDigit1 && key <= kKeyDigit9) Send(kMsgActionOneTouchChoose, key - kKeyDigit1);
     // Any other key has no action: it must not reach the core as a frenzy action.
 }
 
 void RivoriKeyController::OnKeyUp(int32_t key) {
     for (int32_t softDropKey : kSoftDropKeys) {
         if (softDropKey == key) {
-            Send(kSoftDrop, kSoftDropOff);
+            Send(kMsgActionSoftDrop, kSoftDropOff);
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include "app/RuntimeFeatureSet.h"
 #include "data/json/Zone.h"
 #include "game/core/EngineMessages.h"
+#include "game/core/GameTypes.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "runtime/MessageServer.h"
 
@@ -14,7 +15,12 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-using namespace ControllerActions;
+using ControllerActions::kHoldFirstFreeSlot;
+using ControllerActions::kRotateNext;
+using ControllerActions::kRotatePrevious;
+using ControllerActions::kSoftDropOff;
+using ControllerActions::kSoftDropOn;
+using ControllerActions::Send;
 using RivoriCore::kMsgActionHardDrop;
 using RivoriCore::kMsgActionHold;
 using RivoriCore::kMsgActionRotate;
@@ -36,22 +42,19 @@ int32_t WideTapZone() {
     return static_cast<int32_t>(static_cast<uint32_t>(RuntimeFeatureSet::GetInstance()->mWidthScale * kWideTapZone));
 }
 
-constexpr uint32_t kMsgInputLocked = VududaDezor::kMsgEffectSuspendGame;
-constexpr uint32_t kMsgInputUnlocked = VududaDezor::kMsgEffectResumeGame;
-
 } // namespace
 
 TouchController::TouchController() {
     if (Messaging::Server* server = RivoriCore::EngineMessaging::GetServer()) {
-        server->AddHandler(this, kMsgInputLocked);
-        server->AddHandler(this, kMsgInputUnlocked);
+        server->AddHandler(this, VududaDezor::kMsgEffectSuspendGame);
+        server->AddHandler(this, VududaDezor::kMsgEffectResumeGame);
     }
 }
 
 TouchController::~TouchController() {
     if (Messaging::Server* server = RivoriCore::EngineMessaging::GetServer()) {
-        server->RemoveHandler(this, kMsgInputLocked);
-        server->RemoveHandler(this, kMsgInputUnlocked);
+        server->RemoveHandler(this, VududaDezor::kMsgEffectSuspendGame);
+        server->RemoveHandler(this, VududaDezor::kMsgEffectResumeGame);
     }
     Stop();
 }
@@ -135,12 +138,12 @@ bool TouchController::OnPointerMove(int32_t x, int32_t y) {
         if (right) {
             while (mAccumulatedDx >= step) {
                 mAccumulatedDx -= step;
-                Send(kMsgActionShift, kShiftRight);
+                Send(kMsgActionShift, RivoriCore::kDirectionRight);
             }
         } else {
             while (mAccumulatedDx <= -step) {
                 mAccumulatedDx += step;
-                Send(kMsgActionShift, kShiftLeft);
+                Send(kMsgActionShift, RivoriCore::kDirectionLeft);
             }
         }
         return true;
@@ -203,11 +206,11 @@ bool TouchController::OnPointerUp(int32_t x, int32_t y) {
 bool TouchController::OnPointerCancel(int32_t x, int32_t y) { return OnPointerUp(x, y); }
 
 bool TouchController::HandleMessage(unsigned int id, void*) {
-    if (id == kMsgInputLocked) {
+    if (id == VududaDezor::kMsgEffectSuspendGame) {
         mBlocked = true;
         return true;
     }
-    if (id == kMsgInputUnlocked) {
+    if (id == VududaDezor::kMsgEffectResumeGame) {
         mBlocked = false;
         return true;
     }

@@ -8,6 +8,11 @@ namespace Zazi::RivoriApp {
 
 class MeshManager;
 
+// Game message sent synchronously when the draw pass reaches a layer that something other
+// than the merged meshes draws (the UI engine's layers, the named-image quads); the payload
+// points at the int32 layer index.
+constexpr uint32_t kMessageLayerDrawHook = 264;
+
 bool IsTextLayer(int32_t layer);
 bool IsAdditiveLayer(int32_t layer);
 bool IsDepthTestedLayer(int32_t layer);

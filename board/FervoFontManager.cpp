@@ -107,7 +107,7 @@ uint32_t FervoFontManager::AddNamedStyle(const kelvstl::string16& family, const 
     // The style's own name rides in its one 16-bit name field besides the families.
     CopyName(style.mLanguageKey, name.c_str());
     style.mSize = size * RuntimeFeatureSet::GetInstance()->mUiScale;
-    style.mValue2 = static_cast<uint32_t>(colour);
+    style.mColor = static_cast<uint32_t>(colour);
     style.mSmooth = 1;
     return AddStyle(style);
 }

@@ -4,6 +4,7 @@
 // never drawn: while visible, the quad draws the image itself with the video driver when the
 // draw pass reaches its layer (the layer draw hook), with a placeholder until the image is
 // found. Image names are plain file names inside the bundle's Static folder or an asset pack.
+#include "board/BoardLayers.h"
 #include "board/Quad.h"
 #include "runtime/IHandler.h"
 #include "runtime/kelvstl/string.h"
@@ -13,9 +14,6 @@ class ITexture;
 }
 
 namespace Zazi::RivoriApp::UI {
-
-// Game message: the draw pass reached a hook layer; the payload is the layer index.
-constexpr uint32_t kMessageLayerDrawHook = 264;
 
 class UrlQuad : public Quad, public Messaging::IHandler {
 public:

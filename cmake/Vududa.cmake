@@ -2,8 +2,28 @@
 
 set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 
+# vududa_include_folder(<target> <visibility> [FOLDER...]): puts the calling directory (or the
+# given folders, relative to the repository) on the target's include path as a folder of its
+# own, so that "<folder>/<File>.h" keeps its spelling and reaches only those headers. The folder,
+# in the build tree, holds one link named like the library's path in the repository; a library
+# that does not link this one does not see it, and its include of these headers fails to
+# compile. The layer check is the second wall.
+function(vududa_include_folder target visibility)
+  set(_folders ${ARGN})
+  if(NOT _folders)
+    file(RELATIVE_PATH _folders ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(_root ${PROJECT_BINARY_DIR}/include/${target})
+  foreach(_rel IN LISTS _folders)
+    get_filename_component(_parent ${_root}/${_rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${_parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${_rel} ${_root}/${_rel} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${visibility} ${_root})
+endfunction()
+
 # vududa_library(<target> [DEPS ...] [PRIVATE_DEPS ...]): one static library from every source
-# file in the calling directory (recursively), with the project root on the include path. DEPS
+# file in the calling directory (recursively), with its own include folder (see above). DEPS
 # are the libraries its public headers include; PRIVATE_DEPS those only its sources use.
 function(vududa_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
@@ -16,7 +36,7 @@ function(vududa_library target)
   # libraries that name it configure; the glob turns it into a static library later.
   if(NOT _srcs)
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    vududa_include_folder(${target} INTERFACE)
     if(ARG_DEPS OR ARG_PRIVATE_DEPS)
       target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
     endif()
@@ -29,7 +49,7 @@ function(vududa_library target)
   if(VUDUDA_UNITY GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VUDUDA_UNITY})
   endif()
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  vududa_include_folder(${target} PUBLIC)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()

@@ -2,9 +2,9 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "game/fervo/FervoGameSession.h"
-#include "gameplay/GameDataLoader.h"
-#include "gameplay/HeadlessGameRunner.h"
-#include "gameplay/HeadlessPlayers.h"
+#include "game/play/GameDataLoader.h"
+#include "game/play/HeadlessGameRunner.h"
+#include "game/play/HeadlessPlayers.h"
 
 #include <cstdio>
 #include <cstdlib>

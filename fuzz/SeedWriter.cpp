@@ -24,10 +24,11 @@
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/fervo/FervoRecorder.h"
-#include "gameplay/HeadlessGameRunner.h"
-#include "gameplay/HeadlessPlayers.h"
+#include "game/play/HeadlessGameRunner.h"
+#include "game/play/HeadlessPlayers.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "tools/assetgen/SoundAssets.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FontFileWriters.h"
@@ -369,6 +370,18 @@ void OutlineLayoutSeeds() {
         FontSeeds::Text(BuildTrueType("Seed Huge", {glyphs[0], {u'e', 600, {TrueTypeBox(-16000, -16000, 16000, 16000)}}})));
 }
 
+// The generator's own MP3 files: a short effect, its retro form, a cut-off file and one with a
+// stray byte in its middle.
+void Mp3DecodeSeeds() {
+    const std::string tap = AssetGen::EncodeMp3(AssetGen::SynthesizeSound("SFX_UI_ButtonTap"), 96);
+    Put("mp3_decode", "seed-effect", tap);
+    Put("mp3_decode", "seed-retro", AssetGen::EncodeMp3(AssetGen::SynthesizeSound("SFX_INGAME_LineClearScale3_Retro"), 96));
+    Put("mp3_decode", "seed-cut", tap.substr(0, tap.size() / 2));
+    std::string damaged = tap;
+    if (damaged.size() > 600) damaged[600] = static_cast<char>(damaged[600] ^ 0x5A);
+    Put("mp3_decode", "seed-damaged", damaged);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -393,5 +406,6 @@ int main(int argc, char** argv) {
     AtlasViewsSeeds();
     FontFilesSeeds();
     OutlineLayoutSeeds();
+    Mp3DecodeSeeds();
     return 0;
 }

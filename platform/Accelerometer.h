@@ -1,7 +1,8 @@
 #pragma once
 // The accelerometer module: samples turned to the display's orientation and handed to the
 // acceleration listeners. This machine reports no accelerometer, so the factory makes none;
-// a host or test that has one sets sys.accelerometerCount and posts samples as message 1.
+// a host or test that has one sets sys.accelerometerCount and posts samples as
+// AccelerometerMessageId::kSample.
 #include "platform/ListenerVector.h"
 #include "platform/Module.h"
 #include "runtime/IHandler.h"

@@ -84,7 +84,8 @@ public:
     int MapPlatformOrientation(int platformOrientation) override;
     int QueryPlatformOrientation() override { return MapPlatformOrientation(mPlatformOrientation); }
 
-    // Records the platform orientation and, while enabled, posts message 14 with it.
+    // Records the platform orientation and, while enabled, posts
+    // DeviceMessageId::kRawOrientation with it.
     void InjectOrientation(int platformOrientation);
 
 private:

@@ -47,6 +47,9 @@ public:
     virtual void OnOpenUrl(INotification* module, const NotificationEvent& event) = 0;
 };
 
+constexpr uint32_t kIIDIOSNotificationSettings = 0x0D095C68u;
+constexpr uint32_t kIIDNotificationSettings = 0x0D095C58u;
+
 class NotificationSettings : public COM::IUnknown32 {};
 
 // The kinds asked for: bit 0 alert, bit 1 badge, bit 2 sound.

@@ -54,7 +54,8 @@ const char* StringMember(const rapidjson::Value& object, const char* key) {
 } // namespace
 
 void* IOSNotificationSettings::AsInterface(uint32_t id) {
-    if (id == 0x0D095C68u || id == 0x0D095C58u || id == COM::kIIDUnknown32) return static_cast<COM::IUnknown32*>(this);
+    if (id == kIIDIOSNotificationSettings || id == kIIDNotificationSettings || id == COM::kIIDUnknown32)
+        return static_cast<COM::IUnknown32*>(this);
     return nullptr;
 }
 

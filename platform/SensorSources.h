@@ -35,7 +35,7 @@ public:
     uint32_t GetControllerConnectedCount() const { return mControllerConnectedCount; }
 
     // A controller of the type arrived: it takes the lowest free player index, which is
-    // answered (-1 when every index is taken), and message 6 is posted.
+    // answered (-1 when every index is taken), and kControllerConnection is posted.
     int ConnectController(int type);
     void DisconnectController(int playerIndex);
     int GetControllerType(int playerIndex) const;
@@ -73,9 +73,9 @@ public:
     uint32_t GetMinDistance() const { return mMinDistance; }
     bool IsEnabled() const { return mEnabled; }
 
-    // A fix of the given age: message 8 when younger than 15 s, else 0x20008.
+    // A fix of the given age: kLocationFix when younger than 15 s, else kLocationCachedFix.
     void DeliverFix(double latitude, double longitude, float horizontalAccuracy, double ageSeconds);
-    // A failure; only "access denied" of the location domain is reported (0x40008).
+    // A failure; only "access denied" of the location domain is reported (kLocationDenied).
     void DeliverError(bool locationDomain, int code);
 
 private:

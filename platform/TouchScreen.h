@@ -12,8 +12,6 @@
 
 namespace Zazi::Brasq {
 
-class ITouchscreen;
-
 namespace TouchId {
 constexpr int32_t kModuleId = 1000;
 constexpr int32_t kMaxTrackedTouches = 5;
@@ -30,7 +28,8 @@ constexpr uint32_t kPointerDown = 0x6010F;
 constexpr uint32_t kPointerUp = 0x8010F;
 } // namespace TouchId
 
-class ITouchSurface : public IModule {
+// The touch-screen module's interface: the source that pointer listeners hear about.
+class ITouchscreen : public IModule {
 public:
     virtual void AddPointerListener(IPointerListener* listener) = 0;
     virtual void RemovePointerListener(IPointerListener* listener) = 0;
@@ -46,8 +45,6 @@ public:
     // -1 switches the jump rule off.
     virtual void SetJumpThreshold(float threshold) = 0;
 };
-
-class ITouchscreen : public ITouchSurface {};
 
 // The pointer bookkeeping of the module.
 class TouchSurface : public Messaging::IHandler {

@@ -33,8 +33,8 @@ void BaseState::Restart() {
 void BaseState::ResetAndClear() {
     mStatus = Reset();
     mProgress = 0;
-    mLoadValue0 = 0;
-    mLoadValue1 = 0;
+    mLastLoadStep = 0;
+    mLoadStepCount = 0;
 }
 
 } // namespace Zazi::GameFoundation

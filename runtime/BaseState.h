@@ -61,8 +61,10 @@ protected:
     bool mCovered = false;
     int32_t mStatus = kStatusCreated;
     int32_t mProgress = 0;
-    int32_t mLoadValue0 = 0;
-    int32_t mLoadValue1 = 0;
+    // Where a state that loads in steps has got to: the index of the last step done and the
+    // number of steps.
+    int32_t mLastLoadStep = 0;
+    int32_t mLoadStepCount = 0;
 };
 
 } // namespace Zazi::GameFoundation

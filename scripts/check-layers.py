@@ -12,52 +12,80 @@ import os
 import re
 import sys
 
-# Bottom to top. A library's folder is the longest prefix in this table that matches a path.
+# Bottom to top. A library's folder is the longest prefix in this table that matches a path; no
+# library folder lies inside another's (each library's include folder is its own). Folders of
+# subsystems not built yet have their place here already.
 LEVELS = [
     ("runtime", 0),
+    # Files, data formats and the save game; the network library.
     ("data", 1),
-    ("profile", 2),
+    ("net", 1),
+    # The platform system and its modules, the GL ES driver, the data store and player record.
     ("platform", 2),
     ("graphics", 2),
-    # The desktop host: window, frame loop and display, which make GL contexts.
-    ("platform/host", 3),
+    ("profile", 2),
+    # The desktop host (window, frame loop and display, which make GL contexts), the 3D engine,
+    # text and fonts, the platform SDK, and the generic game engine.
+    ("host", 3),
     ("engine3d", 3),
     ("text", 3),
+    ("sdk", 3),
     ("game/core", 3),
+    # The UI engine, one library per subsystem, on the platform and the GL ES driver.
+    ("palo/runtime", 4),
+    ("palo/scene", 5),
+    ("palo/renderer", 6),
+    ("palo/widgets", 7),
+    ("palo/scene3d", 7),
+    ("palo/loader", 8),
+    ("palo/readers", 9),
+    ("palo/timeline", 10),
+    ("palo/legacy", 10),
+    # The falling-block game: power-ups and finishers, the game's own engine, the statistics of a
+    # finished game, and the game assembled and played (data, engine builder, controller, runs).
     ("game/powerups", 4),
     ("game/fervo", 5),
-    # The player record's side that needs the game: statistics records, the hand-over of a
-    # finished engine and the start of a recorded game.
-    ("profile/gamestats", 6),
-    ("gameplay", 7),
+    ("game/stats", 6),
+    ("game/play", 7),
+    # Audio resolves sound files through the UI engine's runtime and reads the game's settings.
+    ("audio", 5),
+    # Server commands, downloads and the cloud save.
     ("server", 8),
+    # Store, telemetry, social and ads services as far as the application below the screens
+    # needs them.
     ("services/store", 9),
     ("services/telemetry", 9),
     ("services/social", 9),
-    # The game application calls the server, store and text libraries: it sits on top.
-    ("app", 10),
     ("services/ads", 9),
-    # The board kit reads the application's feature set and atlases and receives its touches:
-    # it sits on the application's utilities. The application shell that creates the board
-    # managers is to live in a folder of its own above it.
+    # The application's utilities and input: atlases, fonts, localisation, touch and keys.
+    ("app", 10),
+    # The board kit reads the application's feature set and atlases and receives its touches.
     ("board", 11),
-    # The UI engine's runtime sits on the core runtime only.
-    ("palo/runtime", 4),
-    ("audio", 4),
-    # Screens and board animations are created by the application shell: they sit below it.
-    ("screens", 11),
-    ("screens/framework", 11),
-    ("screens/goals", 11),
-    ("animations", 11),
-    # The application module: it creates the managers of every subsystem, so it sits on top.
-    ("app/shell", 12),
+    # The game-play scene and its board views, then the board animations drawn over them.
+    ("gameplay", 12),
+    ("animations", 13),
+    # The screens: their framework, then one library per screen subsystem; the tutorial and the
+    # developer tools run over both the game-play scene and the screens.
+    ("screens/framework", 14),
+    ("screens/hud", 15),
+    ("screens/menus", 15),
+    ("screens/powerups", 15),
+    ("screens/results", 15),
+    ("screens/goals", 15),
+    ("screens/bonus", 15),
+    ("screens/battles", 15),
+    ("screens/tournaments", 15),
+    ("services/tutorial", 15),
+    ("devtools", 15),
+    # The application module: it creates the managers of every subsystem and runs the frame.
+    ("shell", 16),
 ]
 
 # CMake target of each library folder: its path with "_" for "/".
 TARGETS = {folder: folder.replace("/", "_") for folder, _level in LEVELS}
 
 # Sources that belong to an executable, not to the library of their folder.
-ENTRY_POINTS = {"app/main.cpp"}
+ENTRY_POINTS = {"shell/main.cpp"}
 
 # Known links that still run against the layers, each with the reason it is not mended yet.
 # Every entry here is debt: the check reports it as a warning and fails once it is gone,
@@ -176,6 +204,14 @@ def check_known(root, findings):
                 findings.append(f"{rel}/CMakeLists.txt: library {match.group(1)} has no level in the table")
 
 
+def check_nesting(findings):
+    # A library inside another's folder would be seen by everything that links the outer one.
+    for folder, _level in LEVELS:
+        for other, _other_level in LEVELS:
+            if other != folder and other.startswith(folder + "/"):
+                findings.append(f"{other} lies inside the library folder {folder}: give it a folder of its own")
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     findings = []
@@ -183,6 +219,7 @@ def main():
     check_includes(root, findings, seen_allowed)
     check_links(root, findings, seen_allowed)
     check_known(root, findings)
+    check_nesting(findings)
     for key in sorted(set(ALLOWED) - seen_allowed):
         findings.append(f"{key[0]} no longer reaches {key[1]}: remove the entry from ALLOWED")
     for key in sorted(seen_allowed):

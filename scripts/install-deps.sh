@@ -9,7 +9,8 @@ PACKAGES=(
   libfreetype-dev libjpeg-dev libpng-dev zlib1g-dev libminizip-dev
   libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler libxxhash-dev
   libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev libx11-dev
-  libgles-dev libgles1 libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev
+  libgles-dev libgles1 libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libmpg123-dev
+  libmp3lame-dev
   xvfb xauth ccache clang lld
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
   fonts-wqy-microhei

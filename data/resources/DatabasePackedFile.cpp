@@ -118,11 +118,9 @@ DatabasePackedFile::DatabasePackedFile(Allocator::ICoreAllocator* allocator)
       mIndex(nullptr),
       mIndexModified(false),
       mHeaderModified(false),
-      mHeaderWord12(0),
-      mHeaderWord16(0),
-      mHeaderWord24(0),
+      mCarriedHeaderWords{},
+      mKeptHeaderWord(0),
       mHeaderStamp(0),
-      mHeaderWord32(0),
       mIndexOffset(0),
       mIndexCount(0),
       mIndexSize(0),
@@ -430,7 +428,6 @@ bool DatabasePackedFile::Open(int32_t access, int32_t disposition, bool remember
         ok = false;
         if (mRepair && IsWritable()) {
             mBaseOffset = 0;
-            mHeaderWord12 = mHeaderWord16 = 0;
             ok = InitHeader() && EnsureIndex();
             if (ok) {
                 Refuse("the file could not be read and was started afresh");
@@ -554,11 +551,10 @@ bool DatabasePackedFile::CheckHeader(const uint8_t* header) {
 void DatabasePackedFile::ApplyHeader(const uint8_t* header) {
     const uint32_t major = Load32(header + 4);
     const uint32_t minor = Load32(header + 8);
-    mHeaderWord12 = Load32(header + 12);
-    mHeaderWord16 = Load32(header + 16);
-    mHeaderWord24 = Load32(header + 24);
+    for (int i = 0; i < kCarriedHeaderWordCount; ++i)
+        mCarriedHeaderWords[i] = Load32(header + kCarriedHeaderWordOffsets[i]);
+    mKeptHeaderWord = Load32(header + 24);
     mHeaderStamp = Load32(header + 28);
-    mHeaderWord32 = Load32(header + 32);
     mIndexCount = Load32(header + 36);
     const uint64_t wideOffset = Load64(header + 64);
     mIndexOffset = wideOffset != 0 ? wideOffset : Load32(header + 40);
@@ -591,9 +587,10 @@ bool DatabasePackedFile::InitHeader() {
     mIndexOffset = 0;
     mIndexSize = 0;
     mDefaultCompression = 0;
-    mHeaderWord24 = 0;
+    // A new header carries nothing over.
+    for (uint32_t& word : mCarriedHeaderWords) word = 0;
+    mKeptHeaderWord = 0;
     mHeaderStamp = 0;
-    mHeaderWord32 = 0;
     mHeaderModified = true;
     if (!WriteHeader()) return false;
     return SetSourceSize(static_cast<uint64_t>(mBaseOffset) + kHeaderSize);
@@ -613,9 +610,8 @@ bool DatabasePackedFile::WriteHeader() {
     std::memcpy(header, "DBPF", 4);
     Store32(header + 4, kMajorVersion);
     Store32(header + 8, kMinorVersion);
-    Store32(header + 12, mHeaderWord12);
-    Store32(header + 16, mHeaderWord16);
-    Store32(header + 32, mHeaderWord32);
+    for (int i = 0; i < kCarriedHeaderWordCount; ++i)
+        Store32(header + kCarriedHeaderWordOffsets[i], mCarriedHeaderWords[i]);
     Store32(header + 36, mIndexCount);
     Store32(header + 44, mIndexSize);
     Store32(header + 60, kIndexFormat);

@@ -34,6 +34,9 @@ public:
     static constexpr uint32_t kIID = 0x0226A25Bu;
     static constexpr uint32_t kDatabaseType = 0x2A43BD44u;
     static constexpr uint32_t kHeaderSize = 96;
+    // Where the header words carried from a file read into the header written sit.
+    static constexpr uint32_t kCarriedHeaderWordOffsets[] = {12, 16, 32};
+    static constexpr int kCarriedHeaderWordCount = 3;
     static constexpr uint32_t kMaxIndexEntries = 0x7FFFFFEu;
 
     // Behaviour flags.
@@ -217,11 +220,12 @@ private:
     PFIndex* mIndex;
     bool mIndexModified;
     bool mHeaderModified;
-    uint32_t mHeaderWord12;
-    uint32_t mHeaderWord16;
-    uint32_t mHeaderWord24;
+    // Header words without a meaning of their own to this code: the carried words go from the
+    // header read into the header written (a new header has 0); the kept word is read and
+    // written back as 0.
+    uint32_t mCarriedHeaderWords[kCarriedHeaderWordCount];
+    uint32_t mKeptHeaderWord;
     uint32_t mHeaderStamp;
-    uint32_t mHeaderWord32;
     uint64_t mIndexOffset;
     uint32_t mIndexCount;
     uint32_t mIndexSize;

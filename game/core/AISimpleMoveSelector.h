@@ -35,7 +35,7 @@ public:
     // Finds and scores the candidates; a level of 0 or more becomes the selector's level.
     virtual void GenerateCandidates(int32_t level);
     // Follows the falling piece: shown choices that it can no longer reach are announced
-    // (message 1103) and lose their reachable flag.
+    // (kMsgOneTouchChoiceAnnounced) and lose their reachable flag.
     virtual void RefreshChoices();
     // Tells the evaluator which choice was taken.
     virtual void ExplainChoice(int32_t index);

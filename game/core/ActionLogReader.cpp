@@ -8,7 +8,7 @@ namespace Zazi::RivoriCore {
 
 namespace {
 
-constexpr uint8_t kLastOffset = static_cast<uint8_t>(kActionLogLastActionId - kActionLogFirstActionId);
+constexpr uint8_t kLastOffset = static_cast<uint8_t>(kEngineActionLast - kEngineActionFirst);
 
 void Refuse(const char* reason, int32_t where) {
     ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "ActionLogReader: log refused (%s at byte %d)", reason, where);

@@ -12,15 +12,13 @@
 namespace Zazi::RivoriCore {
 
 struct ActionLogRecord {
-    uint8_t mOffset = 0;    // action id - 1000
+    uint8_t mOffset = 0;    // action id - kEngineActionFirst
     uint8_t mParameter = 0; // low 8 bits of the action's value
     uint16_t mTick = 0;     // engine steps made before the action
 };
 
-// The player's actions are the engine's action range; the start action carries the seed.
-constexpr uint32_t kActionLogFirstActionId = kEngineActionFirst;
-constexpr uint32_t kActionLogLastActionId = kEngineActionLast;
-constexpr uint32_t kActionLogStartActionId = kMsgActionStartGame;
+// The player's actions are the engine's action range (kEngineActionFirst to kEngineActionLast);
+// kMsgActionStartGame carries the seed.
 constexpr int32_t kActionLogSeedSize = 4;
 constexpr int32_t kActionLogRecordSize = 4;
 constexpr int32_t kActionLogMaxRecords = 3600;
@@ -31,7 +29,7 @@ constexpr uint32_t kActionLogMaxTick = 0xFFFFu;
 
 // Only the player's own actions are recorded, and only those are replaced during playback.
 inline constexpr bool IsPlayerActionId(uint32_t actionId) {
-    return actionId >= kActionLogFirstActionId && actionId <= kActionLogLastActionId;
+    return actionId >= kEngineActionFirst && actionId <= kEngineActionLast;
 }
 
 // The lines-clear switch carries its value in the payload pointer word itself; reading through

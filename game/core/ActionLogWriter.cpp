@@ -45,7 +45,7 @@ bool ActionLogWriter::WriteRecord(uint32_t actionId, int32_t parameter, uint32_t
     if (mRecordCount > 0 && tick < mLastTick) return false;
 
     const uint8_t record[kActionLogRecordSize] = {
-        static_cast<uint8_t>(actionId - kActionLogFirstActionId),
+        static_cast<uint8_t>(actionId - kEngineActionFirst),
         static_cast<uint8_t>(static_cast<uint32_t>(parameter) & 0xFFu),
         static_cast<uint8_t>(tick & 0xFFu),
         static_cast<uint8_t>((tick >> 8) & 0xFFu),

@@ -46,7 +46,7 @@ enum EngineMessageRange : uint32_t {
 };
 
 enum EngineMessageId : uint32_t {
-    kMsgActionShift = 1000,                 // int: 1 right, 3 left
+    kMsgActionShift = 1000,                 // int: kDirectionRight or kDirectionLeft
     kMsgActionRotate = 1001,                // int: 0 clockwise, 1 counter-clockwise
     kMsgActionHardDrop = 1002,              // int 0
     kMsgActionSoftDrop = 1003,              // int: 1 ends, anything else starts
@@ -87,9 +87,9 @@ enum EngineMessageId : uint32_t {
     kMsgTopOutRowCleared = 1040,            // pointer to int: row
     kMsgActionRemoveCell = 1041,            // pointer to CellPosition
     kMsgMinoLanded = 1042,                  // pointer to CellPosition
-    kMsgMinoLandedFirstEffect = 1043,       // pointer to CellPosition
-    kMsgMinoLandedSecondEffect = 1044,      // pointer to CellPosition
-    kMsgMinoLandedThirdEffect = 1045,       // pointer to CellPosition
+    kMsgMinoLandedBreaksBelow = 1043,       // pointer to CellPosition
+    kMsgMinoLandedStrong = 1044,            // pointer to CellPosition
+    kMsgMinoLandedBreaksColumn = 1045,      // pointer to CellPosition
     kMsgActionLinesClearSwitch = 1046,      // int value in the payload word: 0 or 1
     kMsgActionOneTouchFreeInput = 1047,     // pointer to byte: 1 lets choices through in any play mode
     kMsgActionHold = 1048,                  // int: hold slot, -1 first usable
@@ -265,14 +265,16 @@ public:
     std::vector<int32_t, kelvstl::allocator<int32_t>> mClearedRows;
 };
 
-// Payload of the scoring animation result: the points sit in the third word and the add flag
-// in the first byte of the fourth, as the animations lay it out.
+// Payload of kMsgScoreAnimationResult: a score pop-up of points at (x, y). The engine adds the
+// points when mAddToScore is set; the scoring view shows the pop-up even while pop-ups are
+// suppressed when mForce is set.
 struct ScoreAnimationResult {
-    int32_t mWord0 = 0;
-    int32_t mWord1 = 0;
+    float mX = 0.0f;
+    float mY = 0.0f;
     int32_t mPoints = 0;
-    uint8_t mAddPoints = 0;
-    uint8_t mPad[3] = {0, 0, 0};
+    uint8_t mAddToScore = 0;
+    uint8_t mForce = 0;
+    uint8_t mPad[2] = {0, 0};
 };
 
 // The lock record that travels with kMsgQuadrelLockedDown is QuadrelLockedDownInfo, which

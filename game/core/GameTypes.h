@@ -19,6 +19,7 @@ inline bool operator==(const CellPosition& a, const CellPosition& b) {
 // Numbered clockwise from up. Orientations use the same numbering: 0 is the spawn
 // orientation and each step is a quarter turn clockwise.
 enum Direction : int32_t {
+    kDirectionNone = -1,
     kDirectionUp = 0,    // row + 1
     kDirectionRight = 1, // column + 1
     kDirectionDown = 2,  // row - 1

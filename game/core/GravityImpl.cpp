@@ -267,19 +267,19 @@ bool CascadeGravityImpl::Mark(Matrix& matrix) {
             if (!wasFalling || falls) continue;
             CellPosition cell{column, row};
             EngineMessaging::Send(kMsgMinoLanded, &cell);
-            if (mino->GetFlag(kFlagFirstEffect)) {
-                mino->SetFlag(kFlagFirstEffect, false);
-                EngineMessaging::Send(kMsgMinoLandedFirstEffect, &cell);
+            if (mino->GetFlag(kFlagLandingBreaksBelow)) {
+                mino->SetFlag(kFlagLandingBreaksBelow, false);
+                EngineMessaging::Send(kMsgMinoLandedBreaksBelow, &cell);
                 // A handler may have changed the cell.
                 mino = matrix.GetMino(column, row);
                 if (!mino) continue;
             }
-            if (mino->GetFlag(kFlagSecondEffect)) {
-                EngineMessaging::Send(kMsgMinoLandedSecondEffect, &cell);
+            if (mino->GetFlag(kFlagLandingStrong)) {
+                EngineMessaging::Send(kMsgMinoLandedStrong, &cell);
                 mino = matrix.GetMino(column, row);
                 if (!mino) continue;
             }
-            if (mino->GetFlag(kFlagThirdEffect)) EngineMessaging::Send(kMsgMinoLandedThirdEffect, &cell);
+            if (mino->GetFlag(kFlagLandingBreaksColumn)) EngineMessaging::Send(kMsgMinoLandedBreaksColumn, &cell);
         }
     }
     return anyMarked;

@@ -23,10 +23,21 @@ enum MinoFlag : int32_t {
     kLinkDownLeft = 7,
     kFlagFalling = 8,
     kFlagLanded = 9,
-    // Landing with one of these set sends the matching landing message.
-    kFlagFirstEffect = 10,
-    kFlagSecondEffect = 11,
-    kFlagThirdEffect = 12,
+    // Landing with one of the next three set sends the matching landing message, on which the
+    // game's engine acts.
+    // Breaks the mino below, once (the flag is cleared as it lands).
+    kFlagLandingBreaksBelow = 10,
+    // Crushes the group below at every landing; a strong mino below resists one that does not
+    // trail.
+    kFlagLandingStrong = 11,
+    // Breaks the column below it down to the floor when there is a hole to fall into.
+    kFlagLandingBreaksColumn = 12,
+    // The column break waits: this landing only clears the flag.
+    kFlagLandingHeld = 13,
+    // The landing leaves a trail: its cell is announced as changed.
+    kFlagLandingTrail = 14,
+    // The column break goes on through garbage, which turns into plain minos.
+    kFlagLandingKeepsGarbage = 17,
     kMinoFlagCount = 20,
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// One offered one-touch placement as the ghost views receive it (messages 1102, 1103, 1104).
+// One offered one-touch placement as the ghost views receive it (kMsgOneTouchChoiceOffered,
+// kMsgOneTouchChoiceAnnounced, kMsgOneTouchChoiceEvent).
 // Sent synchronously, so a stack value is enough: handlers copy what they keep.
 #include "game/core/CoreObject.h"
 

@@ -46,7 +46,7 @@ public:
 
     // Reads the designer-constants file when forced or while a reload is pending: the writable
     // copy, refreshed from the shipped copy when missing or unusable. True when a file was read
-    // (message 9999 on the game server); false keeps the built-in values and the pending flag.
+    // (kGameMsgDebugManager on the game server); false keeps the built-in values and the pending flag.
     bool Load(bool force);
 
     const kelvstl::string& GetETag() const { return mETag; }

@@ -16,7 +16,7 @@ PlaybackController::PlaybackController(IRivoriController* controller, PlaybackSt
     : RivoriControllerDecorator(controller), mCatchUpTarget(catchUpTarget), mStrategy(strategy), mLog(log) {}
 
 int32_t PlaybackController::HandleAction(uint32_t actionId, void* payload) {
-    if (actionId == kActionLogStartActionId) {
+    if (actionId == kMsgActionStartGame) {
         // Without the recorded seed the game would not be the recorded one: it is not started.
         int32_t seed = 0;
         if (mLog == nullptr || mLog->AtEnd() || !mLog->ReadSeed(seed)) {
@@ -53,7 +53,7 @@ void PlaybackController::Prepare() {
 }
 
 void PlaybackController::ApplyRecordedAction(uint8_t offset, uint8_t parameter) {
-    const uint32_t actionId = kActionLogFirstActionId + offset;
+    const uint32_t actionId = kEngineActionFirst + offset;
     if (!IsPlayerActionId(actionId) || mController == nullptr) return;
     if (IsPayloadWordAction(actionId)) {
         mController->HandleAction(actionId, MakePayloadWord(parameter));

@@ -10,7 +10,7 @@ RecordController::RecordController(IRivoriController* controller, ActionLogWrite
     : RivoriControllerDecorator(controller), mLog(log) {}
 
 int32_t RecordController::HandleAction(uint32_t actionId, void* payload) {
-    if (actionId == kActionLogStartActionId) {
+    if (actionId == kMsgActionStartGame) {
         // A game that is over cannot be started again by this chain; nothing to record.
         if (IsGameOver()) return 0;
         if (mLog != nullptr) mLog->WriteSeed(GetPayloadInt(payload));

@@ -53,8 +53,12 @@ enum Command : int32_t {
     kTakeThirtySeconds = 114,
     kNoTimeLeft = 115,
     kTenSecondsLeft = 116,
-    kLayoutFirst = 117,
-    kLayoutLast = 121,
+    // Test layouts, each with the piece that plays it.
+    kLayoutFourRowWell = 117,   // four rows open in column 0, an I
+    kLayoutTenRowWell = 118,    // ten rows open in column 0 under a covering row, a T
+    kLayoutTSlot = 119,         // a slot for a T turned in, a T
+    kLayoutStaircase = 120,     // thirteen rows whose gap steps right every row, an I
+    kLayoutSteepStaircase = 121, // the same, the gap stepping every second row, an I
     kFillFrenzy = 122,
     kToggleFrenzy = 123,
     kFillFrenzyButOne = 124,
@@ -130,7 +134,7 @@ void FervoDebugManager::RunCommand(int32_t command) {
         RespawnWithSlotPowerUp(command - kSlotPowerUpFirst + 1);
         return;
     }
-    if (command >= kLayoutFirst && command <= kLayoutLast) {
+    if (command >= kLayoutFourRowWell && command <= kLayoutSteepStaircase) {
         LoadTestLayout(command);
         return;
     }
@@ -259,12 +263,12 @@ void FervoDebugManager::LoadTestLayout(int32_t command) {
     matrix->Clear();
     int32_t kind = kQuadrelI;
     switch (command) {
-    case 117:
+    case kLayoutFourRowWell:
         for (int32_t row = 0; row <= 3; ++row) {
             for (int32_t column = 1; column <= 9; ++column) PutGarbage(matrix, column, row, row, 5);
         }
         break;
-    case 118:
+    case kLayoutTenRowWell:
         for (int32_t row = 0; row <= 9; ++row) {
             for (int32_t column = 1; column <= 9; ++column) PutGarbage(matrix, column, row, row, 5);
         }
@@ -272,7 +276,7 @@ void FervoDebugManager::LoadTestLayout(int32_t command) {
         for (int32_t row = 11; row <= 20; ++row) PutGarbage(matrix, 0, row, row, 1);
         kind = kQuadrelT;
         break;
-    case 119:
+    case kLayoutTSlot:
         for (int32_t column = 2; column <= 9; ++column) PutGarbage(matrix, column, 0, 1, 5);
         for (int32_t column = 3; column <= 9; ++column) PutGarbage(matrix, column, 1, 2, 5);
         for (int32_t column = 2; column <= 9; ++column) PutGarbage(matrix, column, 2, 3, 5);
@@ -280,10 +284,10 @@ void FervoDebugManager::LoadTestLayout(int32_t command) {
         PutGarbage(matrix, 1, 4, 4, 1);
         kind = kQuadrelT;
         break;
-    case 120:
+    case kLayoutStaircase:
         BuildStaircase(matrix, 1);
         break;
-    case 121:
+    case kLayoutSteepStaircase:
         BuildStaircase(matrix, 2);
         break;
     default:

@@ -1,5 +1,5 @@
 #pragma once
-// Developer commands for a running game (message 1184 on the game server): respawn the
+// Developer commands for a running game (kGameMsgDeveloperCommand on the game server): respawn the
 // current piece, move the clock, load test layouts, drive the frenzy meter and the score.
 // The recorder logs the same message, so a watched game replays the commands at their times.
 #include "game/core/CoreObject.h"

@@ -156,9 +156,9 @@ private:
     // endSweep: the end-of-game sweep, which some effects sit out.
     void ActivateAndClear(int32_t column, int32_t row, bool lineClear, bool endSweep);
     void DestroyGroupBelow(int32_t column, int32_t row);
-    int32_t HandleLandedFirst(void* payload);
-    int32_t HandleLandedSecond(void* payload);
-    int32_t HandleLandedThird(void* payload);
+    int32_t HandleLandedBreaksBelow(void* payload);
+    int32_t HandleLandedStrong(void* payload);
+    int32_t HandleLandedBreaksColumn(void* payload);
     void StartFinisher(int32_t finisherId);
     bool IsWaiting() const { return mState == ::Zazi::RivoriCore::stateWaiting; }
 

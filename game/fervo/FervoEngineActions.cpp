@@ -81,10 +81,6 @@ namespace {
 
 constexpr int32_t kTopOutFirstRow = 20;
 // Cell flag entries that the landing effects read.
-constexpr int32_t kFlagLandingStrong = 11;
-constexpr int32_t kFlagLandingPending = 13;
-constexpr int32_t kFlagLandingTail = 14;
-constexpr int32_t kFlagLandingKeepsGarbage = 17;
 
 
 const int32_t* PayloadCell(const void* payload) { return static_cast<const int32_t*>(payload); }
@@ -125,9 +121,8 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
         break;
     case kMsgScoreAnimationResult:
         if (payload && mScore) {
-            const int32_t* words = static_cast<const int32_t*>(payload);
-            const uint8_t flag = *reinterpret_cast<const uint8_t*>(&words[3]);
-            if (flag != 0) mScore->AddScore(words[2], 0);
+            const auto* result = static_cast<const ScoreAnimationResult*>(payload);
+            if (result->mAddToScore != 0) mScore->AddScore(result->mPoints, 0);
         }
         break;
     case kMsgStopGame:
@@ -148,13 +143,13 @@ int32_t FervoEngine::HandleAction(uint32_t id, void* payload) {
         }
         return 1;
     }
-    case kMsgMinoLandedFirstEffect:
-        return HandleLandedFirst(payload);
-    case kMsgMinoLandedSecondEffect:
-        HandleLandedSecond(payload);
+    case kMsgMinoLandedBreaksBelow:
+        return HandleLandedBreaksBelow(payload);
+    case kMsgMinoLandedStrong:
+        HandleLandedStrong(payload);
         break;
-    case kMsgMinoLandedThirdEffect:
-        return HandleLandedThird(payload);
+    case kMsgMinoLandedBreaksColumn:
+        return HandleLandedBreaksColumn(payload);
     case kMsgActionLinesClearSwitch:
         mLinesClearEnabled = payload != nullptr;
         if (mFrenzy) mFrenzy->SetHandlerEnabled(payload != nullptr);
@@ -272,7 +267,7 @@ void FervoEngine::DestroyGroupBelow(int32_t column, int32_t row) {
     }
 }
 
-int32_t FervoEngine::HandleLandedFirst(void* payload) {
+int32_t FervoEngine::HandleLandedBreaksBelow(void* payload) {
     FervoMatrix* matrix = GetFervoMatrix();
     if (!payload || !matrix) return 1;
     const int32_t column = PayloadCell(payload)[0];
@@ -292,7 +287,7 @@ int32_t FervoEngine::HandleLandedFirst(void* payload) {
     return 1;
 }
 
-int32_t FervoEngine::HandleLandedSecond(void* payload) {
+int32_t FervoEngine::HandleLandedStrong(void* payload) {
     FervoMatrix* matrix = GetFervoMatrix();
     if (!payload || !matrix) return 0;
     const int32_t column = PayloadCell(payload)[0];
@@ -300,12 +295,12 @@ int32_t FervoEngine::HandleLandedSecond(void* payload) {
     if (!matrix->IsInside(column, row)) return 0;
     Mino* landed = matrix->GetMino(column, row);
     const bool strong = landed && landed->GetFlag(kFlagLandingStrong);
-    const bool tail = landed && landed->GetFlag(kFlagLandingTail);
+    const bool trails = landed && landed->GetFlag(kFlagLandingTrail);
     bool broken = false;
     if (row > 0) {
         Mino* below = matrix->GetMino(column, row - 1);
         if (below) {
-            if (!(below->GetFlag(kFlagLandingStrong) && !tail) && below->GetKind() != Mino::kKindGarbage) {
+            if (!(below->GetFlag(kFlagLandingStrong) && !trails) && below->GetKind() != Mino::kKindGarbage) {
                 DestroyGroupBelow(column, row - 1);
                 broken = true;
             }
@@ -325,14 +320,14 @@ int32_t FervoEngine::HandleLandedSecond(void* payload) {
             mino->mHoldBackCount = std::max(0, 3 - counter);
         }
     }
-    if (tail) {
+    if (trails) {
         int32_t cell[2] = {column, row};
         SendEngineMessage(kMsgEffectCellChanged, cell);
     }
     return 0;
 }
 
-int32_t FervoEngine::HandleLandedThird(void* payload) {
+int32_t FervoEngine::HandleLandedBreaksColumn(void* payload) {
     FervoMatrix* matrix = GetFervoMatrix();
     if (!payload || !matrix) return 1;
     const int32_t column = PayloadCell(payload)[0];
@@ -341,7 +336,7 @@ int32_t FervoEngine::HandleLandedThird(void* payload) {
     Mino* landed = matrix->GetMino(column, row);
     if (!landed) return 1;
     const bool keepsGarbage = landed->GetFlag(kFlagLandingKeepsGarbage);
-    if (!landed->GetFlag(kFlagLandingPending) && row > 0) {
+    if (!landed->GetFlag(kFlagLandingHeld) && row > 0) {
         bool emptyFound = false;
         for (int32_t r = row - 1; r >= 0; --r) {
             Mino* mino = matrix->GetMino(column, r);
@@ -371,8 +366,8 @@ int32_t FervoEngine::HandleLandedThird(void* payload) {
     }
     // The landing may have destroyed the mino's own group member below; look it up again.
     if (Mino* again = matrix->GetMino(column, row)) {
-        again->SetFlag(kFlagLandingPending, false);
-        if (again->GetFlag(kFlagLandingTail)) {
+        again->SetFlag(kFlagLandingHeld, false);
+        if (again->GetFlag(kFlagLandingTrail)) {
             int32_t cell[2] = {column, row};
             SendEngineMessage(kMsgEffectCellChanged, cell);
         }

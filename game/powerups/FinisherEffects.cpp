@@ -30,8 +30,8 @@ using ViewProgress = HeadlessViewDriver::ViewProgress;
 constexpr int32_t kVisibleRows = 20;
 
 // ---- Mino rain: the storm paces the engine. 330 ms after the start it lets the engine rain
-// (60004); once the rain has landed a lightning flash holds the engine (60003) and releases
-// it again (60004) when it is over. ----
+// (kMsgEffectEngineGravitate); once the rain has landed a lightning flash holds the engine
+// (kMsgEffectEngineWait) and releases it again (kMsgEffectEngineGravitate) when it is over. ----
 
 constexpr int32_t kRainReleaseMs = 330;
 constexpr int32_t kLightningMs = 1000;

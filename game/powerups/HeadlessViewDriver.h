@@ -1,6 +1,6 @@
 #pragma once
 // Plays the part of the animation views where there are none (headless games, tools, tests).
-// It answers every view request (60015) the way the effect's view will: it keeps the animator,
+// It answers every view request (kMsgEffectRequestView) the way the effect's view will: it keeps the animator,
 // calls its view-facing operations as the view's animation would reach each step, and ends it
 // with Finish. Time comes from game time (30 ms ticks) or from explicit Advance calls.
 //

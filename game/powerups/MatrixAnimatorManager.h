@@ -46,7 +46,7 @@ public:
                             bool endSweep);
     void QueueWildCardTarget(int32_t typeId, int32_t column, int32_t row, bool fromLineClear, bool endSweep);
 
-    // Engine action 1152. Without a finisher of that id the engine is sent on to Eliminate.
+    // Engine action kMsgActionFinisherChosen. Without a finisher of that id the engine is sent on to Eliminate.
     void StartFinisher(int32_t finisherId);
 
     // 1 when an animator of the category was activated, else 0.
@@ -57,7 +57,8 @@ public:
     int32_t ActivateCompletionEffects(bool lastHurrahOnly);  // categories 4, 5, then 6
     int32_t ActivateFinalEffects(bool lastHurrahOnly);       // category 7
 
-    // End of the game: drops the first queued animator with 1170. 1 when one went, else 0.
+    // End of the game: drops the first queued animator with
+    // kMsgPowerUpDiscarded. 1 when one went, else 0.
     int32_t DiscardFirstQueued();
     // Destroys every queued and every active animator (snapshot restore).
     void Clear();

@@ -12,11 +12,6 @@ namespace Zazi::VududaDezor {
 namespace {
 
 constexpr const char* kPowerUpCrusher8x8Trace = "VududaDezor";
-// Landing flags of the block's lowest row: it breaks what lies below when it lands.
-constexpr int32_t kFlagLandingBreaks = RivoriCore::kFlagThirdEffect;
-constexpr int32_t kFlagLandingHeld = 13;
-constexpr int32_t kFlagLandingTrail = 14;
-constexpr int32_t kFlagLandingKeepsGarbage = 17;
 
 } // namespace
 
@@ -46,7 +41,8 @@ RivoriCore::Mino* PowerUpCrusher8x8::StillInMatrix(RivoriCore::Mino* mino) const
     return matrix->FindMino(mino).mColumn >= 0 ? mino : nullptr;
 }
 
-void PowerUpCrusher8x8::BuildCrusherBlock(int32_t top, int32_t height, int32_t width, bool flagA, bool flagB) {
+void PowerUpCrusher8x8::BuildCrusherBlock(int32_t top, int32_t height, int32_t width, bool keepsGarbage,
+                                          bool held) {
     FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
     if (!matrix || height <= 0 || width <= 0) return;
     const int64_t lowest = static_cast<int64_t>(top) - height + 1;
@@ -64,10 +60,10 @@ void PowerUpCrusher8x8::BuildCrusherBlock(int32_t top, int32_t height, int32_t w
             mino->mColour = kBlockColour;
             mino->SetFalling(true);
             if (row == lowest) {
-                mino->SetFlag(kFlagLandingBreaks, true);
-                mino->SetFlag(kFlagLandingTrail, true);
-                mino->SetFlag(kFlagLandingHeld, flagB);
-                mino->SetFlag(kFlagLandingKeepsGarbage, flagA);
+                mino->SetFlag(RivoriCore::kFlagLandingBreaksColumn, true);
+                mino->SetFlag(RivoriCore::kFlagLandingTrail, true);
+                mino->SetFlag(RivoriCore::kFlagLandingHeld, held);
+                mino->SetFlag(RivoriCore::kFlagLandingKeepsGarbage, keepsGarbage);
             }
         }
     }

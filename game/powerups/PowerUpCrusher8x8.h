@@ -23,9 +23,10 @@ public:
     void Finish() override;
 
     // Fills rows top - height + 1 .. top of columns 0 .. width - 1 with falling block minos, each
-    // its own group; the lowest row carries the landing flags (flagA: garbage below becomes plain,
-    // flagB: the first landing is held back).
-    void BuildCrusherBlock(int32_t top, int32_t height, int32_t width, bool flagA, bool flagB);
+    // its own group; the lowest row breaks the column below it as it lands and leaves a trail
+    // (keepsGarbage: the break goes through garbage, which turns into plain minos; held: the
+    // first landing is held back).
+    void BuildCrusherBlock(int32_t top, int32_t height, int32_t width, bool keepsGarbage, bool held);
     // One falling crusher mino in each of columns 0 .. width - 1 of row + 1.
     void BuildCrusherRow(int32_t row, int32_t width);
     // Sets off a power-up the cell's mino carries (unless it is part of the crusher row) and

@@ -13,8 +13,6 @@ namespace Zazi::VududaDezor {
 namespace {
 
 constexpr const char* kPowerUpFlyingVuxoTrace = "VududaDezor";
-// A marked mino leaves a trail when it lands.
-constexpr int32_t kVuxoFlagLandingTrail = 14;
 
 } // namespace
 
@@ -58,7 +56,7 @@ void PowerUpFlyingVuxo::LoadPattern(const MinoPatternData& pattern) {
                            "PowerUpFlyingVuxo: no mino at (%d, %d) to mark", tag.mColumn, tag.mRow);
                 continue;
             }
-            mino->SetFlag(kVuxoFlagLandingTrail, true);
+            mino->SetFlag(RivoriCore::kFlagLandingTrail, true);
         }
     }
 

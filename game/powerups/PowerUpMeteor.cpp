@@ -66,7 +66,7 @@ void PowerUpMeteor::DropMino(FervoMatrix& matrix, int32_t column, int32_t row, i
         return;
     }
     mino->SetFalling(true);
-    mino->SetFlag(RivoriCore::kFlagFirstEffect, true);
+    mino->SetFlag(RivoriCore::kFlagLandingBreaksBelow, true);
 }
 
 void PowerUpMeteor::Rain(int32_t scatterCount) {

@@ -38,12 +38,12 @@ void PowerUpNarrowMatrix::PlaceWallMino(int32_t column, int32_t row, bool first)
     RivoriCore::Mino* mino = matrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, Zazi::RivoriCore::kNoGroup);
     if (!mino) return;
     if (first) {
-        mino->SetFlag(kFirstWallFlag, true);
+        mino->SetFlag(RivoriCore::kFlagLandingTrail, true);
         mino->mColour = kFirstWallColour;
     } else {
         mino->mColour = (column + row) % kNarrowPlainColours;
     }
-    mino->SetFlag(kWallFlag, true);
+    mino->SetFlag(RivoriCore::kFlagLandingStrong, true);
     mino->SetFalling(true);
 }
 

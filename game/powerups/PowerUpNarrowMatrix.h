@@ -14,10 +14,6 @@ public:
     static constexpr int32_t kFirstWallRow = 20;
     static constexpr int32_t kLastWallRow = 39;
     static constexpr int32_t kFirstWallColour = 2;
-    // The wall's first mino plays the tail of the landing animation.
-    static constexpr int32_t kFirstWallFlag = 14;
-    // Every wall mino lands with the strong landing.
-    static constexpr int32_t kWallFlag = 11;
 
     PowerUpNarrowMatrix(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
 

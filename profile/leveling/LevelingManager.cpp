@@ -84,14 +84,14 @@ LevelingManager::LevelingManager()
     LoadLevels();
     LoadSkillStages();
     if (auto* server = Zazi::GameFoundation::GameMessaging::GetServer()) {
-        for (uint32_t id : {kMessageLevelReached, kMessageLevelUpShown, kMessageContainerReplaced})
+        for (uint32_t id : {kMessageLevelReached, kMessageLevelUpShown, JsonSettingsStore::kMessageContainerReplaced})
             server->AddHandler(this, id, false, 0);
     }
 }
 
 LevelingManager::~LevelingManager() {
     if (auto* server = Zazi::GameFoundation::GameMessaging::GetServer()) {
-        for (uint32_t id : {kMessageLevelReached, kMessageLevelUpShown, kMessageContainerReplaced})
+        for (uint32_t id : {kMessageLevelReached, kMessageLevelUpShown, JsonSettingsStore::kMessageContainerReplaced})
             server->RemoveHandler(this, id);
     }
     ClearTables();
@@ -110,7 +110,7 @@ bool LevelingManager::HandleMessage(unsigned int id, void* data) {
     case kMessageLevelUpShown:
         mLevelUpPending = false;
         return true;
-    case kMessageContainerReplaced: {
+    case JsonSettingsStore::kMessageContainerReplaced: {
         const char* name = static_cast<const char*>(data);
         if (!name || std::strcmp(name, "LevelingAwards") != 0) return true;
         ClearTables();

@@ -75,7 +75,6 @@ public:
     // zero-terminated narrow text.
     static constexpr uint32_t kMessageLevelReached = 630;
     static constexpr uint32_t kMessageLevelUpShown = 631;
-    static constexpr uint32_t kMessageContainerReplaced = 791;
 
     // The instance, made (and its tables loaded) on first use.
     static LevelingManager* Create() { return GetInstance(); }
@@ -86,8 +85,9 @@ public:
     LevelingManager(const LevelingManager&) = delete;
     LevelingManager& operator=(const LevelingManager&) = delete;
 
-    // 630 grants the level's awards, 631 clears the pending level-up, 791 for "LevelingAwards"
-    // reloads the tables.
+    // kMessageLevelReached grants the level's awards, kMessageLevelUpShown clears the pending
+    // level-up, JsonSettingsStore::kMessageContainerReplaced for "LevelingAwards" reloads the
+    // tables.
     bool HandleMessage(unsigned int id, void* data) override;
 
     // Grants the rewards of the level reached and catches up the missed unlocks of the levels

@@ -72,7 +72,7 @@ struct FinishedGame {
 
 // The last-game summary and the golden-mino coins of the running game. The statistics records
 // fed by each game (best and lifetime) sit above the game core, with the code that hands a
-// finished engine over (profile/gamestats).
+// finished engine over (game/stats).
 struct MarathonGameSummary {
     bool mNewHighScore = false;
     int32_t mGoldenMinoCoins = 0;
@@ -278,7 +278,8 @@ public:
     // Queues the last game's record (DeviceSettings.LastGameRecord) for the backend.
     void StoreGameData(const kelvstl::string& type, const kelvstl::string& value);
     // Asks the backend for another player's recorded game; offline shows the no-internet popup
-    // and queues nothing. flag: the answer announces itself with game message 14, not 13.
+    // and queues nothing. flag: show errors (the command layer then announces the answer with
+    // its show-errors message instead of the quiet one).
     void RequestGameData(const kelvstl::string& rivoriId, const kelvstl::string& type, const kelvstl::string& value,
                          bool flag);
     // The finisher first, then the power-ups; empty unless the record is valid.

@@ -44,7 +44,8 @@ void NetworkUserProfile::RequestGameData(const kelvstl::string& rivoriId, const 
     command.SetText("type", type.c_str());
     command.SetText("value", value.c_str());
     command.SetText("rivoriId", rivoriId.c_str());
-    // Not sent: tells the command layer to announce the answer with game message 14 instead of 13.
+    // Not sent: tells the command layer to announce the answer with its show-errors message
+    // instead of the quiet one.
     command.SetAbsolute("announceWithMessage14", flag ? 1 : 0);
     QueuePlayerCommand(command);
     SweepAllPlayerCommandsNow();

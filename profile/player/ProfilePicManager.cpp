@@ -44,7 +44,7 @@ bool ProfilePic::IsUnlocked() const {
 
 ProfilePicManager::ProfilePicManager() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        server->AddHandler(this, kMessageDataFileReplaced, false, 0);
+        server->AddHandler(this, JsonSettingsStore::kMessageContainerReplaced, false, 0);
         mRegistered = true;
     }
 }
@@ -52,13 +52,13 @@ ProfilePicManager::ProfilePicManager() {
 ProfilePicManager::~ProfilePicManager() {
     if (mRegistered) {
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
-            server->RemoveHandler(this, kMessageDataFileReplaced);
+            server->RemoveHandler(this, JsonSettingsStore::kMessageContainerReplaced);
     }
     for (ProfilePic* picture : mPictures) delete picture;
 }
 
 bool ProfilePicManager::HandleMessage(unsigned int id, void* data) {
-    if (id == kMessageDataFileReplaced && data && std::strcmp(static_cast<const char*>(data), "ProfilePics") == 0)
+    if (id == JsonSettingsStore::kMessageContainerReplaced && data && std::strcmp(static_cast<const char*>(data), "ProfilePics") == 0)
         Load();
     return false;
 }

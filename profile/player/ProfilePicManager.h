@@ -1,7 +1,7 @@
 #pragma once
 // The profile pictures the player may choose from, each behind a requirement list, kept in
 // display order. The catalogue is the data-store container "ProfilePics"; it is read again
-// whenever a new copy of it arrives (game message 791).
+// whenever a new copy of it arrives (JsonSettingsStore::kMessageContainerReplaced).
 #include "profile/player/Requirement.h"
 #include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
@@ -43,7 +43,6 @@ public:
     // Statistics event that carries the number of unlocked pictures.
     static constexpr int32_t kEventUnlockedPictures = 31;
     // A data-store container was replaced by a download; the payload is its name.
-    static constexpr uint32_t kMessageDataFileReplaced = 791;
 
     ~ProfilePicManager() override;
 

@@ -90,6 +90,9 @@ public:
 // The scene manager's view stack, as the version manager uses it.
 class ISceneViews {
 public:
+    // Sent on the game message server after the current scene has changed.
+    static constexpr uint32_t kMessageSceneChanged = 969;
+
     virtual ~ISceneViews() = default;
     virtual kelvstl::string GetCurrentSceneName() = 0;
     virtual bool IsViewOpen(const char* name) = 0;

@@ -71,8 +71,9 @@ struct GoalStatus {
     int32_t GetProgress() const { return mProgress; }
     bool IsCompleted() const { return mState >= 4 && mState <= 6; }
     bool IsDone() const { return IsCompleted(); }
-    // Stores the value and, when it meets the target, completes the goal (game messages 847,
-    // 848 and 849 tell the screens).
+    // Stores the value and, when it meets the target, completes the goal
+    // (kMessageAchievementCompleted, kMessageGoalProgress and kMessageGoalCompleted tell the
+    // screens).
     void SetProgress(int32_t value);
     void AddProgress(int32_t amount);
     void SetState(int32_t state);
@@ -275,7 +276,7 @@ public:
     int32_t CountFinishedEntries(int32_t section) const;
     const Goal* FindFinishedEntry(int32_t section) const;
     bool IsRetroEvent() const;
-    // The status in the first word of the record (message 853).
+    // The status in the first word of the record (kMessageClaimGoal).
     void ClaimGoal(void* data);
     void AwardGoalPrizes(const Goal* goal);
     void LogGoalProgress(GoalStatus* status, uint32_t id);

@@ -21,8 +21,9 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 namespace {
 
-constexpr uint32_t kVersionMessages[] = {VersionManager::kMessageOpenUpdateLink, VersionManager::kMessageDataFileReplaced,
-                                         VersionManager::kMessageSceneChanged};
+constexpr uint32_t kVersionMessages[] = {VersionManager::kMessageOpenUpdateLink,
+                                         JsonSettingsStore::kMessageContainerReplaced,
+                                         ISceneViews::kMessageSceneChanged};
 constexpr const char* kForceUpdatePopup = "Popup_ForceUpdate";
 constexpr const char* kMainMenuScene = "MenuState";
 
@@ -69,7 +70,7 @@ VersionManager::~VersionManager() {
 bool VersionManager::HandleMessage(unsigned int id, void* data) {
     ISceneViews* scenes = StatsLinks::Get().mScenes;
     switch (id) {
-    case kMessageDataFileReplaced:
+    case JsonSettingsStore::kMessageContainerReplaced:
         if (!data || std::strcmp(static_cast<const char*>(data), "Version") != 0) break;
         ReadVersions();
         if (IsInMainMenu(scenes))
@@ -77,7 +78,7 @@ bool VersionManager::HandleMessage(unsigned int id, void* data) {
         else
             mCheckPending = true;
         break;
-    case kMessageSceneChanged:
+    case ISceneViews::kMessageSceneChanged:
         if (mCheckPending && IsInMainMenu(scenes)) CheckVersions();
         break;
     case kMessageOpenUpdateLink: OpenUpdateLink(); break;

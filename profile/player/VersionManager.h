@@ -15,8 +15,6 @@ class VersionManager : public Zazi::GameFoundation::Singleton<VersionManager>, p
 public:
     // Game messages.
     static constexpr uint32_t kMessageOpenUpdateLink = 212;
-    static constexpr uint32_t kMessageDataFileReplaced = 791;
-    static constexpr uint32_t kMessageSceneChanged = 969;
 
     // The application's own version.
     static constexpr int32_t kOwnVersion[3] = {3, 6, 1};

@@ -53,6 +53,10 @@ public:
     // file name (a kelvstl::string, UTF-8) so that the cloud-save manager can keep the file out
     // of the platform backup. Not sent for the player and device settings files.
     static constexpr uint32_t kMessageContainerSaved = 263;
+    // Sent on the game message server when a downloaded copy has replaced a container file,
+    // with a pointer to the container's name (a C string), so that whoever read tables from
+    // it reads them again.
+    static constexpr uint32_t kMessageContainerReplaced = 791;
 
     // Files larger than this are refused: no settings file comes near it, and the raw buffer's
     // rounding must not wrap.

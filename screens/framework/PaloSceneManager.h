@@ -15,9 +15,6 @@ namespace Zazi::RivoriApp {
 
 class PaloSceneManager : public ISceneViews, public Zazi::GameFoundation::Singleton<PaloSceneManager> {
 public:
-    // Sent after the current scene has changed.
-    static constexpr uint32_t kMessageSceneChanged = 969;
-
     PaloSceneManager();
     ~PaloSceneManager() override;
     PaloSceneManager(const PaloSceneManager&) = delete;
@@ -30,7 +27,7 @@ public:
     kelvstl::string GetCurrentSceneName() override { return mCurrentScene; }
     bool IsViewOpen(const char* name) override;
     void ShowViewByName(const char* name, int32_t argument) override;
-    // Changes the current scene and posts 969.
+    // Changes the current scene and sends kMessageSceneChanged.
     void SetCurrentScene(const char* name);
     void CloseView(const char* name);
 

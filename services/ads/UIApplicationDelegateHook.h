@@ -2,7 +2,7 @@
 // The application delegate hook: the ads, marketing and notification services see every
 // application event the host's delegate sees. Their SDKs are not in this program yet, so
 // each event is only noted.
-#include "platform/host/ApplicationDelegateHook.h"
+#include "host/ApplicationDelegateHook.h"
 
 namespace Zazi::Ads {
 

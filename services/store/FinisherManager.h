@@ -1,6 +1,6 @@
 #pragma once
 // Hands finishers to the player: when a finisher is awarded, its definition records what it was
-// awarded for and the game hears about it (game message 479 with the definition), so that the
+// awarded for and the game hears about it (kMsgFinisherAwarded with the definition), so that the
 // award telemetry and the screens can follow. Main thread only.
 #include "runtime/Singleton.h"
 

@@ -226,10 +226,10 @@ TEST_F(InputControllersTest, OneTouchReleasesReportInputUntilTheGateCloses) {
     OneTouchController oneTouch;
     EXPECT_FALSE(oneTouch.OnPointerDown(100, 100));
     EXPECT_FALSE(oneTouch.OnPointerMove(300, 100));
-    EXPECT_EQ(oneTouch.GetDirection(), 3);
+    EXPECT_EQ(oneTouch.GetDirection(), Zazi::RivoriCore::kDirectionRight);
     EXPECT_FALSE(oneTouch.OnPointerUp(300, 100));
     EXPECT_EQ(mRecorder.Take(), (Actions{{kOneTouchInput, 0}}));
-    EXPECT_EQ(oneTouch.GetDirection(), 0);
+    EXPECT_EQ(oneTouch.GetDirection(), Zazi::RivoriCore::kDirectionNone);
 
     uint8_t closed = 0;
     Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(kOneTouchGate, &closed);
@@ -248,10 +248,15 @@ TEST_F(InputControllersTest, OneTouchReleasesReportInputUntilTheGateCloses) {
 
 TEST_F(InputControllersTest, OneTouchDragsAreClassifiedByTheirThresholds) {
     OneTouchController oneTouch;
+    using Zazi::RivoriCore::Direction;
+    using enum Zazi::RivoriCore::Direction;
     struct Case {
-        int32_t dx, dy, direction;
+        int32_t dx, dy;
+        Direction direction;
     };
-    const Case cases[] = {{-100, 0, 2}, {-99, 0, 0}, {100, 0, 3}, {0, -118, 1}, {0, -117, 0}, {0, 118, 4}, {-120, 200, 2}};
+    const Case cases[] = {{-100, 0, kDirectionLeft}, {-99, 0, kDirectionNone},   {100, 0, kDirectionRight},
+                          {0, -118, kDirectionUp},   {0, -117, kDirectionNone},  {0, 118, kDirectionDown},
+                          {-120, 200, kDirectionLeft}};
     for (const Case& c : cases) {
         oneTouch.OnPointerDown(320, 568);
         oneTouch.OnPointerMove(320 + c.dx, 568 + c.dy);

@@ -337,11 +337,11 @@ TEST_F(LanguageGameTest, OnlyTheOverrideFileItselfReloadsAndKeysAreNeverDropped)
     overrides->Init();
     AddJson(u"LocStringsOverride", u"{\"strings\":[{\"key\":\"K2\",\"text\":{\"en\":\"two\"}}]}");
     for (const char* name : {"LocStringsOverrides", "LocStringsOverrid", "locstringsoverride", ""}) {
-        GameServer()->MessageSend(LocStringManager::kMsgDataFileUpdated, const_cast<char*>(name));
+        GameServer()->MessageSend(JsonSettingsStore::kMessageContainerReplaced, const_cast<char*>(name));
         EXPECT_EQ(Std(overrides->GetString("K2")), "K2") << name;
     }
-    GameServer()->MessageSend(LocStringManager::kMsgDataFileUpdated, nullptr);
-    GameServer()->MessageSend(LocStringManager::kMsgDataFileUpdated, const_cast<char*>("LocStringsOverride"));
+    GameServer()->MessageSend(JsonSettingsStore::kMessageContainerReplaced, nullptr);
+    GameServer()->MessageSend(JsonSettingsStore::kMessageContainerReplaced, const_cast<char*>("LocStringsOverride"));
     EXPECT_EQ(Std(overrides->GetString("K2")), "two");
     EXPECT_EQ(Std(overrides->GetString("K1")), "one");
 }

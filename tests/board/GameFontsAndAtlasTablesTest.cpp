@@ -125,7 +125,7 @@ TEST_F(FervoFontManagerTest, StyleTablePerLanguage) {
         EXPECT_EQ(Family(*style, 0), row.family) << row.language << "/" << row.id;
         EXPECT_EQ(Family(*style, 1), row.freeFamily) << row.language << "/" << row.id;
         EXPECT_EQ(style->mSmooth, 1);
-        EXPECT_EQ(style->mValue2, 0xFFFFFFFFu) << "opaque white";
+        EXPECT_EQ(style->mColor, 0xFFFFFFFFu) << "opaque white";
     }
     EXPECT_EQ(mFonts.GetLastStyleId(), 108u);
     EXPECT_EQ(mFonts.GetStyle(109), nullptr);
@@ -153,7 +153,7 @@ TEST_F(FervoFontManagerTest, RebuildingKeepsOneSetAndIgnoresBadIndices) {
     const Zazi::Text::TextStyle* style = mFonts.GetStyle(id);
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(Family(*style, 1), u"");
-    EXPECT_EQ(style->mValue2, 0x80FF0000u);
+    EXPECT_EQ(style->mColor, 0x80FF0000u);
 }
 
 TEST(GameFontAliasesTest, EveryGameFamilyHasAFreeFaceAndFallback) {

@@ -59,7 +59,7 @@ protected:
     // One draw hook for the layer; the 2D draws it made.
     std::vector<TestSupport::RecordingDriver::ImageDraw> Hook(int32_t layer = kHookLayer) {
         mScope.mDriver->mImageDraws.clear();
-        GameMessaging::GetServer()->MessageSend(UI::kMessageLayerDrawHook, &layer);
+        GameMessaging::GetServer()->MessageSend(Zazi::RivoriApp::kMessageLayerDrawHook, &layer);
         return mScope.mDriver->mImageDraws;
     }
 

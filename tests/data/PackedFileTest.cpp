@@ -376,6 +376,33 @@ TEST_F(PackedFileTest, HeaderChecks) {
     }
 }
 
+// The header words the format gives no meaning: those at 12, 16 and 32 go from the file read
+// into the header written, the one at 24 is written as 0, and a new file gets none of them,
+// even from an object that had another file open before.
+TEST_F(PackedFileTest, HeaderWordsWithoutMeaningAreCarriedOnlyWithinTheirFile) {
+    Bytes image = MakePackage();
+    const uint32_t words[][2] = {{12, 0x11111111u}, {16, 0x22222222u}, {24, 0x33333333u}, {32, 0x44444444u}};
+    for (const auto& [at, value] : words) Store32(image, at, value);
+    const std::string carried = PathOf("carried.db");
+    WriteBytes(carried, image);
+
+    PackedFile file;
+    ASSERT_TRUE(file.OpenAt(carried, IO::AccessReadWrite));
+    EXPECT_TRUE(Put(file.mDatabase, kSmall, "rewritten"));
+    ASSERT_TRUE(file->Close());
+    const Bytes rewritten = FileBytes(carried);
+    EXPECT_EQ(Load32(rewritten, 12), 0x11111111u);
+    EXPECT_EQ(Load32(rewritten, 16), 0x22222222u);
+    EXPECT_EQ(Load32(rewritten, 24), 0u);
+    EXPECT_EQ(Load32(rewritten, 32), 0x44444444u);
+
+    ASSERT_TRUE(file.OpenAt(PathOf("new.db"), IO::AccessReadWrite));
+    EXPECT_TRUE(Put(file.mDatabase, kSmall, "new"));
+    ASSERT_TRUE(file->Close());
+    const Bytes fresh = FileBytes(PathOf("new.db"));
+    for (uint32_t at : {12u, 16u, 24u, 32u}) EXPECT_EQ(Load32(fresh, at), 0u) << "word at " << at;
+}
+
 TEST_F(PackedFileTest, VersionTwoZeroReadsDefaultCompressionAsRefPack) {
     Bytes image = MakePackage();
     // An identifier no compressor has.

@@ -3,7 +3,7 @@
 #include "engine3d/device/DeviceZaziBrasq.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/scene/MaterialAnimations.h"
-#include "platform/host/DisplayLinux.h"
+#include "host/DisplayLinux.h"
 #include "runtime/BaseState.h"
 #include "graphics/OpenGLES20.h"
 #include "support/EglContext.h"

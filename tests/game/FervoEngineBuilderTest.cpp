@@ -1,5 +1,5 @@
 // The builder's variants and the board layouts the engine loads.
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 
 #include "game/core/EngineMessages.h"
 #include "game/core/FallingState.h"

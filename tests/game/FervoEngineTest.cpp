@@ -3,7 +3,7 @@
 #include "game/fervo/FervoEngine.h"
 
 #include "game/core/EngineMessages.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/FervoScore.h"
@@ -248,6 +248,25 @@ TEST_F(FervoEngineTest, TimeRunningOutWhileAPieceFallsEndsTheGameWithoutATopOut)
     EXPECT_EQ(points, engine.GetScore()->GetPoints());
     EXPECT_EQ(multiplier, engine.GetScore()->GetLevel());
     EXPECT_EQ(lines, engine.GetScore()->GetStatistics()->GetClearedLines());
+}
+
+// A score pop-up adds its points only when it says so; where the record's other fields lie
+// does not matter to the engine.
+TEST_F(FervoEngineTest, AScorePopUpAddsItsPointsOnlyWhenAskedTo) {
+    FervoEngine& engine = Build();
+    const int32_t before = engine.GetScore()->GetPoints();
+    ScoreAnimationResult shown;
+    shown.mX = 120.0f;
+    shown.mY = 300.0f;
+    shown.mPoints = 700;
+    shown.mForce = 1;
+    engine.HandleAction(kMsgScoreAnimationResult, &shown);
+    EXPECT_EQ(before, engine.GetScore()->GetPoints());
+    ScoreAnimationResult added = shown;
+    added.mAddToScore = 1;
+    added.mForce = 0;
+    engine.HandleAction(kMsgScoreAnimationResult, &added);
+    EXPECT_EQ(before + 700, engine.GetScore()->GetPoints());
 }
 
 // The last-chance pick needs only the finisher definitions, the score and the board.

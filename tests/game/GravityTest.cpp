@@ -183,9 +183,9 @@ TEST_F(GravityTest, LandingMessagesCarryTheCellAndTheEffectFlags) {
     auto matrix = Board({".a...",
                          "....."});
     Mino* mino = matrix->GetMino(1, 1);
-    mino->SetFlag(Zazi::RivoriCore::kFlagFirstEffect, true);
-    mino->SetFlag(Zazi::RivoriCore::kFlagSecondEffect, true);
-    mino->SetFlag(Zazi::RivoriCore::kFlagThirdEffect, true);
+    mino->SetFlag(Zazi::RivoriCore::kFlagLandingBreaksBelow, true);
+    mino->SetFlag(Zazi::RivoriCore::kFlagLandingStrong, true);
+    mino->SetFlag(Zazi::RivoriCore::kFlagLandingBreaksColumn, true);
 
     std::vector<std::string> messages;
     TestSupport::RecordingHandler recorder('l');
@@ -202,8 +202,8 @@ TEST_F(GravityTest, LandingMessagesCarryTheCellAndTheEffectFlags) {
     cascade.Step(*matrix);
     EXPECT_FALSE(cascade.Mark(*matrix));
     EXPECT_EQ((std::vector<std::string>{"1042@1,0", "1043@1,0", "1044@1,0", "1045@1,0"}), messages);
-    EXPECT_FALSE(mino->GetFlag(Zazi::RivoriCore::kFlagFirstEffect)) << "the first effect fires once";
-    EXPECT_TRUE(mino->GetFlag(Zazi::RivoriCore::kFlagSecondEffect));
+    EXPECT_FALSE(mino->GetFlag(Zazi::RivoriCore::kFlagLandingBreaksBelow)) << "the first effect fires once";
+    EXPECT_TRUE(mino->GetFlag(Zazi::RivoriCore::kFlagLandingStrong));
 }
 
 TEST_F(GravityTest, WholeRowsDropIntoEmptyRows) {

@@ -19,7 +19,6 @@ namespace {
 using namespace Zazi::RivoriCore;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kStart = kActionLogStartActionId;
 
 // Stands where the engine controller sits. Notes each action with the value its payload carries
 // (read the way the engine reads it) and the number of engine steps made before it.
@@ -44,7 +43,7 @@ public:
     int32_t HandleAction(uint32_t id, void* payload) override {
         int32_t value = 0;
         if (IsPayloadWordAction(id)) value = GetPayloadWordInt(payload);
-        else if (id == kStart || IsPlayerActionId(id)) value = GetPayloadInt(payload);
+        else if (id == kMsgActionStartGame || IsPlayerActionId(id)) value = GetPayloadInt(payload);
         mLog.mActions.push_back({id, value, mLog.mElapsed.size()});
         return 5;
     }
@@ -145,8 +144,8 @@ protected:
     static std::vector<ScriptedEngine::Action> Replayable(const std::vector<ScriptedEngine::Action>& actions) {
         std::vector<ScriptedEngine::Action> result;
         for (ScriptedEngine::Action a : actions) {
-            if (a.mId != kStart && !IsPlayerActionId(a.mId)) continue;
-            if (a.mId != kStart) a.mValue &= 0xFF;
+            if (a.mId != kMsgActionStartGame && !IsPlayerActionId(a.mId)) continue;
+            if (a.mId != kMsgActionStartGame) a.mValue &= 0xFF;
             result.push_back(a);
         }
         return result;
@@ -170,7 +169,7 @@ protected:
 
 TEST_F(RecordPlaybackTest, ScriptedGameReplaysTheSameActionsAtTheSameSteps) {
     BuildRecordChain();
-    Send(kStart, 5151);
+    Send(kMsgActionStartGame, 5151);
     Send(kMsgActionShift, 1);   // before the first step: tick 0
     Send(kMsgActionHold, -1);   // kept as its low byte, 255
     Frames(2);
@@ -187,11 +186,11 @@ TEST_F(RecordPlaybackTest, ScriptedGameReplaysTheSameActionsAtTheSameSteps) {
 
     EXPECT_EQ(mWriter.GetRecordCount(), 7);
     ASSERT_EQ(mRecorded.mActions.size(), 10u) << "every action reaches the engine while recording";
-    EXPECT_EQ(mRecorded.mActions[0], (ScriptedEngine::Action{kStart, 5151, 0}));
+    EXPECT_EQ(mRecorded.mActions[0], (ScriptedEngine::Action{kMsgActionStartGame, 5151, 0}));
 
     const Bytes log(mWriter.GetData(), mWriter.GetData() + mWriter.GetSize());
     PlayLog(log);
-    Send(kStart, 999);  // the caller's seed gives way to the recorded one
+    Send(kMsgActionStartGame, 999);  // the caller's seed gives way to the recorded one
     Frames(8, 20);
 
     const std::vector<ScriptedEngine::Action> expected = Replayable(mRecorded.mActions);
@@ -205,7 +204,7 @@ TEST_F(RecordPlaybackTest, ScriptedGameReplaysTheSameActionsAtTheSameSteps) {
 
 TEST_F(RecordPlaybackTest, LivePlayerActionsAreDroppedDuringPlaybackOthersPass) {
     PlayLog(LogOf(3, {{0, 1, 1}}));
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
     Send(kMsgActionShift, 3);
     Frames(1);
     Send(kMsgActionHold, 0);
@@ -213,26 +212,26 @@ TEST_F(RecordPlaybackTest, LivePlayerActionsAreDroppedDuringPlaybackOthersPass) 
     Frames(1);
     // The engine double reads no value for a non-player action.
     const std::vector<ScriptedEngine::Action> expected = {
-        {kStart, 3, 0}, {kMsgStateGenerateEntered, 0, 1}, {kMsgActionShift, 1, 1}};
+        {kMsgActionStartGame, 3, 0}, {kMsgStateGenerateEntered, 0, 1}, {kMsgActionShift, 1, 1}};
     EXPECT_EQ(mReplayed.mActions, expected);
 }
 
 TEST_F(RecordPlaybackTest, StartActionWithoutASeedInTheLogDoesNotStartTheGame) {
     BuildPlaybackChain();  // nothing was ever filled
-    Send(kStart, 42);
+    Send(kMsgActionStartGame, 42);
     EXPECT_TRUE(mReplayed.mActions.empty());
 
     // A second start in the same playback would read records as a seed.
     PlayLog(LogOf(8, {{0, 1, 0}}));
-    Send(kStart, 0);
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
+    Send(kMsgActionStartGame, 0);
     ASSERT_EQ(mReplayed.mActions.size(), 1u);
-    EXPECT_EQ(mReplayed.mActions[0], (ScriptedEngine::Action{kStart, 8, 0}));
+    EXPECT_EQ(mReplayed.mActions[0], (ScriptedEngine::Action{kMsgActionStartGame, 8, 0}));
 }
 
 TEST_F(RecordPlaybackTest, FinishRunsTheRestOfTheLogInOneTick) {
     PlayLog(LogOf(1, {{0, 1, 0}, {2, 0, 3}, {1, 1, 10}}));
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
     Frames(1, 16);
     mChain->Finish();
     mChain->Tick(mNow, 16);
@@ -240,7 +239,7 @@ TEST_F(RecordPlaybackTest, FinishRunsTheRestOfTheLogInOneTick) {
     ASSERT_EQ(mReplayed.mElapsed.size(), 11u);
     for (size_t i = 1; i < 11; ++i) EXPECT_EQ(mReplayed.mElapsed[i], PlaybackController::kFastStepMs) << i;
     const std::vector<ScriptedEngine::Action> expected = {
-        {kStart, 1, 0}, {kMsgActionShift, 1, 0}, {kMsgActionHardDrop, 0, 3}, {kMsgActionRotate, 1, 10}};
+        {kMsgActionStartGame, 1, 0}, {kMsgActionShift, 1, 0}, {kMsgActionHardDrop, 0, 3}, {kMsgActionRotate, 1, 10}};
     EXPECT_EQ(mReplayed.mActions, expected);
     EXPECT_FALSE(mPlayback->IsFastForward());
 
@@ -256,7 +255,7 @@ TEST_F(RecordPlaybackTest, FinishRunsTheRestOfTheLogInOneTick) {
 TEST_F(RecordPlaybackTest, CatchUpTargetRunsAheadOnTheFirstTick) {
     ASSERT_TRUE(mReader.Fill(LogOf(1, {{0, 1, 0}, {0, 3, 2}}).data(), 12));
     BuildPlaybackChain(nullptr, 5);
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
     mChain->Tick(mNow, 16);
     EXPECT_EQ(mReplayed.mElapsed, std::vector<int64_t>(5, PlaybackController::kFastStepMs));
     EXPECT_EQ(mReplayed.mActions.size(), 3u);
@@ -269,19 +268,19 @@ TEST_F(RecordPlaybackTest, PassedRecordNeverAppliesAndFinishStillEnds) {
     // A frame before the start: the seed still opens the log, so no record is read in its place,
     // but the records of step 0 have now passed.
     Frames(1);
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
     Frames(3);
     mChain->Finish();
     mChain->Tick(mNow, 16);
     EXPECT_EQ(mReplayed.mElapsed.size(), 5u);
     ASSERT_EQ(mReplayed.mActions.size(), 1u);
-    EXPECT_EQ(mReplayed.mActions[0].mId, kStart);
+    EXPECT_EQ(mReplayed.mActions[0].mId, kMsgActionStartGame);
 }
 
 TEST_F(RecordPlaybackTest, StartWhileGameOverIsNeitherRecordedNorForwarded) {
     BuildRecordChain();
     mRecorded.mGameOver = true;
-    Send(kStart, 77);
+    Send(kMsgActionStartGame, 77);
     EXPECT_TRUE(mRecorded.mActions.empty());
     EXPECT_EQ(mWriter.GetSize(), 0);
     EXPECT_FALSE(mWriter.HasSeed());
@@ -289,7 +288,7 @@ TEST_F(RecordPlaybackTest, StartWhileGameOverIsNeitherRecordedNorForwarded) {
 
 TEST_F(RecordPlaybackTest, FullLogStillForwardsPlayerActions) {
     BuildRecordChain();
-    Send(kStart, 1);
+    Send(kMsgActionStartGame, 1);
     for (int i = 0; i < kActionLogMaxRecords; ++i) Send(kMsgActionShift, 1);
     const Bytes full(mWriter.GetData(), mWriter.GetData() + mWriter.GetSize());
     Send(kMsgActionShift, 3);
@@ -302,7 +301,7 @@ TEST_F(RecordPlaybackTest, FullLogStillForwardsPlayerActions) {
 // where it happened; later actions are not recorded at a wrapped (early) step.
 TEST_F(RecordPlaybackTest, LongGameStopsRecordingAtTheTickLimitInsteadOfWrapping) {
     BuildRecordChain();
-    Send(kStart, 6);
+    Send(kMsgActionStartGame, 6);
     Frames(65535, 1);
     Send(kMsgActionRotate, 1);
     Frames(1, 1);
@@ -314,7 +313,7 @@ TEST_F(RecordPlaybackTest, LongGameStopsRecordingAtTheTickLimitInsteadOfWrapping
 
     const Bytes log(mWriter.GetData(), mWriter.GetData() + mWriter.GetSize());
     PlayLog(log);
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
     Frames(65537, 1);
     ASSERT_EQ(mReplayed.mActions.size(), 2u);
     EXPECT_EQ(mReplayed.mActions[1], (ScriptedEngine::Action{kMsgActionRotate, 1, 65535}));
@@ -324,7 +323,7 @@ TEST_F(RecordPlaybackTest, LongGameStopsRecordingAtTheTickLimitInsteadOfWrapping
 // turns into thousands of steps.
 TEST_F(RecordPlaybackTest, LongPlaybackKeepsOneStepPerFrame) {
     PlayLog(LogOf(2, {}));
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
     size_t steps = 0;
     for (int frame = 0; frame < 40000; ++frame) {
         mChain->Tick(mNow, 16);
@@ -337,7 +336,7 @@ TEST_F(RecordPlaybackTest, LongPlaybackKeepsOneStepPerFrame) {
 TEST_F(RecordPlaybackTest, StrategyIsStartedLoadedAndStoppedAroundTheChain) {
     BuildPlaybackChain(MakeStrategy(LogOf(12, {{2, 0, 0}})));
     EXPECT_TRUE(mChain->IsValid());
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
     Frames(1);
     mChain->Finish();
     mChain->Stop();
@@ -345,7 +344,7 @@ TEST_F(RecordPlaybackTest, StrategyIsStartedLoadedAndStoppedAroundTheChain) {
     mChain = nullptr;
     EXPECT_EQ(mReplayed.mCalls, (std::vector<std::string>{"engine Start", "strategy Start", "engine Prepare", "strategy Load",
                                                "engine Stop", "strategy Stop"}));
-    const std::vector<ScriptedEngine::Action> expected = {{kStart, 12, 0}, {kMsgActionHardDrop, 0, 0}};
+    const std::vector<ScriptedEngine::Action> expected = {{kMsgActionStartGame, 12, 0}, {kMsgActionHardDrop, 0, 0}};
     EXPECT_EQ(mReplayed.mActions, expected);
 }
 
@@ -358,7 +357,7 @@ TEST_F(RecordPlaybackTest, InvalidStrategyMakesTheChainInvalid) {
 
 TEST_F(RecordPlaybackTest, CorruptLogFromTheStrategyIsNotPlayed) {
     BuildPlaybackChain(MakeStrategy(LogOf(1, {{0, 1, 0}, {70, 1, 0}})));
-    Send(kStart, 0);
+    Send(kMsgActionStartGame, 0);
     Frames(2);
     EXPECT_TRUE(mReplayed.mActions.empty()) << "nothing of a refused log reaches the engine";
     EXPECT_EQ(mReplayed.mElapsed.size(), 2u);

@@ -5,7 +5,7 @@
 #include "data/json/JsonDomNode.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/FervoMatrix.h"

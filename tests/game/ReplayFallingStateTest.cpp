@@ -5,7 +5,7 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/fervo/FervoRecorder.h"
 #include "game/core/GroupMatrix.h"

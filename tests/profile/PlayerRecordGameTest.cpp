@@ -95,16 +95,16 @@ TEST_F(LevelAwardTest, AReloadedTableLeavesNoAwardPointingIntoIt) {
     mServer->MessageSend(LevelingManager::kMessageLevelReached, LevelWord(2));
     ASSERT_FALSE(mManager->mRecentAwards.empty());
     char otherCase[] = "levelingawards";
-    mServer->MessageSend(LevelingManager::kMessageContainerReplaced, otherCase);
+    mServer->MessageSend(JsonSettingsStore::kMessageContainerReplaced, otherCase);
     char longer[] = "LevelingAwardsX";
-    mServer->MessageSend(LevelingManager::kMessageContainerReplaced, longer);
+    mServer->MessageSend(JsonSettingsStore::kMessageContainerReplaced, longer);
     EXPECT_EQ(RecentTypes(), "powerup Coins unlock unlock ");
 
     AddContainer(u"LevelingAwards", uR"({"levels": [{"level": 1, "xpToNext": 10, "rewards": []},
         {"level": 2, "xpToNext": 20, "rewards": [{"type": "unlock", "uId": 1300}]},
         {"level": 3, "xpToNext": 30, "rewards": []}]})");
     char name[] = "LevelingAwards";
-    mServer->MessageSend(LevelingManager::kMessageContainerReplaced, name);
+    mServer->MessageSend(JsonSettingsStore::kMessageContainerReplaced, name);
     EXPECT_TRUE(mManager->mRecentAwards.empty());
     EXPECT_EQ(mManager->GetLevel(1)->mXpToNext, 20);
     // The reload catches up the unlocks of the levels reached.

@@ -3,7 +3,7 @@
 // a session the test can set up first.
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/fervo/FervoGameSession.h"
 #include "support/GameDataScope.h"
 

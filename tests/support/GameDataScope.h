@@ -3,7 +3,7 @@
 // helper definitions are loaded the way a game loads them, and everything process-wide that
 // they fill is taken down again afterwards.
 #include "data/io/AppFolders.h"
-#include "gameplay/GameDataLoader.h"
+#include "game/play/GameDataLoader.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/StartupPaths.h"

@@ -59,8 +59,8 @@ protected:
         d.mEffect = effect;
         d.mEffectX = x;
         d.mEffectY = y;
-        d.mEffectColor1 = 0xFFFFFFFFu;  // body white
-        d.mEffectColor2 = 0xFF000000u;  // outline or shadow black
+        d.mBodyColor = 0xFFFFFFFFu;  // body white
+        d.mOutlineColor = 0xFF000000u;  // outline or shadow black
         return d;
     }
     // The drawn image, row by row.

@@ -131,7 +131,7 @@ TEST(FontDescription, EqualityFoldsAsciiCaseOnlyAndComparesEveryField) {
     b.mSize = 0.001f;
     EXPECT_FALSE(a == b);
     b = a;
-    b.mEffectColor3 = 0;
+    b.mSpareEffectColor = 0;
     EXPECT_FALSE(a == b);
     a.SetFamily(u"\u00E9a");
     b = a;

@@ -152,9 +152,9 @@ TEST_F(GlyphMeshTest, ClippingCutsQuadAndTextureTogether) {
 
 TEST_F(GlyphMeshTest, StyleColoursAndUniformBatches) {
     TextStyle red;
-    red.mValue2 = 0xFFFF0000u;  // A, R, G, B
+    red.mColor = 0xFFFF0000u;  // A, R, G, B
     TextStyle blue;
-    blue.mValue2 = 0x800000FFu;
+    blue.mColor = 0x800000FFu;
     AddGlyph(mLayout, &mFont, u'a', 0, 0, 8, 10, &red);
     AddGlyph(mLayout, &mFont, u'b', 10, 0, 18, 10, &blue);
     mMesh.SetUseStyleColors(true);

@@ -27,14 +27,14 @@ TEST(TextStyle, DefaultsAndEqualityLeaveOutOnlyTheFirstEffectColour) {
     TextStyle a;
     EXPECT_EQ(a.mSize, 12.0f);
     EXPECT_EQ(a.mWrapMode, 4);
-    EXPECT_EQ(a.mValue2, 0xFFFFFFFFu);
+    EXPECT_EQ(a.mColor, 0xFFFFFFFFu);
     TextStyle b = a;
-    b.mEffectColor1 = 0x12345678;
+    b.mBodyColor = 0x12345678;
     EXPECT_TRUE(a == b);
-    b.mEffectColor2 = 0;
+    b.mOutlineColor = 0;
     EXPECT_FALSE(a == b);
     b = a;
-    b.mValues8To11[3] = 1;
+    b.mApplicationValues[9] = 1;
     EXPECT_FALSE(a == b);
     b = a;
     b.SetFamily(3, u"x");
@@ -96,9 +96,9 @@ TEST_F(StyleManagerTest, ReplacingAnEntryReleasesTheOldRecord) {
     EXPECT_EQ(copy.mSize, 2.0f);
     // Equal content under the same id takes the new, uncompared colour.
     TextStyle recoloured = copy;
-    recoloured.mEffectColor1 = 0xFF00FF00;
+    recoloured.mBodyColor = 0xFF00FF00;
     mManager.AddStyle(7, recoloured);
-    EXPECT_EQ(mManager.FindStyle(7)->mEffectColor1, 0xFF00FF00u);
+    EXPECT_EQ(mManager.FindStyle(7)->mBodyColor, 0xFF00FF00u);
     EXPECT_EQ(mAlloc.GetAllocCount() - mAlloc.GetFreeCount(), 1u);
     mManager.RemoveStyle(99);  // unknown ids are ignored
     EXPECT_EQ(mManager.GetRecordCount(), 1);

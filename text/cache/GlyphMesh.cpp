@@ -196,7 +196,7 @@ bool GlyphMesh::AppendGlyphs(float yDirection, int32_t firstGlyph, int32_t endGl
         if (mUseStyleColors) {
             const int32_t c = layout.GetCharIndexForGlyph(i);
             if (c >= 0 && c < layout.mAnalysis.Size() && layout.mAnalysis[c].mStyle)
-                mColor = StyleColorToBytes(layout.mAnalysis[c].mStyle->mValue2);
+                mColor = StyleColorToBytes(layout.mAnalysis[c].mStyle->mColor);
         }
         const auto* texture = static_cast<const TextureStruct*>(tex.mTexture->mTexture);
         const uint32_t name = texture ? texture->mName : 0;

@@ -84,21 +84,21 @@ bool EffectsProcessor::AppendWords(const uint32_t* words, int count) {
 }
 
 void EffectsProcessor::BuildEffectProgram(const FontDescription& d) {
-    const uint32_t e1 = d.mEffectColor1;
-    const uint32_t e2 = d.mEffectColor2;
+    const uint32_t body = d.mBodyColor;
+    const uint32_t outline = d.mOutlineColor;
     if (d.mEffect == 1) {
-        const uint32_t words[] = {kOpColor, e2,
+        const uint32_t words[] = {kOpColor, outline,
                                   kOpBrush, 0, uint32_t(ToInt(d.mEffectX) * 2 + 1), BitsOf(0.5f), BitsOf(1.0f),
                                   kOpApplyBrush, kOpComposite, kOpClear,
-                                  kOpColor, e1, kOpDrawGlyph, kOpComposite,
+                                  kOpColor, body, kOpDrawGlyph, kOpComposite,
                                   kOpPadHorizontal, 1, 0};
         AppendWords(words, int(sizeof words / sizeof words[0]));
     } else if (d.mEffect == 2) {
-        const uint32_t words[] = {kOpColor, e2,
+        const uint32_t words[] = {kOpColor, outline,
                                   kOpOffset, uint32_t(ToInt(d.mEffectX)), uint32_t(ToInt(d.mEffectY)),
                                   kOpDrawGlyph, kOpBlur, BitsOf(2.0f), BitsOf(1.1f), 2,
                                   kOpComposite, kOpClear,
-                                  kOpColor, e1, kOpOffset, 0, 0, kOpDrawGlyph, kOpComposite,
+                                  kOpColor, body, kOpOffset, 0, 0, kOpDrawGlyph, kOpComposite,
                                   kOpPadHorizontal, 1, 0};
         AppendWords(words, int(sizeof words / sizeof words[0]));
     } else if (d.mEffect != 3 && d.mEffect != 4) {

@@ -49,8 +49,8 @@ bool FontDescription::operator==(const FontDescription& o) const {
     return mSize == o.mSize && mStyle == o.mStyle && mWeight == o.mWeight &&
            mStretch == o.mStretch && mPitch == o.mPitch && mVariant == o.mVariant &&
            mSmooth == o.mSmooth && mEffect == o.mEffect && mEffectX == o.mEffectX &&
-           mEffectY == o.mEffectY && mEffectColor1 == o.mEffectColor1 &&
-           mEffectColor2 == o.mEffectColor2 && mEffectColor3 == o.mEffectColor3 &&
+           mEffectY == o.mEffectY && mBodyColor == o.mBodyColor &&
+           mOutlineColor == o.mOutlineColor && mSpareEffectColor == o.mSpareEffectColor &&
            FamilyNamesEqual(mFamily, o.mFamily);
 }
 

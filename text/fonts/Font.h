@@ -51,9 +51,11 @@ struct FontDescription {
     int32_t mEffect = 0;  // 0 none, 1 outline, 2 shadow
     float mEffectX = 1.0f;
     float mEffectY = 1.0f;
-    uint32_t mEffectColor1 = 0xFFFFFFFFu;
-    uint32_t mEffectColor2 = 0xFF000000u;
-    uint32_t mEffectColor3 = 0xFFFFFFFFu;
+    // The built-in effects draw the glyph body in the body colour over its outline or shadow in
+    // the outline colour; the spare colour is kept for effects of the font server's own.
+    uint32_t mBodyColor = 0xFFFFFFFFu;
+    uint32_t mOutlineColor = 0xFF000000u;
+    uint32_t mSpareEffectColor = 0xFFFFFFFFu;
 
     // Copies at most 31 units and always terminates.
     void SetFamily(const char16_t* family);

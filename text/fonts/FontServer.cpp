@@ -394,8 +394,8 @@ Font* FontServer::CreateNewFont(FaceSource& source, const TextStyle& style, bool
     font->SetSize(style.mSize);
     font->SetSmooth(style.mSmooth);
     if (style.mEffect != 0)
-        font->SetEffect(style.mEffect, style.mEffectX, style.mEffectY, style.mEffectColor1,
-                        style.mEffectColor2, style.mEffectColor3);
+        font->SetEffect(style.mEffect, style.mEffectX, style.mEffectY, style.mBodyColor,
+                        style.mOutlineColor, style.mSpareEffectColor);
     if (addToSource) {
         font->AddRef();
         source.mFonts.push_back(font);

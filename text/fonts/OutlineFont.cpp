@@ -289,9 +289,9 @@ bool OutlineFont::Describe() {
     mDescription.mEffect = kept.mEffect;
     mDescription.mEffectX = kept.mEffectX;
     mDescription.mEffectY = kept.mEffectY;
-    mDescription.mEffectColor1 = kept.mEffectColor1;
-    mDescription.mEffectColor2 = kept.mEffectColor2;
-    mDescription.mEffectColor3 = kept.mEffectColor3;
+    mDescription.mBodyColor = kept.mBodyColor;
+    mDescription.mOutlineColor = kept.mOutlineColor;
+    mDescription.mSpareEffectColor = kept.mSpareEffectColor;
     // Family: the name table's family (id 1), preferring the longest, and Microsoft's records.
     char16_t best[kFamilyNameCapacity] = {};
     int bestLength = -1;
@@ -669,14 +669,14 @@ int32_t OutlineFontGlyphSource::GetEffectPitch() const { return mFont->mDescript
 
 void OutlineFont::SetSmooth(int32_t smooth) { mDescription.mSmooth = smooth; }
 
-void OutlineFont::SetEffect(int32_t effect, float effectX, float effectY, uint32_t color1,
-                            uint32_t color2, uint32_t color3) {
+void OutlineFont::SetEffect(int32_t effect, float effectX, float effectY, uint32_t bodyColor,
+                            uint32_t outlineColor, uint32_t spareColor) {
     mDescription.mEffect = effect;
     mDescription.mEffectX = effectX;
     mDescription.mEffectY = effectY;
-    mDescription.mEffectColor1 = color1;
-    mDescription.mEffectColor2 = color2;
-    mDescription.mEffectColor3 = color3;
+    mDescription.mBodyColor = bodyColor;
+    mDescription.mOutlineColor = outlineColor;
+    mDescription.mSpareEffectColor = spareColor;
     if (effect != 0) {
         mMetricsAdjusted = false;
         if (!mEffects) {

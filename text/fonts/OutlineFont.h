@@ -83,8 +83,8 @@ public:
     virtual bool Open(const void* data, uint32_t size, int faceIndex);
     virtual void SetSmooth(int32_t smooth);
     // A non-zero effect makes the font render through an effects processor.
-    virtual void SetEffect(int32_t effect, float effectX, float effectY, uint32_t color1,
-                           uint32_t color2, uint32_t color3);
+    virtual void SetEffect(int32_t effect, float effectX, float effectY, uint32_t bodyColor,
+                           uint32_t outlineColor, uint32_t spareColor);
 
     EffectsProcessor* GetEffectsProcessor() const { return mEffects; }
 

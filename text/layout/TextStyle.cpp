@@ -33,21 +33,17 @@ bool TextStyle::operator==(const TextStyle& o) const {
             return false;
     if (!NamesEqual(mLanguageKey, o.mLanguageKey))
         return false;
-    for (int i = 0; i < 3; ++i)
-        if (mValues4To6[i] != o.mValues4To6[i])
-            return false;
-    for (int i = 0; i < 4; ++i)
-        if (mValues8To11[i] != o.mValues8To11[i])
+    for (int i = 0; i < kApplicationValueCount; ++i)
+        if (mApplicationValues[i] != o.mApplicationValues[i])
             return false;
     return mSize == o.mSize && mStyle == o.mStyle && mWeight == o.mWeight &&
            mVariant == o.mVariant && mPitch == o.mPitch && mSmooth == o.mSmooth &&
            mEffect == o.mEffect && mEffectX == o.mEffectX && mEffectY == o.mEffectY &&
-           mValue1 == o.mValue1 && mValue2 == o.mValue2 && mValue3 == o.mValue3 &&
-           mEffectColor2 == o.mEffectColor2 && mEffectColor3 == o.mEffectColor3 &&
-           mHAlign == o.mHAlign && mVAlign == o.mVAlign && mValue7 == o.mValue7 &&
+           mColor == o.mColor && mOutlineColor == o.mOutlineColor &&
+           mSpareEffectColor == o.mSpareEffectColor && mHAlign == o.mHAlign && mVAlign == o.mVAlign &&
            mWrapMode == o.mWrapMode && mPasswordMode == o.mPasswordMode &&
            mStretch == o.mStretch && mLetterSpacing == o.mLetterSpacing &&
-           mValue12 == o.mValue12 && mLineHeight == o.mLineHeight;
+           mApplicationNumber == o.mApplicationNumber && mLineHeight == o.mLineHeight;
 }
 
 }  // namespace Zazi::Text

@@ -19,27 +19,28 @@ struct TextStyle {
     float mEffectX = 1.0f;
     float mEffectY = 1.0f;
     char16_t mLanguageKey[kStyleNameCapacity] = {};
-    int32_t mValue1 = 0;
-    uint32_t mValue2 = 0xFFFFFFFFu;
-    int32_t mValue3 = 0;
-    uint32_t mEffectColor1 = 0xFFFFFFFFu;
-    uint32_t mEffectColor2 = 0xFFFFFFFFu;
-    uint32_t mEffectColor3 = 0;
-    int32_t mValues4To6[3] = {};
+    // The application's text colour (ARGB), which the glyph meshes take.
+    uint32_t mColor = 0xFFFFFFFFu;
+    // The glyph effect's colours (see FontDescription).
+    uint32_t mBodyColor = 0xFFFFFFFFu;
+    uint32_t mOutlineColor = 0xFFFFFFFFu;
+    uint32_t mSpareEffectColor = 0;
     int32_t mHAlign = 0;  // 0 line start, 1 centre, 2 line end, 3 justify, 4 as 0
     int32_t mVAlign = 0;  // 0 top, 1 centre, 2 bottom
-    int32_t mValue7 = 0;
     int32_t mWrapMode = 4;
-    int32_t mValues8To11[4] = {};
     int32_t mPasswordMode = 0;
     float mStretch = 1.0f;
     float mLetterSpacing = 0.0f;
-    float mValue12 = 0.0f;
     float mLineHeight = 0.0f;  // 0 or less: ascent minus descent of the line
+    // Values an application may keep with a style: the library copies and compares them and
+    // reads none of them.
+    static constexpr int kApplicationValueCount = 10;
+    int32_t mApplicationValues[kApplicationValueCount] = {};
+    float mApplicationNumber = 0.0f;
 
     // Copies at most 31 units of family into slot index (0-3) and terminates it.
     void SetFamily(int index, const char16_t* family);
-    // Effect colour 1 is left out: it does not change the layout.
+    // The body colour is left out: it does not change the layout.
     bool operator==(const TextStyle& other) const;
     bool operator!=(const TextStyle& other) const { return !(*this == other); }
 };

@@ -1,7 +1,7 @@
-#include "tools/assetgen/FontAssets.h"
+#include "FontAssets.h"
 
 #include "board/GameFontAliases.h"
-#include "tools/assetgen/FileOutput.h"
+#include "FileOutput.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -7,6 +7,7 @@
 #include "BoardAssets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
+#include "SoundAssets.h"
 
 #include <cstdio>
 #include <string>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
+    ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/powerups/HeadlessViewDriver.h"

@@ -32,9 +32,9 @@ using TestSupport::TestEffectFactory;
 using TestSupport::TestMatrixEffect;
 namespace EngineMessaging = Zazi::RivoriCore::EngineMessaging;
 
-constexpr uint32_t kQueued = Zazi::RivoriCore::kMsgPowerUpQueued;
-constexpr uint32_t kActivated = Zazi::RivoriCore::kMsgPowerUpActivated;
-constexpr uint32_t kDiscarded = Zazi::RivoriCore::kMsgPowerUpDiscarded;
+using Zazi::RivoriCore::kMsgPowerUpActivated;
+using Zazi::RivoriCore::kMsgPowerUpDiscarded;
+using Zazi::RivoriCore::kMsgPowerUpQueued;
 constexpr int32_t kStatPowerUpUsed = 15;
 
 // Helper definitions: 3 may not fire in the last hurrah, 5 may, 13 has none; the golden mino is
@@ -72,7 +72,7 @@ protected:
         StatsManager::GetInstance()->ClearReceivedEvents();
         ASSERT_TRUE(EngineMessaging::CreateServer());
         mRecorder.SetAction([this](RecordingHandler&, uint32_t id, void* data) {
-            if (id == kQueued || id == kActivated || id == kDiscarded) {
+            if (id == kMsgPowerUpQueued || id == kMsgPowerUpActivated || id == kMsgPowerUpDiscarded) {
                 const auto* details = static_cast<const MatrixAnimatorDetails*>(data);
                 mAnnounced.push_back({id, details->mKind, details->mTypeId, details->mCellCount});
             }
@@ -137,7 +137,7 @@ TEST_F(AnimatorManagerTest, MinosOfOnePieceJoinOneAnimatorAndAFifthCellIsRefused
     EXPECT_EQ(3, details.mCells[3].mColumn);
     EXPECT_TRUE(details.mFromLineClear);
     ASSERT_EQ(1u, mAnnounced.size());
-    EXPECT_EQ(kQueued, mAnnounced[0].mId);
+    EXPECT_EQ(kMsgPowerUpQueued, mAnnounced[0].mId);
     EXPECT_EQ(1, mAnnounced[0].mCellCount); // announced when the first mino arrived
 
     // A fifth mino of the same tag would run past the record.
@@ -217,7 +217,7 @@ TEST_F(AnimatorManagerTest, EachFixedPointActivatesItsCategoriesInQueueOrder) {
         ++activations;
         EXPECT_EQ(1, result) << "type " << step.mExpectedType;
         ASSERT_EQ(1u, mAnnounced.size());
-        EXPECT_EQ(kActivated, mAnnounced[0].mId);
+        EXPECT_EQ(kMsgPowerUpActivated, mAnnounced[0].mId);
         EXPECT_EQ(step.mExpectedType, mAnnounced[0].mTypeId);
         const MatrixAnimatorBase* active = mManager->GetActive().back();
         EXPECT_EQ(step.mExpectedType, active->GetTypeId());
@@ -233,7 +233,7 @@ TEST_F(AnimatorManagerTest, EachFixedPointActivatesItsCategoriesInQueueOrder) {
     EXPECT_EQ(1, mManager->DiscardFirstQueued());
     EXPECT_EQ(0, mManager->DiscardFirstQueued());
     ASSERT_EQ(1u, mAnnounced.size());
-    EXPECT_EQ(kDiscarded, mAnnounced[0].mId);
+    EXPECT_EQ(kMsgPowerUpDiscarded, mAnnounced[0].mId);
     EXPECT_EQ(14, mAnnounced[0].mTypeId);
     EXPECT_EQ(activations + 1, StatCount(kStatPowerUpUsed));
 }
@@ -262,7 +262,7 @@ TEST_F(AnimatorManagerTest, GoldenMinoOutsideALineClearFiresAtOnceAndIsReleasedW
     EXPECT_TRUE(mManager->GetQueued().empty());
     EXPECT_TRUE(mManager->GetActive().empty()); // the engine does not wait for it
     ASSERT_EQ(1u, mAnnounced.size());
-    EXPECT_EQ(kActivated, mAnnounced[0].mId);
+    EXPECT_EQ(kMsgPowerUpActivated, mAnnounced[0].mId);
     ASSERT_EQ(1, TestMatrixEffect::sLiveCount);
     ASSERT_EQ(1, mFactory->mCreated);
 
@@ -318,7 +318,7 @@ TEST_F(AnimatorManagerTest, WildCardInTheEndSweepLeavesOnlyItsTarget) {
     Trigger(4, MatrixAnimatorManager::kWildCardTypeId, 1, 1, false, true);
     EXPECT_EQ((std::vector<int32_t>{7}), QueuedTypes());
     ASSERT_EQ(1u, mAnnounced.size());
-    EXPECT_EQ(kQueued, mAnnounced[0].mId);
+    EXPECT_EQ(kMsgPowerUpQueued, mAnnounced[0].mId);
     EXPECT_EQ(7, mAnnounced[0].mTypeId);
     EXPECT_EQ(1, TestMatrixEffect::sLiveCount); // the dropped wild card is gone
 }
@@ -374,8 +374,8 @@ TEST_F(AnimatorManagerTest, PurgeKeepsTheRunningInOrderAndClearDropsEverything) 
 TEST_F(AnimatorManagerTest, ANoticeHandlerThatClearsTheManagerLeavesNothingDangling) {
     RecordingHandler restorer('x');
     restorer.SetAction([this](RecordingHandler&, uint32_t, void*) { mManager->Clear(); });
-    EngineMessaging::GetServer()->AddHandler(&restorer, kActivated);
-    EngineMessaging::GetServer()->AddHandler(&restorer, kDiscarded);
+    EngineMessaging::GetServer()->AddHandler(&restorer, kMsgPowerUpActivated);
+    EngineMessaging::GetServer()->AddHandler(&restorer, kMsgPowerUpDiscarded);
 
     Trigger(1, 0);
     EXPECT_EQ(1, mManager->ActivateGravitationEffects(false));

@@ -4,7 +4,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/core/Rules.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/FervoScore.h"

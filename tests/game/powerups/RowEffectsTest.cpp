@@ -5,7 +5,7 @@
 #include "data/json/JsonDomNode.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/FervoMatrix.h"
@@ -866,12 +866,12 @@ TEST_F(RowEffectsTest, WallMinosAreMarkedToLandAndFallOntoTheStack) {
     for (int32_t column : {0, 9}) {
         const RC::Mino* first = Matrix().GetMino(column, kFirstHiddenRow);
         EXPECT_EQ(2, first->mColour);
-        EXPECT_TRUE(first->GetFlag(14));
+        EXPECT_TRUE(first->GetFlag(RC::kFlagLandingTrail));
         for (int32_t row = kFirstHiddenRow; row < kMatrixHeight; ++row) {
             const RC::Mino* mino = Matrix().GetMino(column, row);
-            EXPECT_TRUE(mino->GetFlag(11));
+            EXPECT_TRUE(mino->GetFlag(RC::kFlagLandingStrong));
             EXPECT_TRUE(mino->IsFalling());
-            EXPECT_EQ(row == kFirstHiddenRow, mino->GetFlag(14));
+            EXPECT_EQ(row == kFirstHiddenRow, mino->GetFlag(RC::kFlagLandingTrail));
         }
     }
     EXPECT_EQ(0, Matrix().GetMino(0, 21)->mColour);

@@ -7,7 +7,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
 #include "game/fervo/FervoEngine.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/FervoMatrix.h"

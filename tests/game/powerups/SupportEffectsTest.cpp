@@ -5,7 +5,7 @@
 #include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/FervoScore.h"
@@ -60,9 +60,9 @@ using TestSupport::FillBoard;
 using TestSupport::RecordingHandler;
 
 constexpr int32_t kPowerUp = MatrixAnimatorDetails::kKindPowerUp;
-constexpr uint32_t kMsgTimerStart = RC::kMsgActionStartTimer;
-constexpr uint32_t kMsgLinesSwitch = RC::kMsgActionLinesClearSwitch;
-constexpr uint32_t kMsgPlaced = RC::kMsgPlacedByEffect;
+using RC::kMsgActionLinesClearSwitch;
+using RC::kMsgActionStartTimer;
+using RC::kMsgPlacedByEffect;
 constexpr uint32_t kGameMsgCoins = 745;
 
 // The game's score with the record of the last clear open to the test.
@@ -514,7 +514,7 @@ TEST_F(SupportEffectsTest, RainsAimAtTheLowestColumnsAndScatterOneMinoPerRow) {
         const RC::Mino* aimed = matrix.GetMino(4, PowerUpMeteor::kRainRow);
         ASSERT_NE(nullptr, aimed);
         EXPECT_TRUE(aimed->IsFalling());
-        EXPECT_TRUE(aimed->GetFlag(RC::kFlagFirstEffect));
+        EXPECT_TRUE(aimed->GetFlag(RC::kFlagLandingBreaksBelow));
         EXPECT_NE(1, aimed->mPowerUpCount);
         // Row 20 holds the three aimed minos and the first scattered one; every other scattered
         // mino has a row of its own.
@@ -713,9 +713,9 @@ TEST_F(SupportEffectsTest, TimeAddGivesOneSecondPerStepOfItsView) {
     EXPECT_EQ(before + 5000, timer->GetRemaining());
     // The timer starts again before the engine goes on.
     EXPECT_EQ((std::vector<uint32_t>{kMsgEffectEngineWait, kMsgEffectRequestView, kMsgEffectAddTime, kMsgEffectAddTime,
-                                     kMsgEffectAddTime, kMsgEffectAddTime, kMsgEffectAddTime, kMsgTimerStart,
+                                     kMsgEffectAddTime, kMsgEffectAddTime, kMsgEffectAddTime, kMsgActionStartTimer,
                                      kMsgEffectEngineGravitate}),
-              Ids({kMsgEffectEngineWait, kMsgEffectRequestView, kMsgEffectAddTime, kMsgTimerStart,
+              Ids({kMsgEffectEngineWait, kMsgEffectRequestView, kMsgEffectAddTime, kMsgActionStartTimer,
                    kMsgEffectEngineGravitate}));
     EXPECT_EQ(RC::stateGravitation, mEngine->GetState());
 }
@@ -823,15 +823,15 @@ TEST_F(SupportEffectsTest, BoltPlansItsPiecesIntoTheWeakestColumns) {
         EXPECT_EQ(test.mPieces, bolt.mPieceCount);
         EXPECT_EQ(1.0f, bolt.mSpawnDelay);
         // Snapshots and the frenzy's handling go off while the engine waits.
-        EXPECT_EQ((std::vector<uint32_t>{kMsgEffectEngineWait, kMsgLinesSwitch, kMsgEffectRequestView}),
-                  Ids({kMsgEffectEngineWait, kMsgLinesSwitch, kMsgEffectRequestView}));
+        EXPECT_EQ((std::vector<uint32_t>{kMsgEffectEngineWait, kMsgActionLinesClearSwitch, kMsgEffectRequestView}),
+                  Ids({kMsgEffectEngineWait, kMsgActionLinesClearSwitch, kMsgEffectRequestView}));
         mLog.clear();
 
         std::vector<void*> switches;
         std::vector<int32_t> causes;
         mRecorder.SetAction([&switches, &causes](RecordingHandler&, uint32_t id, void* data) {
-            if (id == kMsgLinesSwitch) switches.push_back(data);
-            if (id == kMsgPlaced) causes.push_back(RC::GetPayloadInt(data));
+            if (id == kMsgActionLinesClearSwitch) switches.push_back(data);
+            if (id == kMsgPlacedByEffect) causes.push_back(RC::GetPayloadInt(data));
         });
         mEngine->mLockKind = 2;
         mDriver->RunUntilIdle(20000);
@@ -852,9 +852,9 @@ TEST_F(SupportEffectsTest, BoltPlansItsPiecesIntoTheWeakestColumns) {
         ASSERT_EQ(1u, switches.size());
         EXPECT_NE(nullptr, switches[0]);
         EXPECT_EQ(std::vector<int32_t>(static_cast<size_t>(test.mPieces), 2), causes);
-        std::vector<uint32_t> finish = {kMsgEffectEngineGravitate, kMsgLinesSwitch};
-        finish.resize(2 + static_cast<size_t>(test.mPieces), kMsgPlaced);
-        EXPECT_EQ(finish, Ids({kMsgEffectEngineGravitate, kMsgLinesSwitch, kMsgPlaced}));
+        std::vector<uint32_t> finish = {kMsgEffectEngineGravitate, kMsgActionLinesClearSwitch};
+        finish.resize(2 + static_cast<size_t>(test.mPieces), kMsgPlacedByEffect);
+        EXPECT_EQ(finish, Ids({kMsgEffectEngineGravitate, kMsgActionLinesClearSwitch, kMsgPlacedByEffect}));
     }
 }
 
@@ -930,7 +930,7 @@ TEST_F(SupportEffectsTest, FlyingVuxoKeepsThreeMarkersAndMarksTrailMinos) {
     const RC::Mino* marked = matrix.GetMino(2, 1);
     ASSERT_NE(nullptr, marked);
     EXPECT_EQ(5, marked->mColour);
-    EXPECT_TRUE(marked->GetFlag(14));
+    EXPECT_TRUE(marked->GetFlag(RC::kFlagLandingTrail));
     EXPECT_EQ(nullptr, matrix.GetMino(7, 7));
     EXPECT_EQ(1, Count(kMsgEffectEngineGravitate));
 
@@ -954,14 +954,14 @@ TEST_F(SupportEffectsTest, TheShippedFlyingVuxoPictureMarksItsTrailMinos) {
     // and (6, 0).
     EXPECT_EQ(3, vuxo.mMarkerCount);
     ASSERT_NE(nullptr, matrix.GetMino(1, 3));
-    EXPECT_TRUE(matrix.GetMino(1, 3)->GetFlag(14));
+    EXPECT_TRUE(matrix.GetMino(1, 3)->GetFlag(RC::kFlagLandingTrail));
     ASSERT_NE(nullptr, matrix.GetMino(6, 0));
-    EXPECT_TRUE(matrix.GetMino(6, 0)->GetFlag(14));
+    EXPECT_TRUE(matrix.GetMino(6, 0)->GetFlag(RC::kFlagLandingTrail));
     int32_t trails = 0;
     for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
         for (int32_t column = 0; column < matrix.GetWidth(); ++column) {
             const RC::Mino* mino = matrix.GetMino(column, row);
-            trails += mino && mino->GetFlag(14) ? 1 : 0;
+            trails += mino && mino->GetFlag(RC::kFlagLandingTrail) ? 1 : 0;
         }
     }
     EXPECT_EQ(2, trails);
@@ -988,10 +988,10 @@ TEST_F(SupportEffectsTest, CrusherBuildsItsBlockAndRowAndCrushesCells) {
             EXPECT_TRUE(mino->IsFalling());
             groups.push_back(mino->mGroupId);
             // Only the lowest row breaks what it lands on.
-            EXPECT_EQ(row == 3, mino->GetFlag(RC::kFlagThirdEffect));
-            EXPECT_EQ(row == 3, mino->GetFlag(14));
-            EXPECT_EQ(row == 3, mino->GetFlag(17));
-            EXPECT_FALSE(mino->GetFlag(13));
+            EXPECT_EQ(row == 3, mino->GetFlag(RC::kFlagLandingBreaksColumn));
+            EXPECT_EQ(row == 3, mino->GetFlag(RC::kFlagLandingTrail));
+            EXPECT_EQ(row == 3, mino->GetFlag(RC::kFlagLandingKeepsGarbage));
+            EXPECT_FALSE(mino->GetFlag(RC::kFlagLandingHeld));
         }
     }
     std::sort(groups.begin(), groups.end());
@@ -1049,32 +1049,33 @@ struct LifeCycleCase {
 };
 
 TEST_F(SupportEffectsTest, EachPowerUpTellsTheEngineAndItsViewWhatComesNext) {
-    constexpr uint32_t kWait = kMsgEffectEngineWait;
-    constexpr uint32_t kFall = kMsgEffectEngineGravitate;
-    constexpr uint32_t kEliminate = kMsgEffectEngineEliminate;
-    constexpr uint32_t kView = kMsgEffectRequestView;
     const std::vector<LifeCycleCase> cases = {
-        {1, {kWait, kView}, {kMsgTimerStart, kFall}},
-        {18, {kWait, kView}, {kMsgTimerStart, kFall}},
-        {5, {kFall, kView}, {}},
-        {32, {kFall, kView}, {}},
+        {1, {kMsgEffectEngineWait, kMsgEffectRequestView}, {kMsgActionStartTimer, kMsgEffectEngineGravitate}},
+        {18, {kMsgEffectEngineWait, kMsgEffectRequestView}, {kMsgActionStartTimer, kMsgEffectEngineGravitate}},
+        {5, {kMsgEffectEngineGravitate, kMsgEffectRequestView}, {}},
+        {32, {kMsgEffectEngineGravitate, kMsgEffectRequestView}, {}},
         {7, {}, {}},
         {8, {}, {}},
-        {9, {kView, kWait}, {kFall}},
-        {22, {kView, kWait}, {kFall}},
-        {11, {kView}, {}},
-        {12, {kView}, {}},
-        {14, {kView}, {}},
-        {15, {kView}, {}},
-        {24, {kView}, {kMsgTimerStart}},
-        {25, {kView}, {kMsgTimerStart}},
-        {26, {kView}, {kMsgTimerStart}},
-        {29, {kView}, {}},
-        {36, {kView}, {}},
-        {38, {kWait, kView}, {kEliminate, kMsgTimerStart}},
-        {39, {kWait, kMsgLinesSwitch, kView}, {kFall, kMsgLinesSwitch, kMsgPlaced, kMsgPlaced, kMsgPlaced}},
+        {9, {kMsgEffectRequestView, kMsgEffectEngineWait}, {kMsgEffectEngineGravitate}},
+        {22, {kMsgEffectRequestView, kMsgEffectEngineWait}, {kMsgEffectEngineGravitate}},
+        {11, {kMsgEffectRequestView}, {}},
+        {12, {kMsgEffectRequestView}, {}},
+        {14, {kMsgEffectRequestView}, {}},
+        {15, {kMsgEffectRequestView}, {}},
+        {24, {kMsgEffectRequestView}, {kMsgActionStartTimer}},
+        {25, {kMsgEffectRequestView}, {kMsgActionStartTimer}},
+        {26, {kMsgEffectRequestView}, {kMsgActionStartTimer}},
+        {29, {kMsgEffectRequestView}, {}},
+        {36, {kMsgEffectRequestView}, {}},
+        {38, {kMsgEffectEngineWait, kMsgEffectRequestView}, {kMsgEffectEngineEliminate, kMsgActionStartTimer}},
+        {39,
+         {kMsgEffectEngineWait, kMsgActionLinesClearSwitch, kMsgEffectRequestView},
+         {kMsgEffectEngineGravitate, kMsgActionLinesClearSwitch, kMsgPlacedByEffect, kMsgPlacedByEffect,
+          kMsgPlacedByEffect}},
     };
-    const auto watched = {kWait, kFall, kEliminate, kView, kMsgTimerStart, kMsgLinesSwitch, kMsgPlaced};
+    const std::initializer_list<uint32_t> watched = {
+        kMsgEffectEngineWait, kMsgEffectEngineGravitate,  kMsgEffectEngineEliminate, kMsgEffectRequestView,
+        kMsgActionStartTimer, kMsgActionLinesClearSwitch, kMsgPlacedByEffect};
     Build();
     MatrixAnimatorFactory* factory = Manager().GetFactory();
     for (const LifeCycleCase& test : cases) {

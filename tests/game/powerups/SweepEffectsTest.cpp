@@ -3,7 +3,7 @@
 #include "game/core/RivoriCore.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
-#include "gameplay/FervoEngineBuilder.h"
+#include "game/play/FervoEngineBuilder.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"

@@ -1,0 +1,181 @@
+#include "audio/Mp3Decoder.h"
+
+#include <mpg123.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace PaloDenshion {
+
+namespace {
+
+void InitDecoderLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+
+// A decoder that only ever hands out signed 16-bit samples, mono or stereo, at any rate the
+// format allows, and says nothing on stderr about damaged input.
+mpg123_handle* NewDecoder() {
+    InitDecoderLibrary();
+    int error = MPG123_OK;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (!handle) return nullptr;
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i) {
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    }
+    return handle;
+}
+
+// Accepts the first format and refuses any later change of it.
+bool TakeFormat(mpg123_handle* handle, int32_t* rate, int32_t* channels) {
+    long newRate = 0;
+    int newChannels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(handle, &newRate, &newChannels, &encoding) != MPG123_OK) return false;
+    if (encoding != MPG123_ENC_SIGNED_16 || (newChannels != 1 && newChannels != 2) || newRate <= 0) return false;
+    if (*rate != 0 && (*rate != newRate || *channels != newChannels)) return false;
+    *rate = static_cast<int32_t>(newRate);
+    *channels = newChannels;
+    return true;
+}
+
+} // namespace
+
+bool Mp3Decoder::Decode(const uint8_t* data, size_t size, PcmSound* out) {
+    *out = PcmSound();
+    if (!data || size == 0) return false;
+    mpg123_handle* handle = NewDecoder();
+    if (!handle) return false;
+    bool ok = mpg123_open_feed(handle) == MPG123_OK && mpg123_feed(handle, data, size) == MPG123_OK;
+    unsigned char block[16384];
+    // Every pass either decodes, reports a format or ends; a decoder that keeps answering
+    // "nothing yet" is given up on rather than looped on.
+    int idle = 0;
+    while (ok) {
+        size_t done = 0;
+        const int result = mpg123_read(handle, block, sizeof(block), &done);
+        if (result == MPG123_NEW_FORMAT) {
+            ok = TakeFormat(handle, &out->mRate, &out->mChannels);
+            continue;
+        }
+        if (done > 0) {
+            if (out->mChannels == 0) {
+                ok = false;
+                break;
+            }
+            const size_t samples = done / sizeof(int16_t);
+            if (out->mSamples.size() + samples > kMaxDecodedSamples) {
+                ok = false;
+                break;
+            }
+            const auto* pcm = reinterpret_cast<const int16_t*>(block);
+            out->mSamples.insert(out->mSamples.end(), pcm, pcm + samples);
+            idle = 0;
+        } else if (++idle > 64) {
+            break;
+        }
+        if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;
+        if (result != MPG123_OK) {
+            // Damage after some audio keeps what came before it, as players do.
+            break;
+        }
+    }
+    mpg123_delete(handle);
+    // Whole frames only: a damaged tail must not leave half a stereo frame.
+    if (out->mChannels > 0) out->mSamples.resize(out->mSamples.size() - out->mSamples.size() % out->mChannels);
+    if (!ok || out->mSamples.empty()) {
+        *out = PcmSound();
+        return false;
+    }
+    return true;
+}
+
+bool Mp3Decoder::DecodeFile(const char* path, PcmSound* out) {
+    *out = PcmSound();
+    if (!path || !*path) return false;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    bool ok = true;
+    for (;;) {
+        const size_t got = std::fread(block, 1, sizeof(block), file);
+        if (got == 0) break;
+        if (bytes.size() + got > kMaxFileBytes) {
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    if (std::ferror(file)) ok = false;
+    std::fclose(file);
+    return ok && Decode(bytes.data(), bytes.size(), out);
+}
+
+Mp3Stream::~Mp3Stream() { Close(); }
+
+bool Mp3Stream::Open(const char* path) {
+    Close();
+    if (!path || !*path) return false;
+    mHandle = NewDecoder();
+    if (!mHandle) return false;
+    if (mpg123_open(mHandle, path) != MPG123_OK) {
+        Close();
+        return false;
+    }
+    // The format is known once the first frame has been read.
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(mHandle, &rate, &channels, &encoding) != MPG123_OK || encoding != MPG123_ENC_SIGNED_16 ||
+        (channels != 1 && channels != 2) || rate <= 0) {
+        Close();
+        return false;
+    }
+    mRate = static_cast<int32_t>(rate);
+    mChannels = channels;
+    return true;
+}
+
+void Mp3Stream::Close() {
+    if (mHandle) {
+        mpg123_close(mHandle);
+        mpg123_delete(mHandle);
+    }
+    mHandle = nullptr;
+    mRate = 0;
+    mChannels = 0;
+}
+
+size_t Mp3Stream::Read(int16_t* out, size_t maxFrames) {
+    if (!mHandle || !out || maxFrames == 0) return 0;
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(mChannels);
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    size_t filled = 0;
+    const size_t wanted = maxFrames * frameBytes;
+    int idle = 0;
+    while (filled < wanted) {
+        size_t done = 0;
+        const int result = mpg123_read(mHandle, bytes + filled, wanted - filled, &done);
+        filled += done;
+        if (result == MPG123_NEW_FORMAT) {
+            int32_t rate = mRate;
+            int32_t channels = mChannels;
+            if (!TakeFormat(mHandle, &rate, &channels)) break;
+            continue;
+        }
+        if (result != MPG123_OK) break;
+        if (done == 0 && ++idle > 64) break;
+    }
+    return filled / frameBytes;
+}
+
+bool Mp3Stream::Rewind() { return mHandle && mpg123_seek(mHandle, 0, SEEK_SET) >= 0; }
+
+} // namespace PaloDenshion

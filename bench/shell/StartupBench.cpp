@@ -1,0 +1,94 @@
+// The application module in the desktop host on SDL's offscreen driver: the cold start to the
+// first presented frame, and the frame update with the start-up managers in place.
+#include "shell/DataFileWorker.h"
+#include "shell/GameApplication.h"
+#include "host/AppDelegate.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GeneralAllocator.h"
+#include "runtime/StartupPaths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+Zazi::Brasq::HostHooks Hooks() {
+    Zazi::Brasq::HostHooks hooks;
+    hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+    hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+    hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+    return hooks;
+}
+
+// A fresh home for each run, so every start is a first start.
+class FreshHome {
+public:
+    FreshHome() {
+        mPath = std::filesystem::temp_directory_path() / ("vududa-bench-" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(sCount++));
+        std::filesystem::create_directories(mPath);
+        setenv("VUDUDA_HOME", mPath.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Zazi::StdC::InitStartupPaths();
+    }
+    ~FreshHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+
+private:
+    std::filesystem::path mPath;
+    static inline int sCount = 0;
+};
+
+void BM_ColdStartToFirstPresentedFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshHome home;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(Hooks(), Zazi::Brasq::HostOptions{});
+        if (!delegate->DidFinishLaunching(nullptr)) {
+            state.SkipWithError("the host did not launch");
+            break;
+        }
+        delegate->GetGLView()->DrawView();
+        const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        state.PauseTiming();
+        delegate.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ColdStartToFirstPresentedFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The frame update alone (fixed step, game time, director, present, message queues), and the
+// global allocations it makes per frame once the first frames have run.
+void BM_FrameUpdate(benchmark::State& state) {
+    FreshHome home;
+    auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(Hooks(), Zazi::Brasq::HostOptions{});
+    if (!delegate->DidFinishLaunching(nullptr)) {
+        state.SkipWithError("the host did not launch");
+        return;
+    }
+    Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
+    uint64_t now = game->GetLastFrameTime();
+    // The first frames record the start-up's hashing pass; the count starts after them.
+    while (game->GetDataFileWorker() && game->GetDataFileWorker()->IsBusy()) game->UpdateAt(now += 33);
+    for (int i = 0; i < 60; ++i) game->UpdateAt(now += 33);
+    Zazi::Allocator::GeneralAllocator* heap = Zazi::Allocator::GetDefaultHeap();
+    const uint64_t before = heap ? heap->GetMallocCount() : 0;
+    for (auto _ : state) benchmark::DoNotOptimize(game->UpdateAt(now += 33));
+    const uint64_t after = heap ? heap->GetMallocCount() : 0;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(after - before) / static_cast<double>(state.iterations()));
+    delegate.reset();
+}
+BENCHMARK(BM_FrameUpdate)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// Runs one game without a screen: the part of the game-play state that wires a game together
+// (engine message server, engine built for the session, controller chain, seed, routing of
+// the engine's actions back into the chain) plus what the board views answer to the engine:
+// the line-clear view removes cleared rows and resumes the engine, the end-of-game layer
+// answers the finisher request, and effects get their animation views from the headless view
+// driver. A player object feeds the engine its moves.
+#include "game/core/CoreObject.h"
+#include "game/play/HeadlessGameResult.h"
+#include "runtime/IHandler.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Zazi::SGSystem {
+class SGFieldGroup;
+}
+
+namespace Zazi::RivoriCore {
+class IRivoriController;
+}
+
+namespace Zazi::VududaDezor {
+class FervoEngine;
+class FervoGameSession;
+class HeadlessViewDriver;
+} // namespace Zazi::VududaDezor
+
+namespace Zazi::RivoriApp {
+
+class IHeadlessPlayer;
+
+class HeadlessGameRunner : public Messaging::IHandler, public RivoriCore::CoreObject {
+public:
+    static constexpr int32_t kFrameMs = 16;
+
+    // The session must outlive the runner. The player is not owned and may be null (then
+    // nobody moves the pieces; gravity and the timer still end the game).
+    HeadlessGameRunner(VududaDezor::FervoGameSession* session, IHeadlessPlayer* player);
+    ~HeadlessGameRunner() override;
+    HeadlessGameRunner(const HeadlessGameRunner&) = delete;
+    HeadlessGameRunner& operator=(const HeadlessGameRunner&) = delete;
+
+    // Creates the servers the game needs (when missing), builds the engine and the chain and
+    // starts the game with the seed. With a saved group, the engine is restored from it before
+    // the start. False when a game is already running.
+    bool Begin(uint32_t seed, SGSystem::SGFieldGroup* resumeFrom = nullptr);
+    // One frame: deferred view answers, the player, game time and one Tick of the chain.
+    // False once the game has ended.
+    bool Step(int32_t frameMs = kFrameMs);
+    // Begin, then Step until the game ends or maxFrames pass; the game is ended afterwards.
+    HeadlessGameResult Run(uint32_t seed, int64_t maxFrames);
+    // Finish, Stop and destroy the chain (engine included) and the servers this runner made.
+    void End();
+    // Writes the running game into the group; false when no game runs.
+    bool Save(SGSystem::SGFieldGroup* group);
+
+    bool HandleMessage(unsigned int id, void* data) override;
+
+    bool IsRunning() const { return mChain != nullptr; }
+    bool IsOver() const;
+    // A piece is falling and no view has an answer pending: the moment a game-play state
+    // saves a game (the views' own progress is not part of a saved game).
+    bool IsQuiescent() const;
+    VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
+    RivoriCore::IRivoriController* GetChain() const { return mChain; }
+    // Hands an engine action to the chain as the game-play state does.
+    int32_t SendAction(uint32_t id, void* payload);
+    int32_t SendActionValue(uint32_t id, int32_t value);
+    const HeadlessGameResult& GetResult() const { return mResult; }
+    int64_t GetNowMs() const { return mNowMs; }
+
+private:
+    struct DeferredAction {
+        uint32_t mId;
+        int32_t mValue;
+        bool mHasValue;
+        int64_t mDueMs;
+    };
+
+    void Subscribe(bool on);
+    void RunDeferred();
+    void Defer(uint32_t id, int32_t value, bool hasValue, int32_t delayMs);
+    // The last-hurrah view's sweep: every mino leaves its group so that the board crumbles.
+    void SweepLastHurrah();
+    void Record(HeadlessGameEvent::Kind kind, int32_t value);
+    void FillResult();
+    void CaptureBoard(std::vector<std::string>& rows) const;
+    // What the end-of-game layer answers to the engine's finisher request: the finisher to
+    // deploy, or -1 to decline.
+    int32_t AnswerFinisherRequest() const;
+
+    VududaDezor::FervoGameSession* mSession;
+    IHeadlessPlayer* mPlayer;
+    VududaDezor::FervoEngine* mEngine = nullptr;
+    RivoriCore::IRivoriController* mChain = nullptr;
+    VududaDezor::HeadlessViewDriver* mViewDriver = nullptr;
+    bool mMadeEngineServer = false;
+    bool mMadeGameServer = false;
+    bool mMadeGameTime = false;
+    bool mTopOutPending = false;
+    int64_t mNowMs = 0;
+    std::vector<DeferredAction> mDeferred;
+    std::vector<int32_t> mRowsToClear;
+    // When the line-clear view's animation of those rows is over.
+    int64_t mRowsDueMs = 0;
+    HeadlessGameResult mResult;
+};
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,84 @@
+#include "host/ES2Renderer.h"
+
+#include "runtime/Trace.h"
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+
+namespace Zazi::Brasq {
+
+namespace {
+
+SDL_GLContext gSharedContext = nullptr;
+int32_t gSharedUsers = 0;
+
+} // namespace
+
+void* ES2Renderer::GetSharedContext() { return gSharedContext; }
+int32_t ES2Renderer::GetSharedUserCount() { return gSharedUsers; }
+
+ES2Renderer* ES2Renderer::InitUsingSharedContext(SDL_Window* window, bool shared) {
+    if (!window) return nullptr;
+    auto* renderer = new ES2Renderer();
+    renderer->mWindow = window;
+    renderer->mUsingSharedContext = shared;
+    if (shared) {
+        if (!gSharedContext) gSharedContext = SDL_GL_CreateContext(window);
+        renderer->mMainContext = gSharedContext;
+        ++gSharedUsers;
+    } else {
+        renderer->mMainContext = SDL_GL_CreateContext(window);
+    }
+    if (!renderer->mMainContext || SDL_GL_MakeCurrent(window, renderer->mMainContext) != 0) {
+        ZAZI_TRACE(2, "Platform", 0, "ES2Renderer: no GL ES 2 context: %s", SDL_GetError());
+        delete renderer;
+        return nullptr;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer->mDefaultFramebuffer);
+    renderer->mWorkingContext = renderer->mMainContext;
+    return renderer;
+}
+
+ES2Renderer::~ES2Renderer() {
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (current && (current == mMainContext || current == mWorkingContext)) SDL_GL_MakeCurrent(mWindow, nullptr);
+    if (mUsingSharedContext) {
+        // The shared context goes with its last user.
+        const int32_t users = gSharedUsers;
+        if (gSharedUsers > 0) --gSharedUsers;
+        if (users < 2) {
+            if (gSharedContext) SDL_GL_DeleteContext(gSharedContext);
+            gSharedContext = nullptr;
+        }
+    } else if (mMainContext) {
+        SDL_GL_DeleteContext(mMainContext);
+    }
+    mMainContext = nullptr;
+    mWorkingContext = nullptr;
+}
+
+void ES2Renderer::BeginRender() {
+    SDL_GL_MakeCurrent(mWindow, mWorkingContext);
+    glBindFramebuffer(GL_FRAMEBUFFER, mDefaultFramebuffer);
+}
+
+void ES2Renderer::StopRender() { SDL_GL_MakeCurrent(mWindow, nullptr); }
+
+void ES2Renderer::EndRender() { SDL_GL_SwapWindow(mWindow); }
+
+bool ES2Renderer::ResizeFromLayer(SDL_Window* layer) {
+    if (!layer) return false;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(layer, &width, &height);
+    mBackingWidth = width;
+    mBackingHeight = height;
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        ZAZI_TRACE(2, "Platform", 0, "Failed to make complete framebuffer object %x", static_cast<unsigned>(status));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Zazi::Brasq

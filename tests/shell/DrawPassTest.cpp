@@ -1,0 +1,142 @@
+// The layered draw pass on recording drawers.
+#include "board/BoardLayers.h"
+#include "shell/GstFervoBaseState.h"
+#include "shell/LayerDrawPass.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/IHandler.h"
+#include "runtime/MessageServer.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Pass = Zazi::RivoriApp::LayerDrawPass;
+using Trace = std::vector<std::string>;
+
+Trace* gTrace = nullptr;
+bool gTextDraws = true;
+
+void DrawMesh(int32_t layer) { gTrace->push_back("mesh " + std::to_string(layer)); }
+bool DrawText(int32_t layer, uint32_t) {
+    gTrace->push_back("text " + std::to_string(layer));
+    return gTextDraws;
+}
+void ResetDriver() { gTrace->push_back("reset"); }
+
+class LayerState : public Zazi::RivoriApp::GstFervoBaseState {
+public:
+    explicit LayerState(std::set<int32_t> layers) : GstFervoBaseState(false), mLayers(std::move(layers)) {}
+    bool IsLayerEnabled(int32_t layer) override { return mLayers.count(layer) != 0; }
+    bool HasCustomLayerDraw(int32_t layer) override { return layer == mCustom; }
+    void DrawCustomLayer(int32_t layer) override { gTrace->push_back("custom " + std::to_string(layer)); }
+    int32_t mCustom = -1;
+
+private:
+    std::set<int32_t> mLayers;
+};
+
+// Reads each UI-layer message's payload the way every receiver does: through the pointer.
+class UiLayerReceiver : public Zazi::Messaging::IHandler {
+public:
+    bool HandleMessage(unsigned int id, void* data) override {
+        gTrace->push_back("ui " + std::to_string(id) + " " + std::to_string(*static_cast<const int32_t*>(data)));
+        return true;
+    }
+};
+
+class DrawPassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gTrace = &mTrace;
+        gTextDraws = true;
+        Pass::Drawers drawers;
+        drawers.mDrawMeshLayer = &DrawMesh;
+        drawers.mDrawTextLayer = &DrawText;
+        drawers.mResetDriverState = &ResetDriver;
+        Pass::SetDrawers(drawers);
+        ASSERT_TRUE(Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
+        Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mReceiver, Zazi::RivoriApp::kMessageLayerDrawHook);
+    }
+    void TearDown() override {
+        Zazi::GameFoundation::GameMessaging::DestroyServer();
+        Pass::SetDrawers(Pass::Drawers{});
+        gTrace = nullptr;
+    }
+    Trace Draw(std::set<int32_t> layers, int32_t custom = -1) {
+        mTrace.clear();
+        LayerState state(std::move(layers));
+        state.mCustom = custom;
+        state.DrawScene();
+        return mTrace;
+    }
+
+    Trace mTrace;
+    UiLayerReceiver mReceiver;
+};
+
+TEST_F(DrawPassTest, ATextRunEndsWithOneDriverReset) {
+    EXPECT_EQ(Draw({69, 70, 71}), (Trace{"text 69", "text 70", "reset", "mesh 71"}));
+}
+
+TEST_F(DrawPassTest, TheLastTextLayerIsFollowedByAReset) {
+    EXPECT_EQ(Draw({276, 277}), (Trace{"text 276", "text 277", "reset"}));
+}
+
+TEST_F(DrawPassTest, DisabledLayersAreSkippedWhenLookingForTheNext) {
+    // 89 is a text layer but disabled: after 70 the next enabled layer is 90, a mesh layer.
+    EXPECT_EQ(Draw({70, 90}), (Trace{"text 70", "reset", "mesh 90"}));
+}
+
+TEST_F(DrawPassTest, NoResetWhileNothingWasDrawn) {
+    gTextDraws = false;
+    EXPECT_EQ(Draw({69, 70, 71}), (Trace{"text 69", "text 70", "mesh 71"}));
+}
+
+TEST_F(DrawPassTest, UiLayersAreMessagesCarryingTheLayerBehindThePointer) {
+    EXPECT_EQ(Draw({13, 14, 15, 275}), (Trace{"mesh 13", "ui 264 14", "mesh 15", "ui 264 275"}));
+}
+
+TEST_F(DrawPassTest, ACustomDrawReplacesTheLayersOwnDraw) {
+    EXPECT_EQ(Draw({61, 62}, 61), (Trace{"custom 61", "text 62", "reset"}));
+}
+
+TEST_F(DrawPassTest, EveryLayerIsDrawnOnceInOrder) {
+    std::set<int32_t> all;
+    for (int32_t i = 0; i < 279; ++i) all.insert(i);
+    const Trace trace = Draw(all);
+    int32_t mesh = 0;
+    int32_t text = 0;
+    int32_t ui = 0;
+    for (const std::string& line : trace) {
+        mesh += line.rfind("mesh ", 0) == 0;
+        text += line.rfind("text ", 0) == 0;
+        ui += line.rfind("ui ", 0) == 0;
+    }
+    EXPECT_EQ(ui, 16);
+    EXPECT_EQ(text, 51);
+    EXPECT_EQ(mesh, 212);
+    EXPECT_EQ(trace.front(), "mesh 0");
+    EXPECT_EQ(trace.back(), "mesh 278");
+}
+
+TEST(LayerTables, KindsAndColours) {
+    for (int32_t layer : {14, 27, 53, 84, 87, 116, 126, 142, 146, 196, 208, 229, 245, 252, 256, 275}) {
+        EXPECT_TRUE(Pass::IsUiEngineLayer(layer)) << layer;
+        EXPECT_FALSE(Pass::IsTextLayer(layer)) << layer;
+    }
+    for (int32_t layer : {60, 71, 88, 90, 117, 123, 278, -1, 279}) EXPECT_FALSE(Pass::IsTextLayer(layer)) << layer;
+    const std::vector<std::pair<int32_t, uint32_t>> colours = {
+        {61, 0xFFFFFFFFu}, {62, 0xFF000000u}, {63, 0xFF38CA43u}, {64, 0xFFFFFFFFu}, {66, 0xFF2B3523u},
+        {67, 0xFFE0FFB4u}, {68, 0xFFFF0000u}, {69, 0xFFFF9501u}, {70, 0xFF404040u}, {89, 0xFFFFFFFFu},
+        {170, 0xFF9700FAu}, {222, 0xFF38CA43u}, {264, 0xFFFF9501u}, {277, 0xFF000000u}, {276, 0xFFFFFFFFu},
+        {71, 0u},
+    };
+    for (const auto& [layer, colour] : colours) EXPECT_EQ(Pass::GetTextLayerColour(layer), colour) << layer;
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The game application's frame update, life-cycle messages, pointer forwarding and small
+// services, on an application that is constructed but not started.
+#include "app/RuntimeFeatureSet.h"
+#include "shell/GameApplication.h"
+#include "shell/StartupManagers.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/EventDispatcher.h"
+#include "palo/runtime/FileUtils.h"
+#include "palo/runtime/Touch.h"
+#include "graphics/PaloGlEntryPoints.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/IHandler.h"
+#include "runtime/MessageServer.h"
+#include "services/ads/AdsManager.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Zazi::RivoriApp::GameApplication;
+
+class SteppedApplication : public GameApplication {
+public:
+    void FixedUpdate(uint64_t timeMs, uint64_t stepMs) override {
+        GameApplication::FixedUpdate(timeMs, stepMs);
+        mSteps.push_back({timeMs, stepMs});
+    }
+    std::vector<std::pair<uint64_t, uint64_t>> mSteps;
+};
+
+struct StepCase {
+    uint64_t mFrameMs;
+    uint64_t mFixedUpdates;
+    uint64_t mRemainder;
+};
+
+TEST(FrameUpdate, FrameLengthsGiveFixedStepsAndRemainders) {
+    const StepCase cases[] = {
+        {75, 2, 15}, {30, 0, 30}, {31, 1, 1}, {60, 1, 30}, {0, 0, 0}, {29, 0, 29}, {91, 3, 1}, {300, 9, 30},
+    };
+    for (const StepCase& c : cases) {
+        SteppedApplication app;
+        app.SetLastFrameTime(1000);
+        EXPECT_EQ(app.UpdateAt(1000 + c.mFrameMs), 1000 + c.mFrameMs);
+        EXPECT_EQ(app.GetFixedUpdateCount(), c.mFixedUpdates) << c.mFrameMs;
+        EXPECT_EQ(app.GetFixedStepAccumulator(), c.mRemainder) << c.mFrameMs;
+    }
+    Zazi::RivoriApp::Ads::AdsManager::DestroyInstance();
+}
+
+TEST(FrameUpdate, StepsAreStampedFromThePreviousFrameAndTheRemainderCarries) {
+    SteppedApplication app;
+    app.SetLastFrameTime(1000);
+    app.UpdateAt(1075);
+    EXPECT_EQ(app.mSteps, (std::vector<std::pair<uint64_t, uint64_t>>{{1030, 30}, {1060, 30}}));
+    EXPECT_EQ(app.GetLastFrameTime(), 1075u);
+    // 15 ms carried plus 20 ms: one step, stamped one step after the previous frame.
+    app.UpdateAt(1095);
+    EXPECT_EQ(app.mSteps.size(), 3u);
+    EXPECT_EQ(app.mSteps.back(), (std::pair<uint64_t, uint64_t>{1105, 30}));
+    EXPECT_EQ(app.GetFixedStepAccumulator(), 5u);
+    // The frame makes sure the ads manager exists.
+    EXPECT_TRUE(Zazi::RivoriApp::Ads::AdsManager::HasInstance());
+    Zazi::RivoriApp::Ads::AdsManager::DestroyInstance();
+}
+
+class MessageRecorder : public Zazi::Messaging::IHandler {
+public:
+    bool HandleMessage(unsigned int id, void* data) override {
+        mIds.push_back(id);
+        mNullPayloads += data == nullptr;
+        return true;
+    }
+    std::vector<unsigned int> mIds;
+    int mNullPayloads = 0;
+};
+
+class LifeCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
+        for (uint32_t id : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 532u}) {
+            Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mRecorder, id);
+        }
+    }
+    void TearDown() override { Zazi::GameFoundation::GameMessaging::DestroyServer(); }
+    MessageRecorder mRecorder;
+};
+
+TEST_F(LifeCycleTest, HandlersSendTheirMessagesWithoutPayload) {
+    GameApplication app;
+    app.OnStart();
+    app.OnEnterForeground();
+    app.OnBecomeActive();
+    app.OnResignActive();
+    app.OnEnterBackground();
+    app.OnUnconnectedLifeCycle();
+    app.OnStop();
+    EXPECT_EQ(mRecorder.mIds, (std::vector<unsigned int>{6, 4, 532, 1, 2, 3, 5, 0}));
+    EXPECT_EQ(mRecorder.mNullPayloads, 8);
+}
+
+TEST_F(LifeCycleTest, TheBackgroundFlagLastsUntilTheForeground) {
+    GameApplication app;
+    EXPECT_FALSE(app.IsInBackground());
+    app.OnEnterBackground();
+    EXPECT_TRUE(app.IsInBackground());
+    app.OnEnterForeground();
+    EXPECT_FALSE(app.IsInBackground());
+}
+
+// Pointers reach the UI engine as touches: up to 15 at once, each on the lowest free index.
+class PointerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mApp = new GameApplication();
+        mApp->InitUiEngine();
+        palo2d::DisplayLinkDirector::getInstance()->getEventDispatcher()->setTouchListener(
+            [this](const palo2d::EventTouch& event) {
+                mEvents.push_back({static_cast<int>(event.getEventCode()), event.getTouch()->getId()});
+            });
+    }
+    void TearDown() override {
+        Zazi::palo2dx::UninstallDriver();
+        palo2d::DisplayLinkDirector::purgeDirector();
+        palo2d::FileUtils::destroyInstance();
+        delete mApp;
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+    }
+    GameApplication* mApp = nullptr;
+    std::vector<std::pair<int, int>> mEvents;
+};
+
+TEST_F(PointerTest, ASixteenthPointerIsIgnoredAndFreedIndicesAreReused) {
+    for (int32_t pointer = 100; pointer < 116; ++pointer) mApp->OnPointerDown(nullptr, pointer, 1.0f, 2.0f);
+    ASSERT_EQ(mEvents.size(), 15u);
+    EXPECT_EQ(mEvents.back(), (std::pair<int, int>{0, 14}));
+    EXPECT_EQ(mApp->GetTouchIndexOf(115), -1);
+    mEvents.clear();
+    mApp->OnPointerUp(nullptr, 103, 1.0f, 2.0f);
+    mApp->OnPointerCancel(nullptr, 101, 1.0f, 2.0f);
+    mApp->OnPointerDown(nullptr, 200, 5.0f, 6.0f);
+    mApp->OnPointerDown(nullptr, 201, 5.0f, 6.0f);
+    EXPECT_EQ(mEvents, (std::vector<std::pair<int, int>>{{2, 3}, {3, 1}, {0, 1}, {0, 3}}));
+}
+
+TEST_F(PointerTest, MovesAndEndsOfUnknownPointersAndRepeatedDownsAreDropped) {
+    mApp->OnPointerMove(nullptr, 7, 1.0f, 1.0f);
+    mApp->OnPointerUp(nullptr, 7, 1.0f, 1.0f);
+    mApp->OnPointerCancel(nullptr, 7, 1.0f, 1.0f);
+    EXPECT_TRUE(mEvents.empty());
+    mApp->OnPointerDown(nullptr, 7, 1.0f, 1.0f);
+    mApp->OnPointerDown(nullptr, 7, 3.0f, 3.0f);
+    mApp->OnPointerMove(nullptr, 7, 4.0f, 5.0f);
+    EXPECT_EQ(mEvents, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
+    const palo2d::Touch* touch = mApp->GetTouch(0);
+    EXPECT_EQ(touch->getLocation().x, 4.0f);
+    EXPECT_EQ(touch->getPreviousLocation().x, 1.0f);
+}
+
+TEST_F(PointerTest, APointerGoingDownAgainTakesTheLowestFreeIndex) {
+    mApp->OnPointerDown(nullptr, 1, 0.0f, 0.0f);
+    mApp->OnPointerDown(nullptr, 2, 0.0f, 0.0f);
+    mApp->OnPointerUp(nullptr, 2, 0.0f, 0.0f);
+    mApp->OnPointerUp(nullptr, 1, 0.0f, 0.0f);
+    mApp->OnPointerDown(nullptr, 2, 0.0f, 0.0f);
+    EXPECT_EQ(mApp->GetTouchIndexOf(2), 0);
+}
+
+TEST_F(PointerTest, TheUiEngineGetsItsSearchPathsInOrder) {
+    const auto& paths = palo2d::FileUtils::getInstance()->getSearchPaths();
+    ASSERT_EQ(paths.size(), 6u);
+    auto endsWith = [](const std::string& text, const std::string& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    EXPECT_TRUE(endsWith(paths[0], "Assets/Palo2dxImages/")) << paths[0];
+    EXPECT_TRUE(endsWith(paths[1], "Assets/Static/")) << paths[1];
+    const std::string sized = std::string("Assets/Palo2dxImages/") +
+                              GameApplication::AssetSizeNameOf(Zazi::RivoriApp::RuntimeFeatureSet::GetInstance()->mScreenClass);
+    EXPECT_TRUE(endsWith(paths[3], sized)) << paths[3];
+    EXPECT_TRUE(endsWith(paths[4], "Assets/Fonts/")) << paths[4];
+    EXPECT_TRUE(endsWith(paths[5], "Assets/sounds/")) << paths[5];
+    EXPECT_TRUE(endsWith(mApp->getResourceRootPath(), "Assets/PaloScenes/"));
+}
+
+TEST(GameApplicationServices, VersionTexts) {
+    EXPECT_EQ(GameApplication::GetClientVersionString(), "3.6.1");
+    EXPECT_EQ(GameApplication::GetAppVersionString(), "3.6.1");
+    EXPECT_EQ(GameApplication::FormatAppVersion(), "3.6.1");
+    EXPECT_EQ(GameApplication::GetFullVersionString(), "3.6.1.224560");
+    EXPECT_STREQ(GameApplication::GetLiveEnvironmentName(), "live");
+    EXPECT_EQ(Zazi::RivoriApp::GetMainHeapSize(), 0x1000000u);
+}
+
+TEST(GameApplicationServices, DeviceOrientationTable) {
+    const int32_t expected[] = {-1, 1, 8, 0, 4, 0, 0, 0, 2, -1};
+    for (int32_t value = 0; value <= 9; ++value) {
+        EXPECT_EQ(GameApplication::MapDeviceOrientation(value), expected[value]) << value;
+    }
+}
+
+TEST(GameApplicationServices, AssetSizeNamesByScreenClass) {
+    const char* expected[] = {"size100", "size150", "size150", "size200", "size200"};
+    for (int32_t screenClass = 0; screenClass < 5; ++screenClass) {
+        EXPECT_STREQ(GameApplication::AssetSizeNameOf(screenClass), expected[screenClass]) << screenClass;
+    }
+}
+
+TEST(GameApplicationServices, TheServerEndPointReplacesTheStaticHost) {
+    GameApplication app;
+    EXPECT_EQ(app.GetServerUrl().back(), '/');
+    app.SetServerEndPoint("https://game.example/", "mail");
+    EXPECT_EQ(app.GetServerUrl(), "https://game.example/");
+}
+
+TEST(GameApplicationServices, AnUrlWithoutALauncherIsReportedAsFailed) {
+    GameApplication app;
+    EXPECT_FALSE(app.OpenUrl("https://example.org/"));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// The product's application module launched in the desktop host on SDL's offscreen driver,
+// with a fresh home folder and the start-up managers traced.
+#include "shell/GameApplication.h"
+#include "shell/StartupManagers.h"
+#include "data/io/AppFolders.h"
+#include "host/AppDelegate.h"
+#include "runtime/StartupPaths.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ShellTest {
+
+inline std::vector<std::string> TakeTrace() {
+    using namespace Zazi::RivoriApp::StartupManagers;
+    std::vector<std::string> trace;
+    for (int32_t i = 0; i < GetTraceCount(); ++i) {
+        trace.push_back(std::string(GetTraceEntry(i).mAction) + " " + GetTraceEntry(i).mName);
+    }
+    SetTracing(true);
+    return trace;
+}
+
+class ShellHostFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        mHome = std::filesystem::temp_directory_path() /
+                ("vududa-shell-" + std::to_string(::getpid()) + "-" + std::to_string(sRun++));
+        std::filesystem::create_directories(mHome);
+        if (const char* old = std::getenv("VUDUDA_HOME")) mOldHome = old;
+        setenv("VUDUDA_HOME", mHome.c_str(), 1);
+        Zazi::StdC::InitStartupPaths();
+        // The repository's package, whatever folder the test runs from.
+        const std::filesystem::path package = std::filesystem::path(VUDUDA_SOURCE_DIR) / "assets";
+        Zazi::IO::SetResourceFolderPath(package.c_str());
+        PrepareHome(mHome);
+        Zazi::RivoriApp::StartupManagers::SetTracing(true);
+        Zazi::Brasq::HostHooks hooks;
+        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
+        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
+        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
+        ASSERT_NE(mGame, nullptr);
+    }
+    void TearDown() override {
+        delete mDelegate;
+        Zazi::RivoriApp::StartupManagers::SetTracing(false);
+        Zazi::IO::SetResourceFolderPath(nullptr);
+        if (mOldHome.empty()) {
+            unsetenv("VUDUDA_HOME");
+        } else {
+            setenv("VUDUDA_HOME", mOldHome.c_str(), 1);
+        }
+        Zazi::StdC::InitStartupPaths();
+        std::error_code ignored;
+        std::filesystem::remove_all(mHome, ignored);
+    }
+    // Files a test wants in the home folder before the launch.
+    virtual void PrepareHome(const std::filesystem::path&) {}
+    // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
+    void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
+    void Frame() { mDelegate->GetGLView()->DrawView(); }
+
+    Zazi::Brasq::AppDelegate* mDelegate = nullptr;
+    Zazi::RivoriApp::GameApplication* mGame = nullptr;
+    std::filesystem::path mHome;
+    std::string mOldHome;
+    static inline int sRun = 0;
+};
+
+} // namespace ShellTest
