@@ -28,7 +28,7 @@
 #include "game/play/HeadlessPlayers.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
-#include "tools/assetgen/SoundAssets.h"
+#include "SoundAssets.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FontFileWriters.h"
