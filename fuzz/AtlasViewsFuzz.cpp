@@ -17,7 +17,7 @@
 #include "engine3d/io/CFileSystem.h"
 #include "engine3d/video/DriverBase.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/assetgen/MeshAssets.h"
+#include "MeshAssets.h"
 
 #include <irrlicht.h>
 

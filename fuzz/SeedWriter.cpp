@@ -28,11 +28,11 @@
 #include "game/play/HeadlessPlayers.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FontFileWriters.h"
-#include "tools/assetgen/ImageAssets.h"
 #include "tests/support/X3gDocuments.h"
 
 #include <cstdint>
