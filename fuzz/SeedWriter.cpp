@@ -31,6 +31,7 @@
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "tests/support/AtlasDescriptionBytes.h"
+#include "tests/support/NetCertificates.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FontFileWriters.h"
 #include "tests/support/X3gDocuments.h"
@@ -370,6 +371,32 @@ void OutlineLayoutSeeds() {
         FontSeeds::Text(BuildTrueType("Seed Huge", {glyphs[0], {u'e', 600, {TrueTypeBox(-16000, -16000, 16000, 16000)}}})));
 }
 
+// Certificates made by the tests' DER writer: a leaf with alternative names, a CA with a path
+// length, a version 1 certificate with an old signature identifier, a private key; and PEM
+// bundles of them for the CA store's reader.
+void CertificateSeeds() {
+    using NetCerts::CertSpec;
+    CertSpec leaf;
+    leaf.mDnsNames = {"www.vududa.test", "api.vududa.test"};
+    const NetCerts::Bytes leafDer = NetCerts::MakeCertificate(leaf);
+    CertSpec ca = NetCerts::CASpec("Vududa Seed CA", NetTestKeys::kIntermediateKey, 2);
+    ca.mPathLength = 1;
+    const NetCerts::Bytes caDer = NetCerts::MakeCertificate(ca);
+    CertSpec old;
+    old.mVersion = false;
+    old.mBasicConstraints = false;
+    old.mSignatureOid = "1.3.14.3.2.29";
+    old.mHash = CryptHash::kSha1;
+    const NetCerts::Bytes oldDer = NetCerts::MakeCertificate(old);
+    Put("certificate", "seed-leaf", leafDer.data(), leafDer.size());
+    Put("certificate", "seed-ca", caDer.data(), caDer.size());
+    Put("certificate", "seed-version1", oldDer.data(), oldDer.size());
+    Put("certificate", "seed-private-key", NetCerts::PemBody(NetTestKeys::kWeakKey));
+    Put("pem", "seed-bundle", NetCerts::Pem(caDer) + "text between\n" + NetCerts::Pem(leafDer) + NetCerts::Pem(oldDer, "X509 CERTIFICATE"));
+    Put("pem", "seed-der", caDer.data(), caDer.size());
+    Put("pem", "seed-base64", NetCerts::PemBody(NetCerts::Pem(caDer)));
+}
+
 // The generator's own MP3 files: a short effect, its retro form, a cut-off file and one with a
 // stray byte in its middle.
 void Mp3DecodeSeeds() {
@@ -407,5 +434,6 @@ int main(int argc, char** argv) {
     FontFilesSeeds();
     OutlineLayoutSeeds();
     Mp3DecodeSeeds();
+    CertificateSeeds();
     return 0;
 }

@@ -14,6 +14,8 @@ PACKAGES=(
   xvfb xauth ccache clang lld
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
   fonts-wqy-microhei
+  # The network library's tests and benchmark compare with Debian's openssl command (never linked).
+  openssl ca-certificates
 )
 
 # The 3D engine's adapter layer is written against this exact release of the package.

@@ -1,0 +1,62 @@
+#pragma once
+// RSA with PKCS #1 v1.5 block formatting, and a modular exponentiation that runs in slices of
+// exponent bits so that a TLS connection can spread a private-key operation over many updates
+// and report the time it took.
+#include <cstdint>
+
+namespace Rsa {
+
+constexpr int32_t kMinModulusSize = 64;   // 512 bits
+constexpr int32_t kMaxModulusSize = 512;  // 4096 bits
+constexpr int32_t kMaxExponentSize = 512;
+constexpr int32_t kMaxWords = kMaxModulusSize / 4;
+// Type 1 and type 2 blocks carry at least eight bytes of padding.
+constexpr int32_t kPaddingOverhead = 11;
+
+struct State {
+    uint8_t mModulus[kMaxModulusSize];
+    int32_t mModulusLength;
+    uint8_t mExponent[kMaxExponentSize];  // without leading zero bytes
+    int32_t mExponentLength;
+    // Input before the exponentiation, result after it; big-endian, modulus length.
+    uint8_t mBlock[kMaxModulusSize];
+
+    // Working numbers: 32-bit words, least significant first, in Montgomery form.
+    int32_t mWords;                      // 0 until Init succeeds
+    uint32_t mModulusWords[kMaxWords];
+    uint32_t mModulusInverse;            // -1/n mod 2^32
+    uint32_t mMontgomerySquare[kMaxWords]; // R^2 mod n
+    uint32_t mBase[kMaxWords];
+    uint32_t mAccumulator[kMaxWords];
+
+    // Progress through the exponent: from its last byte towards the first, lowest bit first.
+    int32_t mExponentIndex;
+    int32_t mExponentBit;
+    bool mStarted;
+    bool mHaveAccumulator;               // false until the first set bit
+    bool mFinished;
+
+    int64_t mElapsedUs;  // summed over the calls of one operation
+    int32_t mElapsedMs;  // (mElapsedUs + 500) / 1000, set when the operation finishes
+    int32_t mCalls;
+};
+
+// Returns 0, -1 when the modulus is not 64 to 512 bytes once leading zero bytes are dropped
+// (or is even, which no RSA modulus is), -2 when the exponent is not 1 to 512 bytes.
+int32_t Init(State* state, const uint8_t* modulus, int32_t modulusLength, const uint8_t* exponent,
+             int32_t exponentLength);
+
+// Block for encryption: 0x00, 0x02, non-zero random padding, 0x00, data. Returns 0, or -1 when
+// the data does not fit with eight bytes of padding or the secure random source fails.
+int32_t PadType2(State* state, const uint8_t* data, int32_t length);
+// Block for signing: 0x00, 0x01, bytes 0xFF, 0x00, data. Returns 0, or -1 when it does not fit.
+int32_t PadType1(State* state, const uint8_t* data, int32_t length);
+// A raw block, such as a signature to check: exactly the modulus length and below the modulus.
+// Returns 0 or -1.
+int32_t LoadBlock(State* state, const uint8_t* data, int32_t length);
+
+// Performs up to steps exponent bits (0: all). Returns 1 while unfinished, 0 when mBlock holds
+// the result, -1 when Init did not succeed.
+int32_t Exponentiate(State* state, int32_t steps);
+
+} // namespace Rsa

@@ -1,0 +1,23 @@
+#pragma once
+// SHA-1 (FIPS 180-4).
+#include <cstdint>
+
+namespace Sha1 {
+
+constexpr int32_t kDigestSize = 20;
+
+struct Context {
+    uint32_t mState[5];
+    uint64_t mCount;  // bytes hashed so far
+    uint8_t mBuffer[64];
+};
+
+void Init(Context* context);
+// The same as Init: the size is there so that every hash starts alike through the hash table.
+void InitSized(Context* context, int32_t size);
+// A negative length adds nothing.
+void Update(Context* context, const void* data, int32_t length);
+// Writes min(outLength, 20) digest bytes.
+void Final(Context* context, void* out, int32_t outLength);
+
+} // namespace Sha1

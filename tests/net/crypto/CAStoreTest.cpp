@@ -1,0 +1,386 @@
+// The CA store: built-in roots, what vouches for a certificate and what does not, loading PEM
+// and DER, the rules that keep additions chained to a root, validity dates, the weak-key and
+// weak-hash policy, system roots, and verification while another thread changes the store.
+#include "net/crypto/CABuiltInRoots.h"
+#include "net/crypto/ProtoSSLCAStore.h"
+#include "support/NetCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using NetCerts::Bytes;
+using NetCerts::CertSpec;
+using NetCerts::kDay;
+using NetCerts::Now;
+
+class NetCAStore : public ::testing::Test {
+protected:
+    void SetUp() override { ProtoSSL::ClearCACerts(); }
+    void TearDown() override {
+        ProtoSSL::ClearCACerts();
+        ProtoSSL::SetWeakCertificates(false);
+    }
+};
+
+ProtoSSL::Certificate Parsed(const Bytes& der) {
+    ProtoSSL::Certificate c;
+    EXPECT_EQ(ProtoSSL::ParseCertificate(&c, der.data(), static_cast<int32_t>(der.size())), 0);
+    return c;
+}
+
+int32_t Verify(const Bytes& der, ProtoSSL::VerifyState* state = nullptr, bool caCheck = false) {
+    return ProtoSSL::VerifyCertificate(state, Parsed(der), caCheck);
+}
+
+int32_t Load(const std::string& text, bool verify = true) {
+    const Bytes bytes = NetCerts::ToBytes(text);
+    return verify ? ProtoSSL::SetCACert(bytes.data(), static_cast<int32_t>(bytes.size()))
+                  : ProtoSSL::SetCACertNoVerify(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+// A leaf for the host, issued by the named CA with its key.
+CertSpec LeafSpec(const std::string& host, const NetCerts::NameSpec& issuer, const char* signer) {
+    CertSpec spec;
+    spec.mSubject = NetCerts::NameSpec{"XX", "", "", "Vududa Test Servers", {}, host};
+    spec.mIssuer = issuer;
+    spec.mSigner = signer;
+    return spec;
+}
+
+Bytes LeafFromRoot(const std::string& host, int root) {
+    return NetCerts::MakeCertificate(LeafSpec(host, NetCerts::BuiltInName(root), NetCerts::BuiltInKey(root)));
+}
+
+// A self-signed CA certificate.
+CertSpec SelfSignedSpec(const std::string& commonName, const char* key) {
+    CertSpec spec;
+    spec.mSubject = NetCerts::NameSpec{"XX", "", "", "Vududa Test Elsewhere", {}, commonName};
+    spec.mIssuer = spec.mSubject;
+    spec.mKey = key;
+    spec.mSigner = key;
+    spec.mIsCA = true;
+    return spec;
+}
+
+TEST_F(NetCAStore, BuiltInRootsVouchWithinTheirRules) {
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount());
+    EXPECT_EQ(ProtoSSL::BuiltInRootCount(), 3);
+    // The public-style root vouches for any host; the operator's roots only for its domains.
+    EXPECT_EQ(Verify(LeafFromRoot("www.example.test", 2)), ProtoSSL::kVerified);
+    EXPECT_EQ(Verify(LeafFromRoot("www.vududa.test", 0)), ProtoSSL::kVerified);
+    EXPECT_EQ(Verify(LeafFromRoot("API.Vududa-Services.Test", 0)), ProtoSSL::kVerified);
+    ProtoSSL::VerifyState state;
+    EXPECT_EQ(Verify(LeafFromRoot("www.example.test", 0), &state), ProtoSSL::kVerifyOutsideOperatorDomains)
+        << "a valid signature of the operator's CA outside its domains";
+    EXPECT_EQ(Verify(LeafFromRoot("vududa.test.example", 1)), ProtoSSL::kVerifyOutsideOperatorDomains);
+    // The CA-certificate service's host: only the entry flagged for it vouches.
+    EXPECT_EQ(Verify(LeafFromRoot(ProtoSSL::kCAFetchServiceHostName, 0)), ProtoSSL::kVerifyFetchServiceHost);
+    EXPECT_EQ(Verify(LeafFromRoot(ProtoSSL::kCAFetchServiceHostName, 2)), ProtoSSL::kVerifyFetchServiceHost);
+    EXPECT_EQ(Verify(LeafFromRoot(ProtoSSL::kCAFetchServiceHostName, 1)), ProtoSSL::kVerified);
+    // The RSA time of the checks is counted into the state.
+    EXPECT_GE(state.mRsaTimeMs, 0);
+}
+
+TEST_F(NetCAStore, UnknownIssuerRecordsTheFirstFailingCertificate) {
+    const NetCerts::NameSpec stranger{"XX", "", "", "Nobody", {}, "Unknown CA"};
+    ProtoSSL::VerifyState state;
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("a.example.test", stranger, NetTestKeys::kIntermediateKey)), &state),
+              ProtoSSL::kVerifyNoIssuer);
+    ASSERT_TRUE(state.mHasFailingCert);
+    EXPECT_STREQ(state.mFailingCert.mIssuer.mCommonName, "Unknown CA");
+    EXPECT_EQ(state.mFailingCert.mSignatureLength, 256);
+    // A later failure keeps the first record.
+    CertSpec other = LeafSpec("b.example.test", NetCerts::NameSpec{"XX", "", "", "", {}, "Other CA"}, NetTestKeys::kIntermediateKey);
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(other), &state), ProtoSSL::kVerifyNoIssuer);
+    EXPECT_STREQ(state.mFailingCert.mIssuer.mCommonName, "Unknown CA");
+    // A name that matches but a signature made with another key.
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("c.example.test", NetCerts::BuiltInName(2), NetTestKeys::kLeafKey))),
+              ProtoSSL::kVerifyNoIssuer);
+}
+
+TEST_F(NetCAStore, PemWithThreeCertificatesAddsThreeOnce) {
+    std::string bundle = "leading text\n";
+    for (const char* name : {"Vududa Test CA One", "Vududa Test CA Two", "Vududa Test CA Three"}) {
+        bundle += NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec(name, NetTestKeys::kIntermediateKey, 2))) + "between\n";
+    }
+    EXPECT_EQ(Load(bundle), 3);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 3);
+    EXPECT_EQ(Load(bundle), 0) << "duplicates count nothing";
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 3);
+    // An added CA vouches for its leaves.
+    const NetCerts::NameSpec two = NetCerts::CASpec("Vududa Test CA Two", NetTestKeys::kIntermediateKey, 2).mSubject;
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("shop.example.test", two, NetTestKeys::kIntermediateKey))),
+              ProtoSSL::kVerified);
+    ProtoSSL::ClearCACerts();
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount()) << "only the built-in entries remain";
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("shop.example.test", two, NetTestKeys::kIntermediateKey))),
+              ProtoSSL::kVerifyNoIssuer);
+}
+
+TEST_F(NetCAStore, DerBase64AndX509MarkersAreAccepted) {
+    const Bytes der = NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Test DER CA", NetTestKeys::kIntermediateKey, 2));
+    EXPECT_EQ(ProtoSSL::SetCACert(der.data(), static_cast<int32_t>(der.size())), 1) << "DER without markers";
+    const std::string pem = NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Test Text CA", NetTestKeys::kIntermediateKey, 2)));
+    const std::string body = NetCerts::PemBody(pem);
+    EXPECT_EQ(Load(body), 1) << "Base64 without markers";
+    const std::string x509 = NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Test Old CA", NetTestKeys::kIntermediateKey, 2)),
+                                           "X509 CERTIFICATE");
+    EXPECT_EQ(Load(x509), 1);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 3);
+}
+
+TEST_F(NetCAStore, LoadingFailures) {
+    // More than 4,096 bytes once decoded.
+    const Bytes big(4200, 0x30);
+    EXPECT_EQ(Load(NetCerts::Pem(big)), ProtoSSL::kLoadTooLarge);
+    EXPECT_EQ(Load("-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n"), ProtoSSL::kLoadUnusable);
+    EXPECT_EQ(Load("no certificate here"), ProtoSSL::kLoadUnusable);
+    EXPECT_EQ(ProtoSSL::SetCACert(nullptr, 0), ProtoSSL::kLoadUnusable);
+    // The first good one is added; a bad one after it ends the loading.
+    const std::string good = NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Test First", NetTestKeys::kIntermediateKey, 2)));
+    const std::string after = NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Test After", NetTestKeys::kIntermediateKey, 2)));
+    EXPECT_EQ(Load(good + NetCerts::Pem(big) + after), 1);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 1);
+}
+
+TEST_F(NetCAStore, SelfSignedCertificatesAreNeverVerifiedOnAdd) {
+    const Bytes root = NetCerts::MakeCertificate(SelfSignedSpec("Vududa Elsewhere Root", NetTestKeys::kIntermediateKey));
+    EXPECT_EQ(Load(NetCerts::Pem(root)), ProtoSSL::kLoadUnusable) << "its own key vouches for nothing";
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount());
+    // Given without verification it becomes an entry of its own, checked against itself at
+    // first use.
+    EXPECT_EQ(Load(NetCerts::Pem(root), false), 1);
+    const NetCerts::NameSpec issuer = SelfSignedSpec("Vududa Elsewhere Root", NetTestKeys::kIntermediateKey).mSubject;
+    const Bytes leaf = NetCerts::MakeCertificate(LeafSpec("game.elsewhere.test", issuer, NetTestKeys::kIntermediateKey));
+    EXPECT_EQ(Verify(leaf), ProtoSSL::kVerified);
+    EXPECT_EQ(Verify(leaf), ProtoSSL::kVerified) << "trusted from its first use on";
+    // A self-signed certificate checked on its own, with caCheck.
+    EXPECT_EQ(Verify(root, nullptr, true), ProtoSSL::kVerified);
+    Bytes forged = root;
+    forged[forged.size() - 5] ^= 0x40;
+    EXPECT_EQ(Verify(forged, nullptr, true), ProtoSSL::kVerifySelfSignedFailed);
+}
+
+TEST_F(NetCAStore, VerifiedAdditionsMustChainToARoot) {
+    // A root given without verification is an entry, but no root: what it issued cannot be
+    // added with verification.
+    const CertSpec rootSpec = SelfSignedSpec("Vududa Unverified Root", NetTestKeys::kIntermediateKey);
+    ASSERT_EQ(Load(NetCerts::Pem(NetCerts::MakeCertificate(rootSpec)), false), 1);
+    CertSpec child = NetCerts::CASpec("Vududa Child CA", NetTestKeys::kLeafKey, 2);
+    child.mIssuer = rootSpec.mSubject;
+    child.mSigner = NetTestKeys::kIntermediateKey;
+    EXPECT_EQ(Load(NetCerts::Pem(NetCerts::MakeCertificate(child))), ProtoSSL::kLoadUnusable);
+    // Issued by a built-in root it is added, and what it issues may be added in turn.
+    const CertSpec anchored = NetCerts::CASpec("Vududa Anchored CA", NetTestKeys::kLeafKey, 2);
+    ASSERT_EQ(Load(NetCerts::Pem(NetCerts::MakeCertificate(anchored))), 1);
+    CertSpec grandchild = NetCerts::CASpec("Vududa Grandchild CA", NetTestKeys::kIntermediateKey, 2);
+    grandchild.mIssuer = anchored.mSubject;
+    grandchild.mSigner = NetTestKeys::kLeafKey;
+    EXPECT_EQ(Load(NetCerts::Pem(NetCerts::MakeCertificate(grandchild))), 1);
+    // A certificate that is no CA does not become one by being added.
+    EXPECT_EQ(Load(NetCerts::Pem(LeafFromRoot("leaf.example.test", 2))), ProtoSSL::kLoadUnusable);
+}
+
+TEST_F(NetCAStore, TheUnitCountsOnlyForCAs) {
+    NetCerts::NameSpec issuer = NetCerts::BuiltInName(2);
+    issuer.mUnits = {"public"};  // spelt differently from the root's "Public"
+    CertSpec leaf = LeafSpec("www.example.test", issuer, NetCerts::BuiltInKey(2));
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(leaf)), ProtoSSL::kVerified);
+    leaf.mIsCA = true;
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(leaf)), ProtoSSL::kVerifyNoIssuer);
+    leaf.mIsCA = false;
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(leaf), nullptr, true), ProtoSSL::kVerifyNoIssuer) << "with caCheck";
+}
+
+TEST_F(NetCAStore, ValidityDatesAreAlwaysEnforced) {
+    CertSpec expired = LeafSpec("www.vududa.test", NetCerts::BuiltInName(0), NetCerts::BuiltInKey(0));
+    expired.mNotBefore = Now() - 400 * kDay;
+    expired.mNotAfter = Now() - kDay;
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(expired)), ProtoSSL::kVerifyOutsideValidity)
+        << "the operator's own CAs included";
+    CertSpec early = LeafSpec("www.example.test", NetCerts::BuiltInName(2), NetCerts::BuiltInKey(2));
+    early.mNotBefore = Now() + kDay;
+    early.mNotAfter = Now() + 400 * kDay;
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(early)), ProtoSSL::kVerifyOutsideValidity);
+    // An expired CA is not added; an expired one given without verification never vouches.
+    CertSpec oldCA = NetCerts::CASpec("Vududa Expired CA", NetTestKeys::kIntermediateKey, 2);
+    oldCA.mNotBefore = Now() - 800 * kDay;
+    oldCA.mNotAfter = Now() - 400 * kDay;
+    const std::string pem = NetCerts::Pem(NetCerts::MakeCertificate(oldCA));
+    EXPECT_EQ(Load(pem), ProtoSSL::kLoadUnusable);
+    EXPECT_EQ(Load(pem, false), 1);
+    ProtoSSL::VerifyState state;
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("x.example.test", oldCA.mSubject, NetTestKeys::kIntermediateKey)), &state),
+              ProtoSSL::kVerifyNoIssuer);
+    ASSERT_TRUE(state.mHasFailingCert);
+    EXPECT_STREQ(state.mFailingCert.mIssuer.mCommonName, "Vududa Test Public Root") << "the pending certificate's issuer";
+}
+
+TEST_F(NetCAStore, WeakHashesAndShortKeysAreRefusedByDefault) {
+    for (const auto& [oid, hash] : {std::pair<const char*, int32_t>{"1.2.840.113549.1.1.4", CryptHash::kMd5},
+                                    std::pair<const char*, int32_t>{"1.2.840.113549.1.1.2", CryptHash::kMd2}}) {
+        CertSpec spec = LeafSpec("www.example.test", NetCerts::BuiltInName(2), NetCerts::BuiltInKey(2));
+        spec.mSignatureOid = oid;
+        spec.mHash = hash;
+        const Bytes der = NetCerts::MakeCertificate(spec);
+        EXPECT_EQ(Verify(der), ProtoSSL::kVerifyNoIssuer) << oid;
+        ProtoSSL::SetWeakCertificates(true);
+        EXPECT_EQ(Verify(der), ProtoSSL::kVerified) << oid << " allowed on request";
+        ProtoSSL::SetWeakCertificates(false);
+    }
+    // A 1024-bit CA is neither verified nor stored.
+    const std::string weakCA = NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Weak CA", NetTestKeys::kWeakKey, 2)));
+    EXPECT_EQ(Load(weakCA), ProtoSSL::kLoadUnusable);
+    EXPECT_EQ(Load(weakCA, false), 0);
+    const NetCerts::NameSpec weakName = NetCerts::CASpec("Vududa Weak CA", NetTestKeys::kWeakKey, 2).mSubject;
+    const Bytes leaf = NetCerts::MakeCertificate(LeafSpec("w.example.test", weakName, NetTestKeys::kWeakKey));
+    EXPECT_EQ(Verify(leaf), ProtoSSL::kVerifyNoIssuer);
+    ProtoSSL::SetWeakCertificates(true);
+    EXPECT_EQ(Load(weakCA), 1);
+    EXPECT_EQ(Verify(leaf), ProtoSSL::kVerified);
+}
+
+TEST_F(NetCAStore, ARingOfUnverifiedEntriesEnds) {
+    // A issued by B and B by A, both given without verification.
+    CertSpec a = NetCerts::CASpec("Vududa Ring A", NetTestKeys::kIntermediateKey, 2);
+    CertSpec b = NetCerts::CASpec("Vududa Ring B", NetTestKeys::kLeafKey, 2);
+    a.mIssuer = b.mSubject;
+    a.mSigner = NetTestKeys::kLeafKey;
+    b.mIssuer = a.mSubject;
+    b.mSigner = NetTestKeys::kIntermediateKey;
+    ASSERT_EQ(Load(NetCerts::Pem(NetCerts::MakeCertificate(a)) + NetCerts::Pem(NetCerts::MakeCertificate(b)), false), 2);
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("r.example.test", a.mSubject, NetTestKeys::kIntermediateKey))),
+              ProtoSSL::kVerifyNoIssuer);
+}
+
+TEST_F(NetCAStore, AddCACertDuplicatesAndKeys) {
+    const ProtoSSL::Certificate ca = Parsed(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Direct CA", NetTestKeys::kIntermediateKey, 2)));
+    EXPECT_EQ(ProtoSSL::AddCACert(ca, true, 1, nullptr), 1);
+    EXPECT_EQ(ProtoSSL::AddCACert(ca, false, 1, nullptr), 0);
+    ProtoSSL::Certificate noKey = ca;
+    noKey.mKeyKind = ProtoSSL::kOidNone;
+    std::snprintf(noKey.mSubject.mCommonName, sizeof(noKey.mSubject.mCommonName), "Other");
+    EXPECT_EQ(ProtoSSL::AddCACert(noKey, true, 1, nullptr), 0) << "only RSA keys";
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 1);
+}
+
+TEST_F(NetCAStore, SystemRootsLoadAsRoots) {
+    const CertSpec rootSpec = SelfSignedSpec("Vududa System Root", NetTestKeys::kIntermediateKey);
+    CertSpec expired = SelfSignedSpec("Vududa Old System Root", NetTestKeys::kLeafKey);
+    expired.mNotAfter = Now() - kDay;
+    expired.mNotBefore = Now() - 100 * kDay;
+    const std::string bundle = NetCerts::Pem(NetCerts::MakeCertificate(expired)) +
+                               "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n" +
+                               NetCerts::Pem(NetCerts::MakeCertificate(rootSpec)) +
+                               NetCerts::Pem(NetCerts::MakeCertificate(SelfSignedSpec("Vududa Weak Root", NetTestKeys::kWeakKey)));
+    const std::string path = (std::filesystem::temp_directory_path() / ("net-roots-" + std::to_string(::getpid()) + ".crt")).string();
+    {
+        std::ofstream out(path);
+        out << bundle;
+    }
+    EXPECT_EQ(ProtoSSL::LoadSystemRoots(path.c_str()), 1) << "expired, broken and weak ones are passed over";
+    std::filesystem::remove(path);
+    EXPECT_EQ(ProtoSSL::LoadSystemRoots(path.c_str()), -1) << "no file";
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("sys.example.test", rootSpec.mSubject, NetTestKeys::kIntermediateKey))),
+              ProtoSSL::kVerified);
+    // A system root anchors additions as a built-in one does.
+    CertSpec child = NetCerts::CASpec("Vududa System Child", NetTestKeys::kLeafKey, 2);
+    child.mIssuer = rootSpec.mSubject;
+    child.mSigner = NetTestKeys::kIntermediateKey;
+    EXPECT_EQ(Load(NetCerts::Pem(NetCerts::MakeCertificate(child))), 1);
+}
+
+TEST_F(NetCAStore, LoadsTheSystemTrustStore) {
+    if (!std::filesystem::exists(ProtoSSL::kSystemRootsPath)) GTEST_SKIP() << "no system trust store";
+    const int32_t loaded = ProtoSSL::LoadSystemRoots(ProtoSSL::kSystemRootsPath);
+    EXPECT_GT(loaded, 50) << "Debian's bundle holds well over a hundred RSA roots";
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + loaded);
+}
+
+TEST_F(NetCAStore, VerifiesWhileAnotherThreadChangesTheStore) {
+    const Bytes fromRoot = LeafFromRoot("www.example.test", 2);
+    const CertSpec caSpec = NetCerts::CASpec("Vududa Fetched CA", NetTestKeys::kIntermediateKey, 2);
+    const std::string caPem = NetCerts::Pem(NetCerts::MakeCertificate(caSpec));
+    const Bytes fromFetched = NetCerts::MakeCertificate(LeafSpec("f.example.test", caSpec.mSubject, NetTestKeys::kIntermediateKey));
+    const CertSpec pendingSpec = SelfSignedSpec("Vududa Pending Root", NetTestKeys::kLeafKey);
+    const std::string pendingPem = NetCerts::Pem(NetCerts::MakeCertificate(pendingSpec));
+    const Bytes fromPending = NetCerts::MakeCertificate(LeafSpec("p.example.test", pendingSpec.mSubject, NetTestKeys::kLeafKey));
+    const ProtoSSL::Certificate root = Parsed(fromRoot);
+    const ProtoSSL::Certificate fetched = Parsed(fromFetched);
+    const ProtoSSL::Certificate pending = Parsed(fromPending);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 40; ++i) {
+            Load(caPem);
+            Load(pendingPem, false);
+            ProtoSSL::ClearCACerts();
+        }
+        stop = true;
+    });
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 400 && !stop; ++i) {
+                if (ProtoSSL::VerifyCertificate(nullptr, root, false) != ProtoSSL::kVerified) ++wrong;
+                const int32_t a = ProtoSSL::VerifyCertificate(nullptr, fetched, false);
+                const int32_t b = ProtoSSL::VerifyCertificate(nullptr, pending, false);
+                if ((a != ProtoSSL::kVerified && a != ProtoSSL::kVerifyNoIssuer) ||
+                    (b != ProtoSSL::kVerified && b != ProtoSSL::kVerifyNoIssuer)) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    writer.join();
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount());
+}
+
+struct HostRow {
+    const char* mHost;
+    const char* mName;
+    bool mMatches;
+};
+
+TEST(NetHostName, WildcardRules) {
+    const HostRow rows[] = {
+        {"www.vududa.test", "www.vududa.test", true},
+        {"WWW.Vududa.TEST", "www.vududa.test", true},
+        {"www.vududa.test", "*.vududa.test", true},
+        {"a.b.vududa.test", "*.vududa.test", false},   // '*' stays within one label
+        {"vududa.test", "*.vududa.test", false},       // and stands for at least one character
+        {".vududa.test", "*.vududa.test", false},
+        {"api7.vududa.test", "api*.vududa.test", true},
+        {"api.vududa.test", "api*.vududa.test", false},
+        {"x.y", "*.*", true},
+        {"www.vududa.test.example", "www.vududa.test", false},
+        {"www.vududa.tes", "www.vududa.test", false},
+        {"www.vududa.test", "", false},
+        {"www.vududa.test", "**.vududa.test", true},
+        {"bad.vududa.test", "*a*.vududa.test", true},
+        {"a.vududa.test", "*a*.vududa.test", false},
+        {"www.vududa.test", "w*w*w.vududa.test", false},
+    };
+    for (const HostRow& row : rows) {
+        EXPECT_EQ(ProtoSSL::MatchHostName(row.mHost, row.mName) == 0, row.mMatches) << row.mHost << " against " << row.mName;
+    }
+    // Many stars cost no more than a table of host by name characters.
+    const std::string stars(300, '*');
+    EXPECT_NE(ProtoSSL::MatchHostName(std::string(300, 'a').c_str(), (stars + "b").c_str()), 0);
+    EXPECT_NE(ProtoSSL::MatchHostName(nullptr, "x"), 0);
+}
+
+} // namespace
