@@ -92,8 +92,9 @@ run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 run_config product -- "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF
-# The runtime's threads, locks, heap and message servers, and the network library's shared
-# state (the CA store under its reader-writer lock), once more under the thread sanitizer.
+# The runtime's threads, locks, heap and message servers, and the network library's shared state
+# (its idle, receive and lookup threads, the CA store under its reader-writer lock), once more
+# under the thread sanitizer.
 TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --target net_tests --label '^(runtime|net)$' -- \
   "${REL_FLAGS[@]}" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
 

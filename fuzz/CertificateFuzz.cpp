@@ -3,6 +3,7 @@
 #include "net/crypto/ProtoSSLCAStore.h"
 #include "net/crypto/ProtoSSLCertCheck.h"
 #include "net/crypto/ProtoSSLCertificate.h"
+#include "net/NetText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ProtoSSL::VerifyState state;
         ProtoSSL::VerifyCertificate(&state, certificate, (size & 1) != 0);
         ProtoSSL::MatchHostName("www.vududa.test", certificate.mSubject.mCommonName);
-        ProtoSSL::CheckValidity(certificate, ProtoSSL::CertTimeNow());
+        ProtoSSL::CheckValidity(certificate, Zazi::Net::NetText::TimeNow());
     }
     ProtoSSL::CertName name;
     ProtoSSL::ParseName(data, length, &name);

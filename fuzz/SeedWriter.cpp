@@ -26,6 +26,7 @@
 #include "game/fervo/FervoRecorder.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
+#include "net/NetText.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "ImageAssets.h"
@@ -44,6 +45,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <ctime>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -371,6 +373,70 @@ void OutlineLayoutSeeds() {
         FontSeeds::Text(BuildTrueType("Seed Huge", {glyphs[0], {u'e', 600, {TrueTypeBox(-16000, -16000, 16000, 16000)}}})));
 }
 
+// Dates as servers write them, made with the network library's formatter from its calendar:
+// the three HTTP forms, and the certificate and ISO time texts.
+void HttpDateSeeds() {
+    using Zazi::Net::NetText;
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kFullDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int64_t moments[] = {784111777, 951782400, 1709208000, 32503679999};
+    int index = 0;
+    for (const int64_t seconds : moments) {
+        tm c{};
+        NetText::SecondsToCalendar(&c, seconds);
+        char text[80];
+        const int year = c.tm_year + 1900;
+        NetText::Format(text, sizeof(text), "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[c.tm_wday], c.tm_mday,
+                        kMonths[c.tm_mon], year, c.tm_hour, c.tm_min, c.tm_sec);
+        Put("http_date", "seed-rfc1123-" + std::to_string(index), text);
+        NetText::Format(text, sizeof(text), "%s, %02d-%s-%02d %02d:%02d:%02d GMT", kFullDays[c.tm_wday], c.tm_mday,
+                        kMonths[c.tm_mon], year % 100, c.tm_hour, c.tm_min, c.tm_sec);
+        Put("http_date", "seed-rfc850-" + std::to_string(index), text);
+        NetText::Format(text, sizeof(text), "%s %s %2d %02d:%02d:%02d %04d", kDays[c.tm_wday], kMonths[c.tm_mon],
+                        c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec, year);
+        Put("http_date", "seed-asctime-" + std::to_string(index), text);
+        NetText::Format(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d", year, c.tm_mon + 1, c.tm_mday, c.tm_hour,
+                        c.tm_min, c.tm_sec);
+        Put("http_date", "seed-iso-" + std::to_string(index), text);
+        NetText::Format(text, sizeof(text), "%02d%02d%02d%02d%02d%02dZ", year % 100, c.tm_mon + 1, c.tm_mday,
+                        c.tm_hour, c.tm_min, c.tm_sec);
+        Put("http_date", "seed-utctime-" + std::to_string(index), text);
+        ++index;
+    }
+}
+
+// Documents of the kinds the XML scanner reads (a certificate list and a router's answer),
+// each after the path the target looks up.
+void XmlScanSeeds() {
+    using Zazi::Net::NetText;
+    char text[1024];
+    NetText::Format(text, sizeof(text),
+                    "%s\n<?xml version=\"1.0\"?>\n<!-- %s -->\n<list count=\"%d\">\n"
+                    "  <empty/>\n  <cert id='%d' kind=ca>\n    <name> %s &amp; Co &#x41;&#66;&lt;</name>\n"
+                    "    <data><![CDATA[%s]]></data>\n    <host>%a</host>\n    <size> %d </size>\n  </cert>\n"
+                    "  <cert id=\"%d\"><name>%s</name></cert>\n</list>\n",
+                    "list.cert", "certificates", 2, 1, "Root", "a<b", 0x0a000007u, -42, 2, "Second");
+    Put("xml_scan", "seed-certificates", text);
+    NetText::Format(text, sizeof(text),
+                    "%s\n<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"%s\"><s:Body>"
+                    "<u:GetExternalIPAddressResponse xmlns:u=\"%s\"><NewExternalIPAddress>%a</NewExternalIPAddress>"
+                    "</u:GetExternalIPAddressResponse></s:Body></s:Envelope>",
+                    "%*:Envelope.%*:Body.%*.NewExternalIPAddress", "http://schemas.xmlsoap.org/soap/envelope/",
+                    "urn:schemas-upnp-org:service:WANIPConnection:1", 0xC0000221u);
+    Put("xml_scan", "seed-soap", text);
+    NetText::Format(text, sizeof(text),
+                    "%s\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><URLBase>%s</URLBase><device>"
+                    "<deviceType>%s</deviceType><serviceList><service><serviceType>%s</serviceType>"
+                    "<controlURL>/ctl/IPConn</controlURL></service></serviceList></device></root>",
+                    "root.device.serviceList.service", "http://127.0.0.1:5000/",
+                    "urn:schemas-upnp-org:device:InternetGatewayDevice:1",
+                    "urn:schemas-upnp-org:service:WANIPConnection:1");
+    Put("xml_scan", "seed-device", text);
+}
+
 // Certificates made by the tests' DER writer: a leaf with alternative names, a CA with a path
 // length, a version 1 certificate with an old signature identifier, a private key; and PEM
 // bundles of them for the CA store's reader.
@@ -434,6 +500,8 @@ int main(int argc, char** argv) {
     FontFilesSeeds();
     OutlineLayoutSeeds();
     Mp3DecodeSeeds();
+    HttpDateSeeds();
+    XmlScanSeeds();
     CertificateSeeds();
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "net/crypto/Base64.h"
 #include "net/crypto/CABuiltInRoots.h"
-#include "net/crypto/CertMemory.h"
+#include "net/MurkMem.h"
+#include "net/NetCore.h"
+#include "net/NetText.h"
 
 #include <atomic>
 #include <cstdio>
@@ -66,30 +68,10 @@ bool CAEqualNoCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-// '*' matches any run of characters, dots included (the operator's domain patterns).
-bool CAMatchPattern(const char* text, const char* pattern) {
-    constexpr size_t kLimit = 256;
-    const size_t textLength = std::strlen(text);
-    const size_t patternLength = std::strlen(pattern);
-    if (textLength >= kLimit) return false;
-    bool previous[kLimit];
-    bool current[kLimit];
-    previous[0] = true;
-    for (size_t j = 1; j <= textLength; ++j) previous[j] = false;
-    for (size_t i = 0; i < patternLength; ++i) {
-        const char c = pattern[i];
-        current[0] = c == '*' && previous[0];
-        for (size_t j = 1; j <= textLength; ++j) {
-            current[j] = c == '*' ? previous[j] || current[j - 1] : previous[j - 1] && CALower(c) == CALower(text[j - 1]);
-        }
-        std::memcpy(previous, current, textLength + 1);
-    }
-    return previous[textLength];
-}
-
 bool CAInOperatorDomains(const char* commonName) {
     for (const char* pattern : kOperatorDomainPatterns) {
-        if (CAMatchPattern(commonName, pattern)) return true;
+        // '*' matches any run of characters, dots included.
+        if (Zazi::Net::NetText::MatchWildcardNoCase(commonName, pattern) == 0) return true;
     }
     return false;
 }
@@ -106,7 +88,7 @@ int32_t CAVerifyWithin(VerifyState* state, const Certificate& certificate, bool 
     // A ring of entries added without verification, each issued by the next, would otherwise
     // send the check round for ever.
     if (depth > kMaxPendingDepth) return kVerifyNoIssuer;
-    if (CheckValidity(certificate, CertTimeNow()) != 0) return kVerifyOutsideValidity;
+    if (CheckValidity(certificate, Zazi::Net::NetText::TimeNow()) != 0) return kVerifyOutsideValidity;
     if (caCheck && NamesEqual(certificate.mIssuer, certificate.mSubject)) {
         // A self-signed certificate verifies against its own key whoever made it: that proves
         // nothing about a certificate being added.
@@ -161,16 +143,18 @@ int32_t CAVerifyWithin(VerifyState* state, const Certificate& certificate, bool 
 }
 
 void CAFreeEntry(CAEntry* entry) {
-    if (entry->mPending != nullptr) CertMemory::Free(entry->mPending);
+    const int32_t group = entry->mMemoryGroup;
+    void* userData = entry->mGroupUserData;
+    if (entry->mPending != nullptr) Zazi::Net::MurkMemFree(entry->mPending, Zazi::Net::kMemTagSsl, group, userData);
     entry->~CAEntry();
-    CertMemory::Free(entry);
+    Zazi::Net::MurkMemFree(entry, Zazi::Net::kMemTagSsl, group, userData);
 }
 
 // Under the exclusive lock: the copies kept by entries that have since been verified.
 void CAReleaseVerifiedCopies() {
     for (CAEntry* entry = gCAStoreHead; entry != nullptr; entry = entry->mNext) {
         if (entry->mPending != nullptr && entry->mPendingVerified.load(std::memory_order_relaxed)) {
-            CertMemory::Free(entry->mPending);
+            Zazi::Net::MurkMemFree(entry->mPending, Zazi::Net::kMemTagSsl, entry->mMemoryGroup, entry->mGroupUserData);
             entry->mPending = nullptr;
         }
     }
@@ -194,7 +178,7 @@ int32_t CAAddEntry(const Certificate& certificate, bool verified, bool anchored,
     for (; *tail != nullptr; tail = &(*tail)->mNext) {
         if (CASameKey((*tail)->mSubject, (*tail)->mModulus, (*tail)->mModulusLength, certificate)) return 0;
     }
-    void* block = CertMemory::Alloc(sizeof(CAEntry));
+    void* block = Zazi::Net::MurkMemAlloc(sizeof(CAEntry), Zazi::Net::kMemTagSsl, memoryGroup, groupUserData);
     if (block == nullptr) return 0;
     auto* entry = new (block) CAEntry{};
     entry->mSubject = certificate.mSubject;
@@ -207,7 +191,7 @@ int32_t CAAddEntry(const Certificate& certificate, bool verified, bool anchored,
     entry->mGroupUserData = groupUserData;
     entry->mAnchored = anchored;
     if (!verified) {
-        void* copy = CertMemory::Alloc(sizeof(Certificate));
+        void* copy = Zazi::Net::MurkMemAlloc(sizeof(Certificate), Zazi::Net::kMemTagSsl, memoryGroup, groupUserData);
         if (copy == nullptr) {
             CAFreeEntry(entry);
             return 0;
@@ -250,6 +234,7 @@ bool CANextPem(const uint8_t* from, const uint8_t* end, const uint8_t** text, co
 // Decodes, parses, checks and adds one certificate. Returns 1 or 0 (added or a duplicate), or
 // a LoadResult.
 int32_t CALoadOne(const uint8_t* text, int32_t length, CALoadMode mode, uint8_t* buffer) {
+    const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
     const uint8_t* der = text;
     int32_t derLength = length;
     const int32_t decoded = Base64::Decode(reinterpret_cast<const char*>(text), length, nullptr, 0);
@@ -268,13 +253,13 @@ int32_t CALoadOne(const uint8_t* text, int32_t length, CALoadMode mode, uint8_t*
             std::shared_lock lock(CAStoreLock());
             if (CAVerifyWithin(nullptr, certificate, true, true, 0) != kVerified) return kLoadUnusable;
         }
-        return CAAddEntry(certificate, true, true, CertMemory::kDefaultGroup, nullptr);
+        return CAAddEntry(certificate, true, true, group.mId, group.mUserData);
     }
     case CALoadMode::kNoVerify:
-        return CAAddEntry(certificate, false, false, CertMemory::kDefaultGroup, nullptr);
+        return CAAddEntry(certificate, false, false, group.mId, group.mUserData);
     case CALoadMode::kRoots:
-        if (CheckValidity(certificate, CertTimeNow()) != 0) return kLoadUnusable;
-        return CAAddEntry(certificate, true, true, CertMemory::kDefaultGroup, nullptr);
+        if (CheckValidity(certificate, Zazi::Net::NetText::TimeNow()) != 0) return kLoadUnusable;
+        return CAAddEntry(certificate, true, true, group.mId, group.mUserData);
     }
     return kLoadUnusable;
 }
@@ -291,7 +276,9 @@ int32_t CALoad(const uint8_t* data, int32_t length, CALoadMode mode) {
         textEnd = end;
         after = end;
     }
-    auto* buffer = static_cast<uint8_t*>(CertMemory::Alloc(kMaxCACertSize));
+    const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
+    auto* buffer = static_cast<uint8_t*>(
+        Zazi::Net::MurkMemAlloc(kMaxCACertSize, Zazi::Net::kMemTagSsl, group.mId, group.mUserData));
     if (buffer == nullptr) return kLoadNoMemory;
     int32_t added = 0;
     for (bool first = true;; first = false) {
@@ -303,7 +290,7 @@ int32_t CALoad(const uint8_t* data, int32_t length, CALoadMode mode) {
         if (result > 0) added += result;
         if (!CANextPem(after, end, &text, &textEnd, &after)) break;
     }
-    CertMemory::Free(buffer);
+    Zazi::Net::MurkMemFree(buffer, Zazi::Net::kMemTagSsl, group.mId, group.mUserData);
     return added;
 }
 
@@ -333,12 +320,14 @@ int32_t LoadSystemRoots(const char* path) {
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
         if (size > 0 && size <= kMaxRootsFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
-            auto* data = static_cast<uint8_t*>(CertMemory::Alloc(static_cast<size_t>(size)));
+            const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
+            auto* data = static_cast<uint8_t*>(
+                Zazi::Net::MurkMemAlloc(static_cast<size_t>(size), Zazi::Net::kMemTagSsl, group.mId, group.mUserData));
             if (data != nullptr) {
                 if (std::fread(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size)) {
                     result = CALoad(data, static_cast<int32_t>(size), CALoadMode::kRoots);
                 }
-                CertMemory::Free(data);
+                Zazi::Net::MurkMemFree(data, Zazi::Net::kMemTagSsl, group.mId, group.mUserData);
             }
         }
     }

@@ -3,7 +3,6 @@
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/CryptMem.h"
 #include "net/crypto/Rsa.h"
-#include "runtime/Clock.h"
 
 #include <atomic>
 #include <cstring>
@@ -94,8 +93,6 @@ int32_t CheckValidity(const Certificate& certificate, int64_t now) {
     if (now > certificate.mNotAfter) return -2;
     return 0;
 }
-
-int64_t CertTimeNow() { return static_cast<int64_t>(Zazi::StdC::GetTime() / 1000000000ull); }
 
 void SetWeakCertificates(bool allow) { gWeakCertificates.store(allow, std::memory_order_relaxed); }
 

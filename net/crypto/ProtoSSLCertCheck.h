@@ -27,9 +27,8 @@ int32_t MatchHostName(const char* host, const char* name);
 
 // 0 when now (seconds since 1970) lies within the certificate's validity period, -1 before it,
 // -2 after it.
+// (The current time is Zazi::Net::NetText::TimeNow.)
 int32_t CheckValidity(const Certificate& certificate, int64_t now);
-// The current time in seconds since 1970.
-int64_t CertTimeNow();
 
 // Signature hashes MD2 and MD5, and RSA keys under 2048 bits, are refused unless weak
 // certificates are allowed (they are not by default).

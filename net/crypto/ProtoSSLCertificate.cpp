@@ -7,6 +7,7 @@
 #include "runtime/DateTime.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace ProtoSSL {
 namespace {
