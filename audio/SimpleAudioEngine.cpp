@@ -5,25 +5,12 @@
 
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
-#include <unordered_map>
 
 namespace PaloDenshion {
 
 namespace {
 
 SimpleAudioEngine* gAudioEngine = nullptr;
-
-// Names already found, so that a sound played every frame does not search the folders each time.
-std::unordered_map<std::string, std::string>& FoundSoundPaths() {
-    static std::unordered_map<std::string, std::string> paths;
-    return paths;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Sound names come from messages that data can drive; none may reach outside the sound folders.
 bool IsPlainSoundName(const char* name) {
@@ -46,7 +33,6 @@ void SimpleAudioEngine::end() {
         delete gAudioEngine;
         gAudioEngine = nullptr;
     }
-    FoundSoundPaths().clear();
     Platform()->Shutdown();
 }
 
@@ -54,20 +40,10 @@ std::string SimpleAudioEngine::getSoundPath(const char* name) {
     if (!IsPlainSoundName(name)) return std::string();
     std::string file(name);
     file += ".mp3";
-    auto& found = FoundSoundPaths();
-    if (auto it = found.find(file); it != found.end()) return it->second;
-    // The UI engine's file utilities do not resolve names yet: the search paths are walked here,
-    // in their order, as they will do.
-    for (const std::string& folder : palo2d::FileUtils::getInstance()->getSearchPaths()) {
-        std::string candidate = folder;
-        if (!candidate.empty() && candidate.back() != '/') candidate += '/';
-        candidate += file;
-        if (IsRegularFile(candidate)) {
-            found.emplace(file, candidate);
-            return candidate;
-        }
-    }
-    return file;
+    // The file utilities try the search paths in their order and remember what they found.
+    palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
+    const kelvstl::string path = files ? files->fullPathForDataFilename(file.c_str()) : kelvstl::string();
+    return path.empty() ? file : std::string(path.data(), path.size());
 }
 
 float SimpleAudioEngine::ClampVolume(float volume) {

@@ -27,6 +27,7 @@
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
 #include "net/NetText.h"
+#include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "ImageAssets.h"
@@ -35,7 +36,10 @@
 #include "tests/support/NetCertificates.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/FontFileWriters.h"
+#include "tests/support/PlzContainers.h"
+#include "tests/support/PropertyListBytes.h"
 #include "tests/support/X3gDocuments.h"
+#include "tests/support/ZipArchives.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -373,6 +377,55 @@ void OutlineLayoutSeeds() {
         FontSeeds::Text(BuildTrueType("Seed Huge", {glyphs[0], {u'e', 600, {TrueTypeBox(-16000, -16000, 16000, 16000)}}})));
 }
 
+void UiEngineSeeds() {
+    using TestSupport::PlistItem;
+    const PlistItem sheet = PlistItem::Dict({
+        {"metadata", PlistItem::Dict({{"version", PlistItem::Integer(1)}, {"format", PlistItem::Integer(3)}})},
+        {"frames", PlistItem::Dict({{"coin.png", PlistItem::Dict({{"frame", PlistItem::String("{{0,0},{32,32}}")},
+                                                                   {"rotated", PlistItem::Bool(false)}})}})},
+        {"filenames", PlistItem::Dict({{"old.png", PlistItem::String("new.png")}})},
+        {"scale", PlistItem::Real(0.5, true)},
+        {"ratio", PlistItem::Real(1.25)},
+        {"large", PlistItem::Integer(5000000000)},
+        {"negative", PlistItem::Integer(-3)},
+        {"name", PlistItem::Utf16(u"caf\u00E9 \U0001F600")},
+        {"when", PlistItem::Date(12.0)},
+        {"blob", PlistItem::Bytes("ABC")},
+        {"list", PlistItem::Array({PlistItem::Integer(1), PlistItem::String(std::string(20, 'x'))})},
+    });
+    Put("property_list", "seed-binary", TestSupport::BinaryPlist(sheet));
+    Put("property_list", "seed-xml", TestSupport::XmlPlist(sheet));
+    Put("property_list", "seed-array", TestSupport::XmlPlist(PlistItem::Array({PlistItem::Bool(true)})));
+    palo2d::ValueMap settings;
+    settings["volume"] = palo2d::Value(0.75f);
+    settings["name"] = palo2d::Value("a & b");
+    const kelvstl::string written = palo2d::WritePropertyListXml(settings);
+    Put("property_list", "seed-engine-writer", std::string(written.data(), written.size()));
+
+    std::string image;
+    for (int i = 0; image.size() < 3000; ++i) image += "row " + std::to_string(i % 37) + " of tiles; ";
+    for (uint32_t i = 0, x = 5; i < 600; ++i) image += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const auto key = TestSupport::ScrambleKeyFromHex(VUDUDA_PLZP_KEY);
+    Put("plz_container", "seed-plain", TestSupport::PlzContainer(image, TestSupport::PlzOptions{}));
+    Put("plz_container", "seed-scrambled", TestSupport::PlzContainer(image, TestSupport::PlzOptions{true}, key));
+    Put("plz_container", "seed-gzip", TestSupport::GzipCompress(image));
+    Put("plz_container", "seed-zlib", TestSupport::ZlibCompress(image));
+
+    Put("sax_parser", "seed-map",
+        "<?xml version=\"1.0\"?>\n<!-- level -->\n<map version=\"1.0\" width=\"10\">\n"
+        " <tileset name=\"a&amp;b\"><image source=\"tiles.png\"/></tileset>\n"
+        " <layer name=\"ground\"><data encoding=\"base64\">QUJDRA==</data></layer>\n</map>\n");
+
+    const fs::path zip = gOut / "zip_archive" / "seed-two-entries";
+    fs::create_directories(zip.parent_path());
+    TestSupport::WriteZipArchive(zip.string(), {{"entry", "0123456789"}, {"Data/Big.txt", image}});
+    TestSupport::WriteZipArchive((gOut / "zip_archive" / "seed-stored").string(), {{"entry", "stored bytes"}}, false);
+
+    Put("base64", "seed-padded", "QUJDRA==");
+    Put("base64", "seed-lines", "QUJD\nREVG\nR0g=");
+    Put("base64", "seed-unpadded", "QUJDQQ");
+}
+
 // Dates as servers write them, made with the network library's formatter from its calendar:
 // the three HTTP forms, and the certificate and ISO time texts.
 void HttpDateSeeds() {
@@ -503,5 +556,6 @@ int main(int argc, char** argv) {
     HttpDateSeeds();
     XmlScanSeeds();
     CertificateSeeds();
+    UiEngineSeeds();
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "data/io/AppFolders.h"
 #include "data/io/AtomicFile.h"
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
 #include "platform/ISystem.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/PlatformMessages.h"
@@ -10,10 +12,7 @@
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -43,9 +42,26 @@ std::string FireTimeOf(const StdC::DateTime& when) {
     return text;
 }
 
-const char* StringMember(const rapidjson::Value& object, const char* key) {
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : "";
+// The member of that exact name when it is a string; empty otherwise.
+std::string StringMember(const Json::JsonDomObject& object, const char* key) {
+    const auto member = object.FindMember(key, 1);
+    if (member == object.mMembers.end() || !member->mNode ||
+        member->mNode->mKind != Json::JsonDomNode::kKindString)
+        return "";
+    // Up to the first zero byte, as a C string would be read.
+    return member->mNode->AsJsonDomString()->mValue.c_str();
+}
+
+// The member of that exact name when it is an integer within int32.
+bool IntMember(const Json::JsonDomObject& object, const char* key, int32_t& out) {
+    const auto member = object.FindMember(key, 1);
+    if (member == object.mMembers.end() || !member->mNode ||
+        member->mNode->mKind != Json::JsonDomNode::kKindInteger)
+        return false;
+    const int64_t value = static_cast<const Json::JsonDomInteger*>(member->mNode)->mValue;
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<int32_t>(value);
+    return true;
 }
 
 // Writes through a temporary file in the same folder and a rename, so a crash leaves the old
@@ -217,49 +233,46 @@ bool NotificationLinux::LoadStore(Store* store) const {
     size_t count = 0;
     while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0) text.append(chunk, count);
     std::fclose(file);
-    rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    namespace JsonUtil = GameFoundation::JsonUtil;
+    JsonUtil::JsonDocument document;
+    JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), false);
+    const Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
+    if (!root) {
         ZAZI_TRACE(2, "Platform", 0, "Notification: the store is damaged and is read as empty");
         return true;
     }
-    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
+    for (const Json::JsonDomObjectValue& member : root->mMembers) {
         char* end = nullptr;
-        const unsigned long id = std::strtoul(it->name.GetString(), &end, 10);
-        if (!end || *end != '\0' || id > 0xFFFFFFFFul || !it->value.IsObject()) continue;
+        const unsigned long id = std::strtoul(member.mName.c_str(), &end, 10);
+        if (!end || *end != '\0' || id > 0xFFFFFFFFul || !member.mNode ||
+            member.mNode->mKind != Json::JsonDomNode::kKindObject)
+            continue;
+        const Json::JsonDomObject& entry = *member.mNode->AsJsonDomObject();
         Stored stored;
-        stored.mData.mAlertBody = StringMember(it->value, "alertBody");
-        stored.mData.mAlertAction = StringMember(it->value, "alertAction");
-        stored.mData.mSoundName = StringMember(it->value, "soundName");
-        const auto badge = it->value.FindMember("badge");
-        if (badge != it->value.MemberEnd() && badge->value.IsInt()) stored.mData.mBadgeNumber = badge->value.GetInt();
-        stored.mFireTime = StringMember(it->value, "fireTime");
+        stored.mData.mAlertBody = StringMember(entry, "alertBody");
+        stored.mData.mAlertAction = StringMember(entry, "alertAction");
+        stored.mData.mSoundName = StringMember(entry, "soundName");
+        IntMember(entry, "badge", stored.mData.mBadgeNumber);
+        stored.mFireTime = StringMember(entry, "fireTime");
         (*store)[static_cast<uint32_t>(id)] = std::move(stored);
     }
     return true;
 }
 
 bool NotificationLinux::SaveStore(const Store& store) const {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
+    namespace JsonUtil = GameFoundation::JsonUtil;
+    JsonUtil::StringJsonWriter writer;
     for (const auto& [id, stored] : store) {
-        writer.Key(std::to_string(id).c_str());
-        writer.StartObject();
-        writer.Key("alertBody");
-        writer.String(stored.mData.mAlertBody.c_str());
-        writer.Key("alertAction");
-        writer.String(stored.mData.mAlertAction.c_str());
-        writer.Key("soundName");
-        writer.String(stored.mData.mSoundName.c_str());
-        writer.Key("badge");
-        writer.Int(stored.mData.mBadgeNumber);
-        writer.Key("fireTime");
-        writer.String(stored.mFireTime.c_str());
-        writer.EndObject();
+        JsonUtil::WriteBeginObject(writer, std::to_string(id).c_str());
+        JsonUtil::WriteString(writer, "alertBody", stored.mData.mAlertBody.c_str());
+        JsonUtil::WriteString(writer, "alertAction", stored.mData.mAlertAction.c_str());
+        JsonUtil::WriteString(writer, "soundName", stored.mData.mSoundName.c_str());
+        JsonUtil::WriteInt(writer, "badge", stored.mData.mBadgeNumber);
+        JsonUtil::WriteString(writer, "fireTime", stored.mFireTime.c_str());
+        JsonUtil::WriteEndObject(writer);
     }
-    writer.EndObject();
-    if (!IO::WriteFileAtomically(GetStorePath().c_str(), buffer.GetString(), static_cast<uint32_t>(buffer.GetSize()))) {
+    const kelvstl::string& text = writer.GetText();
+    if (!IO::WriteFileAtomically(GetStorePath().c_str(), text.data(), static_cast<uint32_t>(text.size()))) {
         ZAZI_TRACE(2, "Platform", 0, "Notification: the store could not be written");
         return false;
     }

@@ -154,4 +154,102 @@ int32_t Utf16ToUtf32(char32_t* dest, int32_t capacity, const char16_t* src, int3
     return CopyUnits(dest, capacity, src, srcUnits, [](char32_t c) { return c; });
 }
 
+int32_t Utf8SequenceLength(uint8_t lead) {
+    if (lead < 0xC0) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    if (lead < 0xF8) return 4;
+    return lead < 0xFC ? 5 : 6;
+}
+
+bool IsLegalUtf8Sequence(const uint8_t* bytes, int32_t length) {
+    if (length < 1 || length > 4) return false;
+    const uint8_t lead = bytes[0];
+    if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4) return false;
+    if (length != Utf8SequenceLength(lead)) return false;
+    for (int32_t i = 2; i < length; ++i) {
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF) return false;
+    }
+    if (length == 1) return true;
+    // The second byte carries the limits that keep out overlong forms, surrogates and values
+    // beyond U+10FFFF.
+    const uint8_t second = bytes[1];
+    switch (lead) {
+    case 0xE0: return second >= 0xA0 && second <= 0xBF;
+    case 0xED: return second >= 0x80 && second <= 0x9F;
+    case 0xF0: return second >= 0x90 && second <= 0xBF;
+    case 0xF4: return second >= 0x80 && second <= 0x8F;
+    default: return second >= 0x80 && second <= 0xBF;
+    }
+}
+
+Utf16Conversion ConvertUtf8ToUtf16(const uint8_t** source, const uint8_t* sourceEnd, char16_t** target,
+                                   char16_t* targetEnd, bool lenient) {
+    const uint8_t* s = *source;
+    char16_t* t = *target;
+    Utf16Conversion result = Utf16Conversion::Ok;
+    while (s < sourceEnd) {
+        const int32_t length = Utf8SequenceLength(*s);
+        if (length > sourceEnd - s) {
+            result = Utf16Conversion::SourceExhausted;
+            break;
+        }
+        if (!IsLegalUtf8Sequence(s, length)) {
+            result = Utf16Conversion::SourceIllegal;
+            break;
+        }
+        uint32_t value = 0;
+        for (int32_t i = 0; i < length; ++i) value = (value << 6) + s[i];
+        value -= Utf8MarkerSum[length];
+        if (t >= targetEnd) {
+            result = Utf16Conversion::TargetExhausted;
+            break;
+        }
+        if (value <= 0xFFFF) {
+            if (value >= 0xD800 && value <= 0xDFFF) {
+                if (!lenient) {
+                    result = Utf16Conversion::SourceIllegal;
+                    break;
+                }
+                *t++ = static_cast<char16_t>(kReplacement);
+            } else {
+                *t++ = static_cast<char16_t>(value);
+            }
+        } else if (value > 0x10FFFF) {
+            if (!lenient) {
+                result = Utf16Conversion::SourceIllegal;
+                break;
+            }
+            *t++ = static_cast<char16_t>(kReplacement);
+        } else {
+            if (targetEnd - t < 2) {
+                result = Utf16Conversion::TargetExhausted;
+                break;
+            }
+            value -= 0x10000;
+            *t++ = static_cast<char16_t>(0xD800 + (value >> 10));
+            *t++ = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+        }
+        s += length;
+    }
+    *source = s;
+    *target = t;
+    return result;
+}
+
+int32_t CountUtf8Characters(const char* text) {
+    if (text == nullptr) return 0;
+    const auto* s = reinterpret_cast<const uint8_t*>(text);
+    const uint8_t* end = s;
+    while (*end != 0) ++end;
+    int32_t count = 0;
+    while (s < end) {
+        const int32_t length = Utf8SequenceLength(*s);
+        if (length > end - s || !IsLegalUtf8Sequence(s, length)) return 0;
+        s += length;
+        ++count;
+    }
+    return count;
+}
+
 } // namespace Zazi::StdC

@@ -3,7 +3,6 @@
 #include "shell/ApplicationPlayerServices.h"
 #include "shell/DataFileWorker.h"
 #include "shell/GameAppFSM.h"
-#include "shell/LayerDrawPass.h"
 #include "shell/StartupManagers.h"
 #include "app/Atlas.h"
 #include "app/KillSwitches.h"
@@ -13,7 +12,6 @@
 #include "board/FervoFontManager.h"
 #include "board/MeshManager.h"
 #include "board/StoreRegion.h"
-#include "board/TextGenerator.h"
 #include "app/LanguageConfig.h"
 #include "data/json/CheatContainer.h"
 #include "data/savegame/SGEntry.h"
@@ -199,6 +197,8 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     if (GameFoundation::GameTimeSystem* time = GameFoundation::GameTimeSystem::GetInstance()) {
         time->Update(static_cast<int64_t>(static_cast<uint32_t>(nowMs)), static_cast<int32_t>(static_cast<uint32_t>(delta)));
     }
+    // The one draw of the frame: the director clears, has the states update and draw the board
+    // (UpdateStateMachine) and draws its scenes over it; then the frame is presented.
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->mainLoop();
     if (mDisplay) mDisplay->EndRender();
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();
@@ -419,27 +419,6 @@ void GameApplication::ReleaseSaveSystem() {
     mSaveFileUpdater = nullptr;
 }
 
-namespace {
-
-// The draw pass reaches the two drawers through these, so that a frame after their teardown
-// draws nothing rather than bringing them back.
-void DrawMeshLayer(int32_t layer) {
-    if (MeshManager::HasInstance()) MeshManager::GetInstance()->DrawLayer(layer);
-}
-
-bool DrawTextLayer(int32_t layer, uint32_t colour) {
-    if (!TextGenerator::HasInstance()) return false;
-    TextGenerator* generator = TextGenerator::GetInstance();
-    // Every text of a layer takes the layer's colour.
-    return generator->IsInitialized() && generator->DrawLayer(layer, 1, colour);
-}
-
-void ResetBoardDriverState() {
-    if (MeshManager::HasInstance()) MeshManager::GetInstance()->ResetDriverState();
-}
-
-} // namespace
-
 void GameApplication::SetUpVersionManager() {
     // The update link is chosen by the running build; both builds are told apart by the same
     // identifiers as the shop's.
@@ -457,11 +436,6 @@ void GameApplication::SetUpMeshLayers() {
     SetAtlasSet(kelvstl::string());
     StartupManagers::Create(Id::MeshManager);
     ConfigureBoardLayers(*MeshManager::GetInstance());
-    LayerDrawPass::Drawers drawers;
-    drawers.mDrawMeshLayer = &DrawMeshLayer;
-    drawers.mDrawTextLayer = &DrawTextLayer;
-    drawers.mResetDriverState = &ResetBoardDriverState;
-    LayerDrawPass::SetDrawers(drawers);
     StartupManagers::Record("setup", "MeshLayers");
 }
 

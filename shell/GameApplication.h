@@ -65,6 +65,8 @@ public:
     // The frame update with the clock read by the caller (milliseconds).
     uint64_t UpdateAt(uint64_t nowMs);
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
+    // The director's in-game delegate: the states update with this frame's time and delta, and
+    // the state on screen draws the board.
     void UpdateStateMachine() override;
     uint64_t GetFixedStepAccumulator() const { return mFixedStepAccumulator; }
     uint64_t GetFixedUpdateCount() const { return mFixedUpdates; }

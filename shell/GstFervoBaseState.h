@@ -1,24 +1,25 @@
 #pragma once
-// A state that draws the board as the fixed sequence of draw layers: merged meshes, text
-// batches and the layers that the UI engine draws itself.
+// A state that draws the board as the fixed sequence of draw layers (the board's draw pass):
+// merged meshes, text batches and the layers that the UI engine draws itself.
+#include "board/BoardDrawPass.h"
 #include "shell/GstBaseGameState.h"
 
 namespace Zazi::RivoriApp {
 
-class GstFervoBaseState : public GstBaseGameState {
+class GstFervoBaseState : public GstBaseGameState, public IBoardLayers {
 public:
     explicit GstFervoBaseState(bool loadAll) : GstBaseGameState(loadAll) {}
 
     // The full scene draw on the first call only, then every enabled layer in index order.
     void DrawScene() override;
-    virtual bool IsLayerEnabled(int32_t layer) = 0;
-    virtual bool HasCustomLayerDraw(int32_t) { return false; }
-    virtual void DrawCustomLayer(int32_t) {}
 
     bool IsFirstDraw() const { return mFirstDraw; }
+    // The board's own drawer unless another is set (tests record the layers drawn); not owned.
+    void SetLayerDrawer(IBoardLayerDrawer* drawer) { mLayerDrawer = drawer ? drawer : &GetBoardLayerDrawer(); }
 
 private:
     bool mFirstDraw = true;
+    IBoardLayerDrawer* mLayerDrawer = &GetBoardLayerDrawer();
 };
 
 } // namespace Zazi::RivoriApp

@@ -26,6 +26,7 @@
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/GLViewImpl.h"
+#include "palo/runtime/Set.h"
 #include "palo/runtime/Touch.h"
 #include "platform/Accelerometer.h"
 #include "platform/DeviceServices.h"
@@ -91,8 +92,10 @@ RivoriBaseGameApplication::RivoriBaseGameApplication() { sInstance = this; }
 
 RivoriBaseGameApplication::~RivoriBaseGameApplication() {
     // Touches set up without a full start are not left behind.
-    delete mActiveTouches;
-    for (palo2d::Touch* touch : mTouches) delete touch;
+    if (mActiveTouches) mActiveTouches->release();
+    for (palo2d::Touch* touch : mTouches) {
+        if (touch) touch->release();
+    }
     if (sInstance == this) sInstance = nullptr;
 }
 
@@ -258,7 +261,7 @@ void RivoriBaseGameApplication::InitUiEngine() {
     kelvstl::string assets;
     IO::GetResourceFolderPath(assets);
     assets += "Assets/";
-    setResourceRootPath(std::string(assets.c_str()) + "PaloScenes/");
+    setResourceRootPath(assets + "PaloScenes/");
     const float width = mDisplay ? static_cast<float>(mDisplay->GetWidth()) : 0.0f;
     const float height = mDisplay ? static_cast<float>(mDisplay->GetHeight()) : 0.0f;
     auto* view = palo2d::GLViewImpl::create("palo2dx");
@@ -275,13 +278,12 @@ void RivoriBaseGameApplication::InitUiEngine() {
     director->setSceneScale(fit * 0.5f);
     director->setGameValue(GetDirectorGameValue());
     palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
-    const std::string base(assets.c_str());
-    files->addSearchPath(base + "Palo2dxImages/");
-    files->addSearchPath(base + "Static/");
-    files->addSearchPath(GetWritableDataPath().c_str());
-    files->addSearchPath(base + "Palo2dxImages/" + GetAssetSizeName());
-    files->addSearchPath(base + "Fonts/");
-    files->addSearchPath(base + "sounds/");
+    files->addSearchPath(assets + "Palo2dxImages/");
+    files->addSearchPath(assets + "Static/");
+    files->addSearchPath(GetWritableDataPath());
+    files->addSearchPath(assets + "Palo2dxImages/" + GetAssetSizeName());
+    files->addSearchPath(assets + "Fonts/");
+    files->addSearchPath(assets + "sounds/");
     for (palo2d::Touch*& touch : mTouches) {
         touch = new palo2d::Touch();
         touch->setTouchInfo(0, 0.0f, 0.0f);
@@ -444,10 +446,10 @@ void RivoriBaseGameApplication::Shutdown() {
     StartupManagers::Shutdown(StartupManagers::Id::MeshManager);
     GameFoundation::IrrlichtLoadingManager::Shutdown();
     StartupManagers::Record("shutdown", "Engine3D");
-    delete mActiveTouches;
+    if (mActiveTouches) mActiveTouches->release();
     mActiveTouches = nullptr;
     for (palo2d::Touch*& touch : mTouches) {
-        delete touch;
+        if (touch) touch->release();
         touch = nullptr;
     }
     mPointerMap.clear();

@@ -73,6 +73,12 @@ public:
     bool Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, Allocator::ICoreAllocator* allocator) override;
     void Shutdown() override;
 
+    // The UI engine's life-cycle hooks: the application runs its own life cycle, so launching
+    // succeeds and the background hooks have nothing to do.
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
     virtual void OnStop();
     virtual void OnBecomeActive();
     virtual void OnResignActive();

@@ -39,7 +39,7 @@ AudioManager* StartedAudio() {
         const std::u16string wide(text.begin(), text.end());
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"SoundBank"));
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(u"{\"SFXEnabled\": true}", u"DeviceSettings"));
-        palo2d::FileUtils::getInstance()->addSearchPath(kSounds);
+        palo2d::FileUtils::getInstance()->addSearchPath(kSounds.c_str());
         AudioManager* audio = AudioManager::GetInstance();
         audio->Init();
         Zazi::GameFoundation::GameMessaging::GetServer()->ProcessQueue();

@@ -2,7 +2,6 @@
 
 #include "palo/runtime/Application.h"
 #include "palo/runtime/EventDispatcher.h"
-#include "palo/runtime/FileUtils.h"
 #include "palo/runtime/GLViewImpl.h"
 #include "graphics/PaloGlEntryPoints.h"
 
@@ -13,7 +12,6 @@ namespace palo2d {
 namespace {
 
 DisplayLinkDirector* gDirector = nullptr;
-FileUtils* gFileUtils = nullptr;
 
 } // namespace
 
@@ -41,7 +39,7 @@ void DisplayLinkDirector::setOpenGLView(GLViewImpl* view) {
 
 void DisplayLinkDirector::mainLoop() {
     ++mFrames;
-    // The frame starts cleared; the game's states draw the board on it, the scene goes on top.
+    // The frame starts cleared; the delegate draws the board on it, the scenes go on top.
     if (Zazi::palo2dx::GetInstalledDriver()) {
         if (mView) {
             Zazi::palo2dx::glViewport(0, 0, static_cast<GLsizei>(mView->getFrameWidth()),
@@ -51,16 +49,6 @@ void DisplayLinkDirector::mainLoop() {
         Zazi::palo2dx::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (mIngameDelegate) mIngameDelegate->UpdateStateMachine();
-}
-
-FileUtils* FileUtils::getInstance() {
-    if (!gFileUtils) gFileUtils = new FileUtils();
-    return gFileUtils;
-}
-
-void FileUtils::destroyInstance() {
-    delete gFileUtils;
-    gFileUtils = nullptr;
 }
 
 } // namespace palo2d

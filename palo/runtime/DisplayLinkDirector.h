@@ -1,7 +1,10 @@
 #pragma once
-// The UI engine's director. Its main-loop step calls the in-game hook, which updates and draws
-// the application's states; the UI engine's own scene is drawn after it once the scene graph
-// exists.
+// The UI engine's director: the application calls its main-loop step once per frame, between
+// its own update and the present. The step runs the scheduler, clears the frame, calls the
+// in-game delegate (which updates the application's states and draws the board) and draws the
+// director's own scenes over it.
+// A stand-in until the UI engine's scheduler and scene graph land: it has neither, so its step
+// clears and calls the delegate, and the scenes pushed are only counted.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -1,24 +1,23 @@
 #pragma once
-// A touch of the UI engine (id, point and the point before it), the set of touches that are
-// down, and the touch event that carries them to the event dispatcher.
-#include <algorithm>
+// A touch of the UI engine (id, point and the point before it) and the touch event that carries
+// it to the event dispatcher.
+#include "palo/runtime/Ref.h"
+#include "palo/runtime/Vec2.h"
+
 #include <cstdint>
-#include <vector>
 
 namespace palo2d {
 
-struct Vec2 {
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
-class Touch {
+// Stand-in until the events and touch delivery are built: only what the host's pointer entries use.
+class Touch : public Ref {
 public:
+    Touch() = default;
+
     // The previous point is the one the last call set.
     void setTouchInfo(int32_t id, float x, float y) {
         mId = id;
         mPreviousPoint = mPoint;
-        mPoint = Vec2{x, y};
+        mPoint = Vec2(x, y);
     }
     int32_t getId() const { return mId; }
     Vec2 getLocation() const { return mPoint; }
@@ -30,19 +29,7 @@ private:
     Vec2 mPreviousPoint;
 };
 
-class __Set {
-public:
-    void addObject(Touch* touch) {
-        if (std::find(mTouches.begin(), mTouches.end(), touch) == mTouches.end()) mTouches.push_back(touch);
-    }
-    void removeObject(Touch* touch) { mTouches.erase(std::remove(mTouches.begin(), mTouches.end(), touch), mTouches.end()); }
-    bool containsObject(Touch* touch) const { return std::find(mTouches.begin(), mTouches.end(), touch) != mTouches.end(); }
-    size_t count() const { return mTouches.size(); }
-
-private:
-    std::vector<Touch*> mTouches;
-};
-
+// Stand-in until the events are built: a one-touch event with its code.
 class EventTouch {
 public:
     enum class EventCode : int32_t { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELLED = 3 };

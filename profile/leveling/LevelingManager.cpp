@@ -222,7 +222,7 @@ void LevelingManager::MigrateLevelUnlocksOnce() {
 int32_t LevelingManager::GetXpToNextForLevel(int32_t index) {
     NetworkUserProfile& profile = *UserProfile::GetInstance()->GetNetworkUserProfile();
     if (index == profile.GetLevelIndex()) return profile.GetXpToNextLevel();
-    if (index == profile.mLevelIndexBeforeGame) return profile.mXpToNextLevelBeforeGame;
+    if (index == profile.GetLastGame().mLevelIndexBeforeGame) return profile.GetLastGame().mXpToNextLevelBeforeGame;
     const LevelRecord* record = GetLevel(index);
     return record ? record->mXpToNext : 0;
 }

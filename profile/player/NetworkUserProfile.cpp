@@ -1,13 +1,11 @@
-// The record's data model, access, wallet counters, experience and level.
+// The record's data model, access, observers, the counters, the profile summary and the save.
 #include "profile/player/NetworkUserProfile.h"
 
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/FervoHelperInventory.h"
-#include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
-#include "profile/player/ProfilePicManager.h"
-#include "profile/player/StoreProductReceiptBase.h"
+#include "profile/player/ProfileContainers.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 
@@ -15,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace Zazi::RivoriApp {
 
@@ -54,10 +53,7 @@ constexpr const char16_t* kRequiredNodes[] = {
 
 NetworkUserProfile::NetworkUserProfile() = default;
 
-NetworkUserProfile::~NetworkUserProfile() {
-    for (auto* receipt : mPendingReceipts) delete receipt;
-    for (auto* record : mHelperInventory) delete record;
-}
+NetworkUserProfile::~NetworkUserProfile() = default;
 
 bool NetworkUserProfile::AddObserver(IPlayerRecordObserver* observer) {
     if (!observer || std::find(mObservers.begin(), mObservers.end(), observer) != mObservers.end()) return false;
@@ -150,85 +146,6 @@ bool NetworkUserProfile::TryGetPlayerDataString(const char16_t* key, kelvstl::st
     return Store()->TryGetString(PlayerKey(key).c_str(), out);
 }
 
-// ---- Wallet ---------------------------------------------------------------------------------
-
-int32_t NetworkUserProfile::CoinCount() { return GetPlayerDataInt(u"Coins"); }
-
-void NetworkUserProfile::StoreCoins(int32_t value, int32_t notify) {
-    SetPlayerDataInt(u"Coins", value);
-    if (notify == 1) Notify(kNotifyCoins);
-}
-
-int32_t NetworkUserProfile::GetSpins() { return GetPlayerDataInt(u"Spins"); }
-
-void NetworkUserProfile::SetSpins(int32_t value) {
-    SetPlayerDataInt(u"Spins", value);
-    if (IPlayerNotices* notices = PlayerRecordLinks::Get().mNotices) notices->SetBadgeFlag(value != 0);
-}
-
-int32_t NetworkUserProfile::GetGoldRushGames() { return GetPlayerDataInt(u"GoldRushGames"); }
-
-void NetworkUserProfile::SetGoldRushGames(int32_t value) { SetPlayerDataInt(u"GoldRushGames", value); }
-
-void NetworkUserProfile::AddSpins(int32_t delta) {
-    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-    command.AddDelta("Spins", delta);
-    command.SetInfo("AddSpins", kReasonNone);
-    QueuePlayerCommand(command);
-    SetSpins(SaturatingAdd(GetSpins(), delta));
-    SendGameMessage(kMessageSpinsChanged, nullptr);
-    SweepPlayerCommandsNow();
-}
-
-void NetworkUserProfile::AddGoldRushGames(int32_t delta) {
-    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-    command.AddDelta("GoldRushGames", delta);
-    command.SetInfo("AddGoldRushGames", kReasonNone);
-    QueuePlayerCommand(command);
-    SetGoldRushGames(SaturatingAdd(GetGoldRushGames(), delta));
-}
-
-namespace {
-
-void QueueAbsolute(const char* field, int32_t value) {
-    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-    command.SetAbsolute(field, value);
-    kelvstl::string info("Set");
-    info += field;
-    command.SetInfo(info.c_str(), PlayerCommand::kReasonNone);
-    QueuePlayerCommand(command);
-}
-
-} // namespace
-
-void NetworkUserProfile::SetBonusSquares(int32_t value) {
-    QueueAbsolute("BonusSquares", value);
-    SetPlayerDataInt(u"BonusSquares", value);
-}
-
-void NetworkUserProfile::SetUpgradedBonusSquares(int32_t value) {
-    QueueAbsolute("UpgradedBonusSquares", value);
-    SetPlayerDataInt(u"UpgradedBonusSquares", value);
-}
-
-void NetworkUserProfile::SetSpinsInStreak(int32_t value) {
-    QueueAbsolute("SpinsInStreak", value);
-    SetPlayerDataInt(u"SpinsInStreak", value);
-}
-
-void NetworkUserProfile::SetNextFreeSpinTime(int64_t value) { SetPlayerDataInt64(u"NextFreeSpinTime", value); }
-void NetworkUserProfile::SetPremiumBoardStartTime(int64_t value) { SetPlayerDataInt64(u"PremiumBoardStartTime", value); }
-void NetworkUserProfile::SetNextBoardResetTime(int64_t value) { SetPlayerDataInt64(u"NextBoardResetTime", value); }
-
-void NetworkUserProfile::ResetDailyBonusBoard(int64_t premiumBoardTime) {
-    if (premiumBoardTime < 0) return;
-    SendGameMessage(kMessageBonusBoardReset, reinterpret_cast<void*>(static_cast<intptr_t>(1)));
-    PlayerCommand command(PlayerCommand::kBoardReset);
-    command.SetAbsolute("PremiumBoardTime", premiumBoardTime);
-    QueuePlayerCommand(command);
-    SweepPlayerCommandsNow();
-}
-
 void NetworkUserProfile::RefreshCounters() {
     StoreCoins(CoinCount(), 1);
     SetCurrentXp(GetCurrentXp());
@@ -236,126 +153,16 @@ void NetworkUserProfile::RefreshCounters() {
     SetGoldRushGames(GetGoldRushGames());
 }
 
-// ---- Experience and level -------------------------------------------------------------------
-
-int32_t NetworkUserProfile::GetCurrentXp() { return GetLevelMember(u"CurrentXp"); }
-
-void NetworkUserProfile::SetCurrentXp(int32_t value) { SetLevelMember(u"CurrentXp", value); }
-
-int32_t NetworkUserProfile::GetLevelIndex() {
-    // The level counts only beside its XpToNextLevel, as the backend always sends the pair.
-    if (!Store()->HasKey(u"PlayerData.LevelData") || !Store()->HasKey(u"PlayerData.LevelData.XpToNextLevel")) return 0;
-    return Store()->GetInt(u"PlayerData.LevelData.Level") - 1;
-}
-
-void NetworkUserProfile::SetLevelIndex(int32_t index) { SetLevelMember(u"Level", index + 1); }
-
-int32_t NetworkUserProfile::GetXpToNextLevel() { return GetLevelMember(u"XpToNextLevel"); }
-
-void NetworkUserProfile::SetXpToNextLevel(int32_t value) { SetLevelMember(u"XpToNextLevel", value); }
-
-int32_t NetworkUserProfile::GetSinglePlayerCoinsEarned() {
-    return ReadObjectMember(u"SinglePlayerGame", u"CoinsEarned");
-}
-
-int32_t NetworkUserProfile::GetSinglePlayerGamesPlayed() {
-    return ReadObjectMember(u"SinglePlayerGame", u"GamesPlayed");
-}
-
-int32_t NetworkUserProfile::AddXp(int32_t xp, int32_t reasonCode) {
-    LevelingManager* leveling = LevelingManager::GetInstance();
-    const int32_t level = GetLevelIndex();
-    int32_t toNext = GetXpToNextLevel();
-    const int32_t last = leveling->GetMaxLevelIndex();
-    int32_t gained = level > last ? last - level : 0;
-    int64_t newXp = static_cast<int64_t>(GetCurrentXp()) + xp;
-    // Bounded by the table: each turn either takes the next record or stops.
-    while (newXp >= toNext) {
-        const Profile::LevelRecord* next = leveling->GetLevel(level + gained + 1);
-        if (!next) {
-            newXp = 0;
-            break;
-        }
-        newXp -= toNext;
-        ++gained;
-        toNext = next->mXpToNext;
-    }
-    const int32_t current = SaturateInt32(newXp);
-
-    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-    command.AddDelta("XP", xp);
-    command.SetAbsolute("CurrentXp", current);
-    SetCurrentXp(current);
-    if (gained != 0) {
-        command.AddDelta("Level", gained);
-        SetLevelIndex(level + gained);
-        command.SetAbsolute("XpToNextLevel", toNext);
-        SetXpToNextLevel(toNext);
-    }
-    command.SetInfo("AddXp: ", reasonCode);
-    QueuePlayerCommand(command);
-    ProfilePicManager::GetInstance()->ReportUnlockedCount();
-
-    SetPlayerDataInt(u"XP", SaturatingAdd(GetPlayerDataInt(u"XP"), xp));
-    Save();
-    if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) telemetry->LogEvent70008(xp, 0, 0);
-    return gained;
-}
-
-void NetworkUserProfile::AwardLevelUpForGrandfatheredLevel0Base() {
-    LevelingManager* leveling = LevelingManager::GetInstance();
-    const int32_t n = GetLevelIndex();
-    int64_t sum = 0;
-    for (int32_t i = 0; i <= n; ++i) {
-        const Profile::LevelRecord* record = leveling->GetLevel(i);
-        if (!record) {
-            // Nothing past the table's end adds to the total.
-            if (i > leveling->GetMaxLevelIndex()) break;
-            continue;
-        }
-        sum += record->mXpToNext;
-    }
-    const int32_t total = SaturateInt32(sum);
-    const int32_t oldXp = GetPlayerDataInt(u"XP");
-    const int32_t delta = SaturateInt32(static_cast<int64_t>(total) - oldXp);
-    const int32_t last = leveling->GetMaxLevelIndex();
-    int32_t gain = n > last ? 1 - n + last : 1;
-    int32_t toNext = 0;
-    if (const Profile::LevelRecord* record = leveling->GetLevel(n + gain)) {
-        toNext = record->mXpToNext;
-    } else {
-        gain -= 1;
-    }
-
-    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-    command.AddDelta("XP", delta);
-    if (gain != 0) {
-        command.SetAbsolute("CurrentXp", 0);
-        SetCurrentXp(0);
-        command.AddDelta("Level", gain);
-        SetLevelIndex(n + gain);
-        command.SetAbsolute("XpToNextLevel", toNext);
-        SetXpToNextLevel(toNext);
-    }
-    command.SetInfo("AwardLevelUpForGrandfatheredLevel0Base", kReasonNone);
-    QueuePlayerCommand(command);
-    ProfilePicManager::GetInstance()->ReportUnlockedCount();
-
-    SetPlayerDataInt(u"XP", total);
-    Save();
-    if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) telemetry->LogEvent70008(delta, 1, oldXp);
-}
-
 kelvstl::string NetworkUserProfile::BuildProfileSummary() {
     int64_t quantities = 0;
-    for (const auto* record : mHelperInventory) quantities += record->GetQuantity();
+    for (const auto* record : GetHelperInventoryList()) quantities += record->GetQuantity();
     int32_t trophies = 0;
     Store()->TryGetInt(u"PlayerData.Trophies", trophies);
     const kelvstl::string prevTier = GetPlayerDataString(u"PrevTier");
     const int32_t leaderboardScore = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetSPLeaderboardScore() : 0;
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "%d.%d.%d.%d.%d.%d.%d.%d.%d.%d.%d.%d.", CoinCount(), GetSpins(),
-                  GetPlayerDataInt(u"XP"), static_cast<int>(mHelperInventory.size()), SaturateInt32(quantities),
+                  GetPlayerDataInt(u"XP"), static_cast<int>(GetHelperInventoryList().size()), SaturateInt32(quantities),
                   leaderboardScore, GetPlayerDataInt(u"GameStats.Lifetime.NumGames"), GetPlayerDataEnergy(),
                   GetEnergyMax(), ArraySize(PlayerArray(u"WeeklyData.POWUserIds")), GetUnlockCount(), trophies);
     kelvstl::string summary(buffer);
@@ -363,14 +170,21 @@ kelvstl::string NetworkUserProfile::BuildProfileSummary() {
     return summary;
 }
 
-void NetworkUserProfile::Save() {
-    if (UserProfile::HasInstance() && UserProfile::GetInstance()->GetNetworkUserProfile() == this) {
-        UserProfile::GetInstance()->SaveSettings();
-        return;
-    }
-    // A record outside the user profile (tools) keeps its file in step by itself.
+bool NetworkUserProfile::Save() {
     SaveHelperInventory();
-    if (Store()->FindContainer(u"PlayerData")) Store()->SaveContainer(u"PlayerData");
+    if (!mContainers) {
+        // A record outside the user profile (tools) keeps its file in step by itself.
+        return !Store()->FindContainer(u"PlayerData") || Store()->SaveContainer(u"PlayerData");
+    }
+    const bool saved = mContainers->Save();
+    RefreshCounters();
+    return saved;
 }
+
+Zazi::Json::JsonDomArray* NetworkUserProfile::PlayerArray(const char16_t* key) {
+    return Store()->GetArray(PlayerKey(key).c_str(), nullptr, true);
+}
+
+int32_t NetworkUserProfile::GetLifetimeGameCount() { return GetPlayerDataInt(u"GameStats.Lifetime.NumGames"); }
 
 } // namespace Zazi::RivoriApp

@@ -5,8 +5,18 @@
 // layer. Observers learn of wallet and identity changes through Notify; screens learn of others
 // through game messages. Main thread only.
 //
+// Its jobs are parts it owns: the wallet, energy, experience and level, unlocks and helpers,
+// identity and the end of a game; the record keeps the data model, access, observers, daily
+// challenges and goals, offers and the save, and answers for its parts to its callers.
+//
 // A fresh player (no backend answer yet, no saved file) starts from the built-in default
 // profile, so every object and array the record works on exists from the first run.
+#include "profile/player/PlayerEnergy.h"
+#include "profile/player/PlayerExperience.h"
+#include "profile/player/PlayerGameEnd.h"
+#include "profile/player/PlayerIdentity.h"
+#include "profile/player/PlayerUnlocks.h"
+#include "profile/player/PlayerWallet.h"
 #include "profile/player/Requirement.h"
 #include "runtime/kelvstl/allocator.h"
 #include "runtime/kelvstl/string.h"
@@ -36,54 +46,13 @@ namespace Zazi::RivoriApp {
 
 struct HelperInfo;
 class PlayerCommand;
+class ProfileContainers;
 
 // Told the record's notification codes (NetworkUserProfile::kNotify...).
 class IPlayerRecordObserver {
 public:
     virtual ~IPlayerRecordObserver() = default;
     virtual void OnNotify(int32_t code) = 0;
-};
-
-// What the game side reports of a finished game: its mode, the engine's statistics and what
-// was equipped. The game-play state fills it from the engine and the session.
-struct FinishedGame {
-    static constexpr int32_t kModeSinglePlayer = 0;
-    static constexpr int32_t kModeTournament = 1;
-    static constexpr int32_t kModeLoadedGame = 2;
-    static constexpr int32_t kModeBattle = 3;
-    static constexpr int32_t kModeDailyChallenge = 4;
-    static constexpr int32_t kModeGoldRush = 5;
-
-    int32_t mMode = kModeSinglePlayer;
-    int32_t mPoints = 0;
-    int32_t mLinesCleared = 0;
-    int32_t mMultiplier = 0;
-    int32_t mFourLineClears = 0;
-    int32_t mTSpins = 0;
-    int32_t mCascadeLineClears = 0;
-    int32_t mDroppedQuadrels = 0;
-    int32_t mFinisherScore = 0;
-    // Equipped power-up ids (0 for an empty slot) and the finisher id (0 for none).
-    int32_t mPowerUps[3] = {0, 0, 0};
-    int32_t mFinisher = 0;
-    bool mHadFinisher = false;
-    bool mGoldenMinos = false;
-};
-
-// The last-game summary and the golden-mino coins of the running game. The statistics records
-// fed by each game (best and lifetime) sit above the game core, with the code that hands a
-// finished engine over (game/stats).
-struct MarathonGameSummary {
-    bool mNewHighScore = false;
-    int32_t mGoldenMinoCoins = 0;
-    int32_t mLastLinesCleared = 0;
-    int32_t mLastScore = 0;
-    int32_t mLastGameCoins = 0;
-    int32_t mLastMultiplier = 0;
-    int32_t mLastXp = 0;
-    int32_t mLastFinisherScore = 0;
-    int32_t mPreviousBestScore = 0;
-    int32_t mGoldenMinosSeen = 0;
 };
 
 class NetworkUserProfile {
@@ -152,8 +121,6 @@ public:
     bool RemoveObserver(IPlayerRecordObserver* observer);
     virtual void Notify(int32_t code);
 
-    MarathonGameSummary& GetMarathonStats() { return mMarathonStats; }
-
     // ---- Defaults -----------------------------------------------------------------------------
     // Makes PlayerData from the built-in default profile when it is not loaded, and adds every
     // object and array the record works on that the loaded data lacks.
@@ -174,101 +141,166 @@ public:
     void SetPlayerDataBool(const char16_t* key, bool value);
     bool TryGetPlayerDataString(const char16_t* key, kelvstl::string& out);
 
-    // ---- Wallet counters --------------------------------------------------------------------
-    int32_t CoinCount();
-    void StoreCoins(int32_t value, int32_t notify);
-    int32_t GetSpins();
-    void SetSpins(int32_t value);
-    int32_t GetGoldRushGames();
-    void SetGoldRushGames(int32_t value);
-    void AddSpins(int32_t delta);
-    void AddGoldRushGames(int32_t delta);
-    void SetBonusSquares(int32_t value);
-    void SetUpgradedBonusSquares(int32_t value);
-    void SetSpinsInStreak(int32_t value);
-    void SetNextFreeSpinTime(int64_t value);
-    void SetPremiumBoardStartTime(int64_t value);
-    void SetNextBoardResetTime(int64_t value);
-    void ResetDailyBonusBoard(int64_t premiumBoardTime);
-    void RefreshCounters();
-
-    // ---- Experience and level ---------------------------------------------------------------
-    int32_t GetCurrentXp();
-    void SetCurrentXp(int32_t value);
-    // 0-based; 0 when LevelData is missing.
-    int32_t GetLevelIndex();
-    void SetLevelIndex(int32_t index);
-    int32_t GetXpToNextLevel();
-    void SetXpToNextLevel(int32_t value);
-    int32_t GetSinglePlayerCoinsEarned();
-    int32_t GetSinglePlayerGamesPlayed();
-    // Adds experience and levels up; the number of levels gained (negative when a stored level
-    // beyond the table was brought back).
-    int32_t AddXp(int32_t xp, int32_t reasonCode);
-    void AwardLevelUpForGrandfatheredLevel0Base();
+    // ---- The save ----------------------------------------------------------------------------
+    // The saved containers the record writes through; the user profile that owns the record lends
+    // them (not owned). Without them the record saves PlayerData alone.
+    void SetContainers(ProfileContainers* containers) { mContainers = containers; }
+    // Runs one way: writes the record's own state (the helper inventory) into PlayerData, saves
+    // the containers, then brings the wallet counters in line. False when a save failed.
+    bool Save();
 
     // The "hash" the command layer sends with every batch.
     kelvstl::string BuildProfileSummary();
-
-    // ---- Energy -------------------------------------------------------------------------------
-    int32_t GetPlayerDataEnergy();
-    int32_t GetEnergyMax();
-    int32_t GetDefaultMaxEnergy();
-    void AddEnergy(int32_t delta);
-    void AddEnergyMax(int32_t delta);
-    void RefillEnergy();
-    int32_t GetEnergyRefillSecondsLeft();
-    bool UpdateEnergyRefill();
-
-    // ---- Unlocks ------------------------------------------------------------------------------
-    int32_t FindUnlockIndex(int32_t id);
-    bool IsUnlocked(int32_t id) { return FindUnlockIndex(id) != -1; }
-    int32_t AddUnlock(int32_t id);
-    void RemoveUnlock(int32_t id);
-    int32_t GetUnlockCount();
-    int32_t GetUnlockedPowerUpCount();
-    void GrantStarterRewards();
-    void GrantStarterUnlocks();
-    void MigrateFeatureUnlocks();
+    // Coins, experience, spins and gold-rush games told to the observers again.
+    void RefreshCounters();
     int32_t GetLifetimeGameCount();
-    int32_t GetDCFTUESetsCompleted();
+    Zazi::Json::JsonDomArray* PlayerArray(const char16_t* key);
 
-    // ---- Helper inventory ---------------------------------------------------------------------
-    using InventoryList =
-        std::vector<Zazi::VududaDezor::FervoHelperInventory*, kelvstl::allocator<Zazi::VududaDezor::FervoHelperInventory*>>;
-    Zazi::VududaDezor::FervoHelperInventory* GetHelperInventory(int32_t id, bool create);
-    Zazi::VududaDezor::FervoHelperInventory* FindHelperInventoryFor(const HelperInfo* helper, bool create);
-    Zazi::VududaDezor::FervoHelperInventory* CreateHelperInventory(const HelperInfo* helper);
-    const InventoryList& GetHelperInventoryList() const { return mHelperInventory; }
-    void SaveHelperInventory();
-    void LoadHelperInventory();
-    int32_t GetHelperLifetimeUses(const HelperInfo* helper);
-    int32_t GetHelperPrice(const HelperInfo* helper);
-    int64_t GetCreateDate();
-    bool IsCreatedBeforeFreePowUsesDate();
-    int32_t GetWeeklyPowerUpId();
-    bool HasWeeklyPowerUpChanged();
-    void RememberWeeklyPowerUp();
-    void LoadGoalData();
-
-    // ---- Helper availability and receipts -----------------------------------------------------
-    bool IsWeeklyPowerUpUnlocked(const HelperInfo* helper);
-    bool IsHelperUnlocked(int32_t id);
-    bool IsHelperLocked(int32_t id);
-    bool IsHelperUnowned(int32_t id);
-    bool IsHelperNew(const HelperInfo* helper);
-    void AddPendingReceipt(const Zazi::IPSP::StoreProductReceiptBase* receipt);
-    void RemovePendingReceipt(const Zazi::IPSP::StoreProductReceiptBase* receipt);
-    int32_t GetPendingReceiptCount() const { return static_cast<int32_t>(mPendingReceipts.size()); }
-    const Zazi::IPSP::StoreProductReceiptBase* GetPendingReceipt(int32_t index) const { return mPendingReceipts[index]; }
+    // ---- Wallet (PlayerWallet) --------------------------------------------------------------
+    int32_t CoinCount() { return mWallet.CoinCount(); }
+    void StoreCoins(int32_t value, int32_t notify) { mWallet.StoreCoins(value, notify); }
+    int32_t GetSpins() { return mWallet.GetSpins(); }
+    void SetSpins(int32_t value) { mWallet.SetSpins(value); }
+    int32_t GetGoldRushGames() { return mWallet.GetGoldRushGames(); }
+    void SetGoldRushGames(int32_t value) { mWallet.SetGoldRushGames(value); }
+    void AddSpins(int32_t delta) { mWallet.AddSpins(delta); }
+    void AddGoldRushGames(int32_t delta) { mWallet.AddGoldRushGames(delta); }
+    void SetBonusSquares(int32_t value) { mWallet.SetBonusSquares(value); }
+    void SetUpgradedBonusSquares(int32_t value) { mWallet.SetUpgradedBonusSquares(value); }
+    void SetSpinsInStreak(int32_t value) { mWallet.SetSpinsInStreak(value); }
+    void SetNextFreeSpinTime(int64_t value) { mWallet.SetNextFreeSpinTime(value); }
+    void SetPremiumBoardStartTime(int64_t value) { mWallet.SetPremiumBoardStartTime(value); }
+    void SetNextBoardResetTime(int64_t value) { mWallet.SetNextBoardResetTime(value); }
+    void ResetDailyBonusBoard(int64_t premiumBoardTime) { mWallet.ResetDailyBonusBoard(premiumBoardTime); }
+    void AddCoins(int32_t amount, int32_t reason, const kelvstl::string& text)
+        { mWallet.AddCoins(amount, reason, text); }
+    void RecordHelperSpending(int32_t amount, const HelperInfo* helper, int32_t mode)
+        { mWallet.RecordHelperSpending(amount, helper, mode); }
+    void GetLastSignInTime(Zazi::StdC::DateTime& out) { mWallet.GetLastSignInTime(out); }
+    void SetSignInTime(const Zazi::StdC::DateTime& date, bool local) { mWallet.SetSignInTime(date, local); }
+    void UpdateSignInTimes() { mWallet.UpdateSignInTimes(); }
+    void UpdateSignInTimesIfNotLocal() { mWallet.UpdateSignInTimesIfNotLocal(); }
     static int32_t GetMaxCoins() { return kMaxCoins; }
 
-    // ---- Coins and sign-in ------------------------------------------------------------------
-    void AddCoins(int32_t amount, int32_t reason, const kelvstl::string& text);
-    void RecordHelperSpending(int32_t amount, const HelperInfo* helper, int32_t mode);
-    void GetLastSignInTime(Zazi::StdC::DateTime& out);
-    void SetSignInTime(const Zazi::StdC::DateTime& date, bool local);
-    void UpdateSignInTimes();
+    // ---- Experience and level (PlayerExperience) ------------------------------------------
+    int32_t GetCurrentXp() { return mExperience.GetCurrentXp(); }
+    void SetCurrentXp(int32_t value) { mExperience.SetCurrentXp(value); }
+    int32_t GetLevelIndex() { return mExperience.GetLevelIndex(); }
+    void SetLevelIndex(int32_t index) { mExperience.SetLevelIndex(index); }
+    int32_t GetXpToNextLevel() { return mExperience.GetXpToNextLevel(); }
+    void SetXpToNextLevel(int32_t value) { mExperience.SetXpToNextLevel(value); }
+    int32_t GetSinglePlayerCoinsEarned() { return mExperience.GetSinglePlayerCoinsEarned(); }
+    int32_t GetSinglePlayerGamesPlayed() { return mExperience.GetSinglePlayerGamesPlayed(); }
+    int32_t AddXp(int32_t xp, int32_t reasonCode) { return mExperience.AddXp(xp, reasonCode); }
+    void AwardLevelUpForGrandfatheredLevel0Base() { mExperience.AwardLevelUpForGrandfatheredLevel0Base(); }
+
+    // ---- Energy (PlayerEnergy) ----------------------------------------------------------------
+    int32_t GetPlayerDataEnergy() { return mEnergy.GetPlayerDataEnergy(); }
+    int32_t GetEnergyMax() { return mEnergy.GetEnergyMax(); }
+    int32_t GetDefaultMaxEnergy() { return mEnergy.GetDefaultMaxEnergy(); }
+    void AddEnergy(int32_t delta) { mEnergy.AddEnergy(delta); }
+    void AddEnergyMax(int32_t delta) { mEnergy.AddEnergyMax(delta); }
+    void RefillEnergy() { mEnergy.RefillEnergy(); }
+    int32_t GetEnergyRefillSecondsLeft() { return mEnergy.GetEnergyRefillSecondsLeft(); }
+    bool UpdateEnergyRefill() { return mEnergy.UpdateEnergyRefill(); }
+
+    // ---- Unlocks, helpers and receipts (PlayerUnlocks) -------------------------------------
+    int32_t FindUnlockIndex(int32_t id) { return mUnlocks.FindUnlockIndex(id); }
+    bool IsUnlocked(int32_t id) { return mUnlocks.IsUnlocked(id); }
+    int32_t AddUnlock(int32_t id) { return mUnlocks.AddUnlock(id); }
+    void RemoveUnlock(int32_t id) { mUnlocks.RemoveUnlock(id); }
+    int32_t GetUnlockCount() { return mUnlocks.GetUnlockCount(); }
+    int32_t GetUnlockedPowerUpCount() { return mUnlocks.GetUnlockedPowerUpCount(); }
+    void GrantStarterRewards() { mUnlocks.GrantStarterRewards(); }
+    void GrantStarterUnlocks() { mUnlocks.GrantStarterUnlocks(); }
+    void MigrateFeatureUnlocks() { mUnlocks.MigrateFeatureUnlocks(); }
+    Zazi::VududaDezor::FervoHelperInventory* GetHelperInventory(int32_t id, bool create)
+        { return mUnlocks.GetHelperInventory(id, create); }
+    Zazi::VududaDezor::FervoHelperInventory* FindHelperInventoryFor(const HelperInfo* helper, bool create)
+        { return mUnlocks.FindHelperInventoryFor(helper, create); }
+    Zazi::VududaDezor::FervoHelperInventory* CreateHelperInventory(const HelperInfo* helper)
+        { return mUnlocks.CreateHelperInventory(helper); }
+    const PlayerUnlocks::InventoryList& GetHelperInventoryList() const { return mUnlocks.GetHelperInventoryList(); }
+    void SaveHelperInventory() { mUnlocks.SaveHelperInventory(); }
+    void LoadHelperInventory() { mUnlocks.LoadHelperInventory(); }
+    int32_t GetHelperLifetimeUses(const HelperInfo* helper) { return mUnlocks.GetHelperLifetimeUses(helper); }
+    int32_t GetHelperPrice(const HelperInfo* helper) { return mUnlocks.GetHelperPrice(helper); }
+    int64_t GetCreateDate() { return mUnlocks.GetCreateDate(); }
+    bool IsCreatedBeforeFreePowUsesDate() { return mUnlocks.IsCreatedBeforeFreePowUsesDate(); }
+    int32_t GetWeeklyPowerUpId() { return mUnlocks.GetWeeklyPowerUpId(); }
+    bool HasWeeklyPowerUpChanged() { return mUnlocks.HasWeeklyPowerUpChanged(); }
+    void RememberWeeklyPowerUp() { mUnlocks.RememberWeeklyPowerUp(); }
+    bool IsWeeklyPowerUpUnlocked(const HelperInfo* helper) { return mUnlocks.IsWeeklyPowerUpUnlocked(helper); }
+    bool IsHelperUnlocked(int32_t id) { return mUnlocks.IsHelperUnlocked(id); }
+    bool IsHelperLocked(int32_t id) { return mUnlocks.IsHelperLocked(id); }
+    bool IsHelperUnowned(int32_t id) { return mUnlocks.IsHelperUnowned(id); }
+    bool IsHelperNew(const HelperInfo* helper) { return mUnlocks.IsHelperNew(helper); }
+    void AddPendingReceipt(const Zazi::IPSP::StoreProductReceiptBase* receipt) { mUnlocks.AddPendingReceipt(receipt); }
+    void RemovePendingReceipt(const Zazi::IPSP::StoreProductReceiptBase* receipt)
+        { mUnlocks.RemovePendingReceipt(receipt); }
+    int32_t GetPendingReceiptCount() const { return mUnlocks.GetPendingReceiptCount(); }
+    const Zazi::IPSP::StoreProductReceiptBase* GetPendingReceipt(int32_t index)
+        const { return mUnlocks.GetPendingReceipt(index); }
+
+    // ---- Identity (PlayerIdentity) ------------------------------------------------------------
+    // "0" when empty or absent.
+    kelvstl::string GetRivoriId() { return mIdentity.GetRivoriId(); }
+    bool HasRivoriId() { return mIdentity.HasRivoriId(); }
+    kelvstl::string GetAvatarName() { return mIdentity.GetAvatarName(); }
+    void SetRivoriId(const char* id, int32_t forceValidate) { mIdentity.SetRivoriId(id, forceValidate); }
+    kelvstl::string GetStutsRub() { return mIdentity.GetStutsRub(); }
+    bool HasStutsRub() { return mIdentity.HasStutsRub(); }
+    void SetStutsRub(const char* token) { mIdentity.SetStutsRub(token); }
+    bool MoveStutsRubOutOfPlayerData() { return mIdentity.MoveStutsRubOutOfPlayerData(); }
+    void SetZaziMobileUserId(const char* id) { mIdentity.SetZaziMobileUserId(id); }
+    void SetSocialNetworkInfo(const char16_t* displayName, const char16_t* userName, const char* socialNetworkId)
+        { mIdentity.SetSocialNetworkInfo(displayName, userName, socialNetworkId); }
+    kelvstl::string16 GetUsername() { return mIdentity.GetUsername(); }
+    kelvstl::string16 GetDisplayName() { return mIdentity.GetDisplayName(); }
+    void SetAvatarName(const char* name, int32_t send) { mIdentity.SetAvatarName(name, send); }
+    void SetAvatarIconId(int32_t id, int32_t send) { mIdentity.SetAvatarIconId(id, send); }
+    int32_t GetPlayerDataAvatarIconId() { return mIdentity.GetPlayerDataAvatarIconId(); }
+    kelvstl::string GetVentrixId() { return mIdentity.GetVentrixId(); }
+    void SendDeviceDetails() { mIdentity.SendDeviceDetails(); }
+    bool IsIdValidated() const { return mIdentity.IsIdValidated(); }
+    void SetIdValidated(bool validated) { mIdentity.SetIdValidated(validated); }
+    bool GrantSocialLoginReward() { return mIdentity.GrantSocialLoginReward(); }
+    void SetSocialName(const char16_t* name) { mIdentity.SetSocialName(name); }
+    const kelvstl::string16& GetSocialName() const { return mIdentity.GetSocialName(); }
+    void ClearFriends() { mIdentity.ClearFriends(); }
+    void AddFriend(const PlayerIdentity::FriendEntry& entry) { mIdentity.AddFriend(entry); }
+    int32_t GetFriendCount() const { return mIdentity.GetFriendCount(); }
+    const PlayerIdentity::Friend* GetFriend(int32_t index) const { return mIdentity.GetFriend(index); }
+    int32_t GetFriendCountForServer() { return mIdentity.GetFriendCountForServer(); }
+    void SetAge(int32_t age) { mIdentity.SetAge(age); }
+    void ApplyAgeSettings() { mIdentity.ApplyAgeSettings(); }
+    kelvstl::string GetAgeText() { return mIdentity.GetAgeText(); }
+    bool IsContentLimitedForAge() { return mIdentity.IsContentLimitedForAge(); }
+    bool IsWatchButtonEnabled() { return mIdentity.IsWatchButtonEnabled(); }
+    bool IsSchoolOfFervoEnabled() { return mIdentity.IsSchoolOfFervoEnabled(); }
+    bool IsWhatsNewEnabled() { return mIdentity.IsWhatsNewEnabled(); }
+    bool HasPowerUpOfWeekUser(int32_t type, const char16_t* socialNetworkId)
+        { return mIdentity.HasPowerUpOfWeekUser(type, socialNetworkId); }
+    void AddPowerUpOfWeekUser(int32_t type, const char* socialNetworkId, const char* displayName)
+        { mIdentity.AddPowerUpOfWeekUser(type, socialNetworkId, displayName); }
+    int32_t GetPowerUpOfWeekUserCount() { return mIdentity.GetPowerUpOfWeekUserCount(); }
+
+    // ---- End of a game (PlayerGameEnd) --------------------------------------------------------
+    MarathonGameSummary& GetMarathonStats() { return mGameEnd.GetMarathonStats(); }
+    void OnGameFinished(const FinishedGame& game) { mGameEnd.OnGameFinished(game); }
+    int32_t GetGameXp(const FinishedGame& game) { return mGameEnd.GetGameXp(game); }
+    void RecordLastGame(const FinishedGame& game, int32_t coins) { mGameEnd.RecordLastGame(game, coins); }
+    void UpdateBestStats() { mGameEnd.UpdateBestStats(); }
+    void UpdateLifetimeStats(const FinishedGame& game, int32_t coins) { mGameEnd.UpdateLifetimeStats(game, coins); }
+    void SubmitSinglePlayerScore(const FinishedGame& game) { mGameEnd.SubmitSinglePlayerScore(game); }
+    void UpdateSinglePlayerData(int32_t coins) { mGameEnd.UpdateSinglePlayerData(coins); }
+    void IncrementHelperUses(int32_t helperId) { mGameEnd.IncrementHelperUses(helperId); }
+    void RefreshFromPlayerData(bool goldenMinos = false) { mGameEnd.RefreshFromPlayerData(goldenMinos); }
+    int32_t GetGameScorePayout(int32_t score) { return mGameEnd.GetGameScorePayout(score); }
+    void CheckSinglePlayerReset() { mGameEnd.CheckSinglePlayerReset(); }
+    void ResetSinglePlayerData() { mGameEnd.ResetSinglePlayerData(); }
+    void ResetDailyChallengeRetryAdCount() { mGameEnd.ResetDailyChallengeRetryAdCount(); }
+    const LastGameResult& GetLastGame() const { return mGameEnd.GetLastGame(); }
 
     // Replaces PlayerData with a whole profile from the backend and brings the caches, the
     // user profile's settings, the wallet counters and the energy bound in line, then sends
@@ -292,86 +324,6 @@ public:
     int32_t GetPreviousBattleTier();
     int32_t GetCurrentTierDivision();
     int32_t GetPreviousTierDivision();
-    // PlayerData.AvatarName, else the localized default name.
-    kelvstl::string GetAvatarName();
-
-    // Identity. The session token lives in the private identity folder, never in PlayerData.
-    kelvstl::string GetRivoriId();  // "0" when empty or absent
-    bool HasRivoriId();
-    void SetRivoriId(const char* id, int32_t forceValidate);
-    kelvstl::string GetStutsRub();
-    bool HasStutsRub();
-    void SetStutsRub(const char* token);
-    // A token found in PlayerData (older saves, profiles from the backend) moves to the private
-    // file and leaves the container; true when one was moved.
-    bool MoveStutsRubOutOfPlayerData();
-    void SetZaziMobileUserId(const char* id);
-    void SetSocialNetworkInfo(const char16_t* displayName, const char16_t* userName, const char* socialNetworkId);
-    kelvstl::string16 GetUsername();
-    kelvstl::string16 GetDisplayName();
-    void SetAvatarName(const char* name, int32_t send);
-    void SetAvatarIconId(int32_t id, int32_t send);
-    int32_t GetPlayerDataAvatarIconId();
-    // The platform SDK's backend id; empty while unknown.
-    kelvstl::string GetVentrixId();
-    // Queues the device id, the SDK's backend id and the device model, and asks every sweeper
-    // to send.
-    void SendDeviceDetails();
-    // Set by the command layer once the backend accepted the player id.
-    bool IsIdValidated() const { return mIdValidated; }
-    void SetIdValidated(bool validated) { mIdValidated = validated; }
-    // Once per player, with a social login and a validated id: unlock 1006, the social-login
-    // coins of the gameplay coefficients, a save and kMessageSocialLoginReward.
-    // True when granted now.
-    bool GrantSocialLoginReward();
-
-    // The social network's name and friends, in memory only (rebuilt after each login).
-    struct Friend {
-        kelvstl::string mId;
-        kelvstl::string mName;
-    };
-    // What the social network lists; only entries marked as friends are kept.
-    struct FriendEntry {
-        bool mIsFriend = false;
-        kelvstl::string mId;
-        kelvstl::string mName;
-    };
-    void SetSocialName(const char16_t* name);
-    const kelvstl::string16& GetSocialName() const { return mSocialName; }
-    void ClearFriends() { mFriends.clear(); }
-    void AddFriend(const FriendEntry& entry);
-    int32_t GetFriendCount() const { return static_cast<int32_t>(mFriends.size()); }
-    // Null for an index outside the list.
-    const Friend* GetFriend(int32_t index) const;
-    // The social coefficients' friend limit for the server (150 when absent), at most the friend
-    // count.
-    int32_t GetFriendCountForServer();
-
-    // Age.
-    void SetAge(int32_t age);
-    // Passes the age on: ads are not child-directed, push is registered from age 1, and the
-    // SDK gets "year-month" of the date of birth.
-    void ApplyAgeSettings();
-    // A text of its own for each call.
-    kelvstl::string GetAgeText();
-    bool IsContentLimitedForAge();
-    // Kill switches (false when absent).
-    bool IsWatchButtonEnabled();
-    bool IsSchoolOfFervoEnabled();
-    bool IsWhatsNewEnabled();
-    // The current daily challenge's definition id, 0 without one.
-    int32_t GetCurrentDailyChallengeId();
-    // The unlock of the first goal not done (see kUnlockNextGoalBase) is owned.
-    bool IsNextGoalUnlocked();
-    // Power-up of the week received from social users.
-    bool HasPowerUpOfWeekUser(int32_t type, const char16_t* socialNetworkId);
-    void AddPowerUpOfWeekUser(int32_t type, const char* socialNetworkId, const char* displayName);
-    int32_t GetPowerUpOfWeekUserCount();
-
-    // A "playerProfile" node of a response; null changes nothing.
-    bool ApplyProfileNode(Zazi::Json::JsonDomNode* node);
-    void UpdateSignInTimesIfNotLocal();
-
     // ---- Daily challenge and goals ------------------------------------------------------------
     int64_t GetDailyChallengeId();
     void SetDailyChallengeServerID(int64_t id);
@@ -390,20 +342,15 @@ public:
     int64_t GetGoalCompletionDate(int32_t goalId);
     void ResetExpiredGoals();
 
-    // ---- End of a game ------------------------------------------------------------------------
-    void OnGameFinished(const FinishedGame& game);
-    int32_t GetGameXp(const FinishedGame& game);
-    void RecordLastGame(const FinishedGame& game, int32_t coins);
-    void UpdateBestStats();
-    void UpdateLifetimeStats(const FinishedGame& game, int32_t coins);
-    void SubmitSinglePlayerScore(const FinishedGame& game);
-    void UpdateSinglePlayerData(int32_t coins);
-    void IncrementHelperUses(int32_t helperId);
-    void RefreshFromPlayerData(bool goldenMinos = false);
-    int32_t GetGameScorePayout(int32_t score);
-    void CheckSinglePlayerReset();
-    void ResetSinglePlayerData();
-    void ResetDailyChallengeRetryAdCount();
+    // A "playerProfile" node of a response; null changes nothing.
+    bool ApplyProfileNode(Zazi::Json::JsonDomNode* node);
+
+    // The current daily challenge's definition id, 0 without one.
+    int32_t GetCurrentDailyChallengeId();
+    // The unlock of the first goal not done (see kUnlockNextGoalBase) is owned.
+    bool IsNextGoalUnlocked();
+    int32_t GetDCFTUESetsCompleted();
+    void LoadGoalData();
 
     // ---- Spending, requirements, offers -------------------------------------------------------
     int32_t GetAmountSpent();
@@ -419,29 +366,9 @@ public:
     Zazi::Json::JsonDomObject* GetSpenderBannerOffer();
     void OnPropertySet(const char16_t* key);
 
-    // The last game's summary (filled at the end of each game, not persisted).
-    int32_t mGameScore = 0;
-    int32_t mGameLinesCleared = 0;
-    int32_t mGameMultiplier = 0;
-    int32_t mGameFourLineClears = 0;
-    int32_t mGameXp = 0;
-    int32_t mGameCoins = 0;
-    int32_t mGameFinisherScore = 0;
-    int32_t mGamePowerUpCount = 0;
-    bool mGameHadFinisher = false;
-    int32_t mLevelIndexBeforeGame = 0;
-    int32_t mXpBeforeGame = 0;
-    int32_t mXpToNextLevelBeforeGame = 0;
-
 private:
     using ObserverList = std::vector<IPlayerRecordObserver*, kelvstl::allocator<IPlayerRecordObserver*>>;
-    using ReceiptList =
-        std::vector<Zazi::IPSP::StoreProductReceiptBase*, kelvstl::allocator<Zazi::IPSP::StoreProductReceiptBase*>>;
 
-    void Save();
-    Zazi::Json::JsonDomArray* PlayerArray(const char16_t* key);
-    // Appends {"Id": id, members...} to a PlayerData array, made when absent.
-    void AppendUnlock(int32_t id);
     Zazi::Json::JsonDomObject* FindGoalRecord(int32_t goalId);
     void AppendGoalRecord(int32_t goalId, int32_t state, int32_t value, int32_t completions, int64_t date,
                           bool wideDate);
@@ -450,13 +377,13 @@ private:
     static Zazi::Json::JsonDomObject* PickOffer(Zazi::Json::JsonDomNode* offers, int32_t games);
 
     ObserverList mObservers;
-    MarathonGameSummary mMarathonStats;
-    ReceiptList mPendingReceipts;
-    int32_t mLastReportedPowerUpCount = -1;
-    InventoryList mHelperInventory;
-    kelvstl::string16 mSocialName;
-    std::vector<Friend, kelvstl::allocator<Friend>> mFriends;
-    bool mIdValidated = false;
+    ProfileContainers* mContainers = nullptr;
+    PlayerWallet mWallet{*this};
+    PlayerExperience mExperience{*this};
+    PlayerEnergy mEnergy{*this};
+    PlayerUnlocks mUnlocks{*this};
+    PlayerIdentity mIdentity{*this};
+    PlayerGameEnd mGameEnd{*this};
 };
 
 } // namespace Zazi::RivoriApp

@@ -1,13 +1,14 @@
 // Another player's recorded game, the battle tiers and the avatar name.
 #include "profile/player/NetworkUserProfile.h"
 
-#include "data/strings/StringManager.h"
-#include "data/json/JsonDomNode.h"
 #include "profile/player/LoadedGameRecord.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/store/JsonSettingsStore.h"
+
+#include "data/json/JsonDomNode.h"
+#include "data/strings/StringManager.h"
 
 namespace Zazi::RivoriApp {
 
@@ -80,14 +81,6 @@ int32_t NetworkUserProfile::GetPreviousTierDivision() {
     int32_t division = 0;
     SplitTierKey(GetPreviousTierKey(), name, division);
     return division;
-}
-
-kelvstl::string NetworkUserProfile::GetAvatarName() {
-    kelvstl::string name = Store()->GetString(u"PlayerData.AvatarName");
-    if (!name.empty()) return name;
-    if (const auto* strings = Zazi::StringPackager::StringManager::GetInstance())
-        return strings->GetString("STRID_CORE_DEFAULT_PLAYERNAME");
-    return kelvstl::string("STRID_CORE_DEFAULT_PLAYERNAME");
 }
 
 } // namespace Zazi::RivoriApp

@@ -25,7 +25,7 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     user->SetLastKnownToken(token);
     user->EnsurePlayerDataDefaults();
     RefreshCounters();
-    user->SaveSettings();
+    Save();
 
     bool clamp = true;
     Store()->TryGetBool(u"GameplayCoefficients.ClampEnergyMax", clamp);

@@ -11,6 +11,11 @@ namespace Zazi::RivoriApp {
 
 JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
 
+int32_t CoefficientOr(const char16_t* key, int32_t fallback) {
+    int32_t value = fallback;
+    return Store()->TryGetInt(key, value) ? value : fallback;
+}
+
 kelvstl::string16 PlayerKey(const char16_t* relativeKey) {
     kelvstl::string16 key(u"PlayerData.");
     key += relativeKey;

@@ -28,6 +28,9 @@ int32_t ReadObjectMember(const char16_t* object, const char16_t* member);
 int32_t GetLevelMember(const char16_t* member);
 void SetLevelMember(const char16_t* member, int32_t value);
 
+// A coefficient by its whole key ("GameplayCoefficients.X"); the fallback when absent.
+int32_t CoefficientOr(const char16_t* key, int32_t fallback);
+
 int32_t SaturatingAdd(int32_t value, int64_t amount);
 int32_t ArraySize(const Zazi::Json::JsonDomArray* array);
 // On the game message server, when it runs.

@@ -66,6 +66,7 @@ void EnsureContainer(const char16_t* name) {
 } // namespace
 
 UserProfile::UserProfile() : mNetworkUserProfile(new NetworkUserProfile()) {
+    mNetworkUserProfile->SetContainers(&mContainers);
     mRatingPromptBaseSessions = GetRatingPromptBaseSessions();
     if (!IsRegistered()) Register();
     if (!JsonSettingsStore::GetReplacementListener())
@@ -80,7 +81,7 @@ UserProfile::~UserProfile() {
 }
 
 void UserProfile::Update(int64_t /*nowMs*/, int32_t tickMs) {
-    mTimeSinceRankUpMs += static_cast<int64_t>(tickMs);
+    mContainers.AddPlayTimeMs(tickMs);
     if (TimeManager::GetInstance()->IsSynchronised()) mNetworkUserProfile->UpdateEnergyRefill();
 }
 
@@ -196,20 +197,7 @@ void UserProfile::LoadPlayerContainers() {
     mNetworkUserProfile->RefreshFromPlayerData();
 }
 
-bool UserProfile::SaveSettings() {
-    ++mSaveCount;
-    mNetworkUserProfile->SaveHelperInventory();
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    if (store->GetRoot(u"DeviceSettings"))
-        store->SetInt64(u"DeviceSettings.LastRankUpGameTimeInSeconds", mTimeSinceRankUpMs);
-    bool saved = true;
-    // A container that is not loaded has nothing to save; only a failed write counts.
-    for (const char16_t* name : {u"DeviceSettings", u"PlayerData", u"BonusBoards"}) {
-        if (store->FindContainer(name) && !store->SaveContainer(name)) saved = false;
-    }
-    mNetworkUserProfile->RefreshCounters();
-    return saved;
-}
+bool UserProfile::SaveSettings() { return mNetworkUserProfile->Save(); }
 
 // ---- Identity ---------------------------------------------------------------------------------
 
@@ -228,7 +216,7 @@ bool UserProfile::RestoreLastKnownIdentity() {
 void UserProfile::SetUpNewPlayer() {
     mNetworkUserProfile->AddUnlock(kNewPlayerUnlock);
     SetLastRankUpTime(TimeManager::GetServerTime());
-    mTimeSinceRankUpMs = 0;
+    mContainers.ResetPlayTimeSinceRankUp();
 }
 
 bool UserProfile::SetLastKnownRivoriId(const kelvstl::string& id) {

@@ -2,6 +2,7 @@
 // The player's profile as the game keeps it: the network profile (the record the backend keeps
 // in step) and the device-side settings. One instance, made at first use; it runs on game time
 // to count play time and, once the server time is known, to refill energy. Main thread only.
+#include "profile/player/ProfileContainers.h"
 #include "runtime/GameTimeControlled.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/string.h"
@@ -134,10 +135,10 @@ public:
     void SetInterstitialCounter(int32_t counter);
     int64_t GetLastRankUpTime();
 
-    // Writes the helper inventory into PlayerData, saves DeviceSettings, PlayerData and
-    // BonusBoards, then refreshes the network profile's counters. False when a save failed.
+    // The network profile's save: its helper inventory into PlayerData, then DeviceSettings,
+    // PlayerData and BonusBoards, then its counters. False when a save failed.
     bool SaveSettings();
-    int32_t GetSaveCount() const { return mSaveCount; }
+    int32_t GetSaveCount() const { return mContainers.GetSaveCount(); }
 
     // The single-player leaderboard record under DeviceSettings.SPLeaderboardResponse: the
     // current and previous entries. The setters save DeviceSettings.
@@ -162,9 +163,9 @@ public:
     // DeviceSettings.LastRankUpTimeInSeconds.
     void SetLastRankUpTime(int64_t seconds);
     // Milliseconds of play since the last rank-up or new-player set-up.
-    int64_t GetPlayTimeSinceRankUp() const { return mTimeSinceRankUpMs; }
-    void ResetPlayTimeSinceRankUp() { mTimeSinceRankUpMs = 0; }
-    void AddPlayTimeMs(int64_t ms) { mTimeSinceRankUpMs += ms; }
+    int64_t GetPlayTimeSinceRankUp() const { return mContainers.GetPlayTimeSinceRankUp(); }
+    void ResetPlayTimeSinceRankUp() { mContainers.ResetPlayTimeSinceRankUp(); }
+    void AddPlayTimeMs(int64_t ms) { mContainers.AddPlayTimeMs(ms); }
 
     // Counts the periods the player has come back in, confirmed by server time or offline.
     void UpdateRetentionProgression();
@@ -183,15 +184,14 @@ private:
     // Saves DeviceSettings alone.
     static void SaveDeviceSettings();
 
+    ProfileContainers mContainers;
     NetworkUserProfile* mNetworkUserProfile;
     RivoriCore::GameSession* mGameSession = nullptr;
     kelvstl::string mPlayerId;
     kelvstl::string mServerToken;
     std::vector<kelvstl::string16> mSetAside;
-    int64_t mTimeSinceRankUpMs = 0;
     int32_t mRatingPromptBaseSessions = 0;
     bool mPlayedOnTournament = false;
-    int32_t mSaveCount = 0;
     int32_t mRetentionUpdates = 0;
 };
 

@@ -144,7 +144,7 @@ protected:
     void SetUp() override {
         AudioFixture::SetUp();
         PaloDenshion::SoundEngine::Install(nullptr);
-        palo2d::FileUtils::getInstance()->addSearchPath(SoundsFolder());
+        palo2d::FileUtils::getInstance()->addSearchPath(SoundsFolder().c_str());
         AddContainer(u"SoundBank", ReadText16(std::string(VUDUDA_SOURCE_DIR) + "/assets/Assets/Coefficients/SoundBank.json").c_str());
     }
     // Ends the device, which completes the WAV file, and reads it.
@@ -263,8 +263,8 @@ TEST_F(FacadeTest, NamesBecomeMp3FilesOnTheSearchPathsInTheirOrder) {
     std::ofstream(root / "second" / "Both.mp3") << "x";
     std::ofstream(root / "first" / "Both.mp3") << "x";
     std::ofstream(root / "second" / "Later.mp3") << "x";
-    palo2d::FileUtils::getInstance()->addSearchPath((root / "first").string() + "/");
-    palo2d::FileUtils::getInstance()->addSearchPath((root / "second").string());
+    palo2d::FileUtils::getInstance()->addSearchPath(((root / "first").string() + "/").c_str());
+    palo2d::FileUtils::getInstance()->addSearchPath((root / "second").string().c_str());
     EXPECT_EQ(SimpleAudioEngine::getSoundPath("Both"), (root / "first" / "Both.mp3").string());
     EXPECT_EQ(SimpleAudioEngine::getSoundPath("Later"), (root / "second" / "Later.mp3").string());
     EXPECT_EQ(SimpleAudioEngine::getSoundPath("Nowhere"), "Nowhere.mp3");

@@ -132,6 +132,21 @@ TEST_F(NotificationTest, CancelWithNothingScheduledAndDamagedStore) {
     EXPECT_TRUE(mModule.ScheduleLocalNotification({"a", "", "", 0}, At(k2027), 5));
 }
 
+// A store kept on one line by an earlier build reads the same; members of the wrong kind and a
+// badge beyond 32 bits read as absent.
+TEST_F(NotificationTest, StoresOnOneLineAndOddMembersRead) {
+    Start();
+    std::ofstream(mModule.GetStorePath())
+        << "{\"12\":{\"alertBody\":\"Back\",\"alertAction\":\"Play\",\"soundName\":\"a.wav\",\"badge\":2,"
+           "\"fireTime\":\"2027-01-01 00:00:00\"},"
+           "\"13\":{\"alertBody\":7,\"badge\":4294967298,\"soundName\":\"b.wav\"}}";
+    ScheduledNotifications scheduled;
+    ASSERT_TRUE(mModule.GetScheduledLocalNotifications(&scheduled));
+    ASSERT_EQ(scheduled.size(), 2u);
+    EXPECT_EQ(scheduled.at(12), (LocalNotificationData{"Back", "Play", "a.wav", 2}));
+    EXPECT_EQ(scheduled.at(13), (LocalNotificationData{"", "", "b.wav", 0}));
+}
+
 uint32_t gIds[] = {40, 40, 41};
 int gIdDraw = 0;
 uint32_t ScriptedIds() { return gIds[gIdDraw++ % 3]; }

@@ -242,9 +242,9 @@ TEST_F(GameEndTest, TwoLevelsInOneGameAreAnnouncedInOrder) {
     EXPECT_EQ(levels, (std::vector<intptr_t>{1, 2}));
     EXPECT_EQ(mTelemetry.mLevelsReached, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(mProfile->GetCurrentXp(), 10);
-    EXPECT_EQ(mProfile->mLevelIndexBeforeGame, 0);
-    EXPECT_EQ(mProfile->mXpToNextLevelBeforeGame, 100);
-    EXPECT_EQ(mProfile->mGamePowerUpCount, 1);
+    EXPECT_EQ(mProfile->GetLastGame().mLevelIndexBeforeGame, 0);
+    EXPECT_EQ(mProfile->GetLastGame().mXpToNextLevelBeforeGame, 100);
+    EXPECT_EQ(mProfile->GetLastGame().mPowerUpCount, 1);
     EXPECT_TRUE(Has(u"DeviceSettings.LastRankUpTimeInSeconds"));
 }
 

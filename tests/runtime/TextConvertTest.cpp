@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zazi::StdC;
@@ -134,6 +135,47 @@ TEST(TextConvertTest, RoundTripThroughUtf8KeepsTheBasicPlane) {
     std::vector<char16_t> back(all.size() + 1);
     ASSERT_EQ(Utf8ToUtf16(back.data(), static_cast<int32_t>(back.size()), utf8.data()), static_cast<int32_t>(all.size()));
     EXPECT_EQ(std::u16string(back.data()), all);
+}
+
+TEST(TextConvertTest, StrictUtf16ConversionStopsAtTheCharacterThatFails) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        size_t room;
+        Utf16Conversion result;
+        size_t consumed;
+        std::u16string written;
+    };
+    const Row rows[] = {
+        {"whole", "a\xC3\xA9\xF0\x9F\x98\x80", 8, Utf16Conversion::Ok, 7, {u'a', 0xE9, 0xD83D, 0xDE00}},
+        {"room for one unit", "ab", 1, Utf16Conversion::TargetExhausted, 1, u"a"},
+        {"no room for a pair", "a\xF0\x9F\x98\x80", 2, Utf16Conversion::TargetExhausted, 1, u"a"},
+        {"cut sequence", "a\xE2\x82", 8, Utf16Conversion::SourceExhausted, 1, u"a"},
+        {"encoded surrogate", "a\xED\xA0\x80" "b", 8, Utf16Conversion::SourceIllegal, 1, u"a"},
+        {"overlong form", "\xE0\x80\xAF", 8, Utf16Conversion::SourceIllegal, 0, u""},
+        {"lead byte with no sequence", "\xC1\xBF", 8, Utf16Conversion::SourceIllegal, 0, u""},
+    };
+    for (const Row& row : rows) {
+        std::vector<char16_t> out(row.room + 1, 0x7777);
+        const auto* begin = reinterpret_cast<const uint8_t*>(row.bytes.data());
+        const uint8_t* source = begin;
+        char16_t* target = out.data();
+        EXPECT_EQ(ConvertUtf8ToUtf16(&source, begin + row.bytes.size(), &target, out.data() + row.room, false), row.result)
+            << row.name;
+        EXPECT_EQ(static_cast<size_t>(source - begin), row.consumed) << row.name;
+        EXPECT_EQ(std::u16string(out.data(), target), row.written) << row.name;
+        EXPECT_EQ(out[row.room], char16_t{0x7777}) << row.name << ": wrote past the room";
+    }
+}
+
+TEST(TextConvertTest, SequenceLengthsAndCounts) {
+    const std::pair<uint8_t, int32_t> leads[] = {{0x41, 1}, {0x80, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2}, {0xE0, 3},
+                                                 {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 5}, {0xFB, 5}, {0xFC, 6}};
+    for (const auto& [lead, length] : leads) EXPECT_EQ(Utf8SequenceLength(lead), length) << static_cast<int>(lead);
+    EXPECT_EQ(CountUtf8Characters("h\xC3\xA9llo"), 5);
+    EXPECT_EQ(CountUtf8Characters("hello\xC3"), 0);
+    EXPECT_EQ(CountUtf8Characters("\xF8\x88\x80\x80\x80"), 0) << "five-byte forms are not legal";
+    EXPECT_EQ(CountUtf8Characters(nullptr), 0);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "app/Atlas.h"
 #include "app/FontManager.h"
-#include "shell/LayerDrawPass.h"
+#include "board/BoardDrawPass.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/FervoFontManager.h"
 #include "board/MeshManager.h"
@@ -18,7 +18,6 @@ using Zazi::RivoriApp::FontManager;
 using Zazi::RivoriApp::GameApplication;
 using Zazi::RivoriApp::MeshManager;
 using Zazi::RivoriApp::TextGenerator;
-namespace Pass = Zazi::RivoriApp::LayerDrawPass;
 
 TEST_F(ShellHostFixture, TheGameFontManagerGoesToTheTextGenerator) {
     auto* fonts = dynamic_cast<Zazi::RivoriApp::FervoFontManager*>(mGame->GetFontManager());
@@ -76,16 +75,14 @@ TEST_F(ShellHostFixture, AtlasSetsFollowTheirSuffix) {
 }
 
 TEST_F(ShellHostFixture, TheDrawersBringNoManagerBackAfterTeardown) {
-    const Pass::Drawers drawers = Pass::GetDrawers();
-    ASSERT_NE(drawers.mDrawMeshLayer, nullptr);
-    ASSERT_NE(drawers.mDrawTextLayer, nullptr);
-    ASSERT_NE(drawers.mResetDriverState, nullptr);
+    Zazi::RivoriApp::IBoardLayerDrawer& drawer = Zazi::RivoriApp::GetBoardLayerDrawer();
+    ASSERT_TRUE(MeshManager::HasInstance());
     // No text was made: the generator has nothing to draw on a text layer.
-    EXPECT_FALSE(drawers.mDrawTextLayer(62, 0xFF000000u));
+    EXPECT_FALSE(drawer.DrawTextLayer(62, 0xFF000000u));
     Terminate();
-    drawers.mDrawMeshLayer(3);
-    EXPECT_FALSE(drawers.mDrawTextLayer(62, 0xFF000000u));
-    drawers.mResetDriverState();
+    drawer.DrawMeshLayer(3);
+    EXPECT_FALSE(drawer.DrawTextLayer(62, 0xFF000000u));
+    drawer.ResetDriverState();
     EXPECT_FALSE(MeshManager::HasInstance());
     EXPECT_FALSE(TextGenerator::HasInstance());
 }

@@ -1,7 +1,7 @@
-// The layered draw pass on recording drawers.
+// The layered draw pass on a recording drawer.
+#include "board/BoardDrawPass.h"
 #include "board/BoardLayers.h"
 #include "shell/GstFervoBaseState.h"
-#include "shell/LayerDrawPass.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/IHandler.h"
@@ -15,18 +15,20 @@
 
 namespace {
 
-namespace Pass = Zazi::RivoriApp::LayerDrawPass;
 using Trace = std::vector<std::string>;
 
 Trace* gTrace = nullptr;
 bool gTextDraws = true;
 
-void DrawMesh(int32_t layer) { gTrace->push_back("mesh " + std::to_string(layer)); }
-bool DrawText(int32_t layer, uint32_t) {
-    gTrace->push_back("text " + std::to_string(layer));
-    return gTextDraws;
-}
-void ResetDriver() { gTrace->push_back("reset"); }
+class RecordingLayerDrawer : public Zazi::RivoriApp::IBoardLayerDrawer {
+public:
+    void DrawMeshLayer(int32_t layer) override { gTrace->push_back("mesh " + std::to_string(layer)); }
+    bool DrawTextLayer(int32_t layer, uint32_t) override {
+        gTrace->push_back("text " + std::to_string(layer));
+        return gTextDraws;
+    }
+    void ResetDriverState() override { gTrace->push_back("reset"); }
+};
 
 class LayerState : public Zazi::RivoriApp::GstFervoBaseState {
 public:
@@ -54,28 +56,24 @@ protected:
     void SetUp() override {
         gTrace = &mTrace;
         gTextDraws = true;
-        Pass::Drawers drawers;
-        drawers.mDrawMeshLayer = &DrawMesh;
-        drawers.mDrawTextLayer = &DrawText;
-        drawers.mResetDriverState = &ResetDriver;
-        Pass::SetDrawers(drawers);
         ASSERT_TRUE(Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
         Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mReceiver, Zazi::RivoriApp::kMessageLayerDrawHook);
     }
     void TearDown() override {
         Zazi::GameFoundation::GameMessaging::DestroyServer();
-        Pass::SetDrawers(Pass::Drawers{});
         gTrace = nullptr;
     }
     Trace Draw(std::set<int32_t> layers, int32_t custom = -1) {
         mTrace.clear();
         LayerState state(std::move(layers));
         state.mCustom = custom;
+        state.SetLayerDrawer(&mDrawer);
         state.DrawScene();
         return mTrace;
     }
 
     Trace mTrace;
+    RecordingLayerDrawer mDrawer;
     UiLayerReceiver mReceiver;
 };
 
@@ -126,17 +124,17 @@ TEST_F(DrawPassTest, EveryLayerIsDrawnOnceInOrder) {
 
 TEST(LayerTables, KindsAndColours) {
     for (int32_t layer : {14, 27, 53, 84, 87, 116, 126, 142, 146, 196, 208, 229, 245, 252, 256, 275}) {
-        EXPECT_TRUE(Pass::IsUiEngineLayer(layer)) << layer;
-        EXPECT_FALSE(Pass::IsTextLayer(layer)) << layer;
+        EXPECT_TRUE(Zazi::RivoriApp::IsUiEngineLayer(layer)) << layer;
+        EXPECT_FALSE(Zazi::RivoriApp::IsTextLayer(layer)) << layer;
     }
-    for (int32_t layer : {60, 71, 88, 90, 117, 123, 278, -1, 279}) EXPECT_FALSE(Pass::IsTextLayer(layer)) << layer;
+    for (int32_t layer : {60, 71, 88, 90, 117, 123, 278, -1, 279}) EXPECT_FALSE(Zazi::RivoriApp::IsTextLayer(layer)) << layer;
     const std::vector<std::pair<int32_t, uint32_t>> colours = {
         {61, 0xFFFFFFFFu}, {62, 0xFF000000u}, {63, 0xFF38CA43u}, {64, 0xFFFFFFFFu}, {66, 0xFF2B3523u},
         {67, 0xFFE0FFB4u}, {68, 0xFFFF0000u}, {69, 0xFFFF9501u}, {70, 0xFF404040u}, {89, 0xFFFFFFFFu},
         {170, 0xFF9700FAu}, {222, 0xFF38CA43u}, {264, 0xFFFF9501u}, {277, 0xFF000000u}, {276, 0xFFFFFFFFu},
         {71, 0u},
     };
-    for (const auto& [layer, colour] : colours) EXPECT_EQ(Pass::GetTextLayerColour(layer), colour) << layer;
+    for (const auto& [layer, colour] : colours) EXPECT_EQ(Zazi::RivoriApp::GetTextLayerColour(layer), colour) << layer;
 }
 
 } // namespace

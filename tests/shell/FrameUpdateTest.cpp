@@ -1,5 +1,6 @@
 // The game application's frame update, life-cycle messages, pointer forwarding and small
 // services, on an application that is constructed but not started.
+#include "app/AppUtilities.h"
 #include "app/RuntimeFeatureSet.h"
 #include "shell/GameApplication.h"
 #include "shell/StartupManagers.h"
@@ -173,18 +174,23 @@ TEST_F(PointerTest, APointerGoingDownAgainTakesTheLowestFreeIndex) {
 }
 
 TEST_F(PointerTest, TheUiEngineGetsItsSearchPathsInOrder) {
+    // The scene folder first, then the packaged resources' top folder, then the six folders the
+    // application appends.
     const auto& paths = palo2d::FileUtils::getInstance()->getSearchPaths();
-    ASSERT_EQ(paths.size(), 6u);
-    auto endsWith = [](const std::string& text, const std::string& tail) {
-        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    ASSERT_EQ(paths.size(), 8u);
+    auto endsWith = [](const kelvstl::string& text, const std::string& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail.c_str()) == 0;
     };
-    EXPECT_TRUE(endsWith(paths[0], "Assets/Palo2dxImages/")) << paths[0];
-    EXPECT_TRUE(endsWith(paths[1], "Assets/Static/")) << paths[1];
+    EXPECT_TRUE(endsWith(paths[0], "Assets/PaloScenes/")) << paths[0];
+    EXPECT_EQ(paths[1], "");
+    EXPECT_TRUE(endsWith(paths[2], "Assets/Palo2dxImages/")) << paths[2];
+    EXPECT_TRUE(endsWith(paths[3], "Assets/Static/")) << paths[3];
+    EXPECT_EQ(paths[4], Zazi::RivoriApp::GetWritableDataPath());
     const std::string sized = std::string("Assets/Palo2dxImages/") +
                               GameApplication::AssetSizeNameOf(Zazi::RivoriApp::RuntimeFeatureSet::GetInstance()->mScreenClass);
-    EXPECT_TRUE(endsWith(paths[3], sized)) << paths[3];
-    EXPECT_TRUE(endsWith(paths[4], "Assets/Fonts/")) << paths[4];
-    EXPECT_TRUE(endsWith(paths[5], "Assets/sounds/")) << paths[5];
+    EXPECT_TRUE(endsWith(paths[5], sized + "/")) << paths[5];
+    EXPECT_TRUE(endsWith(paths[6], "Assets/Fonts/")) << paths[6];
+    EXPECT_TRUE(endsWith(paths[7], "Assets/sounds/")) << paths[7];
     EXPECT_TRUE(endsWith(mApp->getResourceRootPath(), "Assets/PaloScenes/"));
 }
 

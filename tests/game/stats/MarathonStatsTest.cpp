@@ -195,10 +195,10 @@ TEST_F(FinishedGameReaderTest, HandOverFeedsTheRecordsAndThePlayerRecord) {
 
     EXPECT_EQ(3200, stats.GetBest().GetPoints());
     EXPECT_EQ(41, stats.GetLifetime().GetPiecesPlaced());
-    EXPECT_EQ(3200, profile->mGameScore);
-    EXPECT_EQ(9, profile->mGameLinesCleared);
-    EXPECT_EQ(4, profile->mGameMultiplier);
-    EXPECT_EQ(2, profile->mGameFourLineClears);
+    EXPECT_EQ(3200, profile->GetLastGame().mScore);
+    EXPECT_EQ(9, profile->GetLastGame().mLinesCleared);
+    EXPECT_EQ(4, profile->GetLastGame().mMultiplier);
+    EXPECT_EQ(2, profile->GetLastGame().mFourLineClears);
 }
 
 } // namespace

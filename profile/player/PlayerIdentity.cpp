@@ -1,17 +1,19 @@
-// Who the player is: backend id and token, social names, avatar, age and kill switches.
-#include "profile/player/NetworkUserProfile.h"
+// Who the player is: backend id and token, social names and friends, avatar, age and kill
+// switches.
+#include "profile/player/PlayerIdentity.h"
 
-#include "data/json/JsonDomNode.h"
+#include "profile/player/NetworkUserProfile.h"
 #include "profile/player/IdentityFile.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
-#include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
-#include "runtime/ConvertToUtf8.h"
 #include "runtime/DateTime.h"
+
+#include "data/json/JsonDomNode.h"
+#include "data/strings/StringManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,79 +26,79 @@ void QueueValidate() { QueuePlayerCommand(PlayerCommand(PlayerCommand::kValidate
 
 } // namespace
 
-kelvstl::string NetworkUserProfile::GetRivoriId() {
-    kelvstl::string id = GetPlayerDataString(u"RivoriId");
+kelvstl::string PlayerIdentity::GetRivoriId() {
+    kelvstl::string id = mRecord.GetPlayerDataString(u"RivoriId");
     return id.empty() ? kelvstl::string("0") : id;
 }
 
-bool NetworkUserProfile::HasRivoriId() { return !GetPlayerDataString(u"RivoriId").empty(); }
+bool PlayerIdentity::HasRivoriId() { return !mRecord.GetPlayerDataString(u"RivoriId").empty(); }
 
-void NetworkUserProfile::SetRivoriId(const char* id, int32_t forceValidate) {
-    SetPlayerDataString(u"RivoriId", id ? id : "");
-    Notify(kNotifyIdentity);
+void PlayerIdentity::SetRivoriId(const char* id, int32_t forceValidate) {
+    mRecord.SetPlayerDataString(u"RivoriId", id ? id : "");
+    mRecord.Notify(NetworkUserProfile::kNotifyIdentity);
     if (forceValidate == 1 || !HasRivoriId()) QueueValidate();
 }
 
-kelvstl::string NetworkUserProfile::GetStutsRub() {
+kelvstl::string PlayerIdentity::GetStutsRub() {
     MoveStutsRubOutOfPlayerData();
     return IdentityFile::ReadSessionToken();
 }
 
-bool NetworkUserProfile::HasStutsRub() { return !GetStutsRub().empty(); }
+bool PlayerIdentity::HasStutsRub() { return !GetStutsRub().empty(); }
 
-void NetworkUserProfile::SetStutsRub(const char* token) {
+void PlayerIdentity::SetStutsRub(const char* token) {
     MoveStutsRubOutOfPlayerData();
     IdentityFile::WriteSessionToken(kelvstl::string(token ? token : ""));
-    Notify(kNotifyIdentity);
+    mRecord.Notify(NetworkUserProfile::kNotifyIdentity);
     if (!HasStutsRub()) QueueValidate();
 }
 
-bool NetworkUserProfile::MoveStutsRubOutOfPlayerData() {
+bool PlayerIdentity::MoveStutsRubOutOfPlayerData() {
     Zazi::Json::JsonDomObject* root = Store()->GetRoot(u"PlayerData");
     if (!root || !Store()->HasKey(u"PlayerData.StutsRub")) return false;
-    const kelvstl::string token = GetPlayerDataString(u"StutsRub");
+    const kelvstl::string token = mRecord.GetPlayerDataString(u"StutsRub");
     if (!token.empty() && !IdentityFile::WriteSessionToken(token)) return false;
     while (Store()->RemoveMember("StutsRub", root)) {}
     return true;
 }
 
-void NetworkUserProfile::SetZaziMobileUserId(const char* id) {
-    SetPlayerDataString(u"ZaziMobileUserId", id ? id : "");
-    Notify(kNotifyIdentity);
+void PlayerIdentity::SetZaziMobileUserId(const char* id) {
+    mRecord.SetPlayerDataString(u"ZaziMobileUserId", id ? id : "");
+    mRecord.Notify(NetworkUserProfile::kNotifyIdentity);
     if (id && id[0]) QueuePlayerCommand(PlayerCommand(PlayerCommand::kLinkVentrixIds));
 }
 
-void NetworkUserProfile::SetSocialNetworkInfo(const char16_t* displayName, const char16_t* userName,
+void PlayerIdentity::SetSocialNetworkInfo(const char16_t* displayName, const char16_t* userName,
                                          const char* socialNetworkId) {
-    SetPlayerDataString(u"FacebookId", socialNetworkId ? socialNetworkId : "");
-    Notify(kNotifyIdentity);
-    SetPlayerDataWideString(u"Username", userName ? userName : u"");
-    SetPlayerDataWideString(u"DisplayName", displayName ? displayName : u"");
-    Notify(kNotifyNames);
+    mRecord.SetPlayerDataString(u"FacebookId", socialNetworkId ? socialNetworkId : "");
+    mRecord.Notify(NetworkUserProfile::kNotifyIdentity);
+    mRecord.SetPlayerDataWideString(u"Username", userName ? userName : u"");
+    mRecord.SetPlayerDataWideString(u"DisplayName", displayName ? displayName : u"");
+    mRecord.Notify(NetworkUserProfile::kNotifyNames);
     if (!socialNetworkId || !socialNetworkId[0]) return;
     PlayerCommand command(PlayerCommand::kLinkSocialNetworkId);
-    command.SetText("username", GetPlayerDataString(u"Username").c_str());
-    command.SetText("displayName", GetPlayerDataString(u"DisplayName").c_str());
+    command.SetText("username", mRecord.GetPlayerDataString(u"Username").c_str());
+    command.SetText("displayName", mRecord.GetPlayerDataString(u"DisplayName").c_str());
     command.SetText("socialNetworkId", socialNetworkId);
     QueuePlayerCommand(command);
     SweepPlayerCommandsNow();
 }
 
-kelvstl::string16 NetworkUserProfile::GetUsername() { return GetPlayerDataWideString(u"Username"); }
+kelvstl::string16 PlayerIdentity::GetUsername() { return mRecord.GetPlayerDataWideString(u"Username"); }
 
-kelvstl::string16 NetworkUserProfile::GetDisplayName() {
-    kelvstl::string16 name = GetPlayerDataWideString(u"DisplayName");
+kelvstl::string16 PlayerIdentity::GetDisplayName() {
+    kelvstl::string16 name = mRecord.GetPlayerDataWideString(u"DisplayName");
     return name.empty() ? GetUsername() : name;
 }
 
-int32_t NetworkUserProfile::GetPlayerDataAvatarIconId() { return GetPlayerDataInt(u"AvatarIconId"); }
+int32_t PlayerIdentity::GetPlayerDataAvatarIconId() { return mRecord.GetPlayerDataInt(u"AvatarIconId"); }
 
-kelvstl::string NetworkUserProfile::GetVentrixId() {
+kelvstl::string PlayerIdentity::GetVentrixId() {
     IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
     return platform ? platform->GetVentrixId() : kelvstl::string();
 }
 
-void NetworkUserProfile::SendDeviceDetails() {
+void PlayerIdentity::SendDeviceDetails() {
     IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.SetText("DeviceID", platform ? platform->GetZaziDeviceId().c_str() : "");
@@ -107,80 +109,65 @@ void NetworkUserProfile::SendDeviceDetails() {
     SweepAllPlayerCommandsNow();
 }
 
-bool NetworkUserProfile::GrantSocialLoginReward() {
+bool PlayerIdentity::GrantSocialLoginReward() {
     IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
-    if (!platform || !platform->IsSocialLoggedIn() || !mIdValidated || IsUnlocked(kUnlockSocialLoginReward))
+    if (!platform || !platform->IsSocialLoggedIn() || !mIdValidated ||
+        mRecord.IsUnlocked(NetworkUserProfile::kUnlockSocialLoginReward))
         return false;
     const int32_t coins = Store()->GetInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin");
-    AddUnlock(kUnlockSocialLoginReward);
-    AddCoins(coins, kReasonSocialLogin, kelvstl::string());
-    UserProfile::GetInstance()->SaveSettings();
-    SendGameMessage(kMessageSocialLoginReward, nullptr);
+    mRecord.AddUnlock(NetworkUserProfile::kUnlockSocialLoginReward);
+    mRecord.AddCoins(coins, NetworkUserProfile::kReasonSocialLogin, kelvstl::string());
+    mRecord.Save();
+    SendGameMessage(NetworkUserProfile::kMessageSocialLoginReward, nullptr);
     return true;
 }
 
-void NetworkUserProfile::SetSocialName(const char16_t* name) {
+void PlayerIdentity::SetSocialName(const char16_t* name) {
     mSocialName = name ? name : u"";
-    Notify(kNotifySocialName);
+    mRecord.Notify(NetworkUserProfile::kNotifySocialName);
 }
 
-void NetworkUserProfile::AddFriend(const FriendEntry& entry) {
+void PlayerIdentity::AddFriend(const FriendEntry& entry) {
     if (!entry.mIsFriend) return;
     mFriends.push_back(Friend{entry.mId, entry.mName});
 }
 
-const NetworkUserProfile::Friend* NetworkUserProfile::GetFriend(int32_t index) const {
+const PlayerIdentity::Friend* PlayerIdentity::GetFriend(int32_t index) const {
     return index >= 0 && index < GetFriendCount() ? &mFriends[static_cast<size_t>(index)] : nullptr;
 }
 
-int32_t NetworkUserProfile::GetFriendCountForServer() {
-    int32_t limit = kDefaultMaxFriendsToServer;
+int32_t PlayerIdentity::GetFriendCountForServer() {
+    int32_t limit = NetworkUserProfile::kDefaultMaxFriendsToServer;
     Store()->TryGetInt(u"FacebookCoefficients.MaxFriendsToServer", limit);
     return std::min(limit, GetFriendCount());
 }
 
-int32_t NetworkUserProfile::GetCurrentDailyChallengeId() {
-    const DailyChallengeStatus* status = StatsManager::GetInstance()->GetDailyChallengeStatus();
-    return status ? status->mDefinitionId : 0;
-}
-
-bool NetworkUserProfile::IsNextGoalUnlocked() {
-    int32_t unlock = kUnlockAllGoalsDone;
-    for (const GoalStatus& status : StatsManager::GetInstance()->GetGoalStatuses()) {
-        if (status.mState != GoalStatus::kStateComplete) {
-            unlock = kUnlockNextGoalBase + status.mFirstListValue;
-            break;
-        }
-    }
-    return IsUnlocked(unlock);
-}
-
-void NetworkUserProfile::SetAvatarName(const char* name, int32_t send) {
-    SetPlayerDataString(u"AvatarName", name ? name : "");
+void PlayerIdentity::SetAvatarName(const char* name, int32_t send) {
+    mRecord.SetPlayerDataString(u"AvatarName", name ? name : "");
     if (send != 1) return;
     PlayerCommand command(PlayerCommand::kUpdateAvatarInfo);
     command.SetText("AvatarName", name ? name : "");
     QueuePlayerCommand(command);
 }
 
-void NetworkUserProfile::SetAvatarIconId(int32_t id, int32_t send) {
-    SetPlayerDataInt(u"AvatarIconId", id);
+void PlayerIdentity::SetAvatarIconId(int32_t id, int32_t send) {
+    mRecord.SetPlayerDataInt(u"AvatarIconId", id);
     if (send != 1) return;
     PlayerCommand command(PlayerCommand::kUpdateAvatarInfo);
     command.SetAbsolute("AvatarIconId", id);
     QueuePlayerCommand(command);
 }
 
-void NetworkUserProfile::SetAge(int32_t age) {
-    SetPlayerDataInt(u"Age", age);
+void PlayerIdentity::SetAge(int32_t age) {
+    mRecord.SetPlayerDataInt(u"Age", age);
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.SetAbsolute("Age", age);
     command.SetInfo("SetAge", PlayerCommand::kReasonNone);
     QueuePlayerCommand(command);
 }
 
-void NetworkUserProfile::ApplyAgeSettings() {
-    const int32_t age = GetPlayerDataInt(u"Age");
+void PlayerIdentity::ApplyAgeSettings() {
+    const int32_t age = mRecord.GetPlayerDataInt(u"Age");
     IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
     if (!platform) return;
     platform->SetAdsNotChildDirected();
@@ -194,21 +181,23 @@ void NetworkUserProfile::ApplyAgeSettings() {
     platform->SetAgeGateDateOfBirth(text);
 }
 
-kelvstl::string NetworkUserProfile::GetAgeText() {
+kelvstl::string PlayerIdentity::GetAgeText() {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", GetPlayerDataInt(u"Age"));
+    std::snprintf(text, sizeof text, "%d", mRecord.GetPlayerDataInt(u"Age"));
     return kelvstl::string(text);
 }
 
-bool NetworkUserProfile::IsContentLimitedForAge() {
-    return Store()->GetBool(u"Killswitches.LimitContentIfUnderAge") && GetPlayerDataInt(u"Age") < 13;
+bool PlayerIdentity::IsContentLimitedForAge() {
+    return Store()->GetBool(u"Killswitches.LimitContentIfUnderAge") && mRecord.GetPlayerDataInt(u"Age") < 13;
 }
 
-bool NetworkUserProfile::IsWatchButtonEnabled() { return Store()->GetBool(u"Killswitches.EnableWatchButton"); }
-bool NetworkUserProfile::IsSchoolOfFervoEnabled() { return Store()->GetBool(u"Killswitches.EnableSchoolOfFervo"); }
-bool NetworkUserProfile::IsWhatsNewEnabled() { return Store()->GetBool(u"Killswitches.EnableWhatsNew"); }
+bool PlayerIdentity::IsWatchButtonEnabled() { return Store()->GetBool(u"Killswitches.EnableWatchButton"); }
 
-bool NetworkUserProfile::HasPowerUpOfWeekUser(int32_t type, const char16_t* socialNetworkId) {
+bool PlayerIdentity::IsSchoolOfFervoEnabled() { return Store()->GetBool(u"Killswitches.EnableSchoolOfFervo"); }
+
+bool PlayerIdentity::IsWhatsNewEnabled() { return Store()->GetBool(u"Killswitches.EnableWhatsNew"); }
+
+bool PlayerIdentity::HasPowerUpOfWeekUser(int32_t type, const char16_t* socialNetworkId) {
     auto* list = Store()->GetArray(u"PlayerData.WeeklyData.POWUserIds", nullptr, true);
     if (!list) return false;
     const kelvstl::string16 wanted(socialNetworkId ? socialNetworkId : u"");
@@ -220,7 +209,7 @@ bool NetworkUserProfile::HasPowerUpOfWeekUser(int32_t type, const char16_t* soci
     return false;
 }
 
-void NetworkUserProfile::AddPowerUpOfWeekUser(int32_t type, const char* socialNetworkId, const char* displayName) {
+void PlayerIdentity::AddPowerUpOfWeekUser(int32_t type, const char* socialNetworkId, const char* displayName) {
     const char* id = socialNetworkId ? socialNetworkId : "";
     const char* name = displayName ? displayName : "";
     kelvstl::string16 wideId;
@@ -243,8 +232,16 @@ void NetworkUserProfile::AddPowerUpOfWeekUser(int32_t type, const char* socialNe
     QueuePlayerCommand(command);
 }
 
-int32_t NetworkUserProfile::GetPowerUpOfWeekUserCount() {
+int32_t PlayerIdentity::GetPowerUpOfWeekUserCount() {
     return ArraySize(Store()->GetArray(u"PlayerData.WeeklyData.POWUserIds", nullptr, true));
+}
+
+kelvstl::string PlayerIdentity::GetAvatarName() {
+    kelvstl::string name = Store()->GetString(u"PlayerData.AvatarName");
+    if (!name.empty()) return name;
+    if (const auto* strings = Zazi::StringPackager::StringManager::GetInstance())
+        return strings->GetString("STRID_CORE_DEFAULT_PLAYERNAME");
+    return kelvstl::string("STRID_CORE_DEFAULT_PLAYERNAME");
 }
 
 } // namespace Zazi::RivoriApp

@@ -1,160 +1,56 @@
-// Coins with a reason, premium coins, sign-in days, daily-challenge data and goal records.
+// Daily-challenge data and goal records.
 #include "profile/player/NetworkUserProfile.h"
 
+#include "profile/player/FervoHelperInventory.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/ProfilePicManager.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
-#include "runtime/DateTime.h"
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr int32_t kPeriodDaily = 6;
-
-// The reasons whose coin changes the screens are told of with the coins-changed message.
-bool IsAnnouncedReason(int32_t reason) {
-    switch (reason) {
-    case 1: case 2: case 3: case 4: case 7: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
-    case 18: case 19: case 20: case 22: case 23: case 25: case 26: case 31:
-        return true;
-    default:
-        return false;
-    }
+int32_t FtueSets() {
+    IGoalProgress* goals = PlayerRecordLinks::Get().mGoals;
+    return goals ? goals->GetFtueSetsCompleted() : 0;
 }
 
-bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+int64_t FtueExpiry() {
+    IGoalProgress* goals = PlayerRecordLinks::Get().mGoals;
+    return goals ? goals->GetFtueExpiryTime() : -1;
+}
+
+bool FtueFinished() {
+    IGoalProgress* goals = PlayerRecordLinks::Get().mGoals;
+    return !goals || goals->IsFtueFinished();
+}
 
 } // namespace
 
-void NetworkUserProfile::AddCoins(int32_t amount, int32_t reason, const kelvstl::string& text) {
-    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-    command.AddDelta("Coins", amount);
-    if (amount >= 1 && reason == kReasonRealMoney) {
-        command.AddDelta("PremiumCoins", amount);
-        SetPlayerDataInt(u"PremiumCoins", SaturatingAdd(GetPlayerDataIntOr(u"PremiumCoins", 0), amount));
-    }
-    command.SetInfo("AddCoins", reason);
-    QueuePlayerCommand(command);
-    StoreCoins(SaturatingAdd(CoinCount(), amount), 1);
-    if (amount > 0) {
-        if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) telemetry->LogCoinsAwarded(amount, reason, text);
-    }
-    if (IsAnnouncedReason(reason)) {
-        CoinChange change{amount, reason};
-        SendGameMessage(kMessageCoinsChanged, &change);
-    }
-}
+namespace {
 
-void NetworkUserProfile::RecordHelperSpending(int32_t amount, const HelperInfo* helper, int32_t mode) {
-    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-    if (amount < 0) {
-        const int64_t cost = -static_cast<int64_t>(amount);
-        const int32_t premium = GetPlayerDataIntOr(u"PremiumCoins", 0);
-        int64_t premiumPart = 0;
-        if (premium < cost) {
-            if (premium != 0) {
-                command.AddDelta("PremiumCoins", -static_cast<int64_t>(premium));
-                SetPlayerDataInt(u"PremiumCoins", 0);
-            }
-            premiumPart = premium;
-        } else {
-            command.AddDelta("PremiumCoins", amount);
-            SetPlayerDataInt(u"PremiumCoins", SaturatingAdd(premium, amount));
-            premiumPart = cost;
-        }
-        if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) {
-            kelvstl::string tournament;
-            if (mode == FinishedGame::kModeTournament) {
-                char buffer[32];
-                std::snprintf(buffer, sizeof buffer, "%lld",
-                              static_cast<long long>(StatsManager::GetInstance()->GetCurrentTournamentId()));
-                tournament = buffer;
-            }
-            telemetry->LogHelperPurchase(SaturateInt32(cost), SaturateInt32(premiumPart), SaturateInt32(cost - premiumPart),
-                                         mode, helper ? helper->mId : 0, tournament);
-        }
-    }
-    command.SetInfo("CoinsSpentOnHelpers", kReasonNone);
+void QueueGoal(int32_t goalId, const char* field, int64_t value, bool delta) {
+    PlayerCommand command(PlayerCommand::kUpdateGoalData);
+    if (delta)
+        command.AddDelta(field, value, goalId);
+    else
+        command.SetAbsolute(field, value, goalId);
     QueuePlayerCommand(command);
 }
 
-// ---- Sign-in times --------------------------------------------------------------------------
-
-void NetworkUserProfile::GetLastSignInTime(Zazi::StdC::DateTime& out) {
-    kelvstl::string text;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (TryGetPlayerDataString(u"LastSignInTime", text) &&
-        std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) == 6 &&
-        year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour < 24 && minute >= 0 &&
-        minute < 60 && second >= 0 && second < 61) {
-        out = Zazi::StdC::DateTime();
-        out.Set(year, month, day, hour, minute, second, 0);
-        return;
-    }
-    // Text that is no sign-in time is taken as none, like a missing one.
-    TimeManager::GetInstance()->GetNow(out);
-}
-
-void NetworkUserProfile::SetSignInTime(const Zazi::StdC::DateTime& date, bool local) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d",
-                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldYear)),
-                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldMonth)),
-                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldDayOfMonth)),
-                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldHour)),
-                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldMinute)),
-                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldSecond)));
-    SetPlayerDataString(u"LastSignInTime", buffer);
-    SetPlayerDataBool(u"LastSignInLocal", local);
-}
-
-void NetworkUserProfile::UpdateSignInTimes() {
-    using Zazi::StdC::DateTime;
-    TimeManager* time = TimeManager::GetInstance();
-    DateTime now;
-    time->GetNow(now);
-    DateTime last;
-    GetLastSignInTime(last);
-    bool local = false;
-    Store()->TryGetBool(u"PlayerData.LastSignInLocal", local);
-    if (!local) {
-        // A time of the older kind was kept in server time; without one it cannot be compared.
-        if (!time->IsSynchronised()) return;
-        last.AddToField(DateTime::kFieldSecond, -static_cast<int64_t>(time->GetServerMinusDeviceSeconds()));
-    }
-    if (last.GetSeconds() != 0) {
-        const int64_t lastYear = last.GetField(DateTime::kFieldYear);
-        const int64_t nowYear = now.GetField(DateTime::kFieldYear);
-        const int64_t lastDay = last.GetField(DateTime::kFieldDayOfYear);
-        const int64_t nowDay = now.GetField(DateTime::kFieldDayOfYear);
-        if (lastYear != nowYear || lastDay != nowDay) {
-            StatsManager* stats = StatsManager::GetInstance();
-            stats->ResetGoalsOfKind(kPeriodDaily);
-            const bool consecutive = (nowYear == lastYear && nowDay == lastDay + 1) ||
-                                     (nowYear == lastYear + 1 && nowDay == 1 &&
-                                      lastDay == (IsLeapYear(lastYear) ? 366 : 365));
-            if (!consecutive) stats->ResetGoalsOfKind(kPeriodDaily);
-            SendGameMessage(kMessageNewSignInDay, nullptr);
-        }
-    }
-    SetSignInTime(now, true);
-}
-
-void NetworkUserProfile::UpdateSignInTimesIfNotLocal() {
-    bool local = false;
-    Store()->TryGetBool(u"PlayerData.LastSignInLocal", local);
-    if (!local) UpdateSignInTimes();
-}
+} // namespace
 
 // ---- Daily challenge ------------------------------------------------------------------------
 
@@ -193,25 +89,6 @@ int32_t NetworkUserProfile::GetChallengeState(int32_t index) {
     if (c == index) return n % 2 != 0 ? DailyChallengeStatus::kStateUnderWay : DailyChallengeStatus::kStateComplete;
     return 0;
 }
-
-namespace {
-
-int32_t FtueSets() {
-    IGoalProgress* goals = PlayerRecordLinks::Get().mGoals;
-    return goals ? goals->GetFtueSetsCompleted() : 0;
-}
-
-int64_t FtueExpiry() {
-    IGoalProgress* goals = PlayerRecordLinks::Get().mGoals;
-    return goals ? goals->GetFtueExpiryTime() : -1;
-}
-
-bool FtueFinished() {
-    IGoalProgress* goals = PlayerRecordLinks::Get().mGoals;
-    return !goals || goals->IsFtueFinished();
-}
-
-} // namespace
 
 void NetworkUserProfile::SetDailyChallengeStats(int32_t completed, int32_t pace) {
     const int32_t sets = FtueSets();
@@ -303,19 +180,6 @@ void NetworkUserProfile::AppendGoalRecord(int32_t goalId, int32_t state, int32_t
     Store()->AppendArrayFromWriterText(PlayerArray(u"GoalData"), writer, false);
 }
 
-namespace {
-
-void QueueGoal(int32_t goalId, const char* field, int64_t value, bool delta) {
-    PlayerCommand command(PlayerCommand::kUpdateGoalData);
-    if (delta)
-        command.AddDelta(field, value, goalId);
-    else
-        command.SetAbsolute(field, value, goalId);
-    QueuePlayerCommand(command);
-}
-
-} // namespace
-
 void NetworkUserProfile::SetGoalState(int32_t goalId, int32_t state) {
     if (Zazi::Json::JsonDomObject* record = FindGoalRecord(goalId))
         Store()->SetInt(u"State", state, record);
@@ -403,6 +267,41 @@ void NetworkUserProfile::ResetExpiredGoals() {
         command.SetInfo("SettingLastChallengeDate", kReasonNone);
         QueuePlayerCommand(command);
     }
+}
+
+int32_t NetworkUserProfile::GetCurrentDailyChallengeId() {
+    const DailyChallengeStatus* status = StatsManager::GetInstance()->GetDailyChallengeStatus();
+    return status ? status->mDefinitionId : 0;
+}
+
+bool NetworkUserProfile::IsNextGoalUnlocked() {
+    int32_t unlock = kUnlockAllGoalsDone;
+    for (const GoalStatus& status : StatsManager::GetInstance()->GetGoalStatuses()) {
+        if (status.mState != GoalStatus::kStateComplete) {
+            unlock = kUnlockNextGoalBase + status.mFirstListValue;
+            break;
+        }
+    }
+    return IsUnlocked(unlock);
+}
+
+int32_t NetworkUserProfile::GetDCFTUESetsCompleted() { return GetPlayerDataIntOr(u"DailyChallengeData.DCFTUESetsCompleted", -1); }
+
+void NetworkUserProfile::LoadGoalData() {
+    Zazi::Json::JsonDomArray* goals = PlayerArray(u"GoalData");
+    StatsManager* stats = StatsManager::GetInstance();
+    if (ArraySize(goals) > 0) {
+        stats->ResetGoalStatuses();
+        for (Zazi::Json::JsonDomNode* element : goals->mElements) {
+            if (element->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
+            GoalStatus* status = stats->FindByEngineId(Store()->GetInt(u"Id", element));
+            if (!status) continue;
+            status->Restore(Store()->GetInt(u"State", element), Store()->GetInt(u"Value", element),
+                            Store()->GetInt(u"Completions", element), Store()->GetInt64(u"CompletionDate", element));
+        }
+    }
+    if (TimeManager::GetInstance()->IsSynchronised() && UserProfile::HasInstance())
+        UserProfile::GetInstance()->UpdateRetentionProgression();
 }
 
 } // namespace Zazi::RivoriApp

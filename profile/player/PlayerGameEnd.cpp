@@ -1,7 +1,8 @@
 // The end of a game: experience, level-ups, coins, the last-game summary, bests, lifetime
 // totals, the single-player counters and scores.
-#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerGameEnd.h"
 
+#include "profile/player/NetworkUserProfile.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
@@ -37,7 +38,7 @@ void AddToExisting(Zazi::Json::JsonDomObject* object, const char16_t* member, in
 
 } // namespace
 
-int32_t NetworkUserProfile::GetGameXp(const FinishedGame& game) {
+int32_t PlayerGameEnd::GetGameXp(const FinishedGame& game) {
     int64_t xp = LevelingManager::GetInstance()->GetXpPerGame(game.mMode);
     for (int32_t id : game.mPowerUps) {
         if (const HelperInfo* helper = PlayerRecordLinks::FindHelper(id)) xp += helper->mXp;
@@ -46,22 +47,22 @@ int32_t NetworkUserProfile::GetGameXp(const FinishedGame& game) {
     return SaturateInt32(xp);
 }
 
-void NetworkUserProfile::OnGameFinished(const FinishedGame& game) {
+void PlayerGameEnd::OnGameFinished(const FinishedGame& game) {
     const int32_t xp = GetGameXp(game);
-    mXpBeforeGame = GetCurrentXp();
-    mLevelIndexBeforeGame = GetLevelIndex();
-    mXpToNextLevelBeforeGame = GetXpToNextLevel();
-    const int32_t levelBefore = mLevelIndexBeforeGame;
+    mLastGame.mXpBeforeGame = mRecord.GetCurrentXp();
+    mLastGame.mLevelIndexBeforeGame = mRecord.GetLevelIndex();
+    mLastGame.mXpToNextLevelBeforeGame = mRecord.GetXpToNextLevel();
+    const int32_t levelBefore = mLastGame.mLevelIndexBeforeGame;
 
     if (game.mMode != FinishedGame::kModeGoldRush) {
-        if (!IsUnlocked(kUnlockFirstGameHandled)) {
-            AwardLevelUpForGrandfatheredLevel0Base();
-            AddUnlock(kUnlockFirstGameHandled);
+        if (!mRecord.IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled)) {
+            mRecord.AwardLevelUpForGrandfatheredLevel0Base();
+            mRecord.AddUnlock(NetworkUserProfile::kUnlockFirstGameHandled);
         } else {
-            AddXp(xp, kReasonFinishingGame);
+            mRecord.AddXp(xp, NetworkUserProfile::kReasonFinishingGame);
         }
     }
-    for (int32_t index = levelBefore + 1; index <= GetLevelIndex(); ++index) {
+    for (int32_t index = levelBefore + 1; index <= mRecord.GetLevelIndex(); ++index) {
         SendGameMessage(LevelingManager::kMessageLevelReached, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
         if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) telemetry->LogLevelReached(index);
         if (UserProfile::HasInstance()) {
@@ -73,18 +74,19 @@ void NetworkUserProfile::OnGameFinished(const FinishedGame& game) {
     int32_t coins = 0;
     if (game.mGoldenMinos) {
         coins = mMarathonStats.mGoldenMinoCoins;
-        AddCoins(coins, kReasonGoldenMino, kelvstl::string());
+        mRecord.AddCoins(coins, NetworkUserProfile::kReasonGoldenMino, kelvstl::string());
         UpdateSinglePlayerData(coins);
     } else {
         coins = SaturatingAdd(GetGameScorePayout(game.mPoints), mMarathonStats.mGoldenMinoCoins);
-        if (game.mMode != FinishedGame::kModeDailyChallenge) AddCoins(coins, kReasonFinishingGame, kelvstl::string());
+        if (game.mMode != FinishedGame::kModeDailyChallenge)
+            mRecord.AddCoins(coins, NetworkUserProfile::kReasonFinishingGame, kelvstl::string());
     }
 
     StatsManager* stats = StatsManager::GetInstance();
     switch (game.mMode) {
     case FinishedGame::kModeSinglePlayer:
         RecordLastGame(game, coins);
-        if (IsUnlocked(kUnlockSinglePlayerLeaderboard)) SubmitSinglePlayerScore(game);
+        if (mRecord.IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) SubmitSinglePlayerScore(game);
         UpdateBestStats();
         stats->OnTournamentEventChecked(kEventSinglePlayerGame, 1);
         break;
@@ -128,7 +130,7 @@ void NetworkUserProfile::OnGameFinished(const FinishedGame& game) {
             if (IGoalProgress* goals = PlayerRecordLinks::Get().mGoals) goals->OnDailyChallengeCompleted();
         }
         stats->FinishDailyChallenge();
-        UpdateDailyChallengeProgress();
+        mRecord.UpdateDailyChallengeProgress();
         stats->OnTournamentEventChecked(kEventDailyChallengeGame, 1);
         break;
     default:
@@ -136,50 +138,53 @@ void NetworkUserProfile::OnGameFinished(const FinishedGame& game) {
     }
     if (game.mMode != FinishedGame::kModeGoldRush) UpdateLifetimeStats(game, coins);
 
-    stats->OnTournamentEvent(kEventPlayerLevel, GetLevelIndex() + 1);
+    stats->OnTournamentEvent(kEventPlayerLevel, mRecord.GetLevelIndex() + 1);
     RefreshFromPlayerData(game.mGoldenMinos);
     if (IPlayerNotices* notices = PlayerRecordLinks::Get().mNotices) notices->CountGameForPlacement(game.mMode);
     mMarathonStats.mGoldenMinoCoins = 0;
 }
 
-void NetworkUserProfile::RecordLastGame(const FinishedGame& game, int32_t coins) {
-    mGameScore = game.mPoints;
-    mGameFinisherScore = game.mFinisherScore;
-    mGameLinesCleared = game.mLinesCleared;
-    mGameMultiplier = game.mMultiplier;
-    mGameXp = GetGameXp(game);
-    mGameCoins = coins;
-    mGameFourLineClears = game.mFourLineClears;
-    mGamePowerUpCount = 0;
-    for (int32_t id : game.mPowerUps) mGamePowerUpCount += id != 0 ? 1 : 0;
-    mGameHadFinisher = game.mHadFinisher;
+void PlayerGameEnd::RecordLastGame(const FinishedGame& game, int32_t coins) {
+    mLastGame.mScore = game.mPoints;
+    mLastGame.mFinisherScore = game.mFinisherScore;
+    mLastGame.mLinesCleared = game.mLinesCleared;
+    mLastGame.mMultiplier = game.mMultiplier;
+    mLastGame.mXp = GetGameXp(game);
+    mLastGame.mCoins = coins;
+    mLastGame.mFourLineClears = game.mFourLineClears;
+    mLastGame.mPowerUpCount = 0;
+    for (int32_t id : game.mPowerUps) mLastGame.mPowerUpCount += id != 0 ? 1 : 0;
+    mLastGame.mHadFinisher = game.mHadFinisher;
     const struct {
         const char16_t* key;
         int32_t value;
     } members[] = {
-        {u"LastGameStats.Score", mGameScore},   {u"LastGameStats.LinesCleared", mGameLinesCleared},
-        {u"LastGameStats.Multiplier", mGameMultiplier}, {u"LastGameStats.XP", mGameXp},
-        {u"LastGameStats.Coins", mGameCoins},   {u"LastGameStats.FinisherScore", mGameFinisherScore},
+        {u"LastGameStats.Score", mLastGame.mScore},   {u"LastGameStats.LinesCleared", mLastGame.mLinesCleared},
+        {u"LastGameStats.Multiplier", mLastGame.mMultiplier}, {u"LastGameStats.XP", mLastGame.mXp},
+        {u"LastGameStats.Coins", mLastGame.mCoins},   {u"LastGameStats.FinisherScore", mLastGame.mFinisherScore},
     };
     for (const auto& member : members) Store()->SetIntExisting(member.key, member.value);
 }
 
-void NetworkUserProfile::UpdateBestStats() {
+void PlayerGameEnd::UpdateBestStats() {
     Zazi::Json::JsonDomObject* best = Store()->GetObject(u"PlayerData.GameStats.BestStat", nullptr, true);
     if (!best) return;
     const struct {
         const char16_t* member;
         int32_t value;
-    } members[] = {{u"Score", mGameScore}, {u"LinesCleared", mGameLinesCleared}, {u"Multiplier", mGameMultiplier}};
+    } members[] = {{u"Score", mLastGame.mScore},
+                   {u"LinesCleared", mLastGame.mLinesCleared},
+                   {u"Multiplier", mLastGame.mMultiplier}};
     for (const auto& member : members) {
         int32_t stored = 0;
         if (Store()->TryGetInt(member.member, stored, best) && member.value > stored)
             Store()->SetInt(member.member, member.value, best);
     }
-    if (mGameFourLineClears > Store()->GetInt(u"Rivori", best)) Store()->SetInt(u"Rivori", mGameFourLineClears, best);
+    if (mLastGame.mFourLineClears > Store()->GetInt(u"Rivori", best))
+        Store()->SetInt(u"Rivori", mLastGame.mFourLineClears, best);
 }
 
-void NetworkUserProfile::UpdateLifetimeStats(const FinishedGame& game, int32_t coins) {
+void PlayerGameEnd::UpdateLifetimeStats(const FinishedGame& game, int32_t coins) {
     Zazi::Json::JsonDomObject* lifetime = Store()->GetObject(u"PlayerData.GameStats.Lifetime", nullptr, true);
     const int32_t xp = GetGameXp(game);
     const struct {
@@ -207,12 +212,12 @@ void NetworkUserProfile::UpdateLifetimeStats(const FinishedGame& game, int32_t c
     QueuePlayerCommand(command);
 }
 
-void NetworkUserProfile::IncrementHelperUses(int32_t helperId) {
-    Zazi::Json::JsonDomArray* helpers = PlayerArray(u"GameStats.Lifetime.Helpers");
+void PlayerGameEnd::IncrementHelperUses(int32_t helperId) {
+    Zazi::Json::JsonDomArray* helpers = mRecord.PlayerArray(u"GameStats.Lifetime.Helpers");
     if (!helpers) {
         MakeParents(u"GameStats.Lifetime.Helpers");
         Store()->CreateArray(u"PlayerData.GameStats.Lifetime.Helpers");
-        helpers = PlayerArray(u"GameStats.Lifetime.Helpers");
+        helpers = mRecord.PlayerArray(u"GameStats.Lifetime.Helpers");
     }
     if (Zazi::Json::JsonDomObject* element = Store()->FindArrayItemByInt(helpers, u"Id", helperId)) {
         Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetInt(u"NumUses", element), 1), element);
@@ -231,7 +236,7 @@ void NetworkUserProfile::IncrementHelperUses(int32_t helperId) {
     Store()->AppendArrayFromWriterText(helpers, writer, false);
 }
 
-void NetworkUserProfile::SubmitSinglePlayerScore(const FinishedGame& game) {
+void PlayerGameEnd::SubmitSinglePlayerScore(const FinishedGame& game) {
     UserProfile* user = UserProfile::GetInstance();
     const int32_t best = user->GetSPLeaderboardScore();
     mMarathonStats.mPreviousBestScore = best;
@@ -243,19 +248,19 @@ void NetworkUserProfile::SubmitSinglePlayerScore(const FinishedGame& game) {
     SweepAllPlayerCommandsNow();
 }
 
-void NetworkUserProfile::UpdateSinglePlayerData(int32_t coins) {
+void PlayerGameEnd::UpdateSinglePlayerData(int32_t coins) {
     Zazi::Json::JsonDomObject* single = Store()->GetObject(u"PlayerData.SinglePlayerGame", nullptr, true);
     AddToExisting(single, u"GamesPlayed", 1);
     AddToExisting(single, u"CoinsEarned", coins);
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.AddDelta("GamesPlayed", 1);
     command.AddDelta("CoinsEarned", coins);
-    command.SetInfo("UpdateSinglePlayerData(Games, Coins)", kReasonNone);
+    command.SetInfo("UpdateSinglePlayerData(Games, Coins)", NetworkUserProfile::kReasonNone);
     QueuePlayerCommand(command);
-    Save();
+    mRecord.Save();
 }
 
-int32_t NetworkUserProfile::GetGameScorePayout(int32_t score) {
+int32_t PlayerGameEnd::GetGameScorePayout(int32_t score) {
     Zazi::Json::JsonDomArray* steps = Store()->GetArray(u"GameDesignerCoefficients.gameScorePayout", nullptr, true);
     if (!steps) return 0;
     int64_t coins = 0;
@@ -267,9 +272,9 @@ int32_t NetworkUserProfile::GetGameScorePayout(int32_t score) {
     return SaturateInt32(coins);
 }
 
-void NetworkUserProfile::RefreshFromPlayerData(bool goldenMinos) {
-    LoadHelperInventory();
-    LoadGoalData();
+void PlayerGameEnd::RefreshFromPlayerData(bool goldenMinos) {
+    mRecord.LoadHelperInventory();
+    mRecord.LoadGoalData();
     mMarathonStats.mLastLinesCleared = Store()->GetInt(u"LastGameStats.LinesCleared");
     mMarathonStats.mLastScore = Store()->GetInt(u"LastGameStats.Score");
     mMarathonStats.mLastMultiplier = Store()->GetInt(u"LastGameStats.Multiplier");
@@ -278,11 +283,11 @@ void NetworkUserProfile::RefreshFromPlayerData(bool goldenMinos) {
     mMarathonStats.mLastGameCoins =
         goldenMinos ? mMarathonStats.mGoldenMinoCoins
                     : SaturatingAdd(GetGameScorePayout(mMarathonStats.mLastScore), mMarathonStats.mGoldenMinoCoins);
-    UpdateSignInTimes();
+    mRecord.UpdateSignInTimes();
     ProfilePicManager::GetInstance()->ReportUnlockedCount();
 }
 
-void NetworkUserProfile::CheckSinglePlayerReset() {
+void PlayerGameEnd::CheckSinglePlayerReset() {
     int64_t interval = 86400;
     Store()->TryGetInt64(u"CoreMechanicsCoefficients.SinglePlayerGameResetIntervalSec", interval);
     int64_t last = 0;
@@ -294,7 +299,7 @@ void NetworkUserProfile::CheckSinglePlayerReset() {
     ResetSinglePlayerData();
 }
 
-void NetworkUserProfile::ResetSinglePlayerData() {
+void PlayerGameEnd::ResetSinglePlayerData() {
     Zazi::Json::JsonDomObject* single = Store()->GetObject(u"PlayerData.SinglePlayerGame", nullptr, true);
     if (single) {
         Store()->SetInt64Existing(u"GamesPlayed", 0, single);
@@ -303,12 +308,12 @@ void NetworkUserProfile::ResetSinglePlayerData() {
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.SetAbsolute("GamesPlayed", 0);
     command.SetAbsolute("CoinsEarned", 0);
-    command.SetInfo("ResetSinglePlayerData", kReasonNone);
+    command.SetInfo("ResetSinglePlayerData", NetworkUserProfile::kReasonNone);
     QueuePlayerCommand(command);
-    Save();
+    mRecord.Save();
 }
 
-void NetworkUserProfile::ResetDailyChallengeRetryAdCount() {
+void PlayerGameEnd::ResetDailyChallengeRetryAdCount() {
     Store()->SetInt(u"DeviceSettings.NumTimesWatchAnAdSurfacedForDCRetry", 0);
     Store()->SaveContainer(u"DeviceSettings");
 }

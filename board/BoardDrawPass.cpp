@@ -1,0 +1,147 @@
+#include "board/BoardDrawPass.h"
+
+#include "board/BoardLayers.h"
+#include "board/MeshManager.h"
+#include "board/TextGenerator.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+
+#include <array>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr uint8_t kDrawLayerMesh = 0;
+constexpr uint8_t kDrawLayerUi = 1;
+constexpr uint8_t kDrawLayerText = 2;
+
+// The layers the UI engine draws itself, on kMessageLayerDrawHook.
+constexpr int32_t kUiLayers[] = {14, 27, 53, 84, 87, 116, 126, 142, 146, 196, 208, 229, 245, 252, 256, 275};
+
+// Text colours (ARGB). A text layer not listed with a colour draws white.
+constexpr uint32_t kTextWhite = 0xFFFFFFFFu;
+constexpr uint32_t kTextBlack = 0xFF000000u;
+constexpr uint32_t kTextGreen = 0xFF38CA43u;
+constexpr uint32_t kTextDarkOlive = 0xFF2B3523u;
+constexpr uint32_t kTextPaleGreen = 0xFFE0FFB4u;
+constexpr uint32_t kTextRed = 0xFFFF0000u;
+constexpr uint32_t kTextOrange = 0xFFFF9501u;
+constexpr uint32_t kTextGrey = 0xFF404040u;
+constexpr uint32_t kTextPurple = 0xFF9700FAu;
+
+struct TextColour {
+    uint32_t mArgb;
+    int32_t mLayers[10];
+};
+
+// Layers end at the first 0 (no text layer is 0).
+constexpr TextColour kTextColours[] = {
+    {kTextBlack, {62, 119, 128, 167, 212, 233, 243, 263, 271, 277}},
+    {kTextGreen, {63, 121, 169, 214, 222, 235, 265}},
+    {kTextDarkOlive, {66}},
+    {kTextPaleGreen, {67}},
+    {kTextRed, {68, 122, 171, 216, 266}},
+    {kTextOrange, {69, 120, 129, 168, 213, 234, 258, 264}},
+    {kTextGrey, {70}},
+    {kTextPurple, {170, 215, 236}},
+};
+
+constexpr int32_t kDrawLayerCount = MeshManager::kLayerCount;
+
+struct DrawLayerTables {
+    std::array<uint8_t, kDrawLayerCount> mKinds{};
+    std::array<uint32_t, kDrawLayerCount> mColours{};
+
+    DrawLayerTables() {
+        for (int32_t layer : kUiLayers) mKinds[layer] = kDrawLayerUi;
+        // The mesh manager's layer set-up skips its text layers: the same table says which they are.
+        for (int32_t layer = 0; layer < kDrawLayerCount; ++layer) {
+            if (!IsTextLayer(layer)) continue;
+            mKinds[layer] = kDrawLayerText;
+            mColours[layer] = kTextWhite;
+        }
+        for (const TextColour& colour : kTextColours) {
+            for (int32_t layer : colour.mLayers) {
+                if (layer == 0) break;
+                mColours[layer] = colour.mArgb;
+            }
+        }
+    }
+};
+
+const DrawLayerTables& GetDrawLayerTables() {
+    static const DrawLayerTables tables;
+    return tables;
+}
+
+bool IsDrawLayer(int32_t layer) { return layer >= 0 && layer < kDrawLayerCount; }
+
+class BoardLayerDrawer : public IBoardLayerDrawer {
+public:
+    void DrawMeshLayer(int32_t layer) override {
+        if (MeshManager::HasInstance()) MeshManager::GetInstance()->DrawLayer(layer);
+    }
+    bool DrawTextLayer(int32_t layer, uint32_t colour) override {
+        if (!TextGenerator::HasInstance()) return false;
+        TextGenerator* generator = TextGenerator::GetInstance();
+        // Every text of a layer takes the layer's colour.
+        return generator->IsInitialized() && generator->DrawLayer(layer, 1, colour);
+    }
+    void ResetDriverState() override {
+        if (MeshManager::HasInstance()) MeshManager::GetInstance()->ResetDriverState();
+    }
+};
+
+} // namespace
+
+IBoardLayerDrawer& GetBoardLayerDrawer() {
+    static BoardLayerDrawer drawer;
+    return drawer;
+}
+
+bool IsUiEngineLayer(int32_t layer) { return IsDrawLayer(layer) && GetDrawLayerTables().mKinds[layer] == kDrawLayerUi; }
+
+uint32_t GetTextLayerColour(int32_t layer) {
+    return IsDrawLayer(layer) && GetDrawLayerTables().mKinds[layer] == kDrawLayerText ? GetDrawLayerTables().mColours[layer]
+                                                                                       : 0;
+}
+
+void DrawBoardLayers(IBoardLayers& layers, IBoardLayerDrawer& drawer) {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    bool textRun = false;
+    for (int32_t layer = 0; layer < kDrawLayerCount; ++layer) {
+        if (!layers.IsLayerEnabled(layer)) continue;
+        if (IsUiEngineLayer(layer)) {
+            // Every receiver reads the layer through the payload pointer, never the pointer
+            // value itself.
+            int32_t index = layer;
+            if (server) server->MessageSend(kMessageLayerDrawHook, &index);
+            continue;
+        }
+        if (layers.HasCustomLayerDraw(layer)) {
+            layers.DrawCustomLayer(layer);
+            continue;
+        }
+        if (IsTextLayer(layer)) {
+            textRun = drawer.DrawTextLayer(layer, GetTextLayerColour(layer)) || textRun;
+            if (textRun) {
+                int32_t next = kDrawLayerCount - 1;
+                for (int32_t j = layer + 1; j < kDrawLayerCount; ++j) {
+                    if (layers.IsLayerEnabled(j)) {
+                        next = j;
+                        break;
+                    }
+                }
+                if (!IsTextLayer(next)) {
+                    drawer.ResetDriverState();
+                    textRun = false;
+                }
+            }
+            continue;
+        }
+        drawer.DrawMeshLayer(layer);
+    }
+}
+
+} // namespace Zazi::RivoriApp

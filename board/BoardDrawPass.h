@@ -1,0 +1,40 @@
+#pragma once
+// The board's one draw: its draw layers in index order, each drawn by its owner. Mesh layers are
+// the mesh manager's merged meshes; text layers are the text generator's batches in the layer's
+// colour, and the driver's state is reset when a run of text layers that drew ends; the UI
+// engine's layers draw themselves on kMessageLayerDrawHook. A state may draw a layer its own way
+// instead.
+#include <cstdint>
+
+namespace Zazi::RivoriApp {
+
+// What the state on screen shows of the board.
+class IBoardLayers {
+public:
+    virtual ~IBoardLayers() = default;
+    virtual bool IsLayerEnabled(int32_t layer) = 0;
+    virtual bool HasCustomLayerDraw(int32_t) { return false; }
+    virtual void DrawCustomLayer(int32_t) {}
+};
+
+// Who draws a mesh or a text layer; the board's own drawer is GetBoardLayerDrawer.
+class IBoardLayerDrawer {
+public:
+    virtual ~IBoardLayerDrawer() = default;
+    virtual void DrawMeshLayer(int32_t layer) = 0;
+    // True when something was drawn.
+    virtual bool DrawTextLayer(int32_t layer, uint32_t colour) = 0;
+    virtual void ResetDriverState() = 0;
+};
+
+// The mesh manager and the text generator, reached only while they exist, so that a frame after
+// their teardown draws nothing rather than bringing them back.
+IBoardLayerDrawer& GetBoardLayerDrawer();
+
+void DrawBoardLayers(IBoardLayers& layers, IBoardLayerDrawer& drawer);
+
+bool IsUiEngineLayer(int32_t layer);
+// ARGB colour of a text layer's text; 0 for a layer that is not a text layer.
+uint32_t GetTextLayerColour(int32_t layer);
+
+} // namespace Zazi::RivoriApp

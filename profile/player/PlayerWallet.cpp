@@ -1,0 +1,246 @@
+// The wallet: coins with a reason, premium coins, spins, gold-rush games, the bonus board's
+// values and the sign-in days.
+#include "profile/player/PlayerWallet.h"
+
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/FervoHelperInventory.h"
+#include "profile/player/PlayerCommand.h"
+#include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/PlayerRecordStore.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/DateTime.h"
+
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+void QueueAbsolute(const char* field, int32_t value) {
+    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
+    command.SetAbsolute(field, value);
+    kelvstl::string info("Set");
+    info += field;
+    command.SetInfo(info.c_str(), PlayerCommand::kReasonNone);
+    QueuePlayerCommand(command);
+}
+
+} // namespace
+
+namespace {
+
+constexpr int32_t kPeriodDaily = 6;
+
+// The reasons whose coin changes the screens are told of with the coins-changed message.
+bool IsAnnouncedReason(int32_t reason) {
+    switch (reason) {
+    case 1: case 2: case 3: case 4: case 7: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 18: case 19: case 20: case 22: case 23: case 25: case 26: case 31:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+} // namespace
+
+// ---- Wallet ---------------------------------------------------------------------------------
+
+int32_t PlayerWallet::CoinCount() { return mRecord.GetPlayerDataInt(u"Coins"); }
+
+void PlayerWallet::StoreCoins(int32_t value, int32_t notify) {
+    mRecord.SetPlayerDataInt(u"Coins", value);
+    if (notify == 1) mRecord.Notify(NetworkUserProfile::kNotifyCoins);
+}
+
+int32_t PlayerWallet::GetSpins() { return mRecord.GetPlayerDataInt(u"Spins"); }
+
+void PlayerWallet::SetSpins(int32_t value) {
+    mRecord.SetPlayerDataInt(u"Spins", value);
+    if (IPlayerNotices* notices = PlayerRecordLinks::Get().mNotices) notices->SetBadgeFlag(value != 0);
+}
+
+int32_t PlayerWallet::GetGoldRushGames() { return mRecord.GetPlayerDataInt(u"GoldRushGames"); }
+
+void PlayerWallet::SetGoldRushGames(int32_t value) { mRecord.SetPlayerDataInt(u"GoldRushGames", value); }
+
+void PlayerWallet::AddSpins(int32_t delta) {
+    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
+    command.AddDelta("Spins", delta);
+    command.SetInfo("AddSpins", NetworkUserProfile::kReasonNone);
+    QueuePlayerCommand(command);
+    SetSpins(SaturatingAdd(GetSpins(), delta));
+    SendGameMessage(NetworkUserProfile::kMessageSpinsChanged, nullptr);
+    SweepPlayerCommandsNow();
+}
+
+void PlayerWallet::AddGoldRushGames(int32_t delta) {
+    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
+    command.AddDelta("GoldRushGames", delta);
+    command.SetInfo("AddGoldRushGames", NetworkUserProfile::kReasonNone);
+    QueuePlayerCommand(command);
+    SetGoldRushGames(SaturatingAdd(GetGoldRushGames(), delta));
+}
+
+void PlayerWallet::SetBonusSquares(int32_t value) {
+    QueueAbsolute("BonusSquares", value);
+    mRecord.SetPlayerDataInt(u"BonusSquares", value);
+}
+
+void PlayerWallet::SetUpgradedBonusSquares(int32_t value) {
+    QueueAbsolute("UpgradedBonusSquares", value);
+    mRecord.SetPlayerDataInt(u"UpgradedBonusSquares", value);
+}
+
+void PlayerWallet::SetSpinsInStreak(int32_t value) {
+    QueueAbsolute("SpinsInStreak", value);
+    mRecord.SetPlayerDataInt(u"SpinsInStreak", value);
+}
+
+void PlayerWallet::SetNextFreeSpinTime(int64_t value) { mRecord.SetPlayerDataInt64(u"NextFreeSpinTime", value); }
+
+void PlayerWallet::SetPremiumBoardStartTime(int64_t value) {
+    mRecord.SetPlayerDataInt64(u"PremiumBoardStartTime", value);
+}
+
+void PlayerWallet::SetNextBoardResetTime(int64_t value) { mRecord.SetPlayerDataInt64(u"NextBoardResetTime", value); }
+
+void PlayerWallet::ResetDailyBonusBoard(int64_t premiumBoardTime) {
+    if (premiumBoardTime < 0) return;
+    SendGameMessage(NetworkUserProfile::kMessageBonusBoardReset, reinterpret_cast<void*>(static_cast<intptr_t>(1)));
+    PlayerCommand command(PlayerCommand::kBoardReset);
+    command.SetAbsolute("PremiumBoardTime", premiumBoardTime);
+    QueuePlayerCommand(command);
+    SweepPlayerCommandsNow();
+}
+
+void PlayerWallet::AddCoins(int32_t amount, int32_t reason, const kelvstl::string& text) {
+    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
+    command.AddDelta("Coins", amount);
+    if (amount >= 1 && reason == NetworkUserProfile::kReasonRealMoney) {
+        command.AddDelta("PremiumCoins", amount);
+        mRecord.SetPlayerDataInt(u"PremiumCoins",
+                                 SaturatingAdd(mRecord.GetPlayerDataIntOr(u"PremiumCoins", 0), amount));
+    }
+    command.SetInfo("AddCoins", reason);
+    QueuePlayerCommand(command);
+    StoreCoins(SaturatingAdd(CoinCount(), amount), 1);
+    if (amount > 0) {
+        if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry)
+            telemetry->LogCoinsAwarded(amount, reason, text);
+    }
+    if (IsAnnouncedReason(reason)) {
+        NetworkUserProfile::CoinChange change{amount, reason};
+        SendGameMessage(NetworkUserProfile::kMessageCoinsChanged, &change);
+    }
+}
+
+void PlayerWallet::RecordHelperSpending(int32_t amount, const HelperInfo* helper, int32_t mode) {
+    PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
+    if (amount < 0) {
+        const int64_t cost = -static_cast<int64_t>(amount);
+        const int32_t premium = mRecord.GetPlayerDataIntOr(u"PremiumCoins", 0);
+        int64_t premiumPart = 0;
+        if (premium < cost) {
+            if (premium != 0) {
+                command.AddDelta("PremiumCoins", -static_cast<int64_t>(premium));
+                mRecord.SetPlayerDataInt(u"PremiumCoins", 0);
+            }
+            premiumPart = premium;
+        } else {
+            command.AddDelta("PremiumCoins", amount);
+            mRecord.SetPlayerDataInt(u"PremiumCoins", SaturatingAdd(premium, amount));
+            premiumPart = cost;
+        }
+        if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) {
+            kelvstl::string tournament;
+            if (mode == FinishedGame::kModeTournament) {
+                char buffer[32];
+                std::snprintf(buffer, sizeof buffer, "%lld",
+                              static_cast<long long>(StatsManager::GetInstance()->GetCurrentTournamentId()));
+                tournament = buffer;
+            }
+            telemetry->LogHelperPurchase(SaturateInt32(cost), SaturateInt32(premiumPart),
+                                         SaturateInt32(cost - premiumPart), mode, helper ? helper->mId : 0, tournament);
+        }
+    }
+    command.SetInfo("CoinsSpentOnHelpers", NetworkUserProfile::kReasonNone);
+    QueuePlayerCommand(command);
+}
+
+// ---- Sign-in times --------------------------------------------------------------------------
+
+void PlayerWallet::GetLastSignInTime(Zazi::StdC::DateTime& out) {
+    kelvstl::string text;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (mRecord.TryGetPlayerDataString(u"LastSignInTime", text) &&
+        std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) == 6 &&
+        year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour < 24 && minute >= 0 &&
+        minute < 60 && second >= 0 && second < 61) {
+        out = Zazi::StdC::DateTime();
+        out.Set(year, month, day, hour, minute, second, 0);
+        return;
+    }
+    // Text that is no sign-in time is taken as none, like a missing one.
+    TimeManager::GetInstance()->GetNow(out);
+}
+
+void PlayerWallet::SetSignInTime(const Zazi::StdC::DateTime& date, bool local) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d",
+                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldYear)),
+                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldMonth)),
+                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldDayOfMonth)),
+                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldHour)),
+                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldMinute)),
+                  static_cast<int>(date.GetField(Zazi::StdC::DateTime::kFieldSecond)));
+    mRecord.SetPlayerDataString(u"LastSignInTime", buffer);
+    mRecord.SetPlayerDataBool(u"LastSignInLocal", local);
+}
+
+void PlayerWallet::UpdateSignInTimes() {
+    using Zazi::StdC::DateTime;
+    TimeManager* time = TimeManager::GetInstance();
+    DateTime now;
+    time->GetNow(now);
+    DateTime last;
+    GetLastSignInTime(last);
+    bool local = false;
+    Store()->TryGetBool(u"PlayerData.LastSignInLocal", local);
+    if (!local) {
+        // A time of the older kind was kept in server time; without one it cannot be compared.
+        if (!time->IsSynchronised()) return;
+        last.AddToField(DateTime::kFieldSecond, -static_cast<int64_t>(time->GetServerMinusDeviceSeconds()));
+    }
+    if (last.GetSeconds() != 0) {
+        const int64_t lastYear = last.GetField(DateTime::kFieldYear);
+        const int64_t nowYear = now.GetField(DateTime::kFieldYear);
+        const int64_t lastDay = last.GetField(DateTime::kFieldDayOfYear);
+        const int64_t nowDay = now.GetField(DateTime::kFieldDayOfYear);
+        if (lastYear != nowYear || lastDay != nowDay) {
+            StatsManager* stats = StatsManager::GetInstance();
+            stats->ResetGoalsOfKind(kPeriodDaily);
+            const bool consecutive = (nowYear == lastYear && nowDay == lastDay + 1) ||
+                                     (nowYear == lastYear + 1 && nowDay == 1 &&
+                                      lastDay == (IsLeapYear(lastYear) ? 366 : 365));
+            if (!consecutive) stats->ResetGoalsOfKind(kPeriodDaily);
+            SendGameMessage(NetworkUserProfile::kMessageNewSignInDay, nullptr);
+        }
+    }
+    SetSignInTime(now, true);
+}
+
+void PlayerWallet::UpdateSignInTimesIfNotLocal() {
+    bool local = false;
+    Store()->TryGetBool(u"PlayerData.LastSignInLocal", local);
+    if (!local) UpdateSignInTimes();
+}
+
+} // namespace Zazi::RivoriApp
