@@ -70,6 +70,7 @@ ZAZI_PALO_ENTRY(109, void, glUniform4fv, (GLint location, GLsizei count, const G
 ZAZI_PALO_ENTRY(111, void, glUniformMatrix3fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat *value), (location, count, transpose, value))
 ZAZI_PALO_ENTRY(112, void, glUniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat *value), (location, count, transpose, value))
 ZAZI_PALO_ENTRY(113, void, glGetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei *length, GLchar *infoLog), (program, bufSize, length, infoLog))
+ZAZI_PALO_ENTRY(115, void, glGetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei *length, GLchar *infoLog), (shader, bufSize, length, infoLog))
 ZAZI_PALO_ENTRY(114, void, glGetProgramiv, (GLuint program, GLenum pname, GLint *params), (program, pname, params))
 ZAZI_PALO_ENTRY(116, void, glDeleteProgram, (GLuint program), (program))
 ZAZI_PALO_ENTRY(117, void, glUseProgram, (GLuint program), (program))

@@ -15,7 +15,9 @@ DisplayLinkDirector* gDirector = nullptr;
 
 } // namespace
 
-DisplayLinkDirector::DisplayLinkDirector() : mEventDispatcher(std::make_unique<EventDispatcher>()) {}
+DisplayLinkDirector::DisplayLinkDirector() : mEventDispatcher(std::make_unique<EventDispatcher>()) {
+    resetMatrixStack();
+}
 
 DisplayLinkDirector::~DisplayLinkDirector() { delete mView; }
 
@@ -35,6 +37,50 @@ void DisplayLinkDirector::setOpenGLView(GLViewImpl* view) {
     if (view == mView) return;
     delete mView;
     mView = view;
+}
+
+kelvstl::vector<Mat4>* DisplayLinkDirector::stackOf(MATRIX_STACK_TYPE type) {
+    switch (type) {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: return &mModelViewStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return &mProjectionStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return &mTextureStack;
+    }
+    return nullptr;
+}
+
+void DisplayLinkDirector::pushMatrix(MATRIX_STACK_TYPE type) {
+    if (kelvstl::vector<Mat4>* stack = stackOf(type)) {
+        const Mat4 top = stack->back();
+        stack->push_back(top);
+    }
+}
+
+void DisplayLinkDirector::popMatrix(MATRIX_STACK_TYPE type) {
+    kelvstl::vector<Mat4>* stack = stackOf(type);
+    if (stack && stack->size() > 1) stack->pop_back();
+}
+
+void DisplayLinkDirector::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
+    if (kelvstl::vector<Mat4>* stack = stackOf(type)) stack->back() = Mat4::IDENTITY;
+}
+
+void DisplayLinkDirector::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& matrix) {
+    if (kelvstl::vector<Mat4>* stack = stackOf(type)) stack->back() = matrix;
+}
+
+const Mat4& DisplayLinkDirector::getMatrix(MATRIX_STACK_TYPE type) const {
+    switch (type) {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return mProjectionStack.back();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return mTextureStack.back();
+    default: return mModelViewStack.back();
+    }
+}
+
+void DisplayLinkDirector::resetMatrixStack() {
+    for (kelvstl::vector<Mat4>* stack : {&mModelViewStack, &mProjectionStack, &mTextureStack}) {
+        stack->clear();
+        stack->push_back(Mat4::IDENTITY);
+    }
 }
 
 void DisplayLinkDirector::mainLoop() {

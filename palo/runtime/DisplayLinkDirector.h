@@ -4,7 +4,11 @@
 // in-game delegate (which updates the application's states and draws the board) and draws the
 // director's own scenes over it.
 // A stand-in until the UI engine's scheduler and scene graph land: it has neither, so its step
-// clears and calls the delegate, and the scenes pushed are only counted.
+// clears and calls the delegate, and the scenes pushed are only counted. It keeps the three
+// matrix stacks the programs read their projection and model-view matrices from.
+#include "palo/runtime/Mat4.h"
+#include "runtime/kelvstl/containers.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,8 +20,16 @@ class GLViewImpl;
 class MIngameDelegate;
 class Scene;
 
+// Stand-in until the director and frame loop are built: the host's set-up, one frame and the matrix stacks.
 class DisplayLinkDirector {
 public:
+    // The matrix stacks by kind.
+    enum class MATRIX_STACK_TYPE : int {
+        MATRIX_STACK_MODELVIEW = 0,
+        MATRIX_STACK_PROJECTION = 1,
+        MATRIX_STACK_TEXTURE = 2,
+    };
+
     // The colour of an empty frame (red, green, blue, alpha).
     static constexpr float kClearColour[4] = {0.125f, 0.25f, 0.5f, 1.0f};
 
@@ -52,10 +64,27 @@ public:
     void mainLoop();
     uint64_t getFrameCount() const { return mFrames; }
 
+    // Each stack starts with the identity as its one entry. Push copies the top, pop drops it
+    // (the base entry stays: a stack is never empty), the loads overwrite the top. A kind outside
+    // the three does nothing, and getMatrix answers the model-view top for it.
+    void pushMatrix(MATRIX_STACK_TYPE type);
+    void popMatrix(MATRIX_STACK_TYPE type);
+    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& matrix);
+    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+    // Empties the three stacks and gives each the identity again.
+    void resetMatrixStack();
+
 private:
     DisplayLinkDirector();
     ~DisplayLinkDirector();
 
+    // Null for a kind outside the three.
+    kelvstl::vector<Mat4>* stackOf(MATRIX_STACK_TYPE type);
+
+    kelvstl::vector<Mat4> mModelViewStack;
+    kelvstl::vector<Mat4> mProjectionStack;
+    kelvstl::vector<Mat4> mTextureStack;
     GLViewImpl* mView = nullptr;
     MIngameDelegate* mIngameDelegate = nullptr;
     std::unique_ptr<EventDispatcher> mEventDispatcher;

@@ -101,7 +101,7 @@ TEST_F(PaloBridgeTest, EveryEntryPointReachesItsInterfaceFunction) {
 #include "graphics/PaloGlEntryPoints.inl"
 #undef ZAZI_PALO_ENTRY
     };
-    ASSERT_EQ(std::size(entries), 82u);
+    ASSERT_EQ(std::size(entries), 83u);
     for (const Entry& entry : entries) {
         Calls().clear();
         entry.mCall();

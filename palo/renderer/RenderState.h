@@ -1,0 +1,103 @@
+#pragma once
+// Fixed-function GL state (blending, culling, depth) as blocks that apply only what differs
+// from the engine's defaults. One class-wide block, the default state, is also the engine's
+// record of what GL currently holds: whatever changes blend, cull or depth state in GL mirrors
+// the change into it, and binding a block skips every GL call that would change nothing.
+// Main thread only.
+#include "palo/runtime/Ref.h"
+
+#include <cstdint>
+
+namespace palo2d {
+
+class RenderState {
+public:
+    class StateBlock;
+
+    // Creates the default state when there is none.
+    static void initialize();
+    // Releases the default state.
+    static void finalize();
+};
+
+class RenderState::StateBlock : public Ref {
+public:
+    // Bits of the values that differ from the defaults.
+    enum : uint32_t {
+        RS_BLEND = 1u << 0,
+        RS_BLEND_FUNC = 1u << 1,
+        RS_CULL_FACE = 1u << 2,
+        RS_DEPTH_TEST = 1u << 3,
+        RS_DEPTH_WRITE = 1u << 4,
+        RS_DEPTH_FUNC = 1u << 5,
+        RS_CULL_FACE_SIDE = 1u << 6,
+        RS_FRONT_FACE = 1u << 11,
+        RS_ALL_ONES = 0xFFFFFFFFu,
+    };
+
+    // A block with the defaults, autoreleased; null when memory is short.
+    static StateBlock* create();
+    // The record of GL's state; null outside RenderState::initialize and finalize.
+    static StateBlock* getDefaultState();
+
+    // restore(own bits), then bindNoRestore.
+    void bind();
+    // Applies the values of the set bits that GL does not hold yet, and records them.
+    void bindNoRestore();
+    // Sets every value GL holds away from its default back to the default, except those whose
+    // bits are in overrideBits.
+    static void restore(uint32_t overrideBits);
+    // Copies every field, bits included.
+    void cloneInto(StateBlock* state) const;
+
+    // Each setter keeps its bit set exactly while the value differs from the default.
+    void setBlend(bool enabled);
+    void setBlendSrc(uint32_t source);
+    void setBlendDst(uint32_t destination);
+    void setBlendFunc(uint32_t source, uint32_t destination);
+    void setCullFace(bool enabled);
+    void setCullFaceSide(uint32_t side);
+    void setDepthTest(bool enabled);
+    void setDepthWrite(bool enabled);
+    void setDepthFunction(uint32_t function);
+
+    bool isBlendEnabled() const { return mBlendEnabled; }
+    uint32_t getBlendSrc() const { return mBlendSrc; }
+    uint32_t getBlendDst() const { return mBlendDst; }
+    bool isCullFaceEnabled() const { return mCullFaceEnabled; }
+    uint32_t getCullFaceSide() const { return mCullFaceSide; }
+    uint32_t getFrontFace() const { return mFrontFace; }
+    bool isDepthTestEnabled() const { return mDepthTestEnabled; }
+    bool isDepthWriteEnabled() const { return mDepthWriteEnabled; }
+    uint32_t getDepthFunction() const { return mDepthFunction; }
+    uint32_t getBits() const { return mBits; }
+
+private:
+    friend class RenderState;
+    StateBlock() = default;
+    ~StateBlock() override = default;
+
+    void updateBlendFuncBit();
+
+    bool mCullFaceEnabled = false;
+    bool mDepthTestEnabled = true;
+    bool mDepthWriteEnabled = false;
+    uint32_t mDepthFunction = 0x201;  // GL_LESS
+    bool mBlendEnabled = true;
+    uint32_t mBlendSrc = 1;  // GL_ONE
+    uint32_t mBlendDst = 0;  // GL_ZERO
+    uint32_t mCullFaceSide = 0x405;  // GL_BACK
+    uint32_t mFrontFace = 0x901;  // GL_CCW
+    // The stencil values are carried and copied, never applied.
+    bool mStencilTestEnabled = false;
+    uint32_t mStencilWrite = 0xFFFFFFFFu;
+    uint32_t mStencilFunction = 0x207;  // GL_ALWAYS
+    int32_t mStencilFunctionRef = 0;
+    uint32_t mStencilFunctionMask = 0xFFFFFFFFu;
+    uint32_t mStencilOpSfail = 0x1E00;  // GL_KEEP
+    uint32_t mStencilOpDpfail = 0x1E00;
+    uint32_t mStencilOpDppass = 0x1E00;
+    uint32_t mBits = 0;
+};
+
+} // namespace palo2d
