@@ -339,6 +339,12 @@ void AtlasViewsSeeds() {
         records.push_back({minos[i], "game.png", 32, 32, 512, 256, 0.0625f * float(i), 0.5f});
     Put("atlas_views", "seed-score-and-minos", TestSupport::AtlasDescriptionBytes(records));
     Put("atlas_views", "seed-one-image", TestSupport::AtlasDescriptionBytes({{"timer_0.tga", "t.png", 64, 64, 64, 64}}));
+    // Images that do not lie inside their texture are dropped; the score digit beside them stays.
+    Put("atlas_views", "seed-images-off-the-texture",
+        TestSupport::AtlasDescriptionBytes({{"score_0.tga", "game.png", 10, 20, 512, 256, 0.0f, 0.0f},
+                                            {"score_1.tga", "", 1000000, 20, 0, 0, 0.5f, 0.0f},
+                                            {"minoredfull.tga", "", 32, 32, 0, 0, 1e30f, -1e30f},
+                                            {"timer_1.tga", "", -32, 2147483647, 0, 0, 0.5f, 0.5f}}));
 }
 
 void FontFilesSeeds() {
@@ -353,6 +359,11 @@ void FontFilesSeeds() {
     Put("font_files", "seed-bitmap",
         FuzzSupport::JoinParts({BmpFontDescription("Board", 12, glyphs, chars, {"0 64 64 page.png"}) +
                                     "KerningMap: 2 1 2 -1,2 1 0.5\nSmooth: Yes\n",
+                                AssetGen::WritePng(page)}));
+    // Numbers no font holds: ignored where they are read.
+    Put("font_files", "seed-bitmap-extreme-numbers",
+        FuzzSupport::JoinParts({BmpFontDescription("Board", 12, glyphs, chars, {"0 64 64 page.png"}) +
+                                    "Size: 1e30\nWeight: nan\nStretch: 1e10\nAscent: -inf\nKerningMap: 1 1 2 1e30\n",
                                 AssetGen::WritePng(page)}));
     const std::vector<std::vector<float>> metrics = {{1, 10, 12, 1, 11, 12}, {2, 8, 12, 0, 11, 9}};
     PolygonGlyphShape triangle{1, {}, {0, 1, 2}};
