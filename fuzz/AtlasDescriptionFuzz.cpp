@@ -21,9 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (key[0] == '/') key.erase(0, 1);
         const ImageDescription* found = description.FindImage(key.c_str());
         if (!found || found->mAtlas != &description) __builtin_trap();
-        const float right = found->mU + float(found->mWidth) / float(description.GetTextureWidth());
-        const float bottom = found->mV + float(found->mHeight) / float(description.GetTextureHeight());
-        if (!(found->mU >= 0.0f && found->mV >= 0.0f && right <= 1.01f && bottom <= 1.01f)) __builtin_trap();
+        // In pixels, as the parser measures it: the far edge may pass the texture's by half a
+        // pixel (u and v are stored rounded), which in a tiny texture is a large fraction of it.
+        const double width = description.GetTextureWidth();
+        const double height = description.GetTextureHeight();
+        const double right = double(found->mU) * width + found->mWidth;
+        const double bottom = double(found->mV) * height + found->mHeight;
+        if (!(found->mU >= 0.0f && found->mV >= 0.0f && right <= width + 0.5 && bottom <= height + 0.5))
+            __builtin_trap();
     }
     description.Clear();
     return 0;
