@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "support/CountingAllocator.h"
 #include "text/fonts/OutlineFont.h"
 #include "text/service/FreeTypeLibrary.h"
+#include "text/service/TextLibrary.h"
 
 using namespace Zazi::Text;
 
@@ -178,6 +180,50 @@ TEST_F(OutlineFontTest, EffectsRefuseGlyphsFarLargerThanTheirSize) {
         GlyphMetrics m;
         EXPECT_EQ(font.GetGlyphMetrics(id, m), k.drawn);
     }
+}
+
+// The same glyph without effects, and with them, is measured before FreeType renders it: its
+// bitmap of about 3000 pixels a side at size 70 was allocated and cleared for every request
+// (seconds per layout), and without effects it was even drawn.
+TEST_F(OutlineFontTest, GlyphsFarLargerThanTheirSizeAreRefusedBeforeTheyAreRendered) {
+    // FreeType takes its memory from the library allocator: counted here from its start.
+    ShutdownLibrary();
+    TestSupport::CountingAllocator counting;
+    SetLibraryAllocator(&counting);
+    ASSERT_TRUE(InitLibrary());
+    const std::vector<uint8_t> bytes = TestSupport::BuildTrueType(
+        "Hostile", {{u'A', 600, {TestSupport::TrueTypeBox(50, 0, 550, 700)}},
+                    {u'B', 600, {TestSupport::TrueTypeBox(-16000, -16000, 16000, 16000)}}});
+    for (const bool effects : {false, true}) {
+        SCOPED_TRACE(effects ? "effects" : "plain");
+        auto* stream = new Zazi::IO::MemoryStream(bytes.data(), uint32_t(bytes.size()));
+        stream->AddRef();
+        OutlineFont font;
+        ASSERT_TRUE(font.Open(stream, 0));
+        stream->Release();
+        ASSERT_TRUE(font.SetSize(70));
+        font.SetSmooth(1);
+        if (effects)
+            font.SetEffect(1, 1.0f, 1.0f, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu);
+        const char16_t chars[2] = {u'A', u'B'};
+        GlyphId ids[2] = {};
+        ASSERT_EQ(font.GetGlyphIds(chars, 2, ids, false, 2, true), 2);
+        GlyphBitmap* bitmap = nullptr;
+        ASSERT_TRUE(font.RenderGlyphBitmap(&bitmap, ids[0]));
+        EXPECT_GT(bitmap->mWidth, 20u);
+        font.DoneGlyphBitmap();
+        GlyphMetrics m;
+        EXPECT_FALSE(font.GetGlyphMetrics(ids[1], m));
+        EXPECT_FALSE(font.RenderGlyphBitmap(&bitmap, ids[1]));
+        font.Close();
+    }
+    uint32_t largest = 0;
+    for (const auto& request : counting.GetRequests())
+        largest = std::max(largest, request.mSize);
+    EXPECT_LE(largest, kMaxGlyphSide * kMaxGlyphSide);
+    ShutdownLibrary();
+    SetLibraryAllocator(nullptr);
+    ASSERT_TRUE(InitLibrary());
 }
 
 TEST_F(OutlineFontTest, CharacterSupportEndsAtTheHighestMappedCode) {

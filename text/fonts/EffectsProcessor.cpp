@@ -199,12 +199,7 @@ bool EffectsProcessor::Run(GlyphId glyph) {
     return !(mLoadFailed && !mBegun);
 }
 
-uint32_t EffectsProcessor::GlyphSideLimit() const {
-    const float size = mFont ? mFont->GetSize() : 0.0f;
-    if (!(size > 0.0f) || size * kMaxGlyphSizes >= float(kMaxGlyphSide))
-        return kMaxGlyphSide;
-    return std::max(kMinGlyphLimit, uint32_t(std::ceil(size * kMaxGlyphSizes)));
-}
+uint32_t EffectsProcessor::GlyphSideLimit() const { return MaxGlyphSide(mFont ? mFont->GetSize() : 0.0f); }
 
 bool EffectsProcessor::LoadGlyph(int kind) {
     if (mLoadedKind == kind)

@@ -36,13 +36,6 @@ class EffectsProcessor {
 public:
     static constexpr int kMaxProgramWords = 40;
     static constexpr int kMaxBrush = 13;
-    // A glyph image wider or taller than this many times its font's size (six ems at 96 dots
-    // per inch) is no glyph a real font draws at that size, and every brush stamp copies the
-    // whole image: such a glyph is refused, as is any above kMaxGlyphSide pixels (at least
-    // kMinGlyphLimit are allowed).
-    static constexpr float kMaxGlyphSizes = 8.0f;
-    static constexpr uint32_t kMinGlyphLimit = 64;
-    static constexpr uint32_t kMaxGlyphSide = 1024;
 
     enum Op : uint32_t {
         kOpMargin = 1,
@@ -96,7 +89,8 @@ public:
 private:
     void Reset();
     bool LoadGlyph(int kind);
-    // The widest and tallest glyph image the processor draws, in pixels.
+    // The widest and tallest glyph image the processor draws, in pixels (MaxGlyphSide of the
+    // font's size): every brush stamp copies the whole image.
     uint32_t GlyphSideLimit() const;
     void BeginGlyph(const EffectGlyphImage& image);
     void DrawGlyph();
