@@ -2,6 +2,7 @@
 
 #include "data/io/AppFolders.h"
 #include "data/io/FileUtil.h"
+#include "runtime/Trace.h"
 
 namespace Zazi::RivoriApp {
 
@@ -12,9 +13,11 @@ constexpr uint64_t kUnknownFreeSpace = ~uint64_t{0};
 
 bool DiskSpaceChecker::HasFreeSpace(uint64_t bytes) const {
     kelvstl::string folder;
-    if (!IO::GetDocumentsFolderPath(folder) || folder.empty()) return false;
-    const uint64_t freeBytes = IO::GetFreeSpace(folder.c_str());
-    if (freeBytes == kUnknownFreeSpace) return false;
+    const uint64_t freeBytes =
+        IO::GetDocumentsFolderPath(folder) && !folder.empty() ? IO::GetFreeSpace(folder.c_str()) : kUnknownFreeSpace;
+    if (freeBytes == kUnknownFreeSpace)
+        ZAZI_TRACE(Trace::kTraceKindTrace, "DiskSpaceChecker", 0, "The free space of %s cannot be measured",
+                   folder.empty() ? "the documents folder" : folder.c_str());
     return freeBytes > bytes;
 }
 

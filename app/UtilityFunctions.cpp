@@ -8,17 +8,18 @@ namespace Zazi::RivoriApp {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr int32_t kInvalid = -1;
+// What a character outside the alphabet ("=" among them) counts as.
+constexpr uint32_t kOutsideAlphabet = 65;
 constexpr int32_t kOnlineCellular = 2;
 constexpr int32_t kOnlineWifi = 3;
 
-int32_t SymbolValue(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
+uint32_t SymbolValue(char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<uint32_t>(c - 'A');
+    if (c >= 'a' && c <= 'z') return static_cast<uint32_t>(c - 'a' + 26);
+    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0' + 52);
     if (c == '+') return 62;
     if (c == '/') return 63;
-    return kInvalid;
+    return kOutsideAlphabet;
 }
 
 } // namespace
@@ -45,56 +46,33 @@ void Base64Encode(kelvstl::string& out, const kelvstl::string& bytes) {
     const size_t n = bytes.size();
     out.reserve((n + 2) / 3 * 4);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t i = 0;
-    for (; i + 3 <= n; i += 3) {
-        const uint32_t group = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
+    for (size_t i = 0; i < n; i += 3) {
+        // Bytes past the end count as zero and their characters are written like any other.
+        const uint32_t b1 = i + 1 < n ? data[i + 1] : 0u;
+        const uint32_t b2 = i + 2 < n ? data[i + 2] : 0u;
+        const uint32_t group = (uint32_t{data[i]} << 16) | (b1 << 8) | b2;
         out += kAlphabet[(group >> 18) & 63];
         out += kAlphabet[(group >> 12) & 63];
         out += kAlphabet[(group >> 6) & 63];
         out += kAlphabet[group & 63];
     }
-    const size_t rest = n - i;
-    if (rest == 0) return;
-    uint32_t group = uint32_t{data[i]} << 16;
-    if (rest == 2) group |= uint32_t{data[i + 1]} << 8;
-    out += kAlphabet[(group >> 18) & 63];
-    out += kAlphabet[(group >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
-    out += '=';
 }
 
-bool Base64Decode(kelvstl::string& out, const kelvstl::string& text) {
+void Base64Decode(kelvstl::string& out, const kelvstl::string& text) {
     out.clear();
     const size_t n = text.size();
-    if (n % 4 != 0) return false;
-    out.reserve(n / 4 * 3);
+    out.reserve((n + 3) / 4 * 3);
     for (size_t i = 0; i < n; i += 4) {
-        const bool last = i + 4 == n;
-        int32_t padding = 0;
-        if (last) {
-            if (text[i + 3] == '=') ++padding;
-            if (padding == 1 && text[i + 2] == '=') ++padding;
+        uint32_t c[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < 4 && i + k < n; ++k) c[k] = SymbolValue(text[i + k]);
+        const char bytes[3] = {static_cast<char>(((c[0] << 2) | (c[1] >> 4)) & 0xFF),
+                               static_cast<char>(((c[1] << 4) | (c[2] >> 2)) & 0xFF),
+                               static_cast<char>(((c[2] << 6) | c[3]) & 0xFF)};
+        for (char byte : bytes) {
+            if (byte == 0) return;
+            out += byte;
         }
-        int32_t values[4] = {0, 0, 0, 0};
-        for (int32_t k = 0; k < 4 - padding; ++k) {
-            values[k] = SymbolValue(text[i + k]);
-            if (values[k] == kInvalid) {
-                out.clear();
-                return false;
-            }
-        }
-        const uint32_t group = (uint32_t(values[0]) << 18) | (uint32_t(values[1]) << 12) |
-                               (uint32_t(values[2]) << 6) | uint32_t(values[3]);
-        // Bits below the last whole byte must be zero, so each byte string has one encoding.
-        if ((padding == 1 && (group & 0xFF)) || (padding == 2 && (group & 0xFFFF))) {
-            out.clear();
-            return false;
-        }
-        out += static_cast<char>((group >> 16) & 0xFF);
-        if (padding < 2) out += static_cast<char>((group >> 8) & 0xFF);
-        if (padding < 1) out += static_cast<char>(group & 0xFF);
     }
-    return true;
 }
 
 } // namespace Zazi::RivoriApp

@@ -17,12 +17,14 @@ void GetLocalDateTimeNow(StdC::DateTime& out);
 // True for the cellular (2) and Wi-Fi (3) connection types only.
 bool IsOnlineConnectionType(const int32_t& connectionType);
 
-// RFC 4648 Base64 with the standard alphabet and '=' padding.
+// The Base64 of the parameters of the game's web pages: the RFC 4648 alphabet without '='
+// padding. The last group is filled with zero bytes and written whole, so "abcd" gives
+// "YWJjZAAA": the form the pages have always been sent.
 void Base64Encode(kelvstl::string& out, const kelvstl::string& bytes);
-// Strict RFC 4648 decoding: the length must be a multiple of four, every character must be of
-// the alphabet, '=' may only pad the last group (one or two of them) and the bits that padding
-// leaves over must be zero. False with an empty out for anything else. Decoded bytes are
-// returned whole, zero bytes included.
-bool Base64Decode(kelvstl::string& out, const kelvstl::string& text);
+// Its inverse: every four characters give three bytes and the result ends before the first
+// zero byte, so text without zero bytes comes back as it was encoded. A character outside the
+// alphabet ('=' among them) counts as 65 and decodes to bytes like any other; a last group of
+// fewer than four characters reads as if filled with 'A'.
+void Base64Decode(kelvstl::string& out, const kelvstl::string& text);
 
 } // namespace Zazi::RivoriApp

@@ -2,6 +2,7 @@
 // <folder>/<target>/: fuzz_seed_writer fuzz/corpus. Run once when a format changes; the files
 // it writes are kept in the repository (next to every crash input found), so the test build
 // replays them without running this.
+#include "app/UtilityFunctions.h"
 #include "data/io/AppFolders.h"
 #include "data/savegame/AESDataEncrypter.h"
 #include "data/savegame/AsciiCompressor.h"
@@ -50,6 +51,7 @@
 #include <new>
 #include <string>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -388,6 +390,17 @@ void OutlineLayoutSeeds() {
         FontSeeds::Text(BuildTrueType("Seed Huge", {glyphs[0], {u'e', 600, {TrueTypeBox(-16000, -16000, 16000, 16000)}}})));
 }
 
+// Page parameters as the game encodes them, and one in the padded form other writers use.
+void WebBase64Seeds() {
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"seed-tournament", "tournamentId=12&lang=en"},
+                                      {"seed-prize", "prize=3"}}) {
+        kelvstl::string text;
+        Zazi::RivoriApp::Base64Encode(text, value);
+        Put("web_base64", name, text.data(), text.size());
+    }
+    Put("web_base64", "seed-padded", std::string("cHJpemU9Mw=="));
+}
+
 void UiEngineSeeds() {
     using TestSupport::PlistItem;
     const PlistItem sheet = PlistItem::Dict({
@@ -554,6 +567,7 @@ int main(int argc, char** argv) {
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();
+    WebBase64Seeds();
     FontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });

@@ -64,7 +64,10 @@ void ES2Renderer::BeginRender() {
 
 void ES2Renderer::StopRender() { SDL_GL_MakeCurrent(mWindow, nullptr); }
 
-void ES2Renderer::EndRender() { SDL_GL_SwapWindow(mWindow); }
+void ES2Renderer::EndRender() {
+    SDL_GL_SwapWindow(mWindow);
+    ++mPresentedFrames;
+}
 
 bool ES2Renderer::ResizeFromLayer(SDL_Window* layer) {
     if (!layer) return false;

@@ -43,6 +43,8 @@ public:
     void* GetMainContext() const { return mMainContext; }
     void* GetWorkingContext() const { return mWorkingContext; }
     uint32_t GetFramebuffer() const { return mDefaultFramebuffer; }
+    // Frames handed to the window so far.
+    uint64_t GetPresentedFrameCount() const { return mPresentedFrames; }
 
     // The class's shared main context and its user count (tests).
     static void* GetSharedContext();
@@ -60,6 +62,7 @@ private:
     void* mWorkingContext = nullptr;
     int32_t mBackingWidth = 0;
     int32_t mBackingHeight = 0;
+    uint64_t mPresentedFrames = 0;
 };
 
 } // namespace Zazi::Brasq

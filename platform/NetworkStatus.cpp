@@ -10,6 +10,10 @@ namespace {
 
 using Zazi::Network::InterfaceState;
 
+} // namespace
+
+namespace ZaziMNetworkUtil {
+
 bool ProbeSystemInterfaces(std::vector<InterfaceState>* interfaces) {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
@@ -26,7 +30,11 @@ bool ProbeSystemInterfaces(std::vector<InterfaceState>* interfaces) {
     return true;
 }
 
-Zazi::Network::InterfaceProbe gProbe = &ProbeSystemInterfaces;
+} // namespace ZaziMNetworkUtil
+
+namespace {
+
+Zazi::Network::InterfaceProbe gProbe = &ZaziMNetworkUtil::ProbeSystemInterfaces;
 
 } // namespace
 

@@ -97,5 +97,7 @@ void PollConnectionStatusMonitors();
 int ClassifyInterfaces(const std::vector<Zazi::Network::InterfaceState>& interfaces);
 // Replaces the interface probe (tests); null restores the one over getifaddrs.
 void SetInterfaceProbe(Zazi::Network::InterfaceProbe probe);
+// The probe over getifaddrs: one entry per address of each interface of the machine.
+bool ProbeSystemInterfaces(std::vector<Zazi::Network::InterfaceState>* interfaces);
 
 } // namespace ZaziMNetworkUtil

@@ -11,6 +11,8 @@
 namespace Zazi::RivoriApp {
 
 struct DataFileWorker::State {
+    explicit State(Hasher hasher) : mHasher(hasher) {}
+    const Hasher mHasher;
     std::mutex mLock;
     std::condition_variable mEnded;
     std::vector<DataFileJob> mJobs;
@@ -26,7 +28,7 @@ void RunPass(const std::shared_ptr<DataFileWorker::State>& state);
 
 } // namespace
 
-DataFileWorker::DataFileWorker() : mState(std::make_shared<State>()) {}
+DataFileWorker::DataFileWorker(Hasher hasher) : mState(std::make_shared<State>(hasher ? hasher : &HashText)) {}
 
 DataFileWorker::~DataFileWorker() { Stop(0); }
 
@@ -107,7 +109,7 @@ void RunPass(const std::shared_ptr<DataFileWorker::State>& state) {
             text = &state->mJobs[index].mText;
         }
         // The job list is not resized while the pass runs; only this thread writes the hashes.
-        kelvstl::string hash = DataFileWorker::HashText(*text);
+        kelvstl::string hash = state->mHasher(*text);
         std::lock_guard<std::mutex> lock(state->mLock);
         state->mJobs[index].mHash = std::move(hash);
         --state->mPending;

@@ -21,7 +21,10 @@ struct DataFileJob {
 
 class DataFileWorker {
 public:
-    DataFileWorker();
+    // What the thread computes for each job's text: HashText, or a test's own.
+    using Hasher = kelvstl::string (*)(const kelvstl::string& text);
+
+    explicit DataFileWorker(Hasher hasher = &HashText);
     ~DataFileWorker();
     DataFileWorker(const DataFileWorker&) = delete;
     DataFileWorker& operator=(const DataFileWorker&) = delete;

@@ -115,11 +115,12 @@ void CColladaFileLoader::parseEffect(XmlReader* reader, SColladaEffectEntry* eff
     }
     if (guard.TooDeep()) skipElement(reader, true);
     finishEffect(*effect);
-    // An effect that gave neither keeps the engine's white, so that its vertex colours and
-    // textures are not darkened to black.
-    if (outermost && effect->Mat.AmbientColor.color == 0 && effect->Mat.DiffuseColor.color == 0) {
-        effect->Mat.AmbientColor.color = 0xFFFFFFFFu;
-        effect->Mat.DiffuseColor.color = 0xFFFFFFFFu;
+    // A colour the effect did not give keeps the engine's white, so that its vertex colours and
+    // textures are not darkened to black: the diffuse of an effect whose diffuse is a texture
+    // and whose ambient is black, for one.
+    if (outermost) {
+        if (effect->Mat.DiffuseColor.color == 0) effect->Mat.DiffuseColor.color = 0xFFFFFFFFu;
+        if (effect->Mat.AmbientColor.color == 0) effect->Mat.AmbientColor.color = 0xFFFFFFFFu;
     }
 }
 
@@ -188,9 +189,12 @@ void CColladaFileLoader::readShading(XmlReader* reader, SColladaEffectEntry& eff
 
 void CColladaFileLoader::finishEffect(SColladaEffectEntry& effect) const {
     irr::video::SMaterial& mat = effect.Mat;
+    // One of ambient and diffuse stands for a missing other, except a black ambient: exporters
+    // write one beside a textured diffuse, and as the diffuse it would multiply every vertex
+    // colour, and so the texture, to black.
     if (mat.AmbientColor.color == 0 && mat.DiffuseColor.color != 0)
         mat.AmbientColor = mat.DiffuseColor;
-    else if (mat.DiffuseColor.color == 0 && mat.AmbientColor.color != 0)
+    else if (mat.DiffuseColor.color == 0 && (mat.AmbientColor.color & 0x00FFFFFFu) != 0)
         mat.DiffuseColor = mat.AmbientColor;
     if (effect.Transparency != 0.0f && effect.Transparency != 1.0f) {
         mat.MaterialType = kTransparentVertexAlpha;

@@ -11,8 +11,10 @@
 #include "runtime/Trace.h"
 
 #include "data/io/AppFolders.h"
+#include "data/io/FileUtil.h"
 
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -58,6 +60,19 @@ public:
 };
 
 SocialLoginRewardListener sSocialLoginRewardListener;
+
+kelvstl::string16 WideFromUtf8(const kelvstl::string& text) {
+    kelvstl::string16 wide;
+    const int32_t units = Zazi::StdC::Utf8ToUtf16(nullptr, 0, text.c_str(), -1);
+    if (units > 0) {
+        wide.resize(static_cast<size_t>(units));
+        Zazi::StdC::Utf8ToUtf16(wide.data(), units + 1, text.c_str(), -1);
+    }
+    return wide;
+}
+
+// Damaged files found within one second of each other before a free name turns up.
+constexpr int32_t kMaxSetAsideAttempts = 100;
 
 void EnsureContainer(const char16_t* name) {
     if (!Settings()->GetRoot(name)) Settings()->AddContainer(new JsonSettingsStore::Container(u"{}", name));
@@ -125,28 +140,61 @@ bool UserProfile::LoadSavedOrSetAside(const char16_t* name) {
     if (path.back() != '/') path += '/';
     path += nameUtf8;
     path += ".json";
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    kelvstl::string16 widePath;
-    const int32_t units = Zazi::StdC::Utf8ToUtf16(nullptr, 0, path.c_str(), -1);
-    if (units > 0) {
-        widePath.resize(static_cast<size_t>(units));
-        Zazi::StdC::Utf8ToUtf16(widePath.data(), units + 1, path.c_str(), -1);
+    kelvstl::string aside;
+    const SavedFile saved = ReadSavedFile(path, name, aside);
+    if (saved != SavedFile::kDamaged) return saved == SavedFile::kLoaded;
+
+    SetAsideFile record{kelvstl::string16(name), aside, false};
+    SetAsideFile previousRecord{kelvstl::string16(name), kelvstl::string(), false};
+    if (JsonSettingsStore::KeepsPreviousSave(name)) {
+        kelvstl::string previous = path;
+        for (const char16_t* unit = JsonSettingsStore::kPreviousSaveSuffix; *unit; ++unit)
+            previous += static_cast<char>(*unit);
+        if (ReadSavedFile(previous, name, previousRecord.mPath) == SavedFile::kLoaded) {
+            record.mFellBack = true;
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Saved %s loaded from its last good save %s",
+                       nameUtf8.c_str(), previous.c_str());
+        }
     }
+    mSetAside.push_back(record);
+    if (!previousRecord.mPath.empty()) mSetAside.push_back(previousRecord);
+    return record.mFellBack;
+}
+
+UserProfile::SavedFile UserProfile::ReadSavedFile(const kelvstl::string& path, const char16_t* name,
+                                                  kelvstl::string& aside) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return SavedFile::kMissing;
+    const kelvstl::string16 widePath = WideFromUtf8(path);
     if (JsonSettingsStore::Container* saved = Settings()->ReadContainerFile(widePath.c_str(), name, true)) {
         Settings()->AddContainer(saved);
-        return true;
+        return SavedFile::kLoaded;
     }
-    const kelvstl::string aside = path + ".damaged";
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: saved %s does not read and could not be set aside",
-                   nameUtf8.c_str());
-        return false;
+    // Every damaged file is kept, each under the time it was found: a second one found in the
+    // same second takes the next free number.
+    const std::time_t now = static_cast<std::time_t>(TimeManager::GetDeviceTimeSeconds());
+    std::tm utc {};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::snprintf(stamp, sizeof(stamp), "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    for (int32_t attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
+        aside = path + "." + stamp;
+        if (attempt > 1) aside += ("-" + std::to_string(attempt)).c_str();
+        aside += ".damaged";
+        // Never over an existing file: that would be an earlier damaged save.
+        if (Zazi::IO::File::Exists(aside.c_str())) continue;
+        if (Zazi::IO::File::Move(widePath.c_str(), WideFromUtf8(aside).c_str(), false)) {
+            ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: saved file %s does not read; kept as %s",
+                       path.c_str(), aside.c_str());
+            return SavedFile::kDamaged;
+        }
+        break;
     }
-    ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: saved %s does not read; kept as %s",
-               nameUtf8.c_str(), aside.c_str());
-    mSetAside.push_back(kelvstl::string16(name));
-    return false;
+    ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: saved file %s does not read and could not be set aside",
+               path.c_str());
+    aside = path;
+    return SavedFile::kDamaged;
 }
 
 void UserProfile::LoadDeviceSettings() {

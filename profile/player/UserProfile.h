@@ -56,10 +56,17 @@ public:
     // up as a new player. Then the player defaults.
     void LoadPlayerContainers();
 
-    // A saved container file that exists but does not read is renamed to "<name>.json.damaged"
-    // (an older one of that name replaced) and reported here and in the log, so the packaged
-    // default loaded in its place never overwrites it.
-    const std::vector<kelvstl::string16>& GetSetAsideContainers() const { return mSetAside; }
+    // A saved container file that exists but does not read is renamed to
+    // "<name>.json.<UTC time>.damaged" ("-2", "-3" ... added when that name is taken, so an
+    // earlier damaged file is never replaced), reported here and in the log with that path, and
+    // never overwritten by what is loaded in its place: the container's last good save when it
+    // keeps one and that reads (then mFellBack), else the packaged default.
+    struct SetAsideFile {
+        kelvstl::string16 mContainer;
+        kelvstl::string mPath;
+        bool mFellBack = false;
+    };
+    const std::vector<SetAsideFile>& GetSetAsideFiles() const { return mSetAside; }
 
     // Default passes; true when a key was added (then the containers were saved).
     bool EnsureDeviceSettingsDefaults();
@@ -175,9 +182,14 @@ public:
     int32_t GetRetentionUpdateCount() const { return mRetentionUpdates; }
 
 private:
-    // The saved copy of a container in Documents, read once: true when it read and is now in the
-    // store. A copy that exists but does not read is renamed aside and reported instead.
+    // The saved copy of a container in Documents, read once: true when it (or, once it was
+    // found damaged, its last good save) read and is now in the store. A copy that exists but
+    // does not read is set aside and reported instead.
     bool LoadSavedOrSetAside(const char16_t* name);
+    // Reads the file into the store under the name; a file that exists but does not read is
+    // set aside (its new path in aside). Missing, read or set aside: the answer says which.
+    enum class SavedFile { kMissing, kLoaded, kDamaged };
+    SavedFile ReadSavedFile(const kelvstl::string& path, const char16_t* name, kelvstl::string& aside);
     bool EnsureKind(const char16_t* key, Zazi::Json::JsonDomNode* parent, int32_t kind, int64_t number,
                     const char* text);
     void MoveIdentityOutOfSettings();
@@ -189,7 +201,7 @@ private:
     RivoriCore::GameSession* mGameSession = nullptr;
     kelvstl::string mPlayerId;
     kelvstl::string mServerToken;
-    std::vector<kelvstl::string16> mSetAside;
+    std::vector<SetAsideFile> mSetAside;
     int32_t mRatingPromptBaseSessions = 0;
     bool mPlayedOnTournament = false;
     int32_t mRetentionUpdates = 0;

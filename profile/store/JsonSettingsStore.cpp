@@ -17,10 +17,14 @@
 #include "runtime/Trace.h"
 
 #include <atomic>
+#include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <new>
 #include <string>
 #include <utility>
+
+#include <unistd.h>
 
 using Zazi::Json::JsonDomArray;
 using Zazi::Json::JsonDomDocument;
@@ -525,6 +529,37 @@ JsonDomObject* JsonSettingsStore::FindRoot(const char16_t* key, size_t keyLength
 
 // ---- Saving and deleting ----
 
+bool JsonSettingsStore::KeepsPreviousSave(const char16_t* name) {
+    constexpr char16_t kPlayerData[] = u"PlayerData";
+    return NamesEqual(name, Length16(name), kPlayerData, std::size(kPlayerData) - 1);
+}
+
+namespace {
+
+// The saved file about to be replaced becomes the last good save: a second name for the same
+// bytes (a hard link made under a temporary name, then renamed over the old last good save),
+// else a complete copy.
+bool KeepAsPreviousSave(const kelvstl::string16& path) {
+    const kelvstl::string current = ToUtf8(path.c_str());
+    kelvstl::string16 previous = path;
+    previous += JsonSettingsStore::kPreviousSaveSuffix;
+    const kelvstl::string previousUtf8 = ToUtf8(previous.c_str());
+    char unique[7] = {};
+    Zazi::IO::UniqueFileCharacters(unique);
+    const kelvstl::string linked = previousUtf8 + "." + unique;
+    if (::link(current.c_str(), linked.c_str()) == 0) {
+        const bool renamed = ::rename(linked.c_str(), previousUtf8.c_str()) == 0;
+        // A rename between two names of one file (the last save failed, so the last good save
+        // is still the saved file) does nothing and leaves the new name behind.
+        ::unlink(linked.c_str());
+        if (renamed) return true;
+    }
+    // A file system without hard links.
+    return Zazi::IO::File::Copy(path.c_str(), previous.c_str(), true);
+}
+
+} // namespace
+
 bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
     Zazi::Thread::AutoFutex lock(mLock);
     // By the whole name: a container named "a.b" is saved as itself, not as a key into "a".
@@ -570,6 +605,17 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
             ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: cannot save %s, encryption failed",
                        nameUtf8.c_str());
             return false;
+        }
+    }
+    if (KeepsPreviousSave(name)) {
+        // Only a saved file that still reads is a good save. One that was found damaged (and
+        // loaded as the package default instead, or set aside) must never replace the last good
+        // one, which is what the next start falls back to.
+        if (Container* current = ReadContainerFile(path.c_str(), name, true)) {
+            delete current;
+            if (!KeepAsPreviousSave(path))
+                ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0,
+                           "Error: the last good save of %s could not be kept", nameUtf8.c_str());
         }
     }
     // A crash or a full disk never leaves half a settings file.

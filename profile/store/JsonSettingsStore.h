@@ -137,8 +137,14 @@ public:
     Zazi::Json::JsonDomObject* GetRoot(const char16_t* key);
     // Writes the container's root object to Documents/<name>.json, encrypted unless told
     // otherwise, through a temporary file that replaces the old one only when complete. False
-    // (with a log line) when there is nothing to write or the file could not be written.
+    // (with a log line) when there is nothing to write or the file could not be written. The
+    // player record first keeps the file it replaces as <name>.json + kPreviousSaveSuffix.
     bool SaveContainer(const char16_t* name, bool encrypt = true);
+    // The last good save of a container that keeps one sits beside its saved file under this
+    // suffix, so that a saved file found damaged at the next start still has something to fall
+    // back to. Only "PlayerData" keeps one: the record the player cannot get back otherwise.
+    static constexpr char16_t kPreviousSaveSuffix[] = u".previous";
+    static bool KeepsPreviousSave(const char16_t* name);
     // Deletes every ".json" file of the Documents tree except DeviceSettings.json,
     // DownloadedDataFiles.json, PlayerData.json and NarcSave.json at its top. Containers in memory
     // stay as they are.

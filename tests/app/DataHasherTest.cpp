@@ -197,17 +197,21 @@ TEST_F(DiskSpaceCheckerTest, MeasuredSpaceTakesSmallDownloadsAndRefusesImpossibl
     DiskSpaceChecker* checker = DiskSpaceChecker::GetInstance();
     EXPECT_TRUE(checker->HasFreeSpace(0));
     EXPECT_TRUE(checker->HasFreeSpace(1));
-    // No file system holds this much; an unknown size (all bits set) must not pass either.
+    // No file system holds this much.
     EXPECT_FALSE(checker->HasFreeSpace(UINT64_MAX - 1));
     EXPECT_FALSE(checker->HasFreeSpace(UINT64_MAX));
 }
 
-TEST_F(DiskSpaceCheckerTest, SpaceThatCannotBeMeasuredRefusesTheDownload) {
+TEST_F(DiskSpaceCheckerTest, SpaceThatCannotBeMeasuredCountsAsTheLargestSize) {
     // The data root is a plain file: there is no documents folder to measure.
     const std::string file = mRoot + "/not-a-folder";
     std::ofstream(file) << "x";
     UseHome(file);
-    EXPECT_FALSE(DiskSpaceChecker::GetInstance()->HasFreeSpace(0));
+    DiskSpaceChecker* checker = DiskSpaceChecker::GetInstance();
+    EXPECT_TRUE(checker->HasFreeSpace(0));
+    EXPECT_TRUE(checker->HasFreeSpace(UINT64_MAX - 1));
+    // Equal is not greater.
+    EXPECT_FALSE(checker->HasFreeSpace(UINT64_MAX));
 }
 
 } // namespace

@@ -15,78 +15,83 @@ namespace {
 using TestSupport::Std;
 
 
-// RFC 4648, section 10.
+// The RFC 4648 test strings in the pages' form: a last group of one or two bytes is filled
+// with zero bytes, never padded with "=".
 struct Vector {
     const char* bytes;
     const char* text;
 };
-constexpr Vector kRfcVectors[] = {
-    {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abcd", "YWJjZA=="},
+constexpr Vector kVectors[] = {
+    {"", ""},           {"f", "ZgAA"},         {"fo", "Zm8A"},         {"foo", "Zm9v"},
+    {"foob", "Zm9vYgAA"}, {"fooba", "Zm9vYmEA"}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"},
+    {"abcd", "YWJjZAAA"},
 };
 
-TEST(Base64Test, EncodesTheRfcVectorsWithPadding) {
-    for (const Vector& v : kRfcVectors) {
+TEST(Base64Test, LastGroupsAreFilledWithZeroBytesNotPadded) {
+    for (const Vector& v : kVectors) {
         kelvstl::string out = "stale";
         Base64Encode(out, v.bytes);
         EXPECT_EQ(Std(out), v.text) << v.bytes;
     }
-}
-
-TEST(Base64Test, DecodesTheRfcVectors) {
-    for (const Vector& v : kRfcVectors) {
-        kelvstl::string out = "stale";
-        EXPECT_TRUE(Base64Decode(out, v.text)) << v.text;
-        EXPECT_EQ(Std(out), v.bytes) << v.text;
-    }
-}
-
-TEST(Base64Test, BinaryBytesRoundTripWithZerosKept) {
-    std::string bytes;
-    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
-    bytes += std::string("\0\0", 2);
     kelvstl::string text;
-    Base64Encode(text, kelvstl::string(bytes.data(), bytes.size()));
-    EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
-    kelvstl::string back;
-    ASSERT_TRUE(Base64Decode(back, text));
-    EXPECT_EQ(Std(back), bytes);
-    // The alphabet's two extra symbols.
     Base64Encode(text, "\xFB\xEF\xBE");
     EXPECT_EQ(Std(text), "++++");
     Base64Encode(text, "\xFF\xFF\xFF");
     EXPECT_EQ(Std(text), "////");
 }
 
-TEST(Base64Test, StrictDecodingRefusesAnythingButCanonicalText) {
-    const char* refused[] = {
-        "Zg",        // length not a multiple of four
-        "Zg=",       // the same
-        "Zm9v\n",    // a line break
-        "Zm 9v",     // a space
-        "Zm9-",      // the URL alphabet
-        "Z===",      // three padding characters
-        "=Zg=",      // padding in front
-        "Zg==Zm8=",  // padding before the last group
-        "Zm=v",      // padding inside a group
-        "Zh==",      // bits left over after the last byte
-        "Zm9=",      // the same with one padding character
-        "Zm8",       // a last group of three
-    };
-    for (const char* text : refused) {
+TEST(Base64Test, TextWithoutZeroBytesComesBackAsItWasEncoded) {
+    for (const Vector& v : kVectors) {
         kelvstl::string out = "stale";
-        EXPECT_FALSE(Base64Decode(out, text)) << text;
-        EXPECT_TRUE(out.empty()) << text;
+        Base64Decode(out, v.text);
+        EXPECT_EQ(Std(out), v.bytes) << v.text;
+    }
+    std::string bytes;
+    for (int i = 1; i < 256; ++i) bytes += static_cast<char>(i);
+    kelvstl::string text;
+    Base64Encode(text, kelvstl::string(bytes.data(), bytes.size()));
+    EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
+    kelvstl::string back;
+    Base64Decode(back, text);
+    EXPECT_EQ(Std(back), bytes);
+}
+
+TEST(Base64Test, DecodingEndsAtTheFirstZeroByte) {
+    kelvstl::string text;
+    Base64Encode(text, kelvstl::string("ab\0cd", 5));
+    kelvstl::string back = "stale";
+    Base64Decode(back, text);
+    EXPECT_EQ(Std(back), "ab");
+}
+
+TEST(Base64Test, CharactersOutsideTheAlphabetCountAsSixtyFive) {
+    struct Case {
+        const char* text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // "=" is no padding: "Zg==" is not "ZgAA". 'g' (32) << 4 | 65 >> 2 and 65 << 6 | 65,
+        // each cut to a byte.
+        {"Zg==", "f\x10" "A"},
+        {"Zm8=", "foA"},
+        {"Zm 9", std::string("f") + static_cast<char>((38 << 4 | 65 >> 2) & 0xFF) + static_cast<char>((65 << 6 | 61) & 0xFF)},
+        // A last group cut short reads as if filled with "A".
+        {"Zg", "f"},
+        {"Zm9vYmE", "fooba"},
+    };
+    for (const Case& c : cases) {
+        kelvstl::string out;
+        Base64Decode(out, c.text);
+        EXPECT_EQ(Std(out), c.bytes) << c.text;
     }
 }
 
 TEST(Base64Test, DecodingNeverReadsPastTheInput) {
     // The text is a view of a longer buffer: its last group must not borrow the bytes after it.
-    const std::string buffer = "Zm9vYg==Zm9v";
+    const std::string buffer = "Zm9vYgZm9v";
     kelvstl::string out;
-    EXPECT_TRUE(Base64Decode(out, kelvstl::string(buffer.data(), 8)));
+    Base64Decode(out, kelvstl::string(buffer.data(), 6));
     EXPECT_EQ(Std(out), "foob");
-    EXPECT_FALSE(Base64Decode(out, kelvstl::string(buffer.data(), 6)));
 }
 
 TEST(UtilityFunctionsTest, OnlyCellularAndWifiAreOnline) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Zazi::RivoriApp;
@@ -45,6 +46,20 @@ std::vector<AtlasRecord> Images() {
     images.push_back(Image("bar_left.tga", 20, 40));
     images.push_back(Image("bar_right.tga", 20, 40));
     images.push_back(Image("bar_center.tga", 4, 40));
+    // Borders of different sizes on each side: a panel 10 wide on the left and 20 on the right,
+    // 12 high on top and 16 below, and a bar whose caps are 20 and 30 wide.
+    for (const auto& [corner, width, height] : {std::tuple<const char*, int, int>{"topLeft", 10, 12}, {"topRight", 20, 12},
+                                                {"bottomLeft", 10, 16}, {"bottomRight", 20, 16}}) {
+        images.push_back(Image(std::string("uneven_") + corner + ".tga", width, height));
+    }
+    images.push_back(Image("uneven_topCenter.tga", 8, 12));
+    images.push_back(Image("uneven_bottomCenter.tga", 8, 16));
+    images.push_back(Image("uneven_left.tga", 10, 8));
+    images.push_back(Image("uneven_right.tga", 20, 8));
+    images.push_back(Image("uneven_center.tga", 8, 8));
+    images.push_back(Image("caps_left.tga", 20, 40));
+    images.push_back(Image("caps_right.tga", 30, 40));
+    images.push_back(Image("caps_center.tga", 4, 40));
     return images;
 }
 
@@ -167,6 +182,67 @@ TEST_F(SlicedImageTest, ThreeSliceCapsFollowTheHeight) {
     EXPECT_FLOAT_EQ(mThree.GetWidth(), 200) << "scaling does nothing to a sliced image";
     mThree.SetWidth(101);
     EXPECT_FLOAT_EQ(mThree.GetHeight(), 32);
+}
+
+TEST_F(SlicedImageTest, BordersOfDifferentSizesEachCountOnTheirOwnSide) {
+    NineSlice& panel = Panel("uneven", 200, 300);
+    panel.SetSize(100, 80);
+    EXPECT_FLOAT_EQ(panel.GetCenterWidth(), 70);
+    EXPECT_FLOAT_EQ(panel.GetCenterHeight(), 52);
+    EXPECT_FLOAT_EQ(panel.GetWidth(), 100);
+    EXPECT_FLOAT_EQ(panel.GetHeight(), 80);
+    // The image runs from 200 - 35 - 10 to 200 + 35 + 20 and from 300 - 26 - 12 to 300 + 26 + 16.
+    const struct {
+        int32_t mCode;
+        float mX, mY;
+    } points[] = {{3, 155, 262}, {7, 255, 342}, {0, 205, 302}};
+    for (const auto& p : points) {
+        float x = -1, y = -1;
+        panel.GetAnchorPoint(p.mCode, &x, &y);
+        EXPECT_FLOAT_EQ(x, p.mX) << "code " << p.mCode;
+        EXPECT_FLOAT_EQ(y, p.mY) << "code " << p.mCode;
+    }
+    const struct {
+        int32_t mPiece;
+        float mWidth, mHeight;
+    } pieces[] = {{NineSlice::kTopLeft, 10, 12},    {NineSlice::kTopCenter, 70, 12},    {NineSlice::kTopRight, 20, 12},
+                  {NineSlice::kLeft, 10, 52},       {NineSlice::kRight, 20, 52},        {NineSlice::kBottomLeft, 10, 16},
+                  {NineSlice::kBottomCenter, 70, 16}, {NineSlice::kBottomRight, 20, 16}};
+    for (const auto& piece : pieces) {
+        EXPECT_FLOAT_EQ(panel.GetPiece(piece.mPiece).GetWidth(), piece.mWidth) << piece.mPiece;
+        EXPECT_FLOAT_EQ(panel.GetPiece(piece.mPiece).GetHeight(), piece.mHeight) << piece.mPiece;
+    }
+    // Each side's pieces sit on the centre's edge on that side.
+    EXPECT_FLOAT_EQ(panel.GetPiece(NineSlice::kTopRight).GetX(), 235);
+    EXPECT_FLOAT_EQ(panel.GetPiece(NineSlice::kRight).GetX(), 235);
+    EXPECT_FLOAT_EQ(panel.GetPiece(NineSlice::kBottomCenter).GetY(), 326);
+    // A new width keeps both borders.
+    panel.SetWidth(60);
+    EXPECT_FLOAT_EQ(panel.GetCenterWidth(), 30);
+    EXPECT_FLOAT_EQ(panel.GetHeight(), 80);
+
+    // A bar with a 20-pixel left cap and a 30-pixel right cap; both scale by the left cap's
+    // height.
+    mThree.CreatePieces(kSliceLayer);
+    mThree.Init("caps", UI::kAnchorTopLeft, 160, 100);
+    MeshManager::GetInstance()->Prepare();
+    const struct {
+        float mW, mH, mLeft, mRight, mCentre;
+    } cases[] = {{200, 40, 20, 30, 150}, {200, 30, 15, 23, 162}, {101, 20, 10, 15, 76}};
+    for (const auto& c : cases) {
+        mThree.SetSize(c.mW, c.mH);
+        EXPECT_FLOAT_EQ(mThree.GetPiece(ThreeSlice::kLeftCap).GetWidth(), c.mLeft) << c.mW << "x" << c.mH;
+        EXPECT_FLOAT_EQ(mThree.GetPiece(ThreeSlice::kRightCap).GetWidth(), c.mRight) << c.mW << "x" << c.mH;
+        EXPECT_FLOAT_EQ(mThree.GetPiece(ThreeSlice::kCenter).GetWidth(), c.mCentre) << c.mW << "x" << c.mH;
+        EXPECT_FLOAT_EQ(mThree.GetWidth(), c.mLeft + c.mCentre + c.mRight) << c.mW << "x" << c.mH;
+    }
+    mThree.SetSize(200, 30);
+    float left = 0, right = 0, y = 0;
+    mThree.GetAnchorPoint(UI::kAnchorTopLeft, &left, &y);
+    mThree.GetAnchorPoint(7, &right, &y);
+    const float centreX = mThree.GetX();
+    EXPECT_FLOAT_EQ(centreX - left, 15 + 81) << "the left cap and half the centre";
+    EXPECT_FLOAT_EQ(right - centreX, 81 + 23) << "half the centre and the right cap";
 }
 
 // A view may show its images before the merged meshes are built: the pieces remember the wish

@@ -4,6 +4,7 @@
 #include "data/resources/DatabasePackedFile.h"
 #include "data/resources/Manager.h"
 #include "data/resources/Record.h"
+#include "runtime/StartupPaths.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,26 @@ std::string ReadAll(IO::IStream* stream) {
 }
 
 const ResourceKey kKey{0x11, 0x22, 0x33};
+
+// Points the program's temporary folder at a folder of the test's own, and back on leaving.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const std::string& folder) {
+        if (const char* value = std::getenv("TMPDIR")) mPrevious = value;
+        setenv("TMPDIR", folder.c_str(), 1);
+        Zazi::StdC::InitStartupPaths();
+    }
+    ~TemporaryFolderOverride() {
+        if (mPrevious) setenv("TMPDIR", mPrevious->c_str(), 1);
+        else unsetenv("TMPDIR");
+        Zazi::StdC::InitStartupPaths();
+    }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+private:
+    std::optional<std::string> mPrevious;
+};
 
 class PackedRecordTest : public ::testing::Test {
 protected:
@@ -275,8 +296,14 @@ TEST_F(PackedRecordTest, ClosingTheFileCommitsOpenWriters) {
 TEST_F(PackedRecordTest, LargeWritesMoveToATemporaryFile) {
     mDatabase->SetCompression(0);
     const ResourceKey key{0x5EC0DE01, 0x7A11CE00, 1};
+    // The spill files are counted in a temporary folder of this test's own: in the shared one,
+    // another run of the same test (another build, another checkout) adds files of its own.
+    const std::string ownTemporary = mDir + "/tmp";
+    ASSERT_TRUE(fs::create_directory(ownTemporary));
+    TemporaryFolderOverride override(ownTemporary);
     kelvstl::string temporary;
     ASSERT_TRUE(IO::GetTemporaryFolderPath(temporary));
+    ASSERT_EQ(std::string(temporary.c_str()), ownTemporary + "/");
     auto spillFiles = [&] {
         int count = 0;
         for (const auto& entry : fs::directory_iterator(temporary.c_str())) {

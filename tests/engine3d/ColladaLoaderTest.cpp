@@ -279,6 +279,30 @@ TEST_F(ColladaLoaderTest, MaterialsColourTheirVerticesAndTakeTheirTexture) {
     EXPECT_EQ(mLog.Count("COLLADA find material - no texture - "), 0u);
 }
 
+TEST_F(ColladaLoaderTest, ATexturedEffectWithABlackAmbientLeavesItsVertexColoursAsTheyAre) {
+    const std::string effect =
+        "<effect id=\"fx\"><profile_COMMON>"
+        "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface></newparam>"
+        "<newparam sid=\"samp\"><sampler2D><source>surf</source></sampler2D></newparam>"
+        "<technique sid=\"c\"><phong><emission><color>0 0 0 1</color></emission>"
+        "<ambient><color>0 0 0 1</color></ambient><diffuse><texture texture=\"samp\" texcoord=\"uv\"/></diffuse>"
+        "</phong></technique></profile_COMMON></effect>";
+    const std::string mesh = PositionsOnly() + ColladaSource("col", {1, 0.5f, 0, 1}, 4) +
+                             Triangles(ColladaInput("VERTEX", "vtx", 0) + ColladaInput("COLOR", "col", 1),
+                                       "0 0 1 0 2 0", "mat");
+    const std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x08\xFF\0\0\xFF", 22);
+    EngineFolders::Write(Asset("Meshes/tex.tga"), tga);
+    irr::scene::IMeshBuffer* buffer = OnlyBuffer(OneGeometry(
+        mesh, ColladaLibrary("images", "<image id=\"img\"><init_from>tex.tga</init_from></image>") +
+                  ColladaLibrary("effects", effect) + ColladaLibrary("materials", ColladaMaterial("mat", "fx"))));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_NE(buffer->getMaterial().getTexture(0), nullptr);
+    EXPECT_EQ(buffer->getMaterial().DiffuseColor.color, 0xFFFFFFFFu);
+    EXPECT_EQ(buffer->getMaterial().AmbientColor.color, 0xFF000000u);
+    // (1, 0.5, 0, 1) as read, times a white diffuse.
+    EXPECT_EQ(Vertex(buffer, 0).Color.color, 0xFFFF7F00u);
+}
+
 TEST_F(ColladaLoaderTest, ShadingTransparencyAndDoubleSides) {
     struct Case {
         const char* effect;
@@ -305,6 +329,19 @@ TEST_F(ColladaLoaderTest, ShadingTransparencyAndDoubleSides) {
          0.0f, false, false, kWhite, kWhite},
         {"<effect id=\"e\"><extra><technique><double_sided>0</double_sided></technique></extra></effect>", 1.0f, true,
          true, kWhite, kWhite},
+        // A black ambient (whatever its alpha) never stands in for the diffuse: beside a
+        // textured diffuse the diffuse stays white.
+        {"<effect id=\"e\"><profile_COMMON><technique sid=\"c\"><lambert><ambient><color>0 0 0 1</color></ambient>"
+         "<diffuse><texture texture=\"s\" texcoord=\"uv\"/></diffuse></lambert></technique></profile_COMMON></effect>",
+         1.0f, false, true, kWhite, 0xFF000000u},
+        {"<effect id=\"e\"><lambert><ambient><color>0 0 0 0.5</color></ambient></lambert></effect>", 1.0f, false, true,
+         kWhite, 0x80000000u},
+        {"<effect id=\"e\"><phong><ambient><color>0 0 0 1</color></ambient><diffuse><color>0 1 0 1</color></diffuse>"
+         "</phong></effect>",
+         1.0f, true, true, 0xFF00FF00u, 0xFF000000u},
+        // An ambient with any colour still does.
+        {"<effect id=\"e\"><lambert><ambient><color>0 0 0.2 1</color></ambient></lambert></effect>", 1.0f, false, true,
+         0xFF000033u, 0xFF000033u},
     };
     for (const Case& c : cases) {
         CColladaFileLoader* loader = Element(c.effect);

@@ -3,13 +3,17 @@
 #include "EngineLogCapture.h"
 
 #include "engine3d/device/EngineTimer.h"
+#include "engine3d/device/SceneManagerShim.h"
+#include "engine3d/io/MemoryReadFile.h"
 #include "engine3d/io/CFileSystem.h"
 #include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/MaterialAnimations.h"
+#include "engine3d/scene/MeshLoaders.h"
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/COGLES2Renderer2d.h"
 #include "engine3d/video/COGLES2SLMaterialRenderer.h"
 #include "engine3d/video/EngineFormats.h"
+#include "support/ColladaDocuments.h"
 #include "support/CountingGl.h"
 #include "support/EngineGlFixture.h"
 
@@ -22,6 +26,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <functional>
 #include <cstdlib>
 #include <string>
 
@@ -242,6 +247,50 @@ TEST_F(OGLES2PixelTest, ATexturedCubeInPerspective) {
     cube->drop();
 }
 
+// A model as exporters write it: a black ambient beside a textured diffuse. Drawn lit by a white
+// ambient light, it shows its texture.
+TEST_F(OGLES2PixelTest, ATexturedColladaModelWithABlackAmbientShowsItsTexture) {
+    using namespace TestSupport;
+    const std::string mesh =
+        ColladaSource("pos", {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, 3) +
+        "<vertices id=\"vtx\">" + ColladaInput("POSITION", "pos") + "</vertices>" +
+        ColladaSource("uv", {0.5f, 0.5f}, 2) +
+        "<triangles count=\"2\" material=\"mat\">" + ColladaInput("VERTEX", "vtx", 0) + ColladaInput("TEXCOORD", "uv", 1) +
+        "<p>0 0 1 0 2 0 0 0 2 0 3 0</p></triangles>";
+    const std::string effect =
+        "<effect id=\"fx\"><profile_COMMON><technique sid=\"c\"><lambert>"
+        "<ambient><color>0 0 0 1</color></ambient><diffuse><texture texture=\"img\" texcoord=\"uv\"/></diffuse>"
+        "</lambert></technique></profile_COMMON></effect>";
+    const std::string document = ColladaDocument(
+        ColladaLibrary("images", "<image id=\"img\" width=\"1\" height=\"1\"><data>FF1EA0DC</data></image>") +
+        ColladaLibrary("effects", effect) + ColladaLibrary("materials", ColladaMaterial("mat", "fx")) +
+        ColladaLibrary("geometries", ColladaGeometry("shape", mesh)));
+    irr::scene::ISceneManager* scene = CreateStockSceneManager(mDriver, mFiles, nullptr, nullptr);
+    ASSERT_NE(scene, nullptr);
+    RegisterMeshLoaders(scene);
+    auto* file = new MemoryReadFile(document.data(), static_cast<long>(document.size()), "black-ambient.dae", nullptr);
+    irr::scene::IAnimatedMesh* model = scene->getMesh(file);
+    file->drop();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->getMesh(0)->getMeshBufferCount(), 1u);
+    irr::scene::IMeshBuffer* buffer = model->getMesh(0)->getMeshBuffer(0);
+    irr::video::SMaterial material = buffer->getMaterial();
+    ASSERT_NE(material.getTexture(0), nullptr);
+    EXPECT_TRUE(material.Lighting);
+    material.BackfaceCulling = false;
+
+    mDriver->setTransform(irr::video::ETS_PROJECTION, irr::core::matrix4());
+    mDriver->setTransform(irr::video::ETS_VIEW, irr::core::matrix4());
+    mDriver->setTransform(irr::video::ETS_WORLD, irr::core::matrix4());
+    mDriver->setAmbientLight(irr::video::SColorf(1.0f, 1.0f, 1.0f, 1.0f));
+    Begin(irr::video::SColor(255, 0, 0, 0));
+    mDriver->setMaterial(material);
+    mDriver->drawMeshBuffer(buffer);
+    EXPECT_TRUE(Near(Pixel(32, 32), {30, 160, 220}));
+    mDriver->setAmbientLight(irr::video::SColorf(0.0f, 0.0f, 0.0f, 0.0f));
+    scene->drop();
+}
+
 TEST_F(OGLES2PixelTest, ClientMemoryAndBufferObjectsShowTheSameVertexColours) {
     for (irr::scene::E_HARDWARE_MAPPING hint : {irr::scene::EHM_NEVER, irr::scene::EHM_STATIC}) {
         irr::scene::SMeshBuffer* quad = new irr::scene::SMeshBuffer();
@@ -329,6 +378,47 @@ TEST_F(OGLES2PixelTest, TwoDimensionalImagesRectanglesAndLines) {
     // Half-transparent colour blends.
     mDriver->draw2DRectangle(irr::video::SColor(128, 255, 255, 255), irr::core::recti(0, 0, 16, 16));
     EXPECT_TRUE(Near(Pixel(8, 8), {128, 255, 128}));
+}
+
+TEST_F(OGLES2PixelTest, AClippedImageDrawLeavesNoClipBehindForTheNextDraw) {
+    irr::video::ITexture* red = SolidTexture("red", irr::video::SColor(255, 255, 0, 0), 8);
+    const irr::core::recti leftHalf(0, 0, 32, 64);
+    const irr::video::SColor white(255, 255, 255, 255);
+    struct Case {
+        const char* mName;
+        std::function<void()> mDraw;
+    };
+    irr::core::array<irr::core::recti> sources;
+    sources.push_back(irr::core::recti(0, 0, 8, 8));
+    irr::core::array<irr::s32> run;
+    for (int i = 0; i < 8; ++i) run.push_back(0);
+    // A batch pairs each position with a source rectangle of its own.
+    irr::core::array<irr::core::position2di> positions;
+    irr::core::array<irr::core::recti> eachSource;
+    for (int i = 0; i < 8; ++i) {
+        positions.push_back(irr::core::position2di(i * 8, 28));
+        eachSource.push_back(irr::core::recti(0, 0, 8, 8));
+    }
+    const irr::video::SColor corners[4] = {white, white, white, white};
+    const Case cases[] = {
+        {"a glyph run", [&] { mDriver->draw2DImageBatch(red, irr::core::position2di(0, 28), sources, run, 0, &leftHalf, white, false); }},
+        {"a batch of positions", [&] { mDriver->draw2DImageBatch(red, positions, eachSource, &leftHalf, white, false); }},
+        {"an image with four colours",
+         [&] { mDriver->draw2DImage(red, irr::core::recti(0, 28, 64, 36), irr::core::recti(0, 0, 8, 8), &leftHalf, corners, false); }},
+        {"an image", [&] { mDriver->draw2DImage(red, irr::core::position2di(28, 28), irr::core::recti(0, 0, 8, 8), &leftHalf, white, false); }},
+    };
+    for (const Case& c : cases) {
+        Begin(irr::video::SColor(255, 0, 0, 0));
+        c.mDraw();
+        // Red inside the clip, nothing outside it.
+        EXPECT_TRUE(Near(Pixel(30, 31), {255, 0, 0})) << c.mName;
+        EXPECT_TRUE(Near(Pixel(34, 31), {0, 0, 0})) << c.mName;
+        EXPECT_FALSE(Gl()->glIsEnabled(GL_SCISSOR_TEST)) << c.mName;
+        // The next draw covers the whole target again.
+        mDriver->draw2DRectangle(irr::video::SColor(255, 0, 0, 255), irr::core::recti(0, 0, 64, 16));
+        EXPECT_TRUE(Near(Pixel(60, 8), {0, 0, 255})) << c.mName;
+        EXPECT_TRUE(Near(Pixel(2, 8), {0, 0, 255})) << c.mName;
+    }
 }
 
 TEST_F(OGLES2PixelTest, ARenderTargetDrawnAsAnImageStandsUpright) {

@@ -218,6 +218,23 @@ TEST_F(OGLES1OnContext, ImagesShowTheirTexelsTheRightWayUp) {
     EXPECT_TRUE(Near(Pixel(1, 1), {0, 0, 0, 255})) << Text(Pixel(1, 1));
 }
 
+TEST_F(OGLES1OnContext, AClippedGlyphRunLeavesNoClipBehindForTheNextDraw) {
+    Clear(irr::video::SColor(255, 0, 0, 0));
+    irr::video::ITexture* texture = Texture("white", 1, 1, {irr::video::SColor(255, 255, 255, 255)});
+    ASSERT_NE(texture, nullptr);
+    irr::core::array<irr::core::rect<irr::s32>> glyphs;
+    glyphs.push_back(irr::core::rect<irr::s32>(0, 0, 1, 1));
+    irr::core::array<irr::s32> run;
+    for (int i = 0; i < 64; ++i) run.push_back(0);
+    const irr::core::rect<irr::s32> clip(0, 0, 16, 64);
+    mDriver->draw2DImageBatch(texture, irr::core::position2di(0, 8), glyphs, run, 0, &clip,
+                              irr::video::SColor(255, 255, 255, 255), false);
+    EXPECT_TRUE(Near(Pixel(8, 8), {255, 255, 255, 255})) << Text(Pixel(8, 8));
+    EXPECT_TRUE(Near(Pixel(24, 8), {0, 0, 0, 255})) << Text(Pixel(24, 8));
+    mDriver->draw2DRectangle(irr::video::SColor(255, 0, 0, 255), irr::core::rect<irr::s32>(0, 32, 64, 64), nullptr);
+    EXPECT_TRUE(Near(Pixel(48, 48), {0, 0, 255, 255})) << Text(Pixel(48, 48));
+}
+
 TEST_F(OGLES1OnContext, VertexColoursReachTheFrameInTheirOwnOrder) {
     Clear(irr::video::SColor(255, 0, 0, 0));
     DrawFullFrame(Flat(irr::video::EMT_SOLID), irr::video::SColor(255, 200, 40, 10));

@@ -24,6 +24,8 @@ class ManagedRedundantCallsTest : public GlContextTest {
 protected:
     void SetUp() override {
         GlContextTest::SetUp();
+        ::glGetIntegerv(GL_VIEWPORT, mViewport);
+        ::glGetIntegerv(GL_SCISSOR_BOX, mScissor);
         mCounting = TestSupport::MakeCountingGl(Zazi::Allocator::GetDefaultAllocator(), 0);
         ASSERT_NE(mCounting, nullptr);
         mGl = std::make_unique<OpenGLES20Managed>(Zazi::Allocator::GetDefaultAllocator(), 0, mCounting);
@@ -37,9 +39,35 @@ protected:
         ::glBindBuffer(GL_ARRAY_BUFFER, 0);
         ::glBindTexture(GL_TEXTURE_2D, 0);
         ::glActiveTexture(GL_TEXTURE0);
+        // GL's starting state, for the tests that run on the shared context after these.
+        ::glBlendColor(0, 0, 0, 0);
+        ::glBlendEquation(GL_FUNC_ADD);
+        ::glBlendFunc(GL_ONE, GL_ZERO);
+        ::glClearColor(0, 0, 0, 0);
+        ::glClearDepthf(1);
+        ::glClearStencil(0);
+        ::glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ::glCullFace(GL_BACK);
+        ::glFrontFace(GL_CCW);
+        ::glDepthFunc(GL_LESS);
+        ::glDepthMask(GL_TRUE);
+        ::glDepthRangef(0, 1);
+        ::glLineWidth(1);
+        ::glPolygonOffset(0, 0);
+        ::glSampleCoverage(1, GL_FALSE);
+        ::glStencilFunc(GL_ALWAYS, 0, ~0u);
+        ::glStencilMask(~0u);
+        ::glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        ::glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        ::glDisable(GL_BLEND);
+        ::glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+        ::glScissor(mScissor[0], mScissor[1], mScissor[2], mScissor[3]);
         while (::glGetError() != GL_NO_ERROR) {
         }
     }
+
+    GLint mViewport[4] = {};
+    GLint mScissor[4] = {};
 
     CountingGl* mCounting = nullptr;
     std::unique_ptr<OpenGLES20Managed> mGl;
@@ -128,6 +156,140 @@ TEST_F(ManagedRedundantCallsTest, RepeatedStateCallsReachGlOnce) {
         EXPECT_EQ(test.mReachGl, mCounting->GetCounts());
         TearDown();
     }
+}
+
+TEST_F(ManagedRedundantCallsTest, ACallDifferingInOneArgumentReachesGl) {
+    // Each call differs from the one before it in one argument only, so every one must go
+    // through; reachGl counts them.
+    const RedundantCase cases[] = {
+        {"blend colour",
+         [](auto& gl) {
+             gl.glBlendColor(0.5f, 0, 0, 1), gl.glBlendColor(0.25f, 0, 0, 1), gl.glBlendColor(0.25f, 1, 0, 1);
+             gl.glBlendColor(0.25f, 1, 1, 1), gl.glBlendColor(0.25f, 1, 1, 0);
+         },
+         {{"glBlendColor", 5}}},
+        {"blend equation separate",
+         [](auto& gl) {
+             gl.glBlendEquationSeparate(GL_FUNC_SUBTRACT, GL_FUNC_ADD);
+             gl.glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+             gl.glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT);
+         },
+         {{"glBlendEquationSeparate", 3}}},
+        {"blend function",
+         [](auto& gl) {
+             gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE), gl.glBlendFunc(GL_ONE, GL_ONE), gl.glBlendFunc(GL_ONE, GL_ZERO);
+         },
+         {{"glBlendFunc", 3}}},
+        {"blend function separate",
+         [](auto& gl) {
+             gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE);
+             gl.glBlendFuncSeparate(GL_ONE, GL_ONE, GL_SRC_ALPHA, GL_ONE);
+             gl.glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_SRC_ALPHA, GL_ONE);
+             gl.glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE);
+             gl.glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+         },
+         {{"glBlendFuncSeparate", 5}}},
+        // The colour factors match; the alpha ones the plain form sets do not.
+        {"blend function after a separate one with other alpha factors",
+         [](auto& gl) {
+             gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+             gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+             gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ZERO);
+             gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+         },
+         {{"glBlendFuncSeparate", 2}, {"glBlendFunc", 2}}},
+        {"clear colour",
+         [](auto& gl) {
+             gl.glClearColor(0.25f, 0.5f, 0, 1), gl.glClearColor(0, 0.5f, 0, 1), gl.glClearColor(0, 0, 0, 1);
+             gl.glClearColor(0, 0, 1, 1), gl.glClearColor(0, 0, 1, 0);
+         },
+         {{"glClearColor", 5}}},
+        {"colour mask",
+         [](auto& gl) {
+             gl.glColorMask(1, 0, 1, 0), gl.glColorMask(0, 0, 1, 0), gl.glColorMask(0, 1, 1, 0);
+             gl.glColorMask(0, 1, 0, 0), gl.glColorMask(0, 1, 0, 1);
+         },
+         {{"glColorMask", 5}}},
+        {"depth range",
+         [](auto& gl) { gl.glDepthRangef(0.25f, 0.75f), gl.glDepthRangef(0.5f, 0.75f), gl.glDepthRangef(0.5f, 1); },
+         {{"glDepthRangef", 3}}},
+        {"polygon offset", [](auto& gl) { gl.glPolygonOffset(1, 2), gl.glPolygonOffset(3, 2), gl.glPolygonOffset(3, 4); },
+         {{"glPolygonOffset", 3}}},
+        {"sample coverage",
+         [](auto& gl) {
+             gl.glSampleCoverage(0.5f, GL_TRUE), gl.glSampleCoverage(0.25f, GL_TRUE), gl.glSampleCoverage(0.25f, GL_FALSE);
+         },
+         {{"glSampleCoverage", 3}}},
+        {"scissor",
+         [](auto& gl) {
+             gl.glScissor(1, 2, 3, 4), gl.glScissor(0, 2, 3, 4), gl.glScissor(0, 0, 3, 4), gl.glScissor(0, 0, 5, 4);
+             gl.glScissor(0, 0, 5, 6);
+         },
+         {{"glScissor", 5}}},
+        {"viewport",
+         [](auto& gl) {
+             gl.glViewport(1, 2, 3, 4), gl.glViewport(0, 2, 3, 4), gl.glViewport(0, 0, 3, 4), gl.glViewport(0, 0, 5, 4);
+             gl.glViewport(0, 0, 5, 6);
+         },
+         {{"glViewport", 5}}},
+        {"stencil function",
+         [](auto& gl) {
+             gl.glStencilFunc(GL_LESS, 1, 0xF), gl.glStencilFunc(GL_EQUAL, 1, 0xF), gl.glStencilFunc(GL_EQUAL, 2, 0xF);
+             gl.glStencilFunc(GL_EQUAL, 2, 0x3);
+         },
+         {{"glStencilFunc", 4}}},
+        {"stencil operations",
+         [](auto& gl) {
+             gl.glStencilOp(GL_ZERO, GL_INCR, GL_DECR), gl.glStencilOp(GL_KEEP, GL_INCR, GL_DECR);
+             gl.glStencilOp(GL_KEEP, GL_KEEP, GL_DECR), gl.glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+         },
+         {{"glStencilOp", 4}}},
+        {"stencil function of one face",
+         [](auto& gl) {
+             gl.glStencilFuncSeparate(GL_BACK, GL_LESS, 1, 0xF), gl.glStencilFuncSeparate(GL_BACK, GL_EQUAL, 1, 0xF);
+             gl.glStencilFuncSeparate(GL_BACK, GL_EQUAL, 2, 0xF), gl.glStencilFuncSeparate(GL_BACK, GL_EQUAL, 2, 0x3);
+             gl.glStencilFuncSeparate(GL_FRONT, GL_EQUAL, 2, 0x3);
+         },
+         {{"glStencilFuncSeparate", 5}}},
+        {"stencil operations of one face",
+         [](auto& gl) {
+             gl.glStencilOpSeparate(GL_FRONT, GL_ZERO, GL_INCR, GL_DECR);
+             gl.glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR, GL_DECR);
+             gl.glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_DECR);
+             gl.glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INVERT);
+             gl.glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_INVERT);
+         },
+         {{"glStencilOpSeparate", 5}}},
+        {"stencil mask of each face",
+         [](auto& gl) {
+             gl.glStencilMaskSeparate(GL_FRONT, 0x3), gl.glStencilMaskSeparate(GL_BACK, 0x3);
+             gl.glStencilMask(0x3), gl.glStencilMask(0x7);
+         },
+         {{"glStencilMaskSeparate", 2}, {"glStencilMask", 1}}},
+    };
+    for (const RedundantCase& test : cases) {
+        SCOPED_TRACE(test.mName);
+        SetUp();
+        test.mCalls(*mGl);
+        EXPECT_EQ(test.mReachGl, mCounting->GetCounts());
+        TearDown();
+    }
+
+    // And GL holds the last call's factors.
+    SetUp();
+    mGl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+    mGl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    mGl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    GLint factors[4] = {};
+    ::glGetIntegerv(GL_BLEND_SRC_RGB, &factors[0]);
+    ::glGetIntegerv(GL_BLEND_DST_RGB, &factors[1]);
+    ::glGetIntegerv(GL_BLEND_SRC_ALPHA, &factors[2]);
+    ::glGetIntegerv(GL_BLEND_DST_ALPHA, &factors[3]);
+    EXPECT_EQ(factors[0], GL_ONE);
+    EXPECT_EQ(factors[1], GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(factors[2], GL_ONE);
+    EXPECT_EQ(factors[3], GL_ONE_MINUS_SRC_ALPHA);
+    mGl->glBlendFunc(GL_ONE, GL_ZERO);
 }
 
 TEST_F(ManagedRedundantCallsTest, RepeatedBindingsReachGlOnceAndOtherCallsEveryTime) {

@@ -348,6 +348,118 @@ TEST_F(ManagedContextTest, RestoredContextDrawsTheSamePixels) {
     }
 }
 
+// GL's own answers to every render-state query the restore must bring back.
+std::vector<double> RenderState() {
+    std::vector<double> answers;
+    for (GLenum pname :
+         {GL_ACTIVE_TEXTURE, GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA,
+          GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA, GL_DEPTH_FUNC, GL_DEPTH_WRITEMASK, GL_CULL_FACE_MODE,
+          GL_FRONT_FACE, GL_UNPACK_ALIGNMENT, GL_PACK_ALIGNMENT, GL_GENERATE_MIPMAP_HINT, GL_STENCIL_CLEAR_VALUE,
+          GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK, GL_STENCIL_WRITEMASK, GL_STENCIL_FAIL,
+          GL_STENCIL_PASS_DEPTH_FAIL, GL_STENCIL_PASS_DEPTH_PASS, GL_STENCIL_BACK_FUNC, GL_STENCIL_BACK_REF,
+          GL_STENCIL_BACK_VALUE_MASK, GL_STENCIL_BACK_WRITEMASK, GL_STENCIL_BACK_FAIL,
+          GL_STENCIL_BACK_PASS_DEPTH_FAIL, GL_STENCIL_BACK_PASS_DEPTH_PASS}) {
+        GLint value = -1;
+        ::glGetIntegerv(pname, &value);
+        answers.push_back(value);
+    }
+    for (GLenum pname : {GL_VIEWPORT, GL_SCISSOR_BOX}) {
+        GLint box[4] = {-1, -1, -1, -1};
+        ::glGetIntegerv(pname, box);
+        answers.insert(answers.end(), box, box + 4);
+    }
+    GLboolean mask[4] = {};
+    ::glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    answers.insert(answers.end(), mask, mask + 4);
+    for (GLenum pname : {GL_BLEND_COLOR, GL_COLOR_CLEAR_VALUE}) {
+        GLfloat colour[4] = {-1, -1, -1, -1};
+        ::glGetFloatv(pname, colour);
+        answers.insert(answers.end(), colour, colour + 4);
+    }
+    for (GLenum pname : {GL_DEPTH_CLEAR_VALUE, GL_POLYGON_OFFSET_FACTOR, GL_POLYGON_OFFSET_UNITS,
+                         GL_SAMPLE_COVERAGE_VALUE, GL_LINE_WIDTH}) {
+        GLfloat value = -1;
+        ::glGetFloatv(pname, &value);
+        answers.push_back(value);
+    }
+    GLfloat range[2] = {-1, -1};
+    ::glGetFloatv(GL_DEPTH_RANGE, range);
+    answers.insert(answers.end(), range, range + 2);
+    for (GLenum cap : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST,
+                       GL_POLYGON_OFFSET_FILL, GL_DITHER, GL_SAMPLE_COVERAGE})
+        answers.push_back(::glIsEnabled(cap));
+    return answers;
+}
+
+TEST_F(ManagedContextTest, ARestoredContextHasEveryStateOfTheLostOne) {
+    // Lost and restored between two contexts of their own, so the shared one keeps its state.
+    FreshContext lost;
+    ASSERT_TRUE(lost.mReady);
+    auto managed = std::make_unique<OpenGLES20Managed>(Zazi::Allocator::GetDefaultAllocator(), 0);
+    OpenGLES20Managed& gl = *managed;
+    // A texture on each of three units, the third unit active; every value differs from what a
+    // fresh context starts with.
+    GLuint textures[3] = {};
+    gl.glGenTextures(3, textures);
+    for (GLuint unit = 0; unit < 3; ++unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        gl.glBindTexture(GL_TEXTURE_2D, textures[unit]);
+    }
+    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_DST_ALPHA);
+    gl.glBlendEquationSeparate(GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT);
+    gl.glBlendColor(0.25f, 0.5f, 0.75f, 1.0f);
+    gl.glDepthFunc(GL_GREATER);
+    gl.glDepthMask(GL_FALSE);
+    gl.glDepthRangef(0.25f, 0.75f);
+    gl.glCullFace(GL_FRONT);
+    gl.glFrontFace(GL_CW);
+    gl.glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    gl.glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
+    gl.glClearColor(0.5f, 0.25f, 0.125f, 1.0f);
+    gl.glClearDepthf(0.5f);
+    gl.glClearStencil(3);
+    gl.glStencilFuncSeparate(GL_FRONT, GL_LESS, 1, 0x0F);
+    gl.glStencilFuncSeparate(GL_BACK, GL_GEQUAL, 2, 0xF0);
+    gl.glStencilOpSeparate(GL_FRONT, GL_ZERO, GL_INCR, GL_DECR);
+    gl.glStencilOpSeparate(GL_BACK, GL_INVERT, GL_REPLACE, GL_INCR_WRAP);
+    gl.glStencilMaskSeparate(GL_FRONT, 0x3);
+    gl.glStencilMaskSeparate(GL_BACK, 0xC);
+    gl.glPolygonOffset(1.5f, 2.0f);
+    gl.glSampleCoverage(0.5f, GL_FALSE);
+    gl.glScissor(1, 2, 3, 4);
+    gl.glViewport(2, 3, 10, 11);
+    for (GLenum cap : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST,
+                       GL_POLYGON_OFFSET_FILL, GL_SAMPLE_COVERAGE})
+        gl.glEnable(cap);
+    gl.glDisable(GL_DITHER);
+    ASSERT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<double> before = RenderState();
+    ASSERT_EQ(before[0], GL_TEXTURE2);
+    {
+        FreshContext fresh;
+        ASSERT_TRUE(fresh.mReady);
+        ASSERT_NE(RenderState(), before) << "a fresh context starts from GL's defaults";
+        managed->OnContextRestored();
+        EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const std::vector<double> after = RenderState();
+        EXPECT_EQ(after, before);
+        GLint active = -1;
+        ::glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, GL_TEXTURE2);
+        // Each unit holds its texture again, under the name GL gave it this time.
+        for (GLuint unit = 0; unit < 3; ++unit) {
+            ::glActiveTexture(GL_TEXTURE0 + unit);
+            GLint bound = 0;
+            ::glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(static_cast<GLuint>(bound), managed->GetState()->mTextures.mSlots[textures[unit]]->mGlName) << unit;
+            EXPECT_NE(bound, 0) << unit;
+        }
+        managed.reset();  // its GL objects live on the fresh context
+    }
+}
+
 TEST(ManagedContextLock, OneThreadAtATime) {
     std::atomic<int> inside{0};
     std::atomic<bool> overlap{false};

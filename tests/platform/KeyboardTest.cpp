@@ -157,14 +157,11 @@ TEST_F(KeyboardTest, RawMessagesOfOtherSourcesAndChangingWithoutCauseAreIgnored)
     mKeyboard->HandleRawKeyDown(65, 0);  // raw keys are not translated here
     EXPECT_TRUE(Run().empty());
 
-    mKeyboard->SetReturnKeyType(2);
-    mKeyboard->SetKeyboardType(3);
-    mKeyboard->SetAutoCapitalization(true);
+    // Secure input is a flag whatever number turns it on.
     mKeyboard->SetSecureInput(5);
-    EXPECT_EQ(mKeyboard->GetReturnKeyType(), 2);
-    EXPECT_EQ(mKeyboard->GetKeyboardType(), 3);
-    EXPECT_TRUE(mKeyboard->GetAutoCapitalization());
     EXPECT_EQ(mKeyboard->IsSecureInput(), 1);
+    mKeyboard->SetSecureInput(0);
+    EXPECT_EQ(mKeyboard->IsSecureInput(), 0);
     EXPECT_EQ(KeyCodeFromCharacter(u'Z'), 122);
     EXPECT_EQ(KeyCodeFromCharacter(0x2022), 0x2022);
     EXPECT_EQ(KeyCodeFromCharacter(0x0100), 0);

@@ -3,6 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 using Zazi::Network::InterfaceState;
@@ -56,10 +66,33 @@ TEST_F(NetworkStatusTest, ClassifiesInterfacesThroughTheProbe) {
     EXPECT_EQ(ZaziMNetworkUtil::GetRadioTechnology(), 1);
 }
 
-TEST_F(NetworkStatusTest, SystemProbeAnswersAKnownType) {
+TEST_F(NetworkStatusTest, TheSystemProbeReadsTheMachinesInterfacesAndTheirFlags) {
+    std::vector<InterfaceState> listed;
+    ASSERT_TRUE(ZaziMNetworkUtil::ProbeSystemInterfaces(&listed));
+    // Checked against the kernel's other ways of telling: the interface index and the flags
+    // of each interface asked by name.
+    std::set<std::string> names;
+    for (const InterfaceState& state : listed) names.insert(state.mName);
+    std::set<std::string> machine;
+    if (struct if_nameindex* all = if_nameindex()) {
+        for (struct if_nameindex* it = all; it->if_index != 0; ++it) machine.insert(it->if_name);
+        if_freenameindex(all);
+    }
+    EXPECT_EQ(names, machine);
+    EXPECT_EQ(names.count("lo"), 1u) << "every network namespace has its loopback";
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(probe, 0);
+    for (const InterfaceState& state : listed) {
+        ifreq request {};
+        std::snprintf(request.ifr_name, sizeof(request.ifr_name), "%s", state.mName.c_str());
+        ASSERT_EQ(ioctl(probe, SIOCGIFFLAGS, &request), 0) << state.mName;
+        EXPECT_EQ(state.mLoopback, (request.ifr_flags & IFF_LOOPBACK) != 0) << state.mName;
+        EXPECT_EQ(state.mUp, (request.ifr_flags & IFF_UP) != 0 && (request.ifr_flags & IFF_RUNNING) != 0) << state.mName;
+    }
+    close(probe);
+    // With the system probe in place the answer is what its list says.
     ZaziMNetworkUtil::SetInterfaceProbe(nullptr);
-    const int type = ZaziMNetworkUtil::GetConnectionType();
-    EXPECT_TRUE(type == 1 || type == 3) << type;
+    EXPECT_EQ(ZaziMNetworkUtil::GetConnectionType(), ZaziMNetworkUtil::ClassifyInterfaces(listed));
 }
 
 struct RecordingListener : Zazi::Network::IConnectionStatusListener {

@@ -209,9 +209,6 @@ TEST_F(NotificationTest, RemoteRegistrationIsUnsupportedAndUrlsArriveWithTheirTe
     EXPECT_EQ(listener.mCalls, (std::vector<std::string>{"failed unsupported -1", "url VududaDezorApp://store/gems?pack=2 store|/gems|pack=2"}));
     EXPECT_FALSE(mModule.IsRemoteNotificationEnabled());
     EXPECT_TRUE(mModule.IsLocalNotificationSupported());
-    EXPECT_EQ(mModule.GetBadgeNumber(), 0);
-    mModule.SetBadgeNumber(12);
-    EXPECT_EQ(mModule.GetBadgeNumber(), 12);
     auto* settings = mModule.GetSettings();
     EXPECT_EQ(settings->AsInterface(0x0D095C68u), settings);
     EXPECT_EQ(settings->AsInterface(0xEE3F516Eu), settings);

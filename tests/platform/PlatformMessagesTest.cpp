@@ -54,21 +54,20 @@ TEST(PlatformMessagesTest, StackMessageWithoutOwnerIsNeverFreed) {
     EXPECT_EQ(gDestroyed, 2);
 }
 
-TEST(PlatformMessagesTest, NotificationKeepsTextAndSignedErrorCode) {
+TEST(PlatformMessagesTest, NotificationTextIsACopyThatGoesWithTheMessage) {
     TestSupport::CountingAllocator allocator;
     auto* message = MessageRC::Create<MessageNotification>(&allocator, "test");
     ASSERT_NE(message, nullptr);
     EXPECT_STREQ(message->GetText(), "");
-    EXPECT_EQ(message->mErrorCode, 0);
-    EXPECT_EQ(message->mDeviceToken, nullptr);
-    const int32_t failed = -1;
-    message->mErrorCode = failed;
-    EXPECT_EQ(message->mErrorCode, -1);
-    EXPECT_TRUE(message->SetText("registration failed"));
+    char text[] = "registration failed";
+    EXPECT_TRUE(message->SetText(text));
+    text[0] = 'X';
     EXPECT_STREQ(message->GetText(), "registration failed");
+    EXPECT_TRUE(message->SetText("again"));
+    EXPECT_STREQ(message->GetText(), "again");
     message->AddRef();
     message->Release();
-    EXPECT_EQ(allocator.GetLiveCount(), 0);  // the text went with the message
+    EXPECT_EQ(allocator.GetLiveCount(), 0);  // every text went with the message
 }
 
 } // namespace

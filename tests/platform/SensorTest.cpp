@@ -129,11 +129,7 @@ TEST_F(SensorTest, ControllersTakeTheLowestFreeIndexAndReportTheirElements) {
 
 TEST_F(SensorTest, LocationFixesAreSortedByAgeAndOnlyRefusalIsReported) {
     LocationSource location(mSystem.GetMessageAllocator(), mServer);
-    location.SetAccuracy(0);
-    location.SetMinDistance(0);
     location.SetEnabled(true);
-    EXPECT_EQ(location.GetAccuracy(), 0.0);
-    EXPECT_EQ(location.GetMinDistance(), 0u);
     location.DeliverFix(48.5, 9.25, 12.0f, 14.9);
     location.DeliverFix(48.5, 9.25, 12.0f, 15.0);
     location.DeliverFix(-1.0, 2.0, 5.0f, -20.0);

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -351,7 +352,15 @@ TEST_F(DataStoreTest, AFailedSaveLeavesTheOldContainerReadable) {
         ASSERT_TRUE(reader.Load(u"PlayerData.json"));
         EXPECT_EQ(reader.GetInt(u"PlayerData.Level"), 3);
         EXPECT_EQ(std::string(reader.GetString(u"PlayerData.Name").c_str()), "old");
-        EXPECT_EQ(std::distance(fs::directory_iterator(mDocuments), fs::directory_iterator()), 1);
+        // Beside the file only the player record's last good save, which the old file is.
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(mDocuments))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"PlayerData.json", "PlayerData.json.previous"}));
+        std::ifstream saved(mDocuments / "PlayerData.json", std::ios::binary);
+        std::ifstream previous(mDocuments / "PlayerData.json.previous", std::ios::binary);
+        EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>(),
+                               std::istreambuf_iterator<char>(previous), std::istreambuf_iterator<char>()));
     };
 
     using Zazi::IO::AtomicFileStep;

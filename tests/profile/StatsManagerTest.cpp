@@ -210,6 +210,61 @@ TEST_F(StatsManagerTest, CompletionTellsTheScreensAndCountsChallenges) {
     for (uint32_t id : {847u, 848u, 849u}) mServer->RemoveHandler(&watcher, id);
 }
 
+TEST_F(StatsManagerTest, GoalProgressReachesTheSavedPlayerDataAtTheEndOfAGame) {
+    mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGamesPlayedStat, 5);
+    mCatalogue.AddGoal(2, Goal::kTypeAchievement, kSecondsPlayedStat, 100);
+    mStats->Init();
+    mGame.mMode = 0;
+    struct Record {
+        int64_t mValue, mState, mCompletions, mCompletionDate;
+        bool operator==(const Record& other) const {
+            return mValue == other.mValue && mState == other.mState && mCompletions == other.mCompletions &&
+                   mCompletionDate == other.mCompletionDate;
+        }
+    };
+    // A goal's record in the player data of a store: in memory, or as read back from its file.
+    auto recordIn = [](JsonSettingsStore& store, int32_t id) {
+        auto* record = store.FindArrayItemByInt(store.GetArray(u"PlayerData.GoalData"), u"Id", id);
+        EXPECT_NE(record, nullptr) << id;
+        if (!record) return Record{-1, -1, -1, -1};
+        return Record{store.GetInt(u"Value", record), store.GetInt(u"State", record),
+                      store.GetInt(u"Completions", record), store.GetInt64(u"CompletionDate", record)};
+    };
+    auto saved = [&](int32_t id) {
+        EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->SaveSettings());
+        JsonSettingsStore reader;
+        EXPECT_TRUE(reader.LoadFromDocumentsOrCaches(u"PlayerData.json"));
+        return recordIn(reader, id);
+    };
+
+    // Under way: the progress alone changed.
+    mStats->AddStat(kGamesPlayedStat, 3);
+    mStats->AddStat(kSecondsPlayedStat, 40);
+    mStats->OnGameFinished();
+    const Record underWay{3, GoalStatus::kStateUnderWay, 0, 0};
+    EXPECT_TRUE(recordIn(*Store(), 1) == underWay);
+    EXPECT_TRUE(saved(1) == underWay);
+    EXPECT_EQ(saved(2).mValue, 40);
+
+    // Completed: progress, state, the completion and its date.
+    mStats->AddStat(kGamesPlayedStat, 2);
+    mStats->OnGameFinished();
+    const Record completed{5, GoalStatus::kStateClaimable, 1, 1700000000};
+    EXPECT_TRUE(recordIn(*Store(), 1) == completed);
+    EXPECT_TRUE(saved(1) == completed);
+
+    // A goal that did not change since the last game keeps what was saved, and the server
+    // hears only of the one that did.
+    mQueue.Clear();
+    mStats->AddStat(kSecondsPlayedStat, 20);
+    mStats->OnGameFinished();
+    std::vector<std::string> commands;
+    for (const PlayerCommand& command : mQueue.mCommands) commands.push_back(Describe(command));
+    EXPECT_EQ(commands, (std::vector<std::string>{"10019 2.Value=60"}));
+    EXPECT_EQ(saved(2).mValue, 60);
+    EXPECT_TRUE(saved(1) == completed);
+}
+
 TEST_F(StatsManagerTest, RetentionGoalsCompleteOnlyWhileTheCountsAgree) {
     mCatalogue.AddGoal(1, Goal::kTypeRetention, 49, 2);
     mStats->Init();

@@ -5,6 +5,7 @@
 #include "data/io/AppFolders.h"
 #include "data/json/JsonDomNode.h"
 #include "profile/player/IdentityFile.h"
+#include "runtime/Trace.h"
 
 #include <fstream>
 #include <sstream>
@@ -64,7 +65,7 @@ TEST_F(UserProfileLoadTest, FirstLaunchCompletesDefaultsAndSetsUpANewPlayer) {
     EXPECT_EQ(Int(u"PlayerData.EnergyMax"), 10);
     EXPECT_EQ(Int(u"PlayerData.DailyChallengeData.PowerUpPace"), 7);
     EXPECT_EQ(Int(u"PlayerData.DailyChallengeData.FTUEDailyChallengeExpiryTime"), -1);
-    EXPECT_TRUE(User()->GetSetAsideContainers().empty());
+    EXPECT_TRUE(User()->GetSetAsideFiles().empty());
     // Both completed containers reached the disk.
     EXPECT_TRUE(std::filesystem::exists(Documents() + "DeviceSettings.json"));
     EXPECT_TRUE(std::filesystem::exists(Documents() + "PlayerData.json"));
@@ -126,24 +127,121 @@ TEST_F(UserProfileLoadTest, IdentityIsKeptOutOfTheContainersInAPrivateFile) {
     EXPECT_EQ(User()->GetLastKnownToken(), "secret-10");
 }
 
-TEST_F(UserProfileLoadTest, DamagedSavedPlayerDataIsKeptAsideAndReported) {
-    const std::string damaged = "{\n\"Coins\": 4500, \"LevelData\": {\"Level\": ";
-    WriteDocument("PlayerData.json", damaged);
-    User()->LoadPlayerContainers();
+// The fixture's clock stands at 1700000000, 2023-11-14 22:13:20 UTC.
+constexpr const char* kSetAsideStamp = "20231114-221320";
 
-    ASSERT_EQ(User()->GetSetAsideContainers().size(), 1u);
-    EXPECT_TRUE(User()->GetSetAsideContainers()[0] == kelvstl::string16(u"PlayerData"));
-    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.damaged"), damaged);
+TEST_F(UserProfileLoadTest, EveryDamagedSaveIsKeptUnderItsTimeAndLoggedWithItsPath) {
+    const std::string first = "{\n\"Coins\": 4500, \"LevelData\": {\"Level\": ";
+    const std::string second = "{\n\"Coins\": 99, \"Energy\": ";
+    const std::string firstAside = Documents() + "PlayerData.json." + kSetAsideStamp + ".damaged";
+    const std::string secondAside = Documents() + "PlayerData.json." + kSetAsideStamp + "-2.damaged";
+
+    WriteDocument("PlayerData.json", first);
+    Zazi::Trace::GetTraceServer();  // the tracer in place, as after the platform's set-up
+    testing::internal::CaptureStdout();
+    User()->LoadPlayerContainers();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(User()->GetSetAsideFiles().size(), 1u);
+    EXPECT_TRUE(User()->GetSetAsideFiles()[0].mContainer == kelvstl::string16(u"PlayerData"));
+    EXPECT_EQ(User()->GetSetAsideFiles()[0].mPath.c_str(), firstAside);
+    EXPECT_FALSE(User()->GetSetAsideFiles()[0].mFellBack) << "there was no earlier save";
+    EXPECT_NE(log.find(firstAside), std::string::npos) << "[" << log << "]";
+    EXPECT_EQ(ReadFile(firstAside), first);
     // The defaults were saved in its place; the damaged bytes are still there afterwards.
-    EXPECT_TRUE(std::filesystem::exists(Documents() + "PlayerData.json"));
+    EXPECT_TRUE(mProfile->IsUnlocked(1017)) << "a new player";
     ASSERT_TRUE(User()->SaveSettings());
-    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.damaged"), damaged);
+    EXPECT_EQ(ReadFile(firstAside), first);
+
+    // Damaged again in the same second: the second file gets a name of its own.
+    WriteDocument("PlayerData.json", second);
+    std::filesystem::remove(Documents() + "PlayerData.json.previous");
+    UserProfile::DestroyInstance();
+    mProfile = User()->GetNetworkUserProfile();
+    User()->LoadPlayerContainers();
+    ASSERT_EQ(User()->GetSetAsideFiles().size(), 1u);
+    EXPECT_EQ(User()->GetSetAsideFiles()[0].mPath.c_str(), secondAside);
+    EXPECT_EQ(ReadFile(firstAside), first);
+    EXPECT_EQ(ReadFile(secondAside), second);
+}
+
+TEST_F(UserProfileLoadTest, ADamagedPlayerRecordFallsBackToItsLastGoodSave) {
+    WriteDocument("PlayerData.json", "{\n\"Coins\": 4500, \"Energy\": 3}\n");
+    User()->LoadPlayerContainers();
+    ASSERT_EQ(Int(u"PlayerData.Coins"), 4500);
+    ASSERT_TRUE(User()->SaveSettings());
+    // Every save keeps the file it replaces: after this one the last good save holds 4500 coins
+    // and the saved file 4600.
+    const std::string replaced = ReadFile(Documents() + "PlayerData.json");
+    Store()->SetInt(u"PlayerData.Coins", 4600);
+    ASSERT_TRUE(User()->SaveSettings());
+    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.previous"), replaced);
+    EXPECT_NE(ReadFile(Documents() + "PlayerData.json"), replaced);
+    EXPECT_FALSE(std::filesystem::exists(Documents() + "DeviceSettings.json.previous")) << "only the player record";
+
+    const std::string damaged = "{\n\"Coins\": 4600, \"Ener";
+    WriteDocument("PlayerData.json", damaged);
+    UserProfile::DestroyInstance();
+    AddContainer(u"PlayerData", u"{}");
+    mProfile = User()->GetNetworkUserProfile();
+    User()->LoadPlayerContainers();
+    ASSERT_EQ(User()->GetSetAsideFiles().size(), 1u);
+    EXPECT_TRUE(User()->GetSetAsideFiles()[0].mFellBack);
+    EXPECT_EQ(ReadFile(User()->GetSetAsideFiles()[0].mPath.c_str()), damaged);
+    EXPECT_EQ(Int(u"PlayerData.Coins"), 4500);
+    EXPECT_EQ(Int(u"PlayerData.Energy"), 3);
+    EXPECT_FALSE(mProfile->IsUnlocked(1017)) << "the existing player, not a new one";
+
+    // The next save writes the record again and leaves the last good save as it was.
+    ASSERT_TRUE(User()->SaveSettings());
+    UserProfile::DestroyInstance();
+    AddContainer(u"PlayerData", u"{}");
+    mProfile = User()->GetNetworkUserProfile();
+    User()->LoadPlayerContainers();
+    EXPECT_TRUE(User()->GetSetAsideFiles().empty());
+    EXPECT_EQ(Int(u"PlayerData.Coins"), 4500);
+}
+
+TEST_F(UserProfileLoadTest, ASaveOverADamagedFileKeepsTheLastGoodSave) {
+    // The saved file was found damaged by a load that took the package default in its place
+    // without setting it aside: saving over it must not make it the last good save.
+    const std::string good = "{\n\"Coins\": 4500}\n";
+    WriteDocument("PlayerData.json", "{\n\"Coins\": 4600, \"Ener");
+    WriteDocument("PlayerData.json.previous", good);
+    EXPECT_FALSE(Store()->LoadFromDocumentsOrCaches(u"Coefficients/PlayerData.json"));
+    SetPlayerData(u"{}");
+    ASSERT_TRUE(User()->SaveSettings());
+    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.previous"), good);
+    // The file just saved reads, so the next save keeps it.
+    const std::string saved = ReadFile(Documents() + "PlayerData.json");
+    ASSERT_TRUE(User()->SaveSettings());
+    EXPECT_EQ(ReadFile(Documents() + "PlayerData.json.previous"), saved);
+}
+
+TEST_F(UserProfileLoadTest, WithBothSavesDamagedBothAreKeptAndANewPlayerStarts) {
+    WriteDocument("PlayerData.json", "{\n\"Coins\": 1, \"Ener");
+    WriteDocument("PlayerData.json.previous", "{\n\"Coins\": 2, \"Ener");
+    // Other containers keep no earlier save to fall back to.
+    WriteDocument("BonusBoards.json", "{\n\"Spins\": ");
+    WriteDocument("BonusBoards.json.previous", "{\n\"Spins\": 3}\n");
+    User()->LoadPlayerContainers();
+    std::vector<std::string> paths;
+    for (const UserProfile::SetAsideFile& file : User()->GetSetAsideFiles()) {
+        EXPECT_FALSE(file.mFellBack);
+        paths.push_back(file.mPath.c_str());
+    }
+    const std::string stamp = std::string(".") + kSetAsideStamp + ".damaged";
+    EXPECT_EQ(paths, (std::vector<std::string>{Documents() + "BonusBoards.json" + stamp,
+                                               Documents() + "PlayerData.json" + stamp,
+                                               Documents() + "PlayerData.json.previous" + stamp}));
+    EXPECT_EQ(ReadFile(paths[2]), "{\n\"Coins\": 2, \"Ener");
+    EXPECT_FALSE(Has(u"BonusBoards.Spins"));
+    EXPECT_TRUE(mProfile->IsUnlocked(1017));
 }
 
 TEST_F(UserProfileLoadTest, ReadableSavedPlayerDataIsTheExistingPlayer) {
     WriteDocument("PlayerData.json", "{\n\"Coins\": 4500, \"Energy\": 3}\n");
     User()->LoadPlayerContainers();
-    EXPECT_TRUE(User()->GetSetAsideContainers().empty());
+    EXPECT_TRUE(User()->GetSetAsideFiles().empty());
     EXPECT_EQ(Int(u"PlayerData.Coins"), 4500);
     EXPECT_EQ(Int(u"PlayerData.Energy"), 3);
     EXPECT_FALSE(mProfile->IsUnlocked(1017));

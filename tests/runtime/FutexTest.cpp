@@ -1,4 +1,5 @@
 #include "runtime/Futex.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,9 @@ using namespace Zazi::Thread;
 
 namespace {
 
-void WaitUntilLockCount(const Futex& futex, uint32_t count) {
-    while (futex.GetLockCount() != count) std::this_thread::yield();
+::testing::AssertionResult WaitUntilLockCount(const Futex& futex, uint32_t count) {
+    if (TestSupport::WaitUntil([&] { return futex.GetLockCount() == count; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the lock count stayed " << futex.GetLockCount() << ", not " << count;
 }
 
 } // namespace
@@ -33,7 +35,7 @@ TEST(Futex, RecursiveOwnerHandsOverOnlyAfterLastUnlock) {
         futex.Unlock();
     });
     // The waiter announces itself in the count before it sleeps.
-    WaitUntilLockCount(futex, 4);
+    ASSERT_TRUE(WaitUntilLockCount(futex, 4));
 
     futex.Unlock();
     futex.Unlock();

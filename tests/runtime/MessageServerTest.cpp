@@ -2,6 +2,7 @@
 #include "runtime/MessageServer.h"
 #include "support/CountingAllocator.h"
 #include "support/RecordingHandler.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -496,7 +497,7 @@ TEST_F(MessageServerTest, LockNestsAndIgnoresUnbalancedRelease) {
         mServer.MessagePost(kId, nullptr, 0, nullptr);
         posted = true;
     });
-    while (poster.load() == 0) std::this_thread::yield();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return poster.load() != 0; }));
     while (!posted.load() && ThreadState(poster.load()) != 'S' && ThreadState(poster.load()) != 0)
         std::this_thread::yield();
     EXPECT_FALSE(posted.load());

@@ -2,6 +2,7 @@
 
 #include "runtime/Condition.h"
 #include "runtime/Semaphore.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(Condition, BroadcastWakesEveryWaiter) {
             mutex.Unlock();
         });
     }
-    while (waiting.load() < 3) std::this_thread::yield();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return waiting.load() >= 3; }));
     mutex.Lock(); // every waiter now sleeps in Wait, having released the mutex
     ++generation;
     EXPECT_TRUE(condition.Signal(true));
@@ -137,7 +138,7 @@ TEST(Condition, SignalWakesAWaiter) {
         while (!ready) EXPECT_GE(condition.Wait(mutex), 0);
         mutex.Unlock();
     });
-    while (!waiting.load()) std::this_thread::yield();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return waiting.load(); }));
     mutex.Lock();
     ready = true;
     EXPECT_TRUE(condition.Signal(false));

@@ -1,6 +1,7 @@
 #include "runtime/Thread.h"
 
 #include "support/CountingAllocator.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@ using namespace Zazi::Thread;
 namespace {
 
 intptr_t ReturnContext(void* context) { return reinterpret_cast<intptr_t>(context); }
-
-// Blocks until the semaphore in the context is posted.
-intptr_t WaitOnSemaphore(void* context) {
-    static_cast<Semaphore*>(context)->Wait();
-    return 7;
-}
 
 } // namespace
 
@@ -61,19 +56,33 @@ TEST(Thread, ExitCodeComesBackThroughWaitAndStatus) {
 }
 
 TEST(Thread, RunningThreadIsNotEndedAtTheDeadline) {
-    Semaphore release;
+    // The thread says when its function runs: on a busy machine it may not have started by the
+    // deadline, and a thread not started yet is not "running".
+    struct Context {
+        Semaphore mRunning;
+        Semaphore mRelease;
+    } context;
     Thread thread;
-    ASSERT_NE(thread.Begin(&WaitOnSemaphore, &release), 0u);
+    ASSERT_NE(thread.Begin(
+                  [](void* c) -> intptr_t {
+                      auto* ctx = static_cast<Context*>(c);
+                      ctx->mRunning.Post();
+                      ctx->mRelease.Wait();
+                      return 7;
+                  },
+                  &context),
+              0u);
+    ASSERT_GE(context.mRunning.Wait(GetThreadTimeIn(10000)), 0) << "the thread never ran";
     intptr_t exitCode = -1;
     EXPECT_EQ(thread.WaitForEnd(kNoWait, &exitCode), kThreadStatusRunning);
     const ThreadTime deadline = GetThreadTimeIn(20);
     EXPECT_EQ(thread.WaitForEnd(deadline, &exitCode), kThreadStatusRunning);
     EXPECT_FALSE(GetThreadTime() < deadline);
-    // Past the start-up wait the status is running, and no exit code is reported yet.
+    // The status is running, and no exit code is reported yet.
     EXPECT_EQ(thread.GetStatus(&exitCode), kThreadStatusRunning);
     EXPECT_EQ(exitCode, -1);
-    release.Post();
-    EXPECT_EQ(thread.WaitForEnd(kInfiniteWait, &exitCode), kThreadStatusEnded);
+    context.mRelease.Post();
+    EXPECT_EQ(thread.WaitForEnd(GetThreadTimeIn(10000), &exitCode), kThreadStatusEnded);
     EXPECT_EQ(exitCode, 7);
 }
 
@@ -107,7 +116,7 @@ TEST(Thread, RecordOutlivesTheThreadObject) {
                   0u);
     }
     release.Post();
-    while (!done.load()) std::this_thread::yield();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return done.load(); }));
 }
 
 TEST(Thread, FailedStartLeavesNoThread) {
@@ -306,14 +315,16 @@ long VoluntarySwitches() {
 
 TEST(ThreadSleep, NoWaitOnlyYieldsAndDurationsSleepAtLeastThatLong) {
     using Clock = std::chrono::steady_clock;
-    // Sleeping, even for the shortest time, blocks once per call; a thousand yields may block
-    // now and then (a page fault), never once per call.
+    // Sleeping blocks once per call; a thousand yields may block now and then (a page fault),
+    // never once per call. The sleeps last a millisecond: a microsecond can run out while the
+    // thread is still setting its timer (in the thread-sanitizer build, on a busy machine), and
+    // then the kernel lets it go on without blocking.
     long before = VoluntarySwitches();
     for (int i = 0; i < 1000; ++i) ThreadSleep(kNoWait);
     EXPECT_LT(VoluntarySwitches() - before, 500);
 
     before = VoluntarySwitches();
-    for (int i = 0; i < 20; ++i) ThreadSleep(ThreadTime{0, 1000});
+    for (int i = 0; i < 20; ++i) ThreadSleep(ThreadTime{0, 1000000});
     EXPECT_GE(VoluntarySwitches() - before, 20);
 
     auto start = Clock::now();

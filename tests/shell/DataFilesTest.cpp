@@ -5,14 +5,18 @@
 #include "shell/DataFileWorker.h"
 #include "profile/store/JsonSettingsStore.h"
 
+#include "support/WaitUntil.h"
+
+#include <condition_variable>
 #include <fstream>
-#include <thread>
+#include <mutex>
 
 namespace {
 
 using Zazi::RivoriApp::DataFileJob;
 using Zazi::RivoriApp::DataFileWorker;
 using Zazi::RivoriApp::GameApplication;
+using TestSupport::WaitUntil;
 
 std::string Narrow(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
 
@@ -103,7 +107,7 @@ TEST(HashingWorker, ResultsAreTakenOnceInJobOrder) {
     DataFileWorker worker;
     ASSERT_EQ(worker.Start(Jobs({"abc", ""})), 0);
     std::vector<DataFileJob> results;
-    while (!worker.TakeResults(results)) std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil([&] { return worker.TakeResults(results); }));
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].mHash, "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(results[1].mHash, "d41d8cd98f00b204e9800998ecf8427e");
@@ -115,36 +119,85 @@ TEST(HashingWorker, ASecondStartNeverReplacesAPassWhoseResultsAreNotTaken) {
     DataFileWorker worker;
     ASSERT_EQ(worker.Start(Jobs({"abc"})), 0);
     // Once the pass has ended, its results still wait for the main thread.
-    while (!worker.HasResults()) std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil([&] { return worker.HasResults(); }));
     auto other = Jobs({"x", "y", "z"});
     other[0].mName = u"other";
     worker.Start(std::move(other));
     std::vector<DataFileJob> results;
-    while (!worker.TakeResults(results)) std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil([&] { return worker.TakeResults(results); }));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].mHash, "900150983cd24fb0d6963f7d28e17f72");
 }
 
-TEST(HashingWorker, StopCancelsAndWaitsWithABound) {
-    DataFileWorker worker;
-    // Enough text that the pass is still running when the stop comes, most of the time; the
-    // outcome is the same either way.
-    ASSERT_EQ(worker.Start(Jobs({"0123456789abcdef", "0123456789abcdef", "0123456789abcdef"}, 1u << 18)), 0);
-    EXPECT_TRUE(worker.Stop(60000));
-    EXPECT_FALSE(worker.IsBusy());
+// A hash the test holds up: the worker thread waits inside it until the test lets it go, so the
+// test knows which job the pass is on.
+struct HeldHash {
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    int mEntered = 0;
+    bool mOpen = false;
+
+    static HeldHash& Get() {
+        static HeldHash held;
+        return held;
+    }
+    // Closed again, with no job entered.
+    static HeldHash& Reset() {
+        HeldHash& held = Get();
+        std::lock_guard<std::mutex> lock(held.mLock);
+        held.mEntered = 0;
+        held.mOpen = false;
+        return held;
+    }
+    static kelvstl::string Hash(const kelvstl::string& text) {
+        HeldHash& held = Get();
+        std::unique_lock<std::mutex> lock(held.mLock);
+        ++held.mEntered;
+        held.mChanged.notify_all();
+        held.mChanged.wait_for(lock, TestSupport::kWaitBound, [&held] { return held.mOpen; });
+        return DataFileWorker::HashText(text);
+    }
+    int Entered() {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mEntered;
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mLock);
+        mOpen = true;
+        mChanged.notify_all();
+    }
+};
+
+TEST(HashingWorker, StopCancelsThePassAfterTheJobInHandAndNeverWaitsPastItsBound) {
+    HeldHash& held = HeldHash::Reset();
+    DataFileWorker worker(&HeldHash::Hash);
+    ASSERT_EQ(worker.Start(Jobs({"abc", "def", "ghi"})), 0);
+    ASSERT_TRUE(WaitUntil([&] { return held.Entered() == 1; }));
+
+    // The thread is inside the first job: a stop that may not wait leaves it running.
+    EXPECT_FALSE(worker.Stop(0));
+    EXPECT_TRUE(worker.IsBusy());
+    held.Open();
+    // The job in hand ends; the two after it are never hashed and nothing is left to take.
+    ASSERT_TRUE(WaitUntil([&] { return !worker.IsBusy(); }));
+    EXPECT_EQ(held.Entered(), 1);
     std::vector<DataFileJob> results;
     EXPECT_FALSE(worker.TakeResults(results));
     EXPECT_EQ(worker.GetPendingCount(), 0);
+    EXPECT_TRUE(worker.Stop(0)) << "nothing runs any more";
+
     // A stopped worker starts again.
     ASSERT_EQ(worker.Start(Jobs({"abc"})), 0);
-    while (!worker.TakeResults(results)) std::this_thread::yield();
-    EXPECT_EQ(results.size(), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return worker.TakeResults(results); }));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].mHash, "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST_F(DataFileLaunch, HashesAreRecordedOnTheMainThreadAndTheCheckListsTheFiles) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     ASSERT_NE(mGame->GetDataFileWorker(), nullptr);
-    while (mGame->GetPendingJobCount() != 0) std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil([&] { return mGame->GetDataFileWorker()->HasResults(); }));
+    EXPECT_EQ(mGame->GetPendingJobCount(), 0);
     // The worker only hashed; nothing reached the data store or the check yet.
     EXPECT_TRUE(store->GetLocalFileHash(u"Killswitches").empty());
     EXPECT_TRUE(mGame->GetLastFileVersionCheck().empty());

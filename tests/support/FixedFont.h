@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -27,6 +28,8 @@ public:
     // Characters the font does not map.
     std::set<char16_t> mMissing;
     std::map<Zazi::Text::GlyphId, Zazi::Text::GlyphMetrics> mMetricsOverride;
+    // Horizontal kerning of glyph pairs (none unless a test gives some).
+    std::map<std::pair<Zazi::Text::GlyphId, Zazi::Text::GlyphId>, float> mKerning;
     bool mFailRender = false;
     int mRenderCount = 0;
 
@@ -67,9 +70,13 @@ public:
         return FillGlyphIds(&Lookup, text, count, out, useReplacementGlyph, outStrideBytes, writeInvalid);
     }
     bool IsCharSupported(char16_t c, int) override { return Lookup(this, c) != Zazi::Text::kGlyphIdNone; }
-    bool GetKerning(Zazi::Text::GlyphId, Zazi::Text::GlyphId, float* pair, uint32_t) override {
+    bool GetKerning(Zazi::Text::GlyphId first, Zazi::Text::GlyphId second, float* pair, uint32_t flags) override {
         pair[0] = pair[1] = 0.0f;
-        return false;
+        auto it = mKerning.find((flags & 1u) ? std::make_pair(second, first) : std::make_pair(first, second));
+        if (it == mKerning.end())
+            return false;
+        pair[0] = it->second;
+        return true;
     }
     float GetSize() const override { return 16.0f; }
     bool SetTransform(float, float, float, float) override { return true; }

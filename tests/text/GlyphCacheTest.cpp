@@ -104,6 +104,59 @@ TEST_F(GlyphCacheTest, ShelvesWrapToANewRow) {
     EXPECT_EQ(Px(info, info.mVTop), 36u);  // shelf y = align(0 + 30 + 1) = 32, y = align(33)
 }
 
+TEST_F(GlyphCacheTest, AShortGlyphAfterATallOneKeepsTheShelfAsTallAsTheTallest) {
+    mCache->Init(1, 1);
+    GlyphTextureInfo info;
+    ASSERT_TRUE(Add(0, 100, 60, info));
+    EXPECT_EQ(Px(info, info.mVTop), 4u);
+    for (uint16_t i = 1; i < 3; ++i) {
+        ASSERT_TRUE(Add(i, 100, 10, info));
+        EXPECT_EQ(Px(info, info.mVTop), 4u) << i;
+    }
+    // The next row starts below the tall glyph: shelf y = align(0 + 60 + 1) = 64, y = align(65).
+    ASSERT_TRUE(Add(3, 100, 10, info));
+    EXPECT_EQ(Px(info, info.mULeft), 144u);
+    EXPECT_EQ(Px(info, info.mVTop), 68u);
+}
+
+TEST_F(GlyphCacheTest, GlyphsOfEverySizeNeverOverlapUntilThePageIsFull) {
+    mCache->Init(1, 1);
+    struct Box {
+        uint32_t mLeft, mTop, mRight, mBottom;
+    };
+    std::vector<Box> boxes;
+    // Sizes from a fixed sequence: thin ones for the bands, wide and tall ones for the shelves,
+    // in no order.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t limit) {
+        seed = seed * 1103515245u + 12345u;
+        return 1 + (seed >> 16) % limit;
+    };
+    TextureInfo* page = mCache->GetTextureInfo(0);
+    const uint32_t clears = page->mClearCount;
+    for (uint16_t id = 0; id < 2000; ++id) {
+        const uint32_t w = id % 3 == 0 ? next(20) : next(60);
+        const uint32_t h = next(id % 5 == 0 ? 70 : 25);
+        GlyphTextureInfo info;
+        // A full page starts afresh: its glyphs so far are gone.
+        if (!Add(id, w, h, info) || page->mClearCount != clears)
+            break;
+        const Box box{Px(info, info.mULeft), Px(info, info.mVTop), Px(info, info.mURight), Px(info, info.mVBottom)};
+        ASSERT_EQ(box.mRight - box.mLeft, w) << id;
+        ASSERT_EQ(box.mBottom - box.mTop, h) << id;
+        ASSERT_LE(box.mRight, 512u) << id;
+        ASSERT_LE(box.mBottom, 512u) << id;
+        for (const Box& other : boxes) {
+            const bool apart = box.mRight <= other.mLeft || other.mRight <= box.mLeft || box.mBottom <= other.mTop ||
+                               other.mBottom <= box.mTop;
+            ASSERT_TRUE(apart) << id << " at " << box.mLeft << "," << box.mTop << " " << w << "x" << h << " meets "
+                               << other.mLeft << "," << other.mTop;
+        }
+        boxes.push_back(box);
+    }
+    EXPECT_GT(boxes.size(), 100u) << "the page takes many glyphs before it is full";
+}
+
 TEST_F(GlyphCacheTest, EightRectanglesUploadPartlyTheNinthSendsThePage) {
     mCache->Init(1, 1);
     TextureInfo* page = mCache->GetTextureInfo(0);

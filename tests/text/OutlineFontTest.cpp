@@ -241,12 +241,14 @@ TEST_F(OutlineFontTest, KerningOnlyForProportionalFaces) {
     ASSERT_TRUE(sans.SetSize(32));
     GlyphId av[2] = {};
     sans.GetGlyphIds(u"AV", 2, av, false, 2, true);
+    // DejaVu Sans has a kerning table, and "AV" is one of its pairs; swapped, "VA" is another.
     float pair[2] = {1, 1};
-    if (sans.GetKerning(av[0], av[1], pair, 0)) {
-        EXPECT_LT(pair[0], 0.0f);
-    } else {
-        EXPECT_EQ(pair[0], 0.0f);
-    }
+    ASSERT_TRUE(sans.GetKerning(av[0], av[1], pair, 0));
+    EXPECT_LT(pair[0], -1.0f);
+    EXPECT_EQ(pair[1], 0.0f);
+    float swapped[2] = {};
+    ASSERT_TRUE(sans.GetKerning(av[1], av[0], swapped, 1));
+    EXPECT_EQ(swapped[0], pair[0]);
 
     OutlineFont mono;
     ASSERT_TRUE(OpenFile(mono, "DejaVuSansMono.ttf"));

@@ -89,6 +89,62 @@ TEST_F(TypesetterTest, WrapModes) {
     }
 }
 
+TEST_F(TypesetterTest, ALineExactlyAsWideAsTheLimitFits) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        int32_t wrap;
+        float width;
+        std::vector<float> penX;  // a new line starts where the pen goes back to 0
+    };
+    // Every glyph advances 10 pixels; each line is a multiple of 10 wide.
+    const Case cases[] = {
+        {"word wrap, exactly", u"ab cd", 4, 50, {0, 10, 20, 30, 40}},
+        {"word wrap, half a pixel less", u"ab cd", 4, 49.5f, {0, 10, 20, 0, 10}},
+        {"break anywhere, exactly", u"abcde", 2, 50, {0, 10, 20, 30, 40}},
+        {"break anywhere, half a pixel less", u"abcde", 2, 49.5f, {0, 10, 20, 30, 0}},
+        {"a long word cut at graphemes, exactly", u"abcdefg", 4, 30, {0, 10, 20, 0, 10, 20, 0}},
+        {"a long word cut at graphemes, half a pixel less", u"abcdefg", 4, 29.5f, {0, 10, 0, 10, 0, 10, 0}},
+        // Overflow keeps the word that passes the limit on the line: "abc def " fits at 80 and
+        // "ghi" joins it; below 80 the line ends after "def ".
+        {"overflow, exactly", u"abc def ghi", 3, 80, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        {"overflow, half a pixel less", u"abc def ghi", 3, 79.5f, {0, 10, 20, 30, 40, 50, 60, 70, 0, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        mStyle.mWrapMode = c.wrap;
+        Layout(c.text, c.width);
+        EXPECT_EQ(PenX(), c.penX) << c.what;
+    }
+
+    // The ellipsis too: a line as wide as the limit keeps its last glyph.
+    for (const float width : {50.0f, 49.5f}) {
+        mTypesetter.Reset(true);
+        mTypesetter.GetSettings().mStyle = mStyle;
+        mTypesetter.SetWidthLimit(width);
+        const std::u16string text = u"abcde";
+        mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+        mTypesetter.SetEllipsisMode(true);
+        mTypesetter.ProcessLine();
+        const LineLayout& line = mTypesetter.GetLineLayout();
+        ASSERT_GT(line.GetGlyphCount(), 0) << width;
+        EXPECT_EQ(line.mGlyphIds[line.GetGlyphCount() - 1], width == 50.0f ? u'e' : 0x2026) << width;
+    }
+    // And the ellipsis (10 wide) ending exactly at the limit takes the place of the glyph there.
+    for (const auto& [width, glyphs] : {std::pair<float, int32_t>{40.0f, 4}, {39.5f, 3}}) {
+        mTypesetter.Reset(true);
+        mTypesetter.GetSettings().mStyle = mStyle;
+        mTypesetter.SetWidthLimit(width);
+        const std::u16string text = u"abcdefgh";
+        mTypesetter.AddTextRun(text.data(), int32_t(text.size()));
+        mTypesetter.SetEllipsisMode(true);
+        mTypesetter.ProcessLine();
+        const LineLayout& line = mTypesetter.GetLineLayout();
+        ASSERT_EQ(line.GetGlyphCount(), glyphs) << width;
+        EXPECT_EQ(line.mGlyphIds[glyphs - 1], 0x2026) << width;
+        EXPECT_EQ(line.mGlyphLayout[glyphs - 1].mPenX, 10.0f * float(glyphs - 1)) << width;
+    }
+}
+
 TEST_F(TypesetterTest, TrailingSpacesCountInTheWidthButNotTheVisibleWidth) {
     const std::u16string text = u"ab   ";
     mTypesetter.Reset(true);
@@ -345,6 +401,67 @@ TEST_F(TypesetterTest, FontSetWithoutTheServer) {
     mOut.Clear();
 }
 
+TEST_F(TypesetterTest, PairsOfOneFontAreKernedAcrossCharacters) {
+    // Each character of Latin text is placed as a range of its own; its kerning with the
+    // character before must still count.
+    mFont.mKerning[{u'A', u'V'}] = -3;
+    mFont.mKerning[{u'V', u'A'}] = -2;
+    FixedFont accents;
+    accents.mKerning[{u'A', u'\u00C4'}] = -4;
+    mFont.mKerning[{u'A', u'\u00C4'}] = -4;
+    mFont.mMissing.insert(u'\u00C4');
+    struct Case {
+        const char* what;
+        std::u16string text;
+        float letterSpacing;
+        std::vector<float> penX;
+    };
+    const Case cases[] = {
+        {"each pair once", u"AVAV", 0, {0, 7, 15, 22}},
+        {"no pair, no kerning", u"AXV", 0, {0, 10, 20}},
+        {"letter spacing on top", u"AV", 5, {0, 12}},
+        {"never across two fonts", u"A\u00C4", 0, {0, 10}},
+    };
+    mTypesetter.GetSettings().mFontSet.Insert(&accents);
+    for (const Case& c : cases) {
+        mStyle.mLetterSpacing = c.letterSpacing;
+        Layout(c.text, 1000);
+        EXPECT_EQ(PenX(), c.penX) << c.what;
+    }
+    mTypesetter.GetSettings().mFontSet.Clear();
+    mOut.Clear();
+
+    // The line is as wide as its kerned pens: "AV" fits 17 pixels.
+    mTypesetter.GetSettings().mFontSet.Insert(&mFont);
+    mStyle.mLetterSpacing = 0;
+    mStyle.mWrapMode = 2;
+    Layout(u"AVAV", 37);
+    EXPECT_EQ(mOut.mLineCount, 1u) << "32 pixels kerned, 40 without";
+}
+
+TEST_F(TypesetterTest, PairsOfOneFontAreKernedAcrossScriptsAndClusters) {
+    // A line with Hebrew in it is split where the script changes ("T" is Latin, "." and the
+    // space are common to all scripts) and its Hebrew letters are placed a cluster at a time:
+    // each of those is a range of its own, and a pair across two of them is still kerned.
+    mFont.mKerning[{u'T', u'.'}] = -3;
+    mFont.mKerning[{u'\u05D1', u'\u05D0'}] = -2;  // as they stand on screen, right to left
+    struct Case {
+        const char* what;
+        std::u16string text;
+        float width;
+    };
+    const Case cases[] = {
+        {"Latin, then common to all scripts", u"T.\u05D2", 27},
+        {"two Hebrew letters, each a cluster of its own", u"\u05D0\u05D1", 18},
+        {"no pair, no kerning", u"TX\u05D2", 30},
+    };
+    for (const Case& c : cases) {
+        Layout(c.text, 1000);
+        ASSERT_EQ(mOut.mLineCount, 1u) << c.what;
+        EXPECT_EQ(mOut.mWidth, c.width) << c.what;
+    }
+}
+
 TEST_F(TypesetterTest, MarkWithNegativeAdvanceNeverMovesThePenBack) {
     GlyphMetrics mark;
     mark.mAdvance = -10;
@@ -388,6 +505,10 @@ TEST(LineLayout, AppendShiftsTheIndices) {
 }
 
 #include "text/fonts/FontServer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "text/service/FreeTypeLibrary.h"
 #include "text/service/TextService.h"
 
@@ -447,6 +568,36 @@ TEST_F(TypesetterServerTest, AMissingCharacterAloneTakesTheFallbackFont) {
         EXPECT_NE(mOut.mGlyphIds[g], 0) << g;
     EXPECT_GT(mOut.mGlyphLayout[1].mPenX, 0.0f);
     EXPECT_GT(mOut.mGlyphLayout[2].mPenX, mOut.mGlyphLayout[1].mPenX);
+}
+
+TEST_F(TypesetterServerTest, LatinTextIsKernedWithThePairsFreeTypeReports) {
+    const std::u16string text = u"AVATAR Wo To";
+    Layout(text);
+    ASSERT_EQ(mOut.GetGlyphCount(), int32_t(text.size()));
+    // FreeType itself, at the size the server's fonts use: 16 pixels at 96 dots per inch.
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face), 0);
+    ASSERT_TRUE(FT_HAS_KERNING(face));
+    ASSERT_EQ(FT_Set_Char_Size(face, 0, 16 * 64, 96, 96), 0);
+    float total = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const FT_UInt left = FT_Get_Char_Index(face, text[i]);
+        const FT_UInt right = FT_Get_Char_Index(face, text[i + 1]);
+        ASSERT_EQ(mOut.mGlyphIds[int32_t(i)], left) << i;
+        FT_Vector kerning = {};
+        ASSERT_EQ(FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &kerning), 0);
+        const float pair = float(kerning.x) / 64.0f;
+        total += pair;
+        const GlyphLayout& glyph = mOut.mGlyphLayout[int32_t(i)];
+        EXPECT_EQ(mOut.mGlyphLayout[int32_t(i) + 1].mPenX - glyph.mPenX - glyph.mAdvance, pair)
+            << char(text[i]) << char(text[i + 1]);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    // "AV", "VA", "AT", "TA", "Wo" and "To" are pulled together by several pixels in all.
+    EXPECT_LT(total, -4.0f);
 }
 
 TEST_F(TypesetterServerTest, PasswordModeShowsThePasswordCharacter) {

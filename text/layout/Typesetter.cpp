@@ -370,6 +370,9 @@ void Typesetter::GenerateGeneric(int32_t start, int32_t end, bool displayMapping
         line.mGlyphInfo[g] = info;
         line.mGlyphToChar[g] = i;
         line.mCharToGlyph[i] = g;
+        line.mGlyphLayout[g].mFont = font;
+        if (KernsAcrossRanges(g))
+            KernWithPrevious(g);
         // As PlaceGlyph, with the metrics the lookup brought along.
         const GlyphMetrics& m = glyph && id != kGlyphIdInvisible && id != kGlyphIdNone ? glyph->mMetrics : kNoMetrics;
         GlyphLayout& layout = line.mGlyphLayout[g];
@@ -472,7 +475,32 @@ void Typesetter::PlaceGlyphs(int32_t firstChar, int32_t charCount) {
     const int32_t end = firstChar + charCount < mLine.mCharToGlyph.Size() ? mLine.mCharToGlyph[firstChar + charCount]
                                                                           : mLine.GetGlyphCount();
     for (int32_t g = first; g < end; ++g)
-        PlaceGlyph(g, letterSpacing, g != first);
+        PlaceGlyph(g, letterSpacing, g != first || KernsAcrossRanges(g));
+}
+
+bool Typesetter::KernsAcrossRanges(int32_t g) const {
+    // Each character of the generic path, each cluster of the Hebrew and Thai paths and each
+    // segment of a script or font is a range of its own, so without this no pair across them
+    // would ever be kerned. Only a pair of one font at one size, in one direction, has a
+    // kerning of its own.
+    if (g <= 0)
+        return false;
+    const GlyphInfo& info = mLine.mGlyphInfo[g];
+    const GlyphInfo& before = mLine.mGlyphInfo[g - 1];
+    const GlyphId previous = mLine.mGlyphIds[g - 1];
+    return mLine.mGlyphLayout[g].mFont && mLine.mGlyphLayout[g].mFont == mLine.mGlyphLayout[g - 1].mFont &&
+           !before.IsObject() && info.IsRightToLeft() == before.IsRightToLeft() && previous != kGlyphIdNone &&
+           previous != kGlyphIdInvisible;
+}
+
+void Typesetter::KernWithPrevious(int32_t g) {
+    const GlyphInfo& info = mLine.mGlyphInfo[g];
+    Font* font = mLine.mGlyphLayout[g].mFont;
+    if (!font || info.IsObject())
+        return;
+    float pair[2] = {};
+    if (font->GetKerning(mLine.mGlyphIds[g - 1], mLine.mGlyphIds[g], pair, info.IsRightToLeft() ? 1u : 0u))
+        mPenX += pair[0];
 }
 
 void Typesetter::PlaceGlyph(int32_t g, float letterSpacing, bool kern) {
@@ -480,11 +508,8 @@ void Typesetter::PlaceGlyph(int32_t g, float letterSpacing, bool kern) {
     const GlyphInfo& info = mLine.mGlyphInfo[g];
     const GlyphId id = mLine.mGlyphIds[g];
     Font* font = layout.mFont;
-    if (kern && font && !info.IsObject()) {
-        float pair[2] = {};
-        if (font->GetKerning(mLine.mGlyphIds[g - 1], id, pair, info.IsRightToLeft() ? 1u : 0u))
-            mPenX += pair[0];
-    }
+    if (kern)
+        KernWithPrevious(g);
     GlyphMetrics m;
     if (font && id != kGlyphIdNone && id != kGlyphIdInvisible)
         LookupGlyphMetrics(font, id, m);

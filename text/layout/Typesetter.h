@@ -106,6 +106,10 @@ private:
     void AppendCluster(int32_t firstChar, int32_t charCount, const GlyphId* ids, int32_t glyphCount, int level);
     void PlaceGlyphs(int32_t firstChar, int32_t charCount);
     void PlaceGlyph(int32_t glyph, float letterSpacing, bool kern);
+    // Whether the glyph is kerned against the one before it though they are placed as ranges
+    // of their own; and the kerning itself, added to the pen.
+    bool KernsAcrossRanges(int32_t glyph) const;
+    void KernWithPrevious(int32_t glyph);
     Font* ReceiveFont(Font* font);
     // The font's answers, remembered for the rest of the layout call: a font's glyph for a
     // character and a glyph's metrics do not change, and asking costs a lock each time.

@@ -5,8 +5,10 @@
 
 #include "shell/GameApplication.h"
 #include "host/AppDelegate.h"
+#include "host/ES2Renderer.h"
 #include "host/GLView.h"
 #include "services/ads/UIApplicationDelegateHook.h"
+#include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -38,19 +40,31 @@ TEST(WindowScreenshot, TheShownFrameIsTheClearColour) {
     ASSERT_TRUE(delegate.DidFinishLaunching(nullptr));
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
 
-    // A few frames, with the window's events in between, so that it is mapped and shown.
-    for (int frame = 0; frame < 20; ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) delegate.HandleEvent(event);
-        delegate.GetGLView()->DrawView();
-        SDL_Delay(10);
-    }
-
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(delegate.GetWindow(), &info));
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     Display* x = info.info.x11.display;
+    auto* renderer = dynamic_cast<Zazi::Brasq::ES2Renderer*>(delegate.GetGLView()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+
+    // Frames, with the window's events in between, until one is presented after the X server
+    // shows the window: that frame is what the window holds.
+    constexpr uint64_t kNotShownYet = ~uint64_t{0};
+    uint64_t presentedWhenShown = kNotShownYet;
+    const bool presented = TestSupport::WaitUntil([&] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) delegate.HandleEvent(event);
+        if (presentedWhenShown == kNotShownYet) {
+            XWindowAttributes shown{};
+            if (XGetWindowAttributes(x, info.info.x11.window, &shown) != 0 && shown.map_state == IsViewable)
+                presentedWhenShown = renderer->GetPresentedFrameCount();
+        }
+        delegate.GetGLView()->DrawView();
+        return presentedWhenShown != kNotShownYet && renderer->GetPresentedFrameCount() > presentedWhenShown;
+    });
+    ASSERT_TRUE(presented) << "the window was never shown with a frame in it";
+
     XSync(x, False);
     XWindowAttributes attributes{};
     ASSERT_NE(XGetWindowAttributes(x, info.info.x11.window, &attributes), 0);
