@@ -5,6 +5,9 @@
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/ZipUtils.h"
 
+// jpeglib.h needs FILE declared before it.
+#include <cstdio>
+
 #include <jpeglib.h>
 #include <png.h>
 
