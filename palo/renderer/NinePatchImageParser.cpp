@@ -3,6 +3,8 @@
 #include "palo/renderer/PLImage.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 
+#include <algorithm>
+
 namespace palo2d {
 
 NinePatchImageParser::NinePatchImageParser(Image* image, const Rect& frame, bool rotated)
@@ -53,13 +55,13 @@ Rect NinePatchImageParser::parseCapInset() const {
     const int frameHeight = static_cast<int>(mImageFrame.size.height);
     const int lengthH = mIsRotated ? frameHeight : frameWidth;
     const int lengthV = mIsRotated ? frameWidth : frameHeight;
-    const int endH = static_cast<int>(mImageFrame.origin.x + static_cast<float>(lengthH));
-    const int endV = static_cast<int>(mImageFrame.origin.y + static_cast<float>(lengthV));
+    // The scans run one pixel past the frame; at the image's edge they stop at its last pixel
+    // instead of reading past the row or the pixels.
+    const int endH = std::min(static_cast<int>(mImageFrame.origin.x + static_cast<float>(lengthH)), width - 1);
+    const int endV = std::min(static_cast<int>(mImageFrame.origin.y + static_cast<float>(lengthV)), height - 1);
     const int column = mIsRotated ? x0 + frameHeight - 1 : x0;
     // Every pixel the two scans read must lie inside the image.
     if (x0 < 0 || y0 < 0 || column < 0 || column >= width || y0 >= height) return Rect();
-    if (endH >= x0 && endH >= width) return Rect();
-    if (endV >= y0 && endV >= height) return Rect();
     const Run horizontal = endH < x0 ? Run() : scan(x0, y0, endH - x0, 1, 0);
     const Run vertical = endV < y0 ? Run() : scan(column, y0, endV - y0, 0, 1);
     Rect insets;

@@ -18,7 +18,8 @@ public:
     static bool isNinePatchImage(const kelvstl::string& path);
 
     void setSpriteFrameInfo(Image* image, const Rect& frame, bool rotated);
-    // The zero rectangle when the image is not RGBA8888 or the frame's border lies outside it.
+    // The zero rectangle when the image is not RGBA8888 or the frame's corner lies outside it;
+    // the scans stop at the image's edge.
     // An edge whose opaque run never returns to transparency has no insets along it (the
     // rectangle's position and size on that axis are 0) instead of a negative size.
     Rect parseCapInset() const;
