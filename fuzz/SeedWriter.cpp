@@ -20,6 +20,7 @@
 #include "fuzz/FontSeeds.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
+#include "fuzz/ImageSeeds.h"
 #include "game/core/ActionLogWriter.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
@@ -492,5 +493,8 @@ int main(int argc, char** argv) {
     XmlScanSeeds();
     CertificateSeeds();
     UiEngineSeeds();
+    ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
+        Put(target, name, bytes);
+    });
     return 0;
 }
