@@ -58,6 +58,13 @@ TEST(Etc1DecoderTest, DecodesIndividualAndDifferentialBlocks) {
     EXPECT_EQ(at(0, 3), (Bytes{138, 70, 36}));
     EXPECT_EQ(at(3, 3), (Bytes{2, 2, 2}));
 
+    // The flip bit splits the block into top and bottom halves instead.
+    Bytes flipped = kEtcIndividual;
+    flipped[3] |= 1;
+    ASSERT_EQ(palo2d::etc1DecodeImage(flipped.data(), 8, rgb.data(), 4, 4, 3, 12), 0);
+    EXPECT_EQ(at(3, 1), (Bytes{138, 70, 36}));
+    EXPECT_EQ(at(0, 3), (Bytes{2, 2, 2}));
+
     ASSERT_EQ(palo2d::etc1DecodeImage(kEtcDifferential.data(), 8, rgb.data(), 4, 4, 3, 12), 0);
     EXPECT_EQ(at(1, 2), (Bytes{134, 2, 2}));
     EXPECT_EQ(at(2, 2), (Bytes{125, 2, 2}));
