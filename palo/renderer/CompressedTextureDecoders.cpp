@@ -288,6 +288,9 @@ int pvrtcDecompress(const uint8_t* input, size_t inputLength, uint32_t width, ui
     const uint32_t blocksY = std::max<uint32_t>(height / 4, 2);
     const int answer = static_cast<int>(width * height / 2);
     if (!input || inputLength < size_t(blocksX) * blocksY * 8) return answer;
+    // The twiddled order is defined on grids whose sides are powers of two; on any other grid
+    // a block's position would fall outside the data.
+    if ((blocksX & (blocksX - 1)) != 0 || (blocksY & (blocksY - 1)) != 0) return answer;
     auto block = [&](int bx, int by) {
         const uint32_t x = static_cast<uint32_t>((bx % int(blocksX) + int(blocksX)) % int(blocksX));
         const uint32_t y = static_cast<uint32_t>((by % int(blocksY) + int(blocksY)) % int(blocksY));

@@ -24,7 +24,8 @@ int etc1DecodeImage(const uint8_t* input, size_t inputLength, uint8_t* output, u
                     uint32_t pixelSize, uint32_t stride);
 
 // Width x height RGBA8888 pixels from PVRTC version 1 data (4 bpp, or 2 bpp when twoBitMode).
-// Answers width x height / 2. Data shorter than the block grid decodes nothing.
+// Answers width x height / 2. Data shorter than the block grid, or a grid whose sides are not
+// powers of two, decodes nothing.
 int pvrtcDecompress(const uint8_t* input, size_t inputLength, uint32_t width, uint32_t height, uint8_t* output,
                     bool twoBitMode);
 

@@ -479,6 +479,12 @@ bool Image::walkPVRLevels(int width, int height, int levelCount, PF format, int 
         down = std::max(down, 2);
         const int workingBpp = pvrtc ? pvrtcBpp : etcLevels ? 4 : bpp;
         int64_t size = int64_t(across) * down * (block * workingBpp / 8);
+        // The smallest levels may be cut to the bytes left (writers store a 1 x 1 level in its
+        // own size), but the first must hold the whole picture.
+        if (level == 0 && !pvrtc && !etcLevels && size > sourceLen - offset) {
+            ok = false;
+            break;
+        }
         size = std::min<int64_t>(size, sourceLen - offset);
         if (mUnpack) {
             const size_t channels = decodeEtc ? 3 : 4;

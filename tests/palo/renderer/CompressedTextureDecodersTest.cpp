@@ -222,6 +222,10 @@ TEST(PvrtcDecoderTest, InputShorterThanTheBlockGridDecodesNothing) {
     Bytes out(8 * 8 * 4, 0xEE);
     palo2d::pvrtcDecompress(PvrtcBlocks(3, 0xFFFFFFFFu, 0xFFFF8000u).data(), 24, 8, 8, out.data(), false);
     EXPECT_EQ(out, Bytes(8 * 8 * 4, 0xEE));
+    // A grid of 3 x 2 blocks has no twiddled order: nothing is read past the six blocks.
+    Bytes odd(12 * 8 * 4, 0xEE);
+    palo2d::pvrtcDecompress(PvrtcBlocks(6, 0xFFFFFFFFu, 0xFFFF8000u).data(), 48, 12, 8, odd.data(), false);
+    EXPECT_EQ(odd, Bytes(12 * 8 * 4, 0xEE));
 }
 
 } // namespace

@@ -152,6 +152,7 @@ TEST_F(ImageTest, PvrVersion2WalksItsPayload) {
     EXPECT_EQ(cut->getDataLen(), 80);
     cut->release();
     EXPECT_EQ(DecodeImage(TestSupport::PvrV2File(0x14, 4, 4, payload)), nullptr) << "format byte without a row";
+    EXPECT_EQ(DecodeImage(TestSupport::PvrV2File(0x12, 4, 4100, payload)), nullptr) << "a first level short of its pixels";
 }
 
 TEST_F(ImageTest, PvrtcIsDecodedOnlyWithoutGpuSupport) {
