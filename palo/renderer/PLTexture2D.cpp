@@ -66,8 +66,9 @@ int BytesOf(PF format) {
     return it == table.end() ? 0 : it->second.bpp / 8;
 }
 
-// One source pixel to one target pixel; r, g, b, a as the source gives them.
-bool WritePixel(PF source, PF target, unsigned r, unsigned g, unsigned b, unsigned a, unsigned char* out) {
+// One source pixel to one target pixel; r, g, b, a as the source gives them. Always inlined, so
+// that a loop over one pair of formats keeps only that pair's arithmetic.
+[[gnu::always_inline]] inline bool WritePixel(PF source, PF target, unsigned r, unsigned g, unsigned b, unsigned a, unsigned char* out) {
     const bool grey = source == PF::I8 || source == PF::AI88;
     const unsigned i = grey ? r : Intensity(r, g, b);
     switch (target) {
@@ -109,6 +110,52 @@ bool WritePixel(PF source, PF target, unsigned r, unsigned g, unsigned b, unsign
     }
 }
 
+constexpr int SourceBytes(PF format) {
+    return format == PF::I8 ? 1 : format == PF::AI88 ? 2 : format == PF::RGB888 ? 3 : 4;
+}
+constexpr int TargetBytes(PF format) {
+    return format == PF::RGBA8888 ? 4 : format == PF::RGB888 ? 3 : format == PF::A8 || format == PF::I8 ? 1 : 2;
+}
+
+using PixelLoop = void (*)(const unsigned char* in, ssize_t pixels, unsigned char* out);
+
+// The loop of one pair of formats: the format tests are decided once, not per pixel.
+template <PF Source, PF Target>
+void ConvertPixels(const unsigned char* in, ssize_t pixels, unsigned char* out) {
+    for (ssize_t p = 0; p < pixels; ++p, in += SourceBytes(Source), out += TargetBytes(Target)) {
+        unsigned r = in[0], g = in[0], b = in[0], a = 255;
+        if constexpr (Source == PF::AI88) a = in[1];
+        if constexpr (Source == PF::RGB888 || Source == PF::RGBA8888) g = in[1], b = in[2];
+        if constexpr (Source == PF::RGBA8888) a = in[3];
+        WritePixel(Source, Target, r, g, b, a, out);
+    }
+}
+
+template <PF Source>
+PixelLoop LoopTo(PF target) {
+    switch (target) {
+    case PF::RGBA8888: return &ConvertPixels<Source, PF::RGBA8888>;
+    case PF::RGB888: return &ConvertPixels<Source, PF::RGB888>;
+    case PF::RGB565: return &ConvertPixels<Source, PF::RGB565>;
+    case PF::A8: return &ConvertPixels<Source, PF::A8>;
+    case PF::I8: return &ConvertPixels<Source, PF::I8>;
+    case PF::AI88: return &ConvertPixels<Source, PF::AI88>;
+    case PF::RGBA4444: return &ConvertPixels<Source, PF::RGBA4444>;
+    case PF::RGB5A1: return &ConvertPixels<Source, PF::RGB5A1>;
+    default: return nullptr;
+    }
+}
+
+PixelLoop LoopFor(PF source, PF target) {
+    switch (source) {
+    case PF::I8: return LoopTo<PF::I8>(target);
+    case PF::AI88: return LoopTo<PF::AI88>(target);
+    case PF::RGB888: return LoopTo<PF::RGB888>(target);
+    case PF::RGBA8888: return LoopTo<PF::RGBA8888>(target);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap() { return TextureFormatTable(); }
@@ -134,21 +181,14 @@ Texture2D::PixelFormat Texture2D::convertDataToFormat(const unsigned char* data,
     const int inBytes = BytesOf(originFormat);
     const int outBytes = BytesOf(format);
     unsigned char probe[4];
-    if (outBytes == 0 || !WritePixel(originFormat, format, 0, 0, 0, 0, probe) || !data || dataLen < 0) {
+    if (outBytes == 0 || !WritePixel(originFormat, format, 0, 0, 0, 0, probe) || !data || dataLen < 0 ||
+        !LoopFor(originFormat, format)) {
         return originFormat;
     }
     const ssize_t pixels = dataLen / inBytes;
     unsigned char* out = new (std::nothrow) unsigned char[static_cast<size_t>(pixels * outBytes) + 1];
     if (!out) return originFormat;
-    const unsigned char* in = data;
-    unsigned char* at = out;
-    for (ssize_t p = 0; p < pixels; ++p, in += inBytes, at += outBytes) {
-        unsigned r = in[0], g = in[0], b = in[0], a = 255;
-        if (originFormat == PF::AI88) a = in[1];
-        if (originFormat == PF::RGB888 || originFormat == PF::RGBA8888) g = in[1], b = in[2];
-        if (originFormat == PF::RGBA8888) a = in[3];
-        WritePixel(originFormat, format, r, g, b, a, at);
-    }
+    LoopFor(originFormat, format)(data, pixels, out);
     *outData = out;
     *outDataLen = pixels * outBytes;
     return format;
