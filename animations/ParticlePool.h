@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the board effect scenes lands: created, initialised, shut down and deleted, and nothing more.
 class ParticlePool : public Zazi::GameFoundation::Singleton<ParticlePool> {
 public:
     void Init() {}

@@ -3,6 +3,8 @@
 #include "app/ControllerActions.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/OneInputTimeLimits.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 
 #include <SDL2/SDL_keycode.h>
 
@@ -32,6 +34,7 @@ using RivoriCore::kMsgActionShift;
 using RivoriCore::kMsgActionSoftDrop;
 
 constexpr int32_t kKeySpace = 32;
+constexpr int32_t kPauseKeys[] = {SDLK_p, SDLK_ESCAPE};
 constexpr int32_t kKeyDigit0 = 48;
 constexpr int32_t kKeyDigit1 = 49;
 constexpr int32_t kKeyDigit9 = 57;
@@ -73,7 +76,34 @@ constexpr KeyAction kKeyActions[] = {
 
 } // namespace
 
+RivoriKeyController::RivoriKeyController() {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        server->AddHandler(this, kGameMsgPaused, false, 0);
+        server->AddHandler(this, kGameMsgPauseCleared, false, 0);
+    }
+}
+
+RivoriKeyController::~RivoriKeyController() {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        server->RemoveHandler(this, kGameMsgPaused);
+        server->RemoveHandler(this, kGameMsgPauseCleared);
+    }
+}
+
+bool RivoriKeyController::HandleMessage(unsigned int id, void*) {
+    if (id == kGameMsgPaused) mPaused = true;
+    if (id == kGameMsgPauseCleared) mPaused = false;
+    return false;
+}
+
 void RivoriKeyController::OnKeyDown(int32_t key) {
+    for (int32_t pauseKey : kPauseKeys) {
+        if (pauseKey != key) continue;
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+            server->MessageSend(mPaused ? kGameMsgResumeFromPause : kGameMsgPauseButton, nullptr);
+        }
+        return;
+    }
     for (const KeyAction& entry : kKeyActions) {
         if (entry.mKey == key) {
             Send(entry.mAction, entry.mPayload);

@@ -2,19 +2,37 @@
 // Keys of an attached keyboard or game controller as engine actions, in the normal touch mode
 // only. Codes are taken as the keyboard module delivers them: the desktop's SDL key codes
 // (arrows, Z/X/C), the digits, Return, space, '*' and '#', and the game controller's codes
-// 0xF042 to 0xF04B. A code without an action sends nothing.
+// 0xF042 to 0xF04B. A code without an action sends nothing. P and Escape pause the game and,
+// while it is paused, resume it: the keyboard has no pause menu to tap, so the key asks for what
+// the pause button (game message 3) or the menu's resume (403) would; the game-play state's pause
+// and its end (401 and 402) tell the controller which.
 #include "app/IKeyboardReceiver.h"
+#include "runtime/IHandler.h"
 
 #include <cstdint>
 
 namespace Zazi::RivoriApp {
 
-class RivoriKeyController : public IKeyboardReceiver {
+class RivoriKeyController : public IKeyboardReceiver, public Messaging::IHandler {
 public:
-    ~RivoriKeyController() override = default;
+    static constexpr uint32_t kGameMsgPauseButton = 3;
+    static constexpr uint32_t kGameMsgPaused = 401;
+    static constexpr uint32_t kGameMsgPauseCleared = 402;
+    static constexpr uint32_t kGameMsgResumeFromPause = 403;
+
+    // Listens to the game server (when there is one) for the pause and its end.
+    RivoriKeyController();
+    ~RivoriKeyController() override;
+    RivoriKeyController(const RivoriKeyController&) = delete;
+    RivoriKeyController& operator=(const RivoriKeyController&) = delete;
+    bool HandleMessage(unsigned int id, void* data) override;
+    bool IsGamePaused() const { return mPaused; }
     void OnKeyDown(int32_t key) override;
     // Only the soft-drop keys act on release: they end the soft drop.
     void OnKeyUp(int32_t key) override;
+
+private:
+    bool mPaused = false;
 };
 
 } // namespace Zazi::RivoriApp

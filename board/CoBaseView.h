@@ -99,6 +99,8 @@ public:
     bool IsActivated() const { return mActive; }
     bool IsInitialised() const { return mInitialised; }
     bool IsShown() const { return mShown; }
+    // Marked: the opened hooks ran and the closing hooks have not yet.
+    bool AreOpenedHooksApplied() const { return mHooksApplied; }
     int32_t GetLastChangeCode() const { return mLastChangeCode; }
     int32_t GetX() const { return mX; }
     int32_t GetY() const { return mY; }

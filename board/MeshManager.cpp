@@ -296,6 +296,7 @@ void MeshManager::Prepare() {
 
 void MeshManager::Build() {
     if (mLayers.empty()) return;
+    ++mBuildCount;
     const size_t layerCount = mLayers.size();
     while (mMeshes.size() < layerCount) {
         mMeshes.push_back(new irr::scene::SMesh());

@@ -193,6 +193,9 @@ public:
     int32_t GetLayerCount() const { return static_cast<int32_t>(mLayers.size()); }
     int32_t GetFirstFreeHint() const { return mFirstFreeHint; }
     bool IsUpToDate() const { return mUpToDate; }
+    // Grows with every build. A build gives every layer new vertex and index arrays, so whoever
+    // keeps pointers into them fetches them again when this has changed.
+    uint32_t GetBuildCount() const { return mBuildCount; }
     bool IsLive() const { return mLive; }
     // The registry slot of the fragment, when it has one with vertices.
     const VertexBufferSlot* SlotOf(int32_t index) const;
@@ -215,6 +218,7 @@ private:
 
     bool mUpToDate = true;
     bool mLive = false;
+    uint32_t mBuildCount = 0;
     bool mDrawingEnabled = false;
     kelvstl::vector<irr::scene::SMesh*> mMeshes;
     kelvstl::vector<Engine3D::CMeshExtBuffer*> mBuffers;

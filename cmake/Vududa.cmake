@@ -22,6 +22,26 @@ function(vududa_include_folder target visibility)
   target_include_directories(${target} ${visibility} ${_root})
 endfunction()
 
+# vududa_exclude_sources(<list variable> [REGEX...]): drops the sources whose path below the
+# calling directory, with a leading "/", matches one of the expressions. Only the part below the
+# directory is matched, so that the folder the repository was checked out into never counts.
+function(vududa_exclude_sources var)
+  set(_kept)
+  foreach(_src IN LISTS ${var})
+    file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${_src})
+    set(_drop FALSE)
+    foreach(_ex IN LISTS ARGN)
+      if("/${_rel}" MATCHES "${_ex}")
+        set(_drop TRUE)
+      endif()
+    endforeach()
+    if(NOT _drop)
+      list(APPEND _kept ${_src})
+    endif()
+  endforeach()
+  set(${var} ${_kept} PARENT_SCOPE)
+endfunction()
+
 # vududa_library(<target> [DEPS ...] [PRIVATE_DEPS ...]): one static library from every source
 # file in the calling directory (recursively), with its own include folder (see above). DEPS
 # are the libraries its public headers include; PRIVATE_DEPS those only its sources use.
@@ -29,9 +49,7 @@ function(vududa_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
-  foreach(_ex IN LISTS ARG_EXCLUDE)
-    list(FILTER _srcs EXCLUDE REGEX "${_ex}")
-  endforeach()
+  vududa_exclude_sources(_srcs ${ARG_EXCLUDE})
   # A folder whose first sources have not landed yet still gives a target, so that the
   # libraries that name it configure; the glob turns it into a static library later.
   if(NOT _srcs)
@@ -84,9 +102,7 @@ set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 function(vududa_test subsystem)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  foreach(_ex IN LISTS ARG_EXCLUDE)
-    list(FILTER _srcs EXCLUDE REGEX "${_ex}")
-  endforeach()
+  vududa_exclude_sources(_srcs ${ARG_EXCLUDE})
   set(_target ${subsystem}_tests)
   vududa_executable(${_target} SOURCES ${_srcs}
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)

@@ -4,13 +4,18 @@
 #include "net/crypto/ProtoSSLCertCheck.h"
 #include "net/crypto/ProtoSSLCertificate.h"
 #include "net/NetText.h"
+#include "tests/support/NetCertificates.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+using namespace Zazi::Net;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
+    // The seeds are issued by the tests' roots, so that verification goes past the first entry.
+    NetCerts::RegisterTestRoots();
     const auto length = static_cast<int32_t>(size);
     ProtoSSL::Certificate certificate;
     if (ProtoSSL::ParseCertificate(&certificate, data, length) == 0) {

@@ -1,5 +1,5 @@
 // The PEM reader of the CA store: certificates handed over by the game, fetched from the CA
-// service, or read from the system's trust store, added with and without verification.
+// service, or read as roots from a trust-store file, added with and without verification.
 #include "fuzz/FuzzSupport.h"
 #include "net/crypto/ProtoSSLCAStore.h"
 
@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <string>
 
+using namespace Zazi::Net;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     const auto length = static_cast<int32_t>(size);
     ProtoSSL::SetCACertNoVerify(data, length);
     ProtoSSL::SetCACert(data, length);
     const std::string path = FuzzSupport::WriteScratchFile("roots.crt", data, size);
-    ProtoSSL::LoadSystemRoots(path.c_str());
+    ProtoSSL::LoadRoots(path.c_str(), ProtoSSL::kCAOperatorOwn);
     ProtoSSL::CountCACerts();
     ProtoSSL::ClearCACerts();
+    ProtoSSL::ClearRoots();
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
 #include "fuzz/ImageSeeds.h"
+#include "fuzz/TlsFlightDriver.h"
 #include "game/core/ActionLogWriter.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
@@ -35,6 +36,8 @@
 #include "SoundAssets.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/NetCertificates.h"
+#include "tests/support/NetTlsMessages.h"
+#include "tests/support/NetTlsPeers.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/PlzContainers.h"
 #include "tests/support/PropertyListBytes.h"
@@ -444,7 +447,7 @@ void CertificateSeeds() {
     old.mVersion = false;
     old.mBasicConstraints = false;
     old.mSignatureOid = "1.3.14.3.2.29";
-    old.mHash = CryptHash::kSha1;
+    old.mHash = Zazi::Net::CryptHash::kSha1;
     const NetCerts::Bytes oldDer = NetCerts::MakeCertificate(old);
     Put("certificate", "seed-leaf", leafDer.data(), leafDer.size());
     Put("certificate", "seed-ca", caDer.data(), caDer.size());
@@ -453,6 +456,96 @@ void CertificateSeeds() {
     Put("pem", "seed-bundle", NetCerts::Pem(caDer) + "text between\n" + NetCerts::Pem(leafDer) + NetCerts::Pem(oldDer, "X509 CERTIFICATE"));
     Put("pem", "seed-der", caDer.data(), caDer.size());
     Put("pem", "seed-base64", NetCerts::PemBody(NetCerts::Pem(caDer)));
+}
+
+// Server flights written by the tests' handshake writer, behind the configuration byte of the
+// target: whole first flights for each version and kind of suite (followed by the server's
+// ChangeCipherSpec and a Finished that does not decrypt), a certificate request, protocols, a
+// skipped ServerKeyExchange, messages in records of their own, alerts and faulty records; and,
+// for every suite and version, records that the client's own record layer framed under the
+// fixed keys of an established connection.
+void TlsFlightSeeds() {
+    namespace M = NetTlsMessages;
+    namespace ProtoSSL = Zazi::Net::ProtoSSL;
+    // Long lives, so that the kept seeds go on reaching past the validity check.
+    NetCerts::CertSpec leafSpec = NetTls::ServerLeafSpec();
+    leafSpec.mNotAfter = NetCerts::Now() + 30 * 365 * NetCerts::kDay;
+    NetCerts::CertSpec intermediateSpec = NetTls::IntermediateSpec();
+    intermediateSpec.mNotAfter = NetCerts::Now() + 30 * 365 * NetCerts::kDay;
+    const M::Bytes leaf = NetCerts::MakeCertificate(leafSpec);
+    const M::Bytes intermediate = NetCerts::MakeCertificate(intermediateSpec);
+    const M::Bytes chain = M::CertificateList({leaf, intermediate});
+    const auto put = [](const std::string& name, uint8_t config, const M::Bytes& flight) {
+        M::Bytes bytes{config};
+        M::Append(bytes, flight);
+        Put("tls_flight", name, bytes.data(), bytes.size());
+    };
+    const auto full = [&](uint16_t version, uint16_t suite, int32_t finishedLength, const M::Bytes& more = {}) {
+        return M::Concat({M::Record(M::kHandshake, M::Concat({M::ServerHello(version, suite), chain, more, M::ServerHelloDone()}), version),
+                          M::Record(M::kChangeCipherSpec, {1}, version),
+                          M::Record(M::kHandshake, M::Bytes(static_cast<size_t>(finishedLength), 0x42), version)});
+    };
+    constexpr uint8_t kTls12Only = 3;
+    put("seed-tls12-gcm", kTls12Only, full(0x0303, 0x009D, 40));
+    put("seed-tls12-gcm128", kTls12Only, full(0x0303, 0x009C, 40));
+    put("seed-tls12-cbc-sha256", kTls12Only, full(0x0303, 0x003C, 64));
+    put("seed-tls11-cbc", 2, full(0x0302, 0x0035, 48));
+    put("seed-tls10-cbc", 1, full(0x0301, 0x002F, 32));
+    put("seed-ssl30-rc4", 0, full(0x0300, 0x0005, 56));
+    put("seed-ssl30-rc4-md5", 0, full(0x0300, 0x0004, 52));
+    put("seed-client-certificate", kTls12Only | TlsFlightDriver::kClientCertificate,
+        full(0x0303, 0x009C, 40, M::CertificateRequest({1}, {6, 1, 4, 1, 2, 1})));
+    put("seed-client-certificate-tls10", 1 | TlsFlightDriver::kClientCertificate,
+        full(0x0301, 0x002F, 32, M::CertificateRequest({1, 2}, {})));
+    put("seed-server-key-exchange", kTls12Only, full(0x0303, 0x009D, 40, M::Message(M::kServerKeyExchange, {1, 0, 0})));
+    put("seed-protocols", kTls12Only,
+        M::Record(M::kHandshake, M::Concat({M::ServerHello(0x0303, 0x009D, M::Bytes(32, 7),
+                                                           M::Concat({M::Extension(0xFF01, {0}), M::ProtocolsExtension({"h2", "http/1.1"})})),
+                                            chain, M::ServerHelloDone()})));
+    put("seed-records-apart", kTls12Only,
+        M::Concat({M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D, {})), M::Record(M::kHandshake, chain),
+                   M::Record(M::kHandshake, M::ServerHelloDone())}));
+    NetCerts::CertSpec otherHost = leafSpec;
+    otherHost.mSubject.mCommonName = "elsewhere.vududa.test";
+    otherHost.mDnsNames = {"elsewhere.vududa.test"};
+    const M::Bytes otherChain = M::CertificateList({NetCerts::MakeCertificate(otherHost), intermediate});
+    put("seed-skip-checks", kTls12Only | TlsFlightDriver::kSkipChecks,
+        M::Record(M::kHandshake, M::Concat({M::ServerHello(0x0303, 0x009D), otherChain, M::ServerHelloDone()})));
+    put("seed-host-mismatch", kTls12Only, M::Record(M::kHandshake, M::Concat({M::ServerHello(0x0303, 0x009D), otherChain})));
+    put("seed-alert", kTls12Only, M::Concat({M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D)), M::Record(M::kAlert, {2, 40})}));
+    put("seed-close-notify", kTls12Only, M::Record(M::kAlert, {1, 0}));
+    put("seed-empty-certificate-list", kTls12Only, M::Record(M::kHandshake, M::Concat({M::ServerHello(0x0303, 0x009D), M::CertificateList({})})));
+    put("seed-oversized-record", kTls12Only, M::Record(M::kHandshake, M::Bytes(64, 0), 0x0303, 18428));
+    put("seed-message-past-record", kTls12Only, M::Record(M::kHandshake, M::Message(M::kServerHello, M::Bytes(40, 3), 0xFFFFFF)));
+    put("seed-eager", kTls12Only | TlsFlightDriver::kEager, full(0x0303, 0x009D, 40));
+    put("seed-ssl2-record", kTls12Only, M::Bytes{0x80, 0x2E, 0x01, 0x03, 0x00, 0, 0});
+
+    // Established connections: records framed by the client itself under the fixed keys, which
+    // its receiving side shares.
+    for (int32_t index = 0; index < ProtoSSL::kCipherSuiteCount; ++index) {
+        for (uint16_t version = ProtoSSL::kSsl30; version <= ProtoSSL::kTls12; ++version) {
+            if (ProtoSSL::kCipherSuites[index].mMinVersion > version) continue;
+            const uint8_t config = TlsFlightDriver::EstablishedConfig(index, version);
+            ProtoSSL::Connection* connection = TlsFlightDriver::MakeConnection(config);
+            if (connection == nullptr) continue;
+            M::Bytes records;
+            const auto frame = [&](uint8_t type, const M::Bytes& payload) {
+                ProtoSSL::SecureState* secure = connection->mSecure;
+                ProtoSSL::SendRecord(connection, type, nullptr, 0, payload.data(), static_cast<int32_t>(payload.size()));
+                records.insert(records.end(), secure->mSendBuffer, secure->mSendBuffer + secure->mSendLength);
+                secure->mSendLength = 0;
+            };
+            frame(M::kApplicationData, M::Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+            frame(M::kApplicationData, {});
+            frame(M::kApplicationData, M::Bytes(1000, 0x61));
+            frame(M::kHandshake, M::Message(0, {}));
+            frame(M::kAlert, {1, 0});
+            ProtoSSL::Destroy(connection);
+            char name[64];
+            std::snprintf(name, sizeof(name), "seed-established-%04x-%04x", ProtoSSL::kCipherSuites[index].mId, version);
+            put(name, config, records);
+        }
+    }
 }
 
 // The generator's own MP3 files: a short effect, its retro form, a cut-off file and one with a
@@ -492,6 +585,7 @@ int main(int argc, char** argv) {
     HttpDateSeeds();
     XmlScanSeeds();
     CertificateSeeds();
+    TlsFlightSeeds();
     UiEngineSeeds();
     ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);

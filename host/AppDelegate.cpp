@@ -453,9 +453,16 @@ bool AppDelegate::HandleEvent(const SDL_Event& event) {
             keyboard->OnTextInput(event.text.text);
         return true;
     case SDL_KEYDOWN:
-        if (auto* keyboard = RunningModule<VirtualKeyboardLinux>(mSystem, VirtualKeyboard::kModuleId))
-            keyboard->OnHostKeyDown(static_cast<int32_t>(event.key.keysym.sym));
+    case SDL_KEYUP: {
+        const bool down = event.type == SDL_KEYDOWN;
+        auto* typing = RunningModule<VirtualKeyboardLinux>(mSystem, VirtualKeyboard::kModuleId);
+        if (typing && down) typing->OnHostKeyDown(static_cast<int32_t>(event.key.keysym.sym));
+        // Keys typed into a text field are the field's; a held key's repeats are not presses.
+        if ((typing && typing->IsVisible() && down) || event.key.repeat) return true;
+        if (auto* keys = RunningModule<PhysicalKeyboardLinux>(mSystem, PhysicalKeyboardLinux::kModuleId))
+            keys->OnHostKey(down, static_cast<int32_t>(event.key.keysym.sym));
         return true;
+    }
     default: return mGLView.HandleInputEvent(event);
     }
 }

@@ -73,8 +73,14 @@ public:
         kTimeTwoDigitYear = 2, // YYMMDDhhmmss: below 70 is 20xx
         kTimeFourDigitYear = 3 // YYYYMMDDhhmmss
     };
-    // Seconds since 1970 of the text in the given form, or 0 when it names no valid date.
+    // Seconds since 1970 of the text in the given form, or 0 when it names no valid date
+    // between 1970 and the year 3000.
     static int64_t ParseTime(const char* text, int32_t form);
+    // The same reading of the ISO, two-digit and four-digit year forms over the whole calendar,
+    // years 1 to 9999 (negative seconds before 1970); false when the text names no valid date.
+    // Certificates need the wider range: "no expiry" is written as the end of 9999, and the
+    // oldest roots begin before 1970.
+    static bool ReadTime(const char* text, int32_t form, int64_t* seconds);
 
 private:
     // Reached only through Format, whose format is a constant.

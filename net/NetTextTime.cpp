@@ -67,22 +67,29 @@ bool NetReadYear(const char*& p, int32_t* year) {
     return digits == 4;
 }
 
-// Seconds since 1970 of the calendar fields (month 0 to 11), or 0 unless they name a real
-// moment between 1970 and the start of the year 3000: only an exact match counts, so
-// 30 February or a 61st second give 0.
-int64_t NetCalendarToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
-    if (year < 1970 || year > 3000 || month < 0 || month > 11 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+// Seconds since 1970 of the calendar fields (month 0 to 11), in any year from 1 to 9999 (negative
+// before 1970); false unless they name a real moment: only an exact match counts, so
+// 30 February or a 61st second give false.
+bool NetCalendarToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+                          int64_t* seconds) {
+    if (year < 1 || year > 9999 || month < 0 || month > 11 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
         minute < 0 || minute > 59 || second < 0 || second > 59) {
-        return 0;
+        return false;
     }
     Zazi::StdC::DateTime moment;
     moment.Set(year, month + 1, day, hour, minute, second, 0);
-    const int64_t seconds = moment.GetSeconds() - Zazi::StdC::DateTime::kUnixEpochSeconds;
-    if (seconds < 0 || seconds > kNetLastParsedSecond) return 0;
+    const int64_t result = moment.GetSeconds() - Zazi::StdC::DateTime::kUnixEpochSeconds;
     tm check{};
-    NetText::SecondsToCalendar(&check, seconds);
-    if (check.tm_year != year - 1900 || check.tm_mon != month || check.tm_mday != day) return 0;
-    return seconds;
+    NetText::SecondsToCalendar(&check, result);
+    if (check.tm_year != year - 1900 || check.tm_mon != month || check.tm_mday != day) return false;
+    *seconds = result;
+    return true;
+}
+
+// The texts of HTTP and of the library's users name moments between 1970 and the start of the
+// year 3000; 0 stands for anything else.
+int64_t NetWithinParsedYears(bool valid, int64_t seconds) {
+    return valid && seconds >= 0 && seconds <= kNetLastParsedSecond ? seconds : 0;
 }
 
 } // namespace
@@ -142,11 +149,20 @@ int64_t NetText::ParseHttpDate(const char* text) {
         const char* yearText = start;
         if (!NetReadYear(yearText, &year)) return 0;
     }
-    return NetCalendarToSeconds(year, month, day, hour, minute, second);
+    int64_t seconds = 0;
+    const bool valid = NetCalendarToSeconds(year, month, day, hour, minute, second, &seconds);
+    return NetWithinParsedYears(valid, seconds);
 }
 
 int64_t NetText::ParseTime(const char* text, int32_t form) {
-    if (text == nullptr) return 0;
+    if (form != kTimeIso && form != kTimeTwoDigitYear && form != kTimeFourDigitYear) return ParseHttpDate(text);
+    int64_t seconds = 0;
+    const bool valid = ReadTime(text, form, &seconds);
+    return NetWithinParsedYears(valid, seconds);
+}
+
+bool NetText::ReadTime(const char* text, int32_t form, int64_t* seconds) {
+    if (text == nullptr || seconds == nullptr) return false;
     int32_t year = 0;
     int32_t month = 0;
     int32_t day = 0;
@@ -155,18 +171,18 @@ int64_t NetText::ParseTime(const char* text, int32_t form) {
     int32_t second = 0;
     switch (form) {
     case kTimeIso:
-        if (strnlen(text, 19) < 19) return 0;
+        if (strnlen(text, 19) < 19) return false;
         if (!NetFixedDigits(text, 4, &year) || !NetFixedDigits(text + 5, 2, &month) ||
             !NetFixedDigits(text + 8, 2, &day) || !NetFixedDigits(text + 11, 2, &hour) ||
             !NetFixedDigits(text + 14, 2, &minute) || !NetFixedDigits(text + 17, 2, &second)) {
-            return 0;
+            return false;
         }
         break;
     case kTimeTwoDigitYear:
         if (!NetFixedDigits(text, 2, &year) || !NetFixedDigits(text + 2, 2, &month) ||
             !NetFixedDigits(text + 4, 2, &day) || !NetFixedDigits(text + 6, 2, &hour) ||
             !NetFixedDigits(text + 8, 2, &minute) || !NetFixedDigits(text + 10, 2, &second)) {
-            return 0;
+            return false;
         }
         year += year < 70 ? 2000 : 1900;
         break;
@@ -174,13 +190,13 @@ int64_t NetText::ParseTime(const char* text, int32_t form) {
         if (!NetFixedDigits(text, 4, &year) || !NetFixedDigits(text + 4, 2, &month) ||
             !NetFixedDigits(text + 6, 2, &day) || !NetFixedDigits(text + 8, 2, &hour) ||
             !NetFixedDigits(text + 10, 2, &minute) || !NetFixedDigits(text + 12, 2, &second)) {
-            return 0;
+            return false;
         }
         break;
     default:
-        return ParseHttpDate(text);
+        return false;
     }
-    return NetCalendarToSeconds(year, month - 1, day, hour, minute, second);
+    return NetCalendarToSeconds(year, month - 1, day, hour, minute, second, seconds);
 }
 
 } // namespace Zazi::Net

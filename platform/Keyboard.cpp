@@ -27,8 +27,18 @@ Module* CreateVirtualKeyboard(Allocator::ICoreAllocator* allocator, ISystem* sys
     return CreateObject<VirtualKeyboardLinux>(allocator, "ZaziMCore::VirtualKeyboardLinux");
 }
 
-// Attached keyboards are not read: the module never exists.
-Module* CreatePhysicalKeyboard(Allocator::ICoreAllocator*, ISystem*) { return nullptr; }
+// A desktop always has its keyboard.
+Module* CreatePhysicalKeyboard(Allocator::ICoreAllocator* allocator, ISystem*) {
+    return CreateObject<PhysicalKeyboardLinux>(allocator, "ZaziMCore::PhysicalKeyboardLinux");
+}
+
+// The window's key codes are the game's: nothing to translate, and 0 is no key.
+class HostKeyboardLinux : public Keyboard {
+public:
+    int32_t TranslateKey(int32_t key, int32_t) override { return key; }
+};
+
+constexpr uint32_t kPhysicalKeyIds[] = {KeyboardMessageId::kRawKeyDown, KeyboardMessageId::kRawKeyUp};
 
 } // namespace
 
@@ -287,6 +297,67 @@ void VirtualKeyboardLinux::OnHostKeyDown(int32_t hostKey) {
     if (!mTextInputActive) return;
     if (hostKey == kHostKeyBackspace) PostRaw(KeyboardMessageId::kRawCharacter, 8);
     if (hostKey == kHostKeyReturn || hostKey == kHostKeyKeypadEnter) PostRaw(KeyboardMessageId::kRawCharacter, 13);
+}
+
+bool PhysicalKeyboardLinux::Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) {
+    const bool ok = Module::Init(system, info, allocator);
+    if (mAllocator) {
+        mKeyboard = CreateObject<HostKeyboardLinux>(mAllocator, "ZaziMCore::HostKeyboardLinux");
+        if (mKeyboard) mKeyboard->Init(system, mAllocator);
+    }
+    if (mMsgDispatcher) {
+        for (uint32_t id : kPhysicalKeyIds) mMsgDispatcher->AddHandler(this, id, false, 0);
+    }
+    return ok && mKeyboard;
+}
+
+void PhysicalKeyboardLinux::Shutdown() {
+    if (mMsgDispatcher) {
+        for (uint32_t id : kPhysicalKeyIds) mMsgDispatcher->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+    }
+    if (mKeyboard) {
+        mKeyboard->Shutdown();
+        DestroyObject(mAllocator, mKeyboard);
+        mKeyboard = nullptr;
+    }
+    Module::Shutdown();
+}
+
+void PhysicalKeyboardLinux::AddCharacterListener(ICharacterListener* listener) {
+    if (mKeyboard) mKeyboard->AddCharacterListener(listener);
+}
+
+void PhysicalKeyboardLinux::RemoveCharacterListener(ICharacterListener* listener) {
+    if (mKeyboard) mKeyboard->RemoveCharacterListener(listener);
+}
+
+void PhysicalKeyboardLinux::AddKeyListener(IKeyListener* listener) {
+    if (mKeyboard) mKeyboard->AddKeyListener(listener);
+}
+
+void PhysicalKeyboardLinux::RemoveKeyListener(IKeyListener* listener) {
+    if (mKeyboard) mKeyboard->RemoveKeyListener(listener);
+}
+
+void PhysicalKeyboardLinux::OnHostKey(bool down, int32_t hostKey) {
+    if (!mMsgDispatcher || !mMsgAllocator || hostKey == 0) return;
+    auto* message = MessageRC::Create<MessageKeyData>(mMsgAllocator, "ZaziMCore::PhysicalKeyboard::Key");
+    if (!message) return;
+    message->mKeyCode = hostKey;
+    message->mSourceModuleId = kModuleId;
+    mMsgDispatcher->MessagePost(down ? KeyboardMessageId::kRawKeyDown : KeyboardMessageId::kRawKeyUp, message, 0,
+                                nullptr);
+}
+
+bool PhysicalKeyboardLinux::HandleMessage(unsigned int id, void* data) {
+    const auto* message = static_cast<const MessageKeyData*>(data);
+    // The virtual keyboard's raw keys travel under the same ids.
+    if (!message || message->mSourceModuleId != kModuleId || !mKeyboard) return false;
+    const int32_t code = mKeyboard->TranslateKey(message->mKeyCode, message->mExtra);
+    if (code == 0) return true;
+    if (id == KeyboardMessageId::kRawKeyDown) mKeyboard->NotifyKey(KeyboardMessageId::kKeyDown, this, code);
+    if (id == KeyboardMessageId::kRawKeyUp) mKeyboard->NotifyKey(KeyboardMessageId::kKeyUp, this, code);
+    return true;
 }
 
 bool VirtualKeyboardLinux::Register() {

@@ -2,8 +2,8 @@
 // Key and text input: the keyboard object with the character and key listeners, and the
 // virtual-keyboard module that turns typed text into key and character events. On this
 // machine text comes from the window's text input (the host starts and stops it through
-// ITextInputHost and hands over its text and key events); the physical-keyboard module
-// does not exist, as on a device without one.
+// ITextInputHost and hands over its text and key events). The desktop's keyboard is the
+// physical-keyboard module: the host hands it the window's key presses and releases.
 #include "platform/ListenerVector.h"
 #include "platform/Module.h"
 #include "runtime/IHandler.h"
@@ -206,6 +206,28 @@ private:
     void PostRaw(uint32_t id, int32_t value);
 
     bool mTextInputActive = false;
+};
+
+// The keys of the desktop's keyboard. Its codes are the window's own (SDL's key codes): the
+// host hands each press and release to OnHostKey, which posts them as raw key messages; the
+// frame's dispatch then tells the key listeners, as an attached keyboard's events would be.
+class PhysicalKeyboardLinux : public ParametrizedModule<IKeyboard>, public Messaging::IHandler {
+public:
+    static constexpr int32_t kModuleId = 600;
+
+    bool Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) override;
+    void Shutdown() override;
+    bool HandleMessage(unsigned int id, void* data) override;
+    void AddCharacterListener(ICharacterListener* listener) override;
+    void RemoveCharacterListener(ICharacterListener* listener) override;
+    void AddKeyListener(IKeyListener* listener) override;
+    void RemoveKeyListener(IKeyListener* listener) override;
+
+    // A key of the window went down (a held key's repeats are not passed on) or up.
+    void OnHostKey(bool down, int32_t hostKey);
+
+private:
+    Keyboard* mKeyboard = nullptr;
 };
 
 } // namespace Zazi::Brasq

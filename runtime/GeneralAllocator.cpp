@@ -217,6 +217,11 @@ void* GeneralAllocator::Malloc(size_t size, uint32_t flags) {
             return MallocThroughCache(cache, chunkSize, index);
         }
     }
+    return MallocWithLock(size, flags);
+}
+
+// Out of line, so that the way through a thread cache needs no stack frame of its own.
+__attribute__((noinline)) void* GeneralAllocator::MallocWithLock(size_t size, uint32_t flags) {
     if (size > kMaxRequestSize) {
         mMallocCount.fetch_add(1, std::memory_order_relaxed);
         return nullptr;
@@ -547,6 +552,11 @@ void GeneralAllocator::Free(void* block) {
             return;
         }
     }
+    FreeWithLock(chunk);
+}
+
+// Out of line, so that the way through a thread cache needs no stack frame of its own.
+__attribute__((noinline)) void GeneralAllocator::FreeWithLock(Chunk* chunk) {
     Lock();
     FreeLocked(chunk);
     HonourFlushRequestLocked();

@@ -152,6 +152,8 @@ private:
     void* Refuse();
 
     void* MallocLocked(size_t chunkSize, uint32_t flags);
+    void* MallocWithLock(size_t size, uint32_t flags);
+    void FreeWithLock(Chunk* chunk);
     void* MallocThroughCache(ThreadCache* cache, size_t chunkSize, int index);
     void FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index);
     void FlushCacheLocked(ThreadCache* cache);

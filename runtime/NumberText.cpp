@@ -115,18 +115,6 @@ uint32_t StrtoU32(const char* text, const char** end, int32_t base) { return ToU
 
 uint32_t StrtoU32_16(const char16_t* text, const char16_t** end, int32_t base) { return ToU32(text, end, base); }
 
-int32_t CountDecimalDigits(uint64_t value) {
-    int32_t digits = 1;
-    while (value >= 10000) {
-        value /= 10000;
-        digits += 4;
-    }
-    if (value >= 10) ++digits;
-    if (value >= 100) ++digits;
-    if (value >= 1000) ++digits;
-    return digits;
-}
-
 char* I32ToString(int32_t value, char* buffer, int32_t base) {
     if (base == 10) {
         char* out = buffer;

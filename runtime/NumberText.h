@@ -18,7 +18,33 @@ uint32_t StrtoU32_16(const char16_t* text, const char16_t** end, int32_t base);
 // base stores an empty text. The buffer needs 34 bytes for base 2, 12 for base 10. Returns buffer.
 char* I32ToString(int32_t value, char* buffer, int32_t base);
 
-// Number of decimal digits of value: 1 ... 20.
-int32_t CountDecimalDigits(uint64_t value);
+// Number of decimal digits of value: 1 ... 20. From the bit length, without a division: the
+// print engine asks for it for every number it prints.
+inline int32_t CountDecimalDigits(uint64_t value) {
+    static constexpr uint64_t kPowers[20] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+    if (value < 10) return 1;
+    // floor(bits * log10(2)) is the digit count less one, or one less than that.
+    const int32_t guess = ((64 - __builtin_clzll(value)) * 1233) >> 12;
+    return guess + (value >= kPowers[guess] ? 1 : 0);
+}
 
 } // namespace Zazi::StdC

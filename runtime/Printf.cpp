@@ -77,6 +77,29 @@ int32_t IntegerDigits(const Decomposed& d, char* out) {
         return integer == 0 ? 0 : WriteU64(out, integer);
     }
     if (d.mExponent <= 11) return WriteU64(out, d.mMantissa << d.mExponent);
+    if (d.mExponent <= 75) {
+        // Below 2^128: nineteen digits at a time by 128-bit division instead of the word loop.
+        constexpr uint64_t kTen19 = 10000000000000000000ull;
+        unsigned __int128 value = static_cast<unsigned __int128>(d.mMantissa) << d.mExponent;
+        uint64_t parts[3];
+        int32_t count = 0;
+        while (value >> 64 != 0) {
+            const unsigned __int128 quotient = value / kTen19;
+            parts[count++] = static_cast<uint64_t>(value - quotient * kTen19);
+            value = quotient;
+        }
+        int32_t length = WriteU64(out, static_cast<uint64_t>(value));
+        while (count > 0) {
+            const uint64_t part = parts[--count];
+            // Nineteen digits with the leading zeros: one, then two chunks of nine.
+            out[length] = static_cast<char>('0' + part / 1000000000000000000ull);
+            const uint64_t rest = part % 1000000000000000000ull;
+            WriteChunk(out + length + 1, static_cast<uint32_t>(rest / kChunkScale));
+            WriteChunk(out + length + 1 + kChunkDigits, static_cast<uint32_t>(rest % kChunkScale));
+            length += 19;
+        }
+        return length;
+    }
 
     // mantissa << exponent, up to 1024 bits, cut into nine-digit chunks from the low end.
     uint32_t words[34] = {};
@@ -125,6 +148,7 @@ public:
             mWordCount = (mShift + 30) / 32 + 1;
             mWords[0] = static_cast<uint32_t>(numerator);
             mWords[1] = static_cast<uint32_t>(numerator >> 32);
+            for (int32_t i = 2; i < mWordCount; ++i) mWords[i] = 0;
         }
     }
 
@@ -158,7 +182,8 @@ private:
     bool mWide = false;
     unsigned __int128 mNarrow = 0;
     int32_t mWordCount = 0;
-    uint32_t mWords[36] = {};
+    // Only the wide form uses the words; it clears those it needs.
+    uint32_t mWords[36];
 };
 
 // Rounds digits[0, count) half-up on digits[count]; returns true on a carry out of the top
@@ -506,47 +531,58 @@ inline size_t SequenceLength(uint8_t lead) {
     return lead < 0xF5 ? 4 : 1;
 }
 
-struct BoundedBuffer {
+// The engine writes straight into the caller's buffer: a sink of its own rather than a writer
+// called for every piece. Pieces arrive as they would at a writer.
+class BoundedSink {
+public:
+    BoundedSink(char* dest, size_t capacity) : mDest(dest), mCapacity(capacity) {}
+    bool Begin() { return true; }
+    void End() {}
+    bool Write(const char* text, size_t length) {
+        if (mOverflow) return true;
+        const size_t room = mCapacity - mUsed;
+        if (length <= room) [[likely]] {
+            PrintfDetail::CopyUnits(mDest + mUsed, text, length);
+            mUsed += length;
+            return true;
+        }
+        // Only whole sequences go in, so the text stays valid UTF-8 however it is cut.
+        mOverflow = true;
+        size_t n = 0;
+        for (;;) {
+            const size_t next = n + SequenceLength(static_cast<uint8_t>(text[n]));
+            if (next > room || next > length) break;
+            n = next;
+        }
+        if (n > 0) std::memcpy(mDest + mUsed, text, n);
+        mUsed += n;
+        return true;
+    }
+    size_t GetUsed() const { return mUsed; }
+
+private:
     char* mDest;
-    size_t mCapacity;  // room before the terminator
-    size_t mUsed;
-    bool mOverflow;
+    size_t mCapacity; // room before the terminator
+    size_t mUsed = 0;
+    bool mOverflow = false;
 };
 
-int32_t WriteBounded(const char* text, size_t length, void* context, int32_t state) {
-    auto* buffer = static_cast<BoundedBuffer*>(context);
-    if (state != kPrintfWrite || length == 0 || buffer->mOverflow) return 0;
-    const size_t room = buffer->mCapacity - buffer->mUsed;
-    if (length <= room) {
-        std::memcpy(buffer->mDest + buffer->mUsed, text, length);
-        buffer->mUsed += length;
-        return static_cast<int32_t>(length);
+class UnboundedSink {
+public:
+    explicit UnboundedSink(char* dest) : mDest(dest) {}
+    bool Begin() { return true; }
+    void End() {}
+    bool Write(const char* text, size_t length) {
+        PrintfDetail::CopyUnits(mDest + mUsed, text, length);
+        mUsed += length;
+        return true;
     }
-    // Only whole sequences go in, so the text stays valid UTF-8 however it is cut.
-    buffer->mOverflow = true;
-    size_t n = 0;
-    for (;;) {
-        const size_t next = n + SequenceLength(static_cast<uint8_t>(text[n]));
-        if (next > room || next > length) break;
-        n = next;
-    }
-    if (n > 0) std::memcpy(buffer->mDest + buffer->mUsed, text, n);
-    buffer->mUsed += n;
-    return static_cast<int32_t>(n);
-}
+    size_t GetUsed() const { return mUsed; }
 
-struct UnboundedBuffer {
+private:
     char* mDest;
-    size_t mUsed;
+    size_t mUsed = 0;
 };
-
-int32_t WriteUnbounded(const char* text, size_t length, void* context, int32_t state) {
-    auto* buffer = static_cast<UnboundedBuffer*>(context);
-    if (state != kPrintfWrite) return 0;
-    std::memcpy(buffer->mDest + buffer->mUsed, text, length);
-    buffer->mUsed += length;
-    return static_cast<int32_t>(length);
-}
 
 int32_t WriteStandardOutput(const char* text, size_t length, void*, int32_t state) {
     if (state != kPrintfWrite) return 0;
@@ -560,7 +596,8 @@ int32_t WriteStandardOutput(const char* text, size_t length, void*, int32_t stat
 int32_t VprintfCore(PrintfWriter writer, void* context, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
-    PrintfDetail::Engine<char> engine(writer, context);
+    PrintfDetail::CallbackSink<char> sink(writer, context);
+    PrintfDetail::Engine<char> engine(sink);
     const int32_t result = engine.Run(format, &copy);
     va_end(copy);
     return result;
@@ -568,9 +605,10 @@ int32_t VprintfCore(PrintfWriter writer, void* context, const char* format, va_l
 
 int32_t Vsnprintf(char* buffer, size_t size, const char* format, va_list args) {
     const bool store = buffer != nullptr && size > 0;
-    BoundedBuffer bounded{buffer, store ? size - 1 : 0, 0, false};
-    const int32_t result = VprintfCore(WriteBounded, &bounded, format, args);
-    if (result >= 0 && store) buffer[bounded.mUsed] = 0;
+    BoundedSink sink(buffer, store ? size - 1 : 0);
+    PrintfDetail::Engine<char, BoundedSink> engine(sink);
+    const int32_t result = engine.Run(format, PrintfDetail::ArgumentList(args));
+    if (result >= 0 && store) buffer[sink.GetUsed()] = 0;
     return result;
 }
 
@@ -585,10 +623,11 @@ int32_t Snprintf(char* buffer, size_t size, const char* format, ...) {
 int32_t Sprintf(char* buffer, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    UnboundedBuffer unbounded{buffer, 0};
-    const int32_t result = VprintfCore(WriteUnbounded, &unbounded, format, args);
+    UnboundedSink sink(buffer);
+    PrintfDetail::Engine<char, UnboundedSink> engine(sink);
+    const int32_t result = engine.Run(format, &args);
     va_end(args);
-    if (result >= 0) buffer[unbounded.mUsed] = 0;
+    if (result >= 0) buffer[sink.GetUsed()] = 0;
     return result;
 }
 

@@ -41,7 +41,8 @@ int32_t WriteUnbounded16(const char16_t* text, size_t length, void* context, int
 int32_t VprintfCore16(PrintfWriter16 writer, void* context, const char16_t* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
-    PrintfDetail::Engine<char16_t> engine(writer, context);
+    PrintfDetail::CallbackSink<char16_t> sink(writer, context);
+    PrintfDetail::Engine<char16_t> engine(sink);
     const int32_t result = engine.Run(format, &copy);
     va_end(copy);
     return result;

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/Int128.h"
+#include "runtime/NumberText.h"
 #include "runtime/Printf.h"
 #include "runtime/StringFunctions.h"
 #include "runtime/TextConvert.h"
@@ -28,6 +30,65 @@ static_assert(sizeof(Int128Words) == sizeof(int128_t) && alignof(Int128Words) ==
 
 template <typename Char>
 using EngineWriter = int32_t (*)(const Char* text, size_t length, void* context, int32_t state);
+
+// Where the engine's output goes. The engine hands every piece to its sink in the same order and
+// with the same bounds whatever the sink; a sink answers false to stop the formatting.
+template <typename Char>
+class CallbackSink {
+public:
+    CallbackSink(EngineWriter<Char> writer, void* context) : mWriter(writer), mContext(context) {}
+    bool Begin() { return mWriter(nullptr, 0, mContext, kPrintfBegin) != -1; }
+    void End() { mWriter(nullptr, 0, mContext, kPrintfEnd); }
+    bool Write(const Char* text, size_t length) { return mWriter(text, length, mContext, kPrintfWrite) != -1; }
+
+private:
+    EngineWriter<Char> mWriter;
+    void* mContext;
+};
+
+// Copies a piece of up to 16 bytes with two overlapping loads and stores and no call; longer
+// ones go to memcpy. Nothing outside the piece is read.
+template <typename Char>
+inline void CopyUnits(Char* out, const Char* text, size_t length) {
+    const size_t bytes = length * sizeof(Char);
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    const auto* from = reinterpret_cast<const unsigned char*>(text);
+    if (bytes >= 8) {
+        if (bytes > 16) {
+            std::memcpy(to, from, bytes);
+            return;
+        }
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + bytes - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + bytes - 8, &tail, 8);
+    } else if (bytes >= 4) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + bytes - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + bytes - 4, &tail, 4);
+    } else {
+        for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
+    }
+}
+
+// The caller's own argument list as the engine takes it (a pointer to a va_list object). Where
+// va_list is an array, a va_list parameter is already a pointer to the caller's object; elsewhere
+// the parameter is an object of its own. Reading the arguments through it is what C allows of a
+// function given a va_list (the caller's list is spent afterwards); it spares the copy, whose
+// wide load waits on the narrow stores that just built the list.
+template <typename List>
+inline va_list* ArgumentList(List& args) {
+    if constexpr (std::is_array_v<va_list>) {
+        return reinterpret_cast<va_list*>(args);
+    } else {
+        return &args;
+    }
+}
 
 template <typename Char>
 struct Literals {
@@ -75,10 +136,10 @@ inline size_t WholeUtf8Prefix(const char* text, size_t length) {
     return length;
 }
 
-template <typename Char>
+template <typename Char, typename Sink = CallbackSink<Char>>
 class Engine {
 public:
-    Engine(EngineWriter<Char> writer, void* context) : mWriter(writer), mContext(context) {}
+    explicit Engine(Sink& sink) : mSink(sink) {}
 
     int32_t Run(const Char* format, va_list* args);
 
@@ -87,8 +148,12 @@ private:
 
     bool Write(const Char* text, size_t length) {
         mCount += length;
-        return length == 0 || mWriter(text, length, mContext, kPrintfWrite) != -1;
+        return length == 0 || mSink.Write(text, length);
     }
+    // The text FormatInteger makes for d, i, u, x and X without precision, grouping or '#' and
+    // with a width up to kQuickWidth, made without its general steps. Returns the length.
+    static constexpr int32_t kQuickWidth = 40;
+    static int32_t QuickInteger(char* text, const FormatSpec& spec, uint64_t magnitude, bool negative);
     bool Fill(const Char* source, size_t count);
     bool WritePadded(const FormatSpec& spec, const Char* text, size_t length);
     // ASCII from the conversion helpers, widened for the 16-bit engine.
@@ -96,13 +161,76 @@ private:
     // Returns false when the specification is invalid (nothing written, nothing counted).
     bool WriteString(const FormatSpec& spec, TextWidth width, bool precisionGiven, va_list* args, bool* failed);
 
-    EngineWriter<Char> mWriter;
-    void* mContext;
+    Sink& mSink;
     uint64_t mCount = 0;
 };
 
-template <typename Char>
-bool Engine<Char>::Fill(const Char* source, size_t count) {
+template <typename Char, typename Sink>
+int32_t Engine<Char, Sink>::QuickInteger(char* text, const FormatSpec& spec, uint64_t magnitude, bool negative) {
+    const bool hex = spec.mConversion == 'x' || spec.mConversion == 'X';
+    const int32_t digitCount = hex ? (magnitude == 0 ? 1 : (67 - __builtin_clzll(magnitude)) / 4)
+                                   : CountDecimalDigits(magnitude);
+    char* out = text;
+    if (spec.mConversion == 'd' || spec.mConversion == 'i') {
+        if (negative) {
+            *out++ = '-';
+        } else if (spec.mSign == FormatSpec::kSignAlways) {
+            *out++ = '+';
+        } else if (spec.mSign == FormatSpec::kSignBlank) {
+            *out++ = ' ';
+        }
+    }
+    if (spec.mAlignment == FormatSpec::kAlignZero) {
+        for (int32_t zeros = spec.mWidth - static_cast<int32_t>(out - text) - digitCount; zeros > 0; --zeros) *out++ = '0';
+    }
+    // The digits are written where they stay, from the last one back.
+    char* const end = out + digitCount;
+    char* p = end;
+    if (hex) {
+        const char* digits = spec.mConversion == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+        do {
+            *--p = digits[magnitude & 15];
+            magnitude >>= 4;
+        } while (p != out);
+        return static_cast<int32_t>(end - text);
+    }
+    // Four digits a step, the two pairs of a step apart from each other; 32-bit arithmetic
+    // once the value fits it.
+    const auto pairAt = [](char* at, uint32_t pair) {
+        at[0] = TwoDigitTable[2 * pair];
+        at[1] = TwoDigitTable[2 * pair + 1];
+    };
+    while (magnitude > UINT32_MAX) {
+        const auto four = static_cast<uint32_t>(magnitude % 10000);
+        magnitude /= 10000;
+        p -= 4;
+        pairAt(p, four / 100);
+        pairAt(p + 2, four % 100);
+    }
+    auto value = static_cast<uint32_t>(magnitude);
+    while (value >= 10000) {
+        const uint32_t four = value % 10000;
+        value /= 10000;
+        p -= 4;
+        pairAt(p, four / 100);
+        pairAt(p + 2, four % 100);
+    }
+    if (value >= 100) {
+        p -= 2;
+        pairAt(p, value % 100);
+        value /= 100;
+    }
+    if (value >= 10) {
+        p -= 2;
+        pairAt(p, value);
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    return static_cast<int32_t>(end - text);
+}
+
+template <typename Char, typename Sink>
+bool Engine<Char, Sink>::Fill(const Char* source, size_t count) {
     constexpr size_t kChunk = sizeof(Literals<Char>::kBlanks) / sizeof(Char);
     while (count > 0) {
         const size_t n = count < kChunk ? count : kChunk;
@@ -112,8 +240,8 @@ bool Engine<Char>::Fill(const Char* source, size_t count) {
     return true;
 }
 
-template <typename Char>
-bool Engine<Char>::WritePadded(const FormatSpec& spec, const Char* text, size_t length) {
+template <typename Char, typename Sink>
+bool Engine<Char, Sink>::WritePadded(const FormatSpec& spec, const Char* text, size_t length) {
     const size_t width = spec.mWidth > 0 ? static_cast<size_t>(spec.mWidth) : 0;
     if (width <= length) return Write(text, length);
     const size_t pad = width - length;
@@ -130,8 +258,8 @@ bool Engine<Char>::WritePadded(const FormatSpec& spec, const Char* text, size_t 
     }
 }
 
-template <typename Char>
-bool Engine<Char>::WriteAscii(const FormatSpec& spec, const char* text, int32_t length) {
+template <typename Char, typename Sink>
+bool Engine<Char, Sink>::WriteAscii(const FormatSpec& spec, const char* text, int32_t length) {
     if constexpr (sizeof(Char) == 1) {
         return WritePadded(spec, text, static_cast<size_t>(length));
     } else {
@@ -141,8 +269,8 @@ bool Engine<Char>::WriteAscii(const FormatSpec& spec, const char* text, int32_t 
     }
 }
 
-template <typename Char>
-bool Engine<Char>::WriteString(const FormatSpec& spec, TextWidth width, bool precisionGiven, va_list* args,
+template <typename Char, typename Sink>
+bool Engine<Char, Sink>::WriteString(const FormatSpec& spec, TextWidth width, bool precisionGiven, va_list* args,
                                bool* failed) {
     const size_t limit = precisionGiven ? static_cast<size_t>(spec.mPrecision) : SIZE_MAX;
     const auto emit = [&](const Char* text, size_t length) {
@@ -198,14 +326,14 @@ bool Engine<Char>::WriteString(const FormatSpec& spec, TextWidth width, bool pre
     }
 }
 
-template <typename Char>
-int32_t Engine<Char>::Run(const Char* format, va_list* args) {
+template <typename Char, typename Sink>
+int32_t Engine<Char, Sink>::Run(const Char* format, va_list* args) {
     const auto finish = [this](bool ok) -> int32_t {
-        mWriter(nullptr, 0, mContext, kPrintfEnd);
+        mSink.End();
         if (!ok) return -1;
         return mCount > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(mCount);
     };
-    if (mWriter(nullptr, 0, mContext, kPrintfBegin) == -1) return finish(false);
+    if (!mSink.Begin()) return finish(false);
 
     const Char* p = format;
     for (;;) {
@@ -400,6 +528,20 @@ int32_t Engine<Char>::Run(const Char* format, va_list* args) {
                     bits = conversion == 'p' ? reinterpret_cast<uintptr_t>(va_arg(*args, void*))
                                              : static_cast<uint32_t>(va_arg(*args, int));
                     break;
+                }
+                const char c = spec.mConversion;
+                if (!precisionGiven && !spec.mGrouping && !spec.mAlternate && spec.mWidth <= kQuickWidth &&
+                    (c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X')) {
+                    // The common forms: the same text as FormatInteger, handed over the same way.
+                    uint64_t magnitude = wide ? bits : static_cast<uint32_t>(bits);
+                    bool negative = false;
+                    if (isSigned) {
+                        negative = wide ? static_cast<int64_t>(magnitude) < 0 : static_cast<int32_t>(magnitude) < 0;
+                        if (negative) magnitude = wide ? 0 - magnitude : static_cast<uint32_t>(0u - static_cast<uint32_t>(magnitude));
+                    }
+                    char text[kQuickWidth + 24];
+                    if (!WriteAscii(spec, text, QuickInteger(text, spec, magnitude, negative))) return finish(false);
+                    continue;
                 }
                 char text[kFormatIntBufferSize];
                 const int32_t length = wide ? FormatInt64(text, spec, bits) : FormatInt32(text, spec, static_cast<uint32_t>(bits));

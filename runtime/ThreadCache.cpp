@@ -49,8 +49,8 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
     const size_t budget = ClassBudget(heap->mCoreIncrement);
     cache->mMaxBytes = 0;
     for (int index = 0; index < kClassCount; ++index) {
-        cache->mLimits[index] = static_cast<uint16_t>(LimitFor(budget, index));
-        cache->mMaxBytes += cache->mLimits[index] * ChunkSizeOf(index);
+        cache->mClasses[index].mLimit = static_cast<uint16_t>(LimitFor(budget, index));
+        cache->mMaxBytes += cache->mClasses[index].mLimit * ChunkSizeOf(index);
     }
     cache->mMark = heap->CacheMark();
     cache->mHeap = heap;
@@ -110,24 +110,25 @@ void ThreadCache::DropAll(GeneralAllocator* heap) {
 }
 
 ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
-    if (mCounts[index] <= keep) return nullptr;
+    Class& entry = mClasses[index];
+    if (entry.mCount <= keep) return nullptr;
     Chunk* rest;
     if (keep == 0) {
-        rest = mHeads[index];
-        mHeads[index] = nullptr;
+        rest = entry.mHead;
+        entry.mHead = nullptr;
     } else {
-        Chunk* last = mHeads[index];
+        Chunk* last = entry.mHead;
         for (uint32_t i = 1; i < keep; ++i) last = last->mFd;
         rest = last->mFd;
         last->mFd = nullptr;
     }
-    mCounts[index] = static_cast<uint16_t>(keep);
+    entry.mCount = static_cast<uint16_t>(keep);
     return rest;
 }
 
 bool ThreadCache::IsEmpty() const {
-    for (const Chunk* head : mHeads) {
-        if (head) return false;
+    for (const Class& entry : mClasses) {
+        if (entry.mHead) return false;
     }
     return true;
 }

@@ -40,10 +40,12 @@ public:
     static constexpr int ClassOf(size_t chunkSize) { return static_cast<int>(chunkSize >> 4) - 2; }
     static constexpr size_t ChunkSizeOf(int index) { return static_cast<size_t>(index + 2) << 4; }
     // What one class may hold, in bytes, for a heap that grows by `coreIncrement`: a small heap
-    // must not see its space parked in caches.
+    // must not see its space parked in caches, while a large one (32 KiB a class for the 16 MiB
+    // default) keeps threads that churn the same sizes off its lock, and off one another's
+    // lines: every visit to the heap hands chunks back that another thread may take next.
     static constexpr size_t ClassBudget(size_t coreIncrement) {
-        const size_t budget = coreIncrement / 2048;
-        return budget < 1024 ? 1024 : budget > 8192 ? 8192 : budget;
+        const size_t budget = coreIncrement / 512;
+        return budget < 1024 ? 1024 : budget > 32768 ? 32768 : budget;
     }
     // How many chunks of a class fit the budget: at least 4, at most 128. Small classes get long
     // lists because a visit to the heap costs per chunk, not per byte.
@@ -62,27 +64,29 @@ public:
     static void DropAll(GeneralAllocator* heap);
 
     Chunk* Pop(int index) {
-        Chunk* chunk = mHeads[index];
+        Class& entry = mClasses[index];
+        Chunk* chunk = entry.mHead;
         if (!chunk) return nullptr;
-        mHeads[index] = chunk->mFd;
-        --mCounts[index];
+        entry.mHead = chunk->mFd;
+        --entry.mCount;
         chunk->mBk = nullptr;
         return chunk;
     }
     // False when the class is full.
     bool Push(int index, Chunk* chunk) {
-        if (mCounts[index] >= mLimits[index]) return false;
-        chunk->mFd = mHeads[index];
+        Class& entry = mClasses[index];
+        if (entry.mCount >= entry.mLimit) return false;
+        chunk->mFd = entry.mHead;
         chunk->mBk = mMark;
-        mHeads[index] = chunk;
-        ++mCounts[index];
+        entry.mHead = chunk;
+        ++entry.mCount;
         return true;
     }
     // Detaches the chunks beyond the first `keep` of a class (the least recently freed) and
     // returns them as a list linked through mFd; they still carry the mark.
     Chunk* TakeTail(int index, uint32_t keep);
-    uint32_t GetCount(int index) const { return mCounts[index]; }
-    uint32_t GetLimit(int index) const { return mLimits[index]; }
+    uint32_t GetCount(int index) const { return mClasses[index].mCount; }
+    uint32_t GetLimit(int index) const { return mClasses[index].mLimit; }
     // The most this cache can hold, every class full.
     size_t GetMaxBytes() const { return mMaxBytes; }
     bool IsEmpty() const;
@@ -105,12 +109,18 @@ private:
     static inline thread_local std::atomic<ThreadCache*> tSlots[kSlotCount] = {};
     static inline thread_local bool tThreadEnded = false;
 
-    Chunk* mHeads[kClassCount];
-    uint16_t mCounts[kClassCount];
-    uint16_t mLimits[kClassCount];
+    // A class's list, its length and what it may hold share one slot, so that a call touches
+    // one line of the cache beside the one of the fields every call reads.
+    struct Class {
+        Chunk* mHead;
+        uint16_t mCount;
+        uint16_t mLimit;
+    };
+
     Chunk* mMark;
     std::atomic<bool> mFlushRequested;
     std::atomic<uint64_t> mMallocCount;
+    Class mClasses[kClassCount];
     size_t mMaxBytes;
 
     // Set at binding, changed only under the lifetime lock and the heap's lock.

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libjpeg-dev libpng-dev zlib1g-dev libminizip-dev
-  libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler libxxhash-dev
+  libtinyxml2-dev rapidjson-dev libfmt-dev libmimalloc-dev libflatbuffers-dev flatbuffers-compiler libxxhash-dev
   libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev libx11-dev
   libgles-dev libgles1 libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libmpg123-dev
   libmp3lame-dev

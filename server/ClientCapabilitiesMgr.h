@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the downloads and cloud-save subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class ClientCapabilitiesMgr : public Zazi::GameFoundation::Singleton<ClientCapabilitiesMgr> {
 public:
     void Init() {}

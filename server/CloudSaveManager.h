@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp::CloudSave {
 
+// Stand-in until the downloads and cloud-save subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class CloudSaveManager : public Zazi::GameFoundation::Singleton<CloudSaveManager> {
 public:
     void Init() {}

@@ -2,7 +2,10 @@
 
 #include "data/json/JsonUtil.h"
 #include "data/json/JsonWriter.h"
+#include "platform/NetworkStatus.h"
 #include "profile/player/StatsLinks.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "server/CommandBase.h"
 
 #include <algorithm>
@@ -101,12 +104,47 @@ void CommandManager::WriteStoredQueue(Json::JsonWriter& writer) {
     mStoredQueueChanged = false;
 }
 
-void CommandManager::RegisterSweeper(const ICommandSweeper* sweeper) {
+void CommandManager::RegisterSweeper(ICommandSweeper* sweeper) {
     if (sweeper && std::find(mSweepers.begin(), mSweepers.end(), sweeper) == mSweepers.end()) mSweepers.push_back(sweeper);
 }
 
 void CommandManager::UnregisterSweeper(const ICommandSweeper* sweeper) {
     mSweepers.erase(std::remove(mSweepers.begin(), mSweepers.end(), sweeper), mSweepers.end());
+}
+
+void CommandManager::TellSweepers(void (ICommandSweeper::*hook)()) {
+    // A hook may register or leave: the sweepers of this moment are the ones told.
+    const SweeperList sweepers = mSweepers;
+    for (ICommandSweeper* sweeper : sweepers) (sweeper->*hook)();
+}
+
+void CommandManager::OnResume() {
+    RefreshNetworkState();
+    TellSweepers(&ICommandSweeper::OnResume);
+}
+
+void CommandManager::OnPause() {
+    TellSweepers(&ICommandSweeper::OnPause);
+}
+
+void CommandManager::OnBackground() {
+    TellSweepers(&ICommandSweeper::OnBackground);
+}
+
+void CommandManager::OnForeground() {
+    RefreshNetworkState();
+    TellSweepers(&ICommandSweeper::OnForeground);
+}
+
+void CommandManager::RefreshNetworkState() {
+    const int32_t type = ZaziMNetworkUtil::GetConnectionType();
+    if (type != mConnectionType) {
+        mConnectionType = type;
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+            server->MessageSend(kMessageConnectionTypeChanged, reinterpret_cast<void*>(static_cast<intptr_t>(type)));
+        }
+    }
+    mOnline = type == Zazi::Network::kConnectionCellular || type == Zazi::Network::kConnectionWifi;
 }
 
 kelvstl::string CommandManager::GetCommandName(int32_t typeId) const {

@@ -17,17 +17,27 @@ namespace Zazi::RivoriApp::NARC {
 
 class CommandBase;
 
-// A sweeper's part in the command layer: which command types it sends and their names.
+// A sweeper's part in the command layer: which command types it sends and their names, and
+// what it does when the application's life cycle reaches it (nothing, unless it says so).
 class ICommandSweeper {
 public:
     virtual ~ICommandSweeper() = default;
     virtual bool HandlesType(int32_t typeId) const = 0;
     // Empty for a type id the sweeper does not name.
     virtual const char* GetCommandName(int32_t typeId) const = 0;
+    // The application became active, will resign active, entered the background, will enter
+    // the foreground.
+    virtual void OnResume() {}
+    virtual void OnPause() {}
+    virtual void OnBackground() {}
+    virtual void OnForeground() {}
 };
 
 class CommandManager : public IPlayerCommandQueue, public Zazi::GameFoundation::Singleton<CommandManager> {
 public:
+    // Sent when the connection type changes; the payload word is the new type.
+    static constexpr uint32_t kMessageConnectionTypeChanged = 854;
+
     using CommandList = std::vector<PlayerCommand, kelvstl::allocator<PlayerCommand>>;
 
     CommandManager();
@@ -62,21 +72,40 @@ public:
     const CommandObjectList& GetQueuedCommands() const { return mQueuedCommands; }
     const CommandObjectList& GetInFlightCommands() const { return mInFlightCommands; }
 
-    void RegisterSweeper(const ICommandSweeper* sweeper);
+    void RegisterSweeper(ICommandSweeper* sweeper);
     void UnregisterSweeper(const ICommandSweeper* sweeper);
+    int32_t GetSweeperCount() const { return static_cast<int32_t>(mSweepers.size()); }
+
+    // The application's life cycle, handed to every registered sweeper in registration order.
+    // Becoming active and coming back to the foreground check the connection first, so the
+    // sweepers see the state of the network they come back to.
+    void OnResume();
+    void OnPause();
+    void OnBackground();
+    void OnForeground();
+    // Reads the connection type (none, cellular or Wi-Fi), announces a change with
+    // kMessageConnectionTypeChanged, and sets the online flag for cellular and Wi-Fi.
+    void RefreshNetworkState();
+    int32_t GetConnectionType() const { return mConnectionType; }
     // The first non-empty name the registered sweepers give.
     kelvstl::string GetCommandName(int32_t typeId) const;
 
-    // Set while the backend answers; read as it stands by the retention progression.
+    // The device has a usable connection, as the last RefreshNetworkState found; read as it
+    // stands by the retention progression.
     bool mOnline = false;
     bool IsSweepRequested() const { return mSweepRequested; }
     bool IsSweepAllRequested() const { return mSweepAllRequested; }
 
 private:
+    void TellSweepers(void (ICommandSweeper::*hook)());
+
     CommandList mQueued;
     CommandObjectList mQueuedCommands;
     CommandObjectList mInFlightCommands;
-    std::vector<const ICommandSweeper*, kelvstl::allocator<const ICommandSweeper*>> mSweepers;
+    using SweeperList = std::vector<ICommandSweeper*, kelvstl::allocator<ICommandSweeper*>>;
+    SweeperList mSweepers;
+    // 0 until the first check.
+    int32_t mConnectionType = 0;
     bool mStoredQueueChanged = false;
     bool mSweepRequested = false;
     bool mSweepAllRequested = false;

@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the server command layer lands: created, initialised, shut down and deleted, and nothing more.
 class InboxCommandSweeper : public Zazi::GameFoundation::Singleton<InboxCommandSweeper> {
 public:
     void Init() {}

@@ -5,6 +5,7 @@
 #include "app/LanguageConfig.h"
 #include "board/StoreRegion.h"
 #include "runtime/Trace.h"
+#include "screens/battles/BattleTierManager.h"
 
 namespace Zazi::RivoriApp {
 
@@ -36,8 +37,9 @@ void ApplicationPlayerServices::ShowErrorPopup(const char*, const char*) {
     ZAZI_TRACE(2, "Game", 0, "ApplicationPlayerServices: an error popup was asked for");
 }
 
-// The battle tier manager of this build holds no tiers.
-int32_t ApplicationPlayerServices::FindBattleTierIndex(const kelvstl::string&) { return -1; }
+int32_t ApplicationPlayerServices::FindBattleTierIndex(const kelvstl::string& name) {
+    return BattleTierManager::GetInstance()->GetTierIndex(name);
+}
 
 kelvstl::string16 ApplicationPlayerServices::GetStringTableFileName(int32_t language) {
     return RivoriApp::GetStringTableFileName(language);

@@ -14,6 +14,9 @@
 #include "board/StoreRegion.h"
 #include "app/LanguageConfig.h"
 #include "data/json/CheatContainer.h"
+#include "game/core/EngineMessages.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGManager.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -31,10 +34,22 @@
 #include "profile/player/UserProfile.h"
 #include "profile/player/VersionManager.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "data/io/AppFolders.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
+#include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "server/CheckFileVersionsOnlySweeper.h"
+#include "server/ClientFileDownloader.h"
+#include "server/CommandManager.h"
+#include "services/social/OrbixIpspInterface.h"
+#include "services/social/RivoriSPManager.h"
+#include "services/social/SocialNetworkManager.h"
+#include "services/store/InventoryRefundManager.h"
+#include "services/telemetry/AnalyticsCommandFactory.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstdio>
 #include <iterator>
@@ -55,6 +70,36 @@ private:
 
 ApplicationUrlOpener* gUrlOpener = nullptr;
 
+// The file-version sweeper's way to the application's hashing of its data files.
+class ApplicationFileHasher : public NARC::ILocalFileHasher {
+public:
+    explicit ApplicationFileHasher(GameApplication* application) : mApplication(application) {}
+    void StartLocalFileHash() override { mApplication->StartLocalFileHashThread(); }
+
+private:
+    GameApplication* mApplication;
+};
+
+ApplicationFileHasher* gFileHasher = nullptr;
+
+// The telemetry coordinator's events reach the social platform's tracking as its keys: the
+// two libraries sit side by side, so the application joins them.
+class TelemetryToSocialPlatform : public ITelemetryEventSink {
+public:
+    void LogTelemetryEvent(int32_t id, const TelemetryPairList& pairs) override {
+        kelvstl::vector<int32_t> types;
+        kelvstl::vector<kelvstl::string> values;
+        for (const TelemetryPair& pair : pairs) {
+            types.push_back(pair.mType);
+            values.push_back(pair.mText);
+        }
+        IPSP::OrbixIpspInterface::GetInstance()->LogTelemetryEvent(id, static_cast<int32_t>(types.size()), types.data(),
+                                                                    values.data());
+    }
+};
+
+TelemetryToSocialPlatform gTelemetryToSocialPlatform;
+
 using StartupManagers::Id;
 
 constexpr const char kStaticContentHost[] = "https://static.vududa.invalid/";
@@ -65,6 +110,16 @@ Brasq::Module* CreateGameApplication(Allocator::ICoreAllocator* allocator, Brasq
 }
 
 Messaging::Server* GameServer() { return GameFoundation::GameMessaging::GetServer(); }
+
+// One step of a life-cycle handler: it acts on a manager that start-up made and is traced with
+// its action, so that the order of the steps can be checked. A manager that is gone (or a
+// handler run outside a start) is skipped rather than made again.
+template <typename Action>
+void ManagerStep(StartupManagers::Id manager, const char* action, Action act) {
+    if (!StartupManagers::Exists(manager)) return;
+    act();
+    StartupManagers::Record(action, StartupManagers::GetName(manager));
+}
 
 } // namespace
 
@@ -134,21 +189,33 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
         StartupManagers::Init(id);
     }
     StartupManagers::Create(Id::RivoriTelemetryCoordinator);
+    RivoriTelemetryCoordinator::SetEventSink(&gTelemetryToSocialPlatform);
+    RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(RivoriTelemetryCoordinator::kMilestoneGameStartup);
     StartupManagers::Init(Id::RivoriSPManager);
     StartupManagers::Init(Id::OneInputTimeLimits);
-    // Server commands: the manager, the three factories, the sweepers (the file-version
-    // sweeper's start runs the first hashing pass) and the global rewards.
+    // Server commands: the manager, the three factories, the sweepers, the first commands and
+    // the global rewards.
     StartupManagers::Init(Id::CommandManager);
     StartupManagers::Init(Id::GameServerCommandFactory);
     StartupManagers::Init(Id::InboxCommandFactory);
     StartupManagers::Init(Id::AnalyticsCommandFactory);
+    // The file-version sweeper's start runs the first hashing pass through the application.
+    delete gFileHasher;
+    gFileHasher = new ApplicationFileHasher(this);
+    StartupManagers::Create(Id::CheckFileVersionsOnlySweeper);
+    NARC::CheckFileVersionsOnlySweeper::GetInstance()->SetLocalFileHasher(gFileHasher);
     StartupManagers::Init(Id::CheckFileVersionsOnlySweeper);
-    StartLocalFileHashThread();
     StartupManagers::Init(Id::GameServerSweeper);
     StartupManagers::Init(Id::InboxCommandSweeper);
+    NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    commands->CreateAndAddCommand(PlayerCommand::kValidateGenerateRivoriId);
+    commands->CreateAndAddCommand(PlayerCommand::kGetDailyChallenge);
     StartupManagers::Init(Id::GlobalRewardsManager);
+    // The first batch goes out at the first possible update.
+    commands->SweepNow();
     StartupManagers::Init(Id::AdsManager);
-    StartupManagers::Record("subscribe", "RivoriServiceMessageListener");
+    mServiceListener.Register();
+    StartupManagers::Record("register", "RivoriServiceMessageListener");
     StartupManagers::Create(Id::ClientCapabilitiesMgr);
     StartupManagers::Init(Id::UpsightManager);
     if (Messaging::Server* server = GameServer()) server->MessageSend(kMsgStartupDone, nullptr);
@@ -167,19 +234,34 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
         if (mDisplay) mDisplay->SetOrientationAnimation(true, 0.3f);
         OnDeviceOrientationChanged(mDevice, mDevice->GetDeviceOrientation());
     }
+    RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(RivoriTelemetryCoordinator::kMilestoneGameInitDone);
     StartupManagers::Init(Id::CloudSaveManager);
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
         director->purgeCachedData();
         director->setIngameDelegate(this);
-        director->pushScene(nullptr);
+        // The scene manager's root scene runs on the director once the screens make one.
     }
+    PaloSceneManager::GetInstance()->SetCurrentScene("SplashView");
     StartupManagers::Init(Id::AdNetworkAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);
+    char changelist[16];
+    std::snprintf(changelist, sizeof(changelist), "%d", kBuildNumber);
+    CrashReporterWrapper::GetInstance()->SetCustomKey(kCrashKeyChangelist, changelist);
     delete gUrlOpener;
     gUrlOpener = new ApplicationUrlOpener(this);
     StatsLinks::Get().mUrls = gUrlOpener;
+    OpenFirstScreen();
     return true;
+}
+
+void GameApplication::OpenFirstScreen() {
+    // Until the menu screens exist, the application goes from its start straight into a game,
+    // played with the desktop's keys and mouse (swipe play), as the loading screen hands over.
+    VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
+    session->SetGameMode(VududaDezor::FervoGameSession::kGameModeSinglePlayer);
+    session->SetUsingOneInput(false);
+    if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }
 
 uint64_t GameApplication::Update() { return UpdateAt(GetTime() / 1000000u); }
@@ -197,11 +279,14 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     if (GameFoundation::GameTimeSystem* time = GameFoundation::GameTimeSystem::GetInstance()) {
         time->Update(static_cast<int64_t>(static_cast<uint32_t>(nowMs)), static_cast<int32_t>(static_cast<uint32_t>(delta)));
     }
-    // The one draw of the frame: the director clears, has the states update and draw the board
-    // (UpdateStateMachine) and draws its scenes over it; then the frame is presented.
+    // The one draw of the frame: the director runs its scheduler, clears, has the states update
+    // and draw the board (UpdateStateMachine) and draws its scene over it; then the frame is
+    // presented.
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->mainLoop();
     if (mDisplay) mDisplay->EndRender();
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();
+    // The engine's server exists while a game runs; what was posted to it waits for this.
+    if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) engine->ProcessQueue();
     // A finished hashing pass is recorded here, on the main thread that owns the data store; taking the
     // results is the only check, so a frame locks the worker once.
     ApplyLocalFileHashes();
@@ -229,9 +314,7 @@ void GameApplication::Shutdown() {
     }
     // Each manager is stopped only when it exists: none is created only to be stopped.
     StartupManagers::Shutdown(Id::CloudSaveManager);
-    if (StartupManagers::Exists(Id::RivoriTelemetryCoordinator)) {
-        StartupManagers::Record("event 20000", "RivoriTelemetryCoordinator");
-    }
+    ManagerStep(Id::RivoriTelemetryCoordinator, "event 20000", [] { RivoriTelemetryCoordinator::GetInstance()->LogEvent20000(); });
     StartupManagers::Shutdown(Id::OrbixIpspInterface);
     if (mDevice) mDevice->RemoveOrientationListener(this);
     for (Id id : {Id::AdsManager, Id::BattleTierManager, Id::PaloSceneManager, Id::ViralPopupManager,
@@ -242,12 +325,20 @@ void GameApplication::Shutdown() {
     for (Id id : {Id::VideoPlayer, Id::AudioManager, Id::NavigationManager, Id::RivoriSPManager, Id::BonusFervoManager}) {
         StartupManagers::Shutdown(id);
     }
-    StartupManagers::Record("unsubscribe", "RivoriServiceMessageListener");
+    mServiceListener.Unregister();
+    StartupManagers::Record("unregister", "RivoriServiceMessageListener");
     if (mNotification) StartupManagers::Shutdown(Id::RivoriPushNotificationListener);
     for (Id id : {Id::TimeManager, Id::AchievementToastManager, Id::LocStringManager}) StartupManagers::Shutdown(id);
     RivoriBaseGameApplication::Shutdown();
+    ProfileGameSession::Detach();
     delete mPlayerServices;
     mPlayerServices = nullptr;
+    if (NARC::CheckFileVersionsOnlySweeper::HasInstance()) {
+        NARC::CheckFileVersionsOnlySweeper::GetInstance()->SetLocalFileHasher(nullptr);
+    }
+    delete gFileHasher;
+    gFileHasher = nullptr;
+    if (RivoriTelemetryCoordinator::GetEventSink() == &gTelemetryToSocialPlatform) RivoriTelemetryCoordinator::SetEventSink(nullptr);
     mInitialised = false;
 }
 
@@ -274,67 +365,74 @@ void GameApplication::DestroySingletons() {
     }
 }
 
-void GameApplication::Step(int32_t manager, const char* action) {
-    // A step of a manager that is gone is skipped rather than creating it again.
-    const auto id = static_cast<Id>(manager);
-    if (StartupManagers::Exists(id)) StartupManagers::Record(action, StartupManagers::GetName(id));
-}
-
 void GameApplication::NotifyAudioSessionChanged() {
     if (StartupManagers::Exists(Id::AudioManager)) AudioManager::GetInstance()->NotifyAudioSessionChanged();
 }
 
+void GameApplication::LogBalances() {
+    if (!StartupManagers::Exists(Id::UserProfile)) return;
+    NetworkUserProfile* record = UserProfile::GetInstance()->GetNetworkUserProfile();
+    RivoriTelemetryCoordinator* telemetry = RivoriTelemetryCoordinator::GetInstance();
+    telemetry->LogEvent40022(record->CoinCount());
+    telemetry->LogEvent70010(RivoriTelemetryCoordinator::GetPlayerXp(*record), record->GetLevelIndex());
+}
+
 void GameApplication::OnBecomeActive() {
     NotifyAudioSessionChanged();
-    Step(static_cast<int32_t>(Id::InventoryRefundManager), "closed manually 0");
-    Step(static_cast<int32_t>(Id::RivoriTelemetryCoordinator), "note profile id");
+    ManagerStep(Id::InventoryRefundManager, "closed manually 0",
+                [] { InventoryRefundManager::GetInstance()->SetAppClosedManually(false); });
+    ManagerStep(Id::RivoriTelemetryCoordinator, "refresh first run",
+                [] { RivoriTelemetryCoordinator::GetInstance()->RefreshFirstRunFlag(); });
     RivoriBaseGameApplication::OnBecomeActive();
-    Step(static_cast<int32_t>(Id::SocialNetworkManager), "friends telemetry");
+    ManagerStep(Id::SocialNetworkManager, "friends telemetry",
+                [] { SocialNetworkManager::GetInstance()->LogFriendsTelemetry(); });
     // The command, analytics and telemetry steps wait for the purchase interface's start.
     if (mPurchaseInterfaceReady) {
-        StartupManagers::Record("resume sweepers", "CommandManager");
-        StartupManagers::Record("queue session start", "CommandManager");
-        StartupManagers::Record("active events", "RivoriTelemetryCoordinator");
+        ManagerStep(Id::CommandManager, "resume sweepers", [] { NARC::CommandManager::GetInstance()->OnResume(); });
+        ManagerStep(Id::AnalyticsCommandFactory, "queue session start",
+                    [] { Network::Analytics::AnalyticsCommandFactory::GetInstance()->QueueSessionStart(); });
+        ManagerStep(Id::RivoriTelemetryCoordinator, "active events", [] {
+            LogBalances();
+            // The connection as the command manager's resume has just checked it.
+            const bool online = StartupManagers::Exists(Id::CommandManager) && NARC::CommandManager::GetInstance()->mOnline;
+            RivoriTelemetryCoordinator::GetInstance()->LogServerConnectionState(online);
+        });
     }
-    Step(static_cast<int32_t>(Id::UserProfile), "refresh timed state");
-    Step(static_cast<int32_t>(Id::VersionManager), "check forced update");
-    if (StartupManagers::Exists(Id::VersionManager)) VersionManager::GetInstance()->CheckVersions();
-    Step(static_cast<int32_t>(Id::PaloSceneManager), "resume");
-    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
-        director->setAnimationInterval(kActiveAnimationInterval);
-    }
+    // Energy refilled while the application was away shows at once, not at the next tick.
+    ManagerStep(Id::UserProfile, "refresh timed state", [] { UserProfile::GetInstance()->RefreshTimedState(); });
+    ManagerStep(Id::VersionManager, "check versions", [] { VersionManager::GetInstance()->CheckVersions(); });
+    ManagerStep(Id::PaloSceneManager, "resume", [] { PaloSceneManager::GetInstance()->OnApplicationResume(); });
 }
 
 void GameApplication::OnResignActive() {
     RivoriBaseGameApplication::OnResignActive();
-    Step(static_cast<int32_t>(Id::InventoryRefundManager), "closed manually 1");
-    Step(static_cast<int32_t>(Id::CommandManager), "pause sweepers");
-    Step(static_cast<int32_t>(Id::TimeManager), "flush pending change");
-    Step(static_cast<int32_t>(Id::PaloSceneManager), "pause");
-    // A paused director only ticks slowly until the game is active again.
-    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
-        director->setAnimationInterval(kPausedAnimationInterval);
-    }
+    ManagerStep(Id::InventoryRefundManager, "closed manually 1",
+                [] { InventoryRefundManager::GetInstance()->SetAppClosedManually(true); });
+    ManagerStep(Id::CommandManager, "pause sweepers", [] { NARC::CommandManager::GetInstance()->OnPause(); });
+    // The time manager announces a change of its synchronised state when it happens, so no
+    // change waits here to be sent.
+    ManagerStep(Id::PaloSceneManager, "pause", [] { PaloSceneManager::GetInstance()->OnApplicationPause(); });
 }
 
 void GameApplication::OnEnterBackground() {
     mBackground = true;
-    Step(static_cast<int32_t>(Id::RivoriSPManager), "background");
+    ManagerStep(Id::RivoriSPManager, "background", [] { RivoriSPManager::GetInstance()->OnEnterBackground(); });
     RivoriBaseGameApplication::OnEnterBackground();
-    Step(static_cast<int32_t>(Id::TimeManager), "flush pending change");
-    Step(static_cast<int32_t>(Id::CommandManager), "background sweepers");
+    ManagerStep(Id::CommandManager, "background sweepers", [] { NARC::CommandManager::GetInstance()->OnBackground(); });
 }
 
 void GameApplication::OnEnterForeground() {
     mBackground = false;
-    Step(static_cast<int32_t>(Id::RivoriSPManager), "foreground");
+    ManagerStep(Id::RivoriSPManager, "foreground", [] { RivoriSPManager::GetInstance()->OnEnterForeground(); });
     RivoriBaseGameApplication::OnEnterForeground();
     NotifyAudioSessionChanged();
-    Step(static_cast<int32_t>(Id::CommandManager), "foreground sweepers");
-    // The file-version sweeper's foreground hook starts a new hashing pass.
-    StartLocalFileHashThread();
-    Step(static_cast<int32_t>(Id::RivoriTelemetryCoordinator), "resume event");
-    if (Messaging::Server* server = GameServer()) server->MessageSend(kMsgResumed, nullptr);
+    // The file-version sweeper's hook starts a new hashing pass.
+    ManagerStep(Id::CommandManager, "foreground sweepers", [] { NARC::CommandManager::GetInstance()->OnForeground(); });
+    ManagerStep(Id::RivoriTelemetryCoordinator, "resume event", [] { RivoriTelemetryCoordinator::GetInstance()->LogResume(); });
+    if (Messaging::Server* server = GameServer()) server->MessageSend(RivoriServiceMessageListener::kMsgRestorePopupRequest, nullptr);
+    const bool onShop = StartupManagers::Exists(Id::PaloSceneManager) &&
+                        PaloSceneManager::GetInstance()->GetCurrentSceneName() == kShopViewName;
+    if (onShop) ManagerStep(Id::RivoriSPManager, "refresh catalog", [] { RivoriSPManager::GetInstance()->RefreshStoreCatalog(); });
 }
 
 int32_t GameApplication::MapDeviceOrientation(int32_t value) {
@@ -495,7 +593,7 @@ void GameApplication::AcquireModules() {
     }
 }
 
-void GameApplication::SetFilesFolder() {}
+void GameApplication::SetFilesFolder() { IO::SetStorageSubfolder(kFilesFolder); }
 
 void GameApplication::RegisterCheats() {
     RivoriBaseGameApplication::RegisterCheats();
@@ -520,14 +618,21 @@ void GameApplication::RegisterCheats() {
 
 const char16_t* GameApplication::GetImagesSizeFolder() { return u""; }
 
-const char16_t* GameApplication::GetMeshesDatabaseName() { return u"Meshes.package"; }
+const char16_t* GameApplication::GetMeshesDatabaseName() {
+    // The package of meshes and atlas descriptions made for the display's screen class.
+    static kelvstl::string16 name;
+    name = GetMeshesFileName();
+    return name.c_str();
+}
 
 void GameApplication::LoadSaveGame() {
     StartupManagers::Record("load", "SaveGame");
     // A save that does not load leaves the profile as the data files gave it.
     if (!mSaveSystem || mSaveSystem->Load(u"ROOT", false) != 1) return;
+    UserProfile* profile = UserProfile::GetInstance();
+    profile->LoadPlayerContainers();
     StartupManagers::Record("reload from save", "UserProfile");
-    if (UserProfile::HasInstance()) UserProfile::GetInstance()->ReapplyShareUsageData();
+    profile->ReapplyShareUsageData();
 }
 
 void GameApplication::CreateStringManager() {
@@ -537,16 +642,23 @@ void GameApplication::CreateStringManager() {
 }
 
 void GameApplication::InitPurchaseInterface() {
-    StartupManagers::Create(Id::OrbixIpspInterface);
-    StartupManagers::Record("init", "OrbixIpspInterface");
+    StartupManagers::Init(Id::OrbixIpspInterface);
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->HasKey(u"DeviceSettings.ArePushNotesEnabled")) store->SetBool(u"DeviceSettings.ArePushNotesEnabled", true);
     KillSwitches::GetInstance()->ClearMaintenanceModes();
     StartupManagers::Init(Id::BonusFervoManager);
     StartupManagers::Init(Id::AnalyticsCommandSweeper);
-    StartupManagers::Record("queue 20008", "CommandManager");
-    StartupManagers::Record("launch events", "RivoriTelemetryCoordinator");
-    StartupManagers::Record("refresh catalog", "RivoriSPManager");
+    Network::Analytics::AnalyticsCommandFactory::GetInstance()->QueueSessionStart();
+    // Launch telemetry: the session and the milestones held back, the balances, the connection
+    // as checked now, and the helper snapshot.
+    RivoriTelemetryCoordinator* telemetry = RivoriTelemetryCoordinator::GetInstance();
+    telemetry->LogLaunch();
+    LogBalances();
+    NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    commands->RefreshNetworkState();
+    telemetry->LogServerConnectionState(commands->mOnline);
+    telemetry->LogEvent3736();
+    RivoriSPManager::GetInstance()->RefreshStoreCatalog();
     mPurchaseInterfaceReady = true;
 }
 

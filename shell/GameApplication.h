@@ -6,6 +6,7 @@
 #include "shell/DataFileWorker.h"
 #include "shell/RivoriBaseGameApplication.h"
 #include "palo/runtime/Application.h"
+#include "services/store/RivoriServiceMessageListener.h"
 #include "runtime/kelvstl/containers.h"
 
 #include <atomic>
@@ -43,11 +44,14 @@ public:
     static constexpr int32_t kVersionPatch = 1;
     static constexpr int32_t kBuildNumber = 224560;
     static constexpr uint32_t kMsgStartupDone = 344;
-    static constexpr uint32_t kMsgResumed = 532;
+    // The crash-report key that names the build.
+    static constexpr const char* kCrashKeyChangelist = "changelist";
+    // The file library's folder below the storage roots: the application's reverse-domain id.
+    static constexpr const char* kFilesFolder = "com.zazi.vududa/files";
+    // Coming back to this view refreshes the store's catalog.
+    static constexpr const char* kShopViewName = "ShopView";
     // The data-file worker gets this long to end at shutdown before it is abandoned.
     static constexpr uint32_t kWorkerJoinTimeoutMs = 5000;
-    static constexpr double kPausedAnimationInterval = 0.25;
-    static constexpr double kActiveAnimationInterval = 1.0 / 60.0;
 
     GameApplication();
     ~GameApplication() override;
@@ -64,6 +68,8 @@ public:
     uint64_t Update();
     // The frame update with the clock read by the caller (milliseconds).
     uint64_t UpdateAt(uint64_t nowMs);
+    // The first screen the player sees once the start-up is done.
+    virtual void OpenFirstScreen();
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
     // The director's in-game delegate: the states update with this frame's time and delta, and
     // the state on screen draws the board.
@@ -124,6 +130,7 @@ public:
     void SetServerEndPoint(const kelvstl::string& url, const kelvstl::string& emailUrl);
     const kelvstl::string& GetServerUrl() const { return mServerUrl; }
     bool IsInBackground() const { return mBackground; }
+    const RivoriServiceMessageListener& GetServiceMessageListener() const { return mServiceListener; }
     bool IsInitialisedGame() const { return mInitialised; }
 
     // Coefficient files.
@@ -154,10 +161,11 @@ public:
 private:
     // The version manager's store identifiers and the running build's.
     void SetUpVersionManager();
-    // Traces a handler's step of a manager that exists (by its start-up list id).
-    static void Step(int32_t manager, const char* action);
     // The audio manager (when it exists) re-checks the platform's audio session.
     static void NotifyAudioSessionChanged();
+    // The coin balance, experience and level: reported at launch and each time the application
+    // becomes active once the purchase interface started.
+    static void LogBalances();
 
     kelvstl::string mServerUrl;
     kelvstl::string mEmailUrl;
@@ -169,6 +177,7 @@ private:
     DataFileWorker* mWorker = nullptr;
     SaveFileUpdaterV1* mSaveFileUpdater = nullptr;
     ApplicationPlayerServices* mPlayerServices = nullptr;
+    RivoriServiceMessageListener mServiceListener;
     bool mInitialised = false;
     uint64_t mFixedUpdates = 0;
     kelvstl::vector<FileVersionEntry> mLastCheck;

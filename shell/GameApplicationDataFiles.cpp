@@ -9,6 +9,7 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
+#include "server/ClientFileDownloader.h"
 
 #include <cstring>
 
@@ -143,7 +144,11 @@ void GameApplication::CheckClientVersionChange() {
     const kelvstl::string current = GetClientVersionString();
     const kelvstl::string stored = profile->GetStoredVersionNumber();
     if (!stored.empty() && stored == current) return;
-    StartupManagers::Record("reload documents", "JsonSettingsStore");
+    // The data files another client version left in Documents give way to this package's.
+    store->DeleteDocumentFiles();
+    StartupManagers::Record("delete document files", "JsonSettingsStore");
+    StartupManagers::Create(StartupManagers::Id::ClientFileDownloader);
+    ClientFileDownloader::GetInstance()->DeleteDownloadedFiles();
     StartupManagers::Record("delete downloads", "ClientFileDownloader");
     RegisterDataFiles();
     profile->SetStoredVersionNumber(current.c_str());

@@ -1,18 +1,779 @@
 #include "shell/GstGamePlayState.h"
 
+#include "shell/GameApplication.h"
+#include "app/KeyboardEventListener.h"
+#include "app/OneTouchController.h"
+#include "app/RivoriKeyController.h"
+#include "app/TouchController.h"
+#include "app/TouchEventListener.h"
 #include "audio/AudioManager.h"
+#include "board/BoardEngine.h"
+#include "board/CoBaseView.h"
+#include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "board/MinoRenderResources.h"
+#include "data/savegame/SGEntry.h"
+#include "engine3d/device/EngineGlobals.h"
+#include "engine3d/video/IVideoDriverExt.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/OneInputTimeLimits.h"
+#include "game/core/PlaybackController.h"
+#include "game/core/RecordController.h"
+#include "game/core/RivoriControllerDecorator.h"
+#include "game/core/RivoriRand.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/play/EngineController.h"
+#include "game/play/FervoEngineBuilder.h"
+#include "game/stats/ProfileGameSession.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
+#include "gameplay/GamePlayMessages.h"
+#include "gameplay/GameSceneViewControllerBuilder.h"
+#include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/BoardViewStandIns.h"
+#include "graphics/IOpenGLES20.h"
+#include "profile/player/UserProfile.h"
+#include "runtime/Clock.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/hud/PaloSceneGame.h"
+
+#include <ISceneManager.h>
+#include <IVideoDriver.h>
+#include <ctime>
 
 namespace Zazi::RivoriApp {
 
-int32_t GstGamePlayState::Enter() {
-    const int32_t status = GstMenuAndPlayBaseState::Enter();
-    if (AudioManager::HasInstance()) AudioManager::GetInstance()->EnterAudioPhase(AudioManager::kPhaseGamePlay);
-    return status;
+namespace {
+
+using namespace RivoriCore;
+
+// GL ES enumerants of the depth-mask pass.
+constexpr uint32_t kGlDepthTest = 0x0B71;
+constexpr uint32_t kGlCullFace = 0x0B44;
+constexpr uint32_t kGlAlways = 0x0207;
+constexpr uint32_t kGlLequal = 0x0203;
+
+// Game-server messages of the game-play state.
+enum GamePlayGameMessage : uint32_t {
+    kGameMsgFocusLost = 2,
+    kGameMsgPauseButton = 3,
+    kGameMsgDimAndPause = 91,
+    kGameMsgQuitFromMenu = 194,
+    kGameMsgPlayAgain = 215,
+    kGameMsgQuitting = 351,
+    kGameMsgQuit = 352,
+    kGameMsgRecreateTouch = 353,
+    kGameMsgGameEnded = 400,
+    kGameMsgPaused = 401,
+    kGameMsgPauseCleared = 402,
+    kGameMsgResumeFromPause = 403,
+    kGameMsgQuitFromPause = 404,
+    kGameMsgPauseForbidden = 405,
+    kGameMsgPauseAllowed = 406,
+    kGameMsgTouchRecreated = 409,
+    kGameMsgRestart = 410,
+    kGameMsgResumeEffects = 413,
+    kGameMsgBeginPlay = 415,
+    kGameMsgStartGame = 416,
+    kGameMsgAdvanceStart = 417,
+    kGameMsgResume = 418,
+    kGameMsgPauseMenu = 419,
+    kGameMsgStopEngine = 559,
+    kGameMsgHandled = 659,
+    kGameMsgResumeEffectsA = 660,
+    kGameMsgResumeEffectsB = 661,
+    kGameMsgLeaveGame = 917,
+    kGameMsgLeftGame = 918,
+    kGameMsgStartGameAgain = 919,
+    kGameMsgBoardReady = 941,
+    kGameMsgDailyIntro = 942,
+    kGameMsgBattleIntro = 943,
+    kGameMsgSinglePlayerIntro = 944,
+    kGameMsgIntroFinished = 945,
+    kGameMsgSilentPause = 1074,
+};
+
+constexpr uint32_t kGameIds[] = {kGameMsgFocusLost,        kGameMsgPauseButton,      kGameMsgViewFinished,
+                                 kGameMsgViewStarted,      kGameMsgQuit,             kGameMsgRecreateTouch,
+                                 kGameMsgResumeFromPause,  kGameMsgQuitFromPause,    kGameMsgPauseForbidden,
+                                 kGameMsgPauseAllowed,     kGameMsgRestart,          kGameMsgResumeEffects,
+                                 kGameMsgBeginPlay,        kGameMsgStartGame,        kGameMsgAdvanceStart,
+                                 kGameMsgResume,           kGameMsgStopEngine,       kGameMsgHandled,
+                                 kGameMsgResumeEffectsA,   kGameMsgResumeEffectsB,   kGameMsgStartGameAgain,
+                                 kGameMsgIntroFinished,    kGameMsgSilentPause};
+constexpr uint32_t kGameRangeFirst = 11;
+constexpr uint32_t kGameRangeLast = 245;
+
+constexpr uint32_t kEngineQuit = 1009;
+constexpr uint32_t kEngineIds[] = {kMsgActionSetAIPlaying, kMsgGenericFallingEntered, kMsgActionFinishingPlayMode,
+                                   kMsgResumeAllEffects,   kMsgGameOver,              kMsgRowsCleared,
+                                   kMsgGhostChoicesOpen,   kMsgGhostChoicesClose,     kMsgTutorialTakeTime,
+                                   kMsgTutorialGiveTime,   kMsgTutorialScriptedIntro, kMsgGoldenMinoAppeared,
+                                   kMsgSlotMachineEvent};
+
+// The ids that reach the engine through the controller chain when it allows them.
+bool IsChainAction(uint32_t id) {
+    return (id >= kEngineActionFirst && id <= kEngineActionLast) ||
+           (id >= VududaDezor::kEffectActionFirst && id <= VududaDezor::kEffectActionLast) ||
+           (id >= kMsgActionColourGarbageRows && id <= kMsgActionFinisherChosen);
 }
 
-int32_t GstGamePlayState::Exit(bool flag) {
+void SendGame(uint32_t id, void* payload = nullptr) {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(id, payload);
+}
+
+} // namespace
+
+// ---- Menu-and-play base ----
+
+bool GstMenuAndPlayBaseState::HandleMessage(unsigned int id, void* data) {
+    return GstFervoBaseState::HandleMessage(id, data) || id == 659;
+}
+
+void GstMenuAndPlayBaseState::LoadGamePlayAssets() {
+    GameApplication* application = GameApplication::GetGameInstance();
+    // The retro set belongs to retro tournaments and challenges, which are not played yet.
+    if (application) application->SetAtlasSet(kelvstl::string());
+    SendGame(kGameMsgUnloadSoundBank, const_cast<char*>(kCommonSoundBank));
+    if (application) application->LoadAtlasGroup(GameApplication::AtlasGroup::kGame);
+}
+
+void GstMenuAndPlayBaseState::UnloadGamePlayAssets() {
+    GameApplication* application = GameApplication::GetGameInstance();
+    if (application) {
+        application->UnloadAtlasGroup(GameApplication::AtlasGroup::kGame);
+        application->SetAtlasSet(kelvstl::string());
+    }
+    SendGame(kGameMsgLoadSoundBank, const_cast<char*>(kCommonSoundBank));
+}
+
+// ---- Game-play state ----
+
+GstGamePlayState::GstGamePlayState() : GstMenuAndPlayBaseState(false) { AllocateSubStates(kSceneSlotCount); }
+
+GstGamePlayState::~GstGamePlayState() {
+    if (IsRegistered()) Unregister();
+    DestroyControllers();
+    delete mOverlay;
+    delete mMatrixViewManager;
+    delete mController;
+}
+
+VududaDezor::FervoGameSession* GstGamePlayState::GetSession() { return ProfileGameSession::Attach(); }
+
+int32_t GstGamePlayState::ViewIndexForId(int32_t viewId) {
+    static constexpr int32_t kSlots[] = {kSlotBlackBackground, kSlotBanner,     kSlotMatrix,     kSlotRecycleButton,
+                                         kSlotBlackBackground, kSlotGhostChoices, kSlotCountdown, kSlotFirstHold,
+                                         kSlotSecondHold,      kSlotQueue,      kSlotInterface,  kSlotBlackBackground,
+                                         kSlotBlackBackground, kSlotCamera,     kSlotBlackBackground, kSlotTimerIntro,
+                                         20};
+    if (viewId < 1000 || viewId > 1016) return kSlotBlackBackground;
+    return kSlots[viewId - 1000];
+}
+
+void GstGamePlayState::SetUp(bool create) {
+    if (create) {
+        if (!EngineMessaging::HasServer()) EngineMessaging::CreateServer();
+    } else {
+        EngineMessaging::DestroyServer();
+    }
+}
+
+void GstGamePlayState::StartSession() {
+    if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->Load(false);
+    mRestored = false;
+    CreateEngine();
+    VududaDezor::FervoGameSession* session = GetSession();
+    RestoreSavedGame(session);
+    if (session->GetGameMode() == kGameModeWatch) return;
+    CreateControllers();
+}
+
+void GstGamePlayState::RestoreSavedGame(VududaDezor::FervoGameSession* session) {
+    SGSystem::SGFieldGroup* node = session->GetSaveNode();
+    if (!node) return;
+    // The engine reads its own group of the saved game, not the slot that holds it.
+    if (session->GetResumeFromSave() && node->IsValid() && mController) {
+        if (SGSystem::SGFieldGroup* engine = node->FindGroup(u"Engine")) {
+            mController->Unserialize(engine);
+            mRestored = true;
+        }
+    }
+    // A saved game is played once: whether resumed or not, starting a game consumes it.
+    node->SetValid(false);
+}
+
+void GstGamePlayState::CreateEngine() {
+    VududaDezor::FervoGameSession* session = GetSession();
+    mHoldSlotCount = session->GetHoldSlotCount() == 2 ? 2 : 1;
+    mOneTouch = session->IsUsingOneInput();
+    VududaDezor::FervoEngineBuilder builder;
+    mEngine = builder.Build(session);
+    if (mEngine && mEngine->GetMatrix()) Layout::SetMatrixColumns(mEngine->GetMatrix()->GetWidth());
+    IRivoriController* chain = new EngineController(mEngine);
+    if (session->GetState() == GameSession::kStateRecord) {
+        chain = new UserInputController(new RecordController(chain, session->GetRecordBuffer()));
+    } else if (session->GetState() == GameSession::kStatePlayback) {
+        chain = new PlaybackController(chain, session->GetPlaybackStrategy(), session->GetPlaybackStream(), 0);
+    } else {
+        chain = new UserInputController(chain);
+    }
+    mController = chain;
+    mController->Start();
+    mController->Prepare();
+    mMatrixViewManager = new MatrixViewManager(mEngine);
+}
+
+void GstGamePlayState::CreateControllers() {
+    if (mOneTouch) {
+        mTouchController = new OneTouchController();
+    } else {
+        mTouchController = new TouchController();
+    }
+    mTouchController->Start();
+    TouchEventListener::GetInstance()->AddReceiver(mTouchController, kTouchPriority);
+    if (!mOneTouch) {
+        mKeyController = new RivoriKeyController();
+        KeyboardEventListener::GetInstance()->AddReceiver(mKeyController);
+    }
+}
+
+void GstGamePlayState::DestroyControllers() {
+    if (mTouchController) {
+        if (TouchEventListener::HasInstance()) TouchEventListener::GetInstance()->RemoveReceiver(mTouchController);
+        mTouchController->Stop();
+        delete mTouchController;
+        mTouchController = nullptr;
+    }
+    if (mKeyController) {
+        if (KeyboardEventListener::HasInstance()) KeyboardEventListener::GetInstance()->RemoveReceiver(mKeyController);
+        delete mKeyController;
+        mKeyController = nullptr;
+    }
+}
+
+void GstGamePlayState::BuildScene() {
+    CoBaseView* slots[kSceneSlotCount] = {};
+    GameSceneViewControllerBuilder builder(mEngine, mMatrixViewManager);
+    builder.BuildInto(slots, IsSwipePlay(), mHoldSlotCount);
+    for (int32_t slot = 0; slot < kSceneSlotCount; ++slot) SetSubState(slot, slots[slot]);
+}
+
+bool GstGamePlayState::LoadSubStates() {
+    if (GetLoadFrameCount() == 0) {
+        LoadGamePlayAssets();
+        mAssetsLoaded = true;
+        MinoRenderResources* minos = MinoRenderResources::GetInstance();
+        if (!minos->IsBuilt()) minos->Init();
+    }
+    const bool done = GstMenuAndPlayBaseState::LoadSubStates();
+    if (done && MeshManager::HasInstance()) {
+        MeshManager::GetInstance()->Prepare();
+        MeshManager::GetInstance()->EnableDrawing();
+    }
+    return done;
+}
+
+void GstGamePlayState::ActivateScene() {
+    mPaused = false;
+    if (mMatrixViewManager) mMatrixViewManager->Activate();
+    if (irr::scene::ISceneManager* scene = GetBoardSceneManager()) {
+        scene->setAmbientLight(irr::video::SColorf(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    GstMenuAndPlayBaseState::ActivateScene();
+    // The scene manager opens the game scene's overlay over the board; until it exists the state
+    // shows the overlay's stand-in itself.
+    if (!mOverlay) mOverlay = new PaloSceneGame();
+    mOverlay->OnViewShown();
+}
+
+void GstGamePlayState::OnActivate() {
+    if (AudioManager::HasInstance()) AudioManager::GetInstance()->EnterAudioPhase(AudioManager::kPhaseGamePlay);
+    if (MeshManager::HasInstance()) MeshManager::GetInstance()->EnableDrawing();
+}
+
+void GstGamePlayState::SetSubscribed(bool subscribed) {
+    GstMenuAndPlayBaseState::SetSubscribed(subscribed);
+    if (subscribed == mSubscribedToPlay) return;
+    Messaging::Server* game = GameFoundation::GameMessaging::GetServer();
+    Messaging::Server* engine = EngineMessaging::GetServer();
+    if (subscribed) {
+        if (game) {
+            for (uint32_t id : kGameIds) game->AddHandler(this, id, false, 0);
+            for (uint32_t id = kGameRangeFirst; id <= kGameRangeLast; ++id) game->AddHandler(this, id, false, 0);
+        }
+        if (engine) {
+            for (uint32_t id = kEngineActionFirst; id <= kEngineActionLast; ++id) engine->AddHandler(this, id, false, 0);
+            for (uint32_t id : kEngineIds) engine->AddHandler(this, id, false, 0);
+            for (uint32_t id = kMsgActionColourGarbageRows; id <= kMsgActionFinisherChosen; ++id)
+                engine->AddHandler(this, id, false, 0);
+            for (uint32_t id = VududaDezor::kEffectActionFirst; id <= VududaDezor::kEffectActionLast; ++id)
+                engine->AddHandler(this, id, false, 0);
+        }
+    } else {
+        if (game) {
+            for (uint32_t id : kGameIds) game->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+            for (uint32_t id = kGameRangeFirst; id <= kGameRangeLast; ++id)
+                game->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+        }
+        if (engine) engine->RemoveHandlerFromAll(this);
+    }
+    mSubscribedToPlay = subscribed;
+}
+
+// ---- Start of a game ----
+
+void GstGamePlayState::OnRunning() { StartGame(); }
+
+void GstGamePlayState::StartGame() {
+    VududaDezor::FervoGameSession* session = GetSession();
+    mTimerIntroPending = true;
+    mTimerIntroShown = false;
+    mOneTouch = session->IsUsingOneInput();
+    // A seed the session already holds (a replayed or chosen game) is kept; else one is drawn.
+    if (session->GetSeed() > 0) {
+        mSeed = static_cast<uint32_t>(session->GetSeed());
+    } else {
+        RivoriRand rand(static_cast<uint32_t>(std::time(nullptr)));
+        rand.Next();
+        mSeed = static_cast<uint32_t>(rand.Range(0, 99999999));
+        session->SetSeed(static_cast<int32_t>(mSeed));
+    }
+    // A restored game goes on with the random source it saved; a seed would start it afresh.
+    uint32_t seed = mRestored ? 0u : mSeed;
+    mRestored = false;
+    EngineMessaging::Send(kMsgActionStartGame, &seed);
+    OpenView(kViewCamera);
+    OpenView(kViewBlackBackground);
+    MarkView(GetViewById(kViewBlackBackground), false);
+    if (CoBaseView* matrix = GetSubState(kSlotMatrix)) matrix->Open();
+    OpenHud();
+    if (mController) mController->HandleAction(kMsgActionStartGame, &seed);
+    SendGame(kGameMsgBoardReady);
+    session->SetSaveOnLeave(false);
+}
+
+void GstGamePlayState::OpenView(int32_t viewId) {
+    if (CoBaseView* view = GetViewById(viewId)) view->Open();
+}
+
+void GstGamePlayState::CloseView(int32_t viewId, bool animated) {
+    if (CoBaseView* view = GetViewById(viewId)) view->Close(animated);
+}
+
+void GstGamePlayState::MarkView(CoBaseView* view, bool mark) {
+    if (!view) return;
+    if (mark) {
+        view->RunOpenedHooks();
+    } else {
+        view->RunClosingHooks();
+    }
+}
+
+void GstGamePlayState::OpenHud() {
+    if (mOneTouch) {
+        OpenView(kViewRecycleButton);
+        CloseView(kViewGhostChoices, true);
+    }
+    OpenView(kViewFirstHold);
+    if (mHoldSlotCount == 2) OpenView(kViewSecondHold);
+    OpenView(kViewQueue);
+    MarkView(GetViewById(kViewQueue), true);
+    MarkView(GetViewById(kViewQueue), false);
+    OpenView(kViewInterface);
+    MarkView(GetViewById(kViewInterface), false);
+    OpenView(kViewBanner);
+    for (int32_t slot : {kSlotScore, kSlotFrenzy, kSlotMultiplier, kSlotTimer}) {
+        if (CoBaseView* view = GetSubState(slot)) view->Open();
+    }
+    if (GetSession()->GetGameMode() == kGameModeWatch) {
+        if (CoBaseView* view = GetSubState(kSlotPlaybackControls)) view->Open();
+    }
+}
+
+void GstGamePlayState::CloseHud() {
+    if (mOneTouch) {
+        CloseView(kViewRecycleButton, true);
+        CloseView(kViewGhostChoices, true);
+    }
+    CloseView(kViewFirstHold, true);
+    if (mHoldSlotCount == 2) CloseView(kViewSecondHold, true);
+    CloseView(kViewQueue, true);
+    CloseView(kViewInterface, true);
+    CloseView(kViewBanner, true);
+    for (int32_t slot : {kSlotScore, kSlotFrenzy, kSlotMultiplier, kSlotTimer, kSlotPlaybackControls, kSlotTimerIntro}) {
+        if (CoBaseView* view = GetSubState(slot)) view->Close(true);
+    }
+    CloseView(kViewBlackBackgroundDim, true);
+}
+
+void GstGamePlayState::AnnounceReady() {
+    switch (GetSession()->GetGameMode()) {
+    case 4:
+    case 5: SendGame(kGameMsgDailyIntro); break;
+    case 3: SendGame(kGameMsgBattleIntro); break;
+    case 0: SendGame(kGameMsgSinglePlayerIntro); break;
+    default: SendGame(kGameMsgIntroFinished); break;
+    }
+}
+
+void GstGamePlayState::AdvanceStartSequence() {
+    auto* intro = static_cast<CoTimerIntroView*>(GetSubState(kSlotTimerIntro));
+    CoBaseView* countdown = GetSubState(kSlotCountdown);
+    // An intro that is absent is as good as finished.
+    const bool introIdle = !intro || !intro->IsRunning();
+    if (intro && mTimerIntroPending && !mTimerIntroShown) {
+        OpenTimerIntro();
+    } else if (introIdle && countdown) {
+        countdown->Open();
+    } else if (introIdle) {
+        StartPlay();
+    }
+}
+
+void GstGamePlayState::OpenTimerIntro() {
+    auto* intro = static_cast<CoTimerIntroView*>(GetSubState(kSlotTimerIntro));
+    if (!intro) return;
+    intro->Open();
+    intro->Start();
+    mTimerIntroShown = true;
+}
+
+void GstGamePlayState::CloseTimerIntro() {
+    if (CoBaseView* intro = GetSubState(kSlotTimerIntro)) intro->Close(true);
+    mTimerIntroPending = false;
+}
+
+void GstGamePlayState::CloseCountdown() {
+    if (CoBaseView* countdown = GetSubState(kSlotCountdown)) countdown->Close(true);
+}
+
+void GstGamePlayState::ResumePlay() {
+    MarkView(GetViewById(kViewFirstHold), true);
+    if (mHoldSlotCount == 2) MarkView(GetViewById(kViewSecondHold), true);
+    MarkView(GetViewById(kViewQueue), true);
+    MarkView(GetViewById(kViewMatrix), true);
+    MarkView(GetViewById(kViewInterface), true);
+    MarkView(GetSubState(kSlotTimer), true);
+    if (mOneTouch) OpenView(kViewGhostChoices);
+    StartPlay();
+}
+
+void GstGamePlayState::StartPlay() {
+    if (mStartHeld) return;
+    if (mController) mController->HandleAction(kMsgActionResumePlay, nullptr);
+    EngineMessaging::Send(kMsgActionResumePlay, nullptr);
+    BeginPlay();
+}
+
+void GstGamePlayState::BeginPlay() {
+    if (mPaused) return;
+    mEngineRunning = true;
+    if (mOneTouch) MarkView(GetViewById(kViewGhostChoices), true);
+    if (auto* banner = static_cast<CoFervoBannerView*>(GetSubState(kSlotBanner))) banner->Resume();
+    VududaDezor::FervoGameSession* session = GetSession();
+    session->SetSaveOnLeave(true);
+}
+
+void GstGamePlayState::StopEngine() {
+    mEngineRunning = false;
+    if (mOneTouch) MarkView(GetViewById(kViewGhostChoices), false);
+    if (auto* banner = static_cast<CoFervoBannerView*>(GetSubState(kSlotBanner))) banner->Pause();
+}
+
+void GstGamePlayState::HaltAction() {
+    if (mController) mController->HandleAction(kMsgActionFinishingPlayMode, nullptr);
+    StopEngine();
+}
+
+void GstGamePlayState::Pause(bool withMenu, int32_t kind) {
+    if (!mPauseAllowed || mPaused) return;
+    HaltAction();
+    CloseCountdown();
+    uint8_t kindByte = static_cast<uint8_t>(kind);
+    SendGame(kGameMsgPaused, &kindByte);
+    if (withMenu) EnterPauseMenu();
+    if (auto* intro = static_cast<CoTimerIntroView*>(GetSubState(kSlotTimerIntro))) intro->Pause();
+}
+
+void GstGamePlayState::EnterPauseMenu() {
+    SendGame(kGameMsgPauseMenu);
+    UnmarkBoardViews();
+    mPaused = true;
+}
+
+void GstGamePlayState::ClearPause() {
+    SendGame(kGameMsgPauseCleared);
+    mPaused = false;
+}
+
+void GstGamePlayState::UnmarkBoardViews() {
+    MarkView(GetViewById(kViewFirstHold), false);
+    if (mHoldSlotCount == 2) MarkView(GetViewById(kViewSecondHold), false);
+    MarkView(GetViewById(kViewQueue), false);
+    MarkView(GetViewById(kViewMatrix), false);
+    MarkView(GetViewById(kViewInterface), false);
+    MarkView(GetSubState(kSlotTimer), false);
+    if (mOneTouch) MarkView(GetViewById(kViewGhostChoices), false);
+}
+
+// ---- End of a game ----
+
+void GstGamePlayState::EndGame() {
+    SendGame(kGameMsgGameEnded);
+    GetSession()->SetSaveOnLeave(false);
+    mEngineRunning = false;
+    if (mController) mController->Finish();
+    MarkView(GetViewById(kViewInterface), false);
+    mPaused = false;
+    mPostGameMs = 0;
+    if (!IsRegistered()) Register();
+}
+
+void GstGamePlayState::Update(int64_t, int32_t tickMs) {
+    mPostGameMs += tickMs;
+    if (mPostGameMs <= kPostGameDelayMs - 1) return;
+    Unregister();
+    OnPostGameDelay();
+}
+
+void GstGamePlayState::OnPostGameDelay() { SendGame(kGameMsgLeaveGame); }
+
+// ---- Frames ----
+
+int32_t GstGamePlayState::Update(int32_t nowMs, int32_t deltaMs) {
+    if (mQuitRequested) {
+        EngineMessaging::Send(kEngineQuit, nullptr);
+        return kStatusFinishedNow;
+    }
+    if (mEngineRunning && mController) {
+        mController->Tick(nowMs, deltaMs);
+        if (mMatrixViewManager) mMatrixViewManager->OnFrame();
+    }
+    if (MeshManager::HasInstance()) MeshManager::GetInstance()->Update(static_cast<uint32_t>(nowMs), deltaMs);
+    GstMenuAndPlayBaseState::Update(nowMs, deltaMs);
+    if (mKeyController) mKeyController->Update(nowMs, deltaMs);
+    return kStatusRunning;
+}
+
+void GstGamePlayState::DrawCustomLayer(int32_t layer) {
+    if (layer == 8 || layer == 9) DepthMaskPass();
+    if (MeshManager::HasInstance()) MeshManager::GetInstance()->DrawLayer(layer);
+}
+
+void GstGamePlayState::DepthMaskPass() {
+    Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (gl && driver) DepthMaskPass(*gl, *driver);
+}
+
+void GstGamePlayState::DepthMaskPass(Graphics::IOpenGLES20& gl, irr::video::IVideoDriver& driver) {
+    gl.glDepthMask(1);
+    gl.glColorMask(0, 0, 0, 0);
+    gl.glEnable(kGlDepthTest);
+    gl.glDepthFunc(kGlAlways);
+    gl.glDisable(kGlCullFace);
+    // GL ES 2 has no alpha test (its enumerant is an error there): nothing to switch off.
+    const float w = static_cast<float>(Layout::GetPortraitWidth());
+    const float h = static_cast<float>(Layout::GetPortraitHeight());
+    const float left = static_cast<float>(Layout::GetMatrixLeftX());
+    const float right = static_cast<float>(Layout::GetMatrixRightX());
+    const float top = static_cast<float>(Layout::GetAboveMatrixY());
+    const float bottom = static_cast<float>(Layout::GetMatrixBottomEdgeY());
+    // The driver sets its own state for what it draws: the same state as its material, so that
+    // the triangles write depth only, everywhere they cover.
+    irr::video::SMaterial material;
+    material.Lighting = false;
+    material.ZWriteEnable = true;
+    material.ZBuffer = irr::video::ECFN_ALWAYS;
+    material.BackfaceCulling = false;
+    material.ColorMask = irr::video::ECP_NONE;
+    driver.setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
+    driver.setMaterial(material);
+    using V = irr::core::vector3df;
+    const V corners[4] = {V(0, 0, 1), V(w, 0, 1), V(w, h, 1), V(0, h, 1)};
+    const V inner[4] = {V(left, top, 1), V(right, top, 1), V(right, bottom, 1), V(left, bottom, 1)};
+    const irr::core::triangle3df triangles[8] = {
+        {corners[0], corners[1], inner[0]}, {corners[1], inner[1], inner[0]},
+        {corners[1], corners[2], inner[1]}, {corners[2], inner[2], inner[1]},
+        {corners[2], corners[3], inner[2]}, {corners[3], inner[3], inner[2]},
+        {corners[3], corners[0], inner[3]}, {corners[0], inner[0], inner[3]}};
+    for (const irr::core::triangle3df& triangle : triangles) driver.draw3DTriangle(triangle, irr::video::SColor(255, 255, 255, 255));
+    gl.glColorMask(1, 1, 1, 1);
+    gl.glDepthMask(0);
+    gl.glDepthFunc(kGlLequal);
+    // The driver's cached state no longer matches the context's.
+    if (auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(&driver)) extended->invalidateRenderStates();
+}
+
+// ---- Messages ----
+
+void GstGamePlayState::ForwardToChain(uint32_t id, void* payload) {
+    if (mController && mController->IsActionAllowed(id)) mController->HandleAction(id, payload);
+}
+
+bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
+    bool handled = false;
+    Messaging::Server* engine = EngineMessaging::GetServer();
+    switch (id) {
+    case kGameMsgFocusLost:
+        if (!mPaused && mController && (mController->GetPlayMode() == 1 || mController->GetPlayMode() == 3)) {
+            Pause(true, 0);
+        }
+        handled = true;
+        break;
+    case kGameMsgPauseButton:
+        if (mEngine && !mEngine->IsGameOver()) Pause(true, 0);
+        handled = true;
+        break;
+    case kGameMsgQuitFromMenu:
+    case kGameMsgPlayAgain: SendGame(kGameMsgQuit); break;
+    case kGameMsgViewStarted: break;
+    case kGameMsgViewFinished: {
+        const auto* report = static_cast<const ViewReport*>(data);
+        if (!report || report->mFlag != 0) break;
+        if (report->mViewId == kViewCountdown) ResumePlay();
+        if (report->mViewId == kViewTimerIntro) {
+            CloseTimerIntro();
+            if (mScriptedIntro) {
+                mScriptedIntro = false;
+                BeginPlay();
+                ResumePlay();
+            } else {
+                AdvanceStartSequence();
+            }
+        }
+        break;
+    }
+    case kGameMsgQuit:
+        mQuitRequested = true;
+        mPauseAllowed = true;
+        SendGame(kGameMsgQuitting);
+        break;
+    case kGameMsgRecreateTouch:
+        DestroyControllers();
+        if (GetSession()->GetGameMode() != kGameModeWatch) CreateControllers();
+        SendGame(kGameMsgTouchRecreated);
+        break;
+    case kGameMsgResumeFromPause:
+        EngineMessaging::Send(kMsgResumeAllEffects, nullptr);
+        if (mPaused) {
+            ClearPause();
+        } else {
+            ResumePlay();
+        }
+        break;
+    case kGameMsgQuitFromPause:
+        if (mPaused) ClearPause();
+        EngineMessaging::Send(kMsgReleaseGameStart, nullptr);
+        SendGame(kGameMsgLeftGame);
+        break;
+    case kGameMsgPauseForbidden: mPauseAllowed = false; break;
+    case kGameMsgPauseAllowed: mPauseAllowed = true; break;
+    case kGameMsgRestart:
+        if (mController) mController->HandleAction(kMsgActionResetEngine, nullptr);
+        SendGame(195);
+        break;
+    case kGameMsgResumeEffects: EngineMessaging::Send(kMsgResumeAllEffects, nullptr); break;
+    case kGameMsgBeginPlay: BeginPlay(); break;
+    case kGameMsgStartGame:
+    case kGameMsgStartGameAgain: AnnounceReady(); break;
+    case kGameMsgAdvanceStart:
+    case kGameMsgIntroFinished: AdvanceStartSequence(); break;
+    case kGameMsgResume: ResumePlay(); break;
+    case kGameMsgStopEngine:
+        StopEngine();
+        handled = true;
+        break;
+    case kGameMsgResumeEffectsA:
+    case kGameMsgResumeEffectsB:
+        if (mEngine && !mEngine->IsGameOver()) EngineMessaging::Send(kMsgResumeAllEffects, nullptr);
+        break;
+    case kGameMsgSilentPause:
+        Pause(false, 1);
+        handled = true;
+        break;
+    default: break;
+    }
+    // Engine-server ids; the game server's ids above never reach here as engine messages: the
+    // two servers' vocabularies are told apart by range (the engine's start at 1000).
+    if (engine && id >= kEngineMessageFirst) {
+        switch (id) {
+        case kMsgHoldGameStart: mStartHeld = true; break;
+        case kMsgReleaseGameStart: mStartHeld = false; break;
+        case kMsgActionSetAIPlaying: if (mController) mController->HandleAction(id, data); break;
+        case kMsgActionFinishingPlayMode:
+            Pause(true, data ? *static_cast<const uint8_t*>(data) : 0);
+            handled = true;
+            break;
+        case kMsgResumeAllEffects:
+            if (mPaused) {
+                if (auto* intro = static_cast<CoTimerIntroView*>(GetSubState(kSlotTimerIntro))) intro->Resume();
+                AdvanceStartSequence();
+                handled = true;
+            }
+            break;
+        case kMsgGameOver:
+            EndGame();
+            mPauseAllowed = false;
+            handled = true;
+            break;
+        case kMsgGhostChoicesOpen: OpenView(kViewGhostChoices); break;
+        case kMsgGhostChoicesClose: CloseView(kViewGhostChoices, true); break;
+        case kMsgTutorialTakeTime: mTimerIntroPending = true; break;
+        case kMsgTutorialScriptedIntro:
+            mScriptedIntro = true;
+            StopEngine();
+            OpenTimerIntro();
+            break;
+        default: break;
+        }
+        if (IsChainAction(id)) ForwardToChain(id, data);
+    }
+    return handled || GstMenuAndPlayBaseState::HandleMessage(id, data);
+}
+
+// ---- Leaving ----
+
+void GstGamePlayState::OnExit() {
+    VududaDezor::FervoGameSession* session = GetSession();
+    session->SetResumeFromSave(false);
+    session->SetSaveOnLeave(false);
+    EngineMessaging::Send(kMsgGameSessionLeft, nullptr);
+    mEngineRunning = false;
+}
+
+void GstGamePlayState::DeactivateSubStates() {
     if (AudioManager::HasInstance()) AudioManager::GetInstance()->LeaveAudioPhase(AudioManager::kPhaseGamePlay);
-    return GstMenuAndPlayBaseState::Exit(flag);
+    if (MeshManager::HasInstance()) MeshManager::GetInstance()->DisableDrawing();
+    if (mOverlay) mOverlay->OnViewHidden();
+    GstMenuAndPlayBaseState::DeactivateSubStates();
+    if (mMatrixViewManager) mMatrixViewManager->Deactivate();
+}
+
+void GstGamePlayState::ReleaseSubStates() {
+    GstMenuAndPlayBaseState::ReleaseSubStates();
+    DestroyControllers();
+    delete mMatrixViewManager;
+    mMatrixViewManager = nullptr;
+    if (mController) {
+        mController->Stop();
+        delete mController;
+        mController = nullptr;
+    }
+    mEngine = nullptr;
+    if (MinoRenderResources::HasInstance()) MinoRenderResources::GetInstance()->Invalidate();
+    delete mOverlay;
+    mOverlay = nullptr;
+    if (IsRegistered()) Unregister();
+}
+
+void GstGamePlayState::OnUnload() {
+    if (mAssetsLoaded) UnloadGamePlayAssets();
+    mAssetsLoaded = false;
+    mQuitRequested = false;
 }
 
 } // namespace Zazi::RivoriApp

@@ -1,22 +1,168 @@
 #pragma once
-// The game-play state as the application machine creates it. The board views and the game
-// session come with the game-play scene; until then the state has no views and no layers.
+// The application state in which one game is played. Entered for every game (the same object
+// each time), it owns for the length of the game the engine message server, the engine with the
+// controller chain in front of it, the matrix view manager, the touch or one-touch controller and
+// the key controller, and the board views of the game scene. It loads the views one per frame,
+// advances the engine once per frame, draws the board's layers with a depth mask around the
+// matrix, and turns game and engine messages into the start sequence, pause, resume, end and
+// quit of the game.
+//
+// Phases of the base: Init enters (engine server, session, scene), Load initialises one view per
+// frame, Start activates, Enter starts the game; Exit is the first leave half, Reset the second.
 #include "shell/GstFervoBaseState.h"
+#include "runtime/GameTimeControlled.h"
+
+#include <cstdint>
+
+namespace irr::video {
+class IVideoDriver;
+}
+namespace Zazi::Graphics {
+class IOpenGLES20;
+}
+namespace Zazi::RivoriCore {
+class IRivoriController;
+}
+namespace Zazi::SGSystem {
+class SGFieldGroup;
+}
+namespace Zazi::VududaDezor {
+class FervoEngine;
+class FervoGameSession;
+} // namespace Zazi::VududaDezor
 
 namespace Zazi::RivoriApp {
 
+class MatrixViewManager;
+class PaloSceneGame;
+class RivoriKeyController;
+class TouchControllerBase;
+
+// Switches the application between the menu and the game: the game's atlas pages and the common
+// UI sound bank, on the way in and back on the way out.
 class GstMenuAndPlayBaseState : public GstFervoBaseState {
 public:
+    static constexpr uint32_t kGameMsgLoadSoundBank = 696;
+    static constexpr uint32_t kGameMsgUnloadSoundBank = 697;
+    static constexpr const char* kCommonSoundBank = "SFX_UI_COMMON";
+
     explicit GstMenuAndPlayBaseState(bool loadAll) : GstFervoBaseState(loadAll) {}
+    bool HandleMessage(unsigned int id, void* data) override;
+    virtual void LoadGamePlayAssets();
+    virtual void UnloadGamePlayAssets();
 };
 
-class GstGamePlayState : public GstMenuAndPlayBaseState {
+class GstGamePlayState : public GstMenuAndPlayBaseState, public GameFoundation::GameTimeControlled {
 public:
-    GstGamePlayState() : GstMenuAndPlayBaseState(false) {}
-    bool IsLayerEnabled(int32_t) override { return false; }
-    // The game-play sounds are loaded and heard while the state runs.
-    int32_t Enter() override;
-    int32_t Exit(bool flag) override;
+    static constexpr int32_t kTouchPriority = 8;
+    static constexpr int32_t kPostGameDelayMs = 1500;
+    static constexpr int32_t kGameModeWatch = 2;
+
+    GstGamePlayState();
+    ~GstGamePlayState() override;
+
+    int32_t Update(int32_t nowMs, int32_t deltaMs) override;
+    bool HandleMessage(unsigned int id, void* data) override;
+    void Resume() override { mEngineRunning = true; }
+
+    // Phases (the base drives them).
+    void SetUp(bool create) override;
+    void SetSubscribed(bool subscribed) override;
+    void StartSession() override;
+    void BuildScene() override;
+    bool LoadSubStates() override;
+    void ActivateScene() override;
+    void OnActivate() override;
+    void OnRunning() override;
+    void OnExit() override;
+    void DeactivateSubStates() override;
+    void ReleaseSubStates() override;
+    void OnUnload() override;
+
+    // The board's layers: every layer but 0; layers 8 and 9 draw the depth mask first.
+    bool IsLayerEnabled(int32_t layer) override { return layer != 0; }
+    bool HasCustomLayerDraw(int32_t layer) override { return layer == 8; }
+    void DrawCustomLayer(int32_t layer) override;
+    // Depth written over the screen outside the matrix, colour untouched: what is drawn later
+    // with a depth test behind that depth shows only inside the matrix.
+    void DepthMaskPass();
+    static void DepthMaskPass(Graphics::IOpenGLES20& gl, irr::video::IVideoDriver& driver);
+
+    // The game-time tick after the end of a game.
+    void Update(int64_t nowMs, int32_t tickMs) override;
+    const char* GetName() const override { return "GstGamePlayState"; }
+
+    // The slot of a view id; ids outside 1000-1016 give slot 0.
+    static int32_t ViewIndexForId(int32_t viewId);
+    CoBaseView* GetViewById(int32_t viewId) const { return GetSubState(ViewIndexForId(viewId)); }
+
+    // Flows of a game.
+    void StartGame();
+    void OpenHud();
+    void CloseHud();
+    void AnnounceReady();
+    void AdvanceStartSequence();
+    void OpenTimerIntro();
+    void CloseTimerIntro();
+    void CloseCountdown();
+    void ResumePlay();
+    void StartPlay();
+    void BeginPlay();
+    void StopEngine();
+    void HaltAction();
+    void Pause(bool withMenu, int32_t kind);
+    void EnterPauseMenu();
+    void ClearPause();
+    void UnmarkBoardViews();
+    void EndGame();
+    void OnPostGameDelay();
+
+    VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
+    RivoriCore::IRivoriController* GetController() const { return mController; }
+    MatrixViewManager* GetMatrixViewManager() const { return mMatrixViewManager; }
+    TouchControllerBase* GetTouchController() const { return mTouchController; }
+    RivoriKeyController* GetKeyController() const { return mKeyController; }
+    bool IsEngineRunning() const { return mEngineRunning; }
+    bool IsPaused() const { return mPaused; }
+    bool IsQuitRequested() const { return mQuitRequested; }
+    int32_t GetHoldSlotCount() const { return mHoldSlotCount; }
+    uint32_t GetSeed() const { return mSeed; }
+    // The session the game is played from: the one the player profile hands out.
+    static VududaDezor::FervoGameSession* GetSession();
+
+private:
+    void CreateEngine();
+    // Restores the engine from the session's saved game when the session resumes it.
+    void RestoreSavedGame(VududaDezor::FervoGameSession* session);
+    void CreateControllers();
+    void DestroyControllers();
+    void ForwardToChain(uint32_t id, void* payload);
+    bool IsSwipePlay() const { return !mOneTouch; }
+    void OpenView(int32_t viewId);
+    void CloseView(int32_t viewId, bool animated);
+    void MarkView(CoBaseView* view, bool mark);
+
+    VududaDezor::FervoEngine* mEngine = nullptr;
+    RivoriCore::IRivoriController* mController = nullptr;
+    MatrixViewManager* mMatrixViewManager = nullptr;
+    bool mQuitRequested = false;
+    RivoriKeyController* mKeyController = nullptr;
+    bool mStartHeld = false;
+    TouchControllerBase* mTouchController = nullptr;
+    bool mEngineRunning = false;
+    bool mOneTouch = false;
+    bool mPauseAllowed = true;
+    bool mPaused = false;
+    int32_t mPostGameMs = 0;
+    int32_t mHoldSlotCount = 1;
+    bool mTimerIntroPending = true;
+    bool mTimerIntroShown = false;
+    bool mScriptedIntro = false;
+    bool mSubscribedToPlay = false;
+    bool mAssetsLoaded = false;
+    bool mRestored = false;
+    uint32_t mSeed = 0;
+    PaloSceneGame* mOverlay = nullptr;
 };
 
 } // namespace Zazi::RivoriApp

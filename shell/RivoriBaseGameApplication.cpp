@@ -22,12 +22,15 @@
 #include "graphics/GraphicsDriver.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
+#include "palo/renderer/RenderServices.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/Event.h"
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/FileUtils.h"
-#include "palo/runtime/GLViewImpl.h"
+#include "palo/runtime/GLView.h"
 #include "palo/runtime/Set.h"
 #include "palo/runtime/Touch.h"
+#include "palo/scene/SceneGraphServices.h"
 #include "platform/Accelerometer.h"
 #include "platform/DeviceServices.h"
 #include "platform/IDisplay.h"
@@ -121,7 +124,7 @@ bool RivoriBaseGameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo*
         mResourceManager->RegisterFactory(true, factory, 0);
         factory->Release();
     }
-    InitGraphics();
+    if (!InitGraphics()) return false;
     if (mPhysicalKeyboard) {
         mPhysicalKeyboard->AddKeyListener(KeyboardEventListener::GetInstance());
         StartupManagers::Record("add", "KeyboardEventListener");
@@ -229,7 +232,7 @@ bool RivoriBaseGameApplication::IsStringDatabaseRegistered() const {
     return mResourceManager && mStringDatabase && mResourceManager->IsDatabaseAdded(mStringDatabase);
 }
 
-void RivoriBaseGameApplication::InitGraphics() {
+bool RivoriBaseGameApplication::InitGraphics() {
     if (mSystem) mSystem->SetFpsLimit(30);
     if (mDisplay && mDisplay->IsGraphicsTypeSupported(Brasq::GraphicsType::kOpenGLES2)) {
         mDisplay->CreateView(Brasq::GraphicsType::kOpenGLES2);
@@ -250,10 +253,10 @@ void RivoriBaseGameApplication::InitGraphics() {
     }
     // The generator's start asks hook CreateFontManager for the font manager it then owns.
     StartupManagers::Init(StartupManagers::Id::TextGenerator);
-    InitUiEngine();
+    return InitUiEngine();
 }
 
-void RivoriBaseGameApplication::InitUiEngine() {
+bool RivoriBaseGameApplication::InitUiEngine() {
     void* gl = mDisplay ? mDisplay->QueryGraphicsInterface(kGlInterfaceName) : nullptr;
     Zazi::palo2dx::InstallDriver(gl ? new Zazi::palo2dx::PLDriverOpenGLES20(static_cast<Graphics::IOpenGLES20*>(gl)) : nullptr);
     // Uninstalling the driver ends and purges the director first.
@@ -264,13 +267,19 @@ void RivoriBaseGameApplication::InitUiEngine() {
     setResourceRootPath(assets + "PaloScenes/");
     const float width = mDisplay ? static_cast<float>(mDisplay->GetWidth()) : 0.0f;
     const float height = mDisplay ? static_cast<float>(mDisplay->GetHeight()) : 0.0f;
-    auto* view = palo2d::GLViewImpl::create("palo2dx");
-    view->setFrameSize(width, height);
+    // The director reaches the scene graph and the rendering through the bridges they install.
+    palo2d::SceneGraphServices::install();
+    palo2d::RenderServices::install();
     palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::getInstance();
+    if (!director) return false;
+    auto* view = palo2d::GLViewImpl::create("palo2dx");
+    if (!view) return false;
+    view->setFrameSize(width, height);
     director->setOpenGLView(view);
     director->setReferenceSize(640.0f, 960.0f);
-    view->setDesignResolutionSize(width, height, 1);
-    director->setAnimationInterval(1.0 / 60.0);
+    // Design and frame alike: view coordinates are the display's pixels.
+    view->setDesignResolutionSize(width, height, palo2d::ResolutionPolicy::NO_BORDER);
+    director->setAnimationInterval(1.0f / 60.0f);
     const float fit = std::min(width / 320.0f, height / 480.0f);
     const float assetScale = RuntimeFeatureSet::GetInstance()->mAssetScale;
     // A display that reports no size keeps the neutral factor rather than dividing by 0.
@@ -284,12 +293,10 @@ void RivoriBaseGameApplication::InitUiEngine() {
     files->addSearchPath(assets + "Palo2dxImages/" + GetAssetSizeName());
     files->addSearchPath(assets + "Fonts/");
     files->addSearchPath(assets + "sounds/");
-    for (palo2d::Touch*& touch : mTouches) {
-        touch = new palo2d::Touch();
-        touch->setTouchInfo(0, 0.0f, 0.0f);
-    }
+    for (palo2d::Touch*& touch : mTouches) touch = new palo2d::Touch();
     mActiveTouches = new palo2d::__Set();
     StartupManagers::Record("init", "UiEngine");
+    return true;
 }
 
 const char* RivoriBaseGameApplication::AssetSizeNameOf(int32_t screenClass) {
@@ -342,8 +349,10 @@ int32_t RivoriBaseGameApplication::GetTouchIndexOf(int32_t pointerId) const {
 void RivoriBaseGameApplication::DispatchTouch(int32_t code, int32_t index) {
     palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
     if (!director) return;
-    palo2d::EventTouch event(static_cast<palo2d::EventTouch::EventCode>(code), mTouches[index]);
-    director->getEventDispatcher()->dispatchEvent(event);
+    palo2d::EventTouch event;
+    event.setEventCode(static_cast<palo2d::EventTouch::EventCode>(code));
+    event.addTouch(mTouches[index]);
+    director->getEventDispatcher()->dispatchEvent(&event);
 }
 
 void RivoriBaseGameApplication::OnPointerDown(Brasq::ITouchscreen*, int32_t pointerId, float x, float y) {
@@ -356,7 +365,12 @@ void RivoriBaseGameApplication::OnPointerDown(Brasq::ITouchscreen*, int32_t poin
     }
     if (mPointerMap.count(pointerId) != 0 || index >= kTouchCount) return;
     mPointerMap[pointerId] = index;
-    mTouches[index]->setTouchInfo(index, x, y);
+    // A fresh touch for every press: a touch keeps the point it started at, which would
+    // otherwise be the first press the slot ever had. A listener that kept the old one has it.
+    auto* touch = new palo2d::Touch();
+    mTouches[index]->release();
+    mTouches[index] = touch;
+    touch->setTouchInfo(index, x, y);
     mActiveTouches->addObject(mTouches[index]);
     DispatchTouch(0, index);
 }

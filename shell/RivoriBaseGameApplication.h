@@ -112,7 +112,9 @@ public:
     virtual void DestroySingletons();
     virtual void LoadSaveGame() = 0;
     virtual void CreateStringManager();
-    virtual void InitUiEngine();
+    // The UI engine's director with its view, search paths and touches; false when the director
+    // cannot start.
+    virtual bool InitUiEngine();
     // "size100", "size150" or "size200" by screen class.
     virtual const char* GetAssetSizeName();
     static const char* AssetSizeNameOf(int32_t screenClass);
@@ -153,7 +155,8 @@ protected:
     void InitResources();
     // Creates, opens and registers the string database at the path.
     void OpenPackagedStringDatabase(const kelvstl::string16& path);
-    void InitGraphics();
+    // False when the UI engine cannot start.
+    bool InitGraphics();
     void DispatchTouch(int32_t code, int32_t index);
 
     Brasq::IAccelerometer* mAccelerometer = nullptr;

@@ -64,6 +64,8 @@
 #include "services/telemetry/AnalyticsCommandSweeper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
+#include "runtime/ICoreAllocator.h"
+
 #include <vector>
 
 namespace Zazi::RivoriApp::StartupManagers {
@@ -155,7 +157,7 @@ const Entry kEntries[] = {
     {"CloudSaveManager", &CreateOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>, [] { auto* m = Zazi::RivoriApp::CloudSave::CloudSaveManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::CloudSave::CloudSaveManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>, &DestroyOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>},
     {"AdNetworkAdj", &CreateOf<Zazi::RivoriApp::AdNetworkAdj>, [] { auto* m = Zazi::RivoriApp::AdNetworkAdj::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AdNetworkAdj>, &DestroyOf<Zazi::RivoriApp::AdNetworkAdj>},
     {"CrashReporterWrapper", &CreateOf<Zazi::RivoriApp::CrashReporterWrapper>, [] { CreateOf<Zazi::RivoriApp::CrashReporterWrapper>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::CrashReporterWrapper>, &DestroyOf<Zazi::RivoriApp::CrashReporterWrapper>},
-    {"OrbixIpspInterface", &CreateOf<Zazi::IPSP::OrbixIpspInterface>, [] { CreateOf<Zazi::IPSP::OrbixIpspInterface>(); }, &Nothing, &ExistsOf<Zazi::IPSP::OrbixIpspInterface>, &DestroyOf<Zazi::IPSP::OrbixIpspInterface>},
+    {"OrbixIpspInterface", &CreateOf<Zazi::IPSP::OrbixIpspInterface>, [] { Zazi::IPSP::OrbixIpspInterface::GetInstance()->Init(Zazi::Allocator::GetDefaultAllocator()); }, [] { Zazi::IPSP::OrbixIpspInterface::GetInstance()->Shutdown(); }, &ExistsOf<Zazi::IPSP::OrbixIpspInterface>, &DestroyOf<Zazi::IPSP::OrbixIpspInterface>},
     {"BonusFervoManager", &CreateOf<Zazi::RivoriApp::BonusFervoManager>, [] { auto* m = Zazi::RivoriApp::BonusFervoManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::BonusFervoManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::BonusFervoManager>, &DestroyOf<Zazi::RivoriApp::BonusFervoManager>},
     {"AudioInteruptHandler", &CreateOf<Zazi::RivoriApp::AudioInteruptHandler>, [] { CreateOf<Zazi::RivoriApp::AudioInteruptHandler>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AudioInteruptHandler>, &DestroyOf<Zazi::RivoriApp::AudioInteruptHandler>},
     {"VertexBufferManager", &CreateOf<Zazi::RivoriApp::VertexBufferManager>, [] { CreateOf<Zazi::RivoriApp::VertexBufferManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::VertexBufferManager>, &DestroyOf<Zazi::RivoriApp::VertexBufferManager>},

@@ -140,6 +140,7 @@ public:
         }
         void* block = mChunks[mChunk] + mUsed;
         mUsed += rounded;
+        mHandedOut += rounded;
         return block;
     }
     void* Alloc(uint32_t size, const char* name, uint32_t flags, uint32_t, uint32_t) override {
@@ -157,16 +158,22 @@ public:
     void Rewind() {
         mChunk = 0;
         mUsed = 0;
+        mHandedOut = 0;
     }
+    // Bytes handed out since the last rewind.
+    size_t HandedOut() const { return mHandedOut; }
 
 private:
     static constexpr size_t kChunkSize = 4u << 20;
     std::vector<char*> mChunks;
     size_t mChunk = 0;
     size_t mUsed = 0;
+    size_t mHandedOut = 0;
 };
 
-bool ParseIntoArena(ArenaAllocator& allocator, const std::string& text) {
+// Parses the text into the arena and rewinds it; bytes, when given, gets what the parse took
+// (the tree and the reader's scratch lists).
+bool ParseIntoArena(ArenaAllocator& allocator, const std::string& text, size_t* bytes = nullptr) {
     bool read;
     {
         Zazi::Json::JsonDomDocument document(&allocator);
@@ -178,6 +185,7 @@ bool ParseIntoArena(ArenaAllocator& allocator, const std::string& text) {
         read = Zazi::Json::ReadJsonDom(&reader, &document) == 0;
         benchmark::DoNotOptimize(document.mElements.data());
     }
+    if (bytes) *bytes = allocator.HandedOut();
     allocator.Rewind();
     return read;
 }
@@ -185,7 +193,10 @@ bool ParseIntoArena(ArenaAllocator& allocator, const std::string& text) {
 void BM_ReadJsonDomArena(benchmark::State& state) {
     const std::string& text = Text();
     static ArenaAllocator allocator;
-    ParseIntoArena(allocator, text);  // faults the arena in before the clock runs
+    // Faults the arena in before the clock runs, and tells how much memory a document takes.
+    size_t bytes = 0;
+    ParseIntoArena(allocator, text, &bytes);
+    state.counters["arena_bytes"] = static_cast<double>(bytes);
     for (auto _ : state) {
         if (!ParseIntoArena(allocator, text)) state.SkipWithError("text not read");
     }
@@ -238,13 +249,17 @@ BENCHMARK(BM_RapidJsonDocument)->Unit(benchmark::kMillisecond);
 void BM_RapidJsonDocumentArena(benchmark::State& state) {
     const std::string& text = Text();
     static std::vector<char> buffer(64u << 20);
+    size_t bytes = 0;
     for (auto _ : state) {
         rapidjson::MemoryPoolAllocator<> allocator(buffer.data(), buffer.size());
         rapidjson::Document document(&allocator);
         document.Parse(text.data(), text.size());
         if (document.HasParseError()) state.SkipWithError("text not read");
         benchmark::DoNotOptimize(&document);
+        bytes = allocator.Size();
     }
+    // The pool's share of the tree; the parse stack lies outside it.
+    state.counters["arena_bytes"] = static_cast<double>(bytes);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_RapidJsonDocumentArena)->Unit(benchmark::kMillisecond);

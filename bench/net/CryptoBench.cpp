@@ -19,6 +19,8 @@
 #include <time.h>
 #include <vector>
 
+using namespace Zazi::Net;
+
 namespace {
 
 constexpr int32_t kBlockBytes = 16384;

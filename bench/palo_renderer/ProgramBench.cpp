@@ -7,9 +7,11 @@
 #include "palo/renderer/GLProgram.h"
 #include "palo/renderer/GLProgramCache.h"
 #include "palo/renderer/GLProgramState.h"
+#include "palo/renderer/RenderServices.h"
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/Mat4.h"
 #include "palo/runtime/Vec4.h"
+#include "palo/scene/SceneGraphServices.h"
 #include "runtime/ICoreAllocator.h"
 #include "support/EglContext.h"
 
@@ -22,6 +24,9 @@ bool InstallContext() {
         if (!TestSupport::EglContext::Shared().IsReady()) return false;
         auto* gl = new Zazi::Graphics::OpenGLES20(Zazi::Allocator::GetDefaultAllocator(), 0);
         Zazi::palo2dx::InstallDriver(new Zazi::palo2dx::PLDriverOpenGLES20(gl));
+        // The programs read their matrices from the director, which starts with these bridges.
+        palo2d::SceneGraphServices::install();
+        palo2d::RenderServices::install();
         return true;
     }();
     return ready;

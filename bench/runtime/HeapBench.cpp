@@ -1,12 +1,18 @@
-// Small-object churn (16 to 256 bytes) against the C library: each iteration frees a random
-// live block and allocates a new one of a random size in its place, with 1024 blocks live per
-// thread. One iteration is one free plus one allocation. The default heap serves most of these
-// from the calling thread's cache; the uncached and unlocked variants show what the heap's bins
-// cost with and without the futex.
+// Small-object churn (16 to 256 bytes) against the C library and mimalloc: each iteration frees a
+// random live block and allocates a new one of a random size in its place, with 1024 blocks live
+// per thread. One iteration is one free plus one allocation. The default heap serves most of
+// these from the calling thread's cache; the uncached and unlocked variants show what the heap's
+// bins cost with and without the futex.
+//
+// mimalloc's library replaces malloc wherever it is linked, which would turn the C library's
+// figure into its own: it is opened at run time into a scope of its own instead, and only its
+// mi_malloc and mi_free are called.
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GeneralAllocator.h"
 
 #include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -66,8 +72,37 @@ struct MallocApi {
     static void Free(void* block) { std::free(block); }
 };
 
+struct MimallocApi {
+    using MallocFunction = void* (*)(size_t);
+    using FreeFunction = void (*)(void*);
+    struct Functions {
+        MallocFunction mMalloc = nullptr;
+        FreeFunction mFree = nullptr;
+    };
+    static const Functions& Get() {
+        static const Functions sFunctions = [] {
+            Functions functions;
+            void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
+            if (!library) return functions;
+            functions.mMalloc = reinterpret_cast<MallocFunction>(dlsym(library, "mi_malloc"));
+            functions.mFree = reinterpret_cast<FreeFunction>(dlsym(library, "mi_free"));
+            return functions;
+        }();
+        return sFunctions;
+    }
+    static bool Available() { return Get().mMalloc && Get().mFree; }
+    static void* Alloc(size_t size) { return Get().mMalloc(size); }
+    static void Free(void* block) { Get().mFree(block); }
+};
+
 template <typename Api>
 void SmallObjectChurn(benchmark::State& state) {
+    if constexpr (requires { Api::Available(); }) {
+        if (!Api::Available()) {
+            state.SkipWithError("mimalloc (libmimalloc.so.2) is not installed");
+            return;
+        }
+    }
     std::mt19937 random(1234u + static_cast<uint32_t>(state.thread_index()));
     std::vector<uint32_t> slots(kPlanLength);
     std::vector<uint32_t> sizes(kPlanLength);
@@ -97,3 +132,4 @@ BENCHMARK_TEMPLATE(SmallObjectChurn, UncachedHeapApi)->Name("Churn/HeapUncached"
 BENCHMARK_TEMPLATE(SmallObjectChurn, UnlockedHeapApi)->Name("Churn/HeapUnlocked")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, OperatorApi)->Name("Churn/GlobalNew")->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, MallocApi)->Name("Churn/GlibcMalloc")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallObjectChurn, MimallocApi)->Name("Churn/Mimalloc")->Threads(1)->Threads(8)->UseRealTime();

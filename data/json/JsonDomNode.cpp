@@ -256,13 +256,17 @@ JsonDomObject::JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator)
       mMembers(kelvstl::allocator<JsonDomObjectValue>(allocator, kObjectTag)) {}
 
 JsonDomObject::~JsonDomObject() {
-    // A large tree is taken down from memory long out of the caches: each member's node is asked
-    // for while the one before it is destroyed.
+    // A large tree is taken down from memory long out of the caches. The member nodes are asked
+    // for a few ahead of their turn, so that their loads overlap instead of following each other;
+    // the entries themselves lie in one block, which the processor streams in.
+    constexpr size_t kAhead = 4;
     const size_t count = mMembers.size();
+    JsonDomObjectValue* const members = mMembers.data();
+    for (size_t i = 0; i < count && i < kAhead; ++i) __builtin_prefetch(members[i].mNode);
     for (size_t i = 0; i < count; ++i) {
-        if (i + 1 < count) __builtin_prefetch(mMembers[i + 1].mNode);
-        DestroyNode(mMembers[i].mNode);
-        mMembers[i].mNode = nullptr;
+        if (i + kAhead < count) __builtin_prefetch(members[i + kAhead].mNode);
+        DestroyNode(members[i].mNode);
+        members[i].mNode = nullptr;
     }
 }
 
@@ -350,10 +354,14 @@ JsonDomArray::JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* alloca
       mElements(kelvstl::allocator<JsonDomNode*>(allocator, allocationTag)) {}
 
 JsonDomArray::~JsonDomArray() {
+    // As for an object's members: the elements are asked for a few ahead of their turn.
+    constexpr size_t kAhead = 4;
     const size_t count = mElements.size();
+    JsonDomNode* const* const elements = mElements.data();
+    for (size_t i = 0; i < count && i < kAhead; ++i) __builtin_prefetch(elements[i]);
     for (size_t i = 0; i < count; ++i) {
-        if (i + 1 < count) __builtin_prefetch(mElements[i + 1]);
-        DestroyNode(mElements[i]);
+        if (i + kAhead < count) __builtin_prefetch(elements[i + kAhead]);
+        DestroyNode(elements[i]);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <string>
 #include <cstring>
 
 namespace Zazi::Json {
@@ -1361,6 +1362,60 @@ const char* JsonReader::GetString(size_t* length) {
     }
     if (length != nullptr) *length = textLength;
     return text;
+}
+
+const char* JsonReader::GetUnreadText(size_t* length) const {
+    if (mStream != &mStringStream || mByteCount != 0 || mBeginReported || mError != kErrorNone ||
+        mPendingEvent != kEventNone || mState != kStateStart || mStringStream.mPosition != 0 || mNesting.Length() != 1 ||
+        mInComment || mEscapePending || mTokenKind != 0) {
+        return nullptr;
+    }
+    *length = mStringStream.mLength;
+    return mStringStream.mText != nullptr ? mStringStream.mText : "";
+}
+
+void JsonReader::MarkTextRead(bool read) {
+    mBeginReported = true;
+    mStringStream.mPosition = mStringStream.mLength;
+    // The count runs in 32 bits, as the per-step additions would have left it.
+    mByteCount = static_cast<uint32_t>(mStringStream.mLength);
+    mState = read ? kStateAfterValue : kStateStart;
+    mTokenText.Clear();
+    mEmptyTokenNext = false;
+    mTokenKind = 0;
+    mPendingEvent = kEventNone;
+    mEvent = kEventEndDocument;
+    mText = "";
+    mTextLength = 0;
+    mNumberPending = false;
+}
+
+namespace {
+
+// A number's text with the terminator the conversions read up to: short ones on the stack.
+template <typename Convert>
+auto WithTerminatedText(const char* text, size_t length, Convert convert) {
+    char local[64];
+    if (length < sizeof local) {
+        std::memcpy(local, text, length);
+        local[length] = '\0';
+        return convert(local, length);
+    }
+    std::string copy(text, length);
+    return convert(copy.c_str(), length);
+}
+
+} // namespace
+
+int64_t JsonReader::ConvertIntegerText(const char* text, size_t length, bool autoBase) {
+    return WithTerminatedText(text, length, [autoBase](const char* terminated, size_t count) {
+        return TextToInt64(terminated, count, autoBase);
+    });
+}
+
+double JsonReader::ConvertDoubleText(const char* text, size_t length) {
+    return WithTerminatedText(text, length,
+                              [](const char* terminated, size_t count) { return TextToDouble(terminated, count); });
 }
 
 } // namespace Zazi::Json

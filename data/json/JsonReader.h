@@ -151,6 +151,17 @@ public:
     // zero bytes an escape put into a string or name.
     const char* GetString(size_t* length = nullptr);
 
+    // For a reader of a whole text at once (ReadJsonDom's direct route): the text given with
+    // SetText while nothing of it has been read since Reset, else null.
+    const char* GetUnreadText(size_t* length) const;
+    // Leaves the reader as reading every event of the text up to kEventEndDocument would have;
+    // read tells whether the text held its top-level container, or only white space.
+    void MarkTextRead(bool read);
+    // The conversions of GetInteger and GetDouble for a number token's text (the text of a
+    // number only, any length).
+    static int64_t ConvertIntegerText(const char* text, size_t length, bool autoBase);
+    static double ConvertDoubleText(const char* text, size_t length);
+
 private:
     // The event for the end of the input.
     EventType EndOfInput();

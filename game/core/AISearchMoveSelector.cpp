@@ -25,8 +25,12 @@ void AISearchMoveSelector::ResetTree() {
 }
 
 void AISearchMoveSelector::Begin() {
-    delete mState;
-    mState = mEngine ? AIState::Create(*mEngine) : nullptr;
+    // The copy made for the last piece is made over when it can be: it keeps the placements it
+    // has found, which the new search meets again along the line it chose.
+    if (!mState || !mEngine || !mState->Reload(*mEngine)) {
+        delete mState;
+        mState = mEngine ? AIState::Create(*mEngine) : nullptr;
+    }
     mTree.mState = mState;
     ResetTree();
     mChosen.mShown = 0;
@@ -85,15 +89,10 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         node.mChildCount = static_cast<int16_t>(count);
         mTree.mUsedNodes += count;
         for (int32_t i = 0; i < count; ++i) {
-            SearchNode& child = nodes[first + i];
-            child.mFirstChild = 0;
-            child.mVisits = 1;
-            const AIState::QueueState saved = mState->SaveQueue();
-            const bool playable = mState->ApplyMove(child);
-            child.mValue = playable ? mState->Evaluate() : loss;
-            mState->UndoMove(child);
-            mState->RestoreQueue(saved);
+            nodes[first + i].mFirstChild = 0;
+            nodes[first + i].mVisits = 1;
         }
+        mState->EvaluateChildren(&nodes[first], count, loss);
     }
 
     while (node.mChildCount > 0) {

@@ -47,7 +47,8 @@ public:
     AISearchMoveSelector(const AISearchMoveSelector&) = delete;
     AISearchMoveSelector& operator=(const AISearchMoveSelector&) = delete;
 
-    // A fresh copy of the engine's game and an empty tree.
+    // A fresh copy of the engine's game (the last one made over when the size allows) and an
+    // empty tree.
     void Begin();
     // Expands the tree by up to budget nodes. True when the search is done: the tree is full,
     // there is no game copy, or the tree has settled (the call had room and found nothing left

@@ -11,9 +11,12 @@
 #include "game/core/QuadrelQueue.h"
 #include "runtime/Trace.h"
 
+#include <cstring>
+
 namespace Zazi::RivoriAI {
 
 using RivoriCore::CellPosition;
+using RivoriCore::PlacementSearch;
 using RivoriCore::QuadrelDescription;
 using RivoriCore::QuadrelManager;
 
@@ -25,6 +28,13 @@ constexpr int32_t kMaxReplayDraws = 1 << 22;
 
 constexpr uint64_t kRandMultiplier = 214013u;
 constexpr uint64_t kRandIncrement = 2531011u;
+
+// Set bits of a mask that has few of them.
+inline int32_t CountBits(uint64_t mask) {
+    int32_t count = 0;
+    for (; mask != 0; mask &= mask - 1) ++count;
+    return count;
+}
 
 } // namespace
 
@@ -69,9 +79,172 @@ public:
             StoreRaw(&mMarker, column, row);
         }
     }
+    // The cells as the row masks have them.
+    void CopyFromRows(const uint64_t* rows) {
+        for (int32_t column = 0; column < GetWidth(); ++column) {
+            for (int32_t row = 0; row < GetHeight(); ++row)
+                StoreRaw((rows[row] >> column) & 1u ? &mMarker : nullptr, column, row);
+        }
+    }
+    // Row masks of the cells; returns the number of filled cells.
+    int32_t CopyToRows(uint64_t* rows) const {
+        int32_t filled = 0;
+        for (int32_t row = 0; row < GetHeight(); ++row) {
+            uint64_t mask = 0;
+            for (int32_t column = 0; column < GetWidth(); ++column) {
+                if (GetMino(column, row)) {
+                    mask |= uint64_t{1} << column;
+                    ++filled;
+                }
+            }
+            rows[row] = mask;
+        }
+        return filled;
+    }
 
 private:
     RivoriCore::Mino mMarker;
+};
+
+// Placements found before, by board and piece. The look-ahead meets many positions more than
+// once: through the hold move, and in the next piece's search, which plays much of the last
+// search's best line again. An entry keeps the board's rows up to the stack's top row, the
+// piece and where it starts, and the lock positions in the order the search found them; a
+// lookup compares all of it, so a hit is the search's own answer. Once the children of such a
+// position have been played, the entry also keeps what playing each one gave: the board's
+// score after it, the rows it cleared and which kinds could spawn next.
+class AIPlacementCache : public RivoriCore::CoreObject {
+public:
+    static constexpr int32_t kEntries = 4096; // a power of two
+    static constexpr int32_t kMaxRows = 24;   // taller stacks are searched every time
+    static constexpr int32_t kMaxPlacements = 48;
+    // Boards it can hold: a row in 16 bits, a position in 16 (6 column, 6 row, 2 orientation
+    // bits), a score in 16 (a board of 16 x 64 cells scores above -32768).
+    static bool Serves(int32_t width, int32_t height) { return width <= 16 && height <= 64; }
+
+    struct Key {
+        uint64_t mHash = 0;
+        int32_t mKind = 0;
+        int32_t mColumn = 0;
+        int32_t mRow = 0;
+        int32_t mOrientation = 0;
+        int32_t mRowCount = 0; // rows up to the top filled one
+    };
+    // What playing one placement gave.
+    struct ChildValue {
+        int16_t mBoardScore;
+        uint8_t mCleared;   // bit d: row (placement row - 3 + d) was cleared
+        uint8_t mSpawnMask; // bit k: kind k spawns on the board after the move
+    };
+
+    AIPlacementCache() = default;
+    ~AIPlacementCache() { RivoriCore::FreeCoreBlock(mEntries); }
+    AIPlacementCache(const AIPlacementCache&) = delete;
+    AIPlacementCache& operator=(const AIPlacementCache&) = delete;
+
+    bool Init() {
+        mEntries = static_cast<Entry*>(RivoriCore::AllocCoreBlock(sizeof(Entry) * kEntries, 8));
+        if (!mEntries) return false;
+        Clear();
+        return true;
+    }
+    void Clear() { std::memset(mEntries, 0, sizeof(Entry) * kEntries); }
+
+    // False when the board is too tall to be kept.
+    static bool MakeKey(const uint64_t* rows, int32_t topBound, int32_t kind, int32_t column, int32_t row,
+                        int32_t orientation, Key& key) {
+        int32_t count = topBound + 1;
+        while (count > 0 && rows[count - 1] == 0) --count;
+        if (count > kMaxRows || column < 0 || column >= 64 || row < 0 || row >= 64) return false;
+        uint64_t hash = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(kind * 4 + orientation) ^
+                        (static_cast<uint64_t>(column) << 8) ^ (static_cast<uint64_t>(row) << 16) ^
+                        (static_cast<uint64_t>(count) << 24);
+        for (int32_t r = 0; r < count; ++r) {
+            hash = (hash ^ rows[r]) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        }
+        key.mHash = hash | 1u; // 0 marks an empty entry
+        key.mKind = kind;
+        key.mColumn = column;
+        key.mRow = row;
+        key.mOrientation = orientation;
+        key.mRowCount = count;
+        return true;
+    }
+
+    // The entry that holds the position, or -1.
+    int32_t Find(const Key& key, const uint64_t* rows) const {
+        const int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
+        const Entry& entry = mEntries[index];
+        if (entry.mHash != key.mHash || entry.mKind != key.mKind || entry.mOrientation != key.mOrientation ||
+            entry.mColumn != key.mColumn || entry.mRow != key.mRow || entry.mRowCount != key.mRowCount) {
+            return -1;
+        }
+        for (int32_t r = 0; r < key.mRowCount; ++r) {
+            if (entry.mRows[r] != rows[r]) return -1;
+        }
+        return index;
+    }
+    int32_t GetPlacements(int32_t index, PlacementSearch::LockPosition* out) const {
+        const Entry& entry = mEntries[index];
+        for (int32_t i = 0; i < entry.mCount; ++i) {
+            const uint16_t packed = entry.mPlacements[i];
+            out[i] = PlacementSearch::LockPosition{packed & 63, (packed >> 6) & 63, packed >> 12};
+        }
+        return entry.mCount;
+    }
+
+    // The entry now holding the position, or -1 when it has too many placements to keep.
+    int32_t Store(const Key& key, const uint64_t* rows, const PlacementSearch& search, int32_t count) {
+        if (count < 0 || count > kMaxPlacements) return -1;
+        const int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
+        Entry& entry = mEntries[index];
+        entry.mHash = key.mHash;
+        entry.mKind = static_cast<uint8_t>(key.mKind);
+        entry.mOrientation = static_cast<uint8_t>(key.mOrientation);
+        entry.mColumn = static_cast<uint8_t>(key.mColumn);
+        entry.mRow = static_cast<uint8_t>(key.mRow);
+        entry.mRowCount = static_cast<uint8_t>(key.mRowCount);
+        entry.mCount = static_cast<uint8_t>(count);
+        entry.mHasValues = 0;
+        for (int32_t r = 0; r < key.mRowCount; ++r) entry.mRows[r] = static_cast<uint16_t>(rows[r]);
+        for (int32_t i = 0; i < count; ++i) {
+            const PlacementSearch::LockPosition at = search.GetLockPosition(i);
+            entry.mPlacements[i] = static_cast<uint16_t>(at.mColumn | (at.mRow << 6) | (at.mOrientation << 12));
+        }
+        return index;
+    }
+
+    int32_t GetCount(int32_t index) const { return mEntries[index].mCount; }
+    // The board's own score before any move and each placement's values; null until stored.
+    const ChildValue* GetValues(int32_t index, int32_t& boardScore) const {
+        const Entry& entry = mEntries[index];
+        boardScore = entry.mBoardScore;
+        return entry.mHasValues ? entry.mValues : nullptr;
+    }
+    void SetValues(int32_t index, int32_t boardScore, const ChildValue* values) {
+        Entry& entry = mEntries[index];
+        entry.mBoardScore = static_cast<int16_t>(boardScore);
+        std::memcpy(entry.mValues, values, sizeof(ChildValue) * entry.mCount);
+        entry.mHasValues = 1;
+    }
+
+private:
+    struct Entry {
+        uint64_t mHash;
+        uint8_t mKind;
+        uint8_t mOrientation;
+        uint8_t mColumn;
+        uint8_t mRow;
+        uint8_t mRowCount;
+        uint8_t mCount;
+        uint8_t mHasValues;
+        int16_t mBoardScore;
+        uint16_t mRows[kMaxRows];
+        uint16_t mPlacements[kMaxPlacements];
+        ChildValue mValues[kMaxPlacements];
+    };
+    Entry* mEntries = nullptr;
 };
 
 int32_t AIQuadrelQueue::Next() {
@@ -105,16 +278,45 @@ AIState* AIState::Create(RivoriCore::RivoriCore& engine) {
     if (!source || !manager) return nullptr;
     AIState* state = Create(source->GetWidth(), source->GetHeight(), manager->GetSpawnRow());
     if (!state) return nullptr;
+    state->CopyEngine(engine);
+    return state;
+}
 
+bool AIState::Reload(RivoriCore::RivoriCore& engine) {
+    const RivoriCore::Matrix* source = engine.GetMatrix();
+    const QuadrelManager* manager = engine.GetQuadrelManager();
+    if (!source || !manager || !mMatrix || source->GetWidth() != GetWidth() || source->GetHeight() != GetHeight())
+        return false;
+    // Everything a new copy starts with; only the placements found before stay.
+    for (MoveRecord& move : mMoves) move = MoveRecord();
+    mPendingMoves = false;
+    for (int32_t column = 0; column < GetWidth(); ++column) {
+        for (int32_t row = 0; row < GetHeight(); ++row) SetFilled(column, row, false);
+    }
+    mQueue = AIQuadrelQueue();
+    mHeldKind = -1;
+    mCanHold = false;
+    // What the kept placements say of spawning holds for the spawn row they were found with.
+    if (mCache && mManager->GetSpawnRow() != manager->GetSpawnRow()) mCache->Clear();
+    mManager->SetSpawnRow(manager->GetSpawnRow());
+    CacheSpawnShapes();
+    mManager->ClearCurrent();
+    CopyEngine(engine);
+    return true;
+}
+
+void AIState::CopyEngine(RivoriCore::RivoriCore& engine) {
+    const RivoriCore::Matrix* source = engine.GetMatrix();
+    const QuadrelManager* manager = engine.GetQuadrelManager();
     for (int32_t column = 0; column < source->GetWidth(); ++column) {
         for (int32_t row = 0; row < source->GetHeight(); ++row) {
-            if (source->GetMino(column, row)) state->mMatrix->Fill(column, row);
+            if (source->GetMino(column, row)) SetFilled(column, row, true);
         }
     }
 
     // The bag has handed out every piece played so far and those waiting in the queue; replaying
     // the ones already played leaves the copy's next draw at the front of the engine's queue.
-    state->mQueue.Seed(engine.GetRand().GetInitialSeed());
+    mQueue.Seed(engine.GetRand().GetInitialSeed());
     const int32_t handedOut = engine.GetGenerator() ? engine.GetGenerator()->GetCount() : 0;
     const int32_t queued = engine.GetQueue() ? engine.GetQueue()->GetCount() : 0;
     int32_t draws = handedOut - queued;
@@ -124,20 +326,21 @@ AIState* AIState::Create(RivoriCore::RivoriCore& engine) {
                    draws, kMaxReplayDraws);
         draws = kMaxReplayDraws;
     }
-    for (int32_t i = 0; i < draws; ++i) state->mQueue.Next();
+    for (int32_t i = 0; i < draws; ++i) mQueue.Next();
 
     if (const RivoriCore::QuadrelHold* hold = engine.GetHold(0)) {
-        state->mHeldKind = hold->HasHeld() ? hold->GetHeldKind() : -1;
-        state->mCanHold = hold->CanHold();
+        mHeldKind = hold->HasHeld() ? hold->GetHeldKind() : -1;
+        mCanHold = hold->CanHold();
     }
-    state->SetCurrentKind(manager->GetCurrentKind());
-    return state;
+    SetCurrentKind(manager->GetCurrentKind());
 }
 
 bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
     if (width <= 0 || height <= 0) return false;
     mMatrix = new AIOccupancyMatrix(width, height);
     if (!mMatrix || mMatrix->GetWidth() != width || mMatrix->GetHeight() != height) return false;
+    mBoardWidth = width;
+    mBoardHeight = height;
     mManager = new QuadrelManager(mMatrix, 0);
     if (!mManager) return false;
     mManager->SetSpawnRow(spawnRow);
@@ -160,10 +363,35 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
     }
     mManager->ClearCurrent();
     mSearch.Bind(mMatrix, mManager);
-    return mSearch.Resize(width, height);
+    if (!mSearch.Resize(width, height)) return false;
+    // The row masks: the board the moves are played on whenever the grid search serves it.
+    if (width <= PlacementSearch::kGridMaxWidth) {
+        const std::size_t bytes = static_cast<std::size_t>(height) * sizeof(uint64_t);
+        mRows = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(bytes, 8));
+        mPendingRows = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(bytes, 8));
+        if (!mRows || !mPendingRows) return false;
+        std::memset(mRows, 0, bytes);
+        std::memset(mPendingRows, 0, bytes);
+        mFullRow = width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+        mFilledCells = 0;
+        mTopBound = -1;
+        CacheSpawnShapes();
+        mMasked = true;
+        if (AIPlacementCache::Serves(width, height)) {
+            mCache = new AIPlacementCache();
+            if (!mCache || !mCache->Init()) return false;
+        }
+    }
+    return true;
 }
 
 AIState::~AIState() {
+    delete mCache;
+    mCache = nullptr;
+    RivoriCore::FreeCoreBlock(mRows);
+    RivoriCore::FreeCoreBlock(mPendingRows);
+    mRows = nullptr;
+    mPendingRows = nullptr;
     RivoriCore::FreeCoreBlock(mTops);
     mTops = nullptr;
     // The pieces refer to the matrix; they go first.
@@ -173,15 +401,46 @@ AIState::~AIState() {
     mMatrix = nullptr;
 }
 
-RivoriCore::Matrix* AIState::GetMatrix() const { return mMatrix; }
+void AIState::SetGeneralPaths(bool general) {
+    if (!mMatrix || !mRows) return;
+    if (mPendingMoves) BuildPendingMoves();
+    if (general && mMasked) {
+        SyncMatrix();
+        mMasked = false;
+    } else if (!general && !mMasked) {
+        mFilledCells = mMatrix->CopyToRows(mRows);
+        mTopBound = GetHeight() - 1;
+        mMasked = true;
+    }
+    mSearch.SetGeneralOnly(general);
+}
+
+void AIState::SyncMatrix() const {
+    if (!mMatrixStale) return;
+    mMatrix->CopyFromRows(mRows);
+    mMatrixStale = false;
+}
+
+RivoriCore::Matrix* AIState::GetMatrix() const {
+    if (mMasked) SyncMatrix();
+    return mMatrix;
+}
 int32_t AIState::GetWidth() const { return mMatrix ? mMatrix->GetWidth() : 0; }
 int32_t AIState::GetHeight() const { return mMatrix ? mMatrix->GetHeight() : 0; }
 int32_t AIState::GetCurrentKind() const { return mManager ? mManager->GetCurrentKind() : -1; }
 
-bool AIState::IsFilled(int32_t column, int32_t row) const { return mMatrix && mMatrix->IsFilled(column, row); }
+bool AIState::IsFilled(int32_t column, int32_t row) const {
+    if (!mMatrix) return false;
+    if (mMasked) return IsInsideBoard(column, row) && ((mRows[row] >> column) & 1u) != 0;
+    return mMatrix->IsFilled(column, row);
+}
 
 void AIState::SetFilled(int32_t column, int32_t row, bool filled) {
     if (!mMatrix) return;
+    if (mMasked) {
+        if (IsInsideBoard(column, row)) FillBit(column, row, filled);
+        return;
+    }
     if (filled) {
         mMatrix->Fill(column, row);
     } else {
@@ -189,9 +448,34 @@ void AIState::SetFilled(int32_t column, int32_t row, bool filled) {
     }
 }
 
+void AIState::FillBit(int32_t column, int32_t row, bool filled) {
+    const uint64_t bit = uint64_t{1} << column;
+    const bool was = (mRows[row] & bit) != 0;
+    if (was == filled) return;
+    mRows[row] ^= bit;
+    ++mVersion;
+    mFilledCells += filled ? 1 : -1;
+    if (filled && row > mTopBound) mTopBound = row;
+    mMatrixStale = true;
+}
+
 const MoveRecord& AIState::GetMove(int32_t i) const {
     static const MoveRecord kNoMove;
-    return i >= 0 && i < kMaxMoves ? mMoves[i] : kNoMove;
+    if (i < 0 || i >= kMaxMoves) return kNoMove;
+    if (mPendingMoves) BuildPendingMoves();
+    return mMoves[i];
+}
+
+void AIState::BuildPendingMoves() const {
+    mPendingMoves = false;
+    // The position of the latest GenerateMoves, searched once more for the whole records.
+    const int32_t found = mSearch.FindLockPositions(mPendingRows, mPendingKind, mPendingColumn, mPendingRow,
+                                                    mPendingOrientation, kMaxMoves - 1);
+    for (int32_t i = 0; i < found; ++i) mSearch.FillRecord(i, mMoves[i]);
+    if (mPendingHold && found >= 0 && found < kMaxMoves) {
+        mMoves[found] = MoveRecord();
+        mMoves[found].mHold = 1;
+    }
 }
 
 void AIState::CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const {
@@ -206,8 +490,18 @@ void AIState::CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orienta
 bool AIState::FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientation) const {
     int32_t cells[8];
     CellsOf(kind, column, row, orientation, cells);
+    if (mMasked) {
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t c = cells[i * 2];
+            const int32_t r = cells[i * 2 + 1];
+            if (static_cast<uint32_t>(c) >= static_cast<uint32_t>(mBoardWidth) ||
+                static_cast<uint32_t>(r) >= static_cast<uint32_t>(mBoardHeight) || ((mRows[r] >> c) & 1u) != 0)
+                return false;
+        }
+        return true;
+    }
     for (int32_t i = 0; i < 4; ++i) {
-        if (!mMatrix->IsInside(cells[i * 2], cells[i * 2 + 1]) || mMatrix->IsFilled(cells[i * 2], cells[i * 2 + 1]))
+        if (!mMatrix->IsInside(cells[i * 2], cells[i * 2 + 1]) || IsFilled(cells[i * 2], cells[i * 2 + 1]))
             return false;
     }
     return true;
@@ -215,6 +509,7 @@ bool AIState::FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientat
 
 bool AIState::SetCurrentKind(int32_t kind) {
     if (!mManager) return false;
+    ++mVersion;
     mManager->SetCurrent(QuadrelDescription::Plain(RivoriCore::IsValidQuadrelKind(kind) ? kind : -1));
     return SpawnCurrent();
 }
@@ -223,6 +518,12 @@ bool AIState::SpawnCurrent() {
     RivoriCore::Quadrel* piece = mManager->GetCurrent();
     if (!piece) return false;
     const int32_t kind = mManager->GetCurrentKind();
+    if (mMasked) {
+        const SpawnShape& shape = mSpawnShapes[kind];
+        const bool fits = SpawnFits(kind, 0);
+        piece->MoveReferenceTo(fits && SpawnFits(kind, 1) ? shape.mRow - 1 : shape.mRow, shape.mColumn);
+        return fits;
+    }
     const CellPosition spawn = mManager->GetSpawnPosition(kind);
     const bool fits = FitsAt(kind, spawn.mColumn, spawn.mRow, 0);
     const int32_t row = fits && FitsAt(kind, spawn.mColumn, spawn.mRow - 1, 0) ? spawn.mRow - 1 : spawn.mRow;
@@ -231,26 +532,115 @@ bool AIState::SpawnCurrent() {
 }
 
 int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
-    const bool hasPiece = RivoriCore::IsValidQuadrelKind(GetCurrentKind());
-    int32_t count = hasPiece ? mSearch.FindPlacements(mMoves, kMaxMoves - 1) : 0;
+    const int32_t kind = GetCurrentKind();
+    const bool hasPiece = RivoriCore::IsValidQuadrelKind(kind);
+    mPendingMoves = false;
+    mGeneratedEntry = -1;
+    int32_t count = 0;
+    const PlacementSearch::LockPosition* positions = nullptr;
+    if (hasPiece && mMasked) {
+        // The lock positions alone; the whole records are made when GetMove asks for them.
+        const RivoriCore::Quadrel* piece = mManager->GetCurrent();
+        const int32_t column = piece->GetCellColumn(0);
+        const int32_t row = piece->GetCellRow(0);
+        const int32_t orientation = piece->GetOrientation();
+        AIPlacementCache::Key key;
+        const bool keyed = mCache && AIPlacementCache::MakeKey(mRows, mTopBound, kind, column, row, orientation, key);
+        int32_t entry = keyed ? mCache->Find(key, mRows) : -1;
+        if (entry >= 0) {
+            count = mCache->GetPlacements(entry, mPositions);
+        } else {
+            count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1);
+            if (count >= 0) {
+                for (int32_t i = 0; i < count; ++i) mPositions[i] = mSearch.GetLockPosition(i);
+                if (keyed) entry = mCache->Store(key, mRows, mSearch, count);
+            }
+        }
+        mGeneratedEntry = entry;
+        if (count >= 0) {
+            positions = mPositions;
+            std::memcpy(mPendingRows, mRows, static_cast<std::size_t>(GetHeight()) * sizeof(uint64_t));
+            mPendingKind = kind;
+            mPendingColumn = column;
+            mPendingRow = row;
+            mPendingOrientation = orientation;
+            mPendingHold = mCanHold;
+            mPendingMoves = true;
+        } else {
+            // The grid search cannot take this piece: the general one reads the matrix.
+            SyncMatrix();
+            count = mSearch.FindPlacements(mMoves, kMaxMoves - 1);
+        }
+    } else if (hasPiece) {
+        count = mSearch.FindPlacements(mMoves, kMaxMoves - 1);
+    }
     // The hold move needs a slot of its own after the placements, which the last record keeps.
-    if (hasPiece && mCanHold && count < kMaxMoves) {
+    const bool hold = hasPiece && mCanHold && count < kMaxMoves;
+    if (hold && !positions) {
         mMoves[count] = MoveRecord();
         mMoves[count].mHold = 1;
-        ++count;
     }
+    const int32_t placements = count;
+    if (hold) ++count;
+    mGeneratedChildren = children;
+    mGeneratedCount = count;
+    mGeneratedVersion = mVersion;
     if (children) {
         const int32_t written = count < capacity ? count : capacity;
         for (int32_t i = 0; i < written; ++i) {
             SearchNode& child = children[i];
             child = SearchNode();
-            child.mColumn = mMoves[i].mColumn;
-            child.mRow = mMoves[i].mRow;
-            child.mOrientation = mMoves[i].mOrientation;
-            child.mHold = mMoves[i].mHold;
+            if (i == placements) {
+                child.mHold = 1;
+            } else if (positions) {
+                child.mColumn = positions[i].mColumn;
+                child.mRow = positions[i].mRow;
+                child.mOrientation = positions[i].mOrientation;
+            } else {
+                child.mColumn = mMoves[i].mColumn;
+                child.mRow = mMoves[i].mRow;
+                child.mOrientation = mMoves[i].mOrientation;
+                child.mHold = mMoves[i].mHold;
+            }
         }
     }
     return count;
+}
+
+bool AIState::IsRowFull(int32_t row) const {
+    if (mMasked) return mMatrix->IsRowInside(row) && mRows[row] == mFullRow;
+    return mMatrix->IsRowFull(row);
+}
+
+void AIState::RemoveRow(int32_t row) {
+    if (!mMasked) {
+        mMatrix->RemoveRow(row);
+        return;
+    }
+    if (!mMatrix->IsRowInside(row)) return;
+    const int32_t height = GetHeight();
+    mFilledCells -= CountBits(mRows[row]);
+    std::memmove(mRows + row, mRows + row + 1, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
+    mRows[height - 1] = 0;
+    ++mVersion;
+    mMatrixStale = true;
+}
+
+void AIState::InsertFullRow(int32_t row) {
+    if (!mMasked) {
+        mMatrix->InsertFullRow(row);
+        return;
+    }
+    if (!mMatrix->IsRowInside(row)) return;
+    const int32_t height = GetHeight();
+    mFilledCells -= CountBits(mRows[height - 1]);
+    std::memmove(mRows + row + 1, mRows + row, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
+    mRows[row] = mFullRow;
+    ++mVersion;
+    mFilledCells += GetWidth();
+    mTopBound = mTopBound + 1 < height ? mTopBound + 1 : height - 1;
+    if (row > mTopBound) mTopBound = row;
+    mMatrixStale = true;
 }
 
 bool AIState::ApplyMove(SearchNode& node) {
@@ -264,7 +654,7 @@ bool AIState::ApplyMove(SearchNode& node) {
     node.mKindBefore = kind;
     int32_t cells[8];
     CellsOf(kind, node.mColumn, node.mRow, node.mOrientation, cells);
-    for (int32_t i = 0; i < 4; ++i) mMatrix->Fill(cells[i * 2], cells[i * 2 + 1]);
+    for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], true);
 
     int32_t cleared = 0;
     for (int32_t& row : node.mClearedRows) row = -1;
@@ -272,7 +662,7 @@ bool AIState::ApplyMove(SearchNode& node) {
         const int32_t row = cells[i * 2 + 1];
         bool seen = false;
         for (int32_t j = 0; j < cleared; ++j) seen = seen || node.mClearedRows[j] == row;
-        if (seen || !mMatrix->IsRowFull(row)) continue;
+        if (seen || !IsRowFull(row)) continue;
         // Kept highest first, so that removing them in order leaves the lower indices valid.
         int32_t at = cleared++;
         while (at > 0 && node.mClearedRows[at - 1] < row) {
@@ -281,7 +671,7 @@ bool AIState::ApplyMove(SearchNode& node) {
         }
         node.mClearedRows[at] = row;
     }
-    for (int32_t i = 0; i < cleared; ++i) mMatrix->RemoveRow(node.mClearedRows[i]);
+    for (int32_t i = 0; i < cleared; ++i) RemoveRow(node.mClearedRows[i]);
 
     mManager->SetCurrent(QuadrelDescription::Plain(mQueue.Next()));
     return SpawnCurrent();
@@ -293,11 +683,11 @@ void AIState::UndoMove(const SearchNode& node) {
         return;
     }
     for (int32_t i = 3; i >= 0; --i) {
-        if (node.mClearedRows[i] >= 0) mMatrix->InsertFullRow(node.mClearedRows[i]);
+        if (node.mClearedRows[i] >= 0) InsertFullRow(node.mClearedRows[i]);
     }
     int32_t cells[8];
     CellsOf(node.mKindBefore, node.mColumn, node.mRow, node.mOrientation, cells);
-    for (int32_t i = 0; i < 4; ++i) mMatrix->Empty(cells[i * 2], cells[i * 2 + 1]);
+    for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], false);
     SetCurrentKind(node.mKindBefore);
 }
 
@@ -338,7 +728,190 @@ void AIState::RestoreQueue(const QueueState& state) {
     mCanHold = state.mCanHold;
 }
 
-int32_t AIState::Evaluate() const {
+int32_t AIState::Evaluate() const { return BoardScore() + HoldScore(mHeldKind); }
+
+int32_t AIState::BoardScore() const {
+    if (!mMasked) return BoardScoreOnMatrix();
+    const int32_t width = mBoardWidth;
+    // Every row above the bound is empty; the bound tightens to the top row found.
+    int32_t top = mTopBound;
+    while (top >= 0 && mRows[top] == 0) --top;
+    mTopBound = top;
+    int32_t score = -mFilledCells;
+    for (int32_t column = 0; column < width; ++column) mTops[column] = 0;
+    // Top down, a row at a time: a column's first filled cell is its top, its first empty cell
+    // below that its hole; once every column has both, the rows below change nothing.
+    uint64_t seen = 0;
+    uint64_t holed = 0;
+    for (int32_t row = top; row >= 0 && holed != mFullRow; --row) {
+        const uint64_t mask = mRows[row];
+        for (uint64_t fresh = mask & ~seen; fresh != 0; fresh &= fresh - 1) mTops[__builtin_ctzll(fresh)] = row;
+        seen |= mask;
+        const uint64_t holes = seen & ~mask & ~holed;
+        if (holes != 0) {
+            score -= (row + 10) * CountBits(holes);
+            holed |= holes;
+        }
+    }
+    score -= 15 * (top + 1);
+    return score + WellScore(width);
+}
+
+int32_t AIState::WellScore(int32_t width) const {
+    int32_t score = 0;
+    for (int32_t column = 0; column < width; ++column) {
+        const int32_t top = mTops[column];
+        const bool hasLeft = column > 0;
+        const bool hasRight = column + 1 < width;
+        if (!hasLeft && !hasRight) break;
+        int32_t depth;
+        if (hasLeft && hasRight) {
+            const int32_t left = mTops[column - 1] - top;
+            const int32_t right = mTops[column + 1] - top;
+            depth = left < right ? left : right;
+        } else {
+            depth = (hasLeft ? mTops[column - 1] : mTops[column + 1]) - top;
+        }
+        if (depth >= 3) {
+            score -= 8;
+        } else if (depth == 2) {
+            score -= 3;
+        } else if (depth == 1) {
+            score -= 1;
+        }
+    }
+    return score;
+}
+
+int32_t AIState::HoldScore(int32_t heldKind) {
+    switch (heldKind) {
+    case RivoriCore::kQuadrelI:
+    case RivoriCore::kQuadrelT: return 4;
+    case RivoriCore::kQuadrelL:
+    case RivoriCore::kQuadrelJ: return 1;
+    case RivoriCore::kQuadrelO: return -2;
+    case RivoriCore::kQuadrelS:
+    case RivoriCore::kQuadrelZ: return 0;
+    default: return 4;
+    }
+}
+
+void AIState::CacheSpawnShapes() {
+    for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
+        SpawnShape& shape = mSpawnShapes[kind];
+        shape = SpawnShape();
+        const CellPosition spawn = mManager->GetSpawnPosition(kind);
+        shape.mColumn = spawn.mColumn;
+        shape.mRow = spawn.mRow;
+        int32_t cells[8];
+        CellsOf(kind, spawn.mColumn, spawn.mRow, 0, cells);
+        shape.mLow = cells[1];
+        int32_t high = cells[1];
+        for (int32_t i = 1; i < 4; ++i) {
+            if (cells[i * 2 + 1] < shape.mLow) shape.mLow = cells[i * 2 + 1];
+            if (cells[i * 2 + 1] > high) high = cells[i * 2 + 1];
+        }
+        shape.mUsable = high - shape.mLow < 4;
+        for (int32_t i = 0; i < 4 && shape.mUsable; ++i) {
+            const int32_t column = cells[i * 2];
+            if (column < 0 || column >= mBoardWidth) shape.mUsable = false;
+            else shape.mMasks[cells[i * 2 + 1] - shape.mLow] |= uint64_t{1} << column;
+        }
+        shape.mRowCount = high - shape.mLow + 1;
+    }
+}
+
+bool AIState::SpawnFits(int32_t kind, int32_t down) const {
+    const SpawnShape& shape = mSpawnShapes[kind];
+    if (!shape.mUsable) return FitsAt(kind, shape.mColumn, shape.mRow - down, 0);
+    for (int32_t i = 0; i < shape.mRowCount; ++i) {
+        const int32_t row = shape.mLow - down + i;
+        if (shape.mMasks[i] == 0) continue;
+        if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight) || (mRows[row] & shape.mMasks[i]) != 0)
+            return false;
+    }
+    return true;
+}
+
+uint32_t AIState::SpawnMask() const {
+    uint32_t mask = 0;
+    if (mMasked) {
+        for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
+            if (SpawnFits(kind, 0)) mask |= 1u << kind;
+        }
+        return mask;
+    }
+    for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
+        const CellPosition spawn = mManager->GetSpawnPosition(kind);
+        if (FitsAt(kind, spawn.mColumn, spawn.mRow, 0)) mask |= 1u << kind;
+    }
+    return mask;
+}
+
+void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss) {
+    const AIPlacementCache::ChildValue* known = nullptr;
+    int32_t boardScore = 0;
+    const bool generated = mMasked && mCache && mGeneratedEntry >= 0 && children == mGeneratedChildren &&
+                           count == mGeneratedCount && mVersion == mGeneratedVersion;
+    // The copy keeps its current piece where SpawnCurrent puts it, so playing a child and taking
+    // it back leaves the piece where it stood.
+    if (generated) known = mCache->GetValues(mGeneratedEntry, boardScore);
+    if (known) {
+        // What playing each child gave before; only the bag's next kind and the held piece are
+        // read now, as they are not part of the position.
+        const int32_t kind = GetCurrentKind();
+        AIQuadrelQueue bag = mQueue;
+        const int32_t next = bag.Next();
+        const int32_t held = HoldScore(mHeldKind);
+        for (int32_t i = 0; i < count; ++i) {
+            SearchNode& child = children[i];
+            if (child.mHold) {
+                child.mHoldWasEmpty = mHeldKind < 0 ? 1 : 0;
+                child.mValue = boardScore + HoldScore(kind);
+                continue;
+            }
+            const AIPlacementCache::ChildValue& value = known[i];
+            child.mKindBefore = kind;
+            int32_t cleared = 0;
+            for (int32_t d = 6; d >= 0; --d) {
+                if (value.mCleared & (1u << d)) child.mClearedRows[cleared++] = child.mRow - 3 + d;
+            }
+            for (; cleared < 4; ++cleared) child.mClearedRows[cleared] = -1;
+            child.mValue = (value.mSpawnMask >> next) & 1u ? value.mBoardScore + held : loss;
+        }
+        return;
+    }
+    AIPlacementCache::ChildValue values[AIPlacementCache::kMaxPlacements];
+    int32_t placements = 0;
+    for (int32_t i = 0; i < count; ++i) placements += children[i].mHold ? 0 : 1;
+    bool keep = generated && placements == mCache->GetCount(mGeneratedEntry);
+    if (keep) boardScore = BoardScore();
+    for (int32_t i = 0; i < count; ++i) {
+        SearchNode& child = children[i];
+        const QueueState saved = SaveQueue();
+        const bool playable = ApplyMove(child);
+        const int32_t board = playable || keep ? BoardScore() : 0;
+        child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
+        if (keep && !child.mHold) {
+            AIPlacementCache::ChildValue& value = values[i];
+            value.mBoardScore = static_cast<int16_t>(board);
+            value.mSpawnMask = static_cast<uint8_t>(SpawnMask());
+            value.mCleared = 0;
+            for (const int32_t row : child.mClearedRows) {
+                const int32_t d = row - child.mRow + 3;
+                if (row < 0) continue;
+                if (d < 0 || d > 6) keep = false;
+                else value.mCleared |= static_cast<uint8_t>(1u << d);
+            }
+        }
+        UndoMove(child);
+        RestoreQueue(saved);
+    }
+    if (keep) mCache->SetValues(mGeneratedEntry, boardScore, values);
+}
+
+// The board's score cell by cell on the matrix, for boards without row masks.
+int32_t AIState::BoardScoreOnMatrix() const {
     const int32_t width = mMatrix->GetWidth();
     const int32_t height = mMatrix->GetHeight();
     int32_t score = 0;
@@ -363,40 +936,7 @@ int32_t AIState::Evaluate() const {
         mTops[column] = top;
     }
     score -= 15 * (highest + 1);
-
-    for (int32_t column = 0; column < width; ++column) {
-        const int32_t top = mTops[column];
-        const bool hasLeft = column > 0;
-        const bool hasRight = column + 1 < width;
-        if (!hasLeft && !hasRight) break;
-        int32_t depth;
-        if (hasLeft && hasRight) {
-            const int32_t left = mTops[column - 1] - top;
-            const int32_t right = mTops[column + 1] - top;
-            depth = left < right ? left : right;
-        } else {
-            depth = (hasLeft ? mTops[column - 1] : mTops[column + 1]) - top;
-        }
-        if (depth >= 3) {
-            score -= 8;
-        } else if (depth == 2) {
-            score -= 3;
-        } else if (depth == 1) {
-            score -= 1;
-        }
-    }
-
-    switch (mHeldKind) {
-    case RivoriCore::kQuadrelI:
-    case RivoriCore::kQuadrelT: score += 4; break;
-    case RivoriCore::kQuadrelL:
-    case RivoriCore::kQuadrelJ: score += 1; break;
-    case RivoriCore::kQuadrelO: score -= 2; break;
-    case RivoriCore::kQuadrelS:
-    case RivoriCore::kQuadrelZ: break;
-    default: score += 4; break;
-    }
-    return score;
+    return score + WellScore(width);
 }
 
 } // namespace Zazi::RivoriAI

@@ -56,6 +56,7 @@ struct SearchNode {
 static_assert(sizeof(SearchNode) == 52, "a search node keeps its 52-byte layout");
 
 class AIOccupancyMatrix;
+class AIPlacementCache;
 
 class AIState : public RivoriCore::CoreObject {
 public:
@@ -74,14 +75,24 @@ public:
     // An empty game of that size for code that builds its own position; the spawn row is the
     // engine's rules' row.
     static AIState* Create(int32_t width, int32_t height, int32_t spawnRow);
+    // Makes this the copy of the engine's game that Create would make, keeping only the
+    // placements it has found before; false, with nothing changed, when the engine's matrix is
+    // missing or of another size.
+    bool Reload(RivoriCore::RivoriCore& engine);
     virtual ~AIState();
     AIState(const AIState&) = delete;
     AIState& operator=(const AIState&) = delete;
 
     // The current piece's placements (the moves of the latest call, in the same order as the
     // children) and, while holding is allowed, the hold move last. Children are written when
-    // given, up to capacity. Returns the number of moves.
+    // given, up to capacity. Returns the number of moves. On row masks only the lock positions
+    // are looked for here; GetMove makes the whole records of the latest call when first asked.
     int32_t GenerateMoves(SearchNode* children, int32_t capacity);
+    // Each child's value as the look-ahead scores a new move: played (ApplyMove), evaluated, or
+    // loss when the game is lost, and taken back with the bag and the can-hold flag restored.
+    // The children of the latest GenerateMoves come from the placements found before when the
+    // position is known, without playing them.
+    void EvaluateChildren(SearchNode* children, int32_t count, int32_t loss);
     // False when the simulated game is lost: the next piece does not fit where it spawns.
     bool ApplyMove(SearchNode& node);
     // Takes back ApplyMove; the bag and the can-hold flag come back through RestoreQueue.
@@ -109,26 +120,92 @@ public:
     int32_t GetHeight() const;
     RivoriCore::Matrix* GetMatrix() const;
     RivoriCore::QuadrelManager* GetQuadrelManager() const { return mManager; }
+    // Plays on the matrix cell by cell, with the general placement search, when set; the tests
+    // hold the row masks against it.
+    void SetGeneralPaths(bool general);
 
 private:
     AIState() = default;
     bool Init(int32_t width, int32_t height, int32_t spawnRow);
+    void CopyEngine(RivoriCore::RivoriCore& engine);
+    void FillBit(int32_t column, int32_t row, bool filled);
+    bool IsInsideBoard(int32_t column, int32_t row) const {
+        return static_cast<uint32_t>(column) < static_cast<uint32_t>(mBoardWidth) &&
+               static_cast<uint32_t>(row) < static_cast<uint32_t>(mBoardHeight);
+    }
+    // The matrix as the row masks have it, when they have changed since.
+    void SyncMatrix() const;
+    void BuildPendingMoves() const;
+    bool IsRowFull(int32_t row) const;
+    void RemoveRow(int32_t row);
+    void InsertFullRow(int32_t row);
+    // The evaluation in two parts: the board's own (cells, holes, height, wells) and the held piece's.
+    int32_t BoardScore() const;
+    int32_t BoardScoreOnMatrix() const;
+    int32_t WellScore(int32_t width) const;
+    static int32_t HoldScore(int32_t heldKind);
+    // The spawn test of SpawnCurrent for every kind at once: bit k set when kind k fits.
+    uint32_t SpawnMask() const;
+    // Each kind at its spawn position as row masks, for the spawn tests on the row masks.
+    struct SpawnShape {
+        int32_t mColumn = 0;
+        int32_t mRow = 0;
+        int32_t mLow = 0; // the lowest row of the cells
+        int32_t mRowCount = 0;
+        uint64_t mMasks[4] = {};
+        bool mUsable = false;
+    };
+    void CacheSpawnShapes();
+    // Whether the kind fits at its spawn position moved down by that many rows.
+    bool SpawnFits(int32_t kind, int32_t down) const;
     // The current piece at its spawn position, then one row lower when it fits there.
     bool SpawnCurrent();
     void CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const;
     bool FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientation) const;
 
-    MoveRecord mMoves[kMaxMoves];
+    mutable MoveRecord mMoves[kMaxMoves];
     AIOccupancyMatrix* mMatrix = nullptr;
     RivoriCore::QuadrelManager* mManager = nullptr;
     AIQuadrelQueue mQueue;
     int32_t mHeldKind = -1;
     bool mCanHold = false;
-    RivoriCore::PlacementSearch mSearch{nullptr, nullptr};
+    mutable RivoriCore::PlacementSearch mSearch{nullptr, nullptr};
     // Per-column tops for the evaluation, one per column of the matrix.
     int32_t* mTops = nullptr;
     // Cell offsets per kind, orientation and cell.
     int32_t mOffsets[7][4][4][2] = {};
+
+    // The board as one mask per row (bit c for column c) while mMasked, for matrices the grid
+    // search serves; the matrix copy is brought up to date from it only when asked for.
+    uint64_t* mRows = nullptr;
+    uint64_t mFullRow = 0;
+    int32_t mFilledCells = 0;
+    // No row above this one holds a filled cell.
+    mutable int32_t mTopBound = -1;
+    int32_t mBoardWidth = 0;
+    int32_t mBoardHeight = 0;
+    SpawnShape mSpawnShapes[7];
+    bool mMasked = false;
+    mutable bool mMatrixStale = false;
+    AIPlacementCache* mCache = nullptr;
+    // The lock positions of the latest GenerateMoves, and the position it searched, for the
+    // records GetMove makes of them.
+    RivoriCore::PlacementSearch::LockPosition mPositions[kMaxMoves] = {};
+    uint64_t* mPendingRows = nullptr;
+    int32_t mPendingKind = -1;
+    int32_t mPendingColumn = 0;
+    int32_t mPendingRow = 0;
+    int32_t mPendingOrientation = 0;
+    bool mPendingHold = false;
+    mutable bool mPendingMoves = false;
+    // The cache entry of the latest GenerateMoves, for EvaluateChildren: its children, and the
+    // board version they belong to.
+    int32_t mGeneratedEntry = -1;
+    const SearchNode* mGeneratedChildren = nullptr;
+    int32_t mGeneratedCount = 0;
+    uint32_t mGeneratedVersion = 0;
+    // Goes up with every change of the board or of the current piece.
+    uint32_t mVersion = 0;
 };
 
 } // namespace Zazi::RivoriAI

@@ -28,7 +28,8 @@ IntQueue::~IntQueue() {
 
 bool IntQueue::Push(int32_t value) {
     if (mCount >= mCapacity) return false;
-    mTail = (mTail + 1) % mCapacity;
+    // A compare instead of a division: the tail and head only ever step by one.
+    mTail = mTail + 1 == mCapacity ? 0 : mTail + 1;
     mData[mTail] = value;
     ++mCount;
     return true;
@@ -38,7 +39,7 @@ int32_t IntQueue::Pop() {
     if (mCount <= 0) return -1;
     const int32_t value = mData[mHead];
     mData[mHead] = -1;
-    mHead = (mHead + 1) % mCapacity;
+    mHead = mHead + 1 == mCapacity ? 0 : mHead + 1;
     --mCount;
     return value;
 }

@@ -5,6 +5,7 @@
 #include "game/core/QuadrelManager.h"
 
 #include <cstring>
+#include <cstdlib>
 
 namespace Zazi::RivoriCore {
 
@@ -29,6 +30,34 @@ bool KeepsOrientation(int32_t kind, int32_t orientation) {
     }
 }
 
+// Byte b spread over eight bytes: byte i is bit i of b.
+struct SpreadTable {
+    uint64_t mWords[256];
+    constexpr SpreadTable() : mWords() {
+        for (int32_t b = 0; b < 256; ++b) {
+            uint64_t word = 0;
+            for (int32_t i = 0; i < 8; ++i) {
+                if (b & (1 << i)) word |= uint64_t{1} << (8 * i);
+            }
+            mWords[b] = word;
+        }
+    }
+};
+constexpr SpreadTable kSpread;
+
+// Wall bits on either side of a row mask of the grid route: a cell offset of up to this many
+// columns never shifts a row by a negative amount.
+constexpr int32_t kWallBits = 8;
+
+// Writes a row of the grid from its fit mask, eight cells per store. The stores run past the
+// row's last column by fewer than eight bytes, into border cells, writing zeros there.
+inline void SpreadRow(uint8_t* row, uint64_t mask, int32_t width) {
+    for (int32_t c = 0; c < width; c += 8) {
+        const uint64_t word = kSpread.mWords[(mask >> c) & 0xFF];
+        std::memcpy(row + c, &word, sizeof word);
+    }
+}
+
 } // namespace
 
 PlacementSearch::PlacementSearch(Matrix* matrix, QuadrelManager* manager) : mMatrix(matrix), mManager(manager) {
@@ -38,6 +67,10 @@ PlacementSearch::PlacementSearch(Matrix* matrix, QuadrelManager* manager) : mMat
 PlacementSearch::~PlacementSearch() { FreeArrays(); }
 
 void PlacementSearch::Bind(Matrix* matrix, QuadrelManager* manager) {
+    // The kinds' grid tables come from the manager's pieces.
+    if (manager != mManager) {
+        for (GridKind& kind : mGridKinds) kind = GridKind();
+    }
     mMatrix = matrix;
     mManager = manager;
 }
@@ -47,6 +80,21 @@ void PlacementSearch::FreeArrays() {
     FreeCoreBlock(mParents);
     FreeCoreBlock(mRecorded);
     FreeCoreBlock(mOccupied);
+    FreeCoreBlock(mGrid);
+    FreeCoreBlock(mGridSteps);
+    FreeCoreBlock(mGridParents);
+    FreeCoreBlock(mGridRecorded);
+    FreeCoreBlock(mGridQueue);
+    mGrid = nullptr;
+    mGridSteps = nullptr;
+    mGridParents = nullptr;
+    mGridRecorded = nullptr;
+    mGridQueue = nullptr;
+    mGridStride = 0;
+    mGridShift = 0;
+    mGridFoundCount = 0;
+    mGridLatest = false;
+    for (GridKind& kind : mGridKinds) kind = GridKind();
     mOccupied = nullptr;
     mMasked = false;
     mSteps = nullptr;
@@ -83,6 +131,41 @@ bool PlacementSearch::Resize(int32_t width, int32_t height) {
     mHeight = height;
     mStateCount = static_cast<int32_t>(states);
     MarkUnvisited();
+    // Without its arrays the grid route is simply not taken.
+    if (width <= kGridMaxWidth && !AllocateGrid()) mGrid = nullptr;
+    return true;
+}
+
+bool PlacementSearch::AllocateGrid() {
+    const int64_t stride = int64_t{mWidth} + 2 * kGridBorder;
+    const int64_t plane = stride * (int64_t{mHeight} + 2 * kGridBorder);
+    int32_t shift = 0;
+    while ((int64_t{1} << shift) < plane) ++shift;
+    if (shift > 24) return false;
+    const std::size_t cells = std::size_t{4} << shift;
+    mGrid = static_cast<uint8_t*>(AllocCoreBlock(cells, 8));
+    mGridSteps = static_cast<int8_t*>(AllocCoreBlock(cells, 4));
+    mGridParents = static_cast<int32_t*>(AllocCoreBlock(cells * sizeof(int32_t), 4));
+    mGridRecorded = static_cast<uint8_t*>(AllocCoreBlock(cells, 4));
+    mGridQueue = static_cast<int32_t*>(AllocCoreBlock(static_cast<std::size_t>(mStateCount) * sizeof(int32_t), 4));
+    if (!mGrid || !mGridSteps || !mGridParents || !mGridRecorded || !mGridQueue) {
+        FreeCoreBlock(mGrid);
+        FreeCoreBlock(mGridSteps);
+        FreeCoreBlock(mGridParents);
+        FreeCoreBlock(mGridRecorded);
+        FreeCoreBlock(mGridQueue);
+        mGrid = nullptr;
+        mGridSteps = nullptr;
+        mGridParents = nullptr;
+        mGridRecorded = nullptr;
+        mGridQueue = nullptr;
+        return false;
+    }
+    // The border is never written again: only rows of the matrix are rebuilt per search.
+    std::memset(mGrid, 0, cells);
+    std::memset(mGridRecorded, 0, cells);
+    mGridStride = static_cast<int32_t>(stride);
+    mGridShift = shift;
     return true;
 }
 
@@ -129,8 +212,6 @@ bool PlacementSearch::Prepare() {
     // Whoever resized the matrix may not have told us; the arrays must match before any index.
     if (mMatrix->GetWidth() != mWidth || mMatrix->GetHeight() != mHeight) {
         if (!Resize(mMatrix->GetWidth(), mMatrix->GetHeight())) return false;
-    } else {
-        MarkUnvisited();
     }
     while (!mQueue.IsEmpty()) mQueue.Pop();
     if (mStateCount <= 0) return false;
@@ -272,8 +353,23 @@ bool PlacementSearch::BuildRecord(int32_t state, MoveRecord& record) const {
 }
 
 int32_t PlacementSearch::FindPlacements(MoveRecord* out, int32_t capacity) {
+    ClearGridRecorded();
     if (!Prepare() || !out || capacity <= 0) return 0;
     const int32_t limit = capacity < kMaxPlacements ? capacity : kMaxPlacements;
+    const Quadrel* piece = mManager->GetCurrent();
+    if (GridServes() && mMasked && PrepareGridKind(mGridCurrent, mCells, mKicks)) {
+        mGridCurrent.mKind = mKind;
+        BuildGrid(mOccupied, mGridCurrent);
+        auto onLock = [this, limit](int32_t index, int32_t layer) {
+            return RecordGridLock(mGridCurrent, index, layer, limit);
+        };
+        ExploreGrid(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock);
+        mGridFoundCount = mFound;
+        mGridLatest = true;
+        for (int32_t i = 0; i < mFound; ++i) BuildGridRecord(mGridFound[i], out[i]);
+        return mFound;
+    }
+    MarkUnvisited();
     auto onLock = [this, out, limit](int32_t state) {
         const int32_t o = state % kOrientationCount;
         const int32_t c = (state / kOrientationCount) % mWidth;
@@ -302,7 +398,24 @@ int32_t PlacementSearch::FindPlacements(MoveRecord* out, int32_t capacity) {
 }
 
 int32_t PlacementSearch::FindAllPlacements(PlacementSink sink, void* context) {
+    ClearGridRecorded();
     if (!Prepare() || !sink) return 0;
+    const Quadrel* piece = mManager->GetCurrent();
+    if (GridServes() && mMasked && PrepareGridKind(mGridCurrent, mCells, mKicks)) {
+        mGridCurrent.mKind = mKind;
+        BuildGrid(mOccupied, mGridCurrent);
+        auto onLock = [this, sink, context](int32_t index, int32_t) {
+            if (!KeepsOrientation(mKind, index >> mGridShift)) return true;
+            if (!BuildGridRecord(index, mScratch)) return true;
+            mScratch.mReachable = 1;
+            ++mFound;
+            sink(context, mScratch);
+            return true;
+        };
+        ExploreGrid(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock);
+        return mFound;
+    }
+    MarkUnvisited();
     auto onLock = [this, sink, context](int32_t state) {
         if (!KeepsOrientation(mKind, state % kOrientationCount)) return true;
         if (!BuildRecord(state, mScratch)) return true;
@@ -314,6 +427,254 @@ int32_t PlacementSearch::FindAllPlacements(PlacementSink sink, void* context) {
     };
     Explore(onLock);
     return mFound;
+}
+
+int32_t PlacementSearch::FindLockPositions(const uint64_t* rows, int32_t kind, int32_t column, int32_t row,
+                                           int32_t orientation, int32_t capacity) {
+    ClearGridRecorded();
+    mFound = 0;
+    if (!GridServes() || !mManager || !rows || !IsValidQuadrelKind(kind)) return -1;
+    GridKind& tables = mGridKinds[kind];
+    if (!tables.mReady) {
+        const Quadrel* piece = mManager->GetQuadrel(kind);
+        if (!piece) return -1;
+        int32_t cells[4][4][2];
+        for (int32_t o = 0; o < 4; ++o) {
+            for (int32_t i = 0; i < 4; ++i) {
+                const CellPosition offset = piece->GetCellOffset(o, i);
+                cells[o][i][0] = offset.mColumn;
+                cells[o][i][1] = offset.mRow;
+            }
+        }
+        int32_t kicks[8][5][2];
+        std::memcpy(kicks, KickTableView::Of(*piece), sizeof(kicks));
+        PrepareGridKind(tables, cells, kicks);
+        tables.mKind = kind;
+        tables.mReady = true;
+    }
+    if (!tables.mUsable) return -1;
+    if (capacity <= 0) return 0;
+    const int32_t limit = capacity < kMaxPlacements ? capacity : kMaxPlacements;
+    BuildGrid(rows, tables);
+    auto onLock = [this, &tables, limit](int32_t index, int32_t layer) {
+        return RecordGridLock(tables, index, layer, limit);
+    };
+    ExploreGrid(tables, column, row, orientation, onLock);
+    mGridFoundCount = mFound;
+    mGridLatest = true;
+    return mFound;
+}
+
+PlacementSearch::LockPosition PlacementSearch::GetLockPosition(int32_t index) const {
+    if (!mGridLatest || index < 0 || index >= mGridFoundCount) return LockPosition{-1, -1, -1};
+    return mGridFoundAt[index];
+}
+
+bool PlacementSearch::FillRecord(int32_t index, MoveRecord& record) const {
+    if (!mGridLatest || index < 0 || index >= mGridFoundCount) return false;
+    return BuildGridRecord(mGridFound[index], record);
+}
+
+bool PlacementSearch::PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][4][2],
+                                      const int32_t (&kicks)[8][5][2]) const {
+    kind.mUsable = false;
+    if (!mGrid) return false;
+    std::memcpy(kind.mCells, cells, sizeof(kind.mCells));
+    for (int32_t o = 0; o < 4; ++o) {
+        kind.mBelow[o] = 0;
+        kind.mAbove[o] = 0;
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t dc = cells[o][i][0];
+            const int32_t dr = cells[o][i][1];
+            // A row mask shifted by more than its wall bits would wrap around.
+            if (dc < -kWallBits || dc > kWallBits || dr < -64 || dr > 64) return false;
+            if (-dr > kind.mBelow[o]) kind.mBelow[o] = -dr;
+            if (dr > kind.mAbove[o]) kind.mAbove[o] = dr;
+        }
+        for (int32_t turn = 0; turn < 2; ++turn) {
+            const int32_t to = turn == 0 ? (o + 1) % 4 : (o + 3) % 4;
+            const int32_t(&tests)[5][2] = kicks[KickTransitionIndex(o, to)];
+            for (int32_t k = 0; k < 5; ++k) {
+                // A kick past the border would read a neighbouring row or plane.
+                if (tests[k][0] < -kGridBorder || tests[k][0] > kGridBorder || tests[k][1] < -kGridBorder ||
+                    tests[k][1] > kGridBorder) {
+                    return false;
+                }
+                kind.mTurnSteps[o][turn][k] = ((to - o) << mGridShift) + tests[k][0] + tests[k][1] * mGridStride;
+            }
+        }
+    }
+    kind.mUsable = true;
+    return true;
+}
+
+void PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
+    const uint64_t columns = mWidth >= 64 ? ~uint64_t{0} : (uint64_t{1} << mWidth) - 1;
+    const uint64_t walls = ~(columns << kWallBits);
+    int32_t top = mHeight - 1;
+    while (top >= 0 && (rows[top] & columns) == 0) --top;
+    // The walls and the floor and ceiling beyond the matrix: every cell there is taken.
+    auto rowMask = [rows, columns, walls, this](int32_t row) {
+        return row < 0 || row >= mHeight ? ~uint64_t{0} : ((rows[row] & columns) << kWallBits) | walls;
+    };
+    for (int32_t o = 0; o < 4; ++o) {
+        const int32_t(&cells)[4][2] = kind.mCells[o];
+        auto fitsAt = [&cells, &rowMask, columns](int32_t row) {
+            uint64_t blocked = 0;
+            for (int32_t i = 0; i < 4; ++i) blocked |= rowMask(row + cells[i][1]) >> (kWallBits + cells[i][0]);
+            return ~blocked & columns;
+        };
+        uint8_t* plane = mGrid + (static_cast<std::size_t>(o) << mGridShift) + kGridBorder * mGridStride + kGridBorder;
+        // Rows whose cells all lie above the stack and below the ceiling see only the walls.
+        const int32_t lastNearStack = top + kind.mBelow[o] < mHeight - 1 ? top + kind.mBelow[o] : mHeight - 1;
+        const int32_t firstNearCeiling =
+            mHeight - kind.mAbove[o] > lastNearStack + 1 ? mHeight - kind.mAbove[o] : lastNearStack + 1;
+        int32_t row = 0;
+        for (; row <= lastNearStack; ++row) SpreadRow(plane + row * mGridStride, fitsAt(row), mWidth);
+        if (row < firstNearCeiling) {
+            uint64_t blocked = 0;
+            for (int32_t i = 0; i < 4; ++i) blocked |= walls >> (kWallBits + cells[i][0]);
+            const uint64_t open = ~blocked & columns;
+            for (; row < firstNearCeiling; ++row) SpreadRow(plane + row * mGridStride, open, mWidth);
+        }
+        for (; row < mHeight; ++row) SpreadRow(plane + row * mGridStride, fitsAt(row), mWidth);
+    }
+}
+
+template <typename OnLock>
+void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow,
+                                  int32_t startOrientation, OnLock& onLock) {
+    if (!IsStateInside(startColumn, startRow) || startOrientation < 0 || startOrientation > 3) return;
+    const int32_t start = GridIndex(startColumn, startRow, startOrientation);
+    uint8_t* grid = mGrid;
+    if (grid[start] == 0) return;
+    int8_t* steps = mGridSteps;
+    int32_t* parents = mGridParents;
+    int32_t* queue = mGridQueue;
+    grid[start] = 2;
+    steps[start] = kMoveStepStart;
+    parents[start] = -1;
+    queue[0] = start;
+    int32_t head = 0;
+    int32_t tail = 1;
+    // The queue holds the states in the order first reached, so a state's layer is the length
+    // of its path.
+    int32_t layer = 0;
+    int32_t layerEnd = 1;
+    const int32_t down = mGridStride;
+    const int32_t shift = mGridShift;
+    auto reach = [grid, steps, parents, queue, &tail](int32_t next, int32_t step, int32_t from) {
+        grid[next] = 2;
+        steps[next] = static_cast<int8_t>(step);
+        parents[next] = from;
+        queue[tail++] = next;
+    };
+    while (head < tail) {
+        if (head == layerEnd) {
+            ++layer;
+            layerEnd = tail;
+        }
+        const int32_t index = queue[head++];
+        const bool locks = grid[index - down] == 0;
+        // Once the lock rule stops the search nothing more is recorded.
+        if (locks && !onLock(index, layer)) break;
+        const int32_t(&turns)[2][5] = kind.mTurnSteps[index >> shift];
+        for (int32_t turn = 0; turn < 2; ++turn) {
+            for (int32_t k = 0; k < 5; ++k) {
+                const int32_t next = index + turns[turn][k];
+                const uint8_t cell = grid[next];
+                if (cell != 0) {
+                    if (cell == 1) reach(next, turn == 0 ? kMoveStepTurnNext : kMoveStepTurnPrevious, index);
+                    break;
+                }
+            }
+        }
+        if (grid[index - 1] == 1) reach(index - 1, kMoveStepLeft, index);
+        if (grid[index + 1] == 1) reach(index + 1, kMoveStepRight, index);
+        if (!locks && grid[index - down] == 1) reach(index - down, kMoveStepDown, index);
+    }
+}
+
+void PlacementSearch::GridPosition(int32_t index, int32_t& column, int32_t& row, int32_t& orientation) const {
+    orientation = index >> mGridShift;
+    const int32_t cell = index & ((1 << mGridShift) - 1);
+    row = cell / mGridStride - kGridBorder;
+    column = cell % mGridStride - kGridBorder;
+}
+
+bool PlacementSearch::RecordGridLock(const GridKind& kind, int32_t index, int32_t layer, int32_t limit) {
+    int32_t c;
+    int32_t r;
+    int32_t o;
+    GridPosition(index, c, r, o);
+    auto recordedAt = [this, &kind, c, r, o](int32_t cellIndex, int32_t turn) {
+        const int32_t tc = c + kind.mCells[o][cellIndex][0];
+        const int32_t tr = r + kind.mCells[o][cellIndex][1];
+        return IsStateInside(tc, tr) && mGridRecorded[GridIndex(tc, tr, (o + turn) % 4)] != 0;
+    };
+    if (kind.mKind == kQuadrelS || kind.mKind == kQuadrelZ || kind.mKind == kQuadrelI) {
+        if (recordedAt(3, 2)) return true;
+    } else if (kind.mKind == kQuadrelO) {
+        if (recordedAt(3, 2) || recordedAt(1, 1) || recordedAt(2, 3)) return true;
+    }
+    if (mFound >= limit) return false;
+    // A path longer than a record holds leaves the placement out, as the general route does.
+    if (layer > MoveRecord::kMaxPathLength) return true;
+    mGridRecorded[index] = 1;
+    mGridFound[mFound] = index;
+    mGridFoundAt[mFound] = LockPosition{c, r, o};
+    ++mFound;
+    return mFound < limit;
+}
+
+bool PlacementSearch::BuildGridRecord(int32_t index, MoveRecord& record) const {
+    int32_t steps[MoveRecord::kMaxPathLength];
+    int32_t length = 0;
+    int32_t at = index;
+    while (mGridSteps[at] != kMoveStepStart) {
+        if (length >= MoveRecord::kMaxPathLength) return false;
+        const int32_t step = mGridSteps[at];
+        const int32_t parent = mGridParents[at];
+        if (step < kMoveStepTurnNext || step > kMoveStepDown || parent < 0) return false;
+        steps[length++] = step;
+        at = parent;
+    }
+    int32_t column;
+    int32_t row;
+    int32_t orientation;
+    GridPosition(index, column, row, orientation);
+    int32_t parent = -1;
+    if (mGridParents[index] >= 0) {
+        int32_t pc;
+        int32_t pr;
+        int32_t po;
+        GridPosition(mGridParents[index], pc, pr, po);
+        parent = po + kOrientationCount * (pc + mWidth * pr);
+    }
+    record.mShown = 0;
+    record.mReachable = 0;
+    record.mOrientation = orientation;
+    record.mColumn = column;
+    record.mRow = row;
+    record.mScoreA = 0;
+    record.mScoreB = 0;
+    record.mStep = mGridSteps[index];
+    record.mParent = parent;
+    record.mTimesChosen = 0;
+    record.mIndex = 0;
+    record.mHold = 0;
+    record.mPathLength = length;
+    for (int32_t i = 0; i < length; ++i) record.mPath[i] = steps[length - 1 - i];
+    for (int32_t i = length; i < MoveRecord::kMaxPathLength; ++i) record.mPath[i] = 0;
+    return true;
+}
+
+void PlacementSearch::ClearGridRecorded() {
+    if (mGridRecorded) {
+        for (int32_t i = 0; i < mGridFoundCount; ++i) mGridRecorded[mGridFound[i]] = 0;
+    }
+    mGridFoundCount = 0;
+    mGridLatest = false;
 }
 
 } // namespace Zazi::RivoriCore

@@ -7,6 +7,12 @@
 // The search reads the matrix it is bound to and the current piece of the piece manager. All
 // arrays are sized to the matrix when the search is made (or resized); a search over a matrix
 // whose size has changed since resizes first, so a state index never leaves its arrays.
+//
+// Two routes give the same placements in the same order with the same paths. The grid route
+// (matrices up to kGridMaxWidth wide) first marks, for every state at once from row masks,
+// whether the piece fits there, on a byte grid with a border of never-fitting cells, so each
+// step of the walk is one load; its work list is a plain array, as every state enters it at
+// most once. The general route tests each state's cells on the matrix and serves the rest.
 #include "game/core/IntQueue.h"
 #include "game/core/MoveRecord.h"
 
@@ -24,6 +30,15 @@ public:
 
     // Receives each lock position of FindAllPlacements; the record lives only for the call.
     using PlacementSink = void (*)(void* context, const MoveRecord& record);
+    // The widest matrix the grid route serves (its row masks keep 8 wall bits on each side).
+    static constexpr int32_t kGridMaxWidth = 48;
+
+    // Where cell 0 of the piece rests, and the orientation.
+    struct LockPosition {
+        int32_t mColumn;
+        int32_t mRow;
+        int32_t mOrientation;
+    };
 
     PlacementSearch(Matrix* matrix, QuadrelManager* manager);
     ~PlacementSearch();
@@ -46,8 +61,24 @@ public:
     // sink in the order found. Returns the number handed over.
     int32_t FindAllPlacements(PlacementSink sink, void* context);
 
+    // FindPlacements over occupancy rows the caller keeps instead of the bound matrix's cells:
+    // bit c of rows[r] is cell (c, r), one mask per matrix row. The piece is the manager's piece
+    // of that kind with cell 0 at (column, row) in that orientation. Only the lock positions
+    // are kept (GetLockPosition); FillRecord makes the record of one. Returns the number found,
+    // or -1 when the grid route cannot serve the matrix or the kind (the caller then sets the
+    // piece up and calls FindPlacements).
+    int32_t FindLockPositions(const uint64_t* rows, int32_t kind, int32_t column, int32_t row, int32_t orientation,
+                              int32_t capacity);
+    LockPosition GetLockPosition(int32_t index) const;
+    // The record FindPlacements writes for placement index of the latest grid search (the
+    // latest FindLockPositions, or FindPlacements when it took the grid route). False, with
+    // the record untouched, for an index not found by such a search.
+    bool FillRecord(int32_t index, MoveRecord& record) const;
+    // Every search takes the general route when set: the tests hold the two against each other.
+    void SetGeneralOnly(bool generalOnly) { mGeneralOnly = generalOnly; }
+
     // Whether the current piece's cells in that orientation, with cell 0 at (column, row), are
-    // all empty cells of the matrix. Valid after a search has cached the piece.
+    // all empty cells of the matrix. Valid after a search of the bound matrix has cached the piece.
     bool Fits(int32_t column, int32_t row, int32_t orientation) const;
 
     int32_t GetFoundCount() const { return mFound; }
@@ -69,6 +100,34 @@ private:
     // Row masks of the matrix and of the piece's orientations, for matrices up to 64 wide.
     void CacheOccupancy();
     void CacheShape(int32_t orientation);
+
+    // The grid route. Per kind: the cell offsets and, per orientation and turn, the grid index
+    // steps of the five kick tests; false when the piece reaches past the grid's border.
+    struct GridKind {
+        bool mReady = false;
+        bool mUsable = false;
+        int32_t mKind = -1;
+        int32_t mCells[4][4][2] = {};
+        int32_t mTurnSteps[4][2][5] = {};
+        int32_t mBelow[4] = {}; // how far the cells reach below cell 0
+        int32_t mAbove[4] = {}; // and above it
+    };
+    bool AllocateGrid();
+    bool PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][4][2], const int32_t (&kicks)[8][5][2]) const;
+    // Marks every state where the piece fits (1) or not (0) from the occupancy rows.
+    void BuildGrid(const uint64_t* rows, const GridKind& kind);
+    template <typename OnLock>
+    void ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow, int32_t startOrientation,
+                     OnLock& onLock);
+    // The lock rule of FindPlacements on the grid: records the state unless a twin is recorded.
+    bool RecordGridLock(const GridKind& kind, int32_t index, int32_t layer, int32_t limit);
+    int32_t GridIndex(int32_t column, int32_t row, int32_t orientation) const {
+        return (orientation << mGridShift) + (row + kGridBorder) * mGridStride + column + kGridBorder;
+    }
+    void GridPosition(int32_t index, int32_t& column, int32_t& row, int32_t& orientation) const;
+    bool BuildGridRecord(int32_t index, MoveRecord& record) const;
+    void ClearGridRecorded();
+    bool GridServes() const { return mGrid != nullptr && !mGeneralOnly; }
 
     Matrix* mMatrix;
     QuadrelManager* mManager;
@@ -101,6 +160,26 @@ private:
     IntQueue mQueue{0};
     int32_t mFound = 0;
     MoveRecord mScratch;
+
+    // Grid: per orientation a plane of (width + 2 border) x (height + 2 border) bytes, rounded
+    // to a power of two; 0 the piece does not fit, 1 it fits, 2 it fits and was reached.
+    static constexpr int32_t kGridBorder = 4;
+    uint8_t* mGrid = nullptr;
+    // Per grid index: the step that first reached the state and the index it came from.
+    int8_t* mGridSteps = nullptr;
+    int32_t* mGridParents = nullptr;
+    uint8_t* mGridRecorded = nullptr;
+    int32_t* mGridQueue = nullptr;
+    int32_t mGridStride = 0;
+    int32_t mGridShift = 0;
+    // The grid indices of the placements of the latest grid search, in the order found.
+    int32_t mGridFound[kMaxPlacements] = {};
+    LockPosition mGridFoundAt[kMaxPlacements] = {};
+    int32_t mGridFoundCount = 0;
+    bool mGridLatest = false;
+    GridKind mGridKinds[7];
+    GridKind mGridCurrent;
+    bool mGeneralOnly = false;
 };
 
 } // namespace Zazi::RivoriCore

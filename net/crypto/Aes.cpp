@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-namespace Aes {
+namespace Zazi::Net::Aes {
 namespace {
 
 constexpr uint8_t AesTimes(uint8_t a, uint8_t b) {
@@ -227,4 +227,4 @@ void EncryptBlock(const Context* context, const uint8_t* in, uint8_t* out) {
     AesEncryptWords(context, in, out);
 }
 
-} // namespace Aes
+} // namespace Zazi::Net::Aes

@@ -3,7 +3,7 @@
 // lookup tables; the tables are built from the field arithmetic at compile time.
 #include <cstdint>
 
-namespace Aes {
+namespace Zazi::Net::Aes {
 
 constexpr int32_t kBlockSize = 16;
 
@@ -28,4 +28,4 @@ int32_t CbcDecrypt(Context* context, uint8_t* data, int32_t length);
 // writes zeros.
 void EncryptBlock(const Context* context, const uint8_t* in, uint8_t* out);
 
-} // namespace Aes
+} // namespace Zazi::Net::Aes

@@ -1,6 +1,6 @@
 #include "net/crypto/Arc4.h"
 
-namespace Arc4 {
+namespace Zazi::Net::Arc4 {
 
 void Init(State* state, const void* key, int32_t keyLength, int32_t iterations) {
     for (int i = 0; i < 256; ++i) state->mPermutation[i] = static_cast<uint8_t>(i);
@@ -44,4 +44,4 @@ void Apply(State* state, void* data, int32_t length) {
     state->mJ = j;
 }
 
-} // namespace Arc4
+} // namespace Zazi::Net::Arc4

@@ -3,7 +3,7 @@
 // offer them.
 #include <cstdint>
 
-namespace Arc4 {
+namespace Zazi::Net::Arc4 {
 
 struct State {
     uint8_t mPermutation[256];
@@ -18,4 +18,4 @@ void Init(State* state, const void* key, int32_t keyLength, int32_t iterations);
 // XORs the keystream over length bytes in place: encryption and decryption alike.
 void Apply(State* state, void* data, int32_t length);
 
-} // namespace Arc4
+} // namespace Zazi::Net::Arc4

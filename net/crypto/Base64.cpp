@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace Base64 {
+namespace Zazi::Net::Base64 {
 namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -91,4 +91,4 @@ int32_t Decode(const char* data, int32_t length, void* out, int32_t outSize) {
     return decoded;
 }
 
-} // namespace Base64
+} // namespace Zazi::Net::Base64

@@ -4,7 +4,7 @@
 // line breaks of PEM text.
 #include <cstdint>
 
-namespace Base64 {
+namespace Zazi::Net::Base64 {
 
 // Encodes length bytes and a terminating zero into out. Returns the encoded length (without
 // the terminator), or -1, writing nothing, when outSize is not larger than that length plus
@@ -19,4 +19,4 @@ int32_t Encode(const void* data, int32_t length, char* out, int32_t outSize);
 // then). A null out only measures.
 int32_t Decode(const char* data, int32_t length, void* out, int32_t outSize);
 
-} // namespace Base64
+} // namespace Zazi::Net::Base64

@@ -1,6 +1,6 @@
 #include "net/crypto/CryptHash.h"
 
-namespace CryptHash {
+namespace Zazi::Net::CryptHash {
 namespace {
 
 constexpr Row kHashRows[] = {
@@ -42,4 +42,4 @@ int32_t Size(int32_t id) {
     return row != nullptr ? row->mDigestSize : -1;
 }
 
-} // namespace CryptHash
+} // namespace Zazi::Net::CryptHash

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace CryptHash {
+namespace Zazi::Net::CryptHash {
 
 enum Id : int32_t {
     kMurmur3 = 1,
@@ -46,4 +46,4 @@ const Row* Get(int32_t id);
 // The digest size of an identifier, or -1.
 int32_t Size(int32_t id);
 
-} // namespace CryptHash
+} // namespace Zazi::Net::CryptHash

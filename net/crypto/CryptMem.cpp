@@ -1,6 +1,6 @@
 #include "net/crypto/CryptMem.h"
 
-namespace CryptMem {
+namespace Zazi::Net::CryptMem {
 
 bool Equal(const void* a, const void* b, int32_t n) {
     const auto* left = static_cast<const volatile uint8_t*>(a);
@@ -15,4 +15,4 @@ void Wipe(void* block, size_t n) {
     for (size_t i = 0; i < n; ++i) bytes[i] = 0;
 }
 
-} // namespace CryptMem
+} // namespace Zazi::Net::CryptMem

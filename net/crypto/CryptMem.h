@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace CryptMem {
+namespace Zazi::Net::CryptMem {
 
 // True when the n bytes at a and b are equal; every byte is read whatever the outcome. n of 0
 // or less compares nothing and is equal.
@@ -14,4 +14,4 @@ bool Equal(const void* a, const void* b, int32_t n);
 // Overwrites n bytes with zeros.
 void Wipe(void* block, size_t n);
 
-} // namespace CryptMem
+} // namespace Zazi::Net::CryptMem

@@ -1,6 +1,6 @@
 #include "net/crypto/DerReader.h"
 
-namespace Der {
+namespace Zazi::Net::Der {
 
 bool Read(const uint8_t* at, const uint8_t* limit, Element* element) {
     if (at == nullptr || limit == nullptr || limit - at < 2) return false;
@@ -31,4 +31,4 @@ void DropLeadingZero(const Element& element, const uint8_t** data, int32_t* leng
     }
 }
 
-} // namespace Der
+} // namespace Zazi::Net::Der

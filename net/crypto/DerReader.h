@@ -3,7 +3,7 @@
 // bytes), the content. Every element must end within the bytes its parent holds.
 #include <cstdint>
 
-namespace Der {
+namespace Zazi::Net::Der {
 
 enum Tag : uint8_t {
     kBoolean = 0x01,
@@ -38,4 +38,4 @@ bool Read(const uint8_t* at, const uint8_t* limit, Element* element);
 // the unused-bits count).
 void DropLeadingZero(const Element& element, const uint8_t** data, int32_t* length);
 
-} // namespace Der
+} // namespace Zazi::Net::Der

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace Gcm {
+namespace Zazi::Net::Gcm {
 namespace {
 
 // The reduction of the four bits shifted out at each step, pre-multiplied by the field
@@ -165,4 +165,4 @@ int32_t Decrypt(Context* context, uint8_t* data, int32_t length, const uint8_t* 
     return length;
 }
 
-} // namespace Gcm
+} // namespace Zazi::Net::Gcm

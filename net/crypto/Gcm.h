@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Gcm {
+namespace Zazi::Net::Gcm {
 
 constexpr int32_t kIvSize = 12;
 constexpr int32_t kMaxTagSize = 16;
@@ -36,4 +36,4 @@ int32_t Encrypt(Context* context, uint8_t* data, int32_t length, const uint8_t* 
 int32_t Decrypt(Context* context, uint8_t* data, int32_t length, const uint8_t* iv, int32_t ivLength,
                 const uint8_t* aad, int32_t aadLength, const uint8_t* tag, int32_t tagLength);
 
-} // namespace Gcm
+} // namespace Zazi::Net::Gcm

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace Hmac {
+namespace Zazi::Net::Hmac {
 
 int32_t GenerateMulti(void* out, int32_t outLength, const Buffer* buffers, int32_t count, const void* key,
                       int32_t keyLength, int32_t hashId) {
@@ -53,4 +53,4 @@ int32_t Generate(void* out, int32_t outLength, const void* data, int32_t dataLen
     return GenerateMulti(out, outLength, &buffer, 1, key, keyLength, hashId);
 }
 
-} // namespace Hmac
+} // namespace Zazi::Net::Hmac

@@ -2,7 +2,7 @@
 // HMAC (RFC 2104) over any hash of the hash table.
 #include <cstdint>
 
-namespace Hmac {
+namespace Zazi::Net::Hmac {
 
 // One piece of a message given in several parts.
 struct Buffer {
@@ -18,4 +18,4 @@ int32_t Generate(void* out, int32_t outLength, const void* data, int32_t dataLen
 int32_t GenerateMulti(void* out, int32_t outLength, const Buffer* buffers, int32_t count, const void* key,
                       int32_t keyLength, int32_t hashId);
 
-} // namespace Hmac
+} // namespace Zazi::Net::Hmac

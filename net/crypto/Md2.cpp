@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace Md2 {
+namespace Zazi::Net::Md2 {
 namespace {
 
 // The permutation of 0 to 255 built from the digits of pi.
@@ -73,4 +73,4 @@ void Final(Context* context, void* out, int32_t outLength) {
     CryptMem::Wipe(context, sizeof(*context));
 }
 
-} // namespace Md2
+} // namespace Zazi::Net::Md2

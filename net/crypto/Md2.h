@@ -3,7 +3,7 @@
 // store refuses by default.
 #include <cstdint>
 
-namespace Md2 {
+namespace Zazi::Net::Md2 {
 
 constexpr int32_t kDigestSize = 16;
 
@@ -21,4 +21,4 @@ void Update(Context* context, const void* data, int32_t length);
 // context.
 void Final(Context* context, void* out, int32_t outLength);
 
-} // namespace Md2
+} // namespace Zazi::Net::Md2

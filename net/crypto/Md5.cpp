@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace Md5 {
+namespace Zazi::Net::Md5 {
 namespace {
 
 inline uint32_t Md5Rotate(uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
@@ -114,4 +114,4 @@ void Final(Context* context, void* out, int32_t outLength) {
     CryptMem::Wipe(digest, sizeof(digest));
 }
 
-} // namespace Md5
+} // namespace Zazi::Net::Md5

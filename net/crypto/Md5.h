@@ -3,7 +3,7 @@
 // default; the TLS handshake still needs it for its older hashes.
 #include <cstdint>
 
-namespace Md5 {
+namespace Zazi::Net::Md5 {
 
 constexpr int32_t kDigestSize = 16;
 
@@ -22,4 +22,4 @@ void Update(Context* context, const void* data, int32_t length);
 // outLength: the digest as 32 lower-case hexadecimal digits and a terminating zero.
 void Final(Context* context, void* out, int32_t outLength);
 
-} // namespace Md5
+} // namespace Zazi::Net::Md5

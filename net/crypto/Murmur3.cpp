@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace Murmur3 {
+namespace Zazi::Net::Murmur3 {
 namespace {
 
 constexpr uint64_t kMurmurC1 = 0x87c37b91114253d5ull;
@@ -104,4 +104,4 @@ void Final(Context* context, void* out, int32_t outLength) {
     if (outLength > 0) std::memcpy(out, digest, static_cast<size_t>(outLength < kDigestSize ? outLength : kDigestSize));
 }
 
-} // namespace Murmur3
+} // namespace Zazi::Net::Murmur3

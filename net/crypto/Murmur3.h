@@ -3,7 +3,7 @@
 // non-cryptographic hash for keys inside the library, never for anything an attacker chooses.
 #include <cstdint>
 
-namespace Murmur3 {
+namespace Zazi::Net::Murmur3 {
 
 constexpr int32_t kDigestSize = 16;
 
@@ -23,4 +23,4 @@ void Update(Context* context, const void* data, int32_t length);
 // Writes the first half then the second, each little-endian, cut to outLength (at most 16).
 void Final(Context* context, void* out, int32_t outLength);
 
-} // namespace Murmur3
+} // namespace Zazi::Net::Murmur3

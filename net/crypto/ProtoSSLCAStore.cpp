@@ -1,7 +1,6 @@
 #include "net/crypto/ProtoSSLCAStore.h"
 
 #include "net/crypto/Base64.h"
-#include "net/crypto/CABuiltInRoots.h"
 #include "net/MurkMem.h"
 #include "net/NetCore.h"
 #include "net/NetText.h"
@@ -9,11 +8,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <shared_mutex>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 namespace {
 
 struct CAEntry {
@@ -30,23 +30,10 @@ struct CAEntry {
     // change of the list, which alone may write the list's memory while others read.
     Certificate* mPending;
     std::atomic<bool> mPendingVerified;
-    // A built-in or system root, or an entry added with verification: the entries that may
-    // vouch for a certificate being added with verification, so that every such addition
-    // chains to a root.
+    // A root, or an entry added with verification: the entries that may vouch for a
+    // certificate being added with verification, so that every such addition chains to a root.
     bool mAnchored;
     CAEntry* mNext;
-};
-
-// One entry as the verification sees it: a built-in root or a run-time entry.
-struct CACandidate {
-    const CertName* mSubject;
-    uint32_t mFlags;
-    const uint8_t* mModulus;
-    int32_t mModulusLength;
-    const uint8_t* mExponent;
-    int32_t mExponentLength;
-    bool mAnchored;
-    CAEntry* mEntry;  // null for a built-in root
 };
 
 enum class CALoadMode { kVerify, kNoVerify, kRoots };
@@ -56,7 +43,8 @@ std::shared_mutex& CAStoreLock() {
     return lock;
 }
 
-// The run-time entries, in the order they were added (after the built-in roots).
+// The roots, then the run-time entries, each in the order they were added.
+CAEntry* gCARoots = nullptr;
 CAEntry* gCAStoreHead = nullptr;
 
 inline char CALower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -71,7 +59,7 @@ bool CAEqualNoCase(const char* a, const char* b) {
 bool CAInOperatorDomains(const char* commonName) {
     for (const char* pattern : kOperatorDomainPatterns) {
         // '*' matches any run of characters, dots included.
-        if (Zazi::Net::NetText::MatchWildcardNoCase(commonName, pattern) == 0) return true;
+        if (NetText::MatchWildcardNoCase(commonName, pattern) == 0) return true;
     }
     return false;
 }
@@ -88,7 +76,7 @@ int32_t CAVerifyWithin(VerifyState* state, const Certificate& certificate, bool 
     // A ring of entries added without verification, each issued by the next, would otherwise
     // send the check round for ever.
     if (depth > kMaxPendingDepth) return kVerifyNoIssuer;
-    if (CheckValidity(certificate, Zazi::Net::NetText::TimeNow()) != 0) return kVerifyOutsideValidity;
+    if (CheckValidity(certificate, NetText::TimeNow()) != 0) return kVerifyOutsideValidity;
     if (caCheck && NamesEqual(certificate.mIssuer, certificate.mSubject)) {
         // A self-signed certificate verifies against its own key whoever made it: that proves
         // nothing about a certificate being added.
@@ -100,23 +88,21 @@ int32_t CAVerifyWithin(VerifyState* state, const Certificate& certificate, bool 
     }
     const bool withUnit = caCheck || certificate.mIsCA;
     // Returns 1 to go on with the next entry, else the result.
-    auto tryCandidate = [&](const CACandidate& candidate) -> int32_t {
-        if (forAdd && !candidate.mAnchored) return 1;
-        if (CompareIssuer(*candidate.mSubject, certificate, withUnit) != 0) return 1;
-        if (candidate.mModulusLength != certificate.mSignatureLength) return 1;
-        if (VerifySignature(state, certificate, candidate.mModulus, candidate.mModulusLength, candidate.mExponent,
-                            candidate.mExponentLength) != 0) {
+    auto tryEntry = [&](CAEntry* entry) -> int32_t {
+        if (forAdd && !entry->mAnchored) return 1;
+        if (CompareIssuer(entry->mSubject, certificate, withUnit) != 0) return 1;
+        if (entry->mModulusLength != certificate.mSignatureLength) return 1;
+        if (VerifySignature(state, certificate, entry->mModulus, entry->mModulusLength, entry->mExponent,
+                            entry->mExponentLength) != 0) {
             return 1;
         }
-        if ((candidate.mFlags & kCAOperatorOwn) && !CAInOperatorDomains(certificate.mSubject.mCommonName)) {
+        if ((entry->mFlags & kCAOperatorOwn) && !CAInOperatorDomains(certificate.mSubject.mCommonName)) {
             return kVerifyOutsideOperatorDomains;
         }
-        if (CAEqualNoCase(certificate.mSubject.mCommonName, kCAFetchServiceHostName) &&
-            !(candidate.mFlags & kCAFetchServiceHost)) {
+        if (CAEqualNoCase(certificate.mSubject.mCommonName, kCAFetchServiceHostName) && !(entry->mFlags & kCAFetchServiceHost)) {
             return kVerifyFetchServiceHost;
         }
-        CAEntry* entry = candidate.mEntry;
-        if (entry != nullptr && entry->mPending != nullptr && !entry->mPendingVerified.load(std::memory_order_acquire)) {
+        if (entry->mPending != nullptr && !entry->mPendingVerified.load(std::memory_order_acquire)) {
             if (CAVerifyWithin(state, *entry->mPending, true, false, depth + 1) == kVerified) {
                 entry->mPendingVerified.store(true, std::memory_order_release);
                 return kVerified;
@@ -126,17 +112,11 @@ int32_t CAVerifyWithin(VerifyState* state, const Certificate& certificate, bool 
         }
         return kVerified;
     };
-    const BuiltInRoot* roots = BuiltInRoots();
-    for (int32_t i = 0; i < BuiltInRootCount(); ++i) {
-        const BuiltInRoot& root = roots[i];
-        const int32_t result = tryCandidate({&root.mSubject, root.mFlags, root.mModulus, root.mModulusLength, root.mExponent,
-                                             root.mExponentLength, true, nullptr});
-        if (result != 1) return result;
-    }
-    for (CAEntry* entry = gCAStoreHead; entry != nullptr; entry = entry->mNext) {
-        const int32_t result = tryCandidate({&entry->mSubject, entry->mFlags, entry->mModulus, entry->mModulusLength,
-                                             entry->mExponent, entry->mExponentLength, entry->mAnchored, entry});
-        if (result != 1) return result;
+    for (CAEntry* list : {gCARoots, gCAStoreHead}) {
+        for (CAEntry* entry = list; entry != nullptr; entry = entry->mNext) {
+            const int32_t result = tryEntry(entry);
+            if (result != 1) return result;
+        }
     }
     CARecordFailing(state, certificate);
     return kVerifyNoIssuer;
@@ -145,16 +125,16 @@ int32_t CAVerifyWithin(VerifyState* state, const Certificate& certificate, bool 
 void CAFreeEntry(CAEntry* entry) {
     const int32_t group = entry->mMemoryGroup;
     void* userData = entry->mGroupUserData;
-    if (entry->mPending != nullptr) Zazi::Net::MurkMemFree(entry->mPending, Zazi::Net::kMemTagSsl, group, userData);
+    if (entry->mPending != nullptr) MurkMemFree(entry->mPending, kMemTagSsl, group, userData);
     entry->~CAEntry();
-    Zazi::Net::MurkMemFree(entry, Zazi::Net::kMemTagSsl, group, userData);
+    MurkMemFree(entry, kMemTagSsl, group, userData);
 }
 
 // Under the exclusive lock: the copies kept by entries that have since been verified.
 void CAReleaseVerifiedCopies() {
     for (CAEntry* entry = gCAStoreHead; entry != nullptr; entry = entry->mNext) {
         if (entry->mPending != nullptr && entry->mPendingVerified.load(std::memory_order_relaxed)) {
-            Zazi::Net::MurkMemFree(entry->mPending, Zazi::Net::kMemTagSsl, entry->mMemoryGroup, entry->mGroupUserData);
+            MurkMemFree(entry->mPending, kMemTagSsl, entry->mMemoryGroup, entry->mGroupUserData);
             entry->mPending = nullptr;
         }
     }
@@ -165,24 +145,28 @@ bool CASameKey(const CertName& subject, const uint8_t* modulus, int32_t modulusL
            std::memcmp(modulus, certificate.mModulus, static_cast<size_t>(modulusLength)) == 0;
 }
 
-int32_t CAAddEntry(const Certificate& certificate, bool verified, bool anchored, int32_t memoryGroup, void* groupUserData) {
+// Appends to the roots (root set) or to the run-time entries. 1 when added, else 0.
+int32_t CAAddEntry(const Certificate& certificate, bool verified, bool anchored, bool root, uint32_t flags,
+                   int32_t memoryGroup, void* groupUserData) {
     if (certificate.mKeyKind != kOidRsa || certificate.mModulusLength == 0 || certificate.mExponentLength == 0) return 0;
     if (!KeyStrengthAllowed(certificate.mModulus, certificate.mModulusLength)) return 0;
     std::unique_lock lock(CAStoreLock());
     CAReleaseVerifiedCopies();
-    const BuiltInRoot* roots = BuiltInRoots();
-    for (int32_t i = 0; i < BuiltInRootCount(); ++i) {
-        if (CASameKey(roots[i].mSubject, roots[i].mModulus, roots[i].mModulusLength, certificate)) return 0;
+    for (CAEntry* entry = gCARoots; entry != nullptr; entry = entry->mNext) {
+        if (CASameKey(entry->mSubject, entry->mModulus, entry->mModulusLength, certificate)) return 0;
     }
     CAEntry** tail = &gCAStoreHead;
     for (; *tail != nullptr; tail = &(*tail)->mNext) {
         if (CASameKey((*tail)->mSubject, (*tail)->mModulus, (*tail)->mModulusLength, certificate)) return 0;
     }
-    void* block = Zazi::Net::MurkMemAlloc(sizeof(CAEntry), Zazi::Net::kMemTagSsl, memoryGroup, groupUserData);
+    if (root) {
+        for (tail = &gCARoots; *tail != nullptr;) tail = &(*tail)->mNext;
+    }
+    void* block = MurkMemAlloc(sizeof(CAEntry), kMemTagSsl, memoryGroup, groupUserData);
     if (block == nullptr) return 0;
     auto* entry = new (block) CAEntry{};
     entry->mSubject = certificate.mSubject;
-    entry->mFlags = 0;
+    entry->mFlags = flags;
     entry->mModulusLength = certificate.mModulusLength;
     std::memcpy(entry->mModulus, certificate.mModulus, static_cast<size_t>(certificate.mModulusLength));
     entry->mExponentLength = certificate.mExponentLength;
@@ -191,7 +175,7 @@ int32_t CAAddEntry(const Certificate& certificate, bool verified, bool anchored,
     entry->mGroupUserData = groupUserData;
     entry->mAnchored = anchored;
     if (!verified) {
-        void* copy = Zazi::Net::MurkMemAlloc(sizeof(Certificate), Zazi::Net::kMemTagSsl, memoryGroup, groupUserData);
+        void* copy = MurkMemAlloc(sizeof(Certificate), kMemTagSsl, memoryGroup, groupUserData);
         if (copy == nullptr) {
             CAFreeEntry(entry);
             return 0;
@@ -233,8 +217,8 @@ bool CANextPem(const uint8_t* from, const uint8_t* end, const uint8_t** text, co
 
 // Decodes, parses, checks and adds one certificate. Returns 1 or 0 (added or a duplicate), or
 // a LoadResult.
-int32_t CALoadOne(const uint8_t* text, int32_t length, CALoadMode mode, uint8_t* buffer) {
-    const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
+int32_t CALoadOne(const uint8_t* text, int32_t length, CALoadMode mode, uint32_t flags, uint8_t* buffer) {
+    const NetMemGroup group = NetCore::CurrentMemGroup();
     const uint8_t* der = text;
     int32_t derLength = length;
     const int32_t decoded = Base64::Decode(reinterpret_cast<const char*>(text), length, nullptr, 0);
@@ -253,18 +237,17 @@ int32_t CALoadOne(const uint8_t* text, int32_t length, CALoadMode mode, uint8_t*
             std::shared_lock lock(CAStoreLock());
             if (CAVerifyWithin(nullptr, certificate, true, true, 0) != kVerified) return kLoadUnusable;
         }
-        return CAAddEntry(certificate, true, true, group.mId, group.mUserData);
+        return CAAddEntry(certificate, true, true, false, 0, group.mId, group.mUserData);
     }
     case CALoadMode::kNoVerify:
-        return CAAddEntry(certificate, false, false, group.mId, group.mUserData);
+        return CAAddEntry(certificate, false, false, false, 0, group.mId, group.mUserData);
     case CALoadMode::kRoots:
-        if (CheckValidity(certificate, Zazi::Net::NetText::TimeNow()) != 0) return kLoadUnusable;
-        return CAAddEntry(certificate, true, true, group.mId, group.mUserData);
+        return AddRoot(certificate, flags);
     }
     return kLoadUnusable;
 }
 
-int32_t CALoad(const uint8_t* data, int32_t length, CALoadMode mode) {
+int32_t CALoad(const uint8_t* data, int32_t length, CALoadMode mode, uint32_t flags) {
     if (data == nullptr || length <= 0) return kLoadUnusable;
     const uint8_t* end = data + length;
     const uint8_t* text;
@@ -276,13 +259,13 @@ int32_t CALoad(const uint8_t* data, int32_t length, CALoadMode mode) {
         textEnd = end;
         after = end;
     }
-    const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
+    const NetMemGroup group = NetCore::CurrentMemGroup();
     auto* buffer = static_cast<uint8_t*>(
-        Zazi::Net::MurkMemAlloc(kMaxCACertSize, Zazi::Net::kMemTagSsl, group.mId, group.mUserData));
+        MurkMemAlloc(kMaxCACertSize, kMemTagSsl, group.mId, group.mUserData));
     if (buffer == nullptr) return kLoadNoMemory;
     int32_t added = 0;
     for (bool first = true;; first = false) {
-        const int32_t result = CALoadOne(text, static_cast<int32_t>(textEnd - text), mode, buffer);
+        const int32_t result = CALoadOne(text, static_cast<int32_t>(textEnd - text), mode, flags, buffer);
         if (result < 0 && mode != CALoadMode::kRoots) {
             if (first) added = result;
             break;
@@ -290,7 +273,7 @@ int32_t CALoad(const uint8_t* data, int32_t length, CALoadMode mode) {
         if (result > 0) added += result;
         if (!CANextPem(after, end, &text, &textEnd, &after)) break;
     }
-    Zazi::Net::MurkMemFree(buffer, Zazi::Net::kMemTagSsl, group.mId, group.mUserData);
+    MurkMemFree(buffer, kMemTagSsl, group.mId, group.mUserData);
     return added;
 }
 
@@ -305,14 +288,20 @@ int32_t VerifyCertificate(VerifyState* state, const Certificate& certificate, bo
 }
 
 int32_t AddCACert(const Certificate& certificate, bool verified, int32_t memoryGroup, void* groupUserData) {
-    return CAAddEntry(certificate, verified, verified, memoryGroup, groupUserData);
+    return CAAddEntry(certificate, verified, verified, false, 0, memoryGroup, groupUserData);
 }
 
-int32_t SetCACert(const uint8_t* data, int32_t length) { return CALoad(data, length, CALoadMode::kVerify); }
+int32_t AddRoot(const Certificate& certificate, uint32_t flags) {
+    if (CheckValidity(certificate, NetText::TimeNow()) != 0) return 0;
+    const NetMemGroup group = NetCore::CurrentMemGroup();
+    return CAAddEntry(certificate, true, true, true, flags, group.mId, group.mUserData);
+}
 
-int32_t SetCACertNoVerify(const uint8_t* data, int32_t length) { return CALoad(data, length, CALoadMode::kNoVerify); }
+int32_t SetCACert(const uint8_t* data, int32_t length) { return CALoad(data, length, CALoadMode::kVerify, 0); }
 
-int32_t LoadSystemRoots(const char* path) {
+int32_t SetCACertNoVerify(const uint8_t* data, int32_t length) { return CALoad(data, length, CALoadMode::kNoVerify, 0); }
+
+int32_t LoadRoots(const char* path, uint32_t flags) {
     if (path == nullptr) return -1;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return -1;
@@ -320,14 +309,14 @@ int32_t LoadSystemRoots(const char* path) {
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
         if (size > 0 && size <= kMaxRootsFileSize && std::fseek(file, 0, SEEK_SET) == 0) {
-            const Zazi::Net::NetMemGroup group = Zazi::Net::NetCore::CurrentMemGroup();
+            const NetMemGroup group = NetCore::CurrentMemGroup();
             auto* data = static_cast<uint8_t*>(
-                Zazi::Net::MurkMemAlloc(static_cast<size_t>(size), Zazi::Net::kMemTagSsl, group.mId, group.mUserData));
+                MurkMemAlloc(static_cast<size_t>(size), kMemTagSsl, group.mId, group.mUserData));
             if (data != nullptr) {
                 if (std::fread(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size)) {
-                    result = CALoad(data, static_cast<int32_t>(size), CALoadMode::kRoots);
+                    result = CALoad(data, static_cast<int32_t>(size), CALoadMode::kRoots, flags);
                 }
-                Zazi::Net::MurkMemFree(data, Zazi::Net::kMemTagSsl, group.mId, group.mUserData);
+                MurkMemFree(data, kMemTagSsl, group.mId, group.mUserData);
             }
         }
     }
@@ -344,11 +333,29 @@ void ClearCACerts() {
     }
 }
 
+void ClearRoots() {
+    std::unique_lock lock(CAStoreLock());
+    while (gCARoots != nullptr) {
+        CAEntry* next = gCARoots->mNext;
+        CAFreeEntry(gCARoots);
+        gCARoots = next;
+    }
+}
+
 int32_t CountCACerts() {
     std::shared_lock lock(CAStoreLock());
-    int32_t count = BuiltInRootCount();
-    for (CAEntry* entry = gCAStoreHead; entry != nullptr; entry = entry->mNext) ++count;
+    int32_t count = 0;
+    for (CAEntry* list : {gCARoots, gCAStoreHead}) {
+        for (CAEntry* entry = list; entry != nullptr; entry = entry->mNext) ++count;
+    }
     return count;
 }
 
-} // namespace ProtoSSL
+int32_t CountRoots() {
+    std::shared_lock lock(CAStoreLock());
+    int32_t count = 0;
+    for (CAEntry* entry = gCARoots; entry != nullptr; entry = entry->mNext) ++count;
+    return count;
+}
+
+} // namespace Zazi::Net::ProtoSSL

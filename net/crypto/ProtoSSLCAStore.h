@@ -1,15 +1,30 @@
 #pragma once
-// The process-wide list of trusted certificate authorities: the built-in roots first, then the
-// roots of the system's trust store when loaded, then CA certificates added at run time (from
-// the game, or fetched from the CA-certificate service). The CA fetch adds on the library's
-// idle thread while connections verify on theirs, so the list is guarded by a reader-writer
-// lock: verifications run side by side, additions and clearing wait for them.
+// The process-wide list of trusted certificate authorities: the roots first (trust anchors:
+// the system's trust store, loaded when the TLS module starts, and the operator's own CAs from
+// a file the operator names), then CA certificates added at run time (from the game, or
+// fetched from the CA-certificate service). The program itself carries no root: a key that
+// could sign for a root compiled into it would have to stay secret for ever, and the tests
+// register their own roots. The CA fetch adds on the library's idle thread while connections
+// verify on theirs, so the list is guarded by a reader-writer lock: verifications run side by
+// side, additions and clearing wait for them.
 #include "net/crypto/ProtoSSLCertCheck.h"
 #include "net/crypto/ProtoSSLCertificate.h"
 
 #include <cstdint>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
+
+// Root flags.
+enum CAFlag : uint32_t {
+    kCAOperatorOwn = 1,     // one of the operator's own CAs: vouches only for its domains
+    kCAFetchServiceHost = 2 // may vouch for the CA-certificate service's host
+};
+
+// The operator's domains: a certificate vouched for by one of the operator's own CAs must have
+// a common name matching one of these ('*' standing for any run of characters).
+constexpr const char* kOperatorDomainPatterns[] = {"*.vududa.test", "*.vududa-services.test"};
+// The CA-certificate service's host: only roots flagged kCAFetchServiceHost vouch for it.
+constexpr const char* kCAFetchServiceHostName = "certs.vududa-services.test";
 
 // Results of VerifyCertificate.
 enum VerifyResult : int32_t {
@@ -47,17 +62,26 @@ int32_t AddCACert(const Certificate& certificate, bool verified, int32_t memoryG
 
 // Loads one or more CA certificates (PEM, or one DER certificate), each verified before it is
 // added: it must be a CA, not self-signed, within its validity period, and vouched for by a
-// root (a built-in or system root, or an entry that was itself added with verification).
+// root (or by an entry that was itself added with verification).
 // Returns the number added, or a LoadResult for the first certificate.
 int32_t SetCACert(const uint8_t* data, int32_t length);
 // The same without verification; such entries are verified at their first use.
 int32_t SetCACertNoVerify(const uint8_t* data, int32_t length);
-// Adds every usable certificate of a PEM bundle file as a root (expired, weak or unreadable
-// ones are passed over). Returns the number added, or -1 when the file cannot be read.
-int32_t LoadSystemRoots(const char* path);
-// Removes every entry but the built-in ones.
+// Adds the certificate's subject and key as a root with the flags. Returns 1 when added, 0 for
+// a duplicate, a key that is not RSA or too weak, a certificate outside its validity period,
+// or no memory.
+int32_t AddRoot(const Certificate& certificate, uint32_t flags);
+// Adds every usable certificate of a PEM bundle file as a root with the flags (expired, weak or
+// unreadable ones are passed over). Returns the number added, or -1 when the file cannot be
+// read.
+int32_t LoadRoots(const char* path, uint32_t flags);
+// Removes every entry but the roots.
 void ClearCACerts();
-// The entries in the store, built-in ones included.
+// Removes the roots (a changed setting, or a test that made its own); the connections must be
+// idle, as for any change of the roots.
+void ClearRoots();
+// The entries in the store, roots included.
 int32_t CountCACerts();
+int32_t CountRoots();
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

@@ -2,12 +2,13 @@
 
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/CryptMem.h"
+#include "net/crypto/DerReader.h"
 #include "net/crypto/Rsa.h"
 
 #include <atomic>
 #include <cstring>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 namespace {
 
 std::atomic<bool> gWeakCertificates{false};
@@ -88,6 +89,33 @@ int32_t MatchHostName(const char* host, const char* name) {
     return previous[hostLength] ? 0 : 1;
 }
 
+int32_t MatchCertificateHost(const char* host, const Certificate& certificate) {
+    if (host == nullptr) return -1;
+    if (MatchHostName(host, certificate.mSubject.mCommonName) == 0) return 0;
+    if (certificate.mAltNames == nullptr || certificate.mAltNamesLength <= 0) return 1;
+    constexpr uint8_t kDnsNameTag = 0x82;  // context tag 2, primitive
+    constexpr int32_t kMaxDnsName = 255;
+    const uint8_t* end = certificate.mAltNames + certificate.mAltNamesLength;
+    Der::Element names;
+    if (!Der::Read(certificate.mAltNames, end, &names) || names.mTag != Der::kSequence) return 1;
+    Der::Element name;
+    for (const uint8_t* at = names.mData; at < names.mEnd && Der::Read(at, names.mEnd, &name); at = name.mEnd) {
+        if (name.mTag != kDnsNameTag) continue;
+        const uint8_t* text = name.mData;
+        int32_t length = name.mLength;
+        while (length > 0 && *text >= 1 && *text <= 32) {
+            ++text;
+            --length;
+        }
+        if (length > kMaxDnsName || std::memchr(text, 0, static_cast<size_t>(length)) != nullptr) continue;
+        char dnsName[kMaxDnsName + 1];
+        std::memcpy(dnsName, text, static_cast<size_t>(length));
+        dnsName[length] = '\0';
+        if (MatchHostName(host, dnsName) == 0) return 0;
+    }
+    return 1;
+}
+
 int32_t CheckValidity(const Certificate& certificate, int64_t now) {
     if (now < certificate.mNotBefore) return -1;
     if (now > certificate.mNotAfter) return -2;
@@ -135,4 +163,4 @@ int32_t VerifySignature(VerifyState* state, const Certificate& certificate, cons
     return verified ? 0 : -2;
 }
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

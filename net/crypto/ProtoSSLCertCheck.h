@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 
 // What a connection keeps of its certificate checks: the RSA time they took and the first
 // certificate that could not be verified (which the CA fetch asks for).
@@ -25,9 +25,15 @@ bool NamesEqual(const CertName& a, const CertName& b);
 // in the name stands for one or more host characters other than '.'.
 int32_t MatchHostName(const char* host, const char* name);
 
+// 0 when the host matches the certificate's subject common name or one of the DNS names of its
+// subject alternative names (the certificate's DER data must still be there). A DNS name is
+// taken after any leading bytes of value 1 to 32; one holding a zero byte, or longer than 255
+// characters, matches nothing: read as text it would be a name other than the one signed.
+int32_t MatchCertificateHost(const char* host, const Certificate& certificate);
+
 // 0 when now (seconds since 1970) lies within the certificate's validity period, -1 before it,
 // -2 after it.
-// (The current time is Zazi::Net::NetText::TimeNow.)
+// (The current time is NetText::TimeNow.)
 int32_t CheckValidity(const Certificate& certificate, int64_t now);
 
 // Signature hashes MD2 and MD5, and RSA keys under 2048 bits, are refused unless weak
@@ -43,4 +49,4 @@ bool KeyStrengthAllowed(const uint8_t* modulus, int32_t length);
 int32_t VerifySignature(VerifyState* state, const Certificate& certificate, const uint8_t* modulus, int32_t modulusLength,
                         const uint8_t* exponent, int32_t exponentLength);
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

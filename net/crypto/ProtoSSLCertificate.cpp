@@ -4,12 +4,12 @@
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/CryptMem.h"
 #include "net/crypto/DerReader.h"
-#include "runtime/DateTime.h"
+#include "net/NetText.h"
 
 #include <cstring>
 #include <initializer_list>
 
-namespace ProtoSSL {
+namespace Zazi::Net::ProtoSSL {
 namespace {
 
 struct OidRow {
@@ -58,17 +58,6 @@ constexpr DigestOid kDigestOids[] = {
     {CryptHash::kSha512, 9, {0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x02, 0x03}},
 };
 
-int32_t CertDigits(const uint8_t* text, int count) {
-    int32_t value = 0;
-    for (int i = 0; i < count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-bool CertLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 // A UTCTime (YYMMDDhhmmss, a year below 70 in the 2000s) or GeneralizedTime (YYYYMMDDhhmmss),
 // kept as text and converted. False for a date or time that does not exist.
 bool CertReadTime(const Der::Element& element, char text[32], int64_t* seconds) {
@@ -79,28 +68,8 @@ bool CertReadTime(const Der::Element& element, char text[32], int64_t* seconds) 
         ++kept;
     }
     text[kept] = '\0';
-    const bool utc = element.mTag == Der::kUtcTime;
-    const int yearDigits = utc ? 2 : 4;
-    if (element.mLength < yearDigits + 10) return false;
-    const uint8_t* p = element.mData;
-    int64_t year = CertDigits(p, yearDigits);
-    const int32_t month = CertDigits(p + yearDigits, 2);
-    const int32_t day = CertDigits(p + yearDigits + 2, 2);
-    const int32_t hour = CertDigits(p + yearDigits + 4, 2);
-    const int32_t minute = CertDigits(p + yearDigits + 6, 2);
-    const int32_t second = CertDigits(p + yearDigits + 8, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        second < 0 || second > 59) {
-        return false;
-    }
-    if (utc) year += year < 70 ? 2000 : 1900;
-    static constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int days = kDaysInMonth[month - 1] + (month == 2 && CertLeapYear(year) ? 1 : 0);
-    if (day > days) return false;
-    Zazi::StdC::DateTime date;
-    date.Set(year, month, day, hour, minute, second, 0);
-    *seconds = date.GetSeconds() - Zazi::StdC::DateTime::kUnixEpochSeconds;
-    return true;
+    const int32_t form = element.mTag == Der::kUtcTime ? NetText::kTimeTwoDigitYear : NetText::kTimeFourDigitYear;
+    return NetText::ReadTime(text, form, seconds);
 }
 
 // Stores one attribute value; false when it holds a zero byte.
@@ -417,4 +386,4 @@ int32_t ParsePrivateKey(const char* base64, int32_t length, PrivateKey* key) {
     return decoded;
 }
 
-} // namespace ProtoSSL
+} // namespace Zazi::Net::ProtoSSL

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace Rsa {
+namespace Zazi::Net::Rsa {
 namespace {
 
 // Big-endian bytes (the modulus length) to little-endian words.
@@ -249,4 +249,4 @@ int32_t Exponentiate(State* state, int32_t steps) {
     return done ? 0 : 1;
 }
 
-} // namespace Rsa
+} // namespace Zazi::Net::Rsa

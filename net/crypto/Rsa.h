@@ -4,7 +4,7 @@
 // and report the time it took.
 #include <cstdint>
 
-namespace Rsa {
+namespace Zazi::Net::Rsa {
 
 constexpr int32_t kMinModulusSize = 64;   // 512 bits
 constexpr int32_t kMaxModulusSize = 512;  // 4096 bits
@@ -59,4 +59,4 @@ int32_t LoadBlock(State* state, const uint8_t* data, int32_t length);
 // the result, -1 when Init did not succeed.
 int32_t Exponentiate(State* state, int32_t steps);
 
-} // namespace Rsa
+} // namespace Zazi::Net::Rsa

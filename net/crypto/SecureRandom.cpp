@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
-namespace SecureRandom {
+namespace Zazi::Net::SecureRandom {
 namespace {
 
 std::atomic<SystemSource> gSecureRandomSource{nullptr};
@@ -44,4 +44,4 @@ int32_t Get(void* buffer, int32_t length) {
 
 void SetSystemSource(SystemSource source) { gSecureRandomSource.store(source, std::memory_order_release); }
 
-} // namespace SecureRandom
+} // namespace Zazi::Net::SecureRandom

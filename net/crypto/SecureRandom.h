@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace SecureRandom {
+namespace Zazi::Net::SecureRandom {
 
 // Fills length bytes. Returns 0, or -1 (the buffer zeroed) when the system's generator fails.
 int32_t Get(void* buffer, int32_t length);
@@ -17,4 +17,4 @@ int32_t Get(void* buffer, int32_t length);
 using SystemSource = ssize_t (*)(void* buffer, size_t length, unsigned int flags);
 void SetSystemSource(SystemSource source);
 
-} // namespace SecureRandom
+} // namespace Zazi::Net::SecureRandom

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace Sha1 {
+namespace Zazi::Net::Sha1 {
 namespace {
 
 inline uint32_t Sha1Rotate(uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
@@ -95,4 +95,4 @@ void Final(Context* context, void* out, int32_t outLength) {
     CryptMem::Wipe(digest, sizeof(digest));
 }
 
-} // namespace Sha1
+} // namespace Zazi::Net::Sha1

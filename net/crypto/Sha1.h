@@ -2,7 +2,7 @@
 // SHA-1 (FIPS 180-4).
 #include <cstdint>
 
-namespace Sha1 {
+namespace Zazi::Net::Sha1 {
 
 constexpr int32_t kDigestSize = 20;
 
@@ -20,4 +20,4 @@ void Update(Context* context, const void* data, int32_t length);
 // Writes min(outLength, 20) digest bytes.
 void Final(Context* context, void* out, int32_t outLength);
 
-} // namespace Sha1
+} // namespace Zazi::Net::Sha1

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace Sha2 {
+namespace Zazi::Net::Sha2 {
 namespace {
 
 constexpr uint32_t kSha256Constants[64] = {
@@ -193,4 +193,4 @@ void Final(Context* context, void* out, int32_t outLength) {
     CryptMem::Wipe(digest, sizeof(digest));
 }
 
-} // namespace Sha2
+} // namespace Zazi::Net::Sha2

@@ -2,7 +2,7 @@
 // SHA-224, SHA-256, SHA-384 and SHA-512 (FIPS 180-4) behind one context, chosen by digest size.
 #include <cstdint>
 
-namespace Sha2 {
+namespace Zazi::Net::Sha2 {
 
 struct Context {
     uint64_t mCount;       // bytes hashed so far
@@ -21,4 +21,4 @@ void Update(Context* context, const void* data, int32_t length);
 // Writes min(outLength, digest size) bytes.
 void Final(Context* context, void* out, int32_t outLength);
 
-} // namespace Sha2
+} // namespace Zazi::Net::Sha2

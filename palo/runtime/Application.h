@@ -2,15 +2,16 @@
 // The UI engine's view of the application. The host's game application derives from
 // palo2d::Application beside its own bases: the engine does not run the application's life
 // cycle, so its shell is a registration of that object, a few fixed answers, the resource root
-// and the teardown of the autorelease pools. The in-game delegate is the hook the director calls once
-// in each main-loop step, before it draws its own scenes.
+// and the teardown of the autorelease pools.
 #include "runtime/kelvstl/containers.h"
 
 #include <cstdint>
 
 namespace palo2d {
 
-// Stand-in until the director is built: the hook its main loop calls once per frame.
+// The application's hook in the director's frame: called once per drawn frame, after the
+// clears and before the UI engine's own scene, to update the application's states and draw the
+// board under that scene.
 class MIngameDelegate {
 public:
     virtual ~MIngameDelegate() = default;

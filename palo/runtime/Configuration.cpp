@@ -1,5 +1,7 @@
 #include "palo/runtime/Configuration.h"
 
+#include "palo/runtime/Event.h"
+
 #include "graphics/PaloGlEntryPoints.h"
 #include "runtime/Printf.h"
 
@@ -32,12 +34,14 @@ Value TextValue(const char* text) { return Value(text ? text : ""); }
 
 } // namespace
 
-Configuration::Configuration() {
+Configuration::Configuration() : mLoadedEvent(new EventCustom("config_file_loaded")) {
     mValueDict["palo2d.x.version"] = Value(palo2dVersion());
     mValueDict["palo2d.x.compiled_with_profiler"] = Value(false);
     mValueDict["palo2d.x.compiled_with_gl_state_cache"] = Value(false);
     mValueDict["palo2d.x.build_type"] = Value("RELEASE");
 }
+
+Configuration::~Configuration() { mLoadedEvent->release(); }
 
 Configuration* Configuration::getInstance() {
     if (!gConfiguration) gConfiguration = new Configuration();

@@ -10,6 +10,8 @@
 
 namespace palo2d {
 
+class EventCustom;
+
 class Configuration : public Ref {
 public:
     // Made at the first call with the build facts. Start-up does not go on without it: a
@@ -38,10 +40,13 @@ public:
     int getMaxSupportPointLightInShader() const { return mMaxPointLightInShader; }
     int getMaxSupportSpotLightInShader() const { return mMaxSpotLightInShader; }
     int getAnimate3DQuality() const { return mAnimate3DQuality; }
+    // The event "config_file_loaded", which the GL program cache listens for. No configuration
+    // file is ever loaded, so nothing sends it.
+    EventCustom* getLoadedEvent() const { return mLoadedEvent; }
 
 private:
     Configuration();
-    ~Configuration() override = default;
+    ~Configuration() override;
 
     // Whether the name occurs anywhere in the GL's extension text (none without one).
     bool checkForGLExtension(const char* name) const;
@@ -68,6 +73,7 @@ private:
     int mMaxSpotLightInShader = 1;
     int mAnimate3DQuality = 1;
     ValueMap mValueDict;
+    EventCustom* mLoadedEvent = nullptr;
 };
 
 // One formatted line to standard output, cut to 16,380 characters. Not through the trace

@@ -1,28 +1,42 @@
 #pragma once
-// The UI engine's director: the application calls its main-loop step once per frame, between
-// its own update and the present. The step runs the scheduler, clears the frame, calls the
-// in-game delegate (which updates the application's states and draws the board) and draws the
-// director's own scenes over it.
-// A stand-in until the UI engine's scheduler and scene graph land: it has neither, so its step
-// clears and calls the delegate, and the scenes pushed are only counted. It keeps the three
-// matrix stacks the programs read their projection and model-view matrices from.
+// The UI engine's director: the root object that owns the engine-wide services (scheduler,
+// action manager, event dispatcher, renderer, texture cache), holds the running scene and the
+// scene stack, keeps the matrix stacks and the projection, and runs one frame of the 2D scene
+// graph each time the host calls its main loop. It has no timer or thread of its own: the
+// application calls the main loop once per host frame, after game time has ticked and before the
+// frame is presented, and the frame calls the application's in-game delegate between the clears
+// and the UI engine's own scene. The scene graph and the rendering sit in layers above this one;
+// the director reaches them through their bridges and does not start without both.
+#include "palo/runtime/Geometry.h"
 #include "palo/runtime/Mat4.h"
+#include "palo/runtime/Ref.h"
+#include "palo/runtime/Vec2.h"
 #include "runtime/kelvstl/containers.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace palo2d {
 
+class ActionManager;
+class DisplayLinkDirector;
+class EventCustom;
 class EventDispatcher;
-class GLViewImpl;
+class GLView;
 class MIngameDelegate;
+class RenderBridge;
+class Renderer;
 class Scene;
+class SceneGraphBridge;
+class Scheduler;
+class TextureCache;
 
-// Stand-in until the director and frame loop are built: the host's set-up, one frame and the matrix stacks.
-class DisplayLinkDirector {
+namespace experimental {
+class FrameBuffer;
+} // namespace experimental
+
+class Director : public Ref {
 public:
+    enum class Projection : int { _2D = 0, _3D = 1, CUSTOM = 2, DEFAULT = _3D };
     // The matrix stacks by kind.
     enum class MATRIX_STACK_TYPE : int {
         MATRIX_STACK_MODELVIEW = 0,
@@ -30,73 +44,177 @@ public:
         MATRIX_STACK_TEXTURE = 2,
     };
 
-    // The colour of an empty frame (red, green, blue, alpha).
-    static constexpr float kClearColour[4] = {0.125f, 0.25f, 0.5f, 1.0f};
+    // The director's own custom events, sent through its dispatcher.
+    static const char* const EVENT_PROJECTION_CHANGED;
+    static const char* const EVENT_BEFORE_UPDATE;
+    static const char* const EVENT_AFTER_UPDATE;
+    static const char* const EVENT_AFTER_VISIT;
+    static const char* const EVENT_AFTER_DRAW;
+    static const char* const EVENT_RESET;
 
+    // Microseconds of a monotonic clock.
+    using MonotonicClock = int64_t (*)();
+
+    // Made and initialised at the first call. Null when start-up fails: a bridge is not installed
+    // or a service could not be made (a log line says which); the next call tries again.
     static DisplayLinkDirector* getInstance();
-    // Null before the first getInstance and after purgeDirector.
+    // Null before the first getInstance and after the director is destroyed.
     static DisplayLinkDirector* peekInstance();
-    // Ends the director and frees it with its view.
+    // The host's shutdown: end, then one main loop, which purges and destroys the director.
     static void purgeDirector();
+    // Tests drive the frame clock; null restores the steady clock.
+    static void setMonotonicClock(MonotonicClock clock);
 
-    void setOpenGLView(GLViewImpl* view);
-    GLViewImpl* getOpenGLView() const { return mView; }
-    void setReferenceSize(float width, float height) {
-        mReferenceWidth = width;
-        mReferenceHeight = height;
-    }
-    void setAnimationInterval(double seconds) { mAnimationInterval = seconds; }
-    double getAnimationInterval() const { return mAnimationInterval; }
-    void setContentScaleFactor(float factor) { mContentScaleFactor = factor; }
-    float getContentScaleFactor() const { return mContentScaleFactor; }
-    void setSceneScale(float scale) { mSceneScale = scale; }
-    float getSceneScale() const { return mSceneScale; }
-    void setGameValue(int32_t value) { mGameValue = value; }
-    int32_t getGameValue() const { return mGameValue; }
+    ~Director() override;
+
+    virtual bool init();
+    // The host decides when frames run; the interval only restarts the clock.
+    virtual void setAnimationInterval(float interval) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    virtual void mainLoop() = 0;
+
+    // Arms the purge: the next main loop purges the engine and destroys the director.
+    void end();
+    // While paused frames are drawn but the scheduler, and every action and timer, stands.
+    void pause();
+    void resume();
+    // The font caches, unused sprite frames and textures, and the file utilities' path cache.
+    void purgeCachedData();
+    // Called once per drawn frame after the clears; null removes it.
     void setIngameDelegate(MIngameDelegate* delegate) { mIngameDelegate = delegate; }
     MIngameDelegate* getIngameDelegate() const { return mIngameDelegate; }
-    void pushScene(Scene* scene) { mScenes.push_back(scene); }
-    size_t getSceneCount() const { return mScenes.size(); }
-    void purgeCachedData() { ++mPurgeCount; }
-    uint32_t getPurgeCount() const { return mPurgeCount; }
-    EventDispatcher* getEventDispatcher() { return mEventDispatcher.get(); }
-    // One frame of the UI engine.
-    void mainLoop();
-    uint64_t getFrameCount() const { return mFrames; }
 
-    // Each stack starts with the identity as its one entry. Push copies the top, pop drops it
-    // (the base entry stays: a stack is never empty), the loads overwrite the top. A kind outside
-    // the three does nothing, and getMatrix answers the model-view top for it.
+    // Puts the scene on the stack and switches to it in the next frame. A null scene is refused.
+    void runWithScene(Scene* scene);
+
     void pushMatrix(MATRIX_STACK_TYPE type);
+    // The base entry stays: a stack is never empty.
     void popMatrix(MATRIX_STACK_TYPE type);
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& matrix);
+    // The model-view top for a kind outside the three.
     const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
-    // Empties the three stacks and gives each the identity again.
+    // Each stack back to the identity as its one entry.
     void resetMatrixStack();
 
+    void setOpenGLView(GLView* openGLView);
+    GLView* getOpenGLView() const { return mOpenGLView; }
+    // Nothing at all while the window size is zero, not even the kind stored: the next GL view
+    // applies the kind in force before.
+    void setProjection(Projection projection);
+    Projection getProjection() const { return mProjection; }
+    float getZEye() const;
+    void setContentScaleFactor(float scaleFactor);
+    float getContentScaleFactor() const { return mContentScaleFactor; }
+    const Size& getWinSize() const { return mWinSizeInPoints; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOffset() const;
+    // A point of the view (origin top left, y down, design units) on the GL plane z = 0; the
+    // point as it is while there is no view with a size to convert from.
+    Vec2 convertToGL(const Vec2& uiPoint) const;
+    // Projection top times model-view top.
+    void GLToClipTransform(Mat4* transformOut) const;
+
+    Scheduler* getScheduler() const { return mScheduler; }
+    ActionManager* getActionManager() const { return mActionManager; }
+    EventDispatcher* getEventDispatcher() const { return mEventDispatcher; }
+    Renderer* getRenderer() const { return mRenderer; }
+    TextureCache* getTextureCache() const { return mTextureCache; }
+    Scene* getRunningScene() const { return mRunningScene; }
+    float getDeltaTime() const { return mDeltaTime; }
+    bool isPaused() const { return mPaused; }
+    float getAnimationInterval() const { return mAnimationInterval; }
+    // Frames drawn since the director was made.
+    uint32_t getFrameCount() const { return mTotalFrames; }
+    // The scene-file readers multiply what they read by it.
+    void setSceneScale(float scale) { mSceneScale = scale; }
+    float getSceneScale() const { return mSceneScale; }
+    // Kept for the host, not read by the engine: the size screens were drawn for, and a value.
+    void setReferenceSize(float width, float height) { mReferenceSize = Size(width, height); }
+    const Size& getReferenceSize() const { return mReferenceSize; }
+    void setGameValue(int32_t value) { mGameValue = value; }
+    int32_t getGameValue() const { return mGameValue; }
+
+protected:
+    Director();
+
+    // One frame: delta time, the scheduler between its events, clears, the in-game delegate,
+    // the scene switch, the scene rendered and drawn, then the after-draw event.
+    void drawScene();
+    // Switches to the pending scene, with the enter and exit calls a transition allows.
+    void setNextScene();
+    // Everything the engine holds let go, before the director is destroyed.
+    void purge();
+    void calculateDeltaTime();
+    static int64_t now();
+
+    bool mPurgeDirectorInNextLoop = false;
+    bool mNextDeltaTimeZero = false;
+    bool mPaused = false;
+    float mAnimationInterval = 0.0f;
+    float mOldAnimationInterval = 0.0f;
+    int64_t mLastUpdate = 0;
+    GLView* mOpenGLView = nullptr;
+    SceneGraphBridge* mSceneGraph = nullptr;
+    RenderBridge* mRenderBridge = nullptr;
+
 private:
-    DisplayLinkDirector();
-    ~DisplayLinkDirector();
+    friend class GLView;
 
-    // Null for a kind outside the three.
+    // The GL view's design resolution changed: the window size follows and the projection is
+    // applied again.
+    void onDesignResolutionChanged(const Size& designSize);
     kelvstl::vector<Mat4>* stackOf(MATRIX_STACK_TYPE type);
+    void dispatchDirectorEvent(EventCustom* event);
 
-    kelvstl::vector<Mat4> mModelViewStack;
-    kelvstl::vector<Mat4> mProjectionStack;
-    kelvstl::vector<Mat4> mTextureStack;
-    GLViewImpl* mView = nullptr;
-    MIngameDelegate* mIngameDelegate = nullptr;
-    std::unique_ptr<EventDispatcher> mEventDispatcher;
-    std::vector<Scene*> mScenes;
-    float mReferenceWidth = 0.0f;
-    float mReferenceHeight = 0.0f;
-    double mAnimationInterval = 1.0 / 60.0;
+    kelvstl::vector<Mat4> mModelViewMatrixStack;
+    kelvstl::vector<Mat4> mProjectionMatrixStack;
+    kelvstl::vector<Mat4> mTextureMatrixStack;
+    Scheduler* mScheduler = nullptr;
+    ActionManager* mActionManager = nullptr;
+    EventDispatcher* mEventDispatcher = nullptr;
+    EventCustom* mEventProjectionChanged = nullptr;
+    EventCustom* mEventAfterDraw = nullptr;
+    EventCustom* mEventAfterVisit = nullptr;
+    EventCustom* mEventBeforeUpdate = nullptr;
+    EventCustom* mEventAfterUpdate = nullptr;
+    EventCustom* mEventResetDirector = nullptr;
+    float mDeltaTime = 0.0f;
+    TextureCache* mTextureCache = nullptr;
+    uint32_t mTotalFrames = 0;
+    Scene* mRunningScene = nullptr;
+    Scene* mNextScene = nullptr;
+    bool mSendCleanupToScene = false;
+    kelvstl::vector<Scene*> mScenesStack;
+    Projection mProjection = Projection::DEFAULT;
+    Size mWinSizeInPoints;
     float mContentScaleFactor = 1.0f;
+    Renderer* mRenderer = nullptr;
+    experimental::FrameBuffer* mDefaultFBO = nullptr;
     float mSceneScale = 1.0f;
-    int32_t mGameValue = 0;
-    uint32_t mPurgeCount = 0;
-    uint64_t mFrames = 0;
+    Size mReferenceSize;
+    int32_t mGameValue = -1;
+    MIngameDelegate* mIngameDelegate = nullptr;
+};
+
+// The one director the host runs.
+class DisplayLinkDirector : public Director {
+public:
+    void setAnimationInterval(float interval) override;
+    void stopAnimation() override;
+    // Valid again; the clock restarts and the next frame's delta is 0.
+    void startAnimation() override;
+    // The purge when it is armed; otherwise one frame (nothing while stopped), then the
+    // current autorelease pool is cleared.
+    void mainLoop() override;
+    bool isInvalid() const { return mInvalid; }
+
+private:
+    friend class Director;
+    DisplayLinkDirector() = default;
+
+    bool mInvalid = false;
 };
 
 } // namespace palo2d

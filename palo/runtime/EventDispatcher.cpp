@@ -1,61 +1,713 @@
 #include "palo/runtime/EventDispatcher.h"
 
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/SceneGraphBridge.h"
+#include "palo/runtime/Touch.h"
+
 #include <algorithm>
-#include <new>
 
 namespace palo2d {
 
-EventListenerCustom* EventListenerCustom::create(const kelvstl::string& eventName, const Callback& callback) {
-    auto* listener = new (std::nothrow) EventListenerCustom(eventName, callback);
-    if (listener) listener->autorelease();
-    return listener;
+namespace {
+
+constexpr size_t kListenerListRoom = 100;
+constexpr size_t kPendingListRoom = 50;
+
+// Every way out of a delivery lowers the depth it raised.
+class DispatchDepth {
+public:
+    explicit DispatchDepth(int& depth) : mDepth(depth) { ++mDepth; }
+    ~DispatchDepth() { --mDepth; }
+    DispatchDepth(const DispatchDepth&) = delete;
+    DispatchDepth& operator=(const DispatchDepth&) = delete;
+
+private:
+    int& mDepth;
+};
+
+bool IsListening(const EventListener* listener) {
+    return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
+}
+
+SceneGraphBridge* SceneGraph() { return SceneGraphBridge::get(); }
+
+} // namespace
+
+// --- the listeners of one id ---
+
+EventDispatcher::EventListenerVector::~EventListenerVector() {
+    delete mSceneGraphListeners;
+    delete mFixedListeners;
+}
+
+bool EventDispatcher::EventListenerVector::empty() const {
+    return (!mSceneGraphListeners || mSceneGraphListeners->empty()) && (!mFixedListeners || mFixedListeners->empty());
+}
+
+void EventDispatcher::EventListenerVector::push_back(EventListener* listener) {
+    kelvstl::vector<EventListener*>*& list = listener->getFixedPriority() == 0 ? mSceneGraphListeners : mFixedListeners;
+    if (!list) {
+        list = new kelvstl::vector<EventListener*>();
+        list->reserve(kListenerListRoom);
+    }
+    list->push_back(listener);
+}
+
+void EventDispatcher::EventListenerVector::clearSceneGraphListeners() {
+    delete mSceneGraphListeners;
+    mSceneGraphListeners = nullptr;
+}
+
+void EventDispatcher::EventListenerVector::clearFixedListeners() {
+    delete mFixedListeners;
+    mFixedListeners = nullptr;
+    mGt0Index = 0;
+}
+
+size_t EventDispatcher::ListenerIdHash::operator()(const EventListener::ListenerID& id) const {
+    uint32_t hash = 2166136261u;
+    for (char c : id) hash = (hash * 16777619u) ^ static_cast<unsigned char>(c);
+    return hash;
+}
+
+// --- set-up ---
+
+EventDispatcher::EventDispatcher() {
+    mToAddedListeners.reserve(kPendingListRoom);
+    mToRemovedListeners.reserve(kPendingListRoom);
+    // Never sent here; their listeners survive removeAllEventListeners all the same.
+    mInternalCustomListenerIDs.insert("event_come_to_foreground");
+    mInternalCustomListenerIDs.insert("event_come_to_background");
+    mInternalCustomListenerIDs.insert("event_renderer_recreated");
 }
 
 EventDispatcher::~EventDispatcher() {
-    // Taken over first: a listener's destructor may not reach back into the list.
-    kelvstl::vector<EventListenerCustom*> listeners;
-    listeners.swap(mCustomListeners);
-    for (EventListenerCustom* listener : listeners) {
-        listener->mRegistered = false;
+    mInternalCustomListenerIDs.clear();
+    removeAllEventListeners();
+}
+
+Scene* EventDispatcher::getRunningScene() {
+    const Director* director = Director::peekInstance();
+    return director ? director->getRunningScene() : nullptr;
+}
+
+// --- adding ---
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    // Without the scene graph there is no order to file it in.
+    if (!listener || !node || !SceneGraph() || !listener->checkAvailable() || listener->isRegistered()) return;
+    listener->setAssociatedNode(node);
+    listener->setFixedPriority(0);
+    listener->setRegistered(true);
+    addEventListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (!listener || fixedPriority == 0 || !listener->checkAvailable() || listener->isRegistered()) return;
+    listener->setAssociatedNode(nullptr);
+    listener->setFixedPriority(fixedPriority);
+    listener->setRegistered(true);
+    listener->setPaused(false);
+    addEventListener(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const kelvstl::string& eventName,
+                                                             const std::function<void(EventCustom*)>& callback) {
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
+    addEventListenerWithFixedPriority(listener, 1);
+    return listener;
+}
+
+void EventDispatcher::addEventListener(EventListener* listener) {
+    if (mInDispatch == 0) {
+        forceAddEventListener(listener);
+    } else {
+        mToAddedListeners.push_back(listener);
+    }
+    listener->retain();
+}
+
+void EventDispatcher::forceAddEventListener(EventListener* listener) {
+    const EventListener::ListenerID& listenerID = listener->getListenerID();
+    EventListenerVector*& listeners = mListenerMap[listenerID];
+    if (!listeners) listeners = new EventListenerVector();
+    listeners->push_back(listener);
+    if (listener->getFixedPriority() == 0) {
+        setDirty(listenerID, DirtyFlag::SCENE_GRAPH_PRIORITY);
+        Node* node = listener->getAssociatedNode();
+        associateNodeAndEventListener(node, listener);
+        if (SceneGraph()->isRunning(node)) resumeEventListenersForTarget(node);
+    } else {
+        setDirty(listenerID, DirtyFlag::FIXED_PRIORITY);
+    }
+}
+
+EventDispatcher::EventListenerVector* EventDispatcher::getListeners(const EventListener::ListenerID& listenerID) const {
+    const auto found = mListenerMap.find(listenerID);
+    return found == mListenerMap.end() ? nullptr : found->second;
+}
+
+void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag) {
+    DirtyFlag& stored = mPriorityDirtyFlagMap[listenerID];
+    stored = static_cast<DirtyFlag>(static_cast<uint32_t>(stored) | static_cast<uint32_t>(flag));
+}
+
+void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener) {
+    kelvstl::vector<EventListener*>*& listeners = mNodeListenersMap[node];
+    if (!listeners) listeners = new kelvstl::vector<EventListener*>();
+    listeners->push_back(listener);
+}
+
+void EventDispatcher::dissociateNodeAndEventListener(Node* node, EventListener* listener) {
+    const auto found = mNodeListenersMap.find(node);
+    if (found == mNodeListenersMap.end()) return;
+    kelvstl::vector<EventListener*>* listeners = found->second;
+    const auto at = std::find(listeners->begin(), listeners->end(), listener);
+    if (at != listeners->end()) listeners->erase(at);
+    if (listeners->empty()) {
+        delete listeners;
+        mNodeListenersMap.erase(found);
+    }
+}
+
+// --- removing ---
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) return;
+    if (std::find(mToRemovedListeners.begin(), mToRemovedListeners.end(), listener) != mToRemovedListeners.end()) return;
+    bool isFound = false;
+    auto removeListenerInVector = [&](kelvstl::vector<EventListener*>* listeners) {
+        if (!listeners) return;
+        for (auto it = listeners->begin(); it != listeners->end(); ++it) {
+            if (*it != listener) continue;
+            listener->retain();
+            listener->setRegistered(false);
+            if (Node* node = listener->getAssociatedNode()) {
+                dissociateNodeAndEventListener(node, listener);
+                listener->setAssociatedNode(nullptr);
+            }
+            if (mInDispatch == 0) {
+                listeners->erase(it);
+                listener->release();
+            } else {
+                mToRemovedListeners.push_back(listener);
+            }
+            isFound = true;
+            return;
+        }
+    };
+    for (auto it = mListenerMap.begin(); it != mListenerMap.end();) {
+        EventListenerVector* listeners = it->second;
+        removeListenerInVector(listeners->getSceneGraphPriorityListeners());
+        if (isFound) {
+            setDirty(listener->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
+        } else {
+            removeListenerInVector(listeners->getFixedPriorityListeners());
+            if (isFound) setDirty(listener->getListenerID(), DirtyFlag::FIXED_PRIORITY);
+        }
+        if (listeners->empty()) {
+            mPriorityDirtyFlagMap.erase(listener->getListenerID());
+            delete listeners;
+            it = mListenerMap.erase(it);
+        } else {
+            ++it;
+        }
+        if (isFound) {
+            // Now (nothing in dispatch) or when the pending removals are applied, the
+            // dispatcher's own reference goes.
+            listener->release();
+            return;
+        }
+    }
+    const auto pending = std::find(mToAddedListeners.begin(), mToAddedListeners.end(), listener);
+    if (pending != mToAddedListeners.end()) {
+        listener->setRegistered(false);
+        mToAddedListeners.erase(pending);
         listener->release();
     }
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListenerCustom* listener, int fixedPriority) {
-    if (!listener || !listener->checkAvailable() || listener->mRegistered) return;
-    listener->retain();
-    listener->mRegistered = true;
-    listener->mFixedPriority = fixedPriority;
-    // After every listener of the same or a lower priority.
-    const auto place = std::upper_bound(mCustomListeners.begin(), mCustomListeners.end(), fixedPriority,
-                                        [](int priority, const EventListenerCustom* other) {
-                                            return priority < other->mFixedPriority;
-                                        });
-    mCustomListeners.insert(place, listener);
+void EventDispatcher::removeEventListenersForListenerID(const EventListener::ListenerID& listenerID) {
+    const auto found = mListenerMap.find(listenerID);
+    if (found != mListenerMap.end()) {
+        EventListenerVector* listeners = found->second;
+        auto removeAllListenersInVector = [this](kelvstl::vector<EventListener*>* list) {
+            if (!list) return;
+            for (auto it = list->begin(); it != list->end();) {
+                EventListener* listener = *it;
+                listener->setRegistered(false);
+                if (Node* node = listener->getAssociatedNode()) {
+                    dissociateNodeAndEventListener(node, listener);
+                    listener->setAssociatedNode(nullptr);
+                }
+                if (mInDispatch == 0) {
+                    it = list->erase(it);
+                    listener->release();
+                } else {
+                    ++it;
+                }
+            }
+        };
+        removeAllListenersInVector(listeners->getSceneGraphPriorityListeners());
+        removeAllListenersInVector(listeners->getFixedPriorityListeners());
+        mPriorityDirtyFlagMap.erase(listenerID);
+        if (mInDispatch == 0) {
+            delete listeners;
+            mListenerMap.erase(found);
+        }
+    }
+    for (auto it = mToAddedListeners.begin(); it != mToAddedListeners.end();) {
+        EventListener* listener = *it;
+        if (listener->getListenerID() == listenerID) {
+            listener->setRegistered(false);
+            it = mToAddedListeners.erase(it);
+            listener->release();
+        } else {
+            ++it;
+        }
+    }
 }
 
-void EventDispatcher::removeEventListener(EventListenerCustom* listener) {
-    const auto found = std::find(mCustomListeners.begin(), mCustomListeners.end(), listener);
-    if (found == mCustomListeners.end()) return;
-    mCustomListeners.erase(found);
-    listener->mRegistered = false;
-    listener->release();
+void EventDispatcher::removeAllEventListeners() {
+    bool cleanMap = true;
+    kelvstl::vector<EventListener::ListenerID> ids;
+    ids.reserve(mListenerMap.size());
+    for (const auto& entry : mListenerMap) {
+        if (mInternalCustomListenerIDs.count(entry.first) != 0) {
+            cleanMap = false;
+        } else {
+            ids.push_back(entry.first);
+        }
+    }
+    for (const EventListener::ListenerID& id : ids) removeEventListenersForListenerID(id);
+    if (mInDispatch == 0 && cleanMap) {
+        // Only empty records are left (those of a delivery in progress stay until it ends).
+        for (auto& entry : mListenerMap) delete entry.second;
+        mListenerMap.clear();
+    }
 }
 
-void EventDispatcher::dispatchCustomEvent(const kelvstl::string& eventName, void* userData) {
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
+    mNodePriorityMap.erase(target);
+    mDirtyNodes.erase(target);
+    const auto found = mNodeListenersMap.find(target);
+    if (found != mNodeListenersMap.end()) {
+        // Each removal edits the node's list: work on a copy.
+        const kelvstl::vector<EventListener*> listeners = *found->second;
+        for (EventListener* listener : listeners) removeEventListener(listener);
+    }
+    for (auto it = mToAddedListeners.begin(); it != mToAddedListeners.end();) {
+        EventListener* listener = *it;
+        if (listener->getAssociatedNode() == target) {
+            listener->setAssociatedNode(nullptr);
+            listener->setRegistered(false);
+            it = mToAddedListeners.erase(it);
+            listener->release();
+        } else {
+            ++it;
+        }
+    }
+    SceneGraphBridge* sceneGraph = SceneGraph();
+    if (recursive && sceneGraph) {
+        const size_t count = sceneGraph->getChildrenCount(target);
+        for (size_t i = 0; i < count; ++i) removeEventListenersForTarget(sceneGraph->getChildAt(target, i), true);
+    }
+}
+
+// --- pausing and ordering ---
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    const auto found = mNodeListenersMap.find(target);
+    if (found != mNodeListenersMap.end()) {
+        for (EventListener* listener : *found->second) listener->setPaused(true);
+    }
+    for (EventListener* listener : mToAddedListeners) {
+        if (listener->getAssociatedNode() == target) listener->setPaused(true);
+    }
+    SceneGraphBridge* sceneGraph = SceneGraph();
+    if (recursive && sceneGraph) {
+        const size_t count = sceneGraph->getChildrenCount(target);
+        for (size_t i = 0; i < count; ++i) pauseEventListenersForTarget(sceneGraph->getChildAt(target, i), true);
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    const auto found = mNodeListenersMap.find(target);
+    if (found != mNodeListenersMap.end()) {
+        for (EventListener* listener : *found->second) listener->setPaused(false);
+    }
+    for (EventListener* listener : mToAddedListeners) {
+        if (listener->getAssociatedNode() == target) listener->setPaused(false);
+    }
+    markNodeForSort(target);
+    SceneGraphBridge* sceneGraph = SceneGraph();
+    if (recursive && sceneGraph) {
+        const size_t count = sceneGraph->getChildrenCount(target);
+        for (size_t i = 0; i < count; ++i) resumeEventListenersForTarget(sceneGraph->getChildAt(target, i), true);
+    }
+}
+
+void EventDispatcher::markNodeForSort(Node* node) {
+    if (mNodeListenersMap.count(node) != 0) mDirtyNodes.insert(node);
+    // Every descendant too, whatever the caller's recursion.
+    SceneGraphBridge* sceneGraph = SceneGraph();
+    if (!sceneGraph) return;
+    const size_t count = sceneGraph->getChildrenCount(node);
+    for (size_t i = 0; i < count; ++i) markNodeForSort(sceneGraph->getChildAt(node, i));
+}
+
+void EventDispatcher::updateDirtyFlagForSceneGraph() {
+    if (mDirtyNodes.empty()) return;
+    for (Node* node : mDirtyNodes) {
+        const auto found = mNodeListenersMap.find(node);
+        if (found == mNodeListenersMap.end()) continue;
+        for (EventListener* listener : *found->second) setDirty(listener->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
+    }
+    mDirtyNodes.clear();
+}
+
+void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listenerID) {
+    const auto found = mPriorityDirtyFlagMap.find(listenerID);
+    if (found == mPriorityDirtyFlagMap.end() || found->second == DirtyFlag::NONE) return;
+    const auto flag = static_cast<uint32_t>(found->second);
+    found->second = DirtyFlag::NONE;
+    if (flag & static_cast<uint32_t>(DirtyFlag::FIXED_PRIORITY)) sortEventListenersOfFixedPriority(listenerID);
+    if (flag & static_cast<uint32_t>(DirtyFlag::SCENE_GRAPH_PRIORITY)) {
+        Scene* scene = getRunningScene();
+        if (scene) {
+            sortEventListenersOfSceneGraphPriority(listenerID, SceneGraph()->getSceneNode(scene));
+        } else {
+            // Sorted again once a scene runs; until then the last order holds.
+            mPriorityDirtyFlagMap[listenerID] = DirtyFlag::SCENE_GRAPH_PRIORITY;
+        }
+    }
+}
+
+void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID) {
+    EventListenerVector* listeners = getListeners(listenerID);
+    if (!listeners || !listeners->getFixedPriorityListeners()) return;
+    kelvstl::vector<EventListener*>& fixed = *listeners->getFixedPriorityListeners();
+    // Stable: equal priorities keep the order they were added in.
+    std::stable_sort(fixed.begin(), fixed.end(), [](const EventListener* a, const EventListener* b) {
+        return a->getFixedPriority() < b->getFixedPriority();
+    });
+    ssize_t index = 0;
+    for (const EventListener* listener : fixed) {
+        if (listener->getFixedPriority() >= 0) break;
+        ++index;
+    }
+    listeners->setGt0Index(index);
+}
+
+void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode) {
+    EventListenerVector* listeners = getListeners(listenerID);
+    if (!listeners || !listeners->getSceneGraphPriorityListeners()) return;
+    kelvstl::vector<EventListener*>& sceneGraphListeners = *listeners->getSceneGraphPriorityListeners();
+    mNodePriorityIndex = 0;
+    mNodePriorityMap.clear();
+    visitTarget(rootNode, true);
+    // A node the walk did not meet ranks 0: behind every node of the running scene.
+    for (const EventListener* listener : sceneGraphListeners) mNodePriorityMap[listener->getAssociatedNode()];
+    std::stable_sort(sceneGraphListeners.begin(), sceneGraphListeners.end(),
+                     [this](const EventListener* a, const EventListener* b) {
+                         return mNodePriorityMap.at(a->getAssociatedNode()) > mNodePriorityMap.at(b->getAssociatedNode());
+                     });
+}
+
+void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
+    SceneGraphBridge* sceneGraph = SceneGraph();
+    sceneGraph->sortAllChildren(node);
+    const size_t count = sceneGraph->getChildrenCount(node);
+    size_t i = 0;
+    // Children behind their parent first, then the parent, then the rest: the drawing order.
+    for (; i < count; ++i) {
+        Node* child = sceneGraph->getChildAt(node, i);
+        if (!child || sceneGraph->getLocalZOrder(child) >= 0) break;
+        visitTarget(child, false);
+    }
+    if (mNodeListenersMap.count(node) != 0) mGlobalZOrderNodeMap[sceneGraph->getGlobalZOrder(node)].push_back(node);
+    for (; i < count; ++i) {
+        if (Node* child = sceneGraph->getChildAt(node, i)) visitTarget(child, false);
+    }
+    if (isRootNode) {
+        for (const auto& entry : mGlobalZOrderNodeMap) {
+            for (Node* visited : entry.second) mNodePriorityMap[visited] = ++mNodePriorityIndex;
+        }
+        mGlobalZOrderNodeMap.clear();
+    }
+}
+
+// --- delivering ---
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!mIsEnabled || !event) return;
+    updateDirtyFlagForSceneGraph();
+    DispatchDepth depth(mInDispatch);
+    if (event->getType() == Event::Type::TOUCH) {
+        dispatchTouchEvent(static_cast<EventTouch*>(event));
+        return;
+    }
+    const EventListener::ListenerID listenerID = getListenerIdOfEvent(*event);
+    sortEventListeners(listenerID);
+    if (EventListenerVector* listeners = getListeners(listenerID)) {
+        auto onEvent = [event](EventListener* listener) {
+            event->setCurrentTarget(listener->getAssociatedNode());
+            if (listener->getOnEvent()) listener->getOnEvent()(event);
+            return event->isStopped();
+        };
+        if (event->getType() == Event::Type::MOUSE) {
+            dispatchTouchEventToListeners(listeners, onEvent);
+        } else {
+            dispatchEventToListeners(listeners, onEvent);
+        }
+    }
+    updateListeners(event);
+}
+
+void EventDispatcher::dispatchCustomEvent(const kelvstl::string& eventName, void* optionalUserData) {
     EventCustom event(eventName);
-    event.setUserData(userData);
-    // The callbacks may add and remove listeners: work on a retained copy of today's list.
-    kelvstl::vector<EventListenerCustom*> listeners;
-    for (EventListenerCustom* listener : mCustomListeners) {
-        if (listener->mListenerID != eventName) continue;
-        listener->retain();
-        listeners.push_back(listener);
+    event.setUserData(optionalUserData);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent) {
+    kelvstl::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
+    kelvstl::vector<EventListener*>* sceneGraph = listeners->getSceneGraphPriorityListeners();
+    ssize_t i = 0;
+    if (fixed) {
+        for (; i < listeners->getGt0Index(); ++i) {
+            EventListener* listener = (*fixed)[static_cast<size_t>(i)];
+            if (IsListening(listener) && onEvent(listener)) return;
+        }
     }
-    for (EventListenerCustom* listener : listeners) {
-        if (listener->mRegistered) listener->mOnCustomEvent(&event);
+    if (sceneGraph) {
+        // Indices: a nested delivery may have sorted the list again, but never grows it.
+        for (size_t s = 0; s < sceneGraph->size(); ++s) {
+            EventListener* listener = (*sceneGraph)[s];
+            if (IsListening(listener) && onEvent(listener)) return;
+        }
     }
-    for (EventListenerCustom* listener : listeners) listener->release();
+    if (fixed) {
+        for (; i < static_cast<ssize_t>(fixed->size()); ++i) {
+            EventListener* listener = (*fixed)[static_cast<size_t>(i)];
+            if (IsListening(listener) && onEvent(listener)) return;
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent) {
+    kelvstl::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
+    kelvstl::vector<EventListener*>* sceneGraphList = listeners->getSceneGraphPriorityListeners();
+    ssize_t i = 0;
+    if (fixed) {
+        for (; i < listeners->getGt0Index(); ++i) {
+            EventListener* listener = (*fixed)[static_cast<size_t>(i)];
+            if (IsListening(listener) && onEvent(listener)) return;
+        }
+    }
+    Scene* scene = getRunningScene();
+    if (scene && sceneGraphList) {
+        kelvstl::vector<EventListener*> sceneListeners;
+        for (EventListener* listener : *sceneGraphList) {
+            if (IsListening(listener)) sceneListeners.push_back(listener);
+        }
+        SceneGraphBridge* sceneGraph = SceneGraph();
+        // A copy: callbacks may change the scene's cameras.
+        const kelvstl::vector<Camera*> cameras = sceneGraph->getCameras(scene);
+        bool stopped = false;
+        for (auto camera = cameras.rbegin(); camera != cameras.rend() && !stopped; ++camera) {
+            if (!sceneGraph->isVisible(*camera)) continue;
+            sceneGraph->setVisitingCamera(*camera);
+            const uint16_t cameraFlag = sceneGraph->getCameraFlag(*camera);
+            for (EventListener* listener : sceneListeners) {
+                Node* node = listener->getAssociatedNode();
+                if (!node || (sceneGraph->getCameraMask(node) & cameraFlag) == 0) continue;
+                if (onEvent(listener)) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+        sceneGraph->setVisitingCamera(nullptr);
+        if (stopped) return;
+    }
+    if (fixed) {
+        for (; i < static_cast<ssize_t>(fixed->size()); ++i) {
+            EventListener* listener = (*fixed)[static_cast<size_t>(i)];
+            if (IsListening(listener) && onEvent(listener)) return;
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    EventListenerVector* oneByOneListeners = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    EventListenerVector* allAtOnceListeners = getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (!oneByOneListeners && !allAtOnceListeners) return;
+    const bool needsMutableSet = oneByOneListeners && allAtOnceListeners;
+    // The event's list may not change under the callbacks: walk a copy of it.
+    const kelvstl::vector<Touch*> originalTouches = event->getTouches();
+    kelvstl::vector<Touch*> mutableTouches = originalTouches;
+    size_t mutableTouchIndex = 0;
+
+    if (oneByOneListeners) {
+        for (Touch* touch : originalTouches) {
+            bool isSwallowed = false;
+            auto onTouchEvent = [&](EventListener* base) {
+                auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+                if (!listener->isRegistered()) return false;
+                event->setCurrentTarget(listener->getAssociatedNode());
+                bool isClaimed = false;
+                kelvstl::vector<Touch*>& claimed = listener->mClaimedTouches;
+                const EventTouch::EventCode code = event->getEventCode();
+                if (code == EventTouch::EventCode::BEGAN) {
+                    if (listener->onTouchBegan) {
+                        isClaimed = listener->onTouchBegan(touch, event);
+                        if (isClaimed && listener->isRegistered()) claimed.push_back(touch);
+                    }
+                } else if (std::find(claimed.begin(), claimed.end(), touch) != claimed.end()) {
+                    isClaimed = true;
+                    const bool ends = code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED;
+                    if (code == EventTouch::EventCode::MOVED && listener->onTouchMoved) listener->onTouchMoved(touch, event);
+                    if (code == EventTouch::EventCode::ENDED && listener->onTouchEnded) listener->onTouchEnded(touch, event);
+                    if (code == EventTouch::EventCode::CANCELLED && listener->onTouchCancelled) {
+                        listener->onTouchCancelled(touch, event);
+                    }
+                    // Found again: the callback may have changed the list.
+                    if (ends && listener->isRegistered()) {
+                        const auto at = std::find(claimed.begin(), claimed.end(), touch);
+                        if (at != claimed.end()) claimed.erase(at);
+                    }
+                }
+                if (event->isStopped()) {
+                    updateListeners(event);
+                    return true;
+                }
+                if (isClaimed && listener->isRegistered() && listener->isSwallowTouches()) {
+                    if (needsMutableSet && mutableTouchIndex < mutableTouches.size()) {
+                        mutableTouches.erase(mutableTouches.begin() + static_cast<ssize_t>(mutableTouchIndex));
+                        isSwallowed = true;
+                    }
+                    return true;
+                }
+                return false;
+            };
+            dispatchTouchEventToListeners(oneByOneListeners, onTouchEvent);
+            if (event->isStopped()) return;
+            if (!isSwallowed) ++mutableTouchIndex;
+        }
+    }
+
+    if (allAtOnceListeners && !mutableTouches.empty()) {
+        auto onTouchesEvent = [&](EventListener* base) {
+            auto* listener = static_cast<EventListenerTouchAllAtOnce*>(base);
+            if (!listener->isRegistered()) return false;
+            event->setCurrentTarget(listener->getAssociatedNode());
+            switch (event->getEventCode()) {
+            case EventTouch::EventCode::BEGAN:
+                if (listener->onTouchesBegan) listener->onTouchesBegan(mutableTouches, event);
+                break;
+            case EventTouch::EventCode::MOVED:
+                if (listener->onTouchesMoved) listener->onTouchesMoved(mutableTouches, event);
+                break;
+            case EventTouch::EventCode::ENDED:
+                if (listener->onTouchesEnded) listener->onTouchesEnded(mutableTouches, event);
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                if (listener->onTouchesCancelled) listener->onTouchesCancelled(mutableTouches, event);
+                break;
+            }
+            if (event->isStopped()) {
+                updateListeners(event);
+                return true;
+            }
+            return false;
+        };
+        dispatchTouchEventToListeners(allAtOnceListeners, onTouchesEvent);
+        if (event->isStopped()) return;
+    }
+    updateListeners(event);
+}
+
+// --- pending changes ---
+
+void EventDispatcher::updateListeners(Event* event) {
+    if (mInDispatch > 1) return;
+    auto onUpdateListeners = [this](const EventListener::ListenerID& listenerID) {
+        EventListenerVector* listeners = getListeners(listenerID);
+        if (!listeners) return;
+        auto dropUnregistered = [this](kelvstl::vector<EventListener*>* list) {
+            if (!list) return;
+            for (auto it = list->begin(); it != list->end();) {
+                EventListener* listener = *it;
+                if (listener->isRegistered()) {
+                    ++it;
+                    continue;
+                }
+                const auto pending = std::find(mToRemovedListeners.begin(), mToRemovedListeners.end(), listener);
+                if (pending != mToRemovedListeners.end()) mToRemovedListeners.erase(pending);
+                it = list->erase(it);
+                listener->release();
+            }
+        };
+        dropUnregistered(listeners->getSceneGraphPriorityListeners());
+        dropUnregistered(listeners->getFixedPriorityListeners());
+        if (listeners->getSceneGraphPriorityListeners() && listeners->getSceneGraphPriorityListeners()->empty()) {
+            listeners->clearSceneGraphListeners();
+        }
+        if (listeners->getFixedPriorityListeners() && listeners->getFixedPriorityListeners()->empty()) {
+            listeners->clearFixedListeners();
+        }
+    };
+    if (event->getType() == Event::Type::TOUCH) {
+        onUpdateListeners(EventListenerTouchOneByOne::LISTENER_ID);
+        onUpdateListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    } else {
+        onUpdateListeners(getListenerIdOfEvent(*event));
+    }
+    for (auto it = mListenerMap.begin(); it != mListenerMap.end();) {
+        if (it->second->empty()) {
+            mPriorityDirtyFlagMap.erase(it->first);
+            delete it->second;
+            it = mListenerMap.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!mToAddedListeners.empty()) {
+        for (EventListener* listener : mToAddedListeners) forceAddEventListener(listener);
+        mToAddedListeners.clear();
+    }
+    if (!mToRemovedListeners.empty()) cleanToRemovedListeners();
+}
+
+void EventDispatcher::cleanToRemovedListeners() {
+    for (EventListener* listener : mToRemovedListeners) {
+        EventListenerVector* listeners = getListeners(listener->getListenerID());
+        if (!listeners) {
+            listener->release();
+            continue;
+        }
+        bool found = false;
+        for (kelvstl::vector<EventListener*>* list :
+             {listeners->getSceneGraphPriorityListeners(), listeners->getFixedPriorityListeners()}) {
+            if (!list) continue;
+            const auto at = std::find(list->begin(), list->end(), listener);
+            if (at == list->end()) continue;
+            found = true;
+            list->erase(at);
+            listener->release();
+        }
+        if (!found) listener->release();
+        if (listeners->getSceneGraphPriorityListeners() && listeners->getSceneGraphPriorityListeners()->empty()) {
+            listeners->clearSceneGraphListeners();
+        }
+        if (listeners->getFixedPriorityListeners() && listeners->getFixedPriorityListeners()->empty()) {
+            listeners->clearFixedListeners();
+        }
+    }
+    mToRemovedListeners.clear();
 }
 
 } // namespace palo2d

@@ -1,83 +1,127 @@
 #pragma once
-// Hands events to their listeners: touches to the one listener that the scene graph installs,
-// custom events by name to the listeners registered for that name.
+// Keeps every registered listener of the UI engine, orders them and delivers events to them.
+// Listeners with a fixed priority hear an event in ascending priority: those below 0 first,
+// then the scene-graph listeners (the node drawn on top first), then those above 0. Listeners
+// may be added and removed, and events dispatched, from inside a callback: such changes wait
+// until the outermost delivery ends. Touches are delivered camera by camera, and one-by-one
+// listeners may claim and swallow them. Main thread only.
+#include "palo/runtime/Event.h"
+#include "palo/runtime/EventListener.h"
 #include "palo/runtime/Ref.h"
 #include "runtime/kelvstl/containers.h"
 
+#include <cstdint>
 #include <functional>
+#include <sys/types.h>
 
 namespace palo2d {
 
-class EventTouch;
+class Node;
+class Scene;
 
-// A named notification with an opaque pointer chosen by its sender.
-class EventCustom {
+class EventDispatcher : public Ref {
 public:
-    explicit EventCustom(const kelvstl::string& eventName) : mEventName(eventName) {}
+    EventDispatcher();
+    // Removes every listener, the internal ones included.
+    ~EventDispatcher() override;
 
-    const kelvstl::string& getEventName() const { return mEventName; }
-    void setUserData(void* data) { mUserData = data; }
-    void* getUserData() const { return mUserData; }
+    // Ordered by the node's place in the running scene. Refused when the listener is not
+    // available, is registered already, or has no node.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Refused when the listener is not available or registered already, and for priority 0,
+    // which is the scene graph's mark and would file a listener without a node there.
+    void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    // A custom listener at priority 1; returned even when it was refused.
+    EventListenerCustom* addCustomEventListener(const kelvstl::string& eventName,
+                                                const std::function<void(EventCustom*)>& callback);
+
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForListenerID(const EventListener::ListenerID& listenerID);
+    // Every listener but those of the internal ids (foreground, background, renderer recreated).
+    void removeAllEventListeners();
+    void removeEventListenersForTarget(Node* target, bool recursive = false);
+    void pauseEventListenersForTarget(Node* target, bool recursive = false);
+    void resumeEventListenersForTarget(Node* target, bool recursive = false);
+    // The node's listeners, and those of its descendants, are ordered again before the next
+    // delivery.
+    void markNodeForSort(Node* node);
+
+    // A disabled dispatcher delivers nothing and applies no pending change.
+    void setEnabled(bool isEnabled) { mIsEnabled = isEnabled; }
+    bool isEnabled() const { return mIsEnabled; }
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const kelvstl::string& eventName, void* optionalUserData = nullptr);
 
 private:
-    void* mUserData = nullptr;
-    kelvstl::string mEventName;
-};
+    enum class DirtyFlag : uint32_t { NONE = 0, FIXED_PRIORITY = 1, SCENE_GRAPH_PRIORITY = 2, ALL = 3 };
 
-// Stand-in until the events and listeners are built: only the custom-event listener.
-class EventListenerCustom : public Ref {
-public:
-    using Callback = std::function<void(EventCustom*)>;
+    // The listeners of one id: those with a fixed priority and those of the scene graph.
+    class EventListenerVector {
+    public:
+        EventListenerVector() = default;
+        ~EventListenerVector();
+        EventListenerVector(const EventListenerVector&) = delete;
+        EventListenerVector& operator=(const EventListenerVector&) = delete;
 
-    // Autoreleased. A listener without a callback is not available: registering it does nothing.
-    static EventListenerCustom* create(const kelvstl::string& eventName, const Callback& callback);
+        bool empty() const;
+        void push_back(EventListener* listener);
+        void clearSceneGraphListeners();
+        void clearFixedListeners();
+        kelvstl::vector<EventListener*>* getFixedPriorityListeners() const { return mFixedListeners; }
+        kelvstl::vector<EventListener*>* getSceneGraphPriorityListeners() const { return mSceneGraphListeners; }
+        // The number of leading fixed listeners whose priority is below 0.
+        ssize_t getGt0Index() const { return mGt0Index; }
+        void setGt0Index(ssize_t index) { mGt0Index = index; }
 
-    const kelvstl::string& getListenerID() const { return mListenerID; }
-    bool checkAvailable() const { return static_cast<bool>(mOnCustomEvent); }
-    bool isRegistered() const { return mRegistered; }
-    int getFixedPriority() const { return mFixedPriority; }
+    private:
+        kelvstl::vector<EventListener*>* mFixedListeners = nullptr;
+        kelvstl::vector<EventListener*>* mSceneGraphListeners = nullptr;
+        ssize_t mGt0Index = 0;
+    };
 
-private:
-    friend class EventDispatcher;
-    EventListenerCustom(const kelvstl::string& eventName, const Callback& callback)
-        : mListenerID(eventName), mOnCustomEvent(callback) {}
+    // Ids hashed with FNV-1 over their characters.
+    struct ListenerIdHash {
+        size_t operator()(const EventListener::ListenerID& id) const;
+    };
+    using ListenerMap = kelvstl::hash_map<EventListener::ListenerID, EventListenerVector*, ListenerIdHash>;
+    // Answers true to end the delivery.
+    using ListenerVisitor = std::function<bool(EventListener*)>;
 
-    kelvstl::string mListenerID;
-    Callback mOnCustomEvent;
-    bool mRegistered = false;
-    int mFixedPriority = 0;
-};
+    void addEventListener(EventListener* listener);
+    void forceAddEventListener(EventListener* listener);
+    EventListenerVector* getListeners(const EventListener::ListenerID& listenerID) const;
+    void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
+    void associateNodeAndEventListener(Node* node, EventListener* listener);
+    void dissociateNodeAndEventListener(Node* node, EventListener* listener);
+    void updateDirtyFlagForSceneGraph();
+    void sortEventListeners(const EventListener::ListenerID& listenerID);
+    void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);
+    void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode);
+    void visitTarget(Node* node, bool isRootNode);
+    void dispatchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent);
+    // The delivery by camera that touches and mouse events share.
+    void dispatchTouchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent);
+    void dispatchTouchEvent(EventTouch* event);
+    // The pending changes, applied after the outermost delivery only.
+    void updateListeners(Event* event);
+    void cleanToRemovedListeners();
+    // The director's running scene, or null.
+    static Scene* getRunningScene();
 
-// Stand-in until the event dispatcher is built: the touch hook and custom events at fixed priorities.
-class EventDispatcher {
-public:
-    using TouchListener = std::function<void(const EventTouch&)>;
-
-    EventDispatcher() = default;
-    // Releases every listener it still holds.
-    ~EventDispatcher();
-    EventDispatcher(const EventDispatcher&) = delete;
-    EventDispatcher& operator=(const EventDispatcher&) = delete;
-
-    void dispatchEvent(const EventTouch& event) {
-        if (mTouchListener) mTouchListener(event);
-    }
-    void setTouchListener(TouchListener listener) { mTouchListener = std::move(listener); }
-
-    // Retains the listener and files it under its name; listeners of one name are called in
-    // ascending priority, those of equal priority in the order they came. A listener that is
-    // not available or already registered is ignored.
-    void addEventListenerWithFixedPriority(EventListenerCustom* listener, int fixedPriority);
-    // Unregisters and releases it; a listener it does not hold (or null) is ignored. A listener
-    // removed during a dispatch is not called after its removal.
-    void removeEventListener(EventListenerCustom* listener);
-    // Calls the listeners of that name at once with a custom event carrying the user data.
-    // Listeners added during the dispatch wait for the next one.
-    void dispatchCustomEvent(const kelvstl::string& eventName, void* userData = nullptr);
-
-private:
-    TouchListener mTouchListener;
-    kelvstl::vector<EventListenerCustom*> mCustomListeners;
+    ListenerMap mListenerMap;
+    kelvstl::hash_map<EventListener::ListenerID, DirtyFlag, ListenerIdHash> mPriorityDirtyFlagMap;
+    kelvstl::hash_map<Node*, kelvstl::vector<EventListener*>*> mNodeListenersMap;
+    kelvstl::hash_map<Node*, int> mNodePriorityMap;
+    // Filled and emptied by each scene-graph sort, read in ascending global Z.
+    kelvstl::map<float, kelvstl::vector<Node*>> mGlobalZOrderNodeMap;
+    kelvstl::vector<EventListener*> mToAddedListeners;
+    kelvstl::vector<EventListener*> mToRemovedListeners;
+    kelvstl::set<Node*> mDirtyNodes;
+    int mInDispatch = 0;
+    bool mIsEnabled = false;
+    int mNodePriorityIndex = 0;
+    kelvstl::set<kelvstl::string> mInternalCustomListenerIDs;
 };
 
 } // namespace palo2d

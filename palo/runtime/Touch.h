@@ -1,46 +1,41 @@
 #pragma once
-// A touch of the UI engine (id, point and the point before it) and the touch event that carries
-// it to the event dispatcher.
+// One finger on the screen as the UI engine sees it: its slot, where it started, where it is and
+// where it was at the update before. Points are kept in view coordinates of the design area
+// (origin top left, y down); the locations handed to listeners are in GL coordinates.
 #include "palo/runtime/Ref.h"
 #include "palo/runtime/Vec2.h"
 
-#include <cstdint>
-
 namespace palo2d {
 
-// Stand-in until the events and touch delivery are built: only what the host's pointer entries use.
 class Touch : public Ref {
 public:
     Touch() = default;
 
-    // The previous point is the one the last call set.
-    void setTouchInfo(int32_t id, float x, float y) {
-        mId = id;
-        mPreviousPoint = mPoint;
-        mPoint = Vec2(x, y);
-    }
-    int32_t getId() const { return mId; }
-    Vec2 getLocation() const { return mPoint; }
-    Vec2 getPreviousLocation() const { return mPreviousPoint; }
+    // The current point becomes the previous one and (x, y) the current one. The first call
+    // also makes (x, y) the start and the previous point, so a fresh touch has not moved.
+    void setTouchInfo(int id, float x, float y) { setTouchInfo(id, x, y, 0.0f, 0.0f); }
+    void setTouchInfo(int id, float x, float y, float force, float maxForce);
+
+    // The slot the producer gave the touch (0 to 14), not the platform's identifier.
+    int getId() const { return mId; }
+    // The current and previous points converted by the director to GL coordinates; as they
+    // are when there is no director to convert them.
+    Vec2 getLocation() const;
+    Vec2 getPreviousLocation() const;
+    Vec2 getLocationInView() const { return mPoint; }
+    Vec2 getPreviousLocationInView() const { return mPrevPoint; }
+    Vec2 getStartLocationInView() const { return mStartPoint; }
+    float getCurrentForce() const { return mCurForce; }
+    float getMaxForce() const { return mMaxForce; }
 
 private:
-    int32_t mId = 0;
+    int mId = 0;
+    bool mStartPointCaptured = false;
+    Vec2 mStartPoint;
     Vec2 mPoint;
-    Vec2 mPreviousPoint;
-};
-
-// Stand-in until the events are built: a one-touch event with its code.
-class EventTouch {
-public:
-    enum class EventCode : int32_t { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELLED = 3 };
-
-    EventTouch(EventCode code, Touch* touch) : mCode(code), mTouch(touch) {}
-    EventCode getEventCode() const { return mCode; }
-    Touch* getTouch() const { return mTouch; }
-
-private:
-    EventCode mCode;
-    Touch* mTouch;
+    Vec2 mPrevPoint;
+    float mCurForce = 0.0f;
+    float mMaxForce = 0.0f;
 };
 
 } // namespace palo2d

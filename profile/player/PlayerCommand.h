@@ -22,6 +22,8 @@ public:
     static constexpr int32_t kUpdatePlayerBase = 10007;
     static constexpr int32_t kLinkVentrixIds = 10013;
     static constexpr int32_t kUpdateWeeklyData = 10021;
+    // Queued by the application at start-up, beside the id check.
+    static constexpr int32_t kGetDailyChallenge = 10022;
     static constexpr int32_t kUpdateAvatarInfo = 10024;
     static constexpr int32_t kUpdatePlayerHelperInventory = 10009;
     static constexpr int32_t kUpdatePlayerUnlocks = 10010;

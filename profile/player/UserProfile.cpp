@@ -97,6 +97,10 @@ UserProfile::~UserProfile() {
 
 void UserProfile::Update(int64_t /*nowMs*/, int32_t tickMs) {
     mContainers.AddPlayTimeMs(tickMs);
+    RefreshTimedState();
+}
+
+void UserProfile::RefreshTimedState() {
     if (TimeManager::GetInstance()->IsSynchronised()) mNetworkUserProfile->UpdateEnergyRefill();
 }
 

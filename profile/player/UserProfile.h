@@ -83,6 +83,9 @@ public:
     // Every game-time tick: play time grows by the tick; with the server time known the network
     // profile refills energy.
     void Update(int64_t nowMs, int32_t tickMs) override;
+    // The network profile's time-based state (energy refilled since the last look), counted only
+    // against a known server time; each tick and each time the application becomes active.
+    void RefreshTimedState();
     // The network profile's sign-in record.
     void RecordSignIn();
     // flag is kept; a game of the tournament mode is recorded in the device settings (saved)

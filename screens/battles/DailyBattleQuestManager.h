@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the battles subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class DailyBattleQuestManager : public Zazi::GameFoundation::Singleton<DailyBattleQuestManager> {
 public:
     void Init() {}

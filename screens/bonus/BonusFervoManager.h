@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the bonus board lands: created, initialised, shut down and deleted, and nothing more.
 class BonusFervoManager : public Zazi::GameFoundation::Singleton<BonusFervoManager> {
 public:
     void Init() {}

@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the screen framework lands: created, initialised, shut down and deleted, and nothing more.
 class BubbleNotificationManager : public Zazi::GameFoundation::Singleton<BubbleNotificationManager> {
 public:
     void Init() {}

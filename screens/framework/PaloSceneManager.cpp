@@ -1,5 +1,6 @@
 #include "screens/framework/PaloSceneManager.h"
 
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -34,6 +35,14 @@ void PaloSceneManager::CloseView(const char* name) {
 void PaloSceneManager::SetCurrentScene(const char* name) {
     mCurrentScene = name ? name : "";
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kMessageSceneChanged);
+}
+
+void PaloSceneManager::OnApplicationPause() {
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->pause();
+}
+
+void PaloSceneManager::OnApplicationResume() {
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->resume();
 }
 
 } // namespace Zazi::RivoriApp

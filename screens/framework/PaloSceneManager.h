@@ -1,7 +1,7 @@
 #pragma once
-// The scene manager: the current scene and the stack of open popups. This holds what the
-// version manager needs; opening a view records its name and argument. It registers itself as
-// the profile's scene views while it exists.
+// The scene manager: the current scene and the stack of open popups, and the director's pause
+// while the application is inactive. Opening a view records its name and argument. It registers
+// itself as the profile's scene views while it exists.
 #include "profile/player/StatsLinks.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/allocator.h"
@@ -13,6 +13,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the screen framework lands: views are names only, so nothing is loaded, shown or told of the pause.
 class PaloSceneManager : public ISceneViews, public Zazi::GameFoundation::Singleton<PaloSceneManager> {
 public:
     PaloSceneManager();
@@ -23,6 +24,10 @@ public:
     // The application's start-up and shutdown steps; the screens' work arrives with them.
     void Init() {}
     void Shutdown() {}
+    // The application resigned active: the director pauses (slower frames, actions and timers
+    // standing) until it is resumed with the interval it had.
+    void OnApplicationPause();
+    void OnApplicationResume();
 
     kelvstl::string GetCurrentSceneName() override { return mCurrentScene; }
     bool IsViewOpen(const char* name) override;

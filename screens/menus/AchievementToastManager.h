@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the menu screens lands: created, initialised, shut down and deleted, and nothing more.
 class AchievementToastManager : public Zazi::GameFoundation::Singleton<AchievementToastManager> {
 public:
     void Init() {}

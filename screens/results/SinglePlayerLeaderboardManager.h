@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the results screens lands: created, initialised, shut down and deleted, and nothing more.
 class SinglePlayerLeaderboardManager : public Zazi::GameFoundation::Singleton<SinglePlayerLeaderboardManager> {
 public:
     void Init() {}

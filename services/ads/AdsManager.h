@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp::Ads {
 
+// Stand-in until the ads, marketing and notifications subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class AdsManager : public Zazi::GameFoundation::Singleton<AdsManager> {
 public:
     void Init() {}

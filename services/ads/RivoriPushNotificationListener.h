@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the ads, marketing and notifications subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class RivoriPushNotificationListener : public Zazi::GameFoundation::Singleton<RivoriPushNotificationListener> {
 public:
     void Init() {}

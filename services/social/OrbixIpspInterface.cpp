@@ -24,4 +24,18 @@ void OrbixIpspInterface::SetLanguage(int32_t languageId) {
     }
 }
 
+int32_t OrbixIpspInterface::LogTelemetryEvent(int32_t eventType, int32_t count, const int32_t* types,
+                                              const kelvstl::string* values) {
+    if (count < kTrackingKeyCount || !types || !values) return 0;
+    TrackingEvent event;
+    event.mEventType = eventType;
+    for (int32_t key = 0; key < kTrackingKeyCount; ++key) {
+        event.mKeyTypes[key] = types[key];
+        event.mKeyValues[key] = values[key];
+    }
+    if (mTrackingEvents.size() == kKeptTrackingEvents) mTrackingEvents.pop_front();
+    mTrackingEvents.push_back(std::move(event));
+    return 1;
+}
+
 } // namespace Zazi::IPSP

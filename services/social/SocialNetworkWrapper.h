@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the social subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class SocialNetworkWrapper : public Zazi::GameFoundation::Singleton<SocialNetworkWrapper> {
 public:
     void Init() {}

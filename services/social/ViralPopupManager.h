@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the social subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class ViralPopupManager : public Zazi::GameFoundation::Singleton<ViralPopupManager> {
 public:
     void Init() {}

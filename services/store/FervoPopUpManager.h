@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the store subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class FervoPopUpManager : public Zazi::GameFoundation::Singleton<FervoPopUpManager> {
 public:
     void Init() {}

@@ -5,6 +5,7 @@
 
 namespace Zazi::RivoriApp {
 
+// Stand-in until the store subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class PrizeManager : public Zazi::GameFoundation::Singleton<PrizeManager> {
 public:
     void Init() {}

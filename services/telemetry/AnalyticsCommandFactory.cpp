@@ -5,6 +5,7 @@
 #include "runtime/MessageServer.h"
 #include "server/CommandManager.h"
 #include "services/telemetry/ProfileProgressMilestoneCommand.h"
+#include "services/telemetry/SessionStartCommand.h"
 
 #include <cstring>
 
@@ -35,7 +36,14 @@ AnalyticsCommandFactory::~AnalyticsCommandFactory() {
 NARC::CommandBase* AnalyticsCommandFactory::CreateCommand(int32_t typeId, Json::JsonDomNode*) {
     if (!IsSharingUsageData()) return nullptr;
     if (typeId == ProfileProgressMilestoneCommand::kTypeId) return new ProfileProgressMilestoneCommand(typeId);
+    if (typeId == SessionStartCommand::kTypeId) return new SessionStartCommand(typeId);
     return nullptr;
+}
+
+void AnalyticsCommandFactory::QueueSessionStart() {
+    if (NARC::CommandBase* command = CreateCommand(SessionStartCommand::kTypeId, nullptr)) {
+        NARC::CommandManager::GetInstance()->AddCommand(command);
+    }
 }
 
 bool AnalyticsCommandFactory::HandleMessage(unsigned int id, void* data) {

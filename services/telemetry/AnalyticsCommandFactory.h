@@ -31,6 +31,8 @@ public:
 
     // Null while usage data is not shared, and for a type id it does not make.
     NARC::CommandBase* CreateCommand(int32_t typeId, Json::JsonDomNode* node);
+    // A session-start command into the command manager's queue, while usage data is shared.
+    void QueueSessionStart();
     bool HandleMessage(unsigned int id, void* data) override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "data/json/JsonUtil.h"
 #include "server/CommandBase.h"
-#include "services/telemetry/ProfileProgressMilestoneCommand.h"
 
 namespace Zazi::RivoriApp::Network::Analytics {
 
@@ -14,10 +13,27 @@ AnalyticsCommandSweeper::~AnalyticsCommandSweeper() {
     if (NARC::CommandManager::HasInstance()) NARC::CommandManager::GetInstance()->UnregisterSweeper(this);
 }
 
-bool AnalyticsCommandSweeper::HandlesType(int32_t typeId) const { return typeId == ProfileProgressMilestoneCommand::kTypeId; }
+namespace {
+
+// The names of the analytics commands from the first type id on; the range ends one past them.
+constexpr int32_t kFirstAnalyticsType = 20000;
+constexpr int32_t kLastAnalyticsType = 20010;
+constexpr const char* kAnalyticsCommandNames[] = {
+    "AwardCoins",     "ConnectToFacebook",        "JoinedFromFacebookInvite",     "ProfileProgressMilestone",
+    "PurchaseCoins",  "PurchasePowerupWithCoins", "PurchasePowerupWithRealMoney", "ReachRank",
+    "SessionStart",   "UiAction",
+};
+
+} // namespace
+
+bool AnalyticsCommandSweeper::HandlesType(int32_t typeId) const {
+    return typeId >= kFirstAnalyticsType && typeId <= kLastAnalyticsType;
+}
 
 const char* AnalyticsCommandSweeper::GetCommandName(int32_t typeId) const {
-    return typeId == ProfileProgressMilestoneCommand::kTypeId ? "ProfileProgressMilestone" : "";
+    const int32_t index = typeId - kFirstAnalyticsType;
+    constexpr int32_t count = static_cast<int32_t>(sizeof(kAnalyticsCommandNames) / sizeof(kAnalyticsCommandNames[0]));
+    return index >= 0 && index < count ? kAnalyticsCommandNames[index] : "";
 }
 
 int32_t AnalyticsCommandSweeper::WriteBatch(Json::JsonWriter& writer) {

@@ -1,46 +1,151 @@
 #pragma once
-// The game's telemetry events. This holds the events the player record sends; until the
-// analytics back end exists they are counted, not sent. It registers itself as the player
-// record's telemetry while it exists.
+// The one place through which the game reports telemetry events. An event is an id and a list
+// of typed text pairs, completed to the fixed layout of ten pairs that the social platform's
+// tracking takes. Besides the layout it owns the kill switch, the level and player-id pairs,
+// the start-up milestones (held back until the game has launched) and the session events. It
+// registers itself as the player record's telemetry while it exists.
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/StatsLinks.h"
+#include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/containers.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
 
 namespace Zazi::RivoriApp {
 
+class NetworkUserProfile;
+
+// One pair of an event: a type code the coordinator never interprets, and a text.
+struct TelemetryPair {
+    int32_t mType = 0;
+    kelvstl::string mText;
+};
+using TelemetryPairList = kelvstl::vector<TelemetryPair>;
+
+// Where finished events go: the social platform's tracking. It sits beside this library, so the
+// application connects the two.
+class ITelemetryEventSink {
+public:
+    virtual ~ITelemetryEventSink() = default;
+    virtual void LogTelemetryEvent(int32_t id, const TelemetryPairList& pairs) = 0;
+};
+
+// Stand-in until the telemetry subsystem lands for the player record's coin, currency, helper, goal and daily-challenge events and the helper snapshot: those are counted, not sent.
 class RivoriTelemetryCoordinator : public IPlayerTelemetry,
                                    public IStatsTelemetry,
+                                   public Messaging::IHandler,
                                    public Zazi::GameFoundation::Singleton<RivoriTelemetryCoordinator> {
 public:
     // Event ids.
     static constexpr int32_t kEventCurrencyChange = 3737;
     static constexpr int32_t kEventExperience = 70008;
+    static constexpr int32_t kEventServerConnection = 2018;
+    static constexpr int32_t kEventSession = 3690;
+    static constexpr int32_t kEventShutdown = 20000;
+    static constexpr int32_t kEventCoinBalance = 40022;
+    static constexpr int32_t kEventExperienceAndLevel = 70010;
+    static constexpr int32_t kEventStartupMilestone = 60008;
+    static constexpr int32_t kEventFirstRunStartupMilestone = 60009;
+    // Pair type codes.
+    static constexpr int32_t kPairEmpty = 0;
+    static constexpr int32_t kPairElapsed = 7;
+    static constexpr int32_t kPairNumber = 14;
+    static constexpr int32_t kPairText = 15;
+    static constexpr int32_t kPairLevel = 21;
+    // Every event leaves with this many pairs.
+    static constexpr size_t kPairCount = 10;
+    // LogEvent3 cuts each of its texts to this many bytes.
+    static constexpr size_t kMaxTextBytes = 50;
+    // Start-up milestones.
+    static constexpr int32_t kMilestoneGameStartup = 10;
+    static constexpr int32_t kMilestoneGameInitDone = 20;
+    // Game messages that mark download milestones.
+    static constexpr uint32_t kMsgPlayerDataDownloaded = 790;
+    static constexpr uint32_t kMsgFileDataDownloaded = 792;
+    static constexpr uint32_t kMsgStoreItemsDownloaded = 622;
+    static constexpr uint32_t kMsgStoreItemsFailed = 623;
+    static constexpr uint32_t kMsgDownloadTimeout = 465;
 
     RivoriTelemetryCoordinator();
     ~RivoriTelemetryCoordinator() override;
     RivoriTelemetryCoordinator(const RivoriTelemetryCoordinator&) = delete;
     RivoriTelemetryCoordinator& operator=(const RivoriTelemetryCoordinator&) = delete;
 
-    // Sent for positive amounts only.
+    // Not owned; events sent while there is none are dropped.
+    static void SetEventSink(ITelemetryEventSink* sink);
+    static ITelemetryEventSink* GetEventSink();
+
+    // ---- The layout ------------------------------------------------------------------------
+    // Completes the list (unless it holds exactly ten pairs) with empty pairs up to nine and
+    // the player-id pair, then hands it on. Not subject to the kill switch.
+    void SendEvent(int32_t id, TelemetryPairList& pairs);
+    // Nothing while ServerLocations.DisableTelemetry is set and not 0; otherwise the three pairs
+    // (texts cut to kMaxTextBytes) and the level pair.
+    void LogEvent3(int32_t id, int32_t type1, const kelvstl::string& text1, int32_t type2, const kelvstl::string& text2,
+                   int32_t type3, const kelvstl::string& text3);
+    // The player's level, at least three digits ("007").
+    kelvstl::string MakeLevelText();
+    // Width -1 is plain decimal; any other width pads with zeros to that many digits.
+    static kelvstl::string FormatInt(int32_t value, int32_t width);
+    static void PadWithZeros(kelvstl::string& text, int32_t width);
+    static const char* StartupMilestoneName(int32_t code);
+
+    // ---- Launch, sessions and milestones ---------------------------------------------------
+    // Held back until LogLaunch, then sent with the time it was recorded.
+    void LogStartupMilestone(int32_t code);
+    void LogStartupMilestoneNow(int32_t code, int32_t timeMs);
+    // Once, from the launch step: the milestone handlers, the Launch session event, then the
+    // milestones held back.
+    void LogLaunch();
+    void LogResume();
+    void SendSessionEvent(const char* word);
+    void RegisterHandlers();
+    bool HandleMessage(unsigned int id, void* data) override;
+    // First run: the profile holds no server-issued token yet.
+    void RefreshFirstRunFlag();
+    bool IsFirstRun() const { return mFirstRun; }
+    bool IsReady() const { return mReady; }
+    int32_t GetPendingMilestoneCount() const { return static_cast<int32_t>(mPendingMilestones.size()); }
+
+    // ---- Events of the application -------------------------------------------------------
+    void LogEvent20000();
+    void LogEvent40022(int32_t coins);
+    void LogEvent70010(int32_t experience, int32_t levelIndex);
+    // "Connected" or "Disconnected".
+    void LogServerConnectionState(bool connected);
+    static int32_t GetPlayerXp(NetworkUserProfile& profile);
+
+    // ---- Events not built yet (counted) ----------------------------------------------------
+    void LogEvent3736();
     void LogCoinsAwarded(int32_t amount, int32_t reason, const kelvstl::string& text) override;
     void LogCurrencyChange(const CurrencyItem* items, int32_t count, int32_t reason) override;
     void LogEvent70008(int32_t amount, int32_t flag, int64_t value) override;
     void LogHelperPurchase(int32_t cost, int32_t premiumPart, int32_t coinPart, int32_t mode, int32_t helperId,
                            const kelvstl::string& text) override;
     void LogLevelReached(int32_t levelIndex) override;
-    // Completed "Y" when the remaining text is "0".
     void LogGoalProgress(const kelvstl::string& name, const kelvstl::string& description,
                          const kelvstl::string& remaining) override;
-    // "DC%d" of the level.
     void LogDailyChallenge(int32_t cost, int32_t level) override;
     void LogDailyChallengeStart(const DailyChallengeStatus* status) override;
-
-    int32_t GetEventCount() const { return mEventCount; }
+    int32_t GetUnbuiltEventCount() const { return mUnbuiltEventCount; }
 
 private:
-    int32_t mEventCount = 0;
+    struct Milestone {
+        int32_t mCode;
+        int32_t mTimeMs;
+    };
+    static int32_t MilestoneClockMs();
+    kelvstl::string PlayerIdText();
+    kelvstl::string SpendText();
+
+    bool mReady = false;
+    bool mFirstRun = true;
+    bool mHandlersRegistered = false;
+    int32_t mLastMilestoneTimeMs = 0;
+    kelvstl::vector<Milestone> mPendingMilestones;
+    int32_t mUnbuiltEventCount = 0;
 };
 
 } // namespace Zazi::RivoriApp

@@ -2,11 +2,17 @@
 // the reader must finish in a bounded number of reads, report only well-nested events and valid
 // string bytes, and end either cleanly or with a known error code. CI runs this under the
 // address and undefined-behaviour sanitizers, which turn any out-of-bounds access into a failure.
+#include "data/json/JsonDomDocument.h"
 #include "data/json/JsonReader.h"
+#include "data/json/ReadJsonDom.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -290,6 +296,184 @@ TEST(JsonReaderFuzz, TextInPlaceAndByteStreamReadAlike) {
             if (::testing::Test::HasFailure()) return;
         }
     }
+}
+
+
+// ---- Documents: text read in place against a stream read byte by byte ----
+
+// A tree as text that shows everything a reader of it could tell apart: kinds, values to the
+// bit, names with every byte, the order of members, parents and how much each list holds.
+void DescribeNode(const JsonDomNode* node, const JsonDomNode* parent, std::string& out) {
+    if (!node) {
+        out += "<none>";
+        return;
+    }
+    if (node->mParent != parent) out += "<parent?>";
+    out += std::to_string(node->mKind);
+    out += '(';
+    out += std::string(node->mName.data(), node->mName.size());
+    out += ')';
+    switch (node->mKind) {
+    case JsonDomNode::kKindInteger: out += std::to_string(static_cast<const JsonDomInteger*>(node)->mValue); break;
+    case JsonDomNode::kKindDouble: {
+        const double value = static_cast<const JsonDomDouble*>(node)->mValue;
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        out += std::to_string(bits);
+        break;
+    }
+    case JsonDomNode::kKindBool: out += static_cast<const JsonDomBool*>(node)->mValue ? "t" : "f"; break;
+    case JsonDomNode::kKindString: {
+        const auto& text = static_cast<const JsonDomString*>(node)->mValue;
+        out += '"' + std::string(text.data(), text.size()) + '"';
+        break;
+    }
+    case JsonDomNode::kKindObject: {
+        const auto& members = static_cast<const JsonDomObject*>(node)->mMembers;
+        out += '{' + std::to_string(members.capacity()) + ':';
+        for (const JsonDomObjectValue& member : members) {
+            out += std::string(member.mName.data(), member.mName.size()) + '=';
+            DescribeNode(member.mNode, node, out);
+            out += ',';
+        }
+        out += '}';
+        break;
+    }
+    case JsonDomNode::kKindArray:
+    case JsonDomNode::kKindDocument: {
+        const auto& elements = static_cast<const JsonDomArray*>(node)->mElements;
+        out += '[' + std::to_string(elements.capacity()) + ':';
+        for (const JsonDomNode* element : elements) {
+            DescribeNode(element, node, out);
+            out += ',';
+        }
+        out += ']';
+        break;
+    }
+    default: break;
+    }
+}
+
+// The document a text makes, read in place (or, with a stream, byte by byte), with what the
+// reader says afterwards and how much of the input it left.
+std::string ReadDocument(const std::string& text, uint32_t options, bool inPlace,
+                         Zazi::Allocator::ICoreAllocator* allocator = nullptr) {
+    JsonReader reader;
+    for (uint32_t i = 0; i < 4; ++i) reader.SetOption(i, (options >> i) & 1u);
+    reader.Reset();
+    ByteStream stream(text);
+    if (inPlace) {
+        reader.SetText(text.data(), text.size(), false);
+    } else {
+        reader.SetStream(&stream);
+    }
+    JsonDomDocument document(allocator);
+    const uint32_t error = ReadJsonDom(&reader, &document);
+    std::string out = std::to_string(error) + '/' + std::to_string(reader.GetError()) + '/' +
+                      std::to_string(reader.GetEventType()) + '/';
+    size_t length = 0;
+    out += std::string(reader.GetString(&length)) + std::to_string(length) + '/';
+    size_t left = 0;
+    if (inPlace) {
+        char byte = 0;
+        while (reader.GetStream()->Read(&byte, 1) == 1) ++left;
+    } else {
+        left = stream.Left();
+    }
+    out += std::to_string(left) + '/';
+    DescribeNode(&document, nullptr, out);
+    // Reading on after the end changes nothing.
+    out += '/' + std::to_string(reader.Read());
+    return out;
+}
+
+void ExpectSameDocuments(const std::string& text, uint32_t options) {
+    EXPECT_EQ(ReadDocument(text, options, false), ReadDocument(text, options, true))
+        << "options " << options << ", text: " << text;
+}
+
+TEST(JsonDocumentFuzz, TextReadInPlaceBuildsTheDocumentTheEventsBuild) {
+    constexpr int kVariantsPerDocument = 800;
+    const uint32_t optionSets[] = {0, 1u << kOptionAllowComments, 0xF, 1u << kOptionControlCharsAsSpace,
+                                   1u << kOptionSkipUtf8Check, 1u << kOptionIntegerBaseAuto};
+    Random random(0xD0C5EED5ULL);
+    for (const char* source : kCorpus) {
+        const std::string document = source;
+        for (int n = 0; n < kVariantsPerDocument; ++n) {
+            const uint32_t options = optionSets[n % std::size(optionSets)];
+            ExpectSameDocuments(n < 6 ? document : Mutate(document, random), options);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+TEST(JsonDocumentFuzz, EdgesOfTheDirectRouteBuildWhatTheEventsBuild) {
+    const std::vector<std::string> texts = {
+        "", "   \n\t ", "{}", "[]", " {} ", "{} {}", "{},", "[1,]", "{\"a\":1,}", "[1 2]", "[01]", "[-]", "[0e1]", "[1.]",
+        "[0.e1]", "[1.e+5]", "[-0]", "[-0.0]", "[1E5,2e-5]", "[tru]", "[truex]", "[nul]", "[null ]", "[true,false]",
+        "{\"a\"}", "{\"a\":}", "{\"a\" : 1 }", "{\"\\u0000b\":\"a\\u0000b\"}", "[\"\\q\"]", "[\"\\u12g4\"]",
+        "[\"a\tb\"]", "[\"a\x01\"]", "[\"\xC3\"]", "[\"\xC3(\"]", "[\"\xE2\x82\"]", "[\"\xF0\x9F\x98\x80\"]",
+        "[\"\xC1\xBF\"]", "[\"\\uD83D\\uDE00\"]", "[1/**/]", "/**/[1]", "[1]/**/", "[1]\x01", "\x01[1]",
+        "[123456789012345678,1234567890123456789,-9223372036854775809,99999999999999999999]",
+        "[0.1,0.2,0.3,1e22,1e23,9007199254740993,9007199254740993.0,4.9e-324,1.7976931348623157e308,2e308]",
+        "[1.00000000000000000001,123456789012345678901234567890e-20,0.000000000000000000000000001]",
+        std::string(JsonReader::kMaxDepth, '[') + std::string(JsonReader::kMaxDepth, ']'),
+        std::string(JsonReader::kMaxDepth + 1, '[') + std::string(JsonReader::kMaxDepth + 1, ']'),
+        "[\"" + std::string(100000, 'x') + "\\n\"]",
+    };
+    for (const std::string& text : texts) {
+        for (uint32_t options : {0u, 0xFu, 1u << kOptionControlCharsAsSpace, 1u << kOptionIntegerBaseAuto}) {
+            ExpectSameDocuments(text, options);
+        }
+    }
+}
+
+TEST(JsonDocumentFuzz, MemoryRunningOutLeavesNoNodeBehind) {
+    const std::string text = kCorpus[1];
+    const std::string whole = ReadDocument(text, 0, false);
+    bool failed = false;
+    bool succeeded = false;
+    for (int64_t successes = 0; successes < 80; ++successes) {
+        TestSupport::CountingAllocator allocator;
+        allocator.FailAfter(successes);
+        const std::string result = ReadDocument(text, 0, true, &allocator);
+        if (result.rfind("0/", 0) == 0) {
+            EXPECT_EQ(whole, result);
+            succeeded = true;
+        } else {
+            EXPECT_EQ(0u, result.rfind(std::to_string(kErrorAllocation) + "/", 0)) << result;
+            failed = true;
+        }
+        EXPECT_EQ(0, allocator.GetLiveCount()) << "after " << successes << " allocations";
+    }
+    EXPECT_TRUE(failed && succeeded);
+}
+
+TEST(JsonDocumentFuzz, NumbersReadInPlaceConvertAsTheReaderConverts) {
+    Random random(0x4E554D42ULL);
+    std::string text = "[";
+    char buffer[64];
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t bits = random.Next();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) value = static_cast<double>(bits >> 11);
+        const int precision = 1 + static_cast<int>(random.Below(18));
+        switch (random.Below(5)) {
+        case 0: std::snprintf(buffer, sizeof buffer, "%.*g", precision, value); break;
+        case 1: std::snprintf(buffer, sizeof buffer, "%.*e", precision, value); break;
+        case 2: std::snprintf(buffer, sizeof buffer, "%.*f", precision % 8, static_cast<double>(bits % 100000000) / 1000.0); break;
+        case 3: std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(bits >> random.Below(64))); break;
+        default: std::snprintf(buffer, sizeof buffer, "%llu.%llue%d", static_cast<unsigned long long>(bits % 10000000000ULL),
+                               static_cast<unsigned long long>(random.Below(1000)), static_cast<int>(random.Below(50)) - 25);
+        }
+        // The grammar's own forms only: "inf" and the like are not numbers of JSON.
+        if (!IsJsonNumber(buffer)) continue;
+        if (text.size() > 1) text += ',';
+        text += buffer;
+    }
+    text += ']';
+    ExpectSameDocuments(text, 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "runtime/StartupPaths.h"
+#include "support/DesignerCoefficients.h"
 #include "support/RecordingHandler.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Zazi::RivoriCore::OneInputTimeLimits;
 
-void SetDesignerCoefficients(const std::string& json) {
-    const std::u16string text(json.begin(), json.end());
-    JsonSettingsStore::GetInstance()->AddContainer(
-        new JsonSettingsStore::Container(text.c_str(), u"GameDesignerCoefficients"));
-}
+using TestSupport::SetDesignerCoefficients;
 
 std::string Narrow(const kelvstl::string16& text) { return std::string(text.begin(), text.end()); }
 

@@ -15,6 +15,7 @@
 #include "game/core/Rules.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/MessageServer.h"
+#include "support/DesignerCoefficients.h"
 #include "support/RecordingHandler.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,7 @@ constexpr int32_t kLevelOneLimit = 20500;
 constexpr int32_t kTravelStepMs = 100;
 constexpr int32_t kLockTimeMs = 500;
 
-void SetDesignerCoefficients(const std::string& json) {
-    const std::u16string text(json.begin(), json.end());
-    JsonSettingsStore::GetInstance()->AddContainer(
-        new JsonSettingsStore::Container(text.c_str(), u"GameDesignerCoefficients"));
-}
+using TestSupport::SetDesignerCoefficients;
 
 class SecondPerRowEngine : public RivoriCore {
 public:

@@ -64,6 +64,36 @@ TEST(NetTextTime, FixedFormsOfCertificateAndIsoTimes) {
     for (const auto& c : kCases) EXPECT_EQ(NetText::ParseTime(c.mText, c.mForm), c.mExpected) << c.mText;
 }
 
+TEST(NetTextTime, CertificateDatesReadOverTheWholeCalendar) {
+    // Certificates write "no expiry" as the end of 9999, and a few roots begin before 1970:
+    // ParseTime keeps to 1970 to 3000 and says 0 for them, ReadTime gives their real value.
+    const struct {
+        const char* mText;
+        int32_t mForm;
+        bool mValid;
+        int64_t mExpected;
+    } kCases[] = {
+        {"99991231235959Z", NetText::kTimeFourDigitYear, true, 253402300799},
+        {"30000101000000Z", NetText::kTimeFourDigitYear, true, 32503680000},
+        {"19500101000000Z", NetText::kTimeFourDigitYear, true, -631152000},
+        {"691231235959Z", NetText::kTimeTwoDigitYear, true, 3155759999},  // below 70: 2069
+        {"941106084937Z", NetText::kTimeTwoDigitYear, true, 784111777},
+        {"1969-07-20T20:17:40", NetText::kTimeIso, true, -14182940},
+        {"99991231235960Z", NetText::kTimeFourDigitYear, false, 0},
+        {"00000101000000Z", NetText::kTimeFourDigitYear, false, 0},
+        {"19000229000000Z", NetText::kTimeFourDigitYear, false, 0},
+    };
+    for (const auto& c : kCases) {
+        int64_t seconds = 12345;
+        EXPECT_EQ(NetText::ReadTime(c.mText, c.mForm, &seconds), c.mValid) << c.mText;
+        if (c.mValid) EXPECT_EQ(seconds, c.mExpected) << c.mText;
+        const bool inParsedYears = c.mValid && c.mExpected > 0 && c.mExpected <= 32503680000;
+        EXPECT_EQ(NetText::ParseTime(c.mText, c.mForm), inParsedYears ? c.mExpected : 0) << c.mText;
+    }
+    int64_t seconds = 0;
+    EXPECT_FALSE(NetText::ReadTime("Sun, 06 Nov 1994 08:49:37 GMT", NetText::kTimeHttp, &seconds)) << "fixed forms only";
+}
+
 TEST(NetTextTime, SecondsToCalendarGivesEveryField) {
     tm calendar{};
     calendar.tm_isdst = 5;

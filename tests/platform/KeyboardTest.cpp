@@ -85,7 +85,27 @@ TEST_F(KeyboardTest, ShowingStartsTextInputAndReportsTheKeyboard) {
     mKeyboard->ToggleVisible();
     EXPECT_EQ(Run(), (Script{"host stop", "changing 1", "visible 0"}));
     EXPECT_FALSE(mKeyboard->IsVisible());
-    EXPECT_EQ(mSystem.GetModuleManager()->CreateModuleById(600, 0), nullptr);
+}
+
+// A desktop has its keyboard: the physical-keyboard module exists and hands the window's key
+// presses and releases to its key listeners, as the game's codes; typed text stays the text
+// field's.
+TEST_F(KeyboardTest, ThePhysicalKeyboardDeliversTheWindowsKeys) {
+    auto* physical = static_cast<PhysicalKeyboardLinux*>(static_cast<IKeyboard*>(
+        mSystem.GetModuleManager()->CreateModuleById(PhysicalKeyboardLinux::kModuleId, 0)));
+    ASSERT_NE(physical, nullptr);
+    Recorder keys;
+    physical->AddKeyListener(&keys);
+    Run();
+    physical->OnHostKey(true, 0x40000050);
+    physical->OnHostKey(false, 0x40000050);
+    physical->OnHostKey(true, 0);
+    Show();
+    mKeyboard->OnTextInput("a");
+    Run();
+    EXPECT_EQ(keys.mEvents, (Script{"down 1073741904", "up 1073741904"}));
+    physical->RemoveKeyListener(&keys);
+    mSystem.GetModuleManager()->ReleaseModule(physical);
 }
 
 TEST_F(KeyboardTest, TypedTextBecomesKeysAndCharacters) {

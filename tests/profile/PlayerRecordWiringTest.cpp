@@ -34,7 +34,7 @@ TEST_F(PlayerRecordWiringTest, TheTelemetryCoordinatorCountsTheRecordsEvents) {
     RivoriTelemetryCoordinator* telemetry = RivoriTelemetryCoordinator::GetInstance();
     mProfile->AddCoins(10, 1, kelvstl::string());
     mProfile->AddCoins(-10, 1, kelvstl::string());
-    EXPECT_EQ(telemetry->GetEventCount(), 1);
+    EXPECT_EQ(telemetry->GetUnbuiltEventCount(), 1);
     RivoriTelemetryCoordinator::DestroyInstance();
     EXPECT_EQ(Zazi::RivoriApp::PlayerRecordLinks::Get().mTelemetry, nullptr);
 }

@@ -3,6 +3,9 @@
 // game-play state brings the game-play sounds with it.
 #include "ShellHostFixture.h"
 
+#include "shell/BaseGameFSM.h"
+#include "runtime/BaseState.h"
+
 #include "audio/AudioManager.h"
 #include "audio/AudioMessageHandler.h"
 #include "audio/SimpleAudioEngine.h"
@@ -28,13 +31,14 @@ TEST_F(LaunchedAudio, TheFirstFrameStartsTheAudioAndSoundRequestsPlayOnTheDevice
     Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
     server->MessageSend(698, const_cast<char*>("SFX_UI_ButtonTap"));
     EXPECT_TRUE(AudioMessageHandler::GetInstance()->IsTrackedEffectPlaying("SFX_UI_ButtonTap"));
-    // The game-play state's messages are heard while it runs.
+    // The game-play state's messages are heard while it runs: the application starts a game by
+    // itself, whose enter, loads, activation and start run over the next frames.
     server->MessageSend(941, nullptr);
     EXPECT_FALSE(AudioMessageHandler::GetInstance()->IsInGame());
-    int32_t start = 11;
-    server->MessageSend(11, &start);
-    // Enter, load, activate and start run over the next frames.
-    for (int i = 0; i < 5; ++i) Frame();
+    Zazi::GameFoundation::BaseState* play = mGame->GetStateMachine()->GetState(1);
+    ASSERT_NE(play, nullptr);
+    for (int i = 0; i < 100 && play->GetStatus() != Zazi::GameFoundation::BaseState::kStatusRunning; ++i) Frame();
+    ASSERT_EQ(play->GetStatus(), Zazi::GameFoundation::BaseState::kStatusRunning);
     server->MessageSend(941, nullptr);
     EXPECT_TRUE(AudioMessageHandler::GetInstance()->IsInGame());
 }

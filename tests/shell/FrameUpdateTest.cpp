@@ -5,7 +5,9 @@
 #include "shell/GameApplication.h"
 #include "shell/StartupManagers.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/Event.h"
 #include "palo/runtime/EventDispatcher.h"
+#include "palo/runtime/EventListener.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/Touch.h"
 #include "graphics/PaloGlEntryPoints.h"
@@ -115,16 +117,25 @@ TEST_F(LifeCycleTest, TheBackgroundFlagLastsUntilTheForeground) {
     EXPECT_FALSE(app.IsInBackground());
 }
 
-// Pointers reach the UI engine as touches: up to 15 at once, each on the lowest free index.
+// Pointers reach the UI engine as touches: up to 15 at once, each on the lowest free index,
+// through the director's event dispatcher to its listeners.
 class PointerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mApp = new GameApplication();
-        mApp->InitUiEngine();
-        palo2d::DisplayLinkDirector::getInstance()->getEventDispatcher()->setTouchListener(
-            [this](const palo2d::EventTouch& event) {
-                mEvents.push_back({static_cast<int>(event.getEventCode()), event.getTouch()->getId()});
-            });
+        ASSERT_TRUE(mApp->InitUiEngine());
+        auto* listener = palo2d::EventListenerTouchAllAtOnce::create();
+        auto record = [this](palo2d::EventTouch::EventCode code) {
+            return [this, code](const kelvstl::vector<palo2d::Touch*>& touches, palo2d::Event*) {
+                ASSERT_EQ(touches.size(), 1u) << "one touch per pointer event";
+                mEvents.push_back({static_cast<int>(code), touches[0]->getId()});
+            };
+        };
+        listener->onTouchesBegan = record(palo2d::EventTouch::EventCode::BEGAN);
+        listener->onTouchesMoved = record(palo2d::EventTouch::EventCode::MOVED);
+        listener->onTouchesEnded = record(palo2d::EventTouch::EventCode::ENDED);
+        listener->onTouchesCancelled = record(palo2d::EventTouch::EventCode::CANCELLED);
+        Dispatcher()->addEventListenerWithFixedPriority(listener, 1);
     }
     void TearDown() override {
         Zazi::palo2dx::UninstallDriver();
@@ -132,6 +143,9 @@ protected:
         palo2d::FileUtils::destroyInstance();
         delete mApp;
         Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+    }
+    static palo2d::EventDispatcher* Dispatcher() {
+        return palo2d::DisplayLinkDirector::getInstance()->getEventDispatcher();
     }
     GameApplication* mApp = nullptr;
     std::vector<std::pair<int, int>> mEvents;
@@ -160,8 +174,44 @@ TEST_F(PointerTest, MovesAndEndsOfUnknownPointersAndRepeatedDownsAreDropped) {
     mApp->OnPointerMove(nullptr, 7, 4.0f, 5.0f);
     EXPECT_EQ(mEvents, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
     const palo2d::Touch* touch = mApp->GetTouch(0);
-    EXPECT_EQ(touch->getLocation().x, 4.0f);
-    EXPECT_EQ(touch->getPreviousLocation().x, 1.0f);
+    EXPECT_EQ(touch->getLocationInView().x, 4.0f);
+    EXPECT_EQ(touch->getPreviousLocationInView().x, 1.0f);
+}
+
+TEST_F(PointerTest, EveryPressStartsWhereItWentDown) {
+    mApp->OnPointerDown(nullptr, 7, 10.0f, 20.0f);
+    mApp->OnPointerMove(nullptr, 7, 30.0f, 40.0f);
+    mApp->OnPointerUp(nullptr, 7, 30.0f, 40.0f);
+    mApp->OnPointerDown(nullptr, 8, 50.0f, 60.0f);
+    ASSERT_EQ(mApp->GetTouchIndexOf(8), 0) << "the same slot again";
+    EXPECT_EQ(mApp->GetTouch(0)->getStartLocationInView().x, 50.0f);
+    EXPECT_EQ(mApp->GetTouch(0)->getPreviousLocationInView().y, 60.0f) << "a fresh touch has not moved";
+}
+
+TEST_F(PointerTest, ListenersHearAPressInPriorityOrderAndASwallowedOneGoesNoFurther) {
+    std::vector<std::string> heard;
+    auto* first = palo2d::EventListenerTouchOneByOne::create();
+    first->onTouchBegan = [&heard](palo2d::Touch* touch, palo2d::Event*) {
+        heard.push_back("first");
+        // The board's half of the screen is not this listener's.
+        return touch->getLocationInView().y < 100.0f;
+    };
+    first->setSwallowTouches(true);
+    auto* second = palo2d::EventListenerTouchOneByOne::create();
+    second->onTouchBegan = [&heard](palo2d::Touch*, palo2d::Event*) {
+        heard.push_back("second");
+        return false;
+    };
+    Dispatcher()->addEventListenerWithFixedPriority(second, -1);
+    Dispatcher()->addEventListenerWithFixedPriority(first, -2);
+    mApp->OnPointerDown(nullptr, 1, 5.0f, 500.0f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(mEvents.size(), 1u) << "the all-at-once listener after them";
+    heard.clear();
+    mEvents.clear();
+    mApp->OnPointerDown(nullptr, 2, 5.0f, 50.0f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
+    EXPECT_TRUE(mEvents.empty()) << "swallowed";
 }
 
 TEST_F(PointerTest, APointerGoingDownAgainTakesTheLowestFreeIndex) {

@@ -6,6 +6,7 @@
 #include "data/io/AppFolders.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
+#include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
 
@@ -70,6 +71,14 @@ protected:
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
     void Frame() { mDelegate->GetGLView()->DrawView(); }
+    // Frames until the data-file worker's pass is over and its results are taken, so that a
+    // new pass is the next step's own; fails after a bound of seconds.
+    void WaitForIdleHashing() {
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            Frame();
+            return !mGame->GetDataFileWorker()->IsBusy();
+        }));
+    }
 
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     Zazi::RivoriApp::GameApplication* mGame = nullptr;

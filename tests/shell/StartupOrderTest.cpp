@@ -35,10 +35,10 @@ const Trace kStartup = {
     "create OrbixIpspInterface", "init PlatformApplication", "create GameTimeSystem", "register DeviceModules",
     "acquire DeviceModules", "create GameAppFSM", "create GameMessageServer", "create SaveSystem",
     "create ResourceManager", "create ClientFileDownloader", "create GraphicsDriver", "load Engine3D",
-    "create TextGenerator", "init TextGenerator", "init UiEngine", "add TouchEventListener", "start GameAppFSM",
+    "create TextGenerator", "init TextGenerator", "init UiEngine", "add KeyboardEventListener", "add TouchEventListener", "start GameAppFSM",
     "create MeshManager", "setup MeshLayers", "register RemoteNotifications",
     // First start: no stored client version.
-    "create UserProfile", "reload documents JsonSettingsStore", "delete downloads ClientFileDownloader",
+    "create UserProfile", "delete document files JsonSettingsStore", "delete downloads ClientFileDownloader",
     "remove unlock 1009 NetworkUserProfile",
     "create TimeManager", "create PrizeManager", "init PrizeManager", "create GoalManager", "init GoalManager",
     "create StatsManager", "init StatsManager", "create ProfilePicManager", "init ProfilePicManager",
@@ -57,7 +57,7 @@ const Trace kStartup = {
     "create CheckFileVersionsOnlySweeper", "init CheckFileVersionsOnlySweeper", "create GameServerSweeper",
     "init GameServerSweeper", "create InboxCommandSweeper", "init InboxCommandSweeper",
     "create GlobalRewardsManager", "init GlobalRewardsManager", "create AdsManager", "init AdsManager",
-    "subscribe RivoriServiceMessageListener", "create ClientCapabilitiesMgr", "create UpsightManager",
+    "register RivoriServiceMessageListener", "create ClientCapabilitiesMgr", "create UpsightManager",
     "init UpsightManager", "create AudioManager", "init AudioManager", "create VideoPlayer",
     "init VideoPlayer", "create NavigationManager", "init NavigationManager",
     "create RivoriPushNotificationListener", "init RivoriPushNotificationListener", "create NotificationManager",
@@ -72,7 +72,7 @@ const Trace kShutdown = {
     "shutdown CloudSaveManager", "event 20000 RivoriTelemetryCoordinator", "shutdown OrbixIpspInterface",
     "shutdown AdsManager", "shutdown BattleTierManager", "shutdown PaloSceneManager",
     "shutdown ViralPopupManager", "shutdown GlobalRewardsManager", "destroy VersionManager", "shutdown VideoPlayer", "shutdown AudioManager",
-    "shutdown NavigationManager", "shutdown RivoriSPManager", "unsubscribe RivoriServiceMessageListener",
+    "shutdown NavigationManager", "shutdown RivoriSPManager", "unregister RivoriServiceMessageListener",
     "shutdown RivoriPushNotificationListener", "shutdown TimeManager", "shutdown AchievementToastManager",
     "shutdown LocStringManager",
     // The base's shutdown.
@@ -85,7 +85,7 @@ const Trace kShutdown = {
 // platform module, game time and, after the host stopped, the purchase interface.
 const Trace kTeardown = {
     "destroy TextGenerator", "destroy MeshManager", "destroy Atlas", "destroy RuntimeFeatureSet",
-    "destroy TouchEventListener", "destroy CommandManager",
+    "destroy TouchEventListener", "destroy KeyboardEventListener", "destroy CommandManager",
     // The audio session made the interruption handler when the first frame started the audio.
     "destroy NotificationManager", "destroy BubbleNotificationManager", "destroy AudioInteruptHandler",
     "destroy RivoriSPManager",
@@ -213,7 +213,7 @@ protected:
 
 TEST_F(StoredVersionLaunch, TheSameClientVersionSkipsTheVersionChangeSteps) {
     const Trace trace = ShellTest::TakeTrace();
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "reload documents JsonSettingsStore"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "delete document files JsonSettingsStore"), 0);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "remove unlock 1009 NetworkUserProfile"), 0);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "create TimeManager"), 1);
 }
@@ -230,18 +230,18 @@ TEST_F(ShellHostFixture, BecomingActiveSkipsTheCommandStepsUntilThePurchaseInter
     ShellTest::TakeTrace();
     mGame->OnBecomeActive();
     Trace trace = ShellTest::TakeTrace();
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "resume sweepers CommandManager"), 0);
+    EXPECT_EQ(trace, (Trace{"closed manually 0 InventoryRefundManager", "refresh first run RivoriTelemetryCoordinator",
+                            "refresh timed state UserProfile", "check versions VersionManager", "resume PaloSceneManager"}));
     mGame->InitPurchaseInterface();
     EXPECT_TRUE(mGame->IsPurchaseInterfaceReady());
     EXPECT_TRUE(JsonSettingsStore::GetInstance()->GetBool(u"DeviceSettings.ArePushNotesEnabled"));
     ShellTest::TakeTrace();
     mGame->OnBecomeActive();
     trace = ShellTest::TakeTrace();
-    EXPECT_EQ(trace, (Trace{"closed manually 0 InventoryRefundManager",
-                            "note profile id RivoriTelemetryCoordinator", "resume sweepers CommandManager",
-                            "queue session start CommandManager", "active events RivoriTelemetryCoordinator",
-                            "refresh timed state UserProfile", "check forced update VersionManager",
-                            "resume PaloSceneManager"}));
+    EXPECT_EQ(trace, (Trace{"closed manually 0 InventoryRefundManager", "refresh first run RivoriTelemetryCoordinator",
+                            "resume sweepers CommandManager", "queue session start AnalyticsCommandFactory",
+                            "active events RivoriTelemetryCoordinator", "refresh timed state UserProfile",
+                            "check versions VersionManager", "resume PaloSceneManager"}));
 }
 
 TEST_F(ShellHostFixture, TheFirstLaunchTakesTheDeviceLanguageAndClearsTheFlag) {
@@ -302,31 +302,24 @@ namespace {
 
 TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     // The start-up's hashing pass is recorded first, so that the foreground's new pass is alone.
-    while (mGame->GetDataFileWorker()->IsBusy()) Frame();
+    WaitForIdleHashing();
     ShellTest::TakeTrace();
     mGame->OnResignActive();
-    EXPECT_EQ(ShellTest::TakeTrace(),
-              (Trace{"store ApplicationVersion", "closed manually 1 InventoryRefundManager",
-                     "pause sweepers CommandManager", "flush pending change TimeManager", "pause PaloSceneManager"}));
-    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 0.25);
+    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"store ApplicationVersion", "closed manually 1 InventoryRefundManager",
+                                              "pause sweepers CommandManager", "pause PaloSceneManager"}));
+    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 0.25f);
+    EXPECT_TRUE(palo2d::DisplayLinkDirector::peekInstance()->isPaused()) << "actions and timers stand";
     mGame->OnEnterBackground();
-    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "flush pending change TimeManager",
-                                              "background sweepers CommandManager"}));
-    // Coming back, the audio manager re-checks the audio session: the screens hear 555.
-    TestSupport::RecordingHandler sessionNotices;
-    Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&sessionNotices, 555);
+    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "background sweepers CommandManager"}));
     mGame->OnEnterForeground();
     EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"foreground RivoriSPManager", "foreground sweepers CommandManager",
                                               "resume event RivoriTelemetryCoordinator"}));
-    EXPECT_EQ(sessionNotices.GetCallCount(), 1);
     mGame->OnBecomeActive();
-    EXPECT_EQ(sessionNotices.GetCallCount(), 2);
-    Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandler(&sessionNotices, 555);
     EXPECT_EQ(ShellTest::TakeTrace(),
-              (Trace{"closed manually 0 InventoryRefundManager",
-                     "note profile id RivoriTelemetryCoordinator", "refresh timed state UserProfile",
-                     "check forced update VersionManager", "resume PaloSceneManager"}));
-    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0 / 60.0);
+              (Trace{"closed manually 0 InventoryRefundManager", "refresh first run RivoriTelemetryCoordinator",
+                     "refresh timed state UserProfile", "check versions VersionManager", "resume PaloSceneManager"}));
+    EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0f / 60.0f);
+    EXPECT_FALSE(palo2d::DisplayLinkDirector::peekInstance()->isPaused());
 }
 
 } // namespace

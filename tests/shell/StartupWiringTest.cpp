@@ -16,6 +16,7 @@
 
 namespace {
 
+using ShellTest::ShellHostFixture;
 using Zazi::RivoriApp::PlayerRecordLinks;
 using Zazi::RivoriApp::VersionManager;
 

@@ -187,9 +187,10 @@ TEST_F(GameAppFSMTest, StartMessagesEnterGamePlayAndStopLeavesIt) {
         Send(id);
         EXPECT_TRUE(machine.IsActive()) << id;
         EXPECT_EQ(machine.GetTopStateId(), GameAppFSM::kStateGamePlay) << id;
-        for (int i = 0; i < 4; ++i) machine.Update(i * 33, 33);
         BaseState* play = machine.GetState(GameAppFSM::kStateGamePlay);
         ASSERT_NE(play, nullptr);
+        // The game-play state loads its views one per frame.
+        for (int i = 0; i < 60 && play->GetStatus() != BaseState::kStatusRunning; ++i) machine.Update(i * 33, 33);
         EXPECT_EQ(play->GetStatus(), BaseState::kStatusRunning) << id;
         Send(GameAppFSM::kMsgLeaveGamePlay);
         EXPECT_FALSE(machine.IsActive()) << id;
@@ -213,13 +214,14 @@ TEST_F(GameAppFSMTest, RestartRunsExitActivateAndStartWithoutReloading) {
     GameAppFSM machine;
     machine.Reset();
     Send(GameAppFSM::kMsgLoadedIntoGame);
-    for (int i = 0; i < 4; ++i) machine.Update(i * 33, 33);
     auto* play = static_cast<Zazi::RivoriApp::GstBaseGameState*>(machine.GetState(GameAppFSM::kStateGamePlay));
+    for (int i = 0; i < 60 && play->GetStatus() != BaseState::kStatusRunning; ++i) machine.Update(i * 33, 33);
     ASSERT_TRUE(play->IsSubscribed());
+    const int32_t loads = play->GetLoadFrameCount();
     Send(GameAppFSM::kMsgRestartState);
     EXPECT_EQ(play->GetStatus(), BaseState::kStatusRunning);
     EXPECT_TRUE(play->IsSubscribed());
-    EXPECT_EQ(play->GetLoadFrameCount(), 1);
+    EXPECT_EQ(play->GetLoadFrameCount(), loads);
     machine.Stop();
     machine.Clear();
 }

@@ -26,7 +26,12 @@ public:
         if (mkdtemp(pattern.data())) mHome = pattern;
         setenv("VUDUDA_HOME", mHome.c_str(), 1);
         Zazi::StdC::InitStartupPaths();
-        const fs::path package = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+        // The header may be reached through a library's include folder, a link into the
+        // repository: the package lies beside the real file's tree.
+        std::error_code error;
+        fs::path header = fs::weakly_canonical(fs::path(__FILE__), error);
+        if (error) header = fs::path(__FILE__);
+        const fs::path package = header.parent_path().parent_path().parent_path() / "assets";
         Zazi::IO::SetResourceFolderPath(package.c_str());
         Reset();
         mLoaded = Zazi::RivoriApp::LoadGameData();

@@ -3,8 +3,8 @@
 // signed with the library's RSA and the fixed test keys: leaf, intermediate and CA
 // certificates with the names, dates, extensions and faults each test needs.
 #include "net/crypto/Base64.h"
-#include "net/crypto/CABuiltInRoots.h"
 #include "net/crypto/CryptHash.h"
+#include "net/crypto/ProtoSSLCAStore.h"
 #include "net/crypto/ProtoSSLCertificate.h"
 #include "net/crypto/Rsa.h"
 #include "NetTestKeys.h"
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace NetCerts {
+
+using namespace Zazi::Net;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -186,12 +188,28 @@ inline NameSpec NameOf(const ProtoSSL::CertName& name) {
     return spec;
 }
 
-// The subject of built-in root i, and its private key.
-inline NameSpec BuiltInName(int index) { return NameOf(ProtoSSL::BuiltInRoots()[index].mSubject); }
-inline const char* BuiltInKey(int index) {
-    const char* keys[] = {NetTestKeys::kTestServicesG1Key, NetTestKeys::kTestServicesG2Key, NetTestKeys::kTestPublicRootKey};
-    return keys[index];
+// The tests' roots: two of the operator's own CAs (the second also vouching for the
+// CA-certificate service's host) and one public-style root that vouches for any host.
+struct TestRoot {
+    const char* mCommonName;
+    const char* mUnit;
+    uint32_t mFlags;
+    const char* mKey;
+};
+
+inline const TestRoot kTestRoots[] = {
+    {"Vududa Test Services CA G1", "Online Services", ProtoSSL::kCAOperatorOwn, NetTestKeys::kTestServicesG1Key},
+    {"Vududa Test Services CA G2", "Online Services", ProtoSSL::kCAOperatorOwn | ProtoSSL::kCAFetchServiceHost,
+     NetTestKeys::kTestServicesG2Key},
+    {"Vududa Test Public Root", "Public", 0, NetTestKeys::kTestPublicRootKey},
+};
+constexpr int kTestRootCount = 3;
+
+// The subject of test root i, and its private key.
+inline NameSpec TestRootName(int index) {
+    return NameSpec{"XX", "", "", "Vududa Test Roots", {kTestRoots[index].mUnit}, kTestRoots[index].mCommonName};
 }
+inline const char* TestRootKey(int index) { return kTestRoots[index].mKey; }
 
 inline Bytes EncodeName(const NameSpec& name) {
     Bytes rdns;
@@ -214,7 +232,7 @@ constexpr int64_t kDay = 86400;
 
 struct CertSpec {
     NameSpec mSubject{"XX", "", "", "Vududa Test Servers", {}, "www.vududa.test"};
-    NameSpec mIssuer = BuiltInName(2);
+    NameSpec mIssuer = TestRootName(2);
     const char* mKey = NetTestKeys::kLeafKey;                 // the subject's key
     const char* mSigner = NetTestKeys::kTestPublicRootKey;    // the issuer's private key
     int64_t mNotBefore = Now() - kDay;
@@ -236,8 +254,8 @@ inline CertSpec CASpec(const std::string& commonName, const char* key, int issue
     CertSpec spec;
     spec.mSubject = NameSpec{"XX", "", "", "Vududa Test Roots", {"Online Services"}, commonName};
     spec.mKey = key;
-    spec.mIssuer = BuiltInName(issuerRoot);
-    spec.mSigner = BuiltInKey(issuerRoot);
+    spec.mIssuer = TestRootName(issuerRoot);
+    spec.mSigner = TestRootKey(issuerRoot);
     spec.mIsCA = true;
     return spec;
 }
@@ -299,6 +317,34 @@ inline Bytes Assemble(const Bytes& tbs, const CertSpec& spec) {
 }
 
 inline Bytes MakeCertificate(const CertSpec& spec) { return Assemble(Tbs(spec), spec); }
+
+// A self-signed certificate of test root i, valid for ten years around now.
+inline Bytes TestRootCertificate(int index) {
+    CertSpec spec;
+    spec.mSubject = TestRootName(index);
+    spec.mIssuer = spec.mSubject;
+    spec.mKey = TestRootKey(index);
+    spec.mSigner = spec.mKey;
+    spec.mIsCA = true;
+    spec.mNotBefore = Now() - 3650 * kDay;
+    spec.mNotAfter = Now() + 3650 * kDay;
+    return MakeCertificate(spec);
+}
+
+// Adds the test roots to the CA store, once per process (roots stay through ClearCACerts).
+inline void RegisterTestRoots() {
+    static const bool registered = [] {
+        for (int i = 0; i < kTestRootCount; ++i) {
+            const Bytes der = TestRootCertificate(i);
+            ProtoSSL::Certificate certificate;
+            if (ProtoSSL::ParseCertificate(&certificate, der.data(), static_cast<int32_t>(der.size())) == 0) {
+                ProtoSSL::AddRoot(certificate, kTestRoots[i].mFlags);
+            }
+        }
+        return true;
+    }();
+    (void)registered;
+}
 
 // PEM text with lines of 64 characters.
 inline std::string Pem(const Bytes& der, const char* label = "CERTIFICATE") {

@@ -1,12 +1,12 @@
 #pragma once
 // Fixed RSA keys of the network library's tests, as PEM text of PKCS #1 RSAPrivateKey. They
-// were made once with Debian's openssl command. The first three belong to the CA store's
-// built-in test roots: whoever holds them can make certificates the built-in roots vouch for,
-// which is why those roots are for tests only.
+// were made once with Debian's openssl command. The first three belong to the test roots that
+// the tests register in the CA store: whoever holds them can make certificates those roots
+// vouch for, which is why no root of the program itself may ever be one of them.
 
 namespace NetTestKeys {
 
-// The private key of the built-in root "Vududa Test Services CA G1" (public exponent 17).
+// The private key of the test root "Vududa Test Services CA G1" (public exponent 17).
 inline constexpr const char kTestServicesG1Key[] = R"PEM(-----BEGIN RSA PRIVATE KEY-----
 MIIEogIBAAKCAQEAySoWiwQ3KbmRJrEWxBIwRuGC7aLtFu0i0eNJolXrwVQhtJ8k
 2ZT3ngnAvQtoQaO2iMVQUXg+OZ8200BFjZIc6nFStY9CpECc906D+vJ9kCElM/R9
@@ -36,7 +36,7 @@ G8+vTp4pW96rhIq+haPdBv36oGEXUi9p2y8G9LgzCPvX5RjNqEA=
 -----END RSA PRIVATE KEY-----
 )PEM";
 
-// The private key of the built-in root "Vududa Test Services CA G2".
+// The private key of the test root "Vududa Test Services CA G2".
 inline constexpr const char kTestServicesG2Key[] = R"PEM(-----BEGIN RSA PRIVATE KEY-----
 MIIEpAIBAAKCAQEAk3TmCr0KFAjM2A+vmLVvlj5UeOWDNW/A1SCWkCtw9u8S21Li
 TA5g2fqGaBUDz25I4usE8RKKkpFRXzDVA+FRgdM6KFMgTHUrLz3x5mOraQnJSynh
@@ -66,7 +66,7 @@ WsaUbGgCYxcx5f4wMv9pVpBsq6HxRIMql1jRmgLP3Wp8t6Ov4IjYFg==
 -----END RSA PRIVATE KEY-----
 )PEM";
 
-// The private key of the built-in root "Vududa Test Public Root".
+// The private key of the test root "Vududa Test Public Root".
 inline constexpr const char kTestPublicRootKey[] = R"PEM(-----BEGIN RSA PRIVATE KEY-----
 MIIEogIBAAKCAQEAuV7ajHfaesP2GGThb+2fdqo690qaI/2W/3NiXMru4Z4usZXH
 YCF747loU+ccM9CqkWdEfkN5qH1ABFxxMGfz4m9ZRIkWnmd1krrJwdqpK7PH+C21

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -737,5 +738,146 @@ TEST_F(TypesetterTest, DisplayCharacters) {
         Layout(std::u16string(1, c.c) + u"x", 1000);
         ASSERT_GE(mOut.GetGlyphCount(), 1) << c.what;
         EXPECT_EQ(mOut.mGlyphIds[0], c.id) << c.what;
+    }
+}
+
+// ---- Passes that make glyphs only up to their break and hand the rest on ----
+
+namespace {
+
+// A layout as text that shows everything a reader of it could tell apart: every array, the
+// font set, the counters, the floats to the bit.
+std::string DescribeLayout(const LineLayout& line) {
+    std::string out;
+    auto number = [&out](auto value) { out += std::to_string(value) + ','; };
+    auto bits = [&out](float value) {
+        uint32_t word;
+        std::memcpy(&word, &value, sizeof word);
+        out += std::to_string(word) + ',';
+    };
+    out += "text:";
+    for (char16_t c : line.mText)
+        number(int(c));
+    out += "analysis:";
+    // Styles are the typesetter's own copy: each typesetter has its own address for it.
+    for (const CharAnalysis& a : line.mAnalysis) {
+        number(a.mStyle ? 1 : 0);
+        number(reinterpret_cast<uintptr_t>(a.mFont));
+        number(a.mBits);
+    }
+    out += "fonts:";
+    for (Font* f : line.mFontSet)
+        number(reinterpret_cast<uintptr_t>(f));
+    out += "ids:";
+    for (GlyphId id : line.mGlyphIds)
+        number(id);
+    out += "info:";
+    for (const GlyphInfo& info : line.mGlyphInfo) {
+        number(info.Word());
+        number(int(info.mFeatureExclusions));
+        number(int(info.mGlyphClass));
+    }
+    out += "layout:";
+    for (const GlyphLayout& g : line.mGlyphLayout) {
+        number(reinterpret_cast<uintptr_t>(g.mFont));
+        for (float v : {g.mPenX, g.mPenY, g.mAdvance, g.mX1, g.mY1, g.mX2, g.mY2})
+            bits(v);
+    }
+    out += "maps:";
+    for (int32_t g : line.mCharToGlyph)
+        number(g);
+    out += '|';
+    for (int32_t c : line.mGlyphToChar)
+        number(c);
+    out += "counts:";
+    for (uint32_t v : {line.mLineCount, line.mCharCount, line.mTrimmedCharCount, line.mLineProduced, line.mLineStart})
+        number(v);
+    for (float v : {line.mWidth, line.mVisibleWidth, line.mAscent, line.mDescent})
+        bits(v);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(TypesetterServerTest, PassShortcutsLayOutWhatWholePassesLayOut) {
+    ASSERT_GE(mServer->AddFace((kFontDir + u"wqy/wqy-microhei.ttc").c_str(), 0, nullptr), 1);
+    const std::u16string sentence =
+        u"Rivori! Four lines cleared at once. Your score climbs to 128,450 points and the next quadrel waits. ";
+    const std::u16string texts[] = {
+        sentence + sentence + sentence,
+        u"First paragraph ends here.\nSecond one\u2028with a line separator and\r\nthird.",
+        // Characters DejaVu Sans lacks: the server is asked for them, and lines start on them.
+        u"\u4E16\u754C hello \u4F60\u597D world \u4E16\u754C\u4E16\u754C again and \u6F22\u5B57 kanji " + sentence,
+        u"Joined a\u200Db and not\u200Cc, object \uFFFC here, " + sentence,
+        // Lines that start right after a joiner control: nothing before them joins.
+        u"x\u200Dy\u200Cz\u200Dwq\u200Dp\u200Cr\u200Ds\u200Dt\u200Cu\u200Dv\u200Cw\u200Dx\u200Cy\u200Dz",
+        // Right-to-left and complex text: whole passes, as before.
+        u"abc \u05D0\u05D1\u05D2 def " + sentence,
+        u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 Thai " + sentence,
+        // Explicit codes without right-to-left characters stay at level 0.
+        u"left \u202Eoverride\u202C and on " + sentence,
+        u"Averyveryveryverylongwordwithoutanyspacesthatcannotbreak at all and then some more words",
+    };
+    const float widths[] = {10000.0f, 400.0f, 150.0f, 61.0f, 12.0f};
+    const int32_t wraps[] = {0, 1, 2, 3, 4};
+    const int32_t aligns[] = {0, 1, 2, 3};
+    int32_t compared = 0;
+    for (const std::u16string& text : texts) {
+        for (float width : widths) {
+            for (int32_t wrap : wraps) {
+                for (int32_t align : aligns) {
+                    SCOPED_TRACE(testing::Message() << "width " << width << " wrap " << wrap << " align " << align
+                                                    << " text " << std::string(text.begin(), text.end()));
+                    TextStyle style = mStyle;
+                    style.mWrapMode = wrap;
+                    style.mHAlign = align;
+                    style.mLetterSpacing = align == 1 ? 0.37f : 0.0f;
+                    Typesetter whole;
+                    whole.SetPassShortcuts(false);
+                    Typesetter quick;
+                    LineLayout expected;
+                    LineLayout actual;
+                    whole.LayoutText(text.data(), int32_t(text.size()), 3, 5, 3 + width, 800, style, expected,
+                                     LineLayout::kAppendAll);
+                    quick.LayoutText(text.data(), int32_t(text.size()), 3, 5, 3 + width, 800, style, actual,
+                                     LineLayout::kAppendAll);
+                    ASSERT_EQ(DescribeLayout(expected), DescribeLayout(actual));
+
+                    TextExtent measuredWhole;
+                    TextExtent measuredQuick;
+                    whole.LayoutLine(measuredWhole, text.data(), int32_t(text.size()), &style, width);
+                    quick.LayoutLine(measuredQuick, text.data(), int32_t(text.size()), &style, width);
+                    EXPECT_EQ(measuredWhole.mWidth, measuredQuick.mWidth);
+                    EXPECT_EQ(measuredWhole.mHeight, measuredQuick.mHeight);
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 9 * 5 * 5 * 4);
+}
+
+TEST_F(TypesetterServerTest, LinesDrivenOneByOneKeepTheirGlyphsWithoutTheCarry) {
+    // A caller's own passes: glyphs made up to the break, and nothing handed on between calls.
+    const std::u16string text = u"Press Start to go on, or Back to return to the main menu of this game now.";
+    for (Typesetter* typesetter : {mTypesetter.get()}) {
+        Typesetter whole;
+        whole.SetPassShortcuts(false);
+        for (Typesetter* t : {typesetter, &whole}) {
+            t->Reset(true);
+            t->SetWidthLimit(90.0f);
+            t->GetSettings().mStyle = mStyle;
+            t->AddTextRun(text.data(), int32_t(text.size()));
+        }
+        for (int32_t line = 0; line < 40 && whole.GetPassState() != Typesetter::kFinished; ++line) {
+            SCOPED_TRACE(line);
+            whole.ProcessLine();
+            typesetter->ProcessLine();
+            ASSERT_EQ(whole.GetPassState(), typesetter->GetPassState());
+            ASSERT_EQ(DescribeLayout(whole.GetLineLayout()), DescribeLayout(typesetter->GetLineLayout()));
+            whole.Reset(false);
+            typesetter->Reset(false);
+        }
+        EXPECT_EQ(whole.GetPassState(), Typesetter::kFinished);
     }
 }

@@ -139,9 +139,11 @@ bool FontServer::GetEffectProgram(int32_t effect, const uint32_t*& words, int& c
 
 bool FontServer::IsNeutral(char16_t c) const { return mNeutralChars.count(c) != 0; }
 
-FaceFamily* FontServer::FindFamily(const std::u16string& key) {
+FaceFamily* FontServer::FindFamily(const std::u16string& key) { return FindFamily(key.data(), key.size()); }
+
+FaceFamily* FontServer::FindFamily(const char16_t* key, size_t length) {
     for (auto& f : mFamilies)
-        if (f->mKey == key)
+        if (f->mKey.size() == length && std::char_traits<char16_t>::compare(f->mKey.data(), key, length) == 0)
             return f.get();
     return nullptr;
 }
@@ -391,10 +393,11 @@ Font* FontServer::CreateNewFont(FaceSource& source, const TextStyle& style, bool
     return font;
 }
 
-void FontServer::Select(const std::vector<FaceFamily*>& families, const TextStyle& style, char16_t c,
-                        int script, bool neutral, bool cheap, int limit, std::vector<Selected>& out) {
-    for (FaceFamily* family : families) {
-        if (int(out.size()) >= limit)
+void FontServer::Select(FaceFamily* const* families, size_t familyCount, const TextStyle& style, char16_t c,
+                        int script, bool neutral, bool cheap, int limit, SelectedList& out) {
+    for (size_t f = 0; f < familyCount; ++f) {
+        FaceFamily* family = families[f];
+        if (out.mSize >= limit)
             break;
         FaceSource* best = nullptr;
         int32_t bestScore = 0;
@@ -421,9 +424,9 @@ void FontServer::Select(const std::vector<FaceFamily*>& families, const TextStyl
                 probe->Release();
             }
         }
-        if (support == 1 &&
-            std::none_of(out.begin(), out.end(), [&](const Selected& s) { return s.mSource == best; }))
-            out.push_back({best, bestScore});
+        if (support == 1 && out.mSize < kMaxFonts &&
+            std::none_of(out.mItems, out.mItems + out.mSize, [&](const Selected& s) { return s.mSource == best; }))
+            out.mItems[out.mSize++] = {best, bestScore};
     }
 }
 
@@ -434,53 +437,63 @@ Font* FontServer::GetFont(const TextStyle* style, Font** fonts, int capacity, ch
     capacity = std::clamp(capacity, 0, kMaxFonts);
     for (int i = 0; i < capacity; ++i)
         fonts[i] = nullptr;
-    std::vector<std::u16string> keys;
-    for (int i = 0; i < kStyleFamilyCount && s.mFamilies[i][0]; ++i)
-        keys.push_back(LowerKey(s.mFamilies[i]));
+    // The families' lower-cased keys, on the stack: this runs for every line a layout makes.
+    char16_t keys[kStyleFamilyCount][kFamilyNameCapacity];
+    size_t keyLengths[kStyleFamilyCount];
+    int keyCount = 0;
+    for (int i = 0; i < kStyleFamilyCount && s.mFamilies[i][0]; ++i) {
+        size_t length = 0;
+        for (; length < size_t(kFamilyNameCapacity) && s.mFamilies[i][length]; ++length) {
+            const char16_t c16 = s.mFamilies[i][length];
+            keys[keyCount][length] = (c16 >= u'A' && c16 <= u'Z') ? char16_t(c16 + 32) : c16;
+        }
+        keyLengths[keyCount++] = length;
+    }
     const bool neutral = c == 0xFFFF || IsNeutral(c);
     const bool cheap = c < 0x80 || (c == 0xFFFF && script == -1);
     const bool strict = (mOptions[9] & 2) != 0;
 
-    std::vector<Selected> selected;
-    for (const std::u16string& key : keys) {
-        FaceFamily* family = FindFamily(key);
+    SelectedList selected;
+    for (int k = 0; k < keyCount; ++k) {
+        FaceFamily* family = FindFamily(keys[k], keyLengths[k]);
         if (!family)
             continue;
-        Select({family}, s, c, script, neutral, cheap, kMaxFonts, selected);
-        if (!selected.empty())
+        Select(&family, 1, s, c, script, neutral, cheap, kMaxFonts, selected);
+        if (selected.mSize != 0)
             break;
     }
-    if (selected.empty() && mOptions[8] > 0 && !strict) {
+    if (selected.mSize == 0 && mOptions[8] > 0 && !strict) {
         std::vector<FaceFamily*> all;
         for (auto& f : mFamilies)
             all.push_back(f.get());
-        Select(all, s, c, script, neutral, cheap, 1, selected);
+        Select(all.data(), all.size(), s, c, script, neutral, cheap, 1, selected);
     }
-    if (selected.empty() && !strict) {
+    if (selected.mSize == 0 && !strict) {
         for (auto& f : mFamilies) {
             if (!f->mSources.empty()) {
-                selected.push_back({f->mSources.front().get(), 0});
+                selected.mItems[selected.mSize++] = {f->mSources.front().get(), 0};
                 break;
             }
         }
     }
-    if (selected.empty() && strict) {
-        for (const std::u16string& key : keys) {
-            FaceFamily* family = FindFamily(key);
+    if (selected.mSize == 0 && strict) {
+        for (int k = 0; k < keyCount; ++k) {
+            FaceFamily* family = FindFamily(keys[k], keyLengths[k]);
             if (family && !family->mSources.empty()) {
-                selected.push_back({family->mSources.front().get(), 0});
+                selected.mItems[selected.mSize++] = {family->mSources.front().get(), 0};
                 break;
             }
         }
     }
-    for (size_t i = 1; i < selected.size(); ++i)
-        if (selected[i].mScore > selected[0].mScore)
-            std::swap(selected[0], selected[i]);
+    for (int i = 1; i < selected.mSize; ++i)
+        if (selected.mItems[i].mScore > selected.mItems[0].mScore)
+            std::swap(selected.mItems[0], selected.mItems[i]);
 
     Font* first = nullptr;
-    std::vector<Font*> obtained;
-    for (size_t k = 0; k < selected.size(); ++k) {
-        FaceSource& source = *selected[k].mSource;
+    Font* obtained[kMaxFonts];
+    int obtainedCount = 0;
+    for (int k = 0; k < selected.mSize; ++k) {
+        FaceSource& source = *selected.mItems[k].mSource;
         Font* font = nullptr;
         if (managed) {
             auto sameRequest = [&](float size, int32_t st, float weight, int32_t effect, int32_t smooth) {
@@ -527,7 +540,7 @@ Font* FontServer::GetFont(const TextStyle* style, Font** fonts, int capacity, ch
             font->Release();
             continue;
         }
-        obtained.push_back(font);
+        obtained[obtainedCount++] = font;
     }
     if (first && strict && mOptions[9] > 0) {
         FontDescription d;
@@ -536,8 +549,8 @@ Font* FontServer::GetFont(const TextStyle* style, Font** fonts, int capacity, ch
         for (int i = 0; i < kStyleFamilyCount && s.mFamilies[i][0]; ++i)
             named |= FamilyNamesEqual(s.mFamilies[i], d.mFamily);
         if (!named) {
-            for (Font* f : obtained)
-                f->Release();
+            for (int i = 0; i < obtainedCount; ++i)
+                obtained[i]->Release();
             for (int i = 0; i < capacity; ++i)
                 fonts[i] = nullptr;
             return nullptr;

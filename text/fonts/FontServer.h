@@ -95,9 +95,16 @@ private:
         Font* mFont;  // no reference
     };
 
+    // What GetFont selects, at most kMaxFonts faces, kept without touching the heap.
+    struct SelectedList {
+        Selected mItems[kMaxFonts];
+        int mSize = 0;
+    };
+
     FaceFamily* FindFamily(const std::u16string& key);
-    void Select(const std::vector<FaceFamily*>& families, const TextStyle& style, char16_t c,
-                int script, bool neutral, bool cheap, int limit, std::vector<Selected>& out);
+    FaceFamily* FindFamily(const char16_t* key, size_t length);
+    void Select(FaceFamily* const* families, size_t familyCount, const TextStyle& style, char16_t c, int script,
+                bool neutral, bool cheap, int limit, SelectedList& out);
     bool IsNeutral(char16_t c) const;
     void ApplyBitmapOptions(BmpFont& font) const;
     // Opens each page file of a bitmap font beside its description file and loads it.

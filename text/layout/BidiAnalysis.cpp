@@ -213,7 +213,7 @@ void ResolveBrackets(int baseLevel, const char16_t* chars, CharAnalysis* rec, in
 
 }  // namespace
 
-void BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* rec, int count) {
+bool BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* rec, int count) {
     bool rightToLeft = false;
     for (int i = 0; i < count; ++i) {
         int c = GetBidiClass(chars[i]);
@@ -224,7 +224,7 @@ void BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* rec, 
         rec[i].SetLevel(0);
     }
     if (!rightToLeft)
-        return;
+        return false;
 
     // Explicit embeddings and overrides. Codes past the highest level are dropped together
     // with the PDF that would close them.
@@ -321,6 +321,7 @@ void BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* rec, 
             rec[i].SetLevel(level + 1);
         }
     }
+    return true;
 }
 
 void BidiOrderRuns(const RunRecord* runs, int count, RunRecord* out) {

@@ -12,7 +12,9 @@ constexpr int kMaxBidiLevel = 15;
 
 // Stores each character's class in its record and, when the pass holds right-to-left
 // characters, resolves classes and embedding levels in place. The pass is one paragraph.
-void BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* records, int count);
+// Without such characters each record gets its class alone and level 0; the answer tells
+// whether there were any.
+bool BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* records, int count);
 
 // Writes the runs in display order to out (count entries).
 void BidiOrderRuns(const RunRecord* runs, int count, RunRecord* out);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "runtime/ICoreAllocator.h"
 
@@ -95,6 +96,13 @@ public:
             mSize = size;
     }
     void Clear() { mSize = 0; }
+    // Trades contents (and the allocator that owns them) with the other array.
+    void Swap(LayoutArray& other) {
+        std::swap(mAllocator, other.mAllocator);
+        std::swap(mData, other.mData);
+        std::swap(mSize, other.mSize);
+        std::swap(mCapacity, other.mCapacity);
+    }
     void Free() {
         if (mData)
             Owner()->Free(mData);

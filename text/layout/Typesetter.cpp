@@ -1,6 +1,7 @@
 #include "text/layout/Typesetter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/fonts/Font.h"
 #include "text/fonts/FontServer.h"
@@ -39,6 +40,22 @@ inline bool IsLineEnd(char16_t c) {
     return c == 0x000A || c == 0x000D || c == 0x0085 || c == 0x2028 || c == 0x2029;
 }
 
+// The next index from `from` whose flag is set, or count: flags are mostly clear.
+int32_t NextFlag(const uint8_t* flags, int32_t from, int32_t count) {
+    int32_t i = from;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, flags + i, 8);
+        if (word != 0)
+            return i + __builtin_ctzll(word) / 8;
+    }
+    for (; i < count; ++i)
+        if (flags[i])
+            return i;
+    return count;
+}
+
+
 }  // namespace
 
 LayoutSettings& GetDefaultLayoutSettings() {
@@ -54,7 +71,7 @@ Typesetter::Typesetter(Allocator::ICoreAllocator* allocator)
     mStyleStack.PushBack(&mSettings.mStyle);
 }
 
-Typesetter::~Typesetter() = default;
+Typesetter::~Typesetter() { ForgetFirstFonts(); }
 
 void Typesetter::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mAllocator = allocator ? allocator : GetLibraryAllocator();
@@ -64,12 +81,21 @@ void Typesetter::SetAllocator(Allocator::ICoreAllocator* allocator) {
     mLine.SetAllocator(mAllocator);
     mRuns.SetAllocator(mAllocator);
     mOrderedRuns.SetAllocator(mAllocator);
+    mFontLookups.SetAllocator(mAllocator);
+    mCarryText.SetAllocator(mAllocator);
+    mCarryAnalysis.SetAllocator(mAllocator);
+    mCarryLookups.SetAllocator(mAllocator);
+    mCarryFonts.Clear();
+    mCarryFonts.SetAllocator(mAllocator);
+    mCarryValid = false;
     if (mStyleStack.Empty())
         mStyleStack.PushBack(&mSettings.mStyle);
 }
 
 void Typesetter::Reset(bool clearSources) {
     if (clearSources) {
+        mCarryValid = false;
+        mCarryFonts.Clear();
         ++mMemoGeneration;
         mSources.Clear();
         mSourceIndex = mSourceOffset = 0;
@@ -110,13 +136,36 @@ void Typesetter::AddParagraphEnd() {
 }
 
 void Typesetter::Fill() {
+    mPassFromCarry = false;
+    mPassRightToLeft = false;
+    if (mCarryValid) {
+        mCarryValid = false;
+        // The rest of the last pass is this pass's text when nothing has moved since.
+        const int32_t n = mCarryText.Size();
+        if (mCarryAllowed && mCarrySourceIndex == mSourceIndex && mCarrySourceOffset == mSourceOffset &&
+            mCarrySourceCount == mSources.Size() && mLine.mText.Empty() && mLine.mAnalysis.Empty()) {
+            // The arrays change hands: the line's (empty) ones take the next carry.
+            mLine.mText.Swap(mCarryText);
+            mLine.mAnalysis.Swap(mCarryAnalysis);
+            // A pass's first character has nothing before it to join.
+            if (n > 0)
+                mLine.mAnalysis[0].SetJoinerBefore(false);
+            mPassFromCarry = true;
+            mPassReadToEnd = true;
+            return;
+        }
+        mCarryFonts.Clear();
+    }
     int32_t index = mSourceIndex;
     int32_t offset = mSourceOffset;
     LayoutArray<char16_t>& text = mLine.mText;
+    // Characters the loop takes; an append that failed for memory leaves the text shorter.
+    int32_t taken = 0;
     while (index < mSources.Size() && text.Size() < kMaxPassChars) {
         const SourceItem& item = mSources[index];
         if (item.mKind == kSourceParagraphEnd) {
             AppendChar(kParagraphSeparator, item.mStyle, false);
+            ++taken;
             ++index;
             offset = 0;
             continue;
@@ -137,13 +186,16 @@ void Typesetter::Fill() {
         mLine.mAnalysis.Reserve(text.Size() + take);
         for (int32_t k = 0; k < take; ++k)
             AppendChar(item.mText[offset + k], item.mStyle, true);
+        taken += take;
         if (take < remaining)
             break;
         ++index;
         offset = 0;
     }
+    mPassReadToEnd = index >= mSources.Size() && text.Size() == taken;
     if (!text.Empty())
-        BidiResolveLevels(mSettings.mParagraphDirection & 1, text.Data(), mLine.mAnalysis.Data(), text.Size());
+        mPassRightToLeft =
+            BidiResolveLevels(mSettings.mParagraphDirection & 1, text.Data(), mLine.mAnalysis.Data(), text.Size());
 }
 
 void Typesetter::AppendChar(char16_t c, const TextStyle* style, bool fromText) {
@@ -180,6 +232,7 @@ void Typesetter::Analyse() {
     line.mWidth = line.mVisibleWidth = 0.0f;
     line.mCharCount = line.mTrimmedCharCount = 0;
     mPenX = mPenMaxX = 0.0f;
+    mGeneratedEnd = mGenerateEnd = 0;
     mRuns.Clear();
     // The line's font set keeps this pass's fonts alive; an earlier pass's may be gone.
     mLastFont = nullptr;
@@ -190,17 +243,26 @@ void Typesetter::Analyse() {
     line.mGlyphIds.Reserve(n);
     line.mGlyphInfo.Reserve(n);
     line.mGlyphLayout.Reserve(n);
-    for (int32_t i = 0; i < n;) {
-        int32_t j = i + 1;
-        while (j < n && line.mAnalysis[j].mStyle == line.mAnalysis[i].mStyle)
-            ++j;
-        SelectFonts(i, j);
-        i = j;
+    mPassFontsRecorded = false;
+    if (!(mPassFromCarry && TakeCarriedFonts())) {
+        // Which characters' fonts the server is asked for, for a carry to the next pass.
+        if (mFontLookups.Resize(n) && n > 0)
+            std::memset(mFontLookups.Data(), 0, size_t(n));
+        for (int32_t i = 0; i < n;) {
+            int32_t j = i + 1;
+            while (j < n && line.mAnalysis[j].mStyle == line.mAnalysis[i].mStyle)
+                ++j;
+            SelectFonts(i, j);
+            i = j;
+        }
     }
 
     if (!mComplex) {
         mRuns.PushBack(RunRecord{kScriptLatin, 0, 0, n});
-        GenerateGeneric(0, n, true);
+        // One glyph per character, placed in order: made as the line's fitting asks for them.
+        mGenerateEnd = n;
+        if (!mPassShortcuts)
+            EnsureGlyphs(n);
         return;
     }
     if (n == 0)
@@ -281,6 +343,7 @@ void Typesetter::SelectFonts(int32_t start, int32_t end) {
             line.mAnalysis[i].mFont = font;
         return;
     }
+    const bool record = mFontLookups.Size() == line.mText.Size();
     Font* current = nullptr;
     for (int32_t i = start; i < end; ++i) {
         const char16_t c = line.mText[i];
@@ -288,13 +351,123 @@ void Typesetter::SelectFonts(int32_t start, int32_t end) {
         if (i == start) {
             current = ReceiveFont(mFontServer->GetFont(style, nullptr, 0, c, script));
             line.mAnalysis[i].mFont = current;
+            if (record)
+                mFontLookups[i] = 1;
         } else if (current && current->IsCharSupported(c, script)) {
             line.mAnalysis[i].mFont = current;
         } else if (current) {
             line.mAnalysis[i].mFont = ReceiveFont(mFontServer->GetFont(style, nullptr, 0, c, script));
+            if (record)
+                mFontLookups[i] = 1;
         }
     }
+    // One run over the whole pass, its asking recorded: what a carry needs.
+    mPassFontsRecorded = record && start == 0 && end == line.mText.Size();
 }
+
+bool Typesetter::TakeCarriedFonts() {
+    LineLayout& line = mLine;
+    const int32_t n = line.mText.Size();
+    bool taken = false;
+    if (n > 0 && mSettings.mUseFontServer && mCarryLookups.Size() == n && mFontLookups.Resize(n)) {
+        if (!mFontServer)
+            mFontServer = GetFontServer(true);
+        const TextStyle* style = line.mAnalysis[0].mStyle;
+        if (mFontServer && !(style && style->mPasswordMode == 1)) {
+            // What the pass's own choosing asks first. When it is the font the carried run
+            // began with, every later choice comes out as it did there: the same characters
+            // tested against the same font, the same fonts asked for where it falls short.
+            Font* first = ReceiveFont(FirstFontOf(style, line.mText[0], line.mAnalysis[0].GetScript()));
+            if (first && first == mCarryRunFont) {
+                line.mAnalysis[0].mFont = first;
+                mFontLookups[0] = 1;
+                std::memcpy(mFontLookups.Data() + 1, mCarryLookups.Data() + 1, size_t(n - 1));
+                for (int32_t i = NextFlag(mCarryLookups.Data(), 1, n); i < n; i = NextFlag(mCarryLookups.Data(), i + 1, n)) {
+                    Font* font = line.mAnalysis[i].mFont;
+                    // The font the server would hand over again goes into the line's set as
+                    // ReceiveFont puts it there, its reference kept when the set cannot take it.
+                    if (font && !line.mFontSet.Insert(font) && !line.mFontSet.Contains(font))
+                        font->AddRef();
+                }
+                mPassFontsRecorded = true;
+                taken = true;
+            }
+        }
+    }
+    if (!taken) {
+        // Chosen afresh: nothing of the carry stays.
+        for (int32_t i = 0; i < n; ++i)
+            line.mAnalysis[i].mFont = nullptr;
+    }
+    mCarryFonts.Clear();
+    return taken;
+}
+
+void Typesetter::KeepCarry(int32_t breakPos) {
+    mCarryValid = false;
+    LineLayout& line = mLine;
+    const int32_t n = line.mText.Size();
+    if (!mCarryAllowed || breakPos <= 0 || breakPos >= n || !mPassReadToEnd || mComplex || mPassRightToLeft ||
+        !mPassFontsRecorded || mFontLookups.Size() != n)
+        return;
+    const int32_t rest = n - breakPos;
+    if (!mCarryText.Resize(rest) || !mCarryAnalysis.Resize(rest) || !mCarryLookups.Resize(rest))
+        return;
+    std::memcpy(mCarryText.Data(), line.mText.Data() + breakPos, sizeof(char16_t) * size_t(rest));
+    std::memcpy(static_cast<void*>(mCarryAnalysis.Data()), line.mAnalysis.Data() + breakPos,
+                sizeof(CharAnalysis) * size_t(rest));
+    std::memcpy(mCarryLookups.Data(), mFontLookups.Data() + breakPos, size_t(rest));
+    mCarryFonts.Clear();
+    mCarryRunFont = line.mAnalysis[0].mFont;
+    // The fonts stay alive with the carry; without them all it is no carry.
+    if (mCarryRunFont && !mCarryFonts.Insert(mCarryRunFont))
+        return;
+    // A character's font is the run's unless the server was asked for it.
+    for (int32_t i = NextFlag(mCarryLookups.Data(), 0, rest); i < rest; i = NextFlag(mCarryLookups.Data(), i + 1, rest)) {
+        Font* font = mCarryAnalysis[i].mFont;
+        if (font && !mCarryFonts.Contains(font) && !mCarryFonts.Insert(font))
+            return;
+    }
+    mCarryValid = true;
+}
+
+Font* Typesetter::FirstFontOf(const TextStyle* style, char16_t c, int script) {
+    for (int i = 0; i < mFirstFontCount; ++i) {
+        const FirstFontMemo& memo = mFirstFonts[i];
+        if (memo.mStyle == style && memo.mChar == c && memo.mScript == script) {
+            if (memo.mFont)
+                memo.mFont->AddRef();
+            return memo.mFont;
+        }
+    }
+    Font* font = mFontServer->GetFont(style, nullptr, 0, c, script);
+    if (mFirstFontCount < kFirstFontMemoSize) {
+        FirstFontMemo& memo = mFirstFonts[mFirstFontCount++];
+        memo = FirstFontMemo{style, c, script, font};
+        if (font)
+            font->AddRef();
+    }
+    return font;
+}
+
+void Typesetter::ForgetFirstFonts() {
+    for (int i = 0; i < mFirstFontCount; ++i) {
+        if (mFirstFonts[i].mFont)
+            mFirstFonts[i].mFont->Release();
+        mFirstFonts[i] = FirstFontMemo();
+    }
+    mFirstFontCount = 0;
+}
+
+void Typesetter::EnsureGlyphs(int32_t charEnd) {
+    const int32_t end = std::min(charEnd, mGenerateEnd);
+    if (end <= mGeneratedEnd)
+        return;
+    GenerateGeneric(mGeneratedEnd, end, true);
+    mGeneratedEnd = end;
+}
+
+
 
 void Typesetter::ShapeSegment(int script, int32_t start, int32_t end) {
     if ((script == kScriptArabic || script == kScriptHebrew || script == kScriptThai) &&

@@ -87,6 +87,10 @@ public:
     }
     // Replaces what overflows the width limit by an ellipsis; every reset turns it off.
     void SetEllipsisMode(bool on) { mEllipsisMode = on; }
+    // Off, every pass reads, classifies and shapes the whole rest of its text, as it did before
+    // passes made glyphs only up to their break and handed the rest on: the tests hold the two
+    // against each other.
+    void SetPassShortcuts(bool on) { mPassShortcuts = on; }
 
 private:
     // Text analysis and glyph generation.
@@ -129,6 +133,18 @@ private:
 
     // Line fitting and placement.
     float WidthAt(int32_t charIndex) const;
+    // WidthAt with the glyphs it reads made first.
+    float MeasureTo(int32_t charIndex);
+    // A pass without complex text makes its glyphs only as far as they are asked for: what lies
+    // past the line's break is cut off unseen. Makes the glyphs of the characters up to charEnd.
+    void EnsureGlyphs(int32_t charEnd);
+    // The carry: within one layout call, a pass that has read its text to the end keeps what it
+    // found of the characters after its break, when the next pass would find the same (no
+    // complex or right-to-left text, one style, fonts from the server). The next pass starts
+    // from it instead of reading, classifying and choosing fonts for the rest of the text again.
+    void KeepCarry(int32_t breakPos);
+    // False when the pass must choose its fonts itself.
+    bool TakeCarriedFonts();
     int32_t FindBreak();
     void CutLine(int32_t breakPos);
     void ApplyEllipsis();
@@ -156,6 +172,43 @@ private:
     LayoutArray<RunRecord> mRuns{"ZaziText/Typesetter/Runs"};
     LayoutArray<RunRecord> mOrderedRuns{"ZaziText/Typesetter/Runs"};
     bool mComplex = false;
+    // About the pass in progress: its text comes from the carry; it read the sources to their
+    // end; it holds right-to-left characters; its fonts were chosen in one run from the server,
+    // with mFontLookups marking the characters whose font the server was asked for.
+    bool mPassFromCarry = false;
+    bool mPassReadToEnd = false;
+    bool mPassRightToLeft = false;
+    bool mPassFontsRecorded = false;
+    LayoutArray<uint8_t> mFontLookups{"ZaziText/Typesetter/FontLookups"};
+    bool mPassShortcuts = true;
+    bool mCarryAllowed = false;
+    bool mCarryValid = false;
+    int32_t mCarrySourceIndex = 0;
+    int32_t mCarrySourceOffset = 0;
+    int32_t mCarrySourceCount = 0;
+    Font* mCarryRunFont = nullptr;
+    LayoutArray<char16_t> mCarryText{"ZaziText/Typesetter/Carry"};
+    LayoutArray<CharAnalysis> mCarryAnalysis{"ZaziText/Typesetter/Carry"};
+    LayoutArray<uint8_t> mCarryLookups{"ZaziText/Typesetter/Carry"};
+    // Keeps the carried characters' fonts alive until the next pass has them.
+    FontSet mCarryFonts;
+    // The server's answers to the carry's first question within one layout call, each holding
+    // a reference: the server answers the same question the same way while the call lasts.
+    static constexpr int kFirstFontMemoSize = 8;
+    struct FirstFontMemo {
+        const TextStyle* mStyle = nullptr;
+        char16_t mChar = 0;
+        int mScript = 0;
+        Font* mFont = nullptr;
+    };
+    FirstFontMemo mFirstFonts[kFirstFontMemoSize];
+    int mFirstFontCount = 0;
+    // The server's font for the character, referenced for the caller as GetFont references it.
+    Font* FirstFontOf(const TextStyle* style, char16_t c, int script);
+    void ForgetFirstFonts();
+    // The pass's characters [mGeneratedEnd, mGenerateEnd) still wait for their glyphs.
+    int32_t mGeneratedEnd = 0;
+    int32_t mGenerateEnd = 0;
     float mPenX = 0.0f;
     float mPenMaxX = 0.0f;
 

@@ -35,6 +35,11 @@ float Typesetter::WidthAt(int32_t charIndex) const {
     return layout.mPenX + layout.mAdvance;
 }
 
+float Typesetter::MeasureTo(int32_t charIndex) {
+    EnsureGlyphs(charIndex + 1);
+    return WidthAt(charIndex);
+}
+
 int32_t Typesetter::FindBreak() {
     const int32_t n = mLine.mText.Size();
     if (n == 0)
@@ -59,7 +64,7 @@ int32_t Typesetter::FindBreak() {
     int32_t candidate = 0;
     for (;;) {
         const int32_t pos = lines.GetNextLineBreak(kBreakKinds);
-        if (WidthAt(pos) <= mWidthLimit) {
+        if (MeasureTo(pos) <= mWidthLimit) {
             if (pos >= n)
                 return n;
             candidate = pos;
@@ -76,7 +81,7 @@ int32_t Typesetter::FindBreak() {
         int32_t fit = candidate;
         while (!(chars.GetPosition() >= pos)) {
             const int32_t next = chars.GetNextCharBreak();
-            if (next > pos || WidthAt(next) > mWidthLimit)
+            if (next > pos || MeasureTo(next) > mWidthLimit)
                 break;
             fit = next;
         }
@@ -102,6 +107,11 @@ void Typesetter::ProcessLine() {
 void Typesetter::CutLine(int32_t breakPos) {
     LineLayout& line = mLine;
     const int32_t n = line.mText.Size();
+    // The glyphs the line keeps, and the one that says where the next character's would start;
+    // those past it are never made.
+    EnsureGlyphs(breakPos < n ? breakPos + 1 : n);
+    mGenerateEnd = mGeneratedEnd;
+    KeepCarry(breakPos);
     int32_t trimmed = breakPos;
     while (trimmed > 0 && IsTrailingSpace(line.mText[trimmed - 1]))
         --trimmed;
@@ -142,6 +152,11 @@ void Typesetter::CutLine(int32_t breakPos) {
     mSourceIndex = index;
     mSourceOffset = index < mSources.Size() ? offset : 0;
     mCharTotal += breakPos;
+    if (mCarryValid) {
+        mCarrySourceIndex = mSourceIndex;
+        mCarrySourceOffset = mSourceOffset;
+        mCarrySourceCount = mSources.Size();
+    }
 
     if (mEllipsisMode && line.mWidth > mWidthLimit)
         ApplyEllipsis();
@@ -347,6 +362,8 @@ int32_t Typesetter::LayoutText(const char16_t* text, int32_t length, float left,
     const bool baseline = mSettings.mBaselinePlacement;
     mSettings.mBaselinePlacement = true;
     Reset(true);
+    // Every pass of this call is driven from here: nothing can change the text between them.
+    mCarryAllowed = mPassShortcuts;
     mWidthLimit = right - left;
     mLineStartX = left;
     mLineStartY = 0.0f;
@@ -398,6 +415,10 @@ int32_t Typesetter::LayoutText(const char16_t* text, int32_t length, float left,
         mLine.mLineCount = collected.mLineCount;
     }
     mSettings.mBaselinePlacement = baseline;
+    mCarryAllowed = false;
+    mCarryValid = false;
+    mCarryFonts.Clear();
+    ForgetFirstFonts();
     return output.GetGlyphCount();
 }
 
@@ -405,6 +426,7 @@ void Typesetter::LayoutLine(TextExtent& result, const char16_t* text, int32_t le
                             float widthLimit) {
     result = TextExtent();
     Reset(true);
+    mCarryAllowed = mPassShortcuts;
     mWidthLimit = widthLimit > 0.0f ? widthLimit : kUnlimitedWidth;
     mLineStartX = 0.0f;
     mLineStartY = 0.0f;
@@ -419,6 +441,10 @@ void Typesetter::LayoutLine(TextExtent& result, const char16_t* text, int32_t le
         result.mWidth = std::max(result.mWidth, mLine.mVisibleWidth);
         Reset(false);
     }
+    mCarryAllowed = false;
+    mCarryValid = false;
+    mCarryFonts.Clear();
+    ForgetFirstFonts();
 }
 
 }  // namespace Zazi::Text

@@ -21,6 +21,52 @@ uint32_t ColourOf(const std::string& name) {
     return 0xFF000000u | (hash & 0x00FFFFFFu) | 0x00404040u;
 }
 
+// The piece colours of the mino families, so that a piece is known by its colour on the board;
+// the ghost is a faint white; every other look keeps its steady colour per name.
+uint32_t MinoColourOf(const std::string& name) {
+    struct Family {
+        const char* mPrefix;
+        uint32_t mArgb;
+    };
+    static const Family kPieceColours[] = {
+        {"MinoYellow", 0xFFF2D23Cu}, {"MinoLightBlue", 0xFF38D4EEu}, {"MinoPurple", 0xFFA24EDCu},
+        {"MinoOrange", 0xFFF08A24u}, {"MinoDarkBlue", 0xFF3058DCu},  {"MinoGreen", 0xFF48C248u},
+        {"MinoRed", 0xFFDE3838u},    {"MinoWhite", 0xFFF0F0F0u},     {"MinoGhost", 0x58FFFFFFu},
+    };
+    for (const Family& family : kPieceColours) {
+        const std::string prefix = family.mPrefix;
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() <= prefix.size()) continue;
+        // "MinoRed" is not "MinoRedX...": the family name is followed by its variant.
+        const char next = name[prefix.size()];
+        if (next == 'S' || next == 'F' || next == 'H') return family.mArgb;
+    }
+    return ColourOf(name);
+}
+
+// The kit draws a mino's quad 1.2 cells wide from the cell's top left corner: the tile fills the
+// first 5/6 of the picture and the rest is clear, so that the tile covers its cell exactly.
+Image DrawMinoPicture(const std::string& name, uint32_t tileSize) {
+    const uint32_t size = tileSize * 6 / 5;
+    const Image tile = DrawTile(name, tileSize, MinoColourOf(name));
+    Image image = MakeImage(name, size, size, 0);
+    for (uint32_t y = 0; y < tileSize; ++y) {
+        for (uint32_t x = 0; x < tileSize; ++x) image.At(x, y) = tile.mPixels[static_cast<size_t>(y) * tileSize + x];
+    }
+    return image;
+}
+
+// The glow layer adds its colours to what lies below (its alpha is not read): the colour itself
+// fades, so that a glow fades out and the invisible glow adds nothing.
+Image DrawAddedGlow(const std::string& name, uint32_t width, uint32_t height, uint32_t argb) {
+    Image image = DrawGlow(name, width, height, argb);
+    for (uint32_t& pixel : image.mPixels) {
+        const uint32_t a = pixel >> 24;
+        auto channel = [&](int shift) { return (((pixel >> shift) & 0xFFu) * a / 255u) << shift; };
+        pixel = (a << 24) | channel(16) | channel(8) | channel(0);
+    }
+    return image;
+}
+
 bool WriteAtlas(const std::string& root, const std::string& databaseFolder, const std::string& name,
                 const std::string& descriptionFile, std::vector<Image> images, std::string* messages) {
     const PackedAtlas atlas = PackAtlas("Atlas_" + name + ".png", std::move(images));
@@ -73,10 +119,10 @@ bool WriteBoardAssets(const std::string& root, const std::string& databaseFolder
     if (minoAtlas < 0 || glowAtlas < 0) return false;
     // Should the table ever put both on one atlas, it gets both kinds of image.
     std::map<int32_t, std::vector<Image>> atlases;
-    for (const std::string& name : minoNames) atlases[minoAtlas].push_back(DrawTile(name, 32, ColourOf(name)));
+    for (const std::string& name : minoNames) atlases[minoAtlas].push_back(DrawMinoPicture(name, 30));
     for (const std::string& name : glowNames) {
         const bool invisible = name == "GlowInvisible.tga";
-        atlases[glowAtlas].push_back(DrawGlow(name, 8, 32, invisible ? 0x00FFFFFFu : (ColourOf(name) & 0xC0FFFFFFu)));
+        atlases[glowAtlas].push_back(DrawAddedGlow(name, 8, 32, invisible ? 0x00FFFFFFu : (ColourOf(name) & 0xC0FFFFFFu)));
     }
     bool ok = true;
     for (auto& [index, images] : atlases) {

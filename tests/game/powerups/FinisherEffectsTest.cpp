@@ -49,7 +49,7 @@ namespace RC = Zazi::RivoriCore;
 
 using Board = std::vector<std::string>;
 
-constexpr int32_t kFrameMs = 30;
+constexpr int32_t kFinisherFrameMs = 30;
 constexpr int32_t kGarbageColumn = 9;
 constexpr int32_t kGarbageRow = 1;
 
@@ -136,14 +136,14 @@ protected:
     }
 
     void Frame() {
-        mNow += kFrameMs;
-        GameTimeSystem::GetInstance()->Update(mNow, kFrameMs);
-        Manager()->PurgeStopped(mNow, kFrameMs);
+        mNow += kFinisherFrameMs;
+        GameTimeSystem::GetInstance()->Update(mNow, kFinisherFrameMs);
+        Manager()->PurgeStopped(mNow, kFinisherFrameMs);
     }
 
     // Frames until the manager has released the animator; false when it is still alive then.
     bool RunUntilReleased(const MatrixAnimatorBase* animator, int32_t maxMs = 60000) {
-        for (int32_t used = 0; used < maxMs; used += kFrameMs) {
+        for (int32_t used = 0; used < maxMs; used += kFinisherFrameMs) {
             if (!Manager()->IsLive(animator)) return true;
             Frame();
         }
@@ -331,9 +331,9 @@ TEST_F(FinisherFixture, MinoRainPacesTheEngineThroughItsRain) {
     EXPECT_EQ(engine.GetRules()->mFinisherRainSize, engine.GetRain().GetTotal());
     EXPECT_EQ(-1, engine.GetRain().GetExcludedColumn()) << "the finisher's rain leaves no column free";
     bool released = false;
-    for (int32_t used = 0; used < 60000 && !released; used += kFrameMs) {
+    for (int32_t used = 0; used < 60000 && !released; used += kFinisherFrameMs) {
         Frame();
-        engine.Update(mNow, kFrameMs);
+        engine.Update(mNow, kFinisherFrameMs);
         released = !Manager()->IsLive(finisher);
     }
     ASSERT_TRUE(released);
@@ -358,8 +358,8 @@ TEST_F(FinisherEffectsTest, AFinisherStillPlayingWhenTheGameIsTornDownGoesWithTh
         mEngine.reset();
         // Game time goes on without the finisher: it left game time when it was destroyed.
         for (int frame = 0; frame < 5; ++frame) {
-            mNow += kFrameMs;
-            GameTimeSystem::GetInstance()->Update(mNow, kFrameMs);
+            mNow += kFinisherFrameMs;
+            GameTimeSystem::GetInstance()->Update(mNow, kFinisherFrameMs);
         }
     }
 }
@@ -442,7 +442,7 @@ TEST_P(BoardClearingTest, ClearsTheNormalMinosOnceWhenItsClockPassesTheDelay) {
     EXPECT_FALSE(finisher->IsRegistered()) << "off game time after clearing";
 
     Matrix()->CreateAt(Mino::kKindNormal, 0, 0)->mColour = 1;
-    for (int32_t ms = 0; ms < 10000; ms += kFrameMs) Frame();
+    for (int32_t ms = 0; ms < 10000; ms += kFinisherFrameMs) Frame();
     EXPECT_EQ(2, CountMinos(*Matrix())) << "the board is cleared once";
     finisher->Finish();
     EXPECT_EQ(RC::stateCompletion, engine.GetState());

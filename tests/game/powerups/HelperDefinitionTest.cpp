@@ -44,7 +44,7 @@ protected:
 
 std::string Text(const kelvstl::string& value) { return std::string(value.c_str(), value.size()); }
 
-std::vector<int32_t> Values(const FervoHelper::PercentList& list) { return {list.begin(), list.end()}; }
+std::vector<int32_t> PercentValues(const FervoHelper::PercentList& list) { return {list.begin(), list.end()}; }
 
 const char* kFullEntry = R"({
   "uId": 117, "active": 1, "type": 0, "typeId": 17,
@@ -147,7 +147,7 @@ TEST_F(HelperDefinitionTest, AFullEntryFillsEveryValue) {
     EXPECT_EQ(helper.GetXp(), 15);
     EXPECT_TRUE(helper.IsRetroEnabled());
     // Only the integers of the list count.
-    EXPECT_EQ(Values(helper.GetDiscountPercents()), (std::vector<int32_t>{0, 25, 50}));
+    EXPECT_EQ(PercentValues(helper.GetDiscountPercents()), (std::vector<int32_t>{0, 25, 50}));
     EXPECT_EQ(Text(helper.GetSubName()), "Second line");
     EXPECT_EQ(Text(helper.GetLegal()), "Legal text");
 }

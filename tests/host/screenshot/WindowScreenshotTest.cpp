@@ -1,13 +1,25 @@
-// A picture of the real window, taken from the X server it is shown on (the test command runs
-// this under a virtual X server of its own): the frame the game presents is the clear colour.
+// Pictures of the real window, taken from the X server it is shown on (the test command runs
+// this under a virtual X server of its own): a game played with the keyboard from its start to
+// its end, saved at the start, in the middle and at the end into screenshots/ of the build folder.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
 #include "shell/GameApplication.h"
+#include "shell/GstGamePlayState.h"
+#include "ImageAssets.h"
+#include "board/Layout.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/Mino.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
 #include "host/AppDelegate.h"
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "services/ads/UIApplicationDelegateHook.h"
+#include "shell/BaseGameFSM.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -16,8 +28,14 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
+
+using Zazi::RivoriApp::GstGamePlayState;
 
 struct Pixel {
     int mRed;
@@ -25,65 +43,196 @@ struct Pixel {
     int mBlue;
 };
 
-TEST(WindowScreenshot, TheShownFrameIsTheClearColour) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "needs an X server: run it under xvfb-run";
-    unsetenv("SDL_VIDEODRIVER");
+bool IsClearColour(const Pixel& p) {
+    return std::abs(p.mRed - 32) <= 3 && std::abs(p.mGreen - 64) <= 3 && std::abs(p.mBlue - 128) <= 3;
+}
 
-    Zazi::Brasq::HostHooks hooks;
-    hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-    hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-    hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
-    hooks.mCreateDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Create;
-    hooks.mDestroyDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Destroy;
-    Zazi::Brasq::AppDelegate delegate(hooks, Zazi::Brasq::HostOptions{});
-    ASSERT_TRUE(delegate.DidFinishLaunching(nullptr));
-    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
-
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(delegate.GetWindow(), &info));
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-    Display* x = info.info.x11.display;
-    auto* renderer = dynamic_cast<Zazi::Brasq::ES2Renderer*>(delegate.GetGLView()->GetRenderer());
-    ASSERT_NE(renderer, nullptr);
-
-    // Frames, with the window's events in between, until one is presented after the X server
-    // shows the window: that frame is what the window holds.
-    constexpr uint64_t kNotShownYet = ~uint64_t{0};
-    uint64_t presentedWhenShown = kNotShownYet;
-    const bool presented = TestSupport::WaitUntil([&] {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) delegate.HandleEvent(event);
-        if (presentedWhenShown == kNotShownYet) {
-            XWindowAttributes shown{};
-            if (XGetWindowAttributes(x, info.info.x11.window, &shown) != 0 && shown.map_state == IsViewable)
-                presentedWhenShown = renderer->GetPresentedFrameCount();
-        }
-        delegate.GetGLView()->DrawView();
-        return presentedWhenShown != kNotShownYet && renderer->GetPresentedFrameCount() > presentedWhenShown;
-    });
-    ASSERT_TRUE(presented) << "the window was never shown with a frame in it";
-
-    XSync(x, False);
-    XWindowAttributes attributes{};
-    ASSERT_NE(XGetWindowAttributes(x, info.info.x11.window, &attributes), 0);
-    EXPECT_EQ(attributes.width, 640);
-    EXPECT_EQ(attributes.height, 1136);
-    XImage* image = XGetImage(x, info.info.x11.window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    const int points[][2] = {{0, 0}, {639, 0}, {320, 568}, {0, 1135}, {639, 1135}};
-    for (const auto& point : points) {
-        const unsigned long value = XGetPixel(image, point[0], point[1]);
-        const Pixel pixel{static_cast<int>((value & image->red_mask) >> 16),
-                          static_cast<int>((value & image->green_mask) >> 8), static_cast<int>(value & image->blue_mask)};
-        // The game's clear colour, (0.125, 0.25, 0.5) of full scale.
-        EXPECT_NEAR(pixel.mRed, 32, 2) << point[0] << "," << point[1];
-        EXPECT_NEAR(pixel.mGreen, 64, 2) << point[0] << "," << point[1];
-        EXPECT_NEAR(pixel.mBlue, 128, 2) << point[0] << "," << point[1];
+class WindowPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display && *display) << "needs an X server: run it under xvfb-run";
+        unsetenv("SDL_VIDEODRIVER");
+        Zazi::Brasq::HostHooks hooks;
+        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+        hooks.mCreateDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Create;
+        hooks.mDestroyDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Destroy;
+        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
+        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr));
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        // Frames, with the window's events in between, until one is presented after the X
+        // server shows the window: from then on the window holds what the game draws.
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(mDelegate->GetWindow(), &info));
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        Display* x = info.info.x11.display;
+        auto* renderer = dynamic_cast<Zazi::Brasq::ES2Renderer*>(mDelegate->GetGLView()->GetRenderer());
+        ASSERT_NE(renderer, nullptr);
+        constexpr uint64_t kNotShownYet = ~uint64_t{0};
+        uint64_t presentedWhenShown = kNotShownYet;
+        const bool presented = TestSupport::WaitUntil([&] {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            if (presentedWhenShown == kNotShownYet) {
+                XWindowAttributes shown{};
+                if (XGetWindowAttributes(x, info.info.x11.window, &shown) != 0 && shown.map_state == IsViewable)
+                    presentedWhenShown = renderer->GetPresentedFrameCount();
+            }
+            mDelegate->GetGLView()->DrawView();
+            return presentedWhenShown != kNotShownYet && renderer->GetPresentedFrameCount() > presentedWhenShown;
+        });
+        ASSERT_TRUE(presented) << "the window was never shown with a frame in it";
+        // A short game from a known seed: the game starts on the first frames after the launch.
+        ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 12000));
+        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+        ASSERT_NE(session, nullptr);
+        session->SetSeed(7);
     }
-    XDestroyImage(image);
+
+    void TearDown() override { delete mDelegate; }
+
+    GstGamePlayState* Play() {
+        Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
+        if (!game || !game->GetStateMachine()) return nullptr;
+        return dynamic_cast<GstGamePlayState*>(game->GetStateMachine()->GetState(1));
+    }
+
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            mDelegate->GetGLView()->DrawView();
+            SDL_Delay(16);
+        }
+    }
+
+    void Key(SDL_Keycode key) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            SDL_PushEvent(&event);
+            Frames(2);
+        }
+    }
+
+    // The window's pixels, saved as screenshots/<name>.png in the build folder.
+    void Capture(const std::string& name) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(mDelegate->GetWindow(), &info));
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        Display* x = info.info.x11.display;
+        XSync(x, False);
+        XWindowAttributes attributes{};
+        ASSERT_NE(XGetWindowAttributes(x, info.info.x11.window, &attributes), 0);
+        ASSERT_EQ(attributes.width, 640);
+        ASSERT_EQ(attributes.height, 1136);
+        XImage* image = XGetImage(x, info.info.x11.window, 0, 0, 640, 1136, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        AssetGen::Image picture = AssetGen::MakeImage(name, 640, 1136, 0);
+        mPixels.assign(640 * 1136, Pixel{});
+        for (int y = 0; y < 1136; ++y) {
+            for (int x0 = 0; x0 < 640; ++x0) {
+                const unsigned long value = XGetPixel(image, x0, y);
+                const Pixel pixel{static_cast<int>((value & image->red_mask) >> 16),
+                                  static_cast<int>((value & image->green_mask) >> 8),
+                                  static_cast<int>(value & image->blue_mask)};
+                mPixels[static_cast<size_t>(y) * 640 + x0] = pixel;
+                picture.At(static_cast<uint32_t>(x0), static_cast<uint32_t>(y)) =
+                    0xFF000000u | (static_cast<uint32_t>(pixel.mRed) << 16) | (static_cast<uint32_t>(pixel.mGreen) << 8) |
+                    static_cast<uint32_t>(pixel.mBlue);
+            }
+        }
+        XDestroyImage(image);
+        std::filesystem::create_directories("screenshots");
+        const std::string png = AssetGen::WritePng(picture);
+        ASSERT_FALSE(png.empty());
+        std::ofstream("screenshots/" + name + ".png", std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+    }
+
+    Pixel At(int x, int y) const { return mPixels[static_cast<size_t>(y) * 640 + x]; }
+
+    // The centre of a matrix cell on screen, with the board at rest.
+    static void CellCentre(int column, int row, int& x, int& y) {
+        const int cell = Zazi::RivoriApp::Layout::GetCellSize();
+        x = Zazi::RivoriApp::Layout::GetMatrixLeftX() + column * cell + cell / 2;
+        y = Zazi::RivoriApp::Layout::GetMatrixTopEdgeY() + (19 - row) * cell + cell / 2;
+    }
+
+    Zazi::Brasq::AppDelegate* mDelegate = nullptr;
+    std::vector<Pixel> mPixels;
+};
+
+TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
+    // From the start straight into the game: loading one view a frame, then play.
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    // The start's rain of minos falls first; then the first piece comes.
+    for (int i = 0; i < 600 && !play->GetEngine()->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    Frames(3);
+    Capture("gameplay-start");
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    ASSERT_NE(engine, nullptr);
+
+    // The falling piece is drawn in its cells, and an empty cell shows the backdrop.
+    const Zazi::RivoriCore::Quadrel* piece = engine->GetQuadrelManager()->GetCurrent();
+    ASSERT_NE(piece, nullptr);
+    int x = 0;
+    int y = 0;
+    for (int m = 0; m < 4; ++m) {
+        if (piece->GetCellRow(m) > 19) continue;
+        CellCentre(piece->GetCellColumn(m), piece->GetCellRow(m), x, y);
+        EXPECT_FALSE(IsClearColour(At(x, y))) << "piece mino " << m << " at " << x << "," << y;
+    }
+
+    // Hard drops with the arrow key lock the pieces at the bottom: the locked minos are drawn.
+    Key(SDLK_LEFT);
+    Key(SDLK_LEFT);
+    Key(SDLK_LEFT);
+    Key(SDLK_LEFT);
+    Key(SDLK_UP);
+    Frames(10);
+    Capture("gameplay-middle");
+    const Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    int locked = 0;
+    for (int column = 0; column < matrix->GetWidth(); ++column) {
+        for (int row = 0; row < 4; ++row) {
+            const Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, row);
+            CellCentre(column, row, x, y);
+            if (mino) {
+                ++locked;
+                EXPECT_FALSE(IsClearColour(At(x, y))) << "locked mino at " << column << "," << row;
+            } else if (!matrix->GetMino(column, row + 1)) {
+                // An empty cell with nothing falling into it shows what lies behind the board.
+                EXPECT_TRUE(IsClearColour(At(x, y))) << "empty cell at " << column << "," << row;
+            }
+        }
+    }
+    EXPECT_GE(locked, 4) << "the hard drop locked no piece at the bottom";
+
+    // The rest of the game: rotations, shifts and drops until its time is up and it ends.
+    const SDL_Keycode moves[] = {SDLK_x, SDLK_RIGHT, SDLK_UP, SDLK_z, SDLK_LEFT, SDLK_LEFT, SDLK_UP,
+                                 SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP, SDLK_c, SDLK_UP};
+    int turn = 0;
+    for (int i = 0; i < 3000 && !engine->IsGameOver(); ++i) {
+        Key(moves[turn++ % std::size(moves)]);
+    }
+    ASSERT_TRUE(engine->IsGameOver()) << "the time did not run out";
+    Frames(3);
+    Capture("gameplay-end");
+    // The end sequence takes what is left off the board, and the game ends.
+    for (int i = 0; i < 900 && play->IsEngineRunning(); ++i) Frames(1);
+    EXPECT_FALSE(play->IsEngineRunning()) << "the game did not end";
+    Frames(10);
+    Capture("gameplay-over");
 }
 
 } // namespace

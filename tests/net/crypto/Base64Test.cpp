@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+using namespace Zazi::Net;
+
 namespace {
 
 struct Base64Pair {

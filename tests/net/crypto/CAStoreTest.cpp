@@ -1,7 +1,6 @@
-// The CA store: built-in roots, what vouches for a certificate and what does not, loading PEM
+// The CA store: roots, what vouches for a certificate and what does not, loading PEM
 // and DER, the rules that keep additions chained to a root, validity dates, the weak-key and
 // weak-hash policy, system roots, and verification while another thread changes the store.
-#include "net/crypto/CABuiltInRoots.h"
 #include "net/crypto/ProtoSSLCAStore.h"
 #include "support/NetCertificates.h"
 
@@ -16,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Zazi::Net;
+
 namespace {
 
 using NetCerts::Bytes;
@@ -25,7 +26,10 @@ using NetCerts::Now;
 
 class NetCAStore : public ::testing::Test {
 protected:
-    void SetUp() override { ProtoSSL::ClearCACerts(); }
+    void SetUp() override {
+        NetCerts::RegisterTestRoots();
+        ProtoSSL::ClearCACerts();
+    }
     void TearDown() override {
         ProtoSSL::ClearCACerts();
         ProtoSSL::SetWeakCertificates(false);
@@ -58,7 +62,7 @@ CertSpec LeafSpec(const std::string& host, const NetCerts::NameSpec& issuer, con
 }
 
 Bytes LeafFromRoot(const std::string& host, int root) {
-    return NetCerts::MakeCertificate(LeafSpec(host, NetCerts::BuiltInName(root), NetCerts::BuiltInKey(root)));
+    return NetCerts::MakeCertificate(LeafSpec(host, NetCerts::TestRootName(root), NetCerts::TestRootKey(root)));
 }
 
 // A self-signed CA certificate.
@@ -72,9 +76,9 @@ CertSpec SelfSignedSpec(const std::string& commonName, const char* key) {
     return spec;
 }
 
-TEST_F(NetCAStore, BuiltInRootsVouchWithinTheirRules) {
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount());
-    EXPECT_EQ(ProtoSSL::BuiltInRootCount(), 3);
+TEST_F(NetCAStore, RootsVouchWithinTheirRules) {
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots());
+    EXPECT_GE(ProtoSSL::CountRoots(), NetCerts::kTestRootCount);
     // The public-style root vouches for any host; the operator's roots only for its domains.
     EXPECT_EQ(Verify(LeafFromRoot("www.example.test", 2)), ProtoSSL::kVerified);
     EXPECT_EQ(Verify(LeafFromRoot("www.vududa.test", 0)), ProtoSSL::kVerified);
@@ -104,7 +108,7 @@ TEST_F(NetCAStore, UnknownIssuerRecordsTheFirstFailingCertificate) {
     EXPECT_EQ(Verify(NetCerts::MakeCertificate(other), &state), ProtoSSL::kVerifyNoIssuer);
     EXPECT_STREQ(state.mFailingCert.mIssuer.mCommonName, "Unknown CA");
     // A name that matches but a signature made with another key.
-    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("c.example.test", NetCerts::BuiltInName(2), NetTestKeys::kLeafKey))),
+    EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("c.example.test", NetCerts::TestRootName(2), NetTestKeys::kLeafKey))),
               ProtoSSL::kVerifyNoIssuer);
 }
 
@@ -114,15 +118,15 @@ TEST_F(NetCAStore, PemWithThreeCertificatesAddsThreeOnce) {
         bundle += NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec(name, NetTestKeys::kIntermediateKey, 2))) + "between\n";
     }
     EXPECT_EQ(Load(bundle), 3);
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 3);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots() + 3);
     EXPECT_EQ(Load(bundle), 0) << "duplicates count nothing";
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 3);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots() + 3);
     // An added CA vouches for its leaves.
     const NetCerts::NameSpec two = NetCerts::CASpec("Vududa Test CA Two", NetTestKeys::kIntermediateKey, 2).mSubject;
     EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("shop.example.test", two, NetTestKeys::kIntermediateKey))),
               ProtoSSL::kVerified);
     ProtoSSL::ClearCACerts();
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount()) << "only the built-in entries remain";
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots()) << "only the roots remain";
     EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("shop.example.test", two, NetTestKeys::kIntermediateKey))),
               ProtoSSL::kVerifyNoIssuer);
 }
@@ -136,7 +140,7 @@ TEST_F(NetCAStore, DerBase64AndX509MarkersAreAccepted) {
     const std::string x509 = NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Test Old CA", NetTestKeys::kIntermediateKey, 2)),
                                            "X509 CERTIFICATE");
     EXPECT_EQ(Load(x509), 1);
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 3);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots() + 3);
 }
 
 TEST_F(NetCAStore, LoadingFailures) {
@@ -150,13 +154,13 @@ TEST_F(NetCAStore, LoadingFailures) {
     const std::string good = NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Test First", NetTestKeys::kIntermediateKey, 2)));
     const std::string after = NetCerts::Pem(NetCerts::MakeCertificate(NetCerts::CASpec("Vududa Test After", NetTestKeys::kIntermediateKey, 2)));
     EXPECT_EQ(Load(good + NetCerts::Pem(big) + after), 1);
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 1);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots() + 1);
 }
 
 TEST_F(NetCAStore, SelfSignedCertificatesAreNeverVerifiedOnAdd) {
     const Bytes root = NetCerts::MakeCertificate(SelfSignedSpec("Vududa Elsewhere Root", NetTestKeys::kIntermediateKey));
     EXPECT_EQ(Load(NetCerts::Pem(root)), ProtoSSL::kLoadUnusable) << "its own key vouches for nothing";
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount());
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots());
     // Given without verification it becomes an entry of its own, checked against itself at
     // first use.
     EXPECT_EQ(Load(NetCerts::Pem(root), false), 1);
@@ -192,9 +196,9 @@ TEST_F(NetCAStore, VerifiedAdditionsMustChainToARoot) {
 }
 
 TEST_F(NetCAStore, TheUnitCountsOnlyForCAs) {
-    NetCerts::NameSpec issuer = NetCerts::BuiltInName(2);
+    NetCerts::NameSpec issuer = NetCerts::TestRootName(2);
     issuer.mUnits = {"public"};  // spelt differently from the root's "Public"
-    CertSpec leaf = LeafSpec("www.example.test", issuer, NetCerts::BuiltInKey(2));
+    CertSpec leaf = LeafSpec("www.example.test", issuer, NetCerts::TestRootKey(2));
     EXPECT_EQ(Verify(NetCerts::MakeCertificate(leaf)), ProtoSSL::kVerified);
     leaf.mIsCA = true;
     EXPECT_EQ(Verify(NetCerts::MakeCertificate(leaf)), ProtoSSL::kVerifyNoIssuer);
@@ -203,12 +207,12 @@ TEST_F(NetCAStore, TheUnitCountsOnlyForCAs) {
 }
 
 TEST_F(NetCAStore, ValidityDatesAreAlwaysEnforced) {
-    CertSpec expired = LeafSpec("www.vududa.test", NetCerts::BuiltInName(0), NetCerts::BuiltInKey(0));
+    CertSpec expired = LeafSpec("www.vududa.test", NetCerts::TestRootName(0), NetCerts::TestRootKey(0));
     expired.mNotBefore = Now() - 400 * kDay;
     expired.mNotAfter = Now() - kDay;
     EXPECT_EQ(Verify(NetCerts::MakeCertificate(expired)), ProtoSSL::kVerifyOutsideValidity)
         << "the operator's own CAs included";
-    CertSpec early = LeafSpec("www.example.test", NetCerts::BuiltInName(2), NetCerts::BuiltInKey(2));
+    CertSpec early = LeafSpec("www.example.test", NetCerts::TestRootName(2), NetCerts::TestRootKey(2));
     early.mNotBefore = Now() + kDay;
     early.mNotAfter = Now() + 400 * kDay;
     EXPECT_EQ(Verify(NetCerts::MakeCertificate(early)), ProtoSSL::kVerifyOutsideValidity);
@@ -229,7 +233,7 @@ TEST_F(NetCAStore, ValidityDatesAreAlwaysEnforced) {
 TEST_F(NetCAStore, WeakHashesAndShortKeysAreRefusedByDefault) {
     for (const auto& [oid, hash] : {std::pair<const char*, int32_t>{"1.2.840.113549.1.1.4", CryptHash::kMd5},
                                     std::pair<const char*, int32_t>{"1.2.840.113549.1.1.2", CryptHash::kMd2}}) {
-        CertSpec spec = LeafSpec("www.example.test", NetCerts::BuiltInName(2), NetCerts::BuiltInKey(2));
+        CertSpec spec = LeafSpec("www.example.test", NetCerts::TestRootName(2), NetCerts::TestRootKey(2));
         spec.mSignatureOid = oid;
         spec.mHash = hash;
         const Bytes der = NetCerts::MakeCertificate(spec);
@@ -271,12 +275,12 @@ TEST_F(NetCAStore, AddCACertDuplicatesAndKeys) {
     noKey.mKeyKind = ProtoSSL::kOidNone;
     std::snprintf(noKey.mSubject.mCommonName, sizeof(noKey.mSubject.mCommonName), "Other");
     EXPECT_EQ(ProtoSSL::AddCACert(noKey, true, 1, nullptr), 0) << "only RSA keys";
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + 1);
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots() + 1);
 }
 
-TEST_F(NetCAStore, SystemRootsLoadAsRoots) {
-    const CertSpec rootSpec = SelfSignedSpec("Vududa System Root", NetTestKeys::kIntermediateKey);
-    CertSpec expired = SelfSignedSpec("Vududa Old System Root", NetTestKeys::kLeafKey);
+TEST_F(NetCAStore, RootsLoadFromAFileWithTheirFlags) {
+    const CertSpec rootSpec = SelfSignedSpec("Vududa Operator File Root", NetTestKeys::kIntermediateKey);
+    CertSpec expired = SelfSignedSpec("Vududa Old File Root", NetTestKeys::kLeafKey);
     expired.mNotAfter = Now() - kDay;
     expired.mNotBefore = Now() - 100 * kDay;
     const std::string bundle = NetCerts::Pem(NetCerts::MakeCertificate(expired)) +
@@ -288,23 +292,38 @@ TEST_F(NetCAStore, SystemRootsLoadAsRoots) {
         std::ofstream out(path);
         out << bundle;
     }
-    EXPECT_EQ(ProtoSSL::LoadSystemRoots(path.c_str()), 1) << "expired, broken and weak ones are passed over";
+    const int32_t roots = ProtoSSL::CountRoots();
+    EXPECT_EQ(ProtoSSL::LoadRoots(path.c_str(), ProtoSSL::kCAOperatorOwn), 1) << "expired, broken and weak ones are passed over";
+    EXPECT_EQ(ProtoSSL::LoadRoots(path.c_str(), ProtoSSL::kCAOperatorOwn), 0) << "a root is added once";
     std::filesystem::remove(path);
-    EXPECT_EQ(ProtoSSL::LoadSystemRoots(path.c_str()), -1) << "no file";
+    EXPECT_EQ(ProtoSSL::LoadRoots(path.c_str(), 0), -1) << "no file";
+    EXPECT_EQ(ProtoSSL::CountRoots(), roots + 1);
+    // The flags hold: one of the operator's own CAs vouches only within the operator's domains.
+    const Bytes inside = NetCerts::MakeCertificate(LeafSpec("play.vududa.test", rootSpec.mSubject, NetTestKeys::kIntermediateKey));
+    EXPECT_EQ(Verify(inside), ProtoSSL::kVerified);
     EXPECT_EQ(Verify(NetCerts::MakeCertificate(LeafSpec("sys.example.test", rootSpec.mSubject, NetTestKeys::kIntermediateKey))),
-              ProtoSSL::kVerified);
-    // A system root anchors additions as a built-in one does.
-    CertSpec child = NetCerts::CASpec("Vududa System Child", NetTestKeys::kLeafKey, 2);
+              ProtoSSL::kVerifyOutsideOperatorDomains);
+    // A root anchors additions, and stays when the run-time entries are cleared.
+    CertSpec child = NetCerts::CASpec("Vududa File Child", NetTestKeys::kLeafKey, 2);
     child.mIssuer = rootSpec.mSubject;
     child.mSigner = NetTestKeys::kIntermediateKey;
+    child.mSubject.mCommonName = "ca.vududa.test";
     EXPECT_EQ(Load(NetCerts::Pem(NetCerts::MakeCertificate(child))), 1);
+    ProtoSSL::ClearCACerts();
+    EXPECT_EQ(ProtoSSL::CountCACerts(), roots + 1);
+    EXPECT_EQ(Verify(inside), ProtoSSL::kVerified);
+    // An expired or weak certificate never becomes a root.
+    ProtoSSL::Certificate parsed = Parsed(NetCerts::MakeCertificate(expired));
+    EXPECT_EQ(ProtoSSL::AddRoot(parsed, 0), 0);
 }
 
 TEST_F(NetCAStore, LoadsTheSystemTrustStore) {
     if (!std::filesystem::exists(ProtoSSL::kSystemRootsPath)) GTEST_SKIP() << "no system trust store";
-    const int32_t loaded = ProtoSSL::LoadSystemRoots(ProtoSSL::kSystemRootsPath);
-    EXPECT_GT(loaded, 50) << "Debian's bundle holds well over a hundred RSA roots";
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount() + loaded);
+    const int32_t before = ProtoSSL::CountRoots();
+    const int32_t loaded = ProtoSSL::LoadRoots(ProtoSSL::kSystemRootsPath, 0);
+    EXPECT_EQ(ProtoSSL::CountRoots(), before + loaded);
+    EXPECT_GT(ProtoSSL::CountRoots(), 50 + NetCerts::kTestRootCount) << "Debian's bundle holds well over a hundred RSA roots";
+    EXPECT_EQ(ProtoSSL::LoadRoots(ProtoSSL::kSystemRootsPath, 0), 0) << "loaded once whoever asks again";
 }
 
 TEST_F(NetCAStore, VerifiesWhileAnotherThreadChangesTheStore) {
@@ -346,7 +365,7 @@ TEST_F(NetCAStore, VerifiesWhileAnotherThreadChangesTheStore) {
     writer.join();
     for (std::thread& reader : readers) reader.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::BuiltInRootCount());
+    EXPECT_EQ(ProtoSSL::CountCACerts(), ProtoSSL::CountRoots());
 }
 
 struct HostRow {

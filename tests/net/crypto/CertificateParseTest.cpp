@@ -16,6 +16,8 @@
 #include <iterator>
 #include <string>
 
+using namespace Zazi::Net;
+
 namespace {
 
 using NetCerts::Bytes;
@@ -24,6 +26,18 @@ namespace W = NetCerts::DerWrite;
 
 int32_t Parse(const Bytes& der, ProtoSSL::Certificate* certificate) {
     return ProtoSSL::ParseCertificate(certificate, der.data(), static_cast<int32_t>(der.size()));
+}
+
+TEST(NetCertificateParse, ValidityReadsDatesBefore1970AndTheEndOf9999) {
+    CertSpec spec;
+    spec.mNotBefore = -946771200;   // 1940-01-01, a GeneralizedTime
+    spec.mNotAfter = 253402300799;  // 9999-12-31 23:59:59, "no expiry"
+    ProtoSSL::Certificate c;
+    ASSERT_EQ(Parse(NetCerts::MakeCertificate(spec), &c), 0);
+    EXPECT_EQ(c.mNotBefore, -946771200);
+    EXPECT_EQ(c.mNotAfter, 253402300799);
+    EXPECT_STREQ(c.mNotAfterText, "99991231235959Z");
+    EXPECT_EQ(ProtoSSL::CheckValidity(c, NetCerts::Now()), 0);
 }
 
 TEST(NetCertificateParse, KeepsTheFieldsTheClientNeeds) {
@@ -89,7 +103,7 @@ struct TbsParts {
     Bytes mVersion = W::Explicit(0, W::SmallInteger(2));
     Bytes mSerial = W::SmallInteger(0x1234);
     Bytes mAlgorithm = W::Sequence({W::Oid("1.2.840.113549.1.1.11"), W::Null()});
-    Bytes mIssuer = NetCerts::EncodeName(NetCerts::BuiltInName(2));
+    Bytes mIssuer = NetCerts::EncodeName(NetCerts::TestRootName(2));
     Bytes mValidity = W::Sequence({W::Time(NetCerts::Now() - 100), W::Time(NetCerts::Now() + 100000)});
     Bytes mSubject = NetCerts::EncodeName(NetCerts::NameSpec{"XX", "", "", "", {}, "host.vududa.test"});
     Bytes mKeyInfo = NetCerts::PublicKeyInfo(NetTestKeys::kLeafKey);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+using namespace Zazi::Net;
+
 namespace {
 
 using NetHex::Bytes;

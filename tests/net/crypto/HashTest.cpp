@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+using namespace Zazi::Net;
+
 namespace {
 
 using NetHex::Bytes;

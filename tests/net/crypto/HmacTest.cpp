@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace Zazi::Net;
+
 namespace {
 
 using NetHex::Bytes;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+using namespace Zazi::Net;
+
 namespace {
 
 using NetHex::Bytes;

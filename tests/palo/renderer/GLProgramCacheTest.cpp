@@ -204,7 +204,7 @@ TEST_F(GLProgramCacheTest, ANewConfigurationRebuildsExactlyTheFiveLightingProgra
     }
     palo2d::Uniform* record = Cache()->getGLProgram("Shader3DPositionNormal")->getUniform("u_color");
 
-    palo2d::DisplayLinkDirector::getInstance()->getEventDispatcher()->dispatchCustomEvent("config_file_loaded");
+    Dispatcher()->dispatchCustomEvent("config_file_loaded");
     EXPECT_EQ(Counting()->Count("glLinkProgram"), 5);
     for (const Expected& expected : ExpectedPrograms()) {
         GLProgram* program = Cache()->getGLProgram(expected.key);
@@ -218,12 +218,12 @@ TEST_F(GLProgramCacheTest, ANewConfigurationRebuildsExactlyTheFiveLightingProgra
 
     // Other events reach no program.
     Counting()->Reset();
-    palo2d::DisplayLinkDirector::getInstance()->getEventDispatcher()->dispatchCustomEvent("config_file_saved");
+    Dispatcher()->dispatchCustomEvent("config_file_saved");
     EXPECT_EQ(Counting()->Count("glLinkProgram"), 0);
 }
 
 TEST_F(GLProgramCacheTest, DestroyedCacheIsBuiltAnewAndStopsListening) {
-    palo2d::EventDispatcher* dispatcher = palo2d::DisplayLinkDirector::getInstance()->getEventDispatcher();
+    palo2d::EventDispatcher* dispatcher = Dispatcher();
     GLProgramCache::destroyInstance();
     dispatcher->dispatchCustomEvent("config_file_loaded");
     EXPECT_EQ(Counting()->Count("glLinkProgram"), 0) << "a gone cache hears nothing";

@@ -9,10 +9,13 @@
 #include "graphics/PaloGlEntryPoints.h"
 #include "palo/renderer/GLProgramCache.h"
 #include "palo/renderer/GLProgramState.h"
+#include "palo/renderer/RenderServices.h"
 #include "palo/renderer/RenderState.h"
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/Configuration.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/EventDispatcher.h"
+#include "palo/scene/SceneGraphServices.h"
 #include "runtime/ICoreAllocator.h"
 #include "support/CountingGl.h"
 #include "support/EglContext.h"
@@ -30,6 +33,14 @@
 #include <vector>
 
 namespace PaloRendererTests {
+
+// The director the programs read their matrices from starts only with the bridges of the scene
+// graph and the rendering installed, as the host installs them before it makes the director.
+inline const bool kBridgesInstalled = [] {
+    palo2d::SceneGraphServices::install();
+    palo2d::RenderServices::install();
+    return true;
+}();
 
 // An active attribute or uniform as the scripted GL reports it.
 struct ActiveVariable {
@@ -221,6 +232,12 @@ protected:
     }
 
     static palo2d::GLProgramCache* Cache() { return palo2d::GLProgramCache::getInstance(); }
+    // The director's dispatcher, enabled as it is once the director has its GL view.
+    static palo2d::EventDispatcher* Dispatcher() {
+        palo2d::EventDispatcher* dispatcher = palo2d::DisplayLinkDirector::getInstance()->getEventDispatcher();
+        dispatcher->setEnabled(true);
+        return dispatcher;
+    }
 
     // The framebuffer as GL reads it: bottom row first, RGBA bytes.
     static std::vector<uint8_t> ReadPixels() {

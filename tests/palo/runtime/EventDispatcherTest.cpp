@@ -17,6 +17,8 @@ using palo2d::EventListenerCustom;
 
 class CustomEventTest : public ::testing::Test {
 protected:
+    // A dispatcher starts disabled; the director enables the one it owns.
+    void SetUp() override { mDispatcher->setEnabled(true); }
     void TearDown() override {
         mDispatcher.reset();
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -76,7 +78,7 @@ TEST_F(CustomEventTest, ChangesDuringADispatchTakeEffectAtOnceForRemovalsAndNext
     EventListenerCustom* first = EventListenerCustom::create("loaded", [&](EventCustom*) {
         mSeen.push_back("first");
         mDispatcher->removeEventListener(second);
-        Listen("loaded", 0, "added");
+        Listen("loaded", 2, "added");
     });
     mDispatcher->addEventListenerWithFixedPriority(first, -1);
     second = Listen("loaded", 1, "second");

@@ -1,0 +1,56 @@
+#include "gameplay/GameSceneViewControllerBuilder.h"
+
+#include "game/core/GroupMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/GamePlayMessages.h"
+#include "gameplay/views/BoardViewStandIns.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "gameplay/views/CoGameSceneCamera.h"
+
+namespace Zazi::RivoriApp {
+
+CoBaseView* GameSceneViewControllerBuilder::CreateBlackBackground() { return new CoBlackBackgroundView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateBanner() { return new CoFervoBannerView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateMultiplier() { return new CoFervoMultiplierView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateCamera() { return new CoGameSceneCamera(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateGhostChoices() { return new CoGhostChoicesView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateCountdown() { return new CoCountdownView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateHold(int32_t) { return new CoHoldView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateInterface() { return new CoInterfaceView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateQueue() { return new CoQueueView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateRecycleButton(int32_t) { return new CoRecycleButtonView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateScore() { return new CoScoreView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateCoins() { return new CoCoinView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateFrenzy() { return new CoFrenzyView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateFervoTimer() { return new CoFervoTimerView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateTimerIntro() { return new CoTimerIntroView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreatePlaybackControls() { return new CoPlaybackControlsView(); }
+
+CoBaseView* GameSceneViewControllerBuilder::CreateFervoAnimatedMatrix(bool swipe) {
+    auto* view = new CoFervoAnimatedMatrixView(mEngine, mManager, swipe);
+    if (mEngine && mEngine->GetMatrix()) mEngine->GetMatrix()->AddObserver(view);
+    return view;
+}
+
+void GameSceneViewControllerBuilder::BuildInto(CoBaseView** slots, bool swipe, int32_t holdSlots) {
+    slots[kSlotGhostChoices] = CreateGhostChoices();
+    slots[kSlotBlackBackground] = CreateBlackBackground();
+    slots[kSlotMatrix] = CreateFervoAnimatedMatrix(swipe);
+    slots[kSlotInterface] = CreateInterface();
+    slots[kSlotBanner] = CreateBanner();
+    slots[kSlotFrenzy] = CreateFrenzy();
+    for (int32_t index = 0; index < holdSlots && index < 2; ++index) slots[kSlotFirstHold + index] = CreateHold(index);
+    slots[kSlotRecycleButton] = CreateRecycleButton(holdSlots);
+    slots[kSlotQueue] = CreateQueue();
+    slots[kSlotScore] = CreateScore();
+    slots[kSlotCoins] = CreateCoins();
+    slots[kSlotTimer] = CreateFervoTimer();
+    slots[kSlotMultiplier] = CreateMultiplier();
+    slots[kSlotPlaybackControls] = CreatePlaybackControls();
+    slots[kSlotTimerIntro] = CreateTimerIntro();
+    slots[kSlotCountdown] = CreateCountdown();
+    slots[kSlotDeveloperOverlay] = CreateDebugGame();
+    slots[kSlotCamera] = CreateCamera();
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,7 @@
+#include "palo/scene/ActionManager.h"
+
+namespace palo2d {
+
+void ActionManager::update(float /*dt*/) {}
+
+} // namespace palo2d

@@ -1,0 +1,396 @@
+// The computer player's fast routes held against its general ones on many random positions:
+// the grid placement search against the search through the matrix's cells, the row-mask game
+// copy (with its kept placements) against the copy played cell by cell, and whole look-ahead
+// searches built both ways. Every record, node and value must come out the same.
+#include "AITestEngine.h"
+
+#include "game/core/AISearchMoveSelector.h"
+#include "game/core/AIState.h"
+#include "game/core/Matrix.h"
+#include "game/core/MoveRecord.h"
+#include "game/core/PlacementSearch.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::RivoriCore;
+using Zazi::RivoriAI::AISearchMoveSelector;
+using Zazi::RivoriAI::AIState;
+using Zazi::RivoriAI::SearchNode;
+
+void ExpectSameRecord(const MoveRecord& expected, const MoveRecord& actual) {
+    EXPECT_EQ(expected.mShown, actual.mShown);
+    EXPECT_EQ(expected.mReachable, actual.mReachable);
+    EXPECT_EQ(expected.mColumn, actual.mColumn);
+    EXPECT_EQ(expected.mRow, actual.mRow);
+    EXPECT_EQ(expected.mOrientation, actual.mOrientation);
+    EXPECT_EQ(expected.mScoreA, actual.mScoreA);
+    EXPECT_EQ(expected.mScoreB, actual.mScoreB);
+    EXPECT_EQ(expected.mStep, actual.mStep);
+    EXPECT_EQ(expected.mParent, actual.mParent);
+    EXPECT_EQ(expected.mTimesChosen, actual.mTimesChosen);
+    EXPECT_EQ(expected.mIndex, actual.mIndex);
+    EXPECT_EQ(expected.mHold, actual.mHold);
+    ASSERT_EQ(expected.mPathLength, actual.mPathLength);
+    for (int32_t i = 0; i < MoveRecord::kMaxPathLength; ++i) ASSERT_EQ(expected.mPath[i], actual.mPath[i]) << "step " << i;
+}
+
+void ExpectSameNode(const SearchNode& expected, const SearchNode& actual) {
+    EXPECT_EQ(expected.mChildCount, actual.mChildCount);
+    EXPECT_EQ(expected.mValue, actual.mValue);
+    EXPECT_EQ(expected.mFirstChild, actual.mFirstChild);
+    EXPECT_EQ(expected.mHold, actual.mHold);
+    EXPECT_EQ(expected.mHoldWasEmpty, actual.mHoldWasEmpty);
+    EXPECT_EQ(expected.mKindBefore, actual.mKindBefore);
+    EXPECT_EQ(expected.mColumn, actual.mColumn);
+    EXPECT_EQ(expected.mRow, actual.mRow);
+    EXPECT_EQ(expected.mOrientation, actual.mOrientation);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(expected.mClearedRows[i], actual.mClearedRows[i]);
+    EXPECT_EQ(expected.mVisits, actual.mVisits);
+}
+
+// A random stack: ragged columns up to a random height, holes, overhangs and now and then a
+// nearly full row, so that pieces tuck, kick and clear.
+std::vector<std::vector<bool>> RandomStack(std::mt19937& random, int32_t width, int32_t height, int32_t maxTop) {
+    std::vector<std::vector<bool>> cells(static_cast<size_t>(height), std::vector<bool>(static_cast<size_t>(width)));
+    const int32_t top = static_cast<int32_t>(random() % static_cast<uint32_t>(maxTop + 1));
+    const uint32_t density = 40 + random() % 55;
+    for (int32_t row = 0; row < top && row < height; ++row) {
+        const bool almostFull = random() % 4 == 0;
+        const int32_t gap = static_cast<int32_t>(random() % static_cast<uint32_t>(width));
+        for (int32_t column = 0; column < width; ++column) {
+            const bool filled = almostFull ? column != gap : random() % 100 < density;
+            cells[static_cast<size_t>(row)][static_cast<size_t>(column)] = filled;
+        }
+    }
+    return cells;
+}
+
+struct BoardSize {
+    int32_t mWidth;
+    int32_t mHeight;
+};
+
+// ---- The placement search: grid route against the general route ----
+
+class GridSearchTest : public ::testing::Test {
+protected:
+    void Make(int32_t width, int32_t height, int32_t spawnRow) {
+        mSearch.reset();
+        mManager.reset();
+        mMatrix = std::make_unique<Matrix>(width, height);
+        mManager = std::make_unique<QuadrelManager>(mMatrix.get(), 0);
+        mManager->SetSpawnRow(spawnRow);
+        mSearch = std::make_unique<PlacementSearch>(mMatrix.get(), mManager.get());
+    }
+
+    std::vector<MoveRecord> FindAll(bool general) {
+        mSearch->SetGeneralOnly(general);
+        std::vector<MoveRecord> records;
+        mSearch->FindAllPlacements(
+            [](void* context, const MoveRecord& record) { static_cast<std::vector<MoveRecord>*>(context)->push_back(record); },
+            &records);
+        return records;
+    }
+
+    std::vector<MoveRecord> Find(bool general, int32_t capacity) {
+        mSearch->SetGeneralOnly(general);
+        std::vector<MoveRecord> records(static_cast<size_t>(capacity));
+        records.resize(static_cast<size_t>(mSearch->FindPlacements(records.data(), capacity)));
+        return records;
+    }
+
+    std::vector<uint64_t> Rows() const {
+        std::vector<uint64_t> rows(static_cast<size_t>(mMatrix->GetHeight()));
+        for (int32_t row = 0; row < mMatrix->GetHeight(); ++row)
+            for (int32_t column = 0; column < mMatrix->GetWidth(); ++column)
+                if (mMatrix->GetMino(column, row)) rows[static_cast<size_t>(row)] |= uint64_t{1} << column;
+        return rows;
+    }
+
+    // Both routes, every enumeration, for the current piece where it stands.
+    void ExpectSameSearches(int32_t capacity) {
+        const std::vector<MoveRecord> general = Find(true, capacity);
+        const std::vector<MoveRecord> grid = Find(false, capacity);
+        ASSERT_EQ(general.size(), grid.size());
+        for (size_t i = 0; i < general.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameRecord(general[i], grid[i]);
+        }
+
+        const std::vector<MoveRecord> allGeneral = FindAll(true);
+        const std::vector<MoveRecord> allGrid = FindAll(false);
+        ASSERT_EQ(allGeneral.size(), allGrid.size());
+        for (size_t i = 0; i < allGeneral.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameRecord(allGeneral[i], allGrid[i]);
+        }
+
+        // Over row masks the caller keeps: the same positions, the same records on request.
+        mSearch->SetGeneralOnly(false);
+        const Quadrel* piece = mManager->GetCurrent();
+        const std::vector<uint64_t> rows = Rows();
+        const int32_t found = mSearch->FindLockPositions(rows.data(), mManager->GetCurrentKind(), piece->GetCellColumn(0),
+                                                         piece->GetCellRow(0), piece->GetOrientation(), capacity);
+        ASSERT_EQ(static_cast<int32_t>(general.size()), found);
+        for (int32_t i = 0; i < found; ++i) {
+            SCOPED_TRACE(i);
+            const PlacementSearch::LockPosition at = mSearch->GetLockPosition(i);
+            EXPECT_EQ(general[static_cast<size_t>(i)].mColumn, at.mColumn);
+            EXPECT_EQ(general[static_cast<size_t>(i)].mRow, at.mRow);
+            EXPECT_EQ(general[static_cast<size_t>(i)].mOrientation, at.mOrientation);
+            MoveRecord record;
+            ASSERT_TRUE(mSearch->FillRecord(i, record));
+            ExpectSameRecord(general[static_cast<size_t>(i)], record);
+        }
+        MoveRecord untouched;
+        EXPECT_FALSE(mSearch->FillRecord(found, untouched));
+    }
+
+    std::unique_ptr<Matrix> mMatrix;
+    std::unique_ptr<QuadrelManager> mManager;
+    std::unique_ptr<PlacementSearch> mSearch;
+};
+
+TEST_F(GridSearchTest, RandomBoardsGiveTheGeneralSearchsRecordsInItsOrder) {
+    std::mt19937 random(20240611u);
+    const BoardSize sizes[] = {{10, 40}, {10, 40}, {8, 40}, {4, 24}, {6, 20}, {12, 30}, {16, 64}, {24, 30}, {48, 20}};
+    int32_t searched = 0;
+    for (const BoardSize& size : sizes) {
+        for (int32_t board = 0; board < 24; ++board) {
+            const int32_t spawnRow = size.mHeight / 2 + static_cast<int32_t>(random() % static_cast<uint32_t>(size.mHeight / 2));
+            Make(size.mWidth, size.mHeight, spawnRow);
+            const auto cells = RandomStack(random, size.mWidth, size.mHeight, spawnRow);
+            for (int32_t row = 0; row < size.mHeight; ++row)
+                for (int32_t column = 0; column < size.mWidth; ++column)
+                    if (cells[static_cast<size_t>(row)][static_cast<size_t>(column)]) mMatrix->CreateAt(0, column, row);
+            for (int32_t kind = 0; kind < kQuadrelKindCount; ++kind) {
+                SCOPED_TRACE(testing::Message() << size.mWidth << "x" << size.mHeight << " board " << board << " kind " << kind);
+                mManager->SetCurrent(QuadrelDescription::Plain(kind));
+                ASSERT_TRUE(mManager->SpawnCurrentWith(QuadrelManager::CreateTemplateMino(QuadrelDescription::Plain(kind))));
+                // Now and then the piece starts somewhere else, turned, or where it does not fit.
+                if (random() % 3 == 0) {
+                    mManager->GetCurrent()->SetPlacement(static_cast<int32_t>(random() % static_cast<uint32_t>(size.mHeight)),
+                                                        static_cast<int32_t>(random() % static_cast<uint32_t>(size.mWidth)),
+                                                        static_cast<int32_t>(random() % 4));
+                }
+                const int32_t capacity = random() % 5 == 0 ? 1 + static_cast<int32_t>(random() % 12) : PlacementSearch::kMaxPlacements;
+                ExpectSameSearches(capacity);
+                if (HasFatalFailure()) return;
+                ++searched;
+            }
+        }
+    }
+    EXPECT_EQ(9 * 24 * 7, searched);
+}
+
+TEST_F(GridSearchTest, LongPathsAndTheRecordLimitAreKeptAsTheGeneralSearchKeepsThem) {
+    // A shaft too deep for a record's path, one just within reach, and a floor with more than
+    // 128 distinct resting places.
+    const struct {
+        int32_t mWidth;
+        int32_t mHeight;
+        int32_t mSpawnRow;
+    } cases[] = {{4, 300, 290}, {4, 300, 100}, {40, 30, 21}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mHeight);
+        Make(c.mWidth, c.mHeight, c.mSpawnRow);
+        mManager->SetCurrent(QuadrelDescription::Plain(kQuadrelT));
+        ASSERT_TRUE(mManager->SpawnCurrentWith(QuadrelManager::CreateTemplateMino(QuadrelDescription::Plain(kQuadrelT))));
+        ExpectSameSearches(PlacementSearch::kMaxPlacements);
+        ExpectSameSearches(200);
+    }
+}
+
+TEST_F(GridSearchTest, WiderThanTheGridOnlyTheGeneralRouteAnswers) {
+    Make(PlacementSearch::kGridMaxWidth + 1, 30, 21);
+    mManager->SetCurrent(QuadrelDescription::Plain(kQuadrelO));
+    ASSERT_TRUE(mManager->SpawnCurrentWith(QuadrelManager::CreateTemplateMino(QuadrelDescription::Plain(kQuadrelO))));
+    const std::vector<uint64_t> rows(30, 0);
+    EXPECT_EQ(-1, mSearch->FindLockPositions(rows.data(), kQuadrelO, 10, 20, 0, PlacementSearch::kMaxPlacements));
+    EXPECT_EQ(PlacementSearch::kGridMaxWidth, static_cast<int32_t>(Find(false, PlacementSearch::kMaxPlacements).size()));
+}
+
+// ---- The game copy: row masks against cell-by-cell play ----
+
+using StatePtr = std::unique_ptr<AIState>;
+
+void ExpectSameBoards(const AIState& expected, const AIState& actual) {
+    for (int32_t row = 0; row < expected.GetHeight(); ++row)
+        for (int32_t column = 0; column < expected.GetWidth(); ++column)
+            ASSERT_EQ(expected.IsFilled(column, row), actual.IsFilled(column, row)) << column << "," << row;
+    // The matrix copy, brought up to date when asked for, shows the same board.
+    for (int32_t row = 0; row < expected.GetHeight(); ++row)
+        for (int32_t column = 0; column < expected.GetWidth(); ++column)
+            ASSERT_EQ(expected.IsFilled(column, row), actual.GetMatrix()->GetMino(column, row) != nullptr);
+}
+
+TEST(AIStateFastPathTest, RandomPlayGivesTheSameMovesValuesAndBoards) {
+    std::mt19937 random(77u);
+    const BoardSize sizes[] = {{10, 40}, {8, 40}, {10, 22}, {16, 64}, {20, 40}};
+    for (const BoardSize& size : sizes) {
+        for (int32_t game = 0; game < 6; ++game) {
+            SCOPED_TRACE(testing::Message() << size.mWidth << "x" << size.mHeight << " game " << game);
+            const int32_t spawnRow = size.mHeight - 3 < 21 ? size.mHeight - 3 : 21;
+            StatePtr general(AIState::Create(size.mWidth, size.mHeight, spawnRow));
+            StatePtr fast(AIState::Create(size.mWidth, size.mHeight, spawnRow));
+            ASSERT_TRUE(general && fast);
+            general->SetGeneralPaths(true);
+            const auto cells = RandomStack(random, size.mWidth, size.mHeight, spawnRow - 4);
+            for (int32_t row = 0; row < size.mHeight; ++row)
+                for (int32_t column = 0; column < size.mWidth; ++column) {
+                    general->SetFilled(column, row, cells[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+                    fast->SetFilled(column, row, cells[static_cast<size_t>(row)][static_cast<size_t>(column)]);
+                }
+            const uint32_t seed = random();
+            const int32_t held = static_cast<int32_t>(random() % 8) - 1;
+            for (AIState* state : {general.get(), fast.get()}) {
+                state->GetQueue().Seed(seed);
+                state->SetHeldKind(held);
+                state->SetCanHold(true);
+                state->SetCurrentKind(state->GetQueue().Next());
+            }
+
+            std::vector<SearchNode> played;
+            std::vector<AIState::QueueState> bags;
+            for (int32_t step = 0; step < 40; ++step) {
+                SCOPED_TRACE(step);
+                ASSERT_EQ(general->Evaluate(), fast->Evaluate());
+                ASSERT_EQ(general->GetCurrentKind(), fast->GetCurrentKind());
+                // Twice over: the second time the fast copy answers from what it kept.
+                std::vector<SearchNode> expected(AIState::kMaxMoves);
+                int32_t count = 0;
+                for (int32_t pass = 0; pass < 2; ++pass) {
+                    std::vector<SearchNode> actual(AIState::kMaxMoves);
+                    count = general->GenerateMoves(expected.data(), AIState::kMaxMoves);
+                    ASSERT_EQ(count, fast->GenerateMoves(actual.data(), AIState::kMaxMoves));
+                    general->EvaluateChildren(expected.data(), count, -1000);
+                    fast->EvaluateChildren(actual.data(), count, -1000);
+                    for (int32_t i = 0; i < count; ++i) {
+                        SCOPED_TRACE(i);
+                        ExpectSameNode(expected[static_cast<size_t>(i)], actual[static_cast<size_t>(i)]);
+                        ExpectSameRecord(general->GetMove(i), fast->GetMove(i));
+                    }
+                    ExpectSameBoards(*general, *fast);
+                    if (HasFatalFailure()) return;
+                }
+                // Take a move back now and then; otherwise play one of the children.
+                if (!played.empty() && random() % 4 == 0) {
+                    general->UndoMove(played.back());
+                    fast->UndoMove(played.back());
+                    general->RestoreQueue(bags.back());
+                    fast->RestoreQueue(bags.back());
+                    played.pop_back();
+                    bags.pop_back();
+                    continue;
+                }
+                if (count == 0) break;
+                SearchNode move = expected[random() % static_cast<uint32_t>(count)];
+                SearchNode copy = move;
+                bags.push_back(general->SaveQueue());
+                const bool alive = general->ApplyMove(move);
+                ASSERT_EQ(alive, fast->ApplyMove(copy));
+                ExpectSameNode(move, copy);
+                ExpectSameBoards(*general, *fast);
+                played.push_back(move);
+                if (!alive) break;
+            }
+        }
+    }
+}
+
+// ---- Whole searches ----
+
+void ExpectSameTrees(const AISearchMoveSelector& expected, const AISearchMoveSelector& actual) {
+    ASSERT_EQ(expected.GetUsedNodes(), actual.GetUsedNodes());
+    ASSERT_EQ(expected.GetCurrentHalf(), actual.GetCurrentHalf());
+    for (int32_t i = 0; i < expected.GetUsedNodes(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameNode(*expected.GetNode(i), *actual.GetNode(i));
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(AISearchFastPathTest, SearchesBuildTheTreeAndChoiceOfTheGeneralRoute) {
+    const std::vector<std::vector<std::string>> boards = {
+        {},
+        {"..........", "X.........", "XX...X....", "XXX.XX..XX", "XXXXXX.XXX", "XXXX.XXXXX"},
+        {"...X......", "..XX....X.", ".XXX.X..XX", "XXXX.XXXXX", "X.XXXXXX.X", "XXXXX.XXXX", "XX.XXXXXXX",
+         "XXXXXXX.XX", "X.XXXXXXXX", "XXXXXX.XXX", "XXX.XXXXXX", "XXXXXXXX.X"},
+    };
+    for (size_t b = 0; b < boards.size(); ++b) {
+        for (const bool withHold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "board " << b << (withHold ? " with hold" : ""));
+            std::unique_ptr<RivoriCore> engine(AITest::BuildEngine(10, 40, withHold));
+            ASSERT_TRUE(AITest::StartGame(*engine, 4242 + static_cast<uint32_t>(b)));
+            AITest::DrawBoard(*engine->GetMatrix(), boards[b]);
+            ASSERT_TRUE(AITest::Spawn(*engine, kQuadrelT));
+
+            AISearchMoveSelector general(engine.get());
+            AISearchMoveSelector fast(engine.get());
+            // The fast selector searches the position twice: the second time its copy is made
+            // over and answers from the placements and values it kept.
+            for (int32_t round = 0; round < 2; ++round) {
+                general.Begin();
+                general.GetState()->SetGeneralPaths(true);
+                fast.Begin();
+                // Two pieces: the second search starts from the kept subtree after a commit.
+                for (int32_t piece = 0; piece < 2; ++piece) {
+                    for (int32_t call = 0; call < 100; ++call) {
+                        const bool doneGeneral = general.Continue(500);
+                        ASSERT_EQ(doneGeneral, fast.Continue(500));
+                        if (doneGeneral) break;
+                    }
+                    ExpectSameTrees(general, fast);
+                    general.ChooseBest();
+                    fast.ChooseBest();
+                    ExpectSameRecord(general.GetBestMove(), fast.GetBestMove());
+                    if (testing::Test::HasFailure()) return;
+                    general.Commit();
+                    fast.Commit();
+                    ExpectSameTrees(general, fast);
+                }
+            }
+        }
+    }
+}
+
+TEST(AISearchFastPathTest, AReloadedCopyIsTheCopyANewOneWouldBe) {
+    std::unique_ptr<RivoriCore> engine(AITest::BuildEngine(10, 40, true));
+    ASSERT_TRUE(AITest::StartGame(*engine, 99));
+    AITest::DrawBoard(*engine->GetMatrix(), {"XX..X.....", "XXX.XX.XXX"});
+    ASSERT_TRUE(AITest::Spawn(*engine, kQuadrelL));
+    StatePtr used(AIState::Create(*engine));
+    ASSERT_TRUE(used);
+    // Played on, with a different board and bag, before it is made over.
+    std::vector<SearchNode> children(AIState::kMaxMoves);
+    ASSERT_GT(used->GenerateMoves(children.data(), AIState::kMaxMoves), 0);
+    used->ApplyMove(children[0]);
+    used->SetFilled(3, 10, true);
+    used->SetHeldKind(kQuadrelZ);
+
+    ASSERT_TRUE(used->Reload(*engine));
+    StatePtr fresh(AIState::Create(*engine));
+    ASSERT_TRUE(fresh);
+    ExpectSameBoards(*fresh, *used);
+    EXPECT_EQ(fresh->GetCurrentKind(), used->GetCurrentKind());
+    EXPECT_EQ(fresh->GetHeldKind(), used->GetHeldKind());
+    EXPECT_EQ(fresh->CanHold(), used->CanHold());
+    for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(fresh->GetQueue().Next(), used->GetQueue().Next());
+    EXPECT_EQ(fresh->Evaluate(), used->Evaluate());
+
+    // A matrix of another size cannot be taken over.
+    std::unique_ptr<RivoriCore> other(AITest::BuildEngine(8, 40, true));
+    ASSERT_TRUE(AITest::StartGame(*other, 5));
+    EXPECT_FALSE(used->Reload(*other));
+}
+
+} // namespace

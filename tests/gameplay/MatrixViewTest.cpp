@@ -1,0 +1,227 @@
+// The matrix view over the board kit's merged meshes on a recording driver, reading a real
+// engine built from the shipped game data.
+#include "app/DeviceInfo.h"
+#include "app/RuntimeFeatureSet.h"
+#include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "board/MinoRenderResources.h"
+#include "engine3d/scene/CMeshExtBuffer.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/Mino.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
+#include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/CoMatrixView.h"
+#include "runtime/MessageServer.h"
+#include "support/BoardMeshFixture.h"
+#include "support/BuiltEngineFixture.h"
+#include "support/RecordingHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace Zazi::RivoriApp;
+using namespace Zazi::RivoriCore;
+
+class MatrixViewTest : public TestSupport::BuiltEngineFixture {
+protected:
+    void SetUp() override {
+        TestSupport::BuiltEngineFixture::SetUp();
+        RuntimeFeatureSet::DestroyInstance();
+        DeviceInfo::SetDisplaySize(640, 1136);
+        Layout::SetMatrixColumns(10);
+        MeshManager* meshes = MeshManager::GetInstance();
+        meshes->SetLayer(CoMatrixView::kFaceLayer, kBlendAlpha, 0, true, true);
+        meshes->SetLayer(CoMatrixView::kGlowLayer, kBlendAdditive, 0, true, true);
+        MinoRenderResources::GetInstance()->Init();
+        Build();
+        mManager = std::make_unique<MatrixViewManager>(mEngine.get());
+        mManager->Activate();
+        mView = std::make_unique<CoMatrixView>(mEngine.get(), mManager.get(), true);
+        mEngine->GetMatrix()->AddObserver(mView.get());
+        mView->Init();
+        meshes->Prepare();
+        meshes->EnableDrawing();
+        mView->Activate();
+        mView->Open();
+        mView->RunOpenedHooks();
+    }
+
+    void TearDown() override {
+        if (mView) {
+            mView->Release();
+            mView.reset();
+        }
+        mManager.reset();
+        MinoRenderResources::DestroyInstance();
+        TestSupport::BuiltEngineFixture::TearDown();
+        RuntimeFeatureSet::DestroyInstance();
+        DeviceInfo::SetDisplaySize(0, 0);
+    }
+
+    uint64_t Pass() {
+        const uint64_t before = mView->GetSlotWriteCount();
+        mView->Tick(0, 16);
+        return mView->GetSlotWriteCount() - before;
+    }
+
+    // Starts the game and runs the engine until its first piece falls.
+    const Quadrel* StartPlay() {
+        uint32_t seed = 7;
+        mEngine->HandleAction(kMsgActionStartGame, &seed);
+        mEngine->HandleAction(kMsgActionResumePlay, nullptr);
+        int64_t now = 0;
+        for (int i = 0; i < 3000 && !mEngine->GetQuadrelManager()->GetCurrent(); ++i) {
+            now += 16;
+            mEngine->Update(now, 16);
+        }
+        return mEngine->GetQuadrelManager()->GetCurrent();
+    }
+
+    void Put(int32_t colour, int32_t column, int32_t row) {
+        Mino* mino = mEngine->GetMatrix()->CreateAt(Mino::kKindNormal, column, row);
+        ASSERT_NE(mino, nullptr);
+        mino->mColour = colour;
+    }
+
+    static bool IsHidden(const MergedVertex* quad) {
+        for (int k = 0; k < 6; ++k) {
+            if (quad[k].mX != 0 || quad[k].mY != 0) return false;
+        }
+        return true;
+    }
+
+    TestSupport::BoardMeshScope mBoard;
+    std::unique_ptr<MatrixViewManager> mManager;
+    std::unique_ptr<CoMatrixView> mView;
+};
+
+TEST_F(MatrixViewTest, AFreshViewShowsNothingAndAnEmptyBoardWritesNothing) {
+    ASSERT_TRUE(mView->IsBindingCurrent());
+    for (int32_t slot = 0; slot < mView->GetFaceCapacity(); ++slot) {
+        EXPECT_TRUE(IsHidden(mView->FaceVertices(slot))) << slot;
+        const uint16_t* glow = mView->GlowIndices(slot);
+        for (int k = 0; k < 24; ++k) EXPECT_EQ(glow[k], 0) << slot;
+    }
+    EXPECT_EQ(Pass(), 0u);
+    // The ghost's first entry stands for its four slots.
+    EXPECT_EQ(mView->GetCell(0).mX, CoMatrixView::kHiddenX);
+    for (int32_t slot = CoMatrixView::kGhostSlots; slot < mView->GetFaceCapacity(); ++slot) {
+        EXPECT_EQ(mView->GetCell(slot).mX, CoMatrixView::kHiddenX) << slot;
+    }
+    EXPECT_EQ(Pass(), 0u);
+}
+
+TEST_F(MatrixViewTest, OnlyChangedCellsAreWrittenWhereTheLayoutPutsThem) {
+    GroupMatrix* matrix = mEngine->GetMatrix();
+    Put(2, 0, 0);
+    Put(5, 3, 0);
+    Put(6, 9, 19);
+    EXPECT_EQ(Pass(), 3u);
+    EXPECT_EQ(Pass(), 0u) << "a still board costs no writes";
+
+    const int32_t cell = Layout::GetCellSize();
+    // Engine row r is drawn row 21 - r with the board at rest (top visible row 19).
+    const int32_t bottomSlot = mView->SlotOf(3, 21);
+    EXPECT_EQ(mView->GetCell(bottomSlot).mX, Layout::GetMatrixLeftX() + 3 * cell);
+    EXPECT_EQ(mView->GetCell(bottomSlot).mY, Layout::GetMatrixTopEdgeY() + 19 * cell);
+    EXPECT_EQ(mView->GetCell(bottomSlot).mKind, 5);
+    EXPECT_FALSE(IsHidden(mView->FaceVertices(bottomSlot)));
+    const int32_t topSlot = mView->SlotOf(9, 2);
+    EXPECT_EQ(mView->GetCell(topSlot).mY, Layout::GetMatrixTopEdgeY());
+
+    matrix->DestroyAt(0, 0);
+    Put(1, 4, 0);
+    EXPECT_EQ(Pass(), 1u) << "one new mino written, the removed one hidden";
+    EXPECT_TRUE(IsHidden(mView->FaceVertices(mView->SlotOf(0, 21))));
+    EXPECT_EQ(Pass(), 0u);
+}
+
+TEST_F(MatrixViewTest, TheFallingPieceAndItsGhostAreDrawnAndAnnounced) {
+    TestSupport::RecordingHandler redrawn;
+    EngineMessaging::GetServer()->AddHandler(&redrawn, kMsgFallingMinoRedrawn);
+    const Quadrel* piece = StartPlay();
+    ASSERT_NE(piece, nullptr);
+    mView->Tick(0, 16);
+    EXPECT_EQ(redrawn.GetCallCount(), 4);
+    const int32_t cell = Layout::GetCellSize();
+    int32_t landing[8];
+    piece->GetDropCells(landing);
+    for (int32_t m = 0; m < 4; ++m) {
+        const int32_t slot = mView->GetPieceSlot(m);
+        ASSERT_GE(slot, CoMatrixView::kGhostSlots) << m;
+        EXPECT_EQ(mView->GetCell(slot).mX, Layout::GetMatrixLeftX() + piece->GetCellColumn(m) * cell);
+        EXPECT_EQ(mView->GetCell(m).mKind, CoMatrixView::kKindGhost);
+        EXPECT_EQ(mView->GetCell(m).mX, Layout::GetMatrixLeftX() + landing[m * 2] * cell);
+        EXPECT_EQ(mView->GetCell(m).mY, Layout::GetMatrixTopEdgeY() + (19 - landing[m * 2 + 1]) * cell);
+        EXPECT_FALSE(IsHidden(mView->FaceVertices(m)));
+    }
+    // Nothing moved: nothing is written again.
+    EXPECT_EQ(Pass(), 0u);
+    EXPECT_EQ(redrawn.GetCallCount(), 4);
+    // A shift moves the piece: its four minos and the ghost are written again.
+    int32_t left = kDirectionLeft;
+    mEngine->HandleAction(kMsgActionShift, &left);
+    EXPECT_EQ(Pass(), 8u);
+    EXPECT_EQ(redrawn.GetCallCount(), 8);
+    EngineMessaging::GetServer()->RemoveHandler(&redrawn, kMsgFallingMinoRedrawn);
+}
+
+TEST_F(MatrixViewTest, WithoutTheGhostItsSlotsStayEmpty) {
+    uint8_t off = 0;
+    mView->HandleMessage(CoMatrixView::kGameMsgShowGhost, &off);
+    ASSERT_NE(StartPlay(), nullptr);
+    Pass();
+    for (int32_t m = 0; m < CoMatrixView::kGhostSlots; ++m) EXPECT_TRUE(IsHidden(mView->FaceVertices(m)));
+    uint8_t on = 1;
+    mView->HandleMessage(CoMatrixView::kGameMsgShowGhost, &on);
+    EXPECT_EQ(Pass(), 8u) << "the piece is written again with its ghost";
+    for (int32_t m = 0; m < CoMatrixView::kGhostSlots; ++m) EXPECT_FALSE(IsHidden(mView->FaceVertices(m)));
+}
+
+TEST_F(MatrixViewTest, APieceBelowTheDrawnRowsOfAScrolledBoardIsNotWrittenIntoOtherColumns) {
+    ASSERT_NE(StartPlay(), nullptr);
+    // The board scrolled far up: the piece's rows lie below the 22 drawn rows.
+    int32_t row = 60;
+    EngineMessaging::Send(kMsgMatrixViewShowRows, &row);
+    mView->Tick(0, 16);
+    for (int32_t m = 0; m < 4; ++m) EXPECT_EQ(mView->GetPieceSlot(m), -1) << m;
+    for (int32_t slot = CoMatrixView::kGhostSlots; slot < mView->GetFaceCapacity(); ++slot) {
+        EXPECT_TRUE(IsHidden(mView->FaceVertices(slot))) << "slot " << slot;
+    }
+}
+
+TEST_F(MatrixViewTest, ARebuildOfTheMergedMeshesIsFollowedByANewBinding) {
+    Put(3, 2, 0);
+    EXPECT_EQ(Pass(), 1u);
+    // Another view's fragment on the same layer, and the meshes built again: new arrays.
+    MeshManager* meshes = MeshManager::GetInstance();
+    const int32_t other = meshes->AllocateFragments("", 6, 6, CoMatrixView::kFaceLayer, 1, -1);
+    meshes->Prepare();
+    EXPECT_FALSE(mView->IsBindingCurrent());
+    EXPECT_EQ(Pass(), 1u) << "everything the board shows is written into the new arrays";
+    EXPECT_TRUE(mView->IsBindingCurrent());
+    const Zazi::Engine3D::CMeshExtBuffer* buffer = meshes->GetFragmentBuffer(mView->GetFaceFragment());
+    ASSERT_NE(buffer, nullptr);
+    const auto* vertices = static_cast<const MergedVertex*>(buffer->getVertices()) + meshes->GetFirstVertex(mView->GetFaceFragment());
+    EXPECT_EQ(mView->FaceVertices(0), vertices);
+    EXPECT_FALSE(IsHidden(mView->FaceVertices(mView->SlotOf(2, 21))));
+    int32_t first = other;
+    meshes->RemoveFragments(first, 1, false);
+}
+
+TEST_F(MatrixViewTest, AnUnmarkedViewClearsAndDrawsNothing) {
+    Put(3, 2, 0);
+    EXPECT_EQ(Pass(), 1u);
+    mView->RunClosingHooks();
+    EXPECT_EQ(Pass(), 0u);
+    EXPECT_TRUE(IsHidden(mView->FaceVertices(mView->SlotOf(2, 21))));
+    mView->RunOpenedHooks();
+    EXPECT_EQ(Pass(), 1u);
+}
+
+} // namespace

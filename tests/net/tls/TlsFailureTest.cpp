@@ -1,0 +1,343 @@
+// The ways a handshake or a connection fails, each ending with its failure state and its alert
+// and without a crash: server flights written byte by byte by a scripted server (version
+// bounds, suites, certificate lists, truncated and oversized messages, record faults, messages
+// out of order), and real servers (openssl s_server) with certificates that must be refused,
+// or with records changed on their way by a proxy (bad MACs and padding faults).
+#include "support/NetTlsMessages.h"
+#include "support/NetTlsPeers.h"
+#include "support/NetTlsServers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ProtoSSL = Zazi::Net::ProtoSSL;
+namespace M = NetTlsMessages;
+using NetTls::ScriptedTlsServer;
+using NetTls::TamperingProxy;
+using Zazi::Net::FourCc;
+
+class TlsFailures : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(mScope.Started(), 0); }
+
+    ProtoSSL::Connection* ConnectTo(uint16_t port, const char* host = "localhost") {
+        ProtoSSL::Connection* connection = ProtoSSL::Create();
+        EXPECT_EQ(ProtoSSL::Connect(connection, true, ("127.0.0.1:" + std::to_string(port)).c_str(), 0, 0), 0);
+        ProtoSSL::Control(connection, FourCc("host"), 0, 0, const_cast<char*>(host));
+        return connection;
+    }
+
+    static int32_t Alert(ProtoSSL::Connection* connection, int32_t* side) {
+        ProtoSSL::AlertInfo alert{-1, nullptr};
+        *side = ProtoSSL::Stat(connection, FourCc("alrt"), &alert, sizeof(alert));
+        return alert.mDescription;
+    }
+
+    NetTls::TlsScope mScope;
+    NetTls::TempFolder mFolder;
+};
+
+M::Bytes ValidChain() {
+    return M::CertificateList({NetCerts::MakeCertificate(NetTls::ServerLeafSpec()), NetCerts::MakeCertificate(NetTls::IntermediateSpec())});
+}
+
+M::Bytes HelloRecord(uint16_t version = 0x0303, uint16_t suite = 0x009D) {
+    return M::Record(M::kHandshake, M::ServerHello(version, suite));
+}
+
+struct ScriptedRow {
+    const char* mName;
+    uint8_t mMask;
+    M::Bytes mAnswer;
+    int32_t mState;
+    int32_t mAlert;  // the alert the client sent, or -1 for none
+};
+
+TEST_F(TlsFailures, ScriptedServerFlights) {
+    const M::Bytes chain = ValidChain();
+    const M::Bytes hello = M::ServerHello(0x0303, 0x009D);
+    M::Bytes oversizedRecord = M::Record(M::kHandshake, M::Bytes(100, 0), 0x0303, 18428);
+    M::Bytes largestRecord = M::Record(M::kHandshake, M::Bytes(18427, 0));
+    const ScriptedRow rows[] = {
+        {"server version below the minimum", ProtoSSL::kDefaultCipherMask, HelloRecord(0x0302), ProtoSSL::kFailVersionTooLow, 70},
+        {"server version above the offer", ProtoSSL::kDefaultCipherMask, HelloRecord(0x0304), ProtoSSL::kFailVersionTooHigh, 70},
+        {"a suite that was not offered", ProtoSSL::kCipherAes128Gcm, HelloRecord(0x0303, 0x002F), ProtoSSL::kFailNoCipher, 40},
+        {"an unknown suite", ProtoSSL::kDefaultCipherMask, HelloRecord(0x0303, 0x1301), ProtoSSL::kFailNoCipher, 40},
+        {"an empty certificate list", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::CertificateList({})})), ProtoSSL::kFailNoCertificate, 42},
+        {"a certificate that does not parse", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::CertificateList({M::Bytes(40, 0x30)})})), ProtoSSL::kFailBadCertificate, 42},
+        {"a certificate longer than its list", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::Message(M::kCertificate, {0, 0, 9, 0, 0, 200, 1, 2, 3, 4, 5, 6})})),
+         ProtoSSL::kFailBadCertificate, 42},
+        {"a truncated ServerHello", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Message(M::kServerHello, {3, 3, 1, 2, 3, 4, 5, 6, 7, 8})), ProtoSSL::kFailHandshake, 50},
+        {"a session id longer than 32 bytes", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D, M::Bytes(33, 1))), ProtoSSL::kFailHandshake, 50},
+        {"a message longer than its record", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Message(M::kServerHello, M::Bytes(40, 3), 0xFFFFFF)), ProtoSSL::kFailHandshake, 50},
+        {"a message header cut by the record's end", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::Bytes{M::kCertificate, 0}})), ProtoSSL::kFailHandshake, 50},
+        {"a record over 18,432 bytes", ProtoSSL::kDefaultCipherMask, oversizedRecord, ProtoSSL::kFailHandshake, 22},
+        // The largest record is read; what it holds is no ServerHello.
+        {"a record of 18,432 bytes", ProtoSSL::kDefaultCipherMask, largestRecord, ProtoSSL::kFailHandshake, 50},
+        {"an unknown content type", ProtoSSL::kDefaultCipherMask, M::Record(24, {1, 2, 3}), ProtoSSL::kFailHandshake, 10},
+        {"an SSL 2.0 record", ProtoSSL::kDefaultCipherMask, M::Bytes{0x80, 0x2E, 0x01, 0x03, 0x00, 0, 0}, ProtoSSL::kFailSsl2Record, -1},
+        {"a record of another major version", ProtoSSL::kDefaultCipherMask, M::Record(M::kHandshake, hello, 0x0403),
+         ProtoSSL::kFailRecordVersion, -1},
+        {"ServerHelloDone before the certificate", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::ServerHelloDone()})), ProtoSSL::kFailHandshake, 50},
+        {"a second ServerHello", ProtoSSL::kDefaultCipherMask, M::Record(M::kHandshake, M::Concat({hello, hello})),
+         ProtoSSL::kFailHandshake, 50},
+        {"Finished during the first flight", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::Message(M::kFinished, M::Bytes(12, 0))})), ProtoSSL::kFailHandshake, 50},
+        {"application data during the handshake", ProtoSSL::kDefaultCipherMask,
+         M::Concat({HelloRecord(), M::Record(M::kApplicationData, {'h', 'i'})}), ProtoSSL::kFailHandshake, 50},
+        {"ChangeCipherSpec before the key exchange", ProtoSSL::kDefaultCipherMask,
+         M::Concat({HelloRecord(), M::Record(M::kChangeCipherSpec, {1})}), ProtoSSL::kFailHandshake, 50},
+        {"an empty application-protocol list", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D, M::Bytes(32, 7), M::Extension(16, {0, 0}))),
+         ProtoSSL::kFailNoProtocols, 40},
+        {"an extension longer than its block", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D, M::Bytes(32, 7), {0, 16, 0, 40, 0, 1})),
+         ProtoSSL::kFailHandshake, 50},
+        {"a CertificateRequest without a hash the client signs with", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, chain, M::CertificateRequest({1}, {6, 1}), M::ServerHelloDone()})),
+         ProtoSSL::kFailHandshake, 50},
+        {"a CertificateRequest without RSA signing", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, chain, M::CertificateRequest({64}, {4, 1}), M::ServerHelloDone()})),
+         ProtoSSL::kFailHandshake, 50},
+        {"a ServerKeyExchange of another kind", ProtoSSL::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, chain, M::Message(M::kServerKeyExchange, {3, 0, 23})})),
+         ProtoSSL::kFailHandshake, -1},
+    };
+    for (const ScriptedRow& row : rows) {
+        ScriptedTlsServer server(row.mAnswer);
+        ProtoSSL::Connection* connection = ConnectTo(server.Port());
+        ProtoSSL::Control(connection, FourCc("ciph"), row.mMask, 0, nullptr);
+        EXPECT_EQ(NetTls::Establish(connection), row.mState) << row.mName;
+        int32_t side = 0;
+        const int32_t alert = Alert(connection, &side);
+        if (row.mAlert >= 0) {
+            EXPECT_EQ(side, 2) << row.mName;
+            EXPECT_EQ(alert, row.mAlert) << row.mName;
+            EXPECT_TRUE(NetTestSupport::WaitUntil([&] { return server.ClientAlert() >= 0; }, 5)) << row.mName;
+            EXPECT_EQ(server.ClientAlert(), row.mAlert) << row.mName << ": the alert went out in the clear";
+        } else {
+            EXPECT_EQ(side, 0) << row.mName;
+        }
+        EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("stat"), nullptr, 0), -1) << row.mName;
+        EXPECT_EQ(ProtoSSL::Send(connection, "x", 1), -1) << row.mName;
+        ProtoSSL::Destroy(connection);
+    }
+}
+
+TEST_F(TlsFailures, AnAlertFromTheServerEndsTheHandshake) {
+    ScriptedTlsServer server(M::Concat({HelloRecord(), M::Record(M::kAlert, {2, 40})}));
+    ProtoSSL::Connection* connection = ConnectTo(server.Port());
+    EXPECT_EQ(NetTls::Establish(connection), ProtoSSL::kFailHandshake);
+    int32_t side = 0;
+    EXPECT_EQ(Alert(connection, &side), 40);
+    EXPECT_EQ(side, 1) << "received";
+    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("fail"), nullptr, 0), -30);
+    ProtoSSL::Destroy(connection);
+}
+
+TEST_F(TlsFailures, TheClientOffersWhatItIsSetTo) {
+    // The defaults: TLS 1.2, the six AES suites with GCM first, no RC4, no MD5 signatures.
+    ScriptedTlsServer server(HelloRecord(0x0302));
+    ProtoSSL::Connection* connection = ConnectTo(server.Port(), "play.vududa.test");
+    NetTls::Establish(connection);
+    ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return !server.Hello().empty(); }, 5));
+    const M::Bytes hello = server.Hello();
+    ProtoSSL::Destroy(connection);
+    ASSERT_GT(hello.size(), 45u);
+    EXPECT_EQ(hello[1], 3);
+    EXPECT_EQ(hello[2], 3) << "the record carries the minimum version, TLS 1.2";
+    EXPECT_EQ(hello[9], 3);
+    EXPECT_EQ(hello[10], 3) << "TLS 1.2 offered";
+    const size_t sessionLength = hello[43];
+    EXPECT_EQ(sessionLength, 0u);
+    const size_t suitesAt = 44 + sessionLength;
+    const M::Bytes suites(hello.begin() + static_cast<ptrdiff_t>(suitesAt + 2),
+                          hello.begin() + static_cast<ptrdiff_t>(suitesAt + 2 + ((hello[suitesAt] << 8) | hello[suitesAt + 1])));
+    EXPECT_EQ(suites, (M::Bytes{0x00, 0x9D, 0x00, 0x9C, 0x00, 0x3D, 0x00, 0x3C, 0x00, 0x35, 0x00, 0x2F}));
+    const std::string text(hello.begin(), hello.end());
+    EXPECT_NE(text.find("play.vududa.test"), std::string::npos) << "the server name goes out";
+    const M::Bytes signatureAlgorithms{0x00, 0x0D, 0x00, 0x06, 0x00, 0x04, 0x04, 0x01, 0x02, 0x01};
+    EXPECT_NE(std::search(hello.begin(), hello.end(), signatureAlgorithms.begin(), signatureAlgorithms.end()), hello.end())
+        << "SHA-256 and SHA-1 with RSA, no MD5";
+}
+
+TEST_F(TlsFailures, OlderVersionsOfferTheirOwnSuites) {
+    // With TLS 1.1 at most, only the suites that exist there are offered, in table order.
+    ScriptedTlsServer server(HelloRecord(0x0304));
+    ProtoSSL::Connection* connection = ProtoSSL::Create();
+    ProtoSSL::Control(connection, FourCc("vmin"), ProtoSSL::kSsl30, 0, nullptr);
+    ProtoSSL::Control(connection, FourCc("vers"), 0x0302, 0, nullptr);
+    ProtoSSL::Control(connection, FourCc("ciph"), 0xFF, 0, nullptr);
+    ASSERT_EQ(ProtoSSL::Connect(connection, true, ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
+    EXPECT_EQ(NetTls::Establish(connection), ProtoSSL::kFailVersionTooHigh);
+    const M::Bytes hello = server.Hello();
+    ProtoSSL::Destroy(connection);
+    ASSERT_GT(hello.size(), 56u);
+    EXPECT_EQ(hello[2], 0) << "the record carries the minimum version, SSL 3.0";
+    EXPECT_EQ(hello[10], 2);
+    EXPECT_EQ(M::Bytes(hello.begin() + 44, hello.begin() + 54), (M::Bytes{0x00, 0x08, 0x00, 0x35, 0x00, 0x2F, 0x00, 0x05, 0x00, 0x04}));
+    const std::string text(hello.begin(), hello.end());
+    EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << "an address is no server name";
+}
+
+// --- Against openssl s_server -------------------------------------------------------------
+
+class TlsRefusedCertificates : public TlsFailures {
+protected:
+    void SetUp() override {
+        if (!NetTls::HaveOpenssl()) GTEST_SKIP() << "no openssl command";
+        TlsFailures::SetUp();
+    }
+
+    // Connects to a server presenting the leaf (and the tests' intermediate) under the name.
+    int32_t Handshake(const NetCerts::CertSpec& leaf, const char* host, int32_t* alert, int32_t* side,
+                      const NetCerts::CertSpec& intermediate = NetTls::IntermediateSpec()) {
+        NetTls::ServerFiles files = NetTls::WriteServerFiles(mFolder, leaf, "refused" + std::to_string(++mServers));
+        files.mChain = mFolder.Write("refused-chain" + std::to_string(mServers) + ".crt",
+                                     NetCerts::Pem(NetCerts::MakeCertificate(intermediate)));
+        NetTls::OpensslServer server(mFolder, files, {"-rev", "-cipher", "ALL:@SECLEVEL=0", "-tls1_2"});
+        EXPECT_TRUE(server.Started()) << server.Log();
+        ProtoSSL::Connection* connection = ConnectTo(server.Port(), host);
+        const int32_t state = NetTls::Establish(connection);
+        *alert = Alert(connection, side);
+        ProtoSSL::Destroy(connection);
+        return state;
+    }
+
+    int mServers = 0;
+};
+
+TEST_F(TlsRefusedCertificates, EachFaultHasItsStateAndAlert) {
+    struct Row {
+        const char* mName;
+        NetCerts::CertSpec mLeaf;
+        NetCerts::CertSpec mIntermediate;
+        const char* mHost;
+        int32_t mState;
+        int32_t mAlert;
+    };
+    const NetCerts::CertSpec leaf = NetTls::ServerLeafSpec();
+    const NetCerts::CertSpec intermediate = NetTls::IntermediateSpec();
+    std::vector<Row> rows;
+    rows.push_back({"the certificate's names", leaf, intermediate, "localhost", ProtoSSL::kStateSecure, 0});
+    rows.push_back({"an alternative name", leaf, intermediate, "tls.vududa.test", ProtoSSL::kStateSecure, 0});
+    rows.push_back({"another host", leaf, intermediate, "www.vududa.test", ProtoSSL::kFailHostMismatch, 46});
+    Row expired{"an expired leaf", leaf, intermediate, "localhost", ProtoSSL::kFailValidity, 45};
+    expired.mLeaf.mNotBefore = NetCerts::Now() - 400 * NetCerts::kDay;
+    expired.mLeaf.mNotAfter = NetCerts::Now() - NetCerts::kDay;
+    rows.push_back(expired);
+    Row early{"a leaf not valid yet", leaf, intermediate, "localhost", ProtoSSL::kFailValidity, 45};
+    early.mLeaf.mNotBefore = NetCerts::Now() + NetCerts::kDay;
+    rows.push_back(early);
+    Row expiredCA{"an expired intermediate", leaf, intermediate, "localhost", ProtoSSL::kFailValidity, 45};
+    expiredCA.mIntermediate.mNotBefore = NetCerts::Now() - 400 * NetCerts::kDay;
+    expiredCA.mIntermediate.mNotAfter = NetCerts::Now() - NetCerts::kDay;
+    rows.push_back(expiredCA);
+    // The expired leaf of another host: the dates are named first.
+    Row both = expired;
+    both.mName = "an expired leaf of another host";
+    both.mHost = "www.vududa.test";
+    rows.push_back(both);
+    Row stranger{"an intermediate no root vouches for", leaf, intermediate, "localhost", ProtoSSL::kFailUnknownChain, 48};
+    stranger.mIntermediate.mIssuer = NetCerts::NameSpec{"XX", "", "", "Nobody", {}, "Vududa Stranger Root"};
+    stranger.mIntermediate.mSigner = NetTestKeys::kLeafKey;
+    rows.push_back(stranger);
+    Row notCA{"an intermediate that is no CA", leaf, intermediate, "localhost", ProtoSSL::kFailUnknownChain, 48};
+    notCA.mIntermediate.mIsCA = false;
+    rows.push_back(notCA);
+    Row wrongSigner{"a leaf signed by another key", leaf, intermediate, "localhost", ProtoSSL::kFailUnknownChain, 48};
+    wrongSigner.mLeaf.mSigner = NetTestKeys::kLeafKey;
+    rows.push_back(wrongSigner);
+    // A DNS name with a zero byte would read as "localhost" and match.
+    Row zero{"an alternative name with a zero byte", leaf, intermediate, "localhost", ProtoSSL::kFailHostMismatch, 46};
+    zero.mLeaf.mSubject.mCommonName = "elsewhere.vududa.test";
+    zero.mLeaf.mDnsNames = {std::string("localhost\0.evil.test", 20)};
+    rows.push_back(zero);
+    // The leaf's key must be as strong as any other: 1,024 bits carry no key exchange.
+    Row weak{"a 1024-bit leaf key", leaf, intermediate, "localhost", ProtoSSL::kFailHandshake, 80};
+    weak.mLeaf.mKey = NetTestKeys::kWeakKey;
+    rows.push_back(weak);
+    for (const Row& row : rows) {
+        int32_t alert = -1;
+        int32_t side = 0;
+        EXPECT_EQ(Handshake(row.mLeaf, row.mHost, &alert, &side, row.mIntermediate), row.mState) << row.mName;
+        if (row.mAlert != 0) {
+            EXPECT_EQ(side, 2) << row.mName;
+            EXPECT_EQ(alert, row.mAlert) << row.mName;
+        }
+    }
+}
+
+TEST_F(TlsRefusedCertificates, SkippingTheChecksIsForTestsAlone) {
+    // The product has no selector for it: 'ncrt' passes to the socket, which knows nothing of
+    // it, and the certificate is still checked.
+    NetCerts::CertSpec leaf = NetTls::ServerLeafSpec();
+    leaf.mNotAfter = NetCerts::Now() - NetCerts::kDay;
+    leaf.mNotBefore = NetCerts::Now() - 10 * NetCerts::kDay;
+    NetTls::ServerFiles files = NetTls::WriteServerFiles(mFolder, leaf, "skipped");
+    NetTls::OpensslServer server(mFolder, files, {"-rev", "-tls1_2"});
+    ASSERT_TRUE(server.Started()) << server.Log();
+    for (const bool skip : {false, true}) {
+        ProtoSSL::Connection* connection = ConnectTo(server.Port(), "www.vududa.test");
+        EXPECT_EQ(ProtoSSL::Control(connection, FourCc("ncrt"), 1, 0, nullptr), -1);
+        NetTls::SkipCertificateChecks(connection, skip);
+        // An expired certificate of another host.
+        EXPECT_EQ(NetTls::Establish(connection), skip ? ProtoSSL::kStateSecure : ProtoSSL::kFailValidity) << skip;
+        ProtoSSL::Destroy(connection);
+    }
+}
+
+// Bad record MACs, padding faults and GCM tags that do not verify: one path, one alert.
+TEST_F(TlsRefusedCertificates, ChangedRecordsEndTheConnectionWithBadRecordMac) {
+    const NetTls::ServerFiles files = NetTls::WriteServerFiles(mFolder);
+    struct Row {
+        const char* mName;
+        uint8_t mMask;
+        std::function<void(M::Bytes&)> mTamper;
+    };
+    const Row rows[] = {
+        // The first ciphertext block after the explicit IV: the payload changes, the padding
+        // stays whole, the MAC is wrong.
+        {"CBC, wrong MAC", ProtoSSL::kCipherAes128Sha256, [](M::Bytes& record) { record[5 + 16] ^= 0x01; }},
+        // The last byte of the next-to-last block: the padding length changes.
+        {"CBC, wrong padding", ProtoSSL::kCipherAes128Sha256, [](M::Bytes& record) { record[record.size() - 17] ^= 0x01; }},
+        {"CBC with SHA-1, wrong padding", ProtoSSL::kCipherAes256Sha, [](M::Bytes& record) { record[record.size() - 17] ^= 0x80; }},
+        {"GCM, wrong tag", ProtoSSL::kCipherAes128Gcm, [](M::Bytes& record) { record[record.size() - 1] ^= 0x01; }},
+        {"GCM, changed text", ProtoSSL::kCipherAes256Gcm, [](M::Bytes& record) { record[5 + 8] ^= 0x01; }},
+    };
+    for (const Row& row : rows) {
+        NetTls::OpensslServer server(mFolder, files, {"-rev", "-cipher", "ALL:@SECLEVEL=0", "-tls1_2"});
+        ASSERT_TRUE(server.Started()) << server.Log();
+        TamperingProxy proxy(server.Port(), row.mTamper);
+        ProtoSSL::Connection* connection = ConnectTo(proxy.Port());
+        ProtoSSL::Control(connection, FourCc("ciph"), row.mMask, 0, nullptr);
+        ASSERT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure) << row.mName << server.Log();
+        EXPECT_TRUE(NetTls::SendAll(connection, "a line that comes back changed\n")) << row.mName;
+        EXPECT_EQ(NetTls::ReceiveUntil(connection, "\n", 10), "") << row.mName;
+        EXPECT_TRUE(proxy.Tampered()) << row.mName;
+        EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kFailEstablished) << row.mName;
+        int32_t side = 0;
+        EXPECT_EQ(Alert(connection, &side), 20) << row.mName;
+        EXPECT_EQ(side, 2) << row.mName;
+        EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("fail"), nullptr, 0), -31) << row.mName;
+        char byte;
+        EXPECT_EQ(ProtoSSL::Recv(connection, &byte, 1), -1) << row.mName;
+        ProtoSSL::Destroy(connection);
+    }
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The TLS client against an independent peer: Debian's openssl s_server, started by the test on
+// the loopback address. A table of the versions and suites the client offers, each completing
+// or failing as the two sides allow, with lines echoed both ways (the server answers each line
+// reversed); and a client certificate that the server demands.
+#include "support/NetTlsPeers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace ProtoSSL = Zazi::Net::ProtoSSL;
+using Zazi::Net::FourCc;
+
+class TlsInterop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!NetTls::HaveOpenssl()) GTEST_SKIP() << "no openssl command";
+        ASSERT_EQ(mScope.Started(), 0);
+        mFiles = NetTls::WriteServerFiles(mFolder);
+    }
+
+    // A connection to the server at "localhost", its versions and suites set.
+    ProtoSSL::Connection* Connect(uint16_t port, uint16_t minVersion, uint16_t maxVersion, uint8_t mask) {
+        ProtoSSL::Connection* connection = ProtoSSL::Create();
+        ProtoSSL::Control(connection, FourCc("vmin"), minVersion, 0, nullptr);
+        ProtoSSL::Control(connection, FourCc("vers"), maxVersion, 0, nullptr);
+        ProtoSSL::Control(connection, FourCc("ciph"), mask, 0, nullptr);
+        EXPECT_EQ(ProtoSSL::Connect(connection, true, ("localhost:" + std::to_string(port)).c_str(), 0, 0), 0);
+        return connection;
+    }
+
+    NetTls::TlsScope mScope;
+    NetTls::TempFolder mFolder;
+    NetTls::ServerFiles mFiles;
+};
+
+struct InteropRow {
+    const char* mServerVersion;  // the s_server option naming its only version, or "" for any
+    const char* mServerCiphers;
+    uint16_t mMinVersion;
+    uint16_t mMaxVersion;
+    uint8_t mMask;
+    // Expected: the state reached, and then the version and suite, or the alert and who sent it.
+    int32_t mState;
+    uint16_t mVersion;
+    const char* mSuite;
+    int32_t mAlert;
+    int32_t mAlertSide;  // 1 received, 2 sent
+};
+
+constexpr const char* kAll = "ALL:@SECLEVEL=0";
+constexpr uint16_t kSsl30 = ProtoSSL::kSsl30;
+constexpr uint16_t kTls10 = ProtoSSL::kTls10;
+constexpr uint16_t kTls11 = ProtoSSL::kTls11;
+constexpr uint16_t kTls12 = ProtoSSL::kTls12;
+
+const InteropRow kInteropRows[] = {
+    // TLS 1.2, each suite alone.
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes256Gcm, 32, kTls12, "TLS_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes128Gcm, 32, kTls12, "TLS_RSA_WITH_AES_128_GCM_SHA256", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes256Sha256, 32, kTls12, "TLS_RSA_WITH_AES_256_CBC_SHA256", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes128Sha256, 32, kTls12, "TLS_RSA_WITH_AES_128_CBC_SHA256", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes256Sha, 32, kTls12, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes128Sha, 32, kTls12, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
+    // The defaults: the strongest suite.
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kDefaultCipherMask, 32, kTls12, "TLS_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
+    // TLS 1.1 and 1.0, set explicitly.
+    {"-tls1_1", kAll, kTls11, kTls11, ProtoSSL::kCipherAes256Sha, 32, kTls11, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
+    {"-tls1_1", kAll, kTls11, kTls11, ProtoSSL::kCipherAes128Sha, 32, kTls11, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
+    {"-tls1", kAll, kTls10, kTls10, ProtoSSL::kCipherAes256Sha, 32, kTls10, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
+    {"-tls1", kAll, kTls10, kTls10, ProtoSSL::kCipherAes128Sha, 32, kTls10, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
+    // A range of versions: the server's only one, and the first suite that exists in it.
+    {"-tls1", kAll, kTls10, kTls12, ProtoSSL::kDefaultCipherMask, 32, kTls10, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
+    // The peer has no RC4 at all: it ends the handshake.
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherRc4Sha, ProtoSSL::kFailHandshake, 0, "", 40, 1},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherRc4Md5, ProtoSSL::kFailHandshake, 0, "", 40, 1},
+    // No suite in common.
+    {"-tls1_2", "AES128-SHA", kTls12, kTls12, ProtoSSL::kCipherAes128Gcm, ProtoSSL::kFailHandshake, 0, "", 40, 1},
+    // SSL 3.0 is a version the peer does not speak: it refuses the handshake.
+    {"", kAll, kSsl30, kSsl30, ProtoSSL::kCipherAes128Sha, ProtoSSL::kFailHandshake, 0, "", 40, 1},
+    // A server that stops at TLS 1.1 below the client's default minimum.
+    {"-tls1_1", kAll, kTls12, kTls12, ProtoSSL::kDefaultCipherMask, ProtoSSL::kFailVersionTooLow, 0, "", 70, 2},
+};
+
+int32_t MaskBitOf(const std::string& suiteName) {
+    for (const ProtoSSL::CipherSuite& suite : ProtoSSL::kCipherSuites) {
+        if (suiteName == suite.mName) return suite.mMaskBit;
+    }
+    return -1;
+}
+
+TEST_F(TlsInterop, VersionsAndSuitesAgainstOpensslServer) {
+    for (const InteropRow& row : kInteropRows) {
+        std::vector<std::string> options{"-rev", "-cipher", row.mServerCiphers};
+        if (row.mServerVersion[0] != '\0') options.push_back(row.mServerVersion);
+        NetTls::OpensslServer server(mFolder, mFiles, options);
+        ASSERT_TRUE(server.Started()) << server.Log();
+        const std::string name = std::string(row.mServerVersion) + " mask " + std::to_string(row.mMask) + " client " +
+                                 std::to_string(row.mMinVersion) + "-" + std::to_string(row.mMaxVersion);
+        ProtoSSL::Connection* connection = Connect(server.Port(), row.mMinVersion, row.mMaxVersion, row.mMask);
+        const int32_t state = NetTls::Establish(connection);
+        EXPECT_EQ(state, row.mState) << name << "\n" << server.Log();
+        if (state == ProtoSSL::kStateSecure && row.mState == ProtoSSL::kStateSecure) {
+            char text[64] = {};
+            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("vers"), text, sizeof(text)), row.mVersion) << name;
+            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("ciph"), text, sizeof(text)), MaskBitOf(row.mSuite)) << name;
+            EXPECT_STREQ(text, row.mSuite) << name;
+            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("resu"), nullptr, 0), 0) << name;
+            EXPECT_GT(ProtoSSL::Stat(connection, FourCc("stat"), nullptr, 0), 0) << name;
+            // Both ways: what the client sends comes back reversed, line by line, across
+            // several records.
+            const std::string line(3000, 'x');
+            EXPECT_TRUE(NetTls::SendAll(connection, "first line\n" + line + "y\nlast\n")) << name;
+            EXPECT_EQ(NetTls::ReceiveUntil(connection, "tsal\n"), "enil tsrif\ny" + line + "\ntsal\n") << name;
+        } else {
+            ProtoSSL::AlertInfo alert{};
+            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), row.mAlertSide) << name;
+            EXPECT_EQ(alert.mDescription, row.mAlert) << name << " " << (alert.mText != nullptr ? alert.mText : "");
+            EXPECT_EQ(ProtoSSL::Send(connection, "x", 1), -1) << name;
+            char byte;
+            EXPECT_EQ(ProtoSSL::Recv(connection, &byte, 1), -1) << name;
+        }
+        ProtoSSL::Disconnect(connection);
+        ProtoSSL::Destroy(connection);
+    }
+}
+
+TEST_F(TlsInterop, ClientCertificateThatTheServerDemands) {
+    // A client certificate the tests' public root issued; the server checks it against that root.
+    NetCerts::CertSpec clientSpec;
+    clientSpec.mSubject = NetCerts::NameSpec{"XX", "", "", "Vududa Test Players", {}, "player-7"};
+    clientSpec.mKey = NetTestKeys::kIntermediateKey;
+    const NetCerts::Bytes clientDer = NetCerts::MakeCertificate(clientSpec);
+    const std::string clientPem = NetCerts::Pem(clientDer);
+    const std::string certificate = NetCerts::PemBody(clientPem);
+    const std::string key = NetCerts::PemBody(NetTestKeys::kIntermediateKey);
+    for (const char* version : {"-tls1_2", "-tls1_1", "-tls1"}) {
+        NetTls::OpensslServer server(mFolder, mFiles,
+                                     {"-rev", "-cipher", kAll, version, "-Verify", "1", "-CAfile", mFiles.mRoot});
+        ASSERT_TRUE(server.Started()) << server.Log();
+        ProtoSSL::Connection* connection = Connect(server.Port(), kTls10, kTls12, ProtoSSL::kDefaultCipherMask);
+        ProtoSSL::Control(connection, FourCc("scrt"), static_cast<int32_t>(certificate.size()), 0,
+                          const_cast<char*>(certificate.data()));
+        ProtoSSL::Control(connection, FourCc("skey"), static_cast<int32_t>(key.size()), 0, const_cast<char*>(key.data()));
+        EXPECT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure) << version << "\n" << server.Log();
+        EXPECT_TRUE(NetTls::SendAll(connection, "signed in\n")) << version;
+        EXPECT_EQ(NetTls::ReceiveUntil(connection, "\n"), "ni dengis\n") << version << "\n" << server.Log();
+        EXPECT_GE(ProtoSSL::Stat(connection, FourCc("htim"), nullptr, 0), 0);
+        ProtoSSL::Destroy(connection);
+    }
+    // Without a certificate the server refuses the client.
+    NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-cipher", kAll, "-tls1_2", "-Verify", "1", "-CAfile", mFiles.mRoot});
+    ASSERT_TRUE(server.Started()) << server.Log();
+    ProtoSSL::Connection* connection = Connect(server.Port(), kTls12, kTls12, ProtoSSL::kDefaultCipherMask);
+    const int32_t state = NetTls::Establish(connection);
+    // The server may only find out once the client's Finished has arrived; either way the
+    // connection ends with the server's alert.
+    if (state == ProtoSSL::kStateSecure) NetTls::ReceiveUntil(connection, "\n", 5);
+    EXPECT_TRUE((NetTls::StateOf(connection) & ProtoSSL::kStateFailed) != 0) << server.Log();
+    ProtoSSL::AlertInfo alert{};
+    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 1);
+    ProtoSSL::Destroy(connection);
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The game-play state driven by the application machine and its messages, with the shipped game
+// data and no window: entering, loading one view a frame, activating, starting, playing and
+// quitting; the depth mask over a recording GL and a recording driver.
+#include "shell/GameAppFSM.h"
+#include "shell/GstGamePlayState.h"
+#include "app/DeviceInfo.h"
+#include "app/KeyboardEventListener.h"
+#include "app/RivoriKeyController.h"
+#include "app/RuntimeFeatureSet.h"
+#include "app/TouchControllerBase.h"
+#include "app/TouchEventListener.h"
+#include "board/CoBaseView.h"
+#include "board/Layout.h"
+#include "engine3d/io/CFileSystem.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "gameplay/GamePlayMessages.h"
+#include "gameplay/MatrixViewManager.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/GameTimeSystem.h"
+#include "runtime/MessageServer.h"
+#include "support/GameDataScope.h"
+#include "support/RecordingDriver.h"
+#include "support/RecordingGl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Zazi::GameFoundation::BaseState;
+using Zazi::RivoriApp::GameAppFSM;
+using Zazi::RivoriApp::GstGamePlayState;
+using namespace Zazi::RivoriCore;
+
+class GamePlayStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mData.IsLoaded());
+        ASSERT_TRUE(Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
+        Zazi::GameFoundation::GameTimeSystem::CreateInstance();
+        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+        session->SetGameMode(0);
+        session->SetUsingOneInput(false);
+        session->SetSeed(11);
+        mMachine.Reset();
+    }
+    void TearDown() override {
+        mMachine.Stop();
+        mMachine.Clear();
+        Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
+        Zazi::GameFoundation::GameMessaging::DestroyServer();
+    }
+    static void Send(uint32_t id, void* data = nullptr) {
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(id, data);
+    }
+    void Frame() {
+        mNow += 33;
+        if (auto* time = Zazi::GameFoundation::GameTimeSystem::GetInstance()) time->Update(mNow, 33);
+        mMachine.Update(mNow, 33);
+    }
+    GstGamePlayState* Play() { return static_cast<GstGamePlayState*>(mMachine.GetState(GameAppFSM::kStateGamePlay)); }
+
+    TestSupport::GameDataScope mData;
+    GameAppFSM mMachine;
+    int32_t mNow = 0;
+};
+
+int CountViews(const GstGamePlayState& play) {
+    int views = 0;
+    for (int32_t slot = 0; slot < play.GetSubStateCount(); ++slot) views += play.HasSubState(slot) ? 1 : 0;
+    return views;
+}
+
+int CountInitialised(const GstGamePlayState& play) {
+    int views = 0;
+    for (int32_t slot = 0; slot < play.GetSubStateCount(); ++slot) {
+        views += play.HasSubState(slot) && play.GetSubState(slot)->IsInitialised() ? 1 : 0;
+    }
+    return views;
+}
+
+TEST_F(GamePlayStateTest, AGameEntersLoadsAViewAFrameActivatesStartsAndPlays) {
+    Send(GameAppFSM::kMsgLoadedIntoGame);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(EngineMessaging::HasServer());
+    Frame();
+    // Entered: the engine server, the engine with its chain, the scene's views, the input.
+    ASSERT_EQ(play->GetStatus(), BaseState::kStatusInitialised);
+    EXPECT_TRUE(EngineMessaging::HasServer());
+    ASSERT_NE(play->GetEngine(), nullptr);
+    ASSERT_NE(play->GetController(), nullptr);
+    const int views = CountViews(*play);
+    EXPECT_EQ(views, 17) << "slots 0-19 but 3 (no view of the scene), 8 (one hold slot) and 19 (no developer overlay)";
+    EXPECT_NE(play->GetViewById(Zazi::RivoriApp::kViewMatrix), nullptr);
+    EXPECT_EQ(play->GetViewById(Zazi::RivoriApp::kViewSecondHold), nullptr);
+    EXPECT_TRUE(Zazi::RivoriApp::TouchEventListener::GetInstance()->IsRegistered(play->GetTouchController()));
+    ASSERT_NE(play->GetKeyController(), nullptr) << "swipe play listens to the keys";
+    EXPECT_TRUE(Zazi::RivoriApp::KeyboardEventListener::GetInstance()->IsRegistered(play->GetKeyController()));
+    EXPECT_EQ(CountInitialised(*play), 0);
+
+    // One view initialised per frame; the pass that finds none left ends the loading.
+    int loadFrames = 0;
+    while (play->GetStatus() == BaseState::kStatusInitialised && loadFrames < 50) {
+        Frame();
+        ++loadFrames;
+        if (play->GetStatus() == BaseState::kStatusInitialised) EXPECT_EQ(CountInitialised(*play), loadFrames);
+    }
+    EXPECT_EQ(loadFrames, views + 1);
+    EXPECT_EQ(play->GetProgress(), 100);
+    ASSERT_EQ(play->GetStatus(), BaseState::kStatusLoaded);
+    Frame();
+    ASSERT_EQ(play->GetStatus(), BaseState::kStatusStarted);
+    EXPECT_TRUE(play->IsSubscribed());
+    EXPECT_FALSE(play->IsEngineRunning());
+    Frame();
+    ASSERT_EQ(play->GetStatus(), BaseState::kStatusRunning);
+    EXPECT_TRUE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->IsOpen());
+    EXPECT_EQ(play->GetSeed(), 11u);
+
+    // The start sequence: the overlay's answers, the intro and the countdown each report on
+    // their next tick, and then the engine runs.
+    for (int i = 0; i < 5 && !play->IsEngineRunning(); ++i) Frame();
+    ASSERT_TRUE(play->IsEngineRunning());
+    EXPECT_TRUE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->AreOpenedHooksApplied());
+    const int32_t piecesBefore = play->GetEngine()->mPiecesGenerated;
+    for (int i = 0; i < 400 && play->GetEngine()->mPiecesGenerated == piecesBefore; ++i) Frame();
+    EXPECT_GT(play->GetEngine()->mPiecesGenerated, piecesBefore) << "frames advance the engine";
+}
+
+TEST_F(GamePlayStateTest, KeysAndPausePassThroughTheChainToTheEngine) {
+    Send(GameAppFSM::kMsgLoadedIntoGame);
+    GstGamePlayState* play = Play();
+    for (int i = 0; i < 60 && !play->IsEngineRunning(); ++i) Frame();
+    ASSERT_TRUE(play->IsEngineRunning());
+    for (int i = 0; i < 600 && !play->GetEngine()->GetQuadrelManager()->GetCurrent(); ++i) Frame();
+    const Quadrel* piece = play->GetEngine()->GetQuadrelManager()->GetCurrent();
+    ASSERT_NE(piece, nullptr);
+    const int32_t column = piece->GetCellColumn(0);
+    Zazi::RivoriApp::KeyboardEventListener::GetInstance()->OnKeyDown(nullptr, 0x40000050);  // left arrow
+    EXPECT_EQ(play->GetEngine()->GetQuadrelManager()->GetCurrent()->GetCellColumn(0), column - 1);
+
+    // P pauses: the engine halts and the board is unmarked; P again resumes through the start
+    // sequence.
+    Zazi::RivoriApp::KeyboardEventListener::GetInstance()->OnKeyDown(nullptr, 'p');
+    EXPECT_TRUE(play->IsPaused());
+    EXPECT_FALSE(play->IsEngineRunning());
+    EXPECT_EQ(play->GetEngine()->GetPlayMode(), kPlayModeFinishing);
+    EXPECT_FALSE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->AreOpenedHooksApplied());
+    Frame();
+    EXPECT_FALSE(play->IsEngineRunning());
+    Zazi::RivoriApp::KeyboardEventListener::GetInstance()->OnKeyDown(nullptr, 'p');
+    EXPECT_FALSE(play->IsPaused());
+    for (int i = 0; i < 5 && !play->IsEngineRunning(); ++i) Frame();
+    EXPECT_TRUE(play->IsEngineRunning());
+    EXPECT_EQ(play->GetEngine()->GetPlayMode(), kPlayModePlaying);
+    EXPECT_TRUE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->AreOpenedHooksApplied());
+}
+
+TEST_F(GamePlayStateTest, QuittingLeavesNoRegistrationOnEitherServer) {
+    Send(GameAppFSM::kMsgLoadedIntoGame);
+    GstGamePlayState* play = Play();
+    for (int i = 0; i < 60 && !play->IsEngineRunning(); ++i) Frame();
+    ASSERT_TRUE(play->IsEngineRunning());
+    Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
+    EXPECT_TRUE(game->IsHandlerRegistered(play, 410));
+    Zazi::RivoriApp::TouchControllerBase* touch = play->GetTouchController();
+    Zazi::RivoriApp::RivoriKeyController* keys = play->GetKeyController();
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+    EXPECT_EQ(play->GetStatus(), BaseState::kStatusCreated);
+    EXPECT_FALSE(EngineMessaging::HasServer()) << "the engine server lives only while a game runs";
+    EXPECT_FALSE(game->IsHandlerRegistered(play, Zazi::Messaging::Server::kAnyId));
+    EXPECT_FALSE(Zazi::RivoriApp::TouchEventListener::GetInstance()->IsRegistered(touch));
+    EXPECT_FALSE(Zazi::RivoriApp::KeyboardEventListener::GetInstance()->IsRegistered(keys));
+    EXPECT_EQ(play->GetEngine(), nullptr);
+    EXPECT_EQ(CountViews(*play), 0);
+    EXPECT_FALSE(play->IsQuitRequested());
+}
+
+TEST_F(GamePlayStateTest, TheViewIdsAddressTheirSlots) {
+    struct Row {
+        int32_t mId;
+        int32_t mSlot;
+    };
+    const Row rows[] = {{1000, 0}, {1001, 4},  {1002, 1},  {1003, 9},  {1004, 0},  {1005, 2}, {1006, 18},
+                        {1007, 7}, {1008, 8},  {1009, 10}, {1010, 6},  {1011, 0},  {1012, 0}, {1013, 17},
+                        {1014, 0}, {1015, 16}, {1016, 20}, {999, 0},   {1017, 0},  {-5, 0}};
+    for (const Row& row : rows) EXPECT_EQ(GstGamePlayState::ViewIndexForId(row.mId), row.mSlot) << row.mId;
+}
+
+// The recording driver, keeping the triangles it was asked to draw and the material they took.
+class TriangleDriver : public TestSupport::RecordingDriver {
+public:
+    using RecordingDriver::RecordingDriver;
+    void draw3DTriangle(const irr::core::triangle3df& triangle, irr::video::SColor color) override {
+        mTriangles.push_back(triangle);
+        mMaterials.push_back(getCurrentMaterial());
+        RecordingDriver::draw3DTriangle(triangle, color);
+    }
+    std::vector<irr::core::triangle3df> mTriangles;
+    std::vector<irr::video::SMaterial> mMaterials;
+};
+
+TEST(DepthMaskPass, EightTrianglesCoverTheScreenOutsideTheMatrixAndTouchOnlyDepth) {
+    // The display size is the process's: the launches of later tests read it back as it was.
+    const uint32_t oldWidth = Zazi::RivoriApp::DeviceInfo::GetDisplayWidth();
+    const uint32_t oldHeight = Zazi::RivoriApp::DeviceInfo::GetDisplayHeight();
+    Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(640, 1136);
+    Zazi::RivoriApp::Layout::SetMatrixColumns(10);
+    auto* files = new Zazi::Engine3D::CFileSystem();
+    auto* driver = new TriangleDriver(files, irr::core::dimension2du(640, 1136));
+    TestSupport::RecordingGl gl;
+    GstGamePlayState::DepthMaskPass(gl, *driver);
+
+    using TestSupport::Call;
+    const std::vector<TestSupport::GlCall> expected = {
+        Call("glDepthMask", 1),        Call("glColorMask", 0, 0, 0, 0), Call("glEnable", 0x0B71),
+        Call("glDepthFunc", 0x0207),   Call("glDisable", 0x0B44),       Call("glColorMask", 1, 1, 1, 1),
+        Call("glDepthMask", 0),        Call("glDepthFunc", 0x0203)};
+    EXPECT_EQ(gl.mLog.mCalls, expected) << "no alpha test on GL ES 2";
+
+    ASSERT_EQ(driver->mTriangles.size(), 8u);
+    const float w = 640.0f;
+    const float h = 1136.0f;
+    const float left = static_cast<float>(Zazi::RivoriApp::Layout::GetMatrixLeftX());
+    const float right = static_cast<float>(Zazi::RivoriApp::Layout::GetMatrixRightX());
+    const float top = static_cast<float>(Zazi::RivoriApp::Layout::GetAboveMatrixY());
+    const float bottom = static_cast<float>(Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY());
+    double area = 0.0;
+    for (size_t i = 0; i < driver->mTriangles.size(); ++i) {
+        const irr::core::triangle3df& t = driver->mTriangles[i];
+        for (const irr::core::vector3df& p : {t.pointA, t.pointB, t.pointC}) {
+            EXPECT_EQ(p.Z, 1.0f);
+            EXPECT_GE(p.X, 0.0f);
+            EXPECT_LE(p.X, w);
+            EXPECT_GE(p.Y, 0.0f);
+            EXPECT_LE(p.Y, h);
+        }
+        area += std::abs(static_cast<double>((t.pointB.X - t.pointA.X) * (t.pointC.Y - t.pointA.Y) -
+                                             (t.pointC.X - t.pointA.X) * (t.pointB.Y - t.pointA.Y))) / 2.0;
+        // A point inside the matrix is in no triangle.
+        EXPECT_FALSE(t.isPointInside(irr::core::vector3df((left + right) / 2, (top + bottom) / 2, 1.0f)));
+        const irr::video::SMaterial& m = driver->mMaterials[i];
+        EXPECT_TRUE(m.ZWriteEnable);
+        EXPECT_EQ(m.ZBuffer, irr::video::ECFN_ALWAYS);
+        EXPECT_EQ(m.ColorMask, irr::video::ECP_NONE);
+        EXPECT_FALSE(m.BackfaceCulling);
+    }
+    EXPECT_NEAR(area, static_cast<double>(w * h - (right - left) * (bottom - top)), 1.0);
+    driver->drop();
+    files->drop();
+    Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(oldWidth, oldHeight);
+}
+
+} // namespace

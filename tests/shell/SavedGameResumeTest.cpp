@@ -1,0 +1,97 @@
+// A saved game in the launched application's save tree: the game-play state restores its engine
+// from the saved group when the session resumes it, and a started game consumes the save either
+// way.
+#include "ShellHostFixture.h"
+
+#include "shell/BaseGameFSM.h"
+#include "shell/GstGamePlayState.h"
+#include "data/savegame/SGEntry.h"
+#include "game/core/GroupMatrix.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/play/HeadlessGameRunner.h"
+#include "game/play/HeadlessPlayers.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ShellTest::ShellHostFixture;
+using Zazi::RivoriApp::GstGamePlayState;
+
+std::vector<std::string> SavedBoardRows(const Zazi::RivoriCore::GroupMatrix* matrix) {
+    std::vector<std::string> rows;
+    for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
+        std::string line;
+        for (int32_t column = 0; column < matrix->GetWidth(); ++column) line += matrix->GetMino(column, row) ? '#' : '.';
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+class SavedGameResumeTest : public ShellHostFixture {
+protected:
+    GstGamePlayState* Play() {
+        Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
+        return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
+    }
+    // Plays part of a game headless and saves it into the session's saved-game slot, as a game
+    // left half-way would be; answers the board at the save.
+    std::vector<std::string> SaveAGameUnderWay(Zazi::SGSystem::SGFieldGroup* node) {
+        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+        Zazi::RivoriApp::HeadlessDropPlayer player(31);
+        Zazi::RivoriApp::HeadlessGameRunner runner(session, &player);
+        EXPECT_TRUE(runner.Begin(31));
+        for (int frame = 0; frame < 2500 || !runner.IsQuiescent(); ++frame) {
+            if (!runner.Step()) break;
+        }
+        std::vector<std::string> board = SavedBoardRows(runner.GetEngine()->GetMatrix());
+        EXPECT_TRUE(runner.Save(node->FindGroup(u"Engine")));
+        runner.End();
+        node->SetValid(true);
+        return board;
+    }
+    // Frames until the state has entered and built its engine.
+    GstGamePlayState* Enter() {
+        for (int i = 0; i < 50; ++i) {
+            GstGamePlayState* play = Play();
+            if (play && play->GetEngine()) return play;
+            Frame();
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(SavedGameResumeTest, AResumedGameGoesOnFromItsSavedBoardAndTheSaveIsConsumed) {
+    Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+    Zazi::SGSystem::SGFieldGroup* node = session->GetSaveNode();
+    ASSERT_NE(node, nullptr) << "the save tree holds the slot of a saved game";
+    const std::vector<std::string> saved = SaveAGameUnderWay(node);
+    ASSERT_NE(saved, std::vector<std::string>(saved.size(), std::string(saved[0].size(), '.'))) << "a board under way";
+    session->SetResumeFromSave(true);
+
+    GstGamePlayState* play = Enter();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
+    EXPECT_FALSE(node->IsValid()) << "a resumed save is played once";
+    // The start of play keeps the restored board: no new seed starts the game afresh.
+    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
+    ASSERT_TRUE(play->IsEngineRunning());
+    EXPECT_EQ(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
+}
+
+TEST_F(SavedGameResumeTest, AGameNotResumedStartsAfreshAndStillConsumesTheSave) {
+    Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+    Zazi::SGSystem::SGFieldGroup* node = session->GetSaveNode();
+    ASSERT_NE(node, nullptr);
+    const std::vector<std::string> saved = SaveAGameUnderWay(node);
+    session->SetResumeFromSave(false);
+
+    GstGamePlayState* play = Enter();
+    ASSERT_NE(play, nullptr);
+    EXPECT_NE(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
+    EXPECT_FALSE(node->IsValid());
+}
+
+} // namespace
