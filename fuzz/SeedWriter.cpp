@@ -20,6 +20,7 @@
 #include "fuzz/FontSeeds.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
+#include "fuzz/ImageSeeds.h"
 #include "fuzz/TlsFlightDriver.h"
 #include "game/core/ActionLogWriter.h"
 #include "game/core/EngineMessages.h"
@@ -676,5 +677,8 @@ int main(int argc, char** argv) {
     CertificateSeeds();
     TlsFlightSeeds();
     UiEngineSeeds();
+    ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
+        Put(target, name, bytes);
+    });
     return 0;
 }
