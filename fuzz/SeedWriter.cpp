@@ -552,7 +552,7 @@ void CertificateSeeds() {
 // fixed keys of an established connection.
 void TlsFlightSeeds() {
     namespace M = NetTlsMessages;
-    namespace ProtoSSL = Zazi::Net::ProtoSSL;
+    namespace ProtoTls = Zazi::Net::ProtoTls;
     // Long lives, so that the kept seeds go on reaching past the validity check.
     NetCerts::CertSpec leafSpec = NetTls::ServerLeafSpec();
     leafSpec.mNotAfter = NetCerts::Now() + 30 * 365 * NetCerts::kDay;
@@ -608,16 +608,16 @@ void TlsFlightSeeds() {
 
     // Established connections: records framed by the client itself under the fixed keys, which
     // its receiving side shares.
-    for (int32_t index = 0; index < ProtoSSL::kCipherSuiteCount; ++index) {
-        for (uint16_t version = ProtoSSL::kSsl30; version <= ProtoSSL::kTls12; ++version) {
-            if (ProtoSSL::kCipherSuites[index].mMinVersion > version) continue;
+    for (int32_t index = 0; index < ProtoTls::kCipherSuiteCount; ++index) {
+        for (uint16_t version = ProtoTls::kSsl30; version <= ProtoTls::kTls12; ++version) {
+            if (ProtoTls::kCipherSuites[index].mMinVersion > version) continue;
             const uint8_t config = TlsFlightDriver::EstablishedConfig(index, version);
-            ProtoSSL::Connection* connection = TlsFlightDriver::MakeConnection(config);
+            ProtoTls::Connection* connection = TlsFlightDriver::MakeConnection(config);
             if (connection == nullptr) continue;
             M::Bytes records;
             const auto frame = [&](uint8_t type, const M::Bytes& payload) {
-                ProtoSSL::SecureState* secure = connection->mSecure;
-                ProtoSSL::SendRecord(connection, type, nullptr, 0, payload.data(), static_cast<int32_t>(payload.size()));
+                ProtoTls::SecureState* secure = connection->mSecure;
+                ProtoTls::SendRecord(connection, type, nullptr, 0, payload.data(), static_cast<int32_t>(payload.size()));
                 records.insert(records.end(), secure->mSendBuffer, secure->mSendBuffer + secure->mSendLength);
                 secure->mSendLength = 0;
             };
@@ -626,9 +626,9 @@ void TlsFlightSeeds() {
             frame(M::kApplicationData, M::Bytes(1000, 0x61));
             frame(M::kHandshake, M::Message(0, {}));
             frame(M::kAlert, {1, 0});
-            ProtoSSL::Destroy(connection);
+            ProtoTls::Destroy(connection);
             char name[64];
-            std::snprintf(name, sizeof(name), "seed-established-%04x-%04x", ProtoSSL::kCipherSuites[index].mId, version);
+            std::snprintf(name, sizeof(name), "seed-established-%04x-%04x", ProtoTls::kCipherSuites[index].mId, version);
             put(name, config, records);
         }
     }

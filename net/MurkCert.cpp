@@ -31,7 +31,7 @@ int32_t MurkCert::Status(uint32_t selector, void* buffer, int32_t size) {
     return gMurkCertServiceName[0] != '\0' ? 0 : -1;
 }
 
-int32_t MurkCert::QueueFetch(const ProtoSSL::FailingCertInfo&, const char*, int32_t) { return -1; }
+int32_t MurkCert::QueueFetch(const ProtoTls::FailingCertInfo&, const char*, int32_t) { return -1; }
 
 int32_t MurkCert::FetchStatus(int32_t) { return -1; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The CA-certificate fetch: downloads the CA certificates that the TLS client lacks from the
 // operator's certificate service.
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ public:
     static int32_t Status(uint32_t selector, void* buffer, int32_t size);
 
     // A fetch for the issuer, or a negative result: -1 without module.
-    static int32_t QueueFetch(const ProtoSSL::FailingCertInfo& issuer, const char* host, int32_t port);
+    static int32_t QueueFetch(const ProtoTls::FailingCertInfo& issuer, const char* host, int32_t port);
     // -1 without module.
     static int32_t FetchStatus(int32_t id);
     static int32_t ReleaseFetch(int32_t id);

@@ -1,4 +1,4 @@
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 
 #include "net/crypto/Base64.h"
 #include "net/crypto/CryptHash.h"
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 struct OidRow {
@@ -386,4 +386,4 @@ int32_t ParsePrivateKey(const char* base64, int32_t length, PrivateKey* key) {
     return decoded;
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

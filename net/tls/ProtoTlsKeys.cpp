@@ -3,11 +3,11 @@
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/CryptMem.h"
 #include "net/crypto/Hmac.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/tls/ProtoTlsState.h"
 
 #include <cstring>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 constexpr int32_t kMaxLabelLength = 128;
@@ -197,4 +197,4 @@ void DeriveKeyBlock(SecureState* secure) {
     secure->mKeysDerived = true;
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

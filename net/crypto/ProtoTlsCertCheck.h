@@ -1,11 +1,11 @@
 #pragma once
 // Checks on parsed certificates: names, host names, validity dates, RSA signatures, and the
 // policy that refuses weak signature hashes and short keys.
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 
 #include <cstdint>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 
 // What a connection keeps of its certificate checks: the RSA time they took and the first
 // certificate that could not be verified (which the CA fetch asks for).
@@ -49,4 +49,4 @@ bool KeyStrengthAllowed(const uint8_t* modulus, int32_t length);
 int32_t VerifySignature(VerifyState* state, const Certificate& certificate, const uint8_t* modulus, int32_t modulusLength,
                         const uint8_t* exponent, int32_t exponentLength);
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

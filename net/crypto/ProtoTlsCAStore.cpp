@@ -1,4 +1,4 @@
-#include "net/crypto/ProtoSSLCAStore.h"
+#include "net/crypto/ProtoTlsCAStore.h"
 
 #include "net/crypto/Base64.h"
 #include "net/MurkMem.h"
@@ -13,7 +13,7 @@
 #include <new>
 #include <shared_mutex>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 struct CAEntry {
@@ -358,4 +358,4 @@ int32_t CountRoots() {
     return count;
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -3,15 +3,15 @@
 #include "net/MurkMem.h"
 #include "net/NetText.h"
 #include "net/crypto/CryptMem.h"
-#include "net/crypto/ProtoSSLCAStore.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/crypto/ProtoTlsCAStore.h"
+#include "net/tls/ProtoTlsState.h"
 
 #include "runtime/StringFunctions.h"
 
 #include <atomic>
 #include <cstring>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 constexpr int32_t kCacheEntries = 32;
@@ -36,14 +36,14 @@ struct VerifiedListEntry {
 
 struct ModuleState {
     NetMemGroup mGroup;
-    NetLock mLock;  // "ProtoSSL Global State"
+    NetLock mLock;  // "ProtoTls Global State"
     SessionEntry mSessions[kCacheEntries];
     VerifiedListEntry mVerifiedLists[kCacheEntries];
 };
 
-std::atomic<ModuleState*> gProtoSSLModule{nullptr};
+std::atomic<ModuleState*> gProtoTlsModule{nullptr};
 // The system's trust store is read once per process: roots stay through every restart.
-std::atomic<bool> gProtoSSLSystemRootsLoaded{false};
+std::atomic<bool> gProtoTlsSystemRootsLoaded{false};
 
 bool SessionIdIsZero(const uint8_t sessionId[kSessionIdSize]) {
     uint8_t any = 0;
@@ -64,18 +64,18 @@ int32_t Startup() {
     std::memset(module->mSessions, 0, sizeof(module->mSessions));
     std::memset(module->mVerifiedLists, 0, sizeof(module->mVerifiedLists));
     module->mGroup = group;
-    module->mLock.Init("ProtoSSL Global State");
+    module->mLock.Init("ProtoTls Global State");
     ModuleState* expected = nullptr;
-    if (!gProtoSSLModule.compare_exchange_strong(expected, module, std::memory_order_acq_rel)) {
+    if (!gProtoTlsModule.compare_exchange_strong(expected, module, std::memory_order_acq_rel)) {
         MurkDelete(module, kMemTagSsl, group);
         return -1;
     }
-    if (!gProtoSSLSystemRootsLoaded.exchange(true, std::memory_order_acq_rel)) LoadRoots(kSystemRootsPath, 0);
+    if (!gProtoTlsSystemRootsLoaded.exchange(true, std::memory_order_acq_rel)) LoadRoots(kSystemRootsPath, 0);
     return 0;
 }
 
 void Shutdown() {
-    ModuleState* module = gProtoSSLModule.exchange(nullptr, std::memory_order_acq_rel);
+    ModuleState* module = gProtoTlsModule.exchange(nullptr, std::memory_order_acq_rel);
     if (module == nullptr) return;
     module->mLock.Destroy();
     // The master secrets go with the state.
@@ -85,7 +85,7 @@ void Shutdown() {
 
 bool LookupSession(const char* host, uint16_t port, uint8_t sessionId[kSessionIdSize],
                    uint8_t masterSecret[kMasterSecretSize]) {
-    ModuleState* module = gProtoSSLModule.load(std::memory_order_acquire);
+    ModuleState* module = gProtoTlsModule.load(std::memory_order_acquire);
     if (module == nullptr || host == nullptr || host[0] == '\0') return false;
     NetLockScope scope(module->mLock);
     for (SessionEntry& entry : module->mSessions) {
@@ -100,7 +100,7 @@ bool LookupSession(const char* host, uint16_t port, uint8_t sessionId[kSessionId
 
 void StoreSession(const char* host, uint16_t port, const uint8_t sessionId[kSessionIdSize],
                   const uint8_t masterSecret[kMasterSecretSize]) {
-    ModuleState* module = gProtoSSLModule.load(std::memory_order_acquire);
+    ModuleState* module = gProtoTlsModule.load(std::memory_order_acquire);
     if (module == nullptr || host == nullptr || host[0] == '\0' || SessionIdIsZero(sessionId)) return;
     NetLockScope scope(module->mLock);
     const uint32_t now = NetCore::TickMs();
@@ -131,7 +131,7 @@ void StoreSession(const char* host, uint16_t port, const uint8_t sessionId[kSess
 }
 
 void InvalidateSession(const uint8_t sessionId[kSessionIdSize]) {
-    ModuleState* module = gProtoSSLModule.load(std::memory_order_acquire);
+    ModuleState* module = gProtoTlsModule.load(std::memory_order_acquire);
     if (module == nullptr || SessionIdIsZero(sessionId)) return;
     NetLockScope scope(module->mLock);
     for (SessionEntry& entry : module->mSessions) {
@@ -140,7 +140,7 @@ void InvalidateSession(const uint8_t sessionId[kSessionIdSize]) {
 }
 
 bool FindVerifiedList(int32_t length, const uint8_t digest[20]) {
-    ModuleState* module = gProtoSSLModule.load(std::memory_order_acquire);
+    ModuleState* module = gProtoTlsModule.load(std::memory_order_acquire);
     if (module == nullptr || length <= 0) return false;
     NetLockScope scope(module->mLock);
     const uint32_t now = NetCore::TickMs();
@@ -157,7 +157,7 @@ bool FindVerifiedList(int32_t length, const uint8_t digest[20]) {
 }
 
 void StoreVerifiedList(int32_t length, const uint8_t digest[20]) {
-    ModuleState* module = gProtoSSLModule.load(std::memory_order_acquire);
+    ModuleState* module = gProtoTlsModule.load(std::memory_order_acquire);
     if (module == nullptr || length <= 0) return;
     NetLockScope scope(module->mLock);
     const uint32_t now = NetCore::TickMs();
@@ -179,4 +179,4 @@ void StoreVerifiedList(int32_t length, const uint8_t digest[20]) {
     std::memcpy(chosen->mDigest, digest, sizeof(chosen->mDigest));
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

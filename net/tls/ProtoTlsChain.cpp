@@ -5,14 +5,14 @@
 #include "net/MurkMem.h"
 #include "net/NetAddr.h"
 #include "net/NetText.h"
-#include "net/crypto/ProtoSSLCAStore.h"
-#include "net/crypto/ProtoSSLCertCheck.h"
+#include "net/crypto/ProtoTlsCAStore.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
 #include "net/crypto/Sha1.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/tls/ProtoTlsState.h"
 
 #include <cstring>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 // Whether the certificate issued the one before it, at its depth in the chain (the leaf's
@@ -171,4 +171,4 @@ void PollCAFetch(Connection* connection) {
     }
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -4,11 +4,11 @@
 #include "net/crypto/CryptMem.h"
 #include "net/crypto/Hmac.h"
 #include "net/crypto/SecureRandom.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/tls/ProtoTlsState.h"
 
 #include <cstring>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 constexpr int32_t kGcmExplicitNonceSize = 8;
@@ -382,4 +382,4 @@ void ReleaseRecord(SecureState* secure) {
     secure->mRecvRead = 0;
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

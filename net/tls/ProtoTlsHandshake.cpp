@@ -5,13 +5,13 @@
 #include "net/crypto/Base64.h"
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/CryptMem.h"
-#include "net/crypto/ProtoSSLCertCheck.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
 #include "net/crypto/SecureRandom.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/tls/ProtoTlsState.h"
 
 #include <cstring>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 
 const CipherSuite kCipherSuites[kCipherSuiteCount] = {
     {"TLS_RSA_WITH_AES_256_GCM_SHA384", 0x009D, kTls12, 32, kCipherKindGcm, 0, 0, 4, CryptHash::kSha384, kCipherAes256Gcm},
@@ -367,4 +367,4 @@ void SendHandshakeStep(Connection* connection) {
     }
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -4,12 +4,12 @@
 #include "net/NetAddr.h"
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/CryptMem.h"
-#include "net/crypto/ProtoSSLCertCheck.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
+#include "net/tls/ProtoTlsState.h"
 
 #include <cstring>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 constexpr uint8_t kCertificateTypeRsaSign = 1;
@@ -282,4 +282,4 @@ void ProcessRecord(Connection* connection) {
     ReleaseRecord(secure);
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -9,12 +9,12 @@
 #include "net/crypto/Arc4.h"
 #include "net/crypto/Gcm.h"
 #include "net/crypto/Md5.h"
-#include "net/crypto/ProtoSSLCertCheck.h"
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 #include "net/crypto/Rsa.h"
 #include "net/crypto/Sha1.h"
 #include "net/crypto/Sha2.h"
-#include "net/tls/ProtoSSL.h"
+#include "net/tls/ProtoTls.h"
 
 #include <netinet/in.h>
 
@@ -26,7 +26,7 @@ class NetLookup;
 class NetSocket;
 } // namespace Zazi::Net
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 
 enum CipherKind : uint8_t { kCipherKindRc4 = 1, kCipherKindCbc = 2, kCipherKindGcm = 3 };
 
@@ -181,7 +181,7 @@ struct Connection {
     NetLookup* mLookup = nullptr;
     uint32_t mLookupStarted = 0;
     NetMemGroup mGroup;
-    NetLock mLock;  // "ProtoSSL Secure State"
+    NetLock mLock;  // "ProtoTls Secure State"
     char mHost[kHostSize] = {};
     sockaddr_in mPeer{};
     // Read by Update's loop and the selectors without the lock while another thread may be in a
@@ -245,7 +245,7 @@ inline void WriteBig24(uint8_t* p, uint32_t value) {
     p[2] = static_cast<uint8_t>(value);
 }
 
-// --- The connection (ProtoSSL.cpp): failures and alerts ---------------------------------------
+// --- The connection (ProtoTls.cpp): failures and alerts ---------------------------------------
 
 // A fresh secure state (the old one cleared, the handshake hashes started), under the
 // connection's lock. False when it cannot be allocated.
@@ -260,7 +260,7 @@ void SendAlert(Connection* connection, uint8_t level, uint8_t description);
 // A fatal alert, then the failure state.
 void FailWithAlert(Connection* connection, uint8_t description, int32_t state);
 
-// --- The caches (ProtoSSLCaches.cpp), under the module's lock ---------------------------------
+// --- The caches (ProtoTlsCaches.cpp), under the module's lock ---------------------------------
 
 // The session cached for the server name and port: its id and master secret. The entry's use
 // is refreshed.
@@ -274,7 +274,7 @@ void InvalidateSession(const uint8_t sessionId[kSessionIdSize]);
 bool FindVerifiedList(int32_t length, const uint8_t digest[20]);
 void StoreVerifiedList(int32_t length, const uint8_t digest[20]);
 
-// --- The record layer (ProtoSSLRecord.cpp) ----------------------------------------------------
+// --- The record layer (ProtoTlsRecord.cpp) ----------------------------------------------------
 
 // Frames head and body as one record of the type in the send buffer, protected once send
 // protection is on; a handshake record's payload goes into the running hashes first. 0, or -1
@@ -305,7 +305,7 @@ void HashHandshake(SecureState* secure, const void* data, int32_t length);
 // Sets up the cipher of one direction from the key block.
 void SetupCipher(SecureState* secure, bool forSending);
 
-// --- Key derivation (ProtoSSLKeys.cpp) --------------------------------------------------------
+// --- Key derivation (ProtoTlsKeys.cpp) --------------------------------------------------------
 
 // The TLS P_hash expansion with HMAC of the hash (CryptHash::Id).
 void PHash(uint8_t* out, int32_t outLength, const uint8_t* secret, int32_t secretLength, const uint8_t* seed,
@@ -322,7 +322,7 @@ void Ssl3Mac(uint8_t* out, int32_t outLength, const uint8_t* header, int32_t hea
 // The key block of the handshake, derived once.
 void DeriveKeyBlock(SecureState* secure);
 
-// --- The handshake (ProtoSSLHandshake.cpp, ProtoSSLServerFlight.cpp, ProtoSSLChain.cpp) -------
+// --- The handshake (ProtoTlsHandshake.cpp, ProtoTlsServerFlight.cpp, ProtoTlsChain.cpp) -------
 
 // The send step of the current state (run when the send buffer is free).
 void SendHandshakeStep(Connection* connection);
@@ -333,4 +333,4 @@ void ReceiveCertificate(Connection* connection, const uint8_t* body, int32_t len
 // State 4: polls the CA fetch and goes on with the saved certificate when it has ended.
 void PollCAFetch(Connection* connection);
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -1,4 +1,4 @@
-#include "net/crypto/ProtoSSLCertCheck.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
 
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/CryptMem.h"
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 std::atomic<bool> gWeakCertificates{false};
@@ -163,4 +163,4 @@ int32_t VerifySignature(VerifyState* state, const Certificate& certificate, cons
     return verified ? 0 : -2;
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -7,12 +7,12 @@
 // register their own roots. The CA fetch adds on the library's idle thread while connections
 // verify on theirs, so the list is guarded by a reader-writer lock: verifications run side by
 // side, additions and clearing wait for them.
-#include "net/crypto/ProtoSSLCertCheck.h"
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 
 #include <cstdint>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 
 // Root flags.
 enum CAFlag : uint32_t {
@@ -84,4 +84,4 @@ void ClearRoots();
 int32_t CountCACerts();
 int32_t CountRoots();
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -4,11 +4,11 @@
 #include "net/NetSocket.h"
 #include "net/NetText.h"
 #include "net/crypto/CryptMem.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/tls/ProtoTlsState.h"
 
 #include <cstring>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 struct AlertRow {
@@ -226,4 +226,4 @@ int32_t Control(Connection* connection, uint32_t selector, int32_t value, int32_
     return connection->mSocket != nullptr ? NetSocket::Control(connection->mSocket, selector, value, data, nullptr) : -1;
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -9,7 +9,7 @@
 // explicit settings 'vmin' and 'ciph', which nothing in the product sets.
 #include <cstdint>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 
 // One connection; made by Create, released by Destroy.
 struct Connection;
@@ -121,4 +121,4 @@ int32_t Control(Connection* connection, uint32_t selector, int32_t value, int32_
 // The text of an alert description ("unknown" outside the table).
 const char* AlertText(int32_t description);
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -1,6 +1,6 @@
 // The connection: its life, the steps of Update, sending and receiving application data, and
 // the failure and alert paths every part of the client shares.
-#include "net/tls/ProtoSSL.h"
+#include "net/tls/ProtoTls.h"
 
 #include "net/MurkCert.h"
 #include "net/MurkMem.h"
@@ -8,14 +8,14 @@
 #include "net/NetSocket.h"
 #include "net/NetText.h"
 #include "net/crypto/CryptMem.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/tls/ProtoTlsState.h"
 
 #include <sys/socket.h>
 
 #include <cstring>
 #include <new>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 namespace {
 
 // A host lookup that has not answered in this time has failed.
@@ -147,7 +147,7 @@ Connection* Create() {
     auto* connection = MurkNew<Connection>(kMemTagSsl, group);
     if (connection == nullptr) return nullptr;
     connection->mGroup = group;
-    connection->mLock.Init("ProtoSSL Secure State");
+    connection->mLock.Init("ProtoTls Secure State");
     connection->mPeer.sin_family = AF_INET;
     return connection;
 }
@@ -337,4 +337,4 @@ int32_t Recv(Connection* connection, void* buffer, int32_t size) {
     return result;
 }
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls

@@ -4,7 +4,7 @@
 // Nothing here allocates; every length read from the data is checked against what holds it.
 #include <cstdint>
 
-namespace Zazi::Net::ProtoSSL {
+namespace Zazi::Net::ProtoTls {
 
 // Object-identifier kinds, in the order of the identifier table.
 enum OidKind : int32_t {
@@ -134,4 +134,4 @@ struct PrivateKey {
 // element that is not as expected: the outer SEQUENCE, the version, then each INTEGER in turn.
 int32_t ParsePrivateKey(const char* base64, int32_t length, PrivateKey* key);
 
-} // namespace Zazi::Net::ProtoSSL
+} // namespace Zazi::Net::ProtoTls
