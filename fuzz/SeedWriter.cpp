@@ -20,6 +20,7 @@
 #include "fuzz/FontSeeds.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
+#include "fuzz/HttpResponseDriver.h"
 #include "fuzz/TlsFlightDriver.h"
 #include "game/core/ActionLogWriter.h"
 #include "game/core/EngineMessages.h"
@@ -463,6 +464,10 @@ void CertificateSeeds() {
 // skipped ServerKeyExchange, messages in records of their own, alerts and faulty records; and,
 // for every suite and version, records that the client's own record layer framed under the
 // fixed keys of an established connection.
+void HttpResponseSeeds() {
+    for (const auto& [name, bytes] : HttpResponseDriver::Seeds()) Put("http_response", name, bytes);
+}
+
 void TlsFlightSeeds() {
     namespace M = NetTlsMessages;
     namespace ProtoSSL = Zazi::Net::ProtoSSL;
@@ -585,6 +590,7 @@ int main(int argc, char** argv) {
     XmlScanSeeds();
     CertificateSeeds();
     TlsFlightSeeds();
+    HttpResponseSeeds();
     UiEngineSeeds();
     return 0;
 }
