@@ -71,6 +71,9 @@ inline std::string Run(const uint8_t* data, size_t size) {
     ProtoHttp::Client* client = ProtoHttp::Create(4096);
     if (client == nullptr) return std::string();
     ProtoHttp::Control(client, FourCc("time"), 5000, 0, nullptr);
+    // A redirect's location is still read and checked; following it would need a second
+    // connection that the one-answer server does not serve.
+    ProtoHttp::Control(client, FourCc("rmax"), 0, 0, nullptr);
     const bool pipeline = (config & kPipeline) != 0;
     if (pipeline) {
         ProtoHttp::Control(client, FourCc("keep"), 1, 0, nullptr);
@@ -93,6 +96,9 @@ inline std::string Run(const uint8_t* data, size_t size) {
         if (server < 0) {
             server = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
         } else {
+            // A second connection (a resend) finds the server gone: it is closed at once.
+            const int another = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+            if (another >= 0) close(another);
             char request[512];
             while (recv(server, request, sizeof(request), 0) > 0) {
             }
