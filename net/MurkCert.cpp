@@ -97,12 +97,20 @@ void StartRequest(MurkCertState* state, int32_t index) {
     MurkCertSlot& slot = state->mSlots[index];
     char* query = state->mQuery;
     const int32_t size = sizeof(state->mQuery);
-    NetText::Format(query, size, "%s/%s", gMurkCertBaseUrl, slot.mPreload ? "getCACertificates" : "findCACertificates");
+    // The settings may change on another thread: read once, under the lock that guards them.
+    char baseUrl[MurkCert::kBaseUrlSize];
+    char serviceName[MurkCert::kServiceNameSize];
+    {
+        NetLockScope global(NetLock::Global());
+        NetText::CopyZ(baseUrl, gMurkCertBaseUrl, sizeof(baseUrl));
+        NetText::CopyZ(serviceName, gMurkCertServiceName, sizeof(serviceName));
+    }
+    NetText::Format(query, size, "%s/%s", baseUrl, slot.mPreload ? "getCACertificates" : "findCACertificates");
     char version[32];
     NetText::Format(version, sizeof(version), "%d.%d.%d.%d.%d", 15, 1, 2, 3, 0);
     ProtoHttp::AppendQueryText(query, size, "?v=", version);
     ProtoHttp::AppendQueryInt(query, size, "&vers=", 257);
-    ProtoHttp::AppendQueryText(query, size, "&name=", gMurkCertServiceName);
+    ProtoHttp::AppendQueryText(query, size, "&name=", serviceName);
     if (!slot.mPreload) {
         const ProtoSSL::CertName& name = slot.mIssuer.mIssuer;
         ProtoHttp::AppendQueryText(query, size, "&host=", slot.mHost);
@@ -215,6 +223,14 @@ int32_t MurkCert::Destroy() {
 }
 
 int32_t MurkCert::Control(uint32_t selector, int32_t value, void*, const char* text) {
+    if (selector == FourCc("prld") || selector == FourCc("time")) {
+        MurkCertState* state = Module();
+        if (state == nullptr) return 0;
+        NetLockScope scope(state->mLock);
+        if (selector == FourCc("prld")) state->mPreloadNeeded = value != 0;
+        else state->mTimeout = value;
+        return 0;
+    }
     NetLockScope scope(NetLock::Global());
     switch (selector) {
     case FourCc("snam"):
@@ -224,12 +240,6 @@ int32_t MurkCert::Control(uint32_t selector, int32_t value, void*, const char* t
     case FourCc("base"):
         if (text == nullptr) return -1;
         NetText::CopyZ(gMurkCertBaseUrl, text, sizeof(gMurkCertBaseUrl));
-        return 0;
-    case FourCc("prld"):
-        if (gMurkCert != nullptr) gMurkCert->mPreloadNeeded = value != 0;
-        return 0;
-    case FourCc("time"):
-        if (gMurkCert != nullptr) gMurkCert->mTimeout = value;
         return 0;
     default: return -1;
     }
