@@ -378,6 +378,11 @@ int32_t FormatRequest(Client* client, const char* url, const char* body, int64_t
     int32_t port = 0;
     bool secure = false;
     bool portGiven = false;
+    // A URL can come from a peer (a redirect, a router's description): a control character in
+    // it would end the request line early and let the peer write header lines of its own.
+    for (const char* at = url; *at != '\0'; ++at) {
+        if (static_cast<unsigned char>(*at) < 0x20 || *at == 0x7f) return -1;
+    }
     const char* target = ParseUrl(url, scheme, sizeof(scheme), host, sizeof(host), &port, &secure, &portGiven);
     if (host[0] == '\0') return -1;
     char connectHost[kHostSize];

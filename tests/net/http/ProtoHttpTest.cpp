@@ -86,6 +86,12 @@ TEST_F(HttpClient, RequestTextTable) {
     }
 }
 
+TEST_F(HttpClient, UrlWithAControlCharacterIsRefused) {
+    EXPECT_EQ(ProtoHttp::Get(mClient, "http://127.0.0.1:1/a\r\nX-Injected: 1", false), -1);
+    EXPECT_EQ(ProtoHttp::Post(mClient, "http://127.0.0.1:1/a\tb", "x", 1, 0, false), -1);
+    EXPECT_EQ(RequestText(), "");
+}
+
 TEST_F(HttpClient, RequestThatDoesNotFitOverflows) {
     const std::string longPath = "http://127.0.0.1:1/" + std::string(5000, 'a');
     EXPECT_EQ(ProtoHttp::Get(mClient, longPath.c_str(), false), ProtoHttp::kRecvOverflow);
