@@ -66,17 +66,24 @@ TEST_F(NetStartUp, OptionsTable) {
 TEST_F(NetStartUp, FailedStepUndoesTheStepsBefore) {
     struct Row {
         int32_t mResult;
+        const char* mOptions;
         void (*mBlock)();
         void (*mUnblock)();
     };
     static void* const kData = reinterpret_cast<void*>(0x1);
     const Row rows[] = {
         // The CA fetch already exists.
-        {-4, [] { MurkCert::Create(); }, [] { MurkCert::Destroy(); }},
+        {-4, "-singlethreaded", [] { MurkCert::Create(); }, [] { MurkCert::Destroy(); }},
         // The TLS module already runs (it needs the socket layer's lock only).
-        {-5, [] { ProtoSSL::Startup(); }, [] { ProtoSSL::Shutdown(); }},
-        // The update table is full.
-        {-7,
+        {-5, "-singlethreaded", [] { ProtoSSL::Startup(); }, [] { ProtoSSL::Shutdown(); }},
+        // The update table is full: the UPnP client cannot register, or without it start-up
+        // itself cannot.
+        {-6, "-singlethreaded",
+         [] {
+             for (int i = 0; i < NetHub::kUpdaters; ++i) NetHub::AddUpdater(NothingToDo, static_cast<char*>(kData) + i);
+         },
+         [] { NetHub::ClearUpdaters(); }},
+        {-7, "-singlethreaded -noupnp",
          [] {
              for (int i = 0; i < NetHub::kUpdaters; ++i) NetHub::AddUpdater(NothingToDo, static_cast<char*>(kData) + i);
          },
@@ -84,14 +91,14 @@ TEST_F(NetStartUp, FailedStepUndoesTheStepsBefore) {
     };
     for (const Row& row : rows) {
         row.mBlock();
-        EXPECT_EQ(NetHub::Start("-singlethreaded"), row.mResult);
+        EXPECT_EQ(NetHub::Start(row.mOptions), row.mResult);
         EXPECT_EQ(NetHub::Status(FourCc("open"), 0, nullptr, 0), 0);
         // The socket layer was stopped again: starting it here works.
         EXPECT_EQ(Zazi::Net::NetSocket::StartUp(-1), 0) << row.mResult;
         Zazi::Net::NetSocket::ShutDown();
         row.mUnblock();
         // Nothing is left half started: the next start succeeds.
-        EXPECT_EQ(NetHub::Start("-singlethreaded"), 0) << row.mResult;
+        EXPECT_EQ(NetHub::Start(row.mOptions), 0) << row.mResult;
         EXPECT_EQ(NetHub::Stop(), 0);
     }
 }
