@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -67,14 +68,27 @@ protected:
         for (;;) {
             const std::string request = server.Next(descriptor);
             if (request.empty()) return;
-            const std::string body = NetHttp::PathOf(request).find("/getCACertificates") != std::string::npos ? mPreloadAnswer
-                                                                                                                 : mFindAnswer;
-            NetTestSupport::SendAll(descriptor, "HTTP/1.1 " + mStatus + "\r\nContent-Length: " + std::to_string(body.size()) +
+            std::string status;
+            std::string body;
+            {
+                std::lock_guard<std::mutex> hold(mAnswerMutex);
+                status = mStatus;
+                body = NetHttp::PathOf(request).find("/getCACertificates") != std::string::npos ? mPreloadAnswer : mFindAnswer;
+            }
+            NetTestSupport::SendAll(descriptor, "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
                                                     "\r\n\r\n" + body);
         }
     }
 
+    // The answers the service gives; its thread reads them while a test changes them.
+    void SetAnswer(const std::string& status, const std::string& find) {
+        std::lock_guard<std::mutex> hold(mAnswerMutex);
+        mStatus = status;
+        mFindAnswer = find;
+    }
+
     NetTestSupport::NetLibraryScope mSockets{-1};
+    std::mutex mAnswerMutex;
     std::string mStatus = "200 OK";
     std::string mPreloadAnswer = "<cacertificate><certificatelist></certificatelist></cacertificate>";
     std::string mFindAnswer;
@@ -88,9 +102,9 @@ TEST_F(CertFetch, PreloadThenFindWithTheIssuersFields) {
     selfSigned.mSigner = selfSigned.mKey;
     // One fetched CA that a trusted root issued (base64 in capitals), one self-signed that no
     // root vouches for, and one that is not base64 at all.
-    mFindAnswer = "<cacertificate><certificatelist><certificatelist enc=\"BASE64\">" + Base64Of(fetched) +
-                  "</certificatelist><certificatelist enc=\"base64\">" + Base64Of(NetCerts::MakeCertificate(selfSigned)) +
-                  "</certificatelist><certificatelist>not a certificate</certificatelist></certificatelist></cacertificate>";
+    SetAnswer("200 OK", "<cacertificate><certificatelist><certificatelist enc=\"BASE64\">" + Base64Of(fetched) +
+                            "</certificatelist><certificatelist enc=\"base64\">" + Base64Of(NetCerts::MakeCertificate(selfSigned)) +
+                            "</certificatelist><certificatelist>not a certificate</certificatelist></certificatelist></cacertificate>");
     const int32_t before = ProtoSSL::CountCACerts();
     const int32_t id = MurkCert::QueueFetch(Issuer("Vududa Fetch CA", ""), "tls.vududa.test", 8443);
     ASSERT_GE(id, 1);
@@ -108,7 +122,7 @@ TEST_F(CertFetch, PreloadThenFindWithTheIssuersFields) {
 }
 
 TEST_F(CertFetch, SameIssuerSharesASlotAndSlotsRunOut) {
-    mFindAnswer = "<cacertificate/>";
+    SetAnswer("200 OK", "<cacertificate/>");
     const int32_t first = MurkCert::QueueFetch(Issuer("Shared CA", "Unit"), "a", 443);
     const int32_t second = MurkCert::QueueFetch(Issuer("Shared CA", "Unit"), "b", 443);
     EXPECT_EQ(first, second);
@@ -132,8 +146,7 @@ TEST_F(CertFetch, FailuresOfTheService) {
         const char* mAnswer;
     };
     for (const Row row : {Row{"404 Not Found", "<cacertificate/>"}, Row{"200 OK", ""}}) {
-        mStatus = row.mStatus;
-        mFindAnswer = row.mAnswer;
+        SetAnswer(row.mStatus, row.mAnswer);
         const int32_t id = MurkCert::QueueFetch(Issuer("Failing CA", ""), "a", 443);
         EXPECT_EQ(Finish(id), -4) << row.mStatus;
         MurkCert::ReleaseFetch(id);

@@ -288,7 +288,9 @@ TEST_F(HttpClient, OneTransparentResendButNeverForPost) {
         }
         const Outcome outcome = NetHttp::Run(mClient);
         EXPECT_EQ(outcome.mEnd, row.mEnd) << row.mPost;
-        if (!row.mPost) EXPECT_EQ(outcome.mBody, "/b");
+        if (!row.mPost) {
+            EXPECT_EQ(outcome.mBody, "/b");
+        }
         EXPECT_TRUE(NetTestSupport::WaitUntil([&] { return static_cast<int>(server.Requests().size()) == row.mRequests; }))
             << row.mPost;
         ProtoHttp::Abort(mClient);
@@ -354,7 +356,9 @@ TEST_F(HttpClient, RedirectTable) {
         }
         const Outcome outcome = NetHttp::Run(mClient);
         EXPECT_EQ(outcome.mEnd, row.mEnd) << row.mPath;
-        if (row.mEnd != ProtoHttp::kRecvFailed) EXPECT_EQ(outcome.mCode, row.mCode) << row.mPath;
+        if (row.mEnd != ProtoHttp::kRecvFailed) {
+            EXPECT_EQ(outcome.mCode, row.mCode) << row.mPath;
+        }
         EXPECT_EQ(outcome.mBody, row.mBody) << row.mPath;
         const std::vector<std::string> requests = server.Requests();
         ASSERT_FALSE(requests.empty());
