@@ -1,4 +1,5 @@
 #include "net/upnp/ProtoUPnP.h"
+#include "net/upnp/ProtoUPnPState.h"
 
 #include "net/MurkMem.h"
 #include "net/NetAddr.h"
@@ -21,32 +22,6 @@ namespace Zazi::Net::ProtoUPnP {
 
 namespace {
 
-constexpr int32_t kMaxServices = 5;
-constexpr uint32_t kDiscoveryPeriodMs = 15000;
-
-enum RequestState : int32_t {
-    kIdle = 0,
-    kDiscovering = 1,
-    kDescription = 2,
-    kServiceDescription = 3,
-    kQueryVariable = 4,
-    kExternalAddress = 5,
-    kLookUpMapping = 6,
-    kDeleteMapping = 7,
-    kAddMapping = 8,
-};
-
-struct UpnpService {
-    char mType[64];
-    char mControl[256];
-    char mDescription[128];
-};
-
-struct MacroStep {
-    uint32_t mCommand;
-    int32_t mValue;
-};
-
 const MacroStep kMacroDscg[] = {{FourCc("disc"), 0}, {FourCc("desc"), 0}, {FourCc("gadr"), 0}, {0, 0}};
 const MacroStep kMacroAddp[] = {{FourCc("gprt"), 0}, {FourCc("aprt"), 0}, {0, 0}};
 const MacroStep kMacroUpnp[] = {{FourCc("disc"), 0}, {FourCc("desc"), 0}, {FourCc("gadr"), 0},
@@ -59,48 +34,6 @@ const MacroStep kMacroTest[] = {{FourCc("disc"), 0}, {FourCc("desc"), 0}, {FourC
                                 {0, 0}};
 
 } // namespace
-
-struct Client {
-    NetMemGroup mGroup;
-    int32_t mReferences = 0;
-    ProtoUDP::Endpoint* mUdp = nullptr;
-    ProtoHttp::Client* mHttp = nullptr;
-    uint32_t mSsdpAddress = 0xEFFFFFFAu;  // 239.255.255.250
-    int32_t mSsdpPort = 1900;
-    uint32_t mLastDiscovery = 0;
-    bool mBound = false;
-    int32_t mStatus = 0;
-    char mDescriptionUrl[128] = {};
-    char mUrlBase[64] = {};
-    bool mFound = false;
-    char mUdn[64] = {};
-    char mDeviceName[127] = {};
-    UpnpService mServices[kMaxServices] = {};
-    int32_t mServiceCount = 0;
-    int32_t mService = 0;
-    int32_t mRemoteHost = -1;
-    int32_t mExternalPort = 3658;
-    int32_t mInternalPort = 3658;
-    int32_t mLease = 14400;
-    int32_t mEnabled = 1;
-    uint32_t mLocalAddress = 0;
-    bool mMappingExists = false;
-    uint32_t mExternalAddress = 0;
-    uint32_t mMappedClient = 0;
-    int32_t mMappedPort = 0;
-    int32_t mMappedEnabled = 0;
-    char mMappedDescription[32] = {};
-    int32_t mRequest = kIdle;
-    bool mBusy = false;
-    const MacroStep* mMacro = nullptr;
-    int32_t mMacroStep = 0;
-    char mRequestName[64] = {};
-    int32_t mHttpError = -1;
-    int32_t mUpnpError = 0;
-    int32_t mVerbosity = 1;
-    char mSoapBody[2048] = {};
-    char mResponse[16384] = {};
-};
 
 namespace {
 
@@ -231,6 +164,8 @@ int32_t Issue(Client* client, uint32_t command, int32_t value, void* pointer) {
     default: return -1;
     }
 }
+
+} // namespace
 
 // The answer to an SSDP search: the description URL of a WAN connection device.
 void ReadDiscoveryAnswer(Client* client, const char* answer) {
@@ -376,6 +311,8 @@ void ReadSoapAnswer(Client* client, int32_t code) {
     default: break;
     }
 }
+
+namespace {
 
 void Discover(Client* client) {
     if (TickDiff(NetCore::TickMs(), client->mLastDiscovery) >= static_cast<int32_t>(kDiscoveryPeriodMs)) {
