@@ -1,6 +1,7 @@
 #include "shell/GstGamePlayState.h"
 
 #include "shell/GameApplication.h"
+#include "animations/ParticlePool.h"
 #include "app/KeyboardEventListener.h"
 #include "app/OneTouchController.h"
 #include "app/RivoriKeyController.h"
@@ -282,6 +283,8 @@ void GstGamePlayState::ActivateScene() {
     if (irr::scene::ISceneManager* scene = GetBoardSceneManager()) {
         scene->setAmbientLight(irr::video::SColorf(1.0f, 1.0f, 1.0f, 1.0f));
     }
+    // Particles left over from the last game would otherwise fly on in the new one.
+    if (ParticlePool::HasInstance()) ParticlePool::GetInstance()->HideAll();
     GstMenuAndPlayBaseState::ActivateScene();
     // The scene manager opens the game scene's overlay over the board; until it exists the state
     // shows the overlay's stand-in itself.
@@ -553,6 +556,7 @@ int32_t GstGamePlayState::Update(int32_t nowMs, int32_t deltaMs) {
         if (mMatrixViewManager) mMatrixViewManager->OnFrame();
     }
     if (MeshManager::HasInstance()) MeshManager::GetInstance()->Update(static_cast<uint32_t>(nowMs), deltaMs);
+    if (ParticlePool::HasInstance()) ParticlePool::GetInstance()->Update(nowMs, deltaMs);
     GstMenuAndPlayBaseState::Update(nowMs, deltaMs);
     if (mKeyController) mKeyController->Update(nowMs, deltaMs);
     return kStatusRunning;
