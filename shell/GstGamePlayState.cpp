@@ -186,6 +186,7 @@ void GstGamePlayState::StartSession() {
     if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->Load(false);
     mRestored = false;
     CreateEngine();
+    mEvents.SetEngine(mEngine);
     VududaDezor::FervoGameSession* session = GetSession();
     RestoreSavedGame(session);
     if (session->GetGameMode() == kGameModeWatch) return;
@@ -423,6 +424,7 @@ void GstGamePlayState::AnnounceReady() {
 }
 
 void GstGamePlayState::AdvanceStartSequence() {
+    if (mEvents.FireTrigger417()) return;
     auto* intro = static_cast<CoTimerIntroView*>(GetSubState(kSlotTimerIntro));
     CoBaseView* countdown = GetSubState(kSlotCountdown);
     // An intro that is absent is as good as finished.
@@ -454,6 +456,7 @@ void GstGamePlayState::CloseCountdown() {
 }
 
 void GstGamePlayState::ResumePlay() {
+    if (mEvents.FireTrigger418()) return;
     MarkView(GetViewById(kViewFirstHold), true);
     if (mHoldSlotCount == 2) MarkView(GetViewById(kViewSecondHold), true);
     MarkView(GetViewById(kViewQueue), true);
@@ -678,12 +681,18 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
     case kGameMsgPauseAllowed: mPauseAllowed = true; break;
     case kGameMsgRestart:
         if (mController) mController->HandleAction(kMsgActionResetEngine, nullptr);
+        mEvents.ResetRules();
         SendGame(195);
         break;
     case kGameMsgResumeEffects: EngineMessaging::Send(kMsgResumeAllEffects, nullptr); break;
-    case kGameMsgBeginPlay: BeginPlay(); break;
+    case kGameMsgBeginPlay:
+        BeginPlay();
+        mEvents.FireTrigger415();
+        break;
     case kGameMsgStartGame:
-    case kGameMsgStartGameAgain: AnnounceReady(); break;
+    case kGameMsgStartGameAgain:
+        if (!mEvents.FireTrigger416()) AnnounceReady();
+        break;
     case kGameMsgAdvanceStart:
     case kGameMsgIntroFinished: AdvanceStartSequence(); break;
     case kGameMsgResume: ResumePlay(); break;
@@ -719,6 +728,8 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
                 handled = true;
             }
             break;
+        case kMsgGenericFallingEntered:
+        case kMsgRowsCleared: mEvents.FireTrigger415(); break;
         case kMsgGameOver:
             EndGame();
             mPauseAllowed = false;
@@ -767,6 +778,8 @@ void GstGamePlayState::ReleaseSubStates() {
         delete mController;
         mController = nullptr;
     }
+    mEvents.ClearRules();
+    mEvents.SetEngine(nullptr);
     mEngine = nullptr;
     if (MinoRenderResources::HasInstance()) MinoRenderResources::GetInstance()->Invalidate();
     delete mOverlay;

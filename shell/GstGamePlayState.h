@@ -10,6 +10,7 @@
 // Phases of the base: Init enters (engine server, session, scene), Load initialises one view per
 // frame, Start activates, Enter starts the game; Exit is the first leave half, Reset the second.
 #include "shell/GstFervoBaseState.h"
+#include "gameplay/EventsManager.h"
 #include "runtime/GameTimeControlled.h"
 
 #include <cstdint>
@@ -122,6 +123,7 @@ public:
     MatrixViewManager* GetMatrixViewManager() const { return mMatrixViewManager; }
     TouchControllerBase* GetTouchController() const { return mTouchController; }
     RivoriKeyController* GetKeyController() const { return mKeyController; }
+    EventsManager& GetEventsManager() { return mEvents; }
     bool IsEngineRunning() const { return mEngineRunning; }
     bool IsPaused() const { return mPaused; }
     bool IsQuitRequested() const { return mQuitRequested; }
@@ -163,6 +165,8 @@ private:
     bool mRestored = false;
     uint32_t mSeed = 0;
     PaloSceneGame* mOverlay = nullptr;
+    // Rules that may take the place of the start, advance and resume steps.
+    EventsManager mEvents;
 };
 
 } // namespace Zazi::RivoriApp

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using Zazi::GameFoundation::BaseState;
@@ -180,6 +182,38 @@ TEST_F(GamePlayStateTest, QuittingLeavesNoRegistrationOnEitherServer) {
     EXPECT_EQ(play->GetEngine(), nullptr);
     EXPECT_EQ(CountViews(*play), 0);
     EXPECT_FALSE(play->IsQuitRequested());
+}
+
+// An event rule that holds back the start sequence once: the trigger ids it is run with.
+struct HoldBackOnce : Zazi::RivoriApp::IGameEventAction {
+    explicit HoldBackOnce(std::vector<uint32_t>* runs) : mRuns(runs) {}
+    void Run(uint32_t trigger) override { mRuns->push_back(trigger); }
+    std::vector<uint32_t>* mRuns;
+};
+struct AlwaysTrue : Zazi::RivoriApp::IGameEventCondition {
+    bool Evaluate(Zazi::VududaDezor::FervoEngine* engine, bool, bool is417, bool) override {
+        return engine != nullptr && is417;
+    }
+};
+
+TEST_F(GamePlayStateTest, AFiredRuleTakesThePlaceOfTheStartStepAndIsDeletedWithTheGame) {
+    Send(GameAppFSM::kMsgLoadedIntoGame);
+    GstGamePlayState* play = Play();
+    std::vector<uint32_t> runs;
+    auto* rule = new Zazi::RivoriApp::GameEventRule(true);
+    rule->AddCondition(new AlwaysTrue());
+    rule->AddAction(new HoldBackOnce(&runs));
+    play->GetEventsManager().AddRule(rule);
+    for (int i = 0; i < 60 && play->GetStatus() != BaseState::kStatusRunning; ++i) Frame();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(runs, std::vector<uint32_t>{417u}) << "the advance of the start sequence ran the rule";
+    EXPECT_FALSE(play->IsEngineRunning()) << "the rule took the place of the intro";
+    Send(417);
+    for (int i = 0; i < 10 && !play->IsEngineRunning(); ++i) Frame();
+    EXPECT_TRUE(play->IsEngineRunning()) << "the spent rule lets the default step run";
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+    EXPECT_EQ(play->GetEventsManager().GetRuleCount(), 0u);
 }
 
 TEST_F(GamePlayStateTest, TheViewIdsAddressTheirSlots) {
