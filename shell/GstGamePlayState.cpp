@@ -25,8 +25,10 @@
 #include "game/core/RivoriRand.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoRecorder.h"
 #include "game/play/EngineController.h"
 #include "game/play/FervoEngineBuilder.h"
+#include "game/stats/FinishedGameReader.h"
 #include "game/stats/ProfileGameSession.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/GamePlayMessages.h"
@@ -34,6 +36,8 @@
 #include "gameplay/MatrixViewManager.h"
 #include "gameplay/views/BoardViewStandIns.h"
 #include "graphics/IOpenGLES20.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/Clock.h"
 #include "runtime/GameMessaging.h"
@@ -536,6 +540,32 @@ void GstGamePlayState::EndGame() {
     mPaused = false;
     mPostGameMs = 0;
     if (!IsRegistered()) Register();
+    RecordFinishedGame();
+}
+
+void GstGamePlayState::RecordFinishedGame() {
+    const int32_t mode = GetSession()->GetGameMode();
+    StatsManager* stats = StatsManager::HasInstance() ? StatsManager::GetInstance() : nullptr;
+    if (mode == kGameModeWatch) {
+        // A replayed game is nobody's result: only the tournament event of having watched one.
+        if (stats) stats->OnTournamentEventChecked(kStatWatchedGame, 1);
+        return;
+    }
+    if (!UserProfile::HasInstance()) return;
+    UserProfile* profile = UserProfile::GetInstance();
+    profile->SetPlayedOnTournament(true, mode);
+    profile->SetDeviceSettingInt(u"ViralPopupGamesPlayed", profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed") + 1);
+    UserProfile::SaveDeviceSettings();
+    if (stats) stats->OnGameFinished();
+    if (mEngine && mEngine->GetRecorder()) mEngine->GetRecorder()->SaveLastGameRecord();
+    NetworkUserProfile* record = profile->GetNetworkUserProfile();
+    if (!record || !mEngine) return;
+    if (record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) {
+        record->OnGameFinished(FinishedGameReader::Read(*mEngine));
+        profile->SaveSettings();
+    } else if (!record->IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled)) {
+        record->AddUnlock(NetworkUserProfile::kUnlockFirstGameHandled);
+    }
 }
 
 void GstGamePlayState::Update(int64_t, int32_t tickMs) {
@@ -545,7 +575,18 @@ void GstGamePlayState::Update(int64_t, int32_t tickMs) {
     OnPostGameDelay();
 }
 
-void GstGamePlayState::OnPostGameDelay() { SendGame(kGameMsgLeaveGame); }
+void GstGamePlayState::OnPostGameDelay() {
+    NetworkUserProfile* record =
+        UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+    // The very first game ends in the tutorial's hands: it unlocks the starter features and the
+    // results instead of leaving for them.
+    if (!record || record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) {
+        SendGame(kGameMsgLeaveGame);
+        return;
+    }
+    record->AddUnlock(NetworkUserProfile::kUnlockStarterA);
+    record->AddUnlock(kUnlockFirstGameFinished);
+}
 
 // ---- Frames ----
 

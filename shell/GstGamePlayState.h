@@ -58,6 +58,10 @@ public:
     static constexpr int32_t kTouchPriority = 8;
     static constexpr int32_t kPostGameDelayMs = 1500;
     static constexpr int32_t kGameModeWatch = 2;
+    // The tournament event a watched game counts, and the unlock the first finished game adds
+    // beside the starter features.
+    static constexpr int32_t kStatWatchedGame = 46;
+    static constexpr int32_t kUnlockFirstGameFinished = 1163;
 
     GstGamePlayState();
     ~GstGamePlayState() override;
@@ -116,6 +120,8 @@ public:
     void ClearPause();
     void UnmarkBoardViews();
     void EndGame();
+    // Statistics, the replay record and the player record of the game just ended, saved.
+    void RecordFinishedGame();
     void OnPostGameDelay();
 
     VududaDezor::FervoEngine* GetEngine() const { return mEngine; }

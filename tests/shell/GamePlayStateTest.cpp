@@ -23,7 +23,10 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "support/GameDataScope.h"
+#include "support/RecordingHandler.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGl.h"
 
@@ -214,6 +217,57 @@ TEST_F(GamePlayStateTest, AFiredRuleTakesThePlaceOfTheStartStepAndIsDeletedWithT
     Send(GameAppFSM::kMsgLeaveGamePlay);
     Frame();
     EXPECT_EQ(play->GetEventsManager().GetRuleCount(), 0u);
+}
+
+TEST_F(GamePlayStateTest, TheEndOfAGameSavesThePlayerRecordAndTheFirstGameUnlocksTheStarterFeatures) {
+    using Zazi::RivoriApp::NetworkUserProfile;
+    using Zazi::RivoriApp::UserProfile;
+    ASSERT_TRUE(UserProfile::HasInstance());
+    UserProfile* profile = UserProfile::GetInstance();
+    // The player's containers, as the application loads them at start-up.
+    profile->LoadSettings();
+    NetworkUserProfile* record = profile->GetNetworkUserProfile();
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) << "a fresh player";
+    TestSupport::RecordingHandler leave;
+    Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&leave, 917);
+    const int32_t gamesBefore = profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed");
+
+    auto playOneGame = [&] {
+        Send(GameAppFSM::kMsgLoadedIntoGame);
+        GstGamePlayState* play = Play();
+        for (int i = 0; i < 60 && !play->IsEngineRunning(); ++i) Frame();
+        ASSERT_TRUE(play->IsEngineRunning());
+        for (int i = 0; i < 30; ++i) Frame();
+        EngineMessaging::Send(kMsgGameOver, nullptr);
+        EXPECT_FALSE(play->IsEngineRunning());
+        // The post-game step comes after 1.5 s of game time, not before.
+        for (int i = 0; i < 40; ++i) Frame();
+        EXPECT_TRUE(play->IsRegistered()) << "still waiting after 1.32 s";
+        for (int i = 0; i < 20; ++i) Frame();
+        EXPECT_FALSE(play->IsRegistered());
+        Send(GameAppFSM::kMsgLeaveGamePlay);
+        Frame();
+    };
+
+    playOneGame();
+    EXPECT_TRUE(record->IsUnlocked(NetworkUserProfile::kUnlockStarterA));
+    EXPECT_TRUE(record->IsUnlocked(GstGamePlayState::kUnlockFirstGameFinished));
+    EXPECT_TRUE(record->IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled));
+    EXPECT_EQ(leave.GetCallCount(), 0) << "the first game stays for the tutorial";
+    // What was saved, read back from the disk over a changed copy in memory.
+    profile->SetDeviceSettingInt(u"ViralPopupGamesPlayed", 99);
+    profile->LoadDeviceSettings();
+    EXPECT_EQ(profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed"), gamesBefore + 1);
+
+    const int32_t lifetimeBefore = record->GetLifetimeGameCount();
+    playOneGame();
+    EXPECT_EQ(leave.GetCallCount(), 1) << "later games leave for the results";
+    profile->LoadSettings();
+    EXPECT_EQ(profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed"), gamesBefore + 2);
+    EXPECT_EQ(record->GetLifetimeGameCount(), lifetimeBefore + 1)
+        << "the second game counts in the player record saved on disk";
+    Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandler(&leave, 917);
 }
 
 TEST_F(GamePlayStateTest, TheViewIdsAddressTheirSlots) {
