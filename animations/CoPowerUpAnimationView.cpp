@@ -1,11 +1,15 @@
 #include "animations/CoPowerUpAnimationView.h"
 
+#include "animations/WildCardPicks.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
+#include "game/powerups/MatrixAnimatorManager.h"
+#include "game/powerups/WildCardBag.h"
 #include "runtime/MessageServer.h"
 
 #include <cstring>
@@ -143,6 +147,7 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
         if (void* layer = LoadPowerUpLayer(scene.mPlist, scene.mCsb)) mPaloLayers.push_back(layer);
         return nullptr;
     }
+    if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
     const char* name = FindName(kPowerUpViews, type);
     if (!name) return nullptr;
     return Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kPowerUp, type));
@@ -162,6 +167,33 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
         view->Activate();
     }
     return view;
+}
+
+void CoPowerUpAnimationView::MakeWildCardPicks() {
+    VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
+    if (!session) return;
+    WildCardPicks::Picks picks{};
+    if (session->GetGameMode() == kGameModeWatch) {
+        // A watched game replays the picks it was played with.
+        for (int32_t i = 0; i < WildCardPicks::kPickCount; ++i) picks[static_cast<size_t>(i)] = session->GetWildcardPowerUpId(i);
+    } else {
+        int32_t typesInSlots[WildCardPicks::kPickCount];
+        for (int32_t slot = 0; slot < WildCardPicks::kPickCount; ++slot) {
+            const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
+            typesInSlots[slot] = helper ? helper->GetTypeId() : WildCardPicks::kNone;
+        }
+        std::vector<int32_t> unlocked, locked;
+        WildCardPicks::Collect(typesInSlots, unlocked, locked);
+        RivoriCore::RivoriRand random;
+        picks = WildCardPicks::Draw(std::move(unlocked), std::move(locked), random);
+    }
+    VududaDezor::WildCardBag* bag = mEngine->GetAnimatorManager() ? mEngine->GetAnimatorManager()->GetWildCardBag() : nullptr;
+    for (int32_t i = 0; i < WildCardPicks::kPickCount; ++i) {
+        const int32_t id = picks[static_cast<size_t>(i)];
+        session->SetWildcardPowerUpId(i, id);
+        if (bag) bag->SetEntry(i, id);
+        MakePowerUpView(id);
+    }
 }
 
 void* CoPowerUpAnimationView::LoadPowerUpLayer(const char*, const char*) {

@@ -23,6 +23,7 @@ public:
     static constexpr int32_t kGameModeNoScoring = 5;
     static constexpr int32_t kGameModeNoFinisher = 4;
     static constexpr int32_t kNoFinisher = -1;
+    static constexpr int32_t kGameModeWatch = 2;
 
     CoPowerUpAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager);
     ~CoPowerUpAnimationView() override;
@@ -46,6 +47,8 @@ public:
 private:
     BasePowerUpAnimationView* Append(BasePowerUpAnimationView* view);
     void Subscribe(bool on);
+    // The wild card's three power-ups: drawn, handed to the session and the engine, and given views.
+    void MakeWildCardPicks();
 
     VududaDezor::FervoEngine* mEngine;
     MatrixViewManager* mMatrixViewManager;

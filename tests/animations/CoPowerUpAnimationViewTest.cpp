@@ -5,6 +5,10 @@
 #include "game/core/EngineMessages.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
+#include "game/powerups/MatrixAnimatorManager.h"
+#include "game/powerups/WildCardBag.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "support/BuiltEngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +32,7 @@ protected:
             mFactory.reset();
         }
         TestSupport::BuiltEngineFixture::TearDown();
+        Zazi::RivoriApp::UserProfile::DestroyInstance();
     }
     void Equip(int32_t slot, int32_t powerUpType) {
         Zazi::VududaDezor::FervoHelper* helper =
@@ -114,6 +119,31 @@ TEST_F(CoPowerUpAnimationViewTest, AFinisherBoughtLateIsAddedOnlyWhenNoneIsEquip
     mEngine->GetEndSequence().EquipFinisher(5);
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgFinisherDeployBegins, &finisher);
     EXPECT_EQ(mFactory->GetChildren().size(), before + 1) << "an equipped finisher keeps its view";
+}
+
+TEST_F(CoPowerUpAnimationViewTest, AWildCardMakesTheViewsOfItsPicksBeforeItsOwn) {
+    // The player, as the application makes and loads it at start-up.
+    Zazi::RivoriApp::UserProfile::GetInstance()->LoadSettings();
+    Zazi::RivoriApp::NetworkUserProfile* record = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    ASSERT_NE(record, nullptr);
+    // Three unlocked power-ups (quake's neighbours: lasers, bomb, meteor) and no others owned.
+    for (int32_t uId : {103, 104, 105}) record->AddUnlock(uId);
+    Equip(0, 26);
+    Make(-1);
+    const std::vector<std::string> names = Names();
+    const auto wildCard = std::find(names.begin(), names.end(), "WildCardAnimationView");
+    ASSERT_NE(wildCard, names.end());
+    int picks = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t id = mSession.GetWildcardPowerUpId(i);
+        EXPECT_EQ(mEngine->GetAnimatorManager()->GetWildCardBag()->GetEntry(i), id) << "the engine's option " << i;
+        if (id < 0) continue;
+        ++picks;
+        EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, id), nullptr) << "pick " << i << ": " << id;
+        EXPECT_NE(id, 26);
+    }
+    EXPECT_EQ(picks, 3) << "the three unlocked power-ups";
+    EXPECT_GE(wildCard - names.begin(), 7 + picks) << "the fixed views, the clear view and the picks come first";
 }
 
 } // namespace
