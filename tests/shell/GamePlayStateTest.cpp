@@ -193,7 +193,7 @@ struct HoldBackOnce : Zazi::RivoriApp::IGameEventAction {
     void Run(uint32_t trigger) override { mRuns->push_back(trigger); }
     std::vector<uint32_t>* mRuns;
 };
-struct AlwaysTrue : Zazi::RivoriApp::IGameEventCondition {
+struct OnAdvanceStart : Zazi::RivoriApp::IGameEventCondition {
     bool Evaluate(Zazi::VududaDezor::FervoEngine* engine, bool, bool is417, bool) override {
         return engine != nullptr && is417;
     }
@@ -204,7 +204,7 @@ TEST_F(GamePlayStateTest, AFiredRuleTakesThePlaceOfTheStartStepAndIsDeletedWithT
     GstGamePlayState* play = Play();
     std::vector<uint32_t> runs;
     auto* rule = new Zazi::RivoriApp::GameEventRule(true);
-    rule->AddCondition(new AlwaysTrue());
+    rule->AddCondition(new OnAdvanceStart());
     rule->AddAction(new HoldBackOnce(&runs));
     play->GetEventsManager().AddRule(rule);
     for (int i = 0; i < 60 && play->GetStatus() != BaseState::kStatusRunning; ++i) Frame();
