@@ -19,6 +19,8 @@
 #include "game/fervo/FervoGameSession.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "animations/CoPowerUpAnimationView.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
@@ -132,6 +134,11 @@ TEST_F(GamePlayStateTest, AGameEntersLoadsAViewAFrameActivatesStartsAndPlays) {
     for (int i = 0; i < 5 && !play->IsEngineRunning(); ++i) Frame();
     ASSERT_TRUE(play->IsEngineRunning());
     EXPECT_TRUE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->AreOpenedHooksApplied());
+    // The board's animations came with the matrix: the views of the game's own events at least.
+    auto* matrix = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    ASSERT_NE(matrix->GetAnimations(), nullptr);
+    EXPECT_GE(matrix->GetAnimations()->GetChildren().size(), 6u);
+    for (auto* view : matrix->GetAnimations()->GetChildren()) EXPECT_TRUE(view->IsActivated());
     const int32_t piecesBefore = play->GetEngine()->mPiecesGenerated;
     for (int i = 0; i < 400 && play->GetEngine()->mPiecesGenerated == piecesBefore; ++i) Frame();
     EXPECT_GT(play->GetEngine()->mPiecesGenerated, piecesBefore) << "frames advance the engine";
