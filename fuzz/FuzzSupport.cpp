@@ -2,6 +2,7 @@
 
 #include "data/io/AppFolders.h"
 #include "runtime/StartupPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,10 @@ std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_
     return path;
 }
 
-const char* PackageFolder() { return VUDUDA_ASSETS_DIR; }
+const char* PackageFolder() {
+    static const std::string folder = TestSupport::SourceDir() + "/assets";
+    return folder.c_str();
+}
 
 void UseScratchHome() {
     static const bool done = [] {

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <set>
 
+#include <strings.h>
+
 namespace Zazi::Engine3D {
 
 using ColladaText::Is;
@@ -129,8 +131,10 @@ CColladaFileLoader::~CColladaFileLoader() {
 bool CColladaFileLoader::isALoadableFileExtension(const irr::io::path& filename) const {
     const irr::s32 dot = filename.findLast('.');
     if (dot < 0) return false;
-    const irr::io::path extension = filename.subString(static_cast<irr::u32>(dot + 1), filename.size());
-    return extension.equals_ignore_case("xml") || extension.equals_ignore_case("dae") || extension.size() == 0;
+    // Compared in place: g++ cannot follow the length through a copy made with subString and
+    // warns of an overflow that cannot happen.
+    const char* extension = filename.c_str() + dot + 1;
+    return *extension == '\0' || ::strcasecmp(extension, "xml") == 0 || ::strcasecmp(extension, "dae") == 0;
 }
 
 irr::scene::IAnimatedMesh* CColladaFileLoader::createMesh(irr::io::IReadFile* file) {
