@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace FuzzSupport {
 
@@ -75,5 +76,29 @@ std::u16string Utf16FromBytes(const uint8_t* data, size_t size) {
 std::u16string Latin1FromBytes(const uint8_t* data, size_t size) { return std::u16string(data, data + size); }
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t maxParts) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view separator(kPartSeparator);
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (parts.size() + 1 < maxParts) {
+        const size_t found = input.find(separator, at);
+        if (found == std::string_view::npos) break;
+        parts.emplace_back(input.substr(at, found - at));
+        at = found + separator.size();
+    }
+    parts.emplace_back(input.substr(at));
+    return parts;
+}
+
+std::string JoinParts(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += kPartSeparator;
+        out += parts[i];
+    }
+    return out;
+}
 
 } // namespace FuzzSupport

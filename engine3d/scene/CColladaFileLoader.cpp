@@ -146,9 +146,9 @@ irr::scene::IAnimatedMesh* CColladaFileLoader::createMesh(irr::io::IReadFile* fi
     const long size = file->getSize();
     if (mFileSystem && size >= 0 && size <= kMaxDocumentBytes && file->seek(0, false)) {
         mDocumentSize = static_cast<size_t>(size);
-        if (dynamic_cast<CFileSystem*>(mFileSystem)) {
+        if (auto* engineFiles = dynamic_cast<CFileSystem*>(mFileSystem)) {
             // The engine's file system checks and copies the bytes itself.
-            reader = mFileSystem->createXMLReaderUTF8(file);
+            reader = engineFiles->createCheckedXMLReaderUTF8(file);
         } else {
             bytes.resize(static_cast<size_t>(size));
             const irr::s32 got = size == 0 ? 0 : file->read(bytes.data(), static_cast<irr::u32>(size));
@@ -375,6 +375,12 @@ void CColladaFileLoader::parseRoot(XmlReader* reader) {
     if (v > 0.0 && v < 400000.0) {
         const double whole = std::floor(v);
         mVersion = static_cast<uint32_t>(whole * 10000.0 + std::floor((v - whole) * 1000.0 + 0.5));
+    }
+    // A document without a version is refused once read: reading its content would only cost
+    // time and leave its later geometries in the mesh cache.
+    if (mVersion == 0) {
+        skipElement(reader, false);
+        return;
     }
     while (reader->read()) {
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;

@@ -40,7 +40,44 @@
 
 namespace Zazi::RivoriApp {
 
-using namespace RivoriCore;
+namespace EngineMessaging = RivoriCore::EngineMessaging;
+using RivoriCore::GameStatistics;
+using RivoriCore::GetPayloadInt;
+using RivoriCore::GetPayloadWordInt;
+using RivoriCore::GroupMatrix;
+using RivoriCore::IRivoriController;
+using RivoriCore::LineClearInfo;
+using RivoriCore::Mino;
+using RivoriCore::PlaybackController;
+using RivoriCore::RecordController;
+using RivoriCore::RivoriScore;
+using RivoriCore::UserInputController;
+using RivoriCore::kEngineActionFirst;
+using RivoriCore::kEngineActionLast;
+using RivoriCore::kMsgActionColourGarbageRows;
+using RivoriCore::kMsgActionFinisherChosen;
+using RivoriCore::kMsgActionRemoveRow;
+using RivoriCore::kMsgActionResumePlay;
+using RivoriCore::kMsgActionStartGame;
+using RivoriCore::kMsgActionStartTimer;
+using RivoriCore::kMsgAllClear;
+using RivoriCore::kMsgEndSequenceBegins;
+using RivoriCore::kMsgEndSequenceNoTimeLeft;
+using RivoriCore::kMsgFinisherRequest;
+using RivoriCore::kMsgFinisherStarted;
+using RivoriCore::kMsgFrenzyBegins;
+using RivoriCore::kMsgGameEngineLineClear;
+using RivoriCore::kMsgGameOver;
+using RivoriCore::kMsgGoldenMinoAppeared;
+using RivoriCore::kMsgPowerUpActivated;
+using RivoriCore::kMsgRainBegins;
+using RivoriCore::kMsgRainEnds;
+using RivoriCore::kMsgRowsCleared;
+using RivoriCore::kMsgTopOut;
+using RivoriCore::kMsgTopOutRowsFollow;
+using RivoriCore::kPlayModeEnded;
+using RivoriCore::stateFalling;
+using RivoriCore::stateInvalid;
 using VududaDezor::FervoEngine;
 using GameFoundation::GameTimeSystem;
 
