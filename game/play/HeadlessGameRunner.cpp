@@ -50,6 +50,7 @@ using RivoriCore::LineClearInfo;
 using RivoriCore::Mino;
 using RivoriCore::PlaybackController;
 using RivoriCore::RecordController;
+using RivoriCore::RivoriTimer;
 using RivoriCore::RivoriScore;
 using RivoriCore::UserInputController;
 using RivoriCore::kEngineActionFirst;
