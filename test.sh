@@ -14,14 +14,19 @@ export ALSOFT_DRIVERS=null
 export VUDUDA_HOME="$(mktemp -d)"
 trap 'rm -rf "$VUDUDA_HOME"' EXIT
 
-# The compiler cache keys on paths relative to the checkout and not on the build folder, so a
-# clone in another folder (as CI makes) finds what an earlier run of the same code compiled.
+# The compiler cache keys on paths relative to the checkout and not on the build folder (the
+# objects hold only relative paths, see CMakeLists.txt), so a clone in another folder (as CI
+# makes) finds what an earlier run of the same code compiled. This run's hits and misses are
+# logged apart from the cache's totals and printed at the end.
 LAUNCHER=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$ROOT"
   export CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  mkdir -p build
+  export CCACHE_STATSLOG="$ROOT/build/ccache-stats.log"
+  rm -f "$CCACHE_STATSLOG"
   LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
@@ -101,5 +106,11 @@ TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --target net
 echo "== times"
 printf '   %s\n' "${timings[@]}"
 echo "   total: $(( $(date +%s) - t0 )) s"
+if [ -n "${CCACHE_STATSLOG:-}" ] && [ -f "$CCACHE_STATSLOG" ]; then
+  hits=$(grep -cE '^(direct|preprocessed)_cache_hit$' "$CCACHE_STATSLOG" || true)
+  misses=$(grep -cx cache_miss "$CCACHE_STATSLOG" || true)
+  compiles=$((hits + misses))
+  echo "== compiler cache: $hits of $compiles compiles found in the cache ($(( compiles ? 100 * hits / compiles : 0 ))%), $misses compiled"
+fi
 echo "tests: ${total_pass} passed, ${total_fail} failed"
 exit $status

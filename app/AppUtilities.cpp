@@ -76,7 +76,8 @@ kelvstl::string FormatZeroPadded(int32_t value, int32_t digits) {
     std::snprintf(format, sizeof(format), "%%0%dd", digits);
     kelvstl::string text;
     text.sprintf(format, value);
-    if (text.empty()) text = "0";
+    // Appending, not assigning: g++ 12 at -O3 takes an assignment here for an overlapping copy.
+    if (text.empty()) text.push_back('0');
     return text;
 }
 

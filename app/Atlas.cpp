@@ -43,6 +43,17 @@ kelvstl::string ReadName(const uint8_t* field) {
     return kelvstl::string(reinterpret_cast<const char*>(field), length);
 }
 
+// Whether the image's rectangle lies inside its texture. u and v are fractions of the texture,
+// the sizes pixels; the writer stores u and v rounded to float, so the far edge may pass the
+// texture's by part of a pixel.
+bool InsideTexture(float u, float v, int32_t width, int32_t height, int32_t textureWidth, int32_t textureHeight) {
+    auto fits = [](float start, int32_t size, int32_t side) {
+        if (!(start >= 0.0f && start <= 1.0f) || size < 0 || size > side) return false;
+        return static_cast<double>(start) * side + size <= static_cast<double>(side) + 0.5;
+    };
+    return fits(u, width, textureWidth) && fits(v, height, textureHeight);
+}
+
 // The description of a used atlas that is loaded, or null.
 AtlasDescription* LoadedDescription(IAtlasDescriptionContainer* container, int32_t index) {
     if (!container || !container->IsValidAtlasIndex(index)) return nullptr;
@@ -59,7 +70,10 @@ AtlasDescription::~AtlasDescription() { Clear(); }
 bool AtlasDescription::Init(const kelvstl::string& textureFile, int32_t textureWidth, int32_t textureHeight,
                             int32_t imageCount) {
     Clear();
-    if (imageCount < 1) return false;
+    // Image sizes are divided by the texture's: a texture of no size describes nothing.
+    if (imageCount < 1 || textureWidth < 1 || textureWidth > Atlas::kMaxTextureSide || textureHeight < 1 ||
+        textureHeight > Atlas::kMaxTextureSide)
+        return false;
     mImages = new (std::nothrow) ImageDescription[static_cast<size_t>(imageCount)];
     if (!mImages) return false;
     mTextureFile = textureFile;
@@ -144,24 +158,42 @@ bool Atlas::ParseDescription(AtlasDescription& description, const void* data, si
     const uint64_t expected = uint64_t{kCountSize} + uint64_t{kRecordSize} * static_cast<uint64_t>(count);
     if (expected != static_cast<uint64_t>(size)) return false;
 
+    // Every image's size is divided by the texture's, and their rectangles become texture
+    // coordinates: a texture size out of range makes the whole file useless.
+    const int32_t textureWidth = ReadInt32(bytes + kCountSize + kTextureWidthOffset);
+    const int32_t textureHeight = ReadInt32(bytes + kCountSize + kTextureHeightOffset);
+    if (textureWidth < 1 || textureWidth > kMaxTextureSide || textureHeight < 1 || textureHeight > kMaxTextureSide) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0, "Atlas: a description's texture size is out of range");
+        return false;
+    }
+    if (!description.Init(ReadName(bytes + kCountSize + kTextureNameOffset), textureWidth, textureHeight, count))
+        return false;
+
+    int32_t dropped = 0;
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* record = bytes + kCountSize + kRecordSize * static_cast<size_t>(i);
-        const kelvstl::string name = ReadName(record);
-        if (i == 0) {
-            if (!description.Init(ReadName(record + kTextureNameOffset), ReadInt32(record + kTextureWidthOffset),
-                                  ReadInt32(record + kTextureHeightOffset), count))
-                return false;
+        const int32_t width = ReadInt32(record + kImageWidthOffset);
+        const int32_t height = ReadInt32(record + kImageHeightOffset);
+        const float u = ReadFloat(record + kUOffset);
+        const float v = ReadFloat(record + kVOffset);
+        if (!InsideTexture(u, v, width, height, textureWidth, textureHeight)) {
+            ++dropped;
+            continue;
         }
+        const kelvstl::string name = ReadName(record);
         kelvstl::string key = name;
         if (!key.empty() && key[0] == '/') key.erase(0, 1);
         description.mNameMap[key] = i;
         ImageDescription& image = description.mImages[i];
         image.mName = name;
-        image.mWidth = ReadInt32(record + kImageWidthOffset);
-        image.mHeight = ReadInt32(record + kImageHeightOffset);
-        image.mU = ReadFloat(record + kUOffset);
-        image.mV = ReadFloat(record + kVOffset);
+        image.mWidth = width;
+        image.mHeight = height;
+        image.mU = u;
+        image.mV = v;
     }
+    if (dropped > 0)
+        ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0, "Atlas: %d image records outside their texture were dropped",
+                   static_cast<int>(dropped));
     return true;
 }
 

@@ -39,7 +39,8 @@ public:
     AtlasDescription& operator=(const AtlasDescription&) = delete;
 
     // Stores the texture and makes imageCount empty images that point back here. False when
-    // the images cannot be allocated (the description stays unloaded).
+    // the count is below 1, a texture side is outside 1..Atlas::kMaxTextureSide or the images
+    // cannot be allocated (the description stays unloaded).
     bool Init(const kelvstl::string& textureFile, int32_t textureWidth, int32_t textureHeight, int32_t imageCount);
     // Back to unloaded.
     void Clear();
@@ -104,6 +105,8 @@ public:
     static constexpr size_t kNameFieldSize = 64;
     // No atlas of the game comes near this many images; a larger count is not a description.
     static constexpr int32_t kMaxImageCount = 16384;
+    // No texture the game can load is wider or taller than this many pixels.
+    static constexpr int32_t kMaxTextureSide = 16384;
 
     Atlas() = default;
     virtual ~Atlas();
@@ -133,8 +136,11 @@ public:
     static void GetTexturePath(irr::core::stringc& out, const char* textureFile);
 
     // Fills an unloaded description from a description file's bytes. False (the description
-    // left unloaded) when the size is not exactly the count's, or the count is below 1 or
-    // above kMaxImageCount.
+    // left unloaded) when the size is not exactly the count's, the count is below 1 or above
+    // kMaxImageCount, or the texture size of record 0 is below 1 or above kMaxTextureSide.
+    // Records whose image does not lie inside the texture (u and v from 0 to 1, sizes from 0
+    // to the texture's) are dropped and logged: their names find nothing, the rest of the atlas
+    // still does.
     static bool ParseDescription(AtlasDescription& description, const void* data, size_t size);
 
 private:

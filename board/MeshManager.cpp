@@ -8,6 +8,7 @@
 #include "engine3d/scene/CMeshExtBuffer.h"
 #include "engine3d/video/EngineFormats.h"
 #include "engine3d/video/IVideoDriverExt.h"
+#include "runtime/SaturatingMath.h"
 
 #include <IVideoDriver.h>
 #include <SMesh.h>
@@ -39,9 +40,13 @@ constexpr uint8_t Blend(uint8_t source, uint8_t destination) {
 constexpr uint32_t kBlendHighWithShader = 0x19;
 constexpr uint32_t kBlendHighPlain = 0x11;
 
-int32_t Nearest(float value) { return static_cast<int32_t>(std::floor(value + 0.5f)); }
+// Positions and texture coordinates come from mesh files and atlas descriptions: they are
+// brought into range, never converted or added past it.
+int32_t Nearest(float value) { return SaturateFloatToInt32(std::floor(value + 0.5f)); }
 
-int16_t ToInt16(int32_t value) { return static_cast<int16_t>(value); }
+int16_t ToInt16(int64_t value) { return SaturateInt16(value); }
+
+int16_t TexCoord(float value) { return SaturateInt16(SaturateFloatToInt32(value * static_cast<float>(MeshManager::kTexCoordOne))); }
 
 Engine3D::SVertexLayout MergedLayout() {
     Engine3D::SVertexLayout layout(Engine3D::kVertex2D, Engine3D::kComponentShort, Engine3D::kColorRGBA);
@@ -436,7 +441,7 @@ void MeshManager::SetFragmentShown(int32_t index, bool shown) {
     mLayers[static_cast<size_t>(f->mLayer)].mShownCount += shown ? 1 : -1;
     const float offset = shown ? static_cast<float>(kParkOffset) : -static_cast<float>(kParkOffset);
     for (uint32_t i = 0; i < f->mVertexCount; ++i) {
-        vertices[i].mX = ToInt16(static_cast<int32_t>(static_cast<float>(vertices[i].mX) + offset));
+        vertices[i].mX = ToInt16(SaturateFloatToInt32(static_cast<float>(vertices[i].mX) + offset));
     }
     if (!shown && mAnimator.IsAnimating(index)) mAnimator.Stop(index);
 }
@@ -453,11 +458,11 @@ bool MeshManager::IsFragmentShown(int32_t index) const {
 void MeshManager::MoveFragment(int32_t index, float x, float y) {
     RequestedFragmentInfo* f = GetFragment(index);
     if (!f) return;
-    const int32_t newX = static_cast<int32_t>(x);
-    const int32_t newY = static_cast<int32_t>(y);
+    const int32_t newX = SaturateFloatToInt32(x);
+    const int32_t newY = SaturateFloatToInt32(y);
     if (MergedVertex* vertices = VerticesOf(index)) {
-        const int32_t dx = newX - f->mX;
-        const int32_t dy = newY - f->mY;
+        const int64_t dx = int64_t{newX} - f->mX;
+        const int64_t dy = int64_t{newY} - f->mY;
         for (uint32_t i = 0; i < f->mVertexCount; ++i) {
             vertices[i].mX = ToInt16(vertices[i].mX + dx);
             vertices[i].mY = ToInt16(vertices[i].mY + dy);
@@ -486,8 +491,8 @@ void MeshManager::RotateFragment(int32_t index, float degrees) {
     for (uint32_t i = 0; i < f->mVertexCount; ++i) {
         const float dx = static_cast<float>(vertices[i].mX - f->mX);
         const float dy = static_cast<float>(vertices[i].mY - f->mY);
-        vertices[i].mX = ToInt16(f->mX + Nearest(c * dx - s * dy));
-        vertices[i].mY = ToInt16(f->mY + Nearest(s * dx + c * dy));
+        vertices[i].mX = ToInt16(int64_t{f->mX} + Nearest(c * dx - s * dy));
+        vertices[i].mY = ToInt16(int64_t{f->mY} + Nearest(s * dx + c * dy));
     }
     f->mRotation = angle;
     MarkChanged(index);
@@ -529,8 +534,8 @@ void MeshManager::ScaleFragment(int32_t index, float scaleX, float scaleY) {
         const float dy = static_cast<float>(vertices[i].mY - f->mY);
         const float u = (c * dx + s * dy) * ratioX;
         const float w = (-s * dx + c * dy) * ratioY;
-        vertices[i].mX = ToInt16(f->mX + Nearest(c * u - s * w));
-        vertices[i].mY = ToInt16(f->mY + Nearest(s * u + c * w));
+        vertices[i].mX = ToInt16(int64_t{f->mX} + Nearest(c * u - s * w));
+        vertices[i].mY = ToInt16(int64_t{f->mY} + Nearest(s * u + c * w));
     }
     f->mScaleX = scaleX;
     f->mScaleY = scaleY;
@@ -565,8 +570,8 @@ void MeshManager::SetFragmentRect(int32_t index, float halfWidth, float halfHeig
             y = Nearest(s * px + c * py);
         }
         if (vertices) {
-            vertices[i].mX = ToInt16(f->mX + x);
-            vertices[i].mY = ToInt16(f->mY + y);
+            vertices[i].mX = ToInt16(int64_t{f->mX} + x);
+            vertices[i].mY = ToInt16(int64_t{f->mY} + y);
         }
         if (i == 0 || x < minX) minX = x;
         if (i == 0 || x > maxX) maxX = x;
@@ -602,8 +607,8 @@ void MeshManager::SetVertexUv(int32_t index, int32_t vertex, float u, float v) {
     const RequestedFragmentInfo* f = GetFragment(index);
     MergedVertex* vertices = VerticesOf(index);
     if (!f || !vertices || vertex < 0 || static_cast<uint32_t>(vertex) >= f->mVertexCount) return;
-    vertices[vertex].mU = ToInt16(static_cast<int32_t>(u * static_cast<float>(kTexCoordOne)));
-    vertices[vertex].mV = ToInt16(static_cast<int32_t>(v * static_cast<float>(kTexCoordOne)));
+    vertices[vertex].mU = TexCoord(u);
+    vertices[vertex].mV = TexCoord(v);
     MarkChanged(index);
 }
 
@@ -663,8 +668,8 @@ void MeshManager::SetPositionFrame(int32_t index, int32_t frame) {
     for (uint32_t i = 0; i < vertexCount; ++i) {
         const float sx = source[2 * i] * f.mScaleX;
         const float sy = source[2 * i + 1] * f.mScaleY;
-        vertices[i].mX = ToInt16(f.mX + Nearest(c * sx - s * sy));
-        vertices[i].mY = ToInt16(f.mY + Nearest(s * sx + c * sy));
+        vertices[i].mX = ToInt16(int64_t{f.mX} + Nearest(c * sx - s * sy));
+        vertices[i].mY = ToInt16(int64_t{f.mY} + Nearest(s * sx + c * sy));
     }
     MarkChanged(index);
 }
@@ -682,10 +687,9 @@ void MeshManager::SetUvFrame(int32_t index, int32_t frame) {
         const int32_t at = std::clamp(frame, 0, slot->mUvFrameCount - 1);
         source = slot->mUvFrames.data() + static_cast<size_t>(at) * vertexCount * 2;
     }
-    const float one = static_cast<float>(kTexCoordOne);
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        vertices[i].mU = ToInt16(static_cast<int32_t>((f.mOffsetU + f.mScaleU * source[2 * i]) * one));
-        vertices[i].mV = ToInt16(static_cast<int32_t>((f.mOffsetV + f.mScaleV * source[2 * i + 1]) * one));
+        vertices[i].mU = TexCoord(f.mOffsetU + f.mScaleU * source[2 * i]);
+        vertices[i].mV = TexCoord(f.mOffsetV + f.mScaleV * source[2 * i + 1]);
     }
     MarkChanged(index);
 }

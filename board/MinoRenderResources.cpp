@@ -5,6 +5,7 @@
 #include "board/MeshManager.h"
 #include "game/core/Mino.h"
 #include "runtime/ICoreAllocator.h"
+#include "runtime/SaturatingMath.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,7 +149,8 @@ constexpr uint16_t kGhostPattern[9] = {0, 1, 2, 3, 4, 5, 5, 4, 6};
 
 int32_t Clamp(int32_t kind) { return std::clamp(kind, 0, MinoRenderResources::kDisplayKinds - 1); }
 
-int16_t Store(float value) { return static_cast<int16_t>(static_cast<int32_t>(value)); }
+// Texture coordinates come from atlas descriptions: kept inside what a vertex holds.
+int16_t Store(float value) { return SaturateInt16(SaturateFloatToInt32(value)); }
 
 void Put(MergedVertex& out, float x, float y, const irr::video::S3DVertex& source) {
     out.mX = Store(x);

@@ -131,6 +131,6 @@ function(vududa_test subsystem)
     add_test(NAME ${_name} COMMAND ${_target} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     set_tests_properties(${_name} PROPERTIES
       LABELS ${subsystem}
-      ENVIRONMENT "ALSOFT_DRIVERS=null;GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${VUDUDA_TEST_RESULTS_DIR}/${_name}.xml")
+      ENVIRONMENT "ALSOFT_DRIVERS=null;VUDUDA_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${VUDUDA_TEST_RESULTS_DIR}/${_name}.xml")
   endforeach()
 endfunction()

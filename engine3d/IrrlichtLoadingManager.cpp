@@ -100,7 +100,6 @@ void IrrlichtLoadingManager::Load(Brasq::IDisplay* display, Allocator::ICoreAllo
 
     kelvstl::string assetsPath = AssetRootPath();
     assetsPath += "Irrlicht";
-    std::printf("****************** filepath = %s \n", assetsPath.c_str());
 
     auto* gles11 = display ? static_cast<Graphics::IOpenGLES11*>(display->QueryGraphicsInterface("Zazi::Graphics::IOpenGLES11"))
                            : nullptr;

@@ -2,11 +2,13 @@
 
 #include "data/io/AppFolders.h"
 #include "runtime/StartupPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace FuzzSupport {
 
@@ -46,7 +48,10 @@ std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_
     return path;
 }
 
-const char* PackageFolder() { return VUDUDA_ASSETS_DIR; }
+const char* PackageFolder() {
+    static const std::string folder = TestSupport::SourceDir() + "/assets";
+    return folder.c_str();
+}
 
 void UseScratchHome() {
     static const bool done = [] {
@@ -71,5 +76,29 @@ std::u16string Utf16FromBytes(const uint8_t* data, size_t size) {
 std::u16string Latin1FromBytes(const uint8_t* data, size_t size) { return std::u16string(data, data + size); }
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t maxParts) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view separator(kPartSeparator);
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (parts.size() + 1 < maxParts) {
+        const size_t found = input.find(separator, at);
+        if (found == std::string_view::npos) break;
+        parts.emplace_back(input.substr(at, found - at));
+        at = found + separator.size();
+    }
+    parts.emplace_back(input.substr(at));
+    return parts;
+}
+
+std::string JoinParts(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += kPartSeparator;
+        out += parts[i];
+    }
+    return out;
+}
 
 } // namespace FuzzSupport

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace FuzzSupport {
 
@@ -23,5 +24,13 @@ std::u16string Utf16FromBytes(const uint8_t* data, size_t size);
 std::u16string Latin1FromBytes(const uint8_t* data, size_t size);
 // ASCII text widened unit by unit (for names made here, not for input).
 std::u16string Wide(const std::string& text);
+
+// Inputs that stand for several files (a mesh and its side file, ...) hold them one after the
+// other with this line between them.
+inline constexpr char kPartSeparator[] = "\n#--next-file--#\n";
+// The parts of an input: at most maxParts, the last keeping any further separators.
+std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t maxParts);
+// The input the seed writer makes of several files.
+std::string JoinParts(const std::vector<std::string>& parts);
 
 } // namespace FuzzSupport

@@ -20,6 +20,7 @@
 #include "fuzz/FontSeeds.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
+#include "fuzz/ImageSeeds.h"
 #include "fuzz/TlsFlightDriver.h"
 #include "game/core/ActionLogWriter.h"
 #include "game/core/EngineMessages.h"
@@ -32,12 +33,14 @@
 #include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/NetCertificates.h"
 #include "tests/support/NetTlsMessages.h"
 #include "tests/support/NetTlsPeers.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/FontFileWriters.h"
 #include "tests/support/PlzContainers.h"
 #include "tests/support/PropertyListBytes.h"
 #include "tests/support/X3gDocuments.h"
@@ -305,6 +308,90 @@ void AtlasDescriptionSeeds() {
                                             {"button_play.tga", "ui.png", 16, 16, 512, 256, 0.5f, 0.5f}}));
     Put("atlas_description", "seed-long-names",
         TestSupport::AtlasDescriptionBytes({{std::string(64, 'n'), std::string(64, 't'), 1, 1, 1, 1}}));
+}
+
+void ColladaSceneSeeds() {
+    using namespace TestSupport;
+    const auto join = [](const std::string& document, const std::string& side) {
+        return FuzzSupport::JoinParts({document, side});
+    };
+    // The side files address a geometry "board": its id less "-lib".
+    const std::string square = ColladaSource("pos", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, 3) + "<vertices id=\"vtx\">" +
+                               ColladaInput("POSITION", "pos") + "</vertices><triangles count=\"2\">" +
+                               ColladaInput("VERTEX", "vtx", 0) + "<p>0 1 2 0 2 3</p></triangles>";
+    const std::string board = ColladaDocument(ColladaLibrary("geometries", ColladaGeometry("board-lib", square)));
+    Put("collada_scene", "seed-board-colors", join(board, X3gDocument(kX3gColors + kX3gScrolling)));
+    Put("collada_scene", "seed-grid", join(ColladaGrid(3, true, "none"), X3gDocument(kX3gScrolling)));
+    Put("collada_scene", "seed-full-scene", join(ColladaFullScene(), X3gDocument(kX3gColors)));
+    Put("collada_scene", "seed-legacy-scene", ColladaLegacyScene());
+    // Refused by our loader: no version, a polygon list with a bare input.
+    Put("collada_scene", "seed-refused",
+        "<COLLADA><library_geometries><geometry id=\"g\"><mesh><polygons count=\"1\"><input/><p>0 1 2</p>"
+        "</polygons></mesh></geometry></library_geometries></COLLADA>");
+}
+
+void AtlasViewsSeeds() {
+    using TestSupport::AtlasRecord;
+    // A score font of digits and signs, the mino images and a glow, in one 512 x 256 texture.
+    std::vector<AtlasRecord> records;
+    const char* const signs[] = {"comma", "decimil", "space", "colon", "x", "minus"};
+    for (int d = 0; d < 10; ++d)
+        records.push_back({"score_" + std::to_string(d) + ".tga", "game.png", 10, 20, 512, 256, 0.03125f * float(d), 0.0f});
+    for (int i = 0; i < 6; ++i)
+        records.push_back({std::string("score_") + signs[i] + ".tga", "game.png", 6, 20, 512, 256, 0.3125f + 0.015625f * float(i), 0.0f});
+    const char* const minos[] = {"minoredsingle.tga", "minoredfull.tga", "minoredhole.tga", "glowinvisible.tga",
+                                 "minoyellowfull.tga", "/timer_1.tga"};
+    for (int i = 0; i < 6; ++i)
+        records.push_back({minos[i], "game.png", 32, 32, 512, 256, 0.0625f * float(i), 0.5f});
+    Put("atlas_views", "seed-score-and-minos", TestSupport::AtlasDescriptionBytes(records));
+    Put("atlas_views", "seed-one-image", TestSupport::AtlasDescriptionBytes({{"timer_0.tga", "t.png", 64, 64, 64, 64}}));
+    // Images that do not lie inside their texture are dropped; the score digit beside them stays.
+    Put("atlas_views", "seed-images-off-the-texture",
+        TestSupport::AtlasDescriptionBytes({{"score_0.tga", "game.png", 10, 20, 512, 256, 0.0f, 0.0f},
+                                            {"score_1.tga", "", 1000000, 20, 0, 0, 0.5f, 0.0f},
+                                            {"minoredfull.tga", "", 32, 32, 0, 0, 1e30f, -1e30f},
+                                            {"timer_1.tga", "", -32, 2147483647, 0, 0, 0.5f, 0.5f}}));
+}
+
+void FontFilesSeeds() {
+    using namespace TestSupport;
+    const std::vector<BmpGlyphLine> glyphs = {
+        {1, 0, 8, 20, 4, 6, 1, 10, 6}, {2, 0, 0, 8, 3, 3, 0, 8, 4}, {3, 0, 30, 40, 5, 5, 0, 5, 6}};
+    const std::vector<std::pair<uint32_t, uint32_t>> chars = {{65, 1}, {122, 2}, {0x0416, 3}};
+    AssetGen::Image page;
+    page.mWidth = page.mHeight = 64;
+    page.mPixels.assign(64 * 64, 0u);
+    for (uint32_t i = 0; i < 64; ++i) page.mPixels[i * 64 + i] = 0xFFFFFFFFu;
+    Put("font_files", "seed-bitmap",
+        FuzzSupport::JoinParts({BmpFontDescription("Board", 12, glyphs, chars, {"0 64 64 page.png"}) +
+                                    "KerningMap: 2 1 2 -1,2 1 0.5\nSmooth: Yes\n",
+                                AssetGen::WritePng(page)}));
+    // Numbers no font holds: ignored where they are read.
+    Put("font_files", "seed-bitmap-extreme-numbers",
+        FuzzSupport::JoinParts({BmpFontDescription("Board", 12, glyphs, chars, {"0 64 64 page.png"}) +
+                                    "Size: 1e30\nWeight: nan\nStretch: 1e10\nAscent: -inf\nKerningMap: 1 1 2 1e30\n",
+                                AssetGen::WritePng(page)}));
+    const std::vector<std::vector<float>> metrics = {{1, 10, 12, 1, 11, 12}, {2, 8, 12, 0, 11, 9}};
+    PolygonGlyphShape triangle{1, {}, {0, 1, 2}};
+    for (uint32_t i = 0; i < 18; ++i) triangle.mVertexWords.push_back(i * 0x01010101u);
+    Put("font_files", "seed-polygon", PolygonFontDescription("Poly", metrics, chars, {triangle}, 1));
+}
+
+void OutlineLayoutSeeds() {
+    using namespace TestSupport;
+    const std::vector<TrueTypeGlyph> glyphs = {
+        {u'H', 600, {TrueTypeBox(50, 0, 150, 700), TrueTypeBox(450, 0, 550, 700), TrueTypeBox(150, 300, 450, 400)}},
+        {u'e', 550, {TrueTypeBox(50, 0, 500, 500)}},
+        {u'l', 250, {TrueTypeBox(80, 0, 170, 750)}},
+        {u'o', 550, {TrueTypeBox(50, 0, 500, 500), TrueTypeBox(150, 100, 400, 400)}},
+        {u'_', 500, {TrueTypeBox(0, -120, 500, -60)}},
+        {u'\u05E9', 600, {TrueTypeBox(50, 0, 550, 600)}},
+        {u'\u0627', 300, {TrueTypeBox(100, 0, 200, 700)}},
+    };
+    Put("outline_layout", "seed-latin-hebrew-arabic", FontSeeds::Text(BuildTrueType("Seed Sans", glyphs)));
+    // A glyph far outside its em: effects refuse it at any size.
+    Put("outline_layout", "seed-huge-glyph",
+        FontSeeds::Text(BuildTrueType("Seed Huge", {glyphs[0], {u'e', 600, {TrueTypeBox(-16000, -16000, 16000, 16000)}}})));
 }
 
 // Page parameters as the game encodes them, and one in the padded form other writers use.
@@ -580,11 +667,18 @@ int main(int argc, char** argv) {
     });
     ExtensionReaderSeeds();
     ColladaLoaderSeeds();
+    ColladaSceneSeeds();
+    AtlasViewsSeeds();
+    FontFilesSeeds();
+    OutlineLayoutSeeds();
     Mp3DecodeSeeds();
     HttpDateSeeds();
     XmlScanSeeds();
     CertificateSeeds();
     TlsFlightSeeds();
     UiEngineSeeds();
+    ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
+        Put(target, name, bytes);
+    });
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "runtime/Thread.h"
 
 #include "runtime/ICoreAllocator.h"
+#include "runtime/StringFunctions.h"
 #include "runtime/ThreadLocalStorage.h"
 
 #include <dlfcn.h>
@@ -176,8 +177,7 @@ void* ThreadEntry(void* argument) {
         if (SetNameFunction setName = LookUpSetName()) {
             // Linux keeps 15 characters and refuses longer names outright.
             char name[16];
-            std::strncpy(name, data->mName, sizeof(name) - 1);
-            name[sizeof(name) - 1] = '\0';
+            StdC::Strlcpy(name, data->mName, sizeof(name));
             setName(pthread_self(), name);
         }
     }
@@ -259,8 +259,7 @@ ThreadId Thread::Begin(RunnableFunction function, void* context, const ThreadPar
             pthread_attr_setstacksize(&attr, parameters->mStackSize);
         }
         if (parameters->mName) {
-            std::strncpy(data->mName, parameters->mName, sizeof(data->mName) - 1);
-            data->mName[sizeof(data->mName) - 1] = '\0';
+            StdC::Strlcpy(data->mName, parameters->mName, sizeof(data->mName));
         }
     }
 

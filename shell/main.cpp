@@ -6,6 +6,7 @@
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessGameSummary.h"
 #include "host/AppDelegate.h"
+#include "platform/OpenedUrl.h"
 #include "runtime/Trace.h"
 #include "services/ads/UIApplicationDelegateHook.h"
 
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +64,23 @@ bool ParseSize(const char* text, int32_t& width, int32_t& height) {
     return true;
 }
 
+// Where the program looks for its package, for messages: the folder that holds Assets/.
+std::string PackageFolder() {
+    kelvstl::string folder;
+    Zazi::IO::GetResourceFolderPath(folder);
+    return std::string(folder.c_str());
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 int RunWindow(const Zazi::Brasq::HostOptions& options) {
     Zazi::Brasq::HostHooks hooks;
     hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
@@ -76,13 +96,21 @@ int RunWindow(const Zazi::Brasq::HostOptions& options) {
     return delegate.Run();
 }
 
-} // namespace
+// What the command line asks for, once read and checked.
+struct CommandLine {
+    unsigned long long mSeed = 1;
+    unsigned long long mGames = 1;
+    bool mWindow = false;
+    bool mHeadless = false;
+    // The first option given that belongs to one mode only, for the message when the other
+    // mode is chosen.
+    const char* mHeadlessOnly = nullptr;
+    const char* mWindowOnly = nullptr;
+    Zazi::Brasq::HostOptions mHost;
+};
 
-int main(int argc, char** argv) {
-    unsigned long long seed = 1;
-    unsigned long long games = 1;
-    bool window = false;
-    Zazi::Brasq::HostOptions hostOptions;
+// Reads the options; -1 to go on, else the exit code (0 after --help or --version).
+int ReadCommandLine(int argc, char** argv, CommandLine& line) {
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
@@ -93,59 +121,127 @@ int main(int argc, char** argv) {
             std::printf("vududa %s\n", VUDUDA_VERSION);
             return 0;
         }
-        if (std::strcmp(option, "--headless") == 0) continue;
+        if (std::strcmp(option, "--headless") == 0) {
+            line.mHeadless = true;
+            continue;
+        }
         if (std::strcmp(option, "--window") == 0) {
-            window = true;
+            line.mWindow = true;
             continue;
         }
-        if (std::strcmp(option, "--size") == 0 && i + 1 < argc) {
-            if (!ParseSize(argv[++i], hostOptions.mWidth, hostOptions.mHeight)) {
-                std::fprintf(stderr, "vududa: --size wants WxH, each from 64 to 4096\n");
+        static const char* const kValued[] = {"--size", "--open-url", "--frames", "--assets", "--seed", "--games"};
+        bool valued = false;
+        for (const char* name : kValued) valued = valued || std::strcmp(option, name) == 0;
+        if (!valued) {
+            std::fprintf(stderr, "vududa: unknown option '%s' (vududa --help lists them)\n", option);
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "vududa: %s wants a value (vududa --help says which)\n", option);
+            return 2;
+        }
+        const char* value = argv[++i];
+        if (std::strcmp(option, "--size") == 0) {
+            if (!ParseSize(value, line.mHost.mWidth, line.mHost.mHeight)) {
+                std::fprintf(stderr, "vududa: --size wants WxH, each from 64 to 4096, not '%s'\n", value);
                 return 2;
             }
-            continue;
-        }
-        if (std::strcmp(option, "--open-url") == 0 && i + 1 < argc) {
-            hostOptions.mOpenUrl = argv[++i];
-            continue;
-        }
-        if (std::strcmp(option, "--frames") == 0 && i + 1 < argc) {
+            if (!line.mWindowOnly) line.mWindowOnly = "--size";
+        } else if (std::strcmp(option, "--open-url") == 0) {
+            Zazi::Brasq::OpenedUrl url;
+            if (!Zazi::Brasq::OpenedUrl::Parse(value, &url)) {
+                std::fprintf(stderr, "vududa: --open-url wants a link of the game's scheme (%s:...), not '%s'\n",
+                             Zazi::Brasq::OpenedUrl::kGameScheme, value);
+                return 2;
+            }
+            line.mHost.mOpenUrl = value;
+            if (!line.mWindowOnly) line.mWindowOnly = "--open-url";
+        } else if (std::strcmp(option, "--frames") == 0) {
             unsigned long long frames = 0;
-            if (!ParseNumber(argv[++i], 1, 1000000000ull, frames)) {
-                std::fprintf(stderr, "vududa: --frames wants a number from 1 to 1000000000\n");
+            if (!ParseNumber(value, 1, 1000000000ull, frames)) {
+                std::fprintf(stderr, "vududa: --frames wants a number from 1 to 1000000000, not '%s'\n", value);
                 return 2;
             }
-            hostOptions.mMaxFrames = frames;
-            continue;
-        }
-        if (std::strcmp(option, "--assets") == 0 && i + 1 < argc) {
-            Zazi::IO::SetResourceFolderPath(argv[++i]);
-            continue;
-        }
-        if (std::strcmp(option, "--seed") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 1, 0xFFFFFFFFull, seed)) {
-                std::fprintf(stderr, "vududa: --seed wants a number from 1 to 4294967295\n");
+            line.mHost.mMaxFrames = frames;
+            if (!line.mWindowOnly) line.mWindowOnly = "--frames";
+        } else if (std::strcmp(option, "--assets") == 0) {
+            if (!IsFolder(value)) {
+                std::fprintf(stderr, "vududa: --assets: '%s' is not a folder\n", value);
                 return 2;
             }
-            continue;
-        }
-        if (std::strcmp(option, "--games") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 1, 100000, games)) {
-                std::fprintf(stderr, "vududa: --games wants a number from 1 to 100000\n");
+            if (!Zazi::IO::SetResourceFolderPath(value)) {
+                std::fprintf(stderr, "vududa: --assets: the path '%s' is too long\n", value);
                 return 2;
             }
-            continue;
+        } else if (std::strcmp(option, "--seed") == 0) {
+            if (!ParseNumber(value, 1, 0xFFFFFFFFull, line.mSeed)) {
+                std::fprintf(stderr, "vududa: --seed wants a number from 1 to 4294967295, not '%s'\n", value);
+                return 2;
+            }
+            if (!line.mHeadlessOnly) line.mHeadlessOnly = "--seed";
+        } else {
+            if (!ParseNumber(value, 1, 100000, line.mGames)) {
+                std::fprintf(stderr, "vududa: --games wants a number from 1 to 100000, not '%s'\n", value);
+                return 2;
+            }
+            if (!line.mHeadlessOnly) line.mHeadlessOnly = "--games";
         }
-        std::fprintf(stderr, "vududa: unknown option '%s'\n", option);
-        PrintUsage();
+    }
+    // An option of the other mode would be silently without effect: refused instead.
+    if (line.mWindow && line.mHeadless) {
+        std::fprintf(stderr, "vududa: --window and --headless exclude each other\n");
         return 2;
     }
+    if (line.mWindow && line.mHeadlessOnly) {
+        std::fprintf(stderr, "vududa: %s applies to the headless game only, not with --window\n", line.mHeadlessOnly);
+        return 2;
+    }
+    if (!line.mWindow && line.mWindowOnly) {
+        std::fprintf(stderr, "vududa: %s applies to the window only: add --window\n", line.mWindowOnly);
+        return 2;
+    }
+    return -1;
+}
 
-    std::printf("vududa %s\n", VUDUDA_VERSION);
-    if (window) return RunWindow(hostOptions);
-    if (!Zazi::RivoriApp::LoadGameData()) {
-        std::fprintf(stderr, "vududa: the game data could not be read from the application package\n");
+} // namespace
+
+int main(int argc, char** argv) {
+    // A line at a time even into a pipe, so that a reader sees each game as it ends.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    CommandLine line;
+    const int code = ReadCommandLine(argc, argv, line);
+    if (code >= 0) return code;
+
+    const std::string package = PackageFolder();
+    if (!IsFolder(package + "Assets")) {
+        std::fprintf(stderr, "vududa: the application package %s has no Assets/ folder (--assets names the folder that holds it)\n",
+                     package.c_str());
         return 1;
     }
-    return Zazi::RivoriApp::PlayHeadlessGames(static_cast<uint32_t>(seed), static_cast<int32_t>(games), stdout);
+    if (line.mWindow) {
+        // Without a display SDL would quietly pick its offscreen driver, a window nobody sees.
+        if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+            std::fprintf(stderr, "vududa: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set "
+                                 "(SDL_VIDEODRIVER=offscreen runs the window unseen)\n");
+            return 1;
+        }
+        // The asset generator writes the fonts, pictures and meshes the window draws.
+        if (!IsFolder(package + "Assets/Fonts") || !IsFolder(package + "Assets/meshes")) {
+            std::fprintf(stderr, "vududa: the application package %s lacks the generated Assets/Fonts/ and "
+                                 "Assets/meshes/: build the target game_assets (./run.sh does)\n",
+                         package.c_str());
+            return 1;
+        }
+        std::printf("vududa %s\n", VUDUDA_VERSION);
+        return RunWindow(line.mHost);
+    }
+    std::string unreadable;
+    if (!Zazi::RivoriApp::LoadGameData(&unreadable)) {
+        std::fprintf(stderr, "vududa: the game data file %sAssets/%s is missing or unreadable\n", package.c_str(),
+                     unreadable.c_str());
+        return 1;
+    }
+    std::printf("vududa %s\n", VUDUDA_VERSION);
+    return Zazi::RivoriApp::PlayHeadlessGames(static_cast<uint32_t>(line.mSeed), static_cast<int32_t>(line.mGames),
+                                              stdout);
 }

@@ -31,6 +31,15 @@ void CollapsePair(irr::io::path& text, char separator) {
 
 bool IsRegularFile(const irr::io::path& path) { return path.size() > 0 && IO::File::Exists(path.c_str()); }
 
+// The names the stock Collada loader claims: the extension after the last '.' is "dae" or
+// "xml", letter case ignored.
+bool IsColladaDocumentName(const irr::io::path& name) {
+    const irr::s32 dot = name.findLast('.');
+    if (dot < 0) return false;
+    const irr::io::path extension = name.subString(static_cast<irr::u32>(dot + 1), name.size());
+    return extension.equals_ignore_case("dae") || extension.equals_ignore_case("xml");
+}
+
 } // namespace
 
 irr::io::path CollapseSeparators(const irr::io::path& name) {
@@ -327,6 +336,15 @@ irr::io::IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(const irr::io::path& f
 }
 
 irr::io::IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(irr::io::IReadFile* file) {
+    if (file && IsColladaDocumentName(file->getFileName())) {
+        Log("CFileSystem: Collada documents are read by the engine's own loader only", file->getFileName().c_str(),
+            irr::ELL_WARNING);
+        return nullptr;
+    }
+    return createCheckedXMLReaderUTF8(file);
+}
+
+irr::io::IXMLReaderUTF8* CFileSystem::createCheckedXMLReaderUTF8(irr::io::IReadFile* file) {
     std::vector<char> bytes;
     if (!file || !mHelper || !ReadCompleteMarkup(file, bytes)) return nullptr;
     auto* copy = new MemoryReadFile(bytes.data(), static_cast<long>(bytes.size()), file->getFileName(), nullptr);

@@ -64,7 +64,12 @@ public:
     irr::io::IXMLReader* createXMLReader(const irr::io::path& filename) override;
     irr::io::IXMLReader* createXMLReader(irr::io::IReadFile* file) override;
     irr::io::IXMLReaderUTF8* createXMLReaderUTF8(const irr::io::path& filename) override;
+    // Refuses Collada documents (".dae", ".xml"): the stock Collada loader stays registered
+    // behind ours and asks here for its reader, and a document ours refused must never reach
+    // code the engine does not control. Our readers use createCheckedXMLReaderUTF8.
     irr::io::IXMLReaderUTF8* createXMLReaderUTF8(irr::io::IReadFile* file) override;
+    // A reader over a copy of the rest of the file, when it is complete markup; any name.
+    irr::io::IXMLReaderUTF8* createCheckedXMLReaderUTF8(irr::io::IReadFile* file);
     irr::io::IXMLWriter* createXMLWriter(const irr::io::path& filename) override;
     irr::io::IXMLWriter* createXMLWriter(irr::io::IWriteFile* file) override;
     irr::io::IAttributes* createEmptyAttributes(irr::video::IVideoDriver* driver) override;

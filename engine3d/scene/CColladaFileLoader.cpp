@@ -21,6 +21,8 @@
 #include <cmath>
 #include <set>
 
+#include <strings.h>
+
 namespace Zazi::Engine3D {
 
 using ColladaText::Is;
@@ -129,8 +131,10 @@ CColladaFileLoader::~CColladaFileLoader() {
 bool CColladaFileLoader::isALoadableFileExtension(const irr::io::path& filename) const {
     const irr::s32 dot = filename.findLast('.');
     if (dot < 0) return false;
-    const irr::io::path extension = filename.subString(static_cast<irr::u32>(dot + 1), filename.size());
-    return extension.equals_ignore_case("xml") || extension.equals_ignore_case("dae") || extension.size() == 0;
+    // Compared in place: g++ cannot follow the length through a copy made with subString and
+    // warns of an overflow that cannot happen.
+    const char* extension = filename.c_str() + dot + 1;
+    return *extension == '\0' || ::strcasecmp(extension, "xml") == 0 || ::strcasecmp(extension, "dae") == 0;
 }
 
 irr::scene::IAnimatedMesh* CColladaFileLoader::createMesh(irr::io::IReadFile* file) {
@@ -142,9 +146,9 @@ irr::scene::IAnimatedMesh* CColladaFileLoader::createMesh(irr::io::IReadFile* fi
     const long size = file->getSize();
     if (mFileSystem && size >= 0 && size <= kMaxDocumentBytes && file->seek(0, false)) {
         mDocumentSize = static_cast<size_t>(size);
-        if (dynamic_cast<CFileSystem*>(mFileSystem)) {
+        if (auto* engineFiles = dynamic_cast<CFileSystem*>(mFileSystem)) {
             // The engine's file system checks and copies the bytes itself.
-            reader = mFileSystem->createXMLReaderUTF8(file);
+            reader = engineFiles->createCheckedXMLReaderUTF8(file);
         } else {
             bytes.resize(static_cast<size_t>(size));
             const irr::s32 got = size == 0 ? 0 : file->read(bytes.data(), static_cast<irr::u32>(size));
@@ -371,6 +375,12 @@ void CColladaFileLoader::parseRoot(XmlReader* reader) {
     if (v > 0.0 && v < 400000.0) {
         const double whole = std::floor(v);
         mVersion = static_cast<uint32_t>(whole * 10000.0 + std::floor((v - whole) * 1000.0 + 0.5));
+    }
+    // A document without a version is refused once read: reading its content would only cost
+    // time and leave its later geometries in the mesh cache.
+    if (mVersion == 0) {
+        skipElement(reader, false);
+        return;
     }
     while (reader->read()) {
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;

@@ -68,6 +68,11 @@ bool ExtensionReader::openSideFile(const irr::io::path& meshFileName) {
     XmlReader* reader = nullptr;
     if (irr::io::IReadFile* file = mFileSystem->createAndOpenFile(path)) {
         const long size = file->getSize();
+        if (size < 0 || size > kMaxSideFileBytes) {
+            Log("ExtensionReader (.x3g) - file too large, not read.", path.c_str(), irr::ELL_WARNING);
+            file->drop();
+            return false;
+        }
         std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
         const irr::s32 got = bytes.empty() ? 0 : file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
         if (got >= 0 && static_cast<size_t>(got) == bytes.size() && IsCompleteMarkup(bytes.data(), bytes.size())) {
@@ -138,6 +143,7 @@ uint32_t ExtensionReader::ConvertColor(float red, float green, float blue, float
 
 void ExtensionReader::readDocument(XmlReader* reader) {
     if (!reader) return;
+    mColorKeyCount = 0;
     while (reader->read()) {
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
         if (Is(reader->getNodeName(), "Graphics3DExtension")) {
@@ -313,6 +319,11 @@ void ExtensionReader::endColorChannel() {
             const std::vector<uint32_t>& table = map->Tables[bufferIndex];
             for (int32_t corner : mVertexList) {
                 if (corner < 0 || static_cast<size_t>(corner) >= table.size()) continue;
+                if (mKeyTimes.size() > kMaxColorKeys - mColorKeyCount) {
+                    Log("ExtensionReader (.x3g) - too many color keys, the rest is dropped.", irr::ELL_WARNING);
+                    break;
+                }
+                mColorKeyCount += mKeyTimes.size();
                 const uint32_t vertex = table[static_cast<size_t>(corner)];
                 for (size_t k = 0; k < mKeyTimes.size(); ++k)
                     animation->addKey(vertex, SecondsToSignedMs(mKeyTimes[k]), mKeyValues[k].Color,

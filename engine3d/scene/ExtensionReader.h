@@ -30,6 +30,12 @@ public:
         uint32_t Color = 0;                      // ARGB
     };
 
+    // Side files larger than this are refused before they are read.
+    static constexpr long kMaxSideFileBytes = 16L << 20;
+    // Colour keys one side file may add: each costs a search of its channel's tracks, so a
+    // long vertex list times many key frames would otherwise cost time without bound.
+    static constexpr size_t kMaxColorKeys = 4096;
+
     explicit ExtensionReader(irr::io::IFileSystem* fileSystem);
     ~ExtensionReader() override;
     ExtensionReader(const ExtensionReader&) = delete;
@@ -78,6 +84,8 @@ private:
     int32_t mColorChannel = -1;
     int32_t mMaterialIndex = -1;
     std::vector<int32_t> mVertexList;
+    // Colour keys added by the document being read.
+    size_t mColorKeyCount = 0;
 };
 
 } // namespace Zazi::Engine3D

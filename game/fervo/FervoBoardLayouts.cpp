@@ -13,7 +13,10 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+using RivoriCore::Mino;
+using RivoriCore::QuadrelBag;
+using RivoriCore::QuadrelDescription;
+using RivoriCore::stateGravitation;
 
 namespace {
 

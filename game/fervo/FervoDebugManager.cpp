@@ -21,7 +21,23 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+namespace EngineMessaging = RivoriCore::EngineMessaging;
+using RivoriCore::FervoScore;
+using RivoriCore::GetPayloadWordInt;
+using RivoriCore::GroupMatrix;
+using RivoriCore::Mino;
+using RivoriCore::QuadrelHold;
+using RivoriCore::RivoriScore;
+using RivoriCore::RivoriTimer;
+using RivoriCore::kGameMsgDeveloperCommand;
+using RivoriCore::kMsgDebugViewRequest;
+using RivoriCore::kQuadrelI;
+using RivoriCore::kQuadrelJ;
+using RivoriCore::kQuadrelL;
+using RivoriCore::kQuadrelO;
+using RivoriCore::kQuadrelS;
+using RivoriCore::kQuadrelT;
+using RivoriCore::kQuadrelZ;
 
 namespace {
 

@@ -24,7 +24,18 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+using RivoriCore::Mino;
+using RivoriCore::RivoriRand;
+using RivoriCore::kMsgEndSequenceBegins;
+using RivoriCore::kMsgEndSequenceNoTimeLeft;
+using RivoriCore::kMsgFinisherRequest;
+using RivoriCore::kMsgGhostViewsReset;
+using RivoriCore::kMsgStoppedGameWaiting;
+using RivoriCore::kPlayModePlaying;
+using RivoriCore::stateGameOver;
+using RivoriCore::stateGenerate;
+using RivoriCore::stateGravitation;
+using RivoriCore::stateWaiting;
 using RivoriApp::StatsManager;
 
 namespace {

@@ -38,7 +38,41 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+using RivoriCore::IGameState;
+using RivoriCore::MakePayloadWord;
+using RivoriCore::Mino;
+using RivoriCore::Quadrel;
+using RivoriCore::QuadrelDescription;
+using RivoriCore::Rules;
+using RivoriCore::kMsgActionRemoveRow;
+using RivoriCore::kMsgActionStartTimer;
+using RivoriCore::kMsgAllClear;
+using RivoriCore::kMsgAllClearFirst;
+using RivoriCore::kMsgCompletionClear;
+using RivoriCore::kMsgCompletionQuestion;
+using RivoriCore::kMsgGameEngineLineClear;
+using RivoriCore::kMsgGameEngineQuestion;
+using RivoriCore::kMsgGameStartBegins;
+using RivoriCore::kMsgGameStartEnds;
+using RivoriCore::kMsgGhostViewsReset;
+using RivoriCore::kMsgGoldenMinoAppeared;
+using RivoriCore::kMsgLastMomentsOfGame;
+using RivoriCore::kMsgMatrixViewRow19;
+using RivoriCore::kMsgMatrixViewShowRows;
+using RivoriCore::kMsgPowerUpPieceLocked;
+using RivoriCore::kMsgRainBegins;
+using RivoriCore::kMsgRainEnds;
+using RivoriCore::kMsgStoppedGameWaiting;
+using RivoriCore::kPlayModeEnded;
+using RivoriCore::kPlayModePlaying;
+using RivoriCore::stateCompletion;
+using RivoriCore::stateEliminate;
+using RivoriCore::stateFalling;
+using RivoriCore::stateGameOver;
+using RivoriCore::stateGenerate;
+using RivoriCore::stateGravitation;
+using RivoriCore::stateInvalid;
+using RivoriCore::stateWaiting;
 using RivoriApp::StatsManager;
 
 namespace {

@@ -34,7 +34,52 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+using RivoriCore::GetPayloadInt;
+using RivoriCore::IGameState;
+using RivoriCore::LineClearInfo;
+using RivoriCore::MakePayloadWord;
+using RivoriCore::Mino;
+using RivoriCore::RivoriRand;
+using RivoriCore::ScoreAnimationResult;
+using RivoriCore::kFlagLandingHeld;
+using RivoriCore::kFlagLandingKeepsGarbage;
+using RivoriCore::kFlagLandingStrong;
+using RivoriCore::kFlagLandingTrail;
+using RivoriCore::kGameMsgNoSnapshotLeft;
+using RivoriCore::kMsgActionColourGarbageRows;
+using RivoriCore::kMsgActionFinisherChosen;
+using RivoriCore::kMsgActionLinesClearSwitch;
+using RivoriCore::kMsgActionLowerMatrix;
+using RivoriCore::kMsgActionOneTouchFreeInput;
+using RivoriCore::kMsgActionRewind;
+using RivoriCore::kMsgActionSlowTimeOff;
+using RivoriCore::kMsgActionSlowTimeOn;
+using RivoriCore::kMsgActionStepBack;
+using RivoriCore::kMsgEndSequenceBlock;
+using RivoriCore::kMsgEndSequenceClearBlockers;
+using RivoriCore::kMsgEndSequenceUnblock;
+using RivoriCore::kMsgFinisherStarted;
+using RivoriCore::kMsgMatrixViewShowRows;
+using RivoriCore::kMsgMinoLandedBreaksBelow;
+using RivoriCore::kMsgMinoLandedBreaksColumn;
+using RivoriCore::kMsgMinoLandedStrong;
+using RivoriCore::kMsgRowsCleared;
+using RivoriCore::kMsgScoreAnimationResult;
+using RivoriCore::kMsgStatisticsCounted;
+using RivoriCore::kMsgStopGame;
+using RivoriCore::kMsgTopOut;
+using RivoriCore::kMsgTopOutRowCleared;
+using RivoriCore::kMsgTopOutRowsFollow;
+using RivoriCore::kPlayModeEnded;
+using RivoriCore::kPlayModePlaying;
+using RivoriCore::kRowTestFull;
+using RivoriCore::stateCompletion;
+using RivoriCore::stateEliminate;
+using RivoriCore::stateFalling;
+using RivoriCore::stateGameOver;
+using RivoriCore::stateGenerate;
+using RivoriCore::stateGravitation;
+using RivoriCore::stateWaiting;
 using RivoriApp::StatsManager;
 
 namespace {

@@ -14,7 +14,12 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+using RivoriCore::Mino;
+using RivoriCore::RivoriRand;
+using RivoriCore::Rules;
+using RivoriCore::kMsgGoldenMinoAppeared;
+using RivoriCore::kMsgRainBegins;
+using RivoriCore::kMsgRainEnds;
 
 namespace {
 

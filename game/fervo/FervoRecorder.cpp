@@ -36,7 +36,28 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+namespace EngineMessaging = RivoriCore::EngineMessaging;
+using RivoriCore::FervoScore;
+using RivoriCore::FervoScoreCalculator;
+using RivoriCore::GetPayloadInt;
+using RivoriCore::GetPayloadWordInt;
+using RivoriCore::MarathonGameStatistics;
+using RivoriCore::NoLineGoal;
+using RivoriCore::Quadrel;
+using RivoriCore::QuadrelBag;
+using RivoriCore::QuadrelDescription;
+using RivoriCore::QuadrelHold;
+using RivoriCore::QuadrelManager;
+using RivoriCore::QuadrelQueue;
+using RivoriCore::RivoriRand;
+using RivoriCore::RivoriTimer;
+using RivoriCore::TQuadrel;
+using RivoriCore::kGameMsgDeveloperCommand;
+using RivoriCore::kMsgQuadrelHeld;
+using RivoriCore::kMsgQuadrelLocking;
+using RivoriCore::kMsgSnapshotEvent;
+using RivoriCore::kMsgSnapshotRestored;
+using RivoriCore::kSpecialMoveNone;
 
 namespace {
 

@@ -22,7 +22,18 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+using RivoriCore::ByteInputStream;
+using RivoriCore::ByteOutputStream;
+using RivoriCore::FervoScore;
+using RivoriCore::GroupMatrix;
+using RivoriCore::IOutputStream;
+using RivoriCore::Matrix;
+using RivoriCore::Mino;
+using RivoriCore::Quadrel;
+using RivoriCore::QuadrelDescription;
+using RivoriCore::QuadrelHold;
+using RivoriCore::ResumeReader;
+using RivoriCore::kMinoFlagCount;
 
 namespace {
 

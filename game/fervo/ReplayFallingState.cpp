@@ -17,7 +17,19 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+using RivoriCore::AISimpleMoveSelector;
+using RivoriCore::MakePayloadWord;
+using RivoriCore::MoveRecord;
+using RivoriCore::Quadrel;
+using RivoriCore::QuadrelManager;
+using RivoriCore::RivoriTimer;
+using RivoriCore::TQuadrel_Watch;
+using RivoriCore::kGameMsgDeveloperCommand;
+using RivoriCore::kMsgActionOneTouchChoose;
+using RivoriCore::kMsgGhostViewsReset;
+using RivoriCore::kSpecialMoveNone;
+using RivoriCore::stateFalling;
+using RivoriCore::stateGameOver;
 
 namespace {
 

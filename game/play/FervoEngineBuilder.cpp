@@ -34,7 +34,19 @@
 
 namespace Zazi::VududaDezor {
 
-using namespace RivoriCore;
+using RivoriCore::AISimpleMoveSelector;
+using RivoriCore::BuildRules;
+using RivoriCore::FervoScore;
+using RivoriCore::FervoScoreCalculator;
+using RivoriCore::GenericFallingState;
+using RivoriCore::Gravity;
+using RivoriCore::MarathonGameStatistics;
+using RivoriCore::NoLineGoal;
+using RivoriCore::OneInputControlFallingState;
+using RivoriCore::QuadrelBag;
+using RivoriCore::QuadrelHold;
+using RivoriCore::RivoriTimer;
+using RivoriCore::Rules;
 
 namespace {
 

@@ -18,12 +18,16 @@ const char16_t* const kGameDataFiles[] = {
 
 } // namespace
 
-bool LoadGameData() {
+bool LoadGameData(std::string* unreadable) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     bool loaded = true;
     for (const char16_t* file : kGameDataFiles) {
         if (!store->Load(file)) {
             ZAZI_TRACE(0, "GameData", 100, "game data file missing or unreadable");
+            if (loaded && unreadable) {
+                unreadable->clear();
+                for (const char16_t* c = file; *c; ++c) unreadable->push_back(static_cast<char>(*c));
+            }
             loaded = false;
         }
     }

@@ -118,7 +118,7 @@ int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out) {
         const HeadlessGameResult result = runner.Run(seed, kMaxFramesPerGame);
         std::fprintf(out, "game %d (seed %u)\n", game + 1, seed);
         for (const std::string& line : FormatGameSummary(result)) std::fprintf(out, "  %s\n", line.c_str());
-        std::fprintf(out, "  final score %d, lines %d, level %d, pieces %d%s\n", result.mScore, result.mLines,
+        std::fprintf(out, "  final score %d, lines %d, score multiplier x%d, pieces %d%s\n", result.mScore, result.mLines,
                      result.mMultiplier, result.mPieces, result.mFinished ? "" : " (did not finish)");
         scores.push_back(result.mScore);
         lines.push_back(result.mLines);

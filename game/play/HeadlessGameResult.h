@@ -24,15 +24,19 @@ struct HeadlessGameEvent {
         kPowerUpSetOff, // value: the power-up's type id
     };
     Kind mKind;
-    int64_t mTimeMs;
+    int64_t mTimeMs;  // since the start, pauses included
     int32_t mScore;
     int32_t mValue;
+    int64_t mClockMs = 0;  // the game's clock: only while its timer counted
 };
 
 struct HeadlessGameResult {
     bool mFinished = false;
     int64_t mFrames = 0;
     int64_t mGameTimeMs = 0;
+    int64_t mClockMs = 0;
+    // The timer's duration as the game began; power-ups may add time to it.
+    int64_t mPlannedMs = 0;
     int32_t mScore = 0;
     int32_t mLines = 0;
     int32_t mMultiplier = 0;

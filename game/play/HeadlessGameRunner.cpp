@@ -40,7 +40,44 @@
 
 namespace Zazi::RivoriApp {
 
-using namespace RivoriCore;
+namespace EngineMessaging = RivoriCore::EngineMessaging;
+using RivoriCore::GameStatistics;
+using RivoriCore::GetPayloadInt;
+using RivoriCore::GetPayloadWordInt;
+using RivoriCore::GroupMatrix;
+using RivoriCore::IRivoriController;
+using RivoriCore::LineClearInfo;
+using RivoriCore::Mino;
+using RivoriCore::PlaybackController;
+using RivoriCore::RecordController;
+using RivoriCore::RivoriScore;
+using RivoriCore::UserInputController;
+using RivoriCore::kEngineActionFirst;
+using RivoriCore::kEngineActionLast;
+using RivoriCore::kMsgActionColourGarbageRows;
+using RivoriCore::kMsgActionFinisherChosen;
+using RivoriCore::kMsgActionRemoveRow;
+using RivoriCore::kMsgActionResumePlay;
+using RivoriCore::kMsgActionStartGame;
+using RivoriCore::kMsgActionStartTimer;
+using RivoriCore::kMsgAllClear;
+using RivoriCore::kMsgEndSequenceBegins;
+using RivoriCore::kMsgEndSequenceNoTimeLeft;
+using RivoriCore::kMsgFinisherRequest;
+using RivoriCore::kMsgFinisherStarted;
+using RivoriCore::kMsgFrenzyBegins;
+using RivoriCore::kMsgGameEngineLineClear;
+using RivoriCore::kMsgGameOver;
+using RivoriCore::kMsgGoldenMinoAppeared;
+using RivoriCore::kMsgPowerUpActivated;
+using RivoriCore::kMsgRainBegins;
+using RivoriCore::kMsgRainEnds;
+using RivoriCore::kMsgRowsCleared;
+using RivoriCore::kMsgTopOut;
+using RivoriCore::kMsgTopOutRowsFollow;
+using RivoriCore::kPlayModeEnded;
+using RivoriCore::stateFalling;
+using RivoriCore::stateInvalid;
 using VududaDezor::FervoEngine;
 using GameFoundation::GameTimeSystem;
 
@@ -90,6 +127,7 @@ bool HeadlessGameRunner::Begin(uint32_t seed, SGSystem::SGFieldGroup* resumeFrom
     if (mChain || !mSession) return false;
     mResult = HeadlessGameResult();
     mNowMs = 0;
+    mClockMs = 0;
     mDeferred.clear();
     mRowsToClear.clear();
     mTopOutPending = false;
@@ -119,6 +157,11 @@ bool HeadlessGameRunner::Begin(uint32_t seed, SGSystem::SGFieldGroup* resumeFrom
     mChain->HandleAction(kMsgActionStartGame, &startSeed);
     // What the game-play state does once its start-up presentation is over: play begins.
     SendAction(kMsgActionResumePlay, nullptr);
+    // A resumed game's clock goes on from the time its timer had already counted.
+    if (const RivoriTimer* timer = mEngine->GetTimer()) {
+        mClockMs = std::max<int64_t>(0, static_cast<int64_t>(timer->GetDuration()) - timer->GetRemaining());
+        mResult.mPlannedMs = timer->GetDuration();
+    }
     return true;
 }
 
@@ -214,6 +257,10 @@ bool HeadlessGameRunner::Step(int32_t frameMs) {
     RunDeferred();
     if (mPlayer) mPlayer->OnFrame(*this);
     mNowMs += frameMs;
+    // The game's clock moves only while its timer counts: line clears, effects and the end
+    // stand it still.
+    if (const RivoriTimer* timer = mEngine->GetTimer(); timer && timer->IsRunning() && timer->IsCounting())
+        mClockMs += frameMs;
     if (GameTimeSystem* gameTime = GameTimeSystem::GetInstance()) gameTime->Update(mNowMs, frameMs);
     mChain->Tick(mNowMs, frameMs);
     mResult.mFrames += 1;
@@ -234,6 +281,7 @@ void HeadlessGameRunner::FillResult() {
     if (!mEngine) return;
     mResult.mFinished = IsOver();
     mResult.mGameTimeMs = mNowMs;
+    mResult.mClockMs = mClockMs;
     mResult.mPieces = mEngine->mPiecesGenerated;
     if (RivoriScore* score = mEngine->GetScore()) {
         mResult.mScore = score->GetPoints();
@@ -281,7 +329,7 @@ int32_t HeadlessGameRunner::AnswerFinisherRequest() const {
 
 void HeadlessGameRunner::Record(HeadlessGameEvent::Kind kind, int32_t value) {
     const int32_t score = mEngine && mEngine->GetScore() ? mEngine->GetScore()->GetPoints() : 0;
-    mResult.mEvents.push_back({kind, mNowMs, score, value});
+    mResult.mEvents.push_back({kind, mNowMs, score, value, mClockMs});
 }
 
 bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {

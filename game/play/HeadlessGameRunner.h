@@ -70,6 +70,8 @@ public:
     int32_t SendActionValue(uint32_t id, int32_t value);
     const HeadlessGameResult& GetResult() const { return mResult; }
     int64_t GetNowMs() const { return mNowMs; }
+    // The game's own clock: the time its timer counted, without the pauses.
+    int64_t GetClockMs() const { return mClockMs; }
 
 private:
     struct DeferredAction {
@@ -101,6 +103,7 @@ private:
     bool mMadeGameTime = false;
     bool mTopOutPending = false;
     int64_t mNowMs = 0;
+    int64_t mClockMs = 0;
     std::vector<DeferredAction> mDeferred;
     std::vector<int32_t> mRowsToClear;
     // When the line-clear view's animation of those rows is over.

@@ -48,7 +48,7 @@ std::vector<std::string> FormatGameSummary(const HeadlessGameResult& result) {
     std::map<int32_t, int32_t> powerUps;
     int32_t powerUpCount = 0;
     for (const HeadlessGameEvent& event : result.mEvents) {
-        const double at = Seconds(event.mTimeMs);
+        const double at = Seconds(event.mClockMs);
         if (finisher != -1 && EndsAFinisher(event.mKind)) {
             char what[96];
             std::snprintf(what, sizeof what, "finisher %s added %d points", HelperName(true, finisher).c_str(),
@@ -66,24 +66,24 @@ std::vector<std::string> FormatGameSummary(const HeadlessGameResult& result) {
             if (!raining) break;
             raining = false;
             lines.push_back(Line("%7.1fs %10d  rain is in, play goes on%s", at, event.mScore, ""));
-            phaseStart = event.mTimeMs;
+            phaseStart = event.mClockMs;
             phaseScore = event.mScore;
             break;
         case HeadlessGameEvent::kFrenzyBegins: {
             char what[96];
             std::snprintf(what, sizeof what, " (%.1fs and %d points since the last phase)",
-                          Seconds(event.mTimeMs - phaseStart), event.mScore - phaseScore);
+                          Seconds(event.mClockMs - phaseStart), event.mScore - phaseScore);
             lines.push_back(Line("%7.1fs %10d  frenzy begins%s", at, event.mScore, what));
-            phaseStart = event.mTimeMs;
+            phaseStart = event.mClockMs;
             phaseScore = event.mScore;
             break;
         }
         case HeadlessGameEvent::kFrenzyEnds: {
             char what[96];
-            std::snprintf(what, sizeof what, " (%.1fs, %d points)", Seconds(event.mTimeMs - phaseStart),
+            std::snprintf(what, sizeof what, " (%.1fs, %d points)", Seconds(event.mClockMs - phaseStart),
                           event.mScore - phaseScore);
             lines.push_back(Line("%7.1fs %10d  frenzy ends%s", at, event.mScore, what));
-            phaseStart = event.mTimeMs;
+            phaseStart = event.mClockMs;
             phaseScore = event.mScore;
             break;
         }
@@ -104,9 +104,15 @@ std::vector<std::string> FormatGameSummary(const HeadlessGameResult& result) {
         case HeadlessGameEvent::kLastHurrah:
             lines.push_back(Line("%7.1fs %10d  last hurrah: the remaining power-ups go off%s", at, event.mScore, ""));
             break;
-        case HeadlessGameEvent::kTimeUp:
-            lines.push_back(Line("%7.1fs %10d  time is up%s", at, event.mScore, ""));
+        case HeadlessGameEvent::kTimeUp: {
+            // Time added by power-ups is why the clock runs past the planned length.
+            char what[96] = "";
+            if (result.mPlannedMs > 0 && event.mClockMs > result.mPlannedMs)
+                std::snprintf(what, sizeof what, " (%.1fs and %.1fs added)", Seconds(result.mPlannedMs),
+                              Seconds(event.mClockMs - result.mPlannedMs));
+            lines.push_back(Line("%7.1fs %10d  time is up%s", at, event.mScore, what));
             break;
+        }
         case HeadlessGameEvent::kFinisherRequested:
         case HeadlessGameEvent::kGoldenMino:
             break;

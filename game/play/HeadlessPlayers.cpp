@@ -16,7 +16,21 @@
 
 namespace Zazi::RivoriApp {
 
-using namespace RivoriCore;
+using RivoriCore::AISimpleMoveSelector;
+using RivoriCore::CellPosition;
+using RivoriCore::MoveRecord;
+using RivoriCore::OneInputControlFallingState;
+using RivoriCore::Quadrel;
+using RivoriCore::QuadrelManager;
+using RivoriCore::RivoriRand;
+using RivoriCore::kDirectionLeft;
+using RivoriCore::kDirectionRight;
+using RivoriCore::kMsgActionHardDrop;
+using RivoriCore::kMsgActionHold;
+using RivoriCore::kMsgActionOneTouchChoose;
+using RivoriCore::kMsgActionRotate;
+using RivoriCore::kMsgActionShift;
+using RivoriCore::stateFalling;
 using VududaDezor::FervoEngine;
 
 // ---- The dumb player ----

@@ -1,15 +1,24 @@
 #pragma once
-// A GL texture of the UI engine: its name, how it was made and an optional second texture that
-// holds the alpha channel of compressed colour data.
+// A GL texture of the UI engine: its name, how it was made (pixel format, size, mipmaps,
+// premultiplied alpha, filtering, the program that draws it), an optional second texture that
+// holds the alpha channel of compressed colour data, and the nine-patch cap insets that sprite
+// frames look up. Beside it, the process-wide table of pixel formats.
 #include "palo/runtime/Geometry.h"
 #include "palo/runtime/Ref.h"
+#include "runtime/kelvstl/containers.h"
 
 #include <cstdint>
+#include <map>
+#include "runtime/kelvstl/string.h"
 #include <sys/types.h>
 
 namespace palo2d {
 
-// Stand-in until textures are built: a name, an alpha texture and a plain RGBA8888 upload.
+class GLProgram;
+class Image;
+class SpriteFrame;
+struct MipmapInfo;
+
 class Texture2D : public Ref {
 public:
     enum class PixelFormat : int {
@@ -37,18 +46,68 @@ public:
         ATC_INTERPOLATED_ALPHA,
     };
 
+    // How one pixel format is uploaded and what it holds.
+    struct PixelFormatInfo {
+        uint32_t internalFormat;
+        uint32_t format;
+        uint32_t type;
+        int bpp;
+        bool compressed;
+        bool alpha;
+    };
+    using PixelFormatInfoMap = std::map<PixelFormat, const PixelFormatInfo>;
+
+    // Every format but NONE and AUTO, built at program start and read-only afterwards.
+    static const PixelFormatInfoMap& getPixelFormatInfoMap();
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+    // The start-up setting "palo2d.x.texture.pixel_format_for_png": "rgba8888", "rgba4444" and
+    // "rgba5551" set the default; any other value leaves it as it is.
+    static void setDefaultAlphaPixelFormatFromSetting(const kelvstl::string& value);
+
+    // Converts pixels of one uncompressed format into another. Only I8, AI88, RGB888 and
+    // RGBA8888 sources convert; for any other source or a target its table lacks, *outData is
+    // the input itself and the answer is the source format. Otherwise *outData is a new block
+    // (free with delete[]) of *outDataLen bytes and the answer is the target. A partial source
+    // pixel at the end is not converted.
+    static PixelFormat convertDataToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat originFormat,
+                                           PixelFormat format, unsigned char** outData, ssize_t* outDataLen);
+
     Texture2D() = default;
 
-    // One level of pixelsWide x pixelsHigh pixels; only RGBA8888 is taken here. A previous name
-    // is deleted first. False for any other format, for data shorter than the pixels, or when
-    // GL reports an error.
+    // One level; the content size is not used.
     bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
                       const Size& contentSize);
+    // count levels, each half the size of the one before (at least 1). An uncompressed level
+    // shorter than its pixels fails before anything reaches GL.
+    bool initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelFormat pixelFormat, int pixelsWide,
+                         int pixelsHigh);
+    bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+    bool initWithImage(Image* image);
+    bool initWithImage(Image* image, PixelFormat format);
 
-    uint32_t getName() const { return mName; }
+    void setTexParameters(uint32_t minFilter, uint32_t magFilter, uint32_t wrapS, uint32_t wrapT);
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+    int getBitsPerPixelForFormat() const;
+    static int getBitsPerPixelForFormat(PixelFormat format);
+
+    PixelFormat getPixelFormat() const { return mPixelFormat; }
     int getPixelsWide() const { return mPixelsWide; }
     int getPixelsHigh() const { return mPixelsHigh; }
+    uint32_t getName() const { return mName; }
+    float getMaxS() const { return mMaxS; }
+    float getMaxT() const { return mMaxT; }
     bool hasPremultipliedAlpha() const { return mHasPremultipliedAlpha; }
+    bool hasMipmaps() const { return mHasMipmaps; }
+    bool isAntialiasEnabled() const { return mAntialiasEnabled; }
+    GLProgram* getGLProgram() const { return mShaderProgram; }
+    const kelvstl::string& getPath() const { return mFilePath; }
+    Size getContentSizeInPixels() const { return mContentSize; }
+    // The size in points: pixels divided by the director's content scale factor.
+    Size getContentSize() const;
+
     // 0 without an alpha texture.
     uint32_t getAlphaTextureName() const;
     // Null is ignored; otherwise retains it (releasing one set before) and marks the colours
@@ -56,15 +115,38 @@ public:
     void setAlphaTexture(Texture2D* alphaTexture);
     Texture2D* getAlphaTexture() const { return mAlphaTexture; }
 
+    // Cap insets in points: a null frame stands for the whole texture.
+    void addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets);
+    bool isContain9PatchInfo() const { return mNinePatchInfo != nullptr; }
+    Rect getSpriteFrameCapInset(SpriteFrame* spriteFrame) const;
+    void removeSpriteFrameCapInset(SpriteFrame* spriteFrame);
+
+    kelvstl::string getDescription() const;
+
 protected:
-    // Releases the alpha texture and deletes the name.
+    // Releases the alpha texture and the program and deletes the name.
     ~Texture2D() override;
 
 private:
+    struct NinePatchInfo {
+        Rect capInsetSize;
+        kelvstl::hash_map<SpriteFrame*, Rect> capInsetMap;
+    };
+
+    PixelFormat mPixelFormat = PixelFormat::AUTO;
     int mPixelsWide = 0;
     int mPixelsHigh = 0;
     uint32_t mName = 0;
+    float mMaxS = 0;
+    float mMaxT = 0;
+    Size mContentSize;
     bool mHasPremultipliedAlpha = false;
+    bool mHasMipmaps = false;
+    GLProgram* mShaderProgram = nullptr;
+    bool mAntialiasEnabled = true;
+    NinePatchInfo* mNinePatchInfo = nullptr;
+    bool mValid = true;
+    kelvstl::string mFilePath;
     Texture2D* mAlphaTexture = nullptr;
 };
 

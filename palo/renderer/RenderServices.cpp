@@ -6,8 +6,11 @@
 #include "palo/renderer/GLStateFunctions.h"
 #include "palo/renderer/RenderState.h"
 #include "palo/renderer/Renderer.h"
+#include "palo/renderer/PLImage.h"
+#include "palo/renderer/PLTexture2D.h"
 #include "palo/renderer/TextureCache.h"
-
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/Scheduler.h"
 
 #include <new>
 
@@ -18,7 +21,46 @@ void RenderServices::install() {
     RenderBridge::install(&services);
 }
 
-TextureCache* RenderServices::createTextureCache() { return new (std::nothrow) TextureCache(); }
+namespace {
+
+// The texture cache's per-frame completion of asynchronous loads, on the director's scheduler:
+// every frame, no delay, not paused, while loads are outstanding.
+class DirectorFrames : public TextureCache::FrameScheduler {
+public:
+    void scheduleAsyncCallBack(TextureCache* cache) override {
+        if (Scheduler* scheduler = CurrentScheduler()) {
+            scheduler->schedule(static_cast<SEL_SCHEDULE>(&TextureCache::addImageAsyncCallBack), cache, 0.0f, false);
+        }
+    }
+    void unscheduleAsyncCallBack(TextureCache* cache) override {
+        if (Scheduler* scheduler = CurrentScheduler()) {
+            scheduler->unschedule(static_cast<SEL_SCHEDULE>(&TextureCache::addImageAsyncCallBack), cache);
+        }
+    }
+
+private:
+    static Scheduler* CurrentScheduler() {
+        DisplayLinkDirector* director = DisplayLinkDirector::peekInstance();
+        return director ? director->getScheduler() : nullptr;
+    }
+};
+
+} // namespace
+
+TextureCache* RenderServices::createTextureCache() {
+    static DirectorFrames frames;
+    auto* cache = new (std::nothrow) TextureCache();
+    if (cache) cache->setFrameScheduler(&frames);
+    return cache;
+}
+
+void RenderServices::setDefaultAlphaPixelFormat(int format) {
+    Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2D::PixelFormat>(format));
+}
+
+void RenderServices::setPVRImagesHavePremultipliedAlpha(bool premultiplied) {
+    Image::setPVRImagesHavePremultipliedAlpha(premultiplied);
+}
 
 Renderer* RenderServices::createRenderer() { return new (std::nothrow) Renderer(); }
 

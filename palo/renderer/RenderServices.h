@@ -5,7 +5,7 @@
 
 namespace palo2d {
 
-// The render state, GL state and program caches are the real ones; the renderer, texture cache
+// The render state, GL state, program caches and texture cache are the real ones; the renderer
 // and default frame buffer are the stand-ins beside them, and fonts and primitives do not exist
 // yet, so there is nothing of theirs to purge or shut down.
 class RenderServices : public RenderBridge {
@@ -18,9 +18,8 @@ public:
     void deleteRenderer(Renderer* renderer) override;
     void initializeRenderState() override;
     void finalizeRenderState() override;
-    // No texture is made from an image yet: the formats have nothing to apply to.
-    void setDefaultAlphaPixelFormat(int) override {}
-    void setPVRImagesHavePremultipliedAlpha(bool) override {}
+    void setDefaultAlphaPixelFormat(int format) override;
+    void setPVRImagesHavePremultipliedAlpha(bool premultiplied) override;
 
     void blendFunc(uint32_t source, uint32_t destination) override;
     void setDepthTest(Renderer* renderer, bool enabled) override;

@@ -109,8 +109,9 @@ void log(const char* format, ...) {
     // second attempt.
     if (length >= 0) {
         std::strcat(buffer, "\n");
-        std::fputs(buffer, stdout);
-        std::fflush(stdout);
+        // Standard output is the program's own (the headless game's summary); the engine's log
+        // is diagnostics.
+        std::fputs(buffer, stderr);
     }
     std::free(buffer);
 }

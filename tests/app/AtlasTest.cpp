@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <climits>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -104,6 +106,61 @@ TEST(AtlasDescriptionTest, CountIsBoundedEvenWhenTheSizeMatches) {
     AtlasDescription tooMany;
     EXPECT_FALSE(Parse(tooMany, AtlasDescriptionBytes(records)));
     EXPECT_FALSE(tooMany.IsLoaded());
+}
+
+TEST(AtlasDescriptionTest, TextureSizesOutOfRangeRefuseTheFile) {
+    const int32_t sizes[][2] = {{0, 256}, {512, 0}, {-512, 256}, {512, Atlas::kMaxTextureSide + 1},
+                                {INT32_MIN, INT32_MIN}};
+    for (const auto& size : sizes) {
+        AtlasDescription description;
+        EXPECT_FALSE(Parse(description, AtlasDescriptionBytes({{"a", "t.png", 1, 1, size[0], size[1]}})))
+            << size[0] << "x" << size[1];
+        EXPECT_FALSE(description.IsLoaded());
+    }
+    AtlasDescription largest;
+    EXPECT_TRUE(Parse(largest, AtlasDescriptionBytes(
+                                   {{"a", "t.png", 1, 1, Atlas::kMaxTextureSide, Atlas::kMaxTextureSide}})));
+    // Init refuses them too, whoever calls it.
+    AtlasDescription direct;
+    EXPECT_FALSE(direct.Init("t.png", 0, 256, 1));
+    EXPECT_FALSE(direct.Init("t.png", 512, Atlas::kMaxTextureSide + 1, 1));
+    EXPECT_FALSE(direct.IsLoaded());
+    EXPECT_TRUE(direct.Init("t.png", 512, 256, 1));
+}
+
+TEST(AtlasDescriptionTest, ImagesOutsideTheirTextureAreDroppedAndTheRestStays) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        AtlasRecord record; // in a 512 x 256 texture
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the whole texture", {"x", "", 512, 256, 0, 0, 0.0f, 0.0f}, true},
+        {"touching the far corner", {"x", "", 128, 64, 0, 0, 0.75f, 0.75f}, true},
+        {"empty image", {"x", "", 0, 0, 0, 0, 1.0f, 1.0f}, true},
+        {"wider than the texture", {"x", "", 513, 1, 0, 0, 0.0f, 0.0f}, false},
+        {"taller than the texture", {"x", "", 1, 257, 0, 0, 0.0f, 0.0f}, false},
+        {"negative width", {"x", "", -1, 1, 0, 0, 0.0f, 0.0f}, false},
+        {"negative height", {"x", "", 1, INT32_MIN, 0, 0, 0.0f, 0.0f}, false},
+        {"past the right edge", {"x", "", 130, 1, 0, 0, 0.75f, 0.0f}, false},
+        {"past the bottom edge", {"x", "", 1, 66, 0, 0, 0.0f, 0.75f}, false},
+        {"u below 0", {"x", "", 1, 1, 0, 0, -0.01f, 0.0f}, false},
+        {"v above 1", {"x", "", 1, 1, 0, 0, 0.0f, 1.01f}, false},
+        {"u huge", {"x", "", 1, 1, 0, 0, 1e30f, 0.0f}, false},
+        {"u not a number", {"x", "", 1, 1, 0, 0, nan, 0.0f}, false},
+        {"v infinite", {"x", "", 1, 1, 0, 0, 0.0f, infinity}, false},
+    };
+    for (const Case& c : cases) {
+        AtlasDescription description;
+        ASSERT_TRUE(Parse(description, AtlasDescriptionBytes({{"first", "t.png", 16, 16, 512, 256}, c.record,
+                                                              {"last", "", 16, 16, 0, 0, 0.5f, 0.5f}})))
+            << c.what;
+        EXPECT_EQ(description.FindImage("x") != nullptr, c.kept) << c.what;
+        EXPECT_NE(description.FindImage("first"), nullptr) << c.what;
+        EXPECT_NE(description.FindImage("last"), nullptr) << c.what;
+    }
 }
 
 TEST(AtlasDescriptionTest, NamesFillingTheirFieldAreReadAsSixtyFourCharacters) {

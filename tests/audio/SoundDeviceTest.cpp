@@ -7,6 +7,7 @@
 #include "SoundAssets.h"
 #include "audio/Mp3Decoder.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
+#include "support/SourceTree.h"
 
 #include <chrono>
 #include <cmath>
@@ -115,7 +116,7 @@ Span SoundSpan(const Recording& wave) {
     return span;
 }
 
-std::string SoundsFolder() { return std::string(VUDUDA_SOURCE_DIR) + "/assets/Assets/sounds/"; }
+std::string SoundsFolder() { return TestSupport::SourceDir() + "/assets/Assets/sounds/"; }
 
 std::u16string ReadText16(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -145,7 +146,7 @@ protected:
         AudioFixture::SetUp();
         PaloDenshion::SoundEngine::Install(nullptr);
         palo2d::FileUtils::getInstance()->addSearchPath(SoundsFolder().c_str());
-        AddContainer(u"SoundBank", ReadText16(std::string(VUDUDA_SOURCE_DIR) + "/assets/Assets/Coefficients/SoundBank.json").c_str());
+        AddContainer(u"SoundBank", ReadText16(TestSupport::SourceDir() + "/assets/Assets/Coefficients/SoundBank.json").c_str());
     }
     // Ends the device, which completes the WAV file, and reads it.
     Span Recorded() {
@@ -284,7 +285,7 @@ TEST_F(FacadeTest, NamesBecomeMp3FilesOnTheSearchPathsInTheirOrder) {
 TEST_F(FacadeTest, EverySoundTheTableAndTheBanksNameHasAGeneratedFile) {
     std::set<std::string> named;
     // Every bank entry, with its retro form where it has one.
-    AddContainer(u"SoundBank", ReadText16(std::string(VUDUDA_SOURCE_DIR) + "/assets/Assets/Coefficients/SoundBank.json").c_str());
+    AddContainer(u"SoundBank", ReadText16(TestSupport::SourceDir() + "/assets/Assets/Coefficients/SoundBank.json").c_str());
     AudioManager* manager = StartAudio();
     for (const char* bank : {"SFX_UI_COMMON", "SFX_INGAME", "POWERUP_ROCKET"}) {
         const Zazi::RivoriApp::SoundBank* found = manager->FindSoundBank(bank);

@@ -10,6 +10,7 @@
 #include "text/layout/LineLayout.h"
 #include "text/layout/TextStyle.h"
 #include "text/layout/Typesetter.h"
+#include "support/SourceTree.h"
 
 #include <filesystem>
 
@@ -171,7 +172,7 @@ TEST(GameFontAliasesTest, EveryGameFamilyHasAFreeFaceAndFallback) {
 class GameFontAssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Zazi::IO::SetResourceFolderPath(VUDUDA_SOURCE_DIR "/assets"));
+        ASSERT_TRUE(Zazi::IO::SetResourceFolderPath((TestSupport::SourceDir() + "/assets").c_str()));
         mFonts.Init(512);
     }
     void TearDown() override {
@@ -200,7 +201,7 @@ protected:
 
 TEST_F(GameFontAssetsTest, GeneratedFilesAreThereWithTheirLicences) {
     for (const GameFontAliases::FreeFont* font : GameFontAliases::kFreeFonts) {
-        const std::filesystem::path folder = std::filesystem::path(VUDUDA_SOURCE_DIR) / "assets/Assets/Fonts";
+        const std::filesystem::path folder = std::filesystem::path(TestSupport::SourceDir()) / "assets/Assets/Fonts";
         EXPECT_GT(std::filesystem::file_size(folder / font->mFileName), 0u) << font->mFileName;
         EXPECT_GT(std::filesystem::file_size(folder / font->mLicenceFileName), 0u) << font->mLicenceFileName;
     }

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -330,6 +331,31 @@ TEST_F(MeshManagerTest, ColoursAndTextureCoordinates) {
     const MergedVertex v = Vertex(q, 0);
     EXPECT_EQ((std::vector<int>{v.mRed, v.mGreen, v.mBlue, v.mAlpha}), (std::vector<int>{10, 20, 30, 40}));
     EXPECT_TRUE(mManager->IsFragmentShown(q));
+}
+
+TEST_F(MeshManagerTest, CoordinatesBeyondTheVertexRangeStopAtItsEnds) {
+    // Texture coordinates and positions come from mesh files: beyond what a vertex holds they
+    // stop at its ends instead of wrapping round (or converting out of range).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int32_t q = Quad();
+    mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    struct Case {
+        float u;
+        int expected;
+    };
+    const Case cases[] = {{1.0f, 16384}, {1.99f, 32604}, {2.0f, 32767}, {3.0f, 32767}, {1e30f, 32767},
+                          {-2.5f, -32768}, {-1e30f, -32768}, {nan, 0}};
+    for (const Case& c : cases) {
+        mManager->SetVertexUv(q, 2, c.u, c.u);
+        EXPECT_EQ(Vertex(q, 2).mU, c.expected) << c.u;
+        EXPECT_EQ(Vertex(q, 2).mV, c.expected) << c.u;
+    }
+    mManager->MoveFragment(q, 1e10f, -1e10f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Vertex(q, i).mX, 32767) << i;
+        EXPECT_EQ(Vertex(q, i).mY, -32768) << i;
+    }
 }
 
 TEST_F(MeshManagerTest, OperationsOnUnknownFragmentsDoNothing) {

@@ -78,7 +78,7 @@ protected:
     CColladaFileLoader* Element(const std::string& text) {
         mText = text;
         auto* file = new MemoryReadFile(mText.data(), static_cast<long>(mText.size()), "mem.dae", nullptr);
-        mXml = mFiles->createXMLReaderUTF8(file);
+        mXml = mFiles->createCheckedXMLReaderUTF8(file);
         file->drop();
         while (mXml->read() && mXml->getNodeType() != irr::io::EXN_ELEMENT) {
         }
@@ -153,6 +153,38 @@ TEST_F(ColladaLoaderTest, ADocumentWithoutVersionGivesNoMeshAndLeavesNothingForT
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getMesh(0), nullptr);
     next->drop();
+}
+
+TEST_F(ColladaLoaderTest, DocumentsOurLoaderRefusesNeverReachTheStockLoader) {
+    // The stock loader stays registered behind ours and was handed every document ours
+    // refused: it crashed on some (a polygon list with a bare input), ran for seconds on others,
+    // and filed every geometry after the first in the mesh cache although it made no mesh.
+    const std::string shape = PositionsOnly() + Triangles(ColladaInput("VERTEX", "vtx", 0), "0 1 2");
+    const std::string geometry =
+        ColladaLibrary("geometries", ColladaGeometry("lost", shape) + ColladaGeometry("second", shape));
+    const std::string documents[] = {
+        "<COLLADA><library_geometries><geometry id=\"g\"><mesh><polygons count=\"1\"><input/><p>0 1 2</p>"
+        "</polygons></mesh></geometry></library_geometries></COLLADA>",
+        "<COLLADA>" + geometry + "<library_visual_scenes><visual_scene id=\"s\"><node><instance_geometry url=\"#lost\">"
+        "<bind_material><technique_common><instance_material symbol=\"m\" target=\"#none\"/></technique_common>"
+        "</bind_material></instance_geometry></node></visual_scene></library_visual_scenes></COLLADA>",
+        "<COLLADA>" + geometry + "</COLLADA>",
+    };
+    const char* names[] = {"Meshes/refused.dae", "Meshes/refused.XML"};
+    for (const std::string& text : documents) {
+        for (const char* name : names) {
+            mLog.Clear();
+            mScene->getMeshCache()->clear();
+            EXPECT_EQ(Load(text, name), nullptr) << name << ": " << text;
+            EXPECT_EQ(mScene->getMeshCache()->getMeshCount(), 0u) << name << ": " << text;
+            EXPECT_EQ(mLog.Count("CColladaFileLoader: No version found."), 1u) << name;
+            EXPECT_EQ(mLog.Count("CFileSystem: Collada documents are read by the engine's own loader only"), 1u)
+                << name;
+        }
+    }
+    // A document our loader takes still loads through the same path.
+    mScene->getMeshCache()->clear();
+    EXPECT_NE(Load(ColladaDocument(geometry), "Meshes/taken.dae"), nullptr);
 }
 
 TEST_F(ColladaLoaderTest, OneTriangleIsReversedAndGetsNormals) {
@@ -734,7 +766,10 @@ TEST_F(ColladaLoaderTest, XmlReadersStopInsideTheirCopy) {
     // stock reader's scan for one ran off the end of its buffer (found by fuzzing).
     const std::string text = "<COLLADA version=\"1.4.1\"><source id=\"g\"ra>";
     EngineFolders::Write(Asset("Meshes/odd.dae"), text);
-    irr::io::IXMLReaderUTF8* reader = mFiles->createXMLReaderUTF8(Asset("Meshes/odd.dae").c_str());
+    irr::io::IReadFile* file = mFiles->createAndOpenFile(Asset("Meshes/odd.dae").c_str());
+    ASSERT_NE(file, nullptr);
+    irr::io::IXMLReaderUTF8* reader = mFiles->createCheckedXMLReaderUTF8(file);
+    file->drop();
     ASSERT_NE(reader, nullptr);
     int elements = 0;
     while (reader->read())

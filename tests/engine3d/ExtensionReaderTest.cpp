@@ -191,6 +191,38 @@ TEST_F(ExtensionReaderTest, ADocumentEndingInsideATagIsRefused) {
     EXPECT_EQ(Color(1), nullptr);
 }
 
+TEST_F(ExtensionReaderTest, WhatOneSideFileCanCostIsBounded) {
+    // A geometry whose one buffer has a vertex for each of 6000 corners: a channel naming them
+    // all asks for more colour keys than one side file may add.
+    auto* wide = new irr::scene::SMesh();
+    auto* buffer = new irr::scene::SMeshBuffer();
+    buffer->Vertices.set_used(6000);
+    wide->addMeshBuffer(buffer);
+    buffer->drop();
+    auto* map = new SMeshVertexMap();
+    map->Tables.resize(1);
+    std::string corners;
+    for (uint32_t c = 0; c < 6000; ++c) {
+        map->Tables[0].push_back(c);
+        corners += (c ? ";" : "") + std::to_string(c);
+    }
+    mReader->registerGeometry("wide", wide, map);
+    wide->drop();
+    ASSERT_TRUE(Load(Document("<Geometry id=\"wide\"><ColorChannel id=\"0\" material_id=\"0\" vertex_id=\"" + corners +
+                              "\"><KeyFrame timestamp=\"0\"><Color>1 0 0 1</Color></KeyFrame></ColorChannel></Geometry>")));
+    MaterialAnimations* animations = FindMaterialAnimations(wide->getMeshBuffer(0));
+    auto* color = animations ? dynamic_cast<CColorAnimation*>(animations->GetColor()) : nullptr;
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->getTracks().size(), ExtensionReader::kMaxColorKeys);
+
+    // A side file larger than the bound is not read at all.
+    mReader->clear();
+    mReader->registerGeometry("board", mMesh, nullptr);
+    const std::string body = Document(kX3gColors);
+    EXPECT_FALSE(Load(body + std::string(static_cast<size_t>(ExtensionReader::kMaxSideFileBytes) + 1 - body.size(), ' ')));
+    EXPECT_EQ(Color(1), nullptr);
+}
+
 TEST(ExtensionReaderParseTest, CompleteMarkup) {
     struct Case {
         const char* text;

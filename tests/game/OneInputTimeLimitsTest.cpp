@@ -8,6 +8,7 @@
 #include "runtime/StartupPaths.h"
 #include "support/DesignerCoefficients.h"
 #include "support/RecordingHandler.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,7 @@ TEST_F(DesignerConstantsTest, RejectedFileLeavesTheLoadedTag) {
 
 // The copy the game ships with is one the loader takes.
 TEST_F(DesignerConstantsTest, ShippedPackageFileLoads) {
-    const fs::path package = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "Assets";
+    const fs::path package = fs::path(TestSupport::SourceDir()) / "assets" / "Assets";
     mLimits.SetConstantsFolders(mWritable.c_str(), package.c_str());
     EXPECT_TRUE(mLimits.Load(true));
     EXPECT_EQ(Read(WritableFile()), Read(package / OneInputTimeLimits::kConstantsRelativePath));

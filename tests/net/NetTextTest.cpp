@@ -171,7 +171,9 @@ TEST(NetText, WildcardMatching) {
 TEST(NetText, WildcardPatternsFromPeersCannotExhaustTheStack) {
     // A certificate name is outside data: thousands of stars against a long text would take a
     // recursive matcher thousands of frames deep and exponential time.
-    const std::string pattern = std::string(5000, '*') + "b";
+    // Built in place: g++ 12 misreads the bounds of a concatenated temporary here and warns.
+    std::string pattern(5000, '*');
+    pattern.push_back('b');
     const std::string text(200000, 'a');
     EXPECT_EQ(NetText::MatchWildcard(text.c_str(), pattern.c_str()), 1);
     EXPECT_EQ(NetText::MatchWildcard((text + "b").c_str(), pattern.c_str()), 0);

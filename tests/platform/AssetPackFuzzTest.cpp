@@ -1,6 +1,7 @@
 // Replays the asset-pack fuzz target over its seed corpus and a table of damaged packs made
 // from those seeds, so the target's checks run in every sanitizer build.
 #include "fuzz/AssetPackFuzz.cpp"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using Bytes = std::vector<uint8_t>;
 
 std::vector<Bytes> LoadSeeds() {
     std::vector<Bytes> seeds;
-    for (const auto& entry : std::filesystem::directory_iterator(VUDUDA_FUZZ_CORPUS_DIR "/asset_pack")) {
+    for (const auto& entry : std::filesystem::directory_iterator(TestSupport::SourceDir() + "/fuzz/corpus/asset_pack")) {
         std::ifstream in(entry.path(), std::ios::binary);
         seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

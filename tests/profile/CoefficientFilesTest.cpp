@@ -8,6 +8,7 @@
 #include "profile/player/MinoPatternData.h"
 #include "runtime/StartupPaths.h"
 #include "support/TestFiles.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 using Zazi::Json::JsonDomNode;
 
 // The package beside the sources: <root>/assets, whose containers lie under Assets/Coefficients.
-const fs::path kPackage = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+const fs::path kPackage = fs::path(TestSupport::SourceDir()) / "assets";
 const fs::path kCoefficients = kPackage / "Assets" / "Coefficients";
 
 enum class Kind { Int, Double, Bool, String };

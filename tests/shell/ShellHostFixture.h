@@ -6,6 +6,7 @@
 #include "data/io/AppFolders.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
+#include "support/SourceTree.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -40,7 +41,7 @@ protected:
         setenv("VUDUDA_HOME", mHome.c_str(), 1);
         Zazi::StdC::InitStartupPaths();
         // The repository's package, whatever folder the test runs from.
-        const std::filesystem::path package = std::filesystem::path(VUDUDA_SOURCE_DIR) / "assets";
+        const std::filesystem::path package = std::filesystem::path(TestSupport::SourceDir()) / "assets";
         Zazi::IO::SetResourceFolderPath(package.c_str());
         PrepareHome(mHome);
         Zazi::RivoriApp::StartupManagers::SetTracing(true);

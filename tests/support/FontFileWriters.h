@@ -2,6 +2,7 @@
 // Writers of the font files the text library reads, for tests and fuzz seeds: a TrueType-
 // flavoured font file holding chosen tables (with small GSUB and GDEF builders), bitmap-font
 // description files and polygon-font description files.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -63,6 +64,118 @@ inline std::vector<uint8_t> BuildHead(uint16_t unitsPerEm) {
     h.U32(0).U32(1).U32(0).U32(2);  // created, modified
     h.U16(0).U16(0).U16(1000).U16(1000).U16(0).U16(8).U16(2).U16(0).U16(0);
     return h.Bytes();
+}
+
+// ---- A small TrueType font of straight-edged glyphs ----
+
+struct TrueTypeGlyph {
+    uint16_t mChar = 0;  // the character mapped to the glyph; 0 maps none
+    uint16_t mAdvance = 600;
+    // Closed outlines of on-curve points, in font units.
+    std::vector<std::vector<std::pair<int16_t, int16_t>>> mContours;
+};
+
+// A rectangle as one outline, clockwise as TrueType fills it.
+inline std::vector<std::pair<int16_t, int16_t>> TrueTypeBox(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+}
+
+// A font FreeType opens as TrueType: head, hhea, maxp, OS/2-less, with name (family and
+// "Regular"), cmap (format 4), loca (short), glyf and hmtx. Glyph 0 is an empty .notdef; the
+// given glyphs follow as 1, 2, ...
+inline std::vector<uint8_t> BuildTrueType(const std::string& family, const std::vector<TrueTypeGlyph>& glyphs,
+                                          uint16_t unitsPerEm = 1000) {
+    const uint32_t count = uint32_t(glyphs.size() + 1);
+    BeBytes glyf, loca, hmtx;
+    loca.U16(0).U16(0);  // the empty .notdef
+    hmtx.U16(unitsPerEm / 2).U16(0);  // .notdef
+    int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0, points = 0, contours = 0;
+    uint32_t widest = unitsPerEm / 2;
+    for (const TrueTypeGlyph& g : glyphs) {
+        int32_t gx0 = 32767, gy0 = 32767, gx1 = -32768, gy1 = -32768, n = 0;
+        for (const auto& c : g.mContours)
+            for (const auto& p : c) {
+                gx0 = std::min<int32_t>(gx0, p.first), gx1 = std::max<int32_t>(gx1, p.first);
+                gy0 = std::min<int32_t>(gy0, p.second), gy1 = std::max<int32_t>(gy1, p.second);
+                ++n;
+            }
+        if (n > 0) {
+            glyf.U16(uint16_t(g.mContours.size())).U16(uint16_t(gx0)).U16(uint16_t(gy0)).U16(uint16_t(gx1)).U16(uint16_t(gy1));
+            int32_t end = -1;
+            for (const auto& c : g.mContours)
+                glyf.U16(uint16_t(end += int32_t(c.size())));
+            glyf.U16(0);  // no instructions
+            std::vector<uint8_t> flags(size_t(n), 0x01);
+            glyf.Append(flags);
+            int32_t last = 0;
+            for (const auto& c : g.mContours)
+                for (const auto& p : c)
+                    glyf.U16(uint16_t(int16_t(p.first - last))), last = p.first;
+            last = 0;
+            for (const auto& c : g.mContours)
+                for (const auto& p : c)
+                    glyf.U16(uint16_t(int16_t(p.second - last))), last = p.second;
+            if (glyf.Size() % 2)
+                glyf.Append({0});
+            xMin = std::min(xMin, gx0), yMin = std::min(yMin, gy0), xMax = std::max(xMax, gx1), yMax = std::max(yMax, gy1);
+            points = std::max(points, n), contours = std::max(contours, int32_t(g.mContours.size()));
+        }
+        loca.U16(uint32_t(glyf.Size() / 2));
+        hmtx.U16(g.mAdvance).U16(uint16_t(n > 0 ? gx0 : 0));
+        widest = std::max<uint32_t>(widest, g.mAdvance);
+    }
+
+    BeBytes head;
+    head.Append(BuildHead(unitsPerEm));
+    std::vector<uint8_t> headBytes = head.Bytes();
+    auto put16 = [&](size_t at, int32_t v) { headBytes[at] = uint8_t(uint16_t(v) >> 8), headBytes[at + 1] = uint8_t(v); };
+    put16(36, xMin), put16(38, yMin), put16(40, xMax), put16(42, yMax);
+
+    BeBytes hhea;
+    hhea.U32(0x00010000).U16(unitsPerEm * 4 / 5).U16(uint16_t(-int32_t(unitsPerEm / 5))).U16(0).U16(widest);
+    hhea.U16(0).U16(0).U16(uint16_t(xMax)).U16(1).U16(0).U16(0).U16(0).U16(0).U16(0).U16(0).U16(0).U16(count);
+
+    BeBytes maxp;
+    maxp.U32(0x00010000).U16(count).U16(uint32_t(points)).U16(uint32_t(contours)).U16(0).U16(0).U16(2);
+    for (int i = 0; i < 8; ++i)
+        maxp.U16(0);
+
+    // One segment per mapped character, then the closing one.
+    std::vector<std::pair<uint16_t, uint16_t>> mapped;  // character, glyph
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i].mChar)
+            mapped.emplace_back(glyphs[i].mChar, uint16_t(i + 1));
+    std::sort(mapped.begin(), mapped.end());
+    const uint32_t segments = uint32_t(mapped.size() + 1);
+    uint32_t range = 1, selector = 0;
+    while (range * 2 <= segments)
+        range *= 2, ++selector;
+    BeBytes format4;
+    format4.U16(4).U16(16 + 8 * segments).U16(0).U16(segments * 2).U16(range * 2).U16(selector).U16(2 * segments - range * 2);
+    for (const auto& m : mapped)
+        format4.U16(m.first);
+    format4.U16(0xFFFF).U16(0);
+    for (const auto& m : mapped)
+        format4.U16(m.first);
+    format4.U16(0xFFFF);
+    for (const auto& m : mapped)
+        format4.U16(uint16_t(m.second - m.first));
+    format4.U16(1);
+    for (uint32_t i = 0; i < segments; ++i)
+        format4.U16(0);
+    BeBytes cmap;
+    cmap.U16(0).U16(1).U16(3).U16(1).U32(12).Append(format4.Bytes());
+
+    BeBytes name;
+    const std::string style = "Regular";
+    name.U16(0).U16(2).U16(6 + 12 * 2);
+    name.U16(3).U16(1).U16(0x409).U16(1).U16(uint32_t(family.size() * 2)).U16(0);
+    name.U16(3).U16(1).U16(0x409).U16(2).U16(uint32_t(style.size() * 2)).U16(uint32_t(family.size() * 2));
+    for (char c : family + style)
+        name.U16(uint8_t(c));
+
+    return BuildSfnt({{"cmap", cmap.Bytes()}, {"glyf", glyf.Bytes()}, {"head", headBytes}, {"hhea", hhea.Bytes()},
+                      {"hmtx", hmtx.Bytes()}, {"loca", loca.Bytes()}, {"maxp", maxp.Bytes()}, {"name", name.Bytes()}});
 }
 
 // A coverage of format 1.

@@ -7,6 +7,7 @@
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/StartupPaths.h"
+#include "support/SourceTree.h"
 #include "game/powerups/FervoHelperManager.h"
 
 #include <cstdlib>
@@ -26,12 +27,7 @@ public:
         if (mkdtemp(pattern.data())) mHome = pattern;
         setenv("VUDUDA_HOME", mHome.c_str(), 1);
         Zazi::StdC::InitStartupPaths();
-        // The header may be reached through a library's include folder, a link into the
-        // repository: the package lies beside the real file's tree.
-        std::error_code error;
-        fs::path header = fs::weakly_canonical(fs::path(__FILE__), error);
-        if (error) header = fs::path(__FILE__);
-        const fs::path package = header.parent_path().parent_path().parent_path() / "assets";
+        const fs::path package = fs::path(SourceDir()) / "assets";
         Zazi::IO::SetResourceFolderPath(package.c_str());
         Reset();
         mLoaded = Zazi::RivoriApp::LoadGameData();

@@ -34,6 +34,16 @@ public:
     }
 };
 
+// Standard error from construction until Take.
+class StderrCapture {
+public:
+    StderrCapture() { testing::internal::CaptureStderr(); }
+    std::string Take() {
+        std::fflush(stderr);
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
 // Random bytes that no compressor can shrink, the same for a given seed.
 inline std::string Incompressible(size_t size, uint32_t seed) {
     std::mt19937 random(seed);

@@ -124,6 +124,66 @@ TEST(BmpFontTest, ReadsTheDescriptionKeys) {
     }
 }
 
+// Sizes, weights, stretches and metrics become score terms and coordinates: outside their
+// ranges they are ignored and the field keeps what it had (the default, or an earlier line).
+TEST(BmpFontTest, NumbersOutsideTheirRangesAreIgnored) {
+    struct Case {
+        const char* line;
+        float size, weight, stretch, ascent;
+    };
+    const Case cases[] = {
+        {"Size: 24", 24, 400, 1, 12},
+        {"Size: 0", 0, 400, 1, 12},
+        {"Size: 4096", 4096, 400, 1, 12},
+        {"Size: 1e10", 12, 400, 1, 12},
+        {"Size: -3", 12, 400, 1, 12},
+        {"Size: nan", 12, 400, 1, 12},
+        {"Size: inf", 12, 400, 1, 12},
+        {"Weight: 700", 12, 700, 1, 12},
+        {"Weight: 1e30", 12, 400, 1, 12},
+        {"Weight: 0", 12, 400, 1, 12},
+        {"Weight: -nan", 12, 400, 1, 12},
+        {"Stretch: 1.5", 12, 400, 1.5f, 12},
+        {"Stretch: 1e10", 12, 400, 1, 12},
+        {"Stretch: 0", 12, 400, 1, 12},
+        {"Stretch: nan", 12, 400, 1, 12},
+        {"Ascent: 30", 12, 400, 1, 30},
+        {"Ascent: -1e30", 12, 400, 1, 12},
+        {"Ascent: inf", 12, 400, 1, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        BmpFont font;
+        ASSERT_TRUE(OpenText(font, BmpFontDescription("Board", 12, kGlyphs, kChars, {"0 64 64 a.png"}) + c.line + "\n"));
+        FontDescription d;
+        ASSERT_TRUE(font.GetFontDescription(d));
+        EXPECT_EQ(d.mSize, c.size);
+        EXPECT_EQ(d.mWeight, c.weight);
+        EXPECT_EQ(d.mStretch, c.stretch);
+        FontMetrics m;
+        ASSERT_TRUE(font.GetFontMetrics(m));
+        EXPECT_EQ(m.mAscent, c.ascent);
+    }
+}
+
+// Advances and kerning move the pen: values no glyph could need are not kept.
+TEST(BmpFontTest, AdvancesAndKerningBeyondAnyGlyphAreRefused) {
+    BmpFont font;
+    const std::vector<BmpGlyphLine> glyphs = {
+        {1, 0, 8, 20, 4, 6, 1, 10, 6}, {2, 0, 20, 20, 4, 6, 1, 10, 1e30f}, {3, 0, 30, 20, 4, 6, 1, 10, -1e9f}};
+    ASSERT_TRUE(OpenText(font, BmpFontDescription("Board", 12, glyphs, kChars, {"0 64 64 a.png"}) +
+                                   "KerningMap: 3 1 1 -2,1 2 1e30,2 1 nan\n"));
+    GlyphMetrics g;
+    EXPECT_TRUE(font.GetGlyphMetrics(1, g));
+    EXPECT_FALSE(font.GetGlyphMetrics(2, g));
+    EXPECT_FALSE(font.GetGlyphMetrics(3, g));
+    float pair[2];
+    EXPECT_TRUE(font.GetKerning(1, 1, pair, 0));
+    EXPECT_EQ(pair[0], -2.0f);
+    EXPECT_FALSE(font.GetKerning(1, 2, pair, 0));
+    EXPECT_FALSE(font.GetKerning(2, 1, pair, 0));
+}
+
 TEST(BmpFontTest, MapsContinueOnTheNextLineAfterATrailingComma) {
     for (const char* end : {"\n", "\r\n", "\r"}) {
         const std::string eol(end);
@@ -247,6 +307,31 @@ TEST(BmpFontTest, GlyphsOffTheirPagesAreRefusedAtLoad) {
                                                       {"0 8192 8192 a.png"})));
         GlyphMetrics g;
         EXPECT_FALSE(font.GetGlyphMetrics(7, g));
+    }
+}
+
+// A decoded page takes its full size whatever its file holds: one small image named as many
+// large pages must not take memory without bound.
+TEST(BmpFontTest, DecodedPagesShareOneBudget) {
+    const std::vector<uint8_t> dot = PagePng({{0, 0, 0xFF, 0xFF, 0xFF, 0xFF}}, 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> pages;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"two middling pages", {"0 2048 2048 a.png", "1 2048 2048 a.png"}, true},
+        {"one largest page", {"0 4096 4096 a.png"}, true},
+        {"anything after the largest page", {"0 4096 4096 a.png", "1 16 16 a.png"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Streams s;
+        std::vector<Zazi::IO::IStream*> list = {s.Add(BmpFontDescription("Pages", 12, kGlyphs, kChars, c.pages))};
+        for (size_t i = 0; i < c.pages.size(); ++i)
+            list.push_back(s.Add(dot));
+        BmpFont font;
+        EXPECT_EQ(font.Open(list.data(), int(list.size())), c.opens);
     }
 }
 
@@ -411,6 +496,29 @@ TEST_F(BmpFontServerTest, PagesBesideTheDescriptionAreLoaded) {
     EXPECT_EQ(v, 0xFFFF0000u);
     font->DoneGlyphBitmap();
     font->Release();
+}
+
+// A bitmap font has one size and one smoothing: requests of other sizes and smoothings get the
+// font made first instead of a new one each (which piled up, two per layout).
+TEST_F(BmpFontServerTest, RequestsOfAnySizeShareTheOneFont) {
+    Write(mFolder / "fonts" / "page.png", PagePng({{9, 10, 0xFF, 0x00, 0x00, 0xFF}}));
+    Font* first = Load("page.png");
+    ASSERT_NE(first, nullptr);
+    for (float size : {10.0f, 12.0f, 14.0f, 40.0f}) {
+        for (int32_t smooth : {0, 1}) {
+            TextStyle style;
+            style.SetFamily(0, u"board");
+            style.mSize = size;
+            style.mSmooth = smooth;
+            style.mWeight = smooth ? 700.0f : 400.0f;
+            Font* font = mServer.GetFont(&style, nullptr, 0, u'A');
+            EXPECT_EQ(font, first) << size << " " << smooth;
+            if (font)
+                font->Release();
+        }
+    }
+    first->Release();
+    EXPECT_EQ(mServer.FreeUnusedFonts(), 1);
 }
 
 // Page names from the file are plain names in the font's folder; anything else is not opened.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "text/fonts/FontServer.h"
@@ -83,6 +85,14 @@ TEST(FontServerScores, MatchScores) {
         {"family, other pitch", [](FontDescription& d) { d.mPitch = 1; }, [](TextStyle&) {}, 1000},
         {"variant and smooth", [](FontDescription& d) { d.mVariant = 1; d.mSmooth = 1; },
          [](TextStyle&) {}, 945},
+        // Terms no real face comes near stop at a million instead of overflowing the score.
+        {"size far off", [](FontDescription& d) { d.mSize = 1e30f; }, [](TextStyle&) {}, 1000 - 1000000},
+        {"size not a number", [](FontDescription& d) { d.mSize = std::nanf(""); }, [](TextStyle&) {},
+         1000 - 1000000},
+        {"weight far off", [](FontDescription& d) { d.mWeight = -1e30f; }, [](TextStyle&) {}, 1000 - 1000000},
+        {"stretch far off", [](FontDescription& d) { d.mStretch = 1e10f; }, [](TextStyle&) {}, 1000 - 1000000},
+        {"all far off", [](FontDescription& d) { d.mSize = d.mWeight = d.mStretch = 1e30f; },
+         [](TextStyle&) {}, 1000 - 3000000},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -256,8 +256,12 @@ TEST_F(GlyphCacheTest, AFullPageIsRebuiltInsteadOfDroppingGlyphs) {
     GlyphTextureInfo found;
     EXPECT_FALSE(mCache->GetGlyphTextureInfo(nullptr, 0, found));            // the old glyphs are gone
     EXPECT_TRUE(mCache->GetGlyphTextureInfo(nullptr, uint16_t(id - 1), found));  // the new one is there
-    // A glyph no empty page can hold still fails.
-    EXPECT_FALSE(Add(5000, 70, 70, info));
+    // A glyph no empty page can hold fails, and throws none of the others away.
+    for (const auto& size : {std::pair<uint32_t, uint32_t>{70, 70}, {4, 70}, {4, 60}, {200, 4}}) {
+        EXPECT_FALSE(Add(5000, size.first, size.second, info)) << size.first << "x" << size.second;
+        EXPECT_EQ(page->mClearCount, 2u);
+        EXPECT_TRUE(mCache->GetGlyphTextureInfo(nullptr, uint16_t(id - 1), found));
+    }
 }
 
 TEST_F(GlyphCacheTest, AutomaticPagesWhenAllowed) {

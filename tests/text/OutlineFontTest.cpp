@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/io/FileStream.h"
+#include "data/io/MemoryStream.h"
+#include "support/FontFileWriters.h"
 #include "support/CountingAllocator.h"
 #include "text/fonts/OutlineFont.h"
 #include "text/service/FreeTypeLibrary.h"
+#include "text/service/TextLibrary.h"
 
 using namespace Zazi::Text;
 
@@ -138,6 +143,87 @@ TEST_F(OutlineFontTest, GlyphsRenderAndMeasure) {
     EXPECT_EQ(bitmap->mMetrics.mAdvance, 0.0f);
     font.DoneGlyphBitmap();
     EXPECT_EQ(font.GetBitmapFormat(), uint32_t(kBitmapFormatGray));
+}
+
+// A font file whose glyph reaches far outside its em: at size 24 its image is about 1000
+// pixels a side, and every stamp of the outline brush copied all of it. Effects refuse it; the
+// glyphs of a real size still draw.
+TEST_F(OutlineFontTest, EffectsRefuseGlyphsFarLargerThanTheirSize) {
+    const std::vector<uint8_t> bytes = TestSupport::BuildTrueType(
+        "Hostile", {{u'A', 600, {TestSupport::TrueTypeBox(50, 0, 550, 700)}},
+                    {u'B', 600, {TestSupport::TrueTypeBox(-16000, -16000, 16000, 16000)}},
+                    {u'C', 600, {TestSupport::TrueTypeBox(-1400, -500, 2000, 1500)}}});
+    auto* stream = new Zazi::IO::MemoryStream(bytes.data(), uint32_t(bytes.size()));
+    stream->AddRef();
+    OutlineFont font;
+    ASSERT_TRUE(font.Open(stream, 0));
+    stream->Release();
+    ASSERT_TRUE(font.SetSize(24));
+    font.SetEffect(1, 1.0f, 1.0f, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu);
+    struct Case {
+        char16_t c;
+        bool drawn;
+    };
+    // C is 3400 units wide: 3.4 ems, about 110 pixels, inside the limit of 8 x 24.
+    for (const Case& k : {Case{u'A', true}, Case{u'B', false}, Case{u'C', true}}) {
+        SCOPED_TRACE(char(k.c));
+        GlyphId id = 0;
+        ASSERT_EQ(font.GetGlyphIds(&k.c, 1, &id, false, 2, true), 1);
+        GlyphBitmap* bitmap = nullptr;
+        const bool drawn = font.RenderGlyphBitmap(&bitmap, id);
+        EXPECT_EQ(drawn, k.drawn);
+        if (drawn) {
+            EXPECT_GT(bitmap->mWidth, 10u);
+            EXPECT_LE(bitmap->mWidth, 24u * 8u);
+            font.DoneGlyphBitmap();
+        }
+        GlyphMetrics m;
+        EXPECT_EQ(font.GetGlyphMetrics(id, m), k.drawn);
+    }
+}
+
+// The same glyph without effects, and with them, is measured before FreeType renders it: its
+// bitmap of about 3000 pixels a side at size 70 was allocated and cleared for every request
+// (seconds per layout), and without effects it was even drawn.
+TEST_F(OutlineFontTest, GlyphsFarLargerThanTheirSizeAreRefusedBeforeTheyAreRendered) {
+    // FreeType takes its memory from the library allocator: counted here from its start.
+    ShutdownLibrary();
+    TestSupport::CountingAllocator counting;
+    SetLibraryAllocator(&counting);
+    ASSERT_TRUE(InitLibrary());
+    const std::vector<uint8_t> bytes = TestSupport::BuildTrueType(
+        "Hostile", {{u'A', 600, {TestSupport::TrueTypeBox(50, 0, 550, 700)}},
+                    {u'B', 600, {TestSupport::TrueTypeBox(-16000, -16000, 16000, 16000)}}});
+    for (const bool effects : {false, true}) {
+        SCOPED_TRACE(effects ? "effects" : "plain");
+        auto* stream = new Zazi::IO::MemoryStream(bytes.data(), uint32_t(bytes.size()));
+        stream->AddRef();
+        OutlineFont font;
+        ASSERT_TRUE(font.Open(stream, 0));
+        stream->Release();
+        ASSERT_TRUE(font.SetSize(70));
+        font.SetSmooth(1);
+        if (effects)
+            font.SetEffect(1, 1.0f, 1.0f, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu);
+        const char16_t chars[2] = {u'A', u'B'};
+        GlyphId ids[2] = {};
+        ASSERT_EQ(font.GetGlyphIds(chars, 2, ids, false, 2, true), 2);
+        GlyphBitmap* bitmap = nullptr;
+        ASSERT_TRUE(font.RenderGlyphBitmap(&bitmap, ids[0]));
+        EXPECT_GT(bitmap->mWidth, 20u);
+        font.DoneGlyphBitmap();
+        GlyphMetrics m;
+        EXPECT_FALSE(font.GetGlyphMetrics(ids[1], m));
+        EXPECT_FALSE(font.RenderGlyphBitmap(&bitmap, ids[1]));
+        font.Close();
+    }
+    uint32_t largest = 0;
+    for (const auto& request : counting.GetRequests())
+        largest = std::max(largest, request.mSize);
+    EXPECT_LE(largest, kMaxGlyphSide * kMaxGlyphSide);
+    ShutdownLibrary();
+    SetLibraryAllocator(nullptr);
+    ASSERT_TRUE(InitLibrary());
 }
 
 TEST_F(OutlineFontTest, CharacterSupportEndsAtTheHighestMappedCode) {

@@ -194,6 +194,31 @@ TEST(PolygonFontTest, ShapesLongerThanTheirLineAreRefused) {
     }
 }
 
+// Indices address the shape's own vertices; glyph metrics become pixel counts and pen
+// positions. Shapes and metrics beyond them are refused.
+TEST(PolygonFontTest, IndicesAndMetricsOutOfRangeAreRefused) {
+    PolygonGlyphShape pastTheEnd = Triangle(1, 0);
+    pastTheEnd.mIndices = {0, 1, 3};
+    PolygonGlyphShape last = Triangle(2, 0);
+    last.mIndices = {2, 1, 0};
+    PolygonFont font;
+    ASSERT_TRUE(Open(font, PolygonFontDescription("Range",
+                                                  {{1, 10, 12, 1, 11, 12},
+                                                   {2, 8, 12, 0, 11, 9},
+                                                   {3, 1e30f, 12, 0, 11, 9},
+                                                   {4, 8, -1e30f, 0, 11, 9},
+                                                   {5, 8, 12, -1e9f, 11, 9},
+                                                   {6, 8, 12, 0, 11, 1e10f}},
+                                                  kChars, {pastTheEnd, last})));
+    EXPECT_EQ(Shape(font, 1), nullptr);
+    EXPECT_NE(Shape(font, 2), nullptr);
+    GlyphMetrics g;
+    EXPECT_TRUE(font.GetGlyphMetrics(1, g));
+    EXPECT_TRUE(font.GetGlyphMetrics(2, g));
+    for (GlyphId id : {3, 4, 5, 6})
+        EXPECT_FALSE(font.GetGlyphMetrics(id, g)) << id;
+}
+
 // Replaced shapes are freed, and closing frees every shape and empties the table.
 TEST(PolygonFontTest, ReplacedShapesAreFreedAndCloseEmptiesTheTable) {
     CountingAllocator allocator;

@@ -9,6 +9,7 @@
 #include "text/service/FreeTypeLibrary.h"
 #include "text/service/TextLibrary.h"
 #include "text/service/TextService.h"
+#include "support/SourceTree.h"
 
 using namespace Zazi::Text;
 namespace GD = Zazi::GraphicsDriver;
@@ -16,7 +17,7 @@ namespace GD = Zazi::GraphicsDriver;
 namespace {
 
 const std::string kAssetFont =
-    std::string(VUDUDA_SOURCE_DIR) + "/assets/Assets/Fonts/DejaVuSans.ttf";
+    TestSupport::SourceDir() + "/assets/Assets/Fonts/DejaVuSans.ttf";
 
 class TextServiceTest : public ::testing::Test {
 protected:

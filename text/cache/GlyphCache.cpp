@@ -393,6 +393,26 @@ bool GlyphCache::AllocateTextureAreaInTexture(uint32_t w, uint32_t h, TextureInf
     return true;
 }
 
+namespace {
+
+// Whether a glyph of w x h fits the page once the page is cleared, by the same rules as
+// AllocateTextureAreaInTexture on an empty page: in a band, or on the first shelf.
+bool FitsEmptyPage(const TextureInfo& page, uint32_t p, uint32_t w, uint32_t h) {
+    const uint64_t S = page.mSize;
+    const uint64_t top = Align4(p);
+    if (top + h + p >= S)
+        return false;
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < page.mBandCount; ++i) {
+        if (uint64_t(Align4(sum + p) - sum) + w < page.mBandWidths[i])
+            return true;
+        sum += page.mBandWidths[i];
+    }
+    return sum < S && uint64_t(Align4(sum + p)) + w + p < S;
+}
+
+}  // namespace
+
 TextureInfo* GlyphCache::AllocateTextureArea(uint32_t w, uint32_t h, uint32_t* x, uint32_t* y) {
     Thread::AutoFutex hold(mLock);
     for (TextureInfo* page : mPages)
@@ -410,6 +430,10 @@ TextureInfo* GlyphCache::AllocateTextureArea(uint32_t w, uint32_t h, uint32_t* x
         // than drop glyphs for good. Its glyphs are rendered again when they are next asked for.
         for (TextureInfo* page : mPages) {
             if (page->mOpenForAllocation) {
+                // A glyph no empty page holds would throw every other glyph away each time it
+                // is asked for, and still not be kept.
+                if (!FitsEmptyPage(*page, mPadding, w, h))
+                    break;
                 ClearTextureInfo(page);
                 if (AllocateTextureAreaInTexture(w, h, page, x, y))
                     result = page;

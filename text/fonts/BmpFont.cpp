@@ -1,5 +1,6 @@
 #include "text/fonts/BmpFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -216,6 +217,13 @@ bool BmpFont::LoadTexture(IO::IStream* stream, int index) {
         return false;
     page->mFormat = kBitmapFormatArgb;
     page->mTexture = nullptr;
+    // A file may name one small image as each of its 256 pages, every one of the largest size.
+    size_t decoded = 0;
+    for (const BmpTextureInfo* other : mPages)
+        if (other && other != page)
+            decoded += other->mData.size();
+    if (size_t(page->mSize) * page->mSize * 4 > kMaxDecodedPageBytes - std::min(decoded, kMaxDecodedPageBytes))
+        return false;
     // The pixels the glyphs are drawn from; a page that is not a readable image fails.
     if (!DecodePageImage(stream, page->mSize, page->mData))
         return false;
@@ -347,7 +355,8 @@ void BmpFont::ReadLine(const char* line, uint32_t length, bool cut, IO::IStream*
             void Entry(const char* text) override {
                 unsigned first = 0, second = 0;
                 float x = 0;
-                if (std::sscanf(text, "%u %u %f", &first, &second, &x) == 3)
+                // Kerning moves the pen: a pair beyond any glyph's reach is not kept.
+                if (std::sscanf(text, "%u %u %f", &first, &second, &x) == 3 && std::fabs(x) < DT::kMaxMetric)
                     mFont->mKerning.emplace(std::make_pair(uint16_t(first), uint16_t(second)),
                                             std::make_pair(x, 0.0f));
             }
@@ -406,10 +415,11 @@ void BmpFont::RefuseGlyphsOffTheirPages() {
         const GlyphEntry& e = it->second;
         const BmpTextureInfo* page = GetTexture(int(PageOf(e.mLocation)));
         const GlyphMetrics& g = e.mMetrics;
+        // The advance is not drawn from the page, but layout adds it up into pen positions.
         bool inside = page && page->mSize != 0 && std::isfinite(g.mWidth) && std::isfinite(g.mHeight) &&
                       std::isfinite(g.mBearingX) && std::isfinite(g.mBearingY) && g.mWidth >= 0 &&
                       g.mHeight >= 0 && std::fabs(g.mBearingX) < 65536 && std::fabs(g.mBearingY) < 65536 &&
-                      g.mWidth < 65536 && g.mHeight < 65536;
+                      g.mWidth < 65536 && g.mHeight < 65536 && std::fabs(g.mAdvance) < DT::kMaxMetric;
         if (inside) {
             // The rectangle the glyph is drawn from, as RenderGlyphBitmap addresses it.
             const int64_t left = int64_t(XOf(e.mLocation)) + int32_t(g.mBearingX);

@@ -30,6 +30,9 @@ public:
     static constexpr uint32_t kLineCapacity = 512;
     // Glyph locations hold 12 bits of x and y; larger pages could not be addressed.
     static constexpr uint32_t kMaxPageSize = 4096;
+    // Decoded pages take size x size ARGB words whatever their file holds: all pages of one
+    // font together take at most this many bytes (one page of the largest size).
+    static constexpr size_t kMaxDecodedPageBytes = size_t(kMaxPageSize) * kMaxPageSize * 4;
 
     struct GlyphEntry {
         GlyphMetrics mMetrics;

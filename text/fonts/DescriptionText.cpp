@@ -62,6 +62,14 @@ void SetFamilyFromUtf8(FontDescription& description, const char* text) {
 
 float Number(const char* text) { return float(std::atof(text)); }
 
+bool NumberInRange(const char* text, float min, float max, float& out) {
+    const float value = Number(text);
+    if (!(value >= min && value <= max))
+        return false;
+    out = value;
+    return true;
+}
+
 void ReadList(ListReader& reader, const char* value, const char* line, uint32_t length, bool cut) {
     const char* p = std::strchr(value, ' ');
     if (!p)
@@ -95,51 +103,57 @@ void ReadList(ListReader& reader, const char* value, const char* line, uint32_t 
     }
 }
 
+namespace {
+
+// The metrics field a key names, or null.
+float* MetricField(const char* key, uint32_t keyLength, const KeyWords& words, FontMetrics& m) {
+    const struct {
+        const char* mName;
+        float FontMetrics::*mField;
+    } kFields[] = {
+        {"HAdvanceXMax", &FontMetrics::mHAdvanceXMax},
+        {"VAdvanceYMax", &FontMetrics::mVAdvanceYMax},
+        {"Ascent", &FontMetrics::mAscent},
+        {"Descent", &FontMetrics::mDescent},
+        {"Leading", &FontMetrics::mLeading},
+        {"Baseline", &FontMetrics::mBaseline},
+        {"LineHeight", &FontMetrics::mLineHeight},
+        {"XHeight", &FontMetrics::mXHeight},
+        {"CapsHeight", &FontMetrics::mCapsHeight},
+        {"UnderlinePosition", &FontMetrics::mUnderlinePosition},
+        {"UnderlineThickness", &FontMetrics::mUnderlineThickness},
+        {words.mStrikePositionKey, &FontMetrics::mStrikethroughPosition},
+        {words.mStrikeThicknessKey, &FontMetrics::mStrikethroughThickness},
+    };
+    for (const auto& field : kFields)
+        if (KeyIs(key, keyLength, field.mName))
+            return &(m.*field.mField);
+    return nullptr;
+}
+
+}  // namespace
+
 bool ApplySharedKey(const char* key, uint32_t keyLength, const char* value, const KeyWords& words,
                     FontDescription& d, FontMetrics& m) {
     auto is = [&](const char* name) { return KeyIs(key, keyLength, name); };
     if (is("Family")) {
         SetFamilyFromUtf8(d, value);
     } else if (is("Size")) {
-        d.mSize = Number(value);
+        NumberInRange(value, 0.0f, kMaxSize, d.mSize);
     } else if (is("Style")) {
         d.mStyle = Contains(value, "italic") ? 2 : Contains(value, "oblique") ? 1 : 0;
     } else if (is("Weight")) {
-        d.mWeight = Number(value);
+        NumberInRange(value, kMinWeight, kMaxWeight, d.mWeight);
     } else if (is("Stretch")) {
-        d.mStretch = Number(value);
+        NumberInRange(value, kMinStretch, kMaxStretch, d.mStretch);
     } else if (is("Smooth")) {
         d.mSmooth = Contains(value, "Yes") ? 1 : 0;
     } else if (is("Variant")) {
         d.mVariant = Contains(value, "SmallCaps") ? 1 : 0;
     } else if (is("FixedPitch")) {
         d.mPitch = m.mPitch = Contains(value, words.mFixedPitchOn) ? 0 : 1;
-    } else if (is("HAdvanceXMax")) {
-        m.mHAdvanceXMax = Number(value);
-    } else if (is("VAdvanceYMax")) {
-        m.mVAdvanceYMax = Number(value);
-    } else if (is("Ascent")) {
-        m.mAscent = Number(value);
-    } else if (is("Descent")) {
-        m.mDescent = Number(value);
-    } else if (is("Leading")) {
-        m.mLeading = Number(value);
-    } else if (is("Baseline")) {
-        m.mBaseline = Number(value);
-    } else if (is("LineHeight")) {
-        m.mLineHeight = Number(value);
-    } else if (is("XHeight")) {
-        m.mXHeight = Number(value);
-    } else if (is("CapsHeight")) {
-        m.mCapsHeight = Number(value);
-    } else if (is("UnderlinePosition")) {
-        m.mUnderlinePosition = Number(value);
-    } else if (is("UnderlineThickness")) {
-        m.mUnderlineThickness = Number(value);
-    } else if (is(words.mStrikePositionKey)) {
-        m.mStrikethroughPosition = Number(value);
-    } else if (is(words.mStrikeThicknessKey)) {
-        m.mStrikethroughThickness = Number(value);
+    } else if (float* metric = MetricField(key, keyLength, words, m)) {
+        NumberInRange(value, -kMaxMetric, kMaxMetric, *metric);
     } else {
         return false;
     }

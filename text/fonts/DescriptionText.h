@@ -24,6 +24,18 @@ void SetFamilyFromUtf8(FontDescription& description, const char* text);
 // Decimal floating-point text as atof reads it.
 float Number(const char* text);
 
+// The ranges the shared numbers are taken in; a number outside its range, infinite or not a
+// number is ignored and the field keeps what it had. Sizes and metrics become coordinates and
+// score terms, so they stay where a glyph can be.
+constexpr float kMaxSize = 4096.0f;         // pixels; 0 is a scalable face
+constexpr float kMinWeight = 1.0f;          // the weight classes of font files
+constexpr float kMaxWeight = 1000.0f;
+constexpr float kMinStretch = 0.5f;         // ultra-condensed to ultra-expanded
+constexpr float kMaxStretch = 2.0f;
+constexpr float kMaxMetric = 65536.0f;      // pixels either way
+// Number when the text reads as one within [min, max]: true and out written; else false.
+bool NumberInRange(const char* text, float min, float max, float& out);
+
 // The words in which the two formats' shared keys differ.
 struct KeyWords {
     const char* mFixedPitchOn;         // the value word that makes "FixedPitch" fixed
@@ -31,7 +43,8 @@ struct KeyWords {
     const char* mStrikeThicknessKey;
 };
 // Applies one of the keys both formats share (family, size, style, the metrics, ...) to the
-// description and metrics. False for any other key, which the format reads itself.
+// description and metrics, numbers within their ranges only. False for any other key, which
+// the format reads itself.
 bool ApplySharedKey(const char* key, uint32_t keyLength, const char* value, const KeyWords& words,
                     FontDescription& d, FontMetrics& m);
 

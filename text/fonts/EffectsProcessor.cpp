@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/Trace.h"
 #include "text/fonts/EffectBuffers.h"
 #include "text/fonts/FontServer.h"
 #include "text/service/TextService.h"
@@ -198,11 +199,18 @@ bool EffectsProcessor::Run(GlyphId glyph) {
     return !(mLoadFailed && !mBegun);
 }
 
+uint32_t EffectsProcessor::GlyphSideLimit() const { return MaxGlyphSide(mFont ? mFont->GetSize() : 0.0f); }
+
 bool EffectsProcessor::LoadGlyph(int kind) {
     if (mLoadedKind == kind)
         return !mLoadFailed && mBegun;
     mLoadedKind = kind;
     mLoadFailed = !mSource || !mSource->LoadEffectGlyph(mGlyph, kind, mImage);
+    if (!mLoadFailed && (mImage.mWidth > GlyphSideLimit() || mImage.mRows > GlyphSideLimit())) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "ZaziText", 0, "EffectsProcessor: glyph %u of %u x %u pixels refused",
+                   unsigned(mGlyph), unsigned(mImage.mWidth), unsigned(mImage.mRows));
+        mLoadFailed = true;
+    }
     if (mLoadFailed)
         return false;
     if (!mBegun)

@@ -89,6 +89,9 @@ public:
 private:
     void Reset();
     bool LoadGlyph(int kind);
+    // The widest and tallest glyph image the processor draws, in pixels (MaxGlyphSide of the
+    // font's size): every brush stamp copies the whole image.
+    uint32_t GlyphSideLimit() const;
     void BeginGlyph(const EffectGlyphImage& image);
     void DrawGlyph();
     void MakeBrush();

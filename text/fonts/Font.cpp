@@ -1,5 +1,7 @@
 #include "text/fonts/Font.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -35,6 +37,12 @@ bool FamilyNamesEqual(const char16_t* a, const char16_t* b) {
             return true;
     }
     return true;
+}
+
+uint32_t MaxGlyphSide(float size) {
+    if (!(size > 0.0f) || size * kMaxGlyphSizes >= float(kMaxGlyphSide))
+        return kMaxGlyphSide;
+    return std::max(kMinGlyphLimit, uint32_t(std::ceil(size * kMaxGlyphSizes)));
 }
 
 void FontDescription::SetFamily(const char16_t* family) {

@@ -39,6 +39,15 @@ constexpr int kFamilyNameCapacity = 32;
 // Folds ASCII A-Z only; every other unit compares as is.
 bool FamilyNamesEqual(const char16_t* a, const char16_t* b);
 
+// The widest and tallest glyph image a font draws at a size, in pixels: kMaxGlyphSizes times the
+// size (six ems at 96 dots per inch), at least kMinGlyphLimit and at most kMaxGlyphSide; the
+// largest for a size of 0 or not a number. No glyph of a real font reaches that far out of its
+// em, while drawing one costs its whole area, and more for every brush stamp of the effects.
+constexpr float kMaxGlyphSizes = 8.0f;
+constexpr uint32_t kMinGlyphLimit = 64;
+constexpr uint32_t kMaxGlyphSide = 1024;
+uint32_t MaxGlyphSide(float size);
+
 struct FontDescription {
     char16_t mFamily[kFamilyNameCapacity] = {};
     float mSize = 0.0f;  // 0: scalable

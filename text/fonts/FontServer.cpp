@@ -51,6 +51,18 @@ T* Make(Allocator::ICoreAllocator* a, const char* name, Args&&... args) {
     return mem ? new (mem) T(std::forward<Args>(args)...) : nullptr;
 }
 
+// One term of the match score: its truncation toward zero, kept to a million so that terms from
+// extreme descriptions (a font's own, or a file's) neither overflow nor wrap the score. Not a
+// number counts as the largest difference.
+int32_t ScoreTerm(double difference) {
+    constexpr double kLargest = 1000000.0;
+    return difference >= 0.0 && difference < kLargest ? int32_t(difference) : int32_t(kLargest);
+}
+
+// Fonts of these kinds take nothing from the request (size, smoothing, effect, style): one made
+// for any request serves them all.
+bool IsFixedFace(int32_t fontType) { return fontType == kFontTypeBitmap || fontType == kFontTypePolygon; }
+
 }  // namespace
 
 uint32_t HashFamilyKey(const char16_t* key) {
@@ -161,14 +173,14 @@ int32_t FontServer::GetMatchScore(const FontDescription& d, const TextStyle& s) 
     if (d.mSize == 0.0f)
         score -= 10;
     else
-        score -= int32_t(std::fabs(s.mSize - d.mSize) * 20.0f);
+        score -= ScoreTerm(std::fabs(s.mSize - d.mSize) * 20.0f);
     if (s.mStyle != d.mStyle) {
         const bool slanted = (s.mStyle == 1 || s.mStyle == 2) && (d.mStyle == 1 || d.mStyle == 2);
         score -= slanted ? 20 : 1000;
     }
-    score -= int32_t(std::fabs(double(s.mWeight) - double(d.mWeight)) * 0.25);
+    score -= ScoreTerm(std::fabs(double(s.mWeight) - double(d.mWeight)) * 0.25);
     if (d.mStretch != s.mStretch)
-        score -= int32_t(std::fabs(double(d.mStretch) - double(s.mStretch)) * 20.0 + 20.0);
+        score -= ScoreTerm(std::fabs(double(d.mStretch) - double(s.mStretch)) * 20.0 + 20.0);
     if (!familyMatched && s.mPitch != d.mPitch)
         score -= 150;
     if (s.mVariant != d.mVariant)
@@ -500,13 +512,15 @@ Font* FontServer::GetFont(const TextStyle* style, Font** fonts, int capacity, ch
                 return std::fabs(size - s.mSize) < 0.05f && st == s.mStyle && weight == s.mWeight &&
                        effect == s.mEffect && smooth == s.mSmooth;
             };
-            for (Font* f : source.mFonts) {
+            // Otherwise every request of another size or smoothing would make and keep a font
+            // of its own, all alike.
+            if (IsFixedFace(source.mFontType) && !source.mFonts.empty())
+                font = source.mFonts.front();
+            for (size_t i = 0; !font && i < source.mFonts.size(); ++i) {
                 FontDescription d;
-                if (f->GetFontDescription(d) &&
-                    sameRequest(d.mSize, d.mStyle, d.mWeight, d.mEffect, d.mSmooth)) {
-                    font = f;
-                    break;
-                }
+                if (source.mFonts[i]->GetFontDescription(d) &&
+                    sameRequest(d.mSize, d.mStyle, d.mWeight, d.mEffect, d.mSmooth))
+                    font = source.mFonts[i];
             }
             if (!font) {
                 auto it = mVariantCache.find(&source);

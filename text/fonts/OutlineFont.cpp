@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
+#include FT_OUTLINE_H
 
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "runtime/Futex.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/StringFunctions.h"
+#include "runtime/Trace.h"
 #include "text/fonts/EffectBuffers.h"
 #include "text/layout/LayoutTables.h"
 #include "text/service/FreeTypeLibrary.h"
@@ -30,6 +32,27 @@ public:
     FreeTypeHold(const FreeTypeHold&) = delete;
     FreeTypeHold& operator=(const FreeTypeHold&) = delete;
 };
+
+// Whether the glyph just loaded into the slot lies within MaxGlyphSide pixels either way at the
+// font's size. An outline is measured before it is rendered: FreeType allocates and clears its
+// whole bitmap first, which for a hostile font's glyph thousands of pixels a side cost seconds.
+bool LoadedGlyphWithinLimit(FT_GlyphSlot slot, GlyphId glyph, float size) {
+    const int64_t limit = MaxGlyphSide(size);
+    int64_t width = slot->bitmap.width;
+    int64_t rows = slot->bitmap.rows;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        // The pixels the rendered bitmap covers: the box widened to whole pixels.
+        width = ((int64_t(box.xMax) + 63) >> 6) - (int64_t(box.xMin) >> 6);
+        rows = ((int64_t(box.yMax) + 63) >> 6) - (int64_t(box.yMin) >> 6);
+    }
+    if (width <= limit && rows <= limit)
+        return true;
+    ZAZI_TRACE(Trace::kTraceKindTrace, "ZaziText", 0, "OutlineFont: glyph %u of %lld x %lld pixels refused",
+               unsigned(glyph), static_cast<long long>(width), static_cast<long long>(rows));
+    return false;
+}
 
 unsigned long StreamRead(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                          unsigned long count) {
@@ -514,7 +537,7 @@ bool OutlineFont::LoadAndRender(GlyphId id) {
         return false;
     FT_Face face = mFaceData->mFace;
     FT_Activate_Size(mSize);
-    if (FT_Load_Glyph(face, id, LoadFlags()) != 0)
+    if (FT_Load_Glyph(face, id, LoadFlags()) != 0 || !LoadedGlyphWithinLimit(face->glyph, id, mDescription.mSize))
         return false;
     if (FT_Render_Glyph(face->glyph, FT_Render_Mode(RenderMode())) != 0)
         return false;
@@ -648,7 +671,7 @@ bool OutlineFontGlyphSource::LoadEffectGlyph(GlyphId glyph, int kind, EffectGlyp
     FT_Face face = f.mFaceData->mFace;
     FT_Activate_Size(f.mSize);
     const int32_t flags = f.mForceAutoHint ? FT_LOAD_FORCE_AUTOHINT : f.mHinting ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING;
-    if (FT_Load_Glyph(face, glyph, flags) != 0)
+    if (FT_Load_Glyph(face, glyph, flags) != 0 || !LoadedGlyphWithinLimit(face->glyph, glyph, f.mDescription.mSize))
         return false;
     const FT_Render_Mode mode = kind == EffectGlyphSource::kKindMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
     if (FT_Render_Glyph(face->glyph, mode) != 0)

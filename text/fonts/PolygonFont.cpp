@@ -1,5 +1,6 @@
 #include "text/fonts/PolygonFont.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -264,8 +265,14 @@ void PolygonFont::ReadGlyphRecord(GlyphId id, const char* value, const char* end
     for (uint32_t i = 0; i < glyph->mVertexCount * kVertexWords; ++i)
         glyph->mVertices[i] = Be32(bytes + 4 * i);
     bytes += size_t(glyph->mVertexCount) * kVertexWords * 4;
-    for (uint32_t i = 0; i < glyph->mIndexCount; ++i)
+    for (uint32_t i = 0; i < glyph->mIndexCount; ++i) {
         glyph->mIndices[i] = uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+        // Indices address the shape's own vertices: a shape with one beyond them is refused.
+        if (glyph->mIndices[i] >= glyph->mVertexCount) {
+            FreeGlyph(glyph);
+            return;
+        }
+    }
     auto [it, added] = mShapes.emplace(id, glyph);
     if (!added) {
         FreeGlyph(it->second);
@@ -301,8 +308,13 @@ bool PolygonFont::Open(IO::IStream* stream) {
                 void Entry(const char* text) override {
                     unsigned id = 0;
                     GlyphMetrics g;
+                    // Sizes, bearings and advance become pixel counts and pen positions (a
+                    // negative size draws nothing).
                     if (std::sscanf(text, "%u %f %f %f %f %f", &id, &g.mWidth, &g.mHeight, &g.mBearingX,
-                                    &g.mBearingY, &g.mAdvance) == 6)
+                                    &g.mBearingY, &g.mAdvance) == 6 &&
+                        std::fabs(g.mWidth) < DT::kMaxMetric && std::fabs(g.mHeight) < DT::kMaxMetric &&
+                        std::fabs(g.mBearingX) < DT::kMaxMetric &&
+                        std::fabs(g.mBearingY) < DT::kMaxMetric && std::fabs(g.mAdvance) < DT::kMaxMetric)
                         mFont->mGlyphMetrics.emplace(GlyphId(id), g);
                 }
                 bool NextLine(char*& l, uint32_t& n, bool& c) override { return mLines->NextLine(l, n, c); }

@@ -10,6 +10,7 @@
 #include "palo/runtime/Mat4.h"
 #include "palo/runtime/Vec4.h"
 #include "support/PngShot.h"
+#include "support/SourceTree.h"
 
 #include <sys/stat.h>
 
@@ -106,8 +107,9 @@ protected:
         gles::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         EXPECT_EQ(gles::glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << shotName;
         mPixels = ReadPixels();
-        ::mkdir(VUDUDA_TEST_SHOT_DIR, 0755);
-        TestSupport::WriteGlPixelsAsPng(std::string(VUDUDA_TEST_SHOT_DIR "/palo_renderer_") + shotName + ".png", kWidth,
+        const std::string shots = TestSupport::BuildDir() + "/test-screenshots";
+        ::mkdir(shots.c_str(), 0755);
+        TestSupport::WriteGlPixelsAsPng(shots + "/palo_renderer_" + shotName + ".png", kWidth,
                                         kHeight, mPixels);
     }
 

@@ -74,13 +74,16 @@ TEST_F(ConfigurationTest, GpuFactsComeFromTheGl) {
     EXPECT_EQ(Configuration::getInstance()->getValue("gl.vendor").getType(), Value::Type::NONE);
 }
 
-TEST(PaloLog, OneLineCutTo16380Characters) {
-    TestSupport::StdoutCapture capture;
+// The engine's log is diagnostics: standard output is the program's own (the headless summary).
+TEST(PaloLog, OneLineCutTo16380CharactersOnStandardError) {
+    TestSupport::StdoutCapture output;
+    TestSupport::StderrCapture capture;
     const std::string longText(20000, 'x');
     palo2d::log("%s", longText.c_str());
     palo2d::log("score %d", 42);
     const std::string out = capture.Take();
     EXPECT_EQ(out, std::string(16380, 'x') + "\nscore 42\n");
+    EXPECT_EQ(output.Take(), "");
 }
 
 } // namespace

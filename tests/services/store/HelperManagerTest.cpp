@@ -8,6 +8,7 @@
 #include "services/store/FinisherManager.h"
 #include "support/HelperStore.h"
 #include "support/RecordingHandler.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_F(HelperManagerTest, GoldenMinosNeedTheirUnlock) {
 
 TEST_F(HelperManagerTest, TheShippedDefinitionsLoad) {
     namespace fs = std::filesystem;
-    const fs::path file = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" /
+    const fs::path file = fs::path(TestSupport::SourceDir()) / "assets" /
                           "Assets" / "Coefficients" / "helper.json";
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in) << file;
@@ -146,8 +147,14 @@ TEST_F(HelperManagerTest, TheShippedDefinitionsLoad) {
         if (!helper) helper = manager->FindPowerUpInSecondList(id);
         ASSERT_NE(helper, nullptr) << "power-up " << id;
         EXPECT_EQ(helper->GetWeighting(), 20) << id;
+        // The summary of a game and the screens show the definition's name.
+        EXPECT_FALSE(helper->GetName().empty()) << "power-up " << id;
     }
-    for (int32_t id = 0; id < 10; ++id) EXPECT_NE(manager->FindFinisher(id), nullptr) << "finisher " << id;
+    for (int32_t id = 0; id < 10; ++id) {
+        const FervoHelper* finisher = manager->FindFinisher(id);
+        ASSERT_NE(finisher, nullptr) << "finisher " << id;
+        EXPECT_FALSE(finisher->GetName().empty()) << "finisher " << id;
+    }
 }
 
 TEST_F(HelperManagerTest, AwardingAFinisherRecordsItsValueAndAnnouncesIt) {

@@ -1,0 +1,294 @@
+// Image decoding: files written by the tests (PNG and JPEG through Debian's encoders, the
+// other containers by hand) decode into the expected pixels and formats, with the GPU's
+// compressed formats forced on and off; files that do not fit their headers fail and leave
+// the image empty.
+#include "TextureFixtures.h"
+#include "support/PlzContainers.h"
+
+#include <cstdlib>
+
+namespace PaloRendererTests {
+namespace {
+
+using palo2d::Image;
+using PF = palo2d::Texture2D::PixelFormat;
+using TestSupport::ImageBytes;
+
+class ImageTest : public TextureRecordingTest {};
+
+// Decodes, checks the format and size, and answers the pixels (empty on failure).
+std::vector<uint8_t> Decoded(const ImageBytes& file, PF format, int width, int height, const char* what) {
+    Image* image = DecodeImage(file);
+    EXPECT_NE(image, nullptr) << what;
+    if (!image) return {};
+    EXPECT_EQ(image->getRenderFormat(), format) << what;
+    EXPECT_EQ(image->getWidth(), width) << what;
+    EXPECT_EQ(image->getHeight(), height) << what;
+    std::vector<uint8_t> pixels = PixelsOf(*image);
+    image->release();
+    return pixels;
+}
+
+TEST_F(ImageTest, PngColourTypesBecomeTheirPixelFormats) {
+    // RGB with alpha is premultiplied by the (a + 1) >> 8 rule.
+    {
+        Image* image = DecodeImage(TestSupport::PngFile(1, 1, {255, 128, 0, 128}));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getFileType(), Image::Format::PNG);
+        EXPECT_TRUE(image->hasPremultipliedAlpha());
+        EXPECT_EQ(PixelsOf(*image), (std::vector<uint8_t>{128, 64, 0, 128}));
+        image->release();
+    }
+    TestSupport::PngOptions grey;
+    grey.colorType = PNG_COLOR_TYPE_GRAY;
+    EXPECT_EQ(Decoded(TestSupport::PngFile(2, 1, {0, 200}, grey), PF::I8, 2, 1, "grey"),
+              (std::vector<uint8_t>{0, 200}));
+    grey.greyTransparent = true;
+    EXPECT_EQ(Decoded(TestSupport::PngFile(2, 1, {0, 200}, grey), PF::AI88, 2, 1, "grey with tRNS"),
+              (std::vector<uint8_t>{0, 0, 200, 255}));
+    TestSupport::PngOptions rgb;
+    rgb.colorType = PNG_COLOR_TYPE_RGB;
+    EXPECT_EQ(Decoded(TestSupport::PngFile(1, 1, {1, 2, 3}, rgb), PF::RGB888, 1, 1, "rgb"),
+              (std::vector<uint8_t>{1, 2, 3}));
+    rgb.interlaced = true;
+    std::vector<uint8_t> big(9 * 9 * 3);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_EQ(Decoded(TestSupport::PngFile(9, 9, big, rgb), PF::RGB888, 9, 9, "interlaced"), big);
+    TestSupport::PngOptions sixteen;
+    sixteen.colorType = PNG_COLOR_TYPE_RGB;
+    sixteen.bitDepth = 16;
+    EXPECT_EQ(Decoded(TestSupport::PngFile(1, 1, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, sixteen), PF::RGB888, 1, 1,
+                      "16-bit"),
+              (std::vector<uint8_t>{0x12, 0x56, 0x9A}));
+    TestSupport::PngOptions palette;
+    palette.colorType = PNG_COLOR_TYPE_PALETTE;
+    palette.bitDepth = 2;
+    palette.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+    EXPECT_EQ(Decoded(TestSupport::PngFile(3, 1, {0b00011000}, palette), PF::RGB888, 3, 1, "palette"),
+              (std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
+    TestSupport::PngOptions bits;
+    bits.colorType = PNG_COLOR_TYPE_GRAY;
+    bits.bitDepth = 1;
+    EXPECT_EQ(Decoded(TestSupport::PngFile(3, 1, {0b10100000}, bits), PF::I8, 3, 1, "1-bit grey"),
+              (std::vector<uint8_t>{255, 0, 255}));
+}
+
+TEST_F(ImageTest, JpegIsGreyOrRgb) {
+    const std::vector<uint8_t> grey(8 * 8, 90);
+    const std::vector<uint8_t> greyPixels = Decoded(TestSupport::JpegFile(8, 8, 1, grey), PF::I8, 8, 8, "grey");
+    ASSERT_EQ(greyPixels.size(), 64u);
+    EXPECT_NEAR(greyPixels[27], 90, 2);
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 16 * 8; ++i) rgb.insert(rgb.end(), {200, 40, 60});
+    const std::vector<uint8_t> rgbPixels = Decoded(TestSupport::JpegFile(16, 8, 3, rgb), PF::RGB888, 16, 8, "rgb");
+    ASSERT_EQ(rgbPixels.size(), 16u * 8 * 3);
+    EXPECT_NEAR(rgbPixels[30], 200, 6);
+    EXPECT_NEAR(rgbPixels[31], 40, 6);
+    EXPECT_NEAR(rgbPixels[32], 60, 6);
+}
+
+TEST_F(ImageTest, WrappedFilesDecodeLikeThePlainOne) {
+    const ImageBytes png = TestSupport::PngFile(1, 1, {255, 128, 0, 128});
+    const std::string plain(png.begin(), png.end());
+    for (const std::string& wrapped : {TestSupport::PlzContainer(plain, TestSupport::PlzOptions{}),
+                                       TestSupport::GzipCompress(plain)}) {
+        Image* image = DecodeImage(ImageBytes(wrapped.begin(), wrapped.end()));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getFileType(), Image::Format::PNG);
+        EXPECT_EQ(PixelsOf(*image), (std::vector<uint8_t>{128, 64, 0, 128}));
+        image->release();
+    }
+}
+
+TEST_F(ImageTest, RecognisedButUnsupportedKindsFail) {
+    const ImageBytes tiff = {'I', 'I', 0x2A, 0x00, 8, 0, 0, 0, 0, 0};
+    ImageBytes webp = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '};
+    EXPECT_EQ(Image::detectFormat(tiff.data(), 10), Image::Format::TIFF);
+    EXPECT_EQ(Image::detectFormat(webp.data(), 16), Image::Format::WEBP);
+    EXPECT_EQ(DecodeImage(tiff), nullptr);
+    EXPECT_EQ(DecodeImage(webp), nullptr);
+    EXPECT_EQ(DecodeImage(ImageBytes(40, 'x')), nullptr) << "tried as TGA of type 'x'";
+}
+
+TEST_F(ImageTest, TgaTypesDepthsAndRowOrder) {
+    // Stored bottom row first unless the descriptor's bit 5 says top first; BGR becomes RGB.
+    const ImageBytes twoRows = {1, 2, 3, 255, 4, 5, 6, 128};
+    EXPECT_EQ(Decoded(TestSupport::TgaFile(2, 32, 1, 2, false, twoRows), PF::RGBA8888, 1, 2, "bottom first"),
+              (std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 128}));
+    EXPECT_EQ(Decoded(TestSupport::TgaFile(2, 32, 1, 2, true, twoRows), PF::RGBA8888, 1, 2, "top first"),
+              (std::vector<uint8_t>{6, 5, 4, 128, 3, 2, 1, 255}));
+    // Run-length: three copies of one pixel, then one literal.
+    const ImageBytes packets = {0x82, 10, 20, 30, 0x00, 40, 50, 60};
+    EXPECT_EQ(Decoded(TestSupport::TgaFile(10, 24, 2, 2, false, packets), PF::RGB888, 2, 2, "rle"),
+              (std::vector<uint8_t>{30, 20, 10, 30, 20, 10, 30, 20, 10, 60, 50, 40}));
+    EXPECT_EQ(Decoded(TestSupport::TgaFile(3, 8, 2, 1, false, {7, 9}), PF::I8, 2, 1, "grey"),
+              (std::vector<uint8_t>{7, 9}));
+    EXPECT_EQ(DecodeImage(TestSupport::TgaFile(1, 8, 2, 1, false, {7, 9})), nullptr) << "indexed colour";
+    EXPECT_EQ(DecodeImage(TestSupport::TgaFile(2, 32, 4, 4, false, twoRows)), nullptr) << "short data";
+    EXPECT_EQ(DecodeImage(TestSupport::TgaFile(2, 32, -4, 4, false, ImageBytes(64))), nullptr) << "negative width";
+    // Run-length packets past the pixels or the input stop there.
+    Image* endless = DecodeImage(TestSupport::TgaFile(10, 24, 1, 1, false, {0xFF, 1, 2, 3, 0x7F, 1}));
+    ASSERT_NE(endless, nullptr);
+    EXPECT_EQ(PixelsOf(*endless), (std::vector<uint8_t>{3, 2, 1}));
+    endless->release();
+}
+
+TEST_F(ImageTest, PvrVersion2WalksItsPayload) {
+    ImageBytes payload(4 * 4 * 4 + 2 * 2 * 4);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i);
+    Image* image = DecodeImage(TestSupport::PvrV2File(0x12, 4, 4, payload));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getFileType(), Image::Format::PVR);
+    EXPECT_EQ(image->getRenderFormat(), PF::RGBA8888);
+    ASSERT_EQ(image->getNumberOfMipmaps(), 2);
+    EXPECT_EQ(image->getMipmaps()[0].len, 64);
+    EXPECT_EQ(image->getMipmaps()[1].len, 16);
+    EXPECT_EQ(image->getMipmaps()[1].address[0], 64);
+    image->release();
+
+    // A data length beyond the file is cut to the bytes there are.
+    Image* cut = DecodeImage(TestSupport::PvrV2File(0x12, 4, 4, payload, 1 << 30));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->getDataLen(), 80);
+    cut->release();
+    EXPECT_EQ(DecodeImage(TestSupport::PvrV2File(0x14, 4, 4, payload)), nullptr) << "format byte without a row";
+    EXPECT_EQ(DecodeImage(TestSupport::PvrV2File(0x12, 4, 4100, payload)), nullptr) << "a first level short of its pixels";
+}
+
+TEST_F(ImageTest, PvrtcIsDecodedOnlyWithoutGpuSupport) {
+    const uint64_t pvrtc4 = 3;  // PVRTC 4 bpp RGBA
+    const ImageBytes blocks(32, 0xFF);
+    Image* soft = DecodeImage(TestSupport::PvrV3File(pvrtc4, 8, 8, 1, blocks));
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->getRenderFormat(), PF::RGBA8888);
+    EXPECT_TRUE(soft->isUnpacked());
+    EXPECT_EQ(soft->getDataLen(), 8 * 8 * 4);
+    soft->release();
+
+    Probe(kAllCompressed);
+    Image* gpu = DecodeImage(TestSupport::PvrV3File(pvrtc4, 8, 8, 1, blocks, 2));
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->getRenderFormat(), PF::PVRTC4A);
+    EXPECT_FALSE(gpu->isUnpacked());
+    EXPECT_TRUE(gpu->hasPremultipliedAlpha()) << "flags bit 1";
+    EXPECT_EQ(gpu->getDataLen(), 32);
+    gpu->release();
+
+    Image* plain = DecodeImage(TestSupport::PvrV3File(TestSupport::PvrV3Letters("rgba", 0x08080808), 2, 2, 1,
+                                                      ImageBytes(16, 1)));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getRenderFormat(), PF::RGBA8888);
+    plain->release();
+    EXPECT_EQ(DecodeImage(TestSupport::PvrV3File(TestSupport::PvrV3Letters("argb", 0x08080808), 2, 2, 1,
+                                                 ImageBytes(16, 1))),
+              nullptr)
+        << "a pixel format without a row";
+    EXPECT_EQ(DecodeImage(TestSupport::PvrV3File(pvrtc4, 8, 8, 17, blocks)), nullptr) << "17 levels";
+    ImageBytes cut = TestSupport::PvrV3File(pvrtc4, 8, 8, 1, blocks, 0, ImageBytes(64));
+    cut.resize(60);
+    EXPECT_EQ(DecodeImage(cut), nullptr) << "metadata longer than the file";
+}
+
+const ImageBytes kEtcBlock = {0x80, 0x40, 0x20, 0x00, 0x00, 0x10, 0x00, 0x01};
+
+TEST_F(ImageTest, PkmIsKeptForTheGpuOrDecoded) {
+    const ImageBytes pkm = TestSupport::PkmFile(4, 4, kEtcBlock);
+    Image* soft = DecodeImage(pkm);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->getFileType(), Image::Format::ETC);
+    EXPECT_EQ(soft->getRenderFormat(), PF::RGB888);
+    EXPECT_EQ(PixelsOf(*soft)[0], 144);
+    soft->release();
+    Probe(kAllCompressed);
+    Image* gpu = DecodeImage(pkm);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->getRenderFormat(), PF::ETC);
+    EXPECT_EQ(PixelsOf(*gpu), kEtcBlock);
+    gpu->release();
+    EXPECT_EQ(DecodeImage(TestSupport::PkmFile(8, 8, kEtcBlock)), nullptr) << "blocks shorter than the picture";
+}
+
+ImageBytes DxtBlock() {
+    // DXT1: blue and red, every pixel red (index 1).
+    return {0x1F, 0x00, 0x00, 0xF8, 0x55, 0x55, 0x55, 0x55};
+}
+
+TEST_F(ImageTest, DdsLevelsAreDecodedInSoftwareOrKeptCompressed) {
+    ImageBytes payload;
+    for (int i = 0; i < 4 + 1 + 1; ++i) {
+        const ImageBytes block = DxtBlock();
+        payload.insert(payload.end(), block.begin(), block.end());
+    }
+    const ImageBytes dds = TestSupport::DdsFile("DXT1", 8, 8, 3, payload);
+    Image* soft = DecodeImage(dds);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->getRenderFormat(), PF::RGBA8888);
+    ASSERT_EQ(soft->getNumberOfMipmaps(), 3);
+    EXPECT_EQ(soft->getMipmaps()[0].len, 8 * 8 * 4);
+    EXPECT_EQ(std::vector<uint8_t>(soft->getMipmaps()[0].address, soft->getMipmaps()[0].address + 4),
+              (std::vector<uint8_t>{248, 0, 0, 255}));
+    EXPECT_EQ(soft->getMipmaps()[2].len, 2 * 2 * 4);
+    EXPECT_EQ(soft->getMipmaps()[2].address[3], 0) << "a 2 x 2 level stays transparent black";
+    soft->release();
+
+    Probe(kAllCompressed);
+    Image* gpu = DecodeImage(dds);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->getRenderFormat(), PF::S3TC_DXT1);
+    EXPECT_EQ(gpu->getMipmaps()[1].len, 8);
+    EXPECT_EQ(gpu->getMipmaps()[1].address, gpu->getData() + 32);
+    gpu->release();
+
+    EXPECT_EQ(DecodeImage(TestSupport::DdsFile("DXT1", 8, 8, 4, payload)), nullptr) << "a level past the file";
+    EXPECT_EQ(DecodeImage(TestSupport::DdsFile("DXT1", 8, 8, 17, payload)), nullptr) << "17 levels";
+    EXPECT_EQ(DecodeImage(TestSupport::DdsFile("DXT2", 8, 8, 1, payload)), nullptr) << "no such code";
+}
+
+TEST_F(ImageTest, KtxLevelsCarryTheirSizes) {
+    const ImageBytes level = DxtBlock();
+    Image* none = DecodeImage(TestSupport::KtxFile(0x8C92, 4, 4, {}, 0));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->getNumberOfMipmaps(), 0);
+    none->release();
+
+    Image* soft = DecodeImage(TestSupport::KtxFile(0x8C92, 4, 4, {level}, 1, ImageBytes(8)));
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->getFileType(), Image::Format::ATITC);
+    EXPECT_EQ(soft->getRenderFormat(), PF::RGBA8888);
+    ASSERT_EQ(soft->getNumberOfMipmaps(), 1);
+    EXPECT_EQ(soft->getMipmaps()[0].len, 64);
+    soft->release();
+
+    Probe(kAllCompressed);
+    Image* gpu = DecodeImage(TestSupport::KtxFile(0x8C92, 4, 4, {level}, 1));
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->getRenderFormat(), PF::ATC_RGB);
+    EXPECT_EQ(PixelsOf(*gpu), level);
+    gpu->release();
+    EXPECT_EQ(DecodeImage(TestSupport::KtxFile(0x8C92, 8, 8, {level}, 1)), nullptr) << "a level past the file";
+    ImageBytes cut = TestSupport::KtxFile(0x8C92, 4, 4, {level}, 1, ImageBytes(1000));
+    cut.resize(100);
+    EXPECT_EQ(DecodeImage(cut), nullptr) << "key-value bytes past the file";
+}
+
+TEST_F(ImageTest, AFailedDecodingLeavesTheImageEmpty) {
+    auto* image = new Image;
+    const ImageBytes good = TestSupport::PngFile(1, 1, {1, 2, 3, 4});
+    ASSERT_TRUE(image->initWithImageData(good.data(), static_cast<ssize_t>(good.size())));
+    ImageBytes truncated = TestSupport::PngFile(4, 4, std::vector<uint8_t>(64, 9));
+    truncated.resize(truncated.size() - 20);
+    EXPECT_FALSE(image->initWithImageData(truncated.data(), static_cast<ssize_t>(truncated.size())));
+    EXPECT_EQ(image->getData(), nullptr);
+    EXPECT_EQ(image->getDataLen(), 0);
+    EXPECT_EQ(image->getWidth(), 0);
+    EXPECT_EQ(image->getRenderFormat(), PF::NONE);
+    const uint8_t raw[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(image->initWithRawData(raw, 8, 2, 2, 8)) << "fewer bytes than the pixels";
+    EXPECT_TRUE(image->initWithRawData(raw, 8, 2, 1, 8, true));
+    EXPECT_EQ(image->getRenderFormat(), PF::RGBA8888);
+    EXPECT_TRUE(image->hasPremultipliedAlpha());
+    image->release();
+}
+
+} // namespace
+} // namespace PaloRendererTests

@@ -1,0 +1,228 @@
+// The program as a person runs it: every wrong command line gets a message on stderr that
+// names the option, folder or file, a non-zero exit and nothing on stdout; options of the other
+// mode are refused; output reaches a pipe a line at a time; a window run prints no debug text.
+#include "support/SourceTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+    int mStatus = -1;
+    std::string mOut;
+    std::string mErr;
+};
+
+// The environment of this test less any display, plus the given settings.
+std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+            text.rfind("SDL_VIDEODRIVER=", 0) == 0)
+            continue;
+        env.push_back(text);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// Starts the program with its stdout and stderr on pipes; the pid, or -1.
+pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int& outFd,
+                   int& errFd) {
+    int out[2];
+    int err[2];
+    if (::pipe(out) != 0) return -1;
+    if (::pipe(err) != 0) return -1;
+    std::vector<std::string> env = ProgramEnvironment(extraEnv);
+    std::vector<char*> argv;
+    std::string program = TestSupport::BuildDir() + "/shell/vududa";
+    argv.push_back(program.data());
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    outFd = out[0];
+    errFd = err[0];
+    return pid;
+}
+
+// Reads both pipes to their end, then waits for the program.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+    ProgramRun run;
+    int outFd = -1;
+    int errFd = -1;
+    const pid_t pid = StartProgram(args, extraEnv, outFd, errFd);
+    if (pid < 0) return run;
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&run.mOut, &run.mErr};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(got));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    ::waitpid(pid, &run.mStatus, 0);
+    return run;
+}
+
+int ExitCode(const ProgramRun& run) { return WIFEXITED(run.mStatus) ? WEXITSTATUS(run.mStatus) : -1; }
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vududa-cmdline-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        mFolder = pattern;
+        // A package folder with an Assets/ folder and nothing in it.
+        mEmptyPackage = mFolder + "/package";
+        ASSERT_EQ(::mkdir(mEmptyPackage.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((mEmptyPackage + "/Assets").c_str(), 0700), 0);
+        mHome = "VUDUDA_HOME=" + mFolder + "/home";
+    }
+    void TearDown() override {
+        if (!mFolder.empty()) std::system(("rm -rf '" + mFolder + "'").c_str());
+    }
+
+    std::string mFolder;
+    std::string mEmptyPackage;
+    std::string mHome;
+};
+
+TEST_F(CommandLineTest, EveryWrongCommandLineIsRefusedByName) {
+    struct Case {
+        std::vector<std::string> mArgs;
+        std::vector<std::string> mEnv;
+        int mExit;
+        std::string mMessage;
+    };
+    const std::string noPackage = mFolder;  // a folder, but without Assets/
+    const std::vector<Case> cases = {
+        // A value missing at the end is named as such, not as an unknown option.
+        {{"--seed"}, {}, 2, "--seed wants a value"},
+        {{"--games", "3", "--seed"}, {}, 2, "--seed wants a value"},
+        {{"--window", "--size"}, {}, 2, "--size wants a value"},
+        {{"--assets"}, {}, 2, "--assets wants a value"},
+        {{"--bogus"}, {}, 2, "unknown option '--bogus'"},
+        {{"--seed", "0"}, {}, 2, "--seed wants a number from 1 to 4294967295, not '0'"},
+        {{"--games", "many"}, {}, 2, "--games wants a number from 1 to 100000, not 'many'"},
+        {{"--window", "--size", "10x10"}, {}, 2, "--size wants WxH, each from 64 to 4096, not '10x10'"},
+        {{"--window", "--frames", "-1"}, {}, 2, "--frames wants a number from 1 to 1000000000, not '-1'"},
+        // Folders and files are named.
+        {{"--assets", "/nonexistent-vududa-package"}, {}, 2, "'/nonexistent-vududa-package' is not a folder"},
+        {{"--assets", noPackage}, {}, 1, "package " + noPackage + "/ has no Assets/ folder"},
+        {{"--assets", mEmptyPackage}, {}, 1,
+         mEmptyPackage + "/Assets/Coefficients/CoreMechanicsCoefficients.json is missing or unreadable"},
+        {{"--window", "--assets", mEmptyPackage}, {"SDL_VIDEODRIVER=offscreen"}, 1,
+         "lacks the generated Assets/Fonts/ and Assets/meshes/"},
+        // A link of another scheme is refused where it is given, window or not.
+        {{"--window", "--open-url", "https://example.org/"}, {}, 2,
+         "--open-url wants a link of the game's scheme (VududaDezorApp:...), not 'https://example.org/'"},
+        {{"--open-url", "bad"}, {}, 2, "--open-url wants a link"},
+        // An option of the other mode is refused rather than ignored.
+        {{"--window", "--seed", "7"}, {}, 2, "--seed applies to the headless game only"},
+        {{"--window", "--games", "3"}, {}, 2, "--games applies to the headless game only"},
+        {{"--size", "640x960"}, {}, 2, "--size applies to the window only"},
+        {{"--frames", "5"}, {}, 2, "--frames applies to the window only"},
+        {{"--open-url", "VududaDezorApp://daily"}, {}, 2, "--open-url applies to the window only"},
+        {{"--headless", "--window"}, {}, 2, "--window and --headless exclude each other"},
+        // Without a display the window is not quietly made offscreen.
+        {{"--window", "--frames", "1"}, {}, 1, "--window needs a display"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.mArgs) line += " " + arg;
+        SCOPED_TRACE("vududa" + line);
+        std::vector<std::string> env = c.mEnv;
+        env.push_back(mHome);
+        const ProgramRun run = RunProgram(c.mArgs, env);
+        EXPECT_EQ(ExitCode(run), c.mExit) << run.mErr;
+        EXPECT_NE(run.mErr.find(c.mMessage), std::string::npos) << run.mErr;
+        EXPECT_EQ(run.mErr.rfind("vududa: ", 0), 0u) << run.mErr;
+        // Nothing on stdout: no version line before the refusal, no usage text in a pipe.
+        EXPECT_EQ(run.mOut, "");
+    }
+}
+
+TEST_F(CommandLineTest, HelpAndVersionEndAtOnce) {
+    const ProgramRun help = RunProgram({"--seed", "3", "--help"}, {mHome});
+    EXPECT_EQ(ExitCode(help), 0);
+    EXPECT_EQ(help.mOut.rfind("usage: vududa", 0), 0u) << help.mOut;
+    const ProgramRun version = RunProgram({"--version"}, {mHome});
+    EXPECT_EQ(ExitCode(version), 0);
+    EXPECT_EQ(version.mOut.rfind("vududa ", 0), 0u) << version.mOut;
+    EXPECT_EQ(version.mErr, "");
+}
+
+// The window's launch writes only the version line on stdout: no debug text of the libraries.
+TEST_F(CommandLineTest, WindowRunPrintsOnlyItsVersion) {
+    const ProgramRun run =
+        RunProgram({"--window", "--frames", "2", "--size", "160x284"}, {mHome, "SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(ExitCode(run), 0) << run.mErr;
+    EXPECT_EQ(run.mOut, "vududa " + std::string(VUDUDA_VERSION) + "\n");
+}
+
+// Into a pipe each line leaves as it is printed: the version line arrives while the game is
+// still being played, so that a reader of `vududa --games 20 | tee` follows the games as they
+// end. Block buffering would hold every line until the program exits.
+TEST_F(CommandLineTest, OutputReachesAPipeLineByLine) {
+    int outFd = -1;
+    int errFd = -1;
+    const pid_t pid = StartProgram({"--games", "1"}, {mHome}, outFd, errFd);
+    ASSERT_GT(pid, 0);
+    ::close(errFd);
+    std::string first;
+    char c = 0;
+    while (::read(outFd, &c, 1) == 1 && c != '\n') first.push_back(c);
+    // The game is far from its end when its first line comes: stop it there.
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(outFd);
+    EXPECT_EQ(first, "vududa " + std::string(VUDUDA_VERSION));
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the first line came only when the program ended";
+}
+
+} // namespace
