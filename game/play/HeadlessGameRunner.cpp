@@ -49,6 +49,7 @@ using RivoriCore::IRivoriController;
 using RivoriCore::LineClearInfo;
 using RivoriCore::Mino;
 using RivoriCore::PlaybackController;
+using RivoriCore::RivoriTimer;
 using RivoriCore::RecordController;
 using RivoriCore::RivoriScore;
 using RivoriCore::UserInputController;
