@@ -11,6 +11,7 @@
 #include "data/savegame/SGEntry.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
+#include "game/core/OneInputTimeLimits.h"
 #include "game/core/PlaybackStrategy.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriCore.h"
@@ -227,9 +228,12 @@ TEST_F(GamePlaySessionSetupTest, TheSnowFlagTheRecordStrategyTheScriptAndTheScen
     Session()->SetState(Zazi::RivoriCore::GameSession::kStateRecord);
     Session()->SetRecordTarget(Zazi::RivoriCore::kActionLogStrategyBlob);
     ASSERT_TRUE(Session()->GetRecordBuffer()->WriteSeed(3));
+    // A single one-touch choice asked for by the last game is given back to the designer.
+    Zazi::RivoriCore::OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(1);
     SendGame(GameAppFSM::kMsgLoadedIntoGame);
     ASSERT_EQ(Enter(), play);
     EXPECT_TRUE(play->IsSnowEnabled());
+    EXPECT_EQ(Zazi::RivoriCore::OneInputTimeLimits::GetInstance()->GetChoiceQuantityOverride(), -1);
     EXPECT_NE(Session()->GetRecordStrategy(), nullptr) << "the session made its record strategy";
     EXPECT_EQ(Session()->GetRecordBuffer()->GetSize(), 0) << "a recording starts from an empty log";
     ASSERT_NE(play->GetScript(), nullptr);
