@@ -1,8 +1,8 @@
 // The DER reader of certificates, names and private keys, as a server's Certificate message
 // and a configured key reach it, and the checks that read what it parsed.
-#include "net/crypto/ProtoSSLCAStore.h"
-#include "net/crypto/ProtoSSLCertCheck.h"
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCAStore.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 #include "net/NetText.h"
 #include "tests/support/NetCertificates.h"
 
@@ -17,20 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The seeds are issued by the tests' roots, so that verification goes past the first entry.
     NetCerts::RegisterTestRoots();
     const auto length = static_cast<int32_t>(size);
-    ProtoSSL::Certificate certificate;
-    if (ProtoSSL::ParseCertificate(&certificate, data, length) == 0) {
-        ProtoSSL::VerifyState state;
-        ProtoSSL::VerifyCertificate(&state, certificate, (size & 1) != 0);
-        ProtoSSL::MatchHostName("www.vududa.test", certificate.mSubject.mCommonName);
-        ProtoSSL::CheckValidity(certificate, Zazi::Net::NetText::TimeNow());
+    ProtoTls::Certificate certificate;
+    if (ProtoTls::ParseCertificate(&certificate, data, length) == 0) {
+        ProtoTls::VerifyState state;
+        ProtoTls::VerifyCertificate(&state, certificate, (size & 1) != 0);
+        ProtoTls::MatchHostName("www.vududa.test", certificate.mSubject.mCommonName);
+        ProtoTls::CheckValidity(certificate, Zazi::Net::NetText::TimeNow());
     }
-    ProtoSSL::CertName name;
-    ProtoSSL::ParseName(data, length, &name);
-    ProtoSSL::PrivateKey key;
-    ProtoSSL::ParsePrivateKey(reinterpret_cast<const char*>(data), length, &key);
+    ProtoTls::CertName name;
+    ProtoTls::ParseName(data, length, &name);
+    ProtoTls::PrivateKey key;
+    ProtoTls::ParsePrivateKey(reinterpret_cast<const char*>(data), length, &key);
     // The host and the name a certificate carries, split at the first zero byte.
     const std::string text(reinterpret_cast<const char*>(data), size);
     const size_t split = text.find('\0');
-    if (split != std::string::npos) ProtoSSL::MatchHostName(text.c_str(), text.c_str() + split + 1);
+    if (split != std::string::npos) ProtoTls::MatchHostName(text.c_str(), text.c_str() + split + 1);
     return 0;
 }

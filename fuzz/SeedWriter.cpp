@@ -20,6 +20,7 @@
 #include "fuzz/FontSeeds.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
+#include "fuzz/HttpResponseDriver.h"
 #include "fuzz/ImageSeeds.h"
 #include "fuzz/TlsFlightDriver.h"
 #include "game/core/ActionLogWriter.h"
@@ -550,9 +551,52 @@ void CertificateSeeds() {
 // skipped ServerKeyExchange, messages in records of their own, alerts and faulty records; and,
 // for every suite and version, records that the client's own record layer framed under the
 // fixed keys of an established connection.
+void HttpResponseSeeds() {
+    for (const auto& [name, bytes] : HttpResponseDriver::Seeds()) Put("http_response", name, bytes);
+}
+
+// What a router sends, written with the network library's formatter: an SSDP answer, a device
+// description, and SOAP answers and faults.
+void UpnpAnswerSeeds() {
+    using Zazi::Net::NetText;
+    char text[2048];
+    NetText::Format(text, sizeof(text), "%cHTTP/1.1 200 OK\r\nST: %s\r\nLocation: http://%a:%d/desc.xml\r\n\r\n", 0,
+                    "urn:schemas-upnp-org:device:WANConnectionDevice:1", 0x7f000001u, 5000);
+    Put("upnp_answer", "seed-ssdp", text, std::strlen(text + 1) + 1);
+    NetText::Format(text, sizeof(text),
+                    "%c<root><URLBase>http://%a:%d/</URLBase><device><deviceType>%s</deviceType><deviceList><device>"
+                    "<deviceType>%s</deviceType><UDN>uuid:1</UDN><manufacturer>M</manufacturer><modelName>N</modelName>"
+                    "<modelNumber>1</modelNumber><serviceList><service><serviceType>%s</serviceType><controlURL>ctl</controlURL>"
+                    "<SCPDURL>/s.xml</SCPDURL></service></serviceList></device></deviceList></device></root>",
+                    1, 0x7f000001u, 5000, "urn:schemas-upnp-org:device:InternetGatewayDevice:1",
+                    "urn:schemas-upnp-org:device:WANConnectionDevice:1", "urn:schemas-upnp-org:service:WANIPConnection:1");
+    Put("upnp_answer", "seed-description", text, std::strlen(text + 1) + 1);
+    const char* envelope = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>%s</s:Body></s:Envelope>";
+    char inner[512];
+    NetText::Format(inner, sizeof(inner), "<u:GetExternalIPAddressResponse><NewExternalIPAddress>%a</NewExternalIPAddress>"
+                                          "</u:GetExternalIPAddressResponse>", 0xC0000221u);
+    std::string body = std::string(1, 2) + envelope;
+    body.replace(body.find("%s"), 2, inner);
+    Put("upnp_answer", "seed-external-address", body);
+    NetText::Format(inner, sizeof(inner), "<u:GetSpecificPortMappingEntryResponse><NewInternalClient>%a</NewInternalClient>"
+                                          "<NewInternalPort>%d</NewInternalPort><NewEnabled>1</NewEnabled>"
+                                          "<NewPortMappingDescription>Zazi Tunnel</NewPortMappingDescription>"
+                                          "</u:GetSpecificPortMappingEntryResponse>", 0x0a000002u, 3659);
+    body = std::string(1, 2 | 4) + envelope;
+    body.replace(body.find("%s"), 2, inner);
+    Put("upnp_answer", "seed-mapping", body);
+    for (const int code : {714, 725, 726}) {
+        NetText::Format(inner, sizeof(inner), "<s:Fault><detail><UPnPError><errorCode>%d</errorCode></UPnPError></detail></s:Fault>",
+                        code);
+        body = std::string(1, static_cast<char>(2 | 12 | 0x10)) + envelope;
+        body.replace(body.find("%s"), 2, inner);
+        Put("upnp_answer", "seed-fault-" + std::to_string(code), body);
+    }
+}
+
 void TlsFlightSeeds() {
     namespace M = NetTlsMessages;
-    namespace ProtoSSL = Zazi::Net::ProtoSSL;
+    namespace ProtoTls = Zazi::Net::ProtoTls;
     // Long lives, so that the kept seeds go on reaching past the validity check.
     NetCerts::CertSpec leafSpec = NetTls::ServerLeafSpec();
     leafSpec.mNotAfter = NetCerts::Now() + 30 * 365 * NetCerts::kDay;
@@ -608,16 +652,16 @@ void TlsFlightSeeds() {
 
     // Established connections: records framed by the client itself under the fixed keys, which
     // its receiving side shares.
-    for (int32_t index = 0; index < ProtoSSL::kCipherSuiteCount; ++index) {
-        for (uint16_t version = ProtoSSL::kSsl30; version <= ProtoSSL::kTls12; ++version) {
-            if (ProtoSSL::kCipherSuites[index].mMinVersion > version) continue;
+    for (int32_t index = 0; index < ProtoTls::kCipherSuiteCount; ++index) {
+        for (uint16_t version = ProtoTls::kSsl30; version <= ProtoTls::kTls12; ++version) {
+            if (ProtoTls::kCipherSuites[index].mMinVersion > version) continue;
             const uint8_t config = TlsFlightDriver::EstablishedConfig(index, version);
-            ProtoSSL::Connection* connection = TlsFlightDriver::MakeConnection(config);
+            ProtoTls::Connection* connection = TlsFlightDriver::MakeConnection(config);
             if (connection == nullptr) continue;
             M::Bytes records;
             const auto frame = [&](uint8_t type, const M::Bytes& payload) {
-                ProtoSSL::SecureState* secure = connection->mSecure;
-                ProtoSSL::SendRecord(connection, type, nullptr, 0, payload.data(), static_cast<int32_t>(payload.size()));
+                ProtoTls::SecureState* secure = connection->mSecure;
+                ProtoTls::SendRecord(connection, type, nullptr, 0, payload.data(), static_cast<int32_t>(payload.size()));
                 records.insert(records.end(), secure->mSendBuffer, secure->mSendBuffer + secure->mSendLength);
                 secure->mSendLength = 0;
             };
@@ -626,9 +670,9 @@ void TlsFlightSeeds() {
             frame(M::kApplicationData, M::Bytes(1000, 0x61));
             frame(M::kHandshake, M::Message(0, {}));
             frame(M::kAlert, {1, 0});
-            ProtoSSL::Destroy(connection);
+            ProtoTls::Destroy(connection);
             char name[64];
-            std::snprintf(name, sizeof(name), "seed-established-%04x-%04x", ProtoSSL::kCipherSuites[index].mId, version);
+            std::snprintf(name, sizeof(name), "seed-established-%04x-%04x", ProtoTls::kCipherSuites[index].mId, version);
             put(name, config, records);
         }
     }
@@ -676,6 +720,8 @@ int main(int argc, char** argv) {
     XmlScanSeeds();
     CertificateSeeds();
     TlsFlightSeeds();
+    HttpResponseSeeds();
+    UpnpAnswerSeeds();
     UiEngineSeeds();
     ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);

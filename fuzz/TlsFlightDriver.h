@@ -3,8 +3,8 @@
 // up by one byte of the input, and a driver that hands it a server's bytes the way Update does
 // (what the client frames counts as written at once, what the server sent is read record by
 // record). The handshake's own steps run unchanged.
-#include "net/tls/ProtoSSL.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/tls/ProtoTls.h"
+#include "net/tls/ProtoTlsState.h"
 #include "tests/support/NetCertificates.h"
 #include "tests/support/NetTestKeys.h"
 
@@ -15,7 +15,7 @@
 
 namespace TlsFlightDriver {
 
-namespace ProtoSSL = Zazi::Net::ProtoSSL;
+namespace ProtoTls = Zazi::Net::ProtoTls;
 
 // The first input byte. With kEstablished set, the connection is already secure under fixed keys
 // (both directions alike, so that the seeds are records the client itself framed): bits 0 to 2
@@ -32,15 +32,15 @@ enum : uint8_t {
 };
 
 inline uint8_t EstablishedConfig(int32_t suiteIndex, uint16_t version) {
-    return static_cast<uint8_t>(kEstablished | (suiteIndex & 7) | ((version - ProtoSSL::kSsl30) & 3) << 3);
+    return static_cast<uint8_t>(kEstablished | (suiteIndex & 7) | ((version - ProtoTls::kSsl30) & 3) << 3);
 }
 
 // Both directions get the same keys, taken from a fixed pattern.
-inline void UseFixedKeys(ProtoSSL::Connection* connection, const ProtoSSL::CipherSuite* suite, uint16_t version) {
-    ProtoSSL::SecureState* secure = connection->mSecure;
+inline void UseFixedKeys(ProtoTls::Connection* connection, const ProtoTls::CipherSuite* suite, uint16_t version) {
+    ProtoTls::SecureState* secure = connection->mSecure;
     secure->mSuite = suite;
     secure->mVersion = version;
-    for (int32_t i = 0; i < ProtoSSL::kKeyBlockSize; ++i) secure->mKeyBlock[i] = static_cast<uint8_t>(i * 11 + 5);
+    for (int32_t i = 0; i < ProtoTls::kKeyBlockSize; ++i) secure->mKeyBlock[i] = static_cast<uint8_t>(i * 11 + 5);
     uint8_t* block = secure->mKeyBlock;
     const auto mac = static_cast<size_t>(suite->mMacLength);
     const auto key = static_cast<size_t>(suite->mKeyLength);
@@ -49,19 +49,19 @@ inline void UseFixedKeys(ProtoSSL::Connection* connection, const ProtoSSL::Ciphe
     std::memcpy(block + 2 * mac + key, block + 2 * mac, key);
     std::memcpy(block + 2 * mac + 2 * key + iv, block + 2 * mac + 2 * key, iv);
     secure->mKeysDerived = true;
-    ProtoSSL::SetupCipher(secure, true);
-    ProtoSSL::SetupCipher(secure, false);
+    ProtoTls::SetupCipher(secure, true);
+    ProtoTls::SetupCipher(secure, false);
     secure->mSendProtected = true;
     secure->mRecvProtected = true;
 }
 
 // A connection to "localhost" as the configuration byte says, its secure state ready; null when
 // memory runs out.
-inline ProtoSSL::Connection* MakeConnection(uint8_t config) {
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
+inline ProtoTls::Connection* MakeConnection(uint8_t config) {
+    ProtoTls::Connection* connection = ProtoTls::Create();
     if (connection == nullptr) return nullptr;
-    if (ProtoSSL::Reset(connection, true) != 0) {
-        ProtoSSL::Destroy(connection);
+    if (ProtoTls::Reset(connection, true) != 0) {
+        ProtoTls::Destroy(connection);
         return nullptr;
     }
     std::strcpy(connection->mHost, "localhost");
@@ -69,12 +69,12 @@ inline ProtoSSL::Connection* MakeConnection(uint8_t config) {
     connection->mClosed = false;
     connection->mCipherMask = 0xFF;
     if ((config & kEstablished) != 0) {
-        UseFixedKeys(connection, &ProtoSSL::kCipherSuites[config & 7], static_cast<uint16_t>(ProtoSSL::kSsl30 + ((config >> 3) & 3)));
-        connection->mState = ProtoSSL::kStateSecure;
+        UseFixedKeys(connection, &ProtoTls::kCipherSuites[config & 7], static_cast<uint16_t>(ProtoTls::kSsl30 + ((config >> 3) & 3)));
+        connection->mState = ProtoTls::kStateSecure;
         return connection;
     }
-    connection->mMinVersion = static_cast<uint16_t>(ProtoSSL::kSsl30 + (config & 3));
-    connection->mMaxVersion = ProtoSSL::kTls12;
+    connection->mMinVersion = static_cast<uint16_t>(ProtoTls::kSsl30 + (config & 3));
+    connection->mMaxVersion = ProtoTls::kTls12;
     connection->mSkipCertificateChecks = (config & kSkipChecks) != 0;
     if ((config & kClientCertificate) != 0) {
         static const std::string certificate = [] {
@@ -84,53 +84,53 @@ inline ProtoSSL::Connection* MakeConnection(uint8_t config) {
             return NetCerts::PemBody(NetCerts::Pem(NetCerts::MakeCertificate(spec)));
         }();
         static const std::string key = NetCerts::PemBody(NetTestKeys::kIntermediateKey);
-        ProtoSSL::Control(connection, Zazi::Net::FourCc("scrt"), static_cast<int32_t>(certificate.size()), 0,
+        ProtoTls::Control(connection, Zazi::Net::FourCc("scrt"), static_cast<int32_t>(certificate.size()), 0,
                           const_cast<char*>(certificate.data()));
-        ProtoSSL::Control(connection, Zazi::Net::FourCc("skey"), static_cast<int32_t>(key.size()), 0, const_cast<char*>(key.data()));
+        ProtoTls::Control(connection, Zazi::Net::FourCc("skey"), static_cast<int32_t>(key.size()), 0, const_cast<char*>(key.data()));
     }
-    connection->mState = ProtoSSL::kStateSendHello;
+    connection->mState = ProtoTls::kStateSendHello;
     return connection;
 }
 
 // The handshake's send steps, the server's bytes record by record, and a consumer that reads
 // the application data, until the connection has failed or waits for bytes that are not there.
 // Returns the bytes of the input taken.
-inline size_t Drive(ProtoSSL::Connection* connection, uint8_t config, const uint8_t* data, size_t size) {
-    ProtoSSL::SecureState* secure = connection->mSecure;
+inline size_t Drive(ProtoTls::Connection* connection, uint8_t config, const uint8_t* data, size_t size) {
+    ProtoTls::SecureState* secure = connection->mSecure;
     const bool eager = (config & (kEager | kEstablished)) != 0;
     size_t at = 0;
     // RSA steps move on without bytes; a bound keeps a state that never does from looping.
     for (int32_t pass = 0; pass < 100000; ++pass) {
         const int32_t state = connection->mState;
-        if (!ProtoSSL::IsHandshakeOrSecure(state)) break;
+        if (!ProtoTls::IsHandshakeOrSecure(state)) break;
         bool moved = false;
-        if (secure->mSendLength == 0) ProtoSSL::SendHandshakeStep(connection);
+        if (secure->mSendLength == 0) ProtoTls::SendHandshakeStep(connection);
         if (secure->mSendLength != 0) {
             secure->mSendLength = 0;
             secure->mSendWritten = 0;
             moved = true;
         }
-        if (!ProtoSSL::IsHandshakeOrSecure(connection->mState)) break;
+        if (!ProtoTls::IsHandshakeOrSecure(connection->mState)) break;
         const int32_t now = connection->mState;
-        const bool reading = eager || now == ProtoSSL::kStateAwaitServer || now == ProtoSSL::kStateAwaitChangeCipherSpec ||
-                             now == ProtoSSL::kStateAwaitFinished || now == ProtoSSL::kStateSecure;
+        const bool reading = eager || now == ProtoTls::kStateAwaitServer || now == ProtoTls::kStateAwaitChangeCipherSpec ||
+                             now == ProtoTls::kStateAwaitFinished || now == ProtoTls::kStateSecure;
         if (reading && !secure->mRecvComplete && at < size) {
             const int32_t rest = size - at > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(size - at);
-            const int32_t taken = ProtoSSL::TakeRecordBytes(connection, data + at, rest);
+            const int32_t taken = ProtoTls::TakeRecordBytes(connection, data + at, rest);
             at += static_cast<size_t>(taken);
             moved = moved || taken > 0;
         }
-        if (secure->mRecvComplete && ProtoSSL::IsHandshakeOrSecure(connection->mState)) {
-            ProtoSSL::DispatchRecord(connection);
-            if (secure->mRecvComplete && connection->mState == ProtoSSL::kStateSecure) {
+        if (secure->mRecvComplete && ProtoTls::IsHandshakeOrSecure(connection->mState)) {
+            ProtoTls::DispatchRecord(connection);
+            if (secure->mRecvComplete && connection->mState == ProtoTls::kStateSecure) {
                 uint8_t buffer[4096];
-                while (ProtoSSL::Recv(connection, buffer, sizeof(buffer)) > 0) {
+                while (ProtoTls::Recv(connection, buffer, sizeof(buffer)) > 0) {
                 }
             }
             moved = moved || !secure->mRecvComplete;
         }
-        const bool working = connection->mState != state || connection->mState == ProtoSSL::kStateSendKeyExchange ||
-                             connection->mState == ProtoSSL::kStateSendCertificateVerify;
+        const bool working = connection->mState != state || connection->mState == ProtoTls::kStateSendKeyExchange ||
+                             connection->mState == ProtoTls::kStateSendCertificateVerify;
         if (!moved && !working) break;
     }
     return at;

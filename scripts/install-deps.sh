@@ -14,8 +14,9 @@ PACKAGES=(
   xvfb xauth ccache clang lld
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
   fonts-wqy-microhei
-  # The network library's tests and benchmark compare with Debian's openssl command (never linked).
-  openssl ca-certificates
+  # The network library's tests and benchmark compare with Debian's openssl command, Python's
+  # http.server and curl (peers started by the tests, never linked).
+  openssl ca-certificates python3 curl
 )
 
 # The 3D engine's adapter layer is written against this exact release of the package.

@@ -28,7 +28,7 @@
 
 namespace {
 
-namespace ProtoSSL = Zazi::Net::ProtoSSL;
+namespace ProtoTls = Zazi::Net::ProtoTls;
 using Zazi::Net::FourCc;
 
 constexpr double kFrameMs = 33.0;
@@ -100,17 +100,17 @@ void HandshakeLongestUpdate(benchmark::State& state) {
     int64_t handshakes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ProtoSSL::Shutdown();
-        ProtoSSL::Startup();
-        ProtoSSL::Connection* connection = ProtoSSL::Create();
-        ProtoSSL::Control(connection, FourCc("resu"), 0, 0, nullptr);
+        ProtoTls::Shutdown();
+        ProtoTls::Startup();
+        ProtoTls::Connection* connection = ProtoTls::Create();
+        ProtoTls::Control(connection, FourCc("resu"), 0, 0, nullptr);
         if (clientCertificate) {
-            ProtoSSL::Control(connection, FourCc("scrt"), static_cast<int32_t>(certificate.size()), 0, const_cast<char*>(certificate.data()));
-            ProtoSSL::Control(connection, FourCc("skey"), static_cast<int32_t>(key.size()), 0, const_cast<char*>(key.data()));
+            ProtoTls::Control(connection, FourCc("scrt"), static_cast<int32_t>(certificate.size()), 0, const_cast<char*>(certificate.data()));
+            ProtoTls::Control(connection, FourCc("skey"), static_cast<int32_t>(key.size()), 0, const_cast<char*>(key.data()));
         }
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        ProtoSSL::Connect(connection, true, target.c_str(), 0, 0);
+        ProtoTls::Connect(connection, true, target.c_str(), 0, 0);
         double worst = 0;
         double worstCpu = 0;
         int32_t worstState = 0;
@@ -119,7 +119,7 @@ void HandshakeLongestUpdate(benchmark::State& state) {
             const int32_t from = NetTls::StateOf(connection);
             const auto before = std::chrono::steady_clock::now();
             const double cpuBefore = ThreadCpuMs();
-            ProtoSSL::Update(connection);
+            ProtoTls::Update(connection);
             const double cpu = ThreadCpuMs() - cpuBefore;
             worst = std::max(worst, ElapsedMs(before));
             if (cpu > worstCpu) {
@@ -128,14 +128,14 @@ void HandshakeLongestUpdate(benchmark::State& state) {
             }
             ++updates;
             reached = NetTls::StateOf(connection);
-            if (reached == ProtoSSL::kStateSecure || ProtoSSL::IsFailure(reached)) break;
+            if (reached == ProtoTls::kStateSecure || ProtoTls::IsFailure(reached)) break;
         }
         handshakeSum += ElapsedMs(start);
         state.PauseTiming();
-        rsaSum += ProtoSSL::Stat(connection, FourCc("htim"), nullptr, 0);
-        ProtoSSL::Destroy(connection);
+        rsaSum += ProtoTls::Stat(connection, FourCc("htim"), nullptr, 0);
+        ProtoTls::Destroy(connection);
         state.ResumeTiming();
-        if (reached != ProtoSSL::kStateSecure) {
+        if (reached != ProtoTls::kStateSecure) {
             state.SkipWithError(("handshake ended in state " + std::to_string(reached) + "\n" + server.Log()).c_str());
             return;
         }
@@ -164,28 +164,28 @@ struct BulkSuite {
 };
 
 const BulkSuite kBulkSuites[] = {
-    {ProtoSSL::kCipherAes256Gcm, "AES256-GCM-SHA384"},
-    {ProtoSSL::kCipherAes128Gcm, "AES128-GCM-SHA256"},
-    {ProtoSSL::kCipherAes128Sha256, "AES128-SHA256"},
-    {ProtoSSL::kCipherAes128Sha, "AES128-SHA"},
+    {ProtoTls::kCipherAes256Gcm, "AES256-GCM-SHA384"},
+    {ProtoTls::kCipherAes128Gcm, "AES128-GCM-SHA256"},
+    {ProtoTls::kCipherAes128Sha256, "AES128-SHA256"},
+    {ProtoTls::kCipherAes128Sha, "AES128-SHA"},
 };
 
 // Our client: the bytes of the answer (headers included) until the server ends the connection.
 size_t OurDownload(const std::string& target, uint8_t mask, const std::string& request) {
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
-    ProtoSSL::Control(connection, FourCc("ciph"), mask, 0, nullptr);
-    ProtoSSL::Connect(connection, true, target.c_str(), 0, 0);
+    ProtoTls::Connection* connection = ProtoTls::Create();
+    ProtoTls::Control(connection, FourCc("ciph"), mask, 0, nullptr);
+    ProtoTls::Connect(connection, true, target.c_str(), 0, 0);
     size_t received = 0;
-    if (NetTls::Establish(connection) == ProtoSSL::kStateSecure && NetTls::SendAll(connection, request)) {
+    if (NetTls::Establish(connection) == ProtoTls::kStateSecure && NetTls::SendAll(connection, request)) {
         static char buffer[1 << 16];
         const auto start = std::chrono::steady_clock::now();
         while (ElapsedMs(start) < 60000) {
-            const int32_t count = ProtoSSL::Recv(connection, buffer, sizeof(buffer));
+            const int32_t count = ProtoTls::Recv(connection, buffer, sizeof(buffer));
             if (count < 0) break;
             received += static_cast<size_t>(count);
         }
     }
-    ProtoSSL::Destroy(connection);
+    ProtoTls::Destroy(connection);
     return received;
 }
 

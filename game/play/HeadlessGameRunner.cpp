@@ -51,6 +51,7 @@ using RivoriCore::Mino;
 using RivoriCore::PlaybackController;
 using RivoriCore::RivoriTimer;
 using RivoriCore::RecordController;
+using RivoriCore::RivoriTimer;
 using RivoriCore::RivoriScore;
 using RivoriCore::UserInputController;
 using RivoriCore::kEngineActionFirst;

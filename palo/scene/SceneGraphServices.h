@@ -5,9 +5,9 @@
 
 namespace palo2d {
 
-// Stand-in until the scene graph is built: the action manager is real enough for the director's
-// frame, but no node, scene or camera can be made yet, so the operations on them are never
-// reached; they answer as an empty graph would.
+// Stand-in until scenes and cameras are built: the action manager and the nodes are real, but no
+// scene or camera can be made yet, so the operations on them are never reached; they answer as
+// an empty graph would.
 class SceneGraphServices : public SceneGraphBridge {
 public:
     // Installs the one instance in the runtime.
@@ -29,13 +29,13 @@ public:
     Node* getSceneNode(Scene*) override { return nullptr; }
     kelvstl::vector<Camera*> getCameras(Scene*) override { return {}; }
 
-    void sortAllChildren(Node*) override {}
-    size_t getChildrenCount(Node*) override { return 0; }
-    Node* getChildAt(Node*, size_t) override { return nullptr; }
-    int getLocalZOrder(Node*) override { return 0; }
-    float getGlobalZOrder(Node*) override { return 0.0f; }
-    bool isRunning(Node*) override { return false; }
-    uint16_t getCameraMask(Node*) override { return 0; }
+    void sortAllChildren(Node* node) override;
+    size_t getChildrenCount(Node* node) override;
+    Node* getChildAt(Node* node, size_t index) override;
+    int getLocalZOrder(Node* node) override;
+    float getGlobalZOrder(Node* node) override;
+    bool isRunning(Node* node) override;
+    uint16_t getCameraMask(Node* node) override;
 
     bool isVisible(Camera*) override { return false; }
     uint16_t getCameraFlag(Camera*) override { return 0; }

@@ -1,6 +1,6 @@
 #include "net/MurkMem.h"
 #include "net/NetAddr.h"
-#include "net/crypto/ProtoSSLCAStore.h"
+#include "net/crypto/ProtoTlsCAStore.h"
 
 #include "support/NetCertificates.h"
 #include "support/NetTestKeys.h"
@@ -150,13 +150,13 @@ TEST(MurkMem, EveryBlockOfASocketSessionIsReleasedWithItsTagAndGroup) {
         lookup->Release();
         datagram->Close();
 
-        ASSERT_EQ(ProtoSSL::SetCACertNoVerify(reinterpret_cast<const uint8_t*>(caPem.data()),
+        ASSERT_EQ(ProtoTls::SetCACertNoVerify(reinterpret_cast<const uint8_t*>(caPem.data()),
                                               static_cast<int32_t>(caPem.size())),
                   1);
         int storeBlocks = 0;
         for (const auto& [block, owner] : ledger.mLive) storeBlocks += std::get<0>(owner) == kMemTagSsl ? 1 : 0;
         EXPECT_EQ(storeBlocks, 2) << "the CA entry and the certificate it keeps until it vouches";
-        ProtoSSL::ClearCACerts();
+        ProtoTls::ClearCACerts();
     }
     SetMurkMemHooks(nullptr, nullptr);
     gMemLedger = nullptr;

@@ -4,8 +4,8 @@
 // certificates with the names, dates, extensions and faults each test needs.
 #include "net/crypto/Base64.h"
 #include "net/crypto/CryptHash.h"
-#include "net/crypto/ProtoSSLCAStore.h"
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCAStore.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 #include "net/crypto/Rsa.h"
 #include "NetTestKeys.h"
 
@@ -140,10 +140,10 @@ inline const TestKey& Key(const char* pem) {
     auto found = keys.find(pem);
     if (found != keys.end()) return found->second;
     const std::string body = PemBody(pem);
-    ProtoSSL::PrivateKey parsed;
+    ProtoTls::PrivateKey parsed;
     TestKey key;
-    if (ProtoSSL::ParsePrivateKey(body.data(), static_cast<int32_t>(body.size()), &parsed) > 0) {
-        auto copy = [](const ProtoSSL::PrivateKey::Part& part) { return Bytes(part.mData, part.mData + part.mLength); };
+    if (ProtoTls::ParsePrivateKey(body.data(), static_cast<int32_t>(body.size()), &parsed) > 0) {
+        auto copy = [](const ProtoTls::PrivateKey::Part& part) { return Bytes(part.mData, part.mData + part.mLength); };
         key = TestKey{copy(parsed.mModulus), copy(parsed.mPublicExponent), copy(parsed.mPrivateExponent)};
     }
     return keys.emplace(pem, key).first->second;
@@ -164,7 +164,7 @@ inline Bytes Sign(const Bytes& message, int32_t hashId, const char* signerPem) {
     const TestKey& key = Key(signerPem);
     const Bytes digest = Digest(hashId, message);
     uint8_t info[128];
-    const int32_t infoLength = ProtoSSL::EncodeDigestInfo(hashId, digest.data(), info, sizeof(info));
+    const int32_t infoLength = ProtoTls::EncodeDigestInfo(hashId, digest.data(), info, sizeof(info));
     Rsa::State rsa;
     Rsa::Init(&rsa, key.mModulus.data(), static_cast<int32_t>(key.mModulus.size()), key.mPrivateExponent.data(),
               static_cast<int32_t>(key.mPrivateExponent.size()));
@@ -182,7 +182,7 @@ struct NameSpec {
     std::string mCommonName;
 };
 
-inline NameSpec NameOf(const ProtoSSL::CertName& name) {
+inline NameSpec NameOf(const ProtoTls::CertName& name) {
     NameSpec spec{name.mCountry, name.mState, name.mCity, name.mOrganisation, {}, name.mCommonName};
     if (name.mUnit[0] != '\0') spec.mUnits.push_back(name.mUnit);
     return spec;
@@ -198,8 +198,8 @@ struct TestRoot {
 };
 
 inline const TestRoot kTestRoots[] = {
-    {"Vududa Test Services CA G1", "Online Services", ProtoSSL::kCAOperatorOwn, NetTestKeys::kTestServicesG1Key},
-    {"Vududa Test Services CA G2", "Online Services", ProtoSSL::kCAOperatorOwn | ProtoSSL::kCAFetchServiceHost,
+    {"Vududa Test Services CA G1", "Online Services", ProtoTls::kCAOperatorOwn, NetTestKeys::kTestServicesG1Key},
+    {"Vududa Test Services CA G2", "Online Services", ProtoTls::kCAOperatorOwn | ProtoTls::kCAFetchServiceHost,
      NetTestKeys::kTestServicesG2Key},
     {"Vududa Test Public Root", "Public", 0, NetTestKeys::kTestPublicRootKey},
 };
@@ -336,9 +336,9 @@ inline void RegisterTestRoots() {
     static const bool registered = [] {
         for (int i = 0; i < kTestRootCount; ++i) {
             const Bytes der = TestRootCertificate(i);
-            ProtoSSL::Certificate certificate;
-            if (ProtoSSL::ParseCertificate(&certificate, der.data(), static_cast<int32_t>(der.size())) == 0) {
-                ProtoSSL::AddRoot(certificate, kTestRoots[i].mFlags);
+            ProtoTls::Certificate certificate;
+            if (ProtoTls::ParseCertificate(&certificate, der.data(), static_cast<int32_t>(der.size())) == 0) {
+                ProtoTls::AddRoot(certificate, kTestRoots[i].mFlags);
             }
         }
         return true;

@@ -6,8 +6,8 @@
 // certificate checks, which only tests can reach. Nothing here links OpenSSL.
 #include "net/MurkCert.h"
 #include "net/NetCore.h"
-#include "net/tls/ProtoSSL.h"
-#include "net/tls/ProtoSSLState.h"
+#include "net/tls/ProtoTls.h"
+#include "net/tls/ProtoTlsState.h"
 #include "NetCertificates.h"
 #include "NetTestKeys.h"
 #include "NetTestSupport.h"
@@ -32,12 +32,12 @@ extern char** environ;
 
 namespace NetTls {
 
-namespace ProtoSSL = Zazi::Net::ProtoSSL;
+namespace ProtoTls = Zazi::Net::ProtoTls;
 using Zazi::Net::FourCc;
 
 // The product has no control for it: only a test reaches into the connection to set it.
-inline void SkipCertificateChecks(ProtoSSL::Connection* connection, bool skip) { connection->mSkipCertificateChecks = skip; }
-inline int32_t StateOf(const ProtoSSL::Connection* connection) { return connection->mState; }
+inline void SkipCertificateChecks(ProtoTls::Connection* connection, bool skip) { connection->mSkipCertificateChecks = skip; }
+inline int32_t StateOf(const ProtoTls::Connection* connection) { return connection->mState; }
 
 inline bool HaveOpenssl() { return std::system("openssl version >/dev/null 2>&1") == 0; }
 
@@ -217,10 +217,10 @@ public:
     TlsScope() {
         NetCerts::RegisterTestRoots();
         Zazi::Net::MurkCert::Control(FourCc("snam"), 0, nullptr, "vududa-tests");
-        mStarted = ProtoSSL::Startup();
+        mStarted = ProtoTls::Startup();
     }
     ~TlsScope() {
-        if (mStarted == 0) ProtoSSL::Shutdown();
+        if (mStarted == 0) ProtoTls::Shutdown();
     }
     TlsScope(const TlsScope&) = delete;
     TlsScope& operator=(const TlsScope&) = delete;
@@ -233,27 +233,27 @@ private:
 
 // Runs Update until the connection is established (32 or 33), has failed, or the seconds have
 // passed; returns the state it reached.
-inline int32_t Establish(ProtoSSL::Connection* connection, int seconds = 30) {
+inline int32_t Establish(ProtoTls::Connection* connection, int seconds = 30) {
     NetTestSupport::WaitUntil(
         [&] {
-            ProtoSSL::Update(connection);
+            ProtoTls::Update(connection);
             const int32_t state = StateOf(connection);
-            return state == ProtoSSL::kStateSecure || state == ProtoSSL::kStatePlain || (state & ProtoSSL::kStateFailed) != 0;
+            return state == ProtoTls::kStateSecure || state == ProtoTls::kStatePlain || (state & ProtoTls::kStateFailed) != 0;
         },
         seconds);
     return StateOf(connection);
 }
 
 // Sends all of the text, driving the connection while the record layer is busy.
-inline bool SendAll(ProtoSSL::Connection* connection, const std::string& text, int seconds = 20) {
+inline bool SendAll(ProtoTls::Connection* connection, const std::string& text, int seconds = 20) {
     size_t sent = 0;
     NetTestSupport::WaitUntil(
         [&] {
             const int32_t result =
-                ProtoSSL::Send(connection, text.data() + sent, static_cast<int32_t>(text.size() - sent));
+                ProtoTls::Send(connection, text.data() + sent, static_cast<int32_t>(text.size() - sent));
             if (result < 0) return true;
             sent += static_cast<size_t>(result);
-            ProtoSSL::Update(connection);
+            ProtoTls::Update(connection);
             return sent == text.size();
         },
         seconds);
@@ -261,12 +261,12 @@ inline bool SendAll(ProtoSSL::Connection* connection, const std::string& text, i
 }
 
 // Receives until the text holds the ending, the connection ends or the seconds have passed.
-inline std::string ReceiveUntil(ProtoSSL::Connection* connection, const std::string& ending, int seconds = 20) {
+inline std::string ReceiveUntil(ProtoTls::Connection* connection, const std::string& ending, int seconds = 20) {
     std::string received;
     NetTestSupport::WaitUntil(
         [&] {
             char piece[4096];
-            const int32_t count = ProtoSSL::Recv(connection, piece, sizeof(piece));
+            const int32_t count = ProtoTls::Recv(connection, piece, sizeof(piece));
             if (count < 0) return true;
             received.append(piece, static_cast<size_t>(count));
             return received.find(ending) != std::string::npos;

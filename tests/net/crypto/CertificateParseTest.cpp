@@ -2,7 +2,7 @@
 // step code of each malformed element, the name parser's rules, private keys, and a
 // certificate made by Debian's openssl command read alike.
 #include "net/crypto/CryptHash.h"
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 #include "support/NetCertificates.h"
 #include "support/NetHex.h"
 
@@ -24,20 +24,20 @@ using NetCerts::Bytes;
 using NetCerts::CertSpec;
 namespace W = NetCerts::DerWrite;
 
-int32_t Parse(const Bytes& der, ProtoSSL::Certificate* certificate) {
-    return ProtoSSL::ParseCertificate(certificate, der.data(), static_cast<int32_t>(der.size()));
+int32_t Parse(const Bytes& der, ProtoTls::Certificate* certificate) {
+    return ProtoTls::ParseCertificate(certificate, der.data(), static_cast<int32_t>(der.size()));
 }
 
 TEST(NetCertificateParse, ValidityReadsDatesBefore1970AndTheEndOf9999) {
     CertSpec spec;
     spec.mNotBefore = -946771200;   // 1940-01-01, a GeneralizedTime
     spec.mNotAfter = 253402300799;  // 9999-12-31 23:59:59, "no expiry"
-    ProtoSSL::Certificate c;
+    ProtoTls::Certificate c;
     ASSERT_EQ(Parse(NetCerts::MakeCertificate(spec), &c), 0);
     EXPECT_EQ(c.mNotBefore, -946771200);
     EXPECT_EQ(c.mNotAfter, 253402300799);
     EXPECT_STREQ(c.mNotAfterText, "99991231235959Z");
-    EXPECT_EQ(ProtoSSL::CheckValidity(c, NetCerts::Now()), 0);
+    EXPECT_EQ(ProtoTls::CheckValidity(c, NetCerts::Now()), 0);
 }
 
 TEST(NetCertificateParse, KeepsTheFieldsTheClientNeeds) {
@@ -50,7 +50,7 @@ TEST(NetCertificateParse, KeepsTheFieldsTheClientNeeds) {
     spec.mNotBefore = 1700000000;  // 2023-11-14 22:13:20 UTC
     spec.mNotAfter = 2600000000;   // 2052-05-22: a GeneralizedTime
     const Bytes der = NetCerts::MakeCertificate(spec);
-    ProtoSSL::Certificate c;
+    ProtoTls::Certificate c;
     ASSERT_EQ(Parse(der, &c), 0);
     EXPECT_STREQ(c.mSubject.mCountry, "XX");
     EXPECT_STREQ(c.mSubject.mState, "Nordland");
@@ -64,8 +64,8 @@ TEST(NetCertificateParse, KeepsTheFieldsTheClientNeeds) {
     EXPECT_STREQ(c.mNotAfterText, "20520522141320Z");
     EXPECT_EQ(c.mNotAfter, 2600000000);
     EXPECT_EQ(NetHex::ToHex(c.mSerial, static_cast<size_t>(c.mSerialLength)), "9abc") << "one leading zero dropped";
-    EXPECT_EQ(c.mSignatureKind, ProtoSSL::kOidSha256WithRsa);
-    EXPECT_EQ(c.mKeyKind, ProtoSSL::kOidRsa);
+    EXPECT_EQ(c.mSignatureKind, ProtoTls::kOidSha256WithRsa);
+    EXPECT_EQ(c.mKeyKind, ProtoTls::kOidRsa);
     const NetCerts::TestKey& key = NetCerts::Key(NetTestKeys::kLeafKey);
     EXPECT_EQ(Bytes(c.mModulus, c.mModulus + c.mModulusLength), key.mModulus);
     EXPECT_EQ(Bytes(c.mExponent, c.mExponent + c.mExponentLength), key.mPublicExponent);
@@ -89,9 +89,9 @@ TEST(NetCertificateParse, VersionOneAndLeafCertificates) {
     spec.mBasicConstraints = false;
     spec.mSignatureOid = "1.3.14.3.2.29";  // the old SHA-1 with RSA identifier
     spec.mHash = CryptHash::kSha1;
-    ProtoSSL::Certificate c;
+    ProtoTls::Certificate c;
     ASSERT_EQ(Parse(NetCerts::MakeCertificate(spec), &c), 0);
-    EXPECT_EQ(c.mSignatureKind, ProtoSSL::kOidSha1WithRsa);
+    EXPECT_EQ(c.mSignatureKind, ProtoTls::kOidSha1WithRsa);
     EXPECT_FALSE(c.mIsCA);
     EXPECT_EQ(c.mPathLengthPlusOne, 0);
     EXPECT_EQ(c.mHashLength, 20);
@@ -183,26 +183,26 @@ TEST(NetCertificateParse, EachMalformedStepGivesItsCode) {
         p.mOuterAlgorithm = W::Sequence({W::Oid("1.2.840.113549.1.1.1")});
     });
     for (const Row& row : rows) {
-        ProtoSSL::Certificate c;
+        ProtoTls::Certificate c;
         EXPECT_EQ(Parse(row.mDer, &c), row.mCode) << row.mWhat;
     }
     // The unchanged parts parse: each row fails only for its own change.
-    ProtoSSL::Certificate c;
+    ProtoTls::Certificate c;
     EXPECT_EQ(Parse(Build(TbsParts{}), &c), 0);
     // Every cut of a good certificate fails cleanly.
     const Bytes good = Build(TbsParts{});
     for (size_t length = 0; length < good.size(); ++length) {
-        ASSERT_LT(ProtoSSL::ParseCertificate(&c, good.data(), static_cast<int32_t>(length)), 0) << length;
+        ASSERT_LT(ProtoTls::ParseCertificate(&c, good.data(), static_cast<int32_t>(length)), 0) << length;
     }
 }
 
 TEST(NetCertificateParse, ExtensionWalkDetails) {
-    const auto parse = [](const Bytes& extensions, ProtoSSL::Certificate* c) {
+    const auto parse = [](const Bytes& extensions, ProtoTls::Certificate* c) {
         TbsParts parts;
         parts.mExtensions = extensions;
         return Parse(Build(parts), c);
     };
-    ProtoSSL::Certificate c;
+    ProtoTls::Certificate c;
     // Path length read only for a CA; 4 bytes at most.
     ASSERT_EQ(parse(BasicConstraints({}, W::Sequence({W::Boolean(false), W::SmallInteger(5)})), &c), 0);
     EXPECT_FALSE(c.mIsCA);
@@ -221,9 +221,9 @@ TEST(NetCertificateParse, ExtensionWalkDetails) {
     EXPECT_TRUE(c.mIsCA);
 }
 
-ProtoSSL::CertName ParsedName(const Bytes& der, const uint8_t** end) {
-    ProtoSSL::CertName name;
-    *end = ProtoSSL::ParseName(der.data(), static_cast<int32_t>(der.size()), &name);
+ProtoTls::CertName ParsedName(const Bytes& der, const uint8_t** end) {
+    ProtoTls::CertName name;
+    *end = ProtoTls::ParseName(der.data(), static_cast<int32_t>(der.size()), &name);
     return name;
 }
 
@@ -236,7 +236,7 @@ TEST(NetCertificateParse, NameRules) {
                              Rdn("2.5.4.7", W::Text(0x16, "IA5 City")), Rdn("1.2.840.113549.1.9.1", W::Text(0x16, "a@b")),
                              Rdn("2.5.4.10", W::Utf8(std::string(40, 'o'))), Rdn("2.5.4.3", W::Utf8(std::string(70, 'c')))});
     der.push_back(0xEE);  // the position after the Name is returned
-    ProtoSSL::CertName name = ParsedName(der, &end);
+    ProtoTls::CertName name = ParsedName(der, &end);
     ASSERT_EQ(end, der.data() + der.size() - 1);
     EXPECT_STREQ(name.mCountry, "XX");
     EXPECT_STREQ(name.mState, "Teletex State");
@@ -268,8 +268,8 @@ TEST(NetCertificateParse, NameRules) {
 
 TEST(NetCertificateParse, PrivateKeysAndTheirStepCodes) {
     const std::string body = NetCerts::PemBody(NetTestKeys::kLeafKey);
-    ProtoSSL::PrivateKey key;
-    const int32_t decoded = ProtoSSL::ParsePrivateKey(body.data(), static_cast<int32_t>(body.size()), &key);
+    ProtoTls::PrivateKey key;
+    const int32_t decoded = ProtoTls::ParsePrivateKey(body.data(), static_cast<int32_t>(body.size()), &key);
     ASSERT_GT(decoded, 1000);
     EXPECT_EQ(key.mModulus.mLength, 256);
     EXPECT_NE(key.mModulus.mData[0], 0) << "leading zero bytes skipped";
@@ -287,10 +287,10 @@ TEST(NetCertificateParse, PrivateKeysAndTheirStepCodes) {
     };
     const auto parse = [&](const Bytes& der) {
         const std::string text = encode(der);
-        ProtoSSL::PrivateKey parsed;
-        return ProtoSSL::ParsePrivateKey(text.data(), static_cast<int32_t>(text.size()), &parsed);
+        ProtoTls::PrivateKey parsed;
+        return ProtoTls::ParsePrivateKey(text.data(), static_cast<int32_t>(text.size()), &parsed);
     };
-    EXPECT_EQ(ProtoSSL::ParsePrivateKey("not base64!", 11, &key), -1);
+    EXPECT_EQ(ProtoTls::ParsePrivateKey("not base64!", 11, &key), -1);
     EXPECT_EQ(parse(Bytes(4097, 0x30)), -1) << "more than 4,096 bytes";
     EXPECT_EQ(parse(W::Set({W::SmallInteger(0)})), -2);
     EXPECT_EQ(parse(W::Sequence({W::Null()})), -3);
@@ -325,7 +325,7 @@ TEST(NetCertificateParse, ReadsACertificateMadeByOpenssl) {
     std::ifstream in(der, std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(folder);
-    ProtoSSL::Certificate c;
+    ProtoTls::Certificate c;
     ASSERT_EQ(Parse(bytes, &c), 0);
     EXPECT_STREQ(c.mSubject.mCountry, "XX");
     EXPECT_STREQ(c.mSubject.mState, "Troms");
@@ -335,7 +335,7 @@ TEST(NetCertificateParse, ReadsACertificateMadeByOpenssl) {
     EXPECT_STREQ(c.mSubject.mCommonName, "peer.vududa.test");
     EXPECT_STREQ(c.mIssuer.mCommonName, "peer.vududa.test");
     EXPECT_EQ(NetHex::ToHex(c.mSerial, static_cast<size_t>(c.mSerialLength)), "0123456789abcdef");
-    EXPECT_EQ(c.mSignatureKind, ProtoSSL::kOidSha384WithRsa);
+    EXPECT_EQ(c.mSignatureKind, ProtoTls::kOidSha384WithRsa);
     EXPECT_EQ(Bytes(c.mModulus, c.mModulus + c.mModulusLength), NetCerts::Key(NetTestKeys::kIntermediateKey).mModulus);
     EXPECT_TRUE(c.mIsCA) << "openssl marks its self-signed certificates as CAs";
     EXPECT_NEAR(static_cast<double>(c.mNotAfter - c.mNotBefore), 30.0 * 86400, 2.0);

@@ -2,7 +2,7 @@
 // with the same keys, the public operation undoing them, sliced exponentiation equal to the
 // whole, the block formats and their limits; and the secure random source failing closed.
 #include "net/crypto/CryptHash.h"
-#include "net/crypto/ProtoSSLCertificate.h"
+#include "net/crypto/ProtoTlsCertificate.h"
 #include "net/crypto/Rsa.h"
 #include "net/crypto/SecureRandom.h"
 #include "support/NetCertificates.h"
@@ -70,7 +70,7 @@ TEST(NetRsa, SignaturesMatchAnIndependentSignerAndVerify) {
         const Bytes block = PublicOperation(NetCerts::Key(row.mKey), expected, 0);
         const Bytes digest = NetCerts::Digest(row.mHash, message);
         uint8_t info[128];
-        const int32_t infoLength = ProtoSSL::EncodeDigestInfo(row.mHash, digest.data(), info, sizeof(info));
+        const int32_t infoLength = ProtoTls::EncodeDigestInfo(row.mHash, digest.data(), info, sizeof(info));
         ASSERT_GT(infoLength, 0);
         ASSERT_EQ(block.size(), expected.size());
         EXPECT_EQ(block[0], 0x00);

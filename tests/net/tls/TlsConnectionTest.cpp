@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace ProtoSSL = Zazi::Net::ProtoSSL;
+namespace ProtoTls = Zazi::Net::ProtoTls;
 using Zazi::Net::FourCc;
 
 class TlsConnection : public ::testing::Test {
@@ -27,88 +27,88 @@ protected:
     NetTls::TempFolder mFolder;
 };
 
-uint16_t PeerPort(ProtoSSL::Connection* connection) {
+uint16_t PeerPort(ProtoTls::Connection* connection) {
     sockaddr_in peer{};
-    ProtoSSL::Stat(connection, FourCc("addr"), &peer, sizeof(peer));
+    ProtoTls::Stat(connection, FourCc("addr"), &peer, sizeof(peer));
     return ntohs(peer.sin_port);
 }
 
 TEST_F(TlsConnection, ConnectReadsHostAndPortFromItsText) {
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
+    ProtoTls::Connection* connection = ProtoTls::Create();
     // A port in the text wins over the argument; a name is looked up.
-    ASSERT_EQ(ProtoSSL::Connect(connection, true, "localhost:443", 0, 80), 0);
+    ASSERT_EQ(ProtoTls::Connect(connection, true, "localhost:443", 0, 80), 0);
     EXPECT_EQ(PeerPort(connection), 443);
-    EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kStateResolving);
+    EXPECT_EQ(NetTls::StateOf(connection), ProtoTls::kStateResolving);
     // A dotted address is the peer whatever the address argument says, and no lookup starts.
-    ASSERT_EQ(ProtoSSL::Connect(connection, true, "127.0.0.1", 0x0A000001, 8443), 0);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("addr"), nullptr, 0), 0x7F000001);
+    ASSERT_EQ(ProtoTls::Connect(connection, true, "127.0.0.1", 0x0A000001, 8443), 0);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("addr"), nullptr, 0), 0x7F000001);
     EXPECT_EQ(PeerPort(connection), 8443);
-    EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kStateConnectStart);
+    EXPECT_EQ(NetTls::StateOf(connection), ProtoTls::kStateConnectStart);
     // A name that merely begins like an address is a name.
-    ASSERT_EQ(ProtoSSL::Connect(connection, true, "127.0.0.1.vududa.test:9", 0, 0), 0);
-    EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kStateResolving);
+    ASSERT_EQ(ProtoTls::Connect(connection, true, "127.0.0.1.vududa.test:9", 0, 0), 0);
+    EXPECT_EQ(NetTls::StateOf(connection), ProtoTls::kStateResolving);
     // A name with the address argument: no lookup, the name still goes to the certificate.
-    ASSERT_EQ(ProtoSSL::Connect(connection, false, "play.vududa.test", 0x7F000001, 7), 0);
-    EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kStateConnectStart);
+    ASSERT_EQ(ProtoTls::Connect(connection, false, "play.vududa.test", 0x7F000001, 7), 0);
+    EXPECT_EQ(NetTls::StateOf(connection), ProtoTls::kStateConnectStart);
     EXPECT_STREQ(connection->mHost, "play.vududa.test");
-    ProtoSSL::Destroy(connection);
+    ProtoTls::Destroy(connection);
 }
 
 TEST_F(TlsConnection, ASecureConnectNeedsTheCertificateServiceName) {
     Zazi::Net::MurkCert::Control(FourCc("snam"), 0, nullptr, "");
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
-    EXPECT_EQ(ProtoSSL::Connect(connection, true, "127.0.0.1:443", 0, 0), -11);
+    ProtoTls::Connection* connection = ProtoTls::Create();
+    EXPECT_EQ(ProtoTls::Connect(connection, true, "127.0.0.1:443", 0, 0), -11);
     Zazi::Net::NetSocket* socket = reinterpret_cast<Zazi::Net::NetSocket*>(1);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("sock"), &socket, sizeof(socket)), 0);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("sock"), &socket, sizeof(socket)), 0);
     EXPECT_EQ(socket, nullptr) << "no socket was opened";
-    EXPECT_EQ(ProtoSSL::Connect(connection, false, "127.0.0.1:443", 0, 0), 0) << "a plain one does not";
-    ProtoSSL::Destroy(connection);
+    EXPECT_EQ(ProtoTls::Connect(connection, false, "127.0.0.1:443", 0, 0), 0) << "a plain one does not";
+    ProtoTls::Destroy(connection);
     Zazi::Net::MurkCert::Control(FourCc("snam"), 0, nullptr, "vududa-tests");
 }
 
 TEST_F(TlsConnection, SelectorLimits) {
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
-    ProtoSSL::AlertInfo alert{};
+    ProtoTls::Connection* connection = ProtoTls::Create();
+    ProtoTls::AlertInfo alert{};
     uint8_t small[4];
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("alrt"), small, sizeof(small)), -1);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 0) << "no alert yet";
-    Zazi::Net::ProtoSSL::FailingCertInfo info{};
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("cert"), &info, sizeof(info) - 1), -1);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("cert"), &info, sizeof(info)), 0);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("fail"), nullptr, 0), 0);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("stat"), nullptr, 0), -1) << "no socket";
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("send"), nullptr, 0), 0);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("zzzz"), nullptr, 0), -1);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("alrt"), small, sizeof(small)), -1);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 0) << "no alert yet";
+    Zazi::Net::ProtoTls::FailingCertInfo info{};
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("cert"), &info, sizeof(info) - 1), -1);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("cert"), &info, sizeof(info)), 0);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("fail"), nullptr, 0), 0);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("stat"), nullptr, 0), -1) << "no socket";
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("send"), nullptr, 0), 0);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("zzzz"), nullptr, 0), -1);
     // Versions: the maximum is never above TLS 1.2 and never below the minimum; the minimum
     // stays within SSL 3.0 to TLS 1.2 and lifts the maximum.
-    EXPECT_EQ(connection->mMinVersion, ProtoSSL::kTls12) << "TLS 1.2 alone by default";
-    EXPECT_EQ(connection->mMaxVersion, ProtoSSL::kTls12);
-    EXPECT_EQ(connection->mCipherMask, ProtoSSL::kDefaultCipherMask) << "no RC4 by default";
-    ProtoSSL::Control(connection, FourCc("vmin"), 0x0200, 0, nullptr);
-    EXPECT_EQ(connection->mMinVersion, ProtoSSL::kSsl30);
-    ProtoSSL::Control(connection, FourCc("vers"), 0x0400, 0, nullptr);
-    EXPECT_EQ(connection->mMaxVersion, ProtoSSL::kTls12);
-    ProtoSSL::Control(connection, FourCc("vers"), 0x0301, 0, nullptr);
-    EXPECT_EQ(connection->mMaxVersion, ProtoSSL::kTls10);
-    ProtoSSL::Control(connection, FourCc("vmin"), 0x0302, 0, nullptr);
-    EXPECT_EQ(connection->mMaxVersion, ProtoSSL::kTls11) << "raised to the minimum";
-    ProtoSSL::Control(connection, FourCc("vers"), 0x0300, 0, nullptr);
-    EXPECT_EQ(connection->mMaxVersion, ProtoSSL::kTls11) << "never below the minimum";
+    EXPECT_EQ(connection->mMinVersion, ProtoTls::kTls12) << "TLS 1.2 alone by default";
+    EXPECT_EQ(connection->mMaxVersion, ProtoTls::kTls12);
+    EXPECT_EQ(connection->mCipherMask, ProtoTls::kDefaultCipherMask) << "no RC4 by default";
+    ProtoTls::Control(connection, FourCc("vmin"), 0x0200, 0, nullptr);
+    EXPECT_EQ(connection->mMinVersion, ProtoTls::kSsl30);
+    ProtoTls::Control(connection, FourCc("vers"), 0x0400, 0, nullptr);
+    EXPECT_EQ(connection->mMaxVersion, ProtoTls::kTls12);
+    ProtoTls::Control(connection, FourCc("vers"), 0x0301, 0, nullptr);
+    EXPECT_EQ(connection->mMaxVersion, ProtoTls::kTls10);
+    ProtoTls::Control(connection, FourCc("vmin"), 0x0302, 0, nullptr);
+    EXPECT_EQ(connection->mMaxVersion, ProtoTls::kTls11) << "raised to the minimum";
+    ProtoTls::Control(connection, FourCc("vers"), 0x0300, 0, nullptr);
+    EXPECT_EQ(connection->mMaxVersion, ProtoTls::kTls11) << "never below the minimum";
     // Application protocols: a leading comma skipped, an empty name ends the list, four at most.
-    EXPECT_EQ(ProtoSSL::Control(connection, FourCc("alpn"), 0, 0, nullptr), -1);
+    EXPECT_EQ(ProtoTls::Control(connection, FourCc("alpn"), 0, 0, nullptr), -1);
     char protocols[] = ",h2,http/1.1,,ignored";
-    EXPECT_EQ(ProtoSSL::Control(connection, FourCc("alpn"), 0, 0, protocols), 0);
+    EXPECT_EQ(ProtoTls::Control(connection, FourCc("alpn"), 0, 0, protocols), 0);
     EXPECT_EQ(connection->mProtocolCount, 2);
     EXPECT_EQ(connection->mProtocolListLength, 3 + 9);
     char many[] = "a,b,c,d,e";
-    ProtoSSL::Control(connection, FourCc("alpn"), 0, 0, many);
+    ProtoTls::Control(connection, FourCc("alpn"), 0, 0, many);
     EXPECT_EQ(connection->mProtocolCount, 4);
     // A plain connection cannot be upgraded before it is established.
-    EXPECT_EQ(ProtoSSL::Control(connection, FourCc("secu"), 0, 0, nullptr), -1);
-    EXPECT_STREQ(ProtoSSL::AlertText(20), "bad record mac");
-    EXPECT_STREQ(ProtoSSL::AlertText(120), "no application protocol");
-    EXPECT_STREQ(ProtoSSL::AlertText(7), "unknown");
-    ProtoSSL::Destroy(connection);
+    EXPECT_EQ(ProtoTls::Control(connection, FourCc("secu"), 0, 0, nullptr), -1);
+    EXPECT_STREQ(ProtoTls::AlertText(20), "bad record mac");
+    EXPECT_STREQ(ProtoTls::AlertText(120), "no application protocol");
+    EXPECT_STREQ(ProtoTls::AlertText(7), "unknown");
+    ProtoTls::Destroy(connection);
 }
 
 TEST_F(TlsConnection, PlainConnectionsPassDataStraight) {
@@ -116,13 +116,13 @@ TEST_F(TlsConnection, PlainConnectionsPassDataStraight) {
         const std::string line = NetTestSupport::ReadUntil(descriptor, "\n");
         NetTestSupport::SendAll(descriptor, "plain: " + line);
     });
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
-    ASSERT_EQ(ProtoSSL::Connect(connection, false, ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
-    ASSERT_EQ(NetTls::Establish(connection), ProtoSSL::kStatePlain);
-    EXPECT_EQ(ProtoSSL::Send(connection, "no secrets\n", -1), 11);
+    ProtoTls::Connection* connection = ProtoTls::Create();
+    ASSERT_EQ(ProtoTls::Connect(connection, false, ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
+    ASSERT_EQ(NetTls::Establish(connection), ProtoTls::kStatePlain);
+    EXPECT_EQ(ProtoTls::Send(connection, "no secrets\n", -1), 11);
     EXPECT_EQ(NetTls::ReceiveUntil(connection, "\n"), "plain: no secrets\n");
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("ciph"), nullptr, 0), -1) << "no secure state: the socket's answer";
-    ProtoSSL::Destroy(connection);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("ciph"), nullptr, 0), -1) << "no secure state: the socket's answer";
+    ProtoTls::Destroy(connection);
 }
 
 class TlsEstablished : public TlsConnection {
@@ -133,10 +133,10 @@ protected:
         mFiles = NetTls::WriteServerFiles(mFolder);
     }
 
-    ProtoSSL::Connection* Open(uint16_t port) {
-        ProtoSSL::Connection* connection = ProtoSSL::Create();
-        EXPECT_EQ(ProtoSSL::Connect(connection, true, ("localhost:" + std::to_string(port)).c_str(), 0, 0), 0);
-        EXPECT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure);
+    ProtoTls::Connection* Open(uint16_t port) {
+        ProtoTls::Connection* connection = ProtoTls::Create();
+        EXPECT_EQ(ProtoTls::Connect(connection, true, ("localhost:" + std::to_string(port)).c_str(), 0, 0), 0);
+        EXPECT_EQ(NetTls::Establish(connection), ProtoTls::kStateSecure);
         return connection;
     }
 
@@ -146,96 +146,96 @@ protected:
 TEST_F(TlsEstablished, SendTakesOneRecordAtATime) {
     NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-tls1_2"});
     ASSERT_TRUE(server.Started()) << server.Log();
-    ProtoSSL::Connection* connection = Open(server.Port());
+    ProtoTls::Connection* connection = Open(server.Port());
     // Slow sending keeps the first record in the buffer.
-    ProtoSSL::Control(connection, FourCc("maxs"), 2000, 0, nullptr);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("maxs"), nullptr, 0), 2000);
+    ProtoTls::Control(connection, FourCc("maxs"), 2000, 0, nullptr);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("maxs"), nullptr, 0), 2000);
     std::string text(20000, 'a');
     text[19999] = '\n';
-    EXPECT_EQ(ProtoSSL::Send(connection, text.data(), 20000), 16000);
-    EXPECT_GT(ProtoSSL::Stat(connection, FourCc("send"), nullptr, 0), 0);
-    EXPECT_EQ(ProtoSSL::Send(connection, text.data() + 16000, 4000), 0) << "the first record is still being written";
-    EXPECT_EQ(ProtoSSL::Send(connection, nullptr, 0), 0);
-    ProtoSSL::Destroy(connection);
+    EXPECT_EQ(ProtoTls::Send(connection, text.data(), 20000), 16000);
+    EXPECT_GT(ProtoTls::Stat(connection, FourCc("send"), nullptr, 0), 0);
+    EXPECT_EQ(ProtoTls::Send(connection, text.data() + 16000, 4000), 0) << "the first record is still being written";
+    EXPECT_EQ(ProtoTls::Send(connection, nullptr, 0), 0);
+    ProtoTls::Destroy(connection);
 }
 
 TEST_F(TlsEstablished, RecvHandsOutARecordInPieces) {
     NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-tls1_2"});
     ASSERT_TRUE(server.Started()) << server.Log();
-    ProtoSSL::Connection* connection = Open(server.Port());
+    ProtoTls::Connection* connection = Open(server.Port());
     // The server answers the 29-character line and its end with one record of 30 bytes.
     ASSERT_TRUE(NetTls::SendAll(connection, "abcdefghijklmnopqrstuvwxyz012\n"));
     char buffer[11];
-    ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return ProtoSSL::Recv(connection, buffer, 10) == 10; }));
+    ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return ProtoTls::Recv(connection, buffer, 10) == 10; }));
     EXPECT_EQ(std::string(buffer, 10), "210zyxwvut");
-    EXPECT_EQ(ProtoSSL::Recv(connection, buffer, 10), 10);
+    EXPECT_EQ(ProtoTls::Recv(connection, buffer, 10), 10);
     EXPECT_EQ(std::string(buffer, 10), "srqponmlkj");
-    EXPECT_EQ(ProtoSSL::Recv(connection, buffer, 10), 10);
+    EXPECT_EQ(ProtoTls::Recv(connection, buffer, 10), 10);
     EXPECT_EQ(std::string(buffer, 10), "ihgfedcba\n");
-    EXPECT_EQ(ProtoSSL::Recv(connection, buffer, 10), 0);
+    EXPECT_EQ(ProtoTls::Recv(connection, buffer, 10), 0);
     // A shorter read is terminated.
     ASSERT_TRUE(NetTls::SendAll(connection, "xy\n"));
     char bigger[16];
     std::memset(bigger, '#', sizeof(bigger));
-    ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return ProtoSSL::Recv(connection, bigger, sizeof(bigger)) == 3; }));
+    ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return ProtoTls::Recv(connection, bigger, sizeof(bigger)) == 3; }));
     EXPECT_STREQ(bigger, "yx\n");
-    EXPECT_EQ(ProtoSSL::Control(connection, FourCc("secu"), 0, 0, nullptr), -1) << "already secure";
-    ProtoSSL::Destroy(connection);
+    EXPECT_EQ(ProtoTls::Control(connection, FourCc("secu"), 0, 0, nullptr), -1) << "already secure";
+    ProtoTls::Destroy(connection);
 }
 
 TEST_F(TlsEstablished, APlainConnectionUpgradesItself) {
     NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-tls1_2"});
     ASSERT_TRUE(server.Started()) << server.Log();
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
-    ASSERT_EQ(ProtoSSL::Connect(connection, false, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
-    ASSERT_EQ(NetTls::Establish(connection), ProtoSSL::kStatePlain);
-    EXPECT_EQ(ProtoSSL::Control(connection, FourCc("secu"), 0, 0, nullptr), 0);
-    EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kStateSendHello);
-    ASSERT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure) << server.Log();
+    ProtoTls::Connection* connection = ProtoTls::Create();
+    ASSERT_EQ(ProtoTls::Connect(connection, false, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
+    ASSERT_EQ(NetTls::Establish(connection), ProtoTls::kStatePlain);
+    EXPECT_EQ(ProtoTls::Control(connection, FourCc("secu"), 0, 0, nullptr), 0);
+    EXPECT_EQ(NetTls::StateOf(connection), ProtoTls::kStateSendHello);
+    ASSERT_EQ(NetTls::Establish(connection), ProtoTls::kStateSecure) << server.Log();
     EXPECT_TRUE(NetTls::SendAll(connection, "upgraded\n"));
     EXPECT_EQ(NetTls::ReceiveUntil(connection, "\n"), "dedargpu\n");
-    ProtoSSL::Destroy(connection);
+    ProtoTls::Destroy(connection);
 }
 
 TEST_F(TlsEstablished, TheServerChoosesAnApplicationProtocol) {
     NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-tls1_2", "-alpn", "vududa/2,http/1.1"});
     ASSERT_TRUE(server.Started()) << server.Log();
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
+    ProtoTls::Connection* connection = ProtoTls::Create();
     char protocols[] = "vududa/1,vududa/2";
-    ProtoSSL::Control(connection, FourCc("alpn"), 0, 0, protocols);
-    ASSERT_EQ(ProtoSSL::Connect(connection, true, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
-    ASSERT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure) << server.Log();
+    ProtoTls::Control(connection, FourCc("alpn"), 0, 0, protocols);
+    ASSERT_EQ(ProtoTls::Connect(connection, true, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
+    ASSERT_EQ(NetTls::Establish(connection), ProtoTls::kStateSecure) << server.Log();
     char chosen[32] = {};
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("alpn"), chosen, sizeof(chosen)), 0);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("alpn"), chosen, sizeof(chosen)), 0);
     EXPECT_STREQ(chosen, "vududa/2");
-    ProtoSSL::Destroy(connection);
+    ProtoTls::Destroy(connection);
 }
 
 TEST_F(TlsEstablished, DisconnectSaysCloseNotify) {
     NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-tls1_2"});
     ASSERT_TRUE(server.Started()) << server.Log();
-    ProtoSSL::Connection* connection = Open(server.Port());
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("fail"), nullptr, 0), 0);
-    const uint32_t result = static_cast<uint32_t>(ProtoSSL::Stat(connection, FourCc("hres"), nullptr, 0));
+    ProtoTls::Connection* connection = Open(server.Port());
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("fail"), nullptr, 0), 0);
+    const uint32_t result = static_cast<uint32_t>(ProtoTls::Stat(connection, FourCc("hres"), nullptr, 0));
     EXPECT_EQ(result, Zazi::Net::MakeResultCode(130, 0, false));
-    EXPECT_EQ(ProtoSSL::Disconnect(connection), 0);
-    ProtoSSL::AlertInfo alert{};
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 2);
+    EXPECT_EQ(ProtoTls::Disconnect(connection), 0);
+    ProtoTls::AlertInfo alert{};
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 2);
     EXPECT_EQ(alert.mDescription, 0);
     EXPECT_STREQ(alert.mText, "close notify");
-    EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kStateIdle);
+    EXPECT_EQ(NetTls::StateOf(connection), ProtoTls::kStateIdle);
     char byte;
-    EXPECT_EQ(ProtoSSL::Recv(connection, &byte, 1), -1);
-    ProtoSSL::Destroy(connection);
+    EXPECT_EQ(ProtoTls::Recv(connection, &byte, 1), -1);
+    ProtoTls::Destroy(connection);
 }
 
 TEST_F(TlsEstablished, OneThreadUpdatesWhileAnotherSendsAndReceives) {
     NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-tls1_2"});
     ASSERT_TRUE(server.Started()) << server.Log();
-    ProtoSSL::Connection* connection = Open(server.Port());
+    ProtoTls::Connection* connection = Open(server.Port());
     std::atomic<bool> stop{false};
     std::thread updater([&] {
-        while (!stop) ProtoSSL::Update(connection);
+        while (!stop) ProtoTls::Update(connection);
     });
     for (int i = 0; i < 20; ++i) {
         const std::string line = "line " + std::to_string(i) + " " + std::string(static_cast<size_t>(i * 97), 'q');
@@ -245,7 +245,7 @@ TEST_F(TlsEstablished, OneThreadUpdatesWhileAnotherSendsAndReceives) {
     }
     stop = true;
     updater.join();
-    ProtoSSL::Destroy(connection);
+    ProtoTls::Destroy(connection);
 }
 
 } // namespace

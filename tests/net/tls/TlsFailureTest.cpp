@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace ProtoSSL = Zazi::Net::ProtoSSL;
+namespace ProtoTls = Zazi::Net::ProtoTls;
 namespace M = NetTlsMessages;
 using NetTls::ScriptedTlsServer;
 using NetTls::TamperingProxy;
@@ -26,16 +26,16 @@ class TlsFailures : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(mScope.Started(), 0); }
 
-    ProtoSSL::Connection* ConnectTo(uint16_t port, const char* host = "localhost") {
-        ProtoSSL::Connection* connection = ProtoSSL::Create();
-        EXPECT_EQ(ProtoSSL::Connect(connection, true, ("127.0.0.1:" + std::to_string(port)).c_str(), 0, 0), 0);
-        ProtoSSL::Control(connection, FourCc("host"), 0, 0, const_cast<char*>(host));
+    ProtoTls::Connection* ConnectTo(uint16_t port, const char* host = "localhost") {
+        ProtoTls::Connection* connection = ProtoTls::Create();
+        EXPECT_EQ(ProtoTls::Connect(connection, true, ("127.0.0.1:" + std::to_string(port)).c_str(), 0, 0), 0);
+        ProtoTls::Control(connection, FourCc("host"), 0, 0, const_cast<char*>(host));
         return connection;
     }
 
-    static int32_t Alert(ProtoSSL::Connection* connection, int32_t* side) {
-        ProtoSSL::AlertInfo alert{-1, nullptr};
-        *side = ProtoSSL::Stat(connection, FourCc("alrt"), &alert, sizeof(alert));
+    static int32_t Alert(ProtoTls::Connection* connection, int32_t* side) {
+        ProtoTls::AlertInfo alert{-1, nullptr};
+        *side = ProtoTls::Stat(connection, FourCc("alrt"), &alert, sizeof(alert));
         return alert.mDescription;
     }
 
@@ -65,62 +65,62 @@ TEST_F(TlsFailures, ScriptedServerFlights) {
     M::Bytes oversizedRecord = M::Record(M::kHandshake, M::Bytes(100, 0), 0x0303, 18428);
     M::Bytes largestRecord = M::Record(M::kHandshake, M::Bytes(18427, 0));
     const ScriptedRow rows[] = {
-        {"server version below the minimum", ProtoSSL::kDefaultCipherMask, HelloRecord(0x0302), ProtoSSL::kFailVersionTooLow, 70},
-        {"server version above the offer", ProtoSSL::kDefaultCipherMask, HelloRecord(0x0304), ProtoSSL::kFailVersionTooHigh, 70},
-        {"a suite that was not offered", ProtoSSL::kCipherAes128Gcm, HelloRecord(0x0303, 0x002F), ProtoSSL::kFailNoCipher, 40},
-        {"an unknown suite", ProtoSSL::kDefaultCipherMask, HelloRecord(0x0303, 0x1301), ProtoSSL::kFailNoCipher, 40},
-        {"an empty certificate list", ProtoSSL::kDefaultCipherMask,
-         M::Record(M::kHandshake, M::Concat({hello, M::CertificateList({})})), ProtoSSL::kFailNoCertificate, 42},
-        {"a certificate that does not parse", ProtoSSL::kDefaultCipherMask,
-         M::Record(M::kHandshake, M::Concat({hello, M::CertificateList({M::Bytes(40, 0x30)})})), ProtoSSL::kFailBadCertificate, 42},
-        {"a certificate longer than its list", ProtoSSL::kDefaultCipherMask,
+        {"server version below the minimum", ProtoTls::kDefaultCipherMask, HelloRecord(0x0302), ProtoTls::kFailVersionTooLow, 70},
+        {"server version above the offer", ProtoTls::kDefaultCipherMask, HelloRecord(0x0304), ProtoTls::kFailVersionTooHigh, 70},
+        {"a suite that was not offered", ProtoTls::kCipherAes128Gcm, HelloRecord(0x0303, 0x002F), ProtoTls::kFailNoCipher, 40},
+        {"an unknown suite", ProtoTls::kDefaultCipherMask, HelloRecord(0x0303, 0x1301), ProtoTls::kFailNoCipher, 40},
+        {"an empty certificate list", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::CertificateList({})})), ProtoTls::kFailNoCertificate, 42},
+        {"a certificate that does not parse", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::CertificateList({M::Bytes(40, 0x30)})})), ProtoTls::kFailBadCertificate, 42},
+        {"a certificate longer than its list", ProtoTls::kDefaultCipherMask,
          M::Record(M::kHandshake, M::Concat({hello, M::Message(M::kCertificate, {0, 0, 9, 0, 0, 200, 1, 2, 3, 4, 5, 6})})),
-         ProtoSSL::kFailBadCertificate, 42},
-        {"a truncated ServerHello", ProtoSSL::kDefaultCipherMask,
-         M::Record(M::kHandshake, M::Message(M::kServerHello, {3, 3, 1, 2, 3, 4, 5, 6, 7, 8})), ProtoSSL::kFailHandshake, 50},
-        {"a session id longer than 32 bytes", ProtoSSL::kDefaultCipherMask,
-         M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D, M::Bytes(33, 1))), ProtoSSL::kFailHandshake, 50},
-        {"a message longer than its record", ProtoSSL::kDefaultCipherMask,
-         M::Record(M::kHandshake, M::Message(M::kServerHello, M::Bytes(40, 3), 0xFFFFFF)), ProtoSSL::kFailHandshake, 50},
-        {"a message header cut by the record's end", ProtoSSL::kDefaultCipherMask,
-         M::Record(M::kHandshake, M::Concat({hello, M::Bytes{M::kCertificate, 0}})), ProtoSSL::kFailHandshake, 50},
-        {"a record over 18,432 bytes", ProtoSSL::kDefaultCipherMask, oversizedRecord, ProtoSSL::kFailHandshake, 22},
+         ProtoTls::kFailBadCertificate, 42},
+        {"a truncated ServerHello", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Message(M::kServerHello, {3, 3, 1, 2, 3, 4, 5, 6, 7, 8})), ProtoTls::kFailHandshake, 50},
+        {"a session id longer than 32 bytes", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D, M::Bytes(33, 1))), ProtoTls::kFailHandshake, 50},
+        {"a message longer than its record", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Message(M::kServerHello, M::Bytes(40, 3), 0xFFFFFF)), ProtoTls::kFailHandshake, 50},
+        {"a message header cut by the record's end", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::Bytes{M::kCertificate, 0}})), ProtoTls::kFailHandshake, 50},
+        {"a record over 18,432 bytes", ProtoTls::kDefaultCipherMask, oversizedRecord, ProtoTls::kFailHandshake, 22},
         // The largest record is read; what it holds is no ServerHello.
-        {"a record of 18,432 bytes", ProtoSSL::kDefaultCipherMask, largestRecord, ProtoSSL::kFailHandshake, 50},
-        {"an unknown content type", ProtoSSL::kDefaultCipherMask, M::Record(24, {1, 2, 3}), ProtoSSL::kFailHandshake, 10},
-        {"an SSL 2.0 record", ProtoSSL::kDefaultCipherMask, M::Bytes{0x80, 0x2E, 0x01, 0x03, 0x00, 0, 0}, ProtoSSL::kFailSsl2Record, -1},
-        {"a record of another major version", ProtoSSL::kDefaultCipherMask, M::Record(M::kHandshake, hello, 0x0403),
-         ProtoSSL::kFailRecordVersion, -1},
-        {"ServerHelloDone before the certificate", ProtoSSL::kDefaultCipherMask,
-         M::Record(M::kHandshake, M::Concat({hello, M::ServerHelloDone()})), ProtoSSL::kFailHandshake, 50},
-        {"a second ServerHello", ProtoSSL::kDefaultCipherMask, M::Record(M::kHandshake, M::Concat({hello, hello})),
-         ProtoSSL::kFailHandshake, 50},
-        {"Finished during the first flight", ProtoSSL::kDefaultCipherMask,
-         M::Record(M::kHandshake, M::Concat({hello, M::Message(M::kFinished, M::Bytes(12, 0))})), ProtoSSL::kFailHandshake, 50},
-        {"application data during the handshake", ProtoSSL::kDefaultCipherMask,
-         M::Concat({HelloRecord(), M::Record(M::kApplicationData, {'h', 'i'})}), ProtoSSL::kFailHandshake, 50},
-        {"ChangeCipherSpec before the key exchange", ProtoSSL::kDefaultCipherMask,
-         M::Concat({HelloRecord(), M::Record(M::kChangeCipherSpec, {1})}), ProtoSSL::kFailHandshake, 50},
-        {"an empty application-protocol list", ProtoSSL::kDefaultCipherMask,
+        {"a record of 18,432 bytes", ProtoTls::kDefaultCipherMask, largestRecord, ProtoTls::kFailHandshake, 50},
+        {"an unknown content type", ProtoTls::kDefaultCipherMask, M::Record(24, {1, 2, 3}), ProtoTls::kFailHandshake, 10},
+        {"an SSL 2.0 record", ProtoTls::kDefaultCipherMask, M::Bytes{0x80, 0x2E, 0x01, 0x03, 0x00, 0, 0}, ProtoTls::kFailSsl2Record, -1},
+        {"a record of another major version", ProtoTls::kDefaultCipherMask, M::Record(M::kHandshake, hello, 0x0403),
+         ProtoTls::kFailRecordVersion, -1},
+        {"ServerHelloDone before the certificate", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::ServerHelloDone()})), ProtoTls::kFailHandshake, 50},
+        {"a second ServerHello", ProtoTls::kDefaultCipherMask, M::Record(M::kHandshake, M::Concat({hello, hello})),
+         ProtoTls::kFailHandshake, 50},
+        {"Finished during the first flight", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({hello, M::Message(M::kFinished, M::Bytes(12, 0))})), ProtoTls::kFailHandshake, 50},
+        {"application data during the handshake", ProtoTls::kDefaultCipherMask,
+         M::Concat({HelloRecord(), M::Record(M::kApplicationData, {'h', 'i'})}), ProtoTls::kFailHandshake, 50},
+        {"ChangeCipherSpec before the key exchange", ProtoTls::kDefaultCipherMask,
+         M::Concat({HelloRecord(), M::Record(M::kChangeCipherSpec, {1})}), ProtoTls::kFailHandshake, 50},
+        {"an empty application-protocol list", ProtoTls::kDefaultCipherMask,
          M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D, M::Bytes(32, 7), M::Extension(16, {0, 0}))),
-         ProtoSSL::kFailNoProtocols, 40},
-        {"an extension longer than its block", ProtoSSL::kDefaultCipherMask,
+         ProtoTls::kFailNoProtocols, 40},
+        {"an extension longer than its block", ProtoTls::kDefaultCipherMask,
          M::Record(M::kHandshake, M::ServerHello(0x0303, 0x009D, M::Bytes(32, 7), {0, 16, 0, 40, 0, 1})),
-         ProtoSSL::kFailHandshake, 50},
-        {"a CertificateRequest without a hash the client signs with", ProtoSSL::kDefaultCipherMask,
+         ProtoTls::kFailHandshake, 50},
+        {"a CertificateRequest without a hash the client signs with", ProtoTls::kDefaultCipherMask,
          M::Record(M::kHandshake, M::Concat({hello, chain, M::CertificateRequest({1}, {6, 1}), M::ServerHelloDone()})),
-         ProtoSSL::kFailHandshake, 50},
-        {"a CertificateRequest without RSA signing", ProtoSSL::kDefaultCipherMask,
+         ProtoTls::kFailHandshake, 50},
+        {"a CertificateRequest without RSA signing", ProtoTls::kDefaultCipherMask,
          M::Record(M::kHandshake, M::Concat({hello, chain, M::CertificateRequest({64}, {4, 1}), M::ServerHelloDone()})),
-         ProtoSSL::kFailHandshake, 50},
-        {"a ServerKeyExchange of another kind", ProtoSSL::kDefaultCipherMask,
+         ProtoTls::kFailHandshake, 50},
+        {"a ServerKeyExchange of another kind", ProtoTls::kDefaultCipherMask,
          M::Record(M::kHandshake, M::Concat({hello, chain, M::Message(M::kServerKeyExchange, {3, 0, 23})})),
-         ProtoSSL::kFailHandshake, -1},
+         ProtoTls::kFailHandshake, -1},
     };
     for (const ScriptedRow& row : rows) {
         ScriptedTlsServer server(row.mAnswer);
-        ProtoSSL::Connection* connection = ConnectTo(server.Port());
-        ProtoSSL::Control(connection, FourCc("ciph"), row.mMask, 0, nullptr);
+        ProtoTls::Connection* connection = ConnectTo(server.Port());
+        ProtoTls::Control(connection, FourCc("ciph"), row.mMask, 0, nullptr);
         EXPECT_EQ(NetTls::Establish(connection), row.mState) << row.mName;
         int32_t side = 0;
         const int32_t alert = Alert(connection, &side);
@@ -132,31 +132,31 @@ TEST_F(TlsFailures, ScriptedServerFlights) {
         } else {
             EXPECT_EQ(side, 0) << row.mName;
         }
-        EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("stat"), nullptr, 0), -1) << row.mName;
-        EXPECT_EQ(ProtoSSL::Send(connection, "x", 1), -1) << row.mName;
-        ProtoSSL::Destroy(connection);
+        EXPECT_EQ(ProtoTls::Stat(connection, FourCc("stat"), nullptr, 0), -1) << row.mName;
+        EXPECT_EQ(ProtoTls::Send(connection, "x", 1), -1) << row.mName;
+        ProtoTls::Destroy(connection);
     }
 }
 
 TEST_F(TlsFailures, AnAlertFromTheServerEndsTheHandshake) {
     ScriptedTlsServer server(M::Concat({HelloRecord(), M::Record(M::kAlert, {2, 40})}));
-    ProtoSSL::Connection* connection = ConnectTo(server.Port());
-    EXPECT_EQ(NetTls::Establish(connection), ProtoSSL::kFailHandshake);
+    ProtoTls::Connection* connection = ConnectTo(server.Port());
+    EXPECT_EQ(NetTls::Establish(connection), ProtoTls::kFailHandshake);
     int32_t side = 0;
     EXPECT_EQ(Alert(connection, &side), 40);
     EXPECT_EQ(side, 1) << "received";
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("fail"), nullptr, 0), -30);
-    ProtoSSL::Destroy(connection);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("fail"), nullptr, 0), -30);
+    ProtoTls::Destroy(connection);
 }
 
 TEST_F(TlsFailures, TheClientOffersWhatItIsSetTo) {
     // The defaults: TLS 1.2, the six AES suites with GCM first, no RC4, no MD5 signatures.
     ScriptedTlsServer server(HelloRecord(0x0302));
-    ProtoSSL::Connection* connection = ConnectTo(server.Port(), "play.vududa.test");
+    ProtoTls::Connection* connection = ConnectTo(server.Port(), "play.vududa.test");
     NetTls::Establish(connection);
     ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return !server.Hello().empty(); }, 5));
     const M::Bytes hello = server.Hello();
-    ProtoSSL::Destroy(connection);
+    ProtoTls::Destroy(connection);
     ASSERT_GT(hello.size(), 45u);
     EXPECT_EQ(hello[1], 3);
     EXPECT_EQ(hello[2], 3) << "the record carries the minimum version, TLS 1.2";
@@ -178,14 +178,14 @@ TEST_F(TlsFailures, TheClientOffersWhatItIsSetTo) {
 TEST_F(TlsFailures, OlderVersionsOfferTheirOwnSuites) {
     // With TLS 1.1 at most, only the suites that exist there are offered, in table order.
     ScriptedTlsServer server(HelloRecord(0x0304));
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
-    ProtoSSL::Control(connection, FourCc("vmin"), ProtoSSL::kSsl30, 0, nullptr);
-    ProtoSSL::Control(connection, FourCc("vers"), 0x0302, 0, nullptr);
-    ProtoSSL::Control(connection, FourCc("ciph"), 0xFF, 0, nullptr);
-    ASSERT_EQ(ProtoSSL::Connect(connection, true, ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
-    EXPECT_EQ(NetTls::Establish(connection), ProtoSSL::kFailVersionTooHigh);
+    ProtoTls::Connection* connection = ProtoTls::Create();
+    ProtoTls::Control(connection, FourCc("vmin"), ProtoTls::kSsl30, 0, nullptr);
+    ProtoTls::Control(connection, FourCc("vers"), 0x0302, 0, nullptr);
+    ProtoTls::Control(connection, FourCc("ciph"), 0xFF, 0, nullptr);
+    ASSERT_EQ(ProtoTls::Connect(connection, true, ("127.0.0.1:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
+    EXPECT_EQ(NetTls::Establish(connection), ProtoTls::kFailVersionTooHigh);
     const M::Bytes hello = server.Hello();
-    ProtoSSL::Destroy(connection);
+    ProtoTls::Destroy(connection);
     ASSERT_GT(hello.size(), 56u);
     EXPECT_EQ(hello[2], 0) << "the record carries the minimum version, SSL 3.0";
     EXPECT_EQ(hello[10], 2);
@@ -211,10 +211,10 @@ protected:
                                      NetCerts::Pem(NetCerts::MakeCertificate(intermediate)));
         NetTls::OpensslServer server(mFolder, files, {"-rev", "-cipher", "ALL:@SECLEVEL=0", "-tls1_2"});
         EXPECT_TRUE(server.Started()) << server.Log();
-        ProtoSSL::Connection* connection = ConnectTo(server.Port(), host);
+        ProtoTls::Connection* connection = ConnectTo(server.Port(), host);
         const int32_t state = NetTls::Establish(connection);
         *alert = Alert(connection, side);
-        ProtoSSL::Destroy(connection);
+        ProtoTls::Destroy(connection);
         return state;
     }
 
@@ -233,17 +233,17 @@ TEST_F(TlsRefusedCertificates, EachFaultHasItsStateAndAlert) {
     const NetCerts::CertSpec leaf = NetTls::ServerLeafSpec();
     const NetCerts::CertSpec intermediate = NetTls::IntermediateSpec();
     std::vector<Row> rows;
-    rows.push_back({"the certificate's names", leaf, intermediate, "localhost", ProtoSSL::kStateSecure, 0});
-    rows.push_back({"an alternative name", leaf, intermediate, "tls.vududa.test", ProtoSSL::kStateSecure, 0});
-    rows.push_back({"another host", leaf, intermediate, "www.vududa.test", ProtoSSL::kFailHostMismatch, 46});
-    Row expired{"an expired leaf", leaf, intermediate, "localhost", ProtoSSL::kFailValidity, 45};
+    rows.push_back({"the certificate's names", leaf, intermediate, "localhost", ProtoTls::kStateSecure, 0});
+    rows.push_back({"an alternative name", leaf, intermediate, "tls.vududa.test", ProtoTls::kStateSecure, 0});
+    rows.push_back({"another host", leaf, intermediate, "www.vududa.test", ProtoTls::kFailHostMismatch, 46});
+    Row expired{"an expired leaf", leaf, intermediate, "localhost", ProtoTls::kFailValidity, 45};
     expired.mLeaf.mNotBefore = NetCerts::Now() - 400 * NetCerts::kDay;
     expired.mLeaf.mNotAfter = NetCerts::Now() - NetCerts::kDay;
     rows.push_back(expired);
-    Row early{"a leaf not valid yet", leaf, intermediate, "localhost", ProtoSSL::kFailValidity, 45};
+    Row early{"a leaf not valid yet", leaf, intermediate, "localhost", ProtoTls::kFailValidity, 45};
     early.mLeaf.mNotBefore = NetCerts::Now() + NetCerts::kDay;
     rows.push_back(early);
-    Row expiredCA{"an expired intermediate", leaf, intermediate, "localhost", ProtoSSL::kFailValidity, 45};
+    Row expiredCA{"an expired intermediate", leaf, intermediate, "localhost", ProtoTls::kFailValidity, 45};
     expiredCA.mIntermediate.mNotBefore = NetCerts::Now() - 400 * NetCerts::kDay;
     expiredCA.mIntermediate.mNotAfter = NetCerts::Now() - NetCerts::kDay;
     rows.push_back(expiredCA);
@@ -252,23 +252,23 @@ TEST_F(TlsRefusedCertificates, EachFaultHasItsStateAndAlert) {
     both.mName = "an expired leaf of another host";
     both.mHost = "www.vududa.test";
     rows.push_back(both);
-    Row stranger{"an intermediate no root vouches for", leaf, intermediate, "localhost", ProtoSSL::kFailUnknownChain, 48};
+    Row stranger{"an intermediate no root vouches for", leaf, intermediate, "localhost", ProtoTls::kFailUnknownChain, 48};
     stranger.mIntermediate.mIssuer = NetCerts::NameSpec{"XX", "", "", "Nobody", {}, "Vududa Stranger Root"};
     stranger.mIntermediate.mSigner = NetTestKeys::kLeafKey;
     rows.push_back(stranger);
-    Row notCA{"an intermediate that is no CA", leaf, intermediate, "localhost", ProtoSSL::kFailUnknownChain, 48};
+    Row notCA{"an intermediate that is no CA", leaf, intermediate, "localhost", ProtoTls::kFailUnknownChain, 48};
     notCA.mIntermediate.mIsCA = false;
     rows.push_back(notCA);
-    Row wrongSigner{"a leaf signed by another key", leaf, intermediate, "localhost", ProtoSSL::kFailUnknownChain, 48};
+    Row wrongSigner{"a leaf signed by another key", leaf, intermediate, "localhost", ProtoTls::kFailUnknownChain, 48};
     wrongSigner.mLeaf.mSigner = NetTestKeys::kLeafKey;
     rows.push_back(wrongSigner);
     // A DNS name with a zero byte would read as "localhost" and match.
-    Row zero{"an alternative name with a zero byte", leaf, intermediate, "localhost", ProtoSSL::kFailHostMismatch, 46};
+    Row zero{"an alternative name with a zero byte", leaf, intermediate, "localhost", ProtoTls::kFailHostMismatch, 46};
     zero.mLeaf.mSubject.mCommonName = "elsewhere.vududa.test";
     zero.mLeaf.mDnsNames = {std::string("localhost\0.evil.test", 20)};
     rows.push_back(zero);
     // The leaf's key must be as strong as any other: 1,024 bits carry no key exchange.
-    Row weak{"a 1024-bit leaf key", leaf, intermediate, "localhost", ProtoSSL::kFailHandshake, 80};
+    Row weak{"a 1024-bit leaf key", leaf, intermediate, "localhost", ProtoTls::kFailHandshake, 80};
     weak.mLeaf.mKey = NetTestKeys::kWeakKey;
     rows.push_back(weak);
     for (const Row& row : rows) {
@@ -292,12 +292,12 @@ TEST_F(TlsRefusedCertificates, SkippingTheChecksIsForTestsAlone) {
     NetTls::OpensslServer server(mFolder, files, {"-rev", "-tls1_2"});
     ASSERT_TRUE(server.Started()) << server.Log();
     for (const bool skip : {false, true}) {
-        ProtoSSL::Connection* connection = ConnectTo(server.Port(), "www.vududa.test");
-        EXPECT_EQ(ProtoSSL::Control(connection, FourCc("ncrt"), 1, 0, nullptr), -1);
+        ProtoTls::Connection* connection = ConnectTo(server.Port(), "www.vududa.test");
+        EXPECT_EQ(ProtoTls::Control(connection, FourCc("ncrt"), 1, 0, nullptr), -1);
         NetTls::SkipCertificateChecks(connection, skip);
         // An expired certificate of another host.
-        EXPECT_EQ(NetTls::Establish(connection), skip ? ProtoSSL::kStateSecure : ProtoSSL::kFailValidity) << skip;
-        ProtoSSL::Destroy(connection);
+        EXPECT_EQ(NetTls::Establish(connection), skip ? ProtoTls::kStateSecure : ProtoTls::kFailValidity) << skip;
+        ProtoTls::Destroy(connection);
     }
 }
 
@@ -312,31 +312,31 @@ TEST_F(TlsRefusedCertificates, ChangedRecordsEndTheConnectionWithBadRecordMac) {
     const Row rows[] = {
         // The first ciphertext block after the explicit IV: the payload changes, the padding
         // stays whole, the MAC is wrong.
-        {"CBC, wrong MAC", ProtoSSL::kCipherAes128Sha256, [](M::Bytes& record) { record[5 + 16] ^= 0x01; }},
+        {"CBC, wrong MAC", ProtoTls::kCipherAes128Sha256, [](M::Bytes& record) { record[5 + 16] ^= 0x01; }},
         // The last byte of the next-to-last block: the padding length changes.
-        {"CBC, wrong padding", ProtoSSL::kCipherAes128Sha256, [](M::Bytes& record) { record[record.size() - 17] ^= 0x01; }},
-        {"CBC with SHA-1, wrong padding", ProtoSSL::kCipherAes256Sha, [](M::Bytes& record) { record[record.size() - 17] ^= 0x80; }},
-        {"GCM, wrong tag", ProtoSSL::kCipherAes128Gcm, [](M::Bytes& record) { record[record.size() - 1] ^= 0x01; }},
-        {"GCM, changed text", ProtoSSL::kCipherAes256Gcm, [](M::Bytes& record) { record[5 + 8] ^= 0x01; }},
+        {"CBC, wrong padding", ProtoTls::kCipherAes128Sha256, [](M::Bytes& record) { record[record.size() - 17] ^= 0x01; }},
+        {"CBC with SHA-1, wrong padding", ProtoTls::kCipherAes256Sha, [](M::Bytes& record) { record[record.size() - 17] ^= 0x80; }},
+        {"GCM, wrong tag", ProtoTls::kCipherAes128Gcm, [](M::Bytes& record) { record[record.size() - 1] ^= 0x01; }},
+        {"GCM, changed text", ProtoTls::kCipherAes256Gcm, [](M::Bytes& record) { record[5 + 8] ^= 0x01; }},
     };
     for (const Row& row : rows) {
         NetTls::OpensslServer server(mFolder, files, {"-rev", "-cipher", "ALL:@SECLEVEL=0", "-tls1_2"});
         ASSERT_TRUE(server.Started()) << server.Log();
         TamperingProxy proxy(server.Port(), row.mTamper);
-        ProtoSSL::Connection* connection = ConnectTo(proxy.Port());
-        ProtoSSL::Control(connection, FourCc("ciph"), row.mMask, 0, nullptr);
-        ASSERT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure) << row.mName << server.Log();
+        ProtoTls::Connection* connection = ConnectTo(proxy.Port());
+        ProtoTls::Control(connection, FourCc("ciph"), row.mMask, 0, nullptr);
+        ASSERT_EQ(NetTls::Establish(connection), ProtoTls::kStateSecure) << row.mName << server.Log();
         EXPECT_TRUE(NetTls::SendAll(connection, "a line that comes back changed\n")) << row.mName;
         EXPECT_EQ(NetTls::ReceiveUntil(connection, "\n", 10), "") << row.mName;
         EXPECT_TRUE(proxy.Tampered()) << row.mName;
-        EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kFailEstablished) << row.mName;
+        EXPECT_EQ(NetTls::StateOf(connection), ProtoTls::kFailEstablished) << row.mName;
         int32_t side = 0;
         EXPECT_EQ(Alert(connection, &side), 20) << row.mName;
         EXPECT_EQ(side, 2) << row.mName;
-        EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("fail"), nullptr, 0), -31) << row.mName;
+        EXPECT_EQ(ProtoTls::Stat(connection, FourCc("fail"), nullptr, 0), -31) << row.mName;
         char byte;
-        EXPECT_EQ(ProtoSSL::Recv(connection, &byte, 1), -1) << row.mName;
-        ProtoSSL::Destroy(connection);
+        EXPECT_EQ(ProtoTls::Recv(connection, &byte, 1), -1) << row.mName;
+        ProtoTls::Destroy(connection);
     }
 }
 

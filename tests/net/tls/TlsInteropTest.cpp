@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace ProtoSSL = Zazi::Net::ProtoSSL;
+namespace ProtoTls = Zazi::Net::ProtoTls;
 using Zazi::Net::FourCc;
 
 class TlsInterop : public ::testing::Test {
@@ -23,12 +23,12 @@ protected:
     }
 
     // A connection to the server at "localhost", its versions and suites set.
-    ProtoSSL::Connection* Connect(uint16_t port, uint16_t minVersion, uint16_t maxVersion, uint8_t mask) {
-        ProtoSSL::Connection* connection = ProtoSSL::Create();
-        ProtoSSL::Control(connection, FourCc("vmin"), minVersion, 0, nullptr);
-        ProtoSSL::Control(connection, FourCc("vers"), maxVersion, 0, nullptr);
-        ProtoSSL::Control(connection, FourCc("ciph"), mask, 0, nullptr);
-        EXPECT_EQ(ProtoSSL::Connect(connection, true, ("localhost:" + std::to_string(port)).c_str(), 0, 0), 0);
+    ProtoTls::Connection* Connect(uint16_t port, uint16_t minVersion, uint16_t maxVersion, uint8_t mask) {
+        ProtoTls::Connection* connection = ProtoTls::Create();
+        ProtoTls::Control(connection, FourCc("vmin"), minVersion, 0, nullptr);
+        ProtoTls::Control(connection, FourCc("vers"), maxVersion, 0, nullptr);
+        ProtoTls::Control(connection, FourCc("ciph"), mask, 0, nullptr);
+        EXPECT_EQ(ProtoTls::Connect(connection, true, ("localhost:" + std::to_string(port)).c_str(), 0, 0), 0);
         return connection;
     }
 
@@ -52,41 +52,41 @@ struct InteropRow {
 };
 
 constexpr const char* kAll = "ALL:@SECLEVEL=0";
-constexpr uint16_t kSsl30 = ProtoSSL::kSsl30;
-constexpr uint16_t kTls10 = ProtoSSL::kTls10;
-constexpr uint16_t kTls11 = ProtoSSL::kTls11;
-constexpr uint16_t kTls12 = ProtoSSL::kTls12;
+constexpr uint16_t kSsl30 = ProtoTls::kSsl30;
+constexpr uint16_t kTls10 = ProtoTls::kTls10;
+constexpr uint16_t kTls11 = ProtoTls::kTls11;
+constexpr uint16_t kTls12 = ProtoTls::kTls12;
 
 const InteropRow kInteropRows[] = {
     // TLS 1.2, each suite alone.
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes256Gcm, 32, kTls12, "TLS_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes128Gcm, 32, kTls12, "TLS_RSA_WITH_AES_128_GCM_SHA256", 0, 0},
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes256Sha256, 32, kTls12, "TLS_RSA_WITH_AES_256_CBC_SHA256", 0, 0},
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes128Sha256, 32, kTls12, "TLS_RSA_WITH_AES_128_CBC_SHA256", 0, 0},
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes256Sha, 32, kTls12, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherAes128Sha, 32, kTls12, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes256Gcm, 32, kTls12, "TLS_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes128Gcm, 32, kTls12, "TLS_RSA_WITH_AES_128_GCM_SHA256", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes256Sha256, 32, kTls12, "TLS_RSA_WITH_AES_256_CBC_SHA256", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes128Sha256, 32, kTls12, "TLS_RSA_WITH_AES_128_CBC_SHA256", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes256Sha, 32, kTls12, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes128Sha, 32, kTls12, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
     // The defaults: the strongest suite.
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kDefaultCipherMask, 32, kTls12, "TLS_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kDefaultCipherMask, 32, kTls12, "TLS_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
     // TLS 1.1 and 1.0, set explicitly.
-    {"-tls1_1", kAll, kTls11, kTls11, ProtoSSL::kCipherAes256Sha, 32, kTls11, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
-    {"-tls1_1", kAll, kTls11, kTls11, ProtoSSL::kCipherAes128Sha, 32, kTls11, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
-    {"-tls1", kAll, kTls10, kTls10, ProtoSSL::kCipherAes256Sha, 32, kTls10, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
-    {"-tls1", kAll, kTls10, kTls10, ProtoSSL::kCipherAes128Sha, 32, kTls10, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
+    {"-tls1_1", kAll, kTls11, kTls11, ProtoTls::kCipherAes256Sha, 32, kTls11, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
+    {"-tls1_1", kAll, kTls11, kTls11, ProtoTls::kCipherAes128Sha, 32, kTls11, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
+    {"-tls1", kAll, kTls10, kTls10, ProtoTls::kCipherAes256Sha, 32, kTls10, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
+    {"-tls1", kAll, kTls10, kTls10, ProtoTls::kCipherAes128Sha, 32, kTls10, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
     // A range of versions: the server's only one, and the first suite that exists in it.
-    {"-tls1", kAll, kTls10, kTls12, ProtoSSL::kDefaultCipherMask, 32, kTls10, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
+    {"-tls1", kAll, kTls10, kTls12, ProtoTls::kDefaultCipherMask, 32, kTls10, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
     // The peer has no RC4 at all: it ends the handshake.
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherRc4Sha, ProtoSSL::kFailHandshake, 0, "", 40, 1},
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoSSL::kCipherRc4Md5, ProtoSSL::kFailHandshake, 0, "", 40, 1},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherRc4Sha, ProtoTls::kFailHandshake, 0, "", 40, 1},
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherRc4Md5, ProtoTls::kFailHandshake, 0, "", 40, 1},
     // No suite in common.
-    {"-tls1_2", "AES128-SHA", kTls12, kTls12, ProtoSSL::kCipherAes128Gcm, ProtoSSL::kFailHandshake, 0, "", 40, 1},
+    {"-tls1_2", "AES128-SHA", kTls12, kTls12, ProtoTls::kCipherAes128Gcm, ProtoTls::kFailHandshake, 0, "", 40, 1},
     // SSL 3.0 is a version the peer does not speak: it refuses the handshake.
-    {"", kAll, kSsl30, kSsl30, ProtoSSL::kCipherAes128Sha, ProtoSSL::kFailHandshake, 0, "", 40, 1},
+    {"", kAll, kSsl30, kSsl30, ProtoTls::kCipherAes128Sha, ProtoTls::kFailHandshake, 0, "", 40, 1},
     // A server that stops at TLS 1.1 below the client's default minimum.
-    {"-tls1_1", kAll, kTls12, kTls12, ProtoSSL::kDefaultCipherMask, ProtoSSL::kFailVersionTooLow, 0, "", 70, 2},
+    {"-tls1_1", kAll, kTls12, kTls12, ProtoTls::kDefaultCipherMask, ProtoTls::kFailVersionTooLow, 0, "", 70, 2},
 };
 
 int32_t MaskBitOf(const std::string& suiteName) {
-    for (const ProtoSSL::CipherSuite& suite : ProtoSSL::kCipherSuites) {
+    for (const ProtoTls::CipherSuite& suite : ProtoTls::kCipherSuites) {
         if (suiteName == suite.mName) return suite.mMaskBit;
     }
     return -1;
@@ -100,31 +100,31 @@ TEST_F(TlsInterop, VersionsAndSuitesAgainstOpensslServer) {
         ASSERT_TRUE(server.Started()) << server.Log();
         const std::string name = std::string(row.mServerVersion) + " mask " + std::to_string(row.mMask) + " client " +
                                  std::to_string(row.mMinVersion) + "-" + std::to_string(row.mMaxVersion);
-        ProtoSSL::Connection* connection = Connect(server.Port(), row.mMinVersion, row.mMaxVersion, row.mMask);
+        ProtoTls::Connection* connection = Connect(server.Port(), row.mMinVersion, row.mMaxVersion, row.mMask);
         const int32_t state = NetTls::Establish(connection);
         EXPECT_EQ(state, row.mState) << name << "\n" << server.Log();
-        if (state == ProtoSSL::kStateSecure && row.mState == ProtoSSL::kStateSecure) {
+        if (state == ProtoTls::kStateSecure && row.mState == ProtoTls::kStateSecure) {
             char text[64] = {};
-            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("vers"), text, sizeof(text)), row.mVersion) << name;
-            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("ciph"), text, sizeof(text)), MaskBitOf(row.mSuite)) << name;
+            EXPECT_EQ(ProtoTls::Stat(connection, FourCc("vers"), text, sizeof(text)), row.mVersion) << name;
+            EXPECT_EQ(ProtoTls::Stat(connection, FourCc("ciph"), text, sizeof(text)), MaskBitOf(row.mSuite)) << name;
             EXPECT_STREQ(text, row.mSuite) << name;
-            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("resu"), nullptr, 0), 0) << name;
-            EXPECT_GT(ProtoSSL::Stat(connection, FourCc("stat"), nullptr, 0), 0) << name;
+            EXPECT_EQ(ProtoTls::Stat(connection, FourCc("resu"), nullptr, 0), 0) << name;
+            EXPECT_GT(ProtoTls::Stat(connection, FourCc("stat"), nullptr, 0), 0) << name;
             // Both ways: what the client sends comes back reversed, line by line, across
             // several records.
             const std::string line(3000, 'x');
             EXPECT_TRUE(NetTls::SendAll(connection, "first line\n" + line + "y\nlast\n")) << name;
             EXPECT_EQ(NetTls::ReceiveUntil(connection, "tsal\n"), "enil tsrif\ny" + line + "\ntsal\n") << name;
         } else {
-            ProtoSSL::AlertInfo alert{};
-            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), row.mAlertSide) << name;
+            ProtoTls::AlertInfo alert{};
+            EXPECT_EQ(ProtoTls::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), row.mAlertSide) << name;
             EXPECT_EQ(alert.mDescription, row.mAlert) << name << " " << (alert.mText != nullptr ? alert.mText : "");
-            EXPECT_EQ(ProtoSSL::Send(connection, "x", 1), -1) << name;
+            EXPECT_EQ(ProtoTls::Send(connection, "x", 1), -1) << name;
             char byte;
-            EXPECT_EQ(ProtoSSL::Recv(connection, &byte, 1), -1) << name;
+            EXPECT_EQ(ProtoTls::Recv(connection, &byte, 1), -1) << name;
         }
-        ProtoSSL::Disconnect(connection);
-        ProtoSSL::Destroy(connection);
+        ProtoTls::Disconnect(connection);
+        ProtoTls::Destroy(connection);
     }
 }
 
@@ -141,28 +141,28 @@ TEST_F(TlsInterop, ClientCertificateThatTheServerDemands) {
         NetTls::OpensslServer server(mFolder, mFiles,
                                      {"-rev", "-cipher", kAll, version, "-Verify", "1", "-CAfile", mFiles.mRoot});
         ASSERT_TRUE(server.Started()) << server.Log();
-        ProtoSSL::Connection* connection = Connect(server.Port(), kTls10, kTls12, ProtoSSL::kDefaultCipherMask);
-        ProtoSSL::Control(connection, FourCc("scrt"), static_cast<int32_t>(certificate.size()), 0,
+        ProtoTls::Connection* connection = Connect(server.Port(), kTls10, kTls12, ProtoTls::kDefaultCipherMask);
+        ProtoTls::Control(connection, FourCc("scrt"), static_cast<int32_t>(certificate.size()), 0,
                           const_cast<char*>(certificate.data()));
-        ProtoSSL::Control(connection, FourCc("skey"), static_cast<int32_t>(key.size()), 0, const_cast<char*>(key.data()));
-        EXPECT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure) << version << "\n" << server.Log();
+        ProtoTls::Control(connection, FourCc("skey"), static_cast<int32_t>(key.size()), 0, const_cast<char*>(key.data()));
+        EXPECT_EQ(NetTls::Establish(connection), ProtoTls::kStateSecure) << version << "\n" << server.Log();
         EXPECT_TRUE(NetTls::SendAll(connection, "signed in\n")) << version;
         EXPECT_EQ(NetTls::ReceiveUntil(connection, "\n"), "ni dengis\n") << version << "\n" << server.Log();
-        EXPECT_GE(ProtoSSL::Stat(connection, FourCc("htim"), nullptr, 0), 0);
-        ProtoSSL::Destroy(connection);
+        EXPECT_GE(ProtoTls::Stat(connection, FourCc("htim"), nullptr, 0), 0);
+        ProtoTls::Destroy(connection);
     }
     // Without a certificate the server refuses the client.
     NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-cipher", kAll, "-tls1_2", "-Verify", "1", "-CAfile", mFiles.mRoot});
     ASSERT_TRUE(server.Started()) << server.Log();
-    ProtoSSL::Connection* connection = Connect(server.Port(), kTls12, kTls12, ProtoSSL::kDefaultCipherMask);
+    ProtoTls::Connection* connection = Connect(server.Port(), kTls12, kTls12, ProtoTls::kDefaultCipherMask);
     const int32_t state = NetTls::Establish(connection);
     // The server may only find out once the client's Finished has arrived; either way the
     // connection ends with the server's alert.
-    if (state == ProtoSSL::kStateSecure) NetTls::ReceiveUntil(connection, "\n", 5);
-    EXPECT_TRUE((NetTls::StateOf(connection) & ProtoSSL::kStateFailed) != 0) << server.Log();
-    ProtoSSL::AlertInfo alert{};
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 1);
-    ProtoSSL::Destroy(connection);
+    if (state == ProtoTls::kStateSecure) NetTls::ReceiveUntil(connection, "\n", 5);
+    EXPECT_TRUE((NetTls::StateOf(connection) & ProtoTls::kStateFailed) != 0) << server.Log();
+    ProtoTls::AlertInfo alert{};
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 1);
+    ProtoTls::Destroy(connection);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace ProtoSSL = Zazi::Net::ProtoSSL;
+namespace ProtoTls = Zazi::Net::ProtoTls;
 using Zazi::Net::FourCc;
 
 class TlsSessions : public ::testing::Test {
@@ -26,19 +26,19 @@ protected:
     // Connects to 127.0.0.1 at the port under the name, completes the handshake, echoes a line
     // and closes; returns whether the session was resumed, or -1 when the handshake failed.
     int32_t Visit(uint16_t port, const char* host, bool resumption = true) {
-        ProtoSSL::Connection* connection = ProtoSSL::Create();
-        ProtoSSL::Control(connection, FourCc("resu"), resumption ? 1 : 0, 0, nullptr);
-        EXPECT_EQ(ProtoSSL::Connect(connection, true, ("127.0.0.1:" + std::to_string(port)).c_str(), 0, 0), 0);
-        ProtoSSL::Control(connection, FourCc("host"), 0, 0, const_cast<char*>(host));
+        ProtoTls::Connection* connection = ProtoTls::Create();
+        ProtoTls::Control(connection, FourCc("resu"), resumption ? 1 : 0, 0, nullptr);
+        EXPECT_EQ(ProtoTls::Connect(connection, true, ("127.0.0.1:" + std::to_string(port)).c_str(), 0, 0), 0);
+        ProtoTls::Control(connection, FourCc("host"), 0, 0, const_cast<char*>(host));
         int32_t resumed = -1;
-        if (NetTls::Establish(connection) == ProtoSSL::kStateSecure) {
-            resumed = ProtoSSL::Stat(connection, FourCc("resu"), nullptr, 0);
-            if (resumed == 1) EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("htim"), nullptr, 0), 0) << "no RSA on resuming";
+        if (NetTls::Establish(connection) == ProtoTls::kStateSecure) {
+            resumed = ProtoTls::Stat(connection, FourCc("resu"), nullptr, 0);
+            if (resumed == 1) EXPECT_EQ(ProtoTls::Stat(connection, FourCc("htim"), nullptr, 0), 0) << "no RSA on resuming";
             EXPECT_TRUE(NetTls::SendAll(connection, "again\n"));
             EXPECT_EQ(NetTls::ReceiveUntil(connection, "\n"), "niaga\n") << host;
         }
-        ProtoSSL::Disconnect(connection);
-        ProtoSSL::Destroy(connection);
+        ProtoTls::Disconnect(connection);
+        ProtoTls::Destroy(connection);
         return resumed;
     }
 
@@ -67,21 +67,21 @@ TEST_F(TlsSessions, ResumeOnlyForTheSameNameAndPort) {
 
 TEST_F(TlsSessions, ResumedConnectionsCarryDataInEveryVersion) {
     const NetTls::ServerFiles files = NetTls::WriteServerFiles(mFolder);
-    for (const uint16_t version : {ProtoSSL::kTls10, ProtoSSL::kTls11, ProtoSSL::kTls12}) {
+    for (const uint16_t version : {ProtoTls::kTls10, ProtoTls::kTls11, ProtoTls::kTls12}) {
         NetTls::OpensslServer server(mFolder, files, {"-rev", "-cipher", "ALL:@SECLEVEL=0"});
         ASSERT_TRUE(server.Started()) << server.Log();
         for (const int32_t expected : {0, 1}) {
-            ProtoSSL::Connection* connection = ProtoSSL::Create();
-            ProtoSSL::Control(connection, FourCc("vmin"), version, 0, nullptr);
-            ProtoSSL::Control(connection, FourCc("vers"), version, 0, nullptr);
-            ASSERT_EQ(ProtoSSL::Connect(connection, true, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
-            ASSERT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure) << version << server.Log();
-            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("resu"), nullptr, 0), expected) << version;
-            EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("vers"), nullptr, 0), version);
+            ProtoTls::Connection* connection = ProtoTls::Create();
+            ProtoTls::Control(connection, FourCc("vmin"), version, 0, nullptr);
+            ProtoTls::Control(connection, FourCc("vers"), version, 0, nullptr);
+            ASSERT_EQ(ProtoTls::Connect(connection, true, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
+            ASSERT_EQ(NetTls::Establish(connection), ProtoTls::kStateSecure) << version << server.Log();
+            EXPECT_EQ(ProtoTls::Stat(connection, FourCc("resu"), nullptr, 0), expected) << version;
+            EXPECT_EQ(ProtoTls::Stat(connection, FourCc("vers"), nullptr, 0), version);
             EXPECT_TRUE(NetTls::SendAll(connection, "resumed or not\n"));
             EXPECT_EQ(NetTls::ReceiveUntil(connection, "\n"), "ton ro demuser\n") << version;
-            ProtoSSL::Disconnect(connection);
-            ProtoSSL::Destroy(connection);
+            ProtoTls::Disconnect(connection);
+            ProtoTls::Destroy(connection);
         }
     }
 }
@@ -96,17 +96,17 @@ TEST_F(TlsSessions, AFatalAlertGivesTheSessionUp) {
     EXPECT_EQ(Visit(proxy.Port(), "localhost"), 1);
     // A record changed on its way: the client sends bad_record_mac and forgets the session.
     proxy.SetTampering(true);
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
-    ASSERT_EQ(ProtoSSL::Connect(connection, true, ("localhost:" + std::to_string(proxy.Port())).c_str(), 0, 0), 0);
-    ASSERT_EQ(NetTls::Establish(connection), ProtoSSL::kStateSecure);
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("resu"), nullptr, 0), 1);
+    ProtoTls::Connection* connection = ProtoTls::Create();
+    ASSERT_EQ(ProtoTls::Connect(connection, true, ("localhost:" + std::to_string(proxy.Port())).c_str(), 0, 0), 0);
+    ASSERT_EQ(NetTls::Establish(connection), ProtoTls::kStateSecure);
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("resu"), nullptr, 0), 1);
     EXPECT_TRUE(NetTls::SendAll(connection, "changed\n"));
     NetTls::ReceiveUntil(connection, "\n", 10);
-    EXPECT_EQ(NetTls::StateOf(connection), ProtoSSL::kFailEstablished);
-    ProtoSSL::Destroy(connection);
+    EXPECT_EQ(NetTls::StateOf(connection), ProtoTls::kFailEstablished);
+    ProtoTls::Destroy(connection);
     uint8_t id[32];
     uint8_t secret[48];
-    EXPECT_FALSE(ProtoSSL::LookupSession("localhost", proxy.Port(), id, secret)) << "forgotten on this side";
+    EXPECT_FALSE(ProtoTls::LookupSession("localhost", proxy.Port(), id, secret)) << "forgotten on this side";
     proxy.SetTampering(false);
     EXPECT_EQ(Visit(proxy.Port(), "localhost"), 0) << "a full handshake again";
 }
@@ -119,25 +119,25 @@ TEST_F(TlsSessions, TheLeastRecentlyUsedSessionMakesRoom) {
     const auto name = [](int i) { return "server" + std::to_string(i) + ".vududa.test"; };
     for (int i = 0; i < 32; ++i) {
         std::memset(id, i + 1, sizeof(id));
-        ProtoSSL::StoreSession(name(i).c_str(), 443, id, secret);
+        ProtoTls::StoreSession(name(i).c_str(), 443, id, secret);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_TRUE(ProtoSSL::LookupSession(name(0).c_str(), 443, id, secret));
+    EXPECT_TRUE(ProtoTls::LookupSession(name(0).c_str(), 443, id, secret));
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::memset(id, 99, sizeof(id));
-    ProtoSSL::StoreSession(name(32).c_str(), 443, id, secret);
-    EXPECT_TRUE(ProtoSSL::LookupSession(name(0).c_str(), 443, id, secret));
-    EXPECT_FALSE(ProtoSSL::LookupSession(name(1).c_str(), 443, id, secret)) << "replaced";
-    EXPECT_TRUE(ProtoSSL::LookupSession(name(2).c_str(), 443, id, secret));
-    EXPECT_TRUE(ProtoSSL::LookupSession(name(32).c_str(), 443, id, secret));
+    ProtoTls::StoreSession(name(32).c_str(), 443, id, secret);
+    EXPECT_TRUE(ProtoTls::LookupSession(name(0).c_str(), 443, id, secret));
+    EXPECT_FALSE(ProtoTls::LookupSession(name(1).c_str(), 443, id, secret)) << "replaced";
+    EXPECT_TRUE(ProtoTls::LookupSession(name(2).c_str(), 443, id, secret));
+    EXPECT_TRUE(ProtoTls::LookupSession(name(32).c_str(), 443, id, secret));
     EXPECT_EQ(id[0], 99);
-    EXPECT_FALSE(ProtoSSL::LookupSession(name(32).c_str(), 444, id, secret)) << "another port";
+    EXPECT_FALSE(ProtoTls::LookupSession(name(32).c_str(), 444, id, secret)) << "another port";
     // Invalidation goes by session id; an all-zero id matches nothing.
-    ProtoSSL::InvalidateSession(id);
-    EXPECT_FALSE(ProtoSSL::LookupSession(name(32).c_str(), 443, id, secret));
+    ProtoTls::InvalidateSession(id);
+    EXPECT_FALSE(ProtoTls::LookupSession(name(32).c_str(), 443, id, secret));
     std::memset(id, 0, sizeof(id));
-    ProtoSSL::StoreSession("zero.vududa.test", 443, id, secret);
-    EXPECT_FALSE(ProtoSSL::LookupSession("zero.vududa.test", 443, id, secret)) << "no session without an id";
+    ProtoTls::StoreSession("zero.vududa.test", 443, id, secret);
+    EXPECT_FALSE(ProtoTls::LookupSession("zero.vududa.test", 443, id, secret)) << "no session without an id";
 }
 
 TEST_F(TlsSessions, TheVerificationCacheSkipsTheChainButNotTheName) {
@@ -154,26 +154,26 @@ TEST_F(TlsSessions, TheVerificationCacheSkipsTheChainButNotTheName) {
     NetTls::OpensslServer server(mFolder, files, {"-rev", "-tls1_2"});
     ASSERT_TRUE(server.Started()) << server.Log();
 
-    ProtoSSL::Certificate ca;
-    ASSERT_EQ(ProtoSSL::ParseCertificate(&ca, caDer.data(), static_cast<int32_t>(caDer.size())), 0);
-    ASSERT_EQ(ProtoSSL::AddCACert(ca, true, 1, nullptr), 1);
+    ProtoTls::Certificate ca;
+    ASSERT_EQ(ProtoTls::ParseCertificate(&ca, caDer.data(), static_cast<int32_t>(caDer.size())), 0);
+    ASSERT_EQ(ProtoTls::AddCACert(ca, true, 1, nullptr), 1);
     EXPECT_EQ(Visit(server.Port(), "localhost", false), 0);
-    ProtoSSL::ClearCACerts();
+    ProtoTls::ClearCACerts();
     EXPECT_EQ(Visit(server.Port(), "localhost", false), 0) << "verified within the last two hours";
     EXPECT_EQ(Visit(server.Port(), "www.vududa.test", false), -1) << "the name is checked every time";
     // A new module starts with an empty cache: now the chain has no root.
-    ProtoSSL::Shutdown();
-    ASSERT_EQ(ProtoSSL::Startup(), 0);
-    ProtoSSL::Connection* connection = ProtoSSL::Create();
-    ASSERT_EQ(ProtoSSL::Connect(connection, true, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
-    EXPECT_EQ(NetTls::Establish(connection), ProtoSSL::kFailUnknownChain);
+    ProtoTls::Shutdown();
+    ASSERT_EQ(ProtoTls::Startup(), 0);
+    ProtoTls::Connection* connection = ProtoTls::Create();
+    ASSERT_EQ(ProtoTls::Connect(connection, true, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
+    EXPECT_EQ(NetTls::Establish(connection), ProtoTls::kFailUnknownChain);
     // The first certificate that no entry vouched for: the leaf, whose issuer the CA fetch
     // would be asked for.
-    Zazi::Net::ProtoSSL::FailingCertInfo info{};
-    EXPECT_EQ(ProtoSSL::Stat(connection, FourCc("cert"), &info, sizeof(info)), 0);
+    Zazi::Net::ProtoTls::FailingCertInfo info{};
+    EXPECT_EQ(ProtoTls::Stat(connection, FourCc("cert"), &info, sizeof(info)), 0);
     EXPECT_STREQ(info.mIssuer.mCommonName, "Vududa Cache CA");
     EXPECT_EQ(info.mSignatureLength, 256);
-    ProtoSSL::Destroy(connection);
+    ProtoTls::Destroy(connection);
 }
 
 } // namespace

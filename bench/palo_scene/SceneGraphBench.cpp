@@ -1,0 +1,170 @@
+// The scene graph's frame costs: a visit of a tree of 10,000 nodes (100 under the root, 100
+// under each of those) when nothing moved, when the root moved (every world matrix is
+// recomputed) and when every node turned (every node's own transform is rebuilt too), beside a
+// plain loop of the same 10,000 matrix products; and one update of the action manager with
+// 10,000 running actions (10 on each of 1,000 nodes), beside a plain loop stepping the same
+// actions.
+#include "palo/runtime/AutoreleasePool.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/Mat4.h"
+#include "palo/runtime/RenderBridge.h"
+#include "palo/scene/ActionInterval.h"
+#include "palo/scene/ActionManager.h"
+#include "palo/scene/Node.h"
+#include "palo/scene/SceneGraphServices.h"
+#include "support/UiEngineDoubles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kBranches = 100;
+constexpr int kNodes = kBranches * kBranches;
+constexpr int kActionNodes = 1000;
+constexpr int kActionsPerNode = 10;
+
+palo2d::DisplayLinkDirector* StartDirector() {
+    static TestSupport::RecordingRenderer renderer(nullptr);
+    static palo2d::DisplayLinkDirector* director = [] {
+        palo2d::SceneGraphServices::install();
+        palo2d::RenderBridge::install(&renderer);
+        return palo2d::Director::getInstance();
+    }();
+    return director;
+}
+
+// The root, 100 children and 100 grandchildren under each, all placed, anchored and turned.
+palo2d::Node* BuildTree(std::vector<palo2d::Node*>* all) {
+    palo2d::Node* root = palo2d::Node::create();
+    root->retain();
+    for (int i = 0; i < kBranches; ++i) {
+        palo2d::Node* branch = palo2d::Node::create();
+        branch->setPositionXY(static_cast<float>(i), 10.0f);
+        branch->setRotation(static_cast<float>(i));
+        root->addChild(branch);
+        all->push_back(branch);
+        for (int j = 0; j < kBranches - 1; ++j) {
+            palo2d::Node* leaf = palo2d::Node::create();
+            leaf->setContentSize(palo2d::Size(20.0f, 10.0f));
+            leaf->setAnchorPoint(palo2d::Vec2(0.5f, 0.5f));
+            leaf->setPositionXY(static_cast<float>(j), static_cast<float>(i));
+            leaf->setScale(1.5f);
+            branch->addChildWithZ(leaf, j % 3 - 1);
+            all->push_back(leaf);
+        }
+    }
+    all->push_back(root);
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    root->visit(nullptr, palo2d::Mat4(), 0);
+    return root;
+}
+
+enum class Change { NONE, ROOT_MOVES, EVERY_NODE_TURNS };
+
+void VisitTree(benchmark::State& state, Change change) {
+    if (!StartDirector()) {
+        state.SkipWithError("no director");
+        return;
+    }
+    std::vector<palo2d::Node*> all;
+    palo2d::Node* root = BuildTree(&all);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        angle += 1.0f;
+        if (change == Change::ROOT_MOVES) root->setPositionXY(angle, 0.0f);
+        if (change == Change::EVERY_NODE_TURNS) {
+            for (palo2d::Node* node : all) node->setRotation(angle);
+        }
+        root->visit(nullptr, palo2d::Mat4(), 0);
+    }
+    state.counters["nodes"] = static_cast<double>(all.size());
+    root->release();
+}
+BENCHMARK_CAPTURE(VisitTree, still, Change::NONE)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(VisitTree, root_moves, Change::ROOT_MOVES)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(VisitTree, every_node_turns, Change::EVERY_NODE_TURNS)->Unit(benchmark::kMicrosecond);
+
+// The floor of a moving tree: the same number of world-matrix products in a flat loop.
+void PlainMatrixProducts(benchmark::State& state) {
+    std::vector<palo2d::Mat4> local(kNodes);
+    std::vector<palo2d::Mat4> world(kNodes);
+    palo2d::Mat4 parent;
+    for (int i = 0; i < kNodes; ++i) palo2d::Mat4::createTranslation(static_cast<float>(i), 1.0f, 0.0f, &local[i]);
+    for (auto _ : state) {
+        parent.m[12] += 1.0f;
+        for (int i = 0; i < kNodes; ++i) palo2d::Mat4::multiply(parent, local[i], &world[i]);
+        benchmark::DoNotOptimize(world.data());
+    }
+}
+BENCHMARK(PlainMatrixProducts)->Unit(benchmark::kMicrosecond);
+
+// A long interval action doing a little arithmetic on its progress.
+class LongAction : public palo2d::ActionInterval {
+public:
+    static LongAction* create() {
+        auto* action = new (std::nothrow) LongAction();
+        action->initWithDuration(1.0e9f);
+        action->autorelease();
+        return action;
+    }
+    void update(float t) override { mSum += t; }
+    float mSum = 0.0f;
+};
+
+void StepActions(benchmark::State& state) {
+    palo2d::DisplayLinkDirector* director = StartDirector();
+    if (!director) {
+        state.SkipWithError("no director");
+        return;
+    }
+    palo2d::ActionManager* manager = director->getActionManager();
+    std::vector<palo2d::Node*> nodes;
+    for (int i = 0; i < kActionNodes; ++i) {
+        palo2d::Node* node = palo2d::Node::create();
+        node->retain();
+        node->onEnter();
+        for (int j = 0; j < kActionsPerNode; ++j) node->runAction(LongAction::create());
+        nodes.push_back(node);
+    }
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    for (auto _ : state) manager->update(1.0f / 60.0f);
+    state.counters["actions"] = kActionNodes * kActionsPerNode;
+    for (palo2d::Node* node : nodes) {
+        node->onExit();
+        node->cleanup();
+        node->release();
+    }
+}
+BENCHMARK(StepActions)->Unit(benchmark::kMicrosecond);
+
+// The same 10,000 actions stepped from a flat list, without the manager's entries.
+void PlainActionSteps(benchmark::State& state) {
+    if (!StartDirector()) {
+        state.SkipWithError("no director");
+        return;
+    }
+    palo2d::Node* node = palo2d::Node::create();
+    node->retain();
+    std::vector<LongAction*> actions;
+    for (int i = 0; i < kActionNodes * kActionsPerNode; ++i) {
+        LongAction* action = LongAction::create();
+        action->retain();
+        action->startWithTarget(node);
+        actions.push_back(action);
+    }
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    for (auto _ : state) {
+        for (LongAction* action : actions) {
+            action->step(1.0f / 60.0f);
+            benchmark::DoNotOptimize(action->isDone());
+        }
+    }
+    for (LongAction* action : actions) action->release();
+    node->release();
+}
+BENCHMARK(PlainActionSteps)->Unit(benchmark::kMicrosecond);
+
+} // namespace
