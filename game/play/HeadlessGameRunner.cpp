@@ -49,7 +49,6 @@ using RivoriCore::IRivoriController;
 using RivoriCore::LineClearInfo;
 using RivoriCore::Mino;
 using RivoriCore::PlaybackController;
-using RivoriCore::RivoriTimer;
 using RivoriCore::RecordController;
 using RivoriCore::RivoriTimer;
 using RivoriCore::RivoriScore;
