@@ -8,6 +8,9 @@ namespace Zazi::RivoriApp {
 constexpr uint32_t kGameMsgViewFinished = 349;
 constexpr uint32_t kGameMsgViewStarted = 350;
 
+// In targeting mode, a tap on the board that hit no ghost (no payload).
+constexpr uint32_t kGameMsgGhostTapMissed = 1135;
+
 struct ViewReport {
     int32_t mViewId = 0;
     int32_t mFlag = 0;

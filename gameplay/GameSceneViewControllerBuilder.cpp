@@ -6,6 +6,7 @@
 #include "gameplay/views/BoardViewStandIns.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "gameplay/views/CoGameSceneCamera.h"
+#include "gameplay/views/CoGhostChoicesView.h"
 
 namespace Zazi::RivoriApp {
 
@@ -13,7 +14,6 @@ CoBaseView* GameSceneViewControllerBuilder::CreateBlackBackground() { return new
 CoBaseView* GameSceneViewControllerBuilder::CreateBanner() { return new CoFervoBannerView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateMultiplier() { return new CoFervoMultiplierView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateCamera() { return new CoGameSceneCamera(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateGhostChoices() { return new CoGhostChoicesView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateCountdown() { return new CoCountdownView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateHold(int32_t) { return new CoHoldView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateInterface() { return new CoInterfaceView(); }
@@ -25,6 +25,12 @@ CoBaseView* GameSceneViewControllerBuilder::CreateFrenzy() { return new CoFrenzy
 CoBaseView* GameSceneViewControllerBuilder::CreateFervoTimer() { return new CoFervoTimerView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateTimerIntro() { return new CoTimerIntroView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreatePlaybackControls() { return new CoPlaybackControlsView(); }
+
+CoBaseView* GameSceneViewControllerBuilder::CreateGhostChoices() {
+    auto* view = new CoGhostChoicesView(mEngine, mManager);
+    if (mEngine && mEngine->GetMatrix()) mEngine->GetMatrix()->AddObserver(view);
+    return view;
+}
 
 CoBaseView* GameSceneViewControllerBuilder::CreateFervoAnimatedMatrix(bool swipe) {
     auto* view = new CoFervoAnimatedMatrixView(mEngine, mManager, swipe);

@@ -61,9 +61,10 @@ LEVELS = [
     ("app", 10),
     # The board kit reads the application's feature set and atlases and receives its touches.
     ("board", 11),
-    # The game-play scene and its board views, then the board animations drawn over them.
-    ("gameplay", 12),
-    ("animations", 13),
+    # The board animations, then the game-play scene whose matrix view owns them and whose views
+    # emit their particles. The animations only carry the scene's matrix view manager along.
+    ("animations", 12),
+    ("gameplay", 13),
     # The screens: their framework, then one library per screen subsystem; the tutorial and the
     # developer tools run over both the game-play scene and the screens.
     ("screens/framework", 14),

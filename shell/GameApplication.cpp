@@ -255,12 +255,32 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     return true;
 }
 
+namespace {
+
+GameApplication::FirstGameControls gFirstGameControls = GameApplication::FirstGameControls::kSetting;
+
+} // namespace
+
+void GameApplication::SetFirstGameControls(FirstGameControls controls) { gFirstGameControls = controls; }
+
+GameApplication::FirstGameControls GameApplication::GetFirstGameControls() { return gFirstGameControls; }
+
 void GameApplication::OpenFirstScreen() {
     // Until the menu screens exist, the application goes from its start straight into a game,
-    // played with the desktop's keys and mouse (swipe play), as the loading screen hands over.
+    // as the loading screen hands over. The player's control setting chooses swipe or one-touch
+    // play; without an options screen to write it, a player who never set it plays with the
+    // desktop's keys and mouse (swipe play).
+    bool swipe = true;
+    switch (gFirstGameControls) {
+    case FirstGameControls::kSwipe: swipe = true; break;
+    case FirstGameControls::kOneTouch: swipe = false; break;
+    case FirstGameControls::kSetting:
+        swipe = UserProfile::GetInstance()->GetDeviceSettingBoolOr(u"SwipeControlsEnabled", true);
+        break;
+    }
     VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
     session->SetGameMode(VududaDezor::FervoGameSession::kGameModeSinglePlayer);
-    session->SetUsingOneInput(false);
+    session->SetUsingOneInput(!swipe);
     if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }
 

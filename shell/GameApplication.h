@@ -69,6 +69,11 @@ public:
     // The frame update with the clock read by the caller (milliseconds).
     uint64_t UpdateAt(uint64_t nowMs);
     // The first screen the player sees once the start-up is done.
+    // How the window's first game is controlled: by the player's setting, or as the command line
+    // says for this run.
+    enum class FirstGameControls { kSetting, kSwipe, kOneTouch };
+    static void SetFirstGameControls(FirstGameControls controls);
+    static FirstGameControls GetFirstGameControls();
     virtual void OpenFirstScreen();
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
     // The director's in-game delegate: the states update with this frame's time and delta, and

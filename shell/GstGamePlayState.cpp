@@ -1,6 +1,7 @@
 #include "shell/GstGamePlayState.h"
 
 #include "shell/GameApplication.h"
+#include "animations/ParticlePool.h"
 #include "app/KeyboardEventListener.h"
 #include "app/OneTouchController.h"
 #include "app/RivoriKeyController.h"
@@ -25,8 +26,10 @@
 #include "game/core/RivoriRand.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/fervo/FervoRecorder.h"
 #include "game/play/EngineController.h"
 #include "game/play/FervoEngineBuilder.h"
+#include "game/stats/FinishedGameReader.h"
 #include "game/stats/ProfileGameSession.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/GamePlayMessages.h"
@@ -35,6 +38,7 @@
 #include "gameplay/views/BoardViewStandIns.h"
 #include "graphics/IOpenGLES20.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Clock.h"
@@ -206,6 +210,7 @@ void GstGamePlayState::StartSession() {
     if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->Load(false);
     mRestored = false;
     CreateEngine();
+    mEvents.SetEngine(mEngine);
     VududaDezor::FervoGameSession* session = GetSession();
     RestoreSavedGame(session);
     HandGameToSceneManager(mEngine, mMatrixViewManager);
@@ -347,6 +352,8 @@ void GstGamePlayState::ActivateScene() {
     if (irr::scene::ISceneManager* scene = GetBoardSceneManager()) {
         scene->setAmbientLight(irr::video::SColorf(1.0f, 1.0f, 1.0f, 1.0f));
     }
+    // Particles left over from the last game would otherwise fly on in the new one.
+    if (ParticlePool::HasInstance()) ParticlePool::GetInstance()->HideAll();
     GstMenuAndPlayBaseState::ActivateScene();
     if (mScript) {
         mScript->SetEngine(mEngine);
@@ -489,6 +496,7 @@ void GstGamePlayState::AnnounceReady() {
 }
 
 void GstGamePlayState::AdvanceStartSequence() {
+    if (mEvents.FireTrigger417()) return;
     auto* intro = static_cast<CoTimerIntroView*>(GetSubState(kSlotTimerIntro));
     CoBaseView* countdown = GetSubState(kSlotCountdown);
     // An intro that is absent is as good as finished.
@@ -520,6 +528,7 @@ void GstGamePlayState::CloseCountdown() {
 }
 
 void GstGamePlayState::ResumePlay() {
+    if (mEvents.FireTrigger418()) return;
     MarkView(GetViewById(kViewFirstHold), true);
     if (mHoldSlotCount == 2) MarkView(GetViewById(kViewSecondHold), true);
     MarkView(GetViewById(kViewQueue), true);
@@ -599,6 +608,32 @@ void GstGamePlayState::EndGame() {
     mPaused = false;
     mPostGameMs = 0;
     if (!IsRegistered()) Register();
+    RecordFinishedGame();
+}
+
+void GstGamePlayState::RecordFinishedGame() {
+    const int32_t mode = GetSession()->GetGameMode();
+    StatsManager* stats = StatsManager::HasInstance() ? StatsManager::GetInstance() : nullptr;
+    if (mode == kGameModeWatch) {
+        // A replayed game is nobody's result: only the tournament event of having watched one.
+        if (stats) stats->OnTournamentEventChecked(kStatWatchedGame, 1);
+        return;
+    }
+    if (!UserProfile::HasInstance()) return;
+    UserProfile* profile = UserProfile::GetInstance();
+    profile->SetPlayedOnTournament(true, mode);
+    profile->SetDeviceSettingInt(u"ViralPopupGamesPlayed", profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed") + 1);
+    UserProfile::SaveDeviceSettings();
+    if (stats) stats->OnGameFinished();
+    if (mEngine && mEngine->GetRecorder()) mEngine->GetRecorder()->SaveLastGameRecord();
+    NetworkUserProfile* record = profile->GetNetworkUserProfile();
+    if (!record || !mEngine) return;
+    if (record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) {
+        record->OnGameFinished(FinishedGameReader::Read(*mEngine));
+        profile->SaveSettings();
+    } else if (!record->IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled)) {
+        record->AddUnlock(NetworkUserProfile::kUnlockFirstGameHandled);
+    }
 }
 
 void GstGamePlayState::Update(int64_t, int32_t tickMs) {
@@ -608,7 +643,18 @@ void GstGamePlayState::Update(int64_t, int32_t tickMs) {
     OnPostGameDelay();
 }
 
-void GstGamePlayState::OnPostGameDelay() { SendGame(kGameMsgLeaveGame); }
+void GstGamePlayState::OnPostGameDelay() {
+    NetworkUserProfile* record =
+        UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+    // The very first game ends in the tutorial's hands: it unlocks the starter features and the
+    // results instead of leaving for them.
+    if (!record || record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) {
+        SendGame(kGameMsgLeaveGame);
+        return;
+    }
+    record->AddUnlock(NetworkUserProfile::kUnlockStarterA);
+    record->AddUnlock(kUnlockFirstGameFinished);
+}
 
 // ---- Frames ----
 
@@ -622,6 +668,7 @@ int32_t GstGamePlayState::Update(int32_t nowMs, int32_t deltaMs) {
         if (mMatrixViewManager) mMatrixViewManager->OnFrame();
     }
     if (MeshManager::HasInstance()) MeshManager::GetInstance()->Update(static_cast<uint32_t>(nowMs), deltaMs);
+    if (ParticlePool::HasInstance()) ParticlePool::GetInstance()->Update(nowMs, deltaMs);
     GstMenuAndPlayBaseState::Update(nowMs, deltaMs);
     if (mKeyController) mKeyController->Update(nowMs, deltaMs);
     return kStatusRunning;
@@ -743,12 +790,18 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
     case kGameMsgPauseAllowed: mPauseAllowed = true; break;
     case kGameMsgRestart:
         if (mController) mController->HandleAction(kMsgActionResetEngine, nullptr);
+        mEvents.ResetRules();
         SendGame(195);
         break;
     case kGameMsgResumeEffects: EngineMessaging::Send(kMsgResumeAllEffects, nullptr); break;
-    case kGameMsgBeginPlay: BeginPlay(); break;
+    case kGameMsgBeginPlay:
+        BeginPlay();
+        mEvents.FireTrigger415();
+        break;
     case kGameMsgStartGame:
-    case kGameMsgStartGameAgain: AnnounceReady(); break;
+    case kGameMsgStartGameAgain:
+        if (!mEvents.FireTrigger416()) AnnounceReady();
+        break;
     case kGameMsgAdvanceStart:
     case kGameMsgIntroFinished: AdvanceStartSequence(); break;
     case kGameMsgResume: ResumePlay(); break;
@@ -784,6 +837,8 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
                 handled = true;
             }
             break;
+        case kMsgGenericFallingEntered:
+        case kMsgRowsCleared: mEvents.FireTrigger415(); break;
         case kMsgGameOver:
             EndGame();
             mPauseAllowed = false;
@@ -833,6 +888,8 @@ void GstGamePlayState::ReleaseSubStates() {
         delete mController;
         mController = nullptr;
     }
+    mEvents.ClearRules();
+    mEvents.SetEngine(nullptr);
     mEngine = nullptr;
     if (MinoRenderResources::HasInstance()) MinoRenderResources::GetInstance()->Invalidate();
     HandGameToSceneManager(nullptr, nullptr);

@@ -10,6 +10,7 @@
 // Phases of the base: Init enters (engine server, session, scene), Load initialises one view per
 // frame, Start activates, Enter starts the game; Exit is the first leave half, Reset the second.
 #include "shell/GstFervoBaseState.h"
+#include "gameplay/EventsManager.h"
 #include "runtime/GameTimeControlled.h"
 
 #include <cstdint>
@@ -64,6 +65,10 @@ public:
     static constexpr int32_t kTouchPriority = 8;
     static constexpr int32_t kPostGameDelayMs = 1500;
     static constexpr int32_t kGameModeWatch = 2;
+    // The tournament event a watched game counts, and the unlock the first finished game adds
+    // beside the starter features.
+    static constexpr int32_t kStatWatchedGame = 46;
+    static constexpr int32_t kUnlockFirstGameFinished = 1163;
 
     GstGamePlayState();
     ~GstGamePlayState() override;
@@ -122,6 +127,8 @@ public:
     void ClearPause();
     void UnmarkBoardViews();
     void EndGame();
+    // Statistics, the replay record and the player record of the game just ended, saved.
+    void RecordFinishedGame();
     void OnPostGameDelay();
 
     VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
@@ -129,6 +136,7 @@ public:
     MatrixViewManager* GetMatrixViewManager() const { return mMatrixViewManager; }
     TouchControllerBase* GetTouchController() const { return mTouchController; }
     RivoriKeyController* GetKeyController() const { return mKeyController; }
+    EventsManager& GetEventsManager() { return mEvents; }
     bool IsEngineRunning() const { return mEngineRunning; }
     bool IsPaused() const { return mPaused; }
     bool IsQuitRequested() const { return mQuitRequested; }
@@ -186,6 +194,8 @@ private:
     bool mRestored = false;
     uint32_t mSeed = 0;
     PaloSceneGame* mOverlay = nullptr;
+    // Rules that may take the place of the start, advance and resume steps.
+    EventsManager mEvents;
     Scripting::GamePlay::GamePlayScript* mScript = nullptr;
     bool mSnowEnabled = false;
 };

@@ -21,7 +21,8 @@ namespace {
 
 void PrintUsage() {
     std::printf("usage: vududa [--headless] [--seed N] [--games N] [--assets DIR] [--help]\n"
-                "       vududa --window [--size WxH] [--open-url URL] [--frames N] [--assets DIR]\n"
+                "       vududa --window [--one-touch | --swipe] [--size WxH] [--open-url URL] [--frames N]\n"
+                "              [--assets DIR]\n"
                 "       vududa --version\n"
                 "  --headless    play without a window: the computer plays whole timed games at the\n"
                 "                one-touch control and the results are printed (the default)\n"
@@ -29,6 +30,11 @@ void PrintUsage() {
                 "                until it is closed; SDL_VIDEODRIVER=offscreen runs it without a display\n"
                 "                keys: Left/Right shift, Down soft drop, Up hard drop, Z/X rotate,\n"
                 "                C hold, P or Escape pause and resume; the mouse drags and taps as a finger\n"
+                "  --one-touch   play the window's game at the one-touch control: the offered placements\n"
+                "                are drawn as ghosts; click or tap one to place the piece there, drag\n"
+                "                sideways to ask for another column, click away from them for others\n"
+                "  --swipe       play the window's game with swipes and keys (without either option\n"
+                "                the player's control setting decides, swipe when never set)\n"
                 "  --size WxH    window size in pixels (each from 64 to 4096)\n"
                 "  --open-url URL  hand a link of the game's own scheme to the game after the launch\n"
                 "  --frames N    close the window after N frames\n"
@@ -127,6 +133,13 @@ int ReadCommandLine(int argc, char** argv, CommandLine& line) {
         }
         if (std::strcmp(option, "--window") == 0) {
             line.mWindow = true;
+            continue;
+        }
+        if (std::strcmp(option, "--one-touch") == 0 || std::strcmp(option, "--swipe") == 0) {
+            Zazi::RivoriApp::GameApplication::SetFirstGameControls(
+                option[2] == 'o' ? Zazi::RivoriApp::GameApplication::FirstGameControls::kOneTouch
+                                 : Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
+            if (!line.mWindowOnly) line.mWindowOnly = option;
             continue;
         }
         static const char* const kValued[] = {"--size", "--open-url", "--frames", "--assets", "--seed", "--games"};

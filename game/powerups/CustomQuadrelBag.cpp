@@ -19,15 +19,6 @@ using RivoriCore::QuadrelDescription;
 
 // Animator-range ids on the engine server that steer the engine and the views around a run.
 
-// Values carried by the ghost-view notice.
-constexpr intptr_t kGhostLuckyRun = 12;
-constexpr intptr_t kGhostTripleIRun = 14;
-constexpr intptr_t kGhostNormal = 9;
-
-// Values carried by the special-bag notice on the game server.
-constexpr intptr_t kSpecialBagEnds = 0;
-constexpr intptr_t kSpecialBagLucky = 1;
-constexpr intptr_t kSpecialBagTripleI = 2;
 
 void SendEngineValue(uint32_t id, intptr_t value) {
     RivoriCore::EngineMessaging::Send(id, RivoriCore::MakePayloadWord(value));

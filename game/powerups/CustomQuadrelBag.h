@@ -12,6 +12,14 @@ namespace Zazi::VududaDezor {
 
 class IEffectEngine;
 
+// The ghost look a bag asks for, carried in the pointer word of kMsgGhostChoicesStyle: the glow
+// kind the one-touch ghosts draw while the run lasts.
+enum GhostChoicesStyle : int32_t { kGhostNormal = 9, kGhostLuckyRun = 12, kGhostTripleIRun = 14 };
+
+// The badge the queue shows for a run, carried in the pointer word of the special-bag notice on
+// the game server.
+enum SpecialBagMode : int32_t { kSpecialBagEnds = 0, kSpecialBagLucky = 1, kSpecialBagTripleI = 2 };
+
 // Owned by the engine once installed; lives on the application allocator.
 class CustomQuadrelBag : public RivoriCore::CoreObject {
 public:

@@ -22,9 +22,6 @@ public:
 // Stand-in until the multiplier view lands.
 class CoFervoMultiplierView : public CoBaseViewIrr {};
 
-// Stand-in until the ghost choices views land.
-class CoGhostChoicesView : public CoBaseViewIrr {};
-
 // Stand-in until the hold view lands.
 class CoHoldView : public CoBaseViewIrr {};
 

@@ -1,5 +1,6 @@
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 
+#include "animations/CoPowerUpAnimationView.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
@@ -42,6 +43,11 @@ void CoFervoAnimatedMatrixView::Listen(bool on) {
     mListening = on;
 }
 
+void CoFervoAnimatedMatrixView::OnBuildView() {
+    mAnimations = new CoPowerUpAnimationView(GetEngine(), GetMatrixViewManager());
+    AddChild(mAnimations);
+}
+
 bool CoFervoAnimatedMatrixView::Activate() {
     CoMatrixView::Activate();
     Listen(true);
@@ -61,6 +67,7 @@ bool CoFervoAnimatedMatrixView::Deactivate() {
 
 bool CoFervoAnimatedMatrixView::Release() {
     Listen(false);
+    mAnimations = nullptr;
     delete mEffects;
     mEffects = nullptr;
     return CoMatrixView::Release();

@@ -1,9 +1,9 @@
 #pragma once
 // The board's matrix view as the game scene creates it.
 //
-// Stand-in until the animated matrix view lands (trails, line flashes, bars and shine, and the
-// power-up and finisher animations of its factory): it draws the matrix and does at once, without
-// the animations, what the engine waits for from them. Cleared rows go and the rest falls once
+// Stand-in until the animated matrix view lands (trails, line flashes, bars and shine): it draws
+// the matrix, holds the board animation container of the game (whose views still stand in), and
+// does at once, without the animations, what the engine waits for from them. Cleared rows go and the rest falls once
 // the line-clear time has passed; the end sequence's sweep takes the remaining minos off the
 // board and starts the engine's timer again; and every power-up's or finisher's request for its
 // view is played for its scripted time and handed back, as in a game without a window.
@@ -17,6 +17,8 @@ class HeadlessViewDriver;
 }
 
 namespace Zazi::RivoriApp {
+
+class CoPowerUpAnimationView;
 
 class CoFervoAnimatedMatrixView : public CoMatrixView, public GameFoundation::GameTimeControlled {
 public:
@@ -34,6 +36,9 @@ public:
     bool HandleMessage(unsigned int id, void* data) override;
     void Update(int64_t nowMs, int32_t tickMs) override;
     const char* GetName() const override { return "CoFervoAnimatedMatrixView"; }
+    // The container of the game's board animations, made with the view each game.
+    void OnBuildView() override;
+    CoPowerUpAnimationView* GetAnimations() const { return mAnimations; }
 
     bool HasPendingRows() const { return !mRowsToClear.empty(); }
 
@@ -42,6 +47,8 @@ private:
     void Sweep();
 
     VududaDezor::HeadlessViewDriver* mEffects = nullptr;
+    // A child: the child list owns it.
+    CoPowerUpAnimationView* mAnimations = nullptr;
     std::vector<int32_t> mRowsToClear;
     int32_t mRowsDueMs = 0;
     int32_t mSweepDueMs = -1;

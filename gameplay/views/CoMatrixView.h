@@ -74,6 +74,7 @@ public:
     // Face quads written since construction (ghost, piece and matrix cells alike).
     uint64_t GetSlotWriteCount() const { return mSlotWrites; }
     VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
+    MatrixViewManager* GetMatrixViewManager() const { return mManager; }
 
 protected:
     // Binds again after a rebuild of the merged meshes, or on the finisher's end; every slot is

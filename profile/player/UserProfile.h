@@ -118,6 +118,8 @@ public:
     bool GetDeviceSettingBool(const char16_t* key);
     bool GetDeviceSettingBoolOr(const char16_t* key, bool fallback);
     void SetDeviceSetting(const char16_t* key, bool value);
+    // Saves DeviceSettings alone.
+    static void SaveDeviceSettings();
 
     // Stores the language, loads its string table and the string enums, and tells the game
     // application. A language without a string table only stores the number.
@@ -196,8 +198,6 @@ private:
     bool EnsureKind(const char16_t* key, Zazi::Json::JsonDomNode* parent, int32_t kind, int64_t number,
                     const char* text);
     void MoveIdentityOutOfSettings();
-    // Saves DeviceSettings alone.
-    static void SaveDeviceSettings();
 
     ProfileContainers mContainers;
     NetworkUserProfile* mNetworkUserProfile;

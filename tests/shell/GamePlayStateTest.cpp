@@ -19,15 +19,22 @@
 #include "game/fervo/FervoGameSession.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "animations/CoPowerUpAnimationView.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "support/GameDataScope.h"
+#include "support/RecordingHandler.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGl.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -127,6 +134,11 @@ TEST_F(GamePlayStateTest, AGameEntersLoadsAViewAFrameActivatesStartsAndPlays) {
     for (int i = 0; i < 5 && !play->IsEngineRunning(); ++i) Frame();
     ASSERT_TRUE(play->IsEngineRunning());
     EXPECT_TRUE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->AreOpenedHooksApplied());
+    // The board's animations came with the matrix: the views of the game's own events at least.
+    auto* matrix = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    ASSERT_NE(matrix->GetAnimations(), nullptr);
+    EXPECT_GE(matrix->GetAnimations()->GetChildren().size(), 6u);
+    for (auto* view : matrix->GetAnimations()->GetChildren()) EXPECT_TRUE(view->IsActivated());
     const int32_t piecesBefore = play->GetEngine()->mPiecesGenerated;
     for (int i = 0; i < 400 && play->GetEngine()->mPiecesGenerated == piecesBefore; ++i) Frame();
     EXPECT_GT(play->GetEngine()->mPiecesGenerated, piecesBefore) << "frames advance the engine";
@@ -180,6 +192,89 @@ TEST_F(GamePlayStateTest, QuittingLeavesNoRegistrationOnEitherServer) {
     EXPECT_EQ(play->GetEngine(), nullptr);
     EXPECT_EQ(CountViews(*play), 0);
     EXPECT_FALSE(play->IsQuitRequested());
+}
+
+// An event rule that holds back the start sequence once: the trigger ids it is run with.
+struct HoldBackOnce : Zazi::RivoriApp::IGameEventAction {
+    explicit HoldBackOnce(std::vector<uint32_t>* runs) : mRuns(runs) {}
+    void Run(uint32_t trigger) override { mRuns->push_back(trigger); }
+    std::vector<uint32_t>* mRuns;
+};
+struct OnAdvanceStart : Zazi::RivoriApp::IGameEventCondition {
+    bool Evaluate(Zazi::VududaDezor::FervoEngine* engine, bool, bool is417, bool) override {
+        return engine != nullptr && is417;
+    }
+};
+
+TEST_F(GamePlayStateTest, AFiredRuleTakesThePlaceOfTheStartStepAndIsDeletedWithTheGame) {
+    Send(GameAppFSM::kMsgLoadedIntoGame);
+    GstGamePlayState* play = Play();
+    std::vector<uint32_t> runs;
+    auto* rule = new Zazi::RivoriApp::GameEventRule(true);
+    rule->AddCondition(new OnAdvanceStart());
+    rule->AddAction(new HoldBackOnce(&runs));
+    play->GetEventsManager().AddRule(rule);
+    for (int i = 0; i < 60 && play->GetStatus() != BaseState::kStatusRunning; ++i) Frame();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(runs, std::vector<uint32_t>{417u}) << "the advance of the start sequence ran the rule";
+    EXPECT_FALSE(play->IsEngineRunning()) << "the rule took the place of the intro";
+    Send(417);
+    for (int i = 0; i < 10 && !play->IsEngineRunning(); ++i) Frame();
+    EXPECT_TRUE(play->IsEngineRunning()) << "the spent rule lets the default step run";
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+    EXPECT_EQ(play->GetEventsManager().GetRuleCount(), 0u);
+}
+
+TEST_F(GamePlayStateTest, TheEndOfAGameSavesThePlayerRecordAndTheFirstGameUnlocksTheStarterFeatures) {
+    using Zazi::RivoriApp::NetworkUserProfile;
+    using Zazi::RivoriApp::UserProfile;
+    ASSERT_TRUE(UserProfile::HasInstance());
+    UserProfile* profile = UserProfile::GetInstance();
+    // The player's containers, as the application loads them at start-up.
+    profile->LoadSettings();
+    NetworkUserProfile* record = profile->GetNetworkUserProfile();
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) << "a fresh player";
+    TestSupport::RecordingHandler leave;
+    Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&leave, 917);
+    const int32_t gamesBefore = profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed");
+
+    auto playOneGame = [&] {
+        Send(GameAppFSM::kMsgLoadedIntoGame);
+        GstGamePlayState* play = Play();
+        for (int i = 0; i < 60 && !play->IsEngineRunning(); ++i) Frame();
+        ASSERT_TRUE(play->IsEngineRunning());
+        for (int i = 0; i < 30; ++i) Frame();
+        EngineMessaging::Send(kMsgGameOver, nullptr);
+        EXPECT_FALSE(play->IsEngineRunning());
+        // The post-game step comes after 1.5 s of game time, not before.
+        for (int i = 0; i < 40; ++i) Frame();
+        EXPECT_TRUE(play->IsRegistered()) << "still waiting after 1.32 s";
+        for (int i = 0; i < 20; ++i) Frame();
+        EXPECT_FALSE(play->IsRegistered());
+        Send(GameAppFSM::kMsgLeaveGamePlay);
+        Frame();
+    };
+
+    playOneGame();
+    EXPECT_TRUE(record->IsUnlocked(NetworkUserProfile::kUnlockStarterA));
+    EXPECT_TRUE(record->IsUnlocked(GstGamePlayState::kUnlockFirstGameFinished));
+    EXPECT_TRUE(record->IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled));
+    EXPECT_EQ(leave.GetCallCount(), 0) << "the first game stays for the tutorial";
+    // What was saved, read back from the disk over a changed copy in memory.
+    profile->SetDeviceSettingInt(u"ViralPopupGamesPlayed", 99);
+    profile->LoadDeviceSettings();
+    EXPECT_EQ(profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed"), gamesBefore + 1);
+
+    const int32_t lifetimeBefore = record->GetLifetimeGameCount();
+    playOneGame();
+    EXPECT_EQ(leave.GetCallCount(), 1) << "later games leave for the results";
+    profile->LoadSettings();
+    EXPECT_EQ(profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed"), gamesBefore + 2);
+    EXPECT_EQ(record->GetLifetimeGameCount(), lifetimeBefore + 1)
+        << "the second game counts in the player record saved on disk";
+    Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandler(&leave, 917);
 }
 
 TEST_F(GamePlayStateTest, TheViewIdsAddressTheirSlots) {

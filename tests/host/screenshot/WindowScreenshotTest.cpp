@@ -1,6 +1,7 @@
 // Pictures of the real window, taken from the X server it is shown on (the test command runs
 // this under a virtual X server of its own): a game played with the keyboard from its start to
-// its end, saved at the start, in the middle and at the end into screenshots/ of the build folder.
+// its end, saved at the start, in the middle and at the end into screenshots/ of the build folder;
+// and a game at the one-touch control, its offered ghosts clicked with the mouse.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
+#include "gameplay/GamePlayMessages.h"
+#include "gameplay/views/CoClickableGhostView.h"
+#include "gameplay/views/CoGhostChoicesView.h"
 #include "host/AppDelegate.h"
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
@@ -49,7 +53,12 @@ bool IsClearColour(const Pixel& p) {
 
 class WindowPlay : public ::testing::Test {
 protected:
+    using Controls = Zazi::RivoriApp::GameApplication::FirstGameControls;
+
+    virtual Controls GetControls() const { return Controls::kSwipe; }
+
     void SetUp() override {
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(GetControls());
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(display && *display) << "needs an X server: run it under xvfb-run";
         unsetenv("SDL_VIDEODRIVER");
@@ -92,7 +101,10 @@ protected:
         session->SetSeed(7);
     }
 
-    void TearDown() override { delete mDelegate; }
+    void TearDown() override {
+        delete mDelegate;
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Controls::kSetting);
+    }
 
     GstGamePlayState* Play() {
         Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
@@ -116,6 +128,23 @@ protected:
             event.key.windowID = SDL_GetWindowID(mDelegate->GetWindow());
             event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
             event.key.keysym.sym = key;
+            SDL_PushEvent(&event);
+            Frames(2);
+        }
+    }
+
+    // A left click of the mouse, which the window hands to the game as a finger.
+    void Click(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+            event.button.which = 0;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
             SDL_PushEvent(&event);
             Frames(2);
         }
@@ -233,6 +262,72 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     EXPECT_FALSE(play->IsEngineRunning()) << "the game did not end";
     Frames(10);
     Capture("gameplay-over");
+}
+
+class WindowOneTouchPlay : public WindowPlay {
+protected:
+    Controls GetControls() const override { return Controls::kOneTouch; }
+};
+
+TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceThere) {
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    ASSERT_TRUE(engine->GetSession()->IsUsingOneInput());
+    auto* choices = dynamic_cast<Zazi::RivoriApp::CoGhostChoicesView*>(
+        play->GetViewById(Zazi::RivoriApp::kViewGhostChoices));
+    ASSERT_NE(choices, nullptr);
+    ASSERT_GT(choices->GetGhostCount(), 0);
+    // The first piece comes after the start's rain; its placements are offered at once.
+    const Zazi::RivoriApp::CoClickableGhostView* offered = nullptr;
+    for (int i = 0; i < 600 && !offered; ++i) {
+        Frames(1);
+        for (int g = 0; g < choices->GetGhostCount() && !offered; ++g) {
+            if (choices->GetGhost(g)->IsLive()) offered = choices->GetGhost(g);
+        }
+    }
+    ASSERT_NE(offered, nullptr) << "no placement was offered";
+    // Early in the time to choose, so that the ghost is still whole.
+    Frames(1);
+    Capture("onetouch-ghosts");
+
+    // Every cell of every offered ghost shows over the backdrop, where the layout puts it.
+    int x = 0;
+    int y = 0;
+    int drawnGhosts = 0;
+    for (int g = 0; g < choices->GetGhostCount(); ++g) {
+        const Zazi::RivoriApp::CoClickableGhostView* ghost = choices->GetGhost(g);
+        if (!ghost->IsLive()) continue;
+        ++drawnGhosts;
+        for (int i = 0; i < 4; ++i) {
+            const Zazi::RivoriApp::CoClickableGhostView::Cell& cell = ghost->GetCell(i);
+            if (cell.mRow > 19 || engine->GetMatrix()->GetMino(cell.mColumn, cell.mRow)) continue;
+            CellCentre(cell.mColumn, cell.mRow, x, y);
+            EXPECT_FALSE(IsClearColour(At(x, y))) << "ghost " << g << " cell " << cell.mColumn << "," << cell.mRow;
+        }
+    }
+    EXPECT_GE(drawnGhosts, 1);
+
+    // A click on the ghost: the piece travels there and locks in its cells.
+    const int32_t ghostIndex = offered->GetSlotIndex();
+    Zazi::RivoriApp::CoClickableGhostView::Cell cells[4];
+    for (int i = 0; i < 4; ++i) cells[i] = offered->GetCell(i);
+    CellCentre(cells[0].mColumn, cells[0].mRow, x, y);
+    Click(x, y);
+    for (int i = 0; i < 200; ++i) {
+        bool all = true;
+        for (const auto& cell : cells) all = all && engine->GetMatrix()->GetMino(cell.mColumn, cell.mRow);
+        if (all) break;
+        Frames(1);
+    }
+    for (const auto& cell : cells) {
+        EXPECT_NE(engine->GetMatrix()->GetMino(cell.mColumn, cell.mRow), nullptr)
+            << "ghost " << ghostIndex << " cell " << cell.mColumn << "," << cell.mRow;
+    }
+    Frames(3);
+    Capture("onetouch-placed");
 }
 
 } // namespace

@@ -1,0 +1,213 @@
+#include "animations/CoPowerUpAnimationView.h"
+
+#include "animations/WildCardPicks.h"
+#include "animations/views/PlaceholderAnimationView.h"
+#include "game/core/RivoriRand.h"
+#include "game/core/EngineMessages.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/MatrixAnimatorDetails.h"
+#include "game/powerups/MatrixAnimatorManager.h"
+#include "game/powerups/WildCardBag.h"
+#include "runtime/MessageServer.h"
+
+#include <cstring>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr int32_t kPowerUp = VududaDezor::MatrixAnimatorDetails::kKindPowerUp;
+constexpr int32_t kFinisher = VududaDezor::MatrixAnimatorDetails::kKindFinisher;
+constexpr int32_t kGoldenMinoType = 36;
+
+struct TypeView {
+    int32_t mType;
+    const char* mName;
+};
+
+// Power-up types 9, 14, 15 and 22 have no view of their own; 38 and 39 are effect scenes.
+constexpr TypeView kPowerUpViews[] = {
+    {0, "QuakeAnimationView"},        {1, "TimeAddAnimationView"},          {2, "MagnetAnimationView"},
+    {3, "LasersAnimationView"},       {4, "BombAnimationView"},             {5, "MeteorAnimationView"},
+    {6, "BlockadeAnimationView"},     {7, "Lucky7TailAnimationView"},       {8, "TripleITailAnimationView"},
+    {10, "NarrowMatrixAnimationView"}, {11, "Crusher8x8AnimationView"},     {12, "AmplifierAnimationView"},
+    {13, "MotavoAnimationView"},      {16, "GroundSwellAnimationView"},     {17, "NukeAnimationView"},
+    {18, "TimeAddAnimationView"},     {19, "FrenzyAnimationView"},          {20, "BullDozerAnimationView"},
+    {21, "MotavoAnimationView"},      {23, "DoniraPowerupAnimationView"},   {24, "FervoinAnimationView"},
+    {25, "FlyingVuxoAnimationView"},  {26, "WildCardAnimationView"},        {27, "FrostBiteAnimationView"},
+    {28, "LineSavingsTrevalleAnimationView"}, {29, "ChimeAnimationView"},   {30, "ChargingRamsAnimationView"},
+    {31, "MinoVortexAnimationView"},  {32, "JulyFourthAnimationView"},      {33, "BoxClearTrevalleAnimationView"},
+    {34, "Christmas15AnimationView"}, {35, "TrevalleVortexAnimationView"},  {36, "GoldenMinoAnimationView"},
+    {37, "PellinAnimationView"},
+};
+
+constexpr TypeView kFinisherViews[] = {
+    {0, "InversionAnimationView"}, {1, "MinoRainAnimationView"},     {2, "RewindAnimationView"},
+    {3, "SponseredFinisherAnimationView"}, {4, "DoniraFinisherAnimationView"}, {5, "MinoTreeAnimationView"},
+    {6, "PopcornAnimationView"},   {7, "BirthdayCakeAnimationView"}, {8, "PowerShowerAnimationView"},
+};
+
+struct SceneFiles {
+    int32_t mType;
+    const char* mPlist;
+    const char* mCsb;
+};
+
+constexpr SceneFiles kPowerUpScenes[] = {
+    {38, "Scene_Rocket/Scene_Rocket.plist", "Scene_Game/PowerUps/Rocket/Scene_PowerUp_Rocket.csb"},
+    {39, "Scene_Bolt/Scene_Bolt.plist", "Scene_Game/PowerUps/Bolt/Scene_PowerUp_Bolt.csb"},
+};
+constexpr SceneFiles kSuperNovaScene = {9, "Scene_SuperNova/Scene_SuperNova.plist",
+                                        "Scene_Game/Finishers/SuperNova/Scene_Finisher_SuperNova.csb"};
+
+// The views of the game's own events, made for every game in this order.
+constexpr const char* kFixedViews[] = {"LineClearAnimationView", "MultiplierAnimationView", "TimeUpAnimationView",
+                                       "TopOutAnimationView",    "ScoringAnimationView",    "LastHurrahAnimationView"};
+
+template <size_t N>
+const char* FindName(const TypeView (&table)[N], int32_t type) {
+    for (const TypeView& entry : table) {
+        if (entry.mType == type) return entry.mName;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CoPowerUpAnimationView::CoPowerUpAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager)
+    : mEngine(engine), mMatrixViewManager(manager) {}
+
+CoPowerUpAnimationView::~CoPowerUpAnimationView() { Subscribe(false); }
+
+void CoPowerUpAnimationView::Subscribe(bool on) {
+    if (on == mSubscribed) return;
+    if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) {
+        if (on) {
+            engine->AddHandler(this, RivoriCore::kMsgFinisherDeployBegins, false, 0);
+        } else {
+            engine->RemoveHandler(this, RivoriCore::kMsgFinisherDeployBegins, Messaging::Server::kAnyPriority);
+        }
+    }
+    mSubscribed = on;
+}
+
+bool CoPowerUpAnimationView::Activate() {
+    CoBaseView::Activate();
+    Subscribe(true);
+    return true;
+}
+
+bool CoPowerUpAnimationView::Deactivate() {
+    CoBaseView::Deactivate();
+    Subscribe(false);
+    return true;
+}
+
+bool CoPowerUpAnimationView::HandleMessage(unsigned int id, void* data) {
+    if (id != RivoriCore::kMsgFinisherDeployBegins) return false;
+    const int32_t equipped = mEngine ? mEngine->GetEndSequence().GetSelectedFinisherId() : kNoFinisher;
+    if (equipped != kNoFinisher || !data) return true;
+    MakeFinisherView(*static_cast<const int32_t*>(data), true);
+    return true;
+}
+
+BasePowerUpAnimationView* CoPowerUpAnimationView::Append(BasePowerUpAnimationView* view) {
+    AddChild(view);
+    return view;
+}
+
+void CoPowerUpAnimationView::BuildView() {
+    OnBuildView();
+    VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
+    const int32_t mode = session ? session->GetGameMode() : 0;
+    for (const char* name : kFixedViews) {
+        if (mode == kGameModeNoScoring && std::strcmp(name, "ScoringAnimationView") == 0) continue;
+        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, -1, -1));
+    }
+    if (!session) return;
+    bool first = true;
+    for (int32_t slot = 0; slot < VududaDezor::FervoGameSession::kPowerUpSlotCount; ++slot) {
+        const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
+        if (!helper || !helper->IsPowerUp()) continue;
+        if (first) {
+            Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, "PowerUpClearAnimationView", -1, -1));
+            first = false;
+        }
+        MakePowerUpView(helper->GetTypeId());
+    }
+    if (session->GetGoldGame() != 0) MakePowerUpView(kGoldenMinoType);
+    if (mode != kGameModeNoFinisher) MakeFinisherView(mEngine->GetEndSequence().GetSelectedFinisherId(), false);
+}
+
+BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) {
+    for (const SceneFiles& scene : kPowerUpScenes) {
+        if (scene.mType != type) continue;
+        if (void* layer = LoadPowerUpLayer(scene.mPlist, scene.mCsb)) mPaloLayers.push_back(layer);
+        return nullptr;
+    }
+    if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
+    const char* name = FindName(kPowerUpViews, type);
+    if (!name) return nullptr;
+    return Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kPowerUp, type));
+}
+
+BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type, bool late) {
+    if (type == kSuperNovaScene.mType) {
+        if (void* layer = LoadPowerUpLayer(kSuperNovaScene.mPlist, kSuperNovaScene.mCsb)) mPaloLayers.push_back(layer);
+        return nullptr;
+    }
+    const char* name = FindName(kFinisherViews, type);
+    if (!name) return nullptr;
+    BasePowerUpAnimationView* view =
+        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+    if (late) {
+        view->Init();
+        view->Activate();
+    }
+    return view;
+}
+
+void CoPowerUpAnimationView::MakeWildCardPicks() {
+    VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
+    if (!session) return;
+    WildCardPicks::Picks picks{};
+    if (session->GetGameMode() == kGameModeWatch) {
+        // A watched game replays the picks it was played with.
+        for (int32_t i = 0; i < WildCardPicks::kPickCount; ++i) picks[static_cast<size_t>(i)] = session->GetWildcardPowerUpId(i);
+    } else {
+        int32_t typesInSlots[WildCardPicks::kPickCount];
+        for (int32_t slot = 0; slot < WildCardPicks::kPickCount; ++slot) {
+            const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
+            typesInSlots[slot] = helper ? helper->GetTypeId() : WildCardPicks::kNone;
+        }
+        std::vector<int32_t> unlocked, locked;
+        WildCardPicks::Collect(typesInSlots, unlocked, locked);
+        RivoriCore::RivoriRand random;
+        picks = WildCardPicks::Draw(std::move(unlocked), std::move(locked), random);
+    }
+    VududaDezor::WildCardBag* bag = mEngine->GetAnimatorManager() ? mEngine->GetAnimatorManager()->GetWildCardBag() : nullptr;
+    for (int32_t i = 0; i < WildCardPicks::kPickCount; ++i) {
+        const int32_t id = picks[static_cast<size_t>(i)];
+        session->SetWildcardPowerUpId(i, id);
+        if (bag) bag->SetEntry(i, id);
+        MakePowerUpView(id);
+    }
+}
+
+void* CoPowerUpAnimationView::LoadPowerUpLayer(const char*, const char*) {
+    // Scene files cannot be loaded yet: every effect scene answers no layer, and the effect plays
+    // as it does where there is no view at all.
+    return nullptr;
+}
+
+BasePowerUpAnimationView* CoPowerUpAnimationView::FindView(int32_t kind, int32_t typeId) const {
+    for (CoBaseView* child : GetChildren()) {
+        auto* view = static_cast<BasePowerUpAnimationView*>(child);
+        if (view->GetCategory() == kind && view->GetTypeId() == typeId) return view;
+    }
+    return nullptr;
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,59 @@
+#pragma once
+// The container of every board animation of one game. Built once per game, it makes the views
+// the game can need: the fixed ones of the game's own events, one per equipped power-up, the
+// golden mino's when that helper is on, and the equipped finisher's; a finisher bought at the end
+// of the game is added while it runs. Effects drawn by the UI engine come from scene files and
+// are kept beside the 3D children, which this view owns through its child list.
+#include "board/CoBaseViewIrr.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zazi::VududaDezor {
+class FervoEngine;
+}
+
+namespace Zazi::RivoriApp {
+
+class MatrixViewManager;
+class BasePowerUpAnimationView;
+
+class CoPowerUpAnimationView : public CoBaseViewIrr {
+public:
+    static constexpr int32_t kGameModeNoScoring = 5;
+    static constexpr int32_t kGameModeNoFinisher = 4;
+    static constexpr int32_t kNoFinisher = -1;
+    static constexpr int32_t kGameModeWatch = 2;
+
+    CoPowerUpAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager);
+    ~CoPowerUpAnimationView() override;
+
+    bool Activate() override;
+    bool Deactivate() override;
+    bool HandleMessage(unsigned int id, void* data) override;
+    void BuildView() override;
+
+    // The view of a power-up type, appended to the children; null for a type without one.
+    BasePowerUpAnimationView* MakePowerUpView(int32_t type);
+    // The finisher's view; late: initialised and activated at once.
+    BasePowerUpAnimationView* MakeFinisherView(int32_t type, bool late);
+    // The UI engine's effect layer of a scene file: none until scene files can be loaded.
+    void* LoadPowerUpLayer(const char* plist, const char* csb);
+
+    // The view answering an effect's kind and type, or null.
+    BasePowerUpAnimationView* FindView(int32_t kind, int32_t typeId) const;
+    size_t GetLayerCount() const { return mPaloLayers.size(); }
+
+private:
+    BasePowerUpAnimationView* Append(BasePowerUpAnimationView* view);
+    void Subscribe(bool on);
+    // The wild card's three power-ups: drawn, handed to the session and the engine, and given views.
+    void MakeWildCardPicks();
+
+    VududaDezor::FervoEngine* mEngine;
+    MatrixViewManager* mMatrixViewManager;
+    std::vector<void*> mPaloLayers;
+    bool mSubscribed = false;
+};
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,149 @@
+// The animation factory's tables over a real engine built from the shipped game data.
+#include "animations/BasePowerUpAnimationView.h"
+#include "animations/CoPowerUpAnimationView.h"
+#include "animations/views/PlaceholderAnimationView.h"
+#include "game/core/EngineMessages.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "game/powerups/MatrixAnimatorDetails.h"
+#include "game/powerups/MatrixAnimatorManager.h"
+#include "game/powerups/WildCardBag.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "support/BuiltEngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::CoPowerUpAnimationView;
+using Zazi::RivoriApp::PlaceholderAnimationView;
+using Zazi::VududaDezor::MatrixAnimatorDetails;
+
+class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
+protected:
+    void TearDown() override {
+        if (mFactory) {
+            mFactory->Deactivate();
+            mFactory->Release();
+            mFactory.reset();
+        }
+        TestSupport::BuiltEngineFixture::TearDown();
+        Zazi::RivoriApp::UserProfile::DestroyInstance();
+    }
+    void Equip(int32_t slot, int32_t powerUpType) {
+        Zazi::VududaDezor::FervoHelper* helper =
+            Zazi::RivoriApp::FervoHelperManager::GetInstance()->FindPowerUp(powerUpType);
+        ASSERT_NE(helper, nullptr) << "power-up " << powerUpType;
+        ASSERT_TRUE(mSession.SetChosenPowerUp(helper, slot));
+    }
+    void Make(int32_t finisher) {
+        Build();
+        mEngine->GetEndSequence().EquipFinisher(finisher);
+        mFactory = std::make_unique<CoPowerUpAnimationView>(mEngine.get(), nullptr);
+        mFactory->Init();
+        mFactory->Activate();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (auto* child : mFactory->GetChildren())
+            names.push_back(static_cast<PlaceholderAnimationView*>(child)->GetViewName());
+        return names;
+    }
+
+    std::unique_ptr<CoPowerUpAnimationView> mFactory;
+};
+
+TEST_F(CoPowerUpAnimationViewTest, TheGameGetsItsFixedViewsThenOnePerEquippedPowerUpThenItsFinisher) {
+    Equip(1, 4);
+    Equip(2, 12);
+    Make(7);
+    const std::vector<std::string> expected = {
+        "LineClearAnimationView",    "MultiplierAnimationView", "TimeUpAnimationView",
+        "TopOutAnimationView",       "ScoringAnimationView",    "LastHurrahAnimationView",
+        "PowerUpClearAnimationView", "BombAnimationView",       "AmplifierAnimationView",
+        "BirthdayCakeAnimationView"};
+    EXPECT_EQ(Names(), expected) << "the clear view comes before the first equipped slot's view, here slot 1";
+    EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, 4), nullptr);
+    EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindFinisher, 7), nullptr);
+    for (auto* child : mFactory->GetChildren()) EXPECT_TRUE(child->IsInitialised());
+}
+
+TEST_F(CoPowerUpAnimationViewTest, ModesLeaveOutTheScoringOrTheFinisherView) {
+    struct Case {
+        int32_t mode;
+        bool scoring;
+        bool finisher;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{4, true, false}, Case{5, false, true}}) {
+        mSession.SetGameMode(c.mode);
+        Make(7);
+        const std::vector<std::string> names = Names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "ScoringAnimationView"), c.scoring ? 1 : 0) << c.mode;
+        EXPECT_EQ(std::count(names.begin(), names.end(), "BirthdayCakeAnimationView"), c.finisher ? 1 : 0) << c.mode;
+        EXPECT_EQ(std::count(names.begin(), names.end(), "PowerUpClearAnimationView"), 0) << "nothing equipped";
+        mFactory->Deactivate();
+        mFactory->Release();
+        mFactory.reset();
+    }
+}
+
+TEST_F(CoPowerUpAnimationViewTest, TypesWithoutAViewMakeNothingAndSiblingTypesShareAView) {
+    Make(-1);
+    const size_t before = mFactory->GetChildren().size();
+    for (int32_t type : {9, 14, 15, 22, 40, -1}) EXPECT_EQ(mFactory->MakePowerUpView(type), nullptr) << type;
+    for (int32_t type : {38, 39}) EXPECT_EQ(mFactory->MakePowerUpView(type), nullptr) << "scene " << type;
+    EXPECT_EQ(mFactory->GetLayerCount(), 0u) << "a scene that cannot load adds no layer";
+    EXPECT_EQ(mFactory->MakeFinisherView(9, false), nullptr);
+    EXPECT_EQ(mFactory->GetChildren().size(), before);
+    auto name = [](Zazi::RivoriApp::BasePowerUpAnimationView* view) {
+        return std::string(static_cast<PlaceholderAnimationView*>(view)->GetViewName());
+    };
+    EXPECT_EQ(name(mFactory->MakePowerUpView(1)), name(mFactory->MakePowerUpView(18)));
+    EXPECT_EQ(name(mFactory->MakePowerUpView(13)), name(mFactory->MakePowerUpView(21)));
+}
+
+TEST_F(CoPowerUpAnimationViewTest, AFinisherBoughtLateIsAddedOnlyWhenNoneIsEquipped) {
+    Make(-1);
+    const size_t before = mFactory->GetChildren().size();
+    int32_t finisher = 5;
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgFinisherDeployBegins, &finisher);
+    ASSERT_EQ(mFactory->GetChildren().size(), before + 1);
+    Zazi::RivoriApp::CoBaseView* late = mFactory->GetChildren().back();
+    EXPECT_TRUE(late->IsInitialised());
+    EXPECT_TRUE(late->IsActivated()) << "a late view is started at once";
+
+    mEngine->GetEndSequence().EquipFinisher(5);
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgFinisherDeployBegins, &finisher);
+    EXPECT_EQ(mFactory->GetChildren().size(), before + 1) << "an equipped finisher keeps its view";
+}
+
+TEST_F(CoPowerUpAnimationViewTest, AWildCardMakesTheViewsOfItsPicksBeforeItsOwn) {
+    // The player, as the application makes and loads it at start-up.
+    Zazi::RivoriApp::UserProfile::GetInstance()->LoadSettings();
+    Zazi::RivoriApp::NetworkUserProfile* record = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    ASSERT_NE(record, nullptr);
+    // Three unlocked power-ups (quake's neighbours: lasers, bomb, meteor) and no others owned.
+    for (int32_t uId : {103, 104, 105}) record->AddUnlock(uId);
+    Equip(0, 26);
+    Make(-1);
+    const std::vector<std::string> names = Names();
+    const auto wildCard = std::find(names.begin(), names.end(), "WildCardAnimationView");
+    ASSERT_NE(wildCard, names.end());
+    int picks = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t id = mSession.GetWildcardPowerUpId(i);
+        EXPECT_EQ(mEngine->GetAnimatorManager()->GetWildCardBag()->GetEntry(i), id) << "the engine's option " << i;
+        if (id < 0) continue;
+        ++picks;
+        EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, id), nullptr) << "pick " << i << ": " << id;
+        EXPECT_NE(id, 26);
+    }
+    EXPECT_EQ(picks, 3) << "the three unlocked power-ups";
+    EXPECT_GE(wildCard - names.begin(), 7 + picks) << "the fixed views, the clear view and the picks come first";
+}
+
+} // namespace

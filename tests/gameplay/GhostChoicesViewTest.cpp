@@ -1,0 +1,371 @@
+// The one-touch ghosts over the board kit's merged meshes on a recording driver, with a real
+// engine in one-touch play: what the offered placements look like, and what press, drag and
+// release scripts on them ask of the engine.
+#include "app/DeviceInfo.h"
+#include "app/RuntimeFeatureSet.h"
+#include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "board/MinoRenderResources.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/OneInputControlGhost.h"
+#include "game/core/OneInputTimeLimits.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
+#include "gameplay/GamePlayMessages.h"
+#include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/CoClickableGhostView.h"
+#include "gameplay/views/CoGhostChoicesView.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/ICoreAllocator.h"
+#include "runtime/MessageServer.h"
+#include "support/BoardMeshFixture.h"
+#include "support/BuiltEngineFixture.h"
+#include "support/RecordingHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::RivoriApp;
+using namespace Zazi::RivoriCore;
+
+// What the views asked of the engine: the id and the first two ints of the payload, copied
+// while the payload lives.
+struct SentAction {
+    uint32_t mId;
+    int32_t mValue;
+    bool operator==(const SentAction& other) const { return mId == other.mId && mValue == other.mValue; }
+};
+
+class ActionLog : public Zazi::Messaging::IHandler {
+public:
+    bool HandleMessage(unsigned int id, void* data) override {
+        mSent.push_back(SentAction{id, GetPayloadInt(data)});
+        return false;
+    }
+    std::vector<SentAction> Take() { return std::exchange(mSent, {}); }
+
+private:
+    std::vector<SentAction> mSent;
+};
+
+std::ostream& operator<<(std::ostream& out, const SentAction& action) {
+    return out << "{" << action.mId << ", " << action.mValue << "}";
+}
+
+class GhostChoicesViewTest : public TestSupport::BuiltEngineFixture {
+protected:
+    static constexpr int32_t kChoices = 3;
+
+    void SetUp() override {
+        TestSupport::BuiltEngineFixture::SetUp();
+        RuntimeFeatureSet::DestroyInstance();
+        DeviceInfo::SetDisplaySize(640, 1136);
+        Layout::SetMatrixColumns(10);
+        mSavedQuantity = OneInputTimeLimits::GetInstance()->GetChoiceQuantityOverride();
+        OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(kChoices);
+        MeshManager* meshes = MeshManager::GetInstance();
+        meshes->SetLayer(CoClickableGhostView::kFaceLayer, kBlendAlpha, 0, true, true);
+        meshes->SetLayer(CoClickableGhostView::kWhiteLayer, kBlendAlpha, 0, true, true);
+        meshes->SetLayer(CoClickableGhostView::kGlowLayer, kBlendAdditive, 0, true, true);
+        MinoRenderResources::GetInstance()->Init();
+        mSession.SetUsingOneInput(true);
+        Build();
+        mManager = std::make_unique<MatrixViewManager>(mEngine.get());
+        mManager->Activate();
+    }
+
+    // The choices view with its ghosts, built into the meshes, open and marked. Fragments
+    // allocated before it on the white layer are the test's.
+    void MakeView() {
+        mView = std::make_unique<CoGhostChoicesView>(mEngine.get(), mManager.get());
+        mView->Init();
+        MeshManager* meshes = MeshManager::GetInstance();
+        meshes->Prepare();
+        meshes->EnableDrawing();
+        mView->Activate();
+        mView->Open();
+        mView->RunOpenedHooks();
+        for (uint32_t id : {kMsgActionOneTouchChoose, kMsgActionOneTouchRecycle, kMsgActionOneTouchColumn})
+            EngineMessaging::GetServer()->AddHandler(&mActions, id, false, 0);
+    }
+
+    void TearDown() override {
+        if (Zazi::Messaging::Server* server = EngineMessaging::GetServer()) server->RemoveHandlerFromAll(&mActions);
+        if (mView) {
+            mView->Deactivate();
+            mView->Release();
+            mView.reset();
+        }
+        mManager.reset();
+        MinoRenderResources::DestroyInstance();
+        OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(mSavedQuantity);
+        TestSupport::BuiltEngineFixture::TearDown();
+        RuntimeFeatureSet::DestroyInstance();
+        DeviceInfo::SetDisplaySize(0, 0);
+    }
+
+    // Starts the game and runs the engine until its first piece falls.
+    const Quadrel* StartPlay() {
+        uint32_t seed = 7;
+        mEngine->HandleAction(kMsgActionStartGame, &seed);
+        mEngine->HandleAction(kMsgActionResumePlay, nullptr);
+        int64_t now = 0;
+        for (int i = 0; i < 3000 && !mEngine->GetQuadrelManager()->GetCurrent(); ++i) {
+            now += 16;
+            mEngine->Update(now, 16);
+        }
+        return mEngine->GetQuadrelManager()->GetCurrent();
+    }
+
+    // Offers a placement in one slot, as the engine's one-touch state does.
+    static void Offer(int32_t slot, int32_t column, int32_t row) {
+        OneInputControlGhost ghost(static_cast<int8_t>(slot), slot, column, row, 0, false);
+        EngineMessaging::Send(kMsgOneTouchChoiceOffered, &ghost);
+    }
+
+    // Three ghosts side by side on the floor, far apart, drawn once.
+    void OfferThreeApart() {
+        EngineMessaging::Send(kMsgGhostViewsReset, nullptr);
+        Offer(0, 0, 0);
+        Offer(1, 4, 0);
+        Offer(2, 7, 0);
+        mView->Tick(0, 30);
+        mActions.Take();
+    }
+
+    // The screen centre of a ghost's first cell.
+    static void CellCentre(const CoClickableGhostView& ghost, int32_t index, int32_t& x, int32_t& y) {
+        const CoClickableGhostView::Cell& cell = ghost.GetCell(index);
+        x = Layout::GetMatrixLeftX() + cell.mColumn * Layout::GetBlockSize() + Layout::GetBlockSize() / 2;
+        y = Layout::GetMatrixTopEdgeY() + (MatrixViewManager::kInitialRow - cell.mRow) * Layout::GetCellSize() +
+            Layout::GetCellSize() / 2;
+    }
+
+    static bool IsCollapsed(const MergedVertex* quad) {
+        for (int k = 0; k < 7; ++k) {
+            if (quad[k].mX != 0 || quad[k].mY != 0) return false;
+        }
+        return true;
+    }
+
+    TestSupport::BoardMeshScope mBoard;
+    std::unique_ptr<MatrixViewManager> mManager;
+    std::unique_ptr<CoGhostChoicesView> mView;
+    ActionLog mActions;
+    int32_t mSavedQuantity = 0;
+};
+
+TEST_F(GhostChoicesViewTest, TheEnginesOfferedPlacementsAreDrawnWhereTheLayoutPutsThem) {
+    MakeView();
+    ASSERT_EQ(mView->GetGhostCount(), kChoices);
+    const Quadrel* piece = StartPlay();
+    ASSERT_NE(piece, nullptr);
+    mView->Tick(0, 30);
+    const int32_t cell = Layout::GetCellSize();
+    const int32_t block = Layout::GetBlockSize();
+    const float quad = static_cast<float>(cell) / 0.8333333f;
+    int32_t shown = 0;
+    for (int32_t g = 0; g < kChoices; ++g) {
+        const CoClickableGhostView* ghost = mView->GetGhost(g);
+        if (!ghost->IsChoiceShown()) continue;
+        ++shown;
+        const OneInputControlGhost& choice = ghost->GetChoice();
+        for (int32_t i = 0; i < 4; ++i) {
+            const CoClickableGhostView::Cell& c = ghost->GetCell(i);
+            bool matchesPiece = false;
+            for (int32_t m = 0; m < 4; ++m) {
+                const CellPosition offset = piece->GetCellOffset(choice.mOrientation, m);
+                matchesPiece |= c.mColumn == choice.mColumn + offset.mColumn && c.mRow == choice.mRow + offset.mRow;
+            }
+            EXPECT_TRUE(matchesPiece) << "ghost " << g << " cell " << i;
+            // A full quad: its lower right corner one quad from the cell's upper left corner.
+            const MergedVertex* face = ghost->FaceVertices(i);
+            const float x = static_cast<float>(Layout::GetMatrixLeftX() + c.mColumn * block);
+            const float y = static_cast<float>(Layout::GetMatrixTopEdgeY() + (19 - c.mRow) * cell);
+            EXPECT_NEAR(face[3].mX, x + quad, 1.0f) << "ghost " << g << " cell " << i;
+            EXPECT_NEAR(face[3].mY, y + quad, 1.0f) << "ghost " << g << " cell " << i;
+            EXPECT_NEAR(face[1].mY, y, 1.0f) << "a fresh choice is full: ghost " << g;
+        }
+    }
+    EXPECT_GE(shown, 1) << "one-touch play offers at least one placement";
+}
+
+TEST_F(GhostChoicesViewTest, TheGhostDrainsFromTheTopAsTheTimeToChooseRunsOut) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    EngineMessaging::Send(kMsgGhostViewsReset, nullptr);
+    // Upright in its rotation of four rows or flat: the drain is counted over the rows it spans.
+    Offer(0, 4, 0);
+    const CoClickableGhostView* ghost = mView->GetGhost(0);
+    mView->Tick(0, 30);
+    ASSERT_TRUE(ghost->IsChoiceShown());
+    int32_t lowest = ghost->GetCell(0).mRow;
+    int32_t highest = lowest;
+    for (int32_t i = 0; i < 4; ++i) {
+        lowest = std::min(lowest, ghost->GetCell(i).mRow);
+        highest = std::max(highest, ghost->GetCell(i).mRow);
+    }
+    const int32_t rows = highest - lowest + 1;
+    const int32_t cell = Layout::GetCellSize();
+    for (float fraction : {1.0f, 0.0f, 0.5f, 0.25f}) {
+        EngineMessaging::Send(kMsgOneTouchTimeLeftFraction, &fraction);
+        mView->Tick(0, 30);
+        const float fill = fraction * static_cast<float>(rows);
+        const int32_t fillRow = lowest + static_cast<int32_t>(std::floor(fill));
+        const int32_t crop = static_cast<int32_t>(std::floor(cell * (1.0f - (fill - std::floor(fill))) + 0.5f));
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t row = ghost->GetCell(i).mRow;
+            const MergedVertex* face = ghost->FaceVertices(i);
+            const int32_t top = Layout::GetMatrixTopEdgeY() + (19 - row) * cell;
+            if (row < fillRow) {
+                EXPECT_EQ(face[1].mY, top) << "full below the fill row, fraction " << fraction << " cell " << i;
+            } else if (row == fillRow && crop < cell) {
+                EXPECT_EQ(face[1].mY, top + crop) << "cropped in the fill row, fraction " << fraction << " cell " << i;
+            } else {
+                EXPECT_TRUE(IsCollapsed(face)) << "gone above the fill row, fraction " << fraction << " cell " << i;
+            }
+        }
+    }
+}
+
+TEST_F(GhostChoicesViewTest, TapsPressesAndReleasesAskTheEngineForWhatTheFingerMeant) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    const int32_t cell = Layout::GetCellSize();
+
+    // A tap two cells or more from every ghost selects nothing; its release cycles the choices.
+    OfferThreeApart();
+    const int32_t farX = Layout::GetMatrixLeftX() + Layout::GetBlockSize() / 2;
+    const int32_t farY = Layout::GetMatrixTopEdgeY() + cell / 2;
+    EXPECT_FALSE(mView->OnPointerDown(farX, farY));
+    EXPECT_EQ(mView->GetSelectedGhost(), -1);
+    EXPECT_TRUE(mView->OnPointerUp(farX, farY));
+    EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchRecycle, 0}}));
+
+    // A tap on a ghost selects it, hides the others and confirms it on release.
+    OfferThreeApart();
+    int32_t x = 0;
+    int32_t y = 0;
+    CellCentre(*mView->GetGhost(1), 0, x, y);
+    EXPECT_TRUE(mView->OnPointerDown(x, y));
+    EXPECT_EQ(mView->GetSelectedGhost(), 1);
+    EXPECT_FALSE(mView->GetGhost(0)->IsChoiceShown());
+    EXPECT_FALSE(mView->GetGhost(2)->IsChoiceShown());
+    EXPECT_TRUE(mView->GetGhost(1)->IsChoiceShown());
+    EXPECT_TRUE(mView->OnPointerUp(x, y));
+    EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchChoose, 1}}));
+    EXPECT_FALSE(mView->CanChoose()) << "a confirmed piece takes no second choice";
+    EXPECT_FALSE(mView->OnPointerDown(x, y));
+    mView->OnPointerUp(x, y);
+    EXPECT_TRUE(mActions.Take().empty());
+
+    // A ghost dragged off the board is dimmed; releasing it cycles instead of choosing.
+    OfferThreeApart();
+    CellCentre(*mView->GetGhost(2), 0, x, y);
+    ASSERT_TRUE(mView->OnPointerDown(x, y));
+    const int32_t offBoard = Layout::GetMatrixLeftX() + Layout::GetMatrixWidth() + CoGhostChoicesView::kEdgeSnap + 5;
+    mView->OnPointerMove(offBoard, y);
+    EXPECT_TRUE(mView->GetGhost(2)->IsDimmed());
+    mView->OnPointerUp(offBoard, y);
+    EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchRecycle, 0}}));
+}
+
+TEST_F(GhostChoicesViewTest, ADragSendsOneColumnRequestPerColumnItEntersWellInside) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    OfferThreeApart();
+    const float scale = Layout::GetUiScale();
+    const int32_t block = Layout::GetBlockSize();
+    const int32_t left = Layout::GetMatrixLeftX();
+    int32_t x = 0;
+    int32_t y = 0;
+    CellCentre(*mView->GetGhost(0), 0, x, y);
+    ASSERT_TRUE(mView->OnPointerDown(x, y));
+    const int32_t startColumn = mView->GetTouchedColumn();
+    // Short of the drag distance: nothing.
+    mView->OnPointerMove(x + static_cast<int32_t>(CoGhostChoicesView::kDragStart * scale) - 1, y);
+    EXPECT_TRUE(mActions.Take().empty());
+    struct Step {
+        int32_t mX;
+        std::vector<SentAction> mSent;
+    };
+    const auto margin = static_cast<int32_t>(CoGhostChoicesView::kColumnMargin * scale);
+    const auto centreOf = [&](int32_t column) { return left + column * block + block / 2; };
+    const Step steps[] = {
+        // Well inside the next column.
+        {centreOf(startColumn + 2), {{kMsgActionOneTouchColumn, startColumn + 2}}},
+        // Still in that column: nothing more.
+        {centreOf(startColumn + 2) + 2, {}},
+        // On the border of the next column, within the margin: not yet.
+        {left + (startColumn + 3) * block + margin / 2, {}},
+        // Well inside it.
+        {centreOf(startColumn + 3), {{kMsgActionOneTouchColumn, startColumn + 3}}},
+        // Back two columns at once: one request.
+        {centreOf(startColumn + 1), {{kMsgActionOneTouchColumn, startColumn + 1}}},
+    };
+    for (const Step& step : steps) {
+        mView->OnPointerMove(step.mX, y);
+        EXPECT_EQ(mActions.Take(), step.mSent) << "finger at " << step.mX;
+    }
+    EXPECT_EQ(mView->GetSelectedGhost(), 0);
+}
+
+TEST_F(GhostChoicesViewTest, DisabledChoicesIgnoreTouchesAndTargetingReportsAMiss) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    OfferThreeApart();
+    int32_t x = 0;
+    int32_t y = 0;
+    CellCentre(*mView->GetGhost(1), 0, x, y);
+    uint8_t off = 0;
+    EngineMessaging::Send(kMsgTutorialGhostsClickable, &off);
+    EXPECT_FALSE(mView->OnPointerDown(x, y));
+    EXPECT_FALSE(mView->OnPointerUp(x, y));
+    EXPECT_TRUE(mActions.Take().empty());
+    uint8_t on = 1;
+    EngineMessaging::Send(kMsgTutorialGhostsClickable, &on);
+
+    TestSupport::RecordingHandler missed;
+    ASSERT_TRUE(Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
+    Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
+    game->AddHandler(&missed, kGameMsgGhostTapMissed, false, 0);
+    EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectSuspendGame, nullptr);
+    EXPECT_TRUE(mView->IsTargeting());
+    const int32_t farX = Layout::GetMatrixLeftX() + Layout::GetBlockSize() / 2;
+    const int32_t farY = Layout::GetMatrixTopEdgeY() + Layout::GetCellSize() / 2;
+    EXPECT_FALSE(mView->OnPointerDown(farX, farY));
+    mView->OnPointerUp(farX, farY);
+    EXPECT_EQ(missed.GetCallCount(), 1);
+    EXPECT_TRUE(mActions.Take().empty()) << "a miss in targeting mode cycles nothing";
+    game->RemoveHandler(&missed, kGameMsgGhostTapMissed, Zazi::Messaging::Server::kAnyPriority);
+    Zazi::GameFoundation::GameMessaging::DestroyServer();
+}
+
+TEST_F(GhostChoicesViewTest, TheWhiteRunIsWrittenFromItsOwnFirstVertex) {
+    // Another user of the white layer comes first, so the white run does not start where the
+    // face run starts.
+    MeshManager* meshes = MeshManager::GetInstance();
+    int32_t other = meshes->AllocateFragments(CoClickableGhostView::kWhiteTexture, 18, 10,
+                                              CoClickableGhostView::kWhiteLayer, 1, -1);
+    ASSERT_GE(other, 0);
+    MakeView();
+    const CoClickableGhostView* ghost = mView->GetGhost(0);
+    ASSERT_TRUE(ghost->IsBindingCurrent());
+    const int32_t white = meshes->GetFirstVertex(ghost->GetWhiteFragment());
+    ASSERT_NE(white, meshes->GetFirstVertex(ghost->GetFaceFragment()));
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        const uint16_t* indices = ghost->WhiteIndices(slot);
+        for (int32_t k = 0; k < 9; ++k) {
+            EXPECT_GE(indices[k], white + slot * 7) << slot;
+            EXPECT_LT(indices[k], white + slot * 7 + 7) << slot;
+        }
+    }
+}
+
+} // namespace
