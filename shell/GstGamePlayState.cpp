@@ -13,6 +13,7 @@
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
+#include "data/json/JsonDomNode.h"
 #include "data/savegame/SGEntry.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/IVideoDriverExt.h"
@@ -39,10 +40,13 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/Clock.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneManager.h"
 #include "screens/hud/PaloSceneGame.h"
+#include "services/tutorial/GamePlayScript.h"
 
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
@@ -129,6 +133,21 @@ void SendGame(uint32_t id, void* payload = nullptr) {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(id, payload);
 }
 
+// Profile unlocks that shape the board: the second hold slot and the longer look ahead.
+constexpr int32_t kUnlockSecondHold = NetworkUserProfile::kUnlockSpecialA;
+constexpr int32_t kUnlockExtendedNext = NetworkUserProfile::kUnlockSpecialB;
+
+NetworkUserProfile* PlayingProfile() {
+    return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+}
+
+// The scene manager keeps the running game's engine for the scenes over the board.
+void HandGameToSceneManager(VududaDezor::FervoEngine* engine, MatrixViewManager* matrixViewManager) {
+    if (!PaloSceneManager::HasInstance()) return;
+    PaloSceneManager::GetInstance()->SetGameEngine(engine);
+    PaloSceneManager::GetInstance()->SetMatrixViewManager(matrixViewManager);
+}
+
 } // namespace
 
 // ---- Menu-and-play base ----
@@ -160,6 +179,7 @@ GstGamePlayState::GstGamePlayState() : GstMenuAndPlayBaseState(false) { Allocate
 
 GstGamePlayState::~GstGamePlayState() {
     if (IsRegistered()) Unregister();
+    delete mScript;
     DestroyControllers();
     delete mOverlay;
     delete mMatrixViewManager;
@@ -193,6 +213,7 @@ void GstGamePlayState::StartSession() {
     mEvents.SetEngine(mEngine);
     VududaDezor::FervoGameSession* session = GetSession();
     RestoreSavedGame(session);
+    HandGameToSceneManager(mEngine, mMatrixViewManager);
     if (session->GetGameMode() == kGameModeWatch) return;
     CreateControllers();
 }
@@ -211,8 +232,48 @@ void GstGamePlayState::RestoreSavedGame(VududaDezor::FervoGameSession* session) 
     node->SetValid(false);
 }
 
+GstGamePlayState::GoldenMinoBag GstGamePlayState::ChooseGoldenMinoBag(Json::JsonDomArray* table, int32_t coinsEarned,
+                                                                      int32_t gamesPlayed) {
+    GoldenMinoBag bag;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!table || !store) return bag;
+    for (Json::JsonDomNode* entry : table->mElements) {
+        if (!entry || entry->mKind != Json::JsonDomNode::kKindObject) continue;
+        const int32_t coins = store->GetInt(u"CoinsEarned", entry);
+        const int32_t games = store->GetInt(u"GamesPlayed", entry);
+        if ((coins > 0 && coins < coinsEarned) || games > gamesPlayed) {
+            bag.mBagSize = store->GetInt(u"GoldenMinoBagSize", entry);
+            bag.mGoldInBag = store->GetInt(u"GoldInBag", entry);
+            break;
+        }
+    }
+    return bag;
+}
+
 void GstGamePlayState::CreateEngine() {
     VududaDezor::FervoGameSession* session = GetSession();
+    const bool watching = session->GetGameMode() == kGameModeWatch;
+    NetworkUserProfile* player = PlayingProfile();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!watching && (session->GetGoldGame() & 0xFF) != 0) {
+        const int32_t coins = player ? player->GetSinglePlayerCoinsEarned() : 0;
+        const int32_t games = player ? player->GetSinglePlayerGamesPlayed() : 0;
+        Json::JsonDomArray* table =
+            store ? store->GetArray(u"CoreMechanicsCoefficients.GoldenMinoValues", nullptr, true) : nullptr;
+        const GoldenMinoBag bag = ChooseGoldenMinoBag(table, coins, games);
+        session->SetGoldBagSize(bag.mBagSize);
+        session->SetGoldenMinosInBag(bag.mGoldInBag);
+        session->SetSinglePlayerGamesPlayed(games);
+    }
+    session->CreateStrategies(nullptr);
+    if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->SetChoiceQuantityOverride(-1);
+    mSnowEnabled = false;
+    if (store) store->TryGetBool(u"GameDesignerCoefficients.InGameHolidayThemedSnowEnabled", mSnowEnabled);
+    // A watched game keeps the board it was recorded with.
+    if (!watching && player) {
+        session->SetHoldSlotCount(player->IsUnlocked(kUnlockSecondHold) ? 2 : 1);
+        session->SetExtendedNext(player->IsUnlocked(kUnlockExtendedNext));
+    }
     mHoldSlotCount = session->GetHoldSlotCount() == 2 ? 2 : 1;
     mOneTouch = session->IsUsingOneInput();
     VududaDezor::FervoEngineBuilder builder;
@@ -265,6 +326,9 @@ void GstGamePlayState::BuildScene() {
     GameSceneViewControllerBuilder builder(mEngine, mMatrixViewManager);
     builder.BuildInto(slots, IsSwipePlay(), mHoldSlotCount);
     for (int32_t slot = 0; slot < kSceneSlotCount; ++slot) SetSubState(slot, slots[slot]);
+    delete mScript;
+    mScript = new Scripting::GamePlay::GamePlayScript(this, GetSubState(kSlotTimer), GetSubState(kSlotFirstHold),
+                                                      GetSubState(kSlotRecycleButton), GetSubState(kSlotScore));
 }
 
 bool GstGamePlayState::LoadSubStates() {
@@ -291,6 +355,10 @@ void GstGamePlayState::ActivateScene() {
     // Particles left over from the last game would otherwise fly on in the new one.
     if (ParticlePool::HasInstance()) ParticlePool::GetInstance()->HideAll();
     GstMenuAndPlayBaseState::ActivateScene();
+    if (mScript) {
+        mScript->SetEngine(mEngine);
+        mScript->Start();
+    }
     // The scene manager opens the game scene's overlay over the board; until it exists the state
     // shows the overlay's stand-in itself.
     if (!mOverlay) mOverlay = new PaloSceneGame();
@@ -796,6 +864,7 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
 void GstGamePlayState::OnExit() {
     VududaDezor::FervoGameSession* session = GetSession();
     session->SetResumeFromSave(false);
+    Autosave();
     session->SetSaveOnLeave(false);
     EngineMessaging::Send(kMsgGameSessionLeft, nullptr);
     mEngineRunning = false;
@@ -823,9 +892,26 @@ void GstGamePlayState::ReleaseSubStates() {
     mEvents.SetEngine(nullptr);
     mEngine = nullptr;
     if (MinoRenderResources::HasInstance()) MinoRenderResources::GetInstance()->Invalidate();
+    HandGameToSceneManager(nullptr, nullptr);
     delete mOverlay;
     mOverlay = nullptr;
     if (IsRegistered()) Unregister();
+    delete mScript;
+    mScript = nullptr;
+}
+
+void GstGamePlayState::Autosave() {
+    VududaDezor::FervoGameSession* session = GetSession();
+    if (!mController || !session->GetSaveOnLeave()) return;
+    const int32_t mode = mController->GetPlayMode();
+    if (mode != kPlayModePlaying && mode != kPlayModeFinishing) return;
+    SGSystem::SGFieldGroup* node = session->GetSaveNode();
+    SGSystem::SGFieldGroup* engine = node ? node->FindGroup(u"Engine") : nullptr;
+    // A slot without the engine's group could not be resumed: it is not marked as a save.
+    if (!engine) return;
+    mController->Serialize(engine);
+    session->Save();
+    node->SetValid(true);
 }
 
 void GstGamePlayState::OnUnload() {

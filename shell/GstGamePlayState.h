@@ -32,6 +32,13 @@ class FervoEngine;
 class FervoGameSession;
 } // namespace Zazi::VududaDezor
 
+namespace Zazi::Json {
+class JsonDomArray;
+}
+namespace Zazi::RivoriApp::Scripting::GamePlay {
+class GamePlayScript;
+}
+
 namespace Zazi::RivoriApp {
 
 class MatrixViewManager;
@@ -138,6 +145,22 @@ public:
     // The session the game is played from: the one the player profile hands out.
     static VududaDezor::FervoGameSession* GetSession();
 
+    // The in-game tutorial script of the game being played (rebuilt with every scene).
+    Scripting::GamePlay::GamePlayScript* GetScript() const { return mScript; }
+    // The designer's holiday snow, read once per game for the views.
+    bool IsSnowEnabled() const { return mSnowEnabled; }
+    // The golden-mino bag that a player with these single-player coins and games gets from the
+    // designer's table: the first entry whose coins are above 0 and below the player's, or whose
+    // games are above the player's; no gold (0, 0) when none matches or there is no table.
+    struct GoldenMinoBag {
+        int32_t mBagSize = 0;
+        int32_t mGoldInBag = 0;
+    };
+    static GoldenMinoBag ChooseGoldenMinoBag(Json::JsonDomArray* table, int32_t coinsEarned, int32_t gamesPlayed);
+    // Leaving a game still in play (or paused) with the session's autosave flag set saves the
+    // engine and the session into the saved-game slot, so that the game can be resumed.
+    void Autosave();
+
 private:
     void CreateEngine();
     // Restores the engine from the session's saved game when the session resumes it.
@@ -173,6 +196,8 @@ private:
     PaloSceneGame* mOverlay = nullptr;
     // Rules that may take the place of the start, advance and resume steps.
     EventsManager mEvents;
+    Scripting::GamePlay::GamePlayScript* mScript = nullptr;
+    bool mSnowEnabled = false;
 };
 
 } // namespace Zazi::RivoriApp

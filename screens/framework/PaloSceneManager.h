@@ -11,7 +11,13 @@
 #include <utility>
 #include <vector>
 
+namespace Zazi::VududaDezor {
+class FervoEngine;
+}
+
 namespace Zazi::RivoriApp {
+
+class MatrixViewManager;
 
 // Stand-in until the screen framework lands: views are names only, so nothing is loaded, shown or told of the pause.
 class PaloSceneManager : public ISceneViews, public Zazi::GameFoundation::Singleton<PaloSceneManager> {
@@ -36,12 +42,22 @@ public:
     void SetCurrentScene(const char* name);
     void CloseView(const char* name);
 
+    // The running game's engine and matrix view manager, for the scenes shown over the board:
+    // the game-play state sets them when its session starts and clears them at release (not
+    // owned).
+    void SetGameEngine(VududaDezor::FervoEngine* engine) { mGameEngine = engine; }
+    VududaDezor::FervoEngine* GetGameEngine() const { return mGameEngine; }
+    void SetMatrixViewManager(MatrixViewManager* manager) { mMatrixViewManager = manager; }
+    MatrixViewManager* GetMatrixViewManager() const { return mMatrixViewManager; }
+
     using ViewList = std::vector<std::pair<kelvstl::string, int32_t>, kelvstl::allocator<std::pair<kelvstl::string, int32_t>>>;
     const ViewList& GetOpenViews() const { return mOpenViews; }
 
 private:
     kelvstl::string mCurrentScene;
     ViewList mOpenViews;
+    VududaDezor::FervoEngine* mGameEngine = nullptr;
+    MatrixViewManager* mMatrixViewManager = nullptr;
 };
 
 } // namespace Zazi::RivoriApp

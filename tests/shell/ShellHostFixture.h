@@ -3,6 +3,7 @@
 // with a fresh home folder and the start-up managers traced.
 #include "shell/GameApplication.h"
 #include "shell/StartupManagers.h"
+#include "audio/AudioMessageHandler.h"
 #include "data/io/AppFolders.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
@@ -56,6 +57,9 @@ protected:
     }
     void TearDown() override {
         delete mDelegate;
+        // The sound handler outlives the application (a process runs one application): a game
+        // a test left running would otherwise still count as in play for the next launch.
+        Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
         Zazi::RivoriApp::StartupManagers::SetTracing(false);
         Zazi::IO::SetResourceFolderPath(nullptr);
         if (mOldHome.empty()) {

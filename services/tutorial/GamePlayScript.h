@@ -1,0 +1,46 @@
+#pragma once
+// The tutorial that runs inside a game: made by the game-play state for every game over the
+// views it steers (the timer, the first hold, the recycle button and the score), handed the
+// game's engine and started when the game is activated, and deleted with the game.
+namespace Zazi::VududaDezor {
+class FervoEngine;
+}
+
+namespace Zazi::RivoriApp {
+class CoBaseView;
+class GstGamePlayState;
+} // namespace Zazi::RivoriApp
+
+namespace Zazi::RivoriApp::Scripting::GamePlay {
+
+// Stand-in until the scripting and tutorial subsystem lands: it keeps the state, the views and the engine it is given, and runs no tutorial.
+class GamePlayScript {
+public:
+    GamePlayScript(GstGamePlayState* gamePlayState, CoBaseView* timerView, CoBaseView* holdView,
+                   CoBaseView* cycleButtonView, CoBaseView* scoreView)
+        : mGamePlayState(gamePlayState), mTimerView(timerView), mHoldView(holdView),
+          mCycleButtonView(cycleButtonView), mScoreView(scoreView) {}
+    GamePlayScript(const GamePlayScript&) = delete;
+    GamePlayScript& operator=(const GamePlayScript&) = delete;
+
+    // Set by the game-play state just before Start.
+    void SetEngine(VududaDezor::FervoEngine* engine) { mEngine = engine; }
+    void Start() {}
+
+    GstGamePlayState* GetGamePlayState() const { return mGamePlayState; }
+    VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
+    CoBaseView* GetTimerView() const { return mTimerView; }
+    CoBaseView* GetHoldView() const { return mHoldView; }
+    CoBaseView* GetCycleButtonView() const { return mCycleButtonView; }
+    CoBaseView* GetScoreView() const { return mScoreView; }
+
+private:
+    GstGamePlayState* mGamePlayState;
+    VududaDezor::FervoEngine* mEngine = nullptr;
+    CoBaseView* mTimerView;
+    CoBaseView* mHoldView;
+    CoBaseView* mCycleButtonView;
+    CoBaseView* mScoreView;
+};
+
+} // namespace Zazi::RivoriApp::Scripting::GamePlay
