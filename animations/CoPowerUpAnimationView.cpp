@@ -1,6 +1,12 @@
 #include "animations/CoPowerUpAnimationView.h"
 
 #include "animations/WildCardPicks.h"
+#include "animations/standard/LastHurrahAnimationView.h"
+#include "animations/standard/LineClearAnimationView.h"
+#include "animations/standard/MultiplierAnimationView.h"
+#include "animations/standard/ScoringAnimationView.h"
+#include "animations/standard/TimeUpAnimationView.h"
+#include "animations/standard/TopOutAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
@@ -62,9 +68,6 @@ constexpr SceneFiles kPowerUpScenes[] = {
 constexpr SceneFiles kSuperNovaScene = {9, "Scene_SuperNova/Scene_SuperNova.plist",
                                         "Scene_Game/Finishers/SuperNova/Scene_Finisher_SuperNova.csb"};
 
-// The views of the game's own events, made for every game in this order.
-constexpr const char* kFixedViews[] = {"LineClearAnimationView", "MultiplierAnimationView", "TimeUpAnimationView",
-                                       "TopOutAnimationView",    "ScoringAnimationView",    "LastHurrahAnimationView"};
 
 template <size_t N>
 const char* FindName(const TypeView (&table)[N], int32_t type) {
@@ -122,10 +125,13 @@ void CoPowerUpAnimationView::BuildView() {
     OnBuildView();
     VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
     const int32_t mode = session ? session->GetGameMode() : 0;
-    for (const char* name : kFixedViews) {
-        if (mode == kGameModeNoScoring && std::strcmp(name, "ScoringAnimationView") == 0) continue;
-        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, -1, -1));
-    }
+    // The views of the game's own events, made for every game in this order.
+    Append(new LineClearAnimationView(mEngine, mMatrixViewManager));
+    Append(new MultiplierAnimationView(mEngine, mMatrixViewManager));
+    Append(new TimeUpAnimationView(mEngine, mMatrixViewManager));
+    Append(new TopOutAnimationView(mEngine, mMatrixViewManager));
+    if (mode != kGameModeNoScoring) Append(new ScoringAnimationView(mEngine, mMatrixViewManager));
+    Append(new LastHurrahAnimationView(mEngine, mMatrixViewManager));
     if (!session) return;
     bool first = true;
     for (int32_t slot = 0; slot < VududaDezor::FervoGameSession::kPowerUpSlotCount; ++slot) {

@@ -34,8 +34,20 @@ class CoQueueView : public CoBaseViewIrr {};
 // Stand-in until the recycle button view lands.
 class CoRecycleButtonView : public CoBaseViewIrr {};
 
-// Stand-in until the score view lands.
-class CoScoreView : public CoBaseViewIrr {};
+// Stand-in until the score view lands: it shows nothing, but counts each score pop-up that has
+// arrived off the engine's pop-ups in flight, as the score view does, so that the end of the game
+// is not held by pop-ups that are over.
+class CoScoreView : public CoBaseViewIrr {
+public:
+    ~CoScoreView() override;
+    bool Activate() override;
+    bool Deactivate() override;
+    bool HandleMessage(unsigned int id, void* data) override;
+
+private:
+    void Listen(bool on);
+    bool mListening = false;
+};
 
 // Stand-in until the coin view lands.
 class CoCoinView : public CoBaseViewIrr {};

@@ -49,8 +49,13 @@ protected:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (auto* child : mFactory->GetChildren())
-            names.push_back(static_cast<PlaceholderAnimationView*>(child)->GetViewName());
+        for (auto* child : mFactory->GetChildren()) {
+            // The built views say their names through game time, the stand-ins through their own.
+            if (auto* placeholder = dynamic_cast<PlaceholderAnimationView*>(child))
+                names.push_back(placeholder->GetViewName());
+            else if (auto* timed = dynamic_cast<Zazi::GameFoundation::GameTimeControlled*>(child))
+                names.push_back(timed->GetName());
+        }
         return names;
     }
 
