@@ -1,6 +1,7 @@
 #include "BoardAssets.h"
 
 #include "AtlasPacker.h"
+#include "BoardAnimationAssets.h"
 #include "FileOutput.h"
 #include "ImageAssets.h"
 #include "board/FervoAtlasDescContainer.h"
@@ -124,6 +125,7 @@ bool WriteBoardAssets(const std::string& root, const std::string& databaseFolder
         const bool invisible = name == "GlowInvisible.tga";
         atlases[glowAtlas].push_back(DrawAddedGlow(name, 8, 32, invisible ? 0x00FFFFFFu : (ColourOf(name) & 0xC0FFFFFFu)));
     }
+    AddBoardAnimationImages(atlases);
     bool ok = true;
     for (auto& [index, images] : atlases) {
         ok = WriteAtlas(root, databaseFolder, FervoAtlasDescContainer::AtlasName(index),

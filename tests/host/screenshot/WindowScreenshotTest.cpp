@@ -9,6 +9,7 @@
 #include "shell/GstGamePlayState.h"
 #include "ImageAssets.h"
 #include "board/Layout.h"
+#include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/Quadrel.h"
@@ -18,6 +19,12 @@
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoGhostChoicesView.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "animations/CoPowerUpAnimationView.h"
+#include "animations/standard/TopOutAnimationView.h"
+#include "animations/standard/ScoringAnimationView.h"
+#include "animations/standard/LineClearAnimationView.h"
+#include "animations/standard/SingleLineClearAnimationView.h"
 #include "host/AppDelegate.h"
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
@@ -328,6 +335,61 @@ TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceT
     }
     Frames(3);
     Capture("onetouch-placed");
+}
+
+
+// The board's animations over a game in the window: two full rows open from the middle
+// outwards, cell by cell, while the engine waits; a score pop-up and the top-out lines are
+// pictured too.
+TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    auto* board = dynamic_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    ASSERT_NE(board, nullptr);
+    Zazi::RivoriApp::LineClearAnimationView* lines = nullptr;
+    Zazi::RivoriApp::TopOutAnimationView* topOut = nullptr;
+    for (auto* child : board->GetAnimations()->GetChildren()) {
+        if (auto* v = dynamic_cast<Zazi::RivoriApp::LineClearAnimationView*>(child)) lines = v;
+        if (auto* v = dynamic_cast<Zazi::RivoriApp::TopOutAnimationView*>(child)) topOut = v;
+    }
+    ASSERT_TRUE(lines && topOut);
+
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            if (!matrix->GetMino(column, row)) {
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = column % 7;
+            }
+        }
+    }
+    Key(SDLK_UP);
+    // Part way through the run, and after it: the engine waited, then the rows were gone.
+    for (int i = 0; i < 200 && !(lines->GetRowView(0) && lines->GetRowView(0)->GetStartedCount() >= 6); ++i) Frames(1);
+    Capture("board-line-clear");
+    for (int i = 0; i < 200 && lines->IsRegistered(); ++i) Frames(1);
+    EXPECT_FALSE(lines->IsRegistered()) << "the run ended and handed the engine back";
+    Frames(10);
+    Capture("board-line-cleared");
+    int full = 0;
+    for (int column = 0; column < 10; ++column) full += matrix->GetMino(column, 0) ? 1 : 0;
+    EXPECT_LT(full, 10) << "the full rows are gone";
+    int x = 0;
+    int y = 0;
+
+    // A bonus pop-up in the upper half of the board, and the top-out lines half way up.
+    CellCentre(5, 14, x, y);
+    Zazi::RivoriCore::ScoreAnimationResult bonus{static_cast<float>(x), static_cast<float>(y), 12500, 0, 1, {0, 0}};
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgScoreAnimationResult, &bonus);
+    Frames(3);
+    Capture("board-score-popup");
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgTopOutRowsFollow);
+    for (int i = 0; i < 200 && topOut->GetStep() < 13; ++i) Frames(1);
+    Capture("board-top-out");
 }
 
 } // namespace
