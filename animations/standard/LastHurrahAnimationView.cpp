@@ -38,6 +38,8 @@ void LastHurrahAnimationView::MakePop(int32_t index) {
 }
 
 void LastHurrahAnimationView::SetPopScale(int32_t index) {
+    // Activated again after a Hide took the pops away: Show makes them anew.
+    if (!mPops[index]) return;
     UI::Quad& copy = mCopies[index];
     const float width = copy.PixelWidth();
     // One block wide, swelling to two and back.

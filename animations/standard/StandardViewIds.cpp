@@ -14,8 +14,9 @@ bool IsEnginePaused(VududaDezor::FervoEngine* engine) {
 void SetScaleRun(UI::Easing::ScaleTweener& tweener, float durationMs, float fromScale, float toScale,
                  int32_t interpolationType, int32_t easingType) {
     // One list serves every tweener: copying one segment into a tweener that holds one already
-    // reuses its storage.
-    static kelvstl::vector<UI::Easing::ScaleSegment> run(1);
+    // reuses its storage. It is never destroyed: views are torn down after static objects would be,
+    // and the heap it came from may be gone by then.
+    static kelvstl::vector<UI::Easing::ScaleSegment>& run = *new kelvstl::vector<UI::Easing::ScaleSegment>(1);
     run[0] = UI::Easing::ScaleSegment{fromScale, fromScale, toScale, toScale, static_cast<int32_t>(durationMs),
                                       interpolationType, easingType};
     tweener.SetSegments(run);

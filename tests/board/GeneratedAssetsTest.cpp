@@ -85,7 +85,7 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
             ++images;
         }
     }
-    EXPECT_EQ(images, 3);
+    EXPECT_EQ(images, 4);
 
     AtlasDescription minos, glows;
     const std::string minoBytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
@@ -105,7 +105,18 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
 
     kelvstl::string listing, messages;
     ASSERT_TRUE(Zazi::ResourceMan::PackTool::ListPackage((mRoot + "meshesSize150.db").c_str(), &listing, &messages));
-    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 38) << "36 meshes and two atlas descriptions";
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 39) << "36 meshes and three atlas descriptions";
+
+    // The standard board animations' pictures, each in its layer's atlas.
+    AtlasDescription digits;
+    const std::string digitBytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameBitmapFonts.atlasmapstring");
+    ASSERT_TRUE(Atlas::ParseDescription(digits, digitBytes.data(), digitBytes.size()));
+    for (const char* name : {"Gold_Mino.tga", "MinoPopcorn1Full.tga", "MinoPinkSingle.tga", "MatrixLine_Red.tga"})
+        EXPECT_NE(minos.FindImage(Lower(name).c_str()), nullptr) << name;
+    for (const char* name : {"lineClearMinoGlow.tga", "Multiplier_Font_Style_x.tga", "Multiplier_Font_Style_9.tga"})
+        EXPECT_NE(glows.FindImage(Lower(name).c_str()), nullptr) << name;
+    for (const char* name : {"Score_0.tga", "Score_Comma.tga", "ScoreCore_5.tga"})
+        EXPECT_NE(digits.FindImage(Lower(name).c_str()), nullptr) << name;
 }
 
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the

@@ -566,6 +566,9 @@ TEST_F(StandardViewsTest, HidingDuringASweepStopsItBeforeItsPopsGo) {
     view->Hide();
     EXPECT_FALSE(view->IsRegistered()) << "nothing steps a sweep whose pops are gone";
     Tick(5);
+    // Activated and shown again, as a board is after a pause: the pops come back.
+    view->Deactivate();
+    view->Activate();
     view->Show();
     SendEngine(Core::kMsgEndSequenceNoTimeLeft);
     Tick(45);
