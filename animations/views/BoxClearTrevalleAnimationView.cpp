@@ -206,7 +206,7 @@ void BoxClearTrevalleAnimationView::Step(int64_t, int32_t dtMs) {
         mPhaseMs += dtMs;
         if (!mBoardChangeStarted) {
             if (mPhaseMs < kOverwriteAtMs) break;
-            if (auto* sweep = static_cast<VududaDezor::PowerUpBoxClearTrevalle*>(GetAnimator())) sweep->BeginSweep();
+            if (auto* sweep = dynamic_cast<VududaDezor::PowerUpBoxClearTrevalle*>(GetAnimator())) sweep->BeginSweep();
             mBoardChangeStarted = true;
             // The tick that starts the board change does not also end the phase.
             break;

@@ -170,7 +170,7 @@ void FervoinAnimationView::OnStart() {
     mLightMs = 0;
     mNextLight = 0;
     // The view's only change to the board: the power-up lays the picture at once.
-    static_cast<VududaDezor::PowerUpFervoin*>(GetAnimator())->LoadPattern(mPicture);
+    if (auto* sleigh = dynamic_cast<VududaDezor::PowerUpFervoin*>(GetAnimator())) sleigh->LoadPattern(mPicture);
     for (UI::UrlQuad& light : mLights) light.SetVisible(true);
     mSanta.SetVisible(true);
     mFlame.SetVisible(true);
