@@ -51,8 +51,8 @@ kelvstl::string BullDozerAnimationView::PictureName(const kelvstl::string16& val
     if (value.empty()) return name;
     StdC::ConvertToUtf8(name, value.c_str());
     // The definition comes from the server: only a file directly inside the Static folder.
-    if (!UI::UrlQuad::IsPlainFileName(name.c_str()) || name.find('\0') != kelvstl::string::npos) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, kBulldozerTrace, 0, "Refused picture name from the definition%s", "");
+    if (!UI::UrlQuad::IsPlainFileName(name.c_str())) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, kBulldozerTrace, 0, "Bulldozer: a picture name that is no plain file name is left out");
         name.clear();
     }
     return name;
