@@ -7,6 +7,11 @@
 #include "animations/standard/ScoringAnimationView.h"
 #include "animations/standard/TimeUpAnimationView.h"
 #include "animations/standard/TopOutAnimationView.h"
+#include "animations/views/BoxClearTrevalleAnimationView.h"
+#include "animations/views/BullDozerAnimationView.h"
+#include "animations/views/ChargingRamsAnimationView.h"
+#include "animations/views/Christmas15AnimationView.h"
+#include "animations/views/FervoinAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
@@ -68,6 +73,26 @@ constexpr SceneFiles kPowerUpScenes[] = {
 constexpr SceneFiles kSuperNovaScene = {9, "Scene_SuperNova/Scene_SuperNova.plist",
                                         "Scene_Game/Finishers/SuperNova/Scene_Finisher_SuperNova.csb"};
 
+using ViewMaker = BasePowerUpAnimationView* (*)(VududaDezor::FervoEngine* engine, MatrixViewManager* manager);
+
+template <class View>
+BasePowerUpAnimationView* MakeView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager) {
+    return new View(engine, manager);
+}
+
+struct TypeMaker {
+    int32_t mType;
+    ViewMaker mMake;
+};
+
+// The power-up views built so far; every other name of the table above is a placeholder.
+constexpr TypeMaker kPowerUpMakers[] = {
+    {FervoinAnimationView::kTypeId, &MakeView<FervoinAnimationView>},
+    {BoxClearTrevalleAnimationView::kTypeId, &MakeView<BoxClearTrevalleAnimationView>},
+    {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
+    {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
+    {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+};
 
 template <size_t N>
 const char* FindName(const TypeView (&table)[N], int32_t type) {
@@ -156,6 +181,9 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
     if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
     const char* name = FindName(kPowerUpViews, type);
     if (!name) return nullptr;
+    for (const TypeMaker& maker : kPowerUpMakers) {
+        if (maker.mType == type) return Append(maker.mMake(mEngine, mMatrixViewManager));
+    }
     return Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kPowerUp, type));
 }
 
