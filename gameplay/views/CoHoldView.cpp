@@ -98,7 +98,7 @@ bool CoHoldView::Init() {
 
 bool CoHoldView::Activate() {
     CoBaseClickableViewIrr::Activate();
-    mButton.Init(kButtonImage, UI::kAnchorCenter, 0.0f, 0.0f, static_cast<int32_t>(ClickMessage()), nullptr,
+    mButton.Init(kButtonImage, UI::kAnchorTopLeft, 0.0f, 0.0f, static_cast<int32_t>(ClickMessage()), nullptr,
                  UI::ThreeSliceButton::kDefaultTouchPriority);
     int32_t normalFont = 62;
     int32_t frenzyFont = 62;
@@ -117,7 +117,7 @@ bool CoHoldView::Activate() {
     const float y = static_cast<float>(Layout::GetAboveMatrixY()) + HoldPoints(14.0f) +
                     static_cast<float>(mHoldIndex) * height + height / 2.0f;
     mButton.SetPosition(x, y);
-    mPanel.Init(kPanelImage, UI::kAnchorCenter, 0.0f, 0.0f);
+    mPanel.Init(kPanelImage, UI::kAnchorTopLeft, 0.0f, 0.0f);
     mPanel.SetSize(0.9f * HoldPoints(45.0f), 0.9f * HoldPoints(45.0f));
     mPanel.SetPosition(x - HoldPoints(1.0f), y - HoldPoints(7.0f));
     float bottomX = 0.0f;

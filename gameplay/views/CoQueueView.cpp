@@ -133,19 +133,19 @@ bool CoQueueView::Activate() {
     mBackground.SetPosition(backgroundX, backgroundTop);
 
     if (mLuckySevenPresent) {
-        mLuckySevenBadge.Init("Lucky_Seven_Hold_00.tga", UI::kAnchorCenter, 0.0f, 0.0f);
+        mLuckySevenBadge.Init("Lucky_Seven_Hold_00.tga", UI::kAnchorTopLeft, 0.0f, 0.0f);
         mLuckySevenBadge.SetSize(backgroundWidth, backgroundHeight);
         mLuckySevenBadge.SetPosition(backgroundX + mTabTop.GetWidth() / 2.0f,
                                      backgroundTop + backgroundHeight / 2.0f - QueuePoints(5.0f));
     }
     if (mThreeStrikesPresent) {
-        mThreeStrikesBadge.Init("Three_Strikes_Hold_00.tga", UI::kAnchorCenter, 0.0f, 0.0f);
+        mThreeStrikesBadge.Init("Three_Strikes_Hold_00.tga", UI::kAnchorTopLeft, 0.0f, 0.0f);
         const float imageWidth = mThreeStrikesBadge.PixelWidth();
         if (imageWidth > 0.0f) mThreeStrikesBadge.SetUniformScale(backgroundWidth / imageWidth);
         mThreeStrikesBadge.SetPosition(backgroundX, tabY + backgroundHeight / 2.0f + 2.0f * Layout::GetUiScale());
     }
 
-    mDivider.Init("dividertab", UI::kAnchorCenter, 0.0f, 0.0f);
+    mDivider.Init("dividertab", UI::kAnchorTopLeft, 0.0f, 0.0f);
     mDivider.SetSize(backgroundWidth, mDivider.GetHeight());
     float bottomX = backgroundX + backgroundWidth / 2.0f;
     const float bottomY = backgroundTop + backgroundHeight;

@@ -72,7 +72,7 @@ bool CoRecycleButtonView::Init() {
 
 bool CoRecycleButtonView::Activate() {
     CoBaseClickableViewIrr::Activate();
-    mButton.Init(kButtonImage, UI::kAnchorCenter, 0.0f, 0.0f, kUnshownClickMessage, nullptr,
+    mButton.Init(kButtonImage, UI::kAnchorTopLeft, 0.0f, 0.0f, kUnshownClickMessage, nullptr,
                  UI::ThreeSliceButton::kDefaultTouchPriority);
     mButton.SetSize(RecyclePoints(45.0f), RecyclePoints(90.0f));
     const float x = mButton.GetWidth() / 2.0f;
