@@ -10,10 +10,11 @@ namespace AssetGen {
 
 namespace {
 
-// The side views' look: a deep blue tab with a pale rim, a darker well for the pieces.
-constexpr uint32_t kSideTabFill = 0xE8243A6Eu;
-constexpr uint32_t kSideRim = 0xFFB8D4FFu;
-constexpr uint32_t kSideWell = 0xE0101C38u;
+// The side views' look: a pale tab (its labels are dark) with a blue rim, and a dark well
+// that the small pieces stand out on.
+constexpr uint32_t kSideTabFill = 0xF2E6EEFAu;
+constexpr uint32_t kSideRim = 0xFF4A6AA8u;
+constexpr uint32_t kSideWell = 0xE8142038u;
 constexpr uint32_t kSideClear = 0x00000000u;
 
 // The layers that draw these pictures, and the atlas each takes them from.
