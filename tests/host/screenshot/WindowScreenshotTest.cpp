@@ -382,6 +382,10 @@ TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceT
         }
     }
     EXPECT_GT(held, 20) << "no held piece drawn in the hold box";
+    // The tabs themselves are drawn: the recycle tab beside its icon, the hold tab below its box.
+    EXPECT_FALSE(IsClearColour(At(6, static_cast<int>(by)))) << "recycle tab";
+    hold->GetButton().GetAnchorPoint(Zazi::RivoriApp::UI::kAnchorCenter, &bx, &by);
+    EXPECT_FALSE(IsClearColour(At(6, static_cast<int>(by) + 40))) << "hold tab";
 }
 
 } // namespace
