@@ -126,6 +126,7 @@ bool WriteBoardAssets(const std::string& root, const std::string& databaseFolder
         atlases[glowAtlas].push_back(DrawAddedGlow(name, 8, 32, invisible ? 0x00FFFFFFu : (ColourOf(name) & 0xC0FFFFFFu)));
     }
     bool ok = AddSideViewImages(atlases, messages);
+    ok = WriteSideViewMeshes(databaseFolder, messages) && ok;
     for (auto& [index, images] : atlases) {
         ok = WriteAtlas(root, databaseFolder, FervoAtlasDescContainer::AtlasName(index),
                         table.GetDescriptionFileName(index)->c_str(), std::move(images), messages) &&

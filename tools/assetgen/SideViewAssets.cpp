@@ -1,5 +1,8 @@
 #include "SideViewAssets.h"
 
+#include "FileOutput.h"
+#include "QuadMeshes.h"
+#include "XMeshWriter.h"
 #include "board/FervoAtlasDescContainer.h"
 
 #include <algorithm>
@@ -21,6 +24,8 @@ constexpr uint32_t kSideClear = 0x00000000u;
 constexpr int32_t kSidePanelLayer = 55;
 constexpr int32_t kSideLuckySevenLayer = 78;
 constexpr int32_t kSideThreeStrikesLayer = 79;
+constexpr int32_t kSideSparkleLayer = 260;
+constexpr const char* kSideSparkleImage = "circleParticle.tga";
 
 void SideFill(Image& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb) {
     for (int32_t y = std::max(0, y0); y < std::min<int32_t>(y1, static_cast<int32_t>(image.mHeight)); ++y) {
@@ -158,14 +163,38 @@ Image SideThreeStrikes(int frame) {
     return image;
 }
 
+// A soft white dot, brightest in the middle; the particles tint and fade it.
+Image SideSparkle(uint32_t size) {
+    Image image = MakeImage(kSideSparkleImage, size, size, kSideClear);
+    const float c = static_cast<float>(size) / 2.0f;
+    for (uint32_t y = 0; y < size; ++y) {
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - c;
+            const float dy = static_cast<float>(y) + 0.5f - c;
+            const float d = std::sqrt(dx * dx + dy * dy) / c;
+            if (d < 1.0f) image.At(x, y) = SideBlend(0xFFFFFFFFu, (1.0f - d) * (1.0f - d) * 1.5f);
+        }
+    }
+    return image;
+}
+
 } // namespace
+
+bool WriteSideViewMeshes(const std::string& meshFolder, std::string* messages) {
+    constexpr int kCentrePivot = 0;
+    XMesh mesh = MakePivotQuad(kCentrePivot, 0);
+    mesh.mName = "circleParticle";
+    mesh.mTexture = kSideSparkleImage;
+    return WriteFileIfChanged(meshFolder + "/circleParticle.x", WriteXMesh(mesh), messages);
+}
 
 bool AddSideViewImages(std::map<int32_t, std::vector<Image>>& atlases, std::string* messages) {
     const Zazi::RivoriApp::FervoAtlasDescContainer table;
     const int32_t panelAtlas = table.GetAtlasForLayer(kSidePanelLayer);
     const int32_t luckyAtlas = table.GetAtlasForLayer(kSideLuckySevenLayer);
     const int32_t strikesAtlas = table.GetAtlasForLayer(kSideThreeStrikesLayer);
-    if (panelAtlas < 0 || luckyAtlas < 0 || strikesAtlas < 0) {
+    const int32_t sparkleAtlas = table.GetAtlasForLayer(kSideSparkleLayer);
+    if (panelAtlas < 0 || luckyAtlas < 0 || strikesAtlas < 0 || sparkleAtlas < 0) {
         if (messages) *messages += "a side view's layer has no atlas\n";
         return false;
     }
@@ -195,6 +224,7 @@ bool AddSideViewImages(std::map<int32_t, std::vector<Image>>& atlases, std::stri
     panel.push_back(SideRecycleIcon("Recycle_Btn_Standard.tga", 36, 0xFFE6F4FFu));
     panel.push_back(SideRecycleIcon("Recycle_Btn_Frenzy.tga", 36, 0xFFFFA830u));
     panel.push_back(SideCircle("multiplier_circle.tga", 48));
+    atlases[sparkleAtlas].push_back(SideSparkle(16));
     for (int frame = 0; frame < 4; ++frame) {
         atlases[luckyAtlas].push_back(SideLuckySeven(frame));
         atlases[strikesAtlas].push_back(SideThreeStrikes(frame));

@@ -15,5 +15,8 @@ namespace AssetGen {
 // Appends the images to atlases (keyed by atlas index); false, with a line in messages, when a
 // layer of these views has no atlas in the table.
 bool AddSideViewImages(std::map<int32_t, std::vector<Image>>& atlases, std::string* messages);
+// The one-touch ghosts' sparkle: a centred quad mesh ("circleParticle.x") naming its image in
+// the particle layer's atlas, written into the mesh folder.
+bool WriteSideViewMeshes(const std::string& meshFolder, std::string* messages);
 
 } // namespace AssetGen
