@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -449,6 +450,44 @@ TEST_F(BoardSideViewsTest, AWatchedGameStartsWithTheRecycleButtonDisabledAndKeep
     SendGame(kGameMsgRecycleShow);
     EXPECT_TRUE(mRecycle->IsEnabled());
     EXPECT_FALSE(mRecycle->GetButton().IsEnabled());
+}
+
+TEST_F(BoardSideViewsTest, TheTutorialsPulseSwellsTheButtonsAndStopsWhenAsked) {
+    MakeViews();
+    struct Pulsed {
+        const char* mName;
+        UI::AbstractBehaviorGraphicalObject& mObject;
+        std::function<void()> mStart;
+        std::function<void()> mStop;
+    };
+    const Pulsed pulsed[] = {
+        {"hold button", mHold0->GetButton(), [&] { mHold0->StartPulse(); }, [&] { mHold0->StopPulse(); }},
+        {"hold box", mHold0->GetPanel(), [&] { mHold0->StartPulse(); }, [&] { mHold0->StopPulse(); }},
+        {"recycle button", mRecycle->GetButton(), [&] { mRecycle->StartHighlight(); }, [&] { mRecycle->StopHighlight(); }},
+        {"recycle icon", mRecycle->GetIcon(), [&] { mRecycle->StartHighlight(); }, [&] { mRecycle->StopHighlight(); }},
+    };
+    for (const Pulsed& p : pulsed) {
+        const float width = p.mObject.GetWidth();
+        const float height = p.mObject.GetHeight();
+        p.mStart();
+        float widest = width;
+        float tallest = height;
+        for (int tick = 0; tick < 17; ++tick) {
+            Tick();
+            widest = std::max(widest, p.mObject.GetWidth());
+            tallest = std::max(tallest, p.mObject.GetHeight());
+        }
+        // At most 110 % wide and 107 % high, reached half way through its 500 ms.
+        EXPECT_GT(widest, width * 1.05f) << p.mName;
+        // A sliced button rounds its caps and centre to whole and even pixels.
+        EXPECT_LE(widest, width * 1.1f + 4.0f) << p.mName;
+        EXPECT_GT(tallest, height * 1.03f) << p.mName;
+        EXPECT_LE(tallest, height * 1.07f + 4.0f) << p.mName;
+        p.mStop();
+        const float stopped = p.mObject.GetWidth();
+        for (int tick = 0; tick < 5; ++tick) Tick();
+        EXPECT_FLOAT_EQ(p.mObject.GetWidth(), stopped) << p.mName << " goes on after the stop";
+    }
 }
 
 } // namespace
