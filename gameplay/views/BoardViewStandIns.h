@@ -19,20 +19,8 @@ public:
     void Resume() {}
 };
 
-// Stand-in until the multiplier view lands.
-class CoFervoMultiplierView : public CoBaseViewIrr {};
-
-// Stand-in until the hold view lands.
-class CoHoldView : public CoBaseViewIrr {};
-
 // Stand-in until the interface view lands.
 class CoInterfaceView : public CoBaseViewIrr {};
-
-// Stand-in until the queue view lands.
-class CoQueueView : public CoBaseViewIrr {};
-
-// Stand-in until the recycle button view lands.
-class CoRecycleButtonView : public CoBaseViewIrr {};
 
 // Stand-in until the score view lands: it shows nothing, but counts each score pop-up that has
 // arrived off the engine's pop-ups in flight, as the score view does, so that the end of the game
