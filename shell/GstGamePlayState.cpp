@@ -792,6 +792,8 @@ void GstGamePlayState::OnPostGameDelay() {
     }
     record->AddUnlock(NetworkUserProfile::kUnlockStarterA);
     record->AddUnlock(kUnlockFirstGameFinished);
+    // Without a tutorial to take the first game over, it leaves for its results like the others.
+    if (!mScript || !mScript->FinishFirstGame()) SendGame(kGameMsgLeaveGame);
 }
 
 // ---- Frames ----

@@ -262,6 +262,17 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     EXPECT_FALSE(play->IsEngineRunning()) << "the game did not end";
     Frames(10);
     Capture("gameplay-over");
+
+    // After the post-game step the next game starts: its intro and countdown, then play.
+    Zazi::VududaDezor::FervoEngine* ended = engine;
+    for (int i = 0; i < 900 && !(Play() && Play()->GetEngine() && Play()->GetEngine() != ended); ++i) Frames(1);
+    ASSERT_TRUE(Play() && Play()->GetEngine() && Play()->GetEngine() != ended) << "no next game was entered";
+    for (int i = 0; i < 30; ++i) Frames(1);
+    for (int i = 0; i < 900 && !Play()->IsEngineRunning(); ++i) Frames(1);
+    EXPECT_TRUE(Play()->IsEngineRunning()) << "the next game did not start playing";
+    EXPECT_FALSE(Play()->GetEngine()->IsGameOver());
+    Frames(30);
+    Capture("gameplay-next");
 }
 
 class WindowOneTouchPlay : public WindowPlay {
