@@ -261,7 +261,7 @@ TEST_F(GamePlayStateTest, TheEndOfAGameSavesThePlayerRecordAndTheFirstGameUnlock
     EXPECT_TRUE(record->IsUnlocked(NetworkUserProfile::kUnlockStarterA));
     EXPECT_TRUE(record->IsUnlocked(GstGamePlayState::kUnlockFirstGameFinished));
     EXPECT_TRUE(record->IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled));
-    EXPECT_EQ(leave.GetCallCount(), 0) << "the first game stays for the tutorial";
+    EXPECT_EQ(leave.GetCallCount(), 1) << "no tutorial takes the first game over: it leaves for its results";
     // What was saved, read back from the disk over a changed copy in memory.
     profile->SetDeviceSettingInt(u"ViralPopupGamesPlayed", 99);
     profile->LoadDeviceSettings();
@@ -269,7 +269,7 @@ TEST_F(GamePlayStateTest, TheEndOfAGameSavesThePlayerRecordAndTheFirstGameUnlock
 
     const int32_t lifetimeBefore = record->GetLifetimeGameCount();
     playOneGame();
-    EXPECT_EQ(leave.GetCallCount(), 1) << "later games leave for the results";
+    EXPECT_EQ(leave.GetCallCount(), 2) << "later games leave for the results";
     profile->LoadSettings();
     EXPECT_EQ(profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed"), gamesBefore + 2);
     EXPECT_EQ(record->GetLifetimeGameCount(), lifetimeBefore + 1)
