@@ -19,6 +19,10 @@
 #include "server/ParticlePreset.h"
 #include "support/BoardMeshFixture.h"
 #include "support/BuiltEngineFixture.h"
+#include "support/TestMatrixEffect.h"
+#include "animations/BasePowerUpAnimationView.h"
+#include "animations/CoPowerUpAnimationView.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,36 @@ TEST_F(BoardEffectsTest, ClearsOfUpToSevenRowsBurstAndLargerOnesOnlyFlash) {
         EXPECT_EQ(mView->mFlashes, c.mBars);
         EXPECT_EQ(mView->mBursts, c.mBursts);
     }
+}
+
+// A finished view of one power-up type: it takes that type's start requests.
+class TakingView : public BasePowerUpAnimationView {
+public:
+    using BasePowerUpAnimationView::BasePowerUpAnimationView;
+    int32_t GetCategory() override { return Zazi::VududaDezor::MatrixAnimatorDetails::kKindPowerUp; }
+    int32_t GetTypeId() override { return 5; }
+    void Reset() override {}
+};
+
+TEST_F(BoardEffectsTest, AStartRequestGoesToTheViewThatTakesItAndOnlyAnUntakenOneToTheHeadlessPlayer) {
+    mView->BuildView();
+    ASSERT_NE(mView->GetAnimations(), nullptr);
+    Zazi::VududaDezor::MatrixAnimatorDetails details;
+    details.mKind = Zazi::VududaDezor::MatrixAnimatorDetails::kKindPowerUp;
+    details.mTypeId = 5;
+    TestSupport::TestMatrixEffect effect(1, mEngine.get(), details);
+    // No view of the container takes the effect: the headless player gets it.
+    EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
+    EXPECT_EQ(mView->GetDriverRequestCount(), 1);
+    // A view for it joins the container: it keeps the effect, the headless player is not asked.
+    auto* taking = new TakingView(mEngine.get(), mManager.get());
+    mView->GetAnimations()->AddChild(taking);
+    taking->Activate();
+    EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
+    EXPECT_TRUE(taking->IsStarted());
+    EXPECT_EQ(taking->GetAnimator(), &effect);
+    EXPECT_EQ(mView->GetDriverRequestCount(), 1);
+    taking->Deactivate();
 }
 
 class SnowTest : public ::testing::Test {
