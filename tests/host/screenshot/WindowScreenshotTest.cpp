@@ -264,9 +264,10 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     Capture("gameplay-over");
 
     // After the post-game step the next game starts: its intro and countdown, then play.
-    Zazi::VududaDezor::FervoEngine* ended = engine;
-    for (int i = 0; i < 900 && !(Play() && Play()->GetEngine() && Play()->GetEngine() != ended); ++i) Frames(1);
-    ASSERT_TRUE(Play() && Play()->GetEngine() && Play()->GetEngine() != ended) << "no next game was entered";
+    // The next engine may take the ended one's memory: a game not over is the new one.
+    auto nextGame = [&] { return Play() && Play()->GetEngine() && !Play()->GetEngine()->IsGameOver(); };
+    for (int i = 0; i < 900 && !nextGame(); ++i) Frames(1);
+    ASSERT_TRUE(nextGame()) << "no next game was entered";
     for (int i = 0; i < 30; ++i) Frames(1);
     for (int i = 0; i < 900 && !Play()->IsEngineRunning(); ++i) Frames(1);
     EXPECT_TRUE(Play()->IsEngineRunning()) << "the next game did not start playing";
