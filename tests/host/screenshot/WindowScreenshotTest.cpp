@@ -266,12 +266,27 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     EXPECT_FALSE(play->IsEngineRunning()) << "the game did not end";
     Frames(10);
     Capture("gameplay-over");
+
+    // After the post-game step the next game starts: its intro and countdown, then play.
+    // The next engine may take the ended one's memory: a game not over is the new one.
+    auto nextGame = [&] { return Play() && Play()->GetEngine() && !Play()->GetEngine()->IsGameOver(); };
+    for (int i = 0; i < 900 && !nextGame(); ++i) Frames(1);
+    ASSERT_TRUE(nextGame()) << "no next game was entered";
+    for (int i = 0; i < 30; ++i) Frames(1);
+    for (int i = 0; i < 900 && !Play()->IsEngineRunning(); ++i) Frames(1);
+    EXPECT_TRUE(Play()->IsEngineRunning()) << "the next game did not start playing";
+    EXPECT_FALSE(Play()->GetEngine()->IsGameOver());
+    Frames(30);
+    Capture("gameplay-next");
 }
 
 // Counts the engine's answers to a request for other placements.
+// Counts the engine's answers to a cycle of the placements (kind 0). Once the player has finished
+// a first game the hold view also steps the choice selector every frame (kind 4), which the
+// engine answers the same way.
 struct RecycleRequests : Zazi::Messaging::IHandler {
-    bool HandleMessage(unsigned int, void*) override {
-        ++mCount;
+    bool HandleMessage(unsigned int, void* data) override {
+        if (Zazi::RivoriCore::GetPayloadInt(data) == 0) ++mCount;
         return false;
     }
     int mCount = 0;
