@@ -491,10 +491,6 @@ Image DigitPicture(const std::string& name, const std::string& prefix, const std
     return canvas.ToImage(name);
 }
 
-Image HardDropWord(const std::string& name, const Colour& colour) {
-    return Word(name, "DROP!", 128, 40, colour, 1.0f, 1.0f);
-}
-
 } // namespace
 
 // ---- Public -------------------------------------------------------------------------------------
@@ -518,6 +514,23 @@ Image DrawMinoPicture(const std::string& name) {
     const bool special = FamilyOf(name) == nullptr;
     const bool grain = StartsWith(name, "garbage");
     PaintTile(canvas, 0, 0, static_cast<float>(kMinoTile), colour, hole, special, grain, SeedOf(name));
+    return canvas.ToImage(name);
+}
+
+Image DrawRetroMinoPicture(const std::string& name) {
+    Canvas canvas(kMinoPicture, kMinoPicture);
+    const Colour colour = MinoColourOf(name);
+    const float size = static_cast<float>(kMinoTile);
+    if (IsGhost(name)) {
+        StrokeRoundedRect(canvas, {1, 1, size - 2, size - 2}, 0.0f, 2.0f, WithAlpha(Palette::kWhite, 0.7f));
+        return canvas.ToImage(name);
+    }
+    FillRect(canvas, {0, 0, size, size}, Solid(colour));
+    FillRect(canvas, {0, 0, size, 3}, Solid(Lighter(colour, 0.5f)));
+    FillRect(canvas, {0, 3, 3, size - 3}, Solid(Lighter(colour, 0.5f)));
+    FillRect(canvas, {3, size - 3, size - 3, 3}, Solid(Darker(colour, 0.45f)));
+    FillRect(canvas, {size - 3, 3, 3, size - 6}, Solid(Darker(colour, 0.45f)));
+    if (Contains(name, "Hole")) FillRect(canvas, {8, 8, size - 16, size - 16}, Solid(Darker(colour, 0.5f)));
     return canvas.ToImage(name);
 }
 
@@ -572,7 +585,48 @@ Image DrawBoardPicture(const std::string& name) {
     for (const Banner& banner : kBanners) {
         if (StartsWith(name, banner.mPrefix)) return BannerFrame(name, banner.mText, *banner.mColour, frame, banner.mFrames);
     }
-    if (StartsWith(name, "hardDrop")) return HardDropWord(name, ColourWord(name.substr(8), Palette::kWhite));
+    if (StartsWith(name, "hardDrop")) return Streak(name, 32, 128, ColourWord(name.substr(8), Palette::kWhite));
+    // The effect meshes' pictures.
+    if (name == "particleSmall.tga") return Sparkle(name, 16, Palette::kText, 4, 0.0f);
+    if (name == "circleParticle.tga") return SoftGlow(name, 32, 32, Palette::kText);
+    if (name == "destroyerStarParticle.tga") {
+        Canvas canvas(32, 32);
+        FillStar(canvas, 16, 16, 15, 6.5f, 5, 0.0f, VerticalGradient(Palette::kText, Palette::kGold, 2, 30));
+        return canvas.ToImage(name);
+    }
+    if (StartsWith(name, "Snowflake_particle")) {
+        Canvas canvas(32, 32);
+        const bool retro = Contains(name, "Retro");
+        for (int i = 0; i < 6; ++i) {
+            const float a = static_cast<float>(i) * kPi / 3.0f;
+            Line(canvas, 16, 16, 16 + std::cos(a) * 13, 16 + std::sin(a) * 13, retro ? 3.0f : 2.0f, Palette::kText);
+        }
+        if (!retro) Glow(canvas, 16, 16, 16, WithAlpha(Palette::kIce, 0.6f), 2.0f);
+        return canvas.ToImage(name);
+    }
+    if (name == "clearline.tga") {
+        Canvas canvas(256, 32);
+        GlowBox(canvas, {16, 14, 224, 4}, 14, Palette::kText, 1.6f);
+        GlowBox(canvas, {16, 15, 224, 2}, 6, Palette::kCyan, 1.0f);
+        return canvas.ToImage(name);
+    }
+    if (name == "clearlineShine.tga") {
+        Canvas canvas(128, 32);
+        for (int i = 0; i < 3; ++i)
+            Line(canvas, 40.0f + i * 18.0f, 32, 56.0f + i * 18.0f, 0, 10.0f - 3.0f * i, WithAlpha(Palette::kText, 0.5f), true);
+        return canvas.ToImage(name);
+    }
+    if (name == "combosFx.tga") {
+        Canvas canvas(256, 64);
+        const Rect r{4, 8, 248, 48};
+        GlowBox(canvas, r, 8, WithAlpha(Palette::kCyan, 0.6f), 2.0f);
+        FillRoundedRect(canvas, r, 22, VerticalGradient(WithAlpha(Palette::kPanel, 0.9f), WithAlpha(Palette::kPanelShade, 0.9f), 8, 56));
+        StrokeRoundedRect(canvas, r, 22, 2.0f, Palette::kCyan);
+        Gloss(canvas, r, 22, 0.2f);
+        return canvas.ToImage(name);
+    }
+    if (StartsWith(name, "countdownNo")) return Word(name, std::to_string(frame), 128, 128, Palette::kGold, 1.3f, 1.0f);
+    if (name == "countdownStar.tga") return Burst(name, 128, Palette::kGold, 16);
     if (StartsWith(name, "Thunder_InOut")) return BoltFrame(name, 64, 256, frame, 0.3f + 0.1f * static_cast<float>(std::min(frame, 7)));
     if (StartsWith(name, "Thunder_Loop")) return BoltFrame(name, 64, 256, frame, 1.0f);
     if (StartsWith(name, "Lightning")) return BoltFrame(name, 64, 256, Contains(name, "Middle") ? 2 : 1, 1.0f);

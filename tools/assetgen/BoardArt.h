@@ -20,6 +20,8 @@ Paint::Colour MinoColourOf(const std::string& name);
 // A mino: a rounded tile in its colour, lit from the top left (bevel, gloss), an inner shade;
 // "Hole" images have a sunk centre, special kinds a white emblem, the ghost only an outline.
 Image DrawMinoPicture(const std::string& name);
+// The same mino in the retro look: a flat square with a hard light and dark edge.
+Image DrawRetroMinoPicture(const std::string& name);
 // The glow strip of a display kind (added to what lies below: its colour fades with it).
 Image DrawMinoGlow(const std::string& name);
 // The digit fonts: "<font>_<character>.tga" for the digits, "_Comma", "_Decimil", "_Colon" and

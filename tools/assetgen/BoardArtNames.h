@@ -1,5 +1,6 @@
 // The names of the board's pictures and the atlases that hold each: an image goes into the
-// atlas of every draw layer it is drawn on, since a merged layer samples one texture. Bit i of
+// atlas of every draw layer it is drawn on, since a merged layer samples one texture (the
+// effect meshes' own pictures included, EffectMeshes.h). Bit i of
 // the mask is atlas i of the game's table. The mino and glow images of the display kinds are
 // not listed here: the board kit's own list names them.
 #pragma once
@@ -51,6 +52,9 @@ inline constexpr ArtName kBoardArtNames[] = {
     {"Cascade_16.tga", 0x000100000ull},
     {"Cascade_17.tga", 0x000100000ull},
     {"christmas_elf.png", 0x040040000ull},
+    {"circleParticle.tga", 0x140040000ull},
+    {"clearline.tga", 0x000080000ull},
+    {"clearlineShine.tga", 0x000080000ull},
     {"Coffee.png", 0x010000000ull},
     {"Coffee_Bean.png", 0x010000000ull},
     {"Coffee_Break.png", 0x010000000ull},
@@ -62,6 +66,11 @@ inline constexpr ArtName kBoardArtNames[] = {
     {"collision04.tga", 0x042000000ull},
     {"collision05.tga", 0x042000000ull},
     {"collision06.tga", 0x042000000ull},
+    {"combosFx.tga", 0x000080000ull},
+    {"countdownNo1.tga", 0x000080000ull},
+    {"countdownNo2.tga", 0x000080000ull},
+    {"countdownNo3.tga", 0x000080000ull},
+    {"countdownStar.tga", 0x000080000ull},
     {"Crusher_Crumble__Debri_blue_02.tga", 0x000400000ull},
     {"Crusher_Crumble_Debri_01.tga", 0x000400000ull},
     {"Crusher_Crumble_Debri_02.tga", 0x000400000ull},
@@ -74,6 +83,7 @@ inline constexpr ArtName kBoardArtNames[] = {
     {"cycletab_left.tga", 0x000040000ull},
     {"cycletab_right.tga", 0x000040000ull},
     {"DC_Pro_Fill.tga", 0x0300C0000ull},
+    {"destroyerStarParticle.tga", 0x000040000ull},
     {"dividertab_center.tga", 0x000040000ull},
     {"dividertab_left.tga", 0x000040000ull},
     {"dividertab_right.tga", 0x000040000ull},
@@ -238,6 +248,7 @@ inline constexpr ArtName kBoardArtNames[] = {
     {"nextTab_Bottom.tga", 0x001840000ull},
     {"nextTab_Center.tga", 0x001840000ull},
     {"nextTab_Top.tga", 0x001840000ull},
+    {"particleSmall.tga", 0x000040000ull},
     {"popcorn_01.tga", 0x000010000ull},
     {"popcorn_02.tga", 0x000010000ull},
     {"PU_CountGlow.tga", 0x080040000ull},
@@ -317,6 +328,8 @@ inline constexpr ArtName kBoardArtNames[] = {
     {"ScoreCore_Decimil.tga", 0x020000000ull},
     {"ScoreCore_Space.tga", 0x020000000ull},
     {"Shockwave_Watercolor.tga", 0x040000001ull},
+    {"Snowflake_particle.tga", 0x110040000ull},
+    {"Snowflake_particleRetro.tga", 0x110040000ull},
     {"Sparkle.png", 0x040000000ull},
     {"sparkle.tga", 0x040041A00ull},
     {"Sparks_Frame01.tga", 0x000020000ull},

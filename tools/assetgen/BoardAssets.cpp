@@ -34,6 +34,7 @@ bool WriteAtlas(const std::string& root, const std::string& databaseFolder, cons
 }
 
 using Zazi::RivoriApp::FervoAtlasDescContainer;
+using Zazi::RivoriApp::FervoRetroAtlasDescContainer;
 using Zazi::RivoriApp::MinoRenderResources;
 
 // The one atlas the game's table gives every layer of the list, or -1 (with a line in messages)
@@ -107,6 +108,23 @@ bool WriteBoardAssets(const std::string& root, const std::string& databaseFolder
         ok = WriteAtlas(root, databaseFolder, atlasName, table.GetDescriptionFileName(index)->c_str(), std::move(images),
                         messages) &&
              ok;
+    }
+    // The retro look reads its own descriptions of the atlases it uses that take a suffix, with
+    // flat minos of the first handhelds; every other picture is the same.
+    FervoRetroAtlasDescContainer retro;
+    retro.SetDescriptionSuffix("_Retro");
+    for (int32_t index = 0; index < FervoAtlasDescContainer::kAtlasCount; ++index) {
+        const std::string file = retro.GetDescriptionFileName(index)->c_str();
+        if (!retro.IsAtlasUsed(index) || file == table.GetDescriptionFileName(index)->c_str()) continue;
+        const auto names = namesOf.find(index);
+        if (names == namesOf.end()) continue;
+        std::vector<Image> images;
+        for (const std::string& name : names->second) {
+            images.push_back(minoNames.count(name) ? DrawRetroMinoPicture(name) : picture(name));
+            images.back().mName = name;
+        }
+        const std::string atlasName = std::string(FervoAtlasDescContainer::AtlasName(index)) + "_Retro";
+        ok = WriteAtlas(root, databaseFolder, atlasName, file, std::move(images), messages) && ok;
     }
     for (const std::string& name : staticNames) {
         ok = WriteFileIfChanged(root + "/Static/" + name, WritePng(picture(name)), messages) && ok;

@@ -11,6 +11,10 @@ extern const char* const kMeshDatabaseNames[5];
 // The resource group and type the engine's archive serves .x files under.
 constexpr unsigned kMeshGroup = 0x4F5EE58Du;
 constexpr unsigned kMeshType = 0x2F7D0008u;
+// The ".x3g" side files that carry the effect meshes' frames.
+constexpr unsigned kSideFileType = 0x2F7D0009u;
+// The effect meshes' pictures, which their materials name.
+constexpr unsigned kTgaType = 0x2F7D0006u;
 // Atlas description files travel in the same databases.
 constexpr unsigned kAtlasDescriptionType = 0x4A2A4668u;
 
