@@ -91,8 +91,8 @@ const MinoFamily* FamilyOf(const std::string& name) {
 bool IsGhost(const std::string& name) { return StartsWith(name, "MinoGhost") || Contains(name, "Ghost."); }
 
 // The tile of a mino in its colour, at (x, y) of the canvas.
-void PaintTile(Canvas& canvas, float x, float y, float size, const Colour& colour, bool hole, bool emblem,
-               bool grain, uint32_t seed) {
+void PaintTile(Canvas& canvas, float x, float y, float size, const Colour& colour, bool emblem, bool grain,
+               uint32_t seed) {
     const Rect tile{x + 0.5f, y + 0.5f, size - 1.0f, size - 1.0f};
     const float radius = size * 0.12f;
     FillRoundedRect(canvas, tile, radius,
@@ -102,7 +102,6 @@ void PaintTile(Canvas& canvas, float x, float y, float size, const Colour& colou
     const float inset = size * 0.2f;
     const Rect face{tile.mX + inset, tile.mY + inset, tile.mWidth - 2 * inset, tile.mHeight - 2 * inset};
     StrokeRoundedRect(canvas, face, radius * 0.6f, std::max(1.0f, size * 0.04f), WithAlpha(Darker(colour, 0.35f), 0.45f));
-    if (hole) FillRoundedRect(canvas, face, radius * 0.6f, Solid(WithAlpha(Darker(colour, 0.55f), 0.85f)));
     Gloss(canvas, tile, radius, 0.38f);
     if (emblem) {
         FillStar(canvas, tile.mX + tile.mWidth / 2, tile.mY + tile.mHeight / 2, size * 0.26f, size * 0.11f, 5, 0.0f,
@@ -510,10 +509,12 @@ Image DrawMinoPicture(const std::string& name) {
         StrokeRoundedRect(canvas, tile, 4.0f, 2.0f, WithAlpha(Palette::kWhite, 0.7f));
         return canvas.ToImage(name);
     }
-    const bool hole = Contains(name, "Hole");
+    // The board draws a mino's quad as two triangles, each from the Single, Hole or Full image by
+    // how the mino links to its upper and left neighbours: the three are drawn alike, so that the
+    // halves of a linked mino always meet without a seam.
     const bool special = FamilyOf(name) == nullptr;
     const bool grain = StartsWith(name, "garbage");
-    PaintTile(canvas, 0, 0, static_cast<float>(kMinoTile), colour, hole, special, grain, SeedOf(name));
+    PaintTile(canvas, 0, 0, static_cast<float>(kMinoTile), colour, special, grain, SeedOf(name));
     return canvas.ToImage(name);
 }
 
@@ -530,13 +531,12 @@ Image DrawRetroMinoPicture(const std::string& name) {
     FillRect(canvas, {0, 3, 3, size - 3}, Solid(Lighter(colour, 0.5f)));
     FillRect(canvas, {3, size - 3, size - 3, 3}, Solid(Darker(colour, 0.45f)));
     FillRect(canvas, {size - 3, 3, 3, size - 6}, Solid(Darker(colour, 0.45f)));
-    if (Contains(name, "Hole")) FillRect(canvas, {8, 8, size - 16, size - 16}, Solid(Darker(colour, 0.5f)));
     return canvas.ToImage(name);
 }
 
 Image DrawMinoGlow(const std::string& name) {
     Colour colour = Palette::kCyan;
-    float alpha = 0.7f;
+    float alpha = 0.45f;
     if (name == "GlowInvisible.tga") alpha = 0.0f;
     else if (Contains(name, "Red")) colour = Palette::kRed;
     else if (Contains(name, "TripleI")) colour = Palette::kGold;

@@ -18,7 +18,7 @@ constexpr uint32_t kMinoPicture = kMinoTile * 6 / 5;
 // one of the palette's hues); the ghost is a faint white.
 Paint::Colour MinoColourOf(const std::string& name);
 // A mino: a rounded tile in its colour, lit from the top left (bevel, gloss), an inner shade;
-// "Hole" images have a sunk centre, special kinds a white emblem, the ghost only an outline.
+// special kinds carry a white emblem, the ghost is only an outline.
 Image DrawMinoPicture(const std::string& name);
 // The same mino in the retro look: a flat square with a hard light and dark edge.
 Image DrawRetroMinoPicture(const std::string& name);
