@@ -149,14 +149,16 @@ Image ThreeSlicePart(const std::string& name, const std::string& base, const std
     return slice.ToImage(name);
 }
 
-Image NineSlicePart(const std::string& name, const std::string& part) {
-    const uint32_t corner = 16, middle = 8, whole = corner * 2 + middle;
+// A sunk well in nine slices: corners of the given size, edges and middle 8 pixels.
+Image NineSlicePart(const std::string& name, const std::string& part, uint32_t corner) {
+    const uint32_t middle = 8, whole = corner * 2 + middle;
     Canvas box(whole, whole);
     const Rect r{1, 1, whole - 2.0f, whole - 2.0f};
-    FillRoundedRect(box, r, 10.0f, Solid(Palette::kPanelShade));
+    const float radius = corner * 0.6f;
+    FillRoundedRect(box, r, radius, Solid(WithAlpha(Palette::kPanelShade, 0.92f)));
     // Indented: shade along the top and left, light along the bottom and right.
-    Bevel(box, r, 10.0f, 5.0f, 0.0f, 0.5f);
-    StrokeRoundedRect(box, r, 10.0f, 1.5f, Palette::kPanel);
+    Bevel(box, r, radius, corner * 0.3f, 0.0f, 0.5f);
+    StrokeRoundedRect(box, r, radius, 1.5f, Palette::kPanelRim);
     const bool top = Contains(part, "top"), bottom = Contains(part, "bottom");
     const bool left = part == "left" || Contains(part, "Left"), right = part == "right" || Contains(part, "Right");
     const uint32_t x0 = left ? 0 : right ? corner + middle : corner;
@@ -697,12 +699,63 @@ Image DrawBoardPicture(const std::string& name) {
     if (name == "Frenzy_Bar_Fill_Glow.tga") return Bar(name, 256, 32, Palette::kFrenzyOrange, Palette::kMagenta, false, true);
     if (name == "DC_Pro_Fill.tga") return Bar(name, 256, 24, Palette::kGreen, Darker(Palette::kGreen, 0.4f), false, false);
 
+    // The side views' pieces, at the sizes their layout is made for: the hold and cycle tab open
+    // to the screen's left edge, the "next" tab open to its right edge.
+    if (StartsWith(name, "cycletab_")) {
+        const bool left = Contains(name, "left"), right = Contains(name, "right");
+        Canvas canvas(left || right ? 10 : 8, 64);
+        const float w = static_cast<float>(canvas.Width());
+        const Rect r{left ? 0.0f : right ? -20.0f : -10.0f, 2, left ? w + 10.0f : right ? w + 18.0f : w + 20.0f, 60};
+        FillRoundedRect(canvas, r, 8, PanelFill(2, 62));
+        StrokeRoundedRect(canvas, r, 8, 2.0f, Palette::kPanelRim);
+        return canvas.ToImage(name);
+    }
+    if (StartsWith(name, "nextTab_") || name == "queuetab_center.tga") {
+        const bool top = Contains(name, "Top"), bottom = Contains(name, "Bottom"), well = StartsWith(name, "queuetab");
+        Canvas canvas(well ? 42 : 43, well ? 16 : top || bottom ? 12 : 8);
+        const float h = static_cast<float>(canvas.Height());
+        const Rect r{well ? 3.0f : 1.0f, top ? 1.0f : -20.0f, 60.0f, top || bottom ? h + 18.0f : h + 40.0f};
+        FillRoundedRect(canvas, r, 7, well ? Solid(WithAlpha(Palette::kPanelShade, 0.9f)) : PanelFill(r.mY, r.mY + r.mHeight));
+        StrokeRoundedRect(canvas, r, 7, 2.0f, well ? Palette::kPanel : Palette::kPanelRim);
+        if (top) Gloss(canvas, r, 7, 0.15f);
+        return canvas.ToImage(name);
+    }
+    if (StartsWith(name, "dividertab_")) {
+        Canvas canvas(Contains(name, "center") ? 8 : 2, 4);
+        FillRect(canvas, {0, 1, static_cast<float>(canvas.Width()), 2}, Solid(Palette::kPanelRim));
+        return canvas.ToImage(name);
+    }
+    if (StartsWith(name, "holdbtnbg_")) return NineSlicePart(name, name.substr(10, name.size() - 14), 8);
+    if (StartsWith(name, "Lucky_Seven_Hold") || StartsWith(name, "Three_Strikes_Hold")) {
+        const bool lucky = StartsWith(name, "Lucky");
+        Canvas canvas(42, lucky ? 80 : 60);
+        const Rect r{2, 2, 38, canvas.Height() - 4.0f};
+        const Colour colour = lucky ? Palette::kGold : Palette::kCyan;
+        FillRoundedRect(canvas, r, 7, VerticalGradient(Lighter(colour, 0.2f), Darker(colour, 0.45f), r.mY, r.mY + r.mHeight));
+        Bevel(canvas, r, 7, 4, 0.4f, 0.4f);
+        if (lucky) {
+            Lettering& font = DisplayFont();
+            const float size = 44;
+            font.Draw(canvas, "7", size, 21 - font.Measure("7", size) / 2, 56, Solid(Palette::kText), Palette::kGoldDeep, 2.0f,
+                      WithAlpha(Palette::kInk, 0.5f), 2.0f);
+        } else {
+            for (int bar = 0; bar < 3; ++bar) {
+                const bool lit = bar == frame % 3 || frame == 3;
+                FillRoundedRect(canvas, {8.0f + bar * 10, 8, 8, 44}, 2,
+                                Solid(lit ? Lighter(Palette::kCyan, 0.5f) : Darker(Palette::kCyan, 0.4f)));
+            }
+        }
+        Glow(canvas, frame % 2 == 0 ? 8.0f : 33.0f, frame < 2 ? 10.0f : canvas.Height() - 12.0f, 10, Palette::kText, 2.0f);
+        Gloss(canvas, r, 7, 0.25f);
+        return canvas.ToImage(name);
+    }
+
     // Slices.
     const size_t underscore = name.rfind('_');
     if (underscore != std::string::npos) {
         const std::string base = name.substr(0, underscore);
         const std::string part = name.substr(underscore + 1, name.size() - underscore - 5);
-        if (base == "indentedBox") return NineSlicePart(name, part);
+        if (base == "indentedBox") return NineSlicePart(name, part, 16);
         if ((part == "left" || part == "center" || part == "right") &&
             (Contains(base, "tab") || Contains(base, "Button") || Contains(base, "btn") || base == "PU_HUD" ||
              base == "indentedBoxThree"))
@@ -712,7 +765,7 @@ Image DrawBoardPicture(const std::string& name) {
     // Buttons.
     if (StartsWith(name, "Recycle_Btn")) {
         const Colour colour = Contains(name, "Frenzy") ? Palette::kMagenta : Palette::kPanelRim;
-        return RoundButton(name, 96, colour, [](Canvas& canvas, float c, float r) {
+        return RoundButton(name, 36, colour, [](Canvas& canvas, float c, float r) {
             StrokeCircle(canvas, c, c, r * 0.5f, r * 0.14f, Palette::kText);
             Triangle(canvas, c + r * 0.5f, c - r * 0.05f, r * 0.32f, 1.0f, Palette::kText);
         });
@@ -733,7 +786,13 @@ Image DrawBoardPicture(const std::string& name) {
             }
         });
     }
-    if (name == "multiplier_circle.tga") return Ring(name, 96, Palette::kGold, 4.0f);
+    if (name == "multiplier_circle.tga") {
+        Canvas canvas(48, 48);
+        FillDisc(canvas, 24, 24, 22, Solid(WithAlpha(Palette::kPanelShade, 0.9f)));
+        StrokeCircle(canvas, 24, 24, 21, 3.0f, Palette::kGold);
+        Gloss(canvas, {2, 2, 44, 44}, 22, 0.2f);
+        return canvas.ToImage(name);
+    }
     if (name == "Shockwave_Watercolor.tga") return Ring(name, 128, Palette::kIce, 6.0f);
 
     // Coins and gold.
@@ -790,7 +849,6 @@ Image DrawBoardPicture(const std::string& name) {
     if (StartsWith(name, "giftbox")) return Gift(name, 64, frame == 2 ? Palette::kGreen : Palette::kRed);
     if (StartsWith(name, "light") && Contains(name, ".png")) return Bulb(name, 32, named);
     if (StartsWith(name, "Sparks_Frame")) return Burst(name, 64, Palette::kGold, 6 + frame % 6);
-    if (Contains(name, "_Hold_")) return Badge(name, 64, 64, named);
     if (StartsWith(name, "dragon_trail_anim")) return Streak(name, 32, 128, Palette::kGold);
     if (StartsWith(name, "InstantFrenzy")) return Sparkle(name, 64, Palette::kMagenta, 4, static_cast<float>(frame) * kPi / 24.0f);
     // Everything else is a sticker in its colour: wide names get a wide plate.
