@@ -5,6 +5,7 @@
 #include "EffectMeshes.h"
 #include "ImageAssets.h"
 #include "MeshAssets.h"
+#include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/MinoRenderResources.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <vector>
 #include <set>
 
 using namespace Zazi::RivoriApp;
@@ -362,10 +364,13 @@ TEST_F(GeneratedAssetsTest, AMinoOfEachColourHasItsColourAndItsLightWhereExpecte
             EXPECT_NEAR(face.getRed(), row.colour->mRed * 255.0f, 40.0f);
             EXPECT_NEAR(face.getGreen(), row.colour->mGreen * 255.0f, 40.0f);
             EXPECT_NEAR(face.getBlue(), row.colour->mBlue * 255.0f, 40.0f);
-            const irr::video::SColor light = at(3, 3);
-            const irr::video::SColor shade = at(tile - 3, tile - 3);
-            EXPECT_GT(luminance(light), luminance(face) + 15.0) << "no highlight on the upper left";
-            EXPECT_LT(luminance(shade), luminance(face) - 15.0) << "no shade on the lower right";
+            // On the face's own row, so that the top-lit gradient alone cannot pass: the bevel's
+            // light on the left edge, its shade on the right.
+            const irr::video::SColor light = at(3, tile * 6 / 10);
+            const irr::video::SColor shade = at(tile - 4, tile * 6 / 10);
+            EXPECT_GT(luminance(light), luminance(face) + 15.0) << "no highlight on the left";
+            EXPECT_LT(luminance(shade), luminance(face) - 15.0) << "no shade on the right";
+            EXPECT_GT(luminance(at(3, 3)), luminance(face) + 15.0) << "no highlight on the upper left";
             EXPECT_EQ(at(AssetGen::kMinoPicture - 1, AssetGen::kMinoPicture - 1).getAlpha(), 0u);
             EXPECT_EQ(at(tile + 1, tile / 2).getAlpha(), 0u);
         }
@@ -421,6 +426,57 @@ TEST_F(GeneratedAssetsTest, TheGeneratorWritesTheSameBytesEveryRun) {
     EXPECT_EQ(files, std::distance(fs::recursive_directory_iterator(again), fs::recursive_directory_iterator()) -
                          std::count_if(fs::recursive_directory_iterator(again), fs::recursive_directory_iterator(),
                                        [](const fs::directory_entry& e) { return e.is_directory(); }));
+}
+
+// The loaders tell of what they do not find: an image no atlas holds, one found only outside the
+// atlas of the layer drawing it, a mesh file that is not there; a question (HasImage) and a
+// found image tell nothing.
+TEST_F(GeneratedAssetsTest, TheLoadersReportWhatTheyDoNotFind) {
+    struct Miss {
+        Zazi::RivoriApp::AssetMisses::Kind kind;
+        std::string name;
+        int32_t layer;
+    };
+    std::vector<Miss> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(
+        [](Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+            static_cast<std::vector<Miss>*>(context)->push_back({kind, name, layer});
+        },
+        &misses);
+    struct Cleanup {
+        ~Cleanup() {
+            Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+            Atlas::DestroyInstance();
+        }
+    } cleanup;
+    TestSupport::PackedResourceScope store;
+    ASSERT_TRUE(store.AddPackage(mRoot + "meshesSize100.db"));
+    auto* table = new FervoAtlasDescContainer();
+    Atlas::GetInstance()->Init(table);
+    for (int32_t index : {18, 19, 28}) Atlas::GetInstance()->LoadAtlas(index);
+    Atlas* atlas = Atlas::GetInstance();
+    const uint32_t before = Zazi::RivoriApp::AssetMisses::GetCount();
+
+    EXPECT_TRUE(atlas->FindImage(irr::io::SNamedPath("MinoRedFull.tga"), 23, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(atlas->HasImage(irr::io::SNamedPath("NoSuchPicture.tga"), 23));
+    EXPECT_TRUE(misses.empty());
+    EXPECT_FALSE(atlas->FindImage(irr::io::SNamedPath("NoSuchPicture.tga"), 23, nullptr, nullptr, nullptr, nullptr, nullptr));
+    // The backgrounds' atlas holds it, the layer draws from the common one.
+    EXPECT_TRUE(atlas->FindImage(irr::io::SNamedPath("Standard_Background_Center.tga"), 23, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr));
+    EXPECT_FALSE(atlas->FindImage(irr::io::SNamedPath(""), 23, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_LT(VertexBufferManager::GetInstance()->GetSlot(
+                  VertexBufferManager::GetInstance()->Register((mRoot + "meshes/noSuchMesh.x").c_str()))
+                  ->mVertexCount,
+              1);
+    ASSERT_EQ(misses.size(), 3u);
+    EXPECT_EQ(misses[0].kind, Zazi::RivoriApp::AssetMisses::Kind::kImage);
+    EXPECT_EQ(misses[0].name, "NoSuchPicture.tga");
+    EXPECT_EQ(misses[0].layer, 23);
+    EXPECT_EQ(misses[1].kind, Zazi::RivoriApp::AssetMisses::Kind::kImageOutsideLayerAtlas);
+    EXPECT_EQ(misses[1].name, "Standard_Background_Center.tga");
+    EXPECT_EQ(misses[2].kind, Zazi::RivoriApp::AssetMisses::Kind::kMesh);
+    EXPECT_EQ(Zazi::RivoriApp::AssetMisses::GetCount(), before + 3);
 }
 
 } // namespace
