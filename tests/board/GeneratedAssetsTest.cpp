@@ -55,6 +55,7 @@ protected:
     }
     static bool Generate(const std::string& root, std::string* messages) {
         return AssetGen::WriteMeshFiles(root + "meshes", messages) &&
+               AssetGen::WriteEffectMeshPictures(root + "meshes", messages) &&
                AssetGen::WriteBoardAssets(root, root + "meshes", messages) &&
                AssetGen::PackMeshDatabases(root + "meshes", root, messages);
     }

@@ -24,8 +24,13 @@ bool WriteMeshFiles(const std::string& folder, std::string* messages) {
         ok = WriteFileIfChanged(folder + "/" + effect.mMesh.mName + ".x", WriteXMesh(effect.mMesh), messages) && ok;
         if (!effect.mSideFile.empty())
             ok = WriteFileIfChanged(folder + "/" + effect.mMesh.mName + ".x3g", effect.mSideFile, messages) && ok;
-        // The picture the material names, beside the mesh: the loader gives the material a
-        // texture of that name, and the board then finds the picture by it in the layer's atlas.
+    }
+    return ok;
+}
+
+bool WriteEffectMeshPictures(const std::string& folder, std::string* messages) {
+    bool ok = true;
+    for (const EffectMesh& effect : MakeEffectMeshes()) {
         ok = WriteFileIfChanged(folder + "/" + effect.mMesh.mTexture, WriteTga(DrawBoardPicture(effect.mMesh.mTexture)),
                                 messages) &&
              ok;

@@ -21,6 +21,10 @@ constexpr unsigned kAtlasDescriptionType = 0x4A2A4668u;
 // Writes every mesh into folder (made when missing). False, with a line in messages, when a
 // file cannot be written.
 bool WriteMeshFiles(const std::string& folder, std::string* messages);
+// The pictures the effect meshes' materials name, beside the meshes: the loader gives each
+// material a texture of that name, and the board then finds the picture by it in the atlas of
+// the layer drawing the mesh.
+bool WriteEffectMeshPictures(const std::string& folder, std::string* messages);
 // Packs the files of meshFolder (meshes and atlas descriptions) into each mesh database under
 // assetRoot.
 bool PackMeshDatabases(const std::string& meshFolder, const std::string& assetRoot, std::string* messages);

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const std::string meshes = root + "/meshes";
     std::string messages;
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
+    ok = AssetGen::WriteEffectMeshPictures(meshes, &messages) && ok;
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
