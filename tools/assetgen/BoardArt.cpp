@@ -88,10 +88,26 @@ const MinoFamily* FamilyOf(const std::string& name) {
     return nullptr;
 }
 
+// A special kind's letter: the digit its name holds ("Lucky7Full" 7), else the first letter
+// after "Mino" ("MinoBombFull" B).
+std::string EmblemOf(const std::string& name) {
+    std::string core = StartsWith(name, "Mino") ? name.substr(4) : name;
+    for (const char* variant : {"Full", "Single", "Hole", "Ghost", "White", "Blue", ".tga"}) {
+        const size_t at = core.find(variant);
+        if (at != std::string::npos && at > 0) core = core.substr(0, at);
+    }
+    for (char c : core) {
+        if (std::isdigit(static_cast<unsigned char>(c))) return std::string(1, c);
+    }
+    return core.empty() ? std::string("?") : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(core[0]))));
+}
+
 bool IsGhost(const std::string& name) { return StartsWith(name, "MinoGhost") || Contains(name, "Ghost."); }
 
 // The tile of a mino in its colour, at (x, y) of the canvas.
-void PaintTile(Canvas& canvas, float x, float y, float size, const Colour& colour, bool emblem, bool grain,
+Lettering& DisplayFont();
+
+void PaintTile(Canvas& canvas, float x, float y, float size, const Colour& colour, const std::string& emblem, bool grain,
                uint32_t seed) {
     const Rect tile{x + 0.5f, y + 0.5f, size - 1.0f, size - 1.0f};
     const float radius = size * 0.12f;
@@ -103,9 +119,13 @@ void PaintTile(Canvas& canvas, float x, float y, float size, const Colour& colou
     const Rect face{tile.mX + inset, tile.mY + inset, tile.mWidth - 2 * inset, tile.mHeight - 2 * inset};
     StrokeRoundedRect(canvas, face, radius * 0.6f, std::max(1.0f, size * 0.04f), WithAlpha(Darker(colour, 0.35f), 0.45f));
     Gloss(canvas, tile, radius, 0.38f);
-    if (emblem) {
-        FillStar(canvas, tile.mX + tile.mWidth / 2, tile.mY + tile.mHeight / 2, size * 0.26f, size * 0.11f, 5, 0.0f,
-                 Solid(WithAlpha(Palette::kText, 0.92f)));
+    if (!emblem.empty()) {
+        // The kind's letter, so that a power-up is told apart on the board at a glance.
+        Lettering& font = DisplayFont();
+        const float letterSize = size * 0.62f;
+        const float baseline = tile.mY + tile.mHeight / 2 + font.DigitHeight(letterSize) / 2;
+        font.Draw(canvas, emblem, letterSize, tile.mX + (tile.mWidth - font.Measure(emblem, letterSize)) / 2, baseline,
+                  Solid(Palette::kText), WithAlpha(Darker(colour, 0.6f), 0.9f), 1.5f, {0, 0, 0, 0}, 0.0f);
     }
     if (grain) {
         for (uint32_t py = static_cast<uint32_t>(tile.mY); py < static_cast<uint32_t>(tile.mY + tile.mHeight); ++py) {
@@ -514,9 +534,9 @@ Image DrawMinoPicture(const std::string& name) {
     // The board draws a mino's quad as two triangles, each from the Single, Hole or Full image by
     // how the mino links to its upper and left neighbours: the three are drawn alike, so that the
     // halves of a linked mino always meet without a seam.
-    const bool special = FamilyOf(name) == nullptr;
     const bool grain = StartsWith(name, "garbage");
-    PaintTile(canvas, 0, 0, static_cast<float>(kMinoTile), colour, special, grain, SeedOf(name));
+    PaintTile(canvas, 0, 0, static_cast<float>(kMinoTile), colour, FamilyOf(name) ? std::string() : EmblemOf(name), grain,
+              SeedOf(name));
     return canvas.ToImage(name);
 }
 
