@@ -817,7 +817,8 @@ Image DrawBoardPicture(const std::string& name) {
 
     // Coins and gold.
     if (name == "golden_hudcoin.tga" || name == "Coin_Big.png") return Coin(name, name == "Coin_Big.png" ? 96 : 48);
-    if (name == "Amplifier_Gold.tga") return Badge(name, 64, 64, Palette::kGold);
+    if (name == "Amplifier_Gold.tga") return Bar(name, 128, 16, Palette::kGold, Palette::kGoldDeep, false, false);
+    if (name == "Blockade_Tail.tga") return Streak(name, 16, 64, Palette::kLightBlue);
 
     // Light.
     if (Contains(name, "parkle") || Contains(name, "Star_Glow") || name == "followmylead.tga" ||
