@@ -512,6 +512,91 @@ Image DigitPicture(const std::string& name, const std::string& prefix, const std
     return canvas.ToImage(name);
 }
 
+// ---- Figures of the seasonal and sponsored views ------------------------------------------------
+// Plain shapes in the palette's colours, lit from above like every other picture; the sponsor's
+// pictures carry no lettering and no maker's look (its words come with its own downloads).
+
+// Shapes placed in fractions of the picture.
+struct Figure {
+    Canvas mCanvas;
+    float mWidth;
+    float mHeight;
+
+    Figure(uint32_t width, uint32_t height)
+        : mCanvas(width, height), mWidth(static_cast<float>(width)), mHeight(static_cast<float>(height)) {}
+    Fill Lit(const Colour& colour, float v0, float v1) const {
+        return VerticalGradient(Lighter(colour, 0.15f), Darker(colour, 0.3f), v0 * mHeight, v1 * mHeight);
+    }
+    void Box(float u0, float v0, float u1, float v1, const Colour& colour, float radius = 3.0f) {
+        const Rect r{u0 * mWidth, v0 * mHeight, (u1 - u0) * mWidth, (v1 - v0) * mHeight};
+        FillRoundedRect(mCanvas, r, radius, Lit(colour, v0, v1));
+    }
+    void Oval(float cu, float cv, float ru, float rv, const Colour& colour) {
+        FillEllipse(mCanvas, cu * mWidth, cv * mHeight, ru * mWidth, rv * mHeight, Lit(colour, cv - rv, cv + rv));
+    }
+    Image Done(const std::string& name) {
+        Grain(mCanvas, 0.02f, SeedOf(name));
+        return mCanvas.ToImage(name);
+    }
+};
+
+Image Sleigh(const std::string& name) {
+    Figure f(192, 128);
+    f.Box(0.12f, 0.82f, 0.92f, 0.88f, Palette::kGold, 2);
+    f.Box(0.30f, 0.72f, 0.34f, 0.84f, Palette::kGold, 1);
+    f.Box(0.70f, 0.72f, 0.74f, 0.84f, Palette::kGold, 1);
+    f.Oval(0.18f, 0.54f, 0.10f, 0.19f, Palette::kRed);
+    f.Box(0.18f, 0.35f, 0.86f, 0.72f, Palette::kRed, 8);
+    Gloss(f.mCanvas, {0.18f * 192, 0.35f * 128, 0.68f * 192, 0.37f * 128}, 8, 0.25f);
+    f.Oval(0.62f, 0.22f, 0.10f, 0.14f, Palette::kWhite);
+    f.Box(0.55f, 0.16f, 0.70f, 0.22f, Palette::kRed, 2);
+    return f.Done(name);
+}
+
+Image Elf(const std::string& name) {
+    Figure f(128, 160);
+    f.Box(0.10f, 0.45f, 0.30f, 0.75f, Palette::kGrey, 4);
+    f.Box(0.34f, 0.78f, 0.46f, 0.96f, Palette::kRed, 3);
+    f.Box(0.54f, 0.78f, 0.66f, 0.96f, Palette::kRed, 3);
+    f.Box(0.30f, 0.42f, 0.70f, 0.78f, Palette::kGreen, 8);
+    f.Box(0.30f, 0.60f, 0.70f, 0.64f, Palette::kBrown, 1);
+    f.Oval(0.5f, 0.30f, 0.17f, 0.13f, FromArgb(0xFFF2D2B0u));
+    FillStar(f.mCanvas, 0.5f * 128, 0.10f * 160, 0.16f * 128, 0.05f * 128, 3, 0.0f, Solid(Palette::kGreen));
+    return f.Done(name);
+}
+
+Image Car(const std::string& name) {
+    Figure f(160, 128);
+    const Colour body = FromArgb(0xFF5A7890u);
+    f.Box(0.10f, 0.80f, 0.26f, 0.96f, Palette::kInk, 3);
+    f.Box(0.74f, 0.80f, 0.90f, 0.96f, Palette::kInk, 3);
+    f.Box(0.26f, 0.10f, 0.74f, 0.45f, body, 10);
+    f.Box(0.32f, 0.16f, 0.68f, 0.40f, Palette::kIce, 6);
+    f.Box(0.06f, 0.45f, 0.94f, 0.80f, body, 10);
+    f.Oval(0.17f, 0.56f, 0.06f, 0.04f, Palette::kRed);
+    f.Oval(0.83f, 0.56f, 0.06f, 0.04f, Palette::kRed);
+    Gloss(f.mCanvas, {0.06f * 160, 0.45f * 128, 0.88f * 160, 0.35f * 128}, 10, 0.2f);
+    return f.Done(name);
+}
+
+Image SponsorBanner(const std::string& name, uint32_t width, uint32_t height, const Colour& colour) {
+    Figure f(width, height);
+    f.Box(0.0f, 0.1f, 1.0f, 0.9f, colour, height * 0.3f);
+    f.Box(0.08f, 0.44f, 0.92f, 0.56f, Palette::kWhite, 2);
+    return f.Done(name);
+}
+
+Image Ram(const std::string& name, bool facingRight) {
+    Figure f(160, 128);
+    auto u = [facingRight](float x) { return facingRight ? x : 1.0f - x; };
+    f.Box(u(facingRight ? 0.20f : 0.27f), 0.66f, u(facingRight ? 0.27f : 0.20f), 0.96f, Palette::kInk, 2);
+    f.Box(u(facingRight ? 0.62f : 0.69f), 0.66f, u(facingRight ? 0.69f : 0.62f), 0.96f, Palette::kInk, 2);
+    f.Oval(u(0.46f), 0.50f, 0.36f, 0.24f, Palette::kWhite);
+    f.Oval(u(0.84f), 0.42f, 0.12f, 0.12f, FromArgb(0xFFE8E0D0u));
+    StrokeCircle(f.mCanvas, u(0.80f) * 160, 0.30f * 128, 0.075f * 160, 0.05f * 160, Palette::kGoldDeep);
+    return f.Done(name);
+}
+
 } // namespace
 
 // ---- Public -------------------------------------------------------------------------------------
@@ -866,8 +951,20 @@ Image DrawBoardPicture(const std::string& name) {
         }
         return canvas.ToImage(name);
     }
+    if (name == "santa.png") return Sleigh(name);
+    if (name == "christmas_elf.png") return Elf(name);
+    if (name == "trevalle_auto.png") return Car(name);
+    if (name == "trevalle_auto_stretch.png") {
+        Canvas canvas(160, 64);
+        FillRect(canvas, {13, 0, 134, 64}, VerticalGradient(WithAlpha(Palette::kIce, 0.5f), WithAlpha(Palette::kIce, 0.0f), 0, 64));
+        return canvas.ToImage(name);
+    }
+    if (name == "trevalle_auto_text_top.png") return SponsorBanner(name, 256, 48, Palette::kDarkBlue);
+    if (name == "trevalle_auto_stext_center.png") return SponsorBanner(name, 192, 32, Palette::kLightBlue);
+    if (name == "trevalle_auto_text_logo.png") return SponsorBanner(name, 256, 48, Palette::kMagenta);
+    if (StartsWith(name, "Goat_smash_")) return Ram(name, Contains(name, "left"));
     if (StartsWith(name, "flame")) return Flame(name, 48, 96, frame);
-    if (StartsWith(name, "giftbox")) return Gift(name, 64, frame == 2 ? Palette::kGreen : Palette::kRed);
+    if (StartsWith(name, "giftbox")) return Gift(name, 64, frame == 2 ? Palette::kDarkBlue : Palette::kRed);
     if (StartsWith(name, "light") && Contains(name, ".png")) return Bulb(name, 32, named);
     if (StartsWith(name, "Sparks_Frame")) return Burst(name, 64, Palette::kGold, 6 + frame % 6);
     if (StartsWith(name, "dragon_trail_anim")) return Streak(name, 32, 128, Palette::kGold);

@@ -201,6 +201,16 @@ void FillDisc(Canvas& canvas, float cx, float cy, float radius, const Fill& fill
     });
 }
 
+void FillEllipse(Canvas& canvas, float cx, float cy, float rx, float ry, const Fill& fill) {
+    const float scale = std::min(rx, ry);
+    ForBox(canvas, cx - rx - 1, cy - ry - 1, cx + rx + 1, cy + ry + 1, [&](int x, int y, float px, float py) {
+        // The distance in the unit circle's terms, scaled back by the shorter radius: exact on
+        // a circle, close enough on the gentle ellipses drawn here.
+        const float coverage = Coverage((std::hypot((px - cx) / rx, (py - cy) / ry) - 1.0f) * scale);
+        if (coverage > 0.0f) canvas.Blend(x, y, fill(px, py), coverage);
+    });
+}
+
 void StrokeCircle(Canvas& canvas, float cx, float cy, float radius, float width, const Colour& colour) {
     ForBox(canvas, cx - radius - width, cy - radius - width, cx + radius + width, cy + radius + width,
            [&](int x, int y, float px, float py) {

@@ -88,6 +88,7 @@ void FillRoundedRect(Canvas& canvas, const Rect& rect, float radius, const Fill&
 // A ring of the given width just inside the rounded rectangle's edge.
 void StrokeRoundedRect(Canvas& canvas, const Rect& rect, float radius, float width, const Colour& colour);
 void FillDisc(Canvas& canvas, float cx, float cy, float radius, const Fill& fill);
+void FillEllipse(Canvas& canvas, float cx, float cy, float rx, float ry, const Fill& fill);
 void StrokeCircle(Canvas& canvas, float cx, float cy, float radius, float width, const Colour& colour);
 // A thick segment with round ends.
 void Line(Canvas& canvas, float x0, float y0, float x1, float y1, float width, const Colour& colour, bool additive = false);
