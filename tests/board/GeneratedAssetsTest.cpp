@@ -205,6 +205,37 @@ TEST_F(GeneratedAssetsTest, EveryAtlasTheKitDrawsFromByLayerIsGenerated) {
     }
 }
 
+// The side views' pictures, each found through the game's atlas table from the layer that
+// draws it, in a generated database.
+TEST_F(GeneratedAssetsTest, EverySideViewPictureIsInItsLayersAtlas) {
+    struct Picture {
+        int32_t layer;
+        const char* name;
+    };
+    const Picture pictures[] = {
+        {55, "cycletab_left.tga"},      {55, "cycletab_center.tga"},   {55, "cycletab_right.tga"},
+        {55, "holdbtnbg_topLeft.tga"},  {55, "holdbtnbg_center.tga"},  {55, "holdbtnbg_bottomRight.tga"},
+        {55, "nextTab_Top.tga"},        {55, "nextTab_Center.tga"},    {55, "nextTab_Bottom.tga"},
+        {55, "queuetab_center.tga"},    {55, "dividertab_center.tga"}, {55, "Recycle_Btn_Standard.tga"},
+        {55, "Recycle_Btn_Frenzy.tga"}, {55, "multiplier_circle.tga"}, {78, "Lucky_Seven_Hold_00.tga"},
+        {78, "Lucky_Seven_Hold_03.tga"}, {79, "Three_Strikes_Hold_00.tga"}, {79, "Three_Strikes_Hold_03.tga"},
+        {260, "circleParticle.tga"},
+    };
+    TestSupport::PackedResourceScope store;
+    ASSERT_TRUE(store.AddPackage(mRoot + AssetGen::kMeshDatabaseNames[1]));
+    auto* table = new FervoAtlasDescContainer();
+    Atlas::GetInstance()->Init(table);
+    for (const Picture& picture : pictures) {
+        const int32_t index = table->GetAtlasForLayer(picture.layer);
+        ASSERT_GE(index, 0) << picture.layer;
+        Atlas::GetInstance()->LoadAtlas(index);
+        EXPECT_TRUE(Atlas::GetInstance()->FindImageInAtlas(index, irr::io::SNamedPath(picture.name), nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr))
+            << picture.name << " on layer " << picture.layer;
+    }
+    Atlas::DestroyInstance();
+}
+
 TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
     std::vector<AssetGen::Image> images;
     const uint32_t sizes[][2] = {{30, 40}, {64, 10}, {16, 16}, {100, 20}, {8, 40}, {1, 1}};
