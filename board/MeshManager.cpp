@@ -1,5 +1,6 @@
 #include "board/MeshManager.h"
 
+#include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "app/RuntimeFeatureSet.h"
 #include "board/BoardEngine.h"
@@ -148,7 +149,9 @@ void MeshManager::BindAtlasTexture(MergedMeshInfo& layer, const char* texturePat
     const bool before = driver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL);
     const bool noAlpha = layer.mBlendKind == kBlendOpaque || layer.mBlendKind == kBlendAdditive;
     driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
-    SetLayerTexture(layer, driver->getTexture(texturePath));
+    irr::video::ITexture* texture = driver->getTexture(texturePath);
+    if (!texture) AssetMisses::Report(AssetMisses::Kind::kTexture, texturePath, -1);
+    SetLayerTexture(layer, texture);
     driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);
     if (layer.mBuffer && !layer.mBuffer->getMaterial().TextureLayer[0].Texture) {
         layer.mBuffer->getMaterial().TextureLayer[0].Texture = layer.mMaterial.TextureLayer[0].Texture;
@@ -352,7 +355,8 @@ void MeshManager::Build() {
 
     for (int32_t i = 0; i < GetFragmentCount(); ++i) {
         RequestedFragmentInfo& f = mFragments[static_cast<size_t>(i)];
-        if (f.mRegistrySlot < 0 || f.mVertexCount == 0 || !SlotOf(i)) continue;
+        // A fragment on a layer that was never set has no buffer to count or draw in.
+        if (f.mRegistrySlot < 0 || f.mVertexCount == 0 || !SlotOf(i) || !GetLayer(f.mLayer)) continue;
         SetPositionFrame(i, f.mPositionChannel.mCurrentFrame);
         SetUvFrame(i, f.mUvChannel.mCurrentFrame);
         SetColorFrame(i, f.mColorChannel.mCurrentFrame);
@@ -639,8 +643,7 @@ void MeshManager::SetFragmentImage(int32_t index, const char* imageName) {
 bool MeshManager::HasFragmentImage(int32_t index, const char* imageName) const {
     const RequestedFragmentInfo* f = GetFragment(index);
     if (!f || !imageName) return false;
-    return Atlas::GetInstance()->FindImage(irr::io::SNamedPath(imageName), f->mLayer, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr);
+    return Atlas::GetInstance()->HasImage(irr::io::SNamedPath(imageName), f->mLayer);
 }
 
 void MeshManager::SetPositionFrame(int32_t index, int32_t frame) {

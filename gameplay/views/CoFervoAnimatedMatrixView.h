@@ -1,14 +1,15 @@
 #pragma once
-// The board's matrix view as the game scene creates it.
+// The board's matrix view as the game scene creates it: the animated matrix with the game's own
+// tint hooks (opaque white: the bars, bursts and shine keep their own colours).
 //
-// Stand-in until the animated matrix view lands (trails, line flashes, bars and shine): it draws
-// the matrix, holds the board animation container of the game (whose views still stand in), and
-// plays every power-up's or finisher's request for its view for its scripted time and hands it
-// back, as in a game without a window. Line clears and the end sweep are the board animations'.
-#include "gameplay/views/CoMatrixView.h"
-#include "runtime/GameTimeControlled.h"
+// The line-clear view takes cleared rows away and the time-up view runs the end sequence's sweep;
+// this view only asks for the line bars of each line clear. Some views of power-ups and finishers
+// are still stand-ins in the animation container: a power-up's or finisher's request for a view
+// that no view of the container took is played by the headless driver for its scripted time and
+// handed back.
+#include "gameplay/views/CoAnimatedMatrixView.h"
 
-#include <vector>
+#include <cstdint>
 
 namespace Zazi::VududaDezor {
 class HeadlessViewDriver;
@@ -16,27 +17,36 @@ class HeadlessViewDriver;
 
 namespace Zazi::RivoriApp {
 
-class CoPowerUpAnimationView;
-
-class CoFervoAnimatedMatrixView : public CoMatrixView, public GameFoundation::GameTimeControlled {
+class CoFervoAnimatedMatrixView : public CoAnimatedMatrixView {
 public:
+    // After the container's views: a request reaches this view once they all had their chance.
+    static constexpr int32_t kUntakenRequestPriority = -100;
+
     CoFervoAnimatedMatrixView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager, bool swipe);
     ~CoFervoAnimatedMatrixView() override;
 
     bool Activate() override;
     bool Deactivate() override;
     bool Release() override;
-    void Update(int64_t nowMs, int32_t tickMs) override;
-    const char* GetName() const override { return "CoFervoAnimatedMatrixView"; }
-    // The container of the game's board animations, made with the view each game.
-    void OnBuildView() override;
-    CoPowerUpAnimationView* GetAnimations() const { return mAnimations; }
+    bool HandleMessage(unsigned int id, void* data) override;
+
+    void OnLineFlash(int32_t line) override;
+    void OnLineBurst(int32_t line) override;
+    void OnShineFlash() override;
+
+    // How many requests went to the headless driver because no view of the container took them.
+    int32_t GetDriverRequestCount() const { return mDriverRequests; }
+    uint32_t GetTint() const { return mTint; }
+    void SetTint(uint32_t argb) { mTint = argb; }
 
 private:
+    void Listen(bool on);
+    bool IsTakenByView(const void* animator) const;
 
     VududaDezor::HeadlessViewDriver* mEffects = nullptr;
-    // A child: the child list owns it.
-    CoPowerUpAnimationView* mAnimations = nullptr;
+    bool mListening = false;
+    int32_t mDriverRequests = 0;
+    uint32_t mTint = 0xFFFFFFFFu;
 };
 
 } // namespace Zazi::RivoriApp

@@ -186,6 +186,20 @@ TEST_F(MeshManagerTest, HiddenFragmentsAreParkedAndCounted) {
     }
 }
 
+// A view may place a fragment on a layer the scene never set (a test's scene, a layer of a look
+// not loaded): the build leaves it out instead of counting it in a layer that does not exist.
+TEST_F(MeshManagerTest, AFragmentOnALayerNeverSetIsLeftOutOfTheBuild) {
+    const int32_t shown = Quad();
+    const int32_t stray = Quad(200);
+    ASSERT_GE(stray, 0);
+    mManager->SetFragmentShown(shown, true);
+    mManager->SetFragmentShown(stray, true);
+    mManager->Prepare();
+    EXPECT_EQ(mManager->GetLayerCount(), 4);
+    EXPECT_EQ(mManager->GetLayer(0)->mShownCount, 1);
+    EXPECT_EQ(mManager->GetFragmentBuffer(stray), nullptr);
+}
+
 TEST_F(MeshManagerTest, RotationsRestoreTheVerticesExactly) {
     const int32_t q = Quad(0, "quadTopLeft");
     mManager->SetFragmentShown(q, true);

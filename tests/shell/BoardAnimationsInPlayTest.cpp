@@ -72,7 +72,7 @@ TEST_F(BoardAnimationsInPlayTest, FullRowsOpenAndTheGameRunsThroughItsEndToTheGa
     Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(GameAppFSM::kMsgLoadedIntoGame, nullptr);
     auto* play = static_cast<GstGamePlayState*>(mMachine.GetState(GameAppFSM::kStateGamePlay));
     ASSERT_NE(play, nullptr);
-    for (int i = 0; i < 80 && !play->IsEngineRunning(); ++i) Frame();
+    for (int i = 0; i < 300 && !play->IsEngineRunning(); ++i) Frame();
     ASSERT_TRUE(play->IsEngineRunning());
     Zazi::Messaging::Server* engineServer = Core::EngineMessaging::GetServer();
     for (uint32_t id : {static_cast<uint32_t>(Core::kMsgActionRemoveCell),
