@@ -138,7 +138,8 @@ void Sequence::stop() {
 }
 
 void Sequence::update(float t) {
-    if (!mActions[0] || !mActions[1]) return;
+    // A sequence whose start was refused has no node to hand its parts.
+    if (!mTarget || !mActions[0] || !mActions[1]) return;
     int found = 0;
     float partT = 0.0f;
     if (t < mSplit) {
