@@ -645,6 +645,22 @@ Image DrawRetroMinoPicture(const std::string& name) {
     return canvas.ToImage(name);
 }
 
+namespace {
+
+// For a picture drawn on an additive layer, which adds its colours to what lies below without
+// reading alpha: the colour itself fades with the alpha, so that the picture's soft edges fade
+// instead of adding their full colour.
+Image FadeColourWithAlpha(Image image) {
+    for (uint32_t& pixel : image.mPixels) {
+        const uint32_t a = pixel >> 24;
+        auto channel = [&](int shift) { return (((pixel >> shift) & 0xFFu) * a / 255u) << shift; };
+        pixel = (a << 24) | channel(16) | channel(8) | channel(0);
+    }
+    return image;
+}
+
+} // namespace
+
 Image DrawMinoGlow(const std::string& name) {
     Colour colour = Palette::kCyan;
     float alpha = 0.45f;
@@ -655,13 +671,7 @@ Image DrawMinoGlow(const std::string& name) {
     else if (StartsWith(name, "mini")) colour = Palette::kWhite, alpha = 0.5f;
     // The glow layer adds its colours to what lies below (its alpha is not read): the colour
     // itself fades, so that a glow fades out and the invisible glow adds nothing.
-    Image image = DrawGlow(name, 8, 32, ToArgb(WithAlpha(colour, alpha)));
-    for (uint32_t& pixel : image.mPixels) {
-        const uint32_t a = pixel >> 24;
-        auto channel = [&](int shift) { return (((pixel >> shift) & 0xFFu) * a / 255u) << shift; };
-        pixel = (a << 24) | channel(16) | channel(8) | channel(0);
-    }
-    return image;
+    return FadeColourWithAlpha(DrawGlow(name, 8, 32, ToArgb(WithAlpha(colour, alpha))));
 }
 
 Image DrawBoardPicture(const std::string& name) {
@@ -677,8 +687,11 @@ Image DrawBoardPicture(const std::string& name) {
         if (StartsWith(name, start.c_str()) && name.size() > start.size() + 4 &&
             name.compare(name.size() - 4, 4, ".tga") == 0) {
             const std::string key = name.substr(start.size(), name.size() - start.size() - 4);
-            if (key.size() == 1 || key == "Comma" || key == "Decimil" || key == "Colon" || key == "Space")
+            if (key.size() == 1 || key == "Comma" || key == "Decimil" || key == "Colon" || key == "Space") {
+                // The multiplier's digits are drawn on the additive glow layer only.
+                if (std::string(prefix) == "Multiplier_Font_Style") return FadeColourWithAlpha(DigitPicture(name, prefix, key));
                 return DigitPicture(name, prefix, key);
+            }
         }
     }
     // Banners: the picture series of the clears.
@@ -919,6 +932,8 @@ Image DrawBoardPicture(const std::string& name) {
         name == "lineClearMinoGlow.tga" || name == "Glow_Edge.tga" || StartsWith(name, "collision")) {
         const Colour colour = name == "RedGlow.tga" ? Palette::kRed : name == "lineClearMinoGlow.tga" ? Palette::kWhite : named;
         if (StartsWith(name, "collision")) return Burst(name, 64, Palette::kGold, 6 + frame);
+        // The line clear's and the pop-ups' glow is drawn on the additive glow layer.
+        if (name == "lineClearMinoGlow.tga") return FadeColourWithAlpha(SoftGlow(name, 64, 64, WithAlpha(colour, 0.85f)));
         return SoftGlow(name, 64, 64, WithAlpha(colour, 0.85f));
     }
     if (StartsWith(name, "Bomb_Explosion")) return Burst(name, 128, Contains(name, "Gray") ? Palette::kGrey : Palette::kFrenzyOrange, 12);
