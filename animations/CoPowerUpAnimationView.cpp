@@ -1,6 +1,9 @@
 #include "animations/CoPowerUpAnimationView.h"
 
 #include "animations/WildCardPicks.h"
+#include "animations/views/AmplifierAnimationView.h"
+#include "animations/views/BlockadeAnimationView.h"
+#include "animations/views/BombAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
@@ -48,6 +51,33 @@ constexpr TypeView kFinisherViews[] = {
     {3, "SponseredFinisherAnimationView"}, {4, "DoniraFinisherAnimationView"}, {5, "MinoTreeAnimationView"},
     {6, "PopcornAnimationView"},   {7, "BirthdayCakeAnimationView"}, {8, "PowerShowerAnimationView"},
 };
+
+using ViewMaker = BasePowerUpAnimationView* (*)(VududaDezor::FervoEngine*, MatrixViewManager*);
+
+template <class View>
+BasePowerUpAnimationView* MakeBuiltView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager) {
+    return new View(engine, manager);
+}
+
+struct BuiltView {
+    int32_t mKind;
+    int32_t mType;
+    ViewMaker mMake;
+};
+
+// The views built so far, by kind and type; every other name of the tables above is a placeholder.
+constexpr BuiltView kBuiltViews[] = {
+    {kPowerUp, 4, &MakeBuiltView<BombAnimationView>},
+    {kPowerUp, 6, &MakeBuiltView<BlockadeAnimationView>},
+    {kPowerUp, 12, &MakeBuiltView<AmplifierAnimationView>},
+};
+
+ViewMaker FindBuiltView(int32_t kind, int32_t type) {
+    for (const BuiltView& entry : kBuiltViews) {
+        if (entry.mKind == kind && entry.mType == type) return entry.mMake;
+    }
+    return nullptr;
+}
 
 struct SceneFiles {
     int32_t mType;
@@ -150,6 +180,7 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
     if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
     const char* name = FindName(kPowerUpViews, type);
     if (!name) return nullptr;
+    if (ViewMaker make = FindBuiltView(kPowerUp, type)) return Append(make(mEngine, mMatrixViewManager));
     return Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kPowerUp, type));
 }
 
@@ -160,8 +191,10 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
     }
     const char* name = FindName(kFinisherViews, type);
     if (!name) return nullptr;
+    ViewMaker make = FindBuiltView(kFinisher, type);
     BasePowerUpAnimationView* view =
-        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+        Append(make ? make(mEngine, mMatrixViewManager)
+                    : new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
     if (late) {
         view->Init();
         view->Activate();
@@ -208,6 +241,14 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::FindView(int32_t kind, int32_t
         if (view->GetCategory() == kind && view->GetTypeId() == typeId) return view;
     }
     return nullptr;
+}
+
+bool CoPowerUpAnimationView::TakesRequest(VududaDezor::MatrixAnimatorBase* animator) const {
+    if (!animator) return false;
+    for (CoBaseView* child : GetChildren()) {
+        if (static_cast<BasePowerUpAnimationView*>(child)->Accepts(animator)) return true;
+    }
+    return false;
 }
 
 } // namespace Zazi::RivoriApp

@@ -76,6 +76,7 @@ void HeadlessViewDriver::StartView(MatrixAnimatorBase* animator) {
         return;
     }
     if (IsPlaying(animator)) return;
+    if (mClaim && mClaim(mClaimContext, animator)) return;
     ViewPlay play;
     play.mAnimator = animator;
     play.mAnimatorId = animator->GetId();

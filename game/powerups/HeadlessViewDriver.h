@@ -67,6 +67,14 @@ public:
     bool Attach();
     void Detach();
 
+    // Asked before the driver plays an effect: true when a real animation view has taken it, so
+    // the driver leaves that effect to the view. The context is borrowed.
+    using ViewClaim = bool (*)(void* context, MatrixAnimatorBase* animator);
+    void SetViewClaim(ViewClaim claim, void* context) {
+        mClaim = claim;
+        mClaimContext = context;
+    }
+
     // Hands the effects' engine actions (60000..60013) to the receiver, as the game-play state
     // does in a game with views. Null stops forwarding. Borrowed.
     void SetActionReceiver(RivoriCore::IGameActionReceiver* receiver);
@@ -104,6 +112,8 @@ private:
     ScriptFinder mFinder;
     RivoriCore::IGameActionReceiver* mActionReceiver = nullptr;
     PlayList mPlays;
+    ViewClaim mClaim = nullptr;
+    void* mClaimContext = nullptr;
     bool mAttached = false;
     bool mAdvancing = false;
 };

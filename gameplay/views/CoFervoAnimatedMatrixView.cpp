@@ -43,6 +43,10 @@ void CoFervoAnimatedMatrixView::Listen(bool on) {
     mListening = on;
 }
 
+bool CoFervoAnimatedMatrixView::ClaimedByBoardAnimations(void* animations, VududaDezor::MatrixAnimatorBase* animator) {
+    return animations && static_cast<CoPowerUpAnimationView*>(animations)->TakesRequest(animator);
+}
+
 void CoFervoAnimatedMatrixView::OnBuildView() {
     mAnimations = new CoPowerUpAnimationView(GetEngine(), GetMatrixViewManager());
     AddChild(mAnimations);
@@ -53,6 +57,8 @@ bool CoFervoAnimatedMatrixView::Activate() {
     Listen(true);
     if (!mEffects && GetEngine() && EngineMessaging::HasServer()) {
         mEffects = new VududaDezor::HeadlessViewDriver(GetEngine()->GetAnimatorManager(), true);
+        // The effects whose views are built play on the board; the driver plays the others.
+        mEffects->SetViewClaim(&ClaimedByBoardAnimations, mAnimations);
     }
     return true;
 }

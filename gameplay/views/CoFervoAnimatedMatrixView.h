@@ -14,6 +14,7 @@
 
 namespace Zazi::VududaDezor {
 class HeadlessViewDriver;
+class MatrixAnimatorBase;
 }
 
 namespace Zazi::RivoriApp {
@@ -43,6 +44,7 @@ public:
     bool HasPendingRows() const { return !mRowsToClear.empty(); }
 
 private:
+    static bool ClaimedByBoardAnimations(void* animations, VududaDezor::MatrixAnimatorBase* animator);
     void Listen(bool on);
     void Sweep();
 
