@@ -1,0 +1,372 @@
+// The bomb, blockade and amplifier views against a real engine, the board kit over a recording
+// driver, and game time ticked by the test in 30 ms steps.
+#include "animations/CoPowerUpAnimationView.h"
+#include "animations/views/AmplifierAnimationView.h"
+#include "animations/views/BlockadeAnimationView.h"
+#include "animations/views/BombAnimationView.h"
+#include "animations/views/SingleExplodeAnimationView.h"
+#include "animations/views/ViewMessages.h"
+#include "app/DeviceInfo.h"
+#include "app/RuntimeFeatureSet.h"
+#include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/Mino.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
+#include "game/powerups/PowerUpAmplifier.h"
+#include "game/powerups/PowerUpBomb.h"
+#include "runtime/ICoreAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/GameTimeSystem.h"
+#include "support/BoardMeshFixture.h"
+#include "support/BuiltEngineFixture.h"
+#include "support/FakeAnimator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace GameMessaging = Zazi::GameFoundation::GameMessaging;
+using Zazi::GameFoundation::GameTimeSystem;
+using Zazi::RivoriApp::AmplifierAnimationView;
+using Zazi::RivoriApp::BlockadeAnimationView;
+using Zazi::RivoriApp::BombAnimationView;
+namespace EngineMessaging = Zazi::RivoriCore::EngineMessaging;
+using Zazi::RivoriCore::Mino;
+using Zazi::VududaDezor::MatrixAnimatorDetails;
+namespace Messages = Zazi::RivoriApp::AnimationMessages;
+namespace Vd = Zazi::VududaDezor;
+
+// What the views say on both servers, in order.
+class ViewTraffic : public Zazi::Messaging::IHandler {
+public:
+    bool HandleMessage(unsigned int id, void* data) override {
+        mIds.push_back(id);
+        if (id == Vd::kMsgEffectCellReached) {
+            const auto* cell = static_cast<const Vd::CellPayload*>(data);
+            mCells.emplace_back(cell->mColumn, cell->mRow);
+        } else if (id == Zazi::RivoriCore::kMsgScoreAnimationResult) {
+            mPopUps.push_back(*static_cast<const Zazi::RivoriCore::ScoreAnimationResult*>(data));
+        } else if (id == Messages::kGameMsgPlaySound) {
+            mSounds.emplace_back(static_cast<const char*>(data));
+        }
+        return false;
+    }
+    int Count(uint32_t id) const {
+        int n = 0;
+        for (uint32_t seen : mIds) n += seen == id;
+        return n;
+    }
+    int CountSound(const std::string& name) const {
+        int n = 0;
+        for (const std::string& sound : mSounds) n += sound == name;
+        return n;
+    }
+    std::vector<uint32_t> mIds;
+    std::vector<std::pair<int32_t, int32_t>> mCells;
+    std::vector<Zazi::RivoriCore::ScoreAnimationResult> mPopUps;
+    std::vector<std::string> mSounds;
+};
+
+class PowerUpViewsTest : public TestSupport::BuiltEngineFixture {
+protected:
+    void SetUp() override {
+        TestSupport::BuiltEngineFixture::SetUp();
+        ASSERT_TRUE(mScope.mMeshesWritten);
+        mScope.PrepareScreen(0);
+        for (int32_t layer : {15, 40, 42, 50}) Zazi::RivoriApp::MeshManager::GetInstance()->SetLayer(layer, 2, 0, true, true);
+        Zazi::RivoriApp::Layout::SetMatrixColumns(10);
+        ASSERT_TRUE(GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
+        ASSERT_TRUE(GameTimeSystem::CreateInstance());
+        GameTimeSystem::GetInstance()->Update(0, 1);
+        Build();
+        for (uint32_t id : {uint32_t{Vd::kMsgEffectCellReached}, uint32_t{Vd::kMsgEffectEngineWait},
+                            uint32_t{Vd::kMsgEffectEngineGravitate}, uint32_t{Zazi::RivoriCore::kMsgActionStartTimer},
+                            uint32_t{Zazi::RivoriCore::kMsgScoreAnimationResult},
+                            uint32_t{Zazi::RivoriCore::kMsgScorePopUpStyle}, uint32_t{Zazi::RivoriCore::kMsgSkipNextScorePopUp}})
+            EngineMessaging::GetServer()->AddHandler(&mTraffic, id, false, -10);
+        GameMessaging::GetServer()->AddHandler(&mTraffic, Messages::kGameMsgPlaySound, false, 0);
+    }
+    void TearDown() override {
+        if (mView) {
+            mView->Deactivate();
+            mView->Release();
+            mView.reset();
+        }
+        GameMessaging::GetServer()->RemoveHandlerFromAll(&mTraffic);
+        GameTimeSystem::DestroyInstance();
+        GameMessaging::DestroyServer();
+        TestSupport::BuiltEngineFixture::TearDown();
+        Zazi::RivoriApp::MeshManager::DestroyInstance();
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
+                                                    Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+    }
+
+    template <class View>
+    View& Make() {
+        auto* view = new View(mEngine.get(), nullptr);
+        mView.reset(view);
+        view->Init();
+        view->Activate();
+        return *view;
+    }
+    // One 30 ms step of game time.
+    void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            mNow += GameTimeSystem::kTickMs;
+            GameTimeSystem::GetInstance()->Update(mNow, GameTimeSystem::kTickMs);
+        }
+    }
+    Zazi::RivoriCore::GroupMatrix& Matrix() { return *mEngine->GetMatrix(); }
+    void Fill(int32_t column, int32_t row, int32_t colour = 2) {
+        if (Mino* mino = Matrix().CreateAt(Mino::kKindNormal, column, row)) mino->mColour = colour;
+    }
+    static void Request(Vd::MatrixAnimatorBase& animator) {
+        EngineMessaging::Send(Vd::kMsgEffectRequestView, &animator);
+    }
+
+    TestSupport::BoardMeshScope mScope;
+    ViewTraffic mTraffic;
+    std::unique_ptr<Zazi::RivoriApp::BasePowerUpAnimationView> mView;
+    int64_t mNow = 0;
+};
+
+// A bomb whose band is columns [left, right], triggered at (column, row); it counts its ends.
+class CountingBomb : public Vd::PowerUpBomb {
+public:
+    CountingBomb(Vd::IEffectEngine* engine, int32_t column, int32_t row, int32_t left, int32_t right)
+        : PowerUpBomb(1, engine, MatrixAnimatorDetails(MatrixAnimatorDetails::kKindPowerUp, 4)) {
+        mDetails.AddCell(column, row);
+        mLeftColumn = left;
+        mRightColumn = right;
+    }
+    void Finish() override { ++mFinishes; }
+    int mFinishes = 0;
+};
+
+TEST_F(PowerUpViewsTest, BombSpreadsDownAndUpOneRowEachWayPerStepAndWaitsForThePops) {
+    // Rows 0..3 filled in columns 2..6; the bomb goes off on row 1.
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 10; ++column) Fill(column, row, column % 6);
+    CountingBomb bomb(mEngine.get(), 4, 1, 3, 5);
+    BombAnimationView& view = Make<BombAnimationView>();
+    Request(bomb);
+    ASSERT_TRUE(view.IsStarted());
+    EXPECT_EQ(mTraffic.Count(Vd::kMsgEffectEngineWait), 2) << "the view and its burst hold the engine";
+    EXPECT_EQ(mTraffic.CountSound(BombAnimationView::kSound), 1);
+
+    // Each entry: the rows popped by one tick.
+    std::vector<std::vector<int32_t>> rowsPerStep;
+    int ticks = 0;
+    while (bomb.mFinishes == 0 && ticks < 200) {
+        const size_t before = mTraffic.mCells.size();
+        Tick();
+        ++ticks;
+        if (mTraffic.mCells.size() == before) continue;
+        std::vector<int32_t> rows;
+        for (size_t i = before; i < mTraffic.mCells.size(); ++i) {
+            const int32_t row = mTraffic.mCells[i].second;
+            if (rows.empty() || rows.back() != row) rows.push_back(row);
+            EXPECT_GE(mTraffic.mCells[i].first, 3);
+            EXPECT_LE(mTraffic.mCells[i].first, 5);
+        }
+        rowsPerStep.push_back(rows);
+        // The pops of this step are on screen until they have swollen and gone.
+        EXPECT_EQ(view.GetQuadsInUse(), static_cast<int32_t>(mTraffic.mCells.size() - before));
+        EXPECT_TRUE(view.GetQuad(0).IsShown());
+    }
+    ASSERT_EQ(bomb.mFinishes, 1);
+    // Row 1 and row 2, then row 0 and row 3 (the top of the stack); nothing above it.
+    const std::vector<std::vector<int32_t>> expected = {{1, 2}, {0, 3}};
+    EXPECT_EQ(rowsPerStep, expected);
+    EXPECT_EQ(mTraffic.Count(Zazi::RivoriCore::kMsgActionStartTimer) >= 1, true);
+    EXPECT_EQ(mTraffic.Count(Vd::kMsgEffectEngineGravitate), 1);
+    EXPECT_FALSE(view.IsRegistered()) << "the view leaves game time with its end";
+    const size_t cells = mTraffic.mCells.size();
+    Tick(5);
+    EXPECT_EQ(mTraffic.mCells.size(), cells);
+    EXPECT_EQ(bomb.mFinishes, 1);
+}
+
+TEST_F(PowerUpViewsTest, BombPopsAtMostFortyMinosInOneStepAndFreezesWhileTheEngineHalts) {
+    CountingBomb bomb(mEngine.get(), 4, 0, 3, 5);
+    BombAnimationView& view = Make<BombAnimationView>();
+    Request(bomb);
+    for (int i = 0; i < 45; ++i) {
+        Vd::CellPayload cell{i % 10, i / 10};
+        EngineMessaging::Send(Vd::kMsgEffectCellReached, &cell);
+    }
+    EXPECT_EQ(view.GetQuadsInUse(), BombAnimationView::kQuadCount) << "messages past the fortieth are ignored";
+
+    mEngine->HandleAction(Zazi::RivoriCore::kMsgActionFinishingPlayMode, nullptr);
+    Tick(20);
+    EXPECT_EQ(view.GetQuadsInUse(), BombAnimationView::kQuadCount) << "nothing moves while halted";
+    EXPECT_EQ(bomb.mFinishes, 0);
+    mEngine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    for (int i = 0; i < 100 && bomb.mFinishes == 0; ++i) Tick();
+    EXPECT_EQ(bomb.mFinishes, 1);
+    EXPECT_EQ(view.GetQuadsInUse(), 0);
+}
+
+TEST_F(PowerUpViewsTest, BlockadeTailsFollowTheFallingMinosAndTheImpactSoundsOnce) {
+    BlockadeAnimationView& view = Make<BlockadeAnimationView>();
+    TestSupport::FakeAnimator blockade(MatrixAnimatorDetails::kKindPowerUp, 6);
+    Fill(3, 12);
+    Fill(3, 9);
+    Fill(7, 15);
+    Fill(5, 1);
+    for (auto [column, row] : {std::pair{3, 12}, std::pair{3, 9}, std::pair{7, 15}, std::pair{5, 1}})
+        Matrix().GetMino(column, row)->SetFlag(Zazi::RivoriCore::kFlagFalling, true);
+    Request(blockade);
+    EXPECT_EQ(mTraffic.CountSound("SFX_Meteor_Falling_Sound"), 1);
+    Tick();
+    EXPECT_TRUE(view.GetTail(3).IsShown());
+    EXPECT_TRUE(view.GetTail(7).IsShown());
+    EXPECT_FALSE(view.GetTail(5).IsShown()) << "a mino in row 1 counts as landed";
+    EXPECT_FALSE(view.GetTail(0).IsShown());
+    const float upperTail = view.GetTail(7).GetY();
+    EXPECT_LT(view.GetTail(7).GetY(), view.GetTail(3).GetY() + 1.0f) << "the higher mino's tail is higher";
+    (void)upperTail;
+
+    // Column 3 lands: the first tail to go plays the impact; column 7's landing plays nothing.
+    Matrix().GetMino(3, 12)->SetFlag(Zazi::RivoriCore::kFlagFalling, false);
+    Matrix().GetMino(3, 9)->SetFlag(Zazi::RivoriCore::kFlagFalling, false);
+    Tick();
+    EXPECT_FALSE(view.GetTail(3).IsShown());
+    EXPECT_EQ(mTraffic.CountSound("SFX_Avalanche_Large_Impact"), 1);
+    EXPECT_EQ(blockade.mFinishes, 0);
+    Matrix().GetMino(7, 15)->SetFlag(Zazi::RivoriCore::kFlagFalling, false);
+    Tick();
+    EXPECT_EQ(mTraffic.CountSound("SFX_Avalanche_Large_Impact"), 1);
+    EXPECT_EQ(blockade.mFinishes, 1) << "the tick that sees nothing falling completes the blockade";
+    EXPECT_FALSE(view.IsRegistered());
+}
+
+TEST_F(PowerUpViewsTest, BlockadeWithoutAnyFallingMinoCompletesAfterItsWait) {
+    BlockadeAnimationView& view = Make<BlockadeAnimationView>();
+    TestSupport::FakeAnimator blockade(MatrixAnimatorDetails::kKindPowerUp, 6);
+    Request(blockade);
+    const int waitTicks = BlockadeAnimationView::kNoFallTimeoutMs / GameTimeSystem::kTickMs;
+    Tick(waitTicks - 1);
+    EXPECT_EQ(blockade.mFinishes, 0) << "the bars may still be on their way";
+    Tick(2);
+    EXPECT_EQ(blockade.mFinishes, 1) << "a blockade whose bars never fall is not held for good";
+    EXPECT_FALSE(view.IsRegistered());
+}
+
+class ShowingAmplifier : public Vd::PowerUpAmplifier {
+public:
+    ShowingAmplifier(Vd::IEffectEngine* engine, int32_t column, int32_t row, int32_t total)
+        : PowerUpAmplifier(2, engine, MatrixAnimatorDetails(MatrixAnimatorDetails::kKindPowerUp, 12)) {
+        mDetails.mFromLineClear = true;
+        mDetails.AddCell(column, row);
+        mDisplayTotal = total;
+    }
+    void Finish() override { ++mFinishes; }
+    int mFinishes = 0;
+};
+
+TEST_F(PowerUpViewsTest, AmplifierRingsItsBonusAndSweepsBothBarsOutBeforeItEnds) {
+    AmplifierAnimationView& view = Make<AmplifierAnimationView>();
+    ShowingAmplifier amplifier(mEngine.get(), 4, 17, 600);
+    Request(amplifier);
+    ASSERT_EQ(mTraffic.mPopUps.size(), 6u) << "six pop-ups without the tuning key";
+    Zazi::RivoriApp::Layout::CellPoint centre;
+    Zazi::RivoriApp::Layout::GetCellCenter(centre, 4.0f, 17.0f);
+    for (size_t i = 0; i < mTraffic.mPopUps.size(); ++i) {
+        int32_t dx = 0, dy = 0;
+        AmplifierAnimationView::GetItemOffset(static_cast<int32_t>(i), dx, dy);
+        EXPECT_EQ(mTraffic.mPopUps[i].mPoints, 100);
+        EXPECT_EQ(mTraffic.mPopUps[i].mAddToScore, 0) << "the amplifier has scored already";
+        EXPECT_FLOAT_EQ(mTraffic.mPopUps[i].mX, static_cast<float>(centre.x) + Zazi::RivoriApp::Layout::ApplyContentScale(dx));
+        EXPECT_FLOAT_EQ(mTraffic.mPopUps[i].mY, static_cast<float>(centre.y) + Zazi::RivoriApp::Layout::ApplyContentScale(dy));
+    }
+    EXPECT_EQ(mTraffic.Count(Zazi::RivoriCore::kMsgScorePopUpStyle), 6);
+    EXPECT_EQ(mTraffic.Count(Zazi::RivoriCore::kMsgSkipNextScorePopUp), 1);
+    EXPECT_EQ(mTraffic.CountSound(AmplifierAnimationView::kSound), 6);
+
+    Tick();
+    EXPECT_TRUE(view.GetBar(AmplifierAnimationView::kRisingBar).IsShown());
+    EXPECT_TRUE(view.GetBar(AmplifierAnimationView::kFallingBar).IsShown());
+    EXPECT_LT(view.GetBar(AmplifierAnimationView::kRisingBar).GetY(), view.GetBar(AmplifierAnimationView::kFallingBar).GetY());
+    // Row 17: the rising pair leaves after four steps, the falling pair only after nineteen.
+    Tick(4);
+    EXPECT_FALSE(view.GetBar(AmplifierAnimationView::kRisingBar).IsShown());
+    EXPECT_TRUE(view.GetBar(AmplifierAnimationView::kFallingBar).IsShown());
+    EXPECT_EQ(amplifier.mFinishes, 0);
+    for (int i = 0; i < 60 && amplifier.mFinishes == 0; ++i) Tick();
+    EXPECT_EQ(amplifier.mFinishes, 1);
+    EXPECT_GE(view.GetSweepStep(), 19);
+    EXPECT_FALSE(view.IsRegistered());
+}
+
+TEST_F(PowerUpViewsTest, AmplifierItemOffsetsAndASecondRequestEndTheFirst) {
+    int32_t dx = 0, dy = 0;
+    AmplifierAnimationView::GetItemOffset(11, dx, dy);
+    EXPECT_EQ(dx, -80);
+    EXPECT_EQ(dy, 44);
+    AmplifierAnimationView::GetItemOffset(15, dx, dy);
+    EXPECT_EQ(dx, 0) << "the sixteenth and later sit on the cell centre";
+    EXPECT_EQ(dy, 0);
+
+    Make<AmplifierAnimationView>();
+    ShowingAmplifier first(mEngine.get(), 2, 5, 60);
+    ShowingAmplifier second(mEngine.get(), 3, 6, 60);
+    Request(first);
+    Request(second);
+    EXPECT_EQ(first.mFinishes, 1);
+    EXPECT_EQ(second.mFinishes, 0);
+}
+
+TEST_F(PowerUpViewsTest, ExplosionIsDoneOnceItsLastQuadHasGone) {
+    Zazi::RivoriApp::SingleExplodeAnimationView burst;
+    burst.Init();
+    burst.Activate();
+    burst.Update(0, 30);
+    EXPECT_TRUE(burst.IsDone()) << "an idle burst is done";
+    burst.Start(100.0f, 100.0f);
+    EXPECT_FALSE(burst.IsDone());
+    int ticks = 0;
+    while (!burst.IsDone() && ticks < 40) {
+        Tick();
+        burst.Update(mNow, GameTimeSystem::kTickMs);
+        ++ticks;
+    }
+    // The third quad shows from 132 ms for 297 ms.
+    EXPECT_GE(ticks * GameTimeSystem::kTickMs, 132 + 297);
+    EXPECT_LT(ticks, 40);
+    burst.Release();
+}
+
+TEST_F(PowerUpViewsTest, TheFactoryMakesTheBuiltViewsForTheirTypes) {
+    Zazi::RivoriApp::CoPowerUpAnimationView factory(mEngine.get(), nullptr);
+    struct Case {
+        int32_t type;
+        bool (*isBuilt)(Zazi::RivoriApp::BasePowerUpAnimationView*);
+    };
+    const Case cases[] = {
+        {4, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<BombAnimationView*>(v) != nullptr; }},
+        {6, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<BlockadeAnimationView*>(v) != nullptr; }},
+        {12, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<AmplifierAnimationView*>(v) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = factory.MakePowerUpView(c.type);
+        ASSERT_NE(view, nullptr) << c.type;
+        EXPECT_TRUE(c.isBuilt(view)) << c.type;
+        EXPECT_EQ(view->GetTypeId(), c.type);
+        TestSupport::FakeAnimator animator(MatrixAnimatorDetails::kKindPowerUp, c.type);
+        EXPECT_TRUE(factory.TakesRequest(&animator)) << c.type;
+    }
+    TestSupport::FakeAnimator placeholder(MatrixAnimatorDetails::kKindPowerUp, 0);
+    factory.MakePowerUpView(0);
+    EXPECT_FALSE(factory.TakesRequest(&placeholder)) << "a placeholder leaves its effect to the driver";
+    factory.Release();
+}
+
+} // namespace
