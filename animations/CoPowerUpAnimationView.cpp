@@ -4,6 +4,7 @@
 #include "animations/views/AmplifierAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
+#include "animations/views/ChimeAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
@@ -70,6 +71,7 @@ constexpr BuiltView kBuiltViews[] = {
     {kPowerUp, 4, &MakeBuiltView<BombAnimationView>},
     {kPowerUp, 6, &MakeBuiltView<BlockadeAnimationView>},
     {kPowerUp, 12, &MakeBuiltView<AmplifierAnimationView>},
+    {kPowerUp, 29, &MakeBuiltView<ChimeAnimationView>},
 };
 
 ViewMaker FindBuiltView(int32_t kind, int32_t type) {

@@ -4,6 +4,8 @@
 #include "animations/views/AmplifierAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
+#include "animations/views/ChimeAnimationView.h"
+#include "animations/views/SingleChimeAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "animations/views/ViewMessages.h"
 #include "app/DeviceInfo.h"
@@ -15,6 +17,7 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpAmplifier.h"
 #include "game/powerups/PowerUpBomb.h"
+#include "game/powerups/PowerUpChime.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
@@ -79,7 +82,7 @@ protected:
         TestSupport::BuiltEngineFixture::SetUp();
         ASSERT_TRUE(mScope.mMeshesWritten);
         mScope.PrepareScreen(0);
-        for (int32_t layer : {15, 40, 42, 50}) Zazi::RivoriApp::MeshManager::GetInstance()->SetLayer(layer, 2, 0, true, true);
+        for (int32_t layer : {15, 40, 42, 50, 208}) Zazi::RivoriApp::MeshManager::GetInstance()->SetLayer(layer, 2, 0, true, true);
         Zazi::RivoriApp::Layout::SetMatrixColumns(10);
         ASSERT_TRUE(GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
         ASSERT_TRUE(GameTimeSystem::CreateInstance());
@@ -354,6 +357,9 @@ TEST_F(PowerUpViewsTest, TheFactoryMakesTheBuiltViewsForTheirTypes) {
         {4, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<BombAnimationView*>(v) != nullptr; }},
         {6, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<BlockadeAnimationView*>(v) != nullptr; }},
         {12, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<AmplifierAnimationView*>(v) != nullptr; }},
+        {29, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) {
+             return dynamic_cast<Zazi::RivoriApp::ChimeAnimationView*>(v) != nullptr;
+         }},
     };
     for (const Case& c : cases) {
         Zazi::RivoriApp::BasePowerUpAnimationView* view = factory.MakePowerUpView(c.type);
@@ -367,6 +373,53 @@ TEST_F(PowerUpViewsTest, TheFactoryMakesTheBuiltViewsForTheirTypes) {
     factory.MakePowerUpView(0);
     EXPECT_FALSE(factory.TakesRequest(&placeholder)) << "a placeholder leaves its effect to the driver";
     factory.Release();
+}
+
+class CountingChime : public Vd::PowerUpChime {
+public:
+    CountingChime(Vd::IEffectEngine* engine, int32_t bands)
+        : PowerUpChime(3, engine, MatrixAnimatorDetails(MatrixAnimatorDetails::kKindPowerUp, 29)) {
+        mBandIndex = bands;
+    }
+    void Finish() override { ++mFinishes; }
+    int mFinishes = 0;
+};
+
+TEST_F(PowerUpViewsTest, ChimePlaysOneTrailPerPaidBandAtMostFourAndWaitsOnlyForTheLast) {
+    struct Case {
+        int32_t bands;
+        int32_t trails;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 3}, Case{4, 4}, Case{9, 4}, Case{0, 1}}) {
+        Zazi::RivoriApp::ChimeAnimationView& view = Make<Zazi::RivoriApp::ChimeAnimationView>();
+        CountingChime chime(mEngine.get(), c.bands);
+        Request(chime);
+        ASSERT_TRUE(view.IsStarted());
+        EXPECT_EQ(view.GetChimeCount(), c.trails) << c.bands << " bands";
+        bool started[Zazi::RivoriApp::ChimeAnimationView::kTrailCount] = {};
+        bool laterStartedBeforeEarlierFinished = false;
+        int ticks = 0;
+        while (chime.mFinishes == 0 && ticks < 1000) {
+            Tick();
+            ++ticks;
+            for (int32_t i = 0; i < Zazi::RivoriApp::ChimeAnimationView::kTrailCount; ++i) {
+                const bool playing = view.GetTrail(i)->GetState() != Zazi::RivoriApp::SingleChimeAnimationView::kIdle;
+                if (playing && !started[i] && i > 0 && !view.GetTrail(i - 1)->IsFinished())
+                    laterStartedBeforeEarlierFinished = true;
+                started[i] = started[i] || playing;
+            }
+        }
+        EXPECT_EQ(chime.mFinishes, 1) << c.bands << " bands";
+        for (int32_t i = 0; i < Zazi::RivoriApp::ChimeAnimationView::kTrailCount; ++i)
+            EXPECT_EQ(started[i], i < c.trails) << "trail " << i << " with " << c.bands << " bands";
+        EXPECT_TRUE(view.GetTrail(c.trails - 1)->IsFinished()) << "the last trail is waited for";
+        if (c.trails > 1) EXPECT_TRUE(laterStartedBeforeEarlierFinished) << "a trail sets off when the one before lets it";
+        EXPECT_EQ(view.GetPhase(), Zazi::RivoriApp::ChimeAnimationView::kIdle);
+        EXPECT_FALSE(view.IsRegistered());
+        mView->Deactivate();
+        mView->Release();
+        mView.reset();
+    }
 }
 
 } // namespace
