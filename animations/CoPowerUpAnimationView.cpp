@@ -1,6 +1,7 @@
 #include "animations/CoPowerUpAnimationView.h"
 
 #include "animations/WildCardPicks.h"
+#include "board/MeshManager.h"
 #include "animations/views/AmplifierAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
@@ -199,6 +200,9 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
                     : new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
     if (late) {
         view->Init();
+        // The board's merged meshes were built with the scene: the late view's quads join them
+        // before they take their images, as the board's own views do.
+        if (MeshManager::HasInstance()) MeshManager::GetInstance()->Prepare();
         view->Activate();
     }
     return view;

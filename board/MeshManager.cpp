@@ -174,6 +174,9 @@ void MeshManager::SetLayer(int32_t layer, int32_t blendKind, int32_t depthFuncti
     material.GouraudShading = false;
     material.ZWriteEnable = false;
     material.TextureLayer[0].BilinearFilter = bilinear;
+    // Flat pictures facing the screen: a mirrored quad turns its winding round and must still
+    // be drawn.
+    material.BackfaceCulling = false;
     if (blendKind >= kBlendOpaque && blendKind <= kBlendScreen) {
         material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
         const uint32_t bits = BlendByte(blendKind) | ((shaderFlag ? kBlendHighWithShader : kBlendHighPlain) << 8);

@@ -72,7 +72,11 @@ void AmplifierAnimationView::BuildView() {
 
 bool AmplifierAnimationView::Activate() {
     BasePowerUpAnimationView::Activate();
-    for (UI::Quad& bar : mBars) bar.Init("Amplifier_Gold.tga", UI::kAnchorTopLeft, 0.0f, 0.0f);
+    for (UI::Quad& bar : mBars) {
+        bar.Init("Amplifier_Gold.tga", UI::kAnchorTopLeft, 0.0f, 0.0f);
+        // A bar spans the matrix, one row high.
+        bar.SetSize(static_cast<float>(Layout::GetMatrixWidth()), static_cast<float>(Layout::GetCellSize()));
+    }
     mBars[kRisingTrail].SetColor(255, 255, 255, 128);
     mBars[kFallingTrail].SetColor(255, 255, 255, 128);
     for (SingleExplodeAnimationView* burst : mBursts) {

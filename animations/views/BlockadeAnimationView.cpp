@@ -36,7 +36,12 @@ bool BlockadeAnimationView::Release() {
 
 bool BlockadeAnimationView::Activate() {
     BasePowerUpAnimationView::Activate();
-    for (UI::Quad& tail : mTails) tail.Init("Blockade_Tail.tga", UI::kAnchorBottomLeft, 0.0f, 0.0f);
+    for (UI::Quad& tail : mTails) {
+        // Placed in screen pixels from the top left like every other quad of the board.
+        tail.Init("Blockade_Tail.tga", UI::kAnchorTopLeft, 0.0f, 0.0f);
+        // A tail is a column wide and trails three rows behind its mino.
+        tail.SetSize(static_cast<float>(Layout::GetBlockSize()), 3.0f * static_cast<float>(Layout::GetCellSize()));
+    }
     return true;
 }
 

@@ -3,9 +3,12 @@
 #include "AtlasPacker.h"
 #include "FileOutput.h"
 #include "ImageAssets.h"
+#include "PowerUpViewArt.h"
+#include "board/BoardLayers.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/MinoRenderResources.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -102,6 +105,28 @@ int32_t AtlasOfLayers(const FervoAtlasDescContainer& table, const int32_t (&laye
     return atlas;
 }
 
+// The power-up animations' pictures join the atlas of their layer; a name the atlas already has
+// keeps its first picture.
+void AddPowerUpViewArt(const FervoAtlasDescContainer& table, std::map<int32_t, std::vector<Image>>& atlases) {
+    for (LayerImage& art : DrawPowerUpViewAtlasArt()) {
+        const int32_t atlas = table.GetAtlasForLayer(art.mLayer);
+        if (atlas < 0) continue;
+        std::vector<Image>& images = atlases[atlas];
+        const bool known = std::any_of(images.begin(), images.end(),
+                                       [&](const Image& image) { return image.mName == art.mImage.mName; });
+        if (known) continue;
+        // Additive layers draw without alpha: a transparent pixel must add nothing.
+        if (Zazi::RivoriApp::IsAdditiveLayer(art.mLayer)) {
+            for (uint32_t& pixel : art.mImage.mPixels) {
+                const uint32_t a = pixel >> 24;
+                auto scaled = [&](int shift) { return (((pixel >> shift) & 0xFFu) * a / 255u) << shift; };
+                pixel = (a << 24) | scaled(16) | scaled(8) | scaled(0);
+            }
+        }
+        images.push_back(std::move(art.mImage));
+    }
+}
+
 } // namespace
 
 bool WriteBoardAssets(const std::string& root, const std::string& databaseFolder, std::string* messages) {
@@ -124,12 +149,15 @@ bool WriteBoardAssets(const std::string& root, const std::string& databaseFolder
         const bool invisible = name == "GlowInvisible.tga";
         atlases[glowAtlas].push_back(DrawAddedGlow(name, 8, 32, invisible ? 0x00FFFFFFu : (ColourOf(name) & 0xC0FFFFFFu)));
     }
+    AddPowerUpViewArt(table, atlases);
     bool ok = true;
     for (auto& [index, images] : atlases) {
         ok = WriteAtlas(root, databaseFolder, FervoAtlasDescContainer::AtlasName(index),
                         table.GetDescriptionFileName(index)->c_str(), std::move(images), messages) &&
              ok;
     }
+    for (const Image& image : DrawPowerUpViewStaticArt())
+        ok = WriteFileIfChanged(root + "/Static/" + image.mName, WritePng(image), messages) && ok;
     const Image placeholder = DrawTile("placeholder.png", 64, 0xFF808080u);
     ok = WriteFileIfChanged(root + "/Static/placeholder.png", WritePng(placeholder), messages) && ok;
     return ok;
