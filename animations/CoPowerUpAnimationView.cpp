@@ -6,6 +6,7 @@
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
+#include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
@@ -71,6 +72,7 @@ struct BuiltView {
 constexpr BuiltView kBuiltViews[] = {
     {kPowerUp, 4, &MakeBuiltView<BombAnimationView>},
     {kPowerUp, 6, &MakeBuiltView<BlockadeAnimationView>},
+    {kPowerUp, 11, &MakeBuiltView<Crusher8x8AnimationView>},
     {kPowerUp, 12, &MakeBuiltView<AmplifierAnimationView>},
     {kPowerUp, 29, &MakeBuiltView<ChimeAnimationView>},
 };

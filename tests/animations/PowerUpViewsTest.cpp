@@ -5,6 +5,7 @@
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
+#include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/SingleChimeAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "animations/views/ViewMessages.h"
@@ -18,6 +19,7 @@
 #include "game/powerups/PowerUpAmplifier.h"
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpChime.h"
+#include "game/powerups/PowerUpCrusher8x8.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
@@ -82,7 +84,7 @@ protected:
         TestSupport::BuiltEngineFixture::SetUp();
         ASSERT_TRUE(mScope.mMeshesWritten);
         mScope.PrepareScreen(0);
-        for (int32_t layer : {15, 40, 42, 50, 208}) Zazi::RivoriApp::MeshManager::GetInstance()->SetLayer(layer, 2, 0, true, true);
+        for (int32_t layer : {15, 40, 42, 44, 50, 84, 87, 208}) Zazi::RivoriApp::MeshManager::GetInstance()->SetLayer(layer, 2, 0, true, true);
         Zazi::RivoriApp::Layout::SetMatrixColumns(10);
         ASSERT_TRUE(GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
         ASSERT_TRUE(GameTimeSystem::CreateInstance());
@@ -357,6 +359,9 @@ TEST_F(PowerUpViewsTest, TheFactoryMakesTheBuiltViewsForTheirTypes) {
         {4, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<BombAnimationView*>(v) != nullptr; }},
         {6, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<BlockadeAnimationView*>(v) != nullptr; }},
         {12, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) { return dynamic_cast<AmplifierAnimationView*>(v) != nullptr; }},
+        {11, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) {
+             return dynamic_cast<Zazi::RivoriApp::Crusher8x8AnimationView*>(v) != nullptr;
+         }},
         {29, [](Zazi::RivoriApp::BasePowerUpAnimationView* v) {
              return dynamic_cast<Zazi::RivoriApp::ChimeAnimationView*>(v) != nullptr;
          }},
@@ -420,6 +425,132 @@ TEST_F(PowerUpViewsTest, ChimePlaysOneTrailPerPaidBandAtMostFourAndWaitsOnlyForT
         mView->Release();
         mView.reset();
     }
+}
+
+using Zazi::RivoriApp::Crusher8x8AnimationView;
+
+TEST_F(PowerUpViewsTest, CrusherTuningIsHeldToWhatTheViewCanDraw) {
+    struct Case {
+        int32_t rows, columns, releaseRow;
+        int32_t wantRows, wantColumns, wantReleaseRow;
+    };
+    const Case cases[] = {
+        {1, 10, 18, 1, 10, 18},  // the defaults
+        {8, 10, 18, 5, 10, 18},  // fifty quads hold five rows of ten
+        {8, 8, 18, 6, 8, 18},    // or six rows of eight
+        {3, 14, 18, 3, 10, 18},  // the matrix has ten columns
+        {2, 0, 18, 2, 1, 18},    // a block has at least one column
+        {1, 10, 24, 1, 10, 18},  // a release row of 24 leaves no fall: the default instead
+        {1, 10, 23, 1, 10, 23},
+        {1, 10, -3, 1, 10, 18},
+    };
+    for (const Case& c : cases) {
+        Crusher8x8AnimationView::Tuning tuning;
+        tuning.mRows = c.rows;
+        tuning.mColumns = c.columns;
+        tuning.mReleaseRow = c.releaseRow;
+        const Crusher8x8AnimationView::Tuning bound = Crusher8x8AnimationView::Bound(tuning);
+        EXPECT_EQ(bound.mRows, c.wantRows) << c.rows << "x" << c.columns;
+        EXPECT_EQ(bound.mColumns, c.wantColumns) << c.rows << "x" << c.columns;
+        EXPECT_EQ(bound.mReleaseRow, c.wantReleaseRow) << c.releaseRow;
+        EXPECT_LE(bound.mRows * bound.mColumns, Crusher8x8AnimationView::kBlockQuadCount);
+    }
+}
+
+class CountingCrusher : public Vd::PowerUpCrusher8x8 {
+public:
+    explicit CountingCrusher(Vd::IEffectEngine* engine)
+        : PowerUpCrusher8x8(4, engine, MatrixAnimatorDetails(MatrixAnimatorDetails::kKindPowerUp, 11)) {}
+    void Finish() override { ++mFinishes; }
+    int mFinishes = 0;
+};
+
+TEST_F(PowerUpViewsTest, CrusherLowersSmashesDropsAndEndsAfterEveryColumnHasLanded) {
+    // A stack up to row 21 in column 0, so that the lowering block has rows to smash.
+    for (int32_t row = 0; row < 22; ++row) Fill(0, row);
+    Crusher8x8AnimationView& view = Make<Crusher8x8AnimationView>();
+    CountingCrusher crusher(mEngine.get());
+    Request(crusher);
+    ASSERT_TRUE(view.IsActive());
+    EXPECT_EQ(mTraffic.CountSound("SFX_Crusher_Activation"), 1);
+    Tick();
+    ASSERT_EQ(view.GetPhase(), Crusher8x8AnimationView::kLowering);
+    EXPECT_EQ(view.GetFallStepMs(), 1000 / (24 - 18));
+    const float cell = static_cast<float>(Zazi::RivoriApp::Layout::GetCellSize());
+    EXPECT_FLOAT_EQ(view.GetBlockQuad(0).GetWidth(), static_cast<float>(Zazi::RivoriApp::Layout::GetBlockSize()))
+        << "a block quad is one cell while it comes down";
+    EXPECT_FLOAT_EQ(view.GetBlockQuad(0).GetHeight(), cell);
+    EXPECT_TRUE(view.GetBlockQuad(9).IsShown());
+    EXPECT_FALSE(view.GetBlockQuad(10).IsShown()) << "one row of ten by default";
+
+    // The lowering: the sound 600 ms before its end, a row smashed per fall step while it moves.
+    int loweringSoundAt = -1;
+    int elapsed = 0;
+    std::vector<int32_t> smashedRows;
+    while (view.GetPhase() == Crusher8x8AnimationView::kLowering && elapsed < 5000) {
+        const int before = view.GetRowsSmashed();
+        Tick();
+        elapsed += GameTimeSystem::kTickMs;
+        if (loweringSoundAt < 0 && mTraffic.CountSound("SFX_Crusher_CraneLowering") > 0) loweringSoundAt = elapsed;
+        if (view.GetRowsSmashed() != before) smashedRows.push_back(24 - 1 - before);
+    }
+    EXPECT_EQ(loweringSoundAt, 420) << "the first tick at or past 400 ms into the lowering";
+    ASSERT_GE(smashedRows.size(), 4u);
+    EXPECT_EQ(smashedRows[0], 22);
+    EXPECT_EQ(smashedRows[1], 21);
+    EXPECT_EQ(Matrix().GetMino(0, 21), nullptr) << "the smashed cells are crushed";
+    EXPECT_EQ(mTraffic.CountSound("SFX_Crusher_Unclamp"), 1);
+    EXPECT_GE(elapsed, 1000 + 2000) << "the clamps open after the lowering and the release wait";
+
+    // The clamps open, the block drops into the matrix as minos and grinds down.
+    for (int i = 0; i < 40 && view.GetPhase() == Crusher8x8AnimationView::kOpening; ++i) Tick();
+    ASSERT_GE(view.GetPhase(), Crusher8x8AnimationView::kGrinding);
+    EXPECT_FALSE(view.GetBlockQuad(0).IsShown());
+    ASSERT_NE(Matrix().GetMino(5, 18), nullptr) << "the block is minos of the matrix now";
+    EXPECT_EQ(Matrix().GetMino(5, 18)->mColour, Vd::PowerUpCrusher8x8::kBlockColour);
+    EXPECT_EQ(mTraffic.CountSound("SFX_Crusher_Grind"), 1);
+
+    // Nine columns land: still grinding; the tenth ends it on the next tick.
+    for (int32_t column = 0; column < 9; ++column) {
+        Vd::CellPayload cell{column, 3};
+        EngineMessaging::Send(Vd::kMsgEffectCellChanged, &cell);
+    }
+    Tick(3);
+    EXPECT_EQ(crusher.mFinishes, 0);
+    EXPECT_EQ(view.GetColumnsLanded(), 9);
+    Vd::CellPayload last{9, 3};
+    EngineMessaging::Send(Vd::kMsgEffectCellChanged, &last);
+    EXPECT_EQ(crusher.mFinishes, 0);
+    EXPECT_EQ(mTraffic.CountSound("SFX_Crusher_Collision"), 1) << "the collision sounds once per start";
+    Tick();
+    EXPECT_EQ(crusher.mFinishes, 1);
+    EXPECT_FALSE(view.IsActive());
+    EXPECT_FALSE(view.IsRegistered());
+    const int destroys = mTraffic.CountSound("SFX_Crusher_Destroy");
+    EngineMessaging::Send(Vd::kMsgEffectCellChanged, &last);
+    EXPECT_EQ(mTraffic.CountSound("SFX_Crusher_Destroy"), destroys) << "reports after the end are ignored";
+}
+
+TEST_F(PowerUpViewsTest, EachCrusherViewCountsItsOwnColumns) {
+    Crusher8x8AnimationView& first = Make<Crusher8x8AnimationView>();
+    CountingCrusher crusher(mEngine.get());
+    Request(crusher);
+    for (int32_t column = 0; column < 4; ++column) {
+        Vd::CellPayload cell{column, 3};
+        EngineMessaging::Send(Vd::kMsgEffectCellChanged, &cell);
+    }
+    EXPECT_EQ(first.GetColumnsLanded(), 4);
+    Crusher8x8AnimationView second(mEngine.get(), nullptr);
+    second.Init();
+    second.Activate();
+    CountingCrusher other(mEngine.get());
+    second.HandleMessage(Vd::kMsgEffectRequestView, &other);
+    EXPECT_EQ(second.GetColumnsLanded(), 0) << "a counter shared between views would start at four";
+    Vd::CellPayload cell{0, 3};
+    second.HandleMessage(Vd::kMsgEffectCellChanged, &cell);
+    EXPECT_EQ(second.GetColumnsLanded(), 1);
+    second.Deactivate();
+    second.Release();
 }
 
 } // namespace

@@ -170,7 +170,7 @@ std::vector<LayerImage> DrawPowerUpViewAtlasArt() {
     // The crusher's sparks (layer 44), one picture per frame.
     char name[32];
     for (int frame = 1; frame <= 4; ++frame) {
-        std::snprintf(name, sizeof(name), "Sparks_Frame%d.tga", frame);
+        std::snprintf(name, sizeof(name), "Sparks_Frame%02d.tga", frame);
         art.push_back({44, DrawArtSparks(name, 48, frame)});
     }
     return art;

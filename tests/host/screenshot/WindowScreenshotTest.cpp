@@ -25,6 +25,8 @@
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
+#include "animations/views/Crusher8x8AnimationView.h"
+#include "game/powerups/PowerUpCrusher8x8.h"
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "game/powerups/PowerUpAmplifier.h"
 #include "game/powerups/PowerUpBomb.h"
@@ -372,7 +374,7 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     // Initialised, their quads joined to the board's merged meshes, then activated: the order
     // of a view made with the board.
     std::vector<Zazi::RivoriApp::BasePowerUpAnimationView*> made;
-    for (int32_t type : {4, 6, 12, 29}) {
+    for (int32_t type : {4, 6, 11, 12, 29}) {
         Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, type);
         if (!view) view = animations->MakePowerUpView(type);
         ASSERT_NE(view, nullptr) << type;
@@ -466,6 +468,35 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     Capture("powerup-chime");
     for (int i = 0; i < 400 && !chime.mFinishes; ++i) Frames(1);
     EXPECT_EQ(chime.mFinishes, 1);
+
+    // The crusher's block comes down on its crane, is let go and lands on the stack.
+    HandFiredEffect<Zazi::VududaDezor::PowerUpCrusher8x8> crusher(engine, 11, 0, 0);
+    auto* crusherView = dynamic_cast<Zazi::RivoriApp::Crusher8x8AnimationView*>(animations->FindView(0, 11));
+    ASSERT_NE(crusherView, nullptr);
+    Frames(2);
+    Capture("powerup-before-crusher");
+    const std::vector<Pixel> beforeCrusher = mPixels;
+    request(crusher);
+    for (int i = 0; i < 200 && crusherView->GetPhase() < Zazi::RivoriApp::Crusher8x8AnimationView::kOpening; ++i) Frames(1);
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("powerup-crusher");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    int blockX = 0;
+    CellCentre(5, 18, blockX, y);
+    int changed = 0;
+    for (int yy = y - 20; yy < y + 20; ++yy) {
+        for (int xx = blockX - 150; xx < blockX + 150; ++xx) {
+            const Pixel a = beforeCrusher[static_cast<size_t>(yy) * 640 + xx];
+            const Pixel b = At(xx, yy);
+            changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+        }
+    }
+    EXPECT_GT(changed, 1000) << "the block hangs at its release row";
+    for (int i = 0; i < 600 && !crusher.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(crusher.mFinishes, 1) << "every column of the block landed";
+    Frames(2);
+    Capture("powerup-crusher-landed");
 }
 
 } // namespace
