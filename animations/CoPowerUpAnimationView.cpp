@@ -8,6 +8,8 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PowerUpHUDView.h"
+#include "board/Layout.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
@@ -163,14 +165,21 @@ void CoPowerUpAnimationView::BuildView() {
     }
     if (!session) return;
     bool first = true;
+    PowerUpHUDView* hud = nullptr;
     for (int32_t slot = 0; slot < VududaDezor::FervoGameSession::kPowerUpSlotCount; ++slot) {
         const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
         if (!helper || !helper->IsPowerUp()) continue;
         if (first) {
             Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, "PowerUpClearAnimationView", -1, -1));
+            // The row of power-ups between the top bar and the matrix, where the screen has room.
+            if (Layout::GetTopHudSize() != 0) {
+                hud = new PowerUpHUDView(mEngine, mMatrixViewManager);
+                Append(hud);
+            }
             first = false;
         }
         MakePowerUpView(helper->GetTypeId());
+        if (hud && Layout::GetTopHudSize() != 0) hud->AddPowerUpId(helper->GetTypeId());
     }
     if (session->GetGoldGame() != 0) MakePowerUpView(kGoldenMinoType);
     if (mode != kGameModeNoFinisher) MakeFinisherView(mEngine->GetEndSequence().GetSelectedFinisherId(), false);
