@@ -2,6 +2,7 @@
 #include "BoardAssets.h"
 #include "ImageAssets.h"
 #include "MeshAssets.h"
+#include "PowerUpViewArt.h"
 #include "app/Atlas.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/MinoRenderResources.h"
@@ -85,7 +86,10 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
             ++images;
         }
     }
-    EXPECT_EQ(images, 3);
+    // Two atlases and the placeholder for the board, two more atlases and the Static pictures
+    // for the power-up animations.
+    const int powerUpPictures = static_cast<int>(AssetGen::DrawPowerUpViewStaticArt().size());
+    EXPECT_EQ(images, 3 + 2 + powerUpPictures);
 
     AtlasDescription minos, glows;
     const std::string minoBytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
@@ -105,7 +109,19 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
 
     kelvstl::string listing, messages;
     ASSERT_TRUE(Zazi::ResourceMan::PackTool::ListPackage((mRoot + "meshesSize150.db").c_str(), &listing, &messages));
-    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 38) << "36 meshes and two atlas descriptions";
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 40) << "36 meshes and four atlas descriptions";
+
+    // Every picture of the power-up animations is in the atlas of its layer.
+    FervoAtlasDescContainer table;
+    for (const AssetGen::LayerImage& art : AssetGen::DrawPowerUpViewAtlasArt()) {
+        const int32_t index = table.GetAtlasForLayer(art.mLayer);
+        ASSERT_GE(index, 0) << art.mImage.mName;
+        AtlasDescription atlas;
+        const std::string bytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_" + FervoAtlasDescContainer::AtlasName(index) +
+                                                        ".atlasmapstring");
+        ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << art.mImage.mName;
+        EXPECT_NE(atlas.FindImage(Lower(art.mImage.mName).c_str()), nullptr) << art.mImage.mName << " on layer " << art.mLayer;
+    }
 }
 
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the
