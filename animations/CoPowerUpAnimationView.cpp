@@ -1,15 +1,20 @@
 #include "animations/CoPowerUpAnimationView.h"
 
 #include "animations/WildCardPicks.h"
-#include "board/MeshManager.h"
 #include "animations/views/AmplifierAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
+#include "animations/views/BoxClearTrevalleAnimationView.h"
+#include "animations/views/BullDozerAnimationView.h"
+#include "animations/views/ChargingRamsAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
+#include "animations/views/Christmas15AnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/FervoinAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "board/Layout.h"
+#include "board/MeshManager.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
@@ -57,35 +62,6 @@ constexpr TypeView kFinisherViews[] = {
     {6, "PopcornAnimationView"},   {7, "BirthdayCakeAnimationView"}, {8, "PowerShowerAnimationView"},
 };
 
-using ViewMaker = BasePowerUpAnimationView* (*)(VududaDezor::FervoEngine*, MatrixViewManager*);
-
-template <class View>
-BasePowerUpAnimationView* MakeBuiltView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager) {
-    return new View(engine, manager);
-}
-
-struct BuiltView {
-    int32_t mKind;
-    int32_t mType;
-    ViewMaker mMake;
-};
-
-// The views built so far, by kind and type; every other name of the tables above is a placeholder.
-constexpr BuiltView kBuiltViews[] = {
-    {kPowerUp, 4, &MakeBuiltView<BombAnimationView>},
-    {kPowerUp, 6, &MakeBuiltView<BlockadeAnimationView>},
-    {kPowerUp, 11, &MakeBuiltView<Crusher8x8AnimationView>},
-    {kPowerUp, 12, &MakeBuiltView<AmplifierAnimationView>},
-    {kPowerUp, 29, &MakeBuiltView<ChimeAnimationView>},
-};
-
-ViewMaker FindBuiltView(int32_t kind, int32_t type) {
-    for (const BuiltView& entry : kBuiltViews) {
-        if (entry.mKind == kind && entry.mType == type) return entry.mMake;
-    }
-    return nullptr;
-}
-
 struct SceneFiles {
     int32_t mType;
     const char* mPlist;
@@ -98,6 +74,32 @@ constexpr SceneFiles kPowerUpScenes[] = {
 };
 constexpr SceneFiles kSuperNovaScene = {9, "Scene_SuperNova/Scene_SuperNova.plist",
                                         "Scene_Game/Finishers/SuperNova/Scene_Finisher_SuperNova.csb"};
+
+using ViewMaker = BasePowerUpAnimationView* (*)(VududaDezor::FervoEngine* engine, MatrixViewManager* manager);
+
+template <class View>
+BasePowerUpAnimationView* MakeView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager) {
+    return new View(engine, manager);
+}
+
+struct TypeMaker {
+    int32_t mType;
+    ViewMaker mMake;
+};
+
+// The power-up views built so far; every other name of the table above is a placeholder.
+constexpr TypeMaker kPowerUpMakers[] = {
+    {BombAnimationView::kTypeId, &MakeView<BombAnimationView>},
+    {BlockadeAnimationView::kTypeId, &MakeView<BlockadeAnimationView>},
+    {Crusher8x8AnimationView::kTypeId, &MakeView<Crusher8x8AnimationView>},
+    {AmplifierAnimationView::kTypeId, &MakeView<AmplifierAnimationView>},
+    {ChimeAnimationView::kTypeId, &MakeView<ChimeAnimationView>},
+    {FervoinAnimationView::kTypeId, &MakeView<FervoinAnimationView>},
+    {BoxClearTrevalleAnimationView::kTypeId, &MakeView<BoxClearTrevalleAnimationView>},
+    {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
+    {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
+    {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+};
 
 // The views of the game's own events, made for every game in this order.
 constexpr const char* kFixedViews[] = {"LineClearAnimationView", "MultiplierAnimationView", "TimeUpAnimationView",
@@ -194,7 +196,9 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
     if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
     const char* name = FindName(kPowerUpViews, type);
     if (!name) return nullptr;
-    if (ViewMaker make = FindBuiltView(kPowerUp, type)) return Append(make(mEngine, mMatrixViewManager));
+    for (const TypeMaker& maker : kPowerUpMakers) {
+        if (maker.mType == type) return Append(maker.mMake(mEngine, mMatrixViewManager));
+    }
     return Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kPowerUp, type));
 }
 
@@ -205,10 +209,8 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
     }
     const char* name = FindName(kFinisherViews, type);
     if (!name) return nullptr;
-    ViewMaker make = FindBuiltView(kFinisher, type);
     BasePowerUpAnimationView* view =
-        Append(make ? make(mEngine, mMatrixViewManager)
-                    : new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
     if (late) {
         view->Init();
         // The board's merged meshes were built with the scene: the late view's quads join them

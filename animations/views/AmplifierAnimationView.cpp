@@ -2,6 +2,7 @@
 
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "animations/views/ViewMessages.h"
+#include "animations/views/ViewSounds.h"
 #include "board/Layout.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -48,7 +49,7 @@ int32_t AmplifierAnimationView::GetCategory() { return VududaDezor::MatrixAnimat
 
 bool AmplifierAnimationView::Init() {
     CoBaseView::Init();
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgLoadSoundBank, kSoundBank);
+    ViewSounds::LoadBank(kSoundBank);
     for (UI::Quad& bar : mBars) bar.InitFromMesh(UI::kAnchorLeftMiddle, kLayer, UI::kFlipNone, nullptr);
     return true;
 }
@@ -56,7 +57,7 @@ bool AmplifierAnimationView::Init() {
 bool AmplifierAnimationView::Release() {
     CoBaseView::Release();
     for (SingleExplodeAnimationView*& burst : mBursts) burst = nullptr;
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgUnloadSoundBank, kSoundBank);
+    ViewSounds::UnloadBank(kSoundBank);
     for (UI::Quad& bar : mBars) bar.Release();
     return true;
 }
@@ -141,7 +142,7 @@ void AmplifierAnimationView::OnStart() {
         popUp.mAddToScore = 0;
         popUp.mForce = 1;
         AnimationMessages::SendEngine(RivoriCore::kMsgScoreAnimationResult, &popUp);
-        AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, kSound);
+        ViewSounds::Play(kSound);
     }
     AnimationMessages::SendEngine(RivoriCore::kMsgSkipNextScorePopUp);
     if (!IsRegistered()) Register();

@@ -1,6 +1,6 @@
 #include "animations/views/BlockadeAnimationView.h"
 
-#include "animations/views/ViewMessages.h"
+#include "animations/views/ViewSounds.h"
 #include "board/Layout.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
@@ -22,14 +22,14 @@ int32_t BlockadeAnimationView::GetCategory() { return VududaDezor::MatrixAnimato
 
 bool BlockadeAnimationView::Init() {
     CoBaseView::Init();
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgLoadSoundBank, kSoundBank);
+    ViewSounds::LoadBank(kSoundBank);
     for (UI::Quad& tail : mTails) tail.InitFromMesh(UI::kAnchorBottomLeft, kLayer, UI::kFlipNone, nullptr);
     return true;
 }
 
 bool BlockadeAnimationView::Release() {
     CoBaseView::Release();
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgUnloadSoundBank, kSoundBank);
+    ViewSounds::UnloadBank(kSoundBank);
     for (UI::Quad& tail : mTails) tail.Release();
     return true;
 }
@@ -60,7 +60,7 @@ void BlockadeAnimationView::OnStart() {
     if (!IsRegistered()) Register();
     mImpactPlayed = false;
     mWaitedMs = 0;
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Meteor_Falling_Sound");
+    ViewSounds::Play("SFX_Meteor_Falling_Sound");
 }
 
 void BlockadeAnimationView::Reset() {
@@ -105,7 +105,7 @@ void BlockadeAnimationView::Step(int64_t, int32_t dtMs) {
             }
             UI::Quad& tail = mTails[column];
             if (!found && !mImpactPlayed && tail.IsShown()) {
-                AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Avalanche_Large_Impact");
+                ViewSounds::Play("SFX_Avalanche_Large_Impact");
                 mImpactPlayed = true;
             }
             if (found != tail.IsShown()) tail.SetVisible(found);

@@ -2,6 +2,7 @@
 
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "animations/views/ViewMessages.h"
+#include "animations/views/ViewSounds.h"
 #include "board/Layout.h"
 #include "board/QuadTweeners.h"
 #include "board/Tweener.h"
@@ -26,7 +27,7 @@ int32_t BombAnimationView::GetCategory() { return VududaDezor::MatrixAnimatorDet
 
 bool BombAnimationView::Init() {
     CoBaseView::Init();
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgLoadSoundBank, kSoundBank);
+    ViewSounds::LoadBank(kSoundBank);
     for (int32_t i = 0; i < kQuadCount; ++i) {
         mQuads[i].InitFromMesh(UI::kAnchorCenter, kLayer, UI::kFlipNone, nullptr);
         mTweeners[i] = UI::Easing::ScaleTweener::Create();
@@ -40,7 +41,7 @@ bool BombAnimationView::Init() {
 bool BombAnimationView::Release() {
     CoBaseView::Release();
     mBurst = nullptr;
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgUnloadSoundBank, kSoundBank);
+    ViewSounds::UnloadBank(kSoundBank);
     for (int32_t i = 0; i < kQuadCount; ++i) {
         mQuads[i].Release();
         mTweeners[i] = nullptr;
@@ -111,7 +112,7 @@ void BombAnimationView::OnStart() {
     if (mBurst) mBurst->Start(static_cast<float>(centre.x), static_cast<float>(centre.y));
     mStep = 0;
     if (!IsRegistered()) Register();
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, kSound);
+    ViewSounds::Play(kSound);
 }
 
 void BombAnimationView::Reset() {

@@ -2,6 +2,7 @@
 
 #include "animations/views/SingleChimeAnimationView.h"
 #include "animations/views/ViewMessages.h"
+#include "animations/views/ViewSounds.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpChime.h"
@@ -21,14 +22,14 @@ int32_t ChimeAnimationView::GetCategory() { return VududaDezor::MatrixAnimatorDe
 
 bool ChimeAnimationView::Init() {
     CoBaseView::Init();
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgLoadSoundBank, kSoundBank);
+    ViewSounds::LoadBank(kSoundBank);
     return true;
 }
 
 bool ChimeAnimationView::Release() {
     CoBaseView::Release();
     for (SingleChimeAnimationView*& trail : mTrails) trail = nullptr;
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgUnloadSoundBank, kSoundBank);
+    ViewSounds::UnloadBank(kSoundBank);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "animations/views/Crusher8x8AnimationView.h"
 
 #include "animations/views/ViewMessages.h"
+#include "animations/views/ViewSounds.h"
 #include "app/Atlas.h"
 #include "board/Layout.h"
 #include "board/Tweener.h"
@@ -67,7 +68,7 @@ int32_t Crusher8x8AnimationView::GetCategory() { return VududaDezor::MatrixAnima
 bool Crusher8x8AnimationView::Init() {
     if (Atlas::HasInstance()) Atlas::GetInstance()->LoadAtlas(kSparksAtlas);
     CoBaseView::Init();
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgLoadSoundBank, kSoundBank);
+    ViewSounds::LoadBank(kSoundBank);
     for (UI::UrlQuad& quad : mBlockQuads) quad.InitFromMesh(UI::kAnchorCenter, kBlockLayer, UI::kFlipNone, nullptr);
     mCrane.InitFromMesh(UI::kAnchorLeftMiddle, kBlockLayer, UI::kFlipNone, nullptr);
     mLeftClamp.InitFromMesh(UI::kAnchorTopCenter, kClampLayer, UI::kFlipNone, nullptr);
@@ -107,7 +108,7 @@ bool Crusher8x8AnimationView::Deactivate() {
 bool Crusher8x8AnimationView::Release() {
     CoBaseView::Release();
     if (Atlas::HasInstance()) Atlas::GetInstance()->UnloadAtlas(kSparksAtlas);
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgUnloadSoundBank, kSoundBank);
+    ViewSounds::UnloadBank(kSoundBank);
     for (UI::UrlQuad& quad : mBlockQuads) quad.Release();
     mCrane.Release();
     mLeftClamp.Release();
@@ -162,7 +163,7 @@ void Crusher8x8AnimationView::OnStart() {
     mRowsSmashed = 1;
     mPhase = kPlace;
     mColumnsLanded = 0;
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Crusher_Activation");
+    ViewSounds::Play("SFX_Crusher_Activation");
 }
 
 void Crusher8x8AnimationView::Reset() {
@@ -227,9 +228,9 @@ void Crusher8x8AnimationView::OnLanding(int32_t column, int32_t row) {
         mino->SetFlag(RivoriCore::kFlagLandingBreaksColumn, false);
         mino->SetFlag(RivoriCore::kFlagLandingTrail, false);
     }
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Crusher_Destroy");
+    ViewSounds::Play("SFX_Crusher_Destroy");
     if (!mCollisionSoundPlayed) {
-        AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Crusher_Collision");
+        ViewSounds::Play("SFX_Crusher_Collision");
         mCollisionSoundPlayed = true;
     }
     // Counted per view and per start: every column of the block reports once.
@@ -301,7 +302,7 @@ void Crusher8x8AnimationView::SmashNextRow() {
         for (int32_t column = 0; column < mTuning.mColumns; ++column) {
             if (!matrix->GetMino(column, row)) continue;
             crusher->CrushCell(column, row);
-            AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Crusher_Destroy");
+            ViewSounds::Play("SFX_Crusher_Destroy");
         }
     }
     ++mRowsSmashed;
@@ -326,7 +327,7 @@ void Crusher8x8AnimationView::DropBlock() {
     for (UI::UrlQuad& quad : mBlockQuads) quad.SetVisible(false);
     SetSparks(true);
     AnimationMessages::SendEngine(VududaDezor::kMsgEffectEngineGravitate);
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Crusher_Grind");
+    ViewSounds::Play("SFX_Crusher_Grind");
     mPhase = kGrinding;
 }
 
@@ -344,7 +345,7 @@ void Crusher8x8AnimationView::SparksFollow() {
         sparks->SetPosition(UI::kAnchorTopLeft, static_cast<float>(p.x) + (right ? half : -half), static_cast<float>(p.y));
     }
     if (!mLeftSparks.IsVisible() && !mRightSparks.IsVisible())
-        AnimationMessages::SendGame(AnimationMessages::kGameMsgStopSound, "SFX_Crusher_Grind");
+        ViewSounds::Stop("SFX_Crusher_Grind");
 }
 
 void Crusher8x8AnimationView::Retract() {
@@ -370,7 +371,7 @@ void Crusher8x8AnimationView::EndAllColumns() {
     }
     AnimationMessages::SendEngine(VududaDezor::kMsgEffectEngineGravitate);
     AnimationMessages::SendEngine(RivoriCore::kMsgActionLinesClearSwitch, RivoriCore::MakePayloadWord(1));
-    AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Crusher_Collision");
+    ViewSounds::Play("SFX_Crusher_Collision");
 }
 
 void Crusher8x8AnimationView::Step(int64_t, int32_t dtMs) {
@@ -390,7 +391,7 @@ void Crusher8x8AnimationView::Step(int64_t, int32_t dtMs) {
         break;
     case kLowering:
         if (!mLoweringSoundPlayed && mPhaseElapsedMs >= mTuning.mLowerTimeMs - kCrusherLoweringSoundLeadMs) {
-            AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Crusher_CraneLowering");
+            ViewSounds::Play("SFX_Crusher_CraneLowering");
             mLoweringSoundPlayed = true;
         }
         if (BlockMoving()) {
@@ -402,7 +403,7 @@ void Crusher8x8AnimationView::Step(int64_t, int32_t dtMs) {
         }
         if (!mUnclampSoundPlayed &&
             mPhaseElapsedMs - mTuning.mLowerTimeMs >= mTuning.mReleaseWaitMs - kCrusherUnclampSoundLeadMs) {
-            AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound, "SFX_Crusher_Unclamp");
+            ViewSounds::Play("SFX_Crusher_Unclamp");
             mUnclampSoundPlayed = true;
         }
         if (mPhaseElapsedMs - mTuning.mLowerTimeMs >= mTuning.mReleaseWaitMs) {

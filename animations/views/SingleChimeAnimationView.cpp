@@ -1,6 +1,6 @@
 #include "animations/views/SingleChimeAnimationView.h"
 
-#include "animations/views/ViewMessages.h"
+#include "animations/views/ViewSounds.h"
 #include "board/Layout.h"
 
 #include <cstdio>
@@ -124,7 +124,7 @@ void SingleChimeAnimationView::Update(int64_t, int32_t tickMs) {
             mState = kFlying;
             PlaceFrames();
             mFrames[mFrame].SetVisible(true);
-            AnimationMessages::SendGame(AnimationMessages::kGameMsgPlaySound,
+            ViewSounds::Play(
                                         mIndex == 0 ? "SFX_DragonTrail_Shine" : "SFX_DragonTrail_Echo");
         }
         break;

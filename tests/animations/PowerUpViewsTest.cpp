@@ -8,7 +8,7 @@
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/SingleChimeAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
-#include "animations/views/ViewMessages.h"
+#include "animations/views/ViewSounds.h"
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
 #include "board/Layout.h"
@@ -44,7 +44,6 @@ using Zazi::RivoriApp::BombAnimationView;
 namespace EngineMessaging = Zazi::RivoriCore::EngineMessaging;
 using Zazi::RivoriCore::Mino;
 using Zazi::VududaDezor::MatrixAnimatorDetails;
-namespace Messages = Zazi::RivoriApp::AnimationMessages;
 namespace Vd = Zazi::VududaDezor;
 
 // What the views say on both servers, in order.
@@ -57,7 +56,7 @@ public:
             mCells.emplace_back(cell->mColumn, cell->mRow);
         } else if (id == Zazi::RivoriCore::kMsgScoreAnimationResult) {
             mPopUps.push_back(*static_cast<const Zazi::RivoriCore::ScoreAnimationResult*>(data));
-        } else if (id == Messages::kGameMsgPlaySound) {
+        } else if (id == Zazi::RivoriApp::ViewSounds::kMsgPlay) {
             mSounds.emplace_back(static_cast<const char*>(data));
         }
         return false;
@@ -95,7 +94,7 @@ protected:
                             uint32_t{Zazi::RivoriCore::kMsgScoreAnimationResult},
                             uint32_t{Zazi::RivoriCore::kMsgScorePopUpStyle}, uint32_t{Zazi::RivoriCore::kMsgSkipNextScorePopUp}})
             EngineMessaging::GetServer()->AddHandler(&mTraffic, id, false, -10);
-        GameMessaging::GetServer()->AddHandler(&mTraffic, Messages::kGameMsgPlaySound, false, 0);
+        GameMessaging::GetServer()->AddHandler(&mTraffic, Zazi::RivoriApp::ViewSounds::kMsgPlay, false, 0);
     }
     void TearDown() override {
         if (mView) {

@@ -7,6 +7,7 @@
 #include "BoardAssets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
+#include "SeasonalViewAssets.h"
 #include "SoundAssets.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::string messages;
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
+    ok = AssetGen::WriteSeasonalViewAssets(root, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
