@@ -19,20 +19,8 @@ public:
     void Resume() {}
 };
 
-// Stand-in until the multiplier view lands.
-class CoFervoMultiplierView : public CoBaseViewIrr {};
-
-// Stand-in until the hold view lands.
-class CoHoldView : public CoBaseViewIrr {};
-
 // Stand-in until the interface view lands.
 class CoInterfaceView : public CoBaseViewIrr {};
-
-// Stand-in until the queue view lands.
-class CoQueueView : public CoBaseViewIrr {};
-
-// Stand-in until the recycle button view lands.
-class CoRecycleButtonView : public CoBaseViewIrr {};
 
 // Stand-in until the score view lands.
 class CoScoreView : public CoBaseViewIrr {};
