@@ -5,16 +5,21 @@
 #include "game/core/GroupMatrix.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelQueue.h"
+#include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/BoardViewStandIns.h"
+#include "gameplay/views/CoBlackBackgroundView.h"
+#include "gameplay/views/CoCountdownView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "gameplay/views/CoFervoMultiplierView.h"
+#include "gameplay/views/CoFervoTimerView.h"
 #include "gameplay/views/CoGameSceneCamera.h"
 #include "gameplay/views/CoGhostChoicesView.h"
 #include "gameplay/views/CoHoldView.h"
 #include "gameplay/views/CoQueueView.h"
 #include "gameplay/views/CoRecycleButtonView.h"
+#include "gameplay/views/CoTimerIntroView.h"
 
 namespace Zazi::RivoriApp {
 
@@ -26,8 +31,20 @@ CoBaseView* GameSceneViewControllerBuilder::CreateInterface() { return new CoInt
 CoBaseView* GameSceneViewControllerBuilder::CreateScore() { return new CoScoreView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateCoins() { return new CoCoinView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateFrenzy() { return new CoFrenzyView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateFervoTimer() { return new CoFervoTimerView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateTimerIntro() { return new CoTimerIntroView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateFervoTimer() {
+    RivoriCore::RivoriTimer* timer = mEngine ? mEngine->GetTimer() : nullptr;
+    VududaDezor::FervoFrenzy* frenzy = mEngine ? mEngine->GetFrenzy() : nullptr;
+    auto* view = new CoFervoTimerView(timer, frenzy, mEngine ? mEngine->GetRules() : nullptr);
+    if (timer) timer->AddObserver(view);
+    if (frenzy) {
+        frenzy->AddObserver(view, VududaDezor::FervoFrenzy::kObserverMeter);
+        frenzy->AddObserver(view, VududaDezor::FervoFrenzy::kObserverPhase);
+    }
+    return view;
+}
+CoBaseView* GameSceneViewControllerBuilder::CreateTimerIntro() {
+    return new CoTimerIntroView(mEngine ? mEngine->GetRules() : nullptr);
+}
 CoBaseView* GameSceneViewControllerBuilder::CreatePlaybackControls() { return new CoPlaybackControlsView(); }
 
 namespace {

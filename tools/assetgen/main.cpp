@@ -7,7 +7,6 @@
 #include "BoardAssets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
-#include "SeasonalViewAssets.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -23,8 +22,8 @@ int main(int argc, char** argv) {
     const std::string meshes = root + "/meshes";
     std::string messages;
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
+    ok = AssetGen::WriteEffectMeshPictures(meshes, &messages) && ok;
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
-    ok = AssetGen::WriteSeasonalViewAssets(root, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
