@@ -236,6 +236,11 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
     ASSERT_NE(engine, nullptr);
 
+    // The labels show the texts of the packed string file, not their ids.
+    auto* holdView = dynamic_cast<Zazi::RivoriApp::CoHoldView*>(play->GetViewById(Zazi::RivoriApp::kViewFirstHold));
+    ASSERT_NE(holdView, nullptr);
+    EXPECT_TRUE(holdView->GetLabel().GetText() == kelvstl::string16(u"Hold"));
+
     // The falling piece is drawn in its cells, and an empty cell shows the backdrop.
     const Zazi::RivoriCore::Quadrel* piece = engine->GetQuadrelManager()->GetCurrent();
     ASSERT_NE(piece, nullptr);
