@@ -11,7 +11,6 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/MessageServer.h"
 
-#include <cstring>
 
 namespace Zazi::RivoriApp {
 
@@ -184,8 +183,21 @@ bool ScoringAnimationView::HandleMessage(unsigned int id, void* data) {
             AddPopup(request->mPoints, request->mX, request->mY, request->mForce == 1);
         return true;
     case RivoriCore::kMsgScorePopUpStyle:
-        if (data) {
-            std::memcpy(&mPendingStyle, data, sizeof(mPendingStyle));
+        // The engine's record, in its own field order: its first int is the extra hold, its
+        // second the show delay.
+        if (const auto* style = static_cast<const RivoriCore::ScorePopUpStyle*>(data)) {
+            mPendingStyle = ScorePopupStyle{};
+            mPendingStyle.mExtraHoldMs = style->mDelayOffsetMs;
+            mPendingStyle.mShowDelayMs = style->mSecondValue;
+            mPendingStyle.mSizePercent = style->mSize;
+            mPendingStyle.mOuterRed = style->mNumberColour[0];
+            mPendingStyle.mOuterGreen = style->mNumberColour[1];
+            mPendingStyle.mOuterBlue = style->mNumberColour[2];
+            mPendingStyle.mUseOuterColour = style->mNumberColourOn;
+            mPendingStyle.mInnerRed = style->mSecondColour[0];
+            mPendingStyle.mInnerGreen = style->mSecondColour[1];
+            mPendingStyle.mInnerBlue = style->mSecondColour[2];
+            mPendingStyle.mUseInnerColour = style->mSecondColourOn;
             mStylePending = true;
         }
         break;

@@ -150,6 +150,28 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
         EXPECT_NE(glows.FindImage(Lower(name).c_str()), nullptr) << name;
     for (const char* name : {"Score_0.tga", "Score_Comma.tga", "ScoreCore_5.tga"})
         EXPECT_NE(digits.FindImage(Lower(name).c_str()), nullptr) << name;
+
+    // The power-up animations draw these pictures on their own layers: each must be in the atlas
+    // of its layer, as one layer samples one texture.
+    struct LayerPicture {
+        int32_t mLayer;
+        const char* mName;
+    };
+    const LayerPicture powerUpPictures[] = {
+        {15, "Amplifier_Gold.tga"},      {40, "Bomb_Explosion_Begining.tga"}, {40, "Bomb_Explosion_Begining_Gray.tga"},
+        {42, "Blockade_Tail.tga"},       {44, "Sparks_Frame01.tga"},          {44, "Sparks_Frame02.tga"},
+        {44, "Sparks_Frame03.tga"},      {44, "Sparks_Frame04.tga"},
+    };
+    FervoAtlasDescContainer table;
+    for (const LayerPicture& picture : powerUpPictures) {
+        const int32_t index = table.GetAtlasForLayer(picture.mLayer);
+        ASSERT_GE(index, 0) << picture.mName;
+        AtlasDescription atlas;
+        const std::string bytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_" + FervoAtlasDescContainer::AtlasName(index) +
+                                                        ".atlasmapstring");
+        ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << picture.mName;
+        EXPECT_NE(atlas.FindImage(Lower(picture.mName).c_str()), nullptr) << picture.mName << " on layer " << picture.mLayer;
+    }
 }
 
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the

@@ -301,11 +301,12 @@ TEST_F(StandardViewsTest, TheTwentyFirstPopUpInFlightGoesToTheScoreAtOnce) {
 
 TEST_F(StandardViewsTest, AStyleServesOnePopUpAndASkipWaitsForAnUnforcedOne) {
     Held<ScoringAnimationView> view(mEngine.get());
-    ScorePopupStyle style;
-    style.mUseOuterColour = 1;
-    style.mOuterRed = 10;
-    style.mOuterGreen = 20;
-    style.mOuterBlue = 30;
+    // The engine's record: the view reads it field by field, never past its end.
+    Core::ScorePopUpStyle style;
+    style.mNumberColourOn = 1;
+    style.mNumberColour[0] = 10;
+    style.mNumberColour[1] = 20;
+    style.mNumberColour[2] = 30;
     SendEngine(Core::kMsgScorePopUpStyle, &style);
     Core::ScoreAnimationResult bonus{100.0f, 100.0f, 40, 0, 0, {0, 0}};
     SendEngine(Core::kMsgScoreAnimationResult, &bonus);
