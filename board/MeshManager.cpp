@@ -360,10 +360,7 @@ void MeshManager::Build() {
         SetPositionFrame(i, f.mPositionChannel.mCurrentFrame);
         SetUvFrame(i, f.mUvChannel.mCurrentFrame);
         SetColorFrame(i, f.mColorChannel.mCurrentFrame);
-        // A fragment asked for on a layer the scene never set up has no mesh to be counted in.
-        MergedMeshInfo* layer = GetLayer(f.mLayer);
-        if (!layer) continue;
-        ++layer->mShownCount;
+        ++mLayers[static_cast<size_t>(f.mLayer)].mShownCount;
         SetFragmentShown(i, f.mRequestedShown);
     }
 }
