@@ -36,6 +36,7 @@
 #include "gameplay/GameSceneViewControllerBuilder.h"
 #include "gameplay/MatrixViewManager.h"
 #include "gameplay/views/BoardViewStandIns.h"
+#include "gameplay/views/CoFervoBannerView.h"
 #include "graphics/IOpenGLES20.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
@@ -269,6 +270,7 @@ void GstGamePlayState::CreateEngine() {
     if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->SetChoiceQuantityOverride(-1);
     mSnowEnabled = false;
     if (store) store->TryGetBool(u"GameDesignerCoefficients.InGameHolidayThemedSnowEnabled", mSnowEnabled);
+    InGameSnowEnabled() = mSnowEnabled;
     // A watched game keeps the board it was recorded with.
     if (!watching && player) {
         session->SetHoldSlotCount(player->IsUnlocked(kUnlockSecondHold) ? 2 : 1);

@@ -12,21 +12,11 @@ namespace Zazi::RivoriApp {
 // Stand-in until the black background view lands.
 class CoBlackBackgroundView : public CoBaseViewIrr {};
 
-// Stand-in until the banner view lands: nothing to pause or resume.
-class CoFervoBannerView : public CoBaseViewIrr {
-public:
-    void Pause() {}
-    void Resume() {}
-};
-
 // Stand-in until the multiplier view lands.
 class CoFervoMultiplierView : public CoBaseViewIrr {};
 
 // Stand-in until the hold view lands.
 class CoHoldView : public CoBaseViewIrr {};
-
-// Stand-in until the interface view lands.
-class CoInterfaceView : public CoBaseViewIrr {};
 
 // Stand-in until the queue view lands.
 class CoQueueView : public CoBaseViewIrr {};
@@ -34,20 +24,8 @@ class CoQueueView : public CoBaseViewIrr {};
 // Stand-in until the recycle button view lands.
 class CoRecycleButtonView : public CoBaseViewIrr {};
 
-// Stand-in until the score view lands.
-class CoScoreView : public CoBaseViewIrr {};
-
-// Stand-in until the coin view lands.
-class CoCoinView : public CoBaseViewIrr {};
-
-// Stand-in until the frenzy view lands.
-class CoFrenzyView : public CoBaseViewIrr {};
-
 // Stand-in until the timer views land.
 class CoFervoTimerView : public CoBaseViewIrr {};
-
-// Stand-in until the playback controls view lands.
-class CoPlaybackControlsView : public CoBaseViewIrr {};
 
 // Stand-in until the timer intro view lands: an intro of no length, started and finished on the
 // tick after Start.
