@@ -139,7 +139,7 @@ void CoCoinView::StepCounter(int64_t, int32_t tickMs) {
             mRate = mTarget - mShown;
             mRateTarget = mTarget;
         }
-        int32_t step = static_cast<int32_t>(static_cast<float>(tickMs) / 1000.0f * static_cast<float>(mRate));
+        int32_t step = static_cast<int32_t>(static_cast<double>(tickMs) / 1000.0 * static_cast<double>(mRate));
         if (step < 1) step = 1;
         if (static_cast<int64_t>(mShown) + step > static_cast<int64_t>(mTarget) - kSnapDistance) mShown = mTarget;
         else mShown += step;

@@ -238,7 +238,7 @@ void CoScoreView::StepCounter(int64_t, int32_t tickMs) {
             mRate = static_cast<float>(mTarget - mShown);
             mRateTarget = mTarget;
         }
-        uint32_t step = static_cast<uint32_t>(static_cast<float>(tickMs) / 1000.0f * mRate);
+        uint32_t step = static_cast<uint32_t>(static_cast<double>(tickMs) / 1000.0 * static_cast<double>(mRate));
         if (step < 1) step = 1;
         const uint32_t left = mTarget - mShown;
         if (step >= left || left - step < kSnapDistance) {
