@@ -69,9 +69,8 @@ const char* CoFervoBannerView::PicturePattern(int32_t kind) {
 
 bool CoFervoBannerView::Init() {
     CoBaseViewIrr::Init();
-    if (MeshManager* meshes = BannerMeshes()) {
-        for (int32_t& plate : mPlates) plate = meshes->AddFragment(kPlateMesh, kPlateLayer, 1, "");
-    }
+    MeshManager* meshes = MeshManager::GetInstance();
+    for (int32_t& plate : mPlates) plate = meshes->AddFragment(kPlateMesh, kPlateLayer, 1, "");
     mPicture1.InitFromMesh(1, kPictureLayer, UI::kFlipNone, nullptr);
     mPicture2.InitFromMesh(2, kPictureLayer, UI::kFlipHorizontal, nullptr);
     return true;
