@@ -32,6 +32,7 @@
 #include "game/stats/FinishedGameReader.h"
 #include "game/stats/ProfileGameSession.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
+#include "game/play/GameRecordFile.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/GameSceneViewControllerBuilder.h"
 #include "gameplay/MatrixViewManager.h"
@@ -49,6 +50,7 @@
 #include "screens/hud/PaloSceneGame.h"
 #include "services/tutorial/GamePlayScript.h"
 
+#include <cstdio>
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
 #include <ctime>
@@ -613,6 +615,14 @@ void GstGamePlayState::EndGame() {
     RecordFinishedGame();
 }
 
+void GstGamePlayState::WriteRecordFile() {
+    const std::string& path = GameApplication::GetRecordFile();
+    if (path.empty() || !mEngine) return;
+    std::string error;
+    if (WriteGameRecordFile(BuildGameRecordText(mEngine), path, &error)) std::printf("recorded the game in %s\n", path.c_str());
+    else std::fprintf(stderr, "vududa: --record: %s\n", error.c_str());
+}
+
 void GstGamePlayState::RecordFinishedGame() {
     const int32_t mode = GetSession()->GetGameMode();
     StatsManager* stats = StatsManager::HasInstance() ? StatsManager::GetInstance() : nullptr;
@@ -628,6 +638,7 @@ void GstGamePlayState::RecordFinishedGame() {
     UserProfile::SaveDeviceSettings();
     if (stats) stats->OnGameFinished();
     if (mEngine && mEngine->GetRecorder()) mEngine->GetRecorder()->SaveLastGameRecord();
+    WriteRecordFile();
     NetworkUserProfile* record = profile->GetNetworkUserProfile();
     if (!record || !mEngine) return;
     if (record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) {

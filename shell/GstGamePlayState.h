@@ -129,6 +129,8 @@ public:
     void EndGame();
     // Statistics, the replay record and the player record of the game just ended, saved.
     void RecordFinishedGame();
+    // The finished game into the record file the command line named, if any.
+    void WriteRecordFile();
     void OnPostGameDelay();
 
     VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
