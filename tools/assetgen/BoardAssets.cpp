@@ -2,6 +2,7 @@
 
 #include "AtlasPacker.h"
 #include "FileOutput.h"
+#include "GamePlayViewAssets.h"
 #include "ImageAssets.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/MinoRenderResources.h"
@@ -124,7 +125,8 @@ bool WriteBoardAssets(const std::string& root, const std::string& databaseFolder
         const bool invisible = name == "GlowInvisible.tga";
         atlases[glowAtlas].push_back(DrawAddedGlow(name, 8, 32, invisible ? 0x00FFFFFFu : (ColourOf(name) & 0xC0FFFFFFu)));
     }
-    bool ok = true;
+    // The game scene's other views draw from the same atlases.
+    bool ok = AddGamePlayViewImages(table, atlases, messages);
     for (auto& [index, images] : atlases) {
         ok = WriteAtlas(root, databaseFolder, FervoAtlasDescContainer::AtlasName(index),
                         table.GetDescriptionFileName(index)->c_str(), std::move(images), messages) &&

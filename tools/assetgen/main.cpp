@@ -5,6 +5,7 @@
 // The build runs it into the asset folder; nothing it writes is kept in git. Files whose bytes
 // did not change are left as they are.
 #include "BoardAssets.h"
+#include "GamePlayViewAssets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
 #include "SoundAssets.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     const std::string meshes = root + "/meshes";
     std::string messages;
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
+    ok = AssetGen::WriteGamePlayViewMeshes(meshes, &messages) && ok;
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
