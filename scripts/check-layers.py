@@ -32,9 +32,12 @@ LEVELS = [
     ("sdk", 3),
     ("game/core", 3),
     # The UI engine, one library per subsystem, on the platform and the GL ES driver.
+    # The rendering (commands, textures, programs and their states) sits below the scene graph:
+    # drawing nodes issue its commands and hold its program states, while the rendering sees
+    # nodes and cameras only by name.
     ("palo/runtime", 4),
-    ("palo/scene", 5),
-    ("palo/renderer", 6),
+    ("palo/renderer", 5),
+    ("palo/scene", 6),
     ("palo/widgets", 7),
     ("palo/scene3d", 7),
     ("palo/loader", 8),

@@ -4,6 +4,7 @@
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/StringUtils.h"
+#include "palo/renderer/GLProgramState.h"
 #include "palo/scene/Action.h"
 #include "palo/scene/ActionManager.h"
 #include "palo/scene/Component.h"
@@ -82,6 +83,7 @@ Node::Node() {
 
 Node::~Node() {
     if (mUserObject) mUserObject->release();
+    releaseGLProgramState();
     for (Node* child : mChildren) child->mParent = nullptr;
     removeAllComponents();
     delete mComponentContainer;
@@ -502,6 +504,39 @@ void Node::setUserObject(Ref* object) {
     if (object) object->retain();
     if (mUserObject) mUserObject->release();
     mUserObject = object;
+}
+
+// ---- Program state -------------------------------------------------------------------------
+
+GLProgram* Node::getGLProgram() const { return mGLProgramState ? mGLProgramState->getGLProgram() : nullptr; }
+
+void Node::setGLProgramState(GLProgramState* state) {
+    if (state == mGLProgramState) return;
+    releaseGLProgramState();
+    mGLProgramState = state;
+    if (state) {
+        state->retain();
+        state->setNodeBinding(this);
+    }
+}
+
+void Node::setGLProgram(GLProgram* program) {
+    if (mGLProgramState && mGLProgramState->getGLProgram() == program) return;
+    releaseGLProgramState();
+    mGLProgramState = GLProgramState::getOrCreateWithGLProgram(program);
+    if (mGLProgramState) {
+        mGLProgramState->retain();
+        mGLProgramState->setNodeBinding(this);
+    }
+}
+
+void Node::releaseGLProgramState() {
+    if (!mGLProgramState) return;
+    // A shared state outlives this node in the cache: it must not keep resolving its
+    // automatic uniforms against a node that is gone.
+    if (mGLProgramState->getNodeBinding() == this) mGLProgramState->setNodeBinding(nullptr);
+    mGLProgramState->release();
+    mGLProgramState = nullptr;
 }
 
 // ---- Life cycle ---------------------------------------------------------------------------

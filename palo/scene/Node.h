@@ -27,6 +27,8 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scene;
 
@@ -151,6 +153,13 @@ public:
     virtual Ref* getUserObject() { return mUserObject; }
     virtual const Ref* getUserObjectConst() const { return mUserObject; }
     virtual void setUserObject(Ref* object);
+    // The program state drawing subclasses draw with, retained and bound to this node; setting
+    // a program takes the program-state cache's shared state for it.
+    virtual void setGLProgram(GLProgram* program);
+    virtual void setGLProgramState(GLProgramState* state);
+    GLProgramState* getGLProgramState() const { return mGLProgramState; }
+    // The state's program; null without a state.
+    GLProgram* getGLProgram() const;
     virtual bool isRunning() const { return mRunning; }
 
     // Life cycle in the running scene; each runs its hook first.
@@ -323,6 +332,7 @@ protected:
     uint32_t mNameHash = 0;
     void* mUserData = nullptr;
     Ref* mUserObject = nullptr;
+    GLProgramState* mGLProgramState = nullptr;
     Scheduler* mScheduler = nullptr;
     ActionManager* mActionManager = nullptr;
     EventDispatcher* mEventDispatcher = nullptr;
@@ -341,6 +351,7 @@ protected:
     uint16_t mCameraMask = 1;
 
 private:
+    void releaseGLProgramState();
     bool enumerateNodesRecursively(const Node* node, const kelvstl::string& pattern,
                                    const std::function<bool(Node*)>& callback) const;
     static bool enumerateOneLevel(const Node* node, const kelvstl::string& pattern,

@@ -8,6 +8,7 @@
 #include "audio/Mp3Decoder.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "support/SourceTree.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using PaloDenshion::SimpleAudioEngine;
+using TestSupport::WaitUntil;
 
 // Set before the sound library's first call in this program: every device opened here writes
 // to one WAV file of its own, as 16-bit stereo at the mixer's rate.
@@ -128,15 +130,6 @@ double LengthOf(const std::string& name) {
     PaloDenshion::PcmSound sound;
     if (!PaloDenshion::Mp3Decoder::DecodeFile((SoundsFolder() + name + ".mp3").c_str(), &sound)) return -1.0;
     return static_cast<double>(sound.GetFrameCount()) / sound.mRate;
-}
-
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 // The real device behind the facade, the shipped bank definitions and the generated sounds.

@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace Zazi::Net;
-using NetTestSupport::WaitUntil;
+using TestSupport::WaitUntil;
 
 namespace {
 

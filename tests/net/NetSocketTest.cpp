@@ -24,7 +24,7 @@ using NetTestSupport::Ipv4;
 using NetTestSupport::kLoopback;
 using NetTestSupport::LoopbackTcpServer;
 using NetTestSupport::NetLibraryScope;
-using NetTestSupport::WaitUntil;
+using TestSupport::WaitUntil;
 
 namespace {
 

@@ -32,7 +32,7 @@ struct Outcome {
 inline Outcome Run(ProtoHttp::Client* client, int32_t piece = 4096, int seconds = 10) {
     Outcome outcome;
     std::vector<char> buffer(static_cast<size_t>(piece));
-    NetTestSupport::WaitUntil(
+    TestSupport::WaitUntil(
         [&] {
             ProtoHttp::Update(client);
             for (;;) {
@@ -46,7 +46,7 @@ inline Outcome Run(ProtoHttp::Client* client, int32_t piece = 4096, int seconds 
                 return true;
             }
         },
-        seconds);
+        std::chrono::seconds(seconds));
     outcome.mCode = ProtoHttp::Status(client, FourCc("code"), nullptr, 0);
     return outcome;
 }

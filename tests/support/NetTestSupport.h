@@ -1,8 +1,9 @@
 #pragma once
 // Helpers of the network library's tests: a scope that starts and stops the socket layer,
-// waits on conditions with a bound of seconds, IPv4 addresses in the library's form, and a
+// the shared bounded wait, IPv4 addresses in the library's form, and a
 // small TCP server on the loopback address written directly on the platform's sockets (an
 // independent peer for the library's sockets). Nothing here reaches beyond the loopback.
+#include "WaitUntil.h"
 #include "net/NetAddr.h"
 #include "net/NetSocket.h"
 
@@ -20,16 +21,6 @@
 #include <thread>
 
 namespace NetTestSupport {
-
-// Polls the condition every millisecond until it holds or the seconds have passed.
-inline bool WaitUntil(const std::function<bool()>& condition, int seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 inline constexpr uint32_t kLoopback = 0x7f000001u;
 

@@ -171,7 +171,7 @@ public:
     OpensslServer(const TempFolder& folder, const ServerFiles& files, const std::vector<std::string>& options,
                   const std::string& workFolder = "")
         : mProcess(Arguments(files, options, workFolder), folder.PathOf("s_server-" + std::to_string(++Counter()) + ".log")) {
-        NetTestSupport::WaitUntil([&] {
+        TestSupport::WaitUntil([&] {
             const std::string log = mProcess.Log();
             const size_t at = log.find("ACCEPT 127.0.0.1:");
             if (at == std::string::npos) return !mProcess.Running();
@@ -234,20 +234,20 @@ private:
 // Runs Update until the connection is established (32 or 33), has failed, or the seconds have
 // passed; returns the state it reached.
 inline int32_t Establish(ProtoTls::Connection* connection, int seconds = 30) {
-    NetTestSupport::WaitUntil(
+    TestSupport::WaitUntil(
         [&] {
             ProtoTls::Update(connection);
             const int32_t state = StateOf(connection);
             return state == ProtoTls::kStateSecure || state == ProtoTls::kStatePlain || (state & ProtoTls::kStateFailed) != 0;
         },
-        seconds);
+        std::chrono::seconds(seconds));
     return StateOf(connection);
 }
 
 // Sends all of the text, driving the connection while the record layer is busy.
 inline bool SendAll(ProtoTls::Connection* connection, const std::string& text, int seconds = 20) {
     size_t sent = 0;
-    NetTestSupport::WaitUntil(
+    TestSupport::WaitUntil(
         [&] {
             const int32_t result =
                 ProtoTls::Send(connection, text.data() + sent, static_cast<int32_t>(text.size() - sent));
@@ -256,14 +256,14 @@ inline bool SendAll(ProtoTls::Connection* connection, const std::string& text, i
             ProtoTls::Update(connection);
             return sent == text.size();
         },
-        seconds);
+        std::chrono::seconds(seconds));
     return sent == text.size();
 }
 
 // Receives until the text holds the ending, the connection ends or the seconds have passed.
 inline std::string ReceiveUntil(ProtoTls::Connection* connection, const std::string& ending, int seconds = 20) {
     std::string received;
-    NetTestSupport::WaitUntil(
+    TestSupport::WaitUntil(
         [&] {
             char piece[4096];
             const int32_t count = ProtoTls::Recv(connection, piece, sizeof(piece));
@@ -271,7 +271,7 @@ inline std::string ReceiveUntil(ProtoTls::Connection* connection, const std::str
             received.append(piece, static_cast<size_t>(count));
             return received.find(ending) != std::string::npos;
         },
-        seconds);
+        std::chrono::seconds(seconds));
     return received;
 }
 

@@ -43,7 +43,7 @@ public:
     explicit PythonServer(const NetTls::TempFolder& folder)
         : mProcess({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder.PathOf("www")},
                    folder.PathOf("http-server.log")) {
-        NetTestSupport::WaitUntil([&] {
+        TestSupport::WaitUntil([&] {
             const std::string log = mProcess.Log();
             const size_t at = log.find(" port ");
             if (at == std::string::npos) return !mProcess.Running();

@@ -55,7 +55,7 @@ protected:
     // Runs the idle passes until the fetch has ended; its status.
     int32_t Finish(int32_t id) {
         int32_t status = 0;
-        NetTestSupport::WaitUntil([&] {
+        TestSupport::WaitUntil([&] {
             Zazi::Net::NetIdle::Run();
             status = MurkCert::FetchStatus(id);
             return status != 0;

@@ -175,7 +175,7 @@ TEST_F(HttpClient, InformationalHeaderIsOfferedOnce) {
     });
     ASSERT_EQ(ProtoHttp::Get(mClient, server.Url("/").c_str(), false), 0);
     char text[256] = {};
-    ASSERT_TRUE(NetTestSupport::WaitUntil([&] {
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
         ProtoHttp::Update(mClient);
         return ProtoHttp::Status(mClient, FourCc("info"), text, sizeof(text)) == 102;
     }));
@@ -206,7 +206,7 @@ TEST_F(HttpClient, RecvAllCollectsTheBodyOrSaysTheBufferIsFull) {
         ASSERT_EQ(ProtoHttp::Get(mClient, server.Url("/").c_str(), false), 0);
         char buffer[64];
         int32_t result = ProtoHttp::kRecvNoBodyYet;
-        NetTestSupport::WaitUntil([&] {
+        TestSupport::WaitUntil([&] {
             ProtoHttp::Update(mClient);
             result = ProtoHttp::RecvAll(mClient, buffer, size);
             return result != ProtoHttp::kRecvNoBodyYet;
@@ -291,7 +291,7 @@ TEST_F(HttpClient, OneTransparentResendButNeverForPost) {
         if (!row.mPost) {
             EXPECT_EQ(outcome.mBody, "/b");
         }
-        EXPECT_TRUE(NetTestSupport::WaitUntil([&] { return static_cast<int>(server.Requests().size()) == row.mRequests; }))
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return static_cast<int>(server.Requests().size()) == row.mRequests; }))
             << row.mPost;
         ProtoHttp::Abort(mClient);
     }

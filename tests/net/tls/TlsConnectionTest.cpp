@@ -166,7 +166,7 @@ TEST_F(TlsEstablished, RecvHandsOutARecordInPieces) {
     // The server answers the 29-character line and its end with one record of 30 bytes.
     ASSERT_TRUE(NetTls::SendAll(connection, "abcdefghijklmnopqrstuvwxyz012\n"));
     char buffer[11];
-    ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return ProtoTls::Recv(connection, buffer, 10) == 10; }));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ProtoTls::Recv(connection, buffer, 10) == 10; }));
     EXPECT_EQ(std::string(buffer, 10), "210zyxwvut");
     EXPECT_EQ(ProtoTls::Recv(connection, buffer, 10), 10);
     EXPECT_EQ(std::string(buffer, 10), "srqponmlkj");
@@ -177,7 +177,7 @@ TEST_F(TlsEstablished, RecvHandsOutARecordInPieces) {
     ASSERT_TRUE(NetTls::SendAll(connection, "xy\n"));
     char bigger[16];
     std::memset(bigger, '#', sizeof(bigger));
-    ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return ProtoTls::Recv(connection, bigger, sizeof(bigger)) == 3; }));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ProtoTls::Recv(connection, bigger, sizeof(bigger)) == 3; }));
     EXPECT_STREQ(bigger, "yx\n");
     EXPECT_EQ(ProtoTls::Control(connection, FourCc("secu"), 0, 0, nullptr), -1) << "already secure";
     ProtoTls::Destroy(connection);

@@ -127,7 +127,7 @@ TEST_F(TlsFailures, ScriptedServerFlights) {
         if (row.mAlert >= 0) {
             EXPECT_EQ(side, 2) << row.mName;
             EXPECT_EQ(alert, row.mAlert) << row.mName;
-            EXPECT_TRUE(NetTestSupport::WaitUntil([&] { return server.ClientAlert() >= 0; }, 5)) << row.mName;
+            EXPECT_TRUE(TestSupport::WaitUntil([&] { return server.ClientAlert() >= 0; }, std::chrono::seconds(5))) << row.mName;
             EXPECT_EQ(server.ClientAlert(), row.mAlert) << row.mName << ": the alert went out in the clear";
         } else {
             EXPECT_EQ(side, 0) << row.mName;
@@ -154,7 +154,7 @@ TEST_F(TlsFailures, TheClientOffersWhatItIsSetTo) {
     ScriptedTlsServer server(HelloRecord(0x0302));
     ProtoTls::Connection* connection = ConnectTo(server.Port(), "play.vududa.test");
     NetTls::Establish(connection);
-    ASSERT_TRUE(NetTestSupport::WaitUntil([&] { return !server.Hello().empty(); }, 5));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !server.Hello().empty(); }, std::chrono::seconds(5)));
     const M::Bytes hello = server.Hello();
     ProtoTls::Destroy(connection);
     ASSERT_GT(hello.size(), 45u);

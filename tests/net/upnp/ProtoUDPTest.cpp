@@ -34,13 +34,13 @@ protected:
     std::string Take(ProtoUDP::Endpoint* endpoint, int32_t size = 64, int seconds = 5) {
         char buffer[256] = {};
         int32_t length = 0;
-        NetTestSupport::WaitUntil(
+        TestSupport::WaitUntil(
             [&] {
                 ProtoUDP::Update(endpoint);
                 length = ProtoUDP::Recv(endpoint, buffer, size, nullptr);
                 return length != 0;
             },
-            seconds);
+            std::chrono::seconds(seconds));
         return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
     }
 
@@ -62,7 +62,7 @@ TEST_F(UdpEndpoint, RingHoldsOneFewerThanItsSlotsAndKeepsOrder) {
     sockaddr_in source{};
     SendTo(port, "last");
     char small[8];
-    NetTestSupport::WaitUntil([&] {
+    TestSupport::WaitUntil([&] {
         ProtoUDP::Update(endpoint);
         return ProtoUDP::Recv(endpoint, small, 3, reinterpret_cast<sockaddr*>(&source)) == -1;
     });

@@ -132,7 +132,7 @@ protected:
 
     // Runs the client until its macro and request are done.
     bool RunToEnd(ProtoUPnP::Client* client) {
-        return NetTestSupport::WaitUntil([&] {
+        return TestSupport::WaitUntil([&] {
             ProtoUPnP::Update(client);
             return ProtoUPnP::Status(client, FourCc("done"), nullptr, 0) == 1;
         });
