@@ -85,7 +85,9 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
             ++images;
         }
     }
-    EXPECT_EQ(images, 3);
+    // The mino and glow atlases (which also take pictures of the game scene's other views), six
+    // more atlases of those views, and the placeholder.
+    EXPECT_EQ(images, 9);
 
     AtlasDescription minos, glows;
     const std::string minoBytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
@@ -105,7 +107,7 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
 
     kelvstl::string listing, messages;
     ASSERT_TRUE(Zazi::ResourceMan::PackTool::ListPackage((mRoot + "meshesSize150.db").c_str(), &listing, &messages));
-    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 38) << "36 meshes and two atlas descriptions";
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 44) << "36 meshes and eight atlas descriptions";
 }
 
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the
