@@ -1,6 +1,11 @@
 #include "animations/CoPowerUpAnimationView.h"
 
 #include "animations/WildCardPicks.h"
+#include "animations/views/BoxClearTrevalleAnimationView.h"
+#include "animations/views/BullDozerAnimationView.h"
+#include "animations/views/ChargingRamsAnimationView.h"
+#include "animations/views/Christmas15AnimationView.h"
+#include "animations/views/FervoinAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
@@ -61,6 +66,27 @@ constexpr SceneFiles kPowerUpScenes[] = {
 };
 constexpr SceneFiles kSuperNovaScene = {9, "Scene_SuperNova/Scene_SuperNova.plist",
                                         "Scene_Game/Finishers/SuperNova/Scene_Finisher_SuperNova.csb"};
+
+using ViewMaker = BasePowerUpAnimationView* (*)(VududaDezor::FervoEngine* engine, MatrixViewManager* manager);
+
+template <class View>
+BasePowerUpAnimationView* MakeView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager) {
+    return new View(engine, manager);
+}
+
+struct TypeMaker {
+    int32_t mType;
+    ViewMaker mMake;
+};
+
+// The power-up views built so far; every other name of the table above is a placeholder.
+constexpr TypeMaker kPowerUpMakers[] = {
+    {FervoinAnimationView::kTypeId, &MakeView<FervoinAnimationView>},
+    {BoxClearTrevalleAnimationView::kTypeId, &MakeView<BoxClearTrevalleAnimationView>},
+    {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
+    {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
+    {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+};
 
 // The views of the game's own events, made for every game in this order.
 constexpr const char* kFixedViews[] = {"LineClearAnimationView", "MultiplierAnimationView", "TimeUpAnimationView",
@@ -150,6 +176,9 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
     if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
     const char* name = FindName(kPowerUpViews, type);
     if (!name) return nullptr;
+    for (const TypeMaker& maker : kPowerUpMakers) {
+        if (maker.mType == type) return Append(maker.mMake(mEngine, mMatrixViewManager));
+    }
     return Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kPowerUp, type));
 }
 

@@ -173,6 +173,9 @@ void MeshManager::SetLayer(int32_t layer, int32_t blendKind, int32_t depthFuncti
     material.AntiAliasing = 0;
     material.GouraudShading = false;
     material.ZWriteEnable = false;
+    // The board is flat and never seen from behind, and its pieces do not agree on a winding
+    // (the pivot quads turn one way, the minos the other): culling would drop whole kinds.
+    material.BackfaceCulling = false;
     material.TextureLayer[0].BilinearFilter = bilinear;
     if (blendKind >= kBlendOpaque && blendKind <= kBlendScreen) {
         material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;

@@ -22,6 +22,7 @@
 #include "fuzz/GameFuzzSupport.h"
 #include "fuzz/HttpResponseDriver.h"
 #include "fuzz/ImageSeeds.h"
+#include "fuzz/SystemFontTextInput.h"
 #include "fuzz/TlsFlightDriver.h"
 #include "game/core/ActionLogWriter.h"
 #include "game/core/EngineMessages.h"
@@ -406,6 +407,15 @@ void WebBase64Seeds() {
     Put("web_base64", "seed-padded", std::string("cHJpemU9Mw=="));
 }
 
+void SystemFontTextSeeds() {
+    Put("system_font_text", "seed-plain", WriteSystemFontTextInput(20, 0, 0, 0x13, 0, "Vududa"));
+    Put("system_font_text", "seed-wrapped", WriteSystemFontTextInput(16, 90, 0, 0x11, 0, "one two three four five"));
+    Put("system_font_text", "seed-box", WriteSystemFontTextInput(18, 200, 100, 0x33, 12, "Hi\nthere"));
+    Put("system_font_text", "seed-cjk",
+        WriteSystemFontTextInput(24, 60, 40, 0x22, 0, "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C caf\xC3\xA9"));
+    Put("system_font_text", "seed-broken", WriteSystemFontTextInput(12, 30, 0, 0x11, 8, "ab\xC3\x28\xF0\x9F\x98"));
+}
+
 void UiEngineSeeds() {
     using TestSupport::PlistItem;
     const PlistItem sheet = PlistItem::Dict({
@@ -723,6 +733,7 @@ int main(int argc, char** argv) {
     HttpResponseSeeds();
     UpnpAnswerSeeds();
     UiEngineSeeds();
+    SystemFontTextSeeds();
     ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });

@@ -11,6 +11,29 @@ constexpr uint32_t kGameMsgViewStarted = 350;
 // In targeting mode, a tap on the board that hit no ghost (no payload).
 constexpr uint32_t kGameMsgGhostTapMissed = 1135;
 
+// The hold buttons' click messages (slot 0 and 1) and the recycle button's (no payload).
+constexpr uint32_t kGameMsgHoldButton0 = 973;
+constexpr uint32_t kGameMsgHoldButton1 = 974;
+constexpr uint32_t kGameMsgRecycleButton = 975;
+// A hold or a recycle was made: the audio plays the cycle sound (no payload).
+constexpr uint32_t kGameMsgCycleSound = 750;
+// The recycle button: enable, disable, show, hide (no payload).
+constexpr uint32_t kGameMsgRecycleEnable = 1118;
+constexpr uint32_t kGameMsgRecycleDisable = 1119;
+constexpr uint32_t kGameMsgRecycleShow = 1120;
+constexpr uint32_t kGameMsgRecycleHide = 1121;
+// The hold buttons: enable, disable, show, hide (no payload).
+constexpr uint32_t kGameMsgHoldEnable = 1123;
+constexpr uint32_t kGameMsgHoldDisable = 1124;
+constexpr uint32_t kGameMsgHoldShow = 1125;
+constexpr uint32_t kGameMsgHoldHide = 1126;
+
+// Player unlocks the board views read and write: the one-touch selector step after the first
+// game, the first hold and the first recycle.
+constexpr int32_t kUnlockOneTouchStep = 1022;
+constexpr int32_t kUnlockFirstHold = 1156;
+constexpr int32_t kUnlockFirstRecycle = 1157;
+
 struct ViewReport {
     int32_t mViewId = 0;
     int32_t mFlag = 0;

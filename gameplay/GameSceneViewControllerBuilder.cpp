@@ -1,10 +1,12 @@
 #include "gameplay/GameSceneViewControllerBuilder.h"
 
+#include "game/core/FervoFrenzy.h"
+#include "game/core/FervoScore.h"
 #include "game/core/GroupMatrix.h"
+#include "game/core/QuadrelHold.h"
+#include "game/core/QuadrelQueue.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/GamePlayMessages.h"
-#include "game/core/FervoFrenzy.h"
-#include "game/core/QuadrelQueue.h"
 #include "gameplay/views/BoardViewStandIns.h"
 #include "gameplay/views/CoCoinView.h"
 #include "gameplay/views/CoFervoBannerView.h"
@@ -13,8 +15,12 @@
 #include "gameplay/views/CoPlaybackControlsView.h"
 #include "gameplay/views/CoScoreView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "gameplay/views/CoFervoMultiplierView.h"
 #include "gameplay/views/CoGameSceneCamera.h"
 #include "gameplay/views/CoGhostChoicesView.h"
+#include "gameplay/views/CoHoldView.h"
+#include "gameplay/views/CoQueueView.h"
+#include "gameplay/views/CoRecycleButtonView.h"
 
 namespace Zazi::RivoriApp {
 
@@ -22,15 +28,11 @@ CoBaseView* GameSceneViewControllerBuilder::CreateBlackBackground() { return new
 CoBaseView* GameSceneViewControllerBuilder::CreateBanner() {
     return new CoFervoBannerView(mEngine ? mEngine->GetScore() : nullptr);
 }
-CoBaseView* GameSceneViewControllerBuilder::CreateMultiplier() { return new CoFervoMultiplierView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateCamera() { return new CoGameSceneCamera(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateCountdown() { return new CoCountdownView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateHold(int32_t) { return new CoHoldView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateInterface() {
     return new CoInterfaceView(Frenzy(), mEngine ? mEngine->GetQueue() : nullptr);
 }
-CoBaseView* GameSceneViewControllerBuilder::CreateQueue() { return new CoQueueView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateRecycleButton(int32_t) { return new CoRecycleButtonView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateScore() {
     auto* view = new CoScoreView(mEngine ? mEngine->GetScore() : nullptr, Frenzy());
     if (Frenzy()) Frenzy()->AddObserver(view, 1);
@@ -48,6 +50,44 @@ CoBaseView* GameSceneViewControllerBuilder::CreateFrenzy() {
 CoBaseView* GameSceneViewControllerBuilder::CreateFervoTimer() { return new CoFervoTimerView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateTimerIntro() { return new CoTimerIntroView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreatePlaybackControls() { return new CoPlaybackControlsView(); }
+
+namespace {
+
+// The frenzy's list of start and end notifications, which the labels follow.
+constexpr int32_t kFrenzyStartAndEndList = 1;
+
+template <typename View>
+View* FollowFrenzy(VududaDezor::FervoEngine* engine, View* view) {
+    if (engine && engine->GetFrenzy()) engine->GetFrenzy()->AddObserver(view, kFrenzyStartAndEndList);
+    return view;
+}
+
+} // namespace
+
+CoBaseView* GameSceneViewControllerBuilder::CreateMultiplier() {
+    auto* score = mEngine ? dynamic_cast<RivoriCore::FervoScore*>(mEngine->GetScore()) : nullptr;
+    return FollowFrenzy(mEngine, new CoFervoMultiplierView(score, mEngine ? mEngine->GetFrenzy() : nullptr));
+}
+
+CoBaseView* GameSceneViewControllerBuilder::CreateHold(int32_t index) {
+    RivoriCore::QuadrelHold* hold = mEngine ? mEngine->GetHold(index) : nullptr;
+    auto* view = new CoHoldView(hold, mEngine ? mEngine->GetMatrix() : nullptr,
+                                mEngine ? mEngine->GetFrenzy() : nullptr, index);
+    if (hold) hold->AddObserver(view);
+    return FollowFrenzy(mEngine, view);
+}
+
+CoBaseView* GameSceneViewControllerBuilder::CreateQueue() {
+    RivoriCore::QuadrelQueue* queue = mEngine ? mEngine->GetQueue() : nullptr;
+    auto* view = new CoQueueView(mEngine, queue, mEngine ? mEngine->GetMatrix() : nullptr,
+                                 mEngine ? mEngine->GetFrenzy() : nullptr);
+    if (queue) queue->AddObserver(view);
+    return FollowFrenzy(mEngine, view);
+}
+
+CoBaseView* GameSceneViewControllerBuilder::CreateRecycleButton(int32_t holdSlots) {
+    return FollowFrenzy(mEngine, new CoRecycleButtonView(mEngine ? mEngine->GetFrenzy() : nullptr, holdSlots));
+}
 
 CoBaseView* GameSceneViewControllerBuilder::CreateGhostChoices() {
     auto* view = new CoGhostChoicesView(mEngine, mManager);

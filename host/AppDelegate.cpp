@@ -5,6 +5,7 @@
 #include "platform/Keyboard.h"
 #include "platform/LifeCycle.h"
 #include "platform/LogFormatter.h"
+#include "platform/MainScreen.h"
 #include "platform/ModuleManager.h"
 #include "platform/NativeHandle.h"
 #include "platform/NetworkStatus.h"
@@ -51,7 +52,32 @@ public:
     }
 };
 
+// The window's screen: the density the window system measured for the display the window is
+// on, and the window's pixels per point. A desktop is no kind of handheld.
+class SdlMainScreen : public IMainScreen {
+public:
+    MainScreenMetrics GetMetrics() override {
+        MainScreenMetrics metrics;
+        AppDelegate* delegate = AppDelegate::GetShared();
+        SDL_Window* window = delegate ? delegate->GetWindow() : nullptr;
+        if (!window) return metrics;
+        int width = 0;
+        int height = 0;
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+        if (width > 0 && pixelWidth > 0) metrics.mScale = static_cast<float>(pixelWidth) / static_cast<float>(width);
+        const int display = SDL_GetWindowDisplayIndex(window);
+        float diagonal = 0.0f;
+        if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 && diagonal > 0.0f)
+            metrics.mMeasuredDpi = diagonal;
+        return metrics;
+    }
+};
+
 SdlTextInputHost gTextInputHost;
+SdlMainScreen gMainScreen;
 SdlIdleTimerControl gIdleTimerControl;
 
 template <typename T>
@@ -205,6 +231,7 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
     // Secondary screens are not used.
 
     VirtualKeyboardLinux::SetTextInputHost(&gTextInputHost);
+    SetMainScreen(&gMainScreen);
     mSystem.SetIdleTimerControl(&gIdleTimerControl);
     mSystem.SetGameModuleRegistrar(mHooks.mRegisterGameModule);
     mLaunched = true;
@@ -411,6 +438,7 @@ void AppDelegate::Terminate(SystemLinux* system, bool forceExit) {
     mDeviceToken.clear();
     mLaunchOptions.Clear();
     VirtualKeyboardLinux::SetTextInputHost(nullptr);
+    SetMainScreen(nullptr);
     NotificationCenter::RemoveObserver(this);
     // The process does not end here: the main loop sees the flag and returns the exit code,
     // so that everything the host made is released in order.

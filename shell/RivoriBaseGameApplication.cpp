@@ -28,6 +28,8 @@
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/GLView.h"
+#include "palo/runtime/PLAccelerometerDispatcher.h"
+#include "palo/runtime/PLKeyboardDispatcher.h"
 #include "palo/runtime/Set.h"
 #include "palo/runtime/Touch.h"
 #include "palo/scene/SceneGraphServices.h"
@@ -293,6 +295,10 @@ bool RivoriBaseGameApplication::InitUiEngine() {
     files->addSearchPath(assets + "Palo2dxImages/" + GetAssetSizeName());
     files->addSearchPath(assets + "Fonts/");
     files->addSearchPath(assets + "sounds/");
+    // Text fields type through the virtual keyboard (the window's text input); layers hear the
+    // accelerometer when the machine has one.
+    palo2d::PLKeyboardDispatcher::sharedKeyboardDispatcher()->setKeyboard(mVirtualKeyboard);
+    palo2d::PLAccelerometerDispatcher::sharedAccelerometerDispather()->setMotionSource(mAccelerometer);
     for (palo2d::Touch*& touch : mTouches) touch = new palo2d::Touch();
     mActiveTouches = new palo2d::__Set();
     StartupManagers::Record("init", "UiEngine");
@@ -481,6 +487,9 @@ void RivoriBaseGameApplication::Shutdown() {
         StartupManagers::Record("destroy", "GraphicsDriver");
     }
     mDriverGl = nullptr;
+    // The UI engine's keyboard and motion glue let go of the modules before they go.
+    palo2d::PLKeyboardDispatcher::destroyInstance();
+    palo2d::PLAccelerometerDispatcher::destroyInstance();
     ReleaseModules();
     DestroySingletons();
     if (mResourceManager) {

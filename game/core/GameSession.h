@@ -65,6 +65,9 @@ public:
     int32_t GetStartingLevel() const { return mStartingLevel; }
     bool IsUsingOneInput() const { return mUsingOneInput; }
     void SetUsingOneInput(bool flag) { mUsingOneInput = flag; }
+    // Three pieces in the preview instead of one.
+    bool IsUsingThreePreviews() const { return mUsingThreePreviews; }
+    void SetUsingThreePreviews(bool flag) { mUsingThreePreviews = flag; }
     bool GetResumeFromSave() const { return mResumeFromSave; }
     void SetResumeFromSave(bool flag) { mResumeFromSave = flag; }
     bool GetSaveOnLeave() const { return mSaveOnLeave; }
@@ -99,6 +102,7 @@ protected:
     int32_t mState = kStateLive;
     int32_t mStartingLevel = 1;
     bool mUsingOneInput = false;
+    bool mUsingThreePreviews = false;
     bool mResumeFromSave = false;
     bool mSaveOnLeave = false;
     int32_t mPlaybackSource = -1;

@@ -82,6 +82,8 @@ public:
     bool IsRainPending() const override { return mRain.IsPending(); }
     const FervoHelper* GetPowerUpInSlot(int32_t slot) const override;
     void SetCustomBag(CustomQuadrelBag* bag) override;
+    // The bag a power-up installed to deal the next pieces; null when none deals.
+    CustomQuadrelBag* GetCustomBag() const { return mCustomBag; }
     void LoadMinoPattern(const char* grid, bool intoCheckpoint) override;
     void PlacePowerUpMino(int32_t column, int32_t row, int32_t type) override;
     void RestartAfterFinisher() override;

@@ -12,18 +12,6 @@ namespace Zazi::RivoriApp {
 // Stand-in until the black background view lands.
 class CoBlackBackgroundView : public CoBaseViewIrr {};
 
-// Stand-in until the multiplier view lands.
-class CoFervoMultiplierView : public CoBaseViewIrr {};
-
-// Stand-in until the hold view lands.
-class CoHoldView : public CoBaseViewIrr {};
-
-// Stand-in until the queue view lands.
-class CoQueueView : public CoBaseViewIrr {};
-
-// Stand-in until the recycle button view lands.
-class CoRecycleButtonView : public CoBaseViewIrr {};
-
 // Stand-in until the timer views land.
 class CoFervoTimerView : public CoBaseViewIrr {};
 

@@ -1,5 +1,6 @@
 #include "gameplay/views/CoClickableGhostView.h"
 
+#include "animations/ParticlesSystem.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
@@ -54,6 +55,42 @@ CoClickableGhostView::CoClickableGhostView(int32_t slot, VududaDezor::FervoEngin
 
 CoClickableGhostView::~CoClickableGhostView() {
     Subscribe(false);
+    ReleaseSparkles();
+}
+
+void CoClickableGhostView::ReleaseSparkles() {
+    for (auto& set : mSparkles) {
+        for (ParticlesSystem*& sparkle : set) {
+            if (!sparkle) continue;
+            sparkle->Release();
+            delete sparkle;
+            sparkle = nullptr;
+        }
+    }
+}
+
+void CoClickableGhostView::StopSparkles() {
+    for (auto& set : mSparkles) {
+        for (ParticlesSystem* sparkle : set) {
+            if (sparkle) sparkle->stop();
+        }
+    }
+}
+
+// An ordinary piece sparkles with both sets while the glow kind asks for it; a piece carrying
+// a power-up always shows its first set.
+void CoClickableGhostView::StartSparkles() {
+    const RivoriCore::Quadrel* piece = CurrentPiece(mEngine);
+    const RivoriCore::Mino* first = piece ? piece->GetMino(0) : nullptr;
+    const bool special = first && first->mPowerUpCount != -1;
+    for (int32_t set = 0; set < kSparkleSets; ++set) {
+        const bool run = special ? set == 0 : mSparkle;
+        for (ParticlesSystem* sparkle : mSparkles[set]) {
+            if (!sparkle) continue;
+            if (run && !sparkle->isEmitting()) sparkle->start();
+            else if (!run) sparkle->stop();
+        }
+    }
 }
 
 void CoClickableGhostView::Subscribe(bool on) {
@@ -84,6 +121,16 @@ bool CoClickableGhostView::Init() {
     mGlowFragment = meshes->AllocateFragments(minos->GetGlowTextureName().c_str(),
                                               static_cast<uint32_t>(mTotalGlowIndices),
                                               static_cast<uint32_t>(mTotalGlowVertices), kGlowLayer, 1, -1);
+    ReleaseSparkles();
+    const int32_t inset = static_cast<int32_t>(4.0f * Layout::GetUiScale());
+    for (auto& set : mSparkles) {
+        for (ParticlesSystem*& sparkle : set) {
+            sparkle = new ParticlesSystem(100, 150, 90, 120, 0, 0.0f, 0.0f, false);
+            sparkle->Create(kSparkleMesh, kSparkleLayer, kSparklePoolSize, false);
+            sparkle->setSpawnArea(Layout::GetBlockSize() - inset, Layout::GetCellSize() - inset);
+        }
+    }
+    ApplyGlowKind(mGlowKind);
     return true;
 }
 
@@ -145,6 +192,7 @@ bool CoClickableGhostView::Release() {
     mWhiteVertices = nullptr;
     mWhiteIndexPointer = nullptr;
     Subscribe(false);
+    ReleaseSparkles();
     return CoBaseView::Release();
 }
 
@@ -202,6 +250,7 @@ bool CoClickableGhostView::HandleMessage(unsigned int id, void* data) {
     case kMsgGhostViewsReset:
         // Without a payload no slot is named, so every ghost goes.
         mChoiceShown = data && *static_cast<const uint8_t*>(data) == mSlotIndex;
+        StopSparkles();
         return false;
     case kMsgOneTouchChoiceOffered:
         if (ghost && ghost->mChoiceIndex == mSlotIndex) TakeChoice(*ghost);
@@ -221,7 +270,10 @@ bool CoClickableGhostView::HandleMessage(unsigned int id, void* data) {
     default: break;
     }
     switch (id) {
-    case kMsgQuadrelLocking: mChoiceShown = false; break;
+    case kMsgQuadrelLocking:
+        mChoiceShown = false;
+        StopSparkles();
+        break;
     case kMsgGhostChoiceResend:
         if (data && *static_cast<const uint8_t*>(data) == mSlotIndex && !mHighlightEnabled) {
             OneInputControlGhost again = mChoice;
@@ -248,9 +300,23 @@ bool CoClickableGhostView::HandleMessage(unsigned int id, void* data) {
 
 void CoClickableGhostView::ApplyGlowKind(int32_t kind) {
     mGlowKind = kind;
-    // The sparkle of a dealt run of I pieces; the particles themselves are not drawn yet.
+    // The sparkle of a dealt run of I pieces, in its own two blues.
     mSparkle = kind == VududaDezor::kGhostTripleIRun;
     mNeedsRebuild = true;
+    constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+    uint32_t firstEnd = 0x64FFFFFFu;
+    uint32_t secondEnd = 0x64FFFFFFu;
+    if (kind == VududaDezor::kGhostTripleIRun) {
+        firstEnd = 0xB401E3F9u;
+        secondEnd = 0xB404BCBFu;
+    } else if (kind == VududaDezor::kGhostLuckyRun) {
+        // Only a piece carrying a power-up sparkles during the lucky run: it fades to gold.
+        firstEnd = secondEnd = 0xB4FFD24Au;
+    }
+    for (int32_t cell = 0; cell < kCells; ++cell) {
+        if (mSparkles[0][cell]) mSparkles[0][cell]->setColors(kOpaqueWhite, firstEnd);
+        if (mSparkles[1][cell]) mSparkles[1][cell]->setColors(kOpaqueWhite, secondEnd);
+    }
 }
 
 float CoClickableGhostView::DistanceTo(int32_t x, int32_t y) const {
@@ -343,7 +409,7 @@ void CoClickableGhostView::DrawCells() {
     const MinoRenderResources* minos = MinoRenderResources::GetInstance();
     const RivoriCore::Quadrel* piece = CurrentPiece(mEngine);
     const RivoriCore::Mino* first = piece ? piece->GetMino(0) : nullptr;
-    const int32_t kind = first && first->mPowerUpType == 1 ? first->GetDisplayKind() : kKindGhost;
+    const int32_t kind = first && first->mPowerUpCount == 1 ? first->GetDisplayKind() : kKindGhost;
     const int32_t block = Layout::GetBlockSize();
     const int32_t cell = Layout::GetCellSize();
     const int32_t leftX = Layout::GetMatrixLeftX();
@@ -361,6 +427,9 @@ void CoClickableGhostView::DrawCells() {
         const int32_t y = topY + rowsTop - mCells[i].mRow * cell;
         mScreen[i] = Cell{x, y};
         const float anchor[2] = {static_cast<float>(x), static_cast<float>(y)};
+        for (auto& set : mSparkles) {
+            if (set[i]) set[i]->setPosition(static_cast<float>(x + block / 2), static_cast<float>(y + cell / 2));
+        }
         MergedVertex* face = FaceVertices(i);
         MergedVertex* white = WhiteVertices(i);
         if (kind == kKindGhost) {
@@ -391,7 +460,7 @@ void CoClickableGhostView::DrawCells() {
     }
 }
 
-void CoClickableGhostView::Refresh(uint32_t, int32_t) {
+void CoClickableGhostView::Refresh(uint32_t nowMs, int32_t tickMs) {
     if (mFaceFragment < 0) return;
     if (!IsBindingCurrent() && !BindRuns()) return;
     if (!CurrentPiece(mEngine) || (mEngine && mEngine->mIsAIPlaying)) mChoiceShown = false;
@@ -400,7 +469,10 @@ void CoClickableGhostView::Refresh(uint32_t, int32_t) {
         mNeedsRebuild = true;
         return;
     }
-    if (mNeedsRebuild) RebuildCells();
+    if (mNeedsRebuild) {
+        StartSparkles();
+        RebuildCells();
+    }
     const int32_t cell = Layout::GetCellSize();
     const float fraction = mManager ? mManager->GetRowFraction() : 0.0f;
     const int32_t scrollOffset = static_cast<int32_t>(std::floor(fraction * static_cast<float>(cell) + 0.5f));
@@ -408,6 +480,11 @@ void CoClickableGhostView::Refresh(uint32_t, int32_t) {
     mLastScrollOffset = scrollOffset;
     DrawCells();
     mNeedsRebuild = false;
+    for (auto& set : mSparkles) {
+        for (ParticlesSystem* sparkle : set) {
+            if (sparkle) sparkle->Update(nowMs, tickMs);
+        }
+    }
 }
 
 } // namespace Zazi::RivoriApp

@@ -21,6 +21,7 @@ class FervoEngine;
 namespace Zazi::RivoriApp {
 
 class MatrixViewManager;
+class ParticlesSystem;
 
 class CoClickableGhostView : public CoBaseClickableViewIrr, public CoHighlightableView, public CoBaseMinoView {
 public:
@@ -37,6 +38,11 @@ public:
     static constexpr int32_t kGlowOtherHighlighted = 11;
     static constexpr int32_t kCells = 4;
     static constexpr float kPieceScale = 0.92f;
+    // Sparkles: a first and a second emitter per mino, on the particle layer.
+    static constexpr int32_t kSparkleSets = 2;
+    static constexpr const char* kSparkleMesh = "circleParticle.x";
+    static constexpr int32_t kSparkleLayer = 260;
+    static constexpr int32_t kSparklePoolSize = 600;
 
     struct Cell {
         int32_t mColumn = 0;
@@ -87,6 +93,10 @@ public:
     bool IsSparkling() const { return mSparkle; }
     const Cell& GetCell(int32_t index) const { return mCells[index]; }
     int32_t GetWhiteFragment() const { return mWhiteFragment; }
+    // Null before Init and after Release, and where particles are switched off.
+    const ParticlesSystem* GetSparkle(int32_t set, int32_t cell) const {
+        return set >= 0 && set < kSparkleSets && cell >= 0 && cell < kCells ? mSparkles[set][cell] : nullptr;
+    }
     MergedVertex* WhiteVertices(int32_t slot) const;
     uint16_t* WhiteIndices(int32_t slot) const;
     int32_t WhiteFirstVertex(int32_t slot) const { return mWhiteFirstVertex + slot * mFaceVerticesPerMino; }
@@ -100,6 +110,9 @@ private:
     void RebuildCells();
     void DrawCells();
     void ApplyGlowKind(int32_t kind);
+    void StartSparkles();
+    void StopSparkles();
+    void ReleaseSparkles();
 
     bool mSelectable;
     VududaDezor::FervoEngine* mEngine;
@@ -127,6 +140,7 @@ private:
     int32_t mGlowKind = kGlowDefault;
     int32_t mLastScrollOffset = -1;
     bool mSubscribed = false;
+    ParticlesSystem* mSparkles[kSparkleSets][kCells] = {};
 };
 
 } // namespace Zazi::RivoriApp

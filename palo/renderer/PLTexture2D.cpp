@@ -6,6 +6,9 @@
 #include "palo/renderer/GLStateFunctions.h"
 #include "palo/renderer/PLImage.h"
 #include "palo/runtime/Configuration.h"
+#include "palo/runtime/Device.h"
+#include "palo/runtime/FontDefinition.h"
+#include "palo/runtime/SystemFontText.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/StringUtils.h"
 
@@ -326,6 +329,48 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
         if (converted != image->getData()) delete[] converted;
     }
     mHasPremultipliedAlpha = image->hasPremultipliedAlpha();
+    return true;
+}
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition) {
+    if (!text || !*text) return false;
+    int align = 0;
+    switch (textDefinition._vertAlignment) {
+    case TextVAlignment::TOP: align = TextAlignCode::kTop; break;
+    case TextVAlignment::CENTER: align = TextAlignCode::kVCenter; break;
+    case TextVAlignment::BOTTOM: align = TextAlignCode::kBottom; break;
+    default: return false;
+    }
+    switch (textDefinition._alignment) {
+    case TextHAlignment::CENTER: align |= TextAlignCode::kCenter; break;
+    case TextHAlignment::LEFT: align |= TextAlignCode::kLeft; break;
+    default: align |= TextAlignCode::kRight; break;
+    }
+    Director* director = Director::peekInstance();
+    const float scale = director ? director->getContentScaleFactor() : 1.0f;
+    FontDefinition definition = textDefinition;
+    definition._fontSize = static_cast<int>(static_cast<float>(definition._fontSize) * scale);
+    definition._dimensions.width *= scale;
+    definition._dimensions.height *= scale;
+    definition._stroke._strokeSize *= scale;
+    definition._shadow._shadowEnabled = false;
+
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    bool premultiplied = false;
+    Data bitmap = Device::getTextureDataForText(text, definition, align, pixelsWide, pixelsHigh, premultiplied);
+    if (bitmap.isNull()) return false;
+    const PixelFormat target = gDefaultAlphaPixelFormat;
+    unsigned char* pixels = bitmap.getBytes();
+    ssize_t length = bitmap.getSize();
+    PixelFormat format = PF::RGBA8888;
+    if (target != PF::AUTO && target != PF::RGBA8888)
+        format = convertDataToFormat(bitmap.getBytes(), bitmap.getSize(), PF::RGBA8888, target, &pixels, &length);
+    const bool uploaded = initWithData(pixels, length, format, pixelsWide, pixelsHigh,
+                                       Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)));
+    if (pixels != bitmap.getBytes()) delete[] pixels;
+    if (!uploaded) return false;
+    mHasPremultipliedAlpha = premultiplied;
     return true;
 }
 

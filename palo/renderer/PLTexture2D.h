@@ -14,6 +14,7 @@
 
 namespace palo2d {
 
+struct FontDefinition;
 class GLProgram;
 class Image;
 class SpriteFrame;
@@ -85,6 +86,11 @@ public:
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
+    // The text drawn by the device in the definition's system font, box, alignment, colours and
+    // stroke (sizes in points, scaled by the director's content scale factor; no shadow). False
+    // for no text, a vertical alignment other than top, centre and bottom (the device is then
+    // not asked), a failed drawing or a failed upload.
+    bool initWithString(const char* text, const FontDefinition& textDefinition);
 
     void setTexParameters(uint32_t minFilter, uint32_t magFilter, uint32_t wrapS, uint32_t wrapT);
     void setAliasTexParameters();

@@ -4,6 +4,7 @@
 #include "palo/runtime/Event.h"
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/Mat4.h"
+#include "palo/runtime/PLKeyboardDispatcher.h"
 #include "palo/runtime/SceneGraphBridge.h"
 #include "palo/runtime/Touch.h"
 #include "graphics/PaloGlEntryPoints.h"
@@ -206,6 +207,8 @@ void GLView::handleTouchesOfEndOrCancel(int eventCode, int num, const intptr_t i
     // After the listeners: one that wants to keep a touch has retained it.
     for (Touch* touch : touchEvent.getTouches()) touch->release();
 }
+
+void GLViewImpl::setIMEKeyboardState(bool open) { PLKeyboardDispatcher::sharedKeyboardDispatcher()->setKeyboardOpen(open); }
 
 GLViewImpl* GLViewImpl::create(const kelvstl::string& viewName) {
     auto* view = new (std::nothrow) GLViewImpl();

@@ -108,8 +108,9 @@ public:
     bool isOpenGLReady() override { return true; }
     // The host presents the frame.
     void swapBuffers() override {}
-    // The platform's keyboard is the host's to show.
-    void setIMEKeyboardState(bool /*open*/) override {}
+    // Shows or hides the platform's keyboard (the window's text input here), whose text and
+    // news reach the text input dispatcher (PLKeyboardDispatcher).
+    void setIMEKeyboardState(bool open) override;
     bool windowShouldClose() override { return true; }
     float getFrameZoomFactor() const override { return mFrameZoomFactor; }
     int getRetinaFactor() const override { return mRetinaFactor; }

@@ -58,7 +58,7 @@ TEST_F(GeneratedAssetsTest, EveryMeshLoadsThroughTheStockLoader) {
         EXPECT_EQ(mesh->getMesh(0)->getMeshBuffer(0)->getVertexCount(), 4u) << entry.path();
         EXPECT_EQ(mesh->getMesh(0)->getMeshBuffer(0)->getIndexCount(), 6u) << entry.path();
     }
-    EXPECT_EQ(meshes, 36) << "nine pivots by four flips";
+    EXPECT_EQ(meshes, 37) << "nine pivots by four flips, and the ghosts' sparkle";
     // A flipped quad mirrors its texture coordinates, not its corners.
     const int32_t plain = VertexBufferManager::GetInstance()->Register((mRoot + "meshes/quadTopLeft.x").c_str());
     const int32_t flipped = VertexBufferManager::GetInstance()->Register((mRoot + "meshes/quadTopLeft_hFlip.x").c_str());
@@ -85,9 +85,9 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
             ++images;
         }
     }
-    // The mino and glow atlases (which also take pictures of the game scene's other views), six
-    // more atlases of those views, and the placeholder.
-    EXPECT_EQ(images, 9);
+    // The atlases of the minos, the glows, the side-view panels, the two dealers' badges, the
+    // sparkle and those the game scene's other views add, and the placeholder.
+    EXPECT_EQ(images, 11);
 
     AtlasDescription minos, glows;
     const std::string minoBytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
@@ -107,7 +107,7 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
 
     kelvstl::string listing, messages;
     ASSERT_TRUE(Zazi::ResourceMan::PackTool::ListPackage((mRoot + "meshesSize150.db").c_str(), &listing, &messages));
-    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 44) << "36 meshes and eight atlas descriptions";
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 47) << "37 meshes and ten atlas descriptions";
 }
 
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the
@@ -172,6 +172,37 @@ TEST_F(GeneratedAssetsTest, EveryAtlasTheKitDrawsFromByLayerIsGenerated) {
             }
         }
     }
+}
+
+// The side views' pictures, each found through the game's atlas table from the layer that
+// draws it, in a generated database.
+TEST_F(GeneratedAssetsTest, EverySideViewPictureIsInItsLayersAtlas) {
+    struct Picture {
+        int32_t layer;
+        const char* name;
+    };
+    const Picture pictures[] = {
+        {55, "cycletab_left.tga"},      {55, "cycletab_center.tga"},   {55, "cycletab_right.tga"},
+        {55, "holdbtnbg_topLeft.tga"},  {55, "holdbtnbg_center.tga"},  {55, "holdbtnbg_bottomRight.tga"},
+        {55, "nextTab_Top.tga"},        {55, "nextTab_Center.tga"},    {55, "nextTab_Bottom.tga"},
+        {55, "queuetab_center.tga"},    {55, "dividertab_center.tga"}, {55, "Recycle_Btn_Standard.tga"},
+        {55, "Recycle_Btn_Frenzy.tga"}, {55, "multiplier_circle.tga"}, {78, "Lucky_Seven_Hold_00.tga"},
+        {78, "Lucky_Seven_Hold_03.tga"}, {79, "Three_Strikes_Hold_00.tga"}, {79, "Three_Strikes_Hold_03.tga"},
+        {260, "circleParticle.tga"},
+    };
+    TestSupport::PackedResourceScope store;
+    ASSERT_TRUE(store.AddPackage(mRoot + AssetGen::kMeshDatabaseNames[1]));
+    auto* table = new FervoAtlasDescContainer();
+    Atlas::GetInstance()->Init(table);
+    for (const Picture& picture : pictures) {
+        const int32_t index = table->GetAtlasForLayer(picture.layer);
+        ASSERT_GE(index, 0) << picture.layer;
+        Atlas::GetInstance()->LoadAtlas(index);
+        EXPECT_TRUE(Atlas::GetInstance()->FindImageInAtlas(index, irr::io::SNamedPath(picture.name), nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr))
+            << picture.name << " on layer " << picture.layer;
+    }
+    Atlas::DestroyInstance();
 }
 
 TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {

@@ -1,6 +1,8 @@
 // The one-touch ghosts over the board kit's merged meshes on a recording driver, with a real
 // engine in one-touch play: what the offered placements look like, and what press, drag and
 // release scripts on them ask of the engine.
+#include "animations/ParticlePool.h"
+#include "animations/ParticlesSystem.h"
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
 #include "board/Layout.h"
@@ -103,6 +105,7 @@ protected:
             mView.reset();
         }
         mManager.reset();
+        if (ParticlePool::HasInstance()) ParticlePool::DestroyInstance();
         MinoRenderResources::DestroyInstance();
         OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(mSavedQuantity);
         TestSupport::BuiltEngineFixture::TearDown();
@@ -366,6 +369,39 @@ TEST_F(GhostChoicesViewTest, TheWhiteRunIsWrittenFromItsOwnFirstVertex) {
             EXPECT_LT(indices[k], white + slot * 7 + 7) << slot;
         }
     }
+}
+
+TEST_F(GhostChoicesViewTest, AGhostSparklesAtItsCellsWhileTheGlowKindAsksForIt) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    const CoClickableGhostView* ghost = mView->GetGhost(0);
+    ASSERT_NE(ghost->GetSparkle(0, 0), nullptr) << "particles are switched on in the tests";
+    auto emitting = [&](int32_t set) {
+        int32_t count = 0;
+        for (int32_t cell = 0; cell < 4; ++cell) count += ghost->GetSparkle(set, cell)->isEmitting() ? 1 : 0;
+        return count;
+    };
+    auto offer = [&](intptr_t kind) {
+        EngineMessaging::Send(kMsgGhostChoicesStyle, MakePayloadWord(kind));
+        EngineMessaging::Send(kMsgGhostViewsReset, nullptr);
+        Offer(0, 4, 0);
+        mView->Tick(0, 30);
+    };
+    // The ordinary look: no sparkles.
+    offer(9);
+    ASSERT_TRUE(ghost->IsChoiceShown());
+    EXPECT_EQ(emitting(0) + emitting(1), 0);
+    // A dealt run of I pieces: both sets, one emitter of each per cell.
+    offer(14);
+    EXPECT_TRUE(ghost->IsSparkling());
+    EXPECT_EQ(emitting(0), 4);
+    EXPECT_EQ(emitting(1), 4);
+    // Back to the ordinary look, and a lock, each stop them.
+    offer(9);
+    EXPECT_EQ(emitting(0) + emitting(1), 0);
+    offer(14);
+    EngineMessaging::Send(kMsgQuadrelLocking, nullptr);
+    EXPECT_EQ(emitting(0) + emitting(1), 0);
 }
 
 } // namespace

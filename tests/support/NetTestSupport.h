@@ -22,6 +22,10 @@
 
 namespace NetTestSupport {
 
+// An outside peer process (Python's server, OpenSSL's) reports its port once its interpreter or
+// library has loaded, which takes far longer than an in-process wait on a loaded machine.
+inline constexpr std::chrono::seconds kPeerStartBound{60};
+
 inline constexpr uint32_t kLoopback = 0x7f000001u;
 
 inline sockaddr_in Ipv4(uint32_t address, uint16_t port) {

@@ -177,7 +177,7 @@ public:
             if (at == std::string::npos) return !mProcess.Running();
             mPort = static_cast<uint16_t>(std::atoi(log.c_str() + at + 17));
             return mPort != 0;
-        });
+        }, NetTestSupport::kPeerStartBound);
     }
 
     uint16_t Port() const { return mPort; }

@@ -4,6 +4,7 @@
 #include "FileOutput.h"
 #include "GamePlayViewAssets.h"
 #include "ImageAssets.h"
+#include "SideViewAssets.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/MinoRenderResources.h"
 
@@ -125,8 +126,10 @@ bool WriteBoardAssets(const std::string& root, const std::string& databaseFolder
         const bool invisible = name == "GlowInvisible.tga";
         atlases[glowAtlas].push_back(DrawAddedGlow(name, 8, 32, invisible ? 0x00FFFFFFu : (ColourOf(name) & 0xC0FFFFFFu)));
     }
+    bool ok = AddSideViewImages(atlases, messages);
+    ok = WriteSideViewMeshes(databaseFolder, messages) && ok;
     // The game scene's other views draw from the same atlases.
-    bool ok = AddGamePlayViewImages(table, atlases, messages);
+    ok = AddGamePlayViewImages(table, atlases, messages) && ok;
     for (auto& [index, images] : atlases) {
         ok = WriteAtlas(root, databaseFolder, FervoAtlasDescContainer::AtlasName(index),
                         table.GetDescriptionFileName(index)->c_str(), std::move(images), messages) &&

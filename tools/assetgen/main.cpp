@@ -8,6 +8,7 @@
 #include "GamePlayViewAssets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
+#include "SeasonalViewAssets.h"
 #include "SoundAssets.h"
 
 #include <cstdio>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
     ok = AssetGen::WriteGamePlayViewMeshes(meshes, &messages) && ok;
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
+    ok = AssetGen::WriteSeasonalViewAssets(root, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;

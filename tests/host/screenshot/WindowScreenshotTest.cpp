@@ -18,6 +18,10 @@
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoGhostChoicesView.h"
+#include "gameplay/views/CoHoldView.h"
+#include "gameplay/views/CoRecycleButtonView.h"
+#include "game/core/QuadrelHold.h"
+#include "runtime/MessageServer.h"
 #include "host/AppDelegate.h"
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
@@ -264,6 +268,15 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     Capture("gameplay-over");
 }
 
+// Counts the engine's answers to a request for other placements.
+struct RecycleRequests : Zazi::Messaging::IHandler {
+    bool HandleMessage(unsigned int, void*) override {
+        ++mCount;
+        return false;
+    }
+    int mCount = 0;
+};
+
 class WindowOneTouchPlay : public WindowPlay {
 protected:
     Controls GetControls() const override { return Controls::kOneTouch; }
@@ -328,6 +341,51 @@ TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceT
     }
     Frames(3);
     Capture("onetouch-placed");
+
+    // The hold button, clicked: the falling piece goes into the hold and is drawn small there.
+    auto* hold = dynamic_cast<Zazi::RivoriApp::CoHoldView*>(play->GetViewById(Zazi::RivoriApp::kViewFirstHold));
+    ASSERT_NE(hold, nullptr);
+    for (int i = 0; i < 300 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    ASSERT_FALSE(engine->GetHold(0)->HasHeld());
+    float bx = 0.0f;
+    float by = 0.0f;
+    hold->GetButton().GetAnchorPoint(Zazi::RivoriApp::UI::kAnchorCenter, &bx, &by);
+    Click(static_cast<int>(bx), static_cast<int>(by));
+    for (int i = 0; i < 30 && !engine->GetHold(0)->HasHeld(); ++i) Frames(1);
+    EXPECT_TRUE(engine->GetHold(0)->HasHeld()) << "the hold click held nothing";
+    Frames(3);
+
+    // The recycle button, clicked: the engine is asked for other placements, the icon turns.
+    auto* recycle =
+        dynamic_cast<Zazi::RivoriApp::CoRecycleButtonView*>(play->GetViewById(Zazi::RivoriApp::kViewRecycleButton));
+    ASSERT_NE(recycle, nullptr);
+    EXPECT_TRUE(recycle->IsButtonShown());
+    for (int i = 0; i < 300 && !choices->GetGhost(0)->IsLive(); ++i) Frames(1);
+    RecycleRequests requests;
+    Zazi::RivoriCore::EngineMessaging::GetServer()->AddHandler(&requests, Zazi::RivoriCore::kMsgOneTouchControlRequest);
+    const float turnedFrom = recycle->GetIcon().GetRotation();
+    recycle->GetButton().GetAnchorPoint(Zazi::RivoriApp::UI::kAnchorCenter, &bx, &by);
+    Click(static_cast<int>(bx), static_cast<int>(by));
+    Frames(2);
+    Zazi::RivoriCore::EngineMessaging::GetServer()->RemoveHandlerFromAll(&requests);
+    EXPECT_NEAR(recycle->GetIcon().GetRotation() - turnedFrom, 90.0f, 0.5f);
+    EXPECT_EQ(requests.mCount, 1) << "the engine did not cycle the placements";
+    Frames(3);
+    Capture("onetouch-hold-recycle");
+    // The held piece shows inside the hold button, over its box.
+    int held = 0;
+    const int left = static_cast<int>(bx) - 20;
+    for (int y0 = static_cast<int>(hold->GetPanel().GetY()) - 15; y0 < static_cast<int>(hold->GetPanel().GetY()) + 15; ++y0) {
+        for (int x0 = left; x0 < left + 40; ++x0) {
+            const Pixel p = At(std::max(0, x0), y0);
+            if (p.mRed + p.mGreen + p.mBlue > 300) ++held;
+        }
+    }
+    EXPECT_GT(held, 20) << "no held piece drawn in the hold box";
+    // The tabs themselves are drawn: the recycle tab beside its icon, the hold tab below its box.
+    EXPECT_FALSE(IsClearColour(At(6, static_cast<int>(by)))) << "recycle tab";
+    hold->GetButton().GetAnchorPoint(Zazi::RivoriApp::UI::kAnchorCenter, &bx, &by);
+    EXPECT_FALSE(IsClearColour(At(6, static_cast<int>(by) + 40))) << "hold tab";
 }
 
 } // namespace
