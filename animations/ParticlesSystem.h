@@ -78,6 +78,11 @@ public:
     void emit(int32_t count);
 
     int32_t GetBlock() const { return mBlock; }
+    float GetGravityX() const { return mGravityX; }
+    float GetGravityY() const { return mGravityY; }
+    int32_t GetRateMin() const { return mRateMin; }
+    int32_t GetRateMax() const { return mRateMax; }
+    uint32_t GetStartColor() const { return mStartColor; }
     int32_t GetBurstCount() const { return mBurstCount; }
 
 protected:

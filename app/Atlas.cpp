@@ -1,6 +1,7 @@
 #include "app/Atlas.h"
 
 #include "app/AppUtilities.h"
+#include "app/AssetMisses.h"
 #include "app/TextConversion.h"
 #include "data/resources/FactoryBinary.h"
 #include "data/resources/Manager.h"
@@ -256,6 +257,15 @@ bool Atlas::FindImageInAtlas(int32_t atlasIndex, const irr::io::SNamedPath& name
 
 bool Atlas::FindImage(const irr::io::SNamedPath& name, int32_t layer, float* u, float* v, float* uSize, float* vSize,
                       irr::core::stringc* texturePath) {
+    return Find(name, layer, u, v, uSize, vSize, texturePath, true);
+}
+
+bool Atlas::HasImage(const irr::io::SNamedPath& name, int32_t layer) {
+    return Find(name, layer, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+}
+
+bool Atlas::Find(const irr::io::SNamedPath& name, int32_t layer, float* u, float* v, float* uSize, float* vSize,
+                 irr::core::stringc* texturePath, bool reportMiss) {
     if (!mReady || !mContainer) return false;
     const int32_t mapped = mContainer->GetAtlasForLayer(layer);
     if (FindImageInAtlas(mapped, name, u, v, uSize, vSize, texturePath)) return true;
@@ -264,6 +274,12 @@ bool Atlas::FindImage(const irr::io::SNamedPath& name, int32_t layer, float* u, 
     for (int32_t i = 0; i < mContainer->GetAtlasCount(); ++i) {
         if (!mContainer->IsAtlasUsed(i)) continue;
         if (FindImageInAtlas(i, name, u, v, uSize, vSize, texturePath)) found = true;
+    }
+    // A request without a name (a fragment made before its image is chosen) asks for nothing.
+    const char* text = name.getPath().c_str();
+    if (reportMiss && text && text[0]) {
+        if (!found) AssetMisses::Report(AssetMisses::Kind::kImage, text, layer);
+        else if (mapped >= 0) AssetMisses::Report(AssetMisses::Kind::kImageOutsideLayerAtlas, text, layer);
     }
     return found;
 }

@@ -127,8 +127,12 @@ public:
 
     // The image for a draw layer: its atlas first, then every used atlas (the highest index
     // holding the name wins). Outputs may be null and are written only when found.
+    // A name no used atlas holds, or one found only outside the layer's own atlas, is reported
+    // to the asset misses (AssetMisses.h).
     bool FindImage(const irr::io::SNamedPath& name, int32_t layer, float* u, float* v, float* uSize, float* vSize,
                    irr::core::stringc* texturePath);
+    // Whether FindImage would find the image; a question, so nothing is reported.
+    bool HasImage(const irr::io::SNamedPath& name, int32_t layer);
     bool FindImageInAtlas(int32_t atlasIndex, const irr::io::SNamedPath& name, float* u, float* v, float* uSize,
                           float* vSize, irr::core::stringc* texturePath);
     ImageDescription* LookUpImage(int32_t atlasIndex, const irr::io::SNamedPath& name);
@@ -144,6 +148,9 @@ public:
     static bool ParseDescription(AtlasDescription& description, const void* data, size_t size);
 
 private:
+    bool Find(const irr::io::SNamedPath& name, int32_t layer, float* u, float* v, float* uSize, float* vSize,
+              irr::core::stringc* texturePath, bool reportMiss);
+
     IAtlasDescriptionContainer* mContainer = nullptr;
     bool mReady = false;
 };

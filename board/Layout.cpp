@@ -27,6 +27,10 @@ enum Anchor {
     kHudCoinX,
     kHudCoinY,
     kTimerWidth,
+    kTimerBarX,
+    kTimerBarY,
+    kFrenzyMeterWidth,
+    kFrenzyMeterTopY,
     kAnchorCount
 };
 float gAnchors[kAnchorCount] = {};
@@ -194,6 +198,10 @@ VUDUDA_LAYOUT_ANCHOR(MultiplierAnchor)
 VUDUDA_LAYOUT_ANCHOR(HudCoinX)
 VUDUDA_LAYOUT_ANCHOR(HudCoinY)
 VUDUDA_LAYOUT_ANCHOR(TimerWidth)
+VUDUDA_LAYOUT_ANCHOR(TimerBarX)
+VUDUDA_LAYOUT_ANCHOR(TimerBarY)
+VUDUDA_LAYOUT_ANCHOR(FrenzyMeterWidth)
+VUDUDA_LAYOUT_ANCHOR(FrenzyMeterTopY)
 
 #undef VUDUDA_LAYOUT_ANCHOR
 

@@ -102,5 +102,14 @@ float GetHudCoinY();
 void SetHudCoinY(float value);
 float GetTimerWidth();
 void SetTimerWidth(float value);
+// The timer view's time bar anchor and frenzy meter, for views laid out after it.
+float GetTimerBarX();
+void SetTimerBarX(float value);
+float GetTimerBarY();
+void SetTimerBarY(float value);
+float GetFrenzyMeterWidth();
+void SetFrenzyMeterWidth(float value);
+float GetFrenzyMeterTopY();
+void SetFrenzyMeterTopY(float value);
 
 } // namespace Zazi::RivoriApp::Layout

@@ -1,5 +1,6 @@
 #include "board/MeshManager.h"
 
+#include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "app/RuntimeFeatureSet.h"
 #include "board/BoardEngine.h"
@@ -148,7 +149,9 @@ void MeshManager::BindAtlasTexture(MergedMeshInfo& layer, const char* texturePat
     const bool before = driver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL);
     const bool noAlpha = layer.mBlendKind == kBlendOpaque || layer.mBlendKind == kBlendAdditive;
     driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
-    SetLayerTexture(layer, driver->getTexture(texturePath));
+    irr::video::ITexture* texture = driver->getTexture(texturePath);
+    if (!texture) AssetMisses::Report(AssetMisses::Kind::kTexture, texturePath, -1);
+    SetLayerTexture(layer, texture);
     driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);
     if (layer.mBuffer && !layer.mBuffer->getMaterial().TextureLayer[0].Texture) {
         layer.mBuffer->getMaterial().TextureLayer[0].Texture = layer.mMaterial.TextureLayer[0].Texture;
@@ -639,8 +642,7 @@ void MeshManager::SetFragmentImage(int32_t index, const char* imageName) {
 bool MeshManager::HasFragmentImage(int32_t index, const char* imageName) const {
     const RequestedFragmentInfo* f = GetFragment(index);
     if (!f || !imageName) return false;
-    return Atlas::GetInstance()->FindImage(irr::io::SNamedPath(imageName), f->mLayer, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr);
+    return Atlas::GetInstance()->HasImage(irr::io::SNamedPath(imageName), f->mLayer);
 }
 
 void MeshManager::SetPositionFrame(int32_t index, int32_t frame) {

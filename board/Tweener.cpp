@@ -1,5 +1,7 @@
 #include "board/Tweener.h"
 
+#include "palo/scene/TweenCurve.h"
+
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -7,58 +9,48 @@
 
 namespace Zazi::RivoriApp::UI::Easing {
 
+namespace tweencurve = palo2d::tweencurve;
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-float Sqrt(float v) { return static_cast<float>(std::sqrt(static_cast<double>(v))); }
-float Sin(float v) { return static_cast<float>(std::sin(static_cast<double>(v))); }
-float Cos(float v) { return static_cast<float>(std::cos(static_cast<double>(v))); }
 float Pow2(float v) { return static_cast<float>(std::pow(2.0, static_cast<double>(v))); }
 
-float Bounce(float u) {
-    const double x = u;
-    if (x < 1.0 / 2.75)
-        return 7.5625f * u * u;
-    if (x < 2.0 / 2.75) {
-        const float v = u - 1.5f / 2.75f;
-        return 7.5625f * v * v + 0.75f;
-    }
-    if (x < 2.5 / 2.75) {
-        const float v = u - 2.25f / 2.75f;
-        return 7.5625f * v * v + 0.9375f;
-    }
-    const float v = u - 2.625f / 2.75f;
-    return 7.5625f * v * v + 0.984375f;
+// The kit's exponential curves differ from the UI engine's: the in form has no 0.001 offset and
+// the in-out form is pinned to its ends, so they stay the kit's own.
+float KitExpoIn(float p) { return p == 0.0f ? 0.0f : Pow2(10.0f * (p - 1.0f)); }
+
+float KitExpoInOut(float p) {
+    if (p == 0.0f) return 0.0f;
+    if (p == 1.0f) return 1.0f;
+    const float q = 2.0f * p;
+    if (q < 1.0f) return 0.5f * Pow2(10.0f * (q - 1.0f));
+    return 0.5f * (2.0f - Pow2(-10.0f * (q - 1.0f)));
 }
 
-float Elastic(int32_t easing, float t, float b, float c, float d) {
-    const float twoPi = static_cast<float>(2.0 * kPi);
-    if (easing == kInOut) {
-        const float q = 2.0f * t / d;
-        if (t == 0.0f)
-            return b;
-        if (q == 2.0f)
-            return b + c;
-        const float period = 0.45f * d;
-        const float s = period / 4.0f;
-        const float u = q - 1.0f;
-        if (q < 1.0f)
-            return b - c / 2.0f * Pow2(10.0f * u) * Sin((u * d - s) * twoPi / period);
-        return b + c + c / 2.0f * Pow2(-10.0f * u) * Sin((u * d - s) * twoPi / period);
-    }
-    const float p = t / d;
-    if (t == 0.0f)
-        return b;
-    if (p == 1.0f)
-        return b + c;
-    const float period = 0.3f * d;
-    const float s = period / 4.0f;
-    if (easing == kIn) {
-        const float u = p - 1.0f;
-        return b - c * Pow2(10.0f * u) * Sin((u * d - s) * twoPi / period);
-    }
-    return b + c + c * Pow2(-10.0f * p) * Sin((p * d - s) * twoPi / period);
+// The kit's in-out elastic curve swings with a period half as long again as the in and out ones.
+constexpr float kKitElasticInOutPeriod = 0.45f;
+
+// Every other curve of the kit is the UI engine's curve of the same shape: its number there for
+// each curve (rows, in the kit's numbering) and easing type (columns).
+constexpr int32_t kKitCurveNumbers[kSine + 1][kInOut + 1] = {
+    {tweencurve::BackIn, tweencurve::BackOut, tweencurve::BackInOut},
+    {tweencurve::BounceIn, tweencurve::BounceOut, tweencurve::BounceInOut},
+    {tweencurve::CircIn, tweencurve::CircOut, tweencurve::CircInOut},
+    {tweencurve::CubicIn, tweencurve::CubicOut, tweencurve::CubicInOut},
+    {tweencurve::ElasticIn, tweencurve::ElasticOut, tweencurve::ElasticInOut},
+    {tweencurve::ExpoIn, tweencurve::ExpoOut, tweencurve::ExpoInOut},
+    {tweencurve::Linear, tweencurve::Linear, tweencurve::Linear},
+    {tweencurve::QuadIn, tweencurve::QuadOut, tweencurve::QuadInOut},
+    {tweencurve::QuartIn, tweencurve::QuartOut, tweencurve::QuartInOut},
+    {tweencurve::QuintIn, tweencurve::QuintOut, tweencurve::QuintInOut},
+    {tweencurve::SineIn, tweencurve::SineOut, tweencurve::SineInOut},
+};
+
+float KitCurve(int32_t interpolationType, int32_t easingType, float p) {
+    if (interpolationType == kExpo && easingType == kIn) return KitExpoIn(p);
+    if (interpolationType == kExpo && easingType == kInOut) return KitExpoInOut(p);
+    if (interpolationType == kElastic && easingType == kInOut) return tweencurve::elasticInOut(p, kKitElasticInOutPeriod);
+    return tweencurve::evaluate(p, kKitCurveNumbers[interpolationType][easingType], nullptr);
 }
 
 } // namespace
@@ -68,112 +60,9 @@ float Ease(int32_t interpolationType, int32_t easingType, float t, float b, floa
         return b + c;
     if (interpolationType < kBack || interpolationType > kSine || easingType < kIn || easingType > kInOut)
         interpolationType = kLinear;
-    const float p = t / d;
-    const float q = 2.0f * t / d;
-    const float halfC = c / 2.0f;
-    switch (interpolationType) {
-    case kBack: {
-        const float s = 1.70158f;
-        const float s2 = 2.5949095f;
-        if (easingType == kIn)
-            return b + c * p * p * ((s + 1.0f) * p - s);
-        if (easingType == kOut) {
-            const float u = p - 1.0f;
-            return b + c * (u * u * ((s + 1.0f) * u + s) + 1.0f);
-        }
-        if (q < 1.0f)
-            return b + halfC * (q * q * ((s2 + 1.0f) * q - s2));
-        const float r = q - 2.0f;
-        return b + halfC * (r * r * ((s2 + 1.0f) * r + s2) + 2.0f);
-    }
-    case kBounce:
-        if (easingType == kIn)
-            return b + c - c * Bounce((d - t) / d);
-        if (easingType == kOut)
-            return b + c * Bounce(p);
-        if (t < d / 2.0f)
-            return b + (c - c * Bounce((d - 2.0f * t) / d)) / 2.0f;
-        return b + halfC + c * Bounce((2.0f * t - d) / d) / 2.0f;
-    case kCirc:
-        if (easingType == kIn)
-            return b - c * (Sqrt(1.0f - p * p) - 1.0f);
-        if (easingType == kOut)
-            return b + c * Sqrt(1.0f - (p - 1.0f) * (p - 1.0f));
-        if (q < 1.0f)
-            return b - halfC * (Sqrt(1.0f - q * q) - 1.0f);
-        return b + halfC * (Sqrt(1.0f - (q - 2.0f) * (q - 2.0f)) + 1.0f);
-    case kCubic:
-        if (easingType == kIn)
-            return b + c * p * p * p;
-        if (easingType == kOut) {
-            const float u = p - 1.0f;
-            return b + c * (u * u * u + 1.0f);
-        }
-        if (q < 1.0f)
-            return b + halfC * q * q * q;
-        {
-            const float r = q - 2.0f;
-            return b + halfC * (r * r * r + 2.0f);
-        }
-    case kElastic:
-        return Elastic(easingType, t, b, c, d);
-    case kExpo:
-        if (easingType == kIn)
-            return t == 0.0f ? b : b + c * Pow2(10.0f * (p - 1.0f));
-        if (easingType == kOut)
-            return t == d ? b + c : b + c * (1.0f - Pow2(-10.0f * p));
-        if (t == 0.0f)
-            return b;
-        if (t == d)
-            return b + c;
-        if (q < 1.0f)
-            return b + halfC * Pow2(10.0f * (q - 1.0f));
-        return b + halfC * (2.0f - Pow2(-10.0f * (q - 1.0f)));
-    case kQuad:
-        if (easingType == kIn)
-            return b + c * p * p;
-        if (easingType == kOut)
-            return b - c * p * (p - 2.0f);
-        if (q < 1.0f)
-            return b + halfC * q * q;
-        return b - halfC * ((q - 1.0f) * (q - 3.0f) - 1.0f);
-    case kQuart:
-        if (easingType == kIn)
-            return b + c * p * p * p * p;
-        if (easingType == kOut) {
-            const float u = p - 1.0f;
-            return b - c * (u * u * u * u - 1.0f);
-        }
-        if (q < 1.0f)
-            return b + halfC * q * q * q * q;
-        {
-            const float r = q - 2.0f;
-            return b - halfC * (r * r * r * r - 2.0f);
-        }
-    case kQuint:
-        if (easingType == kIn)
-            return b + c * p * p * p * p * p;
-        if (easingType == kOut) {
-            const float u = p - 1.0f;
-            return b + c * (u * u * u * u * u + 1.0f);
-        }
-        if (q < 1.0f)
-            return b + halfC * q * q * q * q * q;
-        {
-            const float r = q - 2.0f;
-            return b + halfC * (r * r * r * r * r + 2.0f);
-        }
-    case kSine: {
-        const float halfPi = static_cast<float>(kPi / 2.0);
-        if (easingType == kIn)
-            return b + c - c * Cos(p * halfPi);
-        if (easingType == kOut)
-            return b + c * Sin(p * halfPi);
-        return b - halfC * (Cos(static_cast<float>(kPi) * t / d) - 1.0f);
-    }
-    default:
-        return b + c * t / d;
-    }
+    if (easingType < kIn || easingType > kInOut)
+        easingType = kIn;
+    return b + c * KitCurve(interpolationType, easingType, t / d);
 }
 
 Tweener::~Tweener() {

@@ -1,6 +1,7 @@
 #include "board/UrlQuad.h"
 
 #include "app/AppUtilities.h"
+#include "app/AssetMisses.h"
 #include "board/BoardEngine.h"
 #include "board/Layout.h"
 #include "data/io/FileUtil.h"
@@ -107,6 +108,7 @@ void UrlQuad::SetTexture(const irr::core::stringc& name, bool fitToImage) {
     DropImage();
     mFitToImage = fitToImage;
     mImageName = name.c_str();
+    mMissReported = false;
     // The name comes with downloaded data: it may only name a file of the Static folder.
     mBundlePath = IsPlainFileName(name.c_str()) ? StaticPath(name.c_str()) : kelvstl::string();
     LoadImage();
@@ -137,6 +139,11 @@ bool UrlQuad::HandleMessage(unsigned int id, void* data) {
     if (id != kMessageLayerDrawHook || RivoriCore::GetPayloadInt(data) != mLayer) return false;
     LoadImage();
     irr::video::ITexture* picture = mImage;
+    if (!picture && !mImageName.empty() && !mMissReported) {
+        // Once per name: the quad asks again every frame.
+        mMissReported = true;
+        AssetMisses::Report(AssetMisses::Kind::kStaticPicture, mImageName.c_str(), mLayer);
+    }
     if (!picture) {
         if (!mPlaceholder && !mPlaceholderPath.empty() && Driver()) {
             mPlaceholder = Driver()->getTexture(mPlaceholderPath.c_str());

@@ -58,6 +58,8 @@ private:
     irr::video::ITexture* mPlaceholder = nullptr;
     kelvstl::string mPlaceholderPath;
     bool mSubscribed = false;
+    // The missing picture of the current name was reported.
+    bool mMissReported = false;
 };
 
 } // namespace Zazi::RivoriApp::UI

@@ -1,5 +1,6 @@
 #include "board/VertexBufferManager.h"
 
+#include "app/AssetMisses.h"
 #include "board/BoardEngine.h"
 #include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/IAnimation.h"
@@ -101,7 +102,10 @@ void VertexBufferManager::Load(int32_t slotIndex, const char* path) {
     irr::scene::ISceneManager* scene = GetBoardSceneManager();
     if (!scene || !path || !path[0]) return;
     irr::scene::IAnimatedMesh* animated = scene->getMesh(path);
-    if (!animated) return;
+    if (!animated) {
+        AssetMisses::Report(AssetMisses::Kind::kMesh, path, -1);
+        return;
+    }
     irr::scene::IMesh* mesh = animated->getMesh(0);
     if (!mesh) return;
 

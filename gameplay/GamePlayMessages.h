@@ -39,13 +39,6 @@ struct ViewReport {
     int32_t mFlag = 0;
 };
 
-// The designer's holiday snow look of the running game, which several board views colour
-// themselves by; the game-play state sets it from the data store before it builds the views.
-inline bool& InGameSnowEnabled() {
-    static bool enabled = false;
-    return enabled;
-}
-
 // View ids of the game scene, as the state addresses its views.
 enum GameSceneViewId : int32_t {
     kViewBlackBackground = 1000,

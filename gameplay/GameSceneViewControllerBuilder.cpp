@@ -5,22 +5,26 @@
 #include "game/core/GroupMatrix.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelQueue.h"
+#include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/GamePlayMessages.h"
-#include "gameplay/views/BoardViewStandIns.h"
+#include "gameplay/views/CoBlackBackgroundView.h"
 #include "gameplay/views/CoCoinView.h"
-#include "gameplay/views/CoFervoBannerView.h"
-#include "gameplay/views/CoFrenzyView.h"
-#include "gameplay/views/CoInterfaceView.h"
-#include "gameplay/views/CoPlaybackControlsView.h"
-#include "gameplay/views/CoScoreView.h"
+#include "gameplay/views/CoCountdownView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "gameplay/views/CoFervoBannerView.h"
 #include "gameplay/views/CoFervoMultiplierView.h"
+#include "gameplay/views/CoFervoTimerView.h"
+#include "gameplay/views/CoFrenzyView.h"
 #include "gameplay/views/CoGameSceneCamera.h"
 #include "gameplay/views/CoGhostChoicesView.h"
 #include "gameplay/views/CoHoldView.h"
+#include "gameplay/views/CoInterfaceView.h"
+#include "gameplay/views/CoPlaybackControlsView.h"
 #include "gameplay/views/CoQueueView.h"
 #include "gameplay/views/CoRecycleButtonView.h"
+#include "gameplay/views/CoScoreView.h"
+#include "gameplay/views/CoTimerIntroView.h"
 
 namespace Zazi::RivoriApp {
 
@@ -35,20 +39,32 @@ CoBaseView* GameSceneViewControllerBuilder::CreateInterface() {
 }
 CoBaseView* GameSceneViewControllerBuilder::CreateScore() {
     auto* view = new CoScoreView(mEngine ? mEngine->GetScore() : nullptr, Frenzy());
-    if (Frenzy()) Frenzy()->AddObserver(view, 1);
+    if (Frenzy()) Frenzy()->AddObserver(view, VududaDezor::FervoFrenzy::kObserverPhase);
     return view;
 }
 CoBaseView* GameSceneViewControllerBuilder::CreateCoins() { return new CoCoinView(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateFrenzy() {
     auto* view = new CoFrenzyView(Frenzy(), mEngine ? mEngine->GetRules() : nullptr);
     if (Frenzy()) {
-        Frenzy()->AddObserver(view, 0);
-        Frenzy()->AddObserver(view, 1);
+        Frenzy()->AddObserver(view, VududaDezor::FervoFrenzy::kObserverMeter);
+        Frenzy()->AddObserver(view, VududaDezor::FervoFrenzy::kObserverPhase);
     }
     return view;
 }
-CoBaseView* GameSceneViewControllerBuilder::CreateFervoTimer() { return new CoFervoTimerView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateTimerIntro() { return new CoTimerIntroView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateFervoTimer() {
+    RivoriCore::RivoriTimer* timer = mEngine ? mEngine->GetTimer() : nullptr;
+    VududaDezor::FervoFrenzy* frenzy = mEngine ? mEngine->GetFrenzy() : nullptr;
+    auto* view = new CoFervoTimerView(timer, frenzy, mEngine ? mEngine->GetRules() : nullptr);
+    if (timer) timer->AddObserver(view);
+    if (frenzy) {
+        frenzy->AddObserver(view, VududaDezor::FervoFrenzy::kObserverMeter);
+        frenzy->AddObserver(view, VududaDezor::FervoFrenzy::kObserverPhase);
+    }
+    return view;
+}
+CoBaseView* GameSceneViewControllerBuilder::CreateTimerIntro() {
+    return new CoTimerIntroView(mEngine ? mEngine->GetRules() : nullptr);
+}
 CoBaseView* GameSceneViewControllerBuilder::CreatePlaybackControls() { return new CoPlaybackControlsView(); }
 
 namespace {

@@ -10,6 +10,8 @@ class GameServerSweeper : public Zazi::GameFoundation::Singleton<GameServerSweep
 public:
     void Init() {}
     void Shutdown() {}
+    // Nothing ever hurries a sweeper that sends nothing: it stays at its default interval.
+    bool IsAtDefaultInterval() const { return true; }
 };
 
 } // namespace Zazi::RivoriApp

@@ -21,6 +21,9 @@ public:
     static constexpr uint32_t kMsgRestartState = 195;
     static constexpr uint32_t kMsgSetPendingState = 246;
     static constexpr uint32_t kMsgLeaveGamePlay = 352;
+    // A finished game leaves for its results. Until the results screens exist, the machine plays
+    // the next game instead, as it enters the first one straight from the start.
+    static constexpr uint32_t kMsgLeaveForResults = 917;
     static constexpr uint32_t kFirstSubscribed = 11;
     static constexpr uint32_t kLastSubscribed = 245;
 

@@ -24,6 +24,9 @@
 #include "game/core/RecordController.h"
 #include "game/core/RivoriControllerDecorator.h"
 #include "game/core/RivoriRand.h"
+#include "game/core/RivoriScore.h"
+#include "game/core/GameStatistics.h"
+#include "game/powerups/FervoHelper.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/fervo/FervoRecorder.h"
@@ -36,8 +39,9 @@
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/GameSceneViewControllerBuilder.h"
 #include "gameplay/MatrixViewManager.h"
-#include "gameplay/views/BoardViewStandIns.h"
+#include "gameplay/views/CoBlackBackgroundView.h"
 #include "gameplay/views/CoFervoBannerView.h"
+#include "gameplay/views/CoTimerIntroView.h"
 #include "graphics/IOpenGLES20.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
@@ -48,11 +52,16 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/hud/PaloSceneGame.h"
+#include "server/CommandManager.h"
+#include "server/GameServerSweeper.h"
+#include "services/social/SocialNetworkWrapper.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "services/tutorial/GamePlayScript.h"
 
-#include <cstdio>
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
+#include <cinttypes>
+#include <cstdio>
 #include <ctime>
 
 namespace Zazi::RivoriApp {
@@ -272,7 +281,7 @@ void GstGamePlayState::CreateEngine() {
     if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->SetChoiceQuantityOverride(-1);
     mSnowEnabled = false;
     if (store) store->TryGetBool(u"GameDesignerCoefficients.InGameHolidayThemedSnowEnabled", mSnowEnabled);
-    InGameSnowEnabled() = mSnowEnabled;
+    CoBlackBackgroundView::SetSnowEnabled(mSnowEnabled);
     // A watched game keeps the board it was recorded with.
     if (!watching && player) {
         session->SetHoldSlotCount(player->IsUnlocked(kUnlockSecondHold) ? 2 : 1);
@@ -411,6 +420,7 @@ void GstGamePlayState::StartGame() {
     VududaDezor::FervoGameSession* session = GetSession();
     mTimerIntroPending = true;
     mTimerIntroShown = false;
+    mGoldenMinosThisGame = 0;
     mOneTouch = session->IsUsingOneInput();
     // A seed the session already holds (a replayed or chosen game) is kept; else one is drawn.
     if (session->GetSeed() > 0) {
@@ -556,7 +566,23 @@ void GstGamePlayState::BeginPlay() {
     if (mOneTouch) MarkView(GetViewById(kViewGhostChoices), true);
     if (auto* banner = static_cast<CoFervoBannerView*>(GetSubState(kSlotBanner))) banner->Resume();
     VududaDezor::FervoGameSession* session = GetSession();
+    if (session->GetGameMode() == kGameModeWatch) {
+        uint8_t gate = 0;
+        EngineMessaging::Send(kMsgOneTouchInputGate, &gate);
+    }
+    // Read before it is set: 0 on the first start of a game, 1 when play resumes after a pause.
+    const bool resumed = session->GetSaveOnLeave();
     session->SetSaveOnLeave(true);
+    if (!RivoriTelemetryCoordinator::HasInstance()) return;
+    const int32_t entryPoint = GetEntryPoint();
+    kelvstl::string tournament;
+    if (entryPoint == kEntryJoin && StatsManager::HasInstance()) {
+        tournament = std::to_string(StatsManager::GetInstance()->GetCurrentTournamentId()).c_str();
+    }
+    // Battles (event 2966) and daily challenges' objectives are not played yet: their records
+    // are never present, so those parts stay empty.
+    RivoriTelemetryCoordinator::GetInstance()->LogEvent2014(entryPoint, session->GetGameMode(), resumed,
+                                                            kelvstl::string(), tournament);
 }
 
 void GstGamePlayState::StopEngine() {
@@ -623,6 +649,109 @@ void GstGamePlayState::WriteRecordFile() {
     else std::fprintf(stderr, "vududa: --record: %s\n", error.c_str());
 }
 
+
+int32_t GstGamePlayState::GetEntryPoint() {
+    switch (GetSession()->GetGameMode()) {
+    case 1: {
+        const TournamentStatus* status =
+            StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
+        return status && status->mState == TournamentStatus::kStateNotJoined ? kEntryJoin : kEntryRetry;
+    }
+    // Without a battle record: battles are not played yet.
+    case 3: return kEntryInitiateBattle;
+    case 4:
+    case 5: {
+        const auto* challenge = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentChallengeGroup() : nullptr;
+        return challenge ? kEntryDailyRetry : kEntryDailyFirst;
+    }
+    default: return kEntrySinglePlayer;
+    }
+}
+
+const char* GstGamePlayState::GetEntryPointLabel(int32_t entryPoint) {
+    switch (entryPoint) {
+    case kEntryRetry: return "Retry";
+    case kEntryJoin: return "Join";
+    case kEntryResume: return "Resume";
+    case kEntryInitiateBattle: return "Initiate Battle";
+    case kEntryContinueBattle: return "Continue Battle";
+    case kEntryBattleRematch: return "battle Rematch";
+    case kEntrySinglePlayer: return "Single Player";
+    case kEntryDailyFirst: return "First";
+    case kEntryDailyRetry: return "Retry";
+    default: return "";
+    }
+}
+
+int32_t GstGamePlayState::GetTrophyCount() {
+    NetworkUserProfile* record = PlayingProfile();
+    return record ? record->GetPlayerDataIntOr(u"Trophies", 0) : 0;
+}
+
+bool GstGamePlayState::IsSwipeControlsEnabled() {
+    return UserProfile::HasInstance() && UserProfile::GetInstance()->GetDeviceSettingBoolOr(u"SwipeControlsEnabled", false);
+}
+
+kelvstl::string GstGamePlayState::FormatTournamentEndTime(int64_t endTime) {
+    char text[24];
+    std::snprintf(text, sizeof(text), "%" PRId64, endTime);
+    return kelvstl::string(text);
+}
+
+void GstGamePlayState::LogGameEndEvents() {
+    if (!RivoriTelemetryCoordinator::HasInstance() || !mEngine) return;
+    RivoriTelemetryCoordinator* telemetry = RivoriTelemetryCoordinator::GetInstance();
+    VududaDezor::FervoGameSession* session = GetSession();
+    const int32_t mode = session->GetGameMode();
+    const RivoriCore::RivoriScore* score = mEngine->GetScore();
+    const RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
+    auto stat = [statistics](int32_t id) { return statistics ? statistics->GetStatistic(id) : 0; };
+    const int32_t lineStats[5] = {stat(RivoriCore::kStatSingleCount), stat(RivoriCore::kStatDoubleCount), stat(RivoriCore::kStatTripleCount),
+                                  stat(kStatRivoriCount), stat(RivoriCore::kStatRivoriPlusCount)};
+    bool goldenChain = false;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
+        store->TryGetBool(u"CoreMechanicsCoefficients.GoldenMinoChain", goldenChain);
+    }
+    telemetry->LogEvent2019(mode, lineStats, goldenChain, mGoldenMinosThisGame);
+    mGoldenMinosThisGame = 0;
+    const int32_t controlValues[5] = {stat(RivoriCore::kStatPiecesPlaced), stat(RivoriCore::kStatAllTSpins), stat(RivoriCore::kStatBackToBackCount),
+                                      stat(kStatMaxComboStreak), stat(RivoriCore::kStatAllClears)};
+    telemetry->LogEvent2020(IsSwipeControlsEnabled() ? "Swipe" : "One touch", controlValues);
+    const int32_t seconds = stat(RivoriCore::kStatGameDuration) / 1000;
+    const int32_t scoreValues[3] = {stat(RivoriCore::kStatClearedLines), stat(RivoriCore::kStatCascadeLines), stat(RivoriCore::kStatMostCascadeLines)};
+    telemetry->LogEvent2021(scoreValues, stat(RivoriCore::kStatPoints), seconds);
+
+    int32_t helpers[3] = {-1, -1, -1};
+    int32_t equipped = 0;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        if (const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot)) {
+            helpers[slot] = helper->GetUId();
+            ++equipped;
+        }
+    }
+    const VududaDezor::FervoHelper* finisher = session->GetSelectedFinisher();
+    char helperText[24];
+    std::snprintf(helperText, sizeof(helperText), "%d%d", equipped, finisher ? 1 : 0);
+    kelvstl::string modeLabel = "singlePlayer";
+    kelvstl::string eventText;
+    const int32_t entryPoint = GetEntryPoint();
+    if (mode == 1) {
+        modeLabel = "tournament";
+        if (StatsManager::HasInstance()) eventText = std::to_string(StatsManager::GetInstance()->GetCurrentTournamentId()).c_str();
+    } else if (mode == 3) {
+        modeLabel = "battle";
+        eventText = "Unknown Battle";
+    } else if (mode == 4 || mode == 5) {
+        char label[24];
+        const int32_t number = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetDailyChallengesFinished() : 0;
+        std::snprintf(label, sizeof(label), "DC%d", number);
+        modeLabel = label;
+    }
+    telemetry->LogEvent2016(seconds, helperText, modeLabel, GetTrophyCount(), helpers, finisher ? finisher->GetUId() : -1,
+                            GetEntryPointLabel(entryPoint), eventText);
+}
+
+
 void GstGamePlayState::RecordFinishedGame() {
     const int32_t mode = GetSession()->GetGameMode();
     StatsManager* stats = StatsManager::HasInstance() ? StatsManager::GetInstance() : nullptr;
@@ -636,6 +765,7 @@ void GstGamePlayState::RecordFinishedGame() {
     profile->SetPlayedOnTournament(true, mode);
     profile->SetDeviceSettingInt(u"ViralPopupGamesPlayed", profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed") + 1);
     UserProfile::SaveDeviceSettings();
+    LogGameEndEvents();
     if (stats) stats->OnGameFinished();
     if (mEngine && mEngine->GetRecorder()) mEngine->GetRecorder()->SaveLastGameRecord();
     WriteRecordFile();
@@ -646,6 +776,12 @@ void GstGamePlayState::RecordFinishedGame() {
         profile->SaveSettings();
     } else if (!record->IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled)) {
         record->AddUnlock(NetworkUserProfile::kUnlockFirstGameHandled);
+    }
+    // The game's commands (its results among them) leave now rather than on the next sweep,
+    // unless the sweeper is already hurrying.
+    if (NARC::CommandManager::HasInstance() && (!GameServerSweeper::HasInstance() ||
+                                          GameServerSweeper::GetInstance()->IsAtDefaultInterval())) {
+        NARC::CommandManager::GetInstance()->SweepAllNow();
     }
 }
 
@@ -667,6 +803,8 @@ void GstGamePlayState::OnPostGameDelay() {
     }
     record->AddUnlock(NetworkUserProfile::kUnlockStarterA);
     record->AddUnlock(kUnlockFirstGameFinished);
+    // Without a tutorial to take the first game over, it leaves for its results like the others.
+    if (!mScript || !mScript->FinishFirstGame()) SendGame(kGameMsgLeaveGame);
 }
 
 // ---- Frames ----
@@ -850,6 +988,7 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
                 handled = true;
             }
             break;
+        case kMsgGoldenMinoAppeared: ++mGoldenMinosThisGame; break;
         case kMsgGenericFallingEntered:
         case kMsgRowsCleared: mEvents.FireTrigger415(); break;
         case kMsgGameOver:

@@ -12,6 +12,7 @@
 #include "shell/GstFervoBaseState.h"
 #include "gameplay/EventsManager.h"
 #include "runtime/GameTimeControlled.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
 
@@ -69,6 +70,16 @@ public:
     // beside the starter features.
     static constexpr int32_t kStatWatchedGame = 46;
     static constexpr int32_t kUnlockFirstGameFinished = 1163;
+    // Entry points: how the player came to a game.
+    static constexpr int32_t kEntryRetry = 2;
+    static constexpr int32_t kEntryJoin = 3;
+    static constexpr int32_t kEntryResume = 4;
+    static constexpr int32_t kEntryInitiateBattle = 5;
+    static constexpr int32_t kEntryContinueBattle = 6;
+    static constexpr int32_t kEntryBattleRematch = 7;
+    static constexpr int32_t kEntrySinglePlayer = 8;
+    static constexpr int32_t kEntryDailyFirst = 9;
+    static constexpr int32_t kEntryDailyRetry = 10;
 
     GstGamePlayState();
     ~GstGamePlayState() override;
@@ -127,11 +138,24 @@ public:
     void ClearPause();
     void UnmarkBoardViews();
     void EndGame();
+    // Telemetry of the game just ended: its mode and line statistics, its controls, its score and
+    // its summary, in this order.
+    void LogGameEndEvents();
     // Statistics, the replay record and the player record of the game just ended, saved.
     void RecordFinishedGame();
     // The finished game into the record file the command line named, if any.
     void WriteRecordFile();
     void OnPostGameDelay();
+
+    // How the player came to this game, and its label in telemetry.
+    static int32_t GetEntryPoint();
+    static const char* GetEntryPointLabel(int32_t entryPoint);
+    // "Trophies" under "PlayerData" (0 when absent or without a player record).
+    static int32_t GetTrophyCount();
+    // Swipe play: "DeviceSettings.SwipeControlsEnabled" (false when absent).
+    static bool IsSwipeControlsEnabled();
+    // The text of a tournament's end time for the record of the game played: plain decimal seconds.
+    static kelvstl::string FormatTournamentEndTime(int64_t endTime);
 
     VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
     RivoriCore::IRivoriController* GetController() const { return mController; }
@@ -200,6 +224,8 @@ private:
     EventsManager mEvents;
     Scripting::GamePlay::GamePlayScript* mScript = nullptr;
     bool mSnowEnabled = false;
+    // Golden minos that appeared in the game, for its end-of-game telemetry.
+    int32_t mGoldenMinosThisGame = 0;
 };
 
 } // namespace Zazi::RivoriApp

@@ -1,6 +1,9 @@
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 
+#include "animations/BasePowerUpAnimationView.h"
 #include "animations/CoPowerUpAnimationView.h"
+#include "animations/ParticlesSystem.h"
+#include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
@@ -22,7 +25,7 @@ constexpr uint32_t kAnimatedIds[] = {kMsgGameEngineLineClear, kMsgTopOutRowsFoll
 
 CoFervoAnimatedMatrixView::CoFervoAnimatedMatrixView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager,
                                                      bool swipe)
-    : CoMatrixView(engine, manager, swipe) {}
+    : CoAnimatedMatrixView(engine, manager, swipe) {}
 
 CoFervoAnimatedMatrixView::~CoFervoAnimatedMatrixView() {
     Listen(false);
@@ -40,19 +43,24 @@ void CoFervoAnimatedMatrixView::Listen(bool on) {
             server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
         }
     }
+    if (on) {
+        server->AddHandler(this, VududaDezor::kMsgEffectRequestView, false, kUntakenRequestPriority);
+    } else {
+        server->RemoveHandler(this, VududaDezor::kMsgEffectRequestView, Messaging::Server::kAnyPriority);
+    }
     mListening = on;
 }
 
-void CoFervoAnimatedMatrixView::OnBuildView() {
-    mAnimations = new CoPowerUpAnimationView(GetEngine(), GetMatrixViewManager());
-    AddChild(mAnimations);
-}
-
 bool CoFervoAnimatedMatrixView::Activate() {
-    CoMatrixView::Activate();
+    CoAnimatedMatrixView::Activate();
     Listen(true);
     if (!mEffects && GetEngine() && EngineMessaging::HasServer()) {
         mEffects = new VududaDezor::HeadlessViewDriver(GetEngine()->GetAnimatorManager(), true);
+        // Requests reach the driver only through this view, once the container's views let them
+        // pass: two players of one effect would end it twice.
+        if (Messaging::Server* server = EngineMessaging::GetServer()) {
+            server->RemoveHandler(mEffects, VududaDezor::kMsgEffectRequestView, Messaging::Server::kAnyPriority);
+        }
     }
     return true;
 }
@@ -62,22 +70,37 @@ bool CoFervoAnimatedMatrixView::Deactivate() {
     if (IsRegistered()) Unregister();
     mRowsToClear.clear();
     mSweepDueMs = -1;
-    return CoMatrixView::Deactivate();
+    return CoAnimatedMatrixView::Deactivate();
 }
 
 bool CoFervoAnimatedMatrixView::Release() {
     Listen(false);
-    mAnimations = nullptr;
     delete mEffects;
     mEffects = nullptr;
-    return CoMatrixView::Release();
+    return CoAnimatedMatrixView::Release();
+}
+
+bool CoFervoAnimatedMatrixView::IsTakenByView(const void* animator) const {
+    const CoPowerUpAnimationView* animations = GetAnimations();
+    if (!animations) return false;
+    for (CoBaseView* child : animations->GetChildren()) {
+        const auto* view = dynamic_cast<const BasePowerUpAnimationView*>(child);
+        if (view && view->IsStarted() && view->GetAnimator() == animator) return true;
+    }
+    return false;
 }
 
 bool CoFervoAnimatedMatrixView::HandleMessage(unsigned int id, void* data) {
     switch (id) {
+    case VududaDezor::kMsgEffectRequestView:
+        if (!data || IsTakenByView(data) || !mEffects) return false;
+        ++mDriverRequests;
+        return mEffects->HandleMessage(id, data);
     case kMsgGameEngineLineClear:
         if (const auto* record = static_cast<const LineClearInfo*>(data)) {
             for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) mRowsToClear.push_back(record->GetClearedRow(i));
+            // The line-clear view that would flash the rows is a stand-in: the bars are asked for here.
+            EngineMessaging::Send(kMsgLineFlashRows, const_cast<LineClearInfo*>(record));
         }
         mRowsDueMs = mElapsedMs + kLineClearMs;
         if (!IsRegistered()) Register();
@@ -93,12 +116,12 @@ bool CoFervoAnimatedMatrixView::HandleMessage(unsigned int id, void* data) {
             mRowsDueMs = mElapsedMs + kLineClearMs;
             if (!IsRegistered()) Register();
         }
-        return CoMatrixView::HandleMessage(id, data);
+        return CoAnimatedMatrixView::HandleMessage(id, data);
     case kMsgEndSequenceNoTimeLeft:
         mSweepDueMs = mElapsedMs + kEndSweepMs;
         if (!IsRegistered()) Register();
         return true;
-    default: return CoMatrixView::HandleMessage(id, data);
+    default: return CoAnimatedMatrixView::HandleMessage(id, data);
     }
 }
 
@@ -129,6 +152,31 @@ void CoFervoAnimatedMatrixView::Sweep() {
     MarkAllStale();
     EngineMessaging::Send(kMsgActionStartTimer, nullptr);
     EngineMessaging::Send(VududaDezor::kMsgEffectEngineGravitate, nullptr);
+}
+
+void CoFervoAnimatedMatrixView::OnLineFlash(int32_t line) {
+    if (mTint != mLastLineColor && MeshManager::HasInstance() && GetLineFragment() >= 0) {
+        MeshManager::GetInstance()->SetFragmentColor(GetLineFragment() + line, static_cast<int32_t>(mTint >> 16 & 0xFF),
+                                                     static_cast<int32_t>(mTint >> 8 & 0xFF),
+                                                     static_cast<int32_t>(mTint & 0xFF), static_cast<int32_t>(mTint >> 24));
+    }
+    if (line + 1 >= GetClearedRowCount()) mLastLineColor = mTint;
+}
+
+void CoFervoAnimatedMatrixView::OnLineBurst(int32_t line) {
+    if (mTint != mLastParticleColor) {
+        if (ParticlesSystemAttractRepulse* emitter = GetLineEmitter(line)) emitter->setColors(mTint, mTint);
+    }
+    if (line + 1 >= GetClearedRowCount()) mLastParticleColor = mTint;
+}
+
+void CoFervoAnimatedMatrixView::OnShineFlash() {
+    if (mTint != mLastShineColor && MeshManager::HasInstance() && GetShineFragment() >= 0) {
+        MeshManager::GetInstance()->SetFragmentColor(GetShineFragment(), static_cast<int32_t>(mTint >> 16 & 0xFF),
+                                                     static_cast<int32_t>(mTint >> 8 & 0xFF),
+                                                     static_cast<int32_t>(mTint & 0xFF), static_cast<int32_t>(mTint >> 24));
+    }
+    mLastShineColor = mTint;
 }
 
 } // namespace Zazi::RivoriApp

@@ -7,6 +7,7 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/stats/ProfileGameSession.h"
 #include "gameplay/GamePlayMessages.h"
+#include "gameplay/views/CoBlackBackgroundView.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/MessageServer.h"
 
@@ -98,7 +99,7 @@ int32_t CoFrenzyView::GridShade(int32_t row) {
 
 bool CoFrenzyView::Init() {
     CoBaseViewIrr::Init();
-    mSnow = InGameSnowEnabled();
+    mSnow = CoBlackBackgroundView::IsSnowEnabled();
     const bool mirrored = mRetro && FrenzyGameMode() != VududaDezor::FervoGameSession::kGameModeSinglePlayer;
     for (int32_t piece = 0; piece < kPieceCount; ++piece) {
         const FrenzyPieceLook& look = kFrenzyPieces[piece];
@@ -142,14 +143,16 @@ bool CoFrenzyView::Init() {
 void CoFrenzyView::LayOutGrid() {
     const float right = static_cast<float>(Layout::GetMatrixRightX());
     const float rowZero = static_cast<float>(Layout::GetMatrixBottomEdgeY());
-    mGrid[0][0].Init("MatrixLine.tga", 3, right, rowZero);
-    const float w = mGrid[0][0].GetWidth();
-    const float h = mGrid[0][0].GetHeight();
+    // One picture per cell, stretched to the cell whatever size its picture was drawn at.
+    const float cell = static_cast<float>(Layout::GetCellSize());
     for (int32_t row = 0; row < kGridRows; ++row) {
         for (int32_t column = 0; column < kGridColumns; ++column) {
             UI::Quad& line = mGrid[row][column];
-            if (row == 0) line.Init("MatrixLine.tga", 3, right - static_cast<float>(column) * w, rowZero);
-            else line.Init("MatrixLine.tga", 7, 0.0f, -h);
+            const float x = row == 0 ? right - static_cast<float>(column) * cell : 0.0f;
+            const float y = row == 0 ? rowZero : -cell;
+            line.Init("MatrixLine.tga", row == 0 ? 3 : 7, x, y);
+            line.SetSize(cell, cell);
+            line.SetPosition(x, y);
         }
     }
 }
@@ -199,8 +202,10 @@ bool CoFrenzyView::Activate() {
     // The glowing frame of the frenzy.
     UI::Quad& glowBottom = mPieces[kFullGlowBottom];
     glowBottom.Init("MatrixFullGlow_bottom.tga", 3, panelBottom.GetX(), panelBottom.GetY());
+    glowBottom.SetWidth(matrixWidth + C(40.0f));
     UI::Quad& glowTop = mPieces[kFullGlowTop];
     glowTop.Init("MatrixFullGlow_top.tga", 3, left - C(20.0f), above - C(16.0f));
+    glowTop.SetWidth(matrixWidth + C(40.0f));
     UI::Quad& glowCentre = mPieces[kFullGlowCentre];
     glowCentre.Init("MatrixFullGlow_center.tga", 3, glowTop.GetX(), above + C(6.0f));
     glowCentre.SetSize(glowBottom.GetWidth(), matrixHeight + panel.GetHeight());

@@ -10,6 +10,7 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/stats/ProfileGameSession.h"
 #include "gameplay/GamePlayMessages.h"
+#include "gameplay/views/CoBlackBackgroundView.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/MessageServer.h"
@@ -85,7 +86,7 @@ bool CoScoreView::Init() {
     mPopColor = UI::Easing::ColorTweener::Create();
     mPopColor->SetAutoStart(false);
     if (ScoreViewRetroLook()) mPopColor->Setup(90.0f, 0xFF000000u, 0xFFCDDFC0u);
-    else if (InGameSnowEnabled()) mPopColor->Setup(90.0f, 0xFF16D9FFu, 0xFFB72CFFu);
+    else if (CoBlackBackgroundView::IsSnowEnabled()) mPopColor->Setup(90.0f, 0xFF16D9FFu, 0xFFB72CFFu);
     else mPopColor->Setup(90.0f, 0xFFF0F0F0u, 0xFFF0F0F0u);
     // The digit number owns the pop tweeners from here on; they run only when a pop starts them.
     mDigits.AddBehavior(mPopScale);
@@ -111,7 +112,7 @@ bool CoScoreView::Activate() {
     mLabelText.Init("", 105, 1, kTextLayer, 3, x, y, false);
     mLabelText.SetPosition(Layout::GetCenterXf(), y - 2.0f * mLabelText.GetHeight());
     mGlow.Init("lineClearMinoGlow.tga", 3, x, y);
-    if (InGameSnowEnabled()) mScoreText.SetColor(255, 255, 255, 255);
+    if (CoBlackBackgroundView::IsSnowEnabled()) mScoreText.SetColor(255, 255, 255, 255);
     if (mode == VududaDezor::FervoGameSession::kGameModeDailyChallenge) {
         mDigits.SetVisible(false);
         mScoreText.SetVisible(false);
@@ -164,13 +165,13 @@ void CoScoreView::ApplyScoreColors() {
     const bool retro = ScoreViewRetroLook();
     if (!FrenzyActive()) {
         if (retro) mDigits.SetColor(0, 0, 0, 255);
-        else if (InGameSnowEnabled()) {
+        else if (CoBlackBackgroundView::IsSnowEnabled()) {
             mDigits.SetColor(22, 217, 255, 255);
             mScoreText.SetColor(255, 255, 255, 255);
         } else mDigits.SetColor(240, 240, 240, 255);
     } else {
         if (retro) mDigits.SetColor(205, 223, 192, 255);
-        else if (InGameSnowEnabled()) {
+        else if (CoBlackBackgroundView::IsSnowEnabled()) {
             mDigits.SetColor(22, 44, 255, 255);
             mScoreText.SetColor(255, 255, 255, 255);
         } else mDigits.SetColor(240, 240, 240, 255);

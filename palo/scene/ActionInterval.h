@@ -11,7 +11,8 @@ public:
     // The smallest duration an interval action takes: zero and negative durations become it.
     static constexpr float MIN_DURATION = 1.1920929e-7f;
 
-    float getElapsed() const { return mElapsed; }
+    // The time since the start; an endless repetition answers its inner action's.
+    virtual float getElapsed() const { return mElapsed; }
     bool initWithDuration(float duration);
 
     bool isDone() const override { return mElapsed >= mDuration; }

@@ -82,6 +82,69 @@ void RivoriTelemetryCoordinator::LogEvent3(int32_t id, int32_t type1, const kelv
     SendEvent(id, pairs);
 }
 
+void RivoriTelemetryCoordinator::LogEvent2014(int32_t entryPoint, int32_t gameMode, bool resumed,
+                                              const kelvstl::string& objective, const kelvstl::string& tournamentId) {
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairNumber, DecimalText(entryPoint)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(gameMode)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(resumed ? 1 : 0)));
+    pairs.push_back(Pair(kPairText, objective.substr(0, kMaxTextBytes)));
+    pairs.push_back(Pair(kPairText, tournamentId.substr(0, kMaxTextBytes)));
+    SendEvent(kEventGameStart, pairs);
+}
+
+void RivoriTelemetryCoordinator::LogEvent2966(const kelvstl::string& battle, const kelvstl::string& kindLabel,
+                                              const kelvstl::string& actionLabel, int32_t trophies) {
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairText, battle.substr(0, kMaxTextBytes)));
+    pairs.push_back(Pair(kPairText, kindLabel));
+    pairs.push_back(Pair(kPairText, actionLabel));
+    pairs.push_back(Pair(kPairNumber, DecimalText(trophies)));
+    SendEvent(kEventBattleStart, pairs);
+}
+
+void RivoriTelemetryCoordinator::LogEvent2019(int32_t gameMode, const int32_t (&lineStats)[5], bool goldenChain,
+                                              int32_t counter) {
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairNumber, DecimalText(gameMode)));
+    for (int32_t value : lineStats) pairs.push_back(Pair(kPairNumber, DecimalText(value)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(goldenChain ? 1 : 0)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(counter)));
+    SendEvent(kEventGameModeStats, pairs);
+}
+
+void RivoriTelemetryCoordinator::LogEvent2020(const kelvstl::string& controls, const int32_t (&values)[5]) {
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairText, controls));
+    for (int32_t value : values) pairs.push_back(Pair(kPairNumber, DecimalText(value)));
+    SendEvent(kEventControlStats, pairs);
+}
+
+void RivoriTelemetryCoordinator::LogEvent2021(const int32_t (&values)[3], int32_t totalScore, int32_t secondsPlayed) {
+    TelemetryPairList pairs;
+    for (int32_t value : values) pairs.push_back(Pair(kPairNumber, DecimalText(value)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(totalScore)));
+    pairs.push_back(Pair(kPairElapsed, DecimalText(secondsPlayed)));
+    SendEvent(kEventScoreStats, pairs);
+}
+
+void RivoriTelemetryCoordinator::LogEvent2016(int32_t secondsPlayed, const kelvstl::string& helperText,
+                                              const kelvstl::string& modeLabel, int32_t trophies,
+                                              const int32_t (&helpers)[3], int32_t finisher,
+                                              const kelvstl::string& entryLabel, const kelvstl::string& eventText) {
+    // Ten pairs of its own: the event leaves without the player-id pair.
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairElapsed, DecimalText(secondsPlayed)));
+    pairs.push_back(Pair(kPairText, helperText));
+    pairs.push_back(Pair(kPairText, modeLabel));
+    pairs.push_back(Pair(kPairNumber, DecimalText(trophies)));
+    for (int32_t helper : helpers) pairs.push_back(Pair(kPairNumber, DecimalText(helper)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(finisher)));
+    pairs.push_back(Pair(kPairText, entryLabel));
+    pairs.push_back(Pair(kPairText, eventText.substr(0, kMaxTextBytes)));
+    SendEvent(kEventGameSummary, pairs);
+}
+
 kelvstl::string RivoriTelemetryCoordinator::MakeLevelText() {
     NetworkUserProfile* record = PlayerRecord();
     kelvstl::string text = DecimalText(static_cast<int64_t>(record ? record->GetLevelIndex() : 0) + 1);

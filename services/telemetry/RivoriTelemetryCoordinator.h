@@ -92,6 +92,28 @@ public:
     static void PadWithZeros(kelvstl::string& text, int32_t width);
     static const char* StartupMilestoneName(int32_t code);
 
+    // ---- A game's events ---------------------------------------------------------------------
+    // Event ids of a game's start and end.
+    static constexpr int32_t kEventGameStart = 2014;
+    static constexpr int32_t kEventGameSummary = 2016;
+    static constexpr int32_t kEventGameModeStats = 2019;
+    static constexpr int32_t kEventControlStats = 2020;
+    static constexpr int32_t kEventScoreStats = 2021;
+    static constexpr int32_t kEventBattleStart = 2966;
+    // Play starts: the entry point, the game mode, whether play resumes after a pause, the daily
+    // challenge's first objective and the tournament's id text (each empty where it has none).
+    void LogEvent2014(int32_t entryPoint, int32_t gameMode, bool resumed, const kelvstl::string& objective,
+                      const kelvstl::string& tournamentId);
+    void LogEvent2966(const kelvstl::string& battle, const kelvstl::string& kindLabel,
+                      const kelvstl::string& actionLabel, int32_t trophies);
+    // The game mode, five line statistics, the golden-mino chain switch and the per-game counter.
+    void LogEvent2019(int32_t gameMode, const int32_t (&lineStats)[5], bool goldenChain, int32_t counter);
+    void LogEvent2020(const kelvstl::string& controls, const int32_t (&values)[5]);
+    void LogEvent2021(const int32_t (&values)[3], int32_t totalScore, int32_t secondsPlayed);
+    void LogEvent2016(int32_t secondsPlayed, const kelvstl::string& helperText, const kelvstl::string& modeLabel,
+                      int32_t trophies, const int32_t (&helpers)[3], int32_t finisher, const kelvstl::string& entryLabel,
+                      const kelvstl::string& eventText);
+
     // ---- Launch, sessions and milestones ---------------------------------------------------
     // Held back until LogLaunch, then sent with the time it was recorded.
     void LogStartupMilestone(int32_t code);

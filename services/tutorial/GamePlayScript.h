@@ -26,6 +26,9 @@ public:
     // Set by the game-play state just before Start.
     void SetEngine(VududaDezor::FervoEngine* engine) { mEngine = engine; }
     void Start() {}
+    // The end of the player's very first game, which the tutorial takes over; false: there is no
+    // tutorial to take it, and the game ends as any other.
+    bool FinishFirstGame() { return false; }
 
     GstGamePlayState* GetGamePlayState() const { return mGamePlayState; }
     VududaDezor::FervoEngine* GetEngine() const { return mEngine; }

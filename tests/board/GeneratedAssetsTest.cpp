@@ -1,11 +1,16 @@
 #include "AtlasPacker.h"
+#include "BoardArt.h"
+#include "BoardArtNames.h"
 #include "BoardAssets.h"
+#include "EffectMeshes.h"
 #include "ImageAssets.h"
 #include "MeshAssets.h"
+#include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/MinoRenderResources.h"
 #include "data/resources/PackTool.h"
+#include "engine3d/scene/MeshLoaders.h"
 #include "support/BoardMeshFixture.h"
 #include "support/PackedResourceScope.h"
 #include "support/TestFiles.h"
@@ -17,6 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <vector>
+#include <set>
 
 using namespace Zazi::RivoriApp;
 namespace fs = std::filesystem;
@@ -31,13 +39,36 @@ std::string Lower(std::string text) {
 // The generator's whole output in a fresh asset root, read back through the engine's loaders.
 class GeneratedAssetsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        mRoot = mScope.mFolders.AssetRoot();
-        std::string messages;
-        ASSERT_TRUE(AssetGen::WriteMeshFiles(mRoot + "meshes", &messages)) << messages;
-        ASSERT_TRUE(AssetGen::WriteBoardAssets(mRoot, mRoot + "meshes", &messages)) << messages;
-        ASSERT_TRUE(AssetGen::PackMeshDatabases(mRoot + "meshes", mRoot, &messages)) << messages;
+    // The generator runs once for the suite (it draws a few hundred pictures); each test gets
+    // a copy in its own asset root.
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "vududa-assetgen-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        sGenerated = pattern + "/";
+        sMessages.clear();
+        sGeneratedOk = Generate(sGenerated, &sMessages);
     }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        if (!sGenerated.empty()) fs::remove_all(sGenerated, ignored);
+        sGenerated.clear();
+    }
+    static bool Generate(const std::string& root, std::string* messages) {
+        return AssetGen::WriteMeshFiles(root + "meshes", messages) &&
+               AssetGen::WriteEffectMeshPictures(root + "meshes", messages) &&
+               AssetGen::WriteBoardAssets(root, root + "meshes", messages) &&
+               AssetGen::PackMeshDatabases(root + "meshes", root, messages);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(sGeneratedOk) << sMessages;
+        mRoot = mScope.mFolders.AssetRoot();
+        fs::copy(sGenerated, mRoot, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+    static inline std::string sGenerated;
+    static inline std::string sMessages;
+    static inline bool sGeneratedOk = false;
 
     irr::video::IImage* LoadImage(const fs::path& path) {
         return mScope.mDriver->createImageFromFile(path.string().c_str());
@@ -58,7 +89,7 @@ TEST_F(GeneratedAssetsTest, EveryMeshLoadsThroughTheStockLoader) {
         EXPECT_EQ(mesh->getMesh(0)->getMeshBuffer(0)->getVertexCount(), 4u) << entry.path();
         EXPECT_EQ(mesh->getMesh(0)->getMeshBuffer(0)->getIndexCount(), 6u) << entry.path();
     }
-    EXPECT_EQ(meshes, 37) << "nine pivots by four flips, and the ghosts' sparkle";
+    EXPECT_EQ(meshes, 36 + static_cast<int>(AssetGen::MakeEffectMeshes().size())) << "nine pivots by four flips and the effects";
     // A flipped quad mirrors its texture coordinates, not its corners.
     const int32_t plain = VertexBufferManager::GetInstance()->Register((mRoot + "meshes/quadTopLeft.x").c_str());
     const int32_t flipped = VertexBufferManager::GetInstance()->Register((mRoot + "meshes/quadTopLeft_hFlip.x").c_str());
@@ -85,9 +116,8 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
             ++images;
         }
     }
-    // The atlases of the minos, the glows, the side-view panels, the two dealers' badges, the
-    // sparkle and those the game scene's other views add, and the placeholder.
-    EXPECT_EQ(images, 11);
+    // Every atlas of the table, the retro look's own descriptions, the Static pictures.
+    EXPECT_GE(images, 32 + 6 + 40);
 
     AtlasDescription minos, glows;
     const std::string minoBytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
@@ -107,7 +137,8 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
 
     kelvstl::string listing, messages;
     ASSERT_TRUE(Zazi::ResourceMan::PackTool::ListPackage((mRoot + "meshesSize150.db").c_str(), &listing, &messages));
-    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 47) << "37 meshes and ten atlas descriptions";
+    const auto files = std::distance(fs::directory_iterator(mRoot + "meshes"), fs::directory_iterator());
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), files) << "every mesh, side file and description";
 }
 
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the
@@ -252,6 +283,232 @@ TEST_F(GeneratedAssetsTest, TgaImagesLoadThroughTheStockLoader) {
     EXPECT_EQ(image->getPixel(0, 19).color, 0x80FF0000u) << "rows from the top, alpha kept";
     EXPECT_EQ(image->getPixel(10, 10).color, 0xFF336699u);
     image->drop();
+}
+
+// What the table names and what each description holds: every atlas the table names is in the
+// databases with its texture, every draw layer's atlas among them, and each description holds
+// exactly the pictures given to its atlas (the kit's minos and glows in the atlases of their
+// layers, the board's pictures in the atlases of theirs). The retro look's table finds its own.
+TEST_F(GeneratedAssetsTest, EachAtlasDescriptionHoldsTheNamesTheTableGivesIt) {
+    std::map<int32_t, std::set<std::string>> expected;
+    FervoAtlasDescContainer plain;
+    for (int32_t kind = 0; kind < MinoRenderResources::kDisplayKinds; ++kind) {
+        std::string names[5];
+        MinoRenderResources::GetImageNames(kind, names);
+        for (int i = 0; i < 5; ++i) {
+            const int32_t layer = i < 3 ? MinoRenderResources::kMinoImageLayers[0] : MinoRenderResources::kGlowImageLayers[0];
+            expected[plain.GetAtlasForLayer(layer)].insert(Lower(names[i]));
+        }
+    }
+    for (const AssetGen::ArtName& art : AssetGen::kBoardArtNames) {
+        for (int32_t index = 0; index < FervoAtlasDescContainer::kAtlasCount; ++index) {
+            if ((art.mAtlases >> index) & 1u) expected[index].insert(Lower(art.mName));
+        }
+    }
+    for (const AssetGen::EffectMesh& effect : AssetGen::MakeEffectMeshes()) {
+        bool held = false;
+        for (const auto& [index, names] : expected) held = held || names.count(Lower(effect.mMesh.mTexture)) > 0;
+        EXPECT_TRUE(held) << effect.mMesh.mName << " samples " << effect.mMesh.mTexture << ", which no atlas holds";
+    }
+
+    TestSupport::PackedResourceScope store;
+    ASSERT_TRUE(store.AddPackage(mRoot + "meshesSize100.db"));
+    struct InstalledTable {
+        explicit InstalledTable(FervoAtlasDescContainer* table) { Atlas::GetInstance()->Init(table); }
+        ~InstalledTable() { Atlas::DestroyInstance(); }
+    };
+    {
+        auto* table = new FervoAtlasDescContainer();
+        const InstalledTable installed(table);
+        for (int32_t index = 0; index < FervoAtlasDescContainer::kAtlasCount; ++index) {
+            const std::string name = FervoAtlasDescContainer::AtlasName(index);
+            SCOPED_TRACE(name);
+            Atlas::GetInstance()->LoadAtlas(index);
+            AtlasDescription* description = table->GetDescription(index);
+            if (name == "UNKNOWN") {
+                EXPECT_FALSE(description->IsLoaded());
+                continue;
+            }
+            ASSERT_TRUE(description->IsLoaded()) << table->GetDescriptionFileName(index)->c_str();
+            EXPECT_STREQ(description->GetTextureFile().c_str(), ("Atlas_" + name + ".png").c_str());
+            EXPECT_TRUE(fs::exists(mRoot + "images/" + description->GetTextureFile().c_str()));
+            std::set<std::string> held;
+            for (int32_t i = 0; i < description->GetImageCount(); ++i) held.insert(description->GetImage(i)->mName.c_str());
+            EXPECT_EQ(held, expected[index]);
+        }
+        // Every layer the table gives an atlas draws from a generated one.
+        for (int32_t layer = FervoAtlasDescContainer::kFirstAtlasLayer; layer <= FervoAtlasDescContainer::kLastAtlasLayer;
+             ++layer) {
+            const int32_t index = table->GetAtlasForLayer(layer);
+            if (index >= 0) EXPECT_TRUE(table->GetDescription(index)->IsLoaded()) << "layer " << layer;
+        }
+    }
+    {
+        auto* retro = new FervoRetroAtlasDescContainer();
+        retro->SetDescriptionSuffix("_Retro");
+        const InstalledTable installed(retro);
+        for (int32_t index = 0; index < FervoAtlasDescContainer::kAtlasCount; ++index) {
+            if (!retro->IsAtlasUsed(index)) continue;
+            Atlas::GetInstance()->LoadAtlas(index);
+            EXPECT_TRUE(retro->GetDescription(index)->IsLoaded()) << retro->GetDescriptionFileName(index)->c_str();
+            EXPECT_TRUE(fs::exists(mRoot + "images/" + retro->GetDescription(index)->GetTextureFile().c_str()));
+        }
+        EXPECT_TRUE(Atlas::GetInstance()->FindImage(irr::io::SNamedPath("MinoRedFull.tga"), 23, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr));
+    }
+}
+
+// A mino of every piece colour, read back from the generated atlas texture through the engine's
+// image loader at the place its description gives: the face shows the piece's colour, the light
+// falls on the upper left (lighter than the face), the shade on the lower right (darker), and
+// the fifth of the picture beyond the tile is clear.
+TEST_F(GeneratedAssetsTest, AMinoOfEachColourHasItsColourAndItsLightWhereExpected) {
+    namespace Palette = AssetGen::Paint::Palette;
+    struct ColourRow {
+        const char* family;
+        const AssetGen::Paint::Colour* colour;
+    };
+    const ColourRow rows[] = {
+        {"MinoYellow", &Palette::kYellow}, {"MinoLightBlue", &Palette::kLightBlue}, {"MinoPurple", &Palette::kPurple},
+        {"MinoOrange", &Palette::kOrange}, {"MinoDarkBlue", &Palette::kDarkBlue},   {"MinoGreen", &Palette::kGreen},
+        {"MinoRed", &Palette::kRed},       {"MinoPink", &Palette::kPink},           {"MinoWhite", &Palette::kWhite},
+    };
+    AtlasDescription minos;
+    const std::string bytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_GameCommonAlpha.atlasmapstring");
+    ASSERT_TRUE(Atlas::ParseDescription(minos, bytes.data(), bytes.size()));
+    irr::video::IImage* texture = LoadImage(mRoot + "images/" + minos.GetTextureFile().c_str());
+    ASSERT_NE(texture, nullptr);
+    auto luminance = [](irr::video::SColor c) { return 0.3 * c.getRed() + 0.59 * c.getGreen() + 0.11 * c.getBlue(); };
+    const uint32_t tile = AssetGen::kMinoTile;
+    for (const ColourRow& row : rows) {
+        for (const char* variant : {"Full.tga", "Single.tga"}) {
+            const std::string name = std::string(row.family) + variant;
+            SCOPED_TRACE(name);
+            const ImageDescription* image = minos.FindImage(Lower(name).c_str());
+            ASSERT_NE(image, nullptr);
+            ASSERT_EQ(image->mWidth, static_cast<int32_t>(AssetGen::kMinoPicture));
+            const uint32_t x0 = static_cast<uint32_t>(std::lround(image->mU * minos.GetTextureWidth()));
+            const uint32_t y0 = static_cast<uint32_t>(std::lround(image->mV * minos.GetTextureHeight()));
+            auto at = [&](uint32_t x, uint32_t y) { return texture->getPixel(x0 + x, y0 + y); };
+            // The face, below the gloss band and inside the inner shade ring.
+            const irr::video::SColor face = at(tile / 2, tile * 6 / 10);
+            EXPECT_EQ(face.getAlpha(), 255u);
+            EXPECT_NEAR(face.getRed(), row.colour->mRed * 255.0f, 40.0f);
+            EXPECT_NEAR(face.getGreen(), row.colour->mGreen * 255.0f, 40.0f);
+            EXPECT_NEAR(face.getBlue(), row.colour->mBlue * 255.0f, 40.0f);
+            // On the face's own row, so that the top-lit gradient alone cannot pass: the bevel's
+            // light on the left edge, its shade on the right.
+            const irr::video::SColor light = at(3, tile * 6 / 10);
+            const irr::video::SColor shade = at(tile - 4, tile * 6 / 10);
+            EXPECT_GT(luminance(light), luminance(face) + 15.0) << "no highlight on the left";
+            EXPECT_LT(luminance(shade), luminance(face) - 15.0) << "no shade on the right";
+            EXPECT_GT(luminance(at(3, 3)), luminance(face) + 15.0) << "no highlight on the upper left";
+            EXPECT_EQ(at(AssetGen::kMinoPicture - 1, AssetGen::kMinoPicture - 1).getAlpha(), 0u);
+            EXPECT_EQ(at(tile + 1, tile / 2).getAlpha(), 0u);
+        }
+    }
+    texture->drop();
+}
+
+// The effect meshes load through the game's own loaders with their side files: each has the
+// frames its animation is timed in, and the picture its material names.
+TEST_F(GeneratedAssetsTest, EffectMeshesCarryTheirFramesAndPictures) {
+    Zazi::Engine3D::RegisterMeshLoaders(mScope.mScene);
+    struct FrameRow {
+        const char* mesh;
+        int32_t frames;
+    };
+    const FrameRow rows[] = {{"clearline", 11}, {"clearlineShine", 11}, {"combosFx", 13}, {"hardDropTrail", 10},
+                             {"countdownNo1", 90}, {"countdownNo3", 90}, {"countdownStar", 90}, {"particleSmall", 0},
+                             {"circleParticle", 0}};
+    for (const FrameRow& row : rows) {
+        SCOPED_TRACE(row.mesh);
+        const int32_t slot = VertexBufferManager::GetInstance()->Register((mRoot + "meshes/" + row.mesh + ".x").c_str());
+        const VertexBufferSlot* loaded = VertexBufferManager::GetInstance()->GetSlot(slot);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->mVertexCount, 4);
+        EXPECT_EQ(loaded->mColorFrameCount, row.frames);
+        EXPECT_STREQ(loaded->mTextureName.c_str(), (std::string(row.mesh) == "hardDropTrail" ? std::string("hardDropWhiteTxt.tga")
+                                                                                               : std::string(row.mesh) + ".tga")
+                                                      .c_str());
+    }
+    // The clear line fades out over its frames; the shine scrolls.
+    const VertexBufferSlot* line =
+        VertexBufferManager::GetInstance()->GetSlot(VertexBufferManager::GetInstance()->Register((mRoot + "meshes/clearline.x").c_str()));
+    EXPECT_GT(line->mColorFrames[2 * 4] >> 24, line->mColorFrames[10 * 4] >> 24);
+    const VertexBufferSlot* shine = VertexBufferManager::GetInstance()->GetSlot(
+        VertexBufferManager::GetInstance()->Register((mRoot + "meshes/clearlineShine.x").c_str()));
+    EXPECT_TRUE(shine->mUvAnimated);
+}
+
+// The same sources give the same bytes: a second run into a fresh folder writes every file as
+// the first did.
+TEST_F(GeneratedAssetsTest, TheGeneratorWritesTheSameBytesEveryRun) {
+    const std::string again = mScope.mFolders.Root() + "/again/";
+    std::string messages;
+    ASSERT_TRUE(Generate(again, &messages)) << messages;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sGenerated)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const fs::path relative = fs::relative(entry.path(), sGenerated);
+        ASSERT_TRUE(fs::exists(again / relative)) << relative;
+        EXPECT_TRUE(TestSupport::ReadFile(entry.path()) == TestSupport::ReadFile(again / relative)) << relative;
+    }
+    EXPECT_EQ(files, std::distance(fs::recursive_directory_iterator(again), fs::recursive_directory_iterator()) -
+                         std::count_if(fs::recursive_directory_iterator(again), fs::recursive_directory_iterator(),
+                                       [](const fs::directory_entry& e) { return e.is_directory(); }));
+}
+
+// The loaders tell of what they do not find: an image no atlas holds, one found only outside the
+// atlas of the layer drawing it, a mesh file that is not there; a question (HasImage) and a
+// found image tell nothing.
+TEST_F(GeneratedAssetsTest, TheLoadersReportWhatTheyDoNotFind) {
+    struct Miss {
+        Zazi::RivoriApp::AssetMisses::Kind kind;
+        std::string name;
+        int32_t layer;
+    };
+    std::vector<Miss> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(
+        [](Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+            static_cast<std::vector<Miss>*>(context)->push_back({kind, name, layer});
+        },
+        &misses);
+    struct Cleanup {
+        ~Cleanup() {
+            Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+            Atlas::DestroyInstance();
+        }
+    } cleanup;
+    TestSupport::PackedResourceScope store;
+    ASSERT_TRUE(store.AddPackage(mRoot + "meshesSize100.db"));
+    auto* table = new FervoAtlasDescContainer();
+    Atlas::GetInstance()->Init(table);
+    for (int32_t index : {18, 19, 28}) Atlas::GetInstance()->LoadAtlas(index);
+    Atlas* atlas = Atlas::GetInstance();
+    const uint32_t before = Zazi::RivoriApp::AssetMisses::GetCount();
+
+    EXPECT_TRUE(atlas->FindImage(irr::io::SNamedPath("MinoRedFull.tga"), 23, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(atlas->HasImage(irr::io::SNamedPath("NoSuchPicture.tga"), 23));
+    EXPECT_TRUE(misses.empty());
+    EXPECT_FALSE(atlas->FindImage(irr::io::SNamedPath("NoSuchPicture.tga"), 23, nullptr, nullptr, nullptr, nullptr, nullptr));
+    // The backgrounds' atlas holds it, the layer draws from the common one.
+    EXPECT_TRUE(atlas->FindImage(irr::io::SNamedPath("Standard_Background_Center.tga"), 23, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr));
+    EXPECT_FALSE(atlas->FindImage(irr::io::SNamedPath(""), 23, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_LT(VertexBufferManager::GetInstance()->GetSlot(
+                  VertexBufferManager::GetInstance()->Register((mRoot + "meshes/noSuchMesh.x").c_str()))
+                  ->mVertexCount,
+              1);
+    ASSERT_EQ(misses.size(), 3u);
+    EXPECT_EQ(misses[0].kind, Zazi::RivoriApp::AssetMisses::Kind::kImage);
+    EXPECT_EQ(misses[0].name, "NoSuchPicture.tga");
+    EXPECT_EQ(misses[0].layer, 23);
+    EXPECT_EQ(misses[1].kind, Zazi::RivoriApp::AssetMisses::Kind::kImageOutsideLayerAtlas);
+    EXPECT_EQ(misses[1].name, "Standard_Background_Center.tga");
+    EXPECT_EQ(misses[2].kind, Zazi::RivoriApp::AssetMisses::Kind::kMesh);
+    EXPECT_EQ(Zazi::RivoriApp::AssetMisses::GetCount(), before + 3);
 }
 
 } // namespace

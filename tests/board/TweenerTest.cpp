@@ -1,6 +1,7 @@
 #include "board/IGraphicalObject.h"
 #include "board/QuadTweeners.h"
 #include "board/Tweener.h"
+#include "palo/scene/TweenCurve.h"
 
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -129,6 +130,42 @@ TEST(EaseTest, CurvesBetweenTheirEnds) {
         SCOPED_TRACE(testing::Message() << "curve " << c.curve << " easing " << c.easing << " p " << c.p);
         EXPECT_NEAR(Ease(c.curve, c.easing, c.p, 0.0f, 1.0f, 1.0f), c.value, 2e-6f);
     }
+}
+
+TEST(EaseTest, TheKitsCurvesAreTheUiEnginesWhereTheyHaveTheSameShape) {
+    namespace tc = palo2d::tweencurve;
+    struct Case {
+        int32_t curve, easing;
+        float (*engine)(float);
+    };
+    const Case same[] = {
+        {kBack, kIn, tc::backIn},       {kBack, kOut, tc::backOut},       {kBack, kInOut, tc::backInOut},
+        {kBounce, kIn, tc::bounceIn},   {kBounce, kOut, tc::bounceOut},   {kBounce, kInOut, tc::bounceInOut},
+        {kCirc, kIn, tc::circIn},       {kCirc, kOut, tc::circOut},       {kCirc, kInOut, tc::circInOut},
+        {kCubic, kIn, tc::cubicIn},     {kCubic, kOut, tc::cubicOut},     {kCubic, kInOut, tc::cubicInOut},
+        {kExpo, kOut, tc::expoOut},     {kLinear, kIn, tc::linear},       {kQuad, kIn, tc::quadIn},
+        {kQuad, kOut, tc::quadOut},     {kQuad, kInOut, tc::quadInOut},   {kQuart, kIn, tc::quartIn},
+        {kQuart, kInOut, tc::quartInOut}, {kQuint, kIn, tc::quintIn},     {kQuint, kOut, tc::quintOut},
+        {kQuint, kInOut, tc::quintInOut}, {kSine, kIn, tc::sineIn},       {kSine, kOut, tc::sineOut},
+        {kSine, kInOut, tc::sineInOut},
+    };
+    const float points[] = {0.0f, 0.1f, 0.3f, 0.5f, 0.7f, 0.95f, 1.0f};
+    for (const Case& c : same)
+        for (float p : points)
+            EXPECT_EQ(Ease(c.curve, c.easing, p, 0.0f, 1.0f, 1.0f), c.engine(p)) << "curve " << c.curve << " easing " << c.easing << " p " << p;
+    for (float p : points) {
+        EXPECT_EQ(Ease(kQuart, kOut, p, 0.0f, 1.0f, 1.0f), tc::evaluate(p, tc::QuartOut, nullptr)) << p;
+        EXPECT_EQ(Ease(kElastic, kIn, p, 0.0f, 1.0f, 1.0f), tc::elasticIn(p, 0.3f)) << p;
+        EXPECT_EQ(Ease(kElastic, kOut, p, 0.0f, 1.0f, 1.0f), tc::elasticOut(p, 0.3f)) << p;
+        EXPECT_EQ(Ease(kElastic, kInOut, p, 0.0f, 1.0f, 1.0f), tc::elasticInOut(p, 0.45f)) << p;
+    }
+    // The kit's own exponential in and in-out curves reach their ends, where the engine's stop
+    // short.
+    EXPECT_EQ(Ease(kExpo, kIn, 1.0f, 0.0f, 1.0f, 1.0f), 1.0f);
+    EXPECT_EQ(tc::expoIn(1.0f), 0.999f);
+    EXPECT_EQ(Ease(kExpo, kInOut, 0.0f, 0.0f, 1.0f, 1.0f), 0.0f);
+    EXPECT_EQ(Ease(kExpo, kInOut, 1.0f, 0.0f, 1.0f, 1.0f), 1.0f);
+    EXPECT_NEAR(Ease(kExpo, kInOut, 0.25f, 0.0f, 1.0f, 1.0f), tc::expoInOut(0.25f), 1e-6f);
 }
 
 TEST(EaseTest, CurveNumbersOutsideTheTablesEaseLinearly) {

@@ -77,7 +77,11 @@ protected:
     }
     GstGamePlayState* EnterAndPlay() {
         GstGamePlayState* play = Enter();
-        for (int i = 0; play && i < 200 && !play->IsEngineRunning(); ++i) Frame();
+        // The timer intro and the countdown run on game time first.
+        if (play) TestSupport::WaitUntil([&] {
+            Frame();
+            return play->IsEngineRunning();
+        });
         return play && play->IsEngineRunning() ? play : nullptr;
     }
     // Hard-drops pieces until the board holds some minos.

@@ -131,7 +131,7 @@ TEST_F(GamePlayStateTest, AGameEntersLoadsAViewAFrameActivatesStartsAndPlays) {
 
     // The start sequence: the overlay's answers, the intro and the countdown each report on
     // their next tick, and then the engine runs.
-    for (int i = 0; i < 5 && !play->IsEngineRunning(); ++i) Frame();
+    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
     ASSERT_TRUE(play->IsEngineRunning());
     EXPECT_TRUE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->AreOpenedHooksApplied());
     // The board's animations came with the matrix: the views of the game's own events at least.
@@ -147,7 +147,7 @@ TEST_F(GamePlayStateTest, AGameEntersLoadsAViewAFrameActivatesStartsAndPlays) {
 TEST_F(GamePlayStateTest, KeysAndPausePassThroughTheChainToTheEngine) {
     Send(GameAppFSM::kMsgLoadedIntoGame);
     GstGamePlayState* play = Play();
-    for (int i = 0; i < 60 && !play->IsEngineRunning(); ++i) Frame();
+    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
     ASSERT_TRUE(play->IsEngineRunning());
     for (int i = 0; i < 600 && !play->GetEngine()->GetQuadrelManager()->GetCurrent(); ++i) Frame();
     const Quadrel* piece = play->GetEngine()->GetQuadrelManager()->GetCurrent();
@@ -167,7 +167,7 @@ TEST_F(GamePlayStateTest, KeysAndPausePassThroughTheChainToTheEngine) {
     EXPECT_FALSE(play->IsEngineRunning());
     Zazi::RivoriApp::KeyboardEventListener::GetInstance()->OnKeyDown(nullptr, 'p');
     EXPECT_FALSE(play->IsPaused());
-    for (int i = 0; i < 5 && !play->IsEngineRunning(); ++i) Frame();
+    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
     EXPECT_TRUE(play->IsEngineRunning());
     EXPECT_EQ(play->GetEngine()->GetPlayMode(), kPlayModePlaying);
     EXPECT_TRUE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->AreOpenedHooksApplied());
@@ -176,7 +176,7 @@ TEST_F(GamePlayStateTest, KeysAndPausePassThroughTheChainToTheEngine) {
 TEST_F(GamePlayStateTest, QuittingLeavesNoRegistrationOnEitherServer) {
     Send(GameAppFSM::kMsgLoadedIntoGame);
     GstGamePlayState* play = Play();
-    for (int i = 0; i < 60 && !play->IsEngineRunning(); ++i) Frame();
+    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
     ASSERT_TRUE(play->IsEngineRunning());
     Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
     EXPECT_TRUE(game->IsHandlerRegistered(play, 410));
@@ -219,7 +219,7 @@ TEST_F(GamePlayStateTest, AFiredRuleTakesThePlaceOfTheStartStepAndIsDeletedWithT
     EXPECT_EQ(runs, std::vector<uint32_t>{417u}) << "the advance of the start sequence ran the rule";
     EXPECT_FALSE(play->IsEngineRunning()) << "the rule took the place of the intro";
     Send(417);
-    for (int i = 0; i < 10 && !play->IsEngineRunning(); ++i) Frame();
+    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
     EXPECT_TRUE(play->IsEngineRunning()) << "the spent rule lets the default step run";
     Send(GameAppFSM::kMsgLeaveGamePlay);
     Frame();
@@ -243,7 +243,7 @@ TEST_F(GamePlayStateTest, TheEndOfAGameSavesThePlayerRecordAndTheFirstGameUnlock
     auto playOneGame = [&] {
         Send(GameAppFSM::kMsgLoadedIntoGame);
         GstGamePlayState* play = Play();
-        for (int i = 0; i < 60 && !play->IsEngineRunning(); ++i) Frame();
+        for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
         ASSERT_TRUE(play->IsEngineRunning());
         for (int i = 0; i < 30; ++i) Frame();
         EngineMessaging::Send(kMsgGameOver, nullptr);
@@ -261,7 +261,7 @@ TEST_F(GamePlayStateTest, TheEndOfAGameSavesThePlayerRecordAndTheFirstGameUnlock
     EXPECT_TRUE(record->IsUnlocked(NetworkUserProfile::kUnlockStarterA));
     EXPECT_TRUE(record->IsUnlocked(GstGamePlayState::kUnlockFirstGameFinished));
     EXPECT_TRUE(record->IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled));
-    EXPECT_EQ(leave.GetCallCount(), 0) << "the first game stays for the tutorial";
+    EXPECT_EQ(leave.GetCallCount(), 1) << "no tutorial takes the first game over: it leaves for its results";
     // What was saved, read back from the disk over a changed copy in memory.
     profile->SetDeviceSettingInt(u"ViralPopupGamesPlayed", 99);
     profile->LoadDeviceSettings();
@@ -269,7 +269,7 @@ TEST_F(GamePlayStateTest, TheEndOfAGameSavesThePlayerRecordAndTheFirstGameUnlock
 
     const int32_t lifetimeBefore = record->GetLifetimeGameCount();
     playOneGame();
-    EXPECT_EQ(leave.GetCallCount(), 1) << "later games leave for the results";
+    EXPECT_EQ(leave.GetCallCount(), 2) << "later games leave for the results";
     profile->LoadSettings();
     EXPECT_EQ(profile->GetDeviceSettingInt(u"ViralPopupGamesPlayed"), gamesBefore + 2);
     EXPECT_EQ(record->GetLifetimeGameCount(), lifetimeBefore + 1)

@@ -76,8 +76,11 @@ TEST_F(SavedGameResumeTest, AResumedGameGoesOnFromItsSavedBoardAndTheSaveIsConsu
     EXPECT_EQ(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
     EXPECT_FALSE(node->IsValid()) << "a resumed save is played once";
     // The start of play keeps the restored board: no new seed starts the game afresh.
-    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
-    ASSERT_TRUE(play->IsEngineRunning());
+    // The timer intro and the countdown run on game time first.
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Frame();
+        return play->IsEngineRunning();
+    }));
     EXPECT_EQ(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
+#include "runtime/MessageServer.h"
 #include "support/GameDataScope.h"
 
 #include <gtest/gtest.h>

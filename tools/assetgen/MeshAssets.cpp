@@ -1,5 +1,7 @@
 #include "MeshAssets.h"
 
+#include "BoardArt.h"
+#include "EffectMeshes.h"
 #include "FileOutput.h"
 #include "QuadMeshes.h"
 #include "XMeshWriter.h"
@@ -18,6 +20,21 @@ bool WriteMeshFiles(const std::string& folder, std::string* messages) {
             ok = WriteFileIfChanged(folder + "/" + mesh.mName + ".x", WriteXMesh(mesh), messages) && ok;
         }
     }
+    for (const EffectMesh& effect : MakeEffectMeshes()) {
+        ok = WriteFileIfChanged(folder + "/" + effect.mMesh.mName + ".x", WriteXMesh(effect.mMesh), messages) && ok;
+        if (!effect.mSideFile.empty())
+            ok = WriteFileIfChanged(folder + "/" + effect.mMesh.mName + ".x3g", effect.mSideFile, messages) && ok;
+    }
+    return ok;
+}
+
+bool WriteEffectMeshPictures(const std::string& folder, std::string* messages) {
+    bool ok = true;
+    for (const EffectMesh& effect : MakeEffectMeshes()) {
+        ok = WriteFileIfChanged(folder + "/" + effect.mMesh.mTexture, WriteTga(DrawBoardPicture(effect.mMesh.mTexture)),
+                                messages) &&
+             ok;
+    }
     return ok;
 }
 
@@ -25,6 +42,8 @@ bool PackMeshDatabases(const std::string& meshFolder, const std::string& assetRo
     Zazi::ResourceMan::PackTool::BuildOptions options;
     options.mDefaultGroup = kMeshGroup;
     options.mTypeNames.push_back({kMeshType, u"x"});
+    options.mTypeNames.push_back({kSideFileType, u"x3g"});
+    options.mTypeNames.push_back({kTgaType, u"tga"});
     options.mTypeNames.push_back({kAtlasDescriptionType, u"atlasmapstring"});
     bool ok = true;
     for (const char* name : kMeshDatabaseNames) {

@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of the seasonal and sponsored power-up animations that the board loads by name
 // from the Static folder: the sleigh with its flame frames and lights, the elf and its gift
-// boxes, the sponsor's car with its banners, and the two rams. Plain shapes in neutral colours;
-// the sponsor's pictures carry no lettering and no maker's look.
+// boxes, the sponsor's car with its banners, and the two rams, drawn by BoardArt (the generator
+// writes them with every other Static picture; this writes only these, for the views' tests).
 #include <string>
 #include <vector>
 

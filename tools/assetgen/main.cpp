@@ -5,10 +5,8 @@
 // The build runs it into the asset folder; nothing it writes is kept in git. Files whose bytes
 // did not change are left as they are.
 #include "BoardAssets.h"
-#include "GamePlayViewAssets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
-#include "SeasonalViewAssets.h"
 #include "SoundAssets.h"
 
 #include <cstdio>
@@ -23,9 +21,8 @@ int main(int argc, char** argv) {
     const std::string meshes = root + "/meshes";
     std::string messages;
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
-    ok = AssetGen::WriteGamePlayViewMeshes(meshes, &messages) && ok;
+    ok = AssetGen::WriteEffectMeshPictures(meshes, &messages) && ok;
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
-    ok = AssetGen::WriteSeasonalViewAssets(root, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;

@@ -8,6 +8,7 @@
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
 #include "ImageAssets.h"
+#include "app/AssetMisses.h"
 #include "board/Layout.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
@@ -15,6 +16,9 @@
 #include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/play/HeadlessGame.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoGhostChoicesView.h"
@@ -35,9 +39,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +61,16 @@ struct Pixel {
 
 bool IsClearColour(const Pixel& p) {
     return std::abs(p.mRed - 32) <= 3 && std::abs(p.mGreen - 64) <= 3 && std::abs(p.mBlue - 128) <= 3;
+}
+
+// A mino's face is a bright piece colour (every piece colour peaks above 200 in one channel);
+// what lies behind the board, the deep blue backdrop with its grid lines, the frenzy's black or
+// the timer's warning glow over the matrix's ends, stays darker in every channel, and so does the
+// window's clear colour.
+bool IsMinoColour(const Pixel& p) { return std::max({p.mRed, p.mGreen, p.mBlue}) >= 180; }
+
+std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+    return out << "(" << p.mRed << "," << p.mGreen << "," << p.mBlue << ")";
 }
 
 class WindowPlay : public ::testing::Test {
@@ -210,20 +228,29 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
     // The start's rain of minos falls first; then the first piece comes.
     for (int i = 0; i < 600 && !play->GetEngine()->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    // The timer's digits and bar lie over the matrix's top two rows: the piece is looked at once
+    // it has fallen below them.
+    auto highestRow = [&play]() {
+        const Zazi::RivoriCore::Quadrel* current = play->GetEngine()->GetQuadrelManager()->GetCurrent();
+        int top = -1;
+        for (int m = 0; current && m < 4; ++m) top = std::max(top, current->GetCellRow(m));
+        return top;
+    };
+    for (int i = 0; i < 300 && highestRow() > 17; ++i) Frames(1);
     Frames(3);
     Capture("gameplay-start");
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
     ASSERT_NE(engine, nullptr);
 
-    // The falling piece is drawn in its cells, and an empty cell shows the backdrop.
+    // The falling piece is drawn in its cells, and an empty cell shows the dark backdrop.
     const Zazi::RivoriCore::Quadrel* piece = engine->GetQuadrelManager()->GetCurrent();
     ASSERT_NE(piece, nullptr);
     int x = 0;
     int y = 0;
     for (int m = 0; m < 4; ++m) {
-        if (piece->GetCellRow(m) > 19) continue;
+        if (piece->GetCellRow(m) > 17) continue;
         CellCentre(piece->GetCellColumn(m), piece->GetCellRow(m), x, y);
-        EXPECT_FALSE(IsClearColour(At(x, y))) << "piece mino " << m << " at " << x << "," << y;
+        EXPECT_TRUE(IsMinoColour(At(x, y))) << "piece mino " << m << " at " << x << "," << y << ": " << At(x, y);
     }
 
     // Hard drops with the arrow key lock the pieces at the bottom: the locked minos are drawn.
@@ -242,10 +269,10 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
             CellCentre(column, row, x, y);
             if (mino) {
                 ++locked;
-                EXPECT_FALSE(IsClearColour(At(x, y))) << "locked mino at " << column << "," << row;
+                EXPECT_TRUE(IsMinoColour(At(x, y))) << "locked mino at " << column << "," << row << ": " << At(x, y);
             } else if (!matrix->GetMino(column, row + 1)) {
                 // An empty cell with nothing falling into it shows what lies behind the board.
-                EXPECT_TRUE(IsClearColour(At(x, y))) << "empty cell at " << column << "," << row;
+                EXPECT_FALSE(IsMinoColour(At(x, y))) << "empty cell at " << column << "," << row << ": " << At(x, y);
             }
         }
     }
@@ -266,12 +293,27 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     EXPECT_FALSE(play->IsEngineRunning()) << "the game did not end";
     Frames(10);
     Capture("gameplay-over");
+
+    // After the post-game step the next game starts: its intro and countdown, then play.
+    // The next engine may take the ended one's memory: a game not over is the new one.
+    auto nextGame = [&] { return Play() && Play()->GetEngine() && !Play()->GetEngine()->IsGameOver(); };
+    for (int i = 0; i < 900 && !nextGame(); ++i) Frames(1);
+    ASSERT_TRUE(nextGame()) << "no next game was entered";
+    for (int i = 0; i < 30; ++i) Frames(1);
+    for (int i = 0; i < 900 && !Play()->IsEngineRunning(); ++i) Frames(1);
+    EXPECT_TRUE(Play()->IsEngineRunning()) << "the next game did not start playing";
+    EXPECT_FALSE(Play()->GetEngine()->IsGameOver());
+    Frames(30);
+    Capture("gameplay-next");
 }
 
 // Counts the engine's answers to a request for other placements.
+// Counts the engine's answers to a cycle of the placements (kind 0). Once the player has finished
+// a first game the hold view also steps the choice selector every frame (kind 4), which the
+// engine answers the same way.
 struct RecycleRequests : Zazi::Messaging::IHandler {
-    bool HandleMessage(unsigned int, void*) override {
-        ++mCount;
+    bool HandleMessage(unsigned int, void* data) override {
+        if (Zazi::RivoriCore::GetPayloadInt(data) == 0) ++mCount;
         return false;
     }
     int mCount = 0;
@@ -386,6 +428,75 @@ TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceT
     EXPECT_FALSE(IsClearColour(At(6, static_cast<int>(by)))) << "recycle tab";
     hold->GetButton().GetAnchorPoint(Zazi::RivoriApp::UI::kAnchorCenter, &bx, &by);
     EXPECT_FALSE(IsClearColour(At(6, static_cast<int>(by) + 40))) << "hold tab";
+}
+
+// A game with power-ups equipped and a finisher chosen, every power-up's mino placed on the
+// board, played to its end: every image, mesh, texture and Static picture the game asks for is
+// there (the loaders report each one missing), and the pictures of it are saved for a look.
+class WindowArtPlay : public WindowPlay {
+protected:
+    void SetUp() override {
+        Zazi::RivoriApp::AssetMisses::SetListener(
+            [](Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+                std::ostringstream line;
+                line << Zazi::RivoriApp::AssetMisses::KindName(kind) << " " << name << " (layer " << layer << ")";
+                static_cast<std::set<std::string>*>(context)->insert(line.str());
+            },
+            &mMisses);
+        WindowPlay::SetUp();
+        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+        ASSERT_NE(session, nullptr);
+        Zazi::RivoriApp::SetUpHeadlessSession(*session);
+        ASSERT_NE(session->GetSelectedFinisher(), nullptr) << "no finisher to play";
+    }
+    void TearDown() override {
+        Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+        WindowPlay::TearDown();
+    }
+
+    std::set<std::string> mMisses;
+};
+
+TEST_F(WindowArtPlay, EveryAssetTheGameAsksForIsThere) {
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    Frames(3);
+    Capture("art-start");
+
+    // The mino of every power-up, across the lowest rows.
+    int placed = 0;
+    for (Zazi::VududaDezor::FervoHelper* helper : Zazi::RivoriApp::FervoHelperManager::GetInstance()->GetActiveHelpers()) {
+        if (!helper || !helper->IsPowerUp()) continue;
+        const int column = placed % 10, row = placed / 10;
+        if (row > 3) break;
+        engine->PlacePowerUpMino(column, row, helper->GetTypeId());
+        ++placed;
+    }
+    EXPECT_GT(placed, 0);
+    Frames(10);
+    Capture("art-powerups");
+
+    const SDL_Keycode moves[] = {SDLK_x, SDLK_RIGHT, SDLK_UP, SDLK_z, SDLK_LEFT, SDLK_LEFT, SDLK_UP,
+                                 SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP, SDLK_c, SDLK_UP};
+    int turn = 0;
+    for (int i = 0; i < 40 && !engine->IsGameOver(); ++i) Key(moves[turn++ % std::size(moves)]);
+    Capture("art-middle");
+    for (int i = 0; i < 3000 && !engine->IsGameOver(); ++i) Key(moves[turn++ % std::size(moves)]);
+    ASSERT_TRUE(engine->IsGameOver()) << "the time did not run out";
+    // The finisher plays over the end of the game.
+    Frames(20);
+    Capture("art-finisher");
+    for (int i = 0; i < 900 && play->IsEngineRunning(); ++i) Frames(1);
+    Frames(10);
+    Capture("art-over");
+
+    std::string listed;
+    for (const std::string& miss : mMisses) listed += "  " + miss + "\n";
+    EXPECT_TRUE(mMisses.empty()) << mMisses.size() << " assets the game asked for are missing:\n" << listed;
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "app/AssetMisses.h"
+
+#include "runtime/Trace.h"
+
+namespace Zazi::RivoriApp::AssetMisses {
+
+namespace {
+
+Listener gListener = nullptr;
+void* gListenerContext = nullptr;
+uint32_t gCount = 0;
+
+} // namespace
+
+void SetListener(Listener listener, void* context) {
+    gListener = listener;
+    gListenerContext = listener ? context : nullptr;
+}
+
+void Report(Kind kind, const char* name, int32_t layer) {
+    ++gCount;
+    ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0, "Missing asset (%s): %s on layer %d", KindName(kind),
+               name ? name : "", static_cast<int>(layer));
+    if (gListener) gListener(kind, name ? name : "", layer, gListenerContext);
+}
+
+uint32_t GetCount() { return gCount; }
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::kImage: return "image";
+    case Kind::kImageOutsideLayerAtlas: return "image outside its layer's atlas";
+    case Kind::kTexture: return "texture";
+    case Kind::kMesh: return "mesh";
+    case Kind::kStaticPicture: return "Static picture";
+    }
+    return "asset";
+}
+
+} // namespace Zazi::RivoriApp::AssetMisses

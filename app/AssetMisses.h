@@ -1,0 +1,22 @@
+#pragma once
+// Where the loaders tell of an asset the running game asked for and did not get: an atlas image
+// no loaded atlas holds, an image found only outside the atlas of the layer drawing it (the
+// layer then samples another texture than the image's), a texture or mesh file that did not
+// load, a Static picture a URL quad could not find. Each is logged; a listener (the tests that
+// play a whole game) may collect them. Main thread only.
+#include <cstdint>
+
+namespace Zazi::RivoriApp::AssetMisses {
+
+enum class Kind { kImage, kImageOutsideLayerAtlas, kTexture, kMesh, kStaticPicture };
+
+using Listener = void (*)(Kind kind, const char* name, int32_t layer, void* context);
+
+// One listener at a time; null removes it.
+void SetListener(Listener listener, void* context);
+void Report(Kind kind, const char* name, int32_t layer);
+// Reports since the start of the process.
+uint32_t GetCount();
+const char* KindName(Kind kind);
+
+} // namespace Zazi::RivoriApp::AssetMisses
