@@ -1,12 +1,20 @@
 #include "animations/CoPowerUpAnimationView.h"
 
 #include "animations/WildCardPicks.h"
+#include "animations/views/AmplifierAnimationView.h"
+#include "animations/views/BlockadeAnimationView.h"
+#include "animations/views/BombAnimationView.h"
 #include "animations/views/BoxClearTrevalleAnimationView.h"
 #include "animations/views/BullDozerAnimationView.h"
 #include "animations/views/ChargingRamsAnimationView.h"
+#include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Christmas15AnimationView.h"
+#include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PowerUpHUDView.h"
+#include "board/Layout.h"
+#include "board/MeshManager.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
@@ -81,6 +89,11 @@ struct TypeMaker {
 
 // The power-up views built so far; every other name of the table above is a placeholder.
 constexpr TypeMaker kPowerUpMakers[] = {
+    {BombAnimationView::kTypeId, &MakeView<BombAnimationView>},
+    {BlockadeAnimationView::kTypeId, &MakeView<BlockadeAnimationView>},
+    {Crusher8x8AnimationView::kTypeId, &MakeView<Crusher8x8AnimationView>},
+    {AmplifierAnimationView::kTypeId, &MakeView<AmplifierAnimationView>},
+    {ChimeAnimationView::kTypeId, &MakeView<ChimeAnimationView>},
     {FervoinAnimationView::kTypeId, &MakeView<FervoinAnimationView>},
     {BoxClearTrevalleAnimationView::kTypeId, &MakeView<BoxClearTrevalleAnimationView>},
     {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
@@ -154,14 +167,21 @@ void CoPowerUpAnimationView::BuildView() {
     }
     if (!session) return;
     bool first = true;
+    PowerUpHUDView* hud = nullptr;
     for (int32_t slot = 0; slot < VududaDezor::FervoGameSession::kPowerUpSlotCount; ++slot) {
         const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
         if (!helper || !helper->IsPowerUp()) continue;
         if (first) {
             Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, "PowerUpClearAnimationView", -1, -1));
+            // The row of power-ups between the top bar and the matrix, where the screen has room.
+            if (Layout::GetTopHudSize() != 0) {
+                hud = new PowerUpHUDView(mEngine, mMatrixViewManager);
+                Append(hud);
+            }
             first = false;
         }
         MakePowerUpView(helper->GetTypeId());
+        if (hud && Layout::GetTopHudSize() != 0) hud->AddPowerUpId(helper->GetTypeId());
     }
     if (session->GetGoldGame() != 0) MakePowerUpView(kGoldenMinoType);
     if (mode != kGameModeNoFinisher) MakeFinisherView(mEngine->GetEndSequence().GetSelectedFinisherId(), false);
@@ -193,6 +213,9 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
         Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
     if (late) {
         view->Init();
+        // The board's merged meshes were built with the scene: the late view's quads join them
+        // before they take their images, as the board's own views do.
+        if (MeshManager::HasInstance()) MeshManager::GetInstance()->Prepare();
         view->Activate();
     }
     return view;
@@ -237,6 +260,14 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::FindView(int32_t kind, int32_t
         if (view->GetCategory() == kind && view->GetTypeId() == typeId) return view;
     }
     return nullptr;
+}
+
+bool CoPowerUpAnimationView::TakesRequest(VududaDezor::MatrixAnimatorBase* animator) const {
+    if (!animator) return false;
+    for (CoBaseView* child : GetChildren()) {
+        if (static_cast<BasePowerUpAnimationView*>(child)->Accepts(animator)) return true;
+    }
+    return false;
 }
 
 } // namespace Zazi::RivoriApp

@@ -11,7 +11,8 @@
 
 namespace Zazi::VududaDezor {
 class FervoEngine;
-}
+class MatrixAnimatorBase;
+} // namespace Zazi::VududaDezor
 
 namespace Zazi::RivoriApp {
 
@@ -42,6 +43,8 @@ public:
 
     // The view answering an effect's kind and type, or null.
     BasePowerUpAnimationView* FindView(int32_t kind, int32_t typeId) const;
+    // Whether one of the views takes this effect's start request.
+    bool TakesRequest(VududaDezor::MatrixAnimatorBase* animator) const;
     size_t GetLayerCount() const { return mPaloLayers.size(); }
 
 private:

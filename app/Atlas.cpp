@@ -6,6 +6,7 @@
 #include "data/resources/FactoryBinary.h"
 #include "data/resources/Manager.h"
 #include "data/resources/ResourceBinary.h"
+#include "engine3d/IrrlichtLoadingManager.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 
@@ -204,7 +205,10 @@ void Atlas::LoadAtlas(int32_t index) {
     irr::core::stringc* fileName = mContainer->GetDescriptionFileName(index);
     if (!description || !fileName || description->IsLoaded()) return;
 
-    ResourceMan::Manager* manager = ResourceMan::GetManager();
+    // The descriptions live in the mesh pack, which the 3D engine's own manager reads; the
+    // current one serves only while the engine is not loaded.
+    ResourceMan::Manager* manager = GameFoundation::IrrlichtLoadingManager::GetResourceManager();
+    if (!manager) manager = ResourceMan::GetManager();
     if (!manager) return;
     const char* name = fileName->c_str();
     const kelvstl::string16 wideName = Utf8ToWide(name, name + std::strlen(name));

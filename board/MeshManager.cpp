@@ -359,7 +359,10 @@ void MeshManager::Build() {
         SetPositionFrame(i, f.mPositionChannel.mCurrentFrame);
         SetUvFrame(i, f.mUvChannel.mCurrentFrame);
         SetColorFrame(i, f.mColorChannel.mCurrentFrame);
-        ++mLayers[static_cast<size_t>(f.mLayer)].mShownCount;
+        // A fragment asked for on a layer the scene never set up has no mesh to be counted in.
+        MergedMeshInfo* layer = GetLayer(f.mLayer);
+        if (!layer) continue;
+        ++layer->mShownCount;
         SetFragmentShown(i, f.mRequestedShown);
     }
 }

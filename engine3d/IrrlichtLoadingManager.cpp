@@ -36,8 +36,6 @@ irr::video::IVideoDriver* gVideoDriver = nullptr;
 irr::scene::ISceneManager* gSceneManager = nullptr;
 int32_t gLoadCount = 0;
 ResourceMan::Manager* gResourceManager = nullptr;
-// The manager that was current before ours was installed; put back at shutdown.
-ResourceMan::Manager* gPreviousManager = nullptr;
 Engine3D::CResourceManFactory* gFactories[IrrlichtLoadingManager::kFactoryCount] = {};
 // Owned by the engine file system; only referred to here.
 Engine3D::CResourceManReader* gResourceReader = nullptr;
@@ -156,7 +154,8 @@ void IrrlichtLoadingManager::CreateResourceManager(const char16_t* meshDatabaseN
     Allocator::ICoreAllocator* allocator = Allocator::GetDefaultAllocator();
     gResourceManager = new (0, allocator, "ResourceMan::Manager", 0) ResourceMan::Manager(allocator);
     if (!gResourceManager) return;
-    gPreviousManager = ResourceMan::SetManager(gResourceManager);
+    // Not installed as the current manager: that one is the application's, through which the
+    // string tables are loaded. The atlases ask for this one by name.
     if (!gResourceManager->Init()) return;
 
     auto* cache = new (0, allocator, "ResourceMan::CacheBasic", 0) ResourceMan::CacheBasic(allocator);
@@ -224,11 +223,9 @@ void IrrlichtLoadingManager::Shutdown() {
     }
     if (gResourceManager) {
         gResourceManager->Shutdown();
-        if (ResourceMan::GetManager() == gResourceManager) ResourceMan::SetManager(gPreviousManager);
         delete gResourceManager;
         gResourceManager = nullptr;
     }
-    gPreviousManager = nullptr;
     gResourceReader = nullptr;
     if (gInstance) gInstance->SetDisplay(nullptr);
 }

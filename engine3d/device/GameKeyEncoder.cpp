@@ -1,6 +1,7 @@
 #include "engine3d/device/GameKeyEncoder.h"
 
 #include "data/resources/Manager.h"
+#include "engine3d/IrrlichtLoadingManager.h"
 #include "runtime/StringFunctions.h"
 #include "runtime/TextConvert.h"
 
@@ -42,7 +43,10 @@ bool GameKeyEncoder::GetTypeFromFileName(const irr::io::path& fileName, Resource
     const char* slash = std::strrchr(name, '/');
     const char* baseName = slash ? slash + 1 : name;
     const int32_t units = StdC::Utf8ToUtf16(nullptr, 0, baseName, -1);
+    // Any manager makes the same key from a name; the engine's own serves when the application
+    // has installed none.
     ResourceMan::Manager* manager = ResourceMan::GetManager();
+    if (!manager) manager = IrrlichtLoadingManager::GetResourceManager();
     if (units > 0 && manager) {
         std::u16string wide(static_cast<size_t>(units), u'\0');
         StdC::Utf8ToUtf16(wide.data(), units + 1, baseName, -1);

@@ -277,6 +277,18 @@ struct ScoreAnimationResult {
     uint8_t mPad[2] = {0, 0};
 };
 
+// Payload of kMsgScorePopUpStyle: the look of the next score pop-up only. Colours are 0-255 and
+// apply when their switch is set.
+struct ScorePopUpStyle {
+    int32_t mDelayOffsetMs = 0;
+    int32_t mSecondValue = 0;
+    float mSize = 100.0f;
+    uint8_t mNumberColour[3] = {255, 255, 255};
+    uint8_t mNumberColourOn = 0;
+    uint8_t mSecondColour[3] = {255, 255, 255};
+    uint8_t mSecondColourOn = 0;
+};
+
 // The lock record that travels with kMsgQuadrelLockedDown is QuadrelLockedDownInfo, which
 // belongs with the score's result record it refers to.
 

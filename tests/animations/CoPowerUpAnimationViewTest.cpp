@@ -1,7 +1,16 @@
 // The animation factory's tables over a real engine built from the shipped game data.
 #include "animations/BasePowerUpAnimationView.h"
 #include "animations/CoPowerUpAnimationView.h"
+#include "animations/views/AmplifierAnimationView.h"
+#include "animations/views/BlockadeAnimationView.h"
+#include "animations/views/BombAnimationView.h"
+#include "animations/views/ChimeAnimationView.h"
+#include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PowerUpHUDView.h"
+#include "app/DeviceInfo.h"
+#include "app/RuntimeFeatureSet.h"
+#include "board/Layout.h"
 #include "game/core/EngineMessages.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -49,9 +58,27 @@ protected:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (auto* child : mFactory->GetChildren())
-            names.push_back(static_cast<PlaceholderAnimationView*>(child)->GetViewName());
+        for (auto* child : mFactory->GetChildren()) names.push_back(NameOf(child));
         return names;
+    }
+
+    // The built views by their class, the placeholders by the name they stand for.
+    static std::string NameOf(Zazi::RivoriApp::CoBaseView* view) {
+        namespace RA = Zazi::RivoriApp;
+        if (auto* placeholder = dynamic_cast<PlaceholderAnimationView*>(view)) return placeholder->GetViewName();
+        if (dynamic_cast<RA::BombAnimationView*>(view)) return "BombAnimationView";
+        if (dynamic_cast<RA::AmplifierAnimationView*>(view)) return "AmplifierAnimationView";
+        if (dynamic_cast<RA::BlockadeAnimationView*>(view)) return "BlockadeAnimationView";
+        if (dynamic_cast<RA::ChimeAnimationView*>(view)) return "ChimeAnimationView";
+        if (dynamic_cast<RA::Crusher8x8AnimationView*>(view)) return "Crusher8x8AnimationView";
+        if (dynamic_cast<RA::PowerUpHUDView*>(view)) return "PowerUpHUDView";
+        return "?";
+    }
+    Zazi::RivoriApp::PowerUpHUDView* FindHud() const {
+        for (auto* child : mFactory->GetChildren()) {
+            if (auto* hud = dynamic_cast<Zazi::RivoriApp::PowerUpHUDView*>(child)) return hud;
+        }
+        return nullptr;
     }
 
     std::unique_ptr<CoPowerUpAnimationView> mFactory;
@@ -64,9 +91,15 @@ TEST_F(CoPowerUpAnimationViewTest, TheGameGetsItsFixedViewsThenOnePerEquippedPow
     const std::vector<std::string> expected = {
         "LineClearAnimationView",    "MultiplierAnimationView", "TimeUpAnimationView",
         "TopOutAnimationView",       "ScoringAnimationView",    "LastHurrahAnimationView",
-        "PowerUpClearAnimationView", "BombAnimationView",       "AmplifierAnimationView",
-        "BirthdayCakeAnimationView"};
+        "PowerUpClearAnimationView", "PowerUpHUDView",          "BombAnimationView",
+        "AmplifierAnimationView",    "BirthdayCakeAnimationView"};
+    ASSERT_NE(Zazi::RivoriApp::Layout::GetTopHudSize(), 0) << "the default screen has room for the power-up row";
     EXPECT_EQ(Names(), expected) << "the clear view comes before the first equipped slot's view, here slot 1";
+    Zazi::RivoriApp::PowerUpHUDView* hud = FindHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetPowerUpCount(), 2);
+    EXPECT_EQ(hud->GetPowerUpId(0), 4) << "the ids are packed without the empty slot 0";
+    EXPECT_EQ(hud->GetPowerUpId(1), 12);
     EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, 4), nullptr);
     EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindFinisher, 7), nullptr);
     for (auto* child : mFactory->GetChildren()) EXPECT_TRUE(child->IsInitialised());
@@ -144,6 +177,22 @@ TEST_F(CoPowerUpAnimationViewTest, AWildCardMakesTheViewsOfItsPicksBeforeItsOwn)
     }
     EXPECT_EQ(picks, 3) << "the three unlocked power-ups";
     EXPECT_GE(wildCard - names.begin(), 7 + picks) << "the fixed views, the clear view and the picks come first";
+}
+
+TEST_F(CoPowerUpAnimationViewTest, AScreenWithoutRoomForThePowerUpRowGetsNoRowView) {
+    // A short wide screen leaves no room between the top bar and the matrix.
+    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(640, 700);
+    Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+    const bool noRoom = Zazi::RivoriApp::Layout::GetTopHudSize() == 0;
+    Equip(0, 6);
+    Make(-1);
+    const bool made = FindHud() != nullptr;
+    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
+                                                Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+    Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+    ASSERT_TRUE(noRoom) << "the screen of this case must leave no room";
+    EXPECT_FALSE(made);
+    EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, 6), nullptr);
 }
 
 } // namespace

@@ -139,6 +139,28 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
     ASSERT_TRUE(Zazi::ResourceMan::PackTool::ListPackage((mRoot + "meshesSize150.db").c_str(), &listing, &messages));
     const auto files = std::distance(fs::directory_iterator(mRoot + "meshes"), fs::directory_iterator());
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), files) << "every mesh, side file and description";
+
+    // The power-up animations draw these pictures on their own layers: each must be in the atlas
+    // of its layer, as one layer samples one texture.
+    struct LayerPicture {
+        int32_t mLayer;
+        const char* mName;
+    };
+    const LayerPicture powerUpPictures[] = {
+        {15, "Amplifier_Gold.tga"},      {40, "Bomb_Explosion_Begining.tga"}, {40, "Bomb_Explosion_Begining_Gray.tga"},
+        {42, "Blockade_Tail.tga"},       {44, "Sparks_Frame01.tga"},          {44, "Sparks_Frame02.tga"},
+        {44, "Sparks_Frame03.tga"},      {44, "Sparks_Frame04.tga"},
+    };
+    FervoAtlasDescContainer table;
+    for (const LayerPicture& picture : powerUpPictures) {
+        const int32_t index = table.GetAtlasForLayer(picture.mLayer);
+        ASSERT_GE(index, 0) << picture.mName;
+        AtlasDescription atlas;
+        const std::string bytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_" + FervoAtlasDescContainer::AtlasName(index) +
+                                                        ".atlasmapstring");
+        ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << picture.mName;
+        EXPECT_NE(atlas.FindImage(Lower(picture.mName).c_str()), nullptr) << picture.mName << " on layer " << picture.mLayer;
+    }
 }
 
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the

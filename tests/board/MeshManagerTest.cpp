@@ -150,6 +150,19 @@ TEST_F(MeshManagerTest, PlacesMovesAndBuildsRectangles) {
     EXPECT_FLOAT_EQ(halfHeight, 10.5f) << "-10 to 11";
 }
 
+// A view may ask for quads on a layer the scene never set up (a test scene with only the mino
+// layers, a late view): the build leaves them out instead of counting them past the layer list.
+TEST_F(MeshManagerTest, FragmentsOnALayerNeverSetUpAreLeftOutOfTheBuild) {
+    const int32_t shown = Quad();
+    const int32_t stray = Quad(40);
+    mManager->SetFragmentShown(shown, true);
+    mManager->SetFragmentShown(stray, true);
+    mManager->Prepare();
+    EXPECT_EQ(mManager->GetLayer(0)->mShownCount, 1);
+    EXPECT_EQ(mManager->GetLayer(40), nullptr);
+    EXPECT_EQ(mManager->GetFragmentBuffer(stray), nullptr);
+}
+
 TEST_F(MeshManagerTest, HiddenFragmentsAreParkedAndCounted) {
     const int32_t a = Quad();
     const int32_t b = Quad();

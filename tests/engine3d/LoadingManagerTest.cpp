@@ -97,7 +97,8 @@ TEST(LoadingManagerTest, LoadStartsTheEngineOnTheNullDriverAndShutdownUndoesIt) 
     EXPECT_FALSE(driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS));
     EXPECT_NE(IrrlichtLoadingManager::GetSceneManager(), nullptr);
     ASSERT_NE(IrrlichtLoadingManager::GetResourceManager(), nullptr);
-    EXPECT_EQ(RM::GetManager(), IrrlichtLoadingManager::GetResourceManager());
+    // The current manager stays the application's: the string tables are loaded through it.
+    EXPECT_EQ(RM::GetManager(), before);
     EXPECT_EQ(std::string(Zazi::Engine3D::g_strAssetsPath), folders.AssetRoot() + "Irrlicht");
     EXPECT_EQ(IrrlichtLoadingManager::GetDevice()->getFileSystem()->getFileArchiveCount(), 1u);
 

@@ -8,6 +8,7 @@
 #include "FontAssets.h"
 #include "MeshAssets.h"
 #include "SoundAssets.h"
+#include "StringAssets.h"
 
 #include <cstdio>
 #include <string>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
+    ok = AssetGen::WriteStringAssets(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

@@ -5,33 +5,48 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
-#include "shell/GameApplication.h"
-#include "shell/GstGamePlayState.h"
 #include "ImageAssets.h"
+#include "animations/CoPowerUpAnimationView.h"
+#include "animations/views/AmplifierAnimationView.h"
+#include "animations/views/BlockadeAnimationView.h"
+#include "animations/views/BombAnimationView.h"
+#include "animations/views/ChimeAnimationView.h"
+#include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/SingleExplodeAnimationView.h"
 #include "app/AssetMisses.h"
 #include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/Quadrel.h"
+#include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGame.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
+#include "game/powerups/PowerUpAmplifier.h"
+#include "game/powerups/PowerUpBomb.h"
+#include "game/powerups/PowerUpChime.h"
+#include "game/powerups/PowerUpCrusher8x8.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "gameplay/views/CoGhostChoicesView.h"
 #include "gameplay/views/CoHoldView.h"
 #include "gameplay/views/CoRecycleButtonView.h"
-#include "game/core/QuadrelHold.h"
-#include "runtime/MessageServer.h"
 #include "host/AppDelegate.h"
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/MessageServer.h"
 #include "services/ads/UIApplicationDelegateHook.h"
 #include "shell/BaseGameFSM.h"
+#include "shell/GameApplication.h"
+#include "shell/GstGamePlayState.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -241,6 +256,11 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     Capture("gameplay-start");
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
     ASSERT_NE(engine, nullptr);
+
+    // The labels show the texts of the packed string file, not their ids.
+    auto* holdView = dynamic_cast<Zazi::RivoriApp::CoHoldView*>(play->GetViewById(Zazi::RivoriApp::kViewFirstHold));
+    ASSERT_NE(holdView, nullptr);
+    EXPECT_TRUE(holdView->GetLabel().GetText() == kelvstl::string16(u"Hold"));
 
     // The falling piece is drawn in its cells, and an empty cell shows the dark backdrop.
     const Zazi::RivoriCore::Quadrel* piece = engine->GetQuadrelManager()->GetCurrent();
@@ -497,6 +517,160 @@ TEST_F(WindowArtPlay, EveryAssetTheGameAsksForIsThere) {
     std::string listed;
     for (const std::string& miss : mMisses) listed += "  " + miss + "\n";
     EXPECT_TRUE(mMisses.empty()) << mMisses.size() << " assets the game asked for are missing:\n" << listed;
+}
+
+// Effects set off by hand on the running board, each counting its own end; the engine is told
+// nothing else of them.
+template <class Effect>
+class HandFiredEffect : public Effect {
+public:
+    HandFiredEffect(Zazi::VududaDezor::FervoEngine* engine, int32_t type, int32_t column, int32_t row)
+        : Effect(900 + type, engine,
+                 Zazi::VududaDezor::MatrixAnimatorDetails(Zazi::VududaDezor::MatrixAnimatorDetails::kKindPowerUp, type)) {
+        this->mDetails.mFromLineClear = true;
+        this->mDetails.AddCell(column, row);
+    }
+    void Finish() override { ++mFinishes; }
+    int mFinishes = 0;
+};
+
+TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    // The views of the four power-ups, made as the board makes a late view.
+    // Initialised, their quads joined to the board's merged meshes, then activated: the order
+    // of a view made with the board.
+    std::vector<Zazi::RivoriApp::BasePowerUpAnimationView*> made;
+    for (int32_t type : {4, 6, 11, 12, 29}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsInitialised()) view->Init();
+        made.push_back(view);
+    }
+    Zazi::RivoriApp::MeshManager::GetInstance()->Prepare();
+    for (Zazi::RivoriApp::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    auto request = [](Zazi::VududaDezor::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
+    };
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    // A stack of four rows to blow up.
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < matrix->GetWidth(); ++column) {
+            if (matrix->GetMino(column, row)) continue;
+            if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                mino->mColour = (column + row) % 6;
+        }
+    }
+    Frames(2);
+    Capture("powerup-before");
+    const std::vector<Pixel> before = mPixels;
+    auto changedAround = [&](int cx, int cy, int radius) {
+        int changed = 0;
+        for (int y = std::max(0, cy - radius); y < std::min(1136, cy + radius); ++y) {
+            for (int x = std::max(0, cx - radius); x < std::min(640, cx + radius); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    int x = 0;
+    int y = 0;
+
+    HandFiredEffect<Zazi::VududaDezor::PowerUpBomb> bomb(engine, 4, 4, 1);
+    bomb.mLeftColumn = 2;
+    bomb.mRightColumn = 6;
+    // The window's game time follows the clock: the engine is halted as the bomb goes off, so
+    // that its views freeze with the burst on the board for the picture.
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    request(bomb);
+    Frames(3);
+    Capture("powerup-bomb");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    CellCentre(4, 1, x, y);
+    EXPECT_GT(changedAround(x, y, 40), 100) << "the bomb's burst and pops show around its cell";
+    for (int i = 0; i < 200 && !bomb.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(bomb.mFinishes, 1);
+
+    HandFiredEffect<Zazi::VududaDezor::PowerUpAmplifier> amplifier(engine, 12, 5, 10);
+    amplifier.mDisplayTotal = 1200;
+    request(amplifier);
+    Frames(3);
+    Capture("powerup-amplifier");
+    int barX = 0;
+    CellCentre(5, 10, barX, y);
+    EXPECT_GT(changedAround(barX, y, 80), 100) << "the gold bars and the burst show around the target row";
+    for (int i = 0; i < 200 && !amplifier.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(amplifier.mFinishes, 1);
+
+    // Bars of falling minos high in the matrix for the blockade's tails.
+    for (int column = 1; column < matrix->GetWidth(); column += 3) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 15)) {
+            mino->mColour = 1;
+            mino->SetFlag(Zazi::RivoriCore::kFlagFalling, true);
+        }
+    }
+    HandFiredEffect<Zazi::VududaDezor::MatrixAnimatorBase> blockade(engine, 6, 0, 0);
+    request(blockade);
+    Frames(2);
+    Capture("powerup-blockade");
+    CellCentre(1, 17, x, y);
+    EXPECT_GT(changedAround(x, y, 30), 50) << "a tail shows above the falling mino";
+    for (int column = 1; column < matrix->GetWidth(); column += 3) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, 15)) mino->SetFlag(Zazi::RivoriCore::kFlagFalling, false);
+    }
+    for (int i = 0; i < 100 && !blockade.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(blockade.mFinishes, 1);
+
+    HandFiredEffect<Zazi::VududaDezor::PowerUpChime> chime(engine, 29, 0, 0);
+    chime.mBandIndex = 2;
+    request(chime);
+    auto* chimeView = dynamic_cast<Zazi::RivoriApp::ChimeAnimationView*>(animations->FindView(0, 29));
+    ASSERT_NE(chimeView, nullptr);
+    for (int i = 0; i < 30; ++i) Frames(1);
+    Capture("powerup-chime");
+    for (int i = 0; i < 400 && !chime.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(chime.mFinishes, 1);
+
+    // The crusher's block comes down on its crane, is let go and lands on the stack.
+    HandFiredEffect<Zazi::VududaDezor::PowerUpCrusher8x8> crusher(engine, 11, 0, 0);
+    auto* crusherView = dynamic_cast<Zazi::RivoriApp::Crusher8x8AnimationView*>(animations->FindView(0, 11));
+    ASSERT_NE(crusherView, nullptr);
+    Frames(2);
+    Capture("powerup-before-crusher");
+    const std::vector<Pixel> beforeCrusher = mPixels;
+    request(crusher);
+    for (int i = 0; i < 200 && crusherView->GetPhase() < Zazi::RivoriApp::Crusher8x8AnimationView::kOpening; ++i) Frames(1);
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("powerup-crusher");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    int blockX = 0;
+    CellCentre(5, 18, blockX, y);
+    int changed = 0;
+    for (int yy = y - 20; yy < y + 20; ++yy) {
+        for (int xx = blockX - 150; xx < blockX + 150; ++xx) {
+            const Pixel a = beforeCrusher[static_cast<size_t>(yy) * 640 + xx];
+            const Pixel b = At(xx, yy);
+            changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+        }
+    }
+    EXPECT_GT(changed, 1000) << "the block hangs at its release row";
+    for (int i = 0; i < 600 && !crusher.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(crusher.mFinishes, 1) << "every column of the block landed";
+    Frames(2);
+    Capture("powerup-crusher-landed");
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+// The game's texts as the generator packs them and the string manager reads them back.
+#include "StringAssets.h"
+
+#include "app/LanguageConfig.h"
+#include "data/resources/CacheBasic.h"
+#include "data/resources/DatabasePackedFile.h"
+#include "data/resources/Manager.h"
+#include "data/strings/StringManager.h"
+#include "game/stats/LoadedGameStarter.h"
+#include "gameplay/views/CoHoldView.h"
+#include "gameplay/views/CoQueueView.h"
+#include "gameplay/views/CoRecycleButtonView.h"
+#include "support/KelvStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every id the code asks the string manager for: the labels of the game-play scene, the number
+// formats, the default player name, the skill stage and the saved-game error.
+const char* const kIdsTheCodeUses[] = {
+    Zazi::RivoriApp::CoHoldView::kLabelId,
+    Zazi::RivoriApp::CoQueueView::kLabelId,
+    Zazi::RivoriApp::CoRecycleButtonView::kLabelId,
+    Zazi::RivoriApp::LoadedGameStarter::kErrorTitle,
+    Zazi::RivoriApp::LoadedGameStarter::kErrorText,
+    "STRID_CORE_GENERIC_SEPARATOR",
+    "STRID_CORE_GENERIC_THOUSANDSHORT",
+    "STRID_CORE_GENERIC_MILLIONSHORT",
+    "STRID_CORE_GENERIC_DECIMAL",
+    "STRID_CORE_DEFAULT_PLAYERNAME",
+    "STRID_CORE_LEVEL_CLASSIFICATION_TAG1",
+};
+
+class GameTextsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* root = std::getenv("TMPDIR");
+        std::string pattern = std::string(root && *root ? root : "/tmp") + "/texts-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mDir = pattern;
+        mManager = new (0, nullptr, "ResourceMan/Manager", 0) Zazi::ResourceMan::Manager();
+        mManager->Init();
+        ASSERT_TRUE(mManager->AddCache(true, new (0, nullptr, "ResourceMan/CacheBasic", 0) Zazi::ResourceMan::CacheBasic(), 0));
+    }
+    void TearDown() override {
+        mStrings.ClearTables();
+        mManager->Shutdown();
+        delete mManager;
+        std::error_code ignored;
+        std::filesystem::remove_all(mDir, ignored);
+    }
+
+    // Registers the package with the resource manager, as the application does at start-up.
+    void AddPackage(const std::string& path) {
+        auto* database = Zazi::ResourceMan::DatabasePackedFile::Create();
+        ASSERT_NE(database, nullptr);
+        database->AddRef();
+        database->Init();
+        const std::u16string location(path.begin(), path.end());
+        ASSERT_TRUE(database->SetLocation(location.c_str()));
+        ASSERT_TRUE(database->Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, false));
+        EXPECT_TRUE(mManager->AddDatabase(true, database, 0));
+        database->Release();
+    }
+
+    bool LoadLanguage(int32_t language) {
+        mStrings.ClearTables();
+        const kelvstl::string16 table = Zazi::RivoriApp::GetStringTableFileName(language);
+        return mStrings.LoadTableFile(static_cast<uint32_t>(language), mManager, table.c_str());
+    }
+
+    std::string Text(const std::string& id) const { return TestSupport::Std(mStrings.GetString(id.c_str())); }
+
+    void Put(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(mDir + "/src");
+        std::ofstream(mDir + "/src/" + name, std::ios::binary) << text;
+    }
+
+    std::string mDir;
+    Zazi::ResourceMan::Manager* mManager = nullptr;
+    Zazi::StringPackager::StringManager mStrings;
+};
+
+TEST_F(GameTextsTest, EveryIdTheCodeUsesReadsBackAsItsEnglishTextInEveryShippedLanguage) {
+    AssetGen::StringTable english;
+    std::string messages;
+    ASSERT_TRUE(AssetGen::ReadStringTable(AssetGen::StringSourceFolder() + "/StringDefines_ENG_US.txt", &english,
+                                          &messages))
+        << messages;
+    const std::string package = mDir + "/strings.db";
+    ASSERT_TRUE(AssetGen::WriteStringDatabase(AssetGen::StringSourceFolder(), package, &messages)) << messages;
+    AddPackage(package);
+
+    int languages = 0;
+    for (int32_t language = 0; language < 64; ++language) {
+        if (Zazi::RivoriApp::GetStringTableFileName(language).empty()) continue;
+        ++languages;
+        ASSERT_TRUE(LoadLanguage(language)) << "language " << language;
+        for (const char* id : kIdsTheCodeUses) {
+            const std::string text = Text(id);
+            EXPECT_FALSE(text.empty()) << id;
+            EXPECT_NE(text, id) << id << " has no text in language " << language;
+        }
+        // Every text of the table lands on its own id: none shifted to a neighbour's.
+        for (const auto& [id, text] : english) EXPECT_EQ(Text(id), text) << id;
+    }
+    EXPECT_EQ(languages, 12);
+    ASSERT_TRUE(LoadLanguage(Zazi::RivoriApp::kLanguageEnglish));
+    EXPECT_EQ(Text(Zazi::RivoriApp::CoHoldView::kLabelId), "Hold");
+}
+
+TEST_F(GameTextsTest, ATranslationReplacesItsTextsAndLeavesTheOthersEnglish) {
+    Put("StringDefines_ENG_US.txt", "# texts\nSTRID_A = Hold\n\nSTRID_B = Two\\nlines\nSTRID_C = Last one\n");
+    Put("StringDefines_FRE_FR.txt", "STRID_B = Deux\n");
+    const std::string package = mDir + "/out/strings.db";
+    std::string messages;
+    ASSERT_TRUE(AssetGen::WriteStringDatabase(mDir + "/src", package, &messages)) << messages;
+    AddPackage(package);
+
+    ASSERT_TRUE(LoadLanguage(Zazi::RivoriApp::kLanguageFrench));
+    EXPECT_EQ(Text("STRID_A"), "Hold");
+    EXPECT_EQ(Text("STRID_B"), "Deux");
+    EXPECT_EQ(Text("STRID_C"), "Last one");
+    ASSERT_TRUE(LoadLanguage(Zazi::RivoriApp::kLanguageEnglish));
+    EXPECT_EQ(Text("STRID_B"), "Two\nlines");
+    // Nothing of the work folder is left beside the package.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir + "/out"), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(GameTextsTest, MalformedTablesAreRefusedWithTheirLineAndNoPackage) {
+    const struct {
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {"STRID_A = One\nSTRID_B = \n", ":2: an empty text"},
+        {"STRID_A = One\nSTRID_A = Again\n", ":2: an id given twice"},
+        {"STRID_A=One\n", ":1: no \"ID = text\""},
+        {"strid a = One\n", ":1: no \"ID = text\""},
+    };
+    for (const auto& c : cases) {
+        Put("StringDefines_ENG_US.txt", c.table);
+        const std::string package = mDir + "/strings.db";
+        std::string messages;
+        EXPECT_FALSE(AssetGen::WriteStringDatabase(mDir + "/src", package, &messages)) << c.table;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        EXPECT_FALSE(std::filesystem::exists(package)) << c.table;
+    }
+}
+
+} // namespace

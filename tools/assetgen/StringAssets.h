@@ -1,0 +1,27 @@
+#pragma once
+// The game's texts: the small text tables under strings/ of the generator's sources, packed as
+// the string file "strings.db" (one string table per shipped language and the enum file
+// "StringEnums.xml") that the string manager reads through the resource manager.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace AssetGen {
+
+// The folder of the text tables in the repository.
+std::string StringSourceFolder();
+
+// One text table's lines as (id, text) in file order. False, with a line in messages, for a
+// malformed line, an empty text, an id given twice, or a file that cannot be read.
+using StringTable = std::vector<std::pair<std::string, std::string>>;
+bool ReadStringTable(const std::string& path, StringTable* table, std::string* messages);
+
+// Packs the tables of sourceFolder into the package: the English table names every id and its
+// number; each other shipped language takes its own file's texts where it has one and the
+// English text elsewhere, so that whichever language the game starts in shows texts.
+bool WriteStringDatabase(const std::string& sourceFolder, const std::string& package, std::string* messages);
+
+// WriteStringDatabase of the repository's tables into root + "/strings.db".
+bool WriteStringAssets(const std::string& root, std::string* messages);
+
+} // namespace AssetGen
