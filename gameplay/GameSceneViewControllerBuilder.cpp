@@ -8,29 +8,49 @@
 #include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/GamePlayMessages.h"
-#include "gameplay/views/BoardViewStandIns.h"
 #include "gameplay/views/CoBlackBackgroundView.h"
+#include "gameplay/views/CoCoinView.h"
 #include "gameplay/views/CoCountdownView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "gameplay/views/CoFervoBannerView.h"
 #include "gameplay/views/CoFervoMultiplierView.h"
 #include "gameplay/views/CoFervoTimerView.h"
+#include "gameplay/views/CoFrenzyView.h"
 #include "gameplay/views/CoGameSceneCamera.h"
 #include "gameplay/views/CoGhostChoicesView.h"
 #include "gameplay/views/CoHoldView.h"
+#include "gameplay/views/CoInterfaceView.h"
+#include "gameplay/views/CoPlaybackControlsView.h"
 #include "gameplay/views/CoQueueView.h"
 #include "gameplay/views/CoRecycleButtonView.h"
+#include "gameplay/views/CoScoreView.h"
 #include "gameplay/views/CoTimerIntroView.h"
 
 namespace Zazi::RivoriApp {
 
 CoBaseView* GameSceneViewControllerBuilder::CreateBlackBackground() { return new CoBlackBackgroundView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateBanner() { return new CoFervoBannerView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateBanner() {
+    return new CoFervoBannerView(mEngine ? mEngine->GetScore() : nullptr);
+}
 CoBaseView* GameSceneViewControllerBuilder::CreateCamera() { return new CoGameSceneCamera(); }
 CoBaseView* GameSceneViewControllerBuilder::CreateCountdown() { return new CoCountdownView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateInterface() { return new CoInterfaceView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateScore() { return new CoScoreView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateInterface() {
+    return new CoInterfaceView(Frenzy(), mEngine ? mEngine->GetQueue() : nullptr);
+}
+CoBaseView* GameSceneViewControllerBuilder::CreateScore() {
+    auto* view = new CoScoreView(mEngine ? mEngine->GetScore() : nullptr, Frenzy());
+    if (Frenzy()) Frenzy()->AddObserver(view, VududaDezor::FervoFrenzy::kObserverPhase);
+    return view;
+}
 CoBaseView* GameSceneViewControllerBuilder::CreateCoins() { return new CoCoinView(); }
-CoBaseView* GameSceneViewControllerBuilder::CreateFrenzy() { return new CoFrenzyView(); }
+CoBaseView* GameSceneViewControllerBuilder::CreateFrenzy() {
+    auto* view = new CoFrenzyView(Frenzy(), mEngine ? mEngine->GetRules() : nullptr);
+    if (Frenzy()) {
+        Frenzy()->AddObserver(view, VududaDezor::FervoFrenzy::kObserverMeter);
+        Frenzy()->AddObserver(view, VududaDezor::FervoFrenzy::kObserverPhase);
+    }
+    return view;
+}
 CoBaseView* GameSceneViewControllerBuilder::CreateFervoTimer() {
     RivoriCore::RivoriTimer* timer = mEngine ? mEngine->GetTimer() : nullptr;
     VududaDezor::FervoFrenzy* frenzy = mEngine ? mEngine->GetFrenzy() : nullptr;
@@ -95,6 +115,10 @@ CoBaseView* GameSceneViewControllerBuilder::CreateFervoAnimatedMatrix(bool swipe
     auto* view = new CoFervoAnimatedMatrixView(mEngine, mManager, swipe);
     if (mEngine && mEngine->GetMatrix()) mEngine->GetMatrix()->AddObserver(view);
     return view;
+}
+
+VududaDezor::FervoFrenzy* GameSceneViewControllerBuilder::Frenzy() const {
+    return mEngine ? mEngine->GetFrenzy() : nullptr;
 }
 
 void GameSceneViewControllerBuilder::BuildInto(CoBaseView** slots, bool swipe, int32_t holdSlots) {

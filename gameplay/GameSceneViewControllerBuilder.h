@@ -6,6 +6,7 @@
 
 namespace Zazi::VududaDezor {
 class FervoEngine;
+class FervoFrenzy;
 }
 
 namespace Zazi::RivoriApp {
@@ -45,6 +46,9 @@ public:
     void BuildInto(CoBaseView** slots, bool swipe, int32_t holdSlots);
 
 private:
+    // The engine's active frenzy, which several views observe; null without an engine.
+    VududaDezor::FervoFrenzy* Frenzy() const;
+
     VududaDezor::FervoEngine* mEngine;
     MatrixViewManager* mManager;
 };

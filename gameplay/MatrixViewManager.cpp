@@ -47,13 +47,14 @@ void MatrixViewManager::Deactivate() {
 
 bool MatrixViewManager::HandleMessage(unsigned int id, void* data) {
     switch (id) {
+    // The engine sends both rows as the number in the payload word, not a pointer to it.
     case RivoriCore::kMsgMatrixViewRow19:
-        mTarget = static_cast<float>(RivoriCore::GetPayloadInt(data));
+        mTarget = static_cast<float>(RivoriCore::GetPayloadWordInt(data));
         if (!IsRegistered()) Register();
         return true;
     case RivoriCore::kMsgMatrixViewShowRows:
         mVelocity = 0.0f;
-        mRow = RivoriCore::GetPayloadInt(data);
+        mRow = RivoriCore::GetPayloadWordInt(data);
         mFraction = 0.0f;
         return true;
     default:

@@ -16,6 +16,7 @@
 #include "data/json/CheatContainer.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/stats/LoadedGameStarter.h"
 #include "game/stats/ProfileGameSession.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGManager.h"
@@ -265,6 +266,15 @@ void GameApplication::SetFirstGameControls(FirstGameControls controls) { gFirstG
 
 GameApplication::FirstGameControls GameApplication::GetFirstGameControls() { return gFirstGameControls; }
 
+namespace {
+std::string gRecordFile;
+std::string gWatchRecord;
+} // namespace
+
+void GameApplication::SetRecordFile(const std::string& path) { gRecordFile = path; }
+const std::string& GameApplication::GetRecordFile() { return gRecordFile; }
+void GameApplication::SetWatchRecord(const std::string& text) { gWatchRecord = text; }
+
 void GameApplication::OpenFirstScreen() {
     // Until the menu screens exist, the application goes from its start straight into a game,
     // as the loading screen hands over. The player's control setting chooses swipe or one-touch
@@ -281,6 +291,17 @@ void GameApplication::OpenFirstScreen() {
     VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
     session->SetGameMode(VududaDezor::FervoGameSession::kGameModeSinglePlayer);
     session->SetUsingOneInput(!swipe);
+    // A recorded game to watch goes where a fetched one is kept, and is set up as one.
+    if (!gWatchRecord.empty()) {
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        if (store && !store->GetRoot(u"LoadedGameData"))
+            store->AddContainer(new JsonSettingsStore::Container(u"{}", u"LoadedGameData"));
+        if (!store || !store->SetString(u"LoadedGameData.gameData", gWatchRecord.c_str()) ||
+            !LoadedGameStarter::Start(*session)) {
+            std::fprintf(stderr, "vududa: --watch: the file is not a recorded game this version can play\n");
+            session->SetGameMode(VududaDezor::FervoGameSession::kGameModeSinglePlayer);
+        }
+    }
     if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }
 

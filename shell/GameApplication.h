@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace Zazi::RivoriApp {
 
@@ -74,6 +75,11 @@ public:
     enum class FirstGameControls { kSetting, kSwipe, kOneTouch };
     static void SetFirstGameControls(FirstGameControls controls);
     static FirstGameControls GetFirstGameControls();
+    // The window's game file options: a finished game is written to the record file as a
+    // recorded game; the text of a recorded game makes the first game a watched one.
+    static void SetRecordFile(const std::string& path);
+    static const std::string& GetRecordFile();
+    static void SetWatchRecord(const std::string& text);
     virtual void OpenFirstScreen();
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
     // The director's in-game delegate: the states update with this frame's time and delta, and

@@ -35,11 +35,12 @@
 #include "game/stats/FinishedGameReader.h"
 #include "game/stats/ProfileGameSession.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
+#include "game/play/GameRecordFile.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/GameSceneViewControllerBuilder.h"
 #include "gameplay/MatrixViewManager.h"
-#include "gameplay/views/BoardViewStandIns.h"
 #include "gameplay/views/CoBlackBackgroundView.h"
+#include "gameplay/views/CoFervoBannerView.h"
 #include "gameplay/views/CoTimerIntroView.h"
 #include "graphics/IOpenGLES20.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -640,6 +641,15 @@ void GstGamePlayState::EndGame() {
     RecordFinishedGame();
 }
 
+void GstGamePlayState::WriteRecordFile() {
+    const std::string& path = GameApplication::GetRecordFile();
+    if (path.empty() || !mEngine) return;
+    std::string error;
+    if (WriteGameRecordFile(BuildGameRecordText(mEngine), path, &error)) std::printf("recorded the game in %s\n", path.c_str());
+    else std::fprintf(stderr, "vududa: --record: %s\n", error.c_str());
+}
+
+
 int32_t GstGamePlayState::GetEntryPoint() {
     switch (GetSession()->GetGameMode()) {
     case 1: {
@@ -758,6 +768,7 @@ void GstGamePlayState::RecordFinishedGame() {
     LogGameEndEvents();
     if (stats) stats->OnGameFinished();
     if (mEngine && mEngine->GetRecorder()) mEngine->GetRecorder()->SaveLastGameRecord();
+    WriteRecordFile();
     NetworkUserProfile* record = profile->GetNetworkUserProfile();
     if (!record || !mEngine) return;
     if (record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) {

@@ -143,6 +143,8 @@ public:
     void LogGameEndEvents();
     // Statistics, the replay record and the player record of the game just ended, saved.
     void RecordFinishedGame();
+    // The finished game into the record file the command line named, if any.
+    void WriteRecordFile();
     void OnPostGameDelay();
 
     // How the player came to this game, and its label in telemetry.

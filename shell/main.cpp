@@ -2,6 +2,7 @@
 #include "data/io/AppFolders.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/GameDataLoader.h"
+#include "game/play/GameRecordFile.h"
 #include "game/play/HeadlessGame.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessGameSummary.h"
@@ -20,9 +21,9 @@
 namespace {
 
 void PrintUsage() {
-    std::printf("usage: vududa [--headless] [--seed N] [--games N] [--assets DIR] [--help]\n"
+    std::printf("usage: vududa [--headless] [--seed N] [--games N] [--record FILE] [--assets DIR] [--help]\n"
                 "       vududa --window [--one-touch | --swipe] [--size WxH] [--open-url URL] [--frames N]\n"
-                "              [--assets DIR]\n"
+                "              [--record FILE | --watch FILE] [--assets DIR]\n"
                 "       vududa --version\n"
                 "  --headless    play without a window: the computer plays whole timed games at the\n"
                 "                one-touch control and the results are printed (the default)\n"
@@ -38,6 +39,10 @@ void PrintUsage() {
                 "  --size WxH    window size in pixels (each from 64 to 4096)\n"
                 "  --open-url URL  hand a link of the game's own scheme to the game after the launch\n"
                 "  --frames N    close the window after N frames\n"
+                "  --record FILE write the finished game to FILE as a recorded game (headless: the\n"
+                "                last game played)\n"
+                "  --watch FILE  watch the recorded game in FILE in the window, with the playback\n"
+                "                buttons to pause, play, fast forward and skip back\n"
                 "  --seed N      seed of the first game (default 1); game k uses N + k - 1\n"
                 "  --games N     number of games to play (default 1); totals follow the last one\n"
                 "  --assets DIR  read the application package from DIR instead of the assets/ folder\n"
@@ -113,6 +118,8 @@ struct CommandLine {
     const char* mHeadlessOnly = nullptr;
     const char* mWindowOnly = nullptr;
     Zazi::Brasq::HostOptions mHost;
+    std::string mRecordFile;
+    std::string mWatchFile;
 };
 
 // Reads the options; -1 to go on, else the exit code (0 after --help or --version).
@@ -142,7 +149,8 @@ int ReadCommandLine(int argc, char** argv, CommandLine& line) {
             if (!line.mWindowOnly) line.mWindowOnly = option;
             continue;
         }
-        static const char* const kValued[] = {"--size", "--open-url", "--frames", "--assets", "--seed", "--games"};
+        static const char* const kValued[] = {"--size", "--open-url", "--frames", "--assets",
+                                              "--seed", "--games", "--record", "--watch"};
         bool valued = false;
         for (const char* name : kValued) valued = valued || std::strcmp(option, name) == 0;
         if (!valued) {
@@ -186,6 +194,23 @@ int ReadCommandLine(int argc, char** argv, CommandLine& line) {
                 std::fprintf(stderr, "vududa: --assets: the path '%s' is too long\n", value);
                 return 2;
             }
+        } else if (std::strcmp(option, "--record") == 0) {
+            if (!*value) {
+                std::fprintf(stderr, "vududa: --record wants a file name\n");
+                return 2;
+            }
+            // Refused now rather than after a whole game has been played.
+            const std::string path = value;
+            const size_t slash = path.find_last_of('/');
+            const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+            if (!IsFolder(folder)) {
+                std::fprintf(stderr, "vududa: --record: the folder '%s' does not exist\n", folder.c_str());
+                return 2;
+            }
+            line.mRecordFile = value;
+        } else if (std::strcmp(option, "--watch") == 0) {
+            line.mWatchFile = value;
+            if (!line.mWindowOnly) line.mWindowOnly = "--watch";
         } else if (std::strcmp(option, "--seed") == 0) {
             if (!ParseNumber(value, 1, 0xFFFFFFFFull, line.mSeed)) {
                 std::fprintf(stderr, "vududa: --seed wants a number from 1 to 4294967295, not '%s'\n", value);
@@ -207,6 +232,10 @@ int ReadCommandLine(int argc, char** argv, CommandLine& line) {
     }
     if (line.mWindow && line.mHeadlessOnly) {
         std::fprintf(stderr, "vududa: %s applies to the headless game only, not with --window\n", line.mHeadlessOnly);
+        return 2;
+    }
+    if (!line.mRecordFile.empty() && !line.mWatchFile.empty()) {
+        std::fprintf(stderr, "vududa: --record and --watch exclude each other: a watched game is not recorded\n");
         return 2;
     }
     if (!line.mWindow && line.mWindowOnly) {
@@ -245,6 +274,16 @@ int main(int argc, char** argv) {
                          package.c_str());
             return 1;
         }
+        if (!line.mWatchFile.empty()) {
+            std::string text;
+            std::string error;
+            if (!Zazi::RivoriApp::ReadGameRecordFile(line.mWatchFile, text, &error)) {
+                std::fprintf(stderr, "vududa: --watch: %s\n", error.c_str());
+                return 1;
+            }
+            Zazi::RivoriApp::GameApplication::SetWatchRecord(text);
+        }
+        Zazi::RivoriApp::GameApplication::SetRecordFile(line.mRecordFile);
         std::printf("vududa %s\n", VUDUDA_VERSION);
         return RunWindow(line.mHost);
     }
@@ -256,5 +295,5 @@ int main(int argc, char** argv) {
     }
     std::printf("vududa %s\n", VUDUDA_VERSION);
     return Zazi::RivoriApp::PlayHeadlessGames(static_cast<uint32_t>(line.mSeed), static_cast<int32_t>(line.mGames),
-                                              stdout);
+                                              stdout, line.mRecordFile.empty() ? nullptr : line.mRecordFile.c_str());
 }

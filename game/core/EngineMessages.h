@@ -150,8 +150,8 @@ enum EngineMessageId : uint32_t {
     kMsgGhostChoicesOpen = 1107,
     kMsgGhostChoicesClose = 1108,
     kMsgFallingMinoRedrawn = 1109,          // pointer
-    kMsgMatrixViewShowRows = 1110,          // int: rows
-    kMsgMatrixViewRow19 = 1111,             // int: row 19
+    kMsgMatrixViewShowRows = 1110,          // int value in the payload word: rows
+    kMsgMatrixViewRow19 = 1111,             // int value in the payload word: row 19
     kMsgOneTouchTimeLeftFraction = 1112,    // pointer to int
     kMsgOneTouchGhostPercentage = 1113,     // pointer to int: percentage
     kMsgSpecialMoveLocked = 1114,           // pointer to int: special move, -1 after a clear

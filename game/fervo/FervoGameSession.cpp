@@ -211,4 +211,20 @@ bool FervoGameSession::IsStandardScoreMode() const {
     }
 }
 
+bool FervoGameSession::UsesScoreCounter() const {
+    const RivoriApp::StatsManager* stats =
+        RivoriApp::StatsManager::HasInstance() ? RivoriApp::StatsManager::GetInstance() : nullptr;
+    switch (mGameMode) {
+    case kGameModeSinglePlayer:
+    case 3:
+        return true;
+    case kGameModeTournament:
+        return stats && stats->GetTournamentId() == 1;
+    case kGameModeWatchRecording:
+        return !stats || !stats->GetCurrentTournamentStatus() || stats->GetTournamentId() == 1;
+    default:
+        return false;
+    }
+}
+
 } // namespace Zazi::VududaDezor

@@ -65,6 +65,11 @@ public:
     FervoHelper* GetOlderFinisher() const { return mOlderFinisher; }
     // Moves the selection into the history (not while watching a recording) and empties it.
     void RotateFinishers();
+    // Whether the score line counts the game's points up (rather than a tournament's own value
+    // or a daily challenge's goal): single player and battles; a tournament or a watched game
+    // only when the current tournament is the plain score one (id 1), a watched game also when
+    // there is no tournament at all.
+    bool UsesScoreCounter() const;
 
     // Stored in the first free entry; an id beyond the tenth is dropped (false).
     bool AddAvailableFinisher(int32_t id);

@@ -155,12 +155,12 @@ void WriteIdList(GameFoundation::JsonUtil::StringJsonWriter& writer, const int32
     JsonUtil::WriteEndArray(writer);
 }
 
-bool ReplaceList(const char16_t* key, const int32_t* ids, int32_t count) {
-    Json::JsonDomArray* list = Store()->GetArray(key);
+bool ReplaceList(JsonSettingsStore* store, const char16_t* key, const int32_t* ids, int32_t count) {
+    Json::JsonDomArray* list = store->GetArray(key);
     if (!list) return false;
     GameFoundation::JsonUtil::StringJsonWriter writer;
     WriteIdList(writer, ids, count);
-    return Store()->AppendArrayFromWriterText(list, writer, true);
+    return store->AppendArrayFromWriterText(list, writer, true);
 }
 
 } // namespace
@@ -356,10 +356,11 @@ void FervoRecorder::GetCurrentEvent(GameEvent& out) const {
 
 // ---- The last game's record ----
 
-bool FervoRecorder::SaveLastGameRecord() {
+bool FervoRecorder::SaveLastGameRecord() { return WriteLastGameRecord(Store(), true); }
+
+bool FervoRecorder::WriteLastGameRecord(JsonSettingsStore* store, bool save) {
     Text text;
-    if (!BuildEventText(text)) return false;
-    JsonSettingsStore* store = Store();
+    if (!store || !BuildEventText(text)) return false;
     if (!store->FindNode(kRecordKeys[kKeyData])) {
         Log("the data store has no last-game record; nothing saved");
         return false;
@@ -387,11 +388,11 @@ bool FervoRecorder::SaveLastGameRecord() {
             const FervoHelper* helper = session->GetPowerUpInSlot(slot);
             if (helper && helper->IsPowerUp()) powerUps[powerUpCount++] = helper->GetPowerUpId();
         }
-        if (!ReplaceList(kRecordKeys[kKeyPowerUps], powerUps, powerUpCount)) Log("the power-up list was not written");
+        if (!ReplaceList(store, kRecordKeys[kKeyPowerUps], powerUps, powerUpCount)) Log("the power-up list was not written");
 
         int32_t wildcards[FervoGameSession::kPowerUpSlotCount];
         for (int32_t i = 0; i < FervoGameSession::kPowerUpSlotCount; ++i) wildcards[i] = session->GetWildcardPowerUpId(i);
-        if (!ReplaceList(kRecordKeys[kKeyWildcardPowerUps], wildcards, FervoGameSession::kPowerUpSlotCount))
+        if (!ReplaceList(store, kRecordKeys[kKeyWildcardPowerUps], wildcards, FervoGameSession::kPowerUpSlotCount))
             Log("the wild-card list was not written");
     }
     setInt(kKeySize, static_cast<int32_t>(mRecorded.size()));
@@ -409,7 +410,7 @@ bool FervoRecorder::SaveLastGameRecord() {
         setInt(kKeyGoldenMinosInBag, session->GetGoldenMinosInBag());
         setInt(kKeySinglePlayerGamesPlayed, session->GetSinglePlayerGamesPlayed());
     }
-    return store->SaveContainer(u"DeviceSettings");
+    return !save || store->SaveContainer(u"DeviceSettings");
 }
 
 // ---- Snapshots ----

@@ -16,6 +16,8 @@ class QuadrelBag;
 class FervoScore;
 } // namespace Zazi::RivoriCore
 
+class JsonSettingsStore;
+
 namespace Zazi::VududaDezor {
 
 class FervoEngine;
@@ -97,6 +99,9 @@ public:
     // False, with nothing written, when the recording cannot be written as text; false too when
     // the store lacks the record or the container could not be saved.
     bool SaveLastGameRecord();
+    // The same record into another store that holds "DeviceSettings.LastGameRecord" (a record
+    // file is made that way), saved with its container only when asked.
+    bool WriteLastGameRecord(::JsonSettingsStore* store, bool save);
     // Replaces the loaded events with those of a recorded game's text and starts them from the
     // first. False, with the loaded events and the cursor as they were, when any part of the
     // text is not a valid recording.

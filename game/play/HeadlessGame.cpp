@@ -5,6 +5,7 @@
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
+#include "game/play/GameRecordFile.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
 #include "game/play/HeadlessGameSummary.h"
@@ -98,7 +99,8 @@ void PrintSpread(std::FILE* out, const char* what, const std::vector<int64_t>& v
 
 } // namespace
 
-int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out) {
+int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const char* recordPath) {
+    std::string lastRecord;
     VududaDezor::FervoGameSession session;
     std::vector<int64_t> scores;
     std::vector<int64_t> lines;
@@ -115,7 +117,9 @@ int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out) {
         const uint32_t seed = SeedOf(firstSeed, game);
         HeadlessOneTouchPlayer player;
         HeadlessGameRunner runner(&session, &player);
+        runner.SetKeepsRecord(recordPath && game + 1 == games);
         const HeadlessGameResult result = runner.Run(seed, kMaxFramesPerGame);
+        if (recordPath && game + 1 == games) lastRecord = runner.GetRecordText();
         std::fprintf(out, "game %d (seed %u)\n", game + 1, seed);
         for (const std::string& line : FormatGameSummary(result)) std::fprintf(out, "  %s\n", line.c_str());
         std::fprintf(out, "  final score %d, lines %d, score multiplier x%d, pieces %d%s\n", result.mScore, result.mLines,
@@ -147,6 +151,14 @@ int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out) {
                      gamesWithTimeUpTopOuts);
         PrintSpread(out, "lines", lines);
         PrintSpread(out, "score", scores);
+    }
+    if (recordPath) {
+        std::string error;
+        if (!WriteGameRecordFile(lastRecord, recordPath, &error)) {
+            std::fprintf(stderr, "vududa: --record: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(out, "recorded game %d in %s\n", games, recordPath);
     }
     return unfinished == 0 ? 0 : 1;
 }

@@ -17,7 +17,8 @@ namespace Zazi::RivoriApp {
 void SetUpHeadlessSession(VududaDezor::FervoGameSession& session);
 
 // Plays the games with seeds firstSeed, firstSeed + 1, ... and prints each result and the
-// totals. 0 when every game reached its end.
-int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out);
+// totals. 0 when every game reached its end. With a record path the last game is written there
+// as a record file (1, with a message, when it cannot be).
+int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const char* recordPath = nullptr);
 
 } // namespace Zazi::RivoriApp

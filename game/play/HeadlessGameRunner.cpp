@@ -29,6 +29,7 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/play/EngineController.h"
 #include "data/savegame/SGEntry.h"
+#include "game/play/GameRecordFile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
@@ -274,6 +275,7 @@ HeadlessGameResult HeadlessGameRunner::Run(uint32_t seed, int64_t maxFrames) {
     }
     FillResult();
     HeadlessGameResult result = mResult;
+    mRecordText = mKeepsRecord ? BuildGameRecordText(mEngine) : std::string();
     End();
     return result;
 }

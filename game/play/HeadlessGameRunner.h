@@ -51,6 +51,10 @@ public:
     bool Step(int32_t frameMs = kFrameMs);
     // Begin, then Step until the game ends or maxFrames pass; the game is ended afterwards.
     HeadlessGameResult Run(uint32_t seed, int64_t maxFrames);
+    // The record of the game Run played, as a record file holds it, when asked for before Run;
+    // empty otherwise.
+    void SetKeepsRecord(bool keep) { mKeepsRecord = keep; }
+    const std::string& GetRecordText() const { return mRecordText; }
     // Finish, Stop and destroy the chain (engine included) and the servers this runner made.
     void End();
     // Writes the running game into the group; false when no game runs.
@@ -96,6 +100,8 @@ private:
     VududaDezor::FervoGameSession* mSession;
     IHeadlessPlayer* mPlayer;
     VududaDezor::FervoEngine* mEngine = nullptr;
+    bool mKeepsRecord = false;
+    std::string mRecordText;
     RivoriCore::IRivoriController* mChain = nullptr;
     VududaDezor::HeadlessViewDriver* mViewDriver = nullptr;
     bool mMadeEngineServer = false;

@@ -494,3 +494,70 @@ TEST_F(TweenerTest, ASpiralEndsOnItsEndPointMirroredByDirection) {
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The colour tweener
+
+// Every colour a fake object was given, in order, as ARGB.
+class ColorRecorder : public FakeObject {
+public:
+    void SetColor(int32_t r, int32_t g, int32_t b, int32_t a) override {
+        FakeObject::SetColor(r, g, b, a);
+        mColors.push_back(mColor);
+    }
+    std::vector<uint32_t> mColors;
+};
+
+TEST_F(TweenerTest, ColourTweensEndExactlyOnTheirChannels) {
+    struct Case {
+        const char* mName;
+        uint32_t mFrom;
+        uint32_t mTo;
+        int32_t mPlayMode;
+        uint32_t mFirst;
+        uint32_t mLast;
+    };
+    const Case cases[] = {
+        {"retro pop", 0xFF000000u, 0xFFCDDFC0u, kForward, 0xFF000000u, 0xFFCDDFC0u},
+        {"equal colours", 0xFFF0F0F0u, 0xFFF0F0F0u, kForward, 0xFFF0F0F0u, 0xFFF0F0F0u},
+        {"backwards", 0xFF16D9FFu, 0xFFB72CFFu, kBackward, 0xFFB72CFFu, 0xFF16D9FFu},
+        {"alpha fades too", 0x00FF0000u, 0xFF00FF00u, kForward, 0x00FF0000u, 0xFF00FF00u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        ColorRecorder target;
+        ColorTweener* t = ColorTweener::Create();
+        t->SetTarget(&target);
+        t->Setup(90.0f, c.mFrom, c.mTo);
+        t->mPlayMode = c.mPlayMode;
+        t->Start();
+        Tick(*t, 3);
+        ASSERT_GE(target.mColors.size(), 4u);
+        EXPECT_EQ(target.mColors.front(), c.mFirst);
+        EXPECT_EQ(target.mColors.back(), c.mLast);
+        if (c.mFrom == c.mTo) {
+            for (uint32_t colour : target.mColors) EXPECT_EQ(colour, c.mFrom) << "written on every update";
+        }
+        if ((c.mFrom >> 24) == 0xFF && (c.mTo >> 24) == 0xFF) {
+            for (uint32_t colour : target.mColors) EXPECT_EQ(colour >> 24, 0xFFu) << "alpha stays";
+        }
+        delete t;
+    }
+}
+
+TEST_F(TweenerTest, AColourTweenOnAKindItCannotColourWritesNothingAndEndsOnce) {
+    ColorRecorder text;
+    text.mType = kTypeText;
+    ColorTweener t;
+    t.SetTarget(&text);
+    EXPECT_EQ(t.GetTarget(), nullptr);
+    t.Setup(60.0f, 0xFF000000u, 0xFFFFFFFFu);
+    t.Start();
+    Tick(t, 5);
+    EXPECT_TRUE(text.mColors.empty());
+    EXPECT_EQ(mEnd.GetCallCount(), 1) << "the default end message, once";
+}
+
+} // namespace

@@ -26,7 +26,8 @@ protected:
         Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
         EngineMessaging::DestroyServer();
     }
-    void Send(uint32_t id, int32_t value) { EngineMessaging::Send(id, &value); }
+    // As the engine sends them: the row in the payload word.
+    void Send(uint32_t id, int32_t value) { EngineMessaging::Send(id, MakePayloadWord(value)); }
     float Position() const { return static_cast<float>(mManager.GetRow()) + mManager.GetRowFraction(); }
 
     TestSupport::RecordingHandler mArrived;

@@ -186,8 +186,7 @@ TEST_F(MatrixViewTest, WithoutTheGhostItsSlotsStayEmpty) {
 TEST_F(MatrixViewTest, APieceBelowTheDrawnRowsOfAScrolledBoardIsNotWrittenIntoOtherColumns) {
     ASSERT_NE(StartPlay(), nullptr);
     // The board scrolled far up: the piece's rows lie below the 22 drawn rows.
-    int32_t row = 60;
-    EngineMessaging::Send(kMsgMatrixViewShowRows, &row);
+    EngineMessaging::Send(kMsgMatrixViewShowRows, MakePayloadWord(60));
     mView->Tick(0, 16);
     for (int32_t m = 0; m < 4; ++m) EXPECT_EQ(mView->GetPieceSlot(m), -1) << m;
     for (int32_t slot = CoMatrixView::kGhostSlots; slot < mView->GetFaceCapacity(); ++slot) {

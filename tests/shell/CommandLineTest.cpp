@@ -168,6 +168,13 @@ TEST_F(CommandLineTest, EveryWrongCommandLineIsRefusedByName) {
         {{"--frames", "5"}, {}, 2, "--frames applies to the window only"},
         {{"--open-url", "VududaDezorApp://daily"}, {}, 2, "--open-url applies to the window only"},
         {{"--headless", "--window"}, {}, 2, "--window and --headless exclude each other"},
+        {{"--watch", "game.rec"}, {}, 2, "--watch applies to the window only"},
+        {{"--window", "--record", "a.rec", "--watch", "b.rec"}, {}, 2, "--record and --watch exclude each other"},
+        {{"--record", ""}, {}, 2, "--record wants a file name"},
+        {{"--window", "--watch", "/nonexistent-vududa.rec"}, {"SDL_VIDEODRIVER=offscreen"}, 1,
+         "--watch: cannot read /nonexistent-vududa.rec"},
+        {{"--record", "/nonexistent-vududa-folder/game.rec"}, {}, 2,
+         "--record: the folder '/nonexistent-vududa-folder' does not exist"},
         // Without a display the window is not quietly made offscreen.
         {{"--window", "--frames", "1"}, {}, 1, "--window needs a display"},
     };

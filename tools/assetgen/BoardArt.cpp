@@ -169,16 +169,25 @@ Image ThreeSlicePart(const std::string& name, const std::string& base, const std
     return slice.ToImage(name);
 }
 
-// A sunk well in nine slices: corners of the given size, edges and middle 8 pixels.
-Image NineSlicePart(const std::string& name, const std::string& part, uint32_t corner) {
+// A box in nine slices: corners of the given size, edges and middle 8 pixels. The grey and green
+// bases are raised buttons in the colours of the three-slice pills; every other is a sunk well.
+Image NineSlicePart(const std::string& name, const std::string& base, const std::string& part, uint32_t corner) {
     const uint32_t middle = 8, whole = corner * 2 + middle;
     Canvas box(whole, whole);
     const Rect r{1, 1, whole - 2.0f, whole - 2.0f};
     const float radius = corner * 0.6f;
-    FillRoundedRect(box, r, radius, Solid(WithAlpha(Palette::kPanelShade, 0.92f)));
-    // Indented: shade along the top and left, light along the bottom and right.
-    Bevel(box, r, radius, corner * 0.3f, 0.0f, 0.5f);
-    StrokeRoundedRect(box, r, radius, 1.5f, Palette::kPanelRim);
+    const bool green = Contains(base, "green");
+    if (green || Contains(base, "gray")) {
+        const Colour body = green ? Palette::kGreen : Palette::kGrey;
+        FillRoundedRect(box, r, radius, VerticalGradient(Lighter(body, 0.15f), Darker(body, 0.3f), r.mY, r.mY + r.mHeight));
+        Bevel(box, r, radius, corner * 0.3f, 0.35f, 0.35f);
+        StrokeRoundedRect(box, r, radius, 1.5f, Lighter(body, 0.4f));
+    } else {
+        FillRoundedRect(box, r, radius, Solid(WithAlpha(Palette::kPanelShade, 0.92f)));
+        // Indented: shade along the top and left, light along the bottom and right.
+        Bevel(box, r, radius, corner * 0.3f, 0.0f, 0.5f);
+        StrokeRoundedRect(box, r, radius, 1.5f, Palette::kPanelRim);
+    }
     const bool top = Contains(part, "top"), bottom = Contains(part, "bottom");
     const bool left = part == "left" || Contains(part, "Left"), right = part == "right" || Contains(part, "Right");
     const uint32_t x0 = left ? 0 : right ? corner + middle : corner;
@@ -483,9 +492,11 @@ Image Bulb(const std::string& name, uint32_t size, const Colour& colour) {
 
 // A grid cell's line: a thin line along the cell's top and left edges.
 Image GridLine(const std::string& name, const Colour& colour) {
-    Canvas canvas(32, 32);
-    FillRect(canvas, {0, 0, 32, 1}, Solid(colour));
-    FillRect(canvas, {0, 1, 1, 31}, Solid(colour));
+    // One matrix cell: the frenzy view lays the grid out by the picture's size.
+    const float cell = static_cast<float>(kMinoTile);
+    Canvas canvas(kMinoTile, kMinoTile);
+    FillRect(canvas, {0, 0, cell, 1}, Solid(colour));
+    FillRect(canvas, {0, 1, 1, cell - 1}, Solid(colour));
     return canvas.ToImage(name);
 }
 
@@ -775,8 +786,14 @@ Image DrawBoardPicture(const std::string& name) {
     if (StartsWith(name, "MatrixBorderGlow_Vertical")) return SoftGlow(name, 32, 256, WithAlpha(Palette::kMagenta, 0.8f));
     if (StartsWith(name, "MatrixBorderGlow_Horizontal")) return SoftGlow(name, 256, 32, WithAlpha(Palette::kMagenta, 0.8f));
     if (StartsWith(name, "MatrixFullGlow_")) {
-        const bool middle = Contains(name, "center");
-        return SoftGlow(name, 128, middle ? 64 : 32, WithAlpha(Palette::kFrenzyOrange, 0.6f));
+        // The frenzy's frame round the matrix: strips above and below it, and a middle that the
+        // frenzy view stretches over the whole matrix, so light only along its two sides.
+        const Colour glow = WithAlpha(Palette::kMagenta, 0.7f);
+        if (!Contains(name, "center")) return SoftGlow(name, 256, 24, glow);
+        Canvas canvas(64, 16);
+        GlowBox(canvas, {0, -2, 3, 20}, 10.0f, glow, 1.8f);
+        GlowBox(canvas, {61, -2, 3, 20}, 10.0f, glow, 1.8f);
+        return canvas.ToImage(name);
     }
     if (StartsWith(name, "timer_panel_")) {
         const bool bottom = Contains(name, "bottom");
@@ -847,7 +864,7 @@ Image DrawBoardPicture(const std::string& name) {
         FillRect(canvas, {0, 1, static_cast<float>(canvas.Width()), 2}, Solid(Palette::kPanelRim));
         return canvas.ToImage(name);
     }
-    if (StartsWith(name, "holdbtnbg_")) return NineSlicePart(name, name.substr(10, name.size() - 14), 8);
+    if (StartsWith(name, "holdbtnbg_")) return NineSlicePart(name, "holdbtnbg", name.substr(10, name.size() - 14), 8);
     if (StartsWith(name, "Lucky_Seven_Hold") || StartsWith(name, "Three_Strikes_Hold")) {
         const bool lucky = StartsWith(name, "Lucky");
         Canvas canvas(42, lucky ? 80 : 60);
@@ -877,7 +894,9 @@ Image DrawBoardPicture(const std::string& name) {
     if (underscore != std::string::npos) {
         const std::string base = name.substr(0, underscore);
         const std::string part = name.substr(underscore + 1, name.size() - underscore - 5);
-        if (base == "indentedBox") return NineSlicePart(name, part, 16);
+        if (base == "indentedBox") return NineSlicePart(name, base, part, 16);
+        // The playback buttons stretch both ways.
+        if (base == "grayButton2" || base == "greenButton") return NineSlicePart(name, base, part, 10);
         if ((part == "left" || part == "center" || part == "right") &&
             (Contains(base, "tab") || Contains(base, "Button") || Contains(base, "btn") || base == "PU_HUD" ||
              base == "indentedBoxThree"))

@@ -58,11 +58,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,16 @@ struct Pixel {
 
 bool IsClearColour(const Pixel& p) {
     return std::abs(p.mRed - 32) <= 3 && std::abs(p.mGreen - 64) <= 3 && std::abs(p.mBlue - 128) <= 3;
+}
+
+// A mino's face is a bright piece colour (every piece colour peaks above 200 in one channel);
+// what lies behind the board, the deep blue backdrop with its grid lines, the frenzy's black or
+// the timer's warning glow over the matrix's ends, stays darker in every channel, and so does the
+// window's clear colour.
+bool IsMinoColour(const Pixel& p) { return std::max({p.mRed, p.mGreen, p.mBlue}) >= 180; }
+
+std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+    return out << "(" << p.mRed << "," << p.mGreen << "," << p.mBlue << ")";
 }
 
 class WindowPlay : public ::testing::Test {
@@ -235,6 +247,15 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
     // The start's rain of minos falls first; then the first piece comes.
     for (int i = 0; i < 600 && !play->GetEngine()->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    // The timer's digits and bar lie over the matrix's top two rows: the piece is looked at once
+    // it has fallen below them.
+    auto highestRow = [&play]() {
+        const Zazi::RivoriCore::Quadrel* current = play->GetEngine()->GetQuadrelManager()->GetCurrent();
+        int top = -1;
+        for (int m = 0; current && m < 4; ++m) top = std::max(top, current->GetCellRow(m));
+        return top;
+    };
+    for (int i = 0; i < 300 && highestRow() > 17; ++i) Frames(1);
     Frames(3);
     Capture("gameplay-start");
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
@@ -245,15 +266,15 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     ASSERT_NE(holdView, nullptr);
     EXPECT_TRUE(holdView->GetLabel().GetText() == kelvstl::string16(u"Hold"));
 
-    // The falling piece is drawn in its cells, and an empty cell shows the backdrop.
+    // The falling piece is drawn in its cells, and an empty cell shows the dark backdrop.
     const Zazi::RivoriCore::Quadrel* piece = engine->GetQuadrelManager()->GetCurrent();
     ASSERT_NE(piece, nullptr);
     int x = 0;
     int y = 0;
     for (int m = 0; m < 4; ++m) {
-        if (piece->GetCellRow(m) > 19) continue;
+        if (piece->GetCellRow(m) > 17) continue;
         CellCentre(piece->GetCellColumn(m), piece->GetCellRow(m), x, y);
-        EXPECT_FALSE(IsClearColour(At(x, y))) << "piece mino " << m << " at " << x << "," << y;
+        EXPECT_TRUE(IsMinoColour(At(x, y))) << "piece mino " << m << " at " << x << "," << y << ": " << At(x, y);
     }
 
     // Hard drops with the arrow key lock the pieces at the bottom: the locked minos are drawn.
@@ -272,10 +293,10 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
             CellCentre(column, row, x, y);
             if (mino) {
                 ++locked;
-                EXPECT_FALSE(IsClearColour(At(x, y))) << "locked mino at " << column << "," << row;
+                EXPECT_TRUE(IsMinoColour(At(x, y))) << "locked mino at " << column << "," << row << ": " << At(x, y);
             } else if (!matrix->GetMino(column, row + 1)) {
                 // An empty cell with nothing falling into it shows what lies behind the board.
-                EXPECT_TRUE(IsClearColour(At(x, y))) << "empty cell at " << column << "," << row;
+                EXPECT_FALSE(IsMinoColour(At(x, y))) << "empty cell at " << column << "," << row << ": " << At(x, y);
             }
         }
     }

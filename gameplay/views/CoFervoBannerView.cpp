@@ -1,0 +1,337 @@
+#include "gameplay/views/CoFervoBannerView.h"
+
+#include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/ScoreListener.h"
+#include "runtime/MessageServer.h"
+
+#include <string>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr uint32_t kBannerIds[] = {RivoriCore::kMsgQuadrelLockedDown, RivoriCore::kMsgFourLinesCleared,
+                                   RivoriCore::kMsgMoreThanFourLinesCleared, RivoriCore::kMsgSpecialCascade};
+
+constexpr const char* kBackToBackText = "STRID_MARATHON_GAMESCENEMOVES_BACKTOBACK";
+
+// The move text of a lock: the full special move with 0 to 3 lines, the mini one with 0 or 1;
+// null for every other kind and count.
+const char* SpecialMoveText(int32_t kind, int32_t lines) {
+    static const char* const kFull[] = {"STRID_MARATHON_GAMESCENEMOVES_TSPIN", "STRID_MARATHON_GAMESCENEMOVES_TSPINSINGLE",
+                                        "STRID_MARATHON_GAMESCENEMOVES_TSPINDOUBLE",
+                                        "STRID_MARATHON_GAMESCENEMOVES_TSPINTRIPLE"};
+    static const char* const kMini[] = {"STRID_MARATHON_GAMESCENEMOVES_MINITSPIN",
+                                        "STRID_MARATHON_GAMESCENEMOVES_MINITSPINSINGLE"};
+    if (kind == 0 && lines >= 0 && lines <= 3) return kFull[lines];
+    if (kind == 1 && lines >= 0 && lines <= 1) return kMini[lines];
+    return nullptr;
+}
+
+MeshManager* BannerMeshes() { return MeshManager::HasInstance() ? MeshManager::GetInstance() : nullptr; }
+
+} // namespace
+
+CoFervoBannerView::CoFervoBannerView(RivoriCore::RivoriScore* score) : mScore(score) { Subscribe(true); }
+
+CoFervoBannerView::~CoFervoBannerView() {
+    Subscribe(false);
+    Unregister();
+    if (MeshManager* meshes = BannerMeshes()) {
+        for (int32_t plate : mPlates)
+            if (plate >= 0) meshes->GetFragmentAnimator().SetEndCallback(plate, nullptr);
+    }
+}
+
+void CoFervoBannerView::Subscribe(bool on) {
+    if (on == mSubscribed) return;
+    Messaging::Server* server = RivoriCore::EngineMessaging::GetServer();
+    if (!server) return;
+    for (uint32_t id : kBannerIds) {
+        if (on) server->AddHandler(this, id, false, 0);
+        else server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+    }
+    mSubscribed = on;
+}
+
+int32_t CoFervoBannerView::PictureFrameCount(int32_t kind) {
+    static const int32_t kFrames[] = {17, 16, 17, 17, 20};
+    return kind >= kFourLines && kind <= kUltraCascade ? kFrames[kind - 1] : 0;
+}
+
+const char* CoFervoBannerView::PicturePattern(int32_t kind) {
+    static const char* const kPatterns[] = {"rivori_%s.tga", "rivori_plus_%s.tga", "Cascade_%s.tga",
+                                            "MegaCascade_%s.tga", "UltraCascade_%s.tga"};
+    return kind >= kFourLines && kind <= kUltraCascade ? kPatterns[kind - 1] : nullptr;
+}
+
+bool CoFervoBannerView::Init() {
+    CoBaseViewIrr::Init();
+    MeshManager* meshes = MeshManager::GetInstance();
+    for (int32_t& plate : mPlates) plate = meshes->AddFragment(kPlateMesh, kPlateLayer, 1, "");
+    mPicture1.InitFromMesh(1, kPictureLayer, UI::kFlipNone, nullptr);
+    mPicture2.InitFromMesh(2, kPictureLayer, UI::kFlipHorizontal, nullptr);
+    return true;
+}
+
+bool CoFervoBannerView::Activate() {
+    CoBaseViewIrr::Activate();
+    MeshManager* meshes = BannerMeshes();
+    float plate1X = Layout::GetCenterXf(), plate1Y = static_cast<float>(Layout::GetMatrixCenterY());
+    float plate2X = plate1X, plate2Y = plate1Y;
+    if (meshes) {
+        for (int32_t plate : mPlates) {
+            if (plate < 0) continue;
+            meshes->MoveFragment(plate, Layout::GetCenterXf(), static_cast<float>(Layout::GetMatrixCenterY()));
+            meshes->SetFragmentShown(plate, false);
+            meshes->GetFragmentAnimator().SetEndCallback(plate, this);
+        }
+        for (int32_t plate : {mPlates[kPlate2In], mPlates[kPlate2Out]}) {
+            if (plate < 0) continue;
+            const float height = meshes->GetFragmentHeight(plate);
+            meshes->MoveFragment(plate, Layout::GetCenterXf(),
+                                 static_cast<float>(Layout::GetMatrixCenterY()) + 0.25f * height);
+        }
+        if (mPlates[kPlate1In] >= 0) {
+            plate1X = meshes->GetFragmentBound(mPlates[kPlate1In], MeshManager::kCenterX);
+            plate1Y = meshes->GetFragmentBound(mPlates[kPlate1In], MeshManager::kCenterY);
+        }
+        if (mPlates[kPlate2In] >= 0) {
+            plate2X = meshes->GetFragmentBound(mPlates[kPlate2In], MeshManager::kCenterX);
+            plate2Y = meshes->GetFragmentBound(mPlates[kPlate2In], MeshManager::kCenterY);
+        }
+    }
+    mLine1.Init(u"", 103, 7, kTextLayer, 3, plate1X, plate1Y, 0);
+    mLine2.Init(u"", 103, 7, kTextLayer, 3, plate2X, plate2Y, 0);
+    mLine1.SetVisible(false);
+    mLine2.SetVisible(false);
+    mPicture1.Init("", 3, Layout::GetCenterXf(), plate1Y);
+    mPicture2.Init("", 3, Layout::GetCenterXf(), plate1Y);
+    return true;
+}
+
+bool CoFervoBannerView::Deactivate() {
+    CoBaseViewIrr::Deactivate();
+    mQueue1.clear();
+    mQueue2.clear();
+    mLine1.Release();
+    mLine2.Release();
+    return true;
+}
+
+bool CoFervoBannerView::Release() {
+    if (MeshManager* meshes = BannerMeshes()) {
+        for (int32_t& plate : mPlates) {
+            if (plate < 0) continue;
+            meshes->GetFragmentAnimator().SetEndCallback(plate, nullptr);
+            meshes->RemoveFragments(plate, 1, false);
+            plate = -1;
+        }
+    }
+    StopPictures();
+    mPicture1.Release();
+    mPicture2.Release();
+    return CoBaseViewIrr::Release();
+}
+
+bool CoFervoBannerView::PlateShown(int32_t plate) const {
+    MeshManager* meshes = BannerMeshes();
+    return meshes && mPlates[plate] >= 0 && meshes->IsFragmentShown(mPlates[plate]);
+}
+
+bool CoFervoBannerView::IsLineShown(int32_t line) { return GetLine(line).IsVisible(); }
+
+void CoFervoBannerView::PlayPlate(int32_t plate, int32_t first, int32_t last) {
+    MeshManager* meshes = BannerMeshes();
+    if (!meshes || mPlates[plate] < 0) return;
+    meshes->GetFragmentAnimator().Play(mPlates[plate], kPlayForwardThenHide, first, last);
+}
+
+void CoFervoBannerView::StartSecondPlate(int32_t first, int32_t last) {
+    if (mQueue2.empty()) return;
+    if (mQueue2.front().empty()) mQueue2.pop_front();
+    else PlayPlate(kPlate2In, first, last);
+}
+
+bool CoFervoBannerView::HandleMessage(unsigned int id, void* data) {
+    switch (id) {
+    case RivoriCore::kMsgQuadrelLockedDown:
+        QueueSpecialMove(data);
+        break;
+    case RivoriCore::kMsgSpecialCascade: {
+        static const char* const kCascadeTexts[] = {"STRID_CORE_STATS_CASCADE", "STRID_CORE_STATS_MEGACASCADE",
+                                                    "STRID_CORE_STATS_ULTRACASCADE"};
+        const int32_t level = RivoriCore::GetPayloadInt(data);
+        if (level < 0 || level > 2) break;
+        mQueue1.push_back(kCascadeTexts[level]);
+        AfterQueued(kCascade + level, 0);
+        break;
+    }
+    case RivoriCore::kMsgFourLinesCleared:
+    case RivoriCore::kMsgMoreThanFourLinesCleared: {
+        const int32_t backToBack = RivoriCore::GetPayloadInt(data);
+        const char* move = id == RivoriCore::kMsgFourLinesCleared ? "STRID_MARATHON_GAMESCENEMOVES_RIVORI"
+                                                                  : "STRID_RUSH_GAMESCENEMOVES_RIVORIPLUS";
+        if (backToBack) {
+            mQueue1.push_back(kBackToBackText);
+            mQueue2.push_back(move);
+        } else {
+            mQueue1.push_back(move);
+        }
+        AfterQueued(id == RivoriCore::kMsgFourLinesCleared ? kFourLines : kMoreThanFourLines, backToBack);
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void CoFervoBannerView::QueueSpecialMove(const void* lockInfo) {
+    if (!lockInfo) return;
+    const auto* info = static_cast<const RivoriCore::QuadrelLockedDownInfo*>(lockInfo);
+    const int32_t lines = info->mResult.mLinesCleared;
+    if (lines >= 4) return;
+    const bool backToBack = info->IsBackToBackClear();
+    const char* move = SpecialMoveText(info->mResult.mRotationSpecialMove, lines);
+    bool queued = false;
+    if (backToBack) {
+        mQueue1.push_back(kBackToBackText);
+        queued = true;
+        if (move) mQueue2.push_back(move);
+    } else if (move) {
+        mQueue1.push_back(move);
+        mQueue2.push_back("");
+        queued = true;
+    }
+    if (queued) AfterQueued(kNoPictures, 0);
+}
+
+void CoFervoBannerView::AfterQueued(int32_t kind, int32_t variant) {
+    if (kind != kNoPictures) StartPictures(kind, variant);
+    if (mLine1.IsVisible()) {
+        HideLines();
+    } else if (!PlateShown(kPlate1In) && !PlateShown(kPlate1Out)) {
+        PlayPlate(kPlate1In, 0, 6);
+        StartSecondPlate(0, 6);
+    }
+}
+
+void CoFervoBannerView::OnMeshAnimationEnd(int32_t fragment) {
+    if (fragment < 0) return;
+    if (fragment == mPlates[kPlate1In]) {
+        ShowLine(0);
+    } else if (fragment == mPlates[kPlate2In]) {
+        ShowLine(1);
+    } else if (fragment == mPlates[kPlate1Out]) {
+        if (!mQueue1.empty()) PlayPlate(kPlate1In, 0, 0);
+        StartSecondPlate(0, 0);
+    }
+}
+
+void CoFervoBannerView::ShowLine(int32_t line) {
+    kelvstl::list<kelvstl::string>& queue = line == 0 ? mQueue1 : mQueue2;
+    if (queue.empty()) return;
+    UI::Text& text = GetLine(line);
+    text.SetText(queue.front().c_str(), false, -1.0f);
+    queue.pop_front();
+    text.SetVisible(true);
+    SetRefreshEveryTick(true);
+}
+
+void CoFervoBannerView::HideLines() {
+    if (mLine1.IsVisible()) {
+        mLine1.SetVisible(false);
+        PlayPlate(kPlate1Out, 12, 12);
+    }
+    if (mLine2.IsVisible()) {
+        mLine2.SetVisible(false);
+        PlayPlate(kPlate2Out, 12, 12);
+    }
+    mLineTimer = 0;
+    SetRefreshEveryTick(false);
+}
+
+void CoFervoBannerView::Refresh(uint32_t, int32_t tickMs) {
+    mLineTimer += tickMs;
+    if (mLineTimer >= kLineMs) HideLines();
+}
+
+bool CoFervoBannerView::Hide() {
+    mQueue1.clear();
+    mQueue2.clear();
+    if (mLine1.IsVisible()) HideLines();
+    mPicture1.SetVisible(false);
+    mPicture2.SetVisible(false);
+    return CoBaseView::Hide();
+}
+
+void CoFervoBannerView::StopPictures() {
+    Unregister();
+    mSequenceRunning = false;
+    mPictureKind = kNoPictures;
+    mNextFrame = 1;
+    mFrameTimer = 0;
+    mPicture1.SetVisible(false);
+    mPicture2.SetVisible(false);
+}
+
+void CoFervoBannerView::StartPictures(int32_t kind, int32_t variant) {
+    StopPictures();
+    mPictureKind = kind;
+    mPattern = PicturePattern(kind);
+    MeshManager* meshes = BannerMeshes();
+    if (meshes && mPlates[kPlate1In] >= 0 && mPlates[kPlate2In] >= 0 && (variant == 0 || variant == 1)) {
+        const float y1 = meshes->GetFragmentBound(mPlates[kPlate1In], MeshManager::kCenterY);
+        const float y2 = meshes->GetFragmentBound(mPlates[kPlate2In], MeshManager::kCenterY);
+        const float y = variant == 1 ? (y1 + y2) * 0.5f : y1;
+        mPicture1.SetPosition(mPicture1.GetLocalX(), y);
+        mPicture2.SetPosition(mPicture2.GetLocalX(), y);
+    }
+    mPicture1.SetVisible(true);
+    mPicture2.SetVisible(true);
+    Register();
+    mSequenceRunning = true;
+    AdvancePicture();
+}
+
+void CoFervoBannerView::AdvancePicture() {
+    if (mNextFrame > PictureFrameCount(mPictureKind) || !mPattern) {
+        StopPictures();
+        return;
+    }
+    // The frame number takes the pattern's one "%s", written with two digits.
+    const std::string pattern = mPattern;
+    const size_t at = pattern.find("%s");
+    const std::string number = (mNextFrame < 10 ? "0" : "") + std::to_string(mNextFrame);
+    const std::string name =
+        at == std::string::npos ? pattern : pattern.substr(0, at) + number + pattern.substr(at + 2);
+    mPicture1.SetTexture(name.c_str(), true);
+    mPicture2.SetTexture(name.c_str(), true);
+    ++mNextFrame;
+}
+
+void CoFervoBannerView::StepPictures(int64_t, int32_t tickMs) {
+    mFrameTimer += tickMs;
+    if (mFrameTimer > kPictureStepMs) {
+        mFrameTimer = 0;
+        AdvancePicture();
+    }
+}
+
+void CoFervoBannerView::Pause() {
+    mPicture1.SetVisible(false);
+    mPicture2.SetVisible(false);
+    Unregister();
+}
+
+void CoFervoBannerView::Resume() {
+    if (!mSequenceRunning) return;
+    mPicture1.SetVisible(true);
+    mPicture2.SetVisible(true);
+    Register();
+}
+
+} // namespace Zazi::RivoriApp

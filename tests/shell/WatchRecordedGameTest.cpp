@@ -1,0 +1,104 @@
+// A game recorded by the headless runner, watched through the game-play state the window runs:
+// it ends with the score it was played with.
+#include "shell/GameAppFSM.h"
+#include "shell/GstGamePlayState.h"
+#include "game/core/RivoriScore.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/play/GameRecordFile.h"
+#include "game/play/HeadlessGame.h"
+#include "game/play/HeadlessGameRunner.h"
+#include "game/play/HeadlessPlayers.h"
+#include "game/stats/LoadedGameStarter.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/GameTimeSystem.h"
+#include "runtime/MessageServer.h"
+#include "support/GameDataScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Zazi::RivoriApp::GameAppFSM;
+using Zazi::RivoriApp::GstGamePlayState;
+
+class WatchRecordedGameTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mData.IsLoaded()); }
+    void TearDown() override {
+        mMachine.Stop();
+        mMachine.Clear();
+        Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
+        Zazi::GameFoundation::GameMessaging::DestroyServer();
+        if (GstGamePlayState::GetSession()) GstGamePlayState::GetSession()->SetGameMode(0);
+    }
+    void Frame() {
+        mNow += 33;
+        if (auto* time = Zazi::GameFoundation::GameTimeSystem::GetInstance()) time->Update(mNow, 33);
+        mMachine.Update(mNow, 33);
+    }
+
+    TestSupport::GameDataScope mData;
+    GameAppFSM mMachine;
+    int32_t mNow = 0;
+};
+
+TEST_F(WatchRecordedGameTest, AWatchedGameEndsWithTheScoreItWasPlayedWith) {
+    // Played and recorded headless, through the record file the command line writes.
+    Zazi::VududaDezor::FervoGameSession played;
+    Zazi::RivoriApp::SetUpHeadlessSession(played);
+    // Without power-ups: a watched game with power-ups does not yet replay their effects as
+    // they were played, so its board parts from the recording.
+    played.ClearChosenPowerUps();
+    played.SetSelectedFinisher(nullptr);
+    Zazi::RivoriApp::HeadlessOneTouchPlayer player;
+    int32_t score = 0;
+    std::string text;
+    {
+        Zazi::RivoriApp::HeadlessGameRunner runner(&played, &player);
+        runner.SetKeepsRecord(true);
+        const Zazi::RivoriApp::HeadlessGameResult result = runner.Run(23, 100000);
+        ASSERT_TRUE(result.mFinished);
+        score = result.mScore;
+        ASSERT_FALSE(runner.GetRecordText().empty());
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("vududa-watch-" + std::to_string(::getpid()) + ".rec")).string();
+        std::string error;
+        ASSERT_TRUE(Zazi::RivoriApp::WriteGameRecordFile(runner.GetRecordText(), path, &error)) << error;
+        ASSERT_TRUE(Zazi::RivoriApp::ReadGameRecordFile(path, text, &error)) << error;
+        std::remove(path.c_str());
+        EXPECT_EQ(text, runner.GetRecordText());
+    }
+    ASSERT_GT(score, 0);
+
+    // Set up as the window's first game is for --watch.
+    ASSERT_TRUE(Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator()));
+    Zazi::GameFoundation::GameTimeSystem::CreateInstance();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->GetRoot(u"LoadedGameData"))
+        store->AddContainer(new JsonSettingsStore::Container(u"{}", u"LoadedGameData"));
+    ASSERT_TRUE(store->SetString(u"LoadedGameData.gameData", text.c_str()));
+    Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+    ASSERT_TRUE(Zazi::RivoriApp::LoadedGameStarter::Start(*session));
+    EXPECT_EQ(session->GetGameMode(), GstGamePlayState::kGameModeWatch);
+    mMachine.Reset();
+    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(GameAppFSM::kMsgLoadedIntoGame);
+    auto* play = static_cast<GstGamePlayState*>(mMachine.GetState(GameAppFSM::kStateGamePlay));
+    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
+    ASSERT_TRUE(play->IsEngineRunning());
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    int frames = 0;
+    for (; frames < 20000 && play->IsEngineRunning(); ++frames) Frame();
+    EXPECT_GT(frames, 3000) << "the whole two minutes";
+    EXPECT_FALSE(play->IsEngineRunning()) << "the watched game ends";
+    ASSERT_NE(engine->GetScore(), nullptr);
+    EXPECT_EQ(engine->GetScore()->GetPoints(), score);
+}
+
+} // namespace
