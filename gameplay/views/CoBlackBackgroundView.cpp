@@ -55,7 +55,8 @@ bool CoBlackBackgroundView::Init() {
 
 bool CoBlackBackgroundView::Activate() {
     CoBaseViewIrr::Activate();
-    mQuad.Init("", 3, 0.0f, 0.0f);
+    // The quad turns about its centre, so it stands on the screen's centre to cover all of it.
+    mQuad.Init("", 0, 0.0f, 0.0f);
     mQuad.SetColor(0, 0, 0, 255);
     mQuad.FillScreen();
     if (!mSnow) return true;

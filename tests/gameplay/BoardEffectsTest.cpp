@@ -266,6 +266,11 @@ TEST_F(SnowTest, WithoutTheHolidaySwitchThereIsOnlyTheBlackQuad) {
     view.Open();
     EXPECT_TRUE(view.GetQuad().IsShown());
     EXPECT_EQ(view.GetQuad().GetColor(), 0xFF000000u);
+    // The whole screen, not a quarter of it round the top-left corner.
+    EXPECT_FLOAT_EQ(view.GetQuad().GetX(), Layout::GetCenterXf());
+    EXPECT_FLOAT_EQ(view.GetQuad().GetY(), Layout::GetCenterYf());
+    EXPECT_FLOAT_EQ(view.GetQuad().GetWidth(), static_cast<float>(Layout::GetPortraitWidth()));
+    EXPECT_FLOAT_EQ(view.GetQuad().GetHeight(), static_cast<float>(Layout::GetPortraitHeight()));
     bool on = true;
     EXPECT_FALSE(view.HandleMessage(kMsgFrenzyBegins, &on));
     EXPECT_FALSE(view.IsRegistered());
