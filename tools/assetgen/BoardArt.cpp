@@ -845,7 +845,8 @@ Image DrawBoardPicture(const std::string& name) {
         Canvas canvas(left || right ? 10 : 8, 64);
         const float w = static_cast<float>(canvas.Width());
         const Rect r{left ? 0.0f : right ? -20.0f : -10.0f, 2, left ? w + 10.0f : right ? w + 18.0f : w + 20.0f, 60};
-        FillRoundedRect(canvas, r, 8, PanelFill(2, 62));
+        // Light, because the hold and cycle labels on it are drawn in black (their text layer).
+        FillRoundedRect(canvas, r, 8, VerticalGradient(Palette::kWhite, Palette::kIce, 2, 62));
         StrokeRoundedRect(canvas, r, 8, 2.0f, Palette::kPanelRim);
         return canvas.ToImage(name);
     }
