@@ -22,7 +22,7 @@ void PolygonInfo::copyFrom(const PolygonInfo& other) {
     rect = other.rect;
     filename = other.filename;
     mIsVertsOwner = true;
-    triangles = SpriteTriangles();
+    triangles = TrianglesCommand::Triangles();
     const int vertCount = std::max(other.triangles.vertCount, 0);
     const int indexCount = std::max(other.triangles.indexCount, 0);
     if (vertCount > 0 && other.triangles.verts) {
@@ -47,7 +47,7 @@ void PolygonInfo::setQuad(V3F_C4B_T2F_Quad* quad) {
     triangles.indexCount = 6;
 }
 
-void PolygonInfo::setTriangles(const SpriteTriangles& other) {
+void PolygonInfo::setTriangles(const TrianglesCommand::Triangles& other) {
     releaseVertsAndIndices();
     mIsVertsOwner = false;
     triangles = other;

@@ -4,7 +4,7 @@
 // copied from a frame. A plain value: copies and assignments always own what they hold.
 #include "palo/runtime/Geometry.h"
 #include "palo/runtime/VertexQuad.h"
-#include "palo/scene/SpriteTriangles.h"
+#include "palo/renderer/TrianglesCommand.h"
 #include "runtime/kelvstl/containers.h"
 
 #include <cstdint>
@@ -24,7 +24,7 @@ public:
     // Borrows the quad's four vertices (the quad must outlive this mesh or the next set).
     void setQuad(V3F_C4B_T2F_Quad* quad);
     // Borrows the arrays as they are.
-    void setTriangles(const SpriteTriangles& triangles);
+    void setTriangles(const TrianglesCommand::Triangles& triangles);
     // Takes arrays made with new[]: this mesh frees them.
     void setOwnedTriangles(V3F_C4B_T2F* verts, uint16_t* indices, int vertCount, int indexCount);
 
@@ -34,7 +34,7 @@ public:
 
     Rect rect;
     kelvstl::string filename;
-    SpriteTriangles triangles;
+    TrianglesCommand::Triangles triangles;
 
 private:
     void releaseVertsAndIndices();
