@@ -68,6 +68,17 @@ protected:
         return sheet;
     }
 
+    // A texture of the size with every pixel the value, on the recording GL.
+    static palo2d::Texture2D* PlainTexture(int width, int height, uint8_t value = 255) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, value);
+        auto* texture = new palo2d::Texture2D();
+        texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()),
+                              palo2d::Texture2D::PixelFormat::RGBA8888, width, height,
+                              palo2d::Size(float(width), float(height)));
+        texture->autorelease();
+        return texture;
+    }
+
     static palo2d::SpriteFrameCache* Frames() { return palo2d::SpriteFrameCache::getInstance(); }
     palo2d::TextureCache* Textures() const { return mDirector->getTextureCache(); }
 
