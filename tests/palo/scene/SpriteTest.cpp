@@ -39,6 +39,8 @@ struct CoordsCase {
     float expected[4][2];
 };
 
+void PrintTo(const CoordsCase& c, std::ostream* out) { *out << c.name; }
+
 class SpriteCoordsTest : public SpriteRecordingTest, public ::testing::WithParamInterface<CoordsCase> {};
 
 TEST_P(SpriteCoordsTest, CornersSampleHalfATexelIn) {
