@@ -206,7 +206,14 @@ void FrameBuffer::clearFBO() {
     Zazi::palo2dx::glClearColor(mClearColor.r, mClearColor.g, mClearColor.b, mClearColor.a);
     Zazi::palo2dx::glClearDepthf(mClearDepth);
     Zazi::palo2dx::glClearStencil(mClearStencil);
+    // The depth mask gates the clear as it gates drawing, and the renderer turns depth writes
+    // off right before every frame's clear: without them on, last frame's depth would stay and
+    // hide what is drawn next.
+    GLboolean depthWrite = GL_TRUE;
+    Zazi::palo2dx::glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    if (depthWrite == GL_FALSE) Zazi::palo2dx::glDepthMask(GL_TRUE);
     Zazi::palo2dx::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (depthWrite == GL_FALSE) Zazi::palo2dx::glDepthMask(GL_FALSE);
     restoreFBO();
 }
 
