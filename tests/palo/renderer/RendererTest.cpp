@@ -329,6 +329,14 @@ TEST_F(RendererTest, GroupIdsAreReusedLastReleasedFirst) {
     }
     palo2d::GroupCommand again;
     EXPECT_EQ(again.getRenderQueueID(), first);
+
+    // A node may keep its command after the director and its renderer are gone.
+    auto outliving = std::make_unique<palo2d::GroupCommand>();
+    const int32_t kept = outliving->getRenderQueueID();
+    palo2d::DisplayLinkDirector::purgeDirector();
+    outliving->init(1.0f);
+    EXPECT_EQ(outliving->getRenderQueueID(), kept) << "its id comes back from the free list, not from the gone renderer";
+    outliving.reset();
 }
 
 TEST_F(RendererTest, AGroupWithoutADirectorKeepsTheMainQueueAndIsNotDrawnInsideIt) {
