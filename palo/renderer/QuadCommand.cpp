@@ -85,6 +85,7 @@ void QuadCommand::reIndex(int32_t indexCount) {
         if (gSharedIndices) mOwnedIndices.push_back(gSharedIndices);
         gSharedIndices = grown;
         gSharedIndexCapacity = capacity;
+        indexCount = capacity;
     }
     WriteQuadIndices(gSharedIndices, gSharedIndexCapacity / 6);
     mIndexSize = indexCount;
