@@ -81,6 +81,14 @@ TEST_F(AnimationTest, SplitTimesComeFromTheDelayUnits) {
     EXPECT_FLOAT_EQ(uneven->getSplitTimes()[1], 0.25f);
     EXPECT_FLOAT_EQ(uneven->getSplitTimes()[2], 0.75f);
     EXPECT_EQ(Animate::create(nullptr), nullptr);
+
+    // Without length (no delay) the split times are 0 rather than a division by zero, and the
+    // only update shows every frame through to the last.
+    Animate* instant = Animate::create(Made({1, 1, 1}, 0.0f, 1));
+    for (float split : instant->getSplitTimes()) EXPECT_EQ(split, 0.0f);
+    instant->startWithTarget(mSprite);
+    instant->update(1.0f);
+    EXPECT_EQ(Showing(), "f2.png");
 }
 
 TEST_F(AnimationTest, TheSpriteShowsTheFrameOfTheTime) {
