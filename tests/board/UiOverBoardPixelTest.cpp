@@ -48,14 +48,14 @@ namespace {
 
 using TestSupport::EglContext;
 
-constexpr int32_t kMeshLayer = 13;
-constexpr int32_t kUiLayer = 14;
+constexpr int32_t kUiBoardMeshLayer = 13;
+constexpr int32_t kUiBoardUiLayer = 14;
 
-struct ScreenRgb {
+struct UiBoardRgb {
     int r, g, b;
 };
 
-::testing::AssertionResult Shows(const ScreenRgb& seen, const ScreenRgb& expected) {
+::testing::AssertionResult UiBoardShows(const UiBoardRgb& seen, const UiBoardRgb& expected) {
     if (std::abs(seen.r - expected.r) <= 4 && std::abs(seen.g - expected.g) <= 4 && std::abs(seen.b - expected.b) <= 4) {
         return ::testing::AssertionSuccess();
     }
@@ -63,16 +63,16 @@ struct ScreenRgb {
 }
 
 // The board of the test: one mesh layer and one UI layer on.
-class TwoLayers : public Zazi::RivoriApp::IBoardLayers {
+class UiBoardLayers : public Zazi::RivoriApp::IBoardLayers {
 public:
-    bool IsLayerEnabled(int32_t layer) override { return layer == kMeshLayer || layer == kUiLayer; }
+    bool IsLayerEnabled(int32_t layer) override { return layer == kUiBoardMeshLayer || layer == kUiBoardUiLayer; }
 };
 
 // Draws the mesh layer's 3D mesh: a red quad over the left three quarters of the screen, in
 // clip space, written to depth as the board's meshes are.
-class MeshLayerDrawer : public Zazi::RivoriApp::IBoardLayerDrawer {
+class UiBoardMeshDrawer : public Zazi::RivoriApp::IBoardLayerDrawer {
 public:
-    explicit MeshLayerDrawer(irr::video::IVideoDriver* driver) : mDriver(driver) {
+    explicit UiBoardMeshDrawer(irr::video::IVideoDriver* driver) : mDriver(driver) {
         const irr::video::SColor red(255, 255, 0, 0);
         mMesh.Vertices.push_back(irr::video::S3DVertex(-1, -1, 0.5f, 0, 0, -1, red, 0, 1));
         mMesh.Vertices.push_back(irr::video::S3DVertex(-1, 1, 0.5f, 0, 0, -1, red, 0, 0));
@@ -84,7 +84,7 @@ public:
         mMesh.recalculateBoundingBox();
     }
     void DrawMeshLayer(int32_t layer) override {
-        if (layer != kMeshLayer) return;
+        if (layer != kUiBoardMeshLayer) return;
         mDriver->setTransform(irr::video::ETS_PROJECTION, irr::core::IdentityMatrix);
         mDriver->setTransform(irr::video::ETS_VIEW, irr::core::IdentityMatrix);
         mDriver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
@@ -104,10 +104,12 @@ private:
 
 // The UI engine's layer: on its draw hook it queues a green quad over the middle of the screen
 // (pixels 16 to 48 both ways) and has the director's renderer draw it at once.
-class UiLayer : public Zazi::Messaging::IHandler {
+class UiBoardUiLayer : public Zazi::Messaging::IHandler {
 public:
     bool HandleMessage(unsigned int id, void* data) override {
-        if (id != Zazi::RivoriApp::kMessageLayerDrawHook || *static_cast<const int32_t*>(data) != kUiLayer) return false;
+        if (id != Zazi::RivoriApp::kMessageLayerDrawHook || *static_cast<const int32_t*>(data) != kUiBoardUiLayer) {
+            return false;
+        }
         palo2d::Renderer* renderer = palo2d::DisplayLinkDirector::getInstance()->getRenderer();
         renderer->addCommand(&mCommand);
         renderer->render();
@@ -133,9 +135,9 @@ private:
 
 // The game's in-game delegate: the state draws the board as the game-play state does, with the
 // 3D driver's state cache reset first since the UI engine drew through the same GL.
-class BoardState : public palo2d::MIngameDelegate {
+class UiBoardState : public palo2d::MIngameDelegate {
 public:
-    BoardState(irr::video::IVideoDriver* driver, MeshLayerDrawer* drawer) : mDriver(driver), mDrawer(drawer) {}
+    UiBoardState(irr::video::IVideoDriver* driver, UiBoardMeshDrawer* drawer) : mDriver(driver), mDrawer(drawer) {}
     void UpdateStateMachine() override {
         if (auto* extended = dynamic_cast<Zazi::Engine3D::IVideoDriverExt*>(mDriver)) extended->invalidateRenderStates();
         Zazi::RivoriApp::DrawBoardLayers(mLayers, *mDrawer);
@@ -143,8 +145,8 @@ public:
 
 private:
     irr::video::IVideoDriver* mDriver;
-    MeshLayerDrawer* mDrawer;
-    TwoLayers mLayers;
+    UiBoardMeshDrawer* mDrawer;
+    UiBoardLayers mLayers;
 };
 
 class UiOverBoardPixelTest : public ::testing::Test {
@@ -187,8 +189,8 @@ protected:
 
         ASSERT_TRUE(Zazi::GameFoundation::GameMessaging::CreateServer(allocator));
         Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mUi, Zazi::RivoriApp::kMessageLayerDrawHook);
-        mMeshes = new MeshLayerDrawer(mDriver);
-        mBoard = new BoardState(mDriver, mMeshes);
+        mMeshes = new UiBoardMeshDrawer(mDriver);
+        mBoard = new UiBoardState(mDriver, mMeshes);
         director->setIngameDelegate(mBoard);
     }
 
@@ -218,7 +220,7 @@ protected:
     }
 
     // (x, y) from the bottom left, as GL counts.
-    static ScreenRgb Pixel(int x, int y) {
+    static UiBoardRgb Pixel(int x, int y) {
         uint8_t p[4] = {};
         ::glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2]};
@@ -229,9 +231,9 @@ protected:
     Zazi::Engine3D::COGLES2Driver* mDriver = nullptr;
     palo2d::Texture2D* mWhite = nullptr;
     palo2d::GLProgramState* mState = nullptr;
-    UiLayer mUi;
-    MeshLayerDrawer* mMeshes = nullptr;
-    BoardState* mBoard = nullptr;
+    UiBoardUiLayer mUi;
+    UiBoardMeshDrawer* mMeshes = nullptr;
+    UiBoardState* mBoard = nullptr;
 };
 
 TEST_F(UiOverBoardPixelTest, TheUiQuadShowsOverTheMeshInTheGamesFrame) {
@@ -243,11 +245,11 @@ TEST_F(UiOverBoardPixelTest, TheUiQuadShowsOverTheMeshInTheGamesFrame) {
         EXPECT_EQ(mUi.mDraws, frame + 1);
         // Pixels 0 to 47 across are under the mesh (clip x up to 0.5), 16 to 47 both ways under
         // the quad.
-        EXPECT_TRUE(Shows(Pixel(8, 32), {255, 0, 0})) << "the mesh alone";
-        EXPECT_TRUE(Shows(Pixel(32, 32), {0, 255, 0})) << "the quad over the mesh";
-        EXPECT_TRUE(Shows(Pixel(20, 44), {0, 255, 0})) << "the quad's corner over the mesh";
-        EXPECT_TRUE(Shows(Pixel(56, 32), {0, 0, 255})) << "neither: the screen's clear colour";
-        EXPECT_TRUE(Shows(Pixel(32, 56), {255, 0, 0})) << "the mesh above the quad";
+        EXPECT_TRUE(UiBoardShows(Pixel(8, 32), {255, 0, 0})) << "the mesh alone";
+        EXPECT_TRUE(UiBoardShows(Pixel(32, 32), {0, 255, 0})) << "the quad over the mesh";
+        EXPECT_TRUE(UiBoardShows(Pixel(20, 44), {0, 255, 0})) << "the quad's corner over the mesh";
+        EXPECT_TRUE(UiBoardShows(Pixel(56, 32), {0, 0, 255})) << "neither: the screen's clear colour";
+        EXPECT_TRUE(UiBoardShows(Pixel(32, 56), {255, 0, 0})) << "the mesh above the quad";
     }
     const std::string shots = TestSupport::BuildDir() + "/test-screenshots";
     ::mkdir(shots.c_str(), 0755);

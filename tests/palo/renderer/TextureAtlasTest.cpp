@@ -14,7 +14,7 @@ using palo2d::TextureAtlas;
 using palo2d::V3F_C4B_T2F_Quad;
 
 // A quad told apart by its x.
-V3F_C4B_T2F_Quad Marked(float x) { return MakeQuad(x, 0, 1, 1); }
+V3F_C4B_T2F_Quad AtlasMark(float x) { return MakeQuad(x, 0, 1, 1); }
 
 class TextureAtlasTest : public PaloRecordingTest {
 protected:
@@ -28,11 +28,11 @@ protected:
     }
 
     void Update(float mark, int index) {
-        const V3F_C4B_T2F_Quad quad = Marked(mark);
+        const V3F_C4B_T2F_Quad quad = AtlasMark(mark);
         mAtlas->updateQuad(&quad, index);
     }
     void Insert(float mark, int index) {
-        const V3F_C4B_T2F_Quad quad = Marked(mark);
+        const V3F_C4B_T2F_Quad quad = AtlasMark(mark);
         mAtlas->insertQuad(&quad, index);
     }
 
