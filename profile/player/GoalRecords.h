@@ -124,6 +124,8 @@ public:
     // A value of 1 or more on a challenge not tried yet marks it tried.
     void SetValue(int32_t value);
     void AddValue(int32_t amount);
+    // The string id of the objective's title by its statistic; empty for a statistic without one.
+    const char* GetTitleId() const;
 
     int32_t mStatId = -1;
     int32_t mTarget = 0;
