@@ -111,6 +111,10 @@ public:
     int32_t mPriority = 0;
     // 0 normal, 1 retro, 2 holiday.
     int32_t mTournamentMode = 0;
+    // Atlas images behind the board in the holiday look, during play and during a frenzy
+    // ("inGameBg", "inGameBgFrenzy"); empty when none.
+    kelvstl::string mInGameBg;
+    kelvstl::string mInGameBgFrenzy;
     bool mEntered = false;
     RequirementData mEntryRequirements;
     RivoriCore::CustomRules* mCustomRules = nullptr;
@@ -137,6 +141,9 @@ public:
 class DailyChallenge : public BaseGoal {
 public:
     int32_t mDailyChallengeLevel = 0;
+    // Atlas images behind the board in the holiday look, as a tournament's.
+    kelvstl::string mInGameBg;
+    kelvstl::string mInGameBgFrenzy;
     int32_t mTryCost = 0;
     int32_t mRetryCost = 0;
     // Percent of the game time left over, and percent of an objective's target.
