@@ -111,6 +111,8 @@ public:
     int32_t mPriority = 0;
     // 0 normal, 1 retro, 2 holiday.
     int32_t mTournamentMode = 0;
+    // The second of a game at which its tournament value is kept as the tie-breaker score.
+    int32_t mTieBreakTimeSecs = 0;
     // Atlas images behind the board in the holiday look, during play and during a frenzy
     // ("inGameBg", "inGameBgFrenzy"); empty when none.
     kelvstl::string mInGameBg;
