@@ -34,6 +34,14 @@ using Zazi::VududaDezor::MatrixAnimatorDetails;
 
 class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
 protected:
+    void SetUp() override {
+        TestSupport::BuiltEngineFixture::SetUp();
+        // The default screen, whatever an earlier test of the program left: the power-up row
+        // depends on its room.
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
+                                                    Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+    }
     void TearDown() override {
         if (mFactory) {
             mFactory->Deactivate();
