@@ -19,8 +19,8 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr int32_t kDefaultMatrixWidth = 10;
-constexpr int32_t kPinkColour = 48;
+constexpr int32_t kFrenzyDefaultMatrixWidth = 10;
+constexpr int32_t kFrenzyPinkColour = 48;
 
 } // namespace
 
@@ -108,7 +108,7 @@ void FrenzyAnimationView::OnResume() {
 
 int32_t FrenzyAnimationView::MatrixWidth() const {
     const VududaDezor::FervoMatrix* matrix = GetEngine() ? GetEngine()->GetFervoMatrix() : nullptr;
-    return matrix ? matrix->GetWidth() : kDefaultMatrixWidth;
+    return matrix ? matrix->GetWidth() : kFrenzyDefaultMatrixWidth;
 }
 
 bool FrenzyAnimationView::FrenzySwitchedOff() const {
@@ -145,7 +145,7 @@ void FrenzyAnimationView::ShowPop(int32_t column, int32_t row) {
         return;
     }
     UI::Quad& pop = mPops[mPopsShown];
-    pop.SetTexture(GetMinoTextureName(kPinkColour), false);
+    pop.SetTexture(GetMinoTextureName(kFrenzyPinkColour), false);
     Layout::CellPoint centre;
     Layout::GetCellCenter(centre, static_cast<float>(column), static_cast<float>(row));
     pop.SetPosition(static_cast<float>(centre.x), static_cast<float>(centre.y));

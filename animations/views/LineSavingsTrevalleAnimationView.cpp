@@ -16,9 +16,9 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
-constexpr float kCopyGrowth = 1.2f;
-constexpr int32_t kSpeedStep = 3;
+constexpr float kSavingsTwoPi = 6.28318530718f;
+constexpr float kSavingsCopyGrowth = 1.2f;
+constexpr int32_t kSavingsSpeedStep = 3;
 
 } // namespace
 
@@ -163,7 +163,7 @@ void LineSavingsTrevalleAnimationView::ShowWhiteCopies() {
         entry.mQuad->SetPosition(static_cast<float>(centre.x), static_cast<float>(centre.y));
         if (entry.mGrow) {
             entry.mGrow->SetEasing(UI::Easing::kLinear, UI::Easing::kOut);
-            entry.mGrow->Setup(static_cast<float>(kCopyGrowMs), 0.0f, 0.0f, block * kCopyGrowth, cell * kCopyGrowth);
+            entry.mGrow->Setup(static_cast<float>(kCopyGrowMs), 0.0f, 0.0f, block * kSavingsCopyGrowth, cell * kSavingsCopyGrowth);
             entry.mGrow->Start();
         }
     }
@@ -216,7 +216,7 @@ void LineSavingsTrevalleAnimationView::MoveMascot() {
         mAngle -= kAngleStep;
         mMascot.SetPosition(static_cast<float>(mCircleX) + kCircleRadius * std::cos(mAngle),
                             static_cast<float>(mCircleY) + kCircleRadius * std::sin(mAngle));
-        if (mAngle < -kTwoPi) {
+        if (mAngle < -kSavingsTwoPi) {
             mPhase = kFlyOff;
             // The logo shrinks away.
             if (mLogoTween) {
@@ -227,7 +227,7 @@ void LineSavingsTrevalleAnimationView::MoveMascot() {
         }
         break;
     case kFlyOff:
-        mSpeed += static_cast<float>(kSpeedStep);
+        mSpeed += static_cast<float>(kSavingsSpeedStep);
         mMascot.SetPosition(mMascot.GetLocalX() + Layout::ApplyContentScale(kFlightStep) + Layout::ApplyContentScale(mSpeed),
                             mMascot.GetLocalY());
         if (mMascot.GetLocalX() > 2.0f * halfShortSide) mPhase = kEnd;

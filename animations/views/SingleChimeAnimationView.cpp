@@ -17,11 +17,11 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr int32_t kChevronCount = 3;
-constexpr int32_t kSparklesPerChevron = 5;
+constexpr int32_t kChimeChevronCount = 3;
+constexpr int32_t kChimeSparklesPerChevron = 5;
 // The trail's tip runs this far past the band before the trail is done.
-constexpr int32_t kRightTrailLastColumn = 15;
-constexpr int32_t kLeftTrailLastColumn = -7;
+constexpr int32_t kChimeRightTrailLastColumn = 15;
+constexpr int32_t kChimeLeftTrailLastColumn = -7;
 constexpr float kChimeHoldShare = 1.75f;
 constexpr int32_t kChimePopUpDelayMs = 90;
 constexpr int32_t kChimePopUpSecondValue = 300;
@@ -141,16 +141,16 @@ void SingleChimeAnimationView::StepTrail() {
     for (UI::Quad& sparkle : mSparkles) sparkle.SetVisible(false);
     const int32_t old = mTrailColumn;
     mTrailColumn += FliesRight() ? 1 : -1;
-    if (FliesRight() ? old > kRightTrailLastColumn : old < kLeftTrailLastColumn) {
+    if (FliesRight() ? old > kChimeRightTrailLastColumn : old < kChimeLeftTrailLastColumn) {
         mTrailDone = true;
         return;
     }
     // Three chevrons pointing the way the dragon flies, their tips two columns apart.
     const int32_t back = FliesRight() ? -1 : 1;
     const int32_t row = mTrailRow;
-    for (int32_t k = 0; k < kChevronCount; ++k) {
+    for (int32_t k = 0; k < kChimeChevronCount; ++k) {
         const int32_t tip = mTrailColumn + 2 * k * back;
-        UI::Quad* chevron = &mSparkles[kSparklesPerChevron * k];
+        UI::Quad* chevron = &mSparkles[kChimeSparklesPerChevron * k];
         ShowSparkle(chevron[2], tip, row);
         ShowSparkle(chevron[1], tip + back, row + 1);
         ShowSparkle(chevron[3], tip + back, row - 1);

@@ -9,7 +9,7 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-void SendTimerFlag(uint32_t id, uint8_t flag) { AnimationMessages::SendEngine(id, &flag); }
+void SendTimeAddTimerFlag(uint32_t id, uint8_t flag) { AnimationMessages::SendEngine(id, &flag); }
 
 } // namespace
 
@@ -57,8 +57,8 @@ void TimeAddAnimationView::OnStart() {
     mSteps = animator && animator->GetTypeId() == kLongTypeId ? kLongSteps : kSteps;
     mFlashOn = 0;
     mStepsAdded = 0;
-    SendTimerFlag(RivoriCore::kMsgTimerShowTime, 0);
-    SendTimerFlag(RivoriCore::kMsgTimerShowFillGlow, 0);
+    SendTimeAddTimerFlag(RivoriCore::kMsgTimerShowTime, 0);
+    SendTimeAddTimerFlag(RivoriCore::kMsgTimerShowFillGlow, 0);
     ViewSounds::Play(kSound);
 }
 
@@ -68,7 +68,7 @@ void TimeAddAnimationView::Update(int64_t, int32_t tickMs) {
     mFlashMs += tickMs;
     if (mStepsAdded > mSteps) {
         if (mElapsedMs >= kShortestRunMs) {
-            SendTimerFlag(RivoriCore::kMsgTimerShowFillGlow, 0);
+            SendTimeAddTimerFlag(RivoriCore::kMsgTimerShowFillGlow, 0);
             // The power-up starts the timer again and lets the engine go on.
             Finish();
             if (IsRegistered()) Unregister();
@@ -82,7 +82,7 @@ void TimeAddAnimationView::Update(int64_t, int32_t tickMs) {
         if (auto* timeAdd = dynamic_cast<VududaDezor::PowerUpTimeAdd*>(GetAnimator())) timeAdd->AddSecond();
         ++mStepsAdded;
     }
-    SendTimerFlag(RivoriCore::kMsgTimerShowTime, mFlashOn);
+    SendTimeAddTimerFlag(RivoriCore::kMsgTimerShowTime, mFlashOn);
 }
 
 } // namespace Zazi::RivoriApp

@@ -26,6 +26,7 @@
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
+#include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGame.h"
@@ -792,8 +793,7 @@ TEST_F(WindowPlay, TheSmallPowerUpAnimationsPlayOnTheBoardWithTheirTimings) {
     }
     Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
     // Time enough for every effect however slowly the frames come: an ended game would halt them.
-    int32_t extraMs = 10 * 60 * 1000;
-    Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectAddTime, &extraMs);
+    engine->GetTimer()->AddTime(10 * 60 * 1000, true, false);
     // Every other cell of the five lowest rows.
     auto stack = [&] {
         for (int row = 0; row < 5; ++row) {
