@@ -17,6 +17,12 @@
 #include "animations/views/Christmas15AnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
+#include "animations/views/FlyingVuxoAnimationView.h"
+#include "animations/views/FrenzyAnimationView.h"
+#include "animations/views/FrostBiteAnimationView.h"
+#include "animations/views/LineSavingsTrevalleAnimationView.h"
+#include "animations/views/RewindAnimationView.h"
+#include "animations/views/TimeAddAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "board/Layout.h"
@@ -88,6 +94,11 @@ BasePowerUpAnimationView* MakeView(VududaDezor::FervoEngine* engine, MatrixViewM
     return new View(engine, manager);
 }
 
+// The long time add has a view of its own, so that a game with both kinds plays each once.
+BasePowerUpAnimationView* MakeLongTimeAddView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager) {
+    return new TimeAddAnimationView(engine, manager, TimeAddAnimationView::kLongTypeId);
+}
+
 struct TypeMaker {
     int32_t mType;
     ViewMaker mMake;
@@ -105,6 +116,18 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
     {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
     {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+    // The small power-up views: time add, insta-frenzy, Flying Vuxo, frost bite, line savings.
+    {TimeAddAnimationView::kTypeId, &MakeView<TimeAddAnimationView>},
+    {TimeAddAnimationView::kLongTypeId, &MakeLongTimeAddView},
+    {FrenzyAnimationView::kTypeId, &MakeView<FrenzyAnimationView>},
+    {FlyingVuxoAnimationView::kTypeId, &MakeView<FlyingVuxoAnimationView>},
+    {FrostBiteAnimationView::kTypeId, &MakeView<FrostBiteAnimationView>},
+    {LineSavingsTrevalleAnimationView::kTypeId, &MakeView<LineSavingsTrevalleAnimationView>},
+};
+
+// The finisher views built so far; every other name of the finisher table is a placeholder.
+constexpr TypeMaker kFinisherMakers[] = {
+    {RewindAnimationView::kTypeId, &MakeView<RewindAnimationView>},
 };
 
 template <size_t N>
@@ -214,8 +237,11 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
     }
     const char* name = FindName(kFinisherViews, type);
     if (!name) return nullptr;
-    BasePowerUpAnimationView* view =
-        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+    BasePowerUpAnimationView* view = nullptr;
+    for (const TypeMaker& maker : kFinisherMakers) {
+        if (maker.mType == type) view = Append(maker.mMake(mEngine, mMatrixViewManager));
+    }
+    if (!view) view = Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
     if (late) {
         view->Init();
         // The board's merged meshes were built with the scene: the late view's quads join them
