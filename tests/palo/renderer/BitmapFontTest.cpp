@@ -48,7 +48,9 @@ TEST_F(BitmapFontTest, TextLinesTable) {
     const std::string longLine = "char id=66 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4" + std::string(460, ' ') + "\n";
     const Case cases[] = {
         {"a glyph", "char id=65 x=1 y=2 width=3 height=4 xoffset=-1 yoffset=2 xadvance=5\n", true, 1, 65, 0},
-        {"'chars c' is not a glyph", "chars count=3\nchar id=65 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=5\n",
+        {"'chars c' is not a glyph",
+         "chars count=3 id=66 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=5\n"
+         "char id=65 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=5\n",
          true, 1, 65, 0},
         {"the last line needs its line feed",
          "char id=65 x=0 y=0 width=3 height=4 xoffset=0 yoffset=0 xadvance=5\nchar id=66 x=0 y=0 width=3 height=4 "
