@@ -189,6 +189,32 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
     atlas->release();
 }
 
+TEST_F(FontFreeTypeTest, GlyphsLargerThanAPageKeepOnlyTheirAdvance) {
+    // At 600 pixels a W is wider than a page: it cannot be placed, so it draws nothing but still
+    // moves the pen; an i still fits, and each tall row of the big font starts a page of its own.
+    FontAtlas* atlas = OutlineAtlas(SansFont(), 600.0f);
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(Utf16("Wi.")));
+    FontLetterDefinition w, i, dot;
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'W', w));
+    EXPECT_EQ(w.width, 0.0f);
+    EXPECT_GT(w.xAdvance, 512);
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'i', i));
+    EXPECT_GT(i.width, 0.0f);
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'.', dot));
+    EXPECT_LE(i.V + i.height, 512.0f);
+    EXPECT_LE(dot.V + dot.height, 512.0f);
+    atlas->release();
+
+    atlas = OutlineAtlas(SansFont(), 300.0f);
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(Utf16("ÅgÅgÅg")));
+    std::vector<PlacedLetter> letters = Letters(*atlas, Utf16("Åg"));
+    ASSERT_EQ(letters.size(), 2u);
+    for (const PlacedLetter& l : letters) EXPECT_LE(l.definition.V + l.definition.height, 512.0f);
+    atlas->release();
+}
+
 TEST_F(FontFreeTypeTest, ASpaceKeepsItsAdvanceWithoutAGlyph) {
     FontAtlas* atlas = OutlineAtlas(SansFont(), 24.0f);
     ASSERT_NE(atlas, nullptr);
