@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
-void CheckConfiguration(const palo2d::BMFontConfiguration* configuration) {
+// folder: where the description lies, with its trailing '/'.
+void CheckConfiguration(const palo2d::BMFontConfiguration* configuration, const std::string& folder) {
     if (!configuration) return;
     const std::set<unsigned>* characters = configuration->getCharacterSet();
     if (!characters) std::abort();
@@ -24,7 +26,10 @@ void CheckConfiguration(const palo2d::BMFontConfiguration* configuration) {
         if (configuration->findFontDef(def.charID) == nullptr) std::abort();
     }
     const kelvstl::string& page = configuration->getAtlasName();
-    if (!page.empty() && page.find("..") != kelvstl::string::npos) std::abort();
+    // The page lies in the description's folder or below it.
+    if (page.empty()) return;
+    if (page.compare(0, folder.size(), folder.c_str()) != 0) std::abort();
+    if (!palo2d::FileUtils::isConfinedName(page.substr(folder.size()))) std::abort();
 }
 
 } // namespace
@@ -37,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     const std::string path = FuzzSupport::WriteScratchFile("input.fnt", data, size);
-    CheckConfiguration(palo2d::BMFontConfiguration::create(path.c_str()));
-    CheckConfiguration(palo2d::BMFontConfiguration::createWithData(data, size, "fonts/input.fnt"));
+    CheckConfiguration(palo2d::BMFontConfiguration::create(path.c_str()), path.substr(0, path.rfind('/') + 1));
+    CheckConfiguration(palo2d::BMFontConfiguration::createWithData(data, size, "fonts/input.fnt"), "fonts/");
     palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }

@@ -131,7 +131,8 @@ std::set<unsigned>* BMFontConfiguration::parseConfigFile(const kelvstl::string& 
     if (size <= 0 || static_cast<unsigned long>(size) > kMaxFileSize) return nullptr;
     const Data data = files->getDataFromFile(fullPath);
     if (data.isNull() || static_cast<size_t>(data.getSize()) > kMaxFileSize) return nullptr;
-    return parseData(data.getBytes(), static_cast<size_t>(data.getSize()), fntFile);
+    // The page is named relative to where the description was found.
+    return parseData(data.getBytes(), static_cast<size_t>(data.getSize()), fullPath);
 }
 
 std::set<unsigned>* BMFontConfiguration::parseData(const unsigned char* bytes, size_t size,

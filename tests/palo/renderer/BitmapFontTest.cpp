@@ -198,6 +198,7 @@ TEST_F(BitmapFontTest, FontsShareTheirParsedDescriptionAndNeedTheirPage) {
     EXPECT_EQ(FontFNT::create("digits.fnt"), nullptr);
     BMFontConfiguration* parsed = FontFNT::getCachedConfiguration("digits.fnt");
     ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(std::string(parsed->getAtlasName().c_str()), mFolder + "page.png") << "beside the description";
     WritePng("page.png", 128, 64);
     FontFNT* font = FontFNT::create("digits.fnt");
     ASSERT_NE(font, nullptr);
