@@ -23,7 +23,7 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-bool hasOutline(const FontFreeType* font) { return font && font->getOutlineSize() > 0.0f; }
+bool atlasHasOutline(const FontFreeType* font) { return font && font->getOutlineSize() > 0.0f; }
 
 } // namespace
 
@@ -38,7 +38,7 @@ FontAtlas::FontAtlas(Font& font) : mFont(&font) {
     mLetterEdgeExtend = 2;
     mLetterPadding = mFontFreeType->isDistanceFieldEnabled() ? 2 * FontFreeType::DistanceMapSpread : 0;
     mCurrentPageDataSize = CacheTextureWidth * CacheTextureHeight;
-    if (hasOutline(mFontFreeType)) {
+    if (atlasHasOutline(mFontFreeType)) {
         mLineHeight += 2 * mFontFreeType->getOutlineSize();
         mCurrentPageDataSize *= 2;
     }
@@ -67,7 +67,7 @@ bool FontAtlas::addPageTexture() {
     } else {
         texture->setAliasTexParameters();
     }
-    const auto format = hasOutline(mFontFreeType) ? Texture2D::PixelFormat::AI88 : Texture2D::PixelFormat::A8;
+    const auto format = atlasHasOutline(mFontFreeType) ? Texture2D::PixelFormat::AI88 : Texture2D::PixelFormat::A8;
     if (!texture->initWithData(mCurrentPageData.get(), mCurrentPageDataSize, format, CacheTextureWidth,
                                CacheTextureHeight, Size(CacheTextureWidth, CacheTextureHeight))) {
         texture->release();

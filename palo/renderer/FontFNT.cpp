@@ -23,18 +23,18 @@ ConfigurationCache*& configurationCache() {
     return cache;
 }
 
-bool startsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
+bool fntStartsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
 
 // The text right after key, searched from *from on; *from moves past the key. Null when the key
 // is not there.
-const char* valueAfter(const char* key, const char** from) {
+const char* fntValueAfter(const char* key, const char** from) {
     const char* found = std::strstr(*from, key);
     if (!found) return nullptr;
     *from = found + std::strlen(key);
     return *from;
 }
 
-bool readLong(const char* text, long minimum, long maximum, long& out) {
+bool fntReadLong(const char* text, long minimum, long maximum, long& out) {
     if (!text) return false;
     char* end = nullptr;
     errno = 0;
@@ -44,15 +44,15 @@ bool readLong(const char* text, long minimum, long maximum, long& out) {
     return true;
 }
 
-bool readUnsigned(const char* text, uint32_t& out) {
+bool fntReadUnsigned(const char* text, uint32_t& out) {
     long value = 0;
-    if (!readLong(text, 0, static_cast<long>(UINT32_MAX), value)) return false;
+    if (!fntReadLong(text, 0, static_cast<long>(UINT32_MAX), value)) return false;
     out = static_cast<uint32_t>(value);
     return true;
 }
 
 // A pixel coordinate or size of the page image.
-bool readPixels(const char* text, float& out) {
+bool fntReadPixels(const char* text, float& out) {
     if (!text) return false;
     char* end = nullptr;
     const float value = std::strtof(text, &end);
@@ -61,16 +61,16 @@ bool readPixels(const char* text, float& out) {
     return true;
 }
 
-bool readShort(const char* text, int16_t& out) {
+bool fntReadShort(const char* text, int16_t& out) {
     long value = 0;
-    if (!readLong(text, INT16_MIN, INT16_MAX, value)) return false;
+    if (!fntReadLong(text, INT16_MIN, INT16_MAX, value)) return false;
     out = static_cast<int16_t>(value);
     return true;
 }
 
-uint16_t readU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t readI16(const unsigned char* p) { return static_cast<int16_t>(readU16(p)); }
-uint32_t readU32(const unsigned char* p) {
+uint16_t fntReadU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+int16_t fntReadI16(const unsigned char* p) { return static_cast<int16_t>(fntReadU16(p)); }
+uint32_t fntReadU32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -168,18 +168,18 @@ std::set<unsigned>* BMFontConfiguration::parseTextData(const char* text, size_t 
         std::memcpy(line, text + lineStart, length);
         line[length] = 0;
 
-        if (startsWith(line, "info face")) {
+        if (fntStartsWith(line, "info face")) {
             parseInfoArguments(line);
-        } else if (startsWith(line, "common lineHeight")) {
+        } else if (fntStartsWith(line, "common lineHeight")) {
             parseCommonArguments(line);
-        } else if (startsWith(line, "page id")) {
+        } else if (fntStartsWith(line, "page id")) {
             parseImageFileName(line, fntFile);
-        } else if (startsWith(line, "chars c")) {
+        } else if (fntStartsWith(line, "chars c")) {
             // The count of glyphs: the glyph lines say it again.
-        } else if (startsWith(line, "char")) {
+        } else if (fntStartsWith(line, "char")) {
             BMFontDef def;
             if (parseCharacterDefinition(line, def)) addGlyph(def);
-        } else if (startsWith(line, "kerning first")) {
+        } else if (fntStartsWith(line, "kerning first")) {
             parseKerningEntry(line);
         }
     }
@@ -190,9 +190,9 @@ std::set<unsigned>* BMFontConfiguration::parseTextData(const char* text, size_t 
 void BMFontConfiguration::parseInfoArguments(const char* line) {
     const char* from = line;
     long size = 0;
-    if (readLong(valueAfter("size=", &from), INT_MIN, INT_MAX, size)) mFontSize = static_cast<int>(size);
+    if (fntReadLong(fntValueAfter("size=", &from), INT_MIN, INT_MAX, size)) mFontSize = static_cast<int>(size);
     from = line;
-    const char* padding = valueAfter("padding=", &from);
+    const char* padding = fntValueAfter("padding=", &from);
     if (!padding) return;
     // Top, right, bottom, left, each between -65535 and 65535.
     long values[4] = {0, 0, 0, 0};
@@ -218,7 +218,7 @@ void BMFontConfiguration::parseInfoArguments(const char* line) {
 void BMFontConfiguration::parseCommonArguments(const char* line) {
     const char* from = line;
     long height = 0;
-    if (readLong(valueAfter("lineHeight=", &from), 0, 65535, height)) mCommonHeight = static_cast<int>(height);
+    if (fntReadLong(fntValueAfter("lineHeight=", &from), 0, 65535, height)) mCommonHeight = static_cast<int>(height);
 }
 
 void BMFontConfiguration::setPageName(const char* name, size_t length, const kelvstl::string& fntFile) {
@@ -241,21 +241,21 @@ void BMFontConfiguration::parseImageFileName(const char* line, const kelvstl::st
 
 bool BMFontConfiguration::parseCharacterDefinition(const char* line, BMFontDef& def) {
     const char* from = line;
-    return readUnsigned(valueAfter("id=", &from), def.charID) &&
-           readPixels(valueAfter("x=", &from), def.x) && readPixels(valueAfter("y=", &from), def.y) &&
-           readPixels(valueAfter("width=", &from), def.width) &&
-           readPixels(valueAfter("height=", &from), def.height) &&
-           readShort(valueAfter("xoffset=", &from), def.xOffset) &&
-           readShort(valueAfter("yoffset=", &from), def.yOffset) &&
-           readShort(valueAfter("xadvance=", &from), def.xAdvance);
+    return fntReadUnsigned(fntValueAfter("id=", &from), def.charID) &&
+           fntReadPixels(fntValueAfter("x=", &from), def.x) && fntReadPixels(fntValueAfter("y=", &from), def.y) &&
+           fntReadPixels(fntValueAfter("width=", &from), def.width) &&
+           fntReadPixels(fntValueAfter("height=", &from), def.height) &&
+           fntReadShort(fntValueAfter("xoffset=", &from), def.xOffset) &&
+           fntReadShort(fntValueAfter("yoffset=", &from), def.yOffset) &&
+           fntReadShort(fntValueAfter("xadvance=", &from), def.xAdvance);
 }
 
 void BMFontConfiguration::parseKerningEntry(const char* line) {
     const char* from = line;
     long first = 0, second = 0, amount = 0;
-    if (!readLong(valueAfter("first=", &from), INT_MIN, INT_MAX, first) ||
-        !readLong(valueAfter("second=", &from), INT_MIN, INT_MAX, second) ||
-        !readLong(valueAfter("amount=", &from), INT_MIN, INT_MAX, amount))
+    if (!fntReadLong(fntValueAfter("first=", &from), INT_MIN, INT_MAX, first) ||
+        !fntReadLong(fntValueAfter("second=", &from), INT_MIN, INT_MAX, second) ||
+        !fntReadLong(fntValueAfter("amount=", &from), INT_MIN, INT_MAX, amount))
         return;
     mKerningDictionary[pairKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second))] = static_cast<int>(amount);
 }
@@ -272,13 +272,13 @@ std::set<unsigned>* BMFontConfiguration::parseBinaryData(const unsigned char* by
     while (offset < size) {
         if (size - offset < 5) break;
         const unsigned char type = bytes[offset];
-        const uint32_t blockSize = readU32(bytes + offset + 1);
+        const uint32_t blockSize = fntReadU32(bytes + offset + 1);
         offset += 5;
         if (blockSize > size - offset) break;
         const unsigned char* data = bytes + offset;
         switch (type) {
         case 1:
-            if (blockSize >= 2) mFontSize = readU16(data);
+            if (blockSize >= 2) mFontSize = fntReadU16(data);
             if (blockSize >= 11) {
                 mPadding[1] = data[7];
                 mPadding[2] = data[8];
@@ -287,7 +287,7 @@ std::set<unsigned>* BMFontConfiguration::parseBinaryData(const unsigned char* by
             }
             break;
         case 2:
-            if (blockSize >= 2) mCommonHeight = readU16(data);
+            if (blockSize >= 2) mCommonHeight = fntReadU16(data);
             break;
         case 3: {
             const void* terminator = std::memchr(data, 0, blockSize);
@@ -301,21 +301,21 @@ std::set<unsigned>* BMFontConfiguration::parseBinaryData(const unsigned char* by
             for (uint32_t record = 0; record < blockSize / 20; ++record) {
                 const unsigned char* p = data + record * 20;
                 BMFontDef def;
-                def.charID = readU32(p);
-                def.x = readU16(p + 4);
-                def.y = readU16(p + 6);
-                def.width = readU16(p + 8);
-                def.height = readU16(p + 10);
-                def.xOffset = readI16(p + 12);
-                def.yOffset = readI16(p + 14);
-                def.xAdvance = readI16(p + 16);
+                def.charID = fntReadU32(p);
+                def.x = fntReadU16(p + 4);
+                def.y = fntReadU16(p + 6);
+                def.width = fntReadU16(p + 8);
+                def.height = fntReadU16(p + 10);
+                def.xOffset = fntReadI16(p + 12);
+                def.yOffset = fntReadI16(p + 14);
+                def.xAdvance = fntReadI16(p + 16);
                 addGlyph(def);
             }
             break;
         case 5:
             for (uint32_t record = 0; record < blockSize / 10; ++record) {
                 const unsigned char* p = data + record * 10;
-                mKerningDictionary[pairKey(readU32(p), readU32(p + 4))] = readI16(p + 8);
+                mKerningDictionary[pairKey(fntReadU32(p), fntReadU32(p + 4))] = fntReadI16(p + 8);
             }
             break;
         default: break;

@@ -72,18 +72,18 @@ std::string makeGlyphSet(bool extended) {
 // which way it runs. Each pixel keeps the offset to its nearest edge pixel, and sweeps forwards
 // and backwards hand offsets on to neighbours until no distance improves.
 
-constexpr double kSqrt2 = 1.4142136;
-constexpr double kFar = 1000000.0;
+constexpr double kDistanceSqrt2 = 1.4142136;
+constexpr double kDistanceFar = 1000000.0;
 
 void coverageGradient(const double* image, int w, int h, double* gx, double* gy) {
     for (int y = 1; y < h - 1; ++y) {
         for (int x = 1; x < w - 1; ++x) {
             const int k = y * w + x;
             if (image[k] <= 0.0 || image[k] >= 1.0) continue;
-            gx[k] = -image[k - w - 1] - kSqrt2 * image[k - 1] - image[k + w - 1] + image[k - w + 1] +
-                    kSqrt2 * image[k + 1] + image[k + w + 1];
-            gy[k] = -image[k - w - 1] - kSqrt2 * image[k - w] - image[k - w + 1] + image[k + w - 1] +
-                    kSqrt2 * image[k + w] + image[k + w + 1];
+            gx[k] = -image[k - w - 1] - kDistanceSqrt2 * image[k - 1] - image[k + w - 1] + image[k - w + 1] +
+                    kDistanceSqrt2 * image[k + 1] + image[k + w + 1];
+            gy[k] = -image[k - w - 1] - kDistanceSqrt2 * image[k - w] - image[k - w + 1] + image[k + w - 1] +
+                    kDistanceSqrt2 * image[k + w] + image[k + w + 1];
             const double length = gx[k] * gx[k] + gy[k] * gy[k];
             if (length > 0.0) {
                 const double root = std::sqrt(length);
@@ -122,9 +122,9 @@ struct DistanceImage {
     // lying (dx, dy) away from that edge pixel.
     double through(int c, int cx, int cy, int dx, int dy) const {
         const int closest = c - cx - cy * w;
-        if (closest < 0 || closest >= size) return kFar;
+        if (closest < 0 || closest >= size) return kDistanceFar;
         const double a = std::clamp(image[closest], 0.0, 1.0);
-        if (a == 0.0) return kFar;
+        if (a == 0.0) return kDistanceFar;
         const double di = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
         const double df = di == 0.0 ? edgeDistance(gx[closest], gy[closest], a) : edgeDistance(dx, dy, a);
         return di + df;
@@ -137,7 +137,7 @@ void distanceTransform(const double* image, const double* gx, const double* gy, 
     std::unique_ptr<int[]> distY(new int[static_cast<size_t>(size)]());
     for (int i = 0; i < size; ++i) {
         if (image[i] <= 0.0) {
-            dist[i] = kFar;
+            dist[i] = kDistanceFar;
         } else if (image[i] < 1.0) {
             dist[i] = edgeDistance(gx[i], gy[i], image[i]);
         } else {
