@@ -22,7 +22,7 @@ using TestSupport::BitmapFontBinary;
 using TestSupport::BitmapFontBlocks;
 using TestSupport::BitmapFontText;
 
-const char kHeader[] =
+const char kBitmapFontHeader[] =
     "info face=\"Sans\" size=32 bold=0 padding=1,2,3,4 spacing=1,1\n"
     "common lineHeight=36 base=29 scaleW=256 scaleH=256 pages=1\n"
     "page id=0 file=\"page.png\"\n"
@@ -72,7 +72,7 @@ TEST_F(BitmapFontTest, TextLinesTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string bytes = c.lines.empty() || c.lines[0] == '\0' ? c.lines : kHeader + c.lines;
+        const std::string bytes = c.lines.empty() || c.lines[0] == '\0' ? c.lines : kBitmapFontHeader + c.lines;
         BMFontConfiguration* configuration = Parse(bytes);
         ASSERT_EQ(configuration != nullptr, c.parsed);
         if (!configuration) continue;
@@ -87,7 +87,7 @@ TEST_F(BitmapFontTest, TextLinesTable) {
         EXPECT_EQ(padding[2], 2) << "right";
         EXPECT_EQ(padding[3], 3) << "bottom";
     }
-    BMFontConfiguration* kerned = Parse(std::string(kHeader) + "kerning first=65 second=86 amount=-2\n");
+    BMFontConfiguration* kerned = Parse(std::string(kBitmapFontHeader) + "kerning first=65 second=86 amount=-2\n");
     ASSERT_NE(kerned, nullptr);
     EXPECT_EQ(kerned->getKerningAmount('A', 'V'), -2);
     EXPECT_EQ(kerned->getKerningAmount('V', 'A'), 0);

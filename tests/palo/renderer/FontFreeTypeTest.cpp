@@ -37,7 +37,7 @@ struct PlacedLetter {
     FontLetterDefinition definition;
 };
 
-std::vector<PlacedLetter> Letters(const FontAtlas& atlas, const kelvstl::string16& text) {
+std::vector<PlacedLetter> PlacedLetters(const FontAtlas& atlas, const kelvstl::string16& text) {
     std::vector<PlacedLetter> placed;
     std::set<char16_t> seen;
     for (char16_t letter : text) {
@@ -80,7 +80,7 @@ std::vector<int> DrawRectangles(const std::vector<PlacedLetter>& letters, int pa
 }
 
 // Saved in the build folder for a person to look at: the page's coverage in white on black.
-void SavePage(const unsigned char* page, int bytesPerPixel, const std::string& name) {
+void SaveAtlasPage(const unsigned char* page, int bytesPerPixel, const std::string& name) {
     const int side = FontAtlas::CacheTextureWidth;
     std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4, 255);
     for (int y = 0; y < side; ++y) {
@@ -137,7 +137,7 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
     EXPECT_EQ(CountOf("glTexSubImage2D"), uploadsBefore + 1);
 
     // Every pixel drawn into the page lies inside its letter's rectangle, and no rectangles meet.
-    std::vector<PlacedLetter> letters = Letters(*atlas, first);
+    std::vector<PlacedLetter> letters = PlacedLetters(*atlas, first);
     ASSERT_GT(letters.size(), 20u);
     const std::vector<int> owner = DrawRectangles(letters, 0, 1.0f);
     const unsigned char* page = atlas->getCurrentPageData();
@@ -148,14 +148,14 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
         ASSERT_NE(owner[i], 0) << "ink outside every glyph at " << i % 512 << "," << i / 512;
     }
     EXPECT_GT(inked, 2000u);
-    SavePage(page, 1, "page_first_row");
+    SaveAtlasPage(page, 1, "page_first_row");
 
     // Rows: a glyph that would cross x = 512 starts a new row at x 0 below the tallest glyph of
     // the row before.
     kelvstl::string16 more;
     for (char16_t c = 0x21; c < 0x17F; ++c) more.push_back(c);
     ASSERT_TRUE(atlas->prepareLetterDefinitions(more));
-    letters = Letters(*atlas, first + more);
+    letters = PlacedLetters(*atlas, first + more);
     std::map<int, std::map<float, float>> rowsByPage;  // page -> row top -> tallest glyph
     for (const PlacedLetter& l : letters) {
         float& tallest = rowsByPage[l.definition.textureID][l.definition.V];
@@ -185,7 +185,7 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
     ASSERT_TRUE(atlas->getLetterDefinitionForChar(more.back(), last));
     EXPECT_EQ(last.textureID, atlas->getPageCount() - 1);
     EXPECT_EQ(atlas->getCurrentPage(), atlas->getPageCount() - 1);
-    SavePage(atlas->getCurrentPageData(), 1, "page_last");
+    SaveAtlasPage(atlas->getCurrentPageData(), 1, "page_last");
     atlas->release();
 }
 
@@ -209,7 +209,7 @@ TEST_F(FontFreeTypeTest, GlyphsLargerThanAPageKeepOnlyTheirAdvance) {
     atlas = OutlineAtlas(SansFont(), 300.0f);
     ASSERT_NE(atlas, nullptr);
     ASSERT_TRUE(atlas->prepareLetterDefinitions(Utf16("ÅgÅgÅg")));
-    std::vector<PlacedLetter> letters = Letters(*atlas, Utf16("Åg"));
+    std::vector<PlacedLetter> letters = PlacedLetters(*atlas, Utf16("Åg"));
     ASSERT_EQ(letters.size(), 2u);
     for (const PlacedLetter& l : letters) EXPECT_LE(l.definition.V + l.definition.height, 512.0f);
     atlas->release();
@@ -322,7 +322,7 @@ TEST_F(FontFreeTypeTest, DistanceFieldGlyphsTakeTheirSpreadOnThePage) {
     for (int x = 0; x < static_cast<int>(h.width); ++x) highest = std::max<int>(highest, page[(top + 5) * 512 + x]);
     EXPECT_GT(highest, 140) << "inside the stem";
     EXPECT_LT(page[(top + 5) * 512 + 1], 100) << "the spread to the left of the stem";
-    SavePage(page, 1, "distance_field");
+    SaveAtlasPage(page, 1, "distance_field");
     atlas->release();
 }
 
@@ -345,7 +345,7 @@ TEST_F(FontFreeTypeTest, OutlinedGlyphsCarryOutlineAndGlyphChannels) {
     ASSERT_GE(outlineLeft, 0);
     ASSERT_GE(glyphLeft, 0);
     EXPECT_LT(outlineLeft, glyphLeft);
-    SavePage(page, 2, "outline");
+    SaveAtlasPage(page, 2, "outline");
     atlas->release();
 }
 
