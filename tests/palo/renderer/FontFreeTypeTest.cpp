@@ -3,6 +3,7 @@
 // when one is full, the distance field at known points, outlines, kerning against FreeType's own
 // answer, and the one FreeType library the text library keeps.
 #include "FontFixtures.h"
+#include "palo/renderer/TTFConfig.h"
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/EventListener.h"
 #include "support/PngShot.h"
@@ -123,6 +124,20 @@ TEST_F(FontFreeTypeTest, AtlasStartsWithOnePageOfTheFontsFormat) {
         EXPECT_EQ(atlas->getLineHeight(), static_cast<float>(fontLineHeight) + c.extraLineHeight);
         atlas->release();
     }
+}
+
+TEST_F(FontFreeTypeTest, AFirstPageThatCannotBeMadeFailsTheAtlas) {
+    FontFreeType* font = FontFreeType::create(SansFont().c_str(), 20.0f, FontFreeType::DYNAMIC, nullptr, false, 0);
+    ASSERT_NE(font, nullptr);
+    // GL refuses the page's upload: no atlas, and the font goes with it (the leak check sees).
+    mGl.mErrors = {GL_NO_ERROR, GL_OUT_OF_MEMORY};
+    EXPECT_EQ(font->createFontAtlas(), nullptr);
+    EXPECT_EQ(FontFreeType::getFontDataReferenceCount(SansFont().c_str()), 0);
+    palo2d::TTFConfig config;
+    config.fontFilePath = SansFont().c_str();
+    mGl.mErrors = {GL_NO_ERROR, GL_OUT_OF_MEMORY};
+    EXPECT_EQ(palo2d::FontAtlasCache::getFontAtlasTTF(config), nullptr);
+    EXPECT_FALSE(palo2d::FontAtlasCache::hasKey(palo2d::FontAtlasCache::keyForTTF(config)));
 }
 
 TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
