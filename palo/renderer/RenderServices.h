@@ -5,9 +5,9 @@
 
 namespace palo2d {
 
-// The render state, GL state, program caches, texture cache and font caches are the real ones;
-// the renderer and default frame buffer are the stand-ins beside them, and primitives do not
-// exist yet, so there is no shader of theirs to free.
+// The renderer, render state, GL state, program caches, texture cache and font caches are the
+// real ones; the default frame buffer is the stand-in beside them, and primitives do not exist
+// yet, so there is no shader of theirs to free.
 class RenderServices : public RenderBridge {
 public:
     // Installs the one instance in the runtime.
