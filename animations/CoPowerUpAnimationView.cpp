@@ -17,6 +17,15 @@
 #include "animations/views/Christmas15AnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
+#include "animations/views/GoldenMinoAnimationView.h"
+#include "animations/views/JulyFourthAnimationView.h"
+#include "animations/views/Lucky7TailAnimationView.h"
+#include "animations/views/MeteorAnimationView.h"
+#include "animations/views/MinoRainAnimationView.h"
+#include "animations/views/PowerShowerAnimationView.h"
+#include "animations/views/PowerUpClearAnimationView.h"
+#include "animations/views/TripleITailAnimationView.h"
+#include "animations/views/WildCardAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "board/Layout.h"
@@ -105,6 +114,19 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
     {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
     {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+    // The falling, collecting and coin views.
+    {MeteorAnimationView::kTypeId, &MakeView<MeteorAnimationView>},
+    {Lucky7TailAnimationView::kTypeId, &MakeView<Lucky7TailAnimationView>},
+    {TripleITailAnimationView::kPowerUpType, &MakeView<TripleITailAnimationView>},
+    {WildCardAnimationView::kTypeId, &MakeView<WildCardAnimationView>},
+    {JulyFourthAnimationView::kTypeId, &MakeView<JulyFourthAnimationView>},
+    {GoldenMinoAnimationView::kTypeId, &MakeView<GoldenMinoAnimationView>},
+};
+
+// The finisher views built so far; every other name of the finisher table is a placeholder.
+constexpr TypeMaker kFinisherMakers[] = {
+    {MinoRainAnimationView::kTypeId, &MakeView<MinoRainAnimationView>},
+    {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},
 };
 
 template <size_t N>
@@ -177,7 +199,7 @@ void CoPowerUpAnimationView::BuildView() {
         const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
         if (!helper || !helper->IsPowerUp()) continue;
         if (first) {
-            Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, "PowerUpClearAnimationView", -1, -1));
+            Append(new PowerUpClearAnimationView(mEngine, mMatrixViewManager));
             // The row of power-ups between the top bar and the matrix, where the screen has room.
             if (Layout::GetTopHudSize() != 0) {
                 hud = new PowerUpHUDView(mEngine, mMatrixViewManager);
@@ -214,8 +236,11 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
     }
     const char* name = FindName(kFinisherViews, type);
     if (!name) return nullptr;
-    BasePowerUpAnimationView* view =
-        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+    BasePowerUpAnimationView* view = nullptr;
+    for (const TypeMaker& maker : kFinisherMakers) {
+        if (maker.mType == type) view = Append(maker.mMake(mEngine, mMatrixViewManager));
+    }
+    if (!view) view = Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
     if (late) {
         view->Init();
         // The board's merged meshes were built with the scene: the late view's quads join them
