@@ -1,7 +1,5 @@
 #include "gameplay/views/CoAnimatedMatrixView.h"
 
-#include "gameplay/views/CoFireworksView.h"
-
 #include "animations/CoPowerUpAnimationView.h"
 #include "animations/ParticlesSystem.h"
 #include "board/Layout.h"

@@ -7,6 +7,7 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
@@ -72,6 +73,7 @@ protected:
         if (dynamic_cast<RA::ChimeAnimationView*>(view)) return "ChimeAnimationView";
         if (dynamic_cast<RA::Crusher8x8AnimationView*>(view)) return "Crusher8x8AnimationView";
         if (dynamic_cast<RA::PowerUpHUDView*>(view)) return "PowerUpHUDView";
+        if (dynamic_cast<RA::PowerUpClearAnimationView*>(view)) return "PowerUpClearAnimationView";
         // The views of the game's own events say their names through game time.
         if (auto* timed = dynamic_cast<Zazi::GameFoundation::GameTimeControlled*>(view)) return timed->GetName();
         return "?";
