@@ -35,6 +35,13 @@ using Zazi::VududaDezor::MatrixAnimatorDetails;
 
 class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
 protected:
+    void SetUp() override {
+        // The default screen, whatever an earlier case of the program left behind.
+        Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
+                                                    Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        TestSupport::BuiltEngineFixture::SetUp();
+    }
     void TearDown() override {
         if (mFactory) {
             mFactory->Deactivate();

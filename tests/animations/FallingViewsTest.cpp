@@ -326,17 +326,22 @@ TEST_F(FallingViewsTest, WildCardRevealsPlayTheirFourSwellsEveryTimeAndTheCardIs
         RequestView(&card);
         EXPECT_EQ(card.mFinishes, 1) << "run " << run << ": the game does not wait for the reveal";
         ASSERT_FALSE(reveal->IsIdle()) << run;
-        float widest = 0.0f;
+        // Phases of 100 ms are four ticks: swell, settle, swell as the new icon, settle, end.
+        std::vector<float> widths;
         int ticks = 0;
         while (!reveal->IsIdle() && ticks < 40) {
             Tick();
             ++ticks;
-            widest = std::max(widest, reveal->GetQuad().GetWidth());
+            if (ticks % 4 == 0) widths.push_back(reveal->GetQuad().GetWidth() / natural);
         }
         EXPECT_TRUE(reveal->IsIdle()) << run;
-        // Phases of 100 ms are four ticks: four swells and the end.
         EXPECT_EQ(ticks, 17) << run;
-        EXPECT_GT(widest, 1.4f * natural) << "run " << run << " still swells";
+        ASSERT_EQ(widths.size(), 4u) << run;
+        const float large = RA::SingleWildCardClearAnimationView::kSwell;
+        EXPECT_NEAR(widths[0], large, 0.01f) << "run " << run << " swells";
+        EXPECT_NEAR(widths[1], 1.0f, 0.01f) << "run " << run << " settles";
+        EXPECT_NEAR(widths[2], large, 0.01f) << "run " << run << " swells again";
+        EXPECT_NEAR(widths[3], 1.0f, 0.01f) << "run " << run << " settles again";
         EXPECT_FLOAT_EQ(reveal->GetQuad().GetWidth(), natural) << run;
         EXPECT_FALSE(reveal->GetQuad().IsShown());
     }
