@@ -2,6 +2,7 @@
 
 #include "animations/FireworksLauncher.h"
 #include "animations/views/ViewSounds.h"
+#include "app/Atlas.h"
 #include "board/Layout.h"
 #include "board/QuadTweeners.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -34,6 +35,10 @@ void JulyFourthAnimationView::BuildView() {
 }
 
 bool JulyFourthAnimationView::Init() {
+    if (Atlas::HasInstance()) {
+        Atlas::GetInstance()->LoadAtlas(kAtlas);
+        Atlas::GetInstance()->LoadAtlas(kAdditiveAtlas);
+    }
     CoBaseView::Init();
     mBanner.InitFromMesh(UI::kAnchorCenter, kBannerLayer, UI::kFlipNone, nullptr);
     mBannerPop = UI::Easing::ScaleTweener::Create();
@@ -62,6 +67,10 @@ bool JulyFourthAnimationView::Init() {
 
 bool JulyFourthAnimationView::Release() {
     CoBaseView::Release();
+    if (Atlas::HasInstance()) {
+        Atlas::GetInstance()->UnloadAtlas(kAtlas);
+        Atlas::GetInstance()->UnloadAtlas(kAdditiveAtlas);
+    }
     mBanner.Release();
     mBanner.ClearBehaviors();
     mBannerPop = nullptr;

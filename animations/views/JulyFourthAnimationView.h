@@ -19,6 +19,8 @@ class ScaleTweener;
 class JulyFourthAnimationView : public BasePowerUpAnimationView, public GameFoundation::GameTimeControlled {
 public:
     static constexpr int32_t kTypeId = 32;
+    static constexpr int32_t kAtlas = 14;
+    static constexpr int32_t kAdditiveAtlas = 15;
     static constexpr int32_t kFlameLayer = 20;
     static constexpr int32_t kBannerLayer = 36;
     static constexpr int32_t kFireworks = 5;

@@ -1,6 +1,7 @@
 #include "animations/views/MeteorAnimationView.h"
 
 #include "animations/views/ViewSounds.h"
+#include "app/Atlas.h"
 #include "board/Layout.h"
 #include "board/QuadTweeners.h"
 #include "game/core/EngineMessages.h"
@@ -271,6 +272,7 @@ void MeteorAnimationView::BuildView() {
 }
 
 bool MeteorAnimationView::Init() {
+    if (Atlas::HasInstance()) Atlas::GetInstance()->LoadAtlas(kAtlas);
     CoBaseView::Init();
     ViewSounds::LoadBank(kSoundBank);
     mFall.Init(kFlameLayer);
@@ -279,6 +281,7 @@ bool MeteorAnimationView::Init() {
 
 bool MeteorAnimationView::Release() {
     CoBaseView::Release();
+    if (Atlas::HasInstance()) Atlas::GetInstance()->UnloadAtlas(kAtlas);
     ViewSounds::UnloadBank(kSoundBank);
     mFall.Release();
     std::fill(std::begin(mBursts), std::end(mBursts), nullptr);

@@ -2,6 +2,7 @@
 
 #include "animations/views/ViewMessages.h"
 #include "animations/views/ViewSounds.h"
+#include "app/Atlas.h"
 #include "board/Layout.h"
 #include "board/QuadTweeners.h"
 #include "game/core/EngineMessages.h"
@@ -157,6 +158,10 @@ void MinoRainAnimationView::BuildView() {
 }
 
 bool MinoRainAnimationView::Init() {
+    if (Atlas::HasInstance()) {
+        Atlas::GetInstance()->LoadAtlas(kLightningAtlas);
+        Atlas::GetInstance()->LoadAtlas(kRainAtlas);
+    }
     CoBaseView::Init();
     ViewSounds::LoadBank(kSoundBank);
     for (UI::Quad& trail : mTrails) trail.InitFromMesh(UI::kAnchorBottomLeft, kTrailLayer, UI::kFlipNone, nullptr);
@@ -168,6 +173,10 @@ bool MinoRainAnimationView::Init() {
 
 bool MinoRainAnimationView::Release() {
     CoBaseView::Release();
+    if (Atlas::HasInstance()) {
+        Atlas::GetInstance()->UnloadAtlas(kLightningAtlas);
+        Atlas::GetInstance()->UnloadAtlas(kRainAtlas);
+    }
     ViewSounds::UnloadBank(kSoundBank);
     for (UI::Quad& trail : mTrails) trail.Release();
     for (UI::Quad& drop : mDrops) drop.Release();

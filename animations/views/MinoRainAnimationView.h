@@ -57,6 +57,8 @@ private:
 class MinoRainAnimationView : public BasePowerUpAnimationView, public GameFoundation::GameTimeControlled {
 public:
     static constexpr int32_t kTypeId = 1;
+    static constexpr int32_t kLightningAtlas = 5;
+    static constexpr int32_t kRainAtlas = 6;
     static constexpr int32_t kColumns = 10;
     static constexpr int32_t kDropCount = 10;
     static constexpr int32_t kTrailLayer = 46;
