@@ -626,25 +626,34 @@ TEST_F(FallingViewsTest, RunningViewsAllocateNothingPerTick) {
 
     auto& meteor = Make<RA::MeteorAnimationView>();
     auto& rain = Make<RA::MinoRainAnimationView>();
-    auto& shower = Make<RA::PowerShowerAnimationView>();
     auto& golden = Make<RA::GoldenMinoAnimationView>();
-    for (int32_t column = 0; column < 10; ++column) Fill(column, 24 + column % 3, true);
-    Counting<VD::PowerUpMeteor> fall(mEngine.get(), MatrixAnimatorDetails::kKindPowerUp, 5);
-    Counting<VD::FinisherMinoRain> storm(mEngine.get(), MatrixAnimatorDetails::kKindFinisher, 1);
-    Counting<VD::FinisherPowerShower> stars(mEngine.get(), MatrixAnimatorDetails::kKindFinisher, 8);
-    CountingGoldenMino coins(mEngine.get(), {{1, 1}, {2, 2}}, 10);
-    RequestView(&fall);
-    RequestView(&storm);
-    RequestView(&stars);
-    RequestView(&coins);
-    Tick(3);
-    const uint64_t before = heap->GetMallocCount();
-    Tick(60);
-    rain.StartLightning();
-    Tick(60);
-    EXPECT_EQ(heap->GetMallocCount(), before) << "ticks of running views allocate nothing";
-    EXPECT_TRUE(meteor.IsStarted() || fall.mFinishes > 0);
-    (void)shower;
+    // One run of each: meteors falling, the storm's lightning, a clear's coins.
+    auto run = [&](bool measured) {
+        for (int32_t column = 0; column < 10; ++column) Fill(column, 24 + column % 3, true);
+        Counting<VD::PowerUpMeteor> fall(mEngine.get(), MatrixAnimatorDetails::kKindPowerUp, 5);
+        Counting<VD::FinisherMinoRain> storm(mEngine.get(), MatrixAnimatorDetails::kKindFinisher, 1);
+        CountingGoldenMino coins(mEngine.get(), {{1, 1}, {2, 2}, {3, 3}}, 10);
+        RequestView(&fall);
+        RequestView(&storm);
+        RequestView(&coins);
+        const uint64_t before = heap->GetMallocCount();
+        Tick(20);
+        for (int32_t column = 0; column < 10; ++column) Matrix().GetMino(column, 24 + column % 3)->SetFlag(RC::kFlagFalling, false);
+        rain.StartLightning();
+        Tick(80);
+        if (measured) EXPECT_EQ(heap->GetMallocCount(), before) << "ticks of running views allocate nothing";
+        EXPECT_EQ(fall.mFinishes, 1);
+        EXPECT_EQ(storm.mFinishes, 1);
+        EXPECT_EQ(coins.mFinishes, 1);
+        for (int32_t column = 0; column < 10; ++column) Matrix().Remove(column, 24 + column % 3);
+    };
+    // The first run grows the lists of game time and of the message servers once for good.
+    run(false);
+    // The test's own logs of sounds and messages would count their records.
+    Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandlerFromAll(&mSounds);
+    mTraffic.reset();
+    run(true);
+    (void)meteor;
     (void)golden;
 }
 

@@ -631,6 +631,9 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     auto request = [](Zazi::VududaDezor::MatrixAnimatorBase& effect) {
         Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
     };
+    // The window's game time follows the clock, slow under the sanitizers: the game's short
+    // clock is stopped so that the game does not end under the effects.
+    engine->HandleAction(Zazi::RivoriCore::kMsgActionStopTimer, nullptr);
     Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
     // A stack of four rows to blow up.
     for (int row = 0; row < 4; ++row) {
