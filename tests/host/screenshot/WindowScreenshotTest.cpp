@@ -715,7 +715,9 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     for (int i = 0; i < 400 && !chime.mFinishes; ++i) Frames(1);
     EXPECT_EQ(chime.mFinishes, 1);
 
-    // The crusher's block comes down on its crane, is let go and lands on the stack.
+    // The crusher's block comes down on its crane, is let go and lands on the stack. The views
+    // before it restarted the clock as they ended: it is stopped again.
+    engine->HandleAction(Zazi::RivoriCore::kMsgActionStopTimer, nullptr);
     HandFiredEffect<Zazi::VududaDezor::PowerUpCrusher8x8> crusher(engine, 11, 0, 0);
     auto* crusherView = dynamic_cast<Zazi::RivoriApp::Crusher8x8AnimationView*>(animations->FindView(0, 11));
     ASSERT_NE(crusherView, nullptr);
