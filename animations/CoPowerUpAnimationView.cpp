@@ -20,9 +20,18 @@
 #include "animations/views/FlyingVuxoAnimationView.h"
 #include "animations/views/FrenzyAnimationView.h"
 #include "animations/views/FrostBiteAnimationView.h"
+#include "animations/views/GoldenMinoAnimationView.h"
+#include "animations/views/JulyFourthAnimationView.h"
 #include "animations/views/LineSavingsTrevalleAnimationView.h"
+#include "animations/views/Lucky7TailAnimationView.h"
+#include "animations/views/MeteorAnimationView.h"
+#include "animations/views/MinoRainAnimationView.h"
+#include "animations/views/PowerShowerAnimationView.h"
+#include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/RewindAnimationView.h"
 #include "animations/views/TimeAddAnimationView.h"
+#include "animations/views/TripleITailAnimationView.h"
+#include "animations/views/WildCardAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "board/Layout.h"
@@ -123,11 +132,20 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {FlyingVuxoAnimationView::kTypeId, &MakeView<FlyingVuxoAnimationView>},
     {FrostBiteAnimationView::kTypeId, &MakeView<FrostBiteAnimationView>},
     {LineSavingsTrevalleAnimationView::kTypeId, &MakeView<LineSavingsTrevalleAnimationView>},
+    // The falling, collecting and coin views.
+    {MeteorAnimationView::kTypeId, &MakeView<MeteorAnimationView>},
+    {Lucky7TailAnimationView::kTypeId, &MakeView<Lucky7TailAnimationView>},
+    {TripleITailAnimationView::kPowerUpType, &MakeView<TripleITailAnimationView>},
+    {WildCardAnimationView::kTypeId, &MakeView<WildCardAnimationView>},
+    {JulyFourthAnimationView::kTypeId, &MakeView<JulyFourthAnimationView>},
+    {GoldenMinoAnimationView::kTypeId, &MakeView<GoldenMinoAnimationView>},
 };
 
 // The finisher views built so far; every other name of the finisher table is a placeholder.
 constexpr TypeMaker kFinisherMakers[] = {
     {RewindAnimationView::kTypeId, &MakeView<RewindAnimationView>},
+    {MinoRainAnimationView::kTypeId, &MakeView<MinoRainAnimationView>},
+    {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},
 };
 
 template <size_t N>
@@ -200,7 +218,7 @@ void CoPowerUpAnimationView::BuildView() {
         const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
         if (!helper || !helper->IsPowerUp()) continue;
         if (first) {
-            Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, "PowerUpClearAnimationView", -1, -1));
+            Append(new PowerUpClearAnimationView(mEngine, mMatrixViewManager));
             // The row of power-ups between the top bar and the matrix, where the screen has room.
             if (Layout::GetTopHudSize() != 0) {
                 hud = new PowerUpHUDView(mEngine, mMatrixViewManager);

@@ -7,6 +7,7 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
@@ -35,12 +36,11 @@ using Zazi::VududaDezor::MatrixAnimatorDetails;
 class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
 protected:
     void SetUp() override {
-        TestSupport::BuiltEngineFixture::SetUp();
-        // The default screen, whatever an earlier test of the program left: the power-up row
-        // depends on its room.
-        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        // The default screen, whatever an earlier case of the program left behind.
         Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
                                                     Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        TestSupport::BuiltEngineFixture::SetUp();
     }
     void TearDown() override {
         if (mFactory) {
@@ -80,6 +80,7 @@ protected:
         if (dynamic_cast<RA::ChimeAnimationView*>(view)) return "ChimeAnimationView";
         if (dynamic_cast<RA::Crusher8x8AnimationView*>(view)) return "Crusher8x8AnimationView";
         if (dynamic_cast<RA::PowerUpHUDView*>(view)) return "PowerUpHUDView";
+        if (dynamic_cast<RA::PowerUpClearAnimationView*>(view)) return "PowerUpClearAnimationView";
         // The views of the game's own events say their names through game time.
         if (auto* timed = dynamic_cast<Zazi::GameFoundation::GameTimeControlled*>(view)) return timed->GetName();
         return "?";

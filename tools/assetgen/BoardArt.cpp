@@ -999,6 +999,18 @@ Image DrawBoardPicture(const std::string& name) {
         const float turn = static_cast<float>(frame % 12) * kPi / 24.0f;
         return Sparkle(name, 64, named, 4, turn);
     }
+    // The aurora lies along the matrix's lower edge: a wide, low band of light.
+    if (name == "aurora.tga") {
+        Canvas canvas(256, 48);
+        GlowBox(canvas, {24, 24, 208, 0}, 22, WithAlpha(Palette::kGreen, 0.85f), 1.8f);
+        return canvas.ToImage(name);
+    }
+    // A meteor's tip is the glow at the head of its flame, not a second flame.
+    if (name == "Meteor_Tip.tga") {
+        Canvas canvas(32, 32);
+        Glow(canvas, 16, 8, 14, Palette::kFrenzyOrange, 1.8f, false);
+        return canvas.ToImage(name);
+    }
     if (StartsWith(name, "vortex_flare") || name == "aurora.tga" || name == "PU_CountGlow.tga" || name == "RedGlow.tga" ||
         name == "lineClearMinoGlow.tga" || name == "Glow_Edge.tga" || StartsWith(name, "collision")) {
         const Colour colour = name == "RedGlow.tga" ? Palette::kRed : name == "lineClearMinoGlow.tga" ? Palette::kWhite : named;

@@ -16,6 +16,12 @@
 #include "animations/views/FrenzyAnimationView.h"
 #include "animations/views/FrostBiteAnimationView.h"
 #include "animations/views/LineSavingsTrevalleAnimationView.h"
+#include "animations/views/GoldenMinoAnimationView.h"
+#include "animations/views/JulyFourthAnimationView.h"
+#include "animations/views/MeteorAnimationView.h"
+#include "animations/views/MinoRainAnimationView.h"
+#include "animations/views/PowerShowerAnimationView.h"
+#include "animations/views/WildCardAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "app/AssetMisses.h"
 #include "board/Layout.h"
@@ -41,6 +47,11 @@
 #include "game/powerups/PowerUpFrenzy.h"
 #include "game/powerups/PowerUpFrostBite.h"
 #include "game/powerups/PowerUpTimeAdd.h"
+#include "game/powerups/FinisherMinoRain.h"
+#include "game/powerups/FinisherPowerShower.h"
+#include "game/powerups/PowerUpGoldenMino.h"
+#include "game/powerups/PowerUpMeteor.h"
+#include "game/powerups/PowerUpWildCard.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
@@ -630,6 +641,9 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     auto request = [](Zazi::VududaDezor::MatrixAnimatorBase& effect) {
         Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
     };
+    // The window's game time follows the clock, slow under the sanitizers: the game's short
+    // clock is stopped so that the game does not end under the effects.
+    engine->HandleAction(Zazi::RivoriCore::kMsgActionStopTimer, nullptr);
     Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
     // A stack of four rows to blow up.
     for (int row = 0; row < 4; ++row) {
@@ -711,7 +725,9 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     for (int i = 0; i < 400 && !chime.mFinishes; ++i) Frames(1);
     EXPECT_EQ(chime.mFinishes, 1);
 
-    // The crusher's block comes down on its crane, is let go and lands on the stack.
+    // The crusher's block comes down on its crane, is let go and lands on the stack. The views
+    // before it restarted the clock as they ended: it is stopped again.
+    engine->HandleAction(Zazi::RivoriCore::kMsgActionStopTimer, nullptr);
     HandFiredEffect<Zazi::VududaDezor::PowerUpCrusher8x8> crusher(engine, 11, 0, 0);
     auto* crusherView = dynamic_cast<Zazi::RivoriApp::Crusher8x8AnimationView*>(animations->FindView(0, 11));
     ASSERT_NE(crusherView, nullptr);
@@ -911,6 +927,200 @@ TEST_F(WindowPlay, TheSmallPowerUpAnimationsPlayOnTheBoardWithTheirTimings) {
     for (int i = 0; i < 400 && !vuxo.mFinishes; ++i) Frames(1);
     EXPECT_EQ(vuxo.mFinishes, 1);
     EXPECT_GE(msSince(start), 500 + 1800 + 500) << "it glides in, sways and glides out";
+}
+
+// The falling, collecting and coin effects set off by hand on the running board: each shows
+// where it plays and ends by itself; the engine is told nothing else of them.
+template <class Effect>
+class HandFiredKind : public Effect {
+public:
+    HandFiredKind(Zazi::VududaDezor::FervoEngine* engine, int32_t kind, int32_t type)
+        : Effect(950 + type, engine, Zazi::VududaDezor::MatrixAnimatorDetails(kind, type)) {}
+    void Finish() override { ++mFinishes; }
+    int mFinishes = 0;
+};
+
+TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
+    namespace RA = Zazi::RivoriApp;
+    namespace VD = Zazi::VududaDezor;
+    constexpr int32_t kPowerUp = VD::MatrixAnimatorDetails::kKindPowerUp;
+    constexpr int32_t kFinisher = VD::MatrixAnimatorDetails::kKindFinisher;
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    VD::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    auto* matrixView = static_cast<RA::CoFervoAnimatedMatrixView*>(play->GetViewById(RA::kViewMatrix));
+    RA::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    std::vector<RA::BasePowerUpAnimationView*> made;
+    for (int32_t type : {5, 26, 32, 36}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kPowerUp, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsInitialised()) view->Init();
+        made.push_back(view);
+    }
+    RA::MeshManager::GetInstance()->Prepare();
+    for (RA::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+        if (!view->IsShown()) view->Show();
+    }
+    auto request = [](VD::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(VD::kMsgEffectRequestView, &effect);
+    };
+    // The window's game time follows the clock, slow under the sanitizers: the game's short
+    // clock is stopped so that it does not end under the effects.
+    engine->HandleAction(Zazi::RivoriCore::kMsgActionStopTimer, nullptr);
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    Frames(2);
+    Capture("falling-before");
+    std::vector<Pixel> before = mPixels;
+    auto changedAround = [&](int cx, int cy, int radius) {
+        int changed = 0;
+        for (int y = std::max(0, cy - radius); y < std::min(1136, cy + radius); ++y) {
+            for (int x = std::max(0, cx - radius); x < std::min(640, cx + radius); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    int x = 0;
+    int y = 0;
+
+    // The wild card swells on its cell and turns into the power-up it stands for.
+    HandFiredKind<VD::PowerUpWildCard> card(engine, kPowerUp, 26);
+    card.mTriggerColumn = 4;
+    card.mTriggerRow = 9;
+    card.mTargetTypeId = 17;
+    auto* cardView = dynamic_cast<RA::WildCardAnimationView*>(animations->FindView(kPowerUp, 26));
+    ASSERT_NE(cardView, nullptr);
+    request(card);
+    EXPECT_EQ(card.mFinishes, 1) << "the game does not wait for the reveal";
+    for (int i = 0; i < 100 && !cardView->GetReveal(0)->IsIdle(); ++i) Frames(1);
+    EXPECT_TRUE(cardView->GetReveal(0)->IsIdle()) << "the reveal ends by itself";
+    // A frame of the window is longer than the whole reveal here: the card is shown by hand,
+    // with nothing stepping it, for the picture.
+    cardView->GetReveal(1)->Start(4, 9, 17);
+    Frames(1);
+    Capture("powerup-wild-card");
+    CellCentre(4, 9, x, y);
+    EXPECT_GT(changedAround(x, y, 40), 200) << "the card's icon shows on its cell";
+    cardView->GetReveal(1)->Reset();
+    Frames(2);
+
+    // Golden-mino coins fly from their cells to the coin counter.
+    Frames(2);
+    Capture("falling-before-golden-mino");
+    before = mPixels;
+    HandFiredKind<VD::PowerUpGoldenMino> golden(engine, kPowerUp, 36);
+    for (int column = 3; column < 7; ++column) golden.mPositions.emplace_back(column, 6);
+    golden.mCoins = 30;
+    auto* goldenView = dynamic_cast<RA::GoldenMinoAnimationView*>(animations->FindView(kPowerUp, 36));
+    ASSERT_NE(goldenView, nullptr);
+    request(golden);
+    for (int i = 0; i < 100 && goldenView->GetFlight(0)->GetLaunched() < 4; ++i) Frames(1);
+    Capture("powerup-golden-mino");
+    CellCentre(2, 6, x, y);
+    EXPECT_GT(changedAround(x, y - 40, 120), 100) << "coins on their way from the cells";
+    for (int i = 0; i < 200 && !golden.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(golden.mFinishes, 1) << "the coins landed and paid";
+
+    // Meteors falling in three columns: a flame stands on each.
+    Frames(2);
+    Capture("falling-before-meteor");
+    before = mPixels;
+    for (int column : {1, 5, 8}) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 11)) {
+            mino->mColour = 3;
+            mino->SetFlag(Zazi::RivoriCore::kFlagFalling, true);
+        }
+    }
+    HandFiredKind<VD::PowerUpMeteor> meteor(engine, kPowerUp, 5);
+    request(meteor);
+    Frames(3);
+    Capture("powerup-meteor");
+    CellCentre(5, 12, x, y);
+    EXPECT_GT(changedAround(x, y, 30), 100) << "a flame above the falling meteor";
+    for (int column : {1, 5, 8}) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, 11)) mino->SetFlag(Zazi::RivoriCore::kFlagFalling, false);
+    }
+    Frames(4);
+    Capture("powerup-meteor-impact");
+    for (int i = 0; i < 200 && !meteor.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(meteor.mFinishes, 1);
+
+    // July Fourth: the banner over the matrix, the same flames, fireworks at the first impact.
+    Frames(2);
+    Capture("falling-before-july-fourth");
+    before = mPixels;
+    for (int column : {2, 6}) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 13)) {
+            mino->mColour = 0;
+            mino->SetFlag(Zazi::RivoriCore::kFlagFalling, true);
+        }
+    }
+    HandFiredKind<VD::PowerUpJulyFourth> july(engine, kPowerUp, 32);
+    request(july);
+    Frames(2);
+    Capture("powerup-july-fourth");
+    auto* julyView = dynamic_cast<RA::JulyFourthAnimationView*>(animations->FindView(kPowerUp, 32));
+    ASSERT_NE(julyView, nullptr);
+    EXPECT_GT(julyView->GetBanner().GetImageWidth(), 1) << "the banner's picture is found in its layer's atlas";
+    EXPECT_GT(changedAround(RA::Layout::GetCenterX(), RA::Layout::GetMatrixCenterY(), 120), 500) << "the banner";
+    for (int column : {2, 6}) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, 13)) mino->SetFlag(Zazi::RivoriCore::kFlagFalling, false);
+    }
+    Frames(12);
+    Capture("powerup-july-fourth-fireworks");
+    for (int i = 0; i < 200 && !july.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(july.mFinishes, 1);
+
+    // The finishers last: they hold and release the engine as at the end of a game.
+    std::vector<RA::BasePowerUpAnimationView*> finishers;
+    for (int32_t type : {8, 1}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kFinisher, type);
+        if (!view) view = animations->MakeFinisherView(type, true);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsShown()) view->Show();
+    }
+    Frames(2);
+    Capture("falling-before-power-shower");
+    before = mPixels;
+    HandFiredKind<VD::FinisherPowerShower> shower(engine, kFinisher, 8);
+    auto* showerView = dynamic_cast<RA::PowerShowerAnimationView*>(animations->FindView(kFinisher, 8));
+    ASSERT_NE(showerView, nullptr);
+    request(shower);
+    Frames(2);
+    Capture("finisher-power-shower-aurora");
+    for (int i = 0; i < 300 && showerView->GetStage() < RA::PowerShowerAnimationView::kStars; ++i) Frames(1);
+    Frames(10);
+    // The stars are drawn on a layer of the UI engine's, which draws no layer yet: the picture
+    // is kept for a look once it does.
+    Capture("finisher-power-shower-stars");
+    for (int i = 0; i < 300 && !shower.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(shower.mFinishes, 1) << "the starfall ends once the board has settled";
+
+    auto* rainView = dynamic_cast<RA::MinoRainAnimationView*>(animations->FindView(kFinisher, 1));
+    ASSERT_NE(rainView, nullptr);
+    Frames(2);
+    Capture("falling-before-mino-rain");
+    before = mPixels;
+    HandFiredKind<VD::FinisherMinoRain> rain(engine, kFinisher, 1);
+    request(rain);
+    Frames(5);
+    Capture("finisher-mino-rain");
+    EXPECT_GT(changedAround(RA::Layout::GetCenterX(), RA::Layout::GetAboveMatrixY() - 60, 60), 500) << "the curtain of rain";
+    for (int i = 0; i < 400 && rainView->GetLightningStep() < 37; ++i) Frames(1);
+    Capture("finisher-mino-rain-flash");
+    int bright = 0;
+    for (int yy = 200; yy < 900; yy += 10) bright += At(320, yy).mRed > 150 && At(320, yy).mGreen > 150;
+    EXPECT_GT(bright, 50) << "the lightning's flash lights the screen";
+    for (int i = 0; i < 200 && !rain.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(rain.mFinishes, 1) << "the storm closes after its lightning";
 }
 
 } // namespace
