@@ -8,6 +8,7 @@
 #include "animations/standard/TimeUpAnimationView.h"
 #include "animations/standard/TopOutAnimationView.h"
 #include "animations/views/AmplifierAnimationView.h"
+#include "animations/views/BirthdayCakeAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/BoxClearTrevalleAnimationView.h"
@@ -16,8 +17,13 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Christmas15AnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/DoniraFinisherAnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
+#include "animations/views/InversionAnimationView.h"
+#include "animations/views/MinoTreeAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PopcornAnimationView.h"
+#include "animations/views/SponseredFinisherAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
@@ -105,6 +111,16 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
     {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
     {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+};
+
+// The finisher views built so far; every other name of the finisher table is a placeholder.
+constexpr TypeMaker kFinisherMakers[] = {
+    {InversionAnimationView::kTypeId, &MakeView<InversionAnimationView>},
+    {MinoTreeAnimationView::kTypeId, &MakeView<MinoTreeAnimationView>},
+    {PopcornAnimationView::kTypeId, &MakeView<PopcornAnimationView>},
+    {BirthdayCakeAnimationView::kTypeId, &MakeView<BirthdayCakeAnimationView>},
+    {SponseredFinisherAnimationView::kTypeId, &MakeView<SponseredFinisherAnimationView>},
+    {DoniraFinisherAnimationView::kTypeId, &MakeView<DoniraFinisherAnimationView>},
 };
 
 template <size_t N>
@@ -214,8 +230,11 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
     }
     const char* name = FindName(kFinisherViews, type);
     if (!name) return nullptr;
-    BasePowerUpAnimationView* view =
-        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+    BasePowerUpAnimationView* view = nullptr;
+    for (const TypeMaker& maker : kFinisherMakers) {
+        if (maker.mType == type) view = Append(maker.mMake(mEngine, mMatrixViewManager));
+    }
+    if (!view) view = Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
     if (late) {
         view->Init();
         // The board's merged meshes were built with the scene: the late view's quads join them

@@ -19,6 +19,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "support/BuiltEngineFixture.h"
+#include "support/FakeAnimator.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,13 @@ using Zazi::VududaDezor::MatrixAnimatorDetails;
 
 class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
 protected:
+    void SetUp() override {
+        TestSupport::BuiltEngineFixture::SetUp();
+        // The default screen, whatever a test before this one set up.
+        Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
+                                                    Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+    }
     void TearDown() override {
         if (mFactory) {
             mFactory->Deactivate();
@@ -195,6 +203,23 @@ TEST_F(CoPowerUpAnimationViewTest, AScreenWithoutRoomForThePowerUpRowGetsNoRowVi
     ASSERT_TRUE(noRoom) << "the screen of this case must leave no room";
     EXPECT_FALSE(made);
     EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, 6), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoPowerUpAnimationViewTest, EveryFinisherTheHeadlessGamePlaysHasAViewThatTakesItsRequest) {
+    Make(-1);
+    for (int32_t finisher : {0, 3, 4, 5, 6, 7}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = mFactory->MakeFinisherView(finisher, false);
+        ASSERT_NE(view, nullptr) << finisher;
+        EXPECT_EQ(dynamic_cast<PlaceholderAnimationView*>(view), nullptr) << "finisher " << finisher << " is drawn";
+        TestSupport::FakeAnimator request(MatrixAnimatorDetails::kKindFinisher, finisher);
+        EXPECT_TRUE(view->Accepts(&request)) << finisher;
+        TestSupport::FakeAnimator other(MatrixAnimatorDetails::kKindPowerUp, finisher);
+        EXPECT_FALSE(view->Accepts(&other)) << finisher;
+    }
 }
 
 } // namespace
