@@ -21,6 +21,8 @@
 #include "animations/views/FervoinAnimationView.h"
 #include "animations/views/InversionAnimationView.h"
 #include "animations/views/MinoTreeAnimationView.h"
+#include "animations/views/MinoVortexAnimationView.h"
+#include "animations/views/MotavoAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PopcornAnimationView.h"
 #include "animations/views/SponseredFinisherAnimationView.h"
@@ -111,6 +113,9 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
     {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
     {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+    {MotavoAnimationView::kTypeId, &MakeView<MotavoAnimationView>},
+    {MotavoAnimationView::kSecondTypeId, &MakeView<MotavoAnimationView>},
+    {MinoVortexAnimationView::kTypeId, &MakeView<MinoVortexAnimationView>},
 };
 
 // The finisher views built so far; every other name of the finisher table is a placeholder.

@@ -6,6 +6,7 @@
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/MotavoAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "app/DeviceInfo.h"
@@ -146,7 +147,12 @@ TEST_F(CoPowerUpAnimationViewTest, TypesWithoutAViewMakeNothingAndSiblingTypesSh
         return std::string(static_cast<PlaceholderAnimationView*>(view)->GetViewName());
     };
     EXPECT_EQ(name(mFactory->MakePowerUpView(1)), name(mFactory->MakePowerUpView(18)));
-    EXPECT_EQ(name(mFactory->MakePowerUpView(13)), name(mFactory->MakePowerUpView(21)));
+    auto* motavo = dynamic_cast<Zazi::RivoriApp::MotavoAnimationView*>(mFactory->MakePowerUpView(13));
+    auto* sibling = dynamic_cast<Zazi::RivoriApp::MotavoAnimationView*>(mFactory->MakePowerUpView(21));
+    ASSERT_NE(motavo, nullptr);
+    ASSERT_NE(sibling, nullptr);
+    TestSupport::FakeAnimator second(MatrixAnimatorDetails::kKindPowerUp, 21);
+    EXPECT_TRUE(motavo->Accepts(&second)) << "either view takes either type";
 }
 
 TEST_F(CoPowerUpAnimationViewTest, AFinisherBoughtLateIsAddedOnlyWhenNoneIsEquipped) {

@@ -577,29 +577,46 @@ TEST_F(FinisherViewsTest, TheFinisherViewsAllocateNothingWhileTheyPlay) {
         if (!counted) GTEST_SKIP() << "the C library serves new in this build; the product build counts";
     }
     FillFromSeed(5);
+    for (int32_t column = 0; column < 10; ++column) Put(column, 14, VD::FinisherPopcorn::kKernelColour);
     auto inversion = Make<RA::InversionAnimationView>(mEngine.get(), nullptr);
     auto sponsor = Make<RA::SponseredFinisherAnimationView>(mEngine.get(), nullptr);
     auto popcorn = Make<RA::PopcornAnimationView>(mEngine.get(), nullptr);
-    for (int32_t column = 0; column < 10; ++column) Put(column, 14, VD::FinisherPopcorn::kKernelColour);
     Counted<VD::FinisherInversion> inverting(mEngine.get(), 0);
     Counted<VD::FinisherSponsered> sponsoring(mEngine.get(), RA::SponseredFinisherAnimationView::kTypeId);
     Counted<VD::FinisherPopcorn> popping(mEngine.get(), RA::PopcornAnimationView::kTypeId);
+    popping.mBudget = VD::FinisherPopcorn::GetBudget(40);
     RequestView(&inverting);
     RequestView(&sponsoring);
     RequestView(&popping);
-    // The popcorn's batches are asked of the finisher, which hands each back as a list of its
-    // own; the ticks between batches are the views' own.
-    int counted = 0;
+    // A tick on which a view changes its state hands work to the kit (new pictures, quads joining
+    // game time) and to the finisher (minos made and popped); every other tick is the views' own
+    // step, pops starting included, and allocates nothing.
+    auto state = [&]() {
+        return std::vector<int64_t>{inversion->GetColumn(),     inversion->GetState(),
+                                    sponsor->GetState(),        sponsor->IsPopUpShown(),
+                                    popcorn->GetBatchCount(),   static_cast<int64_t>(popping.GetPopping().size()),
+                                    popcorn->GetFreePops()};
+    };
+    int steady = 0;
+    int launches = 0;
     uint64_t allocations = 0;
     for (int i = 0; i < 500; ++i) {
-        const int32_t batch = popcorn->GetBatchCount();
-        const uint64_t before = HeapMallocs();
+        const std::vector<int64_t> before = state();
+        const int32_t inUse = popcorn->GetPopsInUse();
+        const uint64_t mallocs = HeapMallocs();
         Tick();
-        if (popcorn->GetBatchCount() != batch) continue;
-        allocations += HeapMallocs() - before;
-        ++counted;
+        const uint64_t used = HeapMallocs() - mallocs;
+        std::vector<int64_t> after = state();
+        // A pop that starts takes a quad from the pool: still the view's own step.
+        const bool launched = popcorn->GetPopsInUse() == inUse + 1;
+        if (launched) after.back() = before.back();
+        if (after != before) continue;
+        allocations += used;
+        ++steady;
+        launches += launched ? 1 : 0;
     }
-    EXPECT_GT(counted, 400);
+    EXPECT_GT(steady, 300);
+    EXPECT_GT(launches, 5) << "pops started on the ticks counted";
     EXPECT_EQ(allocations, 0u);
     Drop(popcorn);
     Drop(sponsor);
