@@ -26,6 +26,7 @@
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PopcornAnimationView.h"
 #include "animations/views/SponseredFinisherAnimationView.h"
+#include "animations/views/TrevalleVortexAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
@@ -116,6 +117,7 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {MotavoAnimationView::kTypeId, &MakeView<MotavoAnimationView>},
     {MotavoAnimationView::kSecondTypeId, &MakeView<MotavoAnimationView>},
     {MinoVortexAnimationView::kTypeId, &MakeView<MinoVortexAnimationView>},
+    {TrevalleVortexAnimationView::kTypeId, &MakeView<TrevalleVortexAnimationView>},
 };
 
 // The finisher views built so far; every other name of the finisher table is a placeholder.
