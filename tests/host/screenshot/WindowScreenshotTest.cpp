@@ -12,6 +12,12 @@
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/DoniraFinisherAnimationView.h"
+#include "animations/views/InversionAnimationView.h"
+#include "animations/views/MinoVortexAnimationView.h"
+#include "animations/views/PopcornAnimationView.h"
+#include "animations/views/SponseredFinisherAnimationView.h"
+#include "animations/views/TrevalleVortexAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "app/AssetMisses.h"
 #include "board/Layout.h"
@@ -31,6 +37,11 @@
 #include "game/powerups/PowerUpAmplifier.h"
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpChime.h"
+#include "game/powerups/FinisherDonira.h"
+#include "game/powerups/FinisherInversion.h"
+#include "game/powerups/FinisherPopcorn.h"
+#include "game/powerups/FinisherSponsered.h"
+#include "game/powerups/PowerUpMinoVortex.h"
 #include "game/powerups/PowerUpCrusher8x8.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
@@ -61,6 +72,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <fstream>
@@ -729,6 +741,156 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     EXPECT_EQ(crusher.mFinishes, 1) << "every column of the block landed";
     Frames(2);
     Capture("powerup-crusher-landed");
+}
+
+// A finisher or power-up of its real class started by hand on the running board; its end is
+// counted and tells the engine nothing.
+template <class Effect>
+class HandStartedEffect : public Effect {
+public:
+    HandStartedEffect(Zazi::VududaDezor::FervoEngine* engine, int32_t kind, int32_t type)
+        : Effect(950 + type, engine, Zazi::VududaDezor::MatrixAnimatorDetails(kind, type)) {}
+    void Finish() override { ++mFinishes; }
+    int mFinishes = 0;
+};
+
+TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
+    std::set<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(
+        [](Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+            std::ostringstream line;
+            line << Zazi::RivoriApp::AssetMisses::KindName(kind) << " " << name << " (layer " << layer << ")";
+            static_cast<std::set<std::string>*>(context)->insert(line.str());
+        },
+        &misses);
+    struct ListenerCleanup {
+        ~ListenerCleanup() { Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr); }
+    } cleanup;
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    namespace RA = Zazi::RivoriApp;
+    namespace VD = Zazi::VududaDezor;
+    constexpr int32_t kFinisher = VD::MatrixAnimatorDetails::kKindFinisher;
+    constexpr int32_t kPowerUp = VD::MatrixAnimatorDetails::kKindPowerUp;
+    std::vector<RA::BasePowerUpAnimationView*> made;
+    for (int32_t type : {0, 3, 4, 6}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kFinisher, type);
+        if (!view) view = animations->MakeFinisherView(type, false);
+        ASSERT_NE(view, nullptr) << type;
+        made.push_back(view);
+    }
+    for (int32_t type : {31, 35}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kPowerUp, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        made.push_back(view);
+    }
+    for (RA::BasePowerUpAnimationView* view : made) {
+        if (!view->IsInitialised()) view->Init();
+    }
+    RA::MeshManager::GetInstance()->Prepare();
+    for (RA::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    auto fill = [&](int rows, int colour) {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < matrix->GetWidth(); ++column) {
+                if ((column + row) % 3 == 0 || matrix->GetMino(column, row)) continue;
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = colour < 0 ? (column + row) % 6 : colour;
+            }
+        }
+    };
+    auto request = [](VD::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(VD::kMsgEffectRequestView, &effect);
+    };
+    auto changedIn = [&](const std::vector<Pixel>& before, int left, int top, int right, int bottom) {
+        int changed = 0;
+        for (int y = std::max(0, top); y < std::min(1136, bottom); ++y) {
+            for (int x = std::max(0, left); x < std::min(640, right); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    const int left = RA::Layout::GetMatrixLeftX();
+    const int right = RA::Layout::GetMatrixRightX();
+    const int top = RA::Layout::GetMatrixTopEdgeY();
+    const int bottom = RA::Layout::GetMatrixBottomEdgeY();
+    // Plays one effect until its view reaches the moment asked for, then saves a picture of it
+    // and checks that the matrix area changed; the view is then reset for the next.
+    auto show = [&](VD::MatrixAnimatorBase& effect, RA::BasePowerUpAnimationView* view, const std::string& name,
+                    const std::function<bool()>& moment, int minimum) {
+        Frames(2);
+        Capture(name + "-before");
+        const std::vector<Pixel> before = mPixels;
+        request(effect);
+        ASSERT_TRUE(view->IsStarted()) << name;
+        for (int i = 0; i < 400 && !moment(); ++i) Frames(1);
+        ASSERT_TRUE(moment()) << name;
+        Frames(1);
+        Capture(name);
+        EXPECT_GT(changedIn(before, left, top, right, bottom), minimum) << name << " shows over the matrix";
+        view->Reset();
+        view->Finish();
+        Frames(2);
+    };
+
+    fill(6, -1);
+    auto* inversionView = dynamic_cast<RA::InversionAnimationView*>(made[0]);
+    ASSERT_NE(inversionView, nullptr);
+    HandStartedEffect<VD::FinisherInversion> inversion(engine, kFinisher, 0);
+    show(inversion, inversionView, "finisher-inversion", [&] { return inversionView->GetColumn() >= 4; }, 2000);
+
+    auto* sponsorView = dynamic_cast<RA::SponseredFinisherAnimationView*>(made[1]);
+    ASSERT_NE(sponsorView, nullptr);
+    HandStartedEffect<VD::FinisherSponsered> sponsor(engine, kFinisher, 3);
+    show(sponsor, sponsorView, "finisher-sponsored",
+         [&] { return sponsorView->GetState() == RA::SponseredFinisherAnimationView::kFilled; }, 5000);
+
+    auto* coffeeView = dynamic_cast<RA::DoniraFinisherAnimationView*>(made[2]);
+    ASSERT_NE(coffeeView, nullptr);
+    HandStartedEffect<VD::FinisherDonira> coffee(engine, kFinisher, 4);
+    int coffeeFrames = 0;
+    show(coffee, coffeeView, "finisher-coffee", [&] { return ++coffeeFrames > 40; }, 5000);
+
+    for (int column = 0; column < matrix->GetWidth(); ++column) {
+        for (int row = 0; row < 2; ++row) {
+            if (Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, row)) mino->mColour = VD::FinisherPopcorn::kKernelColour;
+        }
+    }
+    auto* popcornView = dynamic_cast<RA::PopcornAnimationView*>(made[3]);
+    ASSERT_NE(popcornView, nullptr);
+    HandStartedEffect<VD::FinisherPopcorn> popcorn(engine, kFinisher, 6);
+    show(popcorn, popcornView, "finisher-popcorn", [&] { return popcornView->GetBatchCount() >= 3 && popcornView->GetPopsInUse() >= 2; },
+         100);
+
+    auto* vortexView = dynamic_cast<RA::MinoVortexAnimationView*>(made[4]);
+    ASSERT_NE(vortexView, nullptr);
+    HandStartedEffect<VD::PowerUpMinoVortex> vortex(engine, kPowerUp, 31);
+    vortex.mMatrix = engine->GetFervoMatrix();
+    show(vortex, vortexView, "powerup-mino-vortex", [&] { return vortexView->GetSpawned() >= 3; }, 5000);
+
+    auto* trevalleView = dynamic_cast<RA::TrevalleVortexAnimationView*>(made[5]);
+    ASSERT_NE(trevalleView, nullptr);
+    HandStartedEffect<VD::PowerUpTrevalleVortex> trevalle(engine, kPowerUp, 35);
+    trevalle.mMatrix = engine->GetFervoMatrix();
+    show(trevalle, trevalleView, "powerup-sponsored-vortex",
+         [&] { return trevalleView->GetMinoState(6) == RA::TrevalleVortexAnimationView::kMinoIn; }, 300);
+
+    std::string listed;
+    for (const std::string& miss : misses) listed += "  " + miss + "\n";
+    EXPECT_TRUE(misses.empty()) << misses.size() << " assets the views asked for are missing:\n" << listed;
 }
 
 } // namespace
