@@ -772,6 +772,10 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
     for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    // The game's clock stands and the engine waits while the views play, as under a finisher:
+    // the game must not end under the test, which takes its own time.
+    engine->PauseTimerFlow();
+    engine->HandleAction(Zazi::VududaDezor::kMsgEffectEngineWait, nullptr);
     auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
     Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
     ASSERT_NE(animations, nullptr);
@@ -835,58 +839,62 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
         Capture(name + "-before");
         const std::vector<Pixel> before = mPixels;
         request(effect);
-        ASSERT_TRUE(view->IsStarted()) << name;
-        for (int i = 0; i < 400 && !moment(); ++i) Frames(1);
-        ASSERT_TRUE(moment()) << name;
+        EXPECT_TRUE(view->IsStarted()) << name;
+        for (int i = 0; i < 1500 && !moment(); ++i) Frames(1);
+        const bool reached = moment();
+        EXPECT_TRUE(reached) << name;
         Frames(1);
         Capture(name);
         EXPECT_GT(changedIn(before, left, top, right, bottom), minimum) << name << " shows over the matrix";
         view->Reset();
         view->Finish();
         Frames(2);
+        return reached;
     };
 
     fill(6, -1);
     auto* inversionView = dynamic_cast<RA::InversionAnimationView*>(made[0]);
     ASSERT_NE(inversionView, nullptr);
     HandStartedEffect<VD::FinisherInversion> inversion(engine, kFinisher, 0);
-    show(inversion, inversionView, "finisher-inversion", [&] { return inversionView->GetColumn() >= 4; }, 2000);
+    ASSERT_TRUE(show(inversion, inversionView, "finisher-inversion", [&] { return inversionView->GetColumn() >= 4; }, 2000));
 
     auto* sponsorView = dynamic_cast<RA::SponseredFinisherAnimationView*>(made[1]);
     ASSERT_NE(sponsorView, nullptr);
     HandStartedEffect<VD::FinisherSponsered> sponsor(engine, kFinisher, 3);
-    show(sponsor, sponsorView, "finisher-sponsored",
-         [&] { return sponsorView->GetState() == RA::SponseredFinisherAnimationView::kFilled; }, 5000);
+    ASSERT_TRUE(show(sponsor, sponsorView, "finisher-sponsored",
+         [&] { return sponsorView->GetState() == RA::SponseredFinisherAnimationView::kFilled; }, 5000));
 
     auto* coffeeView = dynamic_cast<RA::DoniraFinisherAnimationView*>(made[2]);
     ASSERT_NE(coffeeView, nullptr);
     HandStartedEffect<VD::FinisherDonira> coffee(engine, kFinisher, 4);
     int coffeeFrames = 0;
-    show(coffee, coffeeView, "finisher-coffee", [&] { return ++coffeeFrames > 40; }, 5000);
+    ASSERT_TRUE(show(coffee, coffeeView, "finisher-coffee", [&] { return ++coffeeFrames > 40; }, 5000));
 
     for (int column = 0; column < matrix->GetWidth(); ++column) {
         for (int row = 0; row < 2; ++row) {
-            if (Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, row)) mino->mColour = VD::FinisherPopcorn::kKernelColour;
+            Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, row);
+            if (!mino) mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row);
+            if (mino) mino->mColour = VD::FinisherPopcorn::kKernelColour;
         }
     }
     auto* popcornView = dynamic_cast<RA::PopcornAnimationView*>(made[3]);
     ASSERT_NE(popcornView, nullptr);
     HandStartedEffect<VD::FinisherPopcorn> popcorn(engine, kFinisher, 6);
-    show(popcorn, popcornView, "finisher-popcorn", [&] { return popcornView->GetBatchCount() >= 3 && popcornView->GetPopsInUse() >= 2; },
-         100);
+    ASSERT_TRUE(show(popcorn, popcornView, "finisher-popcorn", [&] { return popcornView->GetBatchCount() >= 3 && popcornView->GetPopsInUse() >= 2; },
+                     100));
 
     auto* vortexView = dynamic_cast<RA::MinoVortexAnimationView*>(made[4]);
     ASSERT_NE(vortexView, nullptr);
     HandStartedEffect<VD::PowerUpMinoVortex> vortex(engine, kPowerUp, 31);
     vortex.mMatrix = engine->GetFervoMatrix();
-    show(vortex, vortexView, "powerup-mino-vortex", [&] { return vortexView->GetSpawned() >= 3; }, 5000);
+    ASSERT_TRUE(show(vortex, vortexView, "powerup-mino-vortex", [&] { return vortexView->GetSpawned() >= 3; }, 5000));
 
     auto* trevalleView = dynamic_cast<RA::TrevalleVortexAnimationView*>(made[5]);
     ASSERT_NE(trevalleView, nullptr);
     HandStartedEffect<VD::PowerUpTrevalleVortex> trevalle(engine, kPowerUp, 35);
     trevalle.mMatrix = engine->GetFervoMatrix();
-    show(trevalle, trevalleView, "powerup-sponsored-vortex",
-         [&] { return trevalleView->GetMinoState(6) == RA::TrevalleVortexAnimationView::kMinoIn; }, 300);
+    ASSERT_TRUE(show(trevalle, trevalleView, "powerup-sponsored-vortex",
+         [&] { return trevalleView->GetMinoState(6) == RA::TrevalleVortexAnimationView::kMinoIn; }, 300));
 
     std::string listed;
     for (const std::string& miss : misses) listed += "  " + miss + "\n";
