@@ -717,6 +717,9 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     HandFiredEffect<Zazi::VududaDezor::PowerUpCrusher8x8> crusher(engine, 11, 0, 0);
     auto* crusherView = dynamic_cast<Zazi::RivoriApp::Crusher8x8AnimationView*>(animations->FindView(0, 11));
     ASSERT_NE(crusherView, nullptr);
+    // The game's clock stands while the block comes down, so that a slow machine cannot end the
+    // game under it.
+    engine->PauseTimerFlow();
     Frames(2);
     Capture("powerup-before-crusher");
     const std::vector<Pixel> beforeCrusher = mPixels;
