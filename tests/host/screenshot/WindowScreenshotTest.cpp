@@ -864,8 +864,18 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
     auto* sponsorView = dynamic_cast<RA::SponseredFinisherAnimationView*>(made[1]);
     ASSERT_NE(sponsorView, nullptr);
     HandStartedEffect<VD::FinisherSponsered> sponsor(engine, kFinisher, 3);
+    // Once every cell's mino has popped in (after up to 720 ms), however fast the frames run.
+    auto allShown = [&] {
+        for (int32_t row = 0; row < RA::SponseredFinisherAnimationView::kRows; ++row) {
+            for (int32_t column = 0; column < RA::SponseredFinisherAnimationView::kColumns; ++column) {
+                if (!sponsorView->GetCell(row, column).IsShown()) return false;
+            }
+        }
+        return true;
+    };
     ASSERT_TRUE(show(sponsor, sponsorView, "finisher-sponsored",
-         [&] { return sponsorView->GetState() == RA::SponseredFinisherAnimationView::kFilled; }, 5000));
+                     [&] { return sponsorView->GetState() == RA::SponseredFinisherAnimationView::kFilled && allShown(); },
+                     2000));
 
     auto* coffeeView = dynamic_cast<RA::DoniraFinisherAnimationView*>(made[2]);
     ASSERT_NE(coffeeView, nullptr);
