@@ -23,6 +23,12 @@
 #include "animations/views/MinoTreeAnimationView.h"
 #include "animations/views/MinoVortexAnimationView.h"
 #include "animations/views/MotavoAnimationView.h"
+#include "animations/views/FlyingVuxoAnimationView.h"
+#include "animations/views/FrenzyAnimationView.h"
+#include "animations/views/FrostBiteAnimationView.h"
+#include "animations/views/LineSavingsTrevalleAnimationView.h"
+#include "animations/views/RewindAnimationView.h"
+#include "animations/views/TimeAddAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PopcornAnimationView.h"
 #include "animations/views/SponseredFinisherAnimationView.h"
@@ -97,6 +103,11 @@ BasePowerUpAnimationView* MakeView(VududaDezor::FervoEngine* engine, MatrixViewM
     return new View(engine, manager);
 }
 
+// The long time add has a view of its own, so that a game with both kinds plays each once.
+BasePowerUpAnimationView* MakeLongTimeAddView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager) {
+    return new TimeAddAnimationView(engine, manager, TimeAddAnimationView::kLongTypeId);
+}
+
 struct TypeMaker {
     int32_t mType;
     ViewMaker mMake;
@@ -118,6 +129,13 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {MotavoAnimationView::kSecondTypeId, &MakeView<MotavoAnimationView>},
     {MinoVortexAnimationView::kTypeId, &MakeView<MinoVortexAnimationView>},
     {TrevalleVortexAnimationView::kTypeId, &MakeView<TrevalleVortexAnimationView>},
+    // The small power-up views: time add, insta-frenzy, Flying Vuxo, frost bite, line savings.
+    {TimeAddAnimationView::kTypeId, &MakeView<TimeAddAnimationView>},
+    {TimeAddAnimationView::kLongTypeId, &MakeLongTimeAddView},
+    {FrenzyAnimationView::kTypeId, &MakeView<FrenzyAnimationView>},
+    {FlyingVuxoAnimationView::kTypeId, &MakeView<FlyingVuxoAnimationView>},
+    {FrostBiteAnimationView::kTypeId, &MakeView<FrostBiteAnimationView>},
+    {LineSavingsTrevalleAnimationView::kTypeId, &MakeView<LineSavingsTrevalleAnimationView>},
 };
 
 // The finisher views built so far; every other name of the finisher table is a placeholder.
@@ -128,6 +146,7 @@ constexpr TypeMaker kFinisherMakers[] = {
     {BirthdayCakeAnimationView::kTypeId, &MakeView<BirthdayCakeAnimationView>},
     {SponseredFinisherAnimationView::kTypeId, &MakeView<SponseredFinisherAnimationView>},
     {DoniraFinisherAnimationView::kTypeId, &MakeView<DoniraFinisherAnimationView>},
+    {RewindAnimationView::kTypeId, &MakeView<RewindAnimationView>},
 };
 
 template <size_t N>

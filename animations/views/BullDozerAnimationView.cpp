@@ -76,6 +76,8 @@ bool BullDozerAnimationView::Init() {
     ViewSounds::LoadBank(kBulldozerBank);
     mPicture.InitFromMesh(UI::kAnchorTopLeft, kLayer, UI::kFlipNone, nullptr);
     mLogo.InitFromMesh(UI::kAnchorTopCenter, kLayer, UI::kFlipNone, nullptr);
+    // The sparkle is kept beside the child list, so its set-up is passed on by hand.
+    if (mSparkle) mSparkle->Init();
     return true;
 }
 
@@ -85,6 +87,7 @@ bool BullDozerAnimationView::Activate() {
     mPicture.SetClipRect(Layout::GetMatrixCornerX(), Layout::GetMatrixRightX(), Layout::GetAboveMatrixY(),
                          Layout::GetMatrixBottomEdgeY());
     mLogo.Init("", UI::kAnchorTopLeft, 0, 0);
+    if (mSparkle) mSparkle->Activate();
     return true;
 }
 
@@ -92,6 +95,7 @@ bool BullDozerAnimationView::Release() {
     CoBaseView::Release();
     mPicture.Release();
     mLogo.Release();
+    if (mSparkle) mSparkle->Release();
     ViewSounds::UnloadBank(kBulldozerBank);
     return true;
 }

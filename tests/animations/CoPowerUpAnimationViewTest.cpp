@@ -38,10 +38,11 @@ class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
 protected:
     void SetUp() override {
         TestSupport::BuiltEngineFixture::SetUp();
-        // The default screen, whatever a test before this one set up.
+        // The default screen, whatever an earlier test of the program left: the power-up row
+        // depends on its room.
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
         Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
                                                     Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
-        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
     }
     void TearDown() override {
         if (mFactory) {
@@ -143,9 +144,7 @@ TEST_F(CoPowerUpAnimationViewTest, TypesWithoutAViewMakeNothingAndSiblingTypesSh
     EXPECT_EQ(mFactory->GetLayerCount(), 0u) << "a scene that cannot load adds no layer";
     EXPECT_EQ(mFactory->MakeFinisherView(9, false), nullptr);
     EXPECT_EQ(mFactory->GetChildren().size(), before);
-    auto name = [](Zazi::RivoriApp::BasePowerUpAnimationView* view) {
-        return std::string(static_cast<PlaceholderAnimationView*>(view)->GetViewName());
-    };
+    auto name = [](Zazi::RivoriApp::BasePowerUpAnimationView* view) { return NameOf(view); };
     EXPECT_EQ(name(mFactory->MakePowerUpView(1)), name(mFactory->MakePowerUpView(18)));
     auto* motavo = dynamic_cast<Zazi::RivoriApp::MotavoAnimationView*>(mFactory->MakePowerUpView(13));
     auto* sibling = dynamic_cast<Zazi::RivoriApp::MotavoAnimationView*>(mFactory->MakePowerUpView(21));

@@ -231,7 +231,7 @@ TEST_F(SweepAndStripeViewsTest, BulldozerStepsFallOnTheirCountdownsAndItsSweepCo
     EXPECT_EQ(sparkle.mSeen[1], (std::array<int, 2>{static_cast<int>(RA::BullDozerAnimationView::kGameMsgPictureIn), expected[2]}));
     EXPECT_EQ(sparkle.mSeen[2], (std::array<int, 2>{static_cast<int>(RA::BullDozerAnimationView::kGameMsgPictureOut), expected[3]}));
     ASSERT_NE(view->GetSparkle(), nullptr);
-    EXPECT_TRUE(view->GetSparkle()->IsStarted());
+    EXPECT_GT(view->GetSparkle()->GetElapsedMs(), 0) << "the sparkles were started";
     EXPECT_EQ(view->GetSparkle()->GetDurationMs(), 600 + 1860);
 
     std::vector<std::array<int32_t, 2>> sweep;
@@ -291,7 +291,8 @@ TEST_F(SweepAndStripeViewsTest, BulldozerRefusesPathLikeNamesAndThenPlaysWithout
     Tick(200);
     EXPECT_TRUE(cells.mCells.empty()) << "no sweep of the view's own without a picture";
     EXPECT_TRUE(sparkle.mSeen.empty()) << "sparkle 0 sends none of its messages";
-    EXPECT_FALSE(view->GetSparkle()->IsStarted());
+    EXPECT_EQ(view->GetSparkle()->GetDurationMs(), 0) << "the sparkles were never started";
+    EXPECT_TRUE(view->GetSparkle()->IsFree());
     EXPECT_EQ(blade.mFinishes, 1);
     Drop(view);
 }

@@ -18,6 +18,10 @@
 #include "animations/views/PopcornAnimationView.h"
 #include "animations/views/SponseredFinisherAnimationView.h"
 #include "animations/views/TrevalleVortexAnimationView.h"
+#include "animations/views/FlyingVuxoAnimationView.h"
+#include "animations/views/FrenzyAnimationView.h"
+#include "animations/views/FrostBiteAnimationView.h"
+#include "animations/views/LineSavingsTrevalleAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "app/AssetMisses.h"
 #include "board/Layout.h"
@@ -28,6 +32,7 @@
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
+#include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGame.h"
@@ -43,6 +48,10 @@
 #include "game/powerups/FinisherSponsered.h"
 #include "game/powerups/PowerUpMinoVortex.h"
 #include "game/powerups/PowerUpCrusher8x8.h"
+#include "game/powerups/PowerUpFlyingVuxo.h"
+#include "game/powerups/PowerUpFrenzy.h"
+#include "game/powerups/PowerUpFrostBite.h"
+#include "game/powerups/PowerUpTimeAdd.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
@@ -57,6 +66,7 @@
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameTimeControlled.h"
 #include "runtime/MessageServer.h"
 #include "services/ads/UIApplicationDelegateHook.h"
 #include "shell/BaseGameFSM.h"
@@ -744,6 +754,178 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     EXPECT_EQ(crusher.mFinishes, 1) << "every column of the block landed";
     Frames(2);
     Capture("powerup-crusher-landed");
+}
+
+// Game time as the views see it, from the window's frames.
+class SmallGameClock : public Zazi::GameFoundation::GameTimeControlled {
+public:
+    SmallGameClock() { Register(); }
+    ~SmallGameClock() override { Unregister(); }
+    void Update(int64_t, int32_t tickMs) override { mMs += tickMs; }
+    int64_t mMs = 0;
+};
+
+// Effects set off by hand that end as the game's own do, and count their ends.
+template <class Effect>
+class SmallHandFiredEffect : public Effect {
+public:
+    SmallHandFiredEffect(Zazi::VududaDezor::FervoEngine* engine, int32_t type)
+        : Effect(950 + type, engine, Details(type)) {}
+    static Zazi::VududaDezor::MatrixAnimatorDetails Details(int32_t type) {
+        Zazi::VududaDezor::MatrixAnimatorDetails details(Zazi::VududaDezor::MatrixAnimatorDetails::kKindPowerUp, type);
+        details.mFromLineClear = true;
+        details.AddCell(0, 0);
+        return details;
+    }
+    void Finish() override {
+        Effect::Finish();
+        ++mFinishes;
+    }
+    int mFinishes = 0;
+};
+
+TEST_F(WindowPlay, TheSmallPowerUpAnimationsPlayOnTheBoardWithTheirTimings) {
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    std::vector<Zazi::RivoriApp::BasePowerUpAnimationView*> made;
+    for (int32_t type : {1, 19, 25, 27, 28}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsInitialised()) view->Init();
+        made.push_back(view);
+    }
+    Zazi::RivoriApp::MeshManager::GetInstance()->Prepare();
+    for (Zazi::RivoriApp::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    // Time enough for every effect however slowly the frames come: an ended game would halt them.
+    engine->GetTimer()->AddTime(10 * 60 * 1000, true, false);
+    // Every other cell of the five lowest rows.
+    auto stack = [&] {
+        for (int row = 0; row < 5; ++row) {
+            for (int column = row % 2; column < matrix->GetWidth(); column += 2) {
+                if (matrix->GetMino(column, row)) continue;
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = (column + row) % 6;
+            }
+        }
+    };
+    std::vector<Pixel> before;
+    auto changed = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = std::max(0, y0); y < std::min(1136, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min(640, x1); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                count += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return count;
+    };
+    // The engine is halted while a picture is taken, so that the view stands still for it.
+    auto capture = [&](const char* name) {
+        engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+        Frames(2);
+        Capture(name);
+        engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    };
+    auto settle = [&](const char* name) {
+        Frames(2);
+        Capture(name);
+        before = mPixels;
+    };
+    const int left = Zazi::RivoriApp::Layout::GetMatrixLeftX();
+    const int right = Zazi::RivoriApp::Layout::GetMatrixRightX();
+    const int bottom = Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY();
+    const int cell = Zazi::RivoriApp::Layout::GetCellSize();
+    // The effects' times are game time, which the window's frames advance.
+    SmallGameClock clock;
+    auto msSince = [&](int64_t startMs) { return static_cast<int>(clock.mMs - startMs); };
+
+    // Frost bite: the ice over the lowest rows, cracked, with frost on the filled cells.
+    stack();
+    settle("small-before-frostbite");
+    auto* frostView = dynamic_cast<Zazi::RivoriApp::FrostBiteAnimationView*>(animations->FindView(0, 27));
+    ASSERT_NE(frostView, nullptr);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpFrostBite> frost(engine, 27);
+    int64_t start = clock.mMs;
+    frost.Activate();
+    ASSERT_TRUE(frostView->IsStarted());
+    for (int i = 0; i < 300 && frostView->GetPhase() < Zazi::RivoriApp::FrostBiteAnimationView::kBurst; ++i) Frames(1);
+    capture("powerup-frostbite");
+    EXPECT_GT(changed(left, bottom - 5 * cell, right, bottom), 2000) << "the ice and its cracks cover the lowest rows";
+    for (int i = 0; i < 300 && !frost.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(frost.mFinishes, 1);
+    EXPECT_GE(msSince(start), 26 * 30 + 2 * 201 + 600) << "its fade, cracks and burst take their time";
+
+    // Line savings: the bricks along the bottom and the white copies.
+    for (int i = 0; i < 60; ++i) Frames(1);
+    stack();
+    settle("small-before-linesavings");
+    auto* savingsView = dynamic_cast<Zazi::RivoriApp::LineSavingsTrevalleAnimationView*>(animations->FindView(0, 28));
+    ASSERT_NE(savingsView, nullptr);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpLineSavingsTrevalle> savings(engine, 28);
+    savings.Activate();
+    ASSERT_TRUE(savingsView->IsStarted());
+    for (int i = 0; i < 300 && !savingsView->AreBricksDone(); ++i) Frames(1);
+    Frames(4);
+    capture("powerup-linesavings");
+    EXPECT_GT(changed(left, bottom - 5 * cell, right, bottom + cell), 1000) << "the bricks and the white copies show";
+    for (int i = 0; i < 400 && !savings.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(savings.mFinishes, 1);
+
+    // Insta-frenzy: pink pops over the converted cells.
+    for (int i = 0; i < 60; ++i) Frames(1);
+    stack();
+    settle("small-before-frenzy");
+    auto* frenzyView = dynamic_cast<Zazi::RivoriApp::FrenzyAnimationView*>(animations->FindView(0, 19));
+    ASSERT_NE(frenzyView, nullptr);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpFrenzy> frenzy(engine, 19);
+    start = clock.mMs;
+    frenzy.Activate();
+    ASSERT_TRUE(frenzyView->IsStarted());
+    for (int i = 0; i < 200 && frenzyView->GetPairsDone() < 3; ++i) Frames(1);
+    capture("powerup-frenzy");
+    EXPECT_GT(changed(left, bottom - 5 * cell, right, bottom), 1000) << "the pink pops and the converted minos show";
+    for (int i = 0; i < 300 && !frenzy.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(frenzy.mFinishes, 1);
+    EXPECT_GE(msSince(start), 1500) << "the frenzy comes at 1.5 s";
+
+    // Time add: six seconds on the game clock.
+    for (int i = 0; i < 60; ++i) Frames(1);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpTimeAdd> timeAdd(engine, 1);
+    start = clock.mMs;
+    timeAdd.Activate();
+    for (int i = 0; i < 200 && !timeAdd.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(timeAdd.mFinishes, 1);
+    EXPECT_GE(msSince(start), 600) << "its flashes run at least 600 ms";
+
+    // Flying Vuxo: the mascot hangs from the top while the logo is open.
+    for (int i = 0; i < 60; ++i) Frames(1);
+    settle("small-before-flyingvuxo");
+    auto* vuxoView = dynamic_cast<Zazi::RivoriApp::FlyingVuxoAnimationView*>(animations->FindView(0, 25));
+    ASSERT_NE(vuxoView, nullptr);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpFlyingVuxo> vuxo(engine, 25);
+    start = clock.mMs;
+    vuxo.Activate();
+    ASSERT_TRUE(vuxoView->IsStarted());
+    for (int i = 0; i < 300 && vuxoView->GetPhase() < Zazi::RivoriApp::FlyingVuxoAnimationView::kSwaying; ++i) Frames(1);
+    Frames(10);
+    capture("powerup-flyingvuxo");
+    EXPECT_GT(changed(0, 0, 640, Zazi::RivoriApp::Layout::GetAboveMatrixY() + 300), 2000)
+        << "the mascot and the logo show over the top of the board";
+    for (int i = 0; i < 400 && !vuxo.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(vuxo.mFinishes, 1);
+    EXPECT_GE(msSince(start), 500 + 1800 + 500) << "it glides in, sways and glides out";
 }
 
 // A finisher or power-up of its real class started by hand on the running board; its end is
