@@ -8,6 +8,7 @@
 #include "animations/standard/TimeUpAnimationView.h"
 #include "animations/standard/TopOutAnimationView.h"
 #include "animations/views/AmplifierAnimationView.h"
+#include "animations/views/BirthdayCakeAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/BoxClearTrevalleAnimationView.h"
@@ -16,7 +17,12 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Christmas15AnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/DoniraFinisherAnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
+#include "animations/views/InversionAnimationView.h"
+#include "animations/views/MinoTreeAnimationView.h"
+#include "animations/views/MinoVortexAnimationView.h"
+#include "animations/views/MotavoAnimationView.h"
 #include "animations/views/FlyingVuxoAnimationView.h"
 #include "animations/views/FrenzyAnimationView.h"
 #include "animations/views/FrostBiteAnimationView.h"
@@ -33,6 +39,9 @@
 #include "animations/views/TripleITailAnimationView.h"
 #include "animations/views/WildCardAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PopcornAnimationView.h"
+#include "animations/views/SponseredFinisherAnimationView.h"
+#include "animations/views/TrevalleVortexAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
@@ -125,6 +134,10 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
     {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
     {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+    {MotavoAnimationView::kTypeId, &MakeView<MotavoAnimationView>},
+    {MotavoAnimationView::kSecondTypeId, &MakeView<MotavoAnimationView>},
+    {MinoVortexAnimationView::kTypeId, &MakeView<MinoVortexAnimationView>},
+    {TrevalleVortexAnimationView::kTypeId, &MakeView<TrevalleVortexAnimationView>},
     // The small power-up views: time add, insta-frenzy, Flying Vuxo, frost bite, line savings.
     {TimeAddAnimationView::kTypeId, &MakeView<TimeAddAnimationView>},
     {TimeAddAnimationView::kLongTypeId, &MakeLongTimeAddView},
@@ -143,6 +156,12 @@ constexpr TypeMaker kPowerUpMakers[] = {
 
 // The finisher views built so far; every other name of the finisher table is a placeholder.
 constexpr TypeMaker kFinisherMakers[] = {
+    {InversionAnimationView::kTypeId, &MakeView<InversionAnimationView>},
+    {MinoTreeAnimationView::kTypeId, &MakeView<MinoTreeAnimationView>},
+    {PopcornAnimationView::kTypeId, &MakeView<PopcornAnimationView>},
+    {BirthdayCakeAnimationView::kTypeId, &MakeView<BirthdayCakeAnimationView>},
+    {SponseredFinisherAnimationView::kTypeId, &MakeView<SponseredFinisherAnimationView>},
+    {DoniraFinisherAnimationView::kTypeId, &MakeView<DoniraFinisherAnimationView>},
     {RewindAnimationView::kTypeId, &MakeView<RewindAnimationView>},
     {MinoRainAnimationView::kTypeId, &MakeView<MinoRainAnimationView>},
     {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},

@@ -6,6 +6,7 @@
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/MotavoAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
@@ -20,6 +21,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "support/BuiltEngineFixture.h"
+#include "support/FakeAnimator.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +147,12 @@ TEST_F(CoPowerUpAnimationViewTest, TypesWithoutAViewMakeNothingAndSiblingTypesSh
     EXPECT_EQ(mFactory->GetChildren().size(), before);
     auto name = [](Zazi::RivoriApp::BasePowerUpAnimationView* view) { return NameOf(view); };
     EXPECT_EQ(name(mFactory->MakePowerUpView(1)), name(mFactory->MakePowerUpView(18)));
-    EXPECT_EQ(name(mFactory->MakePowerUpView(13)), name(mFactory->MakePowerUpView(21)));
+    auto* motavo = dynamic_cast<Zazi::RivoriApp::MotavoAnimationView*>(mFactory->MakePowerUpView(13));
+    auto* sibling = dynamic_cast<Zazi::RivoriApp::MotavoAnimationView*>(mFactory->MakePowerUpView(21));
+    ASSERT_NE(motavo, nullptr);
+    ASSERT_NE(sibling, nullptr);
+    TestSupport::FakeAnimator second(MatrixAnimatorDetails::kKindPowerUp, 21);
+    EXPECT_TRUE(motavo->Accepts(&second)) << "either view takes either type";
 }
 
 TEST_F(CoPowerUpAnimationViewTest, AFinisherBoughtLateIsAddedOnlyWhenNoneIsEquipped) {
@@ -202,6 +209,23 @@ TEST_F(CoPowerUpAnimationViewTest, AScreenWithoutRoomForThePowerUpRowGetsNoRowVi
     ASSERT_TRUE(noRoom) << "the screen of this case must leave no room";
     EXPECT_FALSE(made);
     EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, 6), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoPowerUpAnimationViewTest, EveryFinisherTheHeadlessGamePlaysHasAViewThatTakesItsRequest) {
+    Make(-1);
+    for (int32_t finisher : {0, 3, 4, 5, 6, 7}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = mFactory->MakeFinisherView(finisher, false);
+        ASSERT_NE(view, nullptr) << finisher;
+        EXPECT_EQ(dynamic_cast<PlaceholderAnimationView*>(view), nullptr) << "finisher " << finisher << " is drawn";
+        TestSupport::FakeAnimator request(MatrixAnimatorDetails::kKindFinisher, finisher);
+        EXPECT_TRUE(view->Accepts(&request)) << finisher;
+        TestSupport::FakeAnimator other(MatrixAnimatorDetails::kKindPowerUp, finisher);
+        EXPECT_FALSE(view->Accepts(&other)) << finisher;
+    }
 }
 
 } // namespace

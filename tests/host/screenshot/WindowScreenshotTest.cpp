@@ -12,6 +12,12 @@
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/DoniraFinisherAnimationView.h"
+#include "animations/views/InversionAnimationView.h"
+#include "animations/views/MinoVortexAnimationView.h"
+#include "animations/views/PopcornAnimationView.h"
+#include "animations/views/SponseredFinisherAnimationView.h"
+#include "animations/views/TrevalleVortexAnimationView.h"
 #include "animations/views/FlyingVuxoAnimationView.h"
 #include "animations/views/FrenzyAnimationView.h"
 #include "animations/views/FrostBiteAnimationView.h"
@@ -42,6 +48,11 @@
 #include "game/powerups/PowerUpAmplifier.h"
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpChime.h"
+#include "game/powerups/FinisherDonira.h"
+#include "game/powerups/FinisherInversion.h"
+#include "game/powerups/FinisherPopcorn.h"
+#include "game/powerups/FinisherSponsered.h"
+#include "game/powerups/PowerUpMinoVortex.h"
 #include "game/powerups/PowerUpCrusher8x8.h"
 #include "game/powerups/PowerUpFlyingVuxo.h"
 #include "game/powerups/PowerUpFrenzy.h"
@@ -82,6 +93,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <fstream>
@@ -1121,6 +1133,163 @@ TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
     EXPECT_GT(bright, 50) << "the lightning's flash lights the screen";
     for (int i = 0; i < 200 && !rain.mFinishes; ++i) Frames(1);
     EXPECT_EQ(rain.mFinishes, 1) << "the storm closes after its lightning";
+}
+
+TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
+    std::set<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(
+        [](Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+            std::ostringstream line;
+            line << Zazi::RivoriApp::AssetMisses::KindName(kind) << " " << name << " (layer " << layer << ")";
+            static_cast<std::set<std::string>*>(context)->insert(line.str());
+        },
+        &misses);
+    struct ListenerCleanup {
+        ~ListenerCleanup() { Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr); }
+    } cleanup;
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    // The game's clock stands and the engine waits while the views play, as under a finisher:
+    // the game must not end under the test, which takes its own time.
+    engine->PauseTimerFlow();
+    engine->HandleAction(Zazi::VududaDezor::kMsgEffectEngineWait, nullptr);
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    namespace RA = Zazi::RivoriApp;
+    namespace VD = Zazi::VududaDezor;
+    constexpr int32_t kFinisher = VD::MatrixAnimatorDetails::kKindFinisher;
+    constexpr int32_t kPowerUp = VD::MatrixAnimatorDetails::kKindPowerUp;
+    std::vector<RA::BasePowerUpAnimationView*> made;
+    for (int32_t type : {0, 3, 4, 6}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kFinisher, type);
+        if (!view) view = animations->MakeFinisherView(type, false);
+        ASSERT_NE(view, nullptr) << type;
+        made.push_back(view);
+    }
+    for (int32_t type : {31, 35}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kPowerUp, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        made.push_back(view);
+    }
+    for (RA::BasePowerUpAnimationView* view : made) {
+        if (!view->IsInitialised()) view->Init();
+    }
+    RA::MeshManager::GetInstance()->Prepare();
+    for (RA::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    auto fill = [&](int rows, int colour) {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < matrix->GetWidth(); ++column) {
+                if ((column + row) % 3 == 0 || matrix->GetMino(column, row)) continue;
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = colour < 0 ? (column + row) % 6 : colour;
+            }
+        }
+    };
+    auto request = [](VD::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(VD::kMsgEffectRequestView, &effect);
+    };
+    auto changedIn = [&](const std::vector<Pixel>& before, int left, int top, int right, int bottom) {
+        int changed = 0;
+        for (int y = std::max(0, top); y < std::min(1136, bottom); ++y) {
+            for (int x = std::max(0, left); x < std::min(640, right); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    const int left = RA::Layout::GetMatrixLeftX();
+    const int right = RA::Layout::GetMatrixRightX();
+    const int top = RA::Layout::GetMatrixTopEdgeY();
+    const int bottom = RA::Layout::GetMatrixBottomEdgeY();
+    // Plays one effect until its view reaches the moment asked for, then saves a picture of it
+    // and checks that the matrix area changed; the view is then reset for the next.
+    auto show = [&](VD::MatrixAnimatorBase& effect, RA::BasePowerUpAnimationView* view, const std::string& name,
+                    const std::function<bool()>& moment, int minimum) {
+        Frames(2);
+        Capture(name + "-before");
+        const std::vector<Pixel> before = mPixels;
+        request(effect);
+        EXPECT_TRUE(view->IsStarted()) << name;
+        for (int i = 0; i < 1500 && !moment(); ++i) Frames(1);
+        const bool reached = moment();
+        EXPECT_TRUE(reached) << name;
+        Frames(1);
+        Capture(name);
+        EXPECT_GT(changedIn(before, left, top, right, bottom), minimum) << name << " shows over the matrix";
+        view->Reset();
+        view->Finish();
+        Frames(2);
+        return reached;
+    };
+
+    fill(6, -1);
+    auto* inversionView = dynamic_cast<RA::InversionAnimationView*>(made[0]);
+    ASSERT_NE(inversionView, nullptr);
+    HandFiredKind<VD::FinisherInversion> inversion(engine, kFinisher, 0);
+    ASSERT_TRUE(show(inversion, inversionView, "finisher-inversion", [&] { return inversionView->GetColumn() >= 4; }, 2000));
+
+    auto* sponsorView = dynamic_cast<RA::SponseredFinisherAnimationView*>(made[1]);
+    ASSERT_NE(sponsorView, nullptr);
+    HandFiredKind<VD::FinisherSponsered> sponsor(engine, kFinisher, 3);
+    // Once every cell's mino has popped in (after up to 720 ms), however fast the frames run.
+    auto allShown = [&] {
+        for (int32_t row = 0; row < RA::SponseredFinisherAnimationView::kRows; ++row) {
+            for (int32_t column = 0; column < RA::SponseredFinisherAnimationView::kColumns; ++column) {
+                if (!sponsorView->GetCell(row, column).IsShown()) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(show(sponsor, sponsorView, "finisher-sponsored",
+                     [&] { return sponsorView->GetState() == RA::SponseredFinisherAnimationView::kFilled && allShown(); },
+                     2000));
+
+    auto* coffeeView = dynamic_cast<RA::DoniraFinisherAnimationView*>(made[2]);
+    ASSERT_NE(coffeeView, nullptr);
+    HandFiredKind<VD::FinisherDonira> coffee(engine, kFinisher, 4);
+    int coffeeFrames = 0;
+    ASSERT_TRUE(show(coffee, coffeeView, "finisher-coffee", [&] { return ++coffeeFrames > 40; }, 5000));
+
+    for (int column = 0; column < matrix->GetWidth(); ++column) {
+        for (int row = 0; row < 2; ++row) {
+            Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, row);
+            if (!mino) mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row);
+            if (mino) mino->mColour = VD::FinisherPopcorn::kKernelColour;
+        }
+    }
+    auto* popcornView = dynamic_cast<RA::PopcornAnimationView*>(made[3]);
+    ASSERT_NE(popcornView, nullptr);
+    HandFiredKind<VD::FinisherPopcorn> popcorn(engine, kFinisher, 6);
+    ASSERT_TRUE(show(popcorn, popcornView, "finisher-popcorn", [&] { return popcornView->GetBatchCount() >= 3 && popcornView->GetPopsInUse() >= 2; },
+                     100));
+
+    auto* vortexView = dynamic_cast<RA::MinoVortexAnimationView*>(made[4]);
+    ASSERT_NE(vortexView, nullptr);
+    HandFiredKind<VD::PowerUpMinoVortex> vortex(engine, kPowerUp, 31);
+    vortex.mMatrix = engine->GetFervoMatrix();
+    ASSERT_TRUE(show(vortex, vortexView, "powerup-mino-vortex", [&] { return vortexView->GetSpawned() >= 3; }, 5000));
+
+    auto* trevalleView = dynamic_cast<RA::TrevalleVortexAnimationView*>(made[5]);
+    ASSERT_NE(trevalleView, nullptr);
+    HandFiredKind<VD::PowerUpTrevalleVortex> trevalle(engine, kPowerUp, 35);
+    trevalle.mMatrix = engine->GetFervoMatrix();
+    ASSERT_TRUE(show(trevalle, trevalleView, "powerup-sponsored-vortex",
+         [&] { return trevalleView->GetMinoState(6) == RA::TrevalleVortexAnimationView::kMinoIn; }, 300));
+
+    std::string listed;
+    for (const std::string& miss : misses) listed += "  " + miss + "\n";
+    EXPECT_TRUE(misses.empty()) << misses.size() << " assets the views asked for are missing:\n" << listed;
 }
 
 } // namespace
