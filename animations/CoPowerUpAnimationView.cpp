@@ -16,7 +16,9 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Christmas15AnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/DoniraPowerupAnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
+#include "animations/views/NukeAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "board/Layout.h"
@@ -105,6 +107,9 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
     {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
     {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+    // The destruction views and their children.
+    {NukeAnimationView::kTypeId, &MakeView<NukeAnimationView>},
+    {DoniraPowerupAnimationView::kTypeId, &MakeView<DoniraPowerupAnimationView>},
 };
 
 template <size_t N>
