@@ -18,9 +18,12 @@
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/DoniraPowerupAnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
+#include "animations/views/LasersAnimationView.h"
+#include "animations/views/MagnetAnimationView.h"
 #include "animations/views/NukeAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
+#include "animations/views/QuakeAnimationView.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "game/core/RivoriRand.h"
@@ -110,6 +113,9 @@ constexpr TypeMaker kPowerUpMakers[] = {
     // The destruction views and their children.
     {NukeAnimationView::kTypeId, &MakeView<NukeAnimationView>},
     {DoniraPowerupAnimationView::kTypeId, &MakeView<DoniraPowerupAnimationView>},
+    {QuakeAnimationView::kTypeId, &MakeView<QuakeAnimationView>},
+    {LasersAnimationView::kTypeId, &MakeView<LasersAnimationView>},
+    {MagnetAnimationView::kTypeId, &MakeView<MagnetAnimationView>},
 };
 
 template <size_t N>
