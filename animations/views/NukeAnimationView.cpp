@@ -26,16 +26,12 @@ namespace {
 constexpr uint32_t kNukeFlashTint[4] = {255, 238, 158, 255};
 constexpr int32_t kNukeFrenzyColumns = 10;
 
-const char* NukeCopyTexture(int32_t colour) {
-    switch (colour) {
-    case 0: return "MinoYellowFull.tga";
-    case 1: return "MinoLightBlueFull.tga";
-    case 3: return "MinoOrangeFull.tga";
-    case 4: return "MinoDarkBlueFull.tga";
-    case 5: return "MinoGreenFull.tga";
-    case 6: return "MinoRedFull.tga";
-    default: return "MinoPurpleFull.tga";
-    }
+// Names made once: a name handed over as text would be copied into a new string every time.
+const irr::core::stringc& NukeCopyTexture(int32_t colour) {
+    static const irr::core::stringc kNames[] = {"MinoYellowFull.tga", "MinoLightBlueFull.tga", "MinoPurpleFull.tga",
+                                                "MinoOrangeFull.tga", "MinoDarkBlueFull.tga", "MinoGreenFull.tga",
+                                                "MinoRedFull.tga"};
+    return colour >= 0 && colour < 7 ? kNames[colour] : kNames[2];
 }
 
 // The pixel centre of a cell, in whole pixels as the copies are placed.
@@ -243,7 +239,8 @@ void NukeAnimationView::Detonate() {
 void NukeAnimationView::Step(int64_t nowMs, int32_t tickMs) {
     if (!UpdatePauseState()) return;
     mRunningMs += tickMs;
-    if (HasExplosion() && mExplosion) mExplosion->Update(nowMs, tickMs);
+    // Ticked until it is done: a done explosion would restart the game timer again every tick.
+    if (HasExplosion() && mExplosion && !mExplosion->IsDone()) mExplosion->Update(nowMs, tickMs);
     if (!mDetonated) {
         if (HasExplosion() && mExplosion && !mExplosion->IsDone()) return;
         Detonate();

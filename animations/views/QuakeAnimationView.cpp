@@ -12,7 +12,28 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpQuake.h"
 
+#include <iterator>
+
 namespace Zazi::RivoriApp {
+
+namespace {
+
+// The single-mino names made once: a name handed over as text would be copied into a new string
+// at every pop.
+const irr::core::stringc& QuakePopTexture(int32_t colour) {
+    static const int32_t kColours[] = {0, 1, 2, 3, 4, 5, 48, -1};
+    static const irr::core::stringc kNames[] = {
+        BasePowerUpAnimationView::GetMinoTextureName(0), BasePowerUpAnimationView::GetMinoTextureName(1),
+        BasePowerUpAnimationView::GetMinoTextureName(2), BasePowerUpAnimationView::GetMinoTextureName(3),
+        BasePowerUpAnimationView::GetMinoTextureName(4), BasePowerUpAnimationView::GetMinoTextureName(5),
+        BasePowerUpAnimationView::GetMinoTextureName(48), BasePowerUpAnimationView::GetMinoTextureName(-1)};
+    for (size_t i = 0; i + 1 < std::size(kColours); ++i) {
+        if (kColours[i] == colour) return kNames[i];
+    }
+    return kNames[std::size(kNames) - 1];
+}
+
+} // namespace
 
 QuakeAnimationView::QuakeAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager)
     : BasePowerUpAnimationView(engine, manager) {}
@@ -87,7 +108,7 @@ void QuakeAnimationView::Pop(int32_t column, int32_t row) {
     // Past the twentieth mino of a pair the rest go unseen.
     if (!mino || mPopsShown >= kPopCount) return;
     UI::Quad& pop = mPops[mPopsShown];
-    pop.SetTexture(GetMinoTextureName(mino->mColour), true);
+    pop.SetTexture(QuakePopTexture(mino->mColour), true);
     pop.SetVisible(true);
     const int32_t b = Layout::GetBlockSize();
     const int32_t k = Layout::GetCellSize();

@@ -34,6 +34,13 @@ using Zazi::VududaDezor::MatrixAnimatorDetails;
 
 class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
 protected:
+    void SetUp() override {
+        TestSupport::BuiltEngineFixture::SetUp();
+        // The default screen, whatever the tests before left behind.
+        Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
+                                                    Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+    }
     void TearDown() override {
         if (mFactory) {
             mFactory->Deactivate();
