@@ -18,8 +18,10 @@
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/DoniraPowerupAnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
+#include "animations/views/GroundSwellAnimationView.h"
 #include "animations/views/LasersAnimationView.h"
 #include "animations/views/MagnetAnimationView.h"
+#include "animations/views/NarrowMatrixAnimationView.h"
 #include "animations/views/NukeAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
@@ -116,6 +118,8 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {QuakeAnimationView::kTypeId, &MakeView<QuakeAnimationView>},
     {LasersAnimationView::kTypeId, &MakeView<LasersAnimationView>},
     {MagnetAnimationView::kTypeId, &MakeView<MagnetAnimationView>},
+    {GroundSwellAnimationView::kTypeId, &MakeView<GroundSwellAnimationView>},
+    {NarrowMatrixAnimationView::kTypeId, &MakeView<NarrowMatrixAnimationView>},
 };
 
 template <size_t N>

@@ -2,8 +2,10 @@
 // real engine, the board kit over a recording driver, and game time ticked in 30 ms steps.
 #include "animations/CoPowerUpAnimationView.h"
 #include "animations/views/DoniraPowerupAnimationView.h"
+#include "animations/views/GroundSwellAnimationView.h"
 #include "animations/views/LasersAnimationView.h"
 #include "animations/views/MagnetAnimationView.h"
+#include "animations/views/NarrowMatrixAnimationView.h"
 #include "animations/views/NukeAnimationView.h"
 #include "animations/views/QuakeAnimationView.h"
 #include "animations/views/SingleDestroyerAnimationView.h"
@@ -16,6 +18,7 @@
 #include "game/fervo/FervoEngine.h"
 #include "game/core/Mino.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
+#include "game/powerups/PowerUpGroundSwell.h"
 #include "game/powerups/PowerUpLasers.h"
 #include "game/powerups/PowerUpNuke.h"
 #include "game/powerups/PowerUpQuake.h"
@@ -113,7 +116,7 @@ protected:
                             uint32_t{VD::kMsgEffectEngineWait}, uint32_t{VD::kMsgEffectEngineGravitate},
                             uint32_t{VD::kMsgEffectEngineEliminate}, uint32_t{VD::kMsgEffectTakeModifier},
                             uint32_t{Zazi::RivoriCore::kMsgActionStartTimer}, uint32_t{Zazi::RivoriCore::kMsgActionRemoveCell},
-                            uint32_t{Zazi::RivoriCore::kMsgScoreAnimationResult}})
+                            uint32_t{Zazi::RivoriCore::kMsgScoreAnimationResult}, uint32_t{VD::kMsgEffectCellChanged}})
             DestructionEngine::GetServer()->AddHandler(&mTraffic, id, false, -10);
         Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mTraffic, RA::ViewSounds::kMsgPlay, false, 0);
         mRemovals = std::make_unique<RemovalForwarder>(mEngine.get());
@@ -611,6 +614,130 @@ TEST_F(DestructionViewsTest, TheStepsOfARunAllocateNothing) {
     }
 }
 
+// A ground swell with its real end, which counts itself.
+class CountingSwell : public VD::PowerUpGroundSwell {
+public:
+    explicit CountingSwell(VD::IEffectEngine* engine)
+        : PowerUpGroundSwell(11, engine, MatrixAnimatorDetails(MatrixAnimatorDetails::kKindPowerUp, 16)) {}
+    void Finish() override {
+        ++mFinishes;
+        PowerUpGroundSwell::Finish();
+    }
+    int mFinishes = 0;
+};
+
+TEST_F(DestructionViewsTest, GroundSwellRaisesFourRowsInASecondThenItsFlameKnocksTheColumnOut) {
+    // Column 6 is the emptiest: it holds minos in rows 0, 1 and 6 to 9 only.
+    for (int32_t row = 0; row < 10; ++row)
+        for (int32_t column = 0; column < 10; ++column)
+            if (column != 6 || row < 2 || row > 5) Fill(column, row, (column + row) % 7);
+    RA::GroundSwellAnimationView& view = Make<RA::GroundSwellAnimationView>();
+    CountingSwell swell(mEngine.get());
+    swell.Activate();
+    ASSERT_TRUE(view.IsStarted());
+    ASSERT_EQ(swell.GetGapColumn(), 6);
+    // Row by row: the tick on which each was raised, and the debris it started.
+    std::vector<int> raisedAt;
+    int ticks = 0;
+    int started = 0;
+    while (!swell.IsDone() && ticks < 100) {
+        const int before = mTraffic.Count(VD::kMsgEffectCellChanged);
+        Tick();
+        ++ticks;
+        (void)before;
+        if (static_cast<int>(raisedAt.size()) < swell.GetRaisedCount()) raisedAt.push_back(ticks);
+    }
+    for (int32_t column = 0; column < 10; ++column) started += view.GetDebris(column)->GetColumn() == column;
+    EXPECT_EQ(raisedAt, (std::vector<int>{10, 20, 30, 40})) << "a row every 297 ms, the clock starting again each time";
+    EXPECT_EQ(started, 10) << "every column of a raised row crumbles";
+    EXPECT_TRUE(view.GetGroundFlash().IsShown());
+    // The flame: the column's minos above the raised rows go in increasing row order.
+    std::vector<int32_t> knocked;
+    while (swell.mFinishes == 0 && ticks < 200) {
+        Tick();
+        ++ticks;
+        for (int32_t row = 4; row < 20; ++row) {
+            if (!Matrix().GetMino(6, row) && std::find(knocked.begin(), knocked.end(), row) == knocked.end() &&
+                view.GetMinoQuad(row).IsShown())
+                knocked.push_back(row);
+        }
+    }
+    ASSERT_EQ(swell.mFinishes, 1);
+    EXPECT_TRUE(view.IsFlameShown());
+    EXPECT_TRUE(std::is_sorted(knocked.begin(), knocked.end()));
+    EXPECT_GE(knocked.size(), 4u) << "rows 6 to 9 moved up by four: 10 to 13";
+    for (int32_t row = 4; row < 20; ++row) EXPECT_EQ(Matrix().GetMino(6, row), nullptr) << row;
+    EXPECT_NE(Matrix().GetMino(5, 3), nullptr) << "the raised rows are never touched";
+    EXPECT_GE((ticks - 40) * GameTimeSystem::kTickMs, 800) << "the flame's path is waited for";
+    EXPECT_EQ(mTraffic.Count(VD::kMsgEffectEngineGravitate), 1);
+    EXPECT_FALSE(view.IsRegistered());
+}
+
+TEST_F(DestructionViewsTest, NarrowMatrixGlowsFollowTheWallsAndTheRunEndsWhenTheBurstsHaveFaded) {
+    struct Case {
+        const char* name;
+        bool rightWall;
+    };
+    for (const Case c : {Case{"two walls", true}, Case{"a field with room for the left wall only", false}}) {
+        SCOPED_TRACE(c.name);
+        Matrix().Clear();
+        RA::NarrowMatrixAnimationView& view = Make<RA::NarrowMatrixAnimationView>();
+        view.Show();
+        mTraffic = DestructionTraffic();
+        // The leading minos at row 5, the wall above them.
+        for (int32_t column : {0, 9}) {
+            if (column == 9 && !c.rightWall) continue;
+            for (int32_t row = 5; row < 9; ++row) {
+                Fill(column, row);
+                Mino* mino = Matrix().GetMino(column, row);
+                mino->SetFlag(Zazi::RivoriCore::kFlagLandingStrong, true);
+                mino->SetFlag(Zazi::RivoriCore::kFlagLandingTrail, row == 5);
+            }
+        }
+        TestSupport::FakeAnimator narrow(MatrixAnimatorDetails::kKindPowerUp, 10);
+        Request(narrow);
+        EXPECT_EQ(mTraffic.mSounds, std::vector<std::string>{RA::NarrowMatrixAnimationView::kFallingSound});
+        Tick();
+        EXPECT_TRUE(view.GetGlow(true).IsShown());
+        EXPECT_EQ(view.GetGlow(false).IsShown(), c.rightWall) << "no wall, no glow";
+        const float before = view.GetGlow(true).GetLocalY();
+        // A strike: the wall waits and the glow sits one cell higher; the impact sounds once.
+        Matrix().GetMino(0, 5)->mHoldBackCount = 2;
+        if (c.rightWall) Matrix().GetMino(9, 5)->mHoldBackCount = 2;
+        Zazi::RivoriCore::CellPosition struck{0, 5};
+        DestructionEngine::Send(VD::kMsgEffectCellChanged, &struck);
+        Tick();
+        EXPECT_LT(view.GetGlow(true).GetLocalY(), before);
+        EXPECT_EQ(std::count(mTraffic.mSounds.begin(), mTraffic.mSounds.end(), RA::NarrowMatrixAnimationView::kImpactSound), 1);
+        // The walls reach the bottom row.
+        for (int32_t column : {0, 9}) {
+            if (column == 9 && !c.rightWall) continue;
+            Fill(column, 0);
+            Matrix().GetMino(column, 0)->SetFlag(Zazi::RivoriCore::kFlagLandingTrail, true);
+            Matrix().GetMino(column, 5)->SetFlag(Zazi::RivoriCore::kFlagLandingTrail, false);
+            Zazi::RivoriCore::CellPosition landed{column, 0};
+            DestructionEngine::Send(Zazi::RivoriCore::kMsgMinoLandedStrong, &landed);
+            EXPECT_FALSE(view.GetDebris(column == 0)->IsDone());
+            EXPECT_FALSE(Matrix().GetMino(column, 0)->GetFlag(Zazi::RivoriCore::kFlagLandingTrail));
+            EXPECT_FALSE(Matrix().GetMino(column, 6)->GetFlag(Zazi::RivoriCore::kFlagLandingStrong));
+            EXPECT_TRUE(view.GetBurst(column == 0).IsShown());
+        }
+        EXPECT_EQ(std::count(mTraffic.mSounds.begin(), mTraffic.mSounds.end(), RA::NarrowMatrixAnimationView::kImpactSound), 1)
+            << "both walls at rest still sound it once";
+        int ticks = 0;
+        while (narrow.mFinishes == 0 && ticks < 50) {
+            Tick();
+            ++ticks;
+        }
+        EXPECT_EQ(narrow.mFinishes, 1) << "a run without a right wall ends as well";
+        EXPECT_GE(ticks * GameTimeSystem::kTickMs, 200) << "the bursts fade for 200 ms";
+        EXPECT_FALSE(view.GetGlow(true).IsShown());
+        EXPECT_EQ(mTraffic.Count(VD::kMsgEffectEngineGravitate), 1);
+        DestructionEngine::Send(Zazi::RivoriCore::kMsgStateEliminateEntered);
+        EXPECT_EQ(mTraffic.Count(VD::kMsgEffectEngineWait), 0) << "not running: the elimination is not held";
+    }
+}
+
 TEST_F(DestructionViewsTest, TheFactoryMakesTheDestructionViews) {
     RA::CoPowerUpAnimationView factory(mEngine.get(), nullptr);
     struct Case {
@@ -626,6 +753,8 @@ TEST_F(DestructionViewsTest, TheFactoryMakesTheDestructionViews) {
                     dynamic_cast<RA::DoniraPowerupAnimationView*>(v) == nullptr;
          }},
         {23, [](RA::BasePowerUpAnimationView* v) { return dynamic_cast<RA::DoniraPowerupAnimationView*>(v) != nullptr; }},
+        {16, [](RA::BasePowerUpAnimationView* v) { return dynamic_cast<RA::GroundSwellAnimationView*>(v) != nullptr; }},
+        {10, [](RA::BasePowerUpAnimationView* v) { return dynamic_cast<RA::NarrowMatrixAnimationView*>(v) != nullptr; }},
     };
     for (const Case& c : cases) {
         RA::BasePowerUpAnimationView* view = factory.MakePowerUpView(c.type);
