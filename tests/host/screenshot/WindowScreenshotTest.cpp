@@ -12,6 +12,7 @@
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/NukeAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "app/AssetMisses.h"
 #include "board/Layout.h"
@@ -32,6 +33,10 @@
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpChime.h"
 #include "game/powerups/PowerUpCrusher8x8.h"
+#include "game/powerups/PowerUpGroundSwell.h"
+#include "game/powerups/PowerUpLasers.h"
+#include "game/powerups/PowerUpNuke.h"
+#include "game/powerups/PowerUpQuake.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
@@ -729,6 +734,167 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     EXPECT_EQ(crusher.mFinishes, 1) << "every column of the block landed";
     Frames(2);
     Capture("powerup-crusher-landed");
+}
+
+// The destruction power-ups set off by hand on the running board: each view plays over the
+// board, and the pictures of it are saved for a look.
+TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    std::vector<Zazi::RivoriApp::BasePowerUpAnimationView*> made;
+    for (int32_t type : {17, 0, 3, 2, 16}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsInitialised()) view->Init();
+        made.push_back(view);
+    }
+    Zazi::RivoriApp::MeshManager::GetInstance()->Prepare();
+    for (Zazi::RivoriApp::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    auto request = [](Zazi::VududaDezor::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
+    };
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    // The game is short: a minute more, so that the effects play well before its end.
+    int32_t moreTime = 60000;
+    engine->HandleAction(Zazi::VududaDezor::kMsgEffectAddTime, &moreTime);
+    // Rows with the last column open, so that the engine clears none of them itself.
+    auto stack = [&](int rows) {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column + 1 < matrix->GetWidth(); ++column) {
+                if (matrix->GetMino(column, row)) continue;
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = (column + row) % 6;
+            }
+        }
+    };
+    std::vector<Pixel> before;
+    auto changedAround = [&](int cx, int cy, int rx, int ry) {
+        int changed = 0;
+        for (int y = std::max(0, cy - ry); y < std::min(1136, cy + ry); ++y) {
+            for (int x = std::max(0, cx - rx); x < std::min(640, cx + rx); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    int x = 0;
+    int y = 0;
+
+    // The nuke: its explosion on its cell, frozen with the engine for the picture.
+    stack(6);
+    Frames(2);
+    Capture("destruction-before-nuke");
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpNuke> nuke(engine, 17, 4, 2);
+    request(nuke);
+    auto* nukeView = dynamic_cast<Zazi::RivoriApp::NukeAnimationView*>(animations->FindView(0, 17));
+    ASSERT_NE(nukeView, nullptr);
+    for (int i = 0; i < 200 && !nukeView->IsDetonated(); ++i) Frames(1);
+    // The window's game time follows the clock: the engine is halted as the disc goes, so that
+    // the views freeze with the flash and the first copies on the board for the picture.
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-nuke");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    CellCentre(4, 2, x, y);
+    EXPECT_GT(changedAround(x, y, 60, 60), 300) << "the disc around the nuke's cell is gone under the flash";
+    EXPECT_GT(changedAround(320, 300, 100, 60), 300) << "the flash covers the screen";
+    for (int i = 0; i < 400 && !nuke.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(nuke.mFinishes, 1);
+    Capture("destruction-nuke-over");
+
+    // The quake's pops on the middle columns first.
+    stack(4);
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpQuake> quake(engine, 0, 4, 1);
+    quake.mBottomRow = 0;
+    quake.mTopRow = 3;
+    request(quake);
+    Frames(1);
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-quake");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    CellCentre(4, 1, x, y);
+    EXPECT_GT(changedAround(x, y, 60, 60), 100) << "the middle columns' minos pop first";
+    for (int i = 0; i < 200 && !quake.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(quake.mFinishes, 1);
+
+    // Three laser beams, caught halfway across.
+    stack(4);
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpLasers> lasers(engine, 3, 0, 0);
+    lasers.mLaserRows[0] = 1;
+    lasers.mLaserRows[1] = 2;
+    lasers.mLaserRows[2] = 3;
+    lasers.mLaserCount = 3;
+    request(lasers);
+    Frames(1);
+    Capture("destruction-lasers");
+    CellCentre(5, 2, x, y);
+    EXPECT_GT(changedAround(x, y, 110, 40), 300) << "the beams and their stars show over their rows";
+    for (int i = 0; i < 200 && !lasers.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(lasers.mFinishes, 1);
+    for (int32_t row : {1, 2, 3})
+        for (int column = 0; column + 1 < matrix->GetWidth(); ++column)
+            EXPECT_EQ(matrix->GetMino(column, row), nullptr) << "burnt: " << column << "," << row;
+
+    // The magnets on the matrix's left edge.
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::MatrixAnimatorBase> magnet(engine, 2, 0, 0);
+    request(magnet);
+    Frames(4);
+    Capture("destruction-magnet");
+    EXPECT_GT(changedAround(Zazi::RivoriApp::Layout::GetMatrixCornerX() + 30, Zazi::RivoriApp::Layout::GetMatrixCenterY(), 40,
+                            220),
+              100)
+        << "the magnets show at the left edge";
+    Frames(40);
+
+    // The ground swell's rows rise under their debris, then its flame knocks out the open
+    // column: column 6, with four minos high above the rows that rise.
+    matrix->Clear();
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < matrix->GetWidth(); ++column) {
+            if (column == 6 ? row < 6 : row > 4) continue;
+            if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                mino->mColour = (column + row) % 6;
+        }
+    }
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpGroundSwell> swell(engine, 16, 0, 0);
+    swell.Activate();
+    for (int i = 0; i < 300 && !swell.IsDone(); ++i) Frames(1);
+    Frames(3);
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-ground-swell");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    EXPECT_EQ(swell.GetGapColumn(), 6);
+    CellCentre(6, 12, x, y);
+    EXPECT_GT(changedAround(x, y, 40, 200), 200) << "the flame and the knocked-out minos show over the open column";
+    for (int i = 0; i < 400 && !swell.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(swell.mFinishes, 1);
+    // The effect's own end is counted here instead of run: the engine is sent on by hand.
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectEngineGravitate);
+    Frames(2);
+    Capture("destruction-over");
 }
 
 } // namespace
