@@ -14,6 +14,7 @@
 #include "app/RuntimeFeatureSet.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
+#include "game/core/FervoFrenzy.h"
 #include "game/core/GroupMatrix.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/core/Mino.h"
@@ -319,6 +320,30 @@ TEST_F(DestructionViewsTest, NukeClaimsTheEndOfEliminationOnceAndPaysItsBonus) {
         EXPECT_EQ(mTraffic.mPopUps.size(), c.bonus > 0 ? 1u : 0u);
         Drop();
     }
+}
+
+TEST_F(DestructionViewsTest, NukeDuringAFrenzyCountsTheGarbageRowsItClearedAndPaysDouble) {
+    TestSupport::HelperStoreScope store;
+    store.SetHelpers(TestSupport::PowerUpEntry(1, RA::NukeAnimationView::kTypeId, 1, 1, 1, "\"params\": {\"baseScore\": 300}, "));
+    VD::FervoFrenzy* frenzy = mEngine->GetFrenzy();
+    ASSERT_NE(frenzy, nullptr);
+    frenzy->Start();
+    frenzy->AddGarbageRowCount(3);
+    // Of the three garbage rows only row 1 still holds garbage.
+    for (int32_t column = 0; column < 10; ++column) Fill(column, 0);
+    Matrix().CreateAt(Mino::kKindGarbage, 4, 1);
+    Make<RA::NukeAnimationView>();
+    CountingNuke nuke(mEngine.get(), 4, 4);
+    Request(nuke);
+    mTraffic = DestructionTraffic();
+    uint8_t claimed = 0;
+    DestructionEngine::Send(Zazi::RivoriCore::kMsgCompletionQuestion, &claimed);
+    EXPECT_EQ(claimed, 1);
+    EXPECT_EQ(frenzy->GetGarbageRows(), 1) << "rows 0 and 2 count as cleared";
+    EXPECT_EQ(mTraffic.Only({VD::kMsgEffectEngineEliminate, Zazi::RivoriCore::kMsgScoreAnimationResult}),
+              (std::vector<uint32_t>{VD::kMsgEffectEngineEliminate, Zazi::RivoriCore::kMsgScoreAnimationResult}));
+    ASSERT_EQ(mTraffic.mPopUps.size(), 1u);
+    EXPECT_EQ(mTraffic.mPopUps[0].mPoints, 600) << "doubled in a frenzy";
 }
 
 TEST_F(DestructionViewsTest, DoniraRingsRunAtOnceAndEndOnlyAfterItsSponsorImages) {
