@@ -747,6 +747,9 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
 // The destruction power-ups set off by hand on the running board: each view plays over the
 // board, and the pictures of it are saved for a look.
 TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
+    // A game long enough for every effect even when frames come slowly: its clock follows the
+    // wall clock, and a game that ends takes the board (and the engine) along.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 600000));
     for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
