@@ -748,14 +748,16 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
 // board, and the pictures of it are saved for a look.
 TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     // A game long enough for every effect even when frames come slowly: its clock follows the
-    // wall clock, and a game that ends takes the board (and the engine) along.
-    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 600000));
+    // wall clock, and a game that ends takes the board (and the engine) along. (Its intro counts
+    // the time up first, so a much longer game would keep the first piece waiting.)
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 60000));
     for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
-    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    for (int i = 0; i < 3000 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    ASSERT_NE(engine->GetQuadrelManager()->GetCurrent(), nullptr) << "the first piece never came";
     auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
     Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
     ASSERT_NE(animations, nullptr);
@@ -781,8 +783,11 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
         int32_t full = 600000;
         engine->HandleAction(Zazi::VududaDezor::kMsgEffectAddTime, &full);
     };
-    // Rows with the last column open, so that the engine clears none of them itself.
+    // Rows with the last column open, so that the engine clears none of them itself, on an
+    // otherwise empty matrix: the pieces that lock meanwhile (nobody moves them) would pile up
+    // in the middle until the game tops out and takes the board along.
     auto stack = [&](int rows) {
+        matrix->Clear();
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column + 1 < matrix->GetWidth(); ++column) {
                 if (matrix->GetMino(column, row)) continue;
@@ -866,13 +871,9 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     lasers.mLaserRows[2] = 3;
     lasers.mLaserCount = 3;
     request(lasers);
-    // Halted at once, with the halt's kind 1, which keeps the beams on the board while frozen.
-    uint8_t keepShown = 1;
-    Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgActionFinishingPlayMode, &keepShown);
-    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
-    Frames(2);
+    // Not halted: a halt hides the beams until the game goes on.
+    Frames(1);
     Capture("destruction-lasers");
-    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
     auto* lasersView = dynamic_cast<Zazi::RivoriApp::LasersAnimationView*>(animations->FindView(0, 3));
     ASSERT_NE(lasersView, nullptr);
     CellCentre(5, 2, x, y);
@@ -886,6 +887,7 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
 
     refill();
     // The magnets on the matrix's left edge.
+    matrix->Clear();
     Frames(2);
     before = mPixels;
     HandFiredEffect<Zazi::VududaDezor::MatrixAnimatorBase> magnet(engine, 2, 0, 0);
