@@ -84,3 +84,9 @@ ZAZI_PALO_ENTRY(127, void *, glMapBuffer, (GLenum target, GLenum access), (targe
 ZAZI_PALO_ENTRY(128, GLboolean, glUnmapBuffer, (GLenum target), (target))
 ZAZI_PALO_ENTRY(130, void, glTexSubImage2D, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels), (target, level, xoffset, yoffset, width, height, format, type, pixels))
 ZAZI_PALO_ENTRY(131, GLboolean, glIsBuffer, (GLuint buffer), (buffer))
+// Frame buffers and render buffers of the UI engine's own render targets.
+ZAZI_PALO_ENTRY(63, void, glGenFramebuffers, (GLsizei n, GLuint *framebuffers), (n, framebuffers))
+ZAZI_PALO_ENTRY(72, void, glBindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer))
+ZAZI_PALO_ENTRY(73, void, glDeleteRenderbuffers, (GLsizei n, const GLuint *renderbuffers), (n, renderbuffers))
+ZAZI_PALO_ENTRY(74, void, glGenRenderbuffers, (GLsizei n, GLuint *renderbuffers), (n, renderbuffers))
+ZAZI_PALO_ENTRY(75, void, glRenderbufferStorage, (GLenum target, GLenum internalformat, GLsizei width, GLsizei height), (target, internalformat, width, height))

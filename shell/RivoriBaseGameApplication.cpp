@@ -22,6 +22,7 @@
 #include "graphics/GraphicsDriver.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
+#include "palo/renderer/FrameBuffer.h"
 #include "palo/renderer/RenderServices.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/Event.h"
@@ -278,6 +279,11 @@ bool RivoriBaseGameApplication::InitUiEngine() {
     if (!view) return false;
     view->setFrameSize(width, height);
     director->setOpenGLView(view);
+    // What shows where neither the board nor a scene draws: the game's deep blue rather than the
+    // frame buffer's black.
+    if (auto* screen = palo2d::experimental::FrameBuffer::getOrCreateDefaultFBO(view)) {
+        screen->setClearColor(palo2d::Color4F(0.125f, 0.25f, 0.5f, 1.0f));
+    }
     director->setReferenceSize(640.0f, 960.0f);
     // Design and frame alike: view coordinates are the display's pixels.
     view->setDesignResolutionSize(width, height, palo2d::ResolutionPolicy::NO_BORDER);

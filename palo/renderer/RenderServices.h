@@ -5,9 +5,9 @@
 
 namespace palo2d {
 
-// The render state, GL state, program caches and texture cache are the real ones; the renderer
-// and default frame buffer are the stand-ins beside them, and fonts and primitives do not exist
-// yet, so there is nothing of theirs to purge or shut down.
+// The renderer, render state, GL state, program caches and texture cache are the real ones; the
+// default frame buffer is the stand-in beside them, and fonts and primitives do not exist yet,
+// so there is nothing of theirs to purge or shut down.
 class RenderServices : public RenderBridge {
 public:
     // Installs the one instance in the runtime.

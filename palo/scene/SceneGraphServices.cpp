@@ -1,7 +1,9 @@
 #include "palo/scene/SceneGraphServices.h"
 
 #include "palo/scene/ActionManager.h"
+#include "palo/scene/Animation.h"
 #include "palo/scene/Node.h"
+#include "palo/scene/SpriteFrameCache.h"
 
 #include <new>
 
@@ -34,5 +36,14 @@ float SceneGraphServices::getGlobalZOrder(Node* node) { return node->getGlobalZO
 bool SceneGraphServices::isRunning(Node* node) { return node->isRunning(); }
 
 uint16_t SceneGraphServices::getCameraMask(Node* node) { return node->getCameraMask(); }
+
+void SceneGraphServices::removeUnusedSpriteFrames() {
+    if (SpriteFrameCache* frames = SpriteFrameCache::getInstance()) frames->removeUnusedSpriteFrames();
+}
+
+void SceneGraphServices::destroyCaches() {
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
+}
 
 } // namespace palo2d

@@ -44,8 +44,8 @@ public:
     void setDefaultViewport(float, float, float, float) override {}
 
     // No sprite frame or animation is cached yet.
-    void removeUnusedSpriteFrames() override {}
-    void destroyCaches() override {}
+    void removeUnusedSpriteFrames() override;
+    void destroyCaches() override;
 };
 
 } // namespace palo2d

@@ -101,7 +101,8 @@ TEST_F(PaloBridgeTest, EveryEntryPointReachesItsInterfaceFunction) {
 #include "graphics/PaloGlEntryPoints.inl"
 #undef ZAZI_PALO_ENTRY
     };
-    ASSERT_EQ(std::size(entries), 83u);
+    // The 83 entry points of the driver bridge and the 5 of the UI engine's own render targets.
+    ASSERT_EQ(std::size(entries), 88u);
     for (const Entry& entry : entries) {
         Calls().clear();
         entry.mCall();

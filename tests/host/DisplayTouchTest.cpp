@@ -1,4 +1,5 @@
 #include "graphics/GraphicsDriver.h"
+#include "graphics/PaloGlEntryPoints.h"
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "HostFixture.h"
@@ -17,11 +18,13 @@
 
 namespace {
 
-// The game's drawing driver and the 3D engine live on the context that some tests take away:
-// they go first, as the application's own shutdown has them go.
+// The game's drawing driver, the 3D engine and the UI engine (its renderer keeps GL buffers) live
+// on the context that some tests take away: they go first, as the application's own shutdown has
+// them go.
 void StopContextUsers() {
     Zazi::GraphicsDriver::DestroyDriver();
     Zazi::GameFoundation::IrrlichtLoadingManager::Shutdown();
+    Zazi::palo2dx::UninstallDriver();
 }
 
 using namespace HostTest;
