@@ -18,31 +18,38 @@
 #include "animations/views/Christmas15AnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/DoniraFinisherAnimationView.h"
+#include "animations/views/DoniraPowerupAnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
-#include "animations/views/InversionAnimationView.h"
-#include "animations/views/MinoTreeAnimationView.h"
-#include "animations/views/MinoVortexAnimationView.h"
-#include "animations/views/MotavoAnimationView.h"
 #include "animations/views/FlyingVuxoAnimationView.h"
 #include "animations/views/FrenzyAnimationView.h"
 #include "animations/views/FrostBiteAnimationView.h"
 #include "animations/views/GoldenMinoAnimationView.h"
+#include "animations/views/GroundSwellAnimationView.h"
+#include "animations/views/InversionAnimationView.h"
 #include "animations/views/JulyFourthAnimationView.h"
+#include "animations/views/LasersAnimationView.h"
 #include "animations/views/LineSavingsTrevalleAnimationView.h"
 #include "animations/views/Lucky7TailAnimationView.h"
+#include "animations/views/MagnetAnimationView.h"
 #include "animations/views/MeteorAnimationView.h"
 #include "animations/views/MinoRainAnimationView.h"
-#include "animations/views/PowerShowerAnimationView.h"
-#include "animations/views/PowerUpClearAnimationView.h"
-#include "animations/views/RewindAnimationView.h"
-#include "animations/views/TimeAddAnimationView.h"
-#include "animations/views/TripleITailAnimationView.h"
-#include "animations/views/WildCardAnimationView.h"
+#include "animations/views/MinoTreeAnimationView.h"
+#include "animations/views/MinoVortexAnimationView.h"
+#include "animations/views/MotavoAnimationView.h"
+#include "animations/views/NarrowMatrixAnimationView.h"
+#include "animations/views/NukeAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PopcornAnimationView.h"
-#include "animations/views/SponseredFinisherAnimationView.h"
-#include "animations/views/TrevalleVortexAnimationView.h"
+#include "animations/views/PowerShowerAnimationView.h"
+#include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
+#include "animations/views/QuakeAnimationView.h"
+#include "animations/views/RewindAnimationView.h"
+#include "animations/views/SponseredFinisherAnimationView.h"
+#include "animations/views/TimeAddAnimationView.h"
+#include "animations/views/TrevalleVortexAnimationView.h"
+#include "animations/views/TripleITailAnimationView.h"
+#include "animations/views/WildCardAnimationView.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "game/core/RivoriRand.h"
@@ -165,6 +172,14 @@ constexpr TypeMaker kFinisherMakers[] = {
     {RewindAnimationView::kTypeId, &MakeView<RewindAnimationView>},
     {MinoRainAnimationView::kTypeId, &MakeView<MinoRainAnimationView>},
     {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},
+    // The destruction views and their children.
+    {NukeAnimationView::kTypeId, &MakeView<NukeAnimationView>},
+    {DoniraPowerupAnimationView::kTypeId, &MakeView<DoniraPowerupAnimationView>},
+    {QuakeAnimationView::kTypeId, &MakeView<QuakeAnimationView>},
+    {LasersAnimationView::kTypeId, &MakeView<LasersAnimationView>},
+    {MagnetAnimationView::kTypeId, &MakeView<MagnetAnimationView>},
+    {GroundSwellAnimationView::kTypeId, &MakeView<GroundSwellAnimationView>},
+    {NarrowMatrixAnimationView::kTypeId, &MakeView<NarrowMatrixAnimationView>},
 };
 
 template <size_t N>

@@ -13,22 +13,27 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/DoniraFinisherAnimationView.h"
-#include "animations/views/InversionAnimationView.h"
-#include "animations/views/MinoVortexAnimationView.h"
-#include "animations/views/PopcornAnimationView.h"
-#include "animations/views/SponseredFinisherAnimationView.h"
-#include "animations/views/TrevalleVortexAnimationView.h"
 #include "animations/views/FlyingVuxoAnimationView.h"
 #include "animations/views/FrenzyAnimationView.h"
 #include "animations/views/FrostBiteAnimationView.h"
-#include "animations/views/LineSavingsTrevalleAnimationView.h"
 #include "animations/views/GoldenMinoAnimationView.h"
+#include "animations/views/GroundSwellAnimationView.h"
+#include "animations/views/InversionAnimationView.h"
 #include "animations/views/JulyFourthAnimationView.h"
+#include "animations/views/LasersAnimationView.h"
+#include "animations/views/LineSavingsTrevalleAnimationView.h"
+#include "animations/views/MagnetAnimationView.h"
 #include "animations/views/MeteorAnimationView.h"
 #include "animations/views/MinoRainAnimationView.h"
+#include "animations/views/MinoVortexAnimationView.h"
+#include "animations/views/NukeAnimationView.h"
+#include "animations/views/PopcornAnimationView.h"
 #include "animations/views/PowerShowerAnimationView.h"
-#include "animations/views/WildCardAnimationView.h"
+#include "animations/views/QuakeAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
+#include "animations/views/SponseredFinisherAnimationView.h"
+#include "animations/views/TrevalleVortexAnimationView.h"
+#include "animations/views/WildCardAnimationView.h"
 #include "app/AssetMisses.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
@@ -44,24 +49,28 @@
 #include "game/play/HeadlessGame.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
+#include "game/powerups/FinisherDonira.h"
+#include "game/powerups/FinisherInversion.h"
+#include "game/powerups/FinisherMinoRain.h"
+#include "game/powerups/FinisherPopcorn.h"
+#include "game/powerups/FinisherPowerShower.h"
+#include "game/powerups/FinisherSponsered.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpAmplifier.h"
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpChime.h"
-#include "game/powerups/FinisherDonira.h"
-#include "game/powerups/FinisherInversion.h"
-#include "game/powerups/FinisherPopcorn.h"
-#include "game/powerups/FinisherSponsered.h"
-#include "game/powerups/PowerUpMinoVortex.h"
 #include "game/powerups/PowerUpCrusher8x8.h"
 #include "game/powerups/PowerUpFlyingVuxo.h"
 #include "game/powerups/PowerUpFrenzy.h"
 #include "game/powerups/PowerUpFrostBite.h"
-#include "game/powerups/PowerUpTimeAdd.h"
-#include "game/powerups/FinisherMinoRain.h"
-#include "game/powerups/FinisherPowerShower.h"
 #include "game/powerups/PowerUpGoldenMino.h"
+#include "game/powerups/PowerUpGroundSwell.h"
+#include "game/powerups/PowerUpLasers.h"
 #include "game/powerups/PowerUpMeteor.h"
+#include "game/powerups/PowerUpMinoVortex.h"
+#include "game/powerups/PowerUpNuke.h"
+#include "game/powerups/PowerUpQuake.h"
+#include "game/powerups/PowerUpTimeAdd.h"
 #include "game/powerups/PowerUpWildCard.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
@@ -1290,6 +1299,200 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
     std::string listed;
     for (const std::string& miss : misses) listed += "  " + miss + "\n";
     EXPECT_TRUE(misses.empty()) << misses.size() << " assets the views asked for are missing:\n" << listed;
+}
+
+// The destruction power-ups set off by hand on the running board: each view plays over the
+// board, and the pictures of it are saved for a look.
+TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
+    // A game long enough for every effect even when frames come slowly: its clock follows the
+    // wall clock, and a game that ends takes the board (and the engine) along. (Its intro counts
+    // the time up first, so a much longer game would keep the first piece waiting.)
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 60000));
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 3000 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    ASSERT_NE(engine->GetQuadrelManager()->GetCurrent(), nullptr) << "the first piece never came";
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    std::vector<Zazi::RivoriApp::BasePowerUpAnimationView*> made;
+    for (int32_t type : {17, 0, 3, 2, 16}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsInitialised()) view->Init();
+        made.push_back(view);
+    }
+    Zazi::RivoriApp::MeshManager::GetInstance()->Prepare();
+    for (Zazi::RivoriApp::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    auto request = [](Zazi::VududaDezor::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
+    };
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    // The game is short, and its clock follows the wall clock: before each effect its time is
+    // filled up again, so that the game cannot end (and take the board along) under a slow run.
+    auto refill = [engine] {
+        int32_t full = 600000;
+        engine->HandleAction(Zazi::VududaDezor::kMsgEffectAddTime, &full);
+    };
+    // Rows with the last column open, so that the engine clears none of them itself, on an
+    // otherwise empty matrix: the pieces that lock meanwhile (nobody moves them) would pile up
+    // in the middle until the game tops out and takes the board along.
+    auto stack = [&](int rows) {
+        matrix->Clear();
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column + 1 < matrix->GetWidth(); ++column) {
+                if (matrix->GetMino(column, row)) continue;
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = (column + row) % 6;
+            }
+        }
+    };
+    std::vector<Pixel> before;
+    auto changedAround = [&](int cx, int cy, int rx, int ry) {
+        int changed = 0;
+        for (int y = std::max(0, cy - ry); y < std::min(1136, cy + ry); ++y) {
+            for (int x = std::max(0, cx - rx); x < std::min(640, cx + rx); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    int x = 0;
+    int y = 0;
+
+    refill();
+    // The nuke: its explosion on its cell, frozen with the engine for the picture.
+    stack(6);
+    Frames(2);
+    Capture("destruction-before-nuke");
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpNuke> nuke(engine, 17, 4, 2);
+    request(nuke);
+    auto* nukeView = dynamic_cast<Zazi::RivoriApp::NukeAnimationView*>(animations->FindView(0, 17));
+    ASSERT_NE(nukeView, nullptr);
+    for (int i = 0; i < 200 && !nukeView->IsDetonated(); ++i) Frames(1);
+    // The window's game time follows the clock: the engine is halted as the disc goes, so that
+    // the views freeze with the flash and the first copies on the board for the picture.
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-nuke");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    CellCentre(4, 2, x, y);
+    EXPECT_GT(changedAround(x, y, 60, 60), 300) << "the disc around the nuke's cell is gone under the flash";
+    // The clock runs on while frames are slow: what fades may be gone before the halt.
+    if (nukeView->GetFlash().IsShown()) EXPECT_GT(changedAround(320, 300, 100, 60), 300) << "the flash covers the screen";
+    for (int i = 0; i < 400 && !nuke.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(nuke.mFinishes, 1);
+    Capture("destruction-nuke-over");
+
+    refill();
+    // The quake's pops on the middle columns first.
+    stack(4);
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpQuake> quake(engine, 0, 4, 1);
+    quake.mBottomRow = 0;
+    quake.mTopRow = 3;
+    request(quake);
+    Frames(1);
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-quake");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    auto* quakeView = dynamic_cast<Zazi::RivoriApp::QuakeAnimationView*>(animations->FindView(0, 0));
+    ASSERT_NE(quakeView, nullptr);
+    if (quakeView->GetPopsShown() > 0) {
+        const float popX = quakeView->GetPop(0).GetX();
+        const float popY = quakeView->GetPop(0).GetY();
+        EXPECT_GT(changedAround(static_cast<int>(popX), static_cast<int>(popY), 30, 30), 100) << "a mino pops";
+    }
+    for (int i = 0; i < 200 && !quake.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(quake.mFinishes, 1);
+
+    refill();
+    // Three laser beams, caught halfway across.
+    stack(4);
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpLasers> lasers(engine, 3, 0, 0);
+    lasers.mLaserRows[0] = 1;
+    lasers.mLaserRows[1] = 2;
+    lasers.mLaserRows[2] = 3;
+    lasers.mLaserCount = 3;
+    request(lasers);
+    // Not halted: a halt hides the beams until the game goes on.
+    Frames(1);
+    Capture("destruction-lasers");
+    auto* lasersView = dynamic_cast<Zazi::RivoriApp::LasersAnimationView*>(animations->FindView(0, 3));
+    ASSERT_NE(lasersView, nullptr);
+    CellCentre(5, 2, x, y);
+    if (lasersView->GetBeam(1)->IsActive())
+        EXPECT_GT(changedAround(x, y, 200, 60), 300) << "the beams and their stars show over their rows";
+    for (int i = 0; i < 200 && !lasers.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(lasers.mFinishes, 1);
+    for (int32_t row : {1, 2, 3})
+        for (int column = 0; column + 1 < matrix->GetWidth(); ++column)
+            EXPECT_EQ(matrix->GetMino(column, row), nullptr) << "burnt: " << column << "," << row;
+
+    refill();
+    // The magnets on the matrix's left edge.
+    matrix->Clear();
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::MatrixAnimatorBase> magnet(engine, 2, 0, 0);
+    request(magnet);
+    Frames(4);
+    Capture("destruction-magnet");
+    auto* magnetView = dynamic_cast<Zazi::RivoriApp::MagnetAnimationView*>(animations->FindView(0, 2));
+    ASSERT_NE(magnetView, nullptr);
+    if (magnetView->GetMagnet(1)->GetQuad(0).IsShown())
+        EXPECT_GT(changedAround(Zazi::RivoriApp::Layout::GetMatrixCornerX() + 30, Zazi::RivoriApp::Layout::GetMatrixCenterY(),
+                                40, 40),
+                  100)
+            << "the middle magnet shows at the left edge";
+    Frames(40);
+
+    refill();
+    // The ground swell's rows rise under their debris, then its flame knocks out the open
+    // column: column 6, with four minos high above the rows that rise.
+    matrix->Clear();
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < matrix->GetWidth(); ++column) {
+            if (column == 6 ? row < 6 : row > 4) continue;
+            if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                mino->mColour = (column + row) % 6;
+        }
+    }
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpGroundSwell> swell(engine, 16, 0, 0);
+    swell.Activate();
+    for (int i = 0; i < 300 && !swell.IsDone(); ++i) Frames(1);
+    Frames(3);
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-ground-swell");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    auto* swellView = dynamic_cast<Zazi::RivoriApp::GroundSwellAnimationView*>(animations->FindView(0, 16));
+    ASSERT_NE(swellView, nullptr);
+    // Column 6 unless the falling piece has landed in it meanwhile.
+    CellCentre(swell.GetGapColumn(), 12, x, y);
+    if (swellView->GetFlame().IsShown() && swellView->GetFlame().HasRunningBehavior())
+        EXPECT_GT(changedAround(x, y, 60, 200), 200) << "the flame and the knocked-out minos show over the open column";
+    for (int i = 0; i < 400 && !swell.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(swell.mFinishes, 1);
+    // The effect's own end is counted here instead of run: the engine is sent on by hand.
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectEngineGravitate);
+    Frames(2);
+    Capture("destruction-over");
 }
 
 } // namespace
