@@ -7,6 +7,7 @@
 #include "palo/renderer/PLTexture2D.h"
 #include "palo/runtime/PropertyList.h"
 #include "palo/scene/SpriteFrame.h"
+#include "palo/scene/SpriteSheetRetainer.h"
 #include "platform/AssetPackWriter.h"
 #include "platform/ZipManager.h"
 
@@ -337,6 +338,33 @@ TEST_F(SpriteRecordingTest, AFrameFromAFileNameLoadsItsTextureOnEveryAsk) {
     EXPECT_NE(frame->getTexture(), nullptr) << "asked again of the cache, which loads it anew";
     frame->setAnchorPoint(palo2d::Vec2(0, 0));
     EXPECT_TRUE(frame->hasAnchorPoint());
+}
+
+// Frames that skeletal animation data draws from outlive a purge of the cache's unused frames
+// while their sheet is held, and go once it is let go of.
+TEST_F(SpriteRecordingTest, AHeldSheetKeepsItsFramesThroughAPurgeUntilItIsLetGo) {
+    SheetOptions options;
+    options.mFormat = 2;
+    WriteSheet("held", {Picture(SheetBlock("arm.png", 4, 4, 0xFF112233)), Picture(SheetBlock("leg.png", 6, 2, 0xFF445566))},
+               options);
+    palostudio::SpriteSheetRetainer* retainer = palostudio::SpriteSheetRetainer::getInstance();
+    retainer->addSheet("held.plist", "held.png");
+    retainer->addSheet("held.plist", "held.png");
+    SpriteFrame* arm = Frames()->getSpriteFrameByName("arm.png");
+    ASSERT_NE(arm, nullptr);
+    arm->retain();
+
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    Frames()->removeUnusedSpriteFrames();
+    EXPECT_NE(Frames()->getSpriteFrameByName("leg.png"), nullptr) << "a held frame is in use";
+    EXPECT_EQ(arm->getReferenceCount(), 3u) << "the cache, the sheet (held once though added twice) and this test";
+
+    retainer->removeSheet("held.plist");
+    EXPECT_EQ(Frames()->getSpriteFrameByName("arm.png"), nullptr);
+    EXPECT_FALSE(Frames()->isSpriteFramesWithFileLoaded("held.plist"));
+    EXPECT_EQ(arm->getReferenceCount(), 1u) << "the cache's hold and the sheet's hold are gone";
+    arm->release();
+    retainer->removeSheet("held.plist");
 }
 
 } // namespace
