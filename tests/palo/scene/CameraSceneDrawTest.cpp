@@ -284,6 +284,57 @@ TEST_F(SceneOnPbufferTest, ASceneDrawsLinesPolygonsCirclesAndDotsWhereTheyLie) {
     EXPECT_TRUE(NearRgb(Pixel(30, 14), {128, 128, 0}, 4)) << "half yellow over black";
 }
 
+TEST_F(SceneOnPbufferTest, TheDirectorsFrameDrawsItsRunningSceneThroughTheDefaultCamera) {
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    DrawNode* node = DrawNode::create(1);
+    const Vec2 band[4] = {{0, 16}, {64, 16}, {64, 32}, {0, 32}};
+    node->drawPolygon(band, 4, Color4F(0, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+    scene->addChild(node);
+    director->runWithScene(scene);
+    director->startAnimation();
+    director->mainLoop();
+    Shot("director_frame");
+    EXPECT_EQ(director->getRunningScene(), scene);
+    EXPECT_TRUE(NearRgb(Pixel(32, 24), {0, 255, 255}));
+    EXPECT_TRUE(NearRgb(Pixel(32, 40), {0, 0, 0}));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr) << "no camera visits after the frame";
+}
+
+TEST_F(SceneOnPbufferTest, TheDepthBrushLeavesColourAndDepthStateAsItFoundThem) {
+    namespace gl = Zazi::palo2dx;
+    palo2d::CameraBackgroundDepthBrush* brush = palo2d::CameraBackgroundBrush::createDepthBrush(1.0f);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->getBrushType(), palo2d::CameraBackgroundBrush::BrushType::DEPTH);
+    struct Row {
+        bool depthTest;
+        GLenum func;
+        bool depthWrite;
+    };
+    for (const Row& row : {Row{false, GL_LESS, true}, Row{true, GL_LEQUAL, false}}) {
+        Clear(1, 0, 0);
+        if (row.depthTest) gl::glEnable(GL_DEPTH_TEST); else gl::glDisable(GL_DEPTH_TEST);
+        gl::glDepthFunc(row.func);
+        gl::glDepthMask(row.depthWrite ? GL_TRUE : GL_FALSE);
+        brush->drawBackground(nullptr);
+        EXPECT_EQ(gl::glIsEnabled(GL_DEPTH_TEST) != GL_FALSE, row.depthTest);
+        GLint func = 0;
+        gl::glGetIntegerv(GL_DEPTH_FUNC, &func);
+        EXPECT_EQ(static_cast<GLenum>(func), row.func);
+        GLboolean write = GL_FALSE;
+        gl::glGetBooleanv(GL_DEPTH_WRITEMASK, &write);
+        EXPECT_EQ(write != GL_FALSE, row.depthWrite);
+        GLboolean colour[4] = {};
+        gl::glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+        EXPECT_TRUE(colour[0] && colour[1] && colour[2] && colour[3]);
+        EXPECT_TRUE(NearRgb(Pixel(32, 32), {255, 0, 0})) << "the quad wrote no colour";
+        EXPECT_EQ(gl::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    gl::glDisable(GL_DEPTH_TEST);
+    gl::glDepthFunc(GL_LESS);
+    gl::glDepthMask(GL_TRUE);
+}
+
 // The stencil state of GL, read back.
 struct StencilState {
     GLint enabled, writeMask, func, ref, valueMask, fail, depthFail, depthPass;
