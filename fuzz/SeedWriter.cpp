@@ -37,6 +37,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
+#include "SpriteSheetWriter.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/NetCertificates.h"
 #include "tests/support/NetTlsMessages.h"
@@ -465,6 +466,42 @@ void UiEngineSeeds() {
     Put("base64", "seed-unpadded", "QUJDQQ");
 }
 
+// Sprite sheets in the four layouts from the asset generator's sheet writer (trimmed, turned,
+// aliased and polygon frames), one in binary form, and geometry texts one to a line.
+void SpriteSheetSeeds() {
+    AssetGen::Image trimmed = AssetGen::MakeImage("trim.png", 14, 12, 0);
+    for (uint32_t y = 1; y < 7; ++y) {
+        for (uint32_t x = 3; x < 13; ++x) trimmed.At(x, y) = 0xFFFF0000;
+    }
+    AssetGen::SheetPicture trim;
+    trim.mImage = trimmed;
+    AssetGen::SheetPicture turned;
+    turned.mImage = AssetGen::MakeImage("turn.png", 4, 9, 0xFF00FF00);
+    turned.mRotate = true;
+    AssetGen::SheetPicture shape;
+    shape.mImage = AssetGen::MakeImage("shape.png", 20, 10, 0xFFFFFF00);
+    shape.mPolygon = true;
+    shape.mAliases = {"alias.png"};
+    for (int format = 0; format <= 3; ++format) {
+        AssetGen::SheetOptions options;
+        options.mFormat = format;
+        options.mTextureFileName = "sheet.png";
+        if (format == 2) options.mPixelFormat = "RGBA4444";
+        const AssetGen::SpriteSheet sheet = AssetGen::BuildSpriteSheet("sheet", {trim, turned, shape}, options);
+        const std::string plist = AssetGen::SpriteSheetPlist(sheet, options);
+        Put("sprite_sheet", "seed-format" + std::to_string(format), plist);
+        if (format == 3) {
+            using TestSupport::PlistItem;
+            Put("sprite_sheet", "seed-binary-frame",
+                TestSupport::BinaryPlist(PlistItem::Dict(
+                    {{"frames", PlistItem::Dict({{"a.png", PlistItem::Dict({{"frame", PlistItem::String("{{1,2},{3,4}}")},
+                                                                            {"rotated", PlistItem::Bool(true)}})}})},
+                     {"metadata", PlistItem::Dict({{"format", PlistItem::Integer(2)}})}})));
+        }
+    }
+    Put("sprite_sheet", "seed-geometry", "{{1,2},{30,40}}\n{ 3.5 , -4 }\n{{1,2},{30}}\n}}}{{{\n{1,{2}\n");
+}
+
 // Dates as servers write them, made with the network library's formatter from its calendar:
 // the three HTTP forms, and the certificate and ISO time texts.
 void HttpDateSeeds() {
@@ -733,6 +770,7 @@ int main(int argc, char** argv) {
     HttpResponseSeeds();
     UpnpAnswerSeeds();
     UiEngineSeeds();
+    SpriteSheetSeeds();
     SystemFontTextSeeds();
     ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);

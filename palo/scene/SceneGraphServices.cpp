@@ -1,10 +1,12 @@
 #include "palo/scene/SceneGraphServices.h"
 
 #include "palo/scene/ActionManager.h"
+#include "palo/scene/Animation.h"
 #include "palo/scene/Camera.h"
 #include "palo/scene/DrawNode.h"
 #include "palo/scene/Scene.h"
 #include "palo/scene/Node.h"
+#include "palo/scene/SpriteFrameCache.h"
 
 #include <new>
 
@@ -61,8 +63,6 @@ bool SceneGraphServices::isRunningSceneDefaultCamera(Camera* camera) {
 
 Vec2 SceneGraphServices::projectGL(Camera* camera, const Vec3& worldPoint) { return camera->projectGL(worldPoint); }
 
-void SceneGraphServices::destroyCaches() { DrawingPrimitives::releaseShader(); }
-
 ActionManager* SceneGraphServices::createActionManager() { return new (std::nothrow) ActionManager(); }
 
 void SceneGraphServices::updateActions(ActionManager* manager, float dt) { manager->update(dt); }
@@ -85,5 +85,15 @@ float SceneGraphServices::getGlobalZOrder(Node* node) { return node->getGlobalZO
 bool SceneGraphServices::isRunning(Node* node) { return node->isRunning(); }
 
 uint16_t SceneGraphServices::getCameraMask(Node* node) { return node->getCameraMask(); }
+
+void SceneGraphServices::removeUnusedSpriteFrames() {
+    if (SpriteFrameCache* frames = SpriteFrameCache::getInstance()) frames->removeUnusedSpriteFrames();
+}
+
+void SceneGraphServices::destroyCaches() {
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
+    DrawingPrimitives::releaseShader();
+}
 
 } // namespace palo2d

@@ -50,8 +50,8 @@ public:
     Vec2 projectGL(Camera* camera, const Vec3& worldPoint) override;
 
     // No sprite frame or animation is cached yet.
-    void removeUnusedSpriteFrames() override {}
-    // The drawing primitives' shared program goes with the director.
+    void removeUnusedSpriteFrames() override;
+    // The drawing primitives' shared program goes with the caches.
     void destroyCaches() override;
 };
 

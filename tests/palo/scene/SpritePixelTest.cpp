@@ -1,0 +1,175 @@
+// What sprites look like on the 64 x 64 pbuffer: a sprite of a four-coloured picture, the same
+// sprite flipped, a turned frame, and 100 sprites of one atlas through a batch node and drawn
+// alone, each group in one draw call. The pictures are saved in the build folder's
+// test-screenshots/ for a person to look at.
+#include "../renderer/PaloRendererFixtures.h"
+#include "palo/renderer/PLTexture2D.h"
+#include "palo/renderer/Renderer.h"
+#include "palo/renderer/TextureCache.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/Mat4.h"
+#include "palo/scene/Node.h"
+#include "palo/scene/Sprite.h"
+#include "palo/scene/SpriteBatchNode.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "support/PngShot.h"
+#include "support/SourceTree.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace PaloSceneTests {
+namespace {
+
+using palo2d::Rect;
+using palo2d::Sprite;
+using palo2d::Vec2;
+using PaloRendererTests::PaloGlTest;
+
+struct Colour {
+    int r, g, b;
+};
+
+constexpr Colour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0}, kGrey{51, 51, 51};
+
+class SpritePixelTest : public PaloGlTest {
+protected:
+    void SetUp() override {
+        PaloGlTest::SetUp();
+        if (IsSkipped()) return;
+        mDirector = palo2d::DisplayLinkDirector::getInstance();
+        palo2d::Mat4 projection;
+        palo2d::Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &projection);
+        mDirector->loadMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+        mRenderer = mDirector->getRenderer();
+        mRenderer->initGLView();
+        mTexture = QuarterTexture();
+    }
+    void TearDown() override {
+        palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        if (mTexture) mTexture->release();
+        palo2d::SpriteFrameCache::destroyInstance();
+        PaloGlTest::TearDown();
+    }
+
+    // A 16 x 16 picture in four 8 x 8 quarters: red top left, green top right, blue bottom
+    // left, yellow bottom right (rows from the top).
+    static palo2d::Texture2D* QuarterTexture() {
+        std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const Colour c = y < 8 ? (x < 8 ? kRed : kGreen) : (x < 8 ? kBlue : kYellow);
+                uint8_t* p = &pixels[(static_cast<size_t>(y) * 16 + x) * 4];
+                p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b);
+            }
+        }
+        auto* texture = new palo2d::Texture2D();
+        texture->initWithData(pixels.data(), ssize_t(pixels.size()), palo2d::Texture2D::PixelFormat::RGBA8888, 16, 16,
+                              palo2d::Size(16, 16));
+        texture->setAliasTexParameters();
+        return texture;
+    }
+
+    // Clears to dark grey, visits the root as the scene would and draws the queue.
+    void Draw(palo2d::Node* root, const char* shotName) {
+        Zazi::palo2dx::glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+        Zazi::palo2dx::glClear(GL_COLOR_BUFFER_BIT);
+        mRenderer->clearDrawStats();
+        root->visit(mRenderer, palo2d::Mat4(), palo2d::Node::FLAGS_TRANSFORM_DIRTY);
+        mRenderer->render();
+        EXPECT_EQ(Zazi::palo2dx::glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << shotName;
+        mPixels = ReadPixels();
+        const std::string shots = TestSupport::BuildDir() + "/test-screenshots";
+        ::mkdir(shots.c_str(), 0755);
+        TestSupport::WriteGlPixelsAsPng(shots + "/palo_scene_" + shotName + ".png", kWidth, kHeight, mPixels);
+    }
+
+    // The colour at (x, y), y counted up from the bottom as GL reads.
+    ::testing::AssertionResult ColourAt(int x, int y, Colour expected) const {
+        const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
+        const Colour seen{mPixels[at], mPixels[at + 1], mPixels[at + 2]};
+        if (std::abs(seen.r - expected.r) <= 2 && std::abs(seen.g - expected.g) <= 2 &&
+            std::abs(seen.b - expected.b) <= 2) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is (" << seen.r << ", " << seen.g << ", "
+                                             << seen.b << ")";
+    }
+
+    palo2d::DisplayLinkDirector* mDirector = nullptr;
+    palo2d::Renderer* mRenderer = nullptr;
+    palo2d::Texture2D* mTexture = nullptr;
+    std::vector<uint8_t> mPixels;
+};
+
+TEST_F(SpritePixelTest, ASpriteAndItsMirrorImages) {
+    Sprite* sprite = Sprite::createWithTexture(mTexture);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(Vec2(32, 32));
+    sprite->setScale(2.0f);  // covers 16 .. 48 on both axes
+    Draw(sprite, "sprite");
+    EXPECT_EQ(mRenderer->getDrawnBatches(), 1u);
+    EXPECT_TRUE(ColourAt(24, 40, kRed));
+    EXPECT_TRUE(ColourAt(40, 40, kGreen));
+    EXPECT_TRUE(ColourAt(24, 24, kBlue));
+    EXPECT_TRUE(ColourAt(40, 24, kYellow));
+    EXPECT_TRUE(ColourAt(8, 8, kGrey));
+
+    sprite->setFlippedX(true);
+    Draw(sprite, "sprite_flipped_x");
+    EXPECT_TRUE(ColourAt(24, 40, kGreen));
+    EXPECT_TRUE(ColourAt(40, 40, kRed));
+    EXPECT_TRUE(ColourAt(24, 24, kYellow));
+
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(true);
+    Draw(sprite, "sprite_flipped_y");
+    EXPECT_TRUE(ColourAt(24, 40, kBlue));
+    EXPECT_TRUE(ColourAt(40, 24, kGreen));
+}
+
+TEST_F(SpritePixelTest, ATurnedRectangleShowsUpright) {
+    // The top half of the picture (red left, green right) read as a rectangle stored turned a
+    // quarter clockwise: the region's right column is the picture's top row, so what shows is
+    // 8 wide and 16 high, green above red.
+    Sprite* sprite = Sprite::createWithTexture(mTexture, Rect(0, 0, 8, 16), true);
+    sprite->setPosition(Vec2(32, 32));
+    sprite->setScale(2.0f);  // 16 wide (24 .. 40), 32 high (16 .. 48)
+    Draw(sprite, "sprite_turned");
+    EXPECT_TRUE(ColourAt(32, 44, kGreen));
+    EXPECT_TRUE(ColourAt(32, 20, kRed));
+    EXPECT_TRUE(ColourAt(20, 32, kGrey));
+}
+
+// 100 sprites in a 10 x 10 grid of 6-point cells, each showing one quarter of the texture in
+// turn: drawn through a batch node, and then alone, both in one draw call.
+TEST_F(SpritePixelTest, AHundredSpritesOfOneAtlasInOneDraw) {
+    const Rect quarters[] = {Rect(0, 0, 8, 8), Rect(8, 0, 8, 8), Rect(0, 8, 8, 8), Rect(8, 8, 8, 8)};
+    const Colour colours[] = {kRed, kGreen, kBlue, kYellow};
+    palo2d::SpriteBatchNode* batch = palo2d::SpriteBatchNode::createWithTexture(mTexture, 100);
+    palo2d::Node* loose = palo2d::Node::create();
+    for (int i = 0; i < 100; ++i) {
+        for (palo2d::Node* parent : {static_cast<palo2d::Node*>(batch), loose}) {
+            Sprite* sprite = Sprite::createWithTexture(mTexture, quarters[i % 4]);
+            sprite->setAnchorPoint(Vec2(0, 0));
+            sprite->setScale(0.75f);
+            sprite->setPosition(Vec2(2.0f + 6 * (i % 10), 2.0f + 6 * (i / 10)));
+            parent->addChild(sprite);
+        }
+    }
+    ASSERT_EQ(batch->getChildrenCount(), 100);
+    for (palo2d::Node* root : {static_cast<palo2d::Node*>(batch), loose}) {
+        Draw(root, root == batch ? "batch_100" : "alone_100");
+        EXPECT_EQ(mRenderer->getDrawnBatches(), 1u);
+        EXPECT_EQ(mRenderer->getDrawnVertices(), 600u);
+        for (int i = 0; i < 100; ++i) {
+            const int x = 2 + 6 * (i % 10) + 3, y = 2 + 6 * (i / 10) + 3;
+            EXPECT_TRUE(ColourAt(x, y, colours[i % 4])) << "sprite " << i;
+        }
+        EXPECT_TRUE(ColourAt(63, 63, kGrey));
+    }
+}
+
+} // namespace
+} // namespace PaloSceneTests
