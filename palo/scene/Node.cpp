@@ -7,9 +7,11 @@
 #include "palo/renderer/GLProgramState.h"
 #include "palo/scene/Action.h"
 #include "palo/scene/ActionManager.h"
+#include "palo/scene/Camera.h"
 #include "palo/scene/Component.h"
 #include "palo/scene/ComponentContainer.h"
 #include "palo/scene/NamePattern.h"
+#include "palo/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -382,8 +384,10 @@ bool Node::isAncestorOf(const Node* other) const {
 }
 
 Scene* Node::getScene() const {
-    // No node kind is a scene yet, so no root can be one.
-    return nullptr;
+    if (!mParent) return nullptr;
+    const Node* root = mParent;
+    while (root->mParent) root = root->mParent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -587,8 +591,8 @@ void Node::visitDefault() {
 }
 
 bool Node::isVisitableByVisitingCamera() const {
-    // No camera visits yet: every node draws.
-    return true;
+    const Camera* camera = Camera::getVisitingCamera();
+    return !camera || (camera->getCameraFlag() & mCameraMask) != 0;
 }
 
 uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
@@ -602,6 +606,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
         markTransformDirty();
         mNormalizedPositionPending = false;
     }
+    // A camera that does not draw this node leaves its changes for the camera that does.
+    if (!isVisitableByVisitingCamera()) return parentFlags;
     uint32_t flags = parentFlags;
     if (mTransformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (mContentSizeChanged) flags |= FLAGS_CONTENT_SIZE_DIRTY;
@@ -1004,6 +1010,31 @@ void Node::updateCascadeColor() {
 
 void Node::disableCascadeColor() {
     for (Node* child : mChildren) child->updateDisplayedColor(Color3B::WHITE);
+}
+
+} // namespace palo2d
+
+namespace palo2d {
+
+bool isScreenPointInRect(const Vec2& point, Camera* camera, const Mat4& worldToLocal, const Rect& rect, Vec3* hitOut) {
+    if (!camera || rect.size.width <= 0.0f || rect.size.height <= 0.0f) return false;
+    Vec3 nearPoint = camera->unprojectGL(Vec3(point.x, point.y, -1.0f));
+    Vec3 farPoint = camera->unprojectGL(Vec3(point.x, point.y, 1.0f));
+    worldToLocal.transformVector(nearPoint.x, nearPoint.y, nearPoint.z, 1.0f, &nearPoint);
+    worldToLocal.transformVector(farPoint.x, farPoint.y, farPoint.z, 1.0f, &farPoint);
+    Vec3 direction;
+    Vec3::subtract(farPoint, nearPoint, &direction);
+    const Vec3 a(rect.origin.x, rect.origin.y, 0.0f);
+    const Vec3 b(rect.size.width, 0.0f, 0.0f);
+    const Vec3 c(0.0f, rect.size.height, 0.0f);
+    Vec3 normal;
+    Vec3::cross(b, c, &normal);
+    const float d = Vec3::dot(direction, normal);
+    if (d == 0.0f) return false;
+    const float t = (Vec3::dot(a, normal) - Vec3::dot(nearPoint, normal)) / d;
+    const Vec3 hit(nearPoint.x + t * direction.x, nearPoint.y + t * direction.y, nearPoint.z + t * direction.z);
+    if (hitOut) *hitOut = hit;
+    return rect.containsPoint(Vec2(hit.x, hit.y));
 }
 
 } // namespace palo2d

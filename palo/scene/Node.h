@@ -23,6 +23,7 @@ namespace palo2d {
 
 class Action;
 class ActionManager;
+class Camera;
 class Component;
 class ComponentContainer;
 class Director;
@@ -357,5 +358,11 @@ private:
     static bool enumerateOneLevel(const Node* node, const kelvstl::string& pattern,
                                   const std::function<bool(Node*)>& callback);
 };
+
+// Whether the screen point (GL convention, (0, 0) at the bottom left) seen through the camera
+// hits the rectangle in the plane z = 0 of the node whose world-to-node matrix is given; the hit
+// point in node space goes to hitOut when one is given. False without a camera, for an empty
+// rectangle and for a ray parallel to the plane. The widgets' hit test.
+bool isScreenPointInRect(const Vec2& point, Camera* camera, const Mat4& worldToLocal, const Rect& rect, Vec3* hitOut);
 
 } // namespace palo2d

@@ -2,6 +2,9 @@
 
 #include "palo/scene/ActionManager.h"
 #include "palo/scene/Animation.h"
+#include "palo/scene/Camera.h"
+#include "palo/scene/DrawNode.h"
+#include "palo/scene/Scene.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/SpriteFrameCache.h"
 
@@ -12,7 +15,53 @@ namespace palo2d {
 void SceneGraphServices::install() {
     static SceneGraphServices services;
     SceneGraphBridge::install(&services);
+    CameraBridge::install(&services);
 }
+
+void SceneGraphServices::retainScene(Scene* scene) { scene->retain(); }
+
+void SceneGraphServices::releaseScene(Scene* scene) { scene->release(); }
+
+void SceneGraphServices::onEnter(Scene* scene) { scene->onEnter(); }
+
+void SceneGraphServices::onEnterTransitionDidFinish(Scene* scene) { scene->onEnterTransitionDidFinish(); }
+
+void SceneGraphServices::onExitTransitionDidStart(Scene* scene) { scene->onExitTransitionDidStart(); }
+
+void SceneGraphServices::onExit(Scene* scene) { scene->onExit(); }
+
+void SceneGraphServices::cleanup(Scene* scene) { scene->cleanup(); }
+
+void SceneGraphServices::renderScene(Scene* scene, Renderer* renderer, const Mat4& eyeTransform,
+                                     const Mat4* eyeProjection) {
+    scene->render(renderer, eyeTransform, eyeProjection);
+}
+
+Node* SceneGraphServices::getSceneNode(Scene* scene) { return scene; }
+
+kelvstl::vector<Camera*> SceneGraphServices::getCameras(Scene* scene) { return scene->getCameras(); }
+
+bool SceneGraphServices::isVisible(Camera* camera) { return camera->isVisible(); }
+
+uint16_t SceneGraphServices::getCameraFlag(Camera* camera) { return camera->getCameraFlag(); }
+
+void SceneGraphServices::setVisitingCamera(Camera* camera) { Camera::setVisitingCamera(camera); }
+
+void SceneGraphServices::setDefaultViewport(float x, float y, float width, float height) {
+    Camera::setDefaultViewport(Viewport(x, y, width, height));
+}
+
+Camera* SceneGraphServices::getVisitingCamera() { return Camera::getVisitingCamera(); }
+
+float SceneGraphServices::getDepthInView(Camera* camera, const Mat4& transform) {
+    return camera->getDepthInView(transform);
+}
+
+bool SceneGraphServices::isRunningSceneDefaultCamera(Camera* camera) {
+    return camera && camera == Camera::getDefaultCamera();
+}
+
+Vec2 SceneGraphServices::projectGL(Camera* camera, const Vec3& worldPoint) { return camera->projectGL(worldPoint); }
 
 ActionManager* SceneGraphServices::createActionManager() { return new (std::nothrow) ActionManager(); }
 
@@ -44,6 +93,7 @@ void SceneGraphServices::removeUnusedSpriteFrames() {
 void SceneGraphServices::destroyCaches() {
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
+    DrawingPrimitives::releaseShader();
 }
 
 } // namespace palo2d

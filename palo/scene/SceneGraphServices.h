@@ -1,33 +1,34 @@
 #pragma once
 // The scene graph's side of the runtime's bridge: what the director, the event dispatcher and
 // the GL view ask of nodes, scenes, cameras and the action manager.
+#include "palo/renderer/CameraBridge.h"
 #include "palo/runtime/SceneGraphBridge.h"
 
 namespace palo2d {
 
-// Stand-in until scenes and cameras are built: the action manager and the nodes are real, but no
-// scene or camera can be made yet, so the operations on them are never reached; they answer as
-// an empty graph would.
-class SceneGraphServices : public SceneGraphBridge {
+// It also serves the rendering below as its camera bridge, so the renderer sees the visiting
+// camera.
+class SceneGraphServices : public SceneGraphBridge, public CameraBridge {
 public:
-    // Installs the one instance in the runtime.
+    // Installs the one instance in the runtime and in the rendering.
     static void install();
 
     ActionManager* createActionManager() override;
     void updateActions(ActionManager* manager, float dt) override;
     void releaseActionManager(ActionManager* manager) override;
 
-    void retainScene(Scene*) override {}
-    void releaseScene(Scene*) override {}
+    void retainScene(Scene* scene) override;
+    void releaseScene(Scene* scene) override;
+    // No transition scene exists in this system yet.
     bool isTransitionScene(Scene*) override { return false; }
-    void onEnter(Scene*) override {}
-    void onEnterTransitionDidFinish(Scene*) override {}
-    void onExitTransitionDidStart(Scene*) override {}
-    void onExit(Scene*) override {}
-    void cleanup(Scene*) override {}
-    void renderScene(Scene*, Renderer*, const Mat4&, const Mat4*) override {}
-    Node* getSceneNode(Scene*) override { return nullptr; }
-    kelvstl::vector<Camera*> getCameras(Scene*) override { return {}; }
+    void onEnter(Scene* scene) override;
+    void onEnterTransitionDidFinish(Scene* scene) override;
+    void onExitTransitionDidStart(Scene* scene) override;
+    void onExit(Scene* scene) override;
+    void cleanup(Scene* scene) override;
+    void renderScene(Scene* scene, Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection) override;
+    Node* getSceneNode(Scene* scene) override;
+    kelvstl::vector<Camera*> getCameras(Scene* scene) override;
 
     void sortAllChildren(Node* node) override;
     size_t getChildrenCount(Node* node) override;
@@ -37,14 +38,20 @@ public:
     bool isRunning(Node* node) override;
     uint16_t getCameraMask(Node* node) override;
 
-    bool isVisible(Camera*) override { return false; }
-    uint16_t getCameraFlag(Camera*) override { return 0; }
-    void setVisitingCamera(Camera*) override {}
-    // No camera keeps a default viewport yet.
-    void setDefaultViewport(float, float, float, float) override {}
+    bool isVisible(Camera* camera) override;
+    uint16_t getCameraFlag(Camera* camera) override;
+    void setVisitingCamera(Camera* camera) override;
+    void setDefaultViewport(float x, float y, float width, float height) override;
+
+    // What the renderer asks of cameras.
+    Camera* getVisitingCamera() override;
+    float getDepthInView(Camera* camera, const Mat4& transform) override;
+    bool isRunningSceneDefaultCamera(Camera* camera) override;
+    Vec2 projectGL(Camera* camera, const Vec3& worldPoint) override;
 
     // No sprite frame or animation is cached yet.
     void removeUnusedSpriteFrames() override;
+    // The drawing primitives' shared program goes with the caches.
     void destroyCaches() override;
 };
 

@@ -1,0 +1,464 @@
+// Cameras, the scene, the draw node and the stencil state manager on the shared 64 x 64 pbuffer:
+// the director's window is the pbuffer, so the default camera maps points onto its pixels.
+#include "../renderer/RendererPixelFixture.h"
+#include "palo/renderer/CustomCommand.h"
+#include "palo/renderer/RenderState.h"
+#include "palo/runtime/GLView.h"
+#include "palo/scene/Camera.h"
+#include "palo/scene/DrawNode.h"
+#include "palo/scene/Scene.h"
+#include "palo/scene/StencilStateManager.h"
+
+#include <cmath>
+
+namespace {
+
+using palo2d::Camera;
+using palo2d::Color4F;
+using palo2d::DrawNode;
+using palo2d::Mat4;
+using palo2d::Scene;
+using palo2d::Vec2;
+using palo2d::Vec3;
+using PaloRendererTests::NearRgb;
+using PaloRendererTests::Rgb;
+using Director = palo2d::DisplayLinkDirector;
+
+// Answers the visiting camera at each draw.
+class CameraLogNode : public palo2d::Node {
+public:
+    static CameraLogNode* create(std::vector<Camera*>* log) {
+        auto* node = new CameraLogNode();
+        node->mLog = log;
+        node->autorelease();
+        return node;
+    }
+    void draw(palo2d::Renderer*, const Mat4&, uint32_t) override { mLog->push_back(Camera::getVisitingCamera()); }
+    std::vector<Camera*>* mLog = nullptr;
+};
+
+class SceneOnPbufferTest : public PaloRendererTests::RendererPixelTest {
+protected:
+    // The scene graph's other tests put their own doubles in and take them out again; the
+    // program cache is built (under the director) before the first test.
+    static void SetUpTestSuite() {
+        InstallBridges();
+        RendererPixelTest::SetUpTestSuite();
+    }
+    static void InstallBridges() {
+        palo2d::SceneGraphServices::install();
+        palo2d::RenderServices::install();
+    }
+
+    void SetUp() override {
+        InstallBridges();
+        RendererPixelTest::SetUp();
+        if (IsSkipped()) return;
+        Director* director = Director::getInstance();
+        palo2d::GLViewImpl* view = palo2d::GLViewImpl::create("scene");
+        view->setFrameSize(kWidth, kHeight);
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(kWidth, kHeight, palo2d::ResolutionPolicy::EXACT_FIT);
+        director->setProjection(Director::Projection::_2D);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) Director::getInstance()->setProjection(Director::Projection::_2D);
+        RendererPixelTest::TearDown();
+    }
+
+    // One frame of the scene through the test's renderer, on black. The scene enters first, as
+    // the director makes it do: its cameras register then.
+    void RenderFrame(Scene* scene) {
+        if (!scene->isRunning()) scene->onEnter();
+        Clear(0, 0, 0);
+        scene->render(mRenderer.get(), Mat4::IDENTITY, nullptr);
+        mRenderer->render();
+    }
+
+    static void ExpectMatrixNear(const Mat4& seen, const Mat4& expected) {
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(seen.m[i], expected.m[i], 1e-4f) << "element " << i;
+    }
+};
+
+TEST_F(SceneOnPbufferTest, DefaultCamerasFollowTheDirectorsProjection) {
+    Scene* scene = Scene::create();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 1);
+    Camera* camera = scene->getDefaultCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(scene->getChildren()[0], camera);
+    EXPECT_EQ(camera->getDepth(), 0);
+    EXPECT_EQ(camera->getRenderOrder(), 127 * 256);
+    EXPECT_EQ(scene->getContentSize().width, kWidth);
+    EXPECT_EQ(scene->getAnchorPoint().x, 0.5f);
+    EXPECT_TRUE(scene->isIgnoreAnchorPointForPosition());
+    EXPECT_EQ(scene->getScene(), nullptr);
+    EXPECT_EQ(camera->getScene(), scene);
+
+    Mat4 ortho;
+    Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &ortho);
+    ExpectMatrixNear(camera->getProjectionMatrix(), ortho);
+    ExpectMatrixNear(camera->getViewProjectionMatrix(), ortho);
+    const Vec2 corner = camera->projectGL(Vec3(kWidth, kHeight, 0));
+    EXPECT_NEAR(corner.x, kWidth, 1e-3f);
+    EXPECT_NEAR(corner.y, kHeight, 1e-3f);
+
+    // A 3D projection: the scene's listener sets the default camera up again, added cameras stay.
+    Camera* added = Camera::createPerspective(30, 1, 1, 100);
+    Mat4 addedProjection = added->getProjectionMatrix();
+    scene->addChild(added);
+    Director::getInstance()->setProjection(Director::Projection::_3D);
+    const float zEye = Director::getInstance()->getZEye();
+    Mat4 perspective;
+    Mat4::createPerspective(60, 1, 10, zEye + kHeight / 2.0f, &perspective);
+    ExpectMatrixNear(camera->getProjectionMatrix(), perspective);
+    ExpectMatrixNear(added->getProjectionMatrix(), addedProjection);
+    EXPECT_NEAR(camera->getPositionZ(), zEye, 1e-3f);
+    // Looking at the window's centre: the centre projects onto the screen's centre, a corner onto
+    // the screen's corner (the eye distance makes the window fill the 60-degree view).
+    const Vec2 centre = camera->projectGL(Vec3(kWidth / 2.0f, kHeight / 2.0f, 0));
+    EXPECT_NEAR(centre.x, kWidth / 2.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, kHeight / 2.0f, 1e-3f);
+    const Vec2 top = camera->projectGL(Vec3(kWidth, kHeight, 0));
+    EXPECT_NEAR(top.x, kWidth, 0.1f);
+    EXPECT_NEAR(top.y, kHeight, 0.1f);
+    EXPECT_NEAR(camera->getDepthInView(Mat4::IDENTITY), zEye, 1e-3f);
+}
+
+TEST_F(SceneOnPbufferTest, CamerasVisitInRenderOrderAndSkipNodesOutsideTheirMask) {
+    Scene* scene = Scene::create();
+    std::vector<Camera*> log;
+    CameraLogNode* both = CameraLogNode::create(&log);
+    both->setCameraMask(1 | 2, false);
+    CameraLogNode* second = CameraLogNode::create(&log);
+    second->setCameraMask(2, false);
+    CameraLogNode* child = CameraLogNode::create(&log);
+    second->addChild(child);  // mask 1: drawn by the default camera under a parent it skips
+    scene->addChild(both);
+    scene->addChild(second);
+    Camera* early = Camera::createPerspective(60, 1, 1, 1000);  // depth -1: before the default
+    early->setCameraFlag(2);
+    early->setBackgroundBrush(nullptr);
+    scene->addChild(early);
+    Camera* hidden = Camera::createPerspective(60, 1, 1, 1000);
+    hidden->setCameraFlag(0xFFFF);
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    scene->onEnter();
+
+    const auto& cameras = scene->getCameras();
+    ASSERT_EQ(cameras.size(), 3u);
+    EXPECT_EQ(cameras[2], scene->getDefaultCamera());
+
+    RenderFrame(scene);
+    Camera* main = scene->getDefaultCamera();
+    EXPECT_EQ(log, (std::vector<Camera*>{early, early, main, main}));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+
+    // Lifting the early camera's depth moves it after the default camera.
+    early->setDepth(1);
+    log.clear();
+    RenderFrame(scene);
+    EXPECT_EQ(log, (std::vector<Camera*>{main, main, early, early}));
+
+    scene->removeAllChildren();
+    EXPECT_EQ(scene->getChildrenCount(), 1);
+    EXPECT_EQ(scene->getChildren()[0], main);
+    scene->onExit();
+    EXPECT_EQ(scene->getCameras().size(), 0u);
+}
+
+TEST_F(SceneOnPbufferTest, ScreenPointsHitRectanglesThroughTheCamera) {
+    Scene* scene = Scene::create();
+    Camera* camera = scene->getDefaultCamera();
+    palo2d::Node* node = palo2d::Node::create();
+    node->setPosition(Vec2(10, 20));
+    scene->addChild(node);
+    const palo2d::Rect rect(0, 0, 30, 10);
+    struct Case {
+        Vec2 screen;
+        bool inside;
+    };
+    for (Director::Projection projection : {Director::Projection::_2D, Director::Projection::_3D}) {
+        Director::getInstance()->setProjection(projection);
+        const Case cases[] = {{{15, 25}, true}, {{39, 29}, true}, {{9, 25}, false}, {{15, 31}, false}};
+        for (const Case& c : cases) {
+            Vec3 hit;
+            EXPECT_EQ(palo2d::isScreenPointInRect(c.screen, camera, node->getWorldToNodeTransform(), rect, &hit),
+                      c.inside)
+                << c.screen.x << ", " << c.screen.y;
+            EXPECT_NEAR(hit.x, c.screen.x - 10, 0.05f);
+            EXPECT_NEAR(hit.y, c.screen.y - 20, 0.05f);
+        }
+    }
+    EXPECT_FALSE(palo2d::isScreenPointInRect(Vec2(15, 25), nullptr, Mat4::IDENTITY, rect, nullptr));
+    EXPECT_FALSE(palo2d::isScreenPointInRect(Vec2(15, 25), camera, Mat4::IDENTITY, palo2d::Rect(0, 0, 0, 10), nullptr));
+    // A rectangle seen edge on: the ray runs parallel to its plane.
+    Mat4 edgeOn;
+    Mat4::createRotation(palo2d::Quaternion(0.7071068f, 0, 0, 0.7071068f), &edgeOn);
+    Director::getInstance()->setProjection(Director::Projection::_2D);
+    EXPECT_FALSE(palo2d::isScreenPointInRect(Vec2(15, 25), camera, edgeOn, rect, nullptr));
+}
+
+TEST_F(SceneOnPbufferTest, DrawNodeGeometryGrowsAsLaidDown) {
+    DrawNode* node = DrawNode::create(3);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getTriangleVertexCapacity(), 512);
+    const Vec2 triangle[3] = {{0, 0}, {10, 0}, {0, 10}};
+    node->drawPolygon(triangle, 3, Color4F(1, 0, 0, 1), 1.0f, Color4F(0, 1, 0, 1));
+    EXPECT_EQ(node->getTriangleVertexCount(), 21);
+    for (float width : {0.0f, 1.0f}) {
+        const float alpha = width > 0 ? 0.0f : 1.0f;  // no width, or an invisible border
+        node->drawPolygon(triangle, 3, Color4F(1, 0, 0, 1), width, Color4F(0, 1, 0, alpha));
+    }
+    EXPECT_EQ(node->getTriangleVertexCount(), 27);
+    const Vec2 square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    node->drawPolygon(square, 4, Color4F(1, 0, 0, 1), 2.0f, Color4F(0, 1, 0, 1));
+    EXPECT_EQ(node->getTriangleVertexCount(), 57);
+    // The border straddles the edges: its first vertex lies off the first corner by the border
+    // width on both axes, its outer partner as far on the other side.
+    const palo2d::V2F_C4B_T2F* border = node->getTriangleVertices() + 27 + 6;
+    EXPECT_NEAR(border[0].vertices.x, -2.0f, 1e-4f);
+    EXPECT_NEAR(border[0].vertices.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(border[4].vertices.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(border[4].vertices.y, 2.0f, 1e-4f);
+    node->setLineWidth(7);
+    node->drawLine(Vec2(0, 0), Vec2(1, 1), Color4F(1, 1, 1, 1));
+    node->clear();
+    EXPECT_EQ(node->getTriangleVertexCount(), 0);
+    EXPECT_EQ(node->getLineVertexCount(), 0);
+    EXPECT_EQ(node->getLineWidth(), 3);
+    mRenderer->clearDrawStats();
+    node->draw(mRenderer.get(), Mat4::IDENTITY, 0);
+    mRenderer->render();
+    EXPECT_EQ(mRenderer->getDrawnBatches(), 0u) << "nothing queued after clear";
+
+    DrawNode* big = DrawNode::create(1);
+    std::vector<Vec2> fan(202);
+    for (size_t i = 0; i < fan.size(); ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(fan.size());
+        fan[i] = Vec2(std::cos(a), std::sin(a));
+    }
+    big->drawPolygon(fan.data(), static_cast<int>(fan.size()), Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+    EXPECT_EQ(big->getTriangleVertexCount(), 600);
+    EXPECT_EQ(big->getTriangleVertexCapacity(), 1112);
+}
+
+TEST_F(SceneOnPbufferTest, ASceneDrawsLinesPolygonsCirclesAndDotsWhereTheyLie) {
+    Scene* scene = Scene::create();
+    DrawNode* node = DrawNode::create(1);
+    scene->addChild(node);
+    node->setPosition(Vec2(4, 4));
+    // A red square with a green border, lower left.
+    const Vec2 square[4] = {{4, 4}, {20, 4}, {20, 20}, {4, 20}};
+    node->drawPolygon(square, 4, Color4F(1, 0, 0, 1), 2.0f, Color4F(0, 1, 0, 1));
+    // A blue circle (a 32-gon) upper right.
+    std::vector<Vec2> circle(32);
+    for (size_t i = 0; i < circle.size(); ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / 32.0f;
+        circle[i] = Vec2(44 + 10 * std::cos(a), 44 + 10 * std::sin(a));
+    }
+    node->drawPolygon(circle.data(), 32, Color4F(0, 0, 1, 1), 0, Color4F(0, 0, 0, 0));
+    // A dot: a tiny white square.
+    const Vec2 dot[4] = {{50, 6}, {52, 6}, {52, 8}, {50, 8}};
+    node->drawPolygon(dot, 4, Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+    // A white horizontal line across the middle, and a half-transparent yellow square over the
+    // red one's right half.
+    node->drawLine(Vec2(0, 30.5f), Vec2(56, 30.5f), Color4F(1, 1, 1, 1));
+    const Vec2 veil[4] = {{16, 8}, {28, 8}, {28, 14}, {16, 14}};
+    node->drawPolygon(veil, 4, Color4F(1, 1, 0, 0.5f), 0, Color4F(0, 0, 0, 0));
+
+    RenderFrame(scene);
+    Shot("draw_node_scene");
+    EXPECT_EQ(Zazi::palo2dx::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(Counting()->Count("glDrawArrays"), 2) << "one call for every triangle, one for every line";
+    EXPECT_TRUE(NearRgb(Pixel(14, 18), {255, 0, 0})) << "square's inside, moved by the node";
+    EXPECT_TRUE(NearRgb(Pixel(8, 8), {0, 255, 0})) << "square's border";
+    EXPECT_TRUE(NearRgb(Pixel(6, 14), {0, 255, 0})) << "border outside the edge too";
+    EXPECT_TRUE(NearRgb(Pixel(48, 48), {0, 0, 255})) << "circle";
+    EXPECT_TRUE(NearRgb(Pixel(56, 56), {0, 0, 0})) << "outside the circle's round edge";
+    EXPECT_TRUE(NearRgb(Pixel(55, 11), {255, 255, 255})) << "dot";
+    EXPECT_TRUE(NearRgb(Pixel(30, 34), {255, 255, 255})) << "line";
+    EXPECT_TRUE(NearRgb(Pixel(30, 38), {0, 0, 0})) << "off the line";
+    EXPECT_TRUE(NearRgb(Pixel(21, 14), {255, 128, 0}, 4)) << "half yellow over red";
+    EXPECT_TRUE(NearRgb(Pixel(30, 14), {128, 128, 0}, 4)) << "half yellow over black";
+}
+
+TEST_F(SceneOnPbufferTest, TheDirectorsFrameDrawsItsRunningSceneThroughTheDefaultCamera) {
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    DrawNode* node = DrawNode::create(1);
+    const Vec2 band[4] = {{0, 16}, {64, 16}, {64, 32}, {0, 32}};
+    node->drawPolygon(band, 4, Color4F(0, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+    scene->addChild(node);
+    director->runWithScene(scene);
+    director->startAnimation();
+    director->mainLoop();
+    Shot("director_frame");
+    EXPECT_EQ(director->getRunningScene(), scene);
+    EXPECT_TRUE(NearRgb(Pixel(32, 24), {0, 255, 255}));
+    EXPECT_TRUE(NearRgb(Pixel(32, 40), {0, 0, 0}));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr) << "no camera visits after the frame";
+}
+
+TEST_F(SceneOnPbufferTest, TheDepthBrushLeavesColourAndDepthStateAsItFoundThem) {
+    namespace gl = Zazi::palo2dx;
+    palo2d::CameraBackgroundDepthBrush* brush = palo2d::CameraBackgroundBrush::createDepthBrush(1.0f);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->getBrushType(), palo2d::CameraBackgroundBrush::BrushType::DEPTH);
+    struct Row {
+        bool depthTest;
+        GLenum func;
+        bool depthWrite;
+    };
+    for (const Row& row : {Row{false, GL_LESS, true}, Row{true, GL_LEQUAL, false}}) {
+        Clear(1, 0, 0);
+        if (row.depthTest) gl::glEnable(GL_DEPTH_TEST); else gl::glDisable(GL_DEPTH_TEST);
+        gl::glDepthFunc(row.func);
+        gl::glDepthMask(row.depthWrite ? GL_TRUE : GL_FALSE);
+        brush->drawBackground(nullptr);
+        EXPECT_EQ(gl::glIsEnabled(GL_DEPTH_TEST) != GL_FALSE, row.depthTest);
+        GLint func = 0;
+        gl::glGetIntegerv(GL_DEPTH_FUNC, &func);
+        EXPECT_EQ(static_cast<GLenum>(func), row.func);
+        GLboolean write = GL_FALSE;
+        gl::glGetBooleanv(GL_DEPTH_WRITEMASK, &write);
+        EXPECT_EQ(write != GL_FALSE, row.depthWrite);
+        GLboolean colour[4] = {};
+        gl::glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+        EXPECT_TRUE(colour[0] && colour[1] && colour[2] && colour[3]);
+        EXPECT_TRUE(NearRgb(Pixel(32, 32), {255, 0, 0})) << "the quad wrote no colour";
+        EXPECT_EQ(gl::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    gl::glDisable(GL_DEPTH_TEST);
+    gl::glDepthFunc(GL_LESS);
+    gl::glDepthMask(GL_TRUE);
+}
+
+// The stencil state of GL, read back.
+struct StencilState {
+    GLint enabled, writeMask, func, ref, valueMask, fail, depthFail, depthPass;
+    GLboolean depthWrite;
+    bool operator==(const StencilState& o) const {
+        return enabled == o.enabled && writeMask == o.writeMask && func == o.func && ref == o.ref &&
+               valueMask == o.valueMask && fail == o.fail && depthFail == o.depthFail && depthPass == o.depthPass &&
+               depthWrite == o.depthWrite;
+    }
+};
+
+StencilState ReadStencilState() {
+    namespace gl = Zazi::palo2dx;
+    StencilState s{};
+    s.enabled = gl::glIsEnabled(GL_STENCIL_TEST);
+    gl::glGetIntegerv(GL_STENCIL_WRITEMASK, &s.writeMask);
+    gl::glGetIntegerv(GL_STENCIL_FUNC, &s.func);
+    gl::glGetIntegerv(GL_STENCIL_REF, &s.ref);
+    gl::glGetIntegerv(GL_STENCIL_VALUE_MASK, &s.valueMask);
+    gl::glGetIntegerv(GL_STENCIL_FAIL, &s.fail);
+    gl::glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &s.depthFail);
+    gl::glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &s.depthPass);
+    gl::glGetBooleanv(GL_DEPTH_WRITEMASK, &s.depthWrite);
+    return s;
+}
+
+TEST_F(SceneOnPbufferTest, NestedStencilLevelsTakeOneBitEachAndGiveEveryStateBack) {
+    namespace gl = Zazi::palo2dx;
+    struct Before {
+        bool stencilOn;
+        GLenum func;
+        GLint ref;
+        GLuint mask;
+        GLenum fail;
+        bool depthWrite;
+    };
+    const Before rows[] = {{false, GL_ALWAYS, 0, 0xFF, GL_KEEP, true}, {true, GL_LEQUAL, 3, 0x0F, GL_INCR, false}};
+    for (const Before& row : rows) {
+        if (row.stencilOn) gl::glEnable(GL_STENCIL_TEST); else gl::glDisable(GL_STENCIL_TEST);
+        gl::glStencilFunc(row.func, row.ref, row.mask);
+        gl::glStencilOp(row.fail, GL_KEEP, row.fail);
+        gl::glStencilMask(row.mask);
+        gl::glDepthMask(row.depthWrite ? GL_TRUE : GL_FALSE);
+        const StencilState before = ReadStencilState();
+
+        palo2d::StencilStateManager outer;
+        palo2d::StencilStateManager inner;
+        outer.onBeforeVisit();
+        EXPECT_EQ(outer.getMaskLayerLe(), 1u);
+        EXPECT_EQ(palo2d::StencilStateManager::getCurrentLayer(), 0);
+        GLboolean depthWrite = GL_TRUE;
+        gl::glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+        EXPECT_EQ(depthWrite, GL_FALSE) << "the shape writes no depth";
+        outer.onAfterDrawStencil();
+        inner.onBeforeVisit();
+        EXPECT_EQ(inner.getMaskLayerLe(), 3u);
+        GLint writeMask = 0;
+        gl::glGetIntegerv(GL_STENCIL_WRITEMASK, &writeMask);
+        EXPECT_EQ(writeMask, 2) << "the second level writes only bit 1";
+        inner.onAfterDrawStencil();
+        inner.onAfterVisit();
+        outer.onAfterVisit();
+        EXPECT_EQ(palo2d::StencilStateManager::getCurrentLayer(), -1);
+        EXPECT_TRUE(ReadStencilState() == before);
+        EXPECT_EQ(gl::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    gl::glDisable(GL_STENCIL_TEST);
+    gl::glStencilFunc(GL_ALWAYS, 0, 0xFFFFFFFF);
+    gl::glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    gl::glStencilMask(0xFFFFFFFF);
+    gl::glDepthMask(GL_TRUE);
+}
+
+TEST_F(SceneOnPbufferTest, AStencilShapeClipsTheContentInsideOrOutside) {
+    GLint stencilBits = 0;
+    Zazi::palo2dx::glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    if (stencilBits == 0) GTEST_SKIP() << "the pbuffer has no stencil buffer";
+    for (bool inverted : {false, true}) {
+        Scene* scene = Scene::create();
+        DrawNode* shape = DrawNode::create(1);
+        const Vec2 left[4] = {{0, 0}, {32, 0}, {32, 64}, {0, 64}};
+        shape->drawPolygon(left, 4, Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+        DrawNode* content = DrawNode::create(1);
+        const Vec2 all[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+        content->drawPolygon(all, 4, Color4F(0, 1, 0, 1), 0, Color4F(0, 0, 0, 0));
+        palo2d::StencilStateManager manager;
+        manager.setInverted(inverted);
+        palo2d::CustomCommand before, afterStencil, after;
+        struct Clip : palo2d::Node {
+            void visit(palo2d::Renderer* renderer, const Mat4& parent, uint32_t flags) override {
+                before->init(0, parent, 0);
+                before->func = [this] { manager->onBeforeVisit(); };
+                renderer->addCommand(before);
+                shape->visit(renderer, parent, flags);
+                afterStencil->init(0, parent, 0);
+                afterStencil->func = [this] { manager->onAfterDrawStencil(); };
+                renderer->addCommand(afterStencil);
+                content->visit(renderer, parent, flags);
+                after->init(0, parent, 0);
+                after->func = [this] { manager->onAfterVisit(); };
+                renderer->addCommand(after);
+            }
+            palo2d::CustomCommand *before, *afterStencil, *after;
+            palo2d::StencilStateManager* manager;
+            palo2d::Node *shape, *content;
+        };
+        auto* clip = new Clip();
+        clip->autorelease();
+        clip->before = &before;
+        clip->afterStencil = &afterStencil;
+        clip->after = &after;
+        clip->manager = &manager;
+        clip->shape = shape;
+        clip->content = content;
+        scene->addChild(clip);
+        Zazi::palo2dx::glClearStencil(0);
+        Zazi::palo2dx::glClear(GL_STENCIL_BUFFER_BIT);
+        RenderFrame(scene);
+        Shot(inverted ? "stencil_outside" : "stencil_inside");
+        const Rgb green{0, 255, 0};
+        const Rgb black{0, 0, 0};
+        EXPECT_TRUE(NearRgb(Pixel(10, 30), inverted ? black : green)) << "inverted " << inverted;
+        EXPECT_TRUE(NearRgb(Pixel(50, 30), inverted ? green : black)) << "inverted " << inverted;
+    }
+}
+
+} // namespace
