@@ -115,7 +115,7 @@ void main()
 
 constexpr char kPositionLengthTextureColorVert[] = R"glsl(
 attribute mediump vec4 a_position;
-attribute mediump vec2 a_texcoord;
+attribute mediump vec2 a_texCoord;
 attribute mediump vec4 a_color;
 
 varying mediump vec4 v_color;
@@ -124,7 +124,7 @@ varying mediump vec2 v_texcoord;
 void main()
 {
     v_color = vec4(a_color.rgb * a_color.a, a_color.a);
-    v_texcoord = a_texcoord;
+    v_texcoord = a_texCoord;
     gl_Position = PL_MVPMatrix * a_position;
 }
 )glsl";

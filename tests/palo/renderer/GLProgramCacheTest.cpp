@@ -71,7 +71,7 @@ const std::vector<Expected>& ExpectedPrograms() {
         {"ShaderPositionTexture_uColor", {"a_position", "a_texCoord"}, {"u_color"}},
         {"ShaderPositionTextureA8Color", {"a_color", "a_position", "a_texCoord"}, {}},
         {"ShaderPosition_uColor", {"a_position"}, {"u_color", "u_pointSize"}},
-        {"ShaderPositionLengthTextureColor", {"a_color", "a_position", "a_texcoord"}, {}},
+        {"ShaderPositionLengthTextureColor", {"a_color", "a_position", "a_texCoord"}, {}},
         {"ShaderLabelDFNormal", {"a_color", "a_position", "a_texCoord"}, {"u_textColor"}},
         {"ShaderLabelDFGlow", {"a_color", "a_position", "a_texCoord"}, {"u_effectColor", "u_textColor"}},
         {"ShaderUIGrayScale", {"a_color", "a_position", "a_texCoord"}, {}},
