@@ -2,6 +2,7 @@
 // The vertex layout of the UI engine's sprites: position, colour bytes and texture
 // coordinates, four vertices to a quad. Every component starts at 0.
 #include "palo/runtime/Colors.h"
+#include "palo/runtime/Vec2.h"
 #include "palo/runtime/Vec3.h"
 
 namespace palo2d {
@@ -13,6 +14,13 @@ struct Tex2F {
 
 struct V3F_C4B_T2F {
     Vec3 vertices;
+    Color4B colors;
+    Tex2F texCoords;
+};
+
+// The flat form of draw nodes: 20 bytes, also the GL stride.
+struct V2F_C4B_T2F {
+    Vec2 vertices;
     Color4B colors;
     Tex2F texCoords;
 };

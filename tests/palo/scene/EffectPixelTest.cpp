@@ -1,5 +1,6 @@
 // What the effect nodes look like on the 64 x 64 pbuffer: a particle system whose particles
-// stand still in a row, drawn in one draw call in their colour over the grey background. The
+// stand still in a row, drawn in one draw call in their colour over the grey background, and a
+// progress timer's sweep at a quarter, a half and in full. The
 // pictures are saved in the build folder's test-screenshots/ for a person to look at.
 #include "../renderer/PaloRendererFixtures.h"
 #include "palo/renderer/PLTexture2D.h"
@@ -8,6 +9,8 @@
 #include "palo/runtime/Mat4.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/ParticleSystemQuad.h"
+#include "palo/scene/ProgressTimer.h"
+#include "palo/scene/Sprite.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 
@@ -107,6 +110,30 @@ TEST_F(EffectPixelTest, StandingParticlesDrawInTheirColour) {
     Draw(system, "particles_gone");
     EXPECT_EQ(mRenderer->getDrawnBatches(), 0u);
     EXPECT_TRUE(ShadeAt(32, 32, kGrey));
+}
+
+TEST_F(EffectPixelTest, AProgressTimerShowsItsSweep) {
+    palo2d::Sprite* sprite = palo2d::Sprite::createWithTexture(mWhite);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setColor(palo2d::Color3B(0, 200, 255));
+    palo2d::ProgressTimer* timer = palo2d::ProgressTimer::create(sprite);
+    timer->setPosition(palo2d::Vec2(32, 32));
+    timer->setScale(6.0f);  // 48 points square: 8 .. 56 on both axes
+    const Shade cyan{0, 200, 255};
+    struct Quadrant {
+        int x, y;
+    };
+    // Top right, bottom right, bottom left, top left: the order of the clockwise sweep.
+    const Quadrant quadrants[] = {{44, 44}, {44, 20}, {20, 20}, {20, 44}};
+    for (const int shown : {1, 2, 4}) {
+        timer->setPercentage(25.0f * shown);
+        Draw(timer, shown == 1 ? "progress_25" : shown == 2 ? "progress_50" : "progress_100");
+        EXPECT_EQ(mRenderer->getDrawnBatches(), 1u);
+        for (int q = 0; q < 4; ++q) {
+            EXPECT_TRUE(ShadeAt(quadrants[q].x, quadrants[q].y, q < shown ? cyan : kGrey)) << shown << " " << q;
+        }
+        EXPECT_TRUE(ShadeAt(4, 4, kGrey));
+    }
 }
 
 } // namespace
