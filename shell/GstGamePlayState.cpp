@@ -51,6 +51,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloSceneGame.h"
 #include "server/CommandManager.h"
 #include "server/GameServerSweeper.h"
@@ -194,6 +195,7 @@ GstGamePlayState::~GstGamePlayState() {
     delete mScript;
     DestroyControllers();
     delete mOverlay;
+    delete mFinisherLayer;
     delete mMatrixViewManager;
     delete mController;
 }
@@ -376,6 +378,8 @@ void GstGamePlayState::ActivateScene() {
     // shows the overlay's stand-in itself.
     if (!mOverlay) mOverlay = new PaloSceneGame();
     mOverlay->OnViewShown();
+    if (!mFinisherLayer) mFinisherLayer = new PaloLayerEndOfGameFinisher();
+    mFinisherLayer->OnViewShown();
 }
 
 void GstGamePlayState::OnActivate() {
@@ -814,6 +818,7 @@ int32_t GstGamePlayState::Update(int32_t nowMs, int32_t deltaMs) {
         EngineMessaging::Send(kEngineQuit, nullptr);
         return kStatusFinishedNow;
     }
+    if (mFinisherLayer) mFinisherLayer->Update();
     if (mEngineRunning && mController) {
         mController->Tick(nowMs, deltaMs);
         if (mMatrixViewManager) mMatrixViewManager->OnFrame();
@@ -1026,6 +1031,7 @@ void GstGamePlayState::DeactivateSubStates() {
     if (AudioManager::HasInstance()) AudioManager::GetInstance()->LeaveAudioPhase(AudioManager::kPhaseGamePlay);
     if (MeshManager::HasInstance()) MeshManager::GetInstance()->DisableDrawing();
     if (mOverlay) mOverlay->OnViewHidden();
+    if (mFinisherLayer) mFinisherLayer->OnViewHidden();
     GstMenuAndPlayBaseState::DeactivateSubStates();
     if (mMatrixViewManager) mMatrixViewManager->Deactivate();
 }
@@ -1047,6 +1053,8 @@ void GstGamePlayState::ReleaseSubStates() {
     HandGameToSceneManager(nullptr, nullptr);
     delete mOverlay;
     mOverlay = nullptr;
+    delete mFinisherLayer;
+    mFinisherLayer = nullptr;
     if (IsRegistered()) Unregister();
     delete mScript;
     mScript = nullptr;

@@ -43,6 +43,7 @@ class GamePlayScript;
 namespace Zazi::RivoriApp {
 
 class MatrixViewManager;
+class PaloLayerEndOfGameFinisher;
 class PaloSceneGame;
 class RivoriKeyController;
 class TouchControllerBase;
@@ -220,6 +221,7 @@ private:
     bool mRestored = false;
     uint32_t mSeed = 0;
     PaloSceneGame* mOverlay = nullptr;
+    PaloLayerEndOfGameFinisher* mFinisherLayer = nullptr;
     // Rules that may take the place of the start, advance and resume steps.
     EventsManager mEvents;
     Scripting::GamePlay::GamePlayScript* mScript = nullptr;

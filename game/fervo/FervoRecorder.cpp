@@ -53,6 +53,7 @@ using RivoriCore::RivoriRand;
 using RivoriCore::RivoriTimer;
 using RivoriCore::TQuadrel;
 using RivoriCore::kGameMsgDeveloperCommand;
+using RivoriCore::kMsgFinisherStarted;
 using RivoriCore::kMsgQuadrelHeld;
 using RivoriCore::kMsgQuadrelLocking;
 using RivoriCore::kMsgSnapshotEvent;
@@ -186,6 +187,7 @@ FervoRecorder::FervoRecorder(FervoEngine* engine) : mEngine(engine) {
     if (Messaging::Server* server = EngineMessaging::GetServer()) {
         server->AddHandler(this, kMsgQuadrelLocking, false, 0);
         server->AddHandler(this, kMsgQuadrelHeld, false, 0);
+        server->AddHandler(this, kMsgFinisherStarted, false, 0);
     }
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
         server->AddHandler(this, kGameMsgDeveloperCommand, false, 0);
@@ -195,6 +197,7 @@ FervoRecorder::~FervoRecorder() {
     if (Messaging::Server* server = EngineMessaging::GetServer()) {
         server->RemoveHandler(this, kMsgQuadrelLocking);
         server->RemoveHandler(this, kMsgQuadrelHeld);
+        server->RemoveHandler(this, kMsgFinisherStarted);
     }
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
         server->RemoveHandler(this, kGameMsgDeveloperCommand);
@@ -212,6 +215,9 @@ bool FervoRecorder::HandleMessage(unsigned int id, void* data) {
     case kGameMsgDeveloperCommand:
         RecordDebugCommand(GetPayloadWordInt(data));
         return true;
+    case kMsgFinisherStarted:
+        if (mPlayedFinisher == -1) mPlayedFinisher = static_cast<int32_t>(GetPayloadWordInt(data));
+        return false;
     default:
         return false;
     }
@@ -239,8 +245,6 @@ void FervoRecorder::RecordLock() {
     QuadrelManager* manager = mEngine ? mEngine->GetQuadrelManager() : nullptr;
     const Quadrel* piece = manager ? manager->GetCurrent() : nullptr;
     if (!piece) return;
-    // A piece of a lucky run is placed by the bag itself; a replay must not place it again.
-    if (manager->GetCurrentDescription().mSpecial) return;
     const TQuadrel* tPiece = dynamic_cast<const TQuadrel*>(piece);
     const int32_t extra = tPiece ? tPiece->GetSpecialMove() : kSpecialMoveNone;
     Append(GameEvent::kLock, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), extra);
@@ -253,7 +257,7 @@ void FervoRecorder::RecordDebugCommand(int32_t code) { Append(GameEvent::kDebugC
 // ---- Text form ----
 
 bool FervoRecorder::IsEventWritable(const GameEvent& event, int32_t previousTime, int32_t columns, int32_t rows) {
-    // Times run forward: the replay performs each event once the running time has passed it.
+    // Times run forward: the replay performs each event once the running time reaches it.
     if (event.mTime < 0 || event.mTime >= kTimeLimitMs || event.mTime < previousTime) return false;
     switch (event.mType) {
     case GameEvent::kLock:
@@ -376,8 +380,14 @@ bool FervoRecorder::WriteLastGameRecord(JsonSettingsStore* store, bool save) {
     setInt(kKeySeed, mEngine ? static_cast<int32_t>(mEngine->GetRand().GetInitialSeed()) : 0);
     FervoScore* score = mEngine ? dynamic_cast<FervoScore*>(mEngine->GetScore()) : nullptr;
     setInt(kKeyMultiplier, score ? score->GetMultiplier() : 1);
-    const FervoHelper* finisher = session ? session->GetSelectedFinisher() : nullptr;
-    setInt(kKeyFinisher, finisher ? finisher->GetFinisherId() : -1);
+    // The finisher the game was played with: the engine took it from the session when it was
+    // built (the session's choice is cleared then), and a last-chance finisher is only known by
+    // having played. Without it a watched game would end without the finisher's points.
+    int32_t finisherId = mEngine ? mEngine->GetEndSequence().GetSelectedFinisherId() : -1;
+    if (finisherId == -1) finisherId = mPlayedFinisher;
+    if (finisherId == -1 && session && session->GetSelectedFinisher())
+        finisherId = session->GetSelectedFinisher()->GetFinisherId();
+    setInt(kKeyFinisher, finisherId);
     if (session) {
         setInt(kKeyExtendedNext, session->IsExtendedNext() ? 1 : 0);
         setInt(kKeyHolds, session->GetHoldSlotCount());

@@ -147,6 +147,8 @@ private:
     SnapShotList mSnapshots;
     FervoEngine* mEngine;
     int32_t mCursor = 0;
+    // The first finisher the game played (-1 for none), equipped or offered at the end.
+    int32_t mPlayedFinisher = -1;
 };
 
 } // namespace Zazi::VududaDezor

@@ -122,8 +122,11 @@ int32_t ReplayFallingState::Step(int64_t nowMs, int32_t dtMs) {
             timer->AddTime(static_cast<int32_t>(std::clamp<int64_t>(jump, INT32_MIN, INT32_MAX)), false, true);
         }
     }
-    // An event is due once the running time has passed it, not when it merely reaches it.
-    if (event.mTime >= now) return stateFalling;
+    // An event is due once the running time reaches it: the recorder took the time in the step
+    // that locked the piece, after the timer had moved, so the replay locks in the step whose
+    // time is the recorded one. A step later, a piece locked in the last moments of the game
+    // would meet the end of the time instead.
+    if (event.mTime > now) return stateFalling;
 
     TQuadrel_Watch* watched = WatchedT(engine);
     if (watched) watched->SetRecordedSpecialMove(kSpecialMoveNone);
@@ -144,9 +147,10 @@ int32_t ReplayFallingState::Step(int64_t nowMs, int32_t dtMs) {
         if (AISimpleMoveSelector* selector = engine.GetMoveSelector())
             selector->SetFirstChoice(event.mColumn, event.mRow, event.mRotation);
         mSelectedChoice = kReplayChoice;
-        // Read by the score when the piece locks on the next step.
+        // Read by the score as the piece locks.
         if (watched) watched->SetRecordedSpecialMove(event.mExtra);
-        break;
+        recorder->AdvanceEvent();
+        return PlaceAndLock();
     default:
         break;
     }

@@ -33,9 +33,14 @@ void SendGameValue(uint32_t id, intptr_t value) {
 
 // ---- Lucky seven -----------------------------------------------------------------------------
 
+Lucky7QuadrelBag::~Lucky7QuadrelBag() {
+    if (mOverridesChoices) RivoriCore::OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(-1);
+}
+
 void Lucky7QuadrelBag::OnBegin() {
     // One placement is offered during the run: the computer has picked the piece for it.
     RivoriCore::OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(1);
+    mOverridesChoices = true;
     RivoriCore::EngineMessaging::Send(kMsgEffectSuspendGame);
     SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagLucky);
     SendEngineValue(RivoriCore::kMsgGhostChoicesStyle, kGhostLuckyRun);
@@ -69,6 +74,7 @@ void Lucky7QuadrelBag::Peek(QuadrelDescription& description, int32_t) {
 
 void Lucky7QuadrelBag::OnEnd() {
     RivoriCore::OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(-1);
+    mOverridesChoices = false;
     RivoriCore::EngineMessaging::Send(kMsgEffectResumeGame);
     SendGameValue(RivoriCore::kGameMsgSpecialBag, kSpecialBagEnds);
     SendEngineValue(RivoriCore::kMsgGhostChoicesStyle, kGhostNormal);

@@ -51,6 +51,9 @@ public:
     static constexpr int32_t kRunLength = 7;
 
     explicit Lucky7QuadrelBag(IEffectEngine* engine) : CustomQuadrelBag(engine, kRunLength) {}
+    // A run cut short by the end of its game (the engine deletes the bag without ending it)
+    // gives the single offered placement back, so that the next game offers its full choice.
+    ~Lucky7QuadrelBag() override;
 
     void OnBegin() override;
     void Draw(RivoriCore::QuadrelDescription& description, int32_t index) override;
@@ -64,6 +67,7 @@ private:
     int32_t ChooseKind(int32_t index);
 
     int32_t mLastKind = -1;
+    bool mOverridesChoices = false;
 };
 
 class TripleIQuadrelBag : public CustomQuadrelBag {

@@ -8,6 +8,10 @@
 #include "game/core/FervoFrenzy.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/Rules.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
+#include "profile/player/GoalRecords.h"
+#include "profile/player/StatsManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -55,6 +59,11 @@ bool PayloadFlag(const void* data) { return data && *static_cast<const bool*>(da
 
 float ContentPixels(float value) { return Layout::ApplyContentScale(value); }
 
+int32_t TimerGameMode() {
+    VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
+    return session ? session->GetGameMode() : -1;
+}
+
 // A quad's point at fractions of its size from its top-left corner.
 void QuadPoint(UI::Quad& quad, float fx, float fy, float* x, float* y) {
     quad.GetTopLeft(x, y);
@@ -66,8 +75,13 @@ void QuadPoint(UI::Quad& quad, float fx, float fy, float* x, float* y) {
 
 CoFervoTimerView::CoFervoTimerView(RivoriTimer* timer, FervoFrenzy* frenzy, Rules* rules)
     : CoTimerView(timer), mFrenzy(frenzy), mRules(rules) {
-    // Holiday looks belong to holiday tournaments and challenges, which are not played yet.
-    mHolidayTheme = false;
+    // A tournament or daily challenge in its holiday look.
+    const int32_t mode = TimerGameMode();
+    const TournamentInfo* info =
+        StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentInfo() : nullptr;
+    mHolidayTheme = info && info->mTournamentMode == 2 &&
+                    (mode == VududaDezor::FervoGameSession::kGameModeTournament ||
+                     mode == VududaDezor::FervoGameSession::kGameModeDailyChallenge);
 }
 
 CoFervoTimerView::~CoFervoTimerView() {
@@ -201,6 +215,19 @@ bool CoFervoTimerView::Release() {
 void CoFervoTimerView::OnNotify(int32_t changeCode) {
     CoTimerView::OnNotify(changeCode);
     MeterUpdate();
+    CheckTieBreaker();
+}
+
+void CoFervoTimerView::CheckTieBreaker() {
+    VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
+    if (!session || session->GetGameMode() != VududaDezor::FervoGameSession::kGameModeTournament) return;
+    if (session->UsesScoreCounter() || !StatsManager::HasInstance() || !mTimer) return;
+    TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+    if (!status || !status->mTournament) return;
+    // Every notification within the tie-break second keeps the value reached by then.
+    if (status->mTournament->mTieBreakTimeSecs != mTimer->GetElapsedTotal() / 1000) return;
+    status->mMiniTargetScore = status->mValue;
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kGameMsgTieBreakerReached);
 }
 
 void CoFervoTimerView::ShowTimeParts(bool text, bool border, bool fill, bool glow, bool shown) {

@@ -42,6 +42,8 @@ public:
     // Game-server requests of the low-time alarm.
     static constexpr uint32_t kGameMsgAlarmOn = 736;
     static constexpr uint32_t kGameMsgAlarmOff = 737;
+    // A tournament game reached its tie-break second; its value was kept.
+    static constexpr uint32_t kGameMsgTieBreakerReached = 985;
     static constexpr uint32_t kEngineMsgFrenzyShown = 1182;
     static constexpr int32_t kWarningBelowMs = 10000;
 
@@ -99,6 +101,9 @@ private:
     void ShowTimeParts(bool text, bool border, bool fill, bool glow, bool shown);
     int32_t MeterMaximum() const;
     void MeterUpdate();
+    // In a tournament game, within its tie-break second: keeps the status's value as its
+    // tie-breaker score and says so.
+    void CheckTieBreaker();
     void DrainBurst(float oldFraction, float newFraction);
     void MeterDisplayStep(int32_t dtMs);
 

@@ -1,6 +1,7 @@
 #include "gameplay/views/CoFrenzyView.h"
 
 #include "animations/ParticlesSystem.h"
+#include "app/Atlas.h"
 #include "board/Layout.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
@@ -8,6 +9,7 @@
 #include "game/stats/ProfileGameSession.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoBlackBackgroundView.h"
+#include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/MessageServer.h"
 
@@ -98,6 +100,12 @@ int32_t CoFrenzyView::GridShade(int32_t row) {
 }
 
 bool CoFrenzyView::Init() {
+    // The atlases of the frenzy look (and of the holiday look) are loaded before its quads look
+    // their images up.
+    if (Atlas::HasInstance()) {
+        Atlas::GetInstance()->LoadAtlas(kFrenzyAtlas);
+        if (mHoliday) Atlas::GetInstance()->LoadAtlas(kHolidayAtlas);
+    }
     CoBaseViewIrr::Init();
     mSnow = CoBlackBackgroundView::IsSnowEnabled();
     const bool mirrored = mRetro && FrenzyGameMode() != VududaDezor::FervoGameSession::kGameModeSinglePlayer;
@@ -239,6 +247,8 @@ bool CoFrenzyView::Activate() {
     mPowerUpStrip.SetSize(static_cast<float>(Layout::GetTopHudWidth()), hud);
     mPowerUpStrip.SetPosition(3, Layout::GetCenterXf(), above - C(3.0f) - hud * 0.5f);
 
+    if (mHoliday) ShowHolidayImages(mode);
+
     // Thunder on both sides, and the black behind the matrix.
     for (int32_t piece : {kThunderLeft1, kThunderLeft2})
         mPieces[piece].Init("Thunder_InOut1.tga", 3, left - C(10.5f), centreY);
@@ -264,6 +274,35 @@ bool CoFrenzyView::Activate() {
         }
     }
     return true;
+}
+
+void CoFrenzyView::ShowHolidayImages(int32_t mode) {
+    StatsManager* stats = StatsManager::HasInstance() ? StatsManager::GetInstance() : nullptr;
+    if (!stats) return;
+    const kelvstl::string* play = nullptr;
+    const kelvstl::string* frenzy = nullptr;
+    if (mode == VududaDezor::FervoGameSession::kGameModeTournament) {
+        const TournamentListEntry* entry = stats->FindEntryForStatus();
+        if (entry && entry->mTournament) {
+            play = &entry->mTournament->mInGameBg;
+            frenzy = &entry->mTournament->mInGameBgFrenzy;
+        }
+    } else if (const DailyChallengeStatus* status = stats->GetDailyChallengeStatus(); status && status->mChallenge) {
+        play = &status->mChallenge->mInGameBg;
+        frenzy = &status->mChallenge->mInGameBgFrenzy;
+    }
+    if (!play) return;
+    // The holiday grid draws on its own layer; where that layer's atlas has the line, the
+    // lines take it from there.
+    if (mGrid[0][0].HasImage("MatrixLine.tga")) {
+        for (auto& row : mGrid) {
+            for (UI::Quad& line : row) line.SetTexture("MatrixLine.tga", false);
+        }
+    }
+    mPieces[kCentre].Init(play->c_str(), 0, 0.0f, 0.0f);
+    mPieces[kCentre].FillScreen();
+    mPieces[kFrenzyCentre].Init(frenzy->c_str(), 0, 0.0f, 0.0f);
+    mPieces[kFrenzyCentre].FillScreen();
 }
 
 bool CoFrenzyView::Release() {

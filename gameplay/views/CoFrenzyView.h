@@ -28,6 +28,9 @@ public:
     static constexpr int32_t kGridColumns = 10;
     static constexpr int32_t kThunderInOutFrames = 7;
     static constexpr int32_t kThunderLoopFrames = 10;
+    // The atlases the view loads at its Init: the frenzy look's, and the holiday look's.
+    static constexpr int32_t kFrenzyAtlas = 30;
+    static constexpr int32_t kHolidayAtlas = 32;
     enum Piece : int32_t {
         kCentre = 0,
         kLeft,
@@ -92,6 +95,8 @@ private:
     void ShowThunder(const char* pattern, int32_t frame);
     void Subscribe(bool on);
     void LayOutGrid();
+    // The holiday look's backgrounds, named by the current tournament (mode 1) or daily challenge.
+    void ShowHolidayImages(int32_t mode);
 
     VududaDezor::FervoFrenzy* mFrenzy;
     RivoriCore::Rules* mRules;

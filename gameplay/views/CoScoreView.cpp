@@ -119,12 +119,16 @@ bool CoScoreView::Activate() {
         mGoal = nullptr;
         DailyChallengeStatus* status =
             StatsManager::HasInstance() ? StatsManager::GetInstance()->GetDailyChallengeStatus() : nullptr;
+        // Every objective is visited in order, so the last one's goal and title are shown.
+        const char* title = "";
         if (status && status->mChallenge) {
             for (DailyChallengeGoal& goal : status->mChallenge->mObjectives) {
                 mGoal = &goal;
                 mChallengeGoalValue = goal.mTarget;
+                title = goal.GetTitleId();
             }
         }
+        if (title[0] != '\0') mLabelText.SetText(title, false, -1.0f);
         mInfoText.Init("", 106, 1, kTextLayer, 3, x, y, false);
         mInfoText.SetPosition(Layout::GetCenterXf(), y - 0.5f * mInfoText.GetHeight());
         mBorder.Init("Frenzy_Bar_Border.tga", 3, Layout::GetCenterXf(),
@@ -140,6 +144,11 @@ bool CoScoreView::Activate() {
     } else if (IsTournamentValueShown()) {
         mInfoText.Init("", 105, 1, kTextLayer, 3, x, y, false);
         mInfoText.SetPosition(Layout::GetCenterXf(), y - 0.5f * mInfoText.GetHeight());
+        const TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+        if (status->mTournament && LocStringManager::HasInstance()) {
+            const kelvstl::string title = LocStringManager::GetInstance()->GetString(status->mTournament->mName.c_str());
+            mLabelText.SetText(title.c_str(), true, -1.0f);
+        }
     }
     ApplyScoreColors();
     return true;
@@ -264,7 +273,12 @@ void CoScoreView::StepCounter(int64_t, int32_t tickMs) {
         }
     }
     ShowValue(mShown);
-    if (mode == VududaDezor::FervoGameSession::kGameModeDailyChallenge) UpdateChallengeGoal();
+    if (mode == VududaDezor::FervoGameSession::kGameModeDailyChallenge) {
+        UpdateChallengeGoal();
+    } else if (IsTournamentValueShown()) {
+        const TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+        mInfoText.SetText(FormatNumberWithSeparator(status->mValue, ScoreSeparator()).c_str(), true, -1.0f);
+    }
     if (mGlow.IsShown() && mGlowFade && mGlowFade->IsFinished()) mGlow.SetVisible(false);
 }
 

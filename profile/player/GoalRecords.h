@@ -111,6 +111,12 @@ public:
     int32_t mPriority = 0;
     // 0 normal, 1 retro, 2 holiday.
     int32_t mTournamentMode = 0;
+    // The second of a game at which its tournament value is kept as the tie-breaker score.
+    int32_t mTieBreakTimeSecs = 0;
+    // Atlas images behind the board in the holiday look, during play and during a frenzy
+    // ("inGameBg", "inGameBgFrenzy"); empty when none.
+    kelvstl::string mInGameBg;
+    kelvstl::string mInGameBgFrenzy;
     bool mEntered = false;
     RequirementData mEntryRequirements;
     RivoriCore::CustomRules* mCustomRules = nullptr;
@@ -124,6 +130,8 @@ public:
     // A value of 1 or more on a challenge not tried yet marks it tried.
     void SetValue(int32_t value);
     void AddValue(int32_t amount);
+    // The string id of the objective's title by its statistic; empty for a statistic without one.
+    const char* GetTitleId() const;
 
     int32_t mStatId = -1;
     int32_t mTarget = 0;
@@ -135,6 +143,9 @@ public:
 class DailyChallenge : public BaseGoal {
 public:
     int32_t mDailyChallengeLevel = 0;
+    // Atlas images behind the board in the holiday look, as a tournament's.
+    kelvstl::string mInGameBg;
+    kelvstl::string mInGameBgFrenzy;
     int32_t mTryCost = 0;
     int32_t mRetryCost = 0;
     // Percent of the game time left over, and percent of an objective's target.

@@ -59,6 +59,27 @@ void DailyChallengeGoal::SetValue(int32_t value) {
 
 void DailyChallengeGoal::AddValue(int32_t amount) { SetValue(SaturatingAdd(mValue, amount)); }
 
+const char* DailyChallengeGoal::GetTitleId() const {
+    switch (mStatId) {
+    case 1: return "STRID_CORE_GENERIC_SCORESHORT";
+    case 2: return "STRID_CORE_CHALLENGETYPE_LINECLEARS_TITLE";
+    case 3: return "STRID_CORE_CHALLENGETYPE_SINGLES_TITLE";
+    case 4: return "STRID_CORE_CHALLENGETYPE_DOUBLES_TITLE";
+    case 5: return "STRID_CORE_CHALLENGETYPE_TRIPLES_TITLE";
+    case 6: return "STRID_CORE_CHALLENGETYPE_RIVORIES_TITLE";
+    case 7: return "STRID_RUSH_GAMESCENEMOVES_RIVORIPLUS";
+    case 9: return "STRID_MARATHON_GAMESCENEMOVES_BACKTOBACK";
+    case 11: return "STRID_CORE_CHALLENGETYPE_ALLCLEARS_TITLE";
+    case 12: return "STRID_CORE_CHALLENGETYPE_TRIGGERFRENZY_TITLE";
+    case 13: return "STRID_CORE_GENERIC_MULTIPLIER";
+    case 14: return "STRID_CORE_CHALLENGETYPE_CASCADES_TITLE";
+    case 15: return "STRID_CORE_CHALLENGETYPE_TRIGGERED_TITLE";
+    case 16: return "STRID_CORE_ACHIEVEMENT_PROGRESS_40DROP";
+    case 17: return "STRID_CORE_DC_OBJECTIVE_PLAYFOR_TITLE";
+    default: return "";
+    }
+}
+
 // ---- Goal status ----------------------------------------------------------------------------
 
 void GoalStatus::SetProgress(int32_t value) {

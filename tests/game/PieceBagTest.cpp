@@ -1,4 +1,5 @@
 #include "data/savegame/SGEntry.h"
+#include "game/core/OneInputTimeLimits.h"
 #include "game/powerups/CustomQuadrelBag.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/Observable.h"
@@ -363,3 +364,29 @@ TEST(WildCardBag, CyclesAndReshufflesFromTheBoard) {
     bag.SetIndex(7);
     EXPECT_EQ(0, bag.GetIndex());
 }
+
+namespace {
+
+// A game that ends during a lucky run deletes the bag without ending the run: the single
+// placement the run offers must not outlive it into the next game (whose replay would then be
+// offered other placements than the game that was recorded).
+TEST_F(CustomBagTest, ALuckyRunCutShortGivesTheChoicesBack) {
+    Zazi::RivoriCore::OneInputTimeLimits* limits = Zazi::RivoriCore::OneInputTimeLimits::GetInstance();
+    ASSERT_EQ(-1, limits->GetChoiceQuantityOverride());
+    for (bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended" : "cut short");
+        auto* bag = new Zazi::VududaDezor::Lucky7QuadrelBag(nullptr);
+        bag->OnBegin();
+        EXPECT_EQ(1, limits->GetChoiceQuantityOverride());
+        if (ended) bag->OnEnd();
+        delete bag;
+        EXPECT_EQ(-1, limits->GetChoiceQuantityOverride());
+    }
+    // A bag that never began leaves another run's narrowing alone.
+    limits->SetChoiceQuantityOverride(1);
+    delete new Zazi::VududaDezor::Lucky7QuadrelBag(nullptr);
+    EXPECT_EQ(1, limits->GetChoiceQuantityOverride());
+    limits->SetChoiceQuantityOverride(-1);
+}
+
+} // namespace

@@ -29,6 +29,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "support/GameDataScope.h"
 #include "support/RecordingHandler.h"
@@ -287,14 +288,25 @@ TEST_F(RecorderTest, ValuesBeyondTheTextFormRefuseTheRecording) {
     EXPECT_EQ("<refused>", TextOf(Recorder()));
 }
 
-TEST_F(RecorderTest, LockOfALuckyRunPieceIsNotRecorded) {
+// The player places the pieces of a lucky run as any other (the run only narrows the offer to
+// one placement); a replay that lacked their locks would put the run's pieces where the next
+// recorded pieces went.
+TEST_F(RecorderTest, LockOfALuckyRunPieceIsRecordedLikeAnyOther) {
     Build();
+    SetRunningTime(700);
     PlacePiece(kQuadrelS, 2, 3, 0);
     QuadrelDescription description = mEngine->GetQuadrelManager()->GetCurrentDescription();
     description.mSpecial = true;
     mEngine->GetQuadrelManager()->SetCurrent(description);
+    const int32_t column = mEngine->GetQuadrelManager()->GetCurrent()->GetCellColumn(0);
+    const int32_t row = mEngine->GetQuadrelManager()->GetCurrent()->GetCellRow(0);
     SendLock();
-    EXPECT_TRUE(Recorder().GetRecordedEvents().empty());
+    const FervoRecorder::EventList& recorded = Recorder().GetRecordedEvents();
+    ASSERT_EQ(1u, recorded.size());
+    EXPECT_EQ(GameEvent::kLock, recorded[0].mType);
+    EXPECT_EQ(column, recorded[0].mColumn);
+    EXPECT_EQ(row, recorded[0].mRow);
+    EXPECT_EQ(700, recorded[0].mTime);
 }
 
 TEST_F(RecorderTest, RegistersOnlyWhileItLives) {
@@ -364,6 +376,41 @@ TEST_F(RecorderTest, EndOfGameWritesTheLastGameRecord) {
     EXPECT_EQ(6, store->GetInt(u"DeviceSettings.LastGameRecord.goldbagSize"));
     EXPECT_EQ(2, store->GetInt(u"DeviceSettings.LastGameRecord.goldenMinosInBag"));
     EXPECT_EQ(12, store->GetInt(u"DeviceSettings.LastGameRecord.singlePlayerGamesPlayed"));
+}
+
+// The builder takes the session's finisher into the engine and clears the session's choice, so
+// the record asks the engine; a finisher offered at the end is known by having played.
+TEST_F(RecorderTest, TheRecordKeepsTheFinisherTheGameWasPlayedWith) {
+    std::vector<Zazi::VududaDezor::FervoHelper*> finishers;
+    for (Zazi::VududaDezor::FervoHelper* helper : Zazi::RivoriApp::FervoHelperManager::GetInstance()->GetActiveHelpers()) {
+        if (helper && helper->IsFinisher()) finishers.push_back(helper);
+    }
+    ASSERT_GE(finishers.size(), 2u);
+    const int32_t equippedId = finishers[0]->GetFinisherId();
+    const int32_t offeredId = finishers[1]->GetFinisherId();
+    struct Case {
+        const char* mWhat;
+        bool mEquip;
+        int32_t mStarted;
+        int32_t mExpected;
+    };
+    const Case cases[] = {
+        {"equipped and played", true, equippedId, equippedId},
+        {"equipped, the game ended before it played", true, -1, equippedId},
+        {"none equipped, the last-chance one played", false, offeredId, offeredId},
+        {"none at all", false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        SetContainer(u"DeviceSettings", kDeviceSettings);
+        mSession.SetSelectedFinisher(c.mEquip ? finishers[0] : nullptr);
+        Build();
+        EXPECT_EQ(nullptr, mSession.GetSelectedFinisher()) << "the engine took it";
+        SendHold(0);
+        if (c.mStarted != -1) EngineMessaging::Send(Zazi::RivoriCore::kMsgFinisherStarted, Zazi::RivoriCore::MakePayloadWord(c.mStarted));
+        ASSERT_TRUE(Recorder().SaveLastGameRecord());
+        EXPECT_EQ(c.mExpected, JsonSettingsStore::GetInstance()->GetInt(u"DeviceSettings.LastGameRecord.finisher"));
+    }
 }
 
 TEST_F(RecorderTest, UnwritableGameLeavesTheLastRecordAlone) {

@@ -183,7 +183,7 @@ protected:
 
 // ---- When events fall due --------------------------------------------------------------------
 
-TEST_F(ReplayFallingStateTest, RecordedLockIsChosenAfterItsTimeAndLockedOnTheNextStep) {
+TEST_F(ReplayFallingStateTest, RecordedLockLandsInTheStepWhoseRunningTimeReachesIt) {
     // With no choices offered the inherited lookup of the selected choice reads the search's
     // move; the recorded lock must still land where it was recorded.
     for (int32_t quantity : {3, 0}) {
@@ -195,19 +195,16 @@ TEST_F(ReplayFallingStateTest, RecordedLockIsChosenAfterItsTimeAndLockedOnTheNex
         const Cells recorded = CellsAt(4, 1, 0);
 
         Frame();
-        Frame();
-        ASSERT_EQ(100, RunningTime());
-        EXPECT_EQ(0, Cursor()) << "an event at exactly the running time waits one more step";
-        EXPECT_FALSE(mState->IsSelected());
-
-        Frame();
-        EXPECT_EQ(1, Cursor());
-        EXPECT_EQ(0, mState->GetSelectedChoice());
+        EXPECT_EQ(0, Cursor());
         EXPECT_EQ(stateFalling, mEngine->GetState());
         EXPECT_EQ(spawned, PieceCells()) << "the replay never lets the piece fall by itself";
         EXPECT_TRUE(BoardCells().empty());
 
+        // The step whose running time is the recorded one locks the piece, as the recorder took
+        // the time in the step that locked it.
         Frame();
+        ASSERT_EQ(100, RunningTime());
+        EXPECT_EQ(1, Cursor());
         EXPECT_EQ(recorded, BoardCells());
         EXPECT_NE(stateFalling, mEngine->GetState());
         EXPECT_EQ(nullptr, Piece());
@@ -227,7 +224,7 @@ TEST_F(ReplayFallingStateTest, FastForwardJumpsTheTimerToTheNextEvent) {
         {"without fast forward the wait is spent", 4050, false, 50, 0, 0},
         {"fast forward jumps 4000 ms and performs it next step", 4050, true, 4050, 0, 1},
         {"an event due already needs no jump", 30, true, 50, 1, 1},
-        {"an event at the running time is not ahead", 50, true, 50, 0, 1},
+        {"an event at the running time is performed then", 50, true, 50, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
@@ -270,8 +267,7 @@ TEST_F(ReplayFallingStateTest, RecordedSpecialMoveOfTheWatchedTReachesTheLock) {
         Start(kQuadrelT, Lock(4, 1, 0, extra, 10));
         reported.clear();
         Frame();
-        EXPECT_EQ(extra, Piece()->GetSpecialMove());
-        Frame();
+        EXPECT_EQ(nullptr, Piece()) << "locked";
         EXPECT_EQ(std::vector<int32_t>{extra}, reported);
     }
     mListener.SetAction(nullptr);

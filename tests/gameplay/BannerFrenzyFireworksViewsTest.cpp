@@ -3,12 +3,15 @@
 #include "FileOutput.h"
 #include "QuadMeshes.h"
 #include "XMeshWriter.h"
+#include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/core/ScoreListener.h"
 #include "gameplay/views/CoFervoBannerView.h"
 #include "gameplay/views/CoFireworksView.h"
 #include "gameplay/views/CoFrenzyView.h"
+#include "profile/player/GoalRecords.h"
+#include "profile/player/StatsManager.h"
 #include "support/GameSceneViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +201,34 @@ protected:
     Zazi::VududaDezor::FervoFrenzy* mFrenzy = nullptr;
     std::unique_ptr<CoFrenzyView> mView;
 };
+
+// A daily challenge in its holiday look: the challenge's two images stand behind the board,
+// during play and during a frenzy.
+TEST_F(FrenzyViewTest, TheHolidayLookShowsTheChallengesImages) {
+    using namespace Zazi::RivoriApp;
+    TournamentInfo info;
+    info.mTournamentMode = 2;
+    DailyChallenge challenge;
+    challenge.mInGameBg = "Tournaments_Background_Center.tga";
+    challenge.mInGameBgFrenzy = "Battles_Background_Center.tga";
+    DailyChallengeStatus status;
+    status.mChallenge = &challenge;
+    StatsManager* stats = StatsManager::GetInstance();
+    stats->SetCurrentTournamentInfo(&info);
+    stats->SetDailyChallengeStatus(&status);
+    mSession.SetGameMode(4);
+    CoFrenzyView holiday(mFrenzy, mEngine->GetRules());
+    holiday.Init();
+    MeshManager::GetInstance()->Prepare();
+    holiday.Activate();
+    EXPECT_EQ(std::string(holiday.GetPiece(CoFrenzyView::kCentre).GetImageName().c_str()), challenge.mInGameBg.c_str());
+    EXPECT_EQ(std::string(holiday.GetPiece(CoFrenzyView::kFrenzyCentre).GetImageName().c_str()),
+              challenge.mInGameBgFrenzy.c_str());
+    holiday.Deactivate();
+    holiday.Release();
+    stats->SetDailyChallengeStatus(nullptr);
+    stats->SetCurrentTournamentInfo(nullptr);
+}
 
 TEST_F(FrenzyViewTest, GridRowsAreShadedTowardsTheMiddle) {
     const int32_t expected[CoFrenzyView::kGridRows] = {192, 199, 206, 213, 220, 227, 234, 241, 248, 255, 248,

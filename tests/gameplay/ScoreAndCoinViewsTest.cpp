@@ -1,7 +1,9 @@
 // The score line's count-up and the coin counter on a built engine: how the shown numbers step
 // towards their targets, what the engine hears for each score pop-up, the daily challenge's
 // goal, and the coins credited to the game's statistics.
+#include "app/LocStringManager.h"
 #include "board/QuadTweeners.h"
+#include "board/Text.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/core/RivoriScore.h"
@@ -164,6 +166,57 @@ TEST_F(ScoreViewTest, AGoalOfNoValueShowsAFullBar) {
     mSession.SetGameMode(4);
     MakeView();
     EXPECT_FLOAT_EQ(mView->GetFill().GetScaleX(), 1.0f);
+}
+
+// The label shows the title of the challenge's last objective, as its string id resolves.
+TEST_F(ScoreViewTest, ADailyChallengeShowsTheTitleOfItsLastObjective) {
+    DailyChallenge challenge;
+    challenge.mObjectives.resize(2);
+    challenge.mObjectives[0].mStatId = 2;
+    challenge.mObjectives[1].mStatId = 3;
+    challenge.mObjectives[1].mTarget = 10;
+    DailyChallengeStatus status;
+    status.mChallenge = &challenge;
+    StatsManager::GetInstance()->SetDailyChallengeStatus(&status);
+    mSession.SetGameMode(4);
+    MakeView();
+    EXPECT_STREQ(challenge.mObjectives[1].GetTitleId(), "STRID_CORE_CHALLENGETYPE_SINGLES_TITLE");
+    UI::Text probe;
+    probe.Init("STRID_CORE_CHALLENGETYPE_SINGLES_TITLE", 105, 1, 61, 3, 0.0f, 0.0f, false);
+    EXPECT_FALSE(probe.GetText().empty());
+    EXPECT_EQ(mView->GetLabelText().GetText(), probe.GetText());
+    probe.Release();
+
+    // A statistic without a title leaves the label empty.
+    mView->Hide();
+    mView->Deactivate();
+    mView->Release();
+    challenge.mObjectives[1].mStatId = 8;
+    MakeView();
+    EXPECT_TRUE(mView->GetLabelText().GetText().empty());
+}
+
+// In a tournament the label shows the tournament's title and the info line its running value.
+TEST_F(ScoreViewTest, ATournamentShowsItsTitleAndItsValue) {
+    Tournament tournament;
+    tournament.mTournamentId = 7;
+    tournament.mName = "Spring Cup";
+    TournamentStatus status(&tournament);
+    StatsManager::GetInstance()->SetCurrentTournamentStatus(&status);
+    LocStringManager::GetInstance();
+    mSession.SetGameMode(1);
+    ASSERT_TRUE(CoScoreView::IsTournamentValueShown());
+    MakeView();
+    const kelvstl::string title = LocStringManager::GetInstance()->GetString("Spring Cup");
+    ASSERT_FALSE(title.empty());
+    EXPECT_EQ(mView->GetLabelText().GetText(), kelvstl::string16(title.begin(), title.end()));
+    status.mValue = 12345;
+    mView->StepCounter(0, 30);
+    const kelvstl::string16 value = mView->GetInfoText().GetText();
+    ASSERT_GE(value.size(), 5u);
+    EXPECT_EQ(value.substr(0, 2), u"12");
+    EXPECT_EQ(value.substr(value.size() - 3), u"345");
+    StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
 }
 
 class CoinViewTest : public TestSupport::GameSceneViewFixture {

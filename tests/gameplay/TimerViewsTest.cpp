@@ -7,11 +7,15 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/Rules.h"
+#include "game/fervo/FervoGameSession.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoCountdownView.h"
 #include "gameplay/views/CoFervoTimerView.h"
 #include "gameplay/views/CoTimerIntroView.h"
+#include "profile/player/GoalRecords.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/UserProfile.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -275,6 +279,66 @@ TEST_F(TimerViewsTest, TheAlarmStopsWhenTimeIsAddedOrRunsOutAndTheClockShowsMinu
     EXPECT_EQ(Count(CoFervoTimerView::kGameMsgAlarmOff), 3);
     view.Close(false);
     view.Release();
+}
+
+} // namespace
+
+namespace {
+
+// A tournament game keeps its value as the tie-breaker score within the tournament's tie-break
+// second, on every notification of that second and on none other; in its holiday look the
+// timer says so.
+TEST_F(TimerViewsTest, ATournamentKeepsItsValueAtTheTieBreakSecond) {
+    GameMessaging::GetServer()->AddHandler(&mGameLog, CoFervoTimerView::kGameMsgTieBreakerReached, false, 0);
+    Zazi::VududaDezor::FervoGameSession session;
+    session.SetGameMode(Zazi::VududaDezor::FervoGameSession::kGameModeTournament);
+    UserProfile::GetInstance()->SetGameSession(&session);
+    Tournament tournament;
+    tournament.mTournamentId = 7;
+    tournament.mTieBreakTimeSecs = 2;
+    TournamentStatus status(&tournament);
+    TournamentInfo info;
+    info.mTournamentId = 7;
+    info.mTournamentMode = 2;
+    StatsManager* stats = StatsManager::GetInstance();
+    stats->SetCurrentTournamentStatus(&status);
+    stats->SetCurrentTournamentInfo(&info);
+    ASSERT_FALSE(session.UsesScoreCounter());
+
+    Rules rules;
+    rules.mFrenzySize = 10;
+    RivoriTimer timer(1067, 1000, -1, 0, 120000);
+    timer.Reset();
+    timer.Start();
+    CoFervoTimerView view(&timer, nullptr, &rules);
+    EXPECT_TRUE(view.IsHolidayTheme());
+    // Half-second steps: the value grows by 100 each; the second from 2,000 to 2,999 ms keeps it.
+    std::vector<int32_t> kept;
+    for (int32_t step = 1; step <= 8; ++step) {
+        timer.Update(0, 500);
+        status.mValue = step * 100;
+        view.OnNotify(0);
+        kept.push_back(status.mMiniTargetScore);
+    }
+    EXPECT_EQ(kept, (std::vector<int32_t>{0, 0, 0, 400, 500, 500, 500, 500}));
+    EXPECT_EQ(Count(CoFervoTimerView::kGameMsgTieBreakerReached), 2);
+
+    // Outside a tournament nothing is kept, and no holiday look.
+    session.SetGameMode(0);
+    CoFervoTimerView single(&timer, nullptr, &rules);
+    EXPECT_FALSE(single.IsHolidayTheme());
+    timer.Reset();
+    timer.Start();
+    status.mMiniTargetScore = 0;
+    for (int32_t step = 1; step <= 8; ++step) {
+        timer.Update(0, 500);
+        single.OnNotify(0);
+    }
+    EXPECT_EQ(status.mMiniTargetScore, 0);
+
+    stats->SetCurrentTournamentStatus(nullptr);
+    stats->SetCurrentTournamentInfo(nullptr);
+    UserProfile::GetInstance()->SetGameSession(nullptr);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
-// A game recorded by the headless runner, watched through the game-play state the window runs:
-// it ends with the score it was played with.
+// A game recorded by the headless runner with the command line's power-ups and finisher, watched
+// through the game-play state the window runs: it ends with the board and the score it was
+// played with, its finisher played by the end-of-game layer.
 #include "shell/GameAppFSM.h"
 #include "shell/GstGamePlayState.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/Mino.h"
 #include "game/core/RivoriScore.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
@@ -22,13 +25,29 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Zazi::RivoriApp::GameAppFSM;
+
+// The board as the headless runner reports it: top row first, one letter per colour.
+std::vector<std::string> BoardOf(Zazi::VududaDezor::FervoEngine& engine) {
+    std::vector<std::string> rows;
+    const Zazi::RivoriCore::GroupMatrix* matrix = engine.GetMatrix();
+    for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
+        std::string line;
+        for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
+            const Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, row);
+            line += mino ? static_cast<char>('a' + (mino->mColour % 26 + 26) % 26) : '.';
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
 using Zazi::RivoriApp::GstGamePlayState;
 
-class WatchRecordedGameTest : public ::testing::Test {
+class WatchRecordedGameTest : public ::testing::TestWithParam<uint32_t> {
 protected:
     void SetUp() override { ASSERT_TRUE(mData.IsLoaded()); }
     void TearDown() override {
@@ -49,23 +68,23 @@ protected:
     int32_t mNow = 0;
 };
 
-TEST_F(WatchRecordedGameTest, AWatchedGameEndsWithTheScoreItWasPlayedWith) {
+TEST_P(WatchRecordedGameTest, AWatchedGameEndsWithTheBoardAndScoreItWasPlayedWith) {
     // Played and recorded headless, through the record file the command line writes.
     Zazi::VududaDezor::FervoGameSession played;
     Zazi::RivoriApp::SetUpHeadlessSession(played);
-    // Without power-ups: a watched game with power-ups does not yet replay their effects as
-    // they were played, so its board parts from the recording.
-    played.ClearChosenPowerUps();
-    played.SetSelectedFinisher(nullptr);
+    // With the command line's three power-ups and its finisher.
+    ASSERT_NE(played.GetSelectedFinisher(), nullptr);
     Zazi::RivoriApp::HeadlessOneTouchPlayer player;
     int32_t score = 0;
+    std::vector<std::string> board;
     std::string text;
     {
         Zazi::RivoriApp::HeadlessGameRunner runner(&played, &player);
         runner.SetKeepsRecord(true);
-        const Zazi::RivoriApp::HeadlessGameResult result = runner.Run(23, 100000);
+        const Zazi::RivoriApp::HeadlessGameResult result = runner.Run(GetParam(), 100000);
         ASSERT_TRUE(result.mFinished);
         score = result.mScore;
+        board = result.mFinalBoard;
         ASSERT_FALSE(runner.GetRecordText().empty());
         const std::string path =
             (std::filesystem::temp_directory_path() / ("vududa-watch-" + std::to_string(::getpid()) + ".rec")).string();
@@ -99,6 +118,10 @@ TEST_F(WatchRecordedGameTest, AWatchedGameEndsWithTheScoreItWasPlayedWith) {
     EXPECT_FALSE(play->IsEngineRunning()) << "the watched game ends";
     ASSERT_NE(engine->GetScore(), nullptr);
     EXPECT_EQ(engine->GetScore()->GetPoints(), score);
+    EXPECT_EQ(BoardOf(*engine), board);
 }
+
+// Seed 1000's last piece locks in the game's last moments.
+INSTANTIATE_TEST_SUITE_P(Seeds, WatchRecordedGameTest, ::testing::Values(23u, 1000u));
 
 } // namespace
