@@ -29,6 +29,14 @@ struct Shade {
 
 class EffectPixelTest : public PaloGlTest {
 protected:
+    // The programs are built with the director, which needs the scene graph's bridges: a test of
+    // another suite may have taken them away.
+    static void SetUpTestSuite() {
+        palo2d::SceneGraphServices::install();
+        palo2d::RenderServices::install();
+        PaloGlTest::SetUpTestSuite();
+    }
+
     void SetUp() override {
         PaloGlTest::SetUp();
         if (IsSkipped()) return;
