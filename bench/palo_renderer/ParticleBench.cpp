@@ -82,7 +82,7 @@ palo2d::ParticleSystemQuad* Fountain(int count) {
     system->setPositionType(palo2d::ParticleSystem::PositionType::GROUPED);
     system->setPosition(palo2d::Vec2(32, 32));
     system->setEmissionRate(1e9f);
-    system->update(1e-6f);
+    system->update(1e-5f);  // room for 10,000: every slot fills
     system->setEmissionRate(0);
     return system;
 }
