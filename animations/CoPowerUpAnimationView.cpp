@@ -8,6 +8,7 @@
 #include "animations/standard/TimeUpAnimationView.h"
 #include "animations/standard/TopOutAnimationView.h"
 #include "animations/views/AmplifierAnimationView.h"
+#include "animations/views/BirthdayCakeAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/BoxClearTrevalleAnimationView.h"
@@ -16,9 +17,39 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Christmas15AnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/DoniraFinisherAnimationView.h"
+#include "animations/views/DoniraPowerupAnimationView.h"
 #include "animations/views/FervoinAnimationView.h"
+#include "animations/views/FlyingVuxoAnimationView.h"
+#include "animations/views/FrenzyAnimationView.h"
+#include "animations/views/FrostBiteAnimationView.h"
+#include "animations/views/GoldenMinoAnimationView.h"
+#include "animations/views/GroundSwellAnimationView.h"
+#include "animations/views/InversionAnimationView.h"
+#include "animations/views/JulyFourthAnimationView.h"
+#include "animations/views/LasersAnimationView.h"
+#include "animations/views/LineSavingsTrevalleAnimationView.h"
+#include "animations/views/Lucky7TailAnimationView.h"
+#include "animations/views/MagnetAnimationView.h"
+#include "animations/views/MeteorAnimationView.h"
+#include "animations/views/MinoRainAnimationView.h"
+#include "animations/views/MinoTreeAnimationView.h"
+#include "animations/views/MinoVortexAnimationView.h"
+#include "animations/views/MotavoAnimationView.h"
+#include "animations/views/NarrowMatrixAnimationView.h"
+#include "animations/views/NukeAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PopcornAnimationView.h"
+#include "animations/views/PowerShowerAnimationView.h"
+#include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
+#include "animations/views/QuakeAnimationView.h"
+#include "animations/views/RewindAnimationView.h"
+#include "animations/views/SponseredFinisherAnimationView.h"
+#include "animations/views/TimeAddAnimationView.h"
+#include "animations/views/TrevalleVortexAnimationView.h"
+#include "animations/views/TripleITailAnimationView.h"
+#include "animations/views/WildCardAnimationView.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "game/core/RivoriRand.h"
@@ -88,6 +119,11 @@ BasePowerUpAnimationView* MakeView(VududaDezor::FervoEngine* engine, MatrixViewM
     return new View(engine, manager);
 }
 
+// The long time add has a view of its own, so that a game with both kinds plays each once.
+BasePowerUpAnimationView* MakeLongTimeAddView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager) {
+    return new TimeAddAnimationView(engine, manager, TimeAddAnimationView::kLongTypeId);
+}
+
 struct TypeMaker {
     int32_t mType;
     ViewMaker mMake;
@@ -105,6 +141,45 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {BullDozerAnimationView::kTypeId, &MakeView<BullDozerAnimationView>},
     {ChargingRamsAnimationView::kTypeId, &MakeView<ChargingRamsAnimationView>},
     {Christmas15AnimationView::kTypeId, &MakeView<Christmas15AnimationView>},
+    {MotavoAnimationView::kTypeId, &MakeView<MotavoAnimationView>},
+    {MotavoAnimationView::kSecondTypeId, &MakeView<MotavoAnimationView>},
+    {MinoVortexAnimationView::kTypeId, &MakeView<MinoVortexAnimationView>},
+    {TrevalleVortexAnimationView::kTypeId, &MakeView<TrevalleVortexAnimationView>},
+    // The small power-up views: time add, insta-frenzy, Flying Vuxo, frost bite, line savings.
+    {TimeAddAnimationView::kTypeId, &MakeView<TimeAddAnimationView>},
+    {TimeAddAnimationView::kLongTypeId, &MakeLongTimeAddView},
+    {FrenzyAnimationView::kTypeId, &MakeView<FrenzyAnimationView>},
+    {FlyingVuxoAnimationView::kTypeId, &MakeView<FlyingVuxoAnimationView>},
+    {FrostBiteAnimationView::kTypeId, &MakeView<FrostBiteAnimationView>},
+    {LineSavingsTrevalleAnimationView::kTypeId, &MakeView<LineSavingsTrevalleAnimationView>},
+    // The falling, collecting and coin views.
+    {MeteorAnimationView::kTypeId, &MakeView<MeteorAnimationView>},
+    {Lucky7TailAnimationView::kTypeId, &MakeView<Lucky7TailAnimationView>},
+    {TripleITailAnimationView::kPowerUpType, &MakeView<TripleITailAnimationView>},
+    {WildCardAnimationView::kTypeId, &MakeView<WildCardAnimationView>},
+    {JulyFourthAnimationView::kTypeId, &MakeView<JulyFourthAnimationView>},
+    {GoldenMinoAnimationView::kTypeId, &MakeView<GoldenMinoAnimationView>},
+};
+
+// The finisher views built so far; every other name of the finisher table is a placeholder.
+constexpr TypeMaker kFinisherMakers[] = {
+    {InversionAnimationView::kTypeId, &MakeView<InversionAnimationView>},
+    {MinoTreeAnimationView::kTypeId, &MakeView<MinoTreeAnimationView>},
+    {PopcornAnimationView::kTypeId, &MakeView<PopcornAnimationView>},
+    {BirthdayCakeAnimationView::kTypeId, &MakeView<BirthdayCakeAnimationView>},
+    {SponseredFinisherAnimationView::kTypeId, &MakeView<SponseredFinisherAnimationView>},
+    {DoniraFinisherAnimationView::kTypeId, &MakeView<DoniraFinisherAnimationView>},
+    {RewindAnimationView::kTypeId, &MakeView<RewindAnimationView>},
+    {MinoRainAnimationView::kTypeId, &MakeView<MinoRainAnimationView>},
+    {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},
+    // The destruction views and their children.
+    {NukeAnimationView::kTypeId, &MakeView<NukeAnimationView>},
+    {DoniraPowerupAnimationView::kTypeId, &MakeView<DoniraPowerupAnimationView>},
+    {QuakeAnimationView::kTypeId, &MakeView<QuakeAnimationView>},
+    {LasersAnimationView::kTypeId, &MakeView<LasersAnimationView>},
+    {MagnetAnimationView::kTypeId, &MakeView<MagnetAnimationView>},
+    {GroundSwellAnimationView::kTypeId, &MakeView<GroundSwellAnimationView>},
+    {NarrowMatrixAnimationView::kTypeId, &MakeView<NarrowMatrixAnimationView>},
 };
 
 template <size_t N>
@@ -177,7 +252,7 @@ void CoPowerUpAnimationView::BuildView() {
         const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
         if (!helper || !helper->IsPowerUp()) continue;
         if (first) {
-            Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, "PowerUpClearAnimationView", -1, -1));
+            Append(new PowerUpClearAnimationView(mEngine, mMatrixViewManager));
             // The row of power-ups between the top bar and the matrix, where the screen has room.
             if (Layout::GetTopHudSize() != 0) {
                 hud = new PowerUpHUDView(mEngine, mMatrixViewManager);
@@ -214,8 +289,11 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
     }
     const char* name = FindName(kFinisherViews, type);
     if (!name) return nullptr;
-    BasePowerUpAnimationView* view =
-        Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+    BasePowerUpAnimationView* view = nullptr;
+    for (const TypeMaker& maker : kFinisherMakers) {
+        if (maker.mType == type) view = Append(maker.mMake(mEngine, mMatrixViewManager));
+    }
+    if (!view) view = Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
     if (late) {
         view->Init();
         // The board's merged meshes were built with the scene: the late view's quads join them

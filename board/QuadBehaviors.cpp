@@ -70,6 +70,9 @@ void SetScaleQuadBehavior::SetTarget(IGraphicalObject* target) {
 }
 
 void SetScaleQuadBehavior::Start() {
+    // A restart runs the whole table again: the time left over from the last run's final key
+    // would otherwise shorten the first one.
+    mElapsedMs = 0;
     mCurrentStep = 0;
     mRunning = true;
     mFinished = false;

@@ -21,6 +21,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameFuzzSupport.h"
 #include "fuzz/HttpResponseDriver.h"
+#include "fuzz/BitmapFontSeeds.h"
 #include "fuzz/ImageSeeds.h"
 #include "fuzz/SystemFontTextInput.h"
 #include "fuzz/TlsFlightDriver.h"
@@ -792,6 +793,9 @@ int main(int argc, char** argv) {
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();
     ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
+        Put(target, name, bytes);
+    });
+    BitmapFontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });
     return 0;

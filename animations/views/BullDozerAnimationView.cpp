@@ -60,13 +60,16 @@ kelvstl::string BullDozerAnimationView::PictureName(const kelvstl::string16& val
 
 SingleDestroyerAnimationView* BullDozerAnimationView::GetDestroyer(int32_t bandRow, int32_t column) const {
     if (bandRow < 0 || bandRow >= kBandRows || column < 0 || column >= kColumns) return nullptr;
-    return mDestroyers[bandRow][column].get();
+    return mDestroyers[bandRow][column];
 }
 
 void BullDozerAnimationView::BuildView() {
     CoBaseView::BuildView();
     for (auto& row : mDestroyers) {
-        for (auto& destroyer : row) destroyer = std::make_unique<SingleDestroyerAnimationView>();
+        for (auto& destroyer : row) {
+            destroyer = new SingleDestroyerAnimationView();
+            AddChild(destroyer);
+        }
     }
     mSparkle = std::make_unique<SparkleAnimationView>();
 }
@@ -76,6 +79,8 @@ bool BullDozerAnimationView::Init() {
     ViewSounds::LoadBank(kBulldozerBank);
     mPicture.InitFromMesh(UI::kAnchorTopLeft, kLayer, UI::kFlipNone, nullptr);
     mLogo.InitFromMesh(UI::kAnchorTopCenter, kLayer, UI::kFlipNone, nullptr);
+    // The sparkle is kept beside the child list, so its set-up is passed on by hand.
+    if (mSparkle) mSparkle->Init();
     return true;
 }
 
@@ -85,13 +90,19 @@ bool BullDozerAnimationView::Activate() {
     mPicture.SetClipRect(Layout::GetMatrixCornerX(), Layout::GetMatrixRightX(), Layout::GetAboveMatrixY(),
                          Layout::GetMatrixBottomEdgeY());
     mLogo.Init("", UI::kAnchorTopLeft, 0, 0);
+    if (mSparkle) mSparkle->Activate();
     return true;
 }
 
 bool BullDozerAnimationView::Release() {
+    // The debris children go with the base's release.
     CoBaseView::Release();
+    for (auto& row : mDestroyers) {
+        for (auto& destroyer : row) destroyer = nullptr;
+    }
     mPicture.Release();
     mLogo.Release();
+    if (mSparkle) mSparkle->Release();
     ViewSounds::UnloadBank(kBulldozerBank);
     return true;
 }
@@ -141,7 +152,7 @@ void BullDozerAnimationView::Reset() {
     mLogo.SetVisible(false);
     for (auto& row : mDestroyers) {
         for (auto& destroyer : row) {
-            if (destroyer) destroyer->Reset();
+            if (destroyer) destroyer->Stop();
         }
     }
     if (mSparkle) mSparkle->Reset();

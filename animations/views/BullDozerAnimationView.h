@@ -74,7 +74,8 @@ private:
     int32_t TargetRow() const;
 
     int32_t mElapsedMs = 0;
-    std::unique_ptr<SingleDestroyerAnimationView> mDestroyers[kBandRows][kColumns];
+    // Children of the view, which owns them.
+    SingleDestroyerAnimationView* mDestroyers[kBandRows][kColumns] = {};
     std::unique_ptr<SparkleAnimationView> mSparkle;
     UI::UrlQuad mLogo;
     UI::UrlQuad mPicture;

@@ -38,12 +38,15 @@ ChargingRamsAnimationView::~ChargingRamsAnimationView() {
 int32_t ChargingRamsAnimationView::GetCategory() { return VududaDezor::MatrixAnimatorDetails::kKindPowerUp; }
 
 SingleDestroyerAnimationView* ChargingRamsAnimationView::GetDestroyer(int32_t index) const {
-    return index >= 0 && index < kDestroyerCount ? mDestroyers[index].get() : nullptr;
+    return index >= 0 && index < kDestroyerCount ? mDestroyers[index] : nullptr;
 }
 
 void ChargingRamsAnimationView::BuildView() {
     CoBaseView::BuildView();
-    for (auto& destroyer : mDestroyers) destroyer = std::make_unique<SingleDestroyerAnimationView>();
+    for (auto& destroyer : mDestroyers) {
+        destroyer = new SingleDestroyerAnimationView();
+        AddChild(destroyer);
+    }
 }
 
 bool ChargingRamsAnimationView::Init() {
@@ -71,7 +74,9 @@ bool ChargingRamsAnimationView::Activate() {
 }
 
 bool ChargingRamsAnimationView::Release() {
+    // The debris children go with the base's release.
     CoBaseView::Release();
+    for (auto& destroyer : mDestroyers) destroyer = nullptr;
     if (Atlas::HasInstance()) Atlas::GetInstance()->UnloadAtlas(kShockWaveAtlas);
     mLeftRam.Release();
     mRightRam.Release();
@@ -128,7 +133,7 @@ void ChargingRamsAnimationView::Reset() {
     }
     mPhase = kPhaseIdle;
     for (auto& destroyer : mDestroyers) {
-        if (destroyer) destroyer->Reset();
+        if (destroyer) destroyer->Stop();
     }
 }
 
@@ -250,7 +255,7 @@ bool ChargingRamsAnimationView::HandleMessage(unsigned int id, void* data) {
         const auto* cell = static_cast<const int32_t*>(data);
         const auto* matrix = GetEngine() ? GetEngine()->GetFervoMatrix() : nullptr;
         if (matrix && matrix->IsInside(cell[0], cell[1]) && mNextDestroyer < kDestroyerCount) {
-            SingleDestroyerAnimationView* destroyer = mDestroyers[mNextDestroyer++].get();
+            SingleDestroyerAnimationView* destroyer = mDestroyers[mNextDestroyer++];
             const bool leftSide = cell[0] <= 3;
             if (destroyer) destroyer->Start(cell[0], cell[1], leftSide ? 2 : 1, leftSide ? 4 : 6);
         }

@@ -65,7 +65,8 @@ private:
     void Impact();
 
     int32_t mPhaseMs = 0;
-    std::unique_ptr<SingleDestroyerAnimationView> mDestroyers[kDestroyerCount];
+    // Children of the view, which owns them.
+    SingleDestroyerAnimationView* mDestroyers[kDestroyerCount] = {};
     int32_t mNextDestroyer = 0;
     UI::UrlQuad mLeftRam;
     UI::UrlQuad mRightRam;

@@ -1,5 +1,6 @@
 #include "animations/views/Crusher8x8AnimationView.h"
 
+#include "animations/views/SingleDestroyerAnimationView.h"
 #include "animations/views/ViewMessages.h"
 #include "animations/views/ViewSounds.h"
 #include "app/Atlas.h"
@@ -64,6 +65,14 @@ Crusher8x8AnimationView::~Crusher8x8AnimationView() {
     if (IsRegistered()) Unregister();
 }
 
+void Crusher8x8AnimationView::BuildView() {
+    OnBuildView();
+    for (auto& debris : mDebris) {
+        debris = new SingleDestroyerAnimationView();
+        AddChild(debris);
+    }
+}
+
 int32_t Crusher8x8AnimationView::GetCategory() { return VududaDezor::MatrixAnimatorDetails::kKindPowerUp; }
 
 bool Crusher8x8AnimationView::Init() {
@@ -107,7 +116,9 @@ bool Crusher8x8AnimationView::Deactivate() {
 }
 
 bool Crusher8x8AnimationView::Release() {
+    // The debris children go with the base's release.
     CoBaseView::Release();
+    for (auto& debris : mDebris) debris = nullptr;
     if (Atlas::HasInstance()) Atlas::GetInstance()->UnloadAtlas(kSparksAtlas);
     ViewSounds::UnloadBank(kSoundBank);
     for (UI::UrlQuad& quad : mBlockQuads) quad.Release();
@@ -175,15 +186,24 @@ void Crusher8x8AnimationView::Reset() {
     mRightClamp.SetVisible(false);
     SetSparks(false);
     mLeftClampMino = nullptr;
+    for (SingleDestroyerAnimationView* debris : mDebris) {
+        if (debris) debris->Stop();
+    }
 }
 
 void Crusher8x8AnimationView::OnPause() {
+    for (SingleDestroyerAnimationView* debris : mDebris) {
+        if (debris) debris->Pause();
+    }
     for (UI::UrlQuad& quad : mBlockQuads) quad.Pause(quad.IsShown());
     for (UI::UrlQuad* quad : {&mCrane, &mLeftClamp, &mRightClamp}) quad->Pause(quad->IsShown());
     SetSparks(false);
 }
 
 void Crusher8x8AnimationView::OnResume() {
+    for (SingleDestroyerAnimationView* debris : mDebris) {
+        if (debris) debris->Resume();
+    }
     for (UI::UrlQuad& quad : mBlockQuads) quad.Resume();
     for (UI::UrlQuad* quad : {&mCrane, &mLeftClamp, &mRightClamp}) quad->Resume();
     if (mPhase == kGrinding || mPhase == kLeaving) SetSparks(true);
@@ -229,6 +249,8 @@ void Crusher8x8AnimationView::OnLanding(int32_t column, int32_t row) {
         mino->SetFlag(RivoriCore::kFlagLandingBreaksColumn, false);
         mino->SetFlag(RivoriCore::kFlagLandingTrail, false);
     }
+    // The mino crushed under the landing one crumbles into grey dust below the cell.
+    if (SingleDestroyerAnimationView* debris = GetDebris(column)) debris->Start(column, row - 1, 5, 29);
     ViewSounds::Play("SFX_Crusher_Destroy");
     if (!mCollisionSoundPlayed) {
         ViewSounds::Play("SFX_Crusher_Collision");

@@ -16,6 +16,8 @@ class Mino;
 
 namespace Zazi::RivoriApp {
 
+class SingleDestroyerAnimationView;
+
 class Crusher8x8AnimationView : public BasePowerUpAnimationView, public GameFoundation::GameTimeControlled {
 public:
     static constexpr int32_t kTypeId = 11;
@@ -59,6 +61,7 @@ public:
     bool HandleMessage(unsigned int id, void* data) override;
     bool Show() override;
     bool Hide() override;
+    void BuildView() override;
     int32_t GetCategory() override;
     int32_t GetTypeId() override { return kTypeId; }
     void OnStart() override;
@@ -77,6 +80,10 @@ public:
     UI::UrlQuad& GetBlockQuad(int32_t index) { return mBlockQuads[index]; }
     UI::UrlQuad& GetCrane() { return mCrane; }
     UI::UrlQuad& GetClamp(bool right) { return right ? mRightClamp : mLeftClamp; }
+    // The debris of a column's landing; null outside the matrix's columns.
+    SingleDestroyerAnimationView* GetDebris(int32_t column) const {
+        return column >= 0 && column < kMaxColumns ? mDebris[column] : nullptr;
+    }
 
 private:
     void ListenForLandings(bool on);
@@ -117,6 +124,8 @@ private:
     int32_t mColumnsLanded = 0;
     Tuning mTuning;
     bool mListening = false;
+    // Children of the view, which owns them: one per column.
+    SingleDestroyerAnimationView* mDebris[kMaxColumns] = {};
 };
 
 } // namespace Zazi::RivoriApp

@@ -20,5 +20,6 @@ void LoadBank(const char* bank) { SendSoundRequest(kMsgLoadBank, bank); }
 void UnloadBank(const char* bank) { SendSoundRequest(kMsgUnloadBank, bank); }
 void Play(const char* sound) { SendSoundRequest(kMsgPlay, sound); }
 void Stop(const char* sound) { SendSoundRequest(kMsgStop, sound); }
+void PlayUnlessLooping(const char* sound) { SendSoundRequest(kMsgPlayUnlessLooping, sound); }
 
 } // namespace Zazi::RivoriApp::ViewSounds

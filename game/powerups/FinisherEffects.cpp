@@ -98,12 +98,16 @@ ViewProgress PlayRewindView(MatrixAnimatorBase& animator, ViewPlay& play) {
                                                                            : ViewProgress::kPlaying;
 }
 
-// ---- Sponsor and Donira: a bonus once the board is gone, then the end. ----
+// ---- Sponsor and Donira: the bonus when the cascade bar reaches its row, then the end, on the
+// views' timelines: the sponsor's fill (1050 ms), show (1620), pop-out (about 900) and pause
+// (1230) before its bar, which pays on its sixth row and leaves after 34 rows and 630 ms; the
+// coffee's pour (3510) and pause (810), whose bar pays on its sixteenth row and leaves after 34
+// rows and 510 ms. ----
 
-constexpr int32_t kSponsorBonusMs = 1500;
-constexpr int32_t kSponsorEndMs = 2500;
-constexpr int32_t kDoniraBonusMs = 4000;
-constexpr int32_t kDoniraEndMs = 5000;
+constexpr int32_t kSponsorBonusMs = 1050 + 1620 + 900 + 1230 + 6 * 30;
+constexpr int32_t kSponsorEndMs = kSponsorBonusMs + 28 * 30 + 630;
+constexpr int32_t kDoniraBonusMs = 3510 + 810 + 16 * 30;
+constexpr int32_t kDoniraEndMs = 3510 + 810 + 34 * 30 + 510;
 
 ViewProgress PlaySponsorView(MatrixAnimatorBase& animator, ViewPlay& play) {
     auto& sponsor = static_cast<FinisherSponsered&>(animator);
@@ -128,33 +132,44 @@ ViewProgress PlayDoniraView(MatrixAnimatorBase& animator, ViewPlay& play) {
     return play.mStep == 1 && play.mElapsedMs >= kDoniraEndMs ? ViewProgress::kFinish : ViewProgress::kPlaying;
 }
 
-// ---- Gift tree and birthday cake: fall, rise, settle, eight light steps, a last pause. ----
+// ---- Gift tree and birthday cake: the old board floats off, the picture enters, its lights
+// step seven times (the last step places the gifts), a step more when there were gifts, and a
+// last pause. Each wait counts from the step before, on the view's ticks. mStep: 0 floating
+// off, 1 entering, 2 + k after light step k; mValue: when the last step came. ----
 
-constexpr int32_t kTreeRiseAtMs = 1000;
-constexpr int32_t kTreeSettleAtMs = kTreeRiseAtMs + 600;
+constexpr int32_t kTreeFloatOffMs = 1000;
+constexpr int32_t kTreeEntryMs = 600;
 constexpr int32_t kTreeLightMs = 666;
 constexpr int32_t kTreeLightSteps = 8;
-constexpr int32_t kTreeEndMs = kTreeSettleAtMs + kTreeLightSteps * kTreeLightMs + 800;
+constexpr int32_t kTreeGiftStep = 7;
+constexpr int32_t kTreeEndingMs = 800;
+constexpr int32_t kTreeFirstLightStep = 2;
 
 ViewProgress PlayMinoTreeView(MatrixAnimatorBase& animator, ViewPlay& play) {
     auto& tree = static_cast<FinisherMinoTree&>(animator);
-    const int32_t t = play.mElapsedMs;
-    if (t < kTreeRiseAtMs) {
+    const int32_t since = play.mElapsedMs - play.mValue;
+    if (play.mStep == 0) {
         tree.mPhase = FinisherMinoTree::kPhaseBoardFalls;
-        return ViewProgress::kPlaying;
-    }
-    if (t < kTreeSettleAtMs) {
+        if (since < kTreeFloatOffMs) return ViewProgress::kPlaying;
         tree.mPhase = FinisherMinoTree::kPhasePictureEnters;
-        return ViewProgress::kPlaying;
+    } else if (play.mStep == 1) {
+        if (since < kTreeEntryMs) return ViewProgress::kPlaying;
+        tree.mPhase = FinisherMinoTree::kPhaseSettled;
+    } else {
+        const int32_t light = play.mStep - kTreeFirstLightStep;
+        if (light >= kTreeLightSteps) return since >= kTreeEndingMs ? ViewProgress::kFinish : ViewProgress::kPlaying;
+        if (since < kTreeLightMs) return ViewProgress::kPlaying;
+        const int32_t next = light + 1;
+        if (next < kTreeGiftStep) {
+            tree.PaintPattern(next);
+        } else if (next == kTreeGiftStep && !tree.PlacePatternPowerUps()) {
+            // Without gifts the last step has nothing to show.
+            play.mStep = kTreeFirstLightStep + kTreeLightSteps - 1;
+        }
     }
-    tree.mPhase = FinisherMinoTree::kPhaseSettled;
-    // Light step k starts at the settle time plus k steps; a late advance catches up in order.
-    while (play.mStep < kTreeLightSteps && t >= kTreeSettleAtMs + play.mStep * kTreeLightMs) {
-        const int32_t step = play.mStep++;
-        tree.PaintPattern(step);
-        if (step == kTreeLightSteps - 1) tree.PlacePatternPowerUps();
-    }
-    return t >= kTreeEndMs ? ViewProgress::kFinish : ViewProgress::kPlaying;
+    ++play.mStep;
+    play.mValue = play.mElapsedMs;
+    return ViewProgress::kPlaying;
 }
 
 // ---- Super nova: the explosion's stages, the last one ending the view. ----
@@ -170,38 +185,53 @@ ViewProgress PlaySuperNovaView(MatrixAnimatorBase& animator, ViewPlay& play) {
     return play.mStep >= FinisherSuperNova::kStageCount ? ViewProgress::kFinish : ViewProgress::kPlaying;
 }
 
-// ---- Popcorn: waves of pops. ----
-// mStep counts half-waves: odd while the pops of the latest wave are still playing, even once
-// they are reported. mValue is the time the latest wave began.
+// ---- Popcorn: eight batches of pops. A batch's pops start one per tick and each runs 900 ms;
+// as each ends, the finisher pops its oldest chosen kernel. The next batch comes on the tick
+// after the last pop of a batch has ended, or a second after a batch without pops; two more
+// seconds close the finisher. mStep: the batch count times kPopcornBatchStride plus the pops
+// ended in the batch; mValue: when the batch began. ----
 
-constexpr int32_t kPopcornWaveGapMs = 999;
-constexpr int32_t kPopcornPopMs = 400;
+constexpr int32_t kPopcornTickMs = 30;
+constexpr int32_t kPopcornGapMs = 999;
+constexpr int32_t kPopcornPopMs = 900;
+constexpr int32_t kPopcornClosingMs = 799;
+constexpr int32_t kPopcornBatchStride = 256;
+// Kernels are chosen in these columns and rows only; the view pops any other cell at once.
+constexpr int32_t kPopcornLastColumn = 10;
+
+bool IsPoppedOnScreen(const FinisherPopcorn::Cell& cell) {
+    return cell.mColumn <= kPopcornLastColumn && cell.mRow <= FinisherPopcorn::kHighestPopRow;
+}
 
 ViewProgress PlayPopcornView(MatrixAnimatorBase& animator, ViewPlay& play) {
     auto& popcorn = static_cast<FinisherPopcorn&>(animator);
+    const int32_t batch = play.mStep / kPopcornBatchStride;
+    int32_t ended = play.mStep % kPopcornBatchStride;
     const int32_t since = play.mElapsedMs - play.mValue;
-    if (play.mStep % 2 == 1) {
-        if (since < kPopcornPopMs) return ViewProgress::kPlaying;
-        // Pop animations end; cells above the visible field were reported when the wave began.
-        const FinisherPopcorn::CellList cells = popcorn.GetStepCells();
-        for (const FinisherPopcorn::Cell& cell : cells) {
-            if (cell.mRow < kVisibleRows) popcorn.Pop(cell.mColumn, cell.mRow);
-        }
-        ++play.mStep;
-        return ViewProgress::kPlaying;
+    if (batch >= FinisherPopcorn::kWaveCount + 2) {
+        return since > kPopcornClosingMs ? ViewProgress::kFinish : ViewProgress::kPlaying;
     }
-    if (since <= kPopcornWaveGapMs) return ViewProgress::kPlaying;
-    if (play.mStep / 2 >= FinisherPopcorn::kWaveCount) {
-        // The closing animation's callback pops whatever is still waiting.
-        while (!popcorn.GetPopping().empty()) popcorn.Pop(-1, -1);
-        return ViewProgress::kFinish;
+    int32_t pops = 0;
+    if (batch >= 1 && batch <= FinisherPopcorn::kWaveCount) {
+        for (const FinisherPopcorn::Cell& cell : popcorn.GetStepCells()) pops += IsPoppedOnScreen(cell) ? 1 : 0;
     }
-    const FinisherPopcorn::CellList cells = popcorn.PopStep();
+    // Pop i starts on the batch's tick i + 1; pops end in the order they started.
+    while (ended < pops && since >= (ended + 1) * kPopcornTickMs + kPopcornPopMs) {
+        popcorn.Pop(-1, -1);
+        ++ended;
+    }
+    play.mStep = batch * kPopcornBatchStride + ended;
+    const int32_t batchEnd = pops > 0 ? pops * kPopcornTickMs + kPopcornPopMs : kPopcornGapMs;
+    if (ended < pops || since <= batchEnd) return ViewProgress::kPlaying;
+    const int32_t next = batch + 1;
+    play.mStep = next * kPopcornBatchStride;
     play.mValue = play.mElapsedMs;
+    if (next > FinisherPopcorn::kWaveCount) return ViewProgress::kPlaying;
+    const FinisherPopcorn::CellList cells = popcorn.PopStep();
+    // Every pop starts before the first one ends, so the cells the view pops at once go first.
     for (const FinisherPopcorn::Cell& cell : cells) {
-        if (cell.mRow >= kVisibleRows) popcorn.Pop(cell.mColumn, cell.mRow);
+        if (!IsPoppedOnScreen(cell)) popcorn.Pop(cell.mColumn, cell.mRow);
     }
-    ++play.mStep;
     return ViewProgress::kPlaying;
 }
 

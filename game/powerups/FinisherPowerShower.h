@@ -25,6 +25,8 @@ public:
 
     MinoPatternData mPattern;
     int32_t mPhaseMs = 0;
+    // Written by its view: 0 from the start, 1 once the stars fly, 2 once the drop is over.
+    int32_t mPhase = 0;
 };
 
 } // namespace Zazi::VududaDezor

@@ -84,10 +84,11 @@ void PowerUpNuke::StrikeRing(int32_t column, int32_t row, int32_t radius) {
     }
 }
 
-PowerUpNuke::CellList PowerUpNuke::StrikeDisc(int32_t column, int32_t row, int32_t radius) {
-    CellList cells;
+template <class Keep>
+int32_t PowerUpNuke::StrikeDiscInto(int32_t column, int32_t row, int32_t radius, Keep&& keep) {
     const FervoMatrix* matrix = GetMatrix();
-    if (!matrix || radius < kSmallestRadius) return cells;
+    if (!matrix || radius < kSmallestRadius) return 0;
+    int32_t struck = 0;
     const float outer = static_cast<float>(radius - 1);
     const Square square = SquareAround(*matrix, column, row, radius - 1);
     for (int32_t r = square.mFirstRow; r <= square.mLastRow; ++r) {
@@ -95,12 +96,25 @@ PowerUpNuke::CellList PowerUpNuke::StrikeDisc(int32_t column, int32_t row, int32
             // The removal before may have taken this cell along (a whole piece goes during a
             // frenzy), so every cell is looked at afresh.
             if (!matrix->GetMino(c, r) || DistanceBetween(c, r, column, row) > outer) continue;
-            cells.push_back(RivoriCore::CellPosition{c, r});
+            keep(struck++, RivoriCore::CellPosition{c, r});
             int32_t cell[2] = {c, r};
             RivoriCore::EngineMessaging::Send(RivoriCore::kMsgActionRemoveCell, cell);
         }
     }
+    return struck;
+}
+
+PowerUpNuke::CellList PowerUpNuke::StrikeDisc(int32_t column, int32_t row, int32_t radius) {
+    CellList cells;
+    StrikeDiscInto(column, row, radius, [&](int32_t, RivoriCore::CellPosition cell) { cells.push_back(cell); });
     return cells;
+}
+
+int32_t PowerUpNuke::StrikeDisc(int32_t column, int32_t row, int32_t radius, RivoriCore::CellPosition* cells,
+                                int32_t capacity) {
+    return StrikeDiscInto(column, row, radius, [&](int32_t index, RivoriCore::CellPosition cell) {
+        if (cells && index < capacity) cells[index] = cell;
+    });
 }
 
 PowerUpDonira::PowerUpDonira(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)

@@ -31,9 +31,14 @@ public:
     // For the view: has the engine remove every mino within radius - 1 of the centre and lists
     // their cells, bottom row first, left to right. Empty below radius 2.
     CellList StrikeDisc(int32_t column, int32_t row, int32_t radius);
+    // The same strike for a caller that keeps no list: the first `capacity` cells go to `cells`,
+    // and the number of cells struck is answered. Allocates nothing.
+    int32_t StrikeDisc(int32_t column, int32_t row, int32_t radius, RivoriCore::CellPosition* cells, int32_t capacity);
 
 private:
     FervoMatrix* GetMatrix() const;
+    template <class Keep>
+    int32_t StrikeDiscInto(int32_t column, int32_t row, int32_t radius, Keep&& keep);
 };
 
 class PowerUpDonira : public PowerUpNuke {

@@ -198,10 +198,9 @@ ViewProgress StepQuakeView(PowerUpQuake& quake, Progress& progress, int32_t now)
         return ViewProgress::kPlaying;
     }
     if (now < kMinimumMs) return ViewProgress::kPlaying;
-    // The view finishes the quake first and then sends the engine's next state itself as well.
+    // The quake's own end restarts the timer and sends the engine on; the view adds nothing, so
+    // the engine takes that step once.
     quake.Finish();
-    EngineMessaging::Send(RivoriCore::kMsgActionStartTimer);
-    EngineMessaging::Send(kMsgEffectEngineGravitate);
     return ViewProgress::kEndWithoutFinish;
 }
 

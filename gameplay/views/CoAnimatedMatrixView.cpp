@@ -10,6 +10,7 @@
 #include "game/core/PieceParticleColours.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/CoFireworksView.h"
 #include "runtime/MessageServer.h"
 #include "server/ParticlePreset.h"
 
@@ -74,6 +75,8 @@ void CoAnimatedMatrixView::SubscribeEffects(bool on) {
 }
 
 void CoAnimatedMatrixView::OnBuildView() {
+    // The July Fourth view among the animations fires this scene's fireworks.
+    CoFireworksLauncher::Install();
     mAnimations = new CoPowerUpAnimationView(GetEngine(), GetMatrixViewManager());
     AddChild(mAnimations);
 }

@@ -158,4 +158,17 @@ void CoFireworksView::Update(int64_t, int32_t tickMs) {
     Unregister();
 }
 
+void CoFireworksLauncher::Launch(CoBaseView* fireworks, int32_t count) {
+    auto* view = dynamic_cast<CoFireworksView*>(fireworks);
+    if (!view) return;
+    // Not opened with the board: it shows when it is first fired.
+    if (!view->IsShown()) view->Open();
+    view->Launch(count);
+}
+
+void CoFireworksLauncher::Install() {
+    static CoFireworksLauncher launcher;
+    IFireworksLauncher::Set(&launcher);
+}
+
 } // namespace Zazi::RivoriApp

@@ -2,6 +2,7 @@
 // Fireworks over the board: one firework (a flash that grows and fades, and a spray of orange
 // sparks flying outwards) and a launcher of ten of them that fires a requested number at
 // random places of the screen at random intervals.
+#include "animations/FireworksLauncher.h"
 #include "board/CoBaseViewIrr.h"
 #include "board/Quad.h"
 #include "game/core/RivoriRand.h"
@@ -72,6 +73,16 @@ private:
     int32_t mLaunchesLeft = 0;
     int32_t mTimeToNext = 0;
     RivoriCore::RivoriRand mRandom;
+};
+
+// How the board animations below this layer make and fire this view (the July Fourth view).
+class CoFireworksLauncher : public IFireworksLauncher {
+public:
+    CoBaseView* MakeFireworks() override { return new CoFireworksView(); }
+    void Launch(CoBaseView* fireworks, int32_t count) override;
+
+    // Hands the one launcher of the program to the board animations.
+    static void Install();
 };
 
 } // namespace Zazi::RivoriApp

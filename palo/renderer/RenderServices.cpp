@@ -1,5 +1,8 @@
 #include "palo/renderer/RenderServices.h"
 
+#include "palo/renderer/FontAtlasCache.h"
+#include "palo/renderer/FontFNT.h"
+#include "palo/renderer/FontFreeType.h"
 #include "palo/renderer/FrameBuffer.h"
 #include "palo/renderer/GLProgramCache.h"
 #include "palo/renderer/GLProgramState.h"
@@ -95,6 +98,13 @@ void RenderServices::render(Renderer* renderer) { renderer->render(); }
 void RenderServices::removeUnusedTextures(TextureCache* cache) { cache->removeUnusedTextures(); }
 
 kelvstl::string RenderServices::getCachedTextureInfo(TextureCache* cache) { return cache->getCachedTextureInfo(); }
+
+void RenderServices::purgeFontCaches() {
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
+}
+
+void RenderServices::shutdownFontsAndPrimitives() { FontFreeType::shutdownFreeType(); }
 
 void RenderServices::destroyProgramCaches() {
     GLProgramCache::destroyInstance();

@@ -5,9 +5,9 @@
 
 namespace palo2d {
 
-// The renderer, render state, GL state, program caches and texture cache are the real ones; the
-// default frame buffer is the stand-in beside them, and fonts and primitives do not exist yet,
-// so there is nothing of theirs to purge or shut down.
+// The renderer, render state, GL state, program caches, texture cache and font caches are the
+// real ones; the default frame buffer is the stand-in beside them, and primitives do not exist
+// yet, so there is no shader of theirs to free.
 class RenderServices : public RenderBridge {
 public:
     // Installs the one instance in the runtime.
@@ -32,11 +32,11 @@ public:
     void resetFrameCounters(Renderer* renderer) override;
     void render(Renderer* renderer) override;
 
-    void purgeFontCaches() override {}
+    void purgeFontCaches() override;
     void removeUnusedTextures(TextureCache* cache) override;
     kelvstl::string getCachedTextureInfo(TextureCache* cache) override;
 
-    void shutdownFontsAndPrimitives() override {}
+    void shutdownFontsAndPrimitives() override;
     void destroyProgramCaches() override;
     void invalidateStateCache() override;
     void waitForQuit(TextureCache* cache) override;

@@ -121,8 +121,7 @@ SystemFontText::~SystemFontText() { close(); }
 
 void SystemFontText::close() {
     if (!mFace) return;
-    FreeTypeLock lock;
-    FT_Done_Face(mFace);
+    Zazi::Text::CloseFace(mFace);
     mFace = nullptr;
 }
 
@@ -134,10 +133,10 @@ bool SystemFontText::open(const std::string& fontName, int size) {
     if (!library) return false;
     for (const std::string& path : {findPackagedFont(fontName), systemFontFile()}) {
         if (path.empty()) continue;
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, path.c_str(), 0, &face) != 0) continue;
+        FT_Face face = Zazi::Text::OpenFileFace(path.c_str(), 0);
+        if (!face) continue;
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
-            FT_Done_Face(face);
+            Zazi::Text::CloseFace(face);
             continue;
         }
         mFace = face;

@@ -6,7 +6,9 @@
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/MotavoAnimationView.h"
 #include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
@@ -19,6 +21,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "support/BuiltEngineFixture.h"
+#include "support/FakeAnimator.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,13 @@ using Zazi::VududaDezor::MatrixAnimatorDetails;
 
 class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
 protected:
+    void SetUp() override {
+        // The default screen, whatever an earlier case of the program left behind.
+        Zazi::RivoriApp::DeviceInfo::SetDisplaySize(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth,
+                                                    Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        TestSupport::BuiltEngineFixture::SetUp();
+    }
     void TearDown() override {
         if (mFactory) {
             mFactory->Deactivate();
@@ -72,6 +82,7 @@ protected:
         if (dynamic_cast<RA::ChimeAnimationView*>(view)) return "ChimeAnimationView";
         if (dynamic_cast<RA::Crusher8x8AnimationView*>(view)) return "Crusher8x8AnimationView";
         if (dynamic_cast<RA::PowerUpHUDView*>(view)) return "PowerUpHUDView";
+        if (dynamic_cast<RA::PowerUpClearAnimationView*>(view)) return "PowerUpClearAnimationView";
         // The views of the game's own events say their names through game time.
         if (auto* timed = dynamic_cast<Zazi::GameFoundation::GameTimeControlled*>(view)) return timed->GetName();
         return "?";
@@ -134,11 +145,14 @@ TEST_F(CoPowerUpAnimationViewTest, TypesWithoutAViewMakeNothingAndSiblingTypesSh
     EXPECT_EQ(mFactory->GetLayerCount(), 0u) << "a scene that cannot load adds no layer";
     EXPECT_EQ(mFactory->MakeFinisherView(9, false), nullptr);
     EXPECT_EQ(mFactory->GetChildren().size(), before);
-    auto name = [](Zazi::RivoriApp::BasePowerUpAnimationView* view) {
-        return std::string(static_cast<PlaceholderAnimationView*>(view)->GetViewName());
-    };
+    auto name = [](Zazi::RivoriApp::BasePowerUpAnimationView* view) { return NameOf(view); };
     EXPECT_EQ(name(mFactory->MakePowerUpView(1)), name(mFactory->MakePowerUpView(18)));
-    EXPECT_EQ(name(mFactory->MakePowerUpView(13)), name(mFactory->MakePowerUpView(21)));
+    auto* motavo = dynamic_cast<Zazi::RivoriApp::MotavoAnimationView*>(mFactory->MakePowerUpView(13));
+    auto* sibling = dynamic_cast<Zazi::RivoriApp::MotavoAnimationView*>(mFactory->MakePowerUpView(21));
+    ASSERT_NE(motavo, nullptr);
+    ASSERT_NE(sibling, nullptr);
+    TestSupport::FakeAnimator second(MatrixAnimatorDetails::kKindPowerUp, 21);
+    EXPECT_TRUE(motavo->Accepts(&second)) << "either view takes either type";
 }
 
 TEST_F(CoPowerUpAnimationViewTest, AFinisherBoughtLateIsAddedOnlyWhenNoneIsEquipped) {
@@ -195,6 +209,23 @@ TEST_F(CoPowerUpAnimationViewTest, AScreenWithoutRoomForThePowerUpRowGetsNoRowVi
     ASSERT_TRUE(noRoom) << "the screen of this case must leave no room";
     EXPECT_FALSE(made);
     EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, 6), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoPowerUpAnimationViewTest, EveryFinisherTheHeadlessGamePlaysHasAViewThatTakesItsRequest) {
+    Make(-1);
+    for (int32_t finisher : {0, 3, 4, 5, 6, 7}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = mFactory->MakeFinisherView(finisher, false);
+        ASSERT_NE(view, nullptr) << finisher;
+        EXPECT_EQ(dynamic_cast<PlaceholderAnimationView*>(view), nullptr) << "finisher " << finisher << " is drawn";
+        TestSupport::FakeAnimator request(MatrixAnimatorDetails::kKindFinisher, finisher);
+        EXPECT_TRUE(view->Accepts(&request)) << finisher;
+        TestSupport::FakeAnimator other(MatrixAnimatorDetails::kKindPowerUp, finisher);
+        EXPECT_FALSE(view->Accepts(&other)) << finisher;
+    }
 }
 
 } // namespace

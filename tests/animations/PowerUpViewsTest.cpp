@@ -373,8 +373,8 @@ TEST_F(PowerUpViewsTest, TheFactoryMakesTheBuiltViewsForTheirTypes) {
         TestSupport::FakeAnimator animator(MatrixAnimatorDetails::kKindPowerUp, c.type);
         EXPECT_TRUE(factory.TakesRequest(&animator)) << c.type;
     }
-    TestSupport::FakeAnimator placeholder(MatrixAnimatorDetails::kKindPowerUp, 0);
-    factory.MakePowerUpView(0);
+    TestSupport::FakeAnimator placeholder(MatrixAnimatorDetails::kKindPowerUp, 13);
+    factory.MakePowerUpView(13);
     EXPECT_FALSE(factory.TakesRequest(&placeholder)) << "a placeholder leaves its effect to the driver";
     factory.Release();
 }

@@ -231,14 +231,16 @@ TEST_F(SweepAndStripeViewsTest, BulldozerStepsFallOnTheirCountdownsAndItsSweepCo
     EXPECT_EQ(sparkle.mSeen[1], (std::array<int, 2>{static_cast<int>(RA::BullDozerAnimationView::kGameMsgPictureIn), expected[2]}));
     EXPECT_EQ(sparkle.mSeen[2], (std::array<int, 2>{static_cast<int>(RA::BullDozerAnimationView::kGameMsgPictureOut), expected[3]}));
     ASSERT_NE(view->GetSparkle(), nullptr);
-    EXPECT_TRUE(view->GetSparkle()->IsStarted());
+    EXPECT_GT(view->GetSparkle()->GetElapsedMs(), 0) << "the sparkles were started";
     EXPECT_EQ(view->GetSparkle()->GetDurationMs(), 600 + 1860);
 
     std::vector<std::array<int32_t, 2>> sweep;
     for (int32_t column = 3; column <= 9; ++column) sweep.push_back({column, blade.mTarget - 2});
     EXPECT_EQ(cells.mCells, sweep) << "seven cells of the band's first row, never columns 0-2";
     for (int32_t column = 0; column < 10; ++column) {
-        EXPECT_EQ(view->GetDestroyer(0, column)->IsActive(), column >= 3) << "column " << column;
+        // Started once (its column is -1 until then); its debris has long crumbled away.
+        EXPECT_EQ(view->GetDestroyer(0, column)->GetColumn() == column, column >= 3) << "column " << column;
+        EXPECT_TRUE(view->GetDestroyer(0, column)->IsDone()) << "column " << column;
     }
     Drop(view);
 }
@@ -253,20 +255,22 @@ TEST_F(SweepAndStripeViewsTest, BulldozerCellMessagesStartEffectsOnlyInsideItsBa
     };
     const Case cases[] = {{0, 4, 0}, {9, 6, 2}, {5, 5, 1}, {10, 5, -1}, {-1, 5, -1}, {3, 3, -1}, {3, 7, -1}};
     for (const Case& c : cases) {
-        view->Reset();
-        SendCell(VD::kMsgEffectCellChanged, c.column, c.row);
-        int active = 0;
-        for (int32_t b = 0; b < RA::BullDozerAnimationView::kBandRows; ++b) {
-            for (int32_t column = 0; column < RA::BullDozerAnimationView::kColumns; ++column) {
-                active += view->GetDestroyer(b, column)->IsActive();
+        const auto countActive = [&] {
+            int active = 0;
+            for (int32_t b = 0; b < RA::BullDozerAnimationView::kBandRows; ++b) {
+                for (int32_t column = 0; column < RA::BullDozerAnimationView::kColumns; ++column)
+                    active += !view->GetDestroyer(b, column)->IsDone();
             }
-        }
-        EXPECT_EQ(active, c.bandRow >= 0 ? 1 : 0) << "cell " << c.column << "," << c.row;
+            return active;
+        };
+        const int before = countActive();
+        SendCell(VD::kMsgEffectCellChanged, c.column, c.row);
+        EXPECT_EQ(countActive() - before, c.bandRow >= 0 ? 1 : 0) << "cell " << c.column << "," << c.row;
         if (c.bandRow < 0) continue;
         const RA::SingleDestroyerAnimationView* effect = view->GetDestroyer(c.bandRow, c.column);
-        EXPECT_TRUE(effect->IsActive());
-        EXPECT_EQ(effect->GetPlacement(), RA::BullDozerAnimationView::kDestroyPlacement);
-        EXPECT_EQ(effect->GetStyle(), RA::BullDozerAnimationView::kDestroyStyle);
+        EXPECT_FALSE(effect->IsDone());
+        EXPECT_EQ(effect->GetSide(), RA::BullDozerAnimationView::kDestroyPlacement);
+        EXPECT_EQ(effect->GetKind(), RA::BullDozerAnimationView::kDestroyStyle);
     }
     view->Finish();
     Drop(view);
@@ -291,7 +295,8 @@ TEST_F(SweepAndStripeViewsTest, BulldozerRefusesPathLikeNamesAndThenPlaysWithout
     Tick(200);
     EXPECT_TRUE(cells.mCells.empty()) << "no sweep of the view's own without a picture";
     EXPECT_TRUE(sparkle.mSeen.empty()) << "sparkle 0 sends none of its messages";
-    EXPECT_FALSE(view->GetSparkle()->IsStarted());
+    EXPECT_EQ(view->GetSparkle()->GetDurationMs(), 0) << "the sparkles were never started";
+    EXPECT_TRUE(view->GetSparkle()->IsFree());
     EXPECT_EQ(blade.mFinishes, 1);
     Drop(view);
 }
@@ -359,8 +364,8 @@ TEST_F(SweepAndStripeViewsTest, RamsUseOneDestroyEffectPerRewrittenCellInsideThe
         const RA::SingleDestroyerAnimationView* effect = view->GetDestroyer(before);
         EXPECT_EQ(effect->GetColumn(), c.column);
         EXPECT_EQ(effect->GetRow(), c.row);
-        EXPECT_EQ(effect->GetPlacement(), c.placement);
-        EXPECT_EQ(effect->GetStyle(), c.style);
+        EXPECT_EQ(effect->GetSide(), c.placement);
+        EXPECT_EQ(effect->GetKind(), c.style);
     }
     for (int i = 0; i < 60; ++i) SendCell(VD::kMsgEffectCellChanged, 5, 5);
     EXPECT_EQ(view->GetUsedDestroyers(), RA::ChargingRamsAnimationView::kDestroyerCount);

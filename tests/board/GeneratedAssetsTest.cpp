@@ -544,4 +544,50 @@ TEST_F(GeneratedAssetsTest, TheLoadersReportWhatTheyDoNotFind) {
     EXPECT_EQ(Zazi::RivoriApp::AssetMisses::GetCount(), before + 3);
 }
 
+// The finisher, vortex and band views' pictures: each in the atlas of the layer that draws it, or
+// for a layer the table leaves out, in some atlas; the pictures their URL quads load in Static.
+TEST_F(GeneratedAssetsTest, EveryFinisherAndVortexViewPictureIsWhereItsLayerLooks) {
+    struct LayerPicture {
+        int32_t mLayer;
+        std::string mName;
+    };
+    std::vector<LayerPicture> pictures = {
+        {74, "garbageStratas00Single.tga"}, {74, "MinoPopcorn1Single.tga"}, {75, "lineClearMinoGlow.tga"},
+        {91, "popcorn_01.tga"},             {91, "popcorn_02.tga"},         {28, "MatrixLine.tga"},
+        {29, "Cascade.tga"},                {260, "circleParticle.tga"},    {97, "vortex_flare2.tga"},
+        {92, "vortex_flare1.tga"},          {95, "MinoRedFull.tga"},        {93, "sparkle.tga"},
+        {50, "MinoRedFull.tga"},
+    };
+    for (const char* trail : {"yellow", "cyan", "purple", "orange", "blue", "green", "red"})
+        pictures.push_back({96, std::string("minoTrail_") + trail + ".tga"});
+    // The single minos the views show, on every layer that shows them.
+    for (const char* colour : {"Yellow", "LightBlue", "Purple", "Orange", "DarkBlue", "Green", "Pink", "Red"}) {
+        for (int32_t layer : {74, 95, 50}) pictures.push_back({layer, std::string("Mino") + colour + "Single.tga"});
+    }
+    FervoAtlasDescContainer table;
+    std::vector<AtlasDescription> atlases(FervoAtlasDescContainer::kAtlasCount);
+    for (int32_t index = 0; index < FervoAtlasDescContainer::kAtlasCount; ++index) {
+        const std::string name = FervoAtlasDescContainer::AtlasName(index);
+        if (name == "UNKNOWN") continue;
+        const std::string bytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_" + name + ".atlasmapstring");
+        ASSERT_TRUE(Atlas::ParseDescription(atlases[static_cast<size_t>(index)], bytes.data(), bytes.size())) << name;
+    }
+    for (const LayerPicture& picture : pictures) {
+        const int32_t index = table.GetAtlasForLayer(picture.mLayer);
+        if (index >= 0) {
+            EXPECT_NE(atlases[static_cast<size_t>(index)].FindImage(Lower(picture.mName).c_str()), nullptr)
+                << picture.mName << " on layer " << picture.mLayer;
+            continue;
+        }
+        const bool anywhere = std::any_of(atlases.begin(), atlases.end(), [&](AtlasDescription& atlas) {
+            return atlas.FindImage(Lower(picture.mName).c_str()) != nullptr;
+        });
+        EXPECT_TRUE(anywhere) << picture.mName << " on layer " << picture.mLayer;
+    }
+    for (const char* name : {"Coffee.png", "Coffee_Cup.png", "Coffee_Break.png", "Coffee_Bean.png", "Motavo_TarskCar.png",
+                             "Motavo_toptext.png", "Motavo_laser.png", "canonbox_toptext.png", "canonbox_bottomtext.png",
+                             "canonbox_probox.png", "canonbox_poolbase.png", "canonbox_pooltop.png", "canonbox_splash.png"})
+        EXPECT_TRUE(fs::exists(mRoot + "Static/" + name)) << name;
+}
+
 } // namespace

@@ -120,4 +120,19 @@ TEST_F(QuadBehaviorsTest, ScaleStepsWithoutEasingAndOneNotification) {
     EXPECT_EQ(mListener.mFinished, 1);
 }
 
+TEST_F(QuadBehaviorsTest, ARestartedScaleTableRunsItsFirstStepInFull) {
+    const ScaleStep steps[] = {{1.0f, 1.0f, 60}, {2.0f, 2.0f, 20}};
+    SetScaleQuadBehavior scaler(steps, 2);
+    scaler.SetTarget(&mQuad);
+    scaler.Start();
+    scaler.Update(0, 60);
+    scaler.Update(0, 50);
+    ASSERT_FALSE(scaler.IsRunning()) << "the last step ended 30 ms past its time";
+    scaler.Start();
+    scaler.Update(0, 30);
+    EXPECT_EQ(scaler.GetCurrentStep(), 0) << "the second run starts from no time spent";
+    scaler.Update(0, 30);
+    EXPECT_EQ(scaler.GetCurrentStep(), 1);
+}
+
 } // namespace

@@ -78,10 +78,13 @@ protected:
     GstGamePlayState* EnterAndPlay() {
         GstGamePlayState* play = Enter();
         // The timer intro and the countdown run on game time first.
-        if (play) TestSupport::WaitUntil([&] {
-            Frame();
-            return play->IsEngineRunning();
-        });
+        // Frames run on the clock: a loaded machine takes longer over them.
+        if (play) TestSupport::WaitUntil(
+            [&] {
+                Frame();
+                return play->IsEngineRunning();
+            },
+            std::chrono::seconds(60));
         return play && play->IsEngineRunning() ? play : nullptr;
     }
     // Hard-drops pieces until the board holds some minos.

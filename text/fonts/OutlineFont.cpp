@@ -143,12 +143,10 @@ FaceData* FaceData::OpenStream(IO::IStream* stream, int faceIndex, Allocator::IC
 
 FaceData* FaceData::OpenMemory(const void* bytes, uint32_t size, int faceIndex,
                                Allocator::ICoreAllocator* a) {
-    FT_Library library = GetFreeTypeLibrary();
-    if (!library || !bytes)
+    if (!GetFreeTypeLibrary() || !bytes)
         return nullptr;
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(bytes), FT_Long(size), faceIndex,
-                           &face) != 0)
+    FT_Face face = OpenMemoryFace(bytes, size, faceIndex);
+    if (!face)
         return nullptr;
     void* mem = a->Alloc(sizeof(FaceData), "ZaziText/FaceData", 0);
     auto* data = new (mem) FaceData();
@@ -160,10 +158,7 @@ FaceData* FaceData::OpenMemory(const void* bytes, uint32_t size, int faceIndex,
 void FaceData::Release() {
     if (mRefCount.fetch_sub(1) - 1 != 0)
         return;
-    {
-        FreeTypeHold hold;
-        FT_Done_Face(mFace);
-    }
+    CloseFace(mFace);
     Allocator::ICoreAllocator* a = mAllocator;
     if (mStream)
         a->Free(mStream);

@@ -22,6 +22,7 @@ const char kFreeTypeTag[] = "ZaziText/FreeType";
 
 FT_Library gLibrary = nullptr;
 FT_Memory gMemory = nullptr;
+unsigned gGeneration = 0;
 
 void* FtAlloc(FT_Memory, long size) {
     if (size <= 0)
@@ -70,6 +71,7 @@ bool InitLibrary() {
             if (FT_New_Library(memory, &gLibrary) == 0) {
                 FT_Add_Default_Modules(gLibrary);
                 gMemory = memory;
+                ++gGeneration;
             } else {
                 gLibrary = nullptr;
                 memory->free(memory, memory);
@@ -99,5 +101,42 @@ int ShutdownLibrary() {
 }
 
 FT_LibraryRec_* GetFreeTypeLibrary() { return gLibrary; }
+
+unsigned GetFreeTypeGeneration() { return gGeneration; }
+
+FT_FaceRec_* OpenMemoryFace(const void* bytes, size_t size, int faceIndex) {
+    if (!bytes || size == 0 || size > size_t(0x7FFFFFFF) || !InitLibrary())
+        return nullptr;
+    Thread::Futex& futex = GetFreeTypeFutex();
+    futex.Lock();
+    FT_Face face = nullptr;
+    if (!gLibrary ||
+        FT_New_Memory_Face(gLibrary, static_cast<const FT_Byte*>(bytes), FT_Long(size), faceIndex, &face) != 0)
+        face = nullptr;
+    futex.Unlock();
+    return face;
+}
+
+FT_FaceRec_* OpenFileFace(const char* path, int faceIndex) {
+    if (!path || !*path || !InitLibrary())
+        return nullptr;
+    Thread::Futex& futex = GetFreeTypeFutex();
+    futex.Lock();
+    FT_Face face = nullptr;
+    if (!gLibrary || FT_New_Face(gLibrary, path, faceIndex, &face) != 0)
+        face = nullptr;
+    futex.Unlock();
+    return face;
+}
+
+void CloseFace(FT_FaceRec_* face) {
+    if (!face)
+        return;
+    Thread::Futex& futex = GetFreeTypeFutex();
+    futex.Lock();
+    if (gLibrary)
+        FT_Done_Face(face);
+    futex.Unlock();
+}
 
 }  // namespace Zazi::Text

@@ -594,6 +594,57 @@ Image Car(const std::string& name) {
     return f.Done(name);
 }
 
+// ---- The small power-up views' own pictures: the sponsor's mascot, and the ice sheet and its
+// cracks, as wide as the matrix and five rows high. ----
+
+Image SmallViewMascot(const std::string& name, uint32_t width, uint32_t height) {
+    Figure f(width, height);
+    const Colour fur = Palette::kPurple;
+    f.Oval(0.16f, 0.48f, 0.14f, 0.10f, Lighter(fur, 0.2f));  // wings
+    f.Oval(0.84f, 0.48f, 0.14f, 0.10f, Lighter(fur, 0.2f));
+    f.Oval(0.5f, 0.58f, 0.34f, 0.34f, fur);                  // body
+    f.Oval(0.5f, 0.68f, 0.20f, 0.20f, Lighter(fur, 0.55f));  // belly
+    for (float eye : {0.38f, 0.62f}) {
+        f.Oval(eye, 0.44f, 0.09f, 0.09f, Palette::kWhite);
+        f.Oval(eye + 0.015f, 0.45f, 0.04f, 0.045f, Palette::kInk);
+    }
+    FillStar(f.mCanvas, 0.5f * static_cast<float>(width), 0.17f * static_cast<float>(height), 0.13f * static_cast<float>(width),
+             0.05f * static_cast<float>(width), 5, 0.0f, Solid(Palette::kGold));
+    f.Box(0.44f, 0.53f, 0.56f, 0.58f, Palette::kOrange, 2);   // beak
+    Gloss(f.mCanvas, {0.2f * static_cast<float>(width), 0.26f * static_cast<float>(height), 0.6f * static_cast<float>(width),
+                      0.3f * static_cast<float>(height)}, 30, 0.2f);
+    return f.Done(name);
+}
+
+Image SmallViewIceSheet(const std::string& name, bool crack, int level) {
+    Canvas canvas(400, 200);
+    const uint32_t seed = SeedOf(name);
+    if (!crack) {
+        FillRoundedRect(canvas, {0, 0, 400, 200}, 6,
+                        VerticalGradient(WithAlpha(Lighter(Palette::kIce, 0.4f), 0.55f), WithAlpha(Palette::kIce, 0.7f), 0, 200));
+        for (int i = 0; i < 9; ++i) {
+            const float x = 20.0f + 45.0f * static_cast<float>(i);
+            Line(canvas, x, 8, x + 30, 40, 3.0f, WithAlpha(Palette::kWhite, 0.35f));
+        }
+        return canvas.ToImage(name);
+    }
+    // Cracks run from a few points of impact; the second image holds more of them.
+    const int starts = level == 1 ? 3 : 6;
+    for (int s = 0; s < starts; ++s) {
+        float x = 40.0f + 320.0f * ValueNoise(static_cast<float>(s), 1, 1, seed);
+        float y = 30.0f + 140.0f * ValueNoise(static_cast<float>(s), 2, 1, seed);
+        for (int step = 0; step < 7; ++step) {
+            const float a = 6.283f * ValueNoise(static_cast<float>(s * 7 + step), 3, 1, seed);
+            const float nx = x + std::cos(a) * 34.0f;
+            const float ny = y + std::sin(a) * 24.0f;
+            Line(canvas, x, y, nx, ny, 2.5f, WithAlpha(Palette::kWhite, 0.9f));
+            x = nx;
+            y = ny;
+        }
+    }
+    return canvas.ToImage(name);
+}
+
 Image SponsorBanner(const std::string& name, uint32_t width, uint32_t height, const Colour& colour) {
     Figure f(width, height);
     f.Box(0.0f, 0.1f, 1.0f, 0.9f, colour, height * 0.3f);
@@ -948,6 +999,18 @@ Image DrawBoardPicture(const std::string& name) {
         const float turn = static_cast<float>(frame % 12) * kPi / 24.0f;
         return Sparkle(name, 64, named, 4, turn);
     }
+    // The aurora lies along the matrix's lower edge: a wide, low band of light.
+    if (name == "aurora.tga") {
+        Canvas canvas(256, 48);
+        GlowBox(canvas, {24, 24, 208, 0}, 22, WithAlpha(Palette::kGreen, 0.85f), 1.8f);
+        return canvas.ToImage(name);
+    }
+    // A meteor's tip is the glow at the head of its flame, not a second flame.
+    if (name == "Meteor_Tip.tga") {
+        Canvas canvas(32, 32);
+        Glow(canvas, 16, 8, 14, Palette::kFrenzyOrange, 1.8f, false);
+        return canvas.ToImage(name);
+    }
     if (StartsWith(name, "vortex_flare") || name == "aurora.tga" || name == "PU_CountGlow.tga" || name == "RedGlow.tga" ||
         name == "lineClearMinoGlow.tga" || name == "Glow_Edge.tga" || StartsWith(name, "collision")) {
         const Colour colour = name == "RedGlow.tga" ? Palette::kRed : name == "lineClearMinoGlow.tga" ? Palette::kWhite : named;
@@ -971,6 +1034,12 @@ Image DrawBoardPicture(const std::string& name) {
         Canvas canvas(8, 8, Palette::kText);
         return canvas.ToImage(name);
     }
+    // The small power-up views' block.
+    if (name == "frostbite_ice.tga") return SmallViewIceSheet(name, false, 0);
+    if (name == "frostbite_crack1.tga" || name == "frostbite_crack2.tga")
+        return SmallViewIceSheet(name, true, name == "frostbite_crack1.tga" ? 1 : 2);
+    if (name == "Vuxo_Toon.tga") return SmallViewMascot(name, 200, 240);
+    if (name == "flyingvuxo.tga") return SmallViewMascot(name, 96, 96);
     if (StartsWith(name, "frostbite_")) {
         Canvas canvas(128, 128);
         const uint32_t seed = SeedOf(name);

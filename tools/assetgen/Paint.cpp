@@ -1,5 +1,7 @@
 #include "Paint.h"
 
+#include "text/service/FreeTypeLibrary.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -336,21 +338,10 @@ void Bolt(Canvas& canvas, float x0, float y0, float x1, float y1, float width, c
 // ---- Lettering ----------------------------------------------------------------------------------
 
 Lettering::Lettering(const std::string& fontPath) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, fontPath.c_str(), 0, &face) != 0) {
-        FT_Done_FreeType(library);
-        return;
-    }
-    mLibrary = library;
-    mFace = face;
+    mFace = Zazi::Text::OpenFileFace(fontPath.c_str(), 0);
 }
 
-Lettering::~Lettering() {
-    if (mFace) FT_Done_Face(static_cast<FT_Face>(mFace));
-    if (mLibrary) FT_Done_FreeType(static_cast<FT_Library>(mLibrary));
-}
+Lettering::~Lettering() { Zazi::Text::CloseFace(static_cast<FT_Face>(mFace)); }
 
 float Lettering::Measure(const std::string& text, float size) {
     if (!mFace) return 0.0f;

@@ -133,8 +133,8 @@ public:
     float DigitHeight(float size);
 
 private:
-    // Coverage of one glyph at (size) into a mask; the outline is the coverage dilated.
-    void* mLibrary = nullptr;
+    // Coverage of one glyph at (size) into a mask; the outline is the coverage dilated. The face
+    // is opened on the process's one FreeType library, the text library's.
     void* mFace = nullptr;
 };
 

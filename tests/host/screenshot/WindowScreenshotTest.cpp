@@ -12,7 +12,28 @@
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/DoniraFinisherAnimationView.h"
+#include "animations/views/FlyingVuxoAnimationView.h"
+#include "animations/views/FrenzyAnimationView.h"
+#include "animations/views/FrostBiteAnimationView.h"
+#include "animations/views/GoldenMinoAnimationView.h"
+#include "animations/views/GroundSwellAnimationView.h"
+#include "animations/views/InversionAnimationView.h"
+#include "animations/views/JulyFourthAnimationView.h"
+#include "animations/views/LasersAnimationView.h"
+#include "animations/views/LineSavingsTrevalleAnimationView.h"
+#include "animations/views/MagnetAnimationView.h"
+#include "animations/views/MeteorAnimationView.h"
+#include "animations/views/MinoRainAnimationView.h"
+#include "animations/views/MinoVortexAnimationView.h"
+#include "animations/views/NukeAnimationView.h"
+#include "animations/views/PopcornAnimationView.h"
+#include "animations/views/PowerShowerAnimationView.h"
+#include "animations/views/QuakeAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
+#include "animations/views/SponseredFinisherAnimationView.h"
+#include "animations/views/TrevalleVortexAnimationView.h"
+#include "animations/views/WildCardAnimationView.h"
 #include "app/AssetMisses.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
@@ -22,16 +43,35 @@
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
+#include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGame.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
+#include "game/powerups/FinisherDonira.h"
+#include "game/powerups/FinisherInversion.h"
+#include "game/powerups/FinisherMinoRain.h"
+#include "game/powerups/FinisherPopcorn.h"
+#include "game/powerups/FinisherPowerShower.h"
+#include "game/powerups/FinisherSponsered.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpAmplifier.h"
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpChime.h"
 #include "game/powerups/PowerUpCrusher8x8.h"
+#include "game/powerups/PowerUpFlyingVuxo.h"
+#include "game/powerups/PowerUpFrenzy.h"
+#include "game/powerups/PowerUpFrostBite.h"
+#include "game/powerups/PowerUpGoldenMino.h"
+#include "game/powerups/PowerUpGroundSwell.h"
+#include "game/powerups/PowerUpLasers.h"
+#include "game/powerups/PowerUpMeteor.h"
+#include "game/powerups/PowerUpMinoVortex.h"
+#include "game/powerups/PowerUpNuke.h"
+#include "game/powerups/PowerUpQuake.h"
+#include "game/powerups/PowerUpTimeAdd.h"
+#include "game/powerups/PowerUpWildCard.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
@@ -46,6 +86,7 @@
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameTimeControlled.h"
 #include "runtime/MessageServer.h"
 #include "services/ads/UIApplicationDelegateHook.h"
 #include "shell/BaseGameFSM.h"
@@ -61,6 +102,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <fstream>
@@ -620,6 +662,9 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     auto request = [](Zazi::VududaDezor::MatrixAnimatorBase& effect) {
         Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
     };
+    // The window's game time follows the clock, slow under the sanitizers: the game's short
+    // clock is stopped so that the game does not end under the effects.
+    engine->HandleAction(Zazi::RivoriCore::kMsgActionStopTimer, nullptr);
     Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
     // A stack of four rows to blow up.
     for (int row = 0; row < 4; ++row) {
@@ -701,7 +746,9 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     for (int i = 0; i < 400 && !chime.mFinishes; ++i) Frames(1);
     EXPECT_EQ(chime.mFinishes, 1);
 
-    // The crusher's block comes down on its crane, is let go and lands on the stack.
+    // The crusher's block comes down on its crane, is let go and lands on the stack. The views
+    // before it restarted the clock as they ended: it is stopped again.
+    engine->HandleAction(Zazi::RivoriCore::kMsgActionStopTimer, nullptr);
     HandFiredEffect<Zazi::VududaDezor::PowerUpCrusher8x8> crusher(engine, 11, 0, 0);
     auto* crusherView = dynamic_cast<Zazi::RivoriApp::Crusher8x8AnimationView*>(animations->FindView(0, 11));
     ASSERT_NE(crusherView, nullptr);
@@ -729,6 +776,723 @@ TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
     EXPECT_EQ(crusher.mFinishes, 1) << "every column of the block landed";
     Frames(2);
     Capture("powerup-crusher-landed");
+}
+
+// Game time as the views see it, from the window's frames.
+class SmallGameClock : public Zazi::GameFoundation::GameTimeControlled {
+public:
+    SmallGameClock() { Register(); }
+    ~SmallGameClock() override { Unregister(); }
+    void Update(int64_t, int32_t tickMs) override { mMs += tickMs; }
+    int64_t mMs = 0;
+};
+
+// Effects set off by hand that end as the game's own do, and count their ends.
+template <class Effect>
+class SmallHandFiredEffect : public Effect {
+public:
+    SmallHandFiredEffect(Zazi::VududaDezor::FervoEngine* engine, int32_t type)
+        : Effect(950 + type, engine, Details(type)) {}
+    static Zazi::VududaDezor::MatrixAnimatorDetails Details(int32_t type) {
+        Zazi::VududaDezor::MatrixAnimatorDetails details(Zazi::VududaDezor::MatrixAnimatorDetails::kKindPowerUp, type);
+        details.mFromLineClear = true;
+        details.AddCell(0, 0);
+        return details;
+    }
+    void Finish() override {
+        Effect::Finish();
+        ++mFinishes;
+    }
+    int mFinishes = 0;
+};
+
+TEST_F(WindowPlay, TheSmallPowerUpAnimationsPlayOnTheBoardWithTheirTimings) {
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    std::vector<Zazi::RivoriApp::BasePowerUpAnimationView*> made;
+    for (int32_t type : {1, 19, 25, 27, 28}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsInitialised()) view->Init();
+        made.push_back(view);
+    }
+    Zazi::RivoriApp::MeshManager::GetInstance()->Prepare();
+    for (Zazi::RivoriApp::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    // Time enough for every effect however slowly the frames come: an ended game would halt them.
+    engine->GetTimer()->AddTime(10 * 60 * 1000, true, false);
+    // Every other cell of the five lowest rows.
+    auto stack = [&] {
+        for (int row = 0; row < 5; ++row) {
+            for (int column = row % 2; column < matrix->GetWidth(); column += 2) {
+                if (matrix->GetMino(column, row)) continue;
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = (column + row) % 6;
+            }
+        }
+    };
+    std::vector<Pixel> before;
+    auto changed = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = std::max(0, y0); y < std::min(1136, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min(640, x1); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                count += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return count;
+    };
+    // The engine is halted while a picture is taken, so that the view stands still for it.
+    auto capture = [&](const char* name) {
+        engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+        Frames(2);
+        Capture(name);
+        engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    };
+    auto settle = [&](const char* name) {
+        Frames(2);
+        Capture(name);
+        before = mPixels;
+    };
+    const int left = Zazi::RivoriApp::Layout::GetMatrixLeftX();
+    const int right = Zazi::RivoriApp::Layout::GetMatrixRightX();
+    const int bottom = Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY();
+    const int cell = Zazi::RivoriApp::Layout::GetCellSize();
+    // The effects' times are game time, which the window's frames advance.
+    SmallGameClock clock;
+    auto msSince = [&](int64_t startMs) { return static_cast<int>(clock.mMs - startMs); };
+
+    // Frost bite: the ice over the lowest rows, cracked, with frost on the filled cells.
+    stack();
+    settle("small-before-frostbite");
+    auto* frostView = dynamic_cast<Zazi::RivoriApp::FrostBiteAnimationView*>(animations->FindView(0, 27));
+    ASSERT_NE(frostView, nullptr);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpFrostBite> frost(engine, 27);
+    int64_t start = clock.mMs;
+    frost.Activate();
+    ASSERT_TRUE(frostView->IsStarted());
+    for (int i = 0; i < 300 && frostView->GetPhase() < Zazi::RivoriApp::FrostBiteAnimationView::kBurst; ++i) Frames(1);
+    capture("powerup-frostbite");
+    EXPECT_GT(changed(left, bottom - 5 * cell, right, bottom), 2000) << "the ice and its cracks cover the lowest rows";
+    for (int i = 0; i < 300 && !frost.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(frost.mFinishes, 1);
+    EXPECT_GE(msSince(start), 26 * 30 + 2 * 201 + 600) << "its fade, cracks and burst take their time";
+
+    // Line savings: the bricks along the bottom and the white copies.
+    for (int i = 0; i < 60; ++i) Frames(1);
+    stack();
+    settle("small-before-linesavings");
+    auto* savingsView = dynamic_cast<Zazi::RivoriApp::LineSavingsTrevalleAnimationView*>(animations->FindView(0, 28));
+    ASSERT_NE(savingsView, nullptr);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpLineSavingsTrevalle> savings(engine, 28);
+    savings.Activate();
+    ASSERT_TRUE(savingsView->IsStarted());
+    for (int i = 0; i < 300 && !savingsView->AreBricksDone(); ++i) Frames(1);
+    Frames(4);
+    capture("powerup-linesavings");
+    EXPECT_GT(changed(left, bottom - 5 * cell, right, bottom + cell), 1000) << "the bricks and the white copies show";
+    for (int i = 0; i < 400 && !savings.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(savings.mFinishes, 1);
+
+    // Insta-frenzy: pink pops over the converted cells.
+    for (int i = 0; i < 60; ++i) Frames(1);
+    stack();
+    settle("small-before-frenzy");
+    auto* frenzyView = dynamic_cast<Zazi::RivoriApp::FrenzyAnimationView*>(animations->FindView(0, 19));
+    ASSERT_NE(frenzyView, nullptr);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpFrenzy> frenzy(engine, 19);
+    start = clock.mMs;
+    frenzy.Activate();
+    ASSERT_TRUE(frenzyView->IsStarted());
+    for (int i = 0; i < 200 && frenzyView->GetPairsDone() < 3; ++i) Frames(1);
+    capture("powerup-frenzy");
+    EXPECT_GT(changed(left, bottom - 5 * cell, right, bottom), 1000) << "the pink pops and the converted minos show";
+    for (int i = 0; i < 300 && !frenzy.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(frenzy.mFinishes, 1);
+    EXPECT_GE(msSince(start), 1500) << "the frenzy comes at 1.5 s";
+
+    // Time add: six seconds on the game clock.
+    for (int i = 0; i < 60; ++i) Frames(1);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpTimeAdd> timeAdd(engine, 1);
+    start = clock.mMs;
+    timeAdd.Activate();
+    for (int i = 0; i < 200 && !timeAdd.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(timeAdd.mFinishes, 1);
+    EXPECT_GE(msSince(start), 600) << "its flashes run at least 600 ms";
+
+    // Flying Vuxo: the mascot hangs from the top while the logo is open.
+    for (int i = 0; i < 60; ++i) Frames(1);
+    settle("small-before-flyingvuxo");
+    auto* vuxoView = dynamic_cast<Zazi::RivoriApp::FlyingVuxoAnimationView*>(animations->FindView(0, 25));
+    ASSERT_NE(vuxoView, nullptr);
+    SmallHandFiredEffect<Zazi::VududaDezor::PowerUpFlyingVuxo> vuxo(engine, 25);
+    start = clock.mMs;
+    vuxo.Activate();
+    ASSERT_TRUE(vuxoView->IsStarted());
+    for (int i = 0; i < 300 && vuxoView->GetPhase() < Zazi::RivoriApp::FlyingVuxoAnimationView::kSwaying; ++i) Frames(1);
+    Frames(10);
+    capture("powerup-flyingvuxo");
+    EXPECT_GT(changed(0, 0, 640, Zazi::RivoriApp::Layout::GetAboveMatrixY() + 300), 2000)
+        << "the mascot and the logo show over the top of the board";
+    for (int i = 0; i < 400 && !vuxo.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(vuxo.mFinishes, 1);
+    EXPECT_GE(msSince(start), 500 + 1800 + 500) << "it glides in, sways and glides out";
+}
+
+// The falling, collecting and coin effects set off by hand on the running board: each shows
+// where it plays and ends by itself; the engine is told nothing else of them.
+template <class Effect>
+class HandFiredKind : public Effect {
+public:
+    HandFiredKind(Zazi::VududaDezor::FervoEngine* engine, int32_t kind, int32_t type)
+        : Effect(950 + type, engine, Zazi::VududaDezor::MatrixAnimatorDetails(kind, type)) {}
+    void Finish() override { ++mFinishes; }
+    int mFinishes = 0;
+};
+
+TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
+    namespace RA = Zazi::RivoriApp;
+    namespace VD = Zazi::VududaDezor;
+    constexpr int32_t kPowerUp = VD::MatrixAnimatorDetails::kKindPowerUp;
+    constexpr int32_t kFinisher = VD::MatrixAnimatorDetails::kKindFinisher;
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    VD::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    auto* matrixView = static_cast<RA::CoFervoAnimatedMatrixView*>(play->GetViewById(RA::kViewMatrix));
+    RA::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    std::vector<RA::BasePowerUpAnimationView*> made;
+    for (int32_t type : {5, 26, 32, 36}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kPowerUp, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsInitialised()) view->Init();
+        made.push_back(view);
+    }
+    RA::MeshManager::GetInstance()->Prepare();
+    for (RA::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+        if (!view->IsShown()) view->Show();
+    }
+    auto request = [](VD::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(VD::kMsgEffectRequestView, &effect);
+    };
+    // The window's game time follows the clock, slow under the sanitizers: the game's short
+    // clock is stopped so that it does not end under the effects.
+    engine->HandleAction(Zazi::RivoriCore::kMsgActionStopTimer, nullptr);
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    Frames(2);
+    Capture("falling-before");
+    std::vector<Pixel> before = mPixels;
+    auto changedAround = [&](int cx, int cy, int radius) {
+        int changed = 0;
+        for (int y = std::max(0, cy - radius); y < std::min(1136, cy + radius); ++y) {
+            for (int x = std::max(0, cx - radius); x < std::min(640, cx + radius); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    int x = 0;
+    int y = 0;
+
+    // The wild card swells on its cell and turns into the power-up it stands for.
+    HandFiredKind<VD::PowerUpWildCard> card(engine, kPowerUp, 26);
+    card.mTriggerColumn = 4;
+    card.mTriggerRow = 9;
+    card.mTargetTypeId = 17;
+    auto* cardView = dynamic_cast<RA::WildCardAnimationView*>(animations->FindView(kPowerUp, 26));
+    ASSERT_NE(cardView, nullptr);
+    request(card);
+    EXPECT_EQ(card.mFinishes, 1) << "the game does not wait for the reveal";
+    for (int i = 0; i < 100 && !cardView->GetReveal(0)->IsIdle(); ++i) Frames(1);
+    EXPECT_TRUE(cardView->GetReveal(0)->IsIdle()) << "the reveal ends by itself";
+    // A frame of the window is longer than the whole reveal here: the card is shown by hand,
+    // with nothing stepping it, for the picture.
+    cardView->GetReveal(1)->Start(4, 9, 17);
+    Frames(1);
+    Capture("powerup-wild-card");
+    CellCentre(4, 9, x, y);
+    EXPECT_GT(changedAround(x, y, 40), 200) << "the card's icon shows on its cell";
+    cardView->GetReveal(1)->Reset();
+    Frames(2);
+
+    // Golden-mino coins fly from their cells to the coin counter.
+    Frames(2);
+    Capture("falling-before-golden-mino");
+    before = mPixels;
+    HandFiredKind<VD::PowerUpGoldenMino> golden(engine, kPowerUp, 36);
+    for (int column = 3; column < 7; ++column) golden.mPositions.emplace_back(column, 6);
+    golden.mCoins = 30;
+    auto* goldenView = dynamic_cast<RA::GoldenMinoAnimationView*>(animations->FindView(kPowerUp, 36));
+    ASSERT_NE(goldenView, nullptr);
+    request(golden);
+    for (int i = 0; i < 100 && goldenView->GetFlight(0)->GetLaunched() < 4; ++i) Frames(1);
+    Capture("powerup-golden-mino");
+    CellCentre(2, 6, x, y);
+    EXPECT_GT(changedAround(x, y - 40, 120), 100) << "coins on their way from the cells";
+    for (int i = 0; i < 200 && !golden.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(golden.mFinishes, 1) << "the coins landed and paid";
+
+    // Meteors falling in three columns: a flame stands on each.
+    Frames(2);
+    Capture("falling-before-meteor");
+    before = mPixels;
+    for (int column : {1, 5, 8}) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 11)) {
+            mino->mColour = 3;
+            mino->SetFlag(Zazi::RivoriCore::kFlagFalling, true);
+        }
+    }
+    HandFiredKind<VD::PowerUpMeteor> meteor(engine, kPowerUp, 5);
+    request(meteor);
+    Frames(3);
+    Capture("powerup-meteor");
+    CellCentre(5, 12, x, y);
+    EXPECT_GT(changedAround(x, y, 30), 100) << "a flame above the falling meteor";
+    for (int column : {1, 5, 8}) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, 11)) mino->SetFlag(Zazi::RivoriCore::kFlagFalling, false);
+    }
+    Frames(4);
+    Capture("powerup-meteor-impact");
+    for (int i = 0; i < 200 && !meteor.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(meteor.mFinishes, 1);
+
+    // July Fourth: the banner over the matrix, the same flames, fireworks at the first impact.
+    Frames(2);
+    Capture("falling-before-july-fourth");
+    before = mPixels;
+    for (int column : {2, 6}) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, 13)) {
+            mino->mColour = 0;
+            mino->SetFlag(Zazi::RivoriCore::kFlagFalling, true);
+        }
+    }
+    HandFiredKind<VD::PowerUpJulyFourth> july(engine, kPowerUp, 32);
+    request(july);
+    Frames(2);
+    Capture("powerup-july-fourth");
+    auto* julyView = dynamic_cast<RA::JulyFourthAnimationView*>(animations->FindView(kPowerUp, 32));
+    ASSERT_NE(julyView, nullptr);
+    EXPECT_GT(julyView->GetBanner().GetImageWidth(), 1) << "the banner's picture is found in its layer's atlas";
+    EXPECT_GT(changedAround(RA::Layout::GetCenterX(), RA::Layout::GetMatrixCenterY(), 120), 500) << "the banner";
+    for (int column : {2, 6}) {
+        if (Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, 13)) mino->SetFlag(Zazi::RivoriCore::kFlagFalling, false);
+    }
+    Frames(12);
+    Capture("powerup-july-fourth-fireworks");
+    for (int i = 0; i < 200 && !july.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(july.mFinishes, 1);
+
+    // The finishers last: they hold and release the engine as at the end of a game.
+    std::vector<RA::BasePowerUpAnimationView*> finishers;
+    for (int32_t type : {8, 1}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kFinisher, type);
+        if (!view) view = animations->MakeFinisherView(type, true);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsShown()) view->Show();
+    }
+    Frames(2);
+    Capture("falling-before-power-shower");
+    before = mPixels;
+    HandFiredKind<VD::FinisherPowerShower> shower(engine, kFinisher, 8);
+    auto* showerView = dynamic_cast<RA::PowerShowerAnimationView*>(animations->FindView(kFinisher, 8));
+    ASSERT_NE(showerView, nullptr);
+    request(shower);
+    Frames(2);
+    Capture("finisher-power-shower-aurora");
+    for (int i = 0; i < 300 && showerView->GetStage() < RA::PowerShowerAnimationView::kStars; ++i) Frames(1);
+    Frames(10);
+    // The stars are drawn on a layer of the UI engine's, which draws no layer yet: the picture
+    // is kept for a look once it does.
+    Capture("finisher-power-shower-stars");
+    for (int i = 0; i < 300 && !shower.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(shower.mFinishes, 1) << "the starfall ends once the board has settled";
+
+    auto* rainView = dynamic_cast<RA::MinoRainAnimationView*>(animations->FindView(kFinisher, 1));
+    ASSERT_NE(rainView, nullptr);
+    Frames(2);
+    Capture("falling-before-mino-rain");
+    before = mPixels;
+    HandFiredKind<VD::FinisherMinoRain> rain(engine, kFinisher, 1);
+    request(rain);
+    Frames(5);
+    Capture("finisher-mino-rain");
+    EXPECT_GT(changedAround(RA::Layout::GetCenterX(), RA::Layout::GetAboveMatrixY() - 60, 60), 500) << "the curtain of rain";
+    for (int i = 0; i < 400 && rainView->GetLightningStep() < 37; ++i) Frames(1);
+    Capture("finisher-mino-rain-flash");
+    int bright = 0;
+    for (int yy = 200; yy < 900; yy += 10) bright += At(320, yy).mRed > 150 && At(320, yy).mGreen > 150;
+    EXPECT_GT(bright, 50) << "the lightning's flash lights the screen";
+    for (int i = 0; i < 200 && !rain.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(rain.mFinishes, 1) << "the storm closes after its lightning";
+}
+
+TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
+    std::set<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(
+        [](Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+            std::ostringstream line;
+            line << Zazi::RivoriApp::AssetMisses::KindName(kind) << " " << name << " (layer " << layer << ")";
+            static_cast<std::set<std::string>*>(context)->insert(line.str());
+        },
+        &misses);
+    struct ListenerCleanup {
+        ~ListenerCleanup() { Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr); }
+    } cleanup;
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    // The game's clock stands and the engine waits while the views play, as under a finisher:
+    // the game must not end under the test, which takes its own time.
+    engine->PauseTimerFlow();
+    engine->HandleAction(Zazi::VududaDezor::kMsgEffectEngineWait, nullptr);
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    namespace RA = Zazi::RivoriApp;
+    namespace VD = Zazi::VududaDezor;
+    constexpr int32_t kFinisher = VD::MatrixAnimatorDetails::kKindFinisher;
+    constexpr int32_t kPowerUp = VD::MatrixAnimatorDetails::kKindPowerUp;
+    std::vector<RA::BasePowerUpAnimationView*> made;
+    for (int32_t type : {0, 3, 4, 6}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kFinisher, type);
+        if (!view) view = animations->MakeFinisherView(type, false);
+        ASSERT_NE(view, nullptr) << type;
+        made.push_back(view);
+    }
+    for (int32_t type : {31, 35}) {
+        RA::BasePowerUpAnimationView* view = animations->FindView(kPowerUp, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        made.push_back(view);
+    }
+    for (RA::BasePowerUpAnimationView* view : made) {
+        if (!view->IsInitialised()) view->Init();
+    }
+    RA::MeshManager::GetInstance()->Prepare();
+    for (RA::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    auto fill = [&](int rows, int colour) {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < matrix->GetWidth(); ++column) {
+                if ((column + row) % 3 == 0 || matrix->GetMino(column, row)) continue;
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = colour < 0 ? (column + row) % 6 : colour;
+            }
+        }
+    };
+    auto request = [](VD::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(VD::kMsgEffectRequestView, &effect);
+    };
+    auto changedIn = [&](const std::vector<Pixel>& before, int left, int top, int right, int bottom) {
+        int changed = 0;
+        for (int y = std::max(0, top); y < std::min(1136, bottom); ++y) {
+            for (int x = std::max(0, left); x < std::min(640, right); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    const int left = RA::Layout::GetMatrixLeftX();
+    const int right = RA::Layout::GetMatrixRightX();
+    const int top = RA::Layout::GetMatrixTopEdgeY();
+    const int bottom = RA::Layout::GetMatrixBottomEdgeY();
+    // Plays one effect until its view reaches the moment asked for, then saves a picture of it
+    // and checks that the matrix area changed; the view is then reset for the next.
+    auto show = [&](VD::MatrixAnimatorBase& effect, RA::BasePowerUpAnimationView* view, const std::string& name,
+                    const std::function<bool()>& moment, int minimum) {
+        Frames(2);
+        Capture(name + "-before");
+        const std::vector<Pixel> before = mPixels;
+        request(effect);
+        EXPECT_TRUE(view->IsStarted()) << name;
+        for (int i = 0; i < 1500 && !moment(); ++i) Frames(1);
+        const bool reached = moment();
+        EXPECT_TRUE(reached) << name;
+        Frames(1);
+        Capture(name);
+        EXPECT_GT(changedIn(before, left, top, right, bottom), minimum) << name << " shows over the matrix";
+        view->Reset();
+        view->Finish();
+        Frames(2);
+        return reached;
+    };
+
+    fill(6, -1);
+    auto* inversionView = dynamic_cast<RA::InversionAnimationView*>(made[0]);
+    ASSERT_NE(inversionView, nullptr);
+    HandFiredKind<VD::FinisherInversion> inversion(engine, kFinisher, 0);
+    ASSERT_TRUE(show(inversion, inversionView, "finisher-inversion", [&] { return inversionView->GetColumn() >= 4; }, 2000));
+
+    auto* sponsorView = dynamic_cast<RA::SponseredFinisherAnimationView*>(made[1]);
+    ASSERT_NE(sponsorView, nullptr);
+    HandFiredKind<VD::FinisherSponsered> sponsor(engine, kFinisher, 3);
+    // Once every cell's mino has popped in (after up to 720 ms), however fast the frames run.
+    auto allShown = [&] {
+        for (int32_t row = 0; row < RA::SponseredFinisherAnimationView::kRows; ++row) {
+            for (int32_t column = 0; column < RA::SponseredFinisherAnimationView::kColumns; ++column) {
+                if (!sponsorView->GetCell(row, column).IsShown()) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(show(sponsor, sponsorView, "finisher-sponsored",
+                     [&] { return sponsorView->GetState() == RA::SponseredFinisherAnimationView::kFilled && allShown(); },
+                     2000));
+
+    auto* coffeeView = dynamic_cast<RA::DoniraFinisherAnimationView*>(made[2]);
+    ASSERT_NE(coffeeView, nullptr);
+    HandFiredKind<VD::FinisherDonira> coffee(engine, kFinisher, 4);
+    int coffeeFrames = 0;
+    ASSERT_TRUE(show(coffee, coffeeView, "finisher-coffee", [&] { return ++coffeeFrames > 40; }, 5000));
+
+    for (int column = 0; column < matrix->GetWidth(); ++column) {
+        for (int row = 0; row < 2; ++row) {
+            Zazi::RivoriCore::Mino* mino = matrix->GetMino(column, row);
+            if (!mino) mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row);
+            if (mino) mino->mColour = VD::FinisherPopcorn::kKernelColour;
+        }
+    }
+    auto* popcornView = dynamic_cast<RA::PopcornAnimationView*>(made[3]);
+    ASSERT_NE(popcornView, nullptr);
+    HandFiredKind<VD::FinisherPopcorn> popcorn(engine, kFinisher, 6);
+    ASSERT_TRUE(show(popcorn, popcornView, "finisher-popcorn", [&] { return popcornView->GetBatchCount() >= 3 && popcornView->GetPopsInUse() >= 2; },
+                     100));
+
+    auto* vortexView = dynamic_cast<RA::MinoVortexAnimationView*>(made[4]);
+    ASSERT_NE(vortexView, nullptr);
+    HandFiredKind<VD::PowerUpMinoVortex> vortex(engine, kPowerUp, 31);
+    vortex.mMatrix = engine->GetFervoMatrix();
+    ASSERT_TRUE(show(vortex, vortexView, "powerup-mino-vortex", [&] { return vortexView->GetSpawned() >= 3; }, 5000));
+
+    auto* trevalleView = dynamic_cast<RA::TrevalleVortexAnimationView*>(made[5]);
+    ASSERT_NE(trevalleView, nullptr);
+    HandFiredKind<VD::PowerUpTrevalleVortex> trevalle(engine, kPowerUp, 35);
+    trevalle.mMatrix = engine->GetFervoMatrix();
+    ASSERT_TRUE(show(trevalle, trevalleView, "powerup-sponsored-vortex",
+         [&] { return trevalleView->GetMinoState(6) == RA::TrevalleVortexAnimationView::kMinoIn; }, 300));
+
+    std::string listed;
+    for (const std::string& miss : misses) listed += "  " + miss + "\n";
+    EXPECT_TRUE(misses.empty()) << misses.size() << " assets the views asked for are missing:\n" << listed;
+}
+
+// The destruction power-ups set off by hand on the running board: each view plays over the
+// board, and the pictures of it are saved for a look.
+TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
+    // A game long enough for every effect even when frames come slowly: its clock follows the
+    // wall clock, and a game that ends takes the board (and the engine) along. (Its intro counts
+    // the time up first, so a much longer game would keep the first piece waiting.)
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 60000));
+    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 3000 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    ASSERT_NE(engine->GetQuadrelManager()->GetCurrent(), nullptr) << "the first piece never came";
+    auto* matrixView = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    std::vector<Zazi::RivoriApp::BasePowerUpAnimationView*> made;
+    for (int32_t type : {17, 0, 3, 2, 16}) {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, type);
+        if (!view) view = animations->MakePowerUpView(type);
+        ASSERT_NE(view, nullptr) << type;
+        if (!view->IsInitialised()) view->Init();
+        made.push_back(view);
+    }
+    Zazi::RivoriApp::MeshManager::GetInstance()->Prepare();
+    for (Zazi::RivoriApp::BasePowerUpAnimationView* view : made) {
+        if (!view->IsActivated()) view->Activate();
+    }
+    auto request = [](Zazi::VududaDezor::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectRequestView, &effect);
+    };
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    // The game is short, and its clock follows the wall clock: before each effect its time is
+    // filled up again, so that the game cannot end (and take the board along) under a slow run.
+    auto refill = [engine] {
+        int32_t full = 600000;
+        engine->HandleAction(Zazi::VududaDezor::kMsgEffectAddTime, &full);
+    };
+    // Rows with the last column open, so that the engine clears none of them itself, on an
+    // otherwise empty matrix: the pieces that lock meanwhile (nobody moves them) would pile up
+    // in the middle until the game tops out and takes the board along.
+    auto stack = [&](int rows) {
+        matrix->Clear();
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column + 1 < matrix->GetWidth(); ++column) {
+                if (matrix->GetMino(column, row)) continue;
+                if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                    mino->mColour = (column + row) % 6;
+            }
+        }
+    };
+    std::vector<Pixel> before;
+    auto changedAround = [&](int cx, int cy, int rx, int ry) {
+        int changed = 0;
+        for (int y = std::max(0, cy - ry); y < std::min(1136, cy + ry); ++y) {
+            for (int x = std::max(0, cx - rx); x < std::min(640, cx + rx); ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                changed += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return changed;
+    };
+    int x = 0;
+    int y = 0;
+
+    refill();
+    // The nuke: its explosion on its cell, frozen with the engine for the picture.
+    stack(6);
+    Frames(2);
+    Capture("destruction-before-nuke");
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpNuke> nuke(engine, 17, 4, 2);
+    request(nuke);
+    auto* nukeView = dynamic_cast<Zazi::RivoriApp::NukeAnimationView*>(animations->FindView(0, 17));
+    ASSERT_NE(nukeView, nullptr);
+    for (int i = 0; i < 200 && !nukeView->IsDetonated(); ++i) Frames(1);
+    // The window's game time follows the clock: the engine is halted as the disc goes, so that
+    // the views freeze with the flash and the first copies on the board for the picture.
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-nuke");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    CellCentre(4, 2, x, y);
+    EXPECT_GT(changedAround(x, y, 60, 60), 300) << "the disc around the nuke's cell is gone under the flash";
+    // The clock runs on while frames are slow: what fades may be gone before the halt.
+    if (nukeView->GetFlash().IsShown()) EXPECT_GT(changedAround(320, 300, 100, 60), 300) << "the flash covers the screen";
+    for (int i = 0; i < 400 && !nuke.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(nuke.mFinishes, 1);
+    Capture("destruction-nuke-over");
+
+    refill();
+    // The quake's pops on the middle columns first.
+    stack(4);
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpQuake> quake(engine, 0, 4, 1);
+    quake.mBottomRow = 0;
+    quake.mTopRow = 3;
+    request(quake);
+    Frames(1);
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-quake");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    auto* quakeView = dynamic_cast<Zazi::RivoriApp::QuakeAnimationView*>(animations->FindView(0, 0));
+    ASSERT_NE(quakeView, nullptr);
+    if (quakeView->GetPopsShown() > 0) {
+        const float popX = quakeView->GetPop(0).GetX();
+        const float popY = quakeView->GetPop(0).GetY();
+        EXPECT_GT(changedAround(static_cast<int>(popX), static_cast<int>(popY), 30, 30), 100) << "a mino pops";
+    }
+    for (int i = 0; i < 200 && !quake.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(quake.mFinishes, 1);
+
+    refill();
+    // Three laser beams, caught halfway across.
+    stack(4);
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpLasers> lasers(engine, 3, 0, 0);
+    lasers.mLaserRows[0] = 1;
+    lasers.mLaserRows[1] = 2;
+    lasers.mLaserRows[2] = 3;
+    lasers.mLaserCount = 3;
+    request(lasers);
+    // Not halted: a halt hides the beams until the game goes on.
+    Frames(1);
+    Capture("destruction-lasers");
+    auto* lasersView = dynamic_cast<Zazi::RivoriApp::LasersAnimationView*>(animations->FindView(0, 3));
+    ASSERT_NE(lasersView, nullptr);
+    CellCentre(5, 2, x, y);
+    if (lasersView->GetBeam(1)->IsActive())
+        EXPECT_GT(changedAround(x, y, 200, 60), 300) << "the beams and their stars show over their rows";
+    for (int i = 0; i < 200 && !lasers.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(lasers.mFinishes, 1);
+    for (int32_t row : {1, 2, 3})
+        for (int column = 0; column + 1 < matrix->GetWidth(); ++column)
+            EXPECT_EQ(matrix->GetMino(column, row), nullptr) << "burnt: " << column << "," << row;
+
+    refill();
+    // The magnets on the matrix's left edge.
+    matrix->Clear();
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::MatrixAnimatorBase> magnet(engine, 2, 0, 0);
+    request(magnet);
+    Frames(4);
+    Capture("destruction-magnet");
+    auto* magnetView = dynamic_cast<Zazi::RivoriApp::MagnetAnimationView*>(animations->FindView(0, 2));
+    ASSERT_NE(magnetView, nullptr);
+    if (magnetView->GetMagnet(1)->GetQuad(0).IsShown())
+        EXPECT_GT(changedAround(Zazi::RivoriApp::Layout::GetMatrixCornerX() + 30, Zazi::RivoriApp::Layout::GetMatrixCenterY(),
+                                40, 40),
+                  100)
+            << "the middle magnet shows at the left edge";
+    Frames(40);
+
+    refill();
+    // The ground swell's rows rise under their debris, then its flame knocks out the open
+    // column: column 6, with four minos high above the rows that rise.
+    matrix->Clear();
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < matrix->GetWidth(); ++column) {
+            if (column == 6 ? row < 6 : row > 4) continue;
+            if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                mino->mColour = (column + row) % 6;
+        }
+    }
+    Frames(2);
+    before = mPixels;
+    HandFiredEffect<Zazi::VududaDezor::PowerUpGroundSwell> swell(engine, 16, 0, 0);
+    swell.Activate();
+    for (int i = 0; i < 300 && !swell.IsDone(); ++i) Frames(1);
+    Frames(3);
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
+    Frames(2);
+    Capture("destruction-ground-swell");
+    engine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+    auto* swellView = dynamic_cast<Zazi::RivoriApp::GroundSwellAnimationView*>(animations->FindView(0, 16));
+    ASSERT_NE(swellView, nullptr);
+    // Column 6 unless the falling piece has landed in it meanwhile.
+    CellCentre(swell.GetGapColumn(), 12, x, y);
+    if (swellView->GetFlame().IsShown() && swellView->GetFlame().HasRunningBehavior())
+        EXPECT_GT(changedAround(x, y, 60, 200), 200) << "the flame and the knocked-out minos show over the open column";
+    for (int i = 0; i < 400 && !swell.mFinishes; ++i) Frames(1);
+    EXPECT_EQ(swell.mFinishes, 1);
+    // The effect's own end is counted here instead of run: the engine is sent on by hand.
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectEngineGravitate);
+    Frames(2);
+    Capture("destruction-over");
 }
 
 } // namespace
