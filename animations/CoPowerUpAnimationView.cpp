@@ -159,6 +159,14 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {WildCardAnimationView::kTypeId, &MakeView<WildCardAnimationView>},
     {JulyFourthAnimationView::kTypeId, &MakeView<JulyFourthAnimationView>},
     {GoldenMinoAnimationView::kTypeId, &MakeView<GoldenMinoAnimationView>},
+    // The destruction views and their children.
+    {NukeAnimationView::kTypeId, &MakeView<NukeAnimationView>},
+    {DoniraPowerupAnimationView::kTypeId, &MakeView<DoniraPowerupAnimationView>},
+    {QuakeAnimationView::kTypeId, &MakeView<QuakeAnimationView>},
+    {LasersAnimationView::kTypeId, &MakeView<LasersAnimationView>},
+    {MagnetAnimationView::kTypeId, &MakeView<MagnetAnimationView>},
+    {GroundSwellAnimationView::kTypeId, &MakeView<GroundSwellAnimationView>},
+    {NarrowMatrixAnimationView::kTypeId, &MakeView<NarrowMatrixAnimationView>},
 };
 
 // The finisher views built so far; every other name of the finisher table is a placeholder.
@@ -172,14 +180,6 @@ constexpr TypeMaker kFinisherMakers[] = {
     {RewindAnimationView::kTypeId, &MakeView<RewindAnimationView>},
     {MinoRainAnimationView::kTypeId, &MakeView<MinoRainAnimationView>},
     {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},
-    // The destruction views and their children.
-    {NukeAnimationView::kTypeId, &MakeView<NukeAnimationView>},
-    {DoniraPowerupAnimationView::kTypeId, &MakeView<DoniraPowerupAnimationView>},
-    {QuakeAnimationView::kTypeId, &MakeView<QuakeAnimationView>},
-    {LasersAnimationView::kTypeId, &MakeView<LasersAnimationView>},
-    {MagnetAnimationView::kTypeId, &MakeView<MagnetAnimationView>},
-    {GroundSwellAnimationView::kTypeId, &MakeView<GroundSwellAnimationView>},
-    {NarrowMatrixAnimationView::kTypeId, &MakeView<NarrowMatrixAnimationView>},
 };
 
 template <size_t N>

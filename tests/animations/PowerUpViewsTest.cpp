@@ -373,8 +373,9 @@ TEST_F(PowerUpViewsTest, TheFactoryMakesTheBuiltViewsForTheirTypes) {
         TestSupport::FakeAnimator animator(MatrixAnimatorDetails::kKindPowerUp, c.type);
         EXPECT_TRUE(factory.TakesRequest(&animator)) << c.type;
     }
-    TestSupport::FakeAnimator placeholder(MatrixAnimatorDetails::kKindPowerUp, 13);
-    factory.MakePowerUpView(13);
+    // The one power-up whose view is not built yet.
+    TestSupport::FakeAnimator placeholder(MatrixAnimatorDetails::kKindPowerUp, 37);
+    factory.MakePowerUpView(37);
     EXPECT_FALSE(factory.TakesRequest(&placeholder)) << "a placeholder leaves its effect to the driver";
     factory.Release();
 }
