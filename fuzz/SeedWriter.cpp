@@ -38,6 +38,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
+#include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/NetCertificates.h"
@@ -467,6 +468,23 @@ void UiEngineSeeds() {
     Put("base64", "seed-unpadded", "QUJDQQ");
 }
 
+// Particle definitions from the asset generator's definition writer: both emitter modes, one
+// named (whole-number radii), one carrying its texture, and one in binary form.
+void ParticleDefinitionSeeds() {
+    Put("particle_definition", "seed-gravity", AssetGen::ParticleDefinitionPlist(AssetGen::GravityFountain()));
+    Put("particle_definition", "seed-radius",
+        AssetGen::ParticleDefinitionPlist(AssetGen::RadiusRing().Text("configName", "ring").Number("maxRadius", 7.9)));
+    Put("particle_definition", "seed-embedded",
+        AssetGen::ParticleDefinitionPlist(
+            AssetGen::GravityFountain().EmbeddedTexture(AssetGen::MakeImage("dot.png", 4, 4, 0xFFFFFFFF))));
+    using TestSupport::PlistItem;
+    Put("particle_definition", "seed-binary",
+        TestSupport::BinaryPlist(PlistItem::Dict({{"maxParticles", PlistItem::Integer(12)},
+                                                  {"particleLifespan", PlistItem::Real(0.5)},
+                                                  {"emitterType", PlistItem::Integer(1)},
+                                                  {"maxRadius", PlistItem::Integer(20)}})));
+}
+
 // Sprite sheets in the four layouts from the asset generator's sheet writer (trimmed, turned,
 // aliased and polygon frames), one in binary form, and geometry texts one to a line.
 void SpriteSheetSeeds() {
@@ -772,6 +790,7 @@ int main(int argc, char** argv) {
     UpnpAnswerSeeds();
     UiEngineSeeds();
     SpriteSheetSeeds();
+    ParticleDefinitionSeeds();
     SystemFontTextSeeds();
     ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);

@@ -1,0 +1,269 @@
+#include "palo/scene/Layer.h"
+
+#include "graphics/PaloGlEntryPoints.h"
+#include "palo/renderer/GLProgram.h"
+#include "palo/renderer/GLProgramState.h"
+#include "palo/renderer/GLStateFunctions.h"
+#include "palo/renderer/Renderer.h"
+#include "palo/runtime/Device.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/EventDispatcher.h"
+#include "palo/runtime/EventListener.h"
+#include "palo/runtime/Mat4.h"
+#include "palo/runtime/StringUtils.h"
+#include "palo/runtime/Vec4.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <new>
+
+namespace palo2d {
+
+namespace {
+
+template <typename T, typename Init>
+T* FinishLayer(T* layer, Init init) {
+    if (!layer) return nullptr;
+    if (!init(layer)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+Size WindowSize() { return Director::getInstance()->getWinSize(); }
+
+} // namespace
+
+Layer::Layer() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+Layer::~Layer() {
+    dropListener(&mTouchListener);
+    dropListener(&mKeyboardListener);
+    dropListener(&mAccelerationListener);
+}
+
+Layer* Layer::create() {
+    return FinishLayer(new (std::nothrow) Layer(), [](Layer* l) { return l->init(); });
+}
+
+bool Layer::init() {
+    setContentSize(WindowSize());
+    return true;
+}
+
+kelvstl::string Layer::getDescription() const { return StringUtils::format("<Layer | Tag = %d>", mTag); }
+
+void Layer::dropListener(EventListener** listener) {
+    if (*listener && mEventDispatcher) mEventDispatcher->removeEventListener(*listener);
+    *listener = nullptr;
+}
+
+void Layer::setTouchEnabled(bool enabled) {
+    if (enabled == mTouchEnabled) return;
+    mTouchEnabled = enabled;
+    if (!enabled) {
+        dropListener(&mTouchListener);
+        return;
+    }
+    if (mTouchListener || !mEventDispatcher) return;
+    if (mTouchMode == TouchMode::ONE_BY_ONE) {
+        EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(mSwallowsTouches);
+        listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+        listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+        listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+        listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        mTouchListener = listener;
+    } else {
+        EventListenerTouchAllAtOnce* listener = EventListenerTouchAllAtOnce::create();
+        listener->onTouchesBegan = [this](const kelvstl::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
+        listener->onTouchesMoved = [this](const kelvstl::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
+        listener->onTouchesEnded = [this](const kelvstl::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
+        listener->onTouchesCancelled = [this](const kelvstl::vector<Touch*>& t, Event* e) { onTouchesCancelled(t, e); };
+        mTouchListener = listener;
+    }
+    mEventDispatcher->addEventListenerWithSceneGraphPriority(mTouchListener, this);
+}
+
+void Layer::setTouchMode(TouchMode mode) {
+    if (mode == mTouchMode) return;
+    mTouchMode = mode;
+    if (mTouchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
+}
+
+void Layer::setSwallowsTouches(bool swallow) {
+    if (swallow == mSwallowsTouches) return;
+    mSwallowsTouches = swallow;
+    if (mTouchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
+}
+
+void Layer::setAccelerometerEnabled(bool enabled) {
+    if (enabled == mAccelerometerEnabled) return;
+    mAccelerometerEnabled = enabled;
+    Device::setAccelerometerEnabled(enabled);
+    dropListener(&mAccelerationListener);
+    if (!enabled || !mEventDispatcher) return;
+    mAccelerationListener =
+        EventListenerAcceleration::create([this](Acceleration* a, Event* e) { onAcceleration(a, e); });
+    mEventDispatcher->addEventListenerWithSceneGraphPriority(mAccelerationListener, this);
+}
+
+void Layer::setAccelerometerInterval(float interval) {
+    if (mAccelerometerEnabled && isRunning()) Device::setAccelerometerInterval(interval);
+}
+
+void Layer::setKeyboardEnabled(bool enabled) {
+    if (enabled == mKeyboardEnabled) return;
+    mKeyboardEnabled = enabled;
+    dropListener(&mKeyboardListener);
+    if (!enabled || !mEventDispatcher) return;
+    EventListenerKeyboard* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event* e) { onKeyPressed(key, e); };
+    listener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* e) { onKeyReleased(key, e); };
+    mKeyboardListener = listener;
+    mEventDispatcher->addEventListenerWithSceneGraphPriority(mKeyboardListener, this);
+}
+
+LayerColor* LayerColor::create() {
+    return FinishLayer(new (std::nothrow) LayerColor(), [](LayerColor* l) { return l->init(); });
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    return FinishLayer(new (std::nothrow) LayerColor(),
+                       [&](LayerColor* l) { return l->initWithColor(color, width, height); });
+}
+
+bool LayerColor::init() {
+    const Size window = WindowSize();
+    return initWithColor(Color4B(0, 0, 0, 0), window.width, window.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    Layer::init();
+    mBlendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    mDisplayedColor = mRealColor = Color3B(color.r, color.g, color.b);
+    mDisplayedOpacity = mRealOpacity = color.a;
+    for (Vec2& corner : mCornerVertices) corner = Vec2(0.0f, 0.0f);
+    updateColor();
+    setContentSize(Size(width, height));
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionColor_noMVP"));
+    return true;
+}
+
+void LayerColor::setContentSize(const Size& size) {
+    mCornerVertices[1] = Vec2(size.width, 0.0f);
+    mCornerVertices[2] = Vec2(0.0f, size.height);
+    mCornerVertices[3] = Vec2(size.width, size.height);
+    Layer::setContentSize(size);
+}
+
+void LayerColor::updateColor() {
+    const Color4F colour(mDisplayedColor.r / 255.0f, mDisplayedColor.g / 255.0f, mDisplayedColor.b / 255.0f,
+                         mDisplayedOpacity / 255.0f);
+    for (Color4F& corner : mCornerColors) corner = colour;
+}
+
+kelvstl::string LayerColor::getDescription() const { return StringUtils::format("<LayerColor | Tag = %d>", mTag); }
+
+void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    mCustomCommand.init(mGlobalZOrder, transform, flags);
+    mCustomCommand.func = [this, transform, flags] { onDraw(transform, flags); };
+    renderer->addCommand(&mCustomCommand);
+    for (int i = 0; i < 4; ++i) {
+        Vec4 corner(mCornerVertices[i].x, mCornerVertices[i].y, mPositionZ, 1.0f);
+        Vec4 seen;
+        transform.transformVector(corner, &seen);
+        mViewCornerVertices[i] = Vec3(seen.x / seen.w, seen.y / seen.w, seen.z / seen.w);
+    }
+}
+
+void LayerColor::onDraw(const Mat4& transform, uint32_t) {
+    GLProgram* program = getGLProgram();
+    if (!program) return;
+    program->use();
+    program->setBuiltinUniforms(transform);
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_COLOR);
+    Zazi::palo2dx::glBindBuffer(GL_ARRAY_BUFFER, 0);
+    Zazi::palo2dx::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, mViewCornerVertices);
+    Zazi::palo2dx::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, mCornerColors);
+    GL::blendFunc(mBlendFunc.src, mBlendFunc.dst);
+    Zazi::palo2dx::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+        renderer->addDrawnBatches(1);
+        renderer->addDrawnVertices(4);
+    }
+}
+
+LayerGradient* LayerGradient::create() {
+    return FinishLayer(new (std::nothrow) LayerGradient(), [](LayerGradient* l) { return l->init(); });
+}
+
+LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
+    return FinishLayer(new (std::nothrow) LayerGradient(), [&](LayerGradient* l) { return l->initWithColor(start, end); });
+}
+
+bool LayerGradient::init() { return initWithColor(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255)); }
+
+bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end) {
+    mEndColor = Color3B(end.r, end.g, end.b);
+    mEndOpacity = end.a;
+    mStartOpacity = start.a;
+    mGradientVector = Vec2(0.0f, -1.0f);
+    mCompressedInterpolation = true;
+    const Size window = WindowSize();
+    return LayerColor::initWithColor(Color4B(start.r, start.g, start.b, 255), window.width, window.height);
+}
+
+void LayerGradient::setEndColor(const Color3B& color) {
+    mEndColor = color;
+    updateColor();
+}
+
+void LayerGradient::setVector(const Vec2& vector) {
+    mGradientVector = vector;
+    updateColor();
+}
+
+void LayerGradient::setCompressedInterpolation(bool compressed) {
+    mCompressedInterpolation = compressed;
+    updateColor();
+}
+
+void LayerGradient::updateColor() {
+    LayerColor::updateColor();
+    const float h = std::sqrt(mGradientVector.x * mGradientVector.x + mGradientVector.y * mGradientVector.y);
+    if (h == 0.0f) return;
+    float ux = mGradientVector.x / h, uy = mGradientVector.y / h;
+    if (mCompressedInterpolation) {
+        const float stretch = 1.4142135f / (std::fabs(ux) + std::fabs(uy));
+        ux *= stretch, uy *= stretch;
+    }
+    const float o = mDisplayedOpacity / 255.0f;
+    const Color4F S(mDisplayedColor.r / 255.0f, mDisplayedColor.g / 255.0f, mDisplayedColor.b / 255.0f,
+                    mStartOpacity * o / 255.0f);
+    const Color4F E(mEndColor.r / 255.0f, mEndColor.g / 255.0f, mEndColor.b / 255.0f, mEndOpacity * o / 255.0f);
+    const float c = 1.4142135f;
+    const float f[4] = {(c + ux + uy) / (2 * c), (c - ux + uy) / (2 * c), (c + ux - uy) / (2 * c), (c - ux - uy) / (2 * c)};
+    for (int i = 0; i < 4; ++i) {
+        mCornerColors[i] = Color4F(E.r + (S.r - E.r) * f[i], E.g + (S.g - E.g) * f[i], E.b + (S.b - E.b) * f[i],
+                                   E.a + (S.a - E.a) * f[i]);
+    }
+}
+
+kelvstl::string LayerGradient::getDescription() const {
+    return StringUtils::format("<LayerGradient | Tag = %d>", mTag);
+}
+
+} // namespace palo2d
