@@ -25,8 +25,7 @@
 #include "game/powerups/PowerUpGoldenMino.h"
 #include "game/powerups/PowerUpMeteor.h"
 #include "game/powerups/PowerUpWildCard.h"
-#include "runtime/DefaultAllocator.h"
-#include "runtime/GeneralAllocator.h"
+#include "support/AllocationCounter.h"
 #include "support/BoardAnimationFixture.h"
 #include "support/HelperStore.h"
 
@@ -619,10 +618,7 @@ TEST_F(FallingViewsTest, LuckySevenLandingsAreNumberedAndTheEndBonusPlaysOnce) {
 // ---- Allocation ---------------------------------------------------------------------------------
 
 TEST_F(FallingViewsTest, RunningViewsAllocateNothingPerTick) {
-    Zazi::Allocator::GeneralAllocator* heap = Zazi::Allocator::GetDefaultHeap();
-    const uint64_t probe = heap->GetMallocCount();
-    delete new int(1);
-    if (heap->GetMallocCount() == probe) GTEST_SKIP() << "the global heap is the C library's in this build";
+    if (!TestSupport::AllocationCounter::Available()) GTEST_SKIP() << "no allocation count in this build";
 
     auto& meteor = Make<RA::MeteorAnimationView>();
     auto& rain = Make<RA::MinoRainAnimationView>();
@@ -636,12 +632,12 @@ TEST_F(FallingViewsTest, RunningViewsAllocateNothingPerTick) {
         RequestView(&fall);
         RequestView(&storm);
         RequestView(&coins);
-        const uint64_t before = heap->GetMallocCount();
+        const uint64_t before = TestSupport::AllocationCounter::Count();
         Tick(20);
         for (int32_t column = 0; column < 10; ++column) Matrix().GetMino(column, 24 + column % 3)->SetFlag(RC::kFlagFalling, false);
         rain.StartLightning();
         Tick(80);
-        if (measured) EXPECT_EQ(heap->GetMallocCount(), before) << "ticks of running views allocate nothing";
+        if (measured) EXPECT_EQ(TestSupport::AllocationCounter::Count(), before) << "ticks of running views allocate nothing";
         EXPECT_EQ(fall.mFinishes, 1);
         EXPECT_EQ(storm.mFinishes, 1);
         EXPECT_EQ(coins.mFinishes, 1);

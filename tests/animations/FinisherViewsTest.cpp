@@ -21,8 +21,7 @@
 #include "game/powerups/FinisherSponsered.h"
 #include "game/powerups/HeadlessViewDriver.h"
 #include "game/powerups/MatrixAnimatorManager.h"
-#include "runtime/DefaultAllocator.h"
-#include "runtime/GeneralAllocator.h"
+#include "support/AllocationCounter.h"
 #include "support/BoardAnimationFixture.h"
 #include "support/BoardText.h"
 #include "support/RecordingHandler.h"
@@ -127,11 +126,6 @@ public:
 private:
     const int* mTick;
 };
-
-uint64_t HeapMallocs() {
-    Zazi::Allocator::GeneralAllocator* heap = Zazi::Allocator::GetDefaultHeap();
-    return heap ? heap->GetMallocCount() : 0;
-}
 
 float RowY(int32_t row) {
     RA::Layout::CellPoint corner;
@@ -570,12 +564,7 @@ TEST_F(DrawnAndHeadlessTest, EveryDrawnFinisherLeavesTheBoardAndScoreOfTheHeadle
 // ---- No allocation per tick -------------------------------------------------------------------
 
 TEST_F(FinisherViewsTest, TheFinisherViewsAllocateNothingWhileTheyPlay) {
-    if (HeapMallocs() == 0) {
-        auto* probe = new int(1);
-        const bool counted = HeapMallocs() > 0;
-        delete probe;
-        if (!counted) GTEST_SKIP() << "the C library serves new in this build; the product build counts";
-    }
+    if (!TestSupport::AllocationCounter::Available()) GTEST_SKIP() << "no allocation count in this build";
     FillFromSeed(5);
     for (int32_t column = 0; column < 10; ++column) Put(column, 14, VD::FinisherPopcorn::kKernelColour);
     auto inversion = Make<RA::InversionAnimationView>(mEngine.get(), nullptr);
@@ -603,9 +592,9 @@ TEST_F(FinisherViewsTest, TheFinisherViewsAllocateNothingWhileTheyPlay) {
     for (int i = 0; i < 500; ++i) {
         const std::vector<int64_t> before = state();
         const int32_t inUse = popcorn->GetPopsInUse();
-        const uint64_t mallocs = HeapMallocs();
+        const uint64_t mallocs = TestSupport::AllocationCounter::Count();
         Tick();
-        const uint64_t used = HeapMallocs() - mallocs;
+        const uint64_t used = TestSupport::AllocationCounter::Count() - mallocs;
         std::vector<int64_t> after = state();
         // A pop that starts takes a quad from the pool: still the view's own step.
         const bool launched = popcorn->GetPopsInUse() == inUse + 1;
