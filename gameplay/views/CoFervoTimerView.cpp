@@ -134,7 +134,10 @@ bool CoFervoTimerView::Init() {
 bool CoFervoTimerView::Activate() {
     CoTimerView::Activate();
     const float centreX = static_cast<float>(Layout::GetCenterX());
-    const float barY = static_cast<float>(Layout::GetMatrixTopEdgeY()) + 1.5f * static_cast<float>(Layout::GetCellSize());
+    // The game names the matrix's ends from row 0 upwards: its "top" is the edge of row 0, the
+    // lower edge on screen. The clock sits on the timer panel past that edge, clear of the rows.
+    const float rowZeroEdge = static_cast<float>(Layout::GetMatrixBottomEdgeY());
+    const float barY = rowZeroEdge + 1.5f * static_cast<float>(Layout::GetCellSize());
     const float left = static_cast<float>(Layout::GetMatrixLeftX());
     const float right = static_cast<float>(Layout::GetMatrixRightX());
     const float middleY = static_cast<float>(Layout::GetMatrixCenterY());
@@ -159,10 +162,12 @@ bool CoFervoTimerView::Activate() {
     mQuads[kGlowLeft].SetSize(mQuads[kGlowLeft].GetWidth(), matrixHeight);
     place(kGlowRight, right, middleY);
     mQuads[kGlowRight].SetSize(mQuads[kGlowRight].GetWidth(), matrixHeight);
-    place(kGlowBottom, centreX, static_cast<float>(Layout::GetMatrixBottomEdgeY()));
+    // The two end glows lie outside the matrix like the side glows: the "bottom" one on the line
+    // a quarter cell past the upper edge on screen, the "top" one on row 0's edge.
+    place(kGlowBottom, centreX, static_cast<float>(Layout::GetAboveMatrixY()));
     mQuads[kGlowBottom].SetSize(mQuads[kGlowBottom].GetWidth(), matrixWidth);
     mQuads[kGlowBottom].SetRotation(90.0f);
-    place(kGlowTop, centreX, static_cast<float>(Layout::GetMatrixTopEdgeY()));
+    place(kGlowTop, centreX, rowZeroEdge);
     mQuads[kGlowTop].SetSize(mQuads[kGlowTop].GetWidth(), matrixWidth);
     mQuads[kGlowTop].SetRotation(90.0f);
     place(kOverlay, centreX, middleY);

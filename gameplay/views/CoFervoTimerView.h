@@ -85,6 +85,7 @@ public:
     void StopMeterFlash();
 
     UI::Quad& GetQuad(int32_t role) { return mQuads[role]; }
+    UI::BitmapNumberText& GetTimeText() { return mTimeText; }
     const kelvstl::string16& GetTimeString() const { return mTimeString; }
     bool AreWarningsEnabled() const { return mWarningsEnabled; }
     bool IsAlarmActive() const { return mAlarmActive; }

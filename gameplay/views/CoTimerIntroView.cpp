@@ -47,7 +47,8 @@ bool CoTimerIntroView::Init() {
     mIntroMs = kIntroMs;
     const int32_t x = Layout::GetCenterX();
     const int32_t centreY = Layout::GetMatrixCenterY();
-    const int32_t topY = Layout::GetMatrixTopEdgeY();
+    // Where the clock sits: on row 0's edge of the matrix, which the game calls its top.
+    const int32_t topY = Layout::GetMatrixBottomEdgeY();
     if ((mFlyIn = AdoptIntroTweener(mText, UI::Easing::PositionTweener::Create(), 0))) {
         mFlyIn->Setup(100.0f, x, 0, x, centreY);
         mFlyIn->SetEasing(1, 1);
@@ -104,7 +105,7 @@ void CoTimerIntroView::Start() {
     mGlow.SetVisible(true);
     mGlow.SetColor(0, 0, 0, 255);
     mGlow.SetPosition(static_cast<float>(Layout::GetCenterX()),
-                      static_cast<float>(Layout::GetMatrixTopEdgeY()) + 0.5f * static_cast<float>(Layout::GetCellSize()));
+                      static_cast<float>(Layout::GetMatrixBottomEdgeY()) + 0.5f * static_cast<float>(Layout::GetCellSize()));
     for (UI::Easing::Tweener* tweener : {static_cast<UI::Easing::Tweener*>(mFlyIn), static_cast<UI::Easing::Tweener*>(mFlyUp),
                                      static_cast<UI::Easing::Tweener*>(mShrink), static_cast<UI::Easing::Tweener*>(mSquash)}) {
         if (tweener) tweener->Start();

@@ -76,6 +76,7 @@
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "gameplay/views/CoGhostChoicesView.h"
+#include "gameplay/views/CoFervoTimerView.h"
 #include "animations/standard/TopOutAnimationView.h"
 #include "animations/standard/ScoringAnimationView.h"
 #include "animations/standard/LineClearAnimationView.h"
@@ -289,8 +290,8 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
     // The start's rain of minos falls first; then the first piece comes.
     for (int i = 0; i < 600 && !play->GetEngine()->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
-    // The timer's digits and bar lie over the matrix's top two rows: the piece is looked at once
-    // it has fallen below them.
+    // The piece is looked at once it has fallen below the matrix's top two rows, which are then
+    // checked for anything drawn over them.
     auto highestRow = [&play]() {
         const Zazi::RivoriCore::Quadrel* current = play->GetEngine()->GetQuadrelManager()->GetCurrent();
         int top = -1;
@@ -302,6 +303,46 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     Capture("gameplay-start");
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
     ASSERT_NE(engine, nullptr);
+
+    // The clock and its bar lie on the timer panel past row 0's edge, clear of the matrix: the
+    // empty top two rows show only the dark board, and the clock's green digits are drawn
+    // below the matrix.
+    {
+        const int left = Zazi::RivoriApp::Layout::GetMatrixLeftX();
+        const int right = Zazi::RivoriApp::Layout::GetMatrixRightX();
+        const int top = Zazi::RivoriApp::Layout::GetMatrixTopEdgeY();
+        const int bottom = Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY();
+        const int cell = Zazi::RivoriApp::Layout::GetCellSize();
+        int bright = 0;
+        for (int py = top + 2; py < top + 2 * cell - 2; ++py) {
+            for (int px = left + 2; px < right - 2; ++px) bright += IsMinoColour(At(px, py)) ? 1 : 0;
+        }
+        EXPECT_EQ(bright, 0) << "bright pixels over the empty top two rows of the matrix";
+        auto clockGreen = [](const Pixel& p) { return p.mGreen >= 150 && p.mRed < 120 && p.mBlue < 90; };
+        int green = 0;
+        for (int py = bottom; py < std::min(bottom + 3 * cell, 1136); ++py) {
+            for (int px = left; px < right; ++px) green += clockGreen(At(px, py)) ? 1 : 0;
+        }
+        EXPECT_GT(green, 20) << "no clock digits drawn below the matrix";
+        auto* timer = dynamic_cast<Zazi::RivoriApp::CoFervoTimerView*>(play->GetSubState(Zazi::RivoriApp::kSlotTimer));
+        ASSERT_NE(timer, nullptr);
+        Zazi::RivoriApp::MeshManager* meshes = Zazi::RivoriApp::MeshManager::GetInstance();
+        std::vector<int32_t> fragments;
+        for (int32_t role : {Zazi::RivoriApp::CoFervoTimerView::kBarBorder, Zazi::RivoriApp::CoFervoTimerView::kBarFill,
+                             Zazi::RivoriApp::CoFervoTimerView::kBarFillGlow})
+            fragments.push_back(timer->GetQuad(role).GetFragment());
+        for (Zazi::RivoriApp::UI::Quad* digit : timer->GetTimeText().GetDigits()) fragments.push_back(digit->GetFragment());
+        for (int32_t fragment : fragments) {
+            using Bound = Zazi::RivoriApp::MeshManager::Bound;
+            const float l = meshes->GetFragmentBound(fragment, Bound::kLeft);
+            const float r = meshes->GetFragmentBound(fragment, Bound::kRight);
+            const float t = meshes->GetFragmentBound(fragment, Bound::kTop);
+            const float b = meshes->GetFragmentBound(fragment, Bound::kBottom);
+            EXPECT_FALSE(l < right && r > left && t < bottom && b > top)
+                << "timer quad (" << l << "," << t << ")-(" << r << "," << b << ") over the matrix";
+            EXPECT_LE(b, 1136.0f) << "timer quad off the screen";
+        }
+    }
 
     // The labels show the texts of the packed string file, not their ids.
     auto* holdView = dynamic_cast<Zazi::RivoriApp::CoHoldView*>(play->GetViewById(Zazi::RivoriApp::kViewFirstHold));
