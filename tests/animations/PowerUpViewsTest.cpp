@@ -6,6 +6,7 @@
 #include "animations/views/BombAnimationView.h"
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
+#include "animations/views/PowerUpHUDView.h"
 #include "animations/views/SingleChimeAnimationView.h"
 #include "animations/views/SingleExplodeAnimationView.h"
 #include "animations/views/ViewSounds.h"
@@ -15,6 +16,9 @@
 #include "board/MeshManager.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpAmplifier.h"
 #include "game/powerups/PowerUpBomb.h"
@@ -551,6 +555,99 @@ TEST_F(PowerUpViewsTest, EachCrusherViewCountsItsOwnColumns) {
     EXPECT_EQ(second.GetColumnsLanded(), 1);
     second.Deactivate();
     second.Release();
+}
+
+} // namespace
+
+namespace {
+
+using Zazi::RivoriApp::PowerUpHUDSlotView;
+using Zazi::RivoriApp::PowerUpHUDView;
+
+// The row of equipped power-ups: the added ids fill its first slots in order, each slot placed
+// two cells from the next, the unused slot an empty frame; a piece whose first mino carries a
+// slot's power-up fires that slot's beam at the piece, which flashes the screen, enlarges the
+// slot and ends after its 150 ms, while the other slots stay still.
+TEST_F(PowerUpViewsTest, TheHudRowShowsTheEquippedPowerUpsAndTheirSlotFiresAtAPieceCarryingOne) {
+    Zazi::RivoriApp::MeshManager* meshes = Zazi::RivoriApp::MeshManager::GetInstance();
+    for (int32_t layer : {PowerUpHUDSlotView::kBeamLayer, PowerUpHUDSlotView::kOverlayLayer, PowerUpHUDSlotView::kIconLayer,
+                          PowerUpHUDSlotView::kFrameLayer, 88})
+        meshes->SetLayer(layer, 2, 0, true, true);
+    auto* row = new PowerUpHUDView(mEngine.get(), nullptr);
+    mView.reset(row);
+    row->Init();
+    row->Activate();
+    EXPECT_TRUE(row->AddPowerUpId(4));
+    EXPECT_TRUE(row->AddPowerUpId(12));
+    row->Open();
+    const int32_t cell = Zazi::RivoriApp::Layout::GetCellSize();
+    const int32_t centre = Zazi::RivoriApp::Layout::GetCenterX();
+    const int32_t ids[] = {4, 12, -1};
+    for (int32_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        PowerUpHUDSlotView* slot = row->GetSlot(k);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetPowerUpId(), ids[k]);
+        EXPECT_EQ(slot->GetSlotX(), centre + cell * (2 * k - 2));
+        EXPECT_LT(slot->GetSlotY(), Zazi::RivoriApp::Layout::GetMatrixTopEdgeY()) << "the row lies above the matrix";
+        EXPECT_TRUE(slot->GetFrame().IsShown());
+        EXPECT_EQ(slot->GetIcon().IsShown(), ids[k] != -1);
+        EXPECT_FLOAT_EQ(slot->GetFrame().GetX(), static_cast<float>(slot->GetSlotX()));
+        EXPECT_FALSE(slot->GetBeam().IsShown());
+    }
+    EXPECT_FALSE(PowerUpHUDSlotView::IconImage(4).empty());
+    EXPECT_EQ(std::string(PowerUpHUDSlotView::IconImage(1).c_str()), "helper_time.tga");
+    EXPECT_EQ(std::string(PowerUpHUDSlotView::IconImage(18).c_str()), "helper_time_alt");
+    EXPECT_EQ(row->GetSlot(3)->GetSlotIndex(), -1);
+    EXPECT_FALSE(row->GetSlot(3)->GetFrame().IsShown()) << "slots past the third are never placed";
+
+    // The first piece, its first mino given the first slot's power-up.
+    uint32_t seed = 7;
+    mEngine->HandleAction(Zazi::RivoriCore::kMsgActionStartGame, &seed);
+    mEngine->HandleAction(Zazi::RivoriCore::kMsgActionResumePlay, nullptr);
+    int64_t engineNow = 0;
+    for (int i = 0; i < 3000 && !mEngine->GetQuadrelManager()->GetCurrent(); ++i) mEngine->Update(engineNow += 16, 16);
+    Zazi::RivoriCore::Quadrel* piece = mEngine->GetQuadrelManager()->GetCurrent();
+    ASSERT_NE(piece, nullptr);
+    piece->GetMino(0)->mPowerUpType = 4;
+    piece->GetMino(0)->mGroupId = 1;
+    EngineMessaging::Send(Zazi::RivoriCore::kMsgGenericFallingEntered);
+    PowerUpHUDSlotView& fired = *row->GetSlot(0);
+    EXPECT_EQ(fired.GetState(), PowerUpHUDSlotView::kTriggered);
+    EXPECT_EQ(row->GetSlot(1)->GetState(), PowerUpHUDSlotView::kIdle);
+    const float iconSize = fired.GetIcon().GetWidth();
+    Tick();
+    EXPECT_EQ(fired.GetState(), PowerUpHUDSlotView::kBeamRunning);
+    EXPECT_TRUE(fired.GetBeam().IsShown());
+    EXPECT_TRUE(fired.GetOverlay().IsShown());
+    EXPECT_NEAR(fired.GetIcon().GetWidth(), iconSize * 1.25f, 1.0f);
+    // The beam reaches from the slot to the piece: its length is the distance to a mino.
+    EXPECT_GT(fired.GetBeam().GetHeight(), static_cast<float>(cell));
+    int32_t frames = 0;
+    int32_t lastFrame = fired.GetChargeFrame();
+    int ticks = 1;
+    while (fired.GetState() != PowerUpHUDSlotView::kIdle && ticks < 50) {
+        Tick();
+        ++ticks;
+        if (fired.GetChargeFrame() != lastFrame) ++frames;
+        lastFrame = fired.GetChargeFrame();
+        EXPECT_GE(lastFrame, 1);
+        EXPECT_LE(lastFrame, 4);
+    }
+    EXPECT_EQ(fired.GetState(), PowerUpHUDSlotView::kIdle);
+    EXPECT_EQ(ticks, 8) << "the start, 180 ms of beam in 30 ms ticks until past 150 ms, then one tick to settle";
+    EXPECT_GE(frames, 4) << "the beam cycles its frames";
+    EXPECT_FALSE(fired.GetBeam().IsShown());
+    EXPECT_FALSE(fired.GetOverlay().IsShown());
+    EXPECT_NEAR(fired.GetIcon().GetWidth(), iconSize, 1.0f);
+    EXPECT_EQ(row->GetSlot(1)->GetState(), PowerUpHUDSlotView::kIdle);
+
+    // A piece without the power-up leaves the slot still.
+    piece->GetMino(0)->mPowerUpType = -1;
+    EngineMessaging::Send(Zazi::RivoriCore::kMsgGenericFallingEntered);
+    EXPECT_EQ(fired.GetState(), PowerUpHUDSlotView::kIdle);
+    row->Close(false);
+    EXPECT_FALSE(fired.IsRegistered());
 }
 
 } // namespace

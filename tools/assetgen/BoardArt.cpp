@@ -756,6 +756,19 @@ Image DrawBoardPicture(const std::string& name) {
             }
         }
     }
+    // The power-up row: a slot's frame, a dark well the icon sits in, and the beam a slot fires
+    // at a piece, a crackling bolt of four frames.
+    if (name == "Ingame_PU_Slot.tga") {
+        Canvas canvas(64, 64);
+        const Rect r{4, 4, 56, 56};
+        Shadow(canvas, r, 12, 3, 0, 2, 0.4f);
+        FillRoundedRect(canvas, r, 12, VerticalGradient(WithAlpha(Palette::kPanelShade, 0.85f), WithAlpha(Palette::kInk, 0.85f), r.mY, r.mY + r.mHeight));
+        Bevel(canvas, r, 12, 5, 0.35f, 0.45f);
+        StrokeRoundedRect(canvas, r, 12, 3.0f, Palette::kPanelRim);
+        Gloss(canvas, r, 12, 0.2f);
+        return canvas.ToImage(name);
+    }
+    if (StartsWith(name, "powerup_charge")) return BoltFrame(name, 32, 128, frame, 1.0f);
     // Banners: the picture series of the clears.
     struct Banner {
         const char* mPrefix;

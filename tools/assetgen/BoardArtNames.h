@@ -474,6 +474,15 @@ inline constexpr ArtName kBoardArtNames[] = {
     // The power-up icons that the collection view flies to their slots (layers 85 and 86) and the
     // wild card turns into; the time power-up's second kind names its icon without an extension.
     {"helper_time_alt", 0x080000000ull},
+    // The power-up row's slot frame (layer 85), the time power-up's own icon in it (layer 86) and
+    // the four frames of a slot's charge beam (layer 75).
+    {"Ingame_PU_Slot.tga", 0x080000000ull},
+    {"helper_time.tga", 0x080000000ull},
+    {"helper_time_retro.tga", 0x080000000ull},
+    {"powerup_charge01.tga", 0x000080000ull},
+    {"powerup_charge02.tga", 0x000080000ull},
+    {"powerup_charge03.tga", 0x000080000ull},
+    {"powerup_charge04.tga", 0x000080000ull},
     {"helper_allleft.tga", 0x080000000ull},
     {"helper_amplifier.tga", 0x080000000ull},
     {"helper_blockade.tga", 0x080000000ull},

@@ -627,6 +627,32 @@ TEST_F(WindowArtPlay, EveryAssetTheGameAsksForIsThere) {
     for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
     Frames(3);
     Capture("art-start");
+    // The equipped power-ups' icons are drawn in their slots of the row above the matrix.
+    {
+        namespace Layout = Zazi::RivoriApp::Layout;
+        int equipped = 0;
+        for (int32_t slot = 0; slot < Zazi::VududaDezor::FervoGameSession::kPowerUpSlotCount; ++slot) {
+            const Zazi::VududaDezor::FervoHelper* helper = GstGamePlayState::GetSession()->GetPowerUpInSlot(slot);
+            equipped += helper && helper->IsPowerUp() ? 1 : 0;
+        }
+        ASSERT_GT(equipped, 0);
+        ASSERT_NE(Layout::GetTopHudSize(), 0);
+        const int cell = Layout::GetCellSize();
+        const int rowY = static_cast<int>(static_cast<float>(Layout::GetMatrixTopEdgeY() - Layout::GetTopHudSize() / 2 -
+                                                             Layout::GetHudMargin()) -
+                                          Layout::ApplyContentScale(5.0f));
+        for (int k = 0; k < equipped; ++k) {
+            const int slotX = Layout::GetCenterX() + cell * (2 * k - 2);
+            int brightest = 0;
+            for (int dy = -8; dy <= 8; ++dy) {
+                for (int dx = -8; dx <= 8; ++dx) {
+                    const Pixel p = At(slotX + dx, rowY + dy);
+                    brightest = std::max({brightest, p.mRed, p.mGreen, p.mBlue});
+                }
+            }
+            EXPECT_GE(brightest, 200) << "no icon drawn in power-up slot " << k << " at " << slotX << "," << rowY;
+        }
+    }
 
     // The mino of every power-up, across the lowest rows.
     int placed = 0;
