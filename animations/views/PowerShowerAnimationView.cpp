@@ -232,9 +232,13 @@ void PowerShowerAnimationView::LayOutStars() {
         // Drawn only over the matrix: a star entering from above or leaving below is cut.
         trail.SetClipRect(left, right, top, bottom);
         star.SetClipRect(left, right, top, bottom);
+        // Sized to a share of their pictures: a quad left at its initial unit size draws its
+        // picture a pixel wide, and nothing of the starfall shows.
         const float size = static_cast<float>(random.Range(50, 100)) / 100.0f;
-        trail.SetScale(size, size, false);
-        star.SetScale(size, size, false);
+        for (UI::UrlQuad* quad : {&trail, &star}) {
+            quad->FitToImage();
+            quad->SetSize(quad->GetImageHalfWidth() * size, quad->GetImageHalfHeight() * size);
+        }
         const float x = static_cast<float>(random.Range(left, right));
         const float y = static_cast<float>(random.Range(0, bottom / 2));
         star.SetPosition(x, y);

@@ -1186,9 +1186,22 @@ TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
     Capture("finisher-power-shower-aurora");
     for (int i = 0; i < 300 && showerView->GetStage() < RA::PowerShowerAnimationView::kStars; ++i) Frames(1);
     Frames(10);
-    // The stars are drawn on a layer of the UI engine's, which draws no layer yet: the picture
-    // is kept for a look once it does.
     Capture("finisher-power-shower-stars");
+    // The stars that have appeared are drawn at their pictures' size over the matrix.
+    int starsShown = 0;
+    int starsDrawn = 0;
+    for (int i = 0; i < RA::PowerShowerAnimationView::kStarCount; ++i) {
+        RA::UI::UrlQuad& star = showerView->GetStar(i);
+        if (!star.IsShown() || !star.GetImage()) continue;
+        ++starsShown;
+        EXPECT_GT(star.GetWidth(), 8.0f) << "star " << i;
+        const int sx = static_cast<int>(star.GetX());
+        const int sy = static_cast<int>(star.GetY());
+        if (sy > RA::Layout::GetAboveMatrixY() + 10 && sy < RA::Layout::GetMatrixBottomEdgeY() - 10 && changedAround(sx, sy, 10) > 10)
+            ++starsDrawn;
+    }
+    ASSERT_GT(starsShown, 0) << "no star had appeared";
+    EXPECT_GT(starsDrawn, 0) << "no star is drawn over the matrix";
     for (int i = 0; i < 300 && !shower.mFinishes; ++i) Frames(1);
     EXPECT_EQ(shower.mFinishes, 1) << "the starfall ends once the board has settled";
 
