@@ -305,6 +305,38 @@ TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
     EXPECT_TRUE(AssetGen::PackAtlas("big.png", {AssetGen::MakeImage("huge", 5000, 4, 0)}).mPlacements.empty());
 }
 
+// A filtered sample on an image's edge reads the texels just outside it: they repeat the image's
+// own edge, never a neighbour's colour, which would draw a hairline along the quad.
+TEST(AtlasPackerTest, EveryImageIsFramedByItsOwnEdgeTexels) {
+    std::vector<AssetGen::Image> images;
+    for (uint32_t i = 0; i < 6; ++i) {
+        AssetGen::Image image = AssetGen::MakeImage("c" + std::to_string(i), 6 + i, 5, 0xFF000000u | (0x1F1F1Fu * (i + 1)));
+        image.At(0, 0) = 0xFFFF0000u;
+        images.push_back(image);
+    }
+    const AssetGen::PackedAtlas atlas = AssetGen::PackAtlas("t.png", images);
+    ASSERT_EQ(atlas.mPlacements.size(), images.size());
+    for (const AssetGen::Placement& p : atlas.mPlacements) {
+        SCOPED_TRACE(p.mName);
+        const AssetGen::Image& image = *std::find_if(images.begin(), images.end(), [&](const AssetGen::Image& i) { return i.mName == p.mName; });
+        ASSERT_GE(p.mX, 1u);
+        ASSERT_GE(p.mY, 1u);
+        const AssetGen::Image& texture = atlas.mTexture;
+        for (uint32_t row = 0; row < p.mHeight; ++row) {
+            EXPECT_EQ(texture.mPixels[(p.mY + row) * texture.mWidth + p.mX - 1], image.mPixels[row * p.mWidth]) << "left of row " << row;
+            EXPECT_EQ(texture.mPixels[(p.mY + row) * texture.mWidth + p.mX + p.mWidth], image.mPixels[row * p.mWidth + p.mWidth - 1])
+                << "right of row " << row;
+        }
+        for (uint32_t column = 0; column < p.mWidth; ++column) {
+            EXPECT_EQ(texture.mPixels[(p.mY - 1) * texture.mWidth + p.mX + column], image.mPixels[column]) << "above column " << column;
+            EXPECT_EQ(texture.mPixels[(p.mY + p.mHeight) * texture.mWidth + p.mX + column],
+                      image.mPixels[(p.mHeight - 1) * p.mWidth + column])
+                << "below column " << column;
+        }
+        EXPECT_EQ(texture.mPixels[(p.mY - 1) * texture.mWidth + p.mX - 1], 0xFFFF0000u) << "the corner repeats the corner texel";
+    }
+}
+
 TEST_F(GeneratedAssetsTest, TgaImagesLoadThroughTheStockLoader) {
     AssetGen::Image tile = AssetGen::DrawTile("tile.tga", 20, 0xFF336699u);
     tile.At(0, 19) = 0x80FF0000u;

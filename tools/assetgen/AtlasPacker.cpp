@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace AssetGen {
@@ -11,20 +12,27 @@ namespace {
 constexpr uint32_t kLargestTexture = 4096;
 constexpr size_t kNameField = 64;
 
+// Every image is packed inside a frame of this many texels that repeats its edge texels: a
+// filtered sample at the image's edge then blends the image with itself, not with its neighbour
+// in the atlas (a neighbour's colour would show as a hairline along the quad's edge).
+constexpr uint32_t kGutter = 2;
+
 bool Shelve(const std::vector<Image>& images, uint32_t width, uint32_t height, std::vector<Placement>& out) {
     out.clear();
     uint32_t x = 0, y = 0, shelf = 0;
     for (const Image& image : images) {
-        if (image.mWidth > width) return false;
-        if (x + image.mWidth > width) {
+        const uint32_t cellWidth = image.mWidth + 2 * kGutter;
+        const uint32_t cellHeight = image.mHeight + 2 * kGutter;
+        if (cellWidth > width) return false;
+        if (x + cellWidth > width) {
             x = 0;
             y += shelf;
             shelf = 0;
         }
-        if (y + image.mHeight > height) return false;
-        out.push_back({image.mName, x, y, image.mWidth, image.mHeight});
-        x += image.mWidth;
-        shelf = std::max(shelf, image.mHeight);
+        if (y + cellHeight > height) return false;
+        out.push_back({image.mName, x + kGutter, y + kGutter, image.mWidth, image.mHeight});
+        x += cellWidth;
+        shelf = std::max(shelf, cellHeight);
     }
     return true;
 }
@@ -54,9 +62,15 @@ PackedAtlas PackAtlas(const std::string& textureName, std::vector<Image> images)
             atlas.mTexture = MakeImage(textureName, width, height, 0);
             for (size_t i = 0; i < images.size(); ++i) {
                 const Placement& p = atlas.mPlacements[i];
-                for (uint32_t row = 0; row < p.mHeight; ++row) {
-                    std::memcpy(&atlas.mTexture.At(p.mX, p.mY + row), &images[i].mPixels[static_cast<size_t>(row) * p.mWidth],
-                                p.mWidth * sizeof(uint32_t));
+                if (p.mWidth == 0 || p.mHeight == 0) continue;
+                const int64_t last = static_cast<int64_t>(kGutter);
+                for (int64_t row = -last; row < static_cast<int64_t>(p.mHeight) + last; ++row) {
+                    const uint32_t from = static_cast<uint32_t>(std::clamp<int64_t>(row, 0, p.mHeight - 1));
+                    for (int64_t column = -last; column < static_cast<int64_t>(p.mWidth) + last; ++column) {
+                        const uint32_t source = static_cast<uint32_t>(std::clamp<int64_t>(column, 0, p.mWidth - 1));
+                        atlas.mTexture.At(static_cast<uint32_t>(p.mX + column), static_cast<uint32_t>(p.mY + row)) =
+                            images[i].mPixels[static_cast<size_t>(from) * p.mWidth + source];
+                    }
                 }
             }
             return atlas;

@@ -23,7 +23,8 @@ struct PackedAtlas {
     std::vector<Placement> mPlacements;
 };
 
-// Tallest first, left to right along shelves; the texture grows (width then height, powers of
+// Tallest first, left to right along shelves, each image framed by a copy of its edge texels;
+// the texture grows (width then height, powers of
 // two, up to 4096) until everything fits. Empty placements when it cannot.
 PackedAtlas PackAtlas(const std::string& textureName, std::vector<Image> images);
 std::string AtlasDescription(const PackedAtlas& atlas);
