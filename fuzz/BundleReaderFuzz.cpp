@@ -6,6 +6,7 @@
 // counts more items than were asked for.
 #include "palo/scene/BundleReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5: {
             uint16_t shape[2] = {};
             if (reader.read(shape, 2, 2) != 2) break;
-            // The destination holds exactly what was asked for.
-            std::vector<uint8_t> destination(static_cast<size_t>(shape[0]) * shape[1] + 1);
+            // The destination holds what was asked for, but never more than the bytes left: the
+            // reader copies no more than are there, so it must fit (and a huge ask stays small).
+            const size_t asked = static_cast<size_t>(shape[0]) * shape[1];
+            const size_t left = reader.eof() ? 0 : static_cast<size_t>(length - reader.tell());
+            std::vector<uint8_t> destination(std::max<size_t>(std::min(asked, left), 1));
             const int32_t answer = reader.read(destination.data(), shape[0], shape[1]);
             Check(answer >= 0 && answer <= shape[1]);
             break;
