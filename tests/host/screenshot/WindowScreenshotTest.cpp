@@ -1185,22 +1185,37 @@ TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
     Frames(2);
     Capture("finisher-power-shower-aurora");
     for (int i = 0; i < 300 && showerView->GetStage() < RA::PowerShowerAnimationView::kStars; ++i) Frames(1);
-    Frames(10);
+    // The stars appear at random moments and fade in: the picture is taken once one of them,
+    // over the matrix, is nearly opaque.
+    const int matrixTop = RA::Layout::GetAboveMatrixY();
+    const int matrixBottom = RA::Layout::GetMatrixBottomEdgeY();
+    auto litStar = [&](int i) {
+        RA::UI::UrlQuad& star = showerView->GetStar(i);
+        const int sy = static_cast<int>(star.GetY());
+        return star.IsShown() && star.GetImage() && (star.GetColor() >> 24) >= 160 && sy > matrixTop + 20 &&
+               sy < matrixBottom - 20;
+    };
+    auto anyLit = [&] {
+        for (int i = 0; i < RA::PowerShowerAnimationView::kStarCount; ++i)
+            if (litStar(i)) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && !anyLit(); ++i) Frames(1);
     Capture("finisher-power-shower-stars");
-    // The stars that have appeared are drawn at their pictures' size over the matrix.
-    int starsShown = 0;
+    // Those stars are drawn at their pictures' size over the matrix.
+    int starsLit = 0;
     int starsDrawn = 0;
     for (int i = 0; i < RA::PowerShowerAnimationView::kStarCount; ++i) {
+        if (!litStar(i)) continue;
         RA::UI::UrlQuad& star = showerView->GetStar(i);
-        if (!star.IsShown() || !star.GetImage()) continue;
-        ++starsShown;
+        ++starsLit;
         EXPECT_GT(star.GetWidth(), 8.0f) << "star " << i;
         const int sx = static_cast<int>(star.GetX());
         const int sy = static_cast<int>(star.GetY());
-        if (sy > RA::Layout::GetAboveMatrixY() + 10 && sy < RA::Layout::GetMatrixBottomEdgeY() - 10 && changedAround(sx, sy, 10) > 10)
-            ++starsDrawn;
+        const int reach = std::max(4, static_cast<int>(std::max(star.GetWidth(), star.GetHeight()) / 2.0f));
+        if (changedAround(sx, sy, reach) > 10) ++starsDrawn;
     }
-    ASSERT_GT(starsShown, 0) << "no star had appeared";
+    ASSERT_GT(starsLit, 0) << "no star had faded in over the matrix";
     EXPECT_GT(starsDrawn, 0) << "no star is drawn over the matrix";
     for (int i = 0; i < 300 && !shower.mFinishes; ++i) Frames(1);
     EXPECT_EQ(shower.mFinishes, 1) << "the starfall ends once the board has settled";
