@@ -85,13 +85,9 @@ void LabelAtlas::updateAtlasValues() {
 
 void LabelAtlas::updateColor() {
     if (!mTextureAtlas) return;
-    Color4B colour(mDisplayedColor, mDisplayedOpacity);
-    if (mIsOpacityModifyRGB) {
-        const float factor = mDisplayedOpacity / 255.0f;
-        colour.r = static_cast<uint8_t>(colour.r * factor);
-        colour.g = static_cast<uint8_t>(colour.g * factor);
-        colour.b = static_cast<uint8_t>(colour.b * factor);
-    }
+    // The atlas node's colour setter already multiplied the colour by the opacity when the
+    // flag is set; doing it again here would darken a half-transparent label twice.
+    const Color4B colour(mDisplayedColor, mDisplayedOpacity);
     V3F_C4B_T2F_Quad* quads = mTextureAtlas->getQuads();
     const auto length = static_cast<int32_t>(mString.length());
     const int32_t count = length < mTextureAtlas->getCapacity() ? length : mTextureAtlas->getCapacity();

@@ -5,6 +5,11 @@
 // be computed by hand: every glyph is an 8 x 16 box, drawn 1 right of and 2 below the pen, and
 // advances 10; lines are 20 apart; its page is opaque white, so glyphs show in the label's colour.
 #include "../renderer/PaloRendererFixtures.h"
+#include "StringAssets.h"
+#include "data/resources/CacheBasic.h"
+#include "data/resources/DatabasePackedFile.h"
+#include "data/resources/Manager.h"
+#include "data/strings/StringManager.h"
 #include "palo/renderer/FontAtlasCache.h"
 #include "palo/renderer/FontFNT.h"
 #include "palo/renderer/FontFreeType.h"
@@ -29,6 +34,43 @@ namespace PaloSceneTests {
 
 struct LabelRgb {
     int r, g, b;
+};
+
+// The game's English string table, packed as the asset generator packs it and loaded into a
+// string manager of the test's own.
+class LoadedStrings {
+public:
+    explicit LoadedStrings(const std::string& folder) {
+        mManager = new (0, nullptr, "ResourceMan/Manager", 0) Zazi::ResourceMan::Manager();
+        mManager->Init();
+        mManager->AddCache(true, new (0, nullptr, "ResourceMan/CacheBasic", 0) Zazi::ResourceMan::CacheBasic(), 0);
+        const std::string package = folder + "/strings.db";
+        std::string messages;
+        if (!AssetGen::WriteStringDatabase(AssetGen::StringSourceFolder(), package, &messages)) return;
+        auto* database = Zazi::ResourceMan::DatabasePackedFile::Create();
+        database->AddRef();
+        database->Init();
+        const std::u16string location(package.begin(), package.end());
+        if (database->SetLocation(location.c_str()) &&
+            database->Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, false)) {
+            mManager->AddDatabase(true, database, 0);
+        }
+        database->Release();
+        mLoaded = mStrings.LoadTableFile(1, mManager, u"StringDefines_ENG_US.str");
+    }
+    ~LoadedStrings() {
+        mStrings.ClearTables();
+        mManager->Shutdown();
+        delete mManager;
+    }
+    LoadedStrings(const LoadedStrings&) = delete;
+    LoadedStrings& operator=(const LoadedStrings&) = delete;
+    bool IsLoaded() const { return mLoaded; }
+
+private:
+    Zazi::ResourceMan::Manager* mManager = nullptr;
+    Zazi::StringPackager::StringManager mStrings;
+    bool mLoaded = false;
 };
 
 class LabelGlTest : public PaloRendererTests::PaloGlTest {
