@@ -231,6 +231,8 @@ TEST_F(LabelDrawingTest, HandedOutLettersChangeOneByOne) {
 TEST_F(LabelDrawingTest, ALetterCutAwayWritesIntoNoOtherLettersQuad) {
     Label* label = GridLabel("a\nb\nc");
     ASSERT_NE(label, nullptr);
+    // Laid out whole first, so that every letter had a slot once.
+    label->updateContent();
     label->setDimensions(0, 30);
     label->updateContent();
     palo2d::TextureAtlas* atlas = label->getBatchNodes()[0]->getTextureAtlas();
@@ -242,6 +244,7 @@ TEST_F(LabelDrawingTest, ALetterCutAwayWritesIntoNoOtherLettersQuad) {
     c->setPosition(Vec2(40, 40));
     c->setVisible(false);
     Draw(label, "letter_cut_away");
+    EXPECT_EQ(atlas->getTotalQuads(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(atlas->getQuads()[i].tl.vertices.x, before[i].tl.vertices.x) << i;
         EXPECT_EQ(atlas->getQuads()[i].tl.colors.a, before[i].tl.colors.a) << i;
