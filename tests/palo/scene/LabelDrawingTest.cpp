@@ -4,6 +4,8 @@
 // build folder's test-screenshots/ for a person to look at.
 #include "LabelTestFixtures.h"
 #include "palo/renderer/FontAtlas.h"
+#include "palo/runtime/EventDispatcher.h"
+#include "palo/runtime/EventListener.h"
 #include "palo/renderer/PLTexture2D.h"
 #include "palo/renderer/TextureAtlas.h"
 #include "palo/scene/DrawNode.h"
@@ -288,6 +290,36 @@ TEST_F(LabelDrawingTest, TextTheDeviceCannotDrawShowsNothing) {
     EXPECT_EQ(label->getShadowSprite(), nullptr);
     Draw(label, "system_font_failed");
     EXPECT_TRUE(ColourAt(32, 32, kLabelGrey));
+}
+
+TEST_F(LabelDrawingTest, APurgedAtlasIsMadeAgainAndTheLettersFollow) {
+    Label* label = BlockLabel();
+    ASSERT_NE(label, nullptr);
+    label->setString("ab", true);
+    palo2d::Sprite* letter = label->getLetter(1);
+    ASSERT_NE(letter, nullptr);
+    // Between the two events the label has let its pages go.
+    bool emptyBetween = false;
+    auto* between = palo2d::EventListenerCustom::create(palo2d::FontAtlas::CMD_PURGE_FONTATLAS, [&](palo2d::EventCustom*) {
+        emptyBetween = label->getBatchNodes().empty();
+    });
+    palo2d::EventDispatcher* events = mDirector->getEventDispatcher();
+    // The director turns its dispatcher on with its GL view; this test has none.
+    events->setEnabled(true);
+    events->addEventListenerWithFixedPriority(between, 10);
+    palo2d::FontAtlas* purged = label->getFontAtlas();
+    purged->purgeTexturesAtlas();
+    events->removeEventListener(between);
+    events->setEnabled(false);
+    EXPECT_TRUE(emptyBetween);
+    // A new atlas, and the handed-out letter draws from its page.
+    ASSERT_NE(label->getFontAtlas(), nullptr);
+    Draw(label, "purged_atlas");
+    ASSERT_FALSE(label->getBatchNodes().empty());
+    EXPECT_EQ(letter->getTexture(), label->getBatchNodes()[0]->getTexture());
+    EXPECT_EQ(label->getLetter(1), letter);
+    const auto [cx, cy] = Middle(label);
+    EXPECT_TRUE(Near(PixelAt(cx - 4, cy), kLabelRed, 60));
 }
 
 } // namespace
