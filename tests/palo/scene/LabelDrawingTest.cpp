@@ -322,5 +322,37 @@ TEST_F(LabelDrawingTest, APurgedAtlasIsMadeAgainAndTheLettersFollow) {
     EXPECT_TRUE(Near(PixelAt(cx - 4, cy), kLabelRed, 60));
 }
 
+TEST_F(LabelDrawingTest, StyleFlagsSkewAndDrawLines) {
+    Label* label = Label::create();
+    palo2d::TTFConfig config;
+    config.fontFilePath = SansFont().c_str();
+    config.fontSize = 32;
+    config.italics = true;
+    config.underline = true;
+    ASSERT_TRUE(label->setTTFConfig(config));
+    EXPECT_FLOAT_EQ(label->getRotationSkewX(), 12.0f);
+    ASSERT_NE(label->getUnderlineNode(), nullptr);
+    EXPECT_EQ(label->getUnderlineNode()->getLocalZOrder(), 100000);
+    label->disableEffect(Label::LabelEffect::ITALICS);
+    EXPECT_FLOAT_EQ(label->getRotationSkewX(), 0.0f);
+    label->setString(kBlock, true);
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(Vec2(8, 10));
+    Draw(label, "underline");
+    // The line runs along the bottom of the text in the label's own (white) colour, a sixth of
+    // the line height wide, so it shows just below the glyph.
+    const auto [cx, cy] = Middle(label);
+    EXPECT_TRUE(ColourAt(cx, cy, kLabelRed));
+    EXPECT_TRUE(ColourAt(cx, 7, LabelRgb{255, 255, 255}, 30));
+    EXPECT_TRUE(ColourAt(cx, 2, kLabelGrey));
+    // Taken away, the line goes with its node.
+    label->disableEffect(Label::LabelEffect::UNDERLINE);
+    EXPECT_EQ(label->getUnderlineNode(), nullptr);
+    EXPECT_EQ(label->getChildrenCount(), 0);
+    Draw(label, "underline_removed");
+    EXPECT_TRUE(ColourAt(cx, 7, kLabelGrey));
+}
+
 } // namespace
 } // namespace PaloSceneTests
