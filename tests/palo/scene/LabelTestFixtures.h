@@ -4,7 +4,7 @@
 // font cache emptied afterwards. The bitmap font has made-up, fixed metrics so that layouts can
 // be computed by hand: every glyph is an 8 x 16 box, drawn 1 right of and 2 below the pen, and
 // advances 10; lines are 20 apart; its page is opaque white, so glyphs show in the label's colour.
-#include "../renderer/PaloRendererFixtures.h"
+#include "SceneGlFixture.h"
 #include "StringAssets.h"
 #include "data/resources/CacheBasic.h"
 #include "data/resources/DatabasePackedFile.h"
@@ -32,9 +32,7 @@
 
 namespace PaloSceneTests {
 
-struct LabelRgb {
-    int r, g, b;
-};
+using LabelRgb = Rgb;
 
 // The game's English string table, packed as the asset generator packs it and loaded into a
 // string manager of the test's own.
@@ -73,7 +71,7 @@ private:
     bool mLoaded = false;
 };
 
-class LabelGlTest : public PaloRendererTests::PaloGlTest {
+class LabelGlTest : public SceneGlTest {
 protected:
     static constexpr int kGlyphWidth = 8;
     static constexpr int kGlyphHeight = 16;
@@ -81,7 +79,7 @@ protected:
     static constexpr int kLineHeight = 20;
 
     void SetUp() override {
-        PaloGlTest::SetUp();
+        SceneGlTest::SetUp();
         if (IsSkipped()) return;
         mFolder = mFolders.Root() + "/labels/";
         std::filesystem::create_directories(mFolder);
@@ -89,12 +87,6 @@ protected:
         palo2d::FileUtils::getInstance()->setSearchPaths(
             {mFolder.c_str(), (TestSupport::SourceDir() + "/assets/Assets/Fonts/").c_str()});
         palo2d::Configuration::getInstance()->gatherGPUInfo();
-        mDirector = palo2d::DisplayLinkDirector::getInstance();
-        palo2d::Mat4 projection;
-        palo2d::Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &projection);
-        mDirector->loadMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        mRenderer = mDirector->getRenderer();
-        mRenderer->initGLView();
     }
     void TearDown() override {
         if (mDirector) {
@@ -104,7 +96,7 @@ protected:
             palo2d::FontFreeType::shutdownFreeType();
             palo2d::FileUtils::destroyInstance();
         }
-        PaloGlTest::TearDown();
+        SceneGlTest::TearDown();
     }
 
     // The packaged sans face the asset generator copies (a full path, as the file layer takes it).
@@ -157,42 +149,16 @@ protected:
         return label;
     }
 
-    // Clears to dark grey, visits the root as the scene would and draws the queue; the picture
-    // goes to test-screenshots/palo_label_<name>.png.
-    void Draw(palo2d::Node* root, const char* shotName) {
-        Zazi::palo2dx::glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        Zazi::palo2dx::glClear(GL_COLOR_BUFFER_BIT);
-        mRenderer->clearDrawStats();
-        root->visit(mRenderer, palo2d::Mat4(), palo2d::Node::FLAGS_TRANSFORM_DIRTY);
-        mRenderer->render();
-        EXPECT_EQ(Zazi::palo2dx::glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << shotName;
-        mPixels = ReadPixels();
-        const std::string shots = TestSupport::BuildDir() + "/test-screenshots";
-        ::mkdir(shots.c_str(), 0755);
-        TestSupport::WriteGlPixelsAsPng(shots + "/palo_label_" + shotName + ".png", kWidth, kHeight, mPixels);
-    }
-
-    LabelRgb PixelAt(int x, int y) const {
-        const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
-        return LabelRgb{mPixels[at], mPixels[at + 1], mPixels[at + 2]};
-    }
+    // The picture goes to test-screenshots/palo_label_<name>.png.
+    void Draw(palo2d::Node* root, const char* shotName) { DrawAndShoot(root, std::string("palo_label_") + shotName); }
 
     // The colour at (x, y), y counted up from the bottom as GL reads, within a few steps.
     ::testing::AssertionResult ColourAt(int x, int y, LabelRgb expected, int tolerance = 8) const {
-        const LabelRgb seen = PixelAt(x, y);
-        if (std::abs(seen.r - expected.r) <= tolerance && std::abs(seen.g - expected.g) <= tolerance &&
-            std::abs(seen.b - expected.b) <= tolerance) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is (" << seen.r << ", " << seen.g << ", "
-                                             << seen.b << ")";
+        return ColourWithin(x, y, expected, tolerance);
     }
 
     TestSupport::EngineFolders mFolders;
     std::string mFolder;
-    palo2d::DisplayLinkDirector* mDirector = nullptr;
-    palo2d::Renderer* mRenderer = nullptr;
-    std::vector<uint8_t> mPixels;
 };
 
 } // namespace PaloSceneTests
