@@ -842,14 +842,14 @@ void GstGamePlayState::StoreGamePlayed(NetworkUserProfile& record) {
         if (!status || !status->mTournament) return;
         record.StoreGameData("tournament", FormatTournamentEndTime(status->mTournament->mEndTime));
     } else if (mode == kGameModeSinglePlayer) {
-        const bool social = SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+        const bool social = SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();
         record.StoreGameData(social ? "social" : "solo", kelvstl::string());
     }
 }
 
 void GstGamePlayState::PostSocialStories() {
-    SocialNetworkWrapper* social = SocialNetworkWrapper::GetInstance();
-    if (!social->HasPublishPermissions() || !mEngine) return;
+    SocialNetworkWrapper* social = SocialNetworkWrapper::HasInstance() ? SocialNetworkWrapper::GetInstance() : nullptr;
+    if (!social || !social->HasPublishPermissions() || !mEngine) return;
     VududaDezor::FervoGameSession* session = GetSession();
     if (const VududaDezor::FervoHelper* finisher = session->GetSelectedFinisher()) social->PostFinisherStory(finisher);
     if (NetworkUserProfile* record = PlayingProfile()) {
