@@ -667,6 +667,9 @@ void GstGamePlayState::EndGame() {
     mPostGameMs = 0;
     if (!IsRegistered()) Register();
     RecordFinishedGame();
+    // The seed was this game's: the next game draws its own rather than playing this one again
+    // (a watched game's seed comes with its record).
+    if (GetSession()->GetGameMode() != kGameModeWatch) GetSession()->SetSeed(0);
 }
 
 void GstGamePlayState::WriteRecordFile() {

@@ -509,6 +509,21 @@ TEST_F(GamePlayFlowsTest, AGameQuitFromThePauseMenuIsRecordedByTheStatisticsMana
     Frame();
 }
 
+TEST_F(GamePlayFlowsTest, TheNextGameIsAGameOfItsOwn) {
+    GstGamePlayState* play = Enter();
+    RunUntilPlaying(play);
+    ASSERT_EQ(play->GetSeed(), 11u) << "the seed the session was given";
+    EngineMessaging::Send(kMsgGameOver, nullptr);
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+    play = Enter();
+    RunUntilPlaying(play);
+    ASSERT_TRUE(play->IsEngineRunning());
+    EXPECT_NE(play->GetSeed(), 11u) << "the next game draws its own seed instead of replaying the last";
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+}
+
 TEST(GamePlayPauseMenuTelemetry, OnlyTheHelpAndLegalItemsOfThePauseMenuAreLogged) {
     TestSupport::GameDataScope data;
     ASSERT_TRUE(data.IsLoaded());
