@@ -22,6 +22,7 @@
 #include "graphics/GraphicsDriver.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
+#include "palo/legacy/LegacyUiTypes.h"
 #include "palo/renderer/FrameBuffer.h"
 #include "palo/renderer/RenderServices.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -273,6 +274,8 @@ bool RivoriBaseGameApplication::InitUiEngine() {
     // The director reaches the scene graph and the rendering through the bridges they install.
     palo2d::SceneGraphServices::install();
     palo2d::RenderServices::install();
+    // Classes that scene files name reach the object factory before the first scene is read.
+    palostudio::registerLegacyUiTypes();
     palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::getInstance();
     if (!director) return false;
     auto* view = palo2d::GLViewImpl::create("palo2dx");

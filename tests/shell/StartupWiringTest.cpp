@@ -5,6 +5,8 @@
 
 #include "board/FervoFontManager.h"
 #include "board/StoreRegion.h"
+#include "palo/legacy/ComRender.h"
+#include "palo/loader/ObjectFactory.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/ProfilePicManager.h"
 #include "profile/player/StatsManager.h"
@@ -87,6 +89,15 @@ TEST_F(StoredLanguageLaunch, TheLanguageReachesTheFontsThroughThePlayerRecord) {
     auto* fonts = dynamic_cast<Zazi::RivoriApp::FervoFontManager*>(mGame->GetFontManager());
     ASSERT_NE(fonts, nullptr);
     EXPECT_EQ(fonts->GetLanguage(), 12);
+}
+
+// The legacy UI's classes are registered by the start-up itself: nothing else in the program
+// refers to them, so a registration left to static objects of their library would be lost.
+TEST_F(ShellHostFixture, SceneFilesFindTheRenderComponentByName) {
+    for (const char* name : {"ComRender", "PLComRender"}) {
+        palo2d::Ref* made = palo2d::ObjectFactory::getInstance()->createObject(name);
+        EXPECT_NE(dynamic_cast<palostudio::ComRender*>(made), nullptr) << name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#include "palo/legacy/LegacyUiTypes.h"
+
+#include "palo/legacy/ComRender.h"
+#include "palo/loader/ObjectFactory.h"
+
+namespace palostudio {
+
+namespace {
+
+palo2d::Ref* CreateComRender() { return ComRender::create(); }
+
+} // namespace
+
+void registerLegacyUiTypes() {
+    using TypeEntry = palo2d::ObjectFactory::TypeEntry;
+    // The records register as they are made, at the first call, and live until the program ends;
+    // the registry keeps copies of its own. Components answer to their class name and to their
+    // component name alike.
+    static const TypeEntry comRender("ComRender", &CreateComRender);
+    static const TypeEntry plComRender(ComRender::COMPONENT_NAME, &CreateComRender);
+}
+
+} // namespace palostudio
