@@ -41,6 +41,7 @@
 #include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
 #include "tests/support/AtlasDescriptionBytes.h"
+#include "tests/support/BundleBytes.h"
 #include "tests/support/NetCertificates.h"
 #include "tests/support/NetTlsMessages.h"
 #include "tests/support/NetTlsPeers.h"
@@ -419,6 +420,27 @@ void SystemFontTextSeeds() {
     Put("system_font_text", "seed-broken", WriteSystemFontTextInput(12, 30, 0, 0x11, 8, "ab\xC3\x28\xF0\x9F\x98"));
 }
 
+// Bundles as a loader walks them: names, matrices, runs of floats and seeks between them.
+void BundleReaderSeeds() {
+    using TestSupport::BundleScript;
+    float identity[16] = {};
+    for (int i = 0; i < 4; ++i) identity[i * 5] = 1.0f;
+    float moved[16];
+    for (int i = 0; i < 16; ++i) moved[i] = identity[i];
+    moved[12] = 2.5f;
+    moved[13] = -1.0f;
+    Put("bundle_reader", "seed-mesh", BundleScript().String("rivori_mesh").Matrix(identity).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0})
+                                          .String("material").End().Bytes());
+    Put("bundle_reader", "seed-seeks", BundleScript().String("node").Seek(0, 1).Matrix(moved).Seek(-68, 1)
+                                           .Matrix(moved).Seek(-5, 2).Items(1, 5, "\x01\x02\x03\x04\x05").Bytes());
+    Put("bundle_reader", "seed-items", BundleScript().Items(4, 3, std::string(12, '\x07')).Items(3, 2, "abcdef")
+                                           .String(std::string("a\0b", 3)).Floats({1.5f, -2.0f}).End().Bytes());
+    // Cut short inside a matrix and inside a string's length.
+    const std::string whole = BundleScript().String("quadrel").Matrix(moved).Bytes();
+    Put("bundle_reader", "seed-truncated-matrix", whole.substr(0, whole.size() - 3));
+    Put("bundle_reader", "seed-truncated-length", BundleScript().String("ab").Bytes() + std::string("\x01\x09\x00", 3));
+}
+
 void UiEngineSeeds() {
     using TestSupport::PlistItem;
     const PlistItem sheet = PlistItem::Dict({
@@ -789,6 +811,7 @@ int main(int argc, char** argv) {
     HttpResponseSeeds();
     UpnpAnswerSeeds();
     UiEngineSeeds();
+    BundleReaderSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();

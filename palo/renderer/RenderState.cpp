@@ -2,6 +2,7 @@
 
 #include "graphics/PaloGlEntryPoints.h"
 #include "palo/renderer/GLStateFunctions.h"
+#include "palo/renderer/PLTexture2D.h"
 
 #include <GLES2/gl2.h>
 
@@ -30,6 +31,54 @@ void RenderState::initialize() {
 void RenderState::finalize() {
     if (gDefaultState) gDefaultState->release();
     gDefaultState = nullptr;
+}
+
+RenderState::RenderState() : mState(new (std::nothrow) StateBlock()) {}
+
+RenderState::~RenderState() {
+    if (mState) mState->release();
+    if (mTexture) mTexture->release();
+}
+
+void RenderState::setStateBlock(StateBlock* state) {
+    if (state) state->retain();
+    if (mState) mState->release();
+    mState = state;
+}
+
+void RenderState::setTexture(Texture2D* texture) {
+    if (texture == mTexture) return;
+    if (mTexture) mTexture->release();
+    mTexture = texture;
+    if (mTexture) mTexture->retain();
+}
+
+void RenderState::cloneInto(RenderState* renderState) const {
+    if (mState && renderState->mState) mState->cloneInto(renderState->mState);
+    renderState->mName = mName;
+    renderState->setTexture(mTexture);
+    renderState->mParent = mParent;
+}
+
+RenderState* RenderState::getTopmost(RenderState* below) {
+    if (this == below) return nullptr;
+    for (RenderState* state = this; state; state = state->mParent) {
+        if (state->mParent == below || !state->mParent) return state;
+    }
+    return nullptr;
+}
+
+void RenderState::bind(Pass* /*pass*/) {
+    if (mTexture) GL::bindTexture2D(mTexture->getName());
+    uint32_t overrideBits = mState ? mState->mBits : 0;
+    for (RenderState* state = mParent; state; state = state->mParent) {
+        if (state->mState) overrideBits |= state->mState->mBits;
+    }
+    StateBlock::restore(overrideBits);
+    // Topmost first, so a block lower in the chain has the last word on a state both ask for.
+    for (RenderState* state = getTopmost(nullptr); state; state = getTopmost(state)) {
+        if (state->mState) state->mState->bindNoRestore();
+    }
 }
 
 RenderState::StateBlock* RenderState::StateBlock::create() {

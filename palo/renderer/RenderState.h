@@ -3,14 +3,19 @@
 // from the engine's defaults. One class-wide block, the default state, is also the engine's
 // record of what GL currently holds: whatever changes blend, cull or depth state in GL mirrors
 // the change into it, and binding a block skips every GL call that would change nothing.
-// Main thread only.
+// Render states (materials, their techniques and passes) each own a block and link to their
+// parent; binding one applies the blocks of its whole chain, topmost first. Main thread only.
 #include "palo/runtime/Ref.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
 
 namespace palo2d {
 
-class RenderState {
+class Pass;
+class Texture2D;
+
+class RenderState : public Ref {
 public:
     class StateBlock;
 
@@ -18,6 +23,41 @@ public:
     static void initialize();
     // Releases the default state.
     static void finalize();
+
+    StateBlock* getStateBlock() const { return mState; }
+    // Retains the new block and releases the old one.
+    void setStateBlock(StateBlock* state);
+    Texture2D* getTexture() const { return mTexture; }
+    // Retains the new texture and releases the old one; nothing when it is the current one.
+    void setTexture(Texture2D* texture);
+    RenderState* getParent() const { return mParent; }
+    const kelvstl::string& getName() const { return mName; }
+    void setName(const kelvstl::string& name) { mName = name; }
+
+    // Binds the texture (when set) to unit 0, puts back to their defaults the states nobody in
+    // the chain from here up asks for, then applies the chain's blocks from the topmost down to
+    // this one's.
+    void bind(Pass* pass);
+
+protected:
+    // With a block of its own holding the defaults (none when memory is short).
+    RenderState();
+    // Releases the block and the texture.
+    ~RenderState() override;
+
+    // Copies the block's values into the target's block, and the name, texture (retained) and
+    // parent.
+    void cloneInto(RenderState* renderState) const;
+
+    // The topmost render state of this one's chain whose parent is below (or that has none);
+    // null once the walk reaches this one.
+    RenderState* getTopmost(RenderState* below);
+
+    StateBlock* mState = nullptr;
+    // Not retained: the technique of a pass, the material of a technique.
+    RenderState* mParent = nullptr;
+    kelvstl::string mName;
+    Texture2D* mTexture = nullptr;
 };
 
 class RenderState::StateBlock : public Ref {

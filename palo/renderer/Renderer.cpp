@@ -6,6 +6,7 @@
 #include "palo/renderer/CustomCommand.h"
 #include "palo/renderer/GLStateFunctions.h"
 #include "palo/renderer/GroupCommand.h"
+#include "palo/renderer/PrimitiveCommand.h"
 #include "palo/renderer/RenderState.h"
 #include "palo/renderer/TrianglesCommand.h"
 #include "palo/runtime/Configuration.h"
@@ -281,8 +282,12 @@ void Renderer::processRenderCommand(RenderCommand* command) {
         flush();
         static_cast<BatchCommand*>(command)->execute();
         break;
+    case RenderCommand::Type::PRIMITIVE_COMMAND:
+        flush();
+        static_cast<PrimitiveCommand*>(command)->execute();
+        break;
     default:
-        // Mesh and primitive commands have no class yet; unknown kinds are skipped.
+        // Mesh commands have no class yet; unknown kinds are skipped.
         break;
     }
 }

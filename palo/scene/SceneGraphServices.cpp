@@ -16,7 +16,10 @@ void SceneGraphServices::install() {
     static SceneGraphServices services;
     SceneGraphBridge::install(&services);
     CameraBridge::install(&services);
+    NodeBridge::install(&services);
 }
+
+GLProgramState* SceneGraphServices::getGLProgramState(Node* node) { return node ? node->getGLProgramState() : nullptr; }
 
 void SceneGraphServices::retainScene(Scene* scene) { scene->retain(); }
 

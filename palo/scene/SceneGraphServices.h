@@ -2,13 +2,14 @@
 // The scene graph's side of the runtime's bridge: what the director, the event dispatcher and
 // the GL view ask of nodes, scenes, cameras and the action manager.
 #include "palo/renderer/CameraBridge.h"
+#include "palo/renderer/NodeBridge.h"
 #include "palo/runtime/SceneGraphBridge.h"
 
 namespace palo2d {
 
 // It also serves the rendering below as its camera bridge, so the renderer sees the visiting
-// camera.
-class SceneGraphServices : public SceneGraphBridge, public CameraBridge {
+// camera, and as its node bridge, so a material's pass can draw with its target node's program.
+class SceneGraphServices : public SceneGraphBridge, public CameraBridge, public NodeBridge {
 public:
     // Installs the one instance in the runtime and in the rendering.
     static void install();
@@ -48,6 +49,9 @@ public:
     float getDepthInView(Camera* camera, const Mat4& transform) override;
     bool isRunningSceneDefaultCamera(Camera* camera) override;
     Vec2 projectGL(Camera* camera, const Vec3& worldPoint) override;
+
+    // What a material's pass asks of its target node.
+    GLProgramState* getGLProgramState(Node* node) override;
 
     // No sprite frame or animation is cached yet.
     void removeUnusedSpriteFrames() override;
