@@ -43,13 +43,16 @@
 #include "gameplay/views/CoFervoBannerView.h"
 #include "gameplay/views/CoTimerIntroView.h"
 #include "graphics/IOpenGLES20.h"
+#include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerCommand.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Clock.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/battles/Battle.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloSceneGame.h"
@@ -426,8 +429,16 @@ void GstGamePlayState::StartGame() {
     mTimerIntroShown = false;
     mGoldenMinosThisGame = 0;
     mOneTouch = session->IsUsingOneInput();
-    // A seed the session already holds (a replayed or chosen game) is kept; else one is drawn.
-    if (session->GetSeed() > 0) {
+    // A battle taken from the player's lists is played on the opponent's seed; a seed the session
+    // already holds (a replayed or chosen game) is kept; else one is drawn.
+    const int32_t battleSeed = session->GetGameMode() == kGameModeBattle && ActiveBattle &&
+                                       ActiveBattle->mSource == kBattleSourceCurrent
+                                   ? ActiveBattle->mOppBattleRecord.GetGameSeed()
+                                   : -1;
+    if (battleSeed >= 0) {
+        mSeed = static_cast<uint32_t>(battleSeed);
+        session->SetSeed(battleSeed);
+    } else if (session->GetSeed() > 0) {
         mSeed = static_cast<uint32_t>(session->GetSeed());
     } else {
         RivoriRand rand(static_cast<uint32_t>(std::time(nullptr)));
@@ -583,8 +594,12 @@ void GstGamePlayState::BeginPlay() {
     if (entryPoint == kEntryJoin && StatsManager::HasInstance()) {
         tournament = std::to_string(StatsManager::GetInstance()->GetCurrentTournamentId()).c_str();
     }
-    // Battles (event 2966) and daily challenges' objectives are not played yet: their records
-    // are never present, so those parts stay empty.
+    if ((entryPoint == kEntryInitiateBattle || entryPoint == kEntryContinueBattle || entryPoint == kEntryBattleRematch) &&
+        ActiveBattle) {
+        RivoriTelemetryCoordinator::GetInstance()->LogEvent2966(ActiveBattle->GetTelemetryKey(), GetBattleKindLabel(),
+                                                                GetBattleActionLabel(), GetTrophyCount());
+    }
+    // Daily challenges' objectives are not played yet: that part stays empty.
     RivoriTelemetryCoordinator::GetInstance()->LogEvent2014(entryPoint, session->GetGameMode(), resumed,
                                                             kelvstl::string(), tournament);
 }
@@ -633,8 +648,17 @@ void GstGamePlayState::UnmarkBoardViews() {
 
 // ---- End of a game ----
 
+void GstGamePlayState::LogPauseMenuItem(int32_t item) {
+    if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogPauseMenuItem(item);
+}
+
 void GstGamePlayState::EndGame() {
     SendGame(kGameMsgGameEnded);
+    // The tournament's improved-best flag tells of this game alone: the record's update sets it
+    // again when this game beats the stored result.
+    if (GetSession()->GetGameMode() == kGameModeTournament && StatsManager::HasInstance()) {
+        if (TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus()) status->mChanged = false;
+    }
     GetSession()->SetSaveOnLeave(false);
     mEngineRunning = false;
     if (mController) mController->Finish();
@@ -643,6 +667,9 @@ void GstGamePlayState::EndGame() {
     mPostGameMs = 0;
     if (!IsRegistered()) Register();
     RecordFinishedGame();
+    // The seed was this game's: the next game draws its own rather than playing this one again
+    // (a watched game's seed comes with its record).
+    if (GetSession()->GetGameMode() != kGameModeWatch) GetSession()->SetSeed(0);
 }
 
 void GstGamePlayState::WriteRecordFile() {
@@ -661,8 +688,9 @@ int32_t GstGamePlayState::GetEntryPoint() {
             StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
         return status && status->mState == TournamentStatus::kStateNotJoined ? kEntryJoin : kEntryRetry;
     }
-    // Without a battle record: battles are not played yet.
-    case 3: return kEntryInitiateBattle;
+    case kGameModeBattle:
+        if (ActiveBattle && ActiveBattle->mRematch) return kEntryBattleRematch;
+        return ActiveBattle && ActiveBattle->mSource == kBattleSourceCurrent ? kEntryContinueBattle : kEntryInitiateBattle;
     case 4:
     case 5: {
         const auto* challenge = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentChallengeGroup() : nullptr;
@@ -685,6 +713,21 @@ const char* GstGamePlayState::GetEntryPointLabel(int32_t entryPoint) {
     case kEntryDailyRetry: return "Retry";
     default: return "";
     }
+}
+
+const char* GstGamePlayState::GetBattleKindLabel() {
+    if (!ActiveBattle) return "Unknown Battle";
+    switch (ActiveBattle->mSource) {
+    case kBattleSourceOffered: return "Ranked Battle";
+    case kBattleSourceFriend: return "Friendly Battle";
+    case kBattleSourceCurrent: return ActiveBattle->mFriend ? "Friendly Battle" : "Ranked Battle";
+    default: return "Unknown Battle";
+    }
+}
+
+const char* GstGamePlayState::GetBattleActionLabel() {
+    if (!ActiveBattle) return "Continue battle";
+    return ActiveBattle->mRematch ? "Battle Rematch" : "Initiate Battle";
 }
 
 int32_t GstGamePlayState::GetTrophyCount() {
@@ -744,7 +787,7 @@ void GstGamePlayState::LogGameEndEvents() {
         if (StatsManager::HasInstance()) eventText = std::to_string(StatsManager::GetInstance()->GetCurrentTournamentId()).c_str();
     } else if (mode == 3) {
         modeLabel = "battle";
-        eventText = "Unknown Battle";
+        eventText = GetBattleKindLabel();
     } else if (mode == 4 || mode == 5) {
         char label[24];
         const int32_t number = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetDailyChallengesFinished() : 0;
@@ -773,6 +816,7 @@ void GstGamePlayState::RecordFinishedGame() {
     if (stats) stats->OnGameFinished();
     if (mEngine && mEngine->GetRecorder()) mEngine->GetRecorder()->SaveLastGameRecord();
     WriteRecordFile();
+    if (mode == kGameModeBattle) SendBattleResult();
     NetworkUserProfile* record = profile->GetNetworkUserProfile();
     if (!record || !mEngine) return;
     if (record->IsUnlocked(NetworkUserProfile::kUnlockStarterA)) {
@@ -781,11 +825,100 @@ void GstGamePlayState::RecordFinishedGame() {
     } else if (!record->IsUnlocked(NetworkUserProfile::kUnlockFirstGameHandled)) {
         record->AddUnlock(NetworkUserProfile::kUnlockFirstGameHandled);
     }
+    StoreGamePlayed(*record);
+    PostSocialStories();
     // The game's commands (its results among them) leave now rather than on the next sweep,
     // unless the sweeper is already hurrying.
     if (NARC::CommandManager::HasInstance() && (!GameServerSweeper::HasInstance() ||
                                           GameServerSweeper::GetInstance()->IsAtDefaultInterval())) {
         NARC::CommandManager::GetInstance()->SweepAllNow();
+    }
+}
+
+void GstGamePlayState::StoreGamePlayed(NetworkUserProfile& record) {
+    if (!record.GetMarathonStats().mSocialFlag) return;
+    const int32_t mode = GetSession()->GetGameMode();
+    if (mode == kGameModeTournament) {
+        const TournamentStatus* status =
+            StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
+        // Without a tournament there is no end time to file the game under.
+        if (!status || !status->mTournament) return;
+        record.StoreGameData("tournament", FormatTournamentEndTime(status->mTournament->mEndTime));
+    } else if (mode == kGameModeSinglePlayer) {
+        const bool social = SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+        record.StoreGameData(social ? "social" : "solo", kelvstl::string());
+    }
+}
+
+void GstGamePlayState::PostSocialStories() {
+    SocialNetworkWrapper* social = SocialNetworkWrapper::HasInstance() ? SocialNetworkWrapper::GetInstance() : nullptr;
+    if (!social || !social->HasPublishPermissions() || !mEngine) return;
+    VududaDezor::FervoGameSession* session = GetSession();
+    if (const VududaDezor::FervoHelper* finisher = session->GetSelectedFinisher()) social->PostFinisherStory(finisher);
+    if (NetworkUserProfile* record = PlayingProfile()) {
+        if (record->GetMarathonStats().mSocialFlag) social->SendScore(record->GetMarathonStats().mSocialValue);
+    }
+    const RivoriCore::RivoriScore* score = mEngine->GetScore();
+    const RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
+    if (statistics && statistics->GetAllClears() > 0) social->PostAllClearStory();
+    int32_t cascadeLines = 12;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
+        store->TryGetInt(u"FacebookCoefficients.CascadeLinesCleared", cascadeLines);
+    }
+    if (statistics && statistics->GetCascadeLines() >= cascadeLines) social->PostCascadeStory(statistics->GetCascadeLines());
+    const VududaDezor::FervoHelper* firstHelper = nullptr;
+    int32_t helpers = 0;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        if (const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot)) {
+            if (!firstHelper) firstHelper = helper;
+            ++helpers;
+        }
+    }
+    if (helpers == 1) social->PostPowerUpUseStory(firstHelper);
+    else if (helpers > 1) social->PostPowerUpCombinationStory(session, statistics ? statistics->GetStatistic(RivoriCore::kStatPoints) : 0);
+}
+
+void GstGamePlayState::SendBattleResult() {
+    Battle* battle = ActiveBattle;
+    if (!battle || !mEngine) return;
+    const RivoriCore::RivoriScore* score = mEngine->GetScore();
+    const RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
+    // The battle is decided on the game's score: the record's score is what both sides compare.
+    battle->mMyBattleRecord.mScore = statistics ? statistics->GetStatistic(RivoriCore::kStatPoints) : 0;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
+        Json::JsonDomNode* game = store->FindNode(u"DeviceSettings.LastGameRecord", nullptr, true);
+        battle->mMyBattleRecord.mGameData = game ? store->NodeToText(game) : kelvstl::string();
+    }
+    // A battle from the player's lists already holds the opponent's score: it is decided here and
+    // accepted; a new one is initiated for the opponent to play.
+    int32_t updateType = kBattleUpdateInitiate;
+    if (battle->mSource > kBattleSourceFriend) {
+        battle->DecideResult();
+        updateType = kBattleUpdateAccept;
+    }
+    if (!NARC::CommandManager::HasInstance()) return;
+    PlayerCommand command(kCommandUpdateBattle);
+    command.SetAbsolute("updateBattleType", updateType);
+    command.SetText("battleId", battle->mBattleId.c_str());
+    const struct {
+        const char* mPrefix;
+        const BattleRecord* mRecord;
+    } sides[] = {{"myBattleRecord.", &battle->mMyBattleRecord}, {"oppBattleRecord.", &battle->mOppBattleRecord}};
+    for (const auto& side : sides) {
+        const kelvstl::string prefix(side.mPrefix);
+        command.SetText((prefix + "rivoriId").c_str(), side.mRecord->mRivoriId.c_str());
+        command.SetText((prefix + "gameData").c_str(), side.mRecord->mGameData.c_str());
+        command.SetAbsolute((prefix + "score").c_str(), side.mRecord->mScore);
+        command.SetAbsolute((prefix + "trophies").c_str(), side.mRecord->mTrophies);
+        command.SetAbsolute((prefix + "battleResult").c_str(), side.mRecord->mBattleResult);
+    }
+    command.SetAbsolute("oppBattleRecord.tauntId", battle->mOppBattleRecord.mTauntId);
+    command.SetAbsolute("oppBattleRecord.bot", battle->mOppBattleRecord.mBot ? 1 : 0);
+    command.SetAbsolute("friend", battle->mFriend ? 1 : 0);
+    command.SetAbsolute("rematch", battle->mRematch ? 1 : 0);
+    NARC::CommandManager::GetInstance()->AddCommand(command);
+    if (!GameServerSweeper::HasInstance() || GameServerSweeper::GetInstance()->IsAtDefaultInterval()) {
+        NARC::CommandManager::GetInstance()->SweepNow();
     }
 }
 
@@ -933,12 +1066,16 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
         EngineMessaging::Send(kMsgResumeAllEffects, nullptr);
         if (mPaused) {
             ClearPause();
+            LogPauseMenuItem(RivoriTelemetryCoordinator::kPauseItemResume);
         } else {
             ResumePlay();
         }
         break;
     case kGameMsgQuitFromPause:
         if (mPaused) ClearPause();
+        // A game left from the pause menu still counts for the goals and their periods.
+        if (StatsManager::HasInstance()) StatsManager::GetInstance()->OnGameFinished();
+        LogPauseMenuItem(RivoriTelemetryCoordinator::kPauseItemMainMenu);
         EngineMessaging::Send(kMsgReleaseGameStart, nullptr);
         SendGame(kGameMsgLeftGame);
         break;
@@ -948,6 +1085,7 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
         if (mController) mController->HandleAction(kMsgActionResetEngine, nullptr);
         mEvents.ResetRules();
         SendGame(195);
+        LogPauseMenuItem(RivoriTelemetryCoordinator::kPauseItemRestartGame);
         break;
     case kGameMsgResumeEffects: EngineMessaging::Send(kMsgResumeAllEffects, nullptr); break;
     case kGameMsgBeginPlay:
@@ -967,7 +1105,10 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
         break;
     case kGameMsgResumeEffectsA:
     case kGameMsgResumeEffectsB:
-        if (mEngine && !mEngine->IsGameOver()) EngineMessaging::Send(kMsgResumeAllEffects, nullptr);
+        if (mEngine && !mEngine->IsGameOver()) {
+            EngineMessaging::Send(kMsgResumeAllEffects, nullptr);
+            LogPauseMenuItem(RivoriTelemetryCoordinator::kPauseItemResume);
+        }
         break;
     case kGameMsgSilentPause:
         Pause(false, 1);

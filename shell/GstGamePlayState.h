@@ -43,6 +43,7 @@ class GamePlayScript;
 namespace Zazi::RivoriApp {
 
 class MatrixViewManager;
+class NetworkUserProfile;
 class PaloLayerEndOfGameFinisher;
 class PaloSceneGame;
 class RivoriKeyController;
@@ -66,7 +67,15 @@ class GstGamePlayState : public GstMenuAndPlayBaseState, public GameFoundation::
 public:
     static constexpr int32_t kTouchPriority = 8;
     static constexpr int32_t kPostGameDelayMs = 1500;
+    static constexpr int32_t kGameModeSinglePlayer = 0;
+    static constexpr int32_t kGameModeTournament = 1;
     static constexpr int32_t kGameModeWatch = 2;
+    static constexpr int32_t kGameModeBattle = 3;
+    // The battle update the end of a battle queues, and its update types: a battle against a new
+    // opponent is initiated, one taken from the player's lists is accepted.
+    static constexpr int32_t kCommandUpdateBattle = 10037;
+    static constexpr int32_t kBattleUpdateInitiate = 0;
+    static constexpr int32_t kBattleUpdateAccept = 3;
     // The tournament event a watched game counts, and the unlock the first finished game adds
     // beside the starter features.
     static constexpr int32_t kStatWatchedGame = 46;
@@ -147,12 +156,26 @@ public:
     // The finished game into the record file the command line named, if any.
     void WriteRecordFile();
     void OnPostGameDelay();
+    // The battle just played into its record, decided when the opponent has played, and its
+    // update queued for the game server.
+    void SendBattleResult();
+    // The game just played filed with the game server under the kind of game, when the
+    // statistics record asks for it.
+    void StoreGamePlayed(NetworkUserProfile& record);
+    // The game's stories on the social network, when the player lets the game publish.
+    void PostSocialStories();
+    // The pause menu's item chosen, for telemetry.
+    static void LogPauseMenuItem(int32_t item);
 
     // How the player came to this game, and its label in telemetry.
     static int32_t GetEntryPoint();
     static const char* GetEntryPointLabel(int32_t entryPoint);
     // "Trophies" under "PlayerData" (0 when absent or without a player record).
     static int32_t GetTrophyCount();
+    // The battle being played, for telemetry: "Friendly Battle", "Ranked Battle" or "Unknown
+    // Battle"; and "Battle Rematch", "Initiate Battle" or, without a battle, "Continue battle".
+    static const char* GetBattleKindLabel();
+    static const char* GetBattleActionLabel();
     // Swipe play: "DeviceSettings.SwipeControlsEnabled" (false when absent).
     static bool IsSwipeControlsEnabled();
     // The text of a tournament's end time for the record of the game played: plain decimal seconds.

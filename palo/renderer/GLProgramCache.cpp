@@ -186,7 +186,10 @@ bool GLProgramCache::init() {
     mConfigListener = EventListenerCustom::create("config_file_loaded", [this](EventCustom*) { reloadLightPrograms(); });
     if (mConfigListener) {
         mConfigListener->retain();
-        DisplayLinkDirector::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(mConfigListener, -1);
+        // A director that could not start (its bridges missing) has no dispatcher to listen on.
+        if (DisplayLinkDirector* director = DisplayLinkDirector::getInstance()) {
+            director->getEventDispatcher()->addEventListenerWithFixedPriority(mConfigListener, -1);
+        }
     }
     return true;
 }

@@ -48,6 +48,10 @@ struct MarathonGameSummary {
     int32_t mLastFinisherScore = 0;
     int32_t mPreviousBestScore = 0;
     int32_t mGoldenMinosSeen = 0;
+    // The player's games are filed with the game server after each game (the profile sets it
+    // when it makes the record), and the value handed to the social network with its stories.
+    bool mSocialFlag = true;
+    int32_t mSocialValue = 0;
 };
 
 // The last game as the record saw it (filled at the end of each game, not persisted).

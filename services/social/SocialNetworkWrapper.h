@@ -1,15 +1,33 @@
 #pragma once
-// The manager of the social network's session, as the application's start-up and shutdown reach it: created on
-// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+// The game's side of the social network: who is signed in, whether the game may publish for the
+// player, and the stories it publishes after a game. Created on first use, initialised, shut down
+// and deleted by the application. Its work arrives with its subsystem.
 #include "runtime/Singleton.h"
+
+#include <cstdint>
+
+namespace Zazi::VududaDezor {
+class FervoHelper;
+class FervoGameSession;
+} // namespace Zazi::VududaDezor
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the social subsystem lands: created, initialised, shut down and deleted, and nothing more.
+// Stand-in until the social subsystem lands: no session signs in, so nothing may be published and every story and score it is handed is dropped.
 class SocialNetworkWrapper : public Zazi::GameFoundation::Singleton<SocialNetworkWrapper> {
 public:
     void Init() {}
     void Shutdown() {}
+
+    bool IsLoggedIn() const { return false; }
+    bool HasPublishPermissions() const { return false; }
+    void SendScore(int32_t) {}
+    void PostFinisherStory(const VududaDezor::FervoHelper*) {}
+    void PostPowerUpUseStory(const VududaDezor::FervoHelper*) {}
+    void PostAllClearStory() {}
+    void PostCascadeStory(int32_t) {}
+    void PostPowerUpCombinationStory(const VududaDezor::FervoGameSession*, int32_t) {}
+    void PostLevelUpStory(int32_t) {}
 };
 
 } // namespace Zazi::RivoriApp

@@ -145,6 +145,26 @@ void RivoriTelemetryCoordinator::LogEvent2016(int32_t secondsPlayed, const kelvs
     SendEvent(kEventGameSummary, pairs);
 }
 
+void RivoriTelemetryCoordinator::LogPauseMenuItem(const int32_t& item) {
+    if (item >= 6 && item <= 17) LogEvent2013(item);
+}
+
+void RivoriTelemetryCoordinator::LogEvent2013(int32_t item) {
+    LogEvent3(kEventPauseMenuItem, kPairText, kelvstl::string(PauseMenuItemName(item)), kPairEmpty, kelvstl::string(),
+              kPairEmpty, kelvstl::string());
+}
+
+const char* RivoriTelemetryCoordinator::PauseMenuItemName(int32_t item) {
+    static const char* const kNames[] = {
+        "eResume",           "eRestartGame",     "eExtra",          "eExtraSettings",     "eExtraMusic",
+        "eExtraHelp",        "eExtraHelpMarathon", "eExtHelpClsCtrl", "eExtHelpOTouchCtl", "eExtraHelpRush",
+        "eExtHelpRushPWRUps", "eExtHelpSpecialMove", "eExtraHelpLegal", "eExtHelpEUA",      "eExtHelpPP",
+        "eExtHelpTOS",       "eExtHelpSU",       "eExtraHelpAbout", "eExtraStats",        "eExtraStatsMarathon",
+        "eExtStatsMaraOTouch", "eExtraStatsRush", "eCurrentGameStats", "eMainMenu"};
+    if (item < 0 || item >= static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0]))) return "ERROR - Not implt 4";
+    return kNames[item];
+}
+
 kelvstl::string RivoriTelemetryCoordinator::MakeLevelText() {
     NetworkUserProfile* record = PlayerRecord();
     kelvstl::string text = DecimalText(static_cast<int64_t>(record ? record->GetLevelIndex() : 0) + 1);

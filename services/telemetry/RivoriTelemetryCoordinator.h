@@ -114,6 +114,18 @@ public:
                       int32_t trophies, const int32_t (&helpers)[3], int32_t finisher, const kelvstl::string& entryLabel,
                       const kelvstl::string& eventText);
 
+    // ---- The pause menu ----------------------------------------------------------------------
+    static constexpr int32_t kEventPauseMenuItem = 2013;
+    // Items of the pause menu as the game reports them.
+    static constexpr int32_t kPauseItemResume = 0;
+    static constexpr int32_t kPauseItemRestartGame = 1;
+    static constexpr int32_t kPauseItemMainMenu = 23;
+    // Only the help and legal items (6 to 17) are worth an event; any other item sends nothing.
+    void LogPauseMenuItem(const int32_t& item);
+    void LogEvent2013(int32_t item);
+    // The item's name in telemetry; an item outside the menu names itself as not implemented.
+    static const char* PauseMenuItemName(int32_t item);
+
     // ---- Launch, sessions and milestones ---------------------------------------------------
     // Held back until LogLaunch, then sent with the time it was recorded.
     void LogStartupMilestone(int32_t code);

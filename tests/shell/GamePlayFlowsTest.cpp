@@ -17,6 +17,14 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/RivoriScore.h"
+#include "profile/player/GoalRecords.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerCommand.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/UserProfile.h"
+#include "screens/battles/Battle.h"
 #include "server/CommandManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/GameDataScope.h"
@@ -107,6 +115,14 @@ protected:
         Send(GameAppFSM::kMsgLoadedIntoGame);
         GstGamePlayState* play = Play();
         for (int i = 0; i < 60 && play->GetStatus() != Zazi::GameFoundation::BaseState::kStatusRunning; ++i) Frame();
+        return play;
+    }
+    // Battles and daily challenges wait for their intro screens, which are not built: the step
+    // they would send at their end is sent here.
+    GstGamePlayState* EnterBattleOrChallenge() {
+        GstGamePlayState* play = Enter();
+        const int32_t mode = GstGamePlayState::GetSession()->GetGameMode();
+        if (mode == GstGamePlayState::kGameModeBattle || mode == 4) Send(417);
         return play;
     }
     void RunUntilPlaying(GstGamePlayState* play) {
@@ -247,6 +263,282 @@ TEST(GamePlayFlowLabels, TheTournamentEndTimeIsPlainSixtyFourBitDecimalAndEntryP
                                {6, "Continue Battle"}, {7, "battle Rematch"}, {8, "Single Player"},
                                {9, "First"},           {10, "Retry"}, {11, ""},      {-1, ""}};
     for (const LabelRow& row : labels) EXPECT_STREQ(GstGamePlayState::GetEntryPointLabel(row.mEntry), row.mLabel);
+}
+
+// The commands of one type the game queued, in queue order.
+std::vector<App::PlayerCommand> QueuedOfType(int32_t type) {
+    std::vector<App::PlayerCommand> found;
+    for (const App::PlayerCommand& command : App::NARC::CommandManager::GetInstance()->GetQueued()) {
+        if (command.GetType() == type) found.push_back(command);
+    }
+    return found;
+}
+
+std::string TextOf(const App::PlayerCommand& command, const char* name) {
+    const App::PlayerCommand::Text* text = command.FindText(name);
+    return text ? std::string(text->mValue.c_str()) : std::string("<none>");
+}
+
+int64_t ValueOf(const App::PlayerCommand& command, const char* name) {
+    const App::PlayerCommand::Field* field = command.FindField(name);
+    return field ? field->mValue : INT64_MIN;
+}
+
+// The services the end of a game reaches, made for one test when the application has not.
+class EndOfGameServices {
+public:
+    EndOfGameServices() {
+        if (!App::RivoriTelemetryCoordinator::HasInstance()) {
+            App::RivoriTelemetryCoordinator::GetInstance();
+            mMadeTelemetry = true;
+        }
+        if (!App::NARC::CommandManager::HasInstance()) {
+            App::NARC::CommandManager::GetInstance();
+            mMadeCommands = true;
+        }
+        App::RivoriTelemetryCoordinator::SetEventSink(&mSink);
+    }
+    ~EndOfGameServices() {
+        App::RivoriTelemetryCoordinator::SetEventSink(nullptr);
+        if (mMadeTelemetry) App::RivoriTelemetryCoordinator::DestroyInstance();
+        if (mMadeCommands) App::NARC::CommandManager::DestroyInstance();
+    }
+    EventSink mSink;
+
+private:
+    bool mMadeTelemetry = false;
+    bool mMadeCommands = false;
+};
+
+TEST_F(GamePlayFlowsTest, ABattleFromThePlayersListsIsPlayedOnTheOpponentsSeedAndDecidedAndQueuedAtTheEnd) {
+    EndOfGameServices services;
+    GstGamePlayState::GetSession()->SetGameMode(GstGamePlayState::kGameModeBattle);
+    auto* battle = new App::Battle();
+    battle->mBattleId = "b-9";
+    battle->mSource = App::kBattleSourceCurrent;
+    battle->mMyBattleRecord.mRivoriId = "r-1";
+    battle->mMyBattleRecord.mTotalBattles = 3;
+    battle->mOppBattleRecord.mRivoriId = "r-2";
+    battle->mOppBattleRecord.mGameData = R"({"watchVersion": 4, "seed": 4242})";
+    // Far above anything a short game without input scores: the player loses.
+    battle->mOppBattleRecord.mScore = 1000000;
+    App::ActiveBattle = battle;
+    // The player's containers, which hold the record of the last game.
+    App::UserProfile::GetInstance()->LoadSettings();
+
+    GstGamePlayState* play = EnterBattleOrChallenge();
+    RunUntilPlaying(play);
+    ASSERT_TRUE(play->IsEngineRunning());
+    EXPECT_EQ(play->GetSeed(), 4242u) << "the opponent's seed: both play the same game";
+    ASSERT_EQ(services.mSink.mIds, (std::vector<int32_t>{App::RivoriTelemetryCoordinator::kEventBattleStart,
+                                                           App::RivoriTelemetryCoordinator::kEventGameStart}));
+    EXPECT_EQ(services.mSink.mPairs[0][0].mText, "000000000000r-1-000000000000r-2-00-0003");
+    EXPECT_EQ(services.mSink.mPairs[0][1].mText, "Ranked Battle");
+    EXPECT_EQ(services.mSink.mPairs[1][0].mText, "6") << "a battle from the lists continues";
+
+    for (int i = 0; i < 30; ++i) Frame();
+    services.mSink.mIds.clear();
+    services.mSink.mPairs.clear();
+    EngineMessaging::Send(kMsgGameOver, nullptr);
+    const int32_t points = play->GetEngine()->GetScore()->GetStatistics()->GetStatistic(kStatPoints);
+    EXPECT_EQ(battle->mMyBattleRecord.mScore, points);
+    EXPECT_EQ(battle->mMyBattleRecord.mBattleResult, App::kBattleResultLoss);
+    EXPECT_EQ(battle->mOppBattleRecord.mBattleResult, App::kBattleResultWin);
+    ASSERT_EQ(services.mSink.mPairs.size(), 4u);
+    EXPECT_EQ(services.mSink.mPairs[3][9].mText, "Ranked Battle") << "the summary names the kind of battle";
+
+    const std::vector<App::PlayerCommand> updates = QueuedOfType(GstGamePlayState::kCommandUpdateBattle);
+    ASSERT_EQ(updates.size(), 1u);
+    const App::PlayerCommand& update = updates[0];
+    EXPECT_EQ(ValueOf(update, "updateBattleType"), GstGamePlayState::kBattleUpdateAccept);
+    EXPECT_EQ(TextOf(update, "battleId"), "b-9");
+    EXPECT_EQ(TextOf(update, "myBattleRecord.rivoriId"), "r-1");
+    EXPECT_EQ(ValueOf(update, "myBattleRecord.score"), points);
+    EXPECT_EQ(ValueOf(update, "myBattleRecord.battleResult"), App::kBattleResultLoss);
+    EXPECT_EQ(ValueOf(update, "oppBattleRecord.score"), 1000000);
+    EXPECT_EQ(ValueOf(update, "oppBattleRecord.battleResult"), App::kBattleResultWin);
+    const std::string gameData = TextOf(update, "myBattleRecord.gameData");
+    EXPECT_NE(gameData.find("4242"), std::string::npos) << "the record of the game just played: " << gameData;
+    EXPECT_TRUE(App::NARC::CommandManager::GetInstance()->IsSweepRequested()) << "the game server's sweeper starts";
+
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+    App::ClearActiveBattle();
+}
+
+TEST_F(GamePlayFlowsTest, ABattleAgainstANewOpponentIsInitiatedUndecided) {
+    EndOfGameServices services;
+    GstGamePlayState::GetSession()->SetGameMode(GstGamePlayState::kGameModeBattle);
+    auto* battle = new App::Battle();
+    battle->mSource = App::kBattleSourceOffered;
+    battle->mMyBattleRecord.mRivoriId = "r-1";
+    battle->mOppBattleRecord.mRivoriId = "r-3";
+    battle->mOppBattleRecord.mGameData = R"({"seed": 4242})";
+    App::ActiveBattle = battle;
+    GstGamePlayState* play = EnterBattleOrChallenge();
+    RunUntilPlaying(play);
+    EXPECT_EQ(play->GetSeed(), 11u) << "an offered opponent's seed is not played: the opponent plays ours";
+    ASSERT_FALSE(services.mSink.mPairs.empty());
+    EXPECT_EQ(services.mSink.mPairs[0][1].mText, "Ranked Battle");
+    EngineMessaging::Send(kMsgGameOver, nullptr);
+    const std::vector<App::PlayerCommand> updates = QueuedOfType(GstGamePlayState::kCommandUpdateBattle);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(ValueOf(updates[0], "updateBattleType"), GstGamePlayState::kBattleUpdateInitiate);
+    EXPECT_EQ(ValueOf(updates[0], "myBattleRecord.battleResult"), -1) << "nothing to decide before the opponent plays";
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+    App::ClearActiveBattle();
+}
+
+TEST(GamePlayBattleLabels, EntryPointsAndLabelsFollowTheBattleBeingPlayed) {
+    struct Row {
+        const char* mName;
+        int32_t mSource;
+        bool mFriend;
+        bool mRematch;
+        int32_t mEntry;
+        const char* mKind;
+        const char* mAction;
+    };
+    const Row rows[] = {
+        {"no battle", -2, false, false, GstGamePlayState::kEntryInitiateBattle, "Unknown Battle", "Continue battle"},
+        {"offered", App::kBattleSourceOffered, false, false, GstGamePlayState::kEntryInitiateBattle, "Ranked Battle", "Initiate Battle"},
+        {"friend", App::kBattleSourceFriend, true, false, GstGamePlayState::kEntryInitiateBattle, "Friendly Battle", "Initiate Battle"},
+        {"current", App::kBattleSourceCurrent, false, false, GstGamePlayState::kEntryContinueBattle, "Ranked Battle", "Initiate Battle"},
+        {"current friend", App::kBattleSourceCurrent, true, false, GstGamePlayState::kEntryContinueBattle, "Friendly Battle", "Initiate Battle"},
+        {"rematch", App::kBattleSourceOffered, false, true, GstGamePlayState::kEntryBattleRematch, "Ranked Battle", "Battle Rematch"},
+        {"history", App::kBattleSourceHistory, false, false, GstGamePlayState::kEntryInitiateBattle, "Unknown Battle", "Initiate Battle"},
+    };
+    Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+    const int32_t mode = session->GetGameMode();
+    session->SetGameMode(GstGamePlayState::kGameModeBattle);
+    for (const Row& row : rows) {
+        App::ClearActiveBattle();
+        if (row.mSource != -2) {
+            App::ActiveBattle = new App::Battle();
+            App::ActiveBattle->mSource = row.mSource;
+            App::ActiveBattle->mFriend = row.mFriend;
+            App::ActiveBattle->mRematch = row.mRematch;
+        }
+        EXPECT_EQ(GstGamePlayState::GetEntryPoint(), row.mEntry) << row.mName;
+        EXPECT_STREQ(GstGamePlayState::GetBattleKindLabel(), row.mKind) << row.mName;
+        EXPECT_STREQ(GstGamePlayState::GetBattleActionLabel(), row.mAction) << row.mName;
+    }
+    App::ClearActiveBattle();
+    session->SetGameMode(mode);
+}
+
+// The game just played is filed with the game server under the kind of game: solo single-player
+// games (no social session signs in yet) and tournament games under their end time, while the
+// statistics record asks for it. The tournament's improved-best flag of an earlier game is
+// cleared at the end of each tournament game.
+TEST_F(GamePlayFlowsTest, TheGameIsFiledWithTheServerUnderItsKindWhenTheStatisticsRecordAsks) {
+    struct Row {
+        const char* mName;
+        int32_t mMode;
+        bool mSocialFlag;
+        const char* mType;
+        const char* mValue;
+    };
+    const Row rows[] = {{"single player", 0, true, "solo", ""},
+                        {"tournament", 1, true, "tournament", "9007199254740993"},
+                        {"not asked", 0, false, nullptr, nullptr},
+                        {"daily challenge", 4, true, nullptr, nullptr}};
+    ASSERT_TRUE(App::UserProfile::HasInstance());
+    App::UserProfile::GetInstance()->LoadSettings();
+    App::NetworkUserProfile* record = App::UserProfile::GetInstance()->GetNetworkUserProfile();
+    ASSERT_NE(record, nullptr);
+    for (const Row& row : rows) {
+        EndOfGameServices services;
+        App::Tournament tournament;
+        tournament.mTournamentId = 7;
+        tournament.mEndTime = INT64_C(9007199254740993);
+        App::TournamentStatus status(&tournament);
+        status.mChanged = true;
+        if (row.mMode == 1) App::StatsManager::GetInstance()->SetCurrentTournamentStatus(&status);
+        GstGamePlayState::GetSession()->SetGameMode(row.mMode);
+        record->GetMarathonStats().mSocialFlag = row.mSocialFlag;
+
+        GstGamePlayState* play = EnterBattleOrChallenge();
+        RunUntilPlaying(play);
+        ASSERT_TRUE(play->IsEngineRunning()) << row.mName;
+        EngineMessaging::Send(kMsgGameOver, nullptr);
+        const std::vector<App::PlayerCommand> stored = QueuedOfType(App::PlayerCommand::kStoreGameData);
+        if (row.mType) {
+            ASSERT_EQ(stored.size(), 1u) << row.mName;
+            EXPECT_EQ(TextOf(stored[0], "type"), row.mType) << row.mName;
+            EXPECT_EQ(TextOf(stored[0], "value"), row.mValue) << row.mName;
+            EXPECT_NE(TextOf(stored[0], "gameData").find("\"seed\""), std::string::npos) << row.mName;
+        } else {
+            EXPECT_TRUE(stored.empty()) << row.mName;
+        }
+        if (row.mMode == 1) {
+            EXPECT_FALSE(status.mChanged) << "an earlier game's improved best is not this game's";
+            App::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
+        }
+        Send(GameAppFSM::kMsgLeaveGamePlay);
+        Frame();
+    }
+    record->GetMarathonStats().mSocialFlag = true;
+}
+
+TEST_F(GamePlayFlowsTest, AGameQuitFromThePauseMenuIsRecordedByTheStatisticsManager) {
+    EndOfGameServices services;
+    App::Tournament tournament;
+    tournament.mTournamentId = 7;
+    App::TournamentStatus status(&tournament);
+    App::StatsManager* stats = App::StatsManager::GetInstance();
+    stats->SetCurrentTournamentStatus(&status);
+    GstGamePlayState::GetSession()->SetGameMode(1);
+    GstGamePlayState* play = Enter();
+    RunUntilPlaying(play);
+    ASSERT_TRUE(play->IsEngineRunning());
+    Send(3);
+    ASSERT_TRUE(play->IsPaused());
+    // The first value the player reached in this tournament.
+    status.mValue = 5;
+    stats->ClearReceivedEvents();
+    Send(404);
+    std::vector<int32_t> events;
+    for (const auto& event : stats->GetReceivedEvents()) events.push_back(event.mEvent);
+    EXPECT_EQ(events, (std::vector<int32_t>{33, 41, 40})) << "a first tournament result, counted as the game is left";
+    EXPECT_FALSE(play->IsPaused());
+    EXPECT_TRUE(services.mSink.mIds.empty() || services.mSink.mIds.back() != 2013) << "the main-menu item logs nothing";
+    stats->SetCurrentTournamentStatus(nullptr);
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+}
+
+TEST_F(GamePlayFlowsTest, TheNextGameIsAGameOfItsOwn) {
+    GstGamePlayState* play = Enter();
+    RunUntilPlaying(play);
+    ASSERT_EQ(play->GetSeed(), 11u) << "the seed the session was given";
+    EngineMessaging::Send(kMsgGameOver, nullptr);
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+    play = Enter();
+    RunUntilPlaying(play);
+    ASSERT_TRUE(play->IsEngineRunning());
+    EXPECT_NE(play->GetSeed(), 11u) << "the next game draws its own seed instead of replaying the last";
+    Send(GameAppFSM::kMsgLeaveGamePlay);
+    Frame();
+}
+
+TEST(GamePlayPauseMenuTelemetry, OnlyTheHelpAndLegalItemsOfThePauseMenuAreLogged) {
+    TestSupport::GameDataScope data;
+    ASSERT_TRUE(data.IsLoaded());
+    EndOfGameServices services;
+    App::RivoriTelemetryCoordinator* telemetry = App::RivoriTelemetryCoordinator::GetInstance();
+    for (int32_t item : {App::RivoriTelemetryCoordinator::kPauseItemResume, App::RivoriTelemetryCoordinator::kPauseItemRestartGame,
+                         5, 6, 17, 18, App::RivoriTelemetryCoordinator::kPauseItemMainMenu, 24, -1}) {
+        telemetry->LogPauseMenuItem(item);
+    }
+    EXPECT_EQ(services.mSink.mIds, (std::vector<int32_t>{2013, 2013}));
+    ASSERT_EQ(services.mSink.mPairs.size(), 2u);
+    EXPECT_EQ(services.mSink.mPairs[0][0].mText, "eExtraHelpMarathon");
+    EXPECT_EQ(services.mSink.mPairs[1][0].mText, "eExtraHelpAbout");
+    EXPECT_STREQ(App::RivoriTelemetryCoordinator::PauseMenuItemName(23), "eMainMenu");
+    EXPECT_STREQ(App::RivoriTelemetryCoordinator::PauseMenuItemName(24), "ERROR - Not implt 4");
 }
 
 } // namespace

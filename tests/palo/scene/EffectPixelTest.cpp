@@ -2,7 +2,7 @@
 // stand still in a row, drawn in one draw call in their colour over the grey background, and a
 // progress timer's sweep at a quarter, a half and in full. The
 // pictures are saved in the build folder's test-screenshots/ for a person to look at.
-#include "../renderer/PaloRendererFixtures.h"
+#include "SceneGlFixture.h"
 #include "palo/renderer/PLTexture2D.h"
 #include "palo/renderer/Renderer.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -21,31 +21,13 @@
 namespace PaloSceneTests {
 namespace {
 
-using PaloRendererTests::PaloGlTest;
+using Shade = Rgb;
 
-struct Shade {
-    int r, g, b;
-};
-
-class EffectPixelTest : public PaloGlTest {
+class EffectPixelTest : public SceneGlTest {
 protected:
-    // The programs are built with the director, which needs the scene graph's bridges: a test of
-    // another suite may have taken them away.
-    static void SetUpTestSuite() {
-        palo2d::SceneGraphServices::install();
-        palo2d::RenderServices::install();
-        PaloGlTest::SetUpTestSuite();
-    }
-
     void SetUp() override {
-        PaloGlTest::SetUp();
+        SceneGlTest::SetUp();
         if (IsSkipped()) return;
-        mDirector = palo2d::DisplayLinkDirector::getInstance();
-        palo2d::Mat4 projection;
-        palo2d::Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &projection);
-        mDirector->loadMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        mRenderer = mDirector->getRenderer();
-        mRenderer->initGLView();
         std::vector<uint8_t> pixels(8 * 8 * 4, 255);
         mWhite = new palo2d::Texture2D();
         mWhite->initWithData(pixels.data(), ssize_t(pixels.size()), palo2d::Texture2D::PixelFormat::RGBA8888, 8, 8,
@@ -54,36 +36,14 @@ protected:
     void TearDown() override {
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
         if (mWhite) mWhite->release();
-        PaloGlTest::TearDown();
+        SceneGlTest::TearDown();
     }
 
-    void Draw(palo2d::Node* root, const char* shotName) {
-        Zazi::palo2dx::glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        Zazi::palo2dx::glClear(GL_COLOR_BUFFER_BIT);
-        mRenderer->clearDrawStats();
-        root->visit(mRenderer, palo2d::Mat4(), palo2d::Node::FLAGS_TRANSFORM_DIRTY);
-        mRenderer->render();
-        EXPECT_EQ(Zazi::palo2dx::glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << shotName;
-        mPixels = ReadPixels();
-        const std::string shots = TestSupport::BuildDir() + "/test-screenshots";
-        ::mkdir(shots.c_str(), 0755);
-        TestSupport::WriteGlPixelsAsPng(shots + "/palo_scene_" + shotName + ".png", kWidth, kHeight, mPixels);
-    }
+    void Draw(palo2d::Node* root, const char* shotName) { DrawAndShoot(root, std::string("palo_scene_") + shotName); }
 
-    ::testing::AssertionResult ShadeAt(int x, int y, Shade expected) const {
-        const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
-        const Shade seen{mPixels[at], mPixels[at + 1], mPixels[at + 2]};
-        if (std::abs(seen.r - expected.r) <= 3 && std::abs(seen.g - expected.g) <= 3 && std::abs(seen.b - expected.b) <= 3) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is (" << seen.r << ", " << seen.g << ", "
-                                             << seen.b << ")";
-    }
+    ::testing::AssertionResult ShadeAt(int x, int y, Shade expected) const { return ColourWithin(x, y, expected, 3); }
 
-    palo2d::DisplayLinkDirector* mDirector = nullptr;
-    palo2d::Renderer* mRenderer = nullptr;
     palo2d::Texture2D* mWhite = nullptr;
-    std::vector<uint8_t> mPixels;
 };
 
 constexpr Shade kGrey{51, 51, 51};

@@ -2,7 +2,7 @@
 // sprite flipped, a turned frame, and 100 sprites of one atlas through a batch node and drawn
 // alone, each group in one draw call. The pictures are saved in the build folder's
 // test-screenshots/ for a person to look at.
-#include "../renderer/PaloRendererFixtures.h"
+#include "SceneGlFixture.h"
 #include "palo/renderer/PLTexture2D.h"
 #include "palo/renderer/Renderer.h"
 #include "palo/renderer/TextureCache.h"
@@ -25,32 +25,23 @@ namespace {
 using palo2d::Rect;
 using palo2d::Sprite;
 using palo2d::Vec2;
-using PaloRendererTests::PaloGlTest;
 
-struct Colour {
-    int r, g, b;
-};
+using Colour = Rgb;
 
 constexpr Colour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0}, kGrey{51, 51, 51};
 
-class SpritePixelTest : public PaloGlTest {
+class SpritePixelTest : public SceneGlTest {
 protected:
     void SetUp() override {
-        PaloGlTest::SetUp();
+        SceneGlTest::SetUp();
         if (IsSkipped()) return;
-        mDirector = palo2d::DisplayLinkDirector::getInstance();
-        palo2d::Mat4 projection;
-        palo2d::Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &projection);
-        mDirector->loadMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        mRenderer = mDirector->getRenderer();
-        mRenderer->initGLView();
         mTexture = QuarterTexture();
     }
     void TearDown() override {
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
         if (mTexture) mTexture->release();
         palo2d::SpriteFrameCache::destroyInstance();
-        PaloGlTest::TearDown();
+        SceneGlTest::TearDown();
     }
 
     // A 16 x 16 picture in four 8 x 8 quarters: red top left, green top right, blue bottom
@@ -71,36 +62,11 @@ protected:
         return texture;
     }
 
-    // Clears to dark grey, visits the root as the scene would and draws the queue.
-    void Draw(palo2d::Node* root, const char* shotName) {
-        Zazi::palo2dx::glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        Zazi::palo2dx::glClear(GL_COLOR_BUFFER_BIT);
-        mRenderer->clearDrawStats();
-        root->visit(mRenderer, palo2d::Mat4(), palo2d::Node::FLAGS_TRANSFORM_DIRTY);
-        mRenderer->render();
-        EXPECT_EQ(Zazi::palo2dx::glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << shotName;
-        mPixels = ReadPixels();
-        const std::string shots = TestSupport::BuildDir() + "/test-screenshots";
-        ::mkdir(shots.c_str(), 0755);
-        TestSupport::WriteGlPixelsAsPng(shots + "/palo_scene_" + shotName + ".png", kWidth, kHeight, mPixels);
-    }
+    void Draw(palo2d::Node* root, const char* shotName) { DrawAndShoot(root, std::string("palo_scene_") + shotName); }
 
-    // The colour at (x, y), y counted up from the bottom as GL reads.
-    ::testing::AssertionResult ColourAt(int x, int y, Colour expected) const {
-        const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
-        const Colour seen{mPixels[at], mPixels[at + 1], mPixels[at + 2]};
-        if (std::abs(seen.r - expected.r) <= 2 && std::abs(seen.g - expected.g) <= 2 &&
-            std::abs(seen.b - expected.b) <= 2) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is (" << seen.r << ", " << seen.g << ", "
-                                             << seen.b << ")";
-    }
+    ::testing::AssertionResult ColourAt(int x, int y, Colour expected) const { return ColourWithin(x, y, expected, 2); }
 
-    palo2d::DisplayLinkDirector* mDirector = nullptr;
-    palo2d::Renderer* mRenderer = nullptr;
     palo2d::Texture2D* mTexture = nullptr;
-    std::vector<uint8_t> mPixels;
 };
 
 TEST_F(SpritePixelTest, ASpriteAndItsMirrorImages) {

@@ -1,0 +1,102 @@
+#include "screens/battles/Battle.h"
+
+#include "data/json/JsonUtil.h"
+#include "profile/player/StatsManager.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+
+#include <cstdio>
+
+namespace Zazi::RivoriApp {
+
+Battle* ActiveBattle = nullptr;
+
+void ClearActiveBattle() {
+    delete ActiveBattle;
+    ActiveBattle = nullptr;
+}
+
+namespace {
+
+const char* BattleNameAt(const char* const* names, int32_t count, int32_t value) {
+    return value >= 0 && value < count ? names[value] : "INVALID";
+}
+
+void ReportBattleStat(int32_t stat, int32_t amount) {
+    if (StatsManager::HasInstance()) StatsManager::GetInstance()->OnTournamentEventChecked(stat, amount);
+}
+
+} // namespace
+
+const char* BattleActionName(int32_t action) {
+    static const char* const kNames[] = {"PLAY", "TAUNT", "RESULT", "REMATCH"};
+    return BattleNameAt(kNames, 4, action);
+}
+
+const char* BattleResultName(int32_t result) {
+    static const char* const kNames[] = {"WIN", "LOSS", "DRAW", "TIMEDOUT", "OPP_TIMEDOUT"};
+    return BattleNameAt(kNames, 5, result);
+}
+
+const char* BattleRewardTypeName(int32_t type) {
+    static const char* const kNames[] = {"COINS", "TROPHIES", "XP", "ENERGY"};
+    return BattleNameAt(kNames, 4, type);
+}
+
+int32_t BattleRecord::GetRewardValue(int32_t type, int32_t result) const {
+    const BattleRewardList* list = result == kBattleResultWin    ? &mWinRewards
+                                   : result == kBattleResultLoss ? &mLossRewards
+                                   : result == kBattleResultDraw ? &mDrawRewards
+                                                                 : nullptr;
+    if (!list) return 0;
+    for (const BattleRewardItem& item : *list) {
+        if (item.mType == type) return item.mValue;
+    }
+    return 0;
+}
+
+int32_t BattleRecord::GetGameSeed() const {
+    if (mGameData.empty()) return -1;
+    GameFoundation::JsonUtil::JsonDocument document;
+    GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, mGameData.data(), mGameData.size(), true);
+    Json::JsonDomObject* root = GameFoundation::JsonUtil::GetRootObject(&document);
+    int32_t seed = -1;
+    if (!root || !GameFoundation::JsonUtil::GetInt(GameFoundation::JsonUtil::GetMember(root, "seed"), seed)) return -1;
+    return seed;
+}
+
+void Battle::DecideResult() {
+    const int32_t mine = mMyBattleRecord.mScore;
+    const int32_t theirs = mOppBattleRecord.mScore;
+    if (mine > theirs) {
+        mMyBattleRecord.mBattleResult = kBattleResultWin;
+        mOppBattleRecord.mBattleResult = kBattleResultLoss;
+        if (mFriend) return;
+        ReportBattleStat(kStatBattleWon, 1);
+        if (mRematch) return;
+        ReportBattleStat(kStatRankedBattleWon, 1);
+        ReportBattleStat(kStatBattleTrophies, mMyBattleRecord.GetRewardValue(kBattleRewardTrophies, kBattleResultWin));
+    } else if (mine < theirs) {
+        mMyBattleRecord.mBattleResult = kBattleResultLoss;
+        mOppBattleRecord.mBattleResult = kBattleResultWin;
+    } else {
+        mMyBattleRecord.mBattleResult = kBattleResultDraw;
+        mOppBattleRecord.mBattleResult = kBattleResultDraw;
+        ReportBattleStat(kStatBattleTrophies, mMyBattleRecord.GetRewardValue(kBattleRewardTrophies, kBattleResultDraw));
+    }
+}
+
+kelvstl::string Battle::GetTelemetryKey() const {
+    kelvstl::string first = mMyBattleRecord.mRivoriId;
+    kelvstl::string second = mOppBattleRecord.mRivoriId;
+    // Byte order, a proper prefix first: the same key whichever side asks.
+    if (second.compare(first) < 0) first.swap(second);
+    RivoriTelemetryCoordinator::PadWithZeros(first, 15);
+    RivoriTelemetryCoordinator::PadWithZeros(second, 15);
+    char count[16];
+    std::snprintf(count, sizeof(count), "%d", mMyBattleRecord.mTotalBattles);
+    kelvstl::string battles(count);
+    RivoriTelemetryCoordinator::PadWithZeros(battles, 4);
+    return first + "-" + second + "-" + (mOppBattleRecord.mBot ? "01" : "00") + "-" + battles;
+}
+
+} // namespace Zazi::RivoriApp
