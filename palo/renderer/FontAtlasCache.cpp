@@ -9,6 +9,7 @@
 #include "runtime/kelvstl/containers.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace palo2d {
 
@@ -17,6 +18,13 @@ namespace {
 kelvstl::hash_map<kelvstl::string, FontAtlas*>& atlasMap() {
     static kelvstl::hash_map<kelvstl::string, FontAtlas*> map;
     return map;
+}
+
+// While the cache purges, the keys of the atlases its users make again in answer to the reset
+// events; those atlases belong to live users and stay in the map.
+kelvstl::hash_set<kelvstl::string>*& madeDuringPurge() {
+    static kelvstl::hash_set<kelvstl::string>* keys = nullptr;
+    return keys;
 }
 
 // Keys are cut at 255 bytes, as the requests' keys always were.
@@ -43,6 +51,7 @@ FontAtlas* findOrMake(const kelvstl::string& key, MakeFont makeFont) {
     FontAtlas* atlas = font->createFontAtlas();
     if (!atlas) return nullptr;
     map[key] = atlas;
+    if (madeDuringPurge()) madeDuringPurge()->insert(key);
     return atlas;
 }
 
@@ -105,8 +114,15 @@ void FontAtlasCache::purgeCachedData() {
         for (const auto& entry : map) copy.push_back(entry.second);
         return copy;
     }();
+    kelvstl::hash_set<kelvstl::string> remade;
+    madeDuringPurge() = &remade;
     for (FontAtlas* atlas : atlases) atlas->purgeTexturesAtlas();
-    map.clear();
+    madeDuringPurge() = nullptr;
+    // Emptying the whole map would drop the atlases just made, so their users' later release
+    // would find nothing and they would never be freed.
+    for (auto it = map.begin(); it != map.end();) {
+        it = remade.count(it->first) ? std::next(it) : map.erase(it);
+    }
 }
 
 bool FontAtlasCache::hasKey(const kelvstl::string& key) { return atlasMap().count(key) != 0; }

@@ -3,6 +3,7 @@
 // letters hidden and moved one by one, and the system-font label. The pictures are saved in the
 // build folder's test-screenshots/ for a person to look at.
 #include "LabelTestFixtures.h"
+#include "palo/renderer/FontAtlasCache.h"
 #include "palo/renderer/FontAtlas.h"
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/EventListener.h"
@@ -320,6 +321,30 @@ TEST_F(LabelDrawingTest, APurgedAtlasIsMadeAgainAndTheLettersFollow) {
     EXPECT_EQ(label->getLetter(1), letter);
     const auto [cx, cy] = Middle(label);
     EXPECT_TRUE(Near(PixelAt(cx - 4, cy), kLabelRed, 60));
+}
+
+// Labels alive through a purge of the whole cache make their atlas again while it runs; the cache
+// keeps those, so the next label of the same font shares the page and the atlas is freed with its
+// last label (the leak check at exit sees one that was dropped from the cache).
+TEST_F(LabelDrawingTest, AtlasesRemadeDuringAPurgeOfTheCacheStayInIt) {
+    Label* label = BlockLabel();
+    ASSERT_NE(label, nullptr);
+    label->retain();
+    palo2d::EventDispatcher* events = mDirector->getEventDispatcher();
+    // The director turns its dispatcher on with its GL view; this test has none.
+    events->setEnabled(true);
+    palo2d::FontAtlasCache::purgeCachedData();
+    events->setEnabled(false);
+    palo2d::FontAtlas* remade = label->getFontAtlas();
+    ASSERT_NE(remade, nullptr);
+    EXPECT_TRUE(palo2d::FontAtlasCache::hasKey(palo2d::FontAtlasCache::keyForTTF(label->getTTFConfig())));
+    Label* second = BlockLabel();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getFontAtlas(), remade);
+    Draw(label, "remade_atlas");
+    const auto [cx, cy] = Middle(label);
+    EXPECT_TRUE(Near(PixelAt(cx, cy), kLabelRed, 60));
+    label->release();
 }
 
 TEST_F(LabelDrawingTest, StyleFlagsSkewAndDrawLines) {
