@@ -52,7 +52,8 @@ const std::string& LabelBenchText() {
 
 std::string LabelBenchFont() { return TestSupport::SourceDir() + "/assets/Assets/Fonts/DejaVuSans.ttf"; }
 
-bool StartLabelContext() {
+// The context and the director, made once; without them the benchmark is skipped.
+bool StartLabelContext(benchmark::State& state) {
     static const bool ready = [] {
         if (!TestSupport::EglContext::Shared().IsReady()) return false;
         auto* gl = new Zazi::Graphics::OpenGLES20(Zazi::Allocator::GetDefaultAllocator(), 0);
@@ -67,6 +68,7 @@ bool StartLabelContext() {
         director->getRenderer()->initGLView();
         return true;
     }();
+    if (!ready) state.SkipWithError("no GL ES 2.0 context");
     return ready;
 }
 
@@ -111,10 +113,7 @@ size_t DrawLabelFrame(palo2d::Node* label) {
 }
 
 void FreeTypeLabelFirstFrameNewAtlas(benchmark::State& state) {
-    if (!StartLabelContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!StartLabelContext(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -133,10 +132,7 @@ void FreeTypeLabelFirstFrameNewAtlas(benchmark::State& state) {
 BENCHMARK(FreeTypeLabelFirstFrameNewAtlas)->Unit(benchmark::kMicrosecond);
 
 void FreeTypeLabelFirstFrameSharedAtlas(benchmark::State& state) {
-    if (!StartLabelContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!StartLabelContext(state)) return;
     // Another label keeps the atlas, with every glyph of the text in it.
     palo2d::Label* keeper = FreeTypeLabel();
     if (!keeper) {
@@ -158,10 +154,7 @@ void FreeTypeLabelFirstFrameSharedAtlas(benchmark::State& state) {
 BENCHMARK(FreeTypeLabelFirstFrameSharedAtlas)->Unit(benchmark::kMicrosecond);
 
 void FreeTypeLabelUnchangedFrame(benchmark::State& state) {
-    if (!StartLabelContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!StartLabelContext(state)) return;
     palo2d::Label* label = FreeTypeLabel();
     if (!label) {
         state.SkipWithError("no font");
@@ -179,10 +172,7 @@ BENCHMARK(FreeTypeLabelUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
 // Peer: the same text as a character-map label.
 void CharacterMapLabelFirstFrame(benchmark::State& state) {
-    if (!StartLabelContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!StartLabelContext(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -195,10 +185,7 @@ void CharacterMapLabelFirstFrame(benchmark::State& state) {
 BENCHMARK(CharacterMapLabelFirstFrame)->Unit(benchmark::kMicrosecond);
 
 void CharacterMapLabelUnchangedFrame(benchmark::State& state) {
-    if (!StartLabelContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!StartLabelContext(state)) return;
     palo2d::LabelAtlas* label = CharacterMapLabel();
     label->retain();
     palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
