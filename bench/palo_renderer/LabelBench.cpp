@@ -4,6 +4,7 @@
 // shared by another label), and of one unchanged frame afterwards. Peers in the same run: the
 // same text as a character-map label (first frame and unchanged frame), and FreeType rendering
 // the same 200 glyphs alone, with no atlas, layout or drawing. Each iteration ends with glFinish.
+#include "PaloBenchContext.h"
 #include "graphics/OpenGLES20.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
@@ -52,26 +53,6 @@ const std::string& LabelBenchText() {
 
 std::string LabelBenchFont() { return TestSupport::SourceDir() + "/assets/Assets/Fonts/DejaVuSans.ttf"; }
 
-// The context and the director, made once; without them the benchmark is skipped.
-bool StartLabelContext(benchmark::State& state) {
-    static const bool ready = [] {
-        if (!TestSupport::EglContext::Shared().IsReady()) return false;
-        auto* gl = new Zazi::Graphics::OpenGLES20(Zazi::Allocator::GetDefaultAllocator(), 0);
-        Zazi::palo2dx::InstallDriver(new Zazi::palo2dx::PLDriverOpenGLES20(gl));
-        palo2d::SceneGraphServices::install();
-        palo2d::RenderServices::install();
-        palo2d::Configuration::getInstance()->gatherGPUInfo();
-        palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::getInstance();
-        palo2d::Mat4 projection;
-        palo2d::Mat4::createOrthographicOffCenter(0, 64, 0, 64, -1024, 1024, &projection);
-        director->loadMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        director->getRenderer()->initGLView();
-        return true;
-    }();
-    if (!ready) state.SkipWithError("no GL ES 2.0 context");
-    return ready;
-}
-
 palo2d::Label* FreeTypeLabel() {
     palo2d::Label* label = palo2d::Label::create();
     palo2d::TTFConfig config;
@@ -113,7 +94,7 @@ size_t DrawLabelFrame(palo2d::Node* label) {
 }
 
 void FreeTypeLabelFirstFrameNewAtlas(benchmark::State& state) {
-    if (!StartLabelContext(state)) return;
+    if (!PaloBench::StartContext(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -132,7 +113,7 @@ void FreeTypeLabelFirstFrameNewAtlas(benchmark::State& state) {
 BENCHMARK(FreeTypeLabelFirstFrameNewAtlas)->Unit(benchmark::kMicrosecond);
 
 void FreeTypeLabelFirstFrameSharedAtlas(benchmark::State& state) {
-    if (!StartLabelContext(state)) return;
+    if (!PaloBench::StartContext(state)) return;
     // Another label keeps the atlas, with every glyph of the text in it.
     palo2d::Label* keeper = FreeTypeLabel();
     if (!keeper) {
@@ -154,7 +135,7 @@ void FreeTypeLabelFirstFrameSharedAtlas(benchmark::State& state) {
 BENCHMARK(FreeTypeLabelFirstFrameSharedAtlas)->Unit(benchmark::kMicrosecond);
 
 void FreeTypeLabelUnchangedFrame(benchmark::State& state) {
-    if (!StartLabelContext(state)) return;
+    if (!PaloBench::StartContext(state)) return;
     palo2d::Label* label = FreeTypeLabel();
     if (!label) {
         state.SkipWithError("no font");
@@ -172,7 +153,7 @@ BENCHMARK(FreeTypeLabelUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
 // Peer: the same text as a character-map label.
 void CharacterMapLabelFirstFrame(benchmark::State& state) {
-    if (!StartLabelContext(state)) return;
+    if (!PaloBench::StartContext(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -185,7 +166,7 @@ void CharacterMapLabelFirstFrame(benchmark::State& state) {
 BENCHMARK(CharacterMapLabelFirstFrame)->Unit(benchmark::kMicrosecond);
 
 void CharacterMapLabelUnchangedFrame(benchmark::State& state) {
-    if (!StartLabelContext(state)) return;
+    if (!PaloBench::StartContext(state)) return;
     palo2d::LabelAtlas* label = CharacterMapLabel();
     label->retain();
     palo2d::PoolManager::getInstance()->getCurrentPool()->clear();

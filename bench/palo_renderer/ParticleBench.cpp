@@ -3,6 +3,7 @@
 // quad command), the same 5,000 as ten systems of 500, and as the peer the same arithmetic in a
 // plain loop over plain arrays with the quads drawn by hand in one indexed draw call. Each
 // iteration is one frame of 1/60 s, finished with glFinish.
+#include "PaloBenchContext.h"
 #include "graphics/OpenGLES20.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
@@ -32,23 +33,6 @@ namespace {
 
 constexpr int kParticles = 5000;
 constexpr float kFrame = 1.0f / 60;
-
-bool StartParticleContext() {
-    static const bool ready = [] {
-        if (!TestSupport::EglContext::Shared().IsReady()) return false;
-        auto* gl = new Zazi::Graphics::OpenGLES20(Zazi::Allocator::GetDefaultAllocator(), 0);
-        Zazi::palo2dx::InstallDriver(new Zazi::palo2dx::PLDriverOpenGLES20(gl));
-        palo2d::SceneGraphServices::install();
-        palo2d::RenderServices::install();
-        palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::getInstance();
-        palo2d::Mat4 projection;
-        palo2d::Mat4::createOrthographicOffCenter(0, 64, 0, 64, -1024, 1024, &projection);
-        director->loadMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        director->getRenderer()->initGLView();
-        return true;
-    }();
-    return ready;
-}
 
 palo2d::Texture2D* DotTexture() {
     static palo2d::Texture2D* const dot = [] {
@@ -88,10 +72,7 @@ palo2d::ParticleSystemQuad* Fountain(int count) {
 }
 
 void RunSystems(benchmark::State& state, int systems) {
-    if (!StartParticleContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     std::srand(11);
     palo2d::Node* root = palo2d::Node::create();
     root->retain();
@@ -132,10 +113,7 @@ BENCHMARK(TenSystemsOf500)->Unit(benchmark::kMicrosecond);
 // The peer: the same gravity-mode step over plain arrays, quads written in the same way and
 // drawn by hand with one glDrawElements.
 void PlainLoopAndOneDraw(benchmark::State& state) {
-    if (!StartParticleContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     std::vector<float> x(kParticles), y(kParticles), dx(kParticles), dy(kParticles), size(kParticles, 3.0f);
     std::vector<float> r(kParticles, 1.0f), g(kParticles, 0.5f), b(kParticles, 0.2f), a(kParticles, 1.0f);
     std::vector<float> rot(kParticles, 0.0f), ttl(kParticles, 1e6f);

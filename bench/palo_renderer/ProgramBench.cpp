@@ -1,6 +1,7 @@
 // The UI engine's programs on the surfaceless GL ES 2.0 context: the cost of building the 34
 // built-in programs at the first use of the cache, and a draw's state apply with unchanged values
 // (the value cache keeps them from GL) beside the same uploads made every time.
+#include "PaloBenchContext.h"
 #include "graphics/OpenGLES20.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
@@ -19,24 +20,8 @@
 
 namespace {
 
-bool InstallContext() {
-    static const bool ready = [] {
-        if (!TestSupport::EglContext::Shared().IsReady()) return false;
-        auto* gl = new Zazi::Graphics::OpenGLES20(Zazi::Allocator::GetDefaultAllocator(), 0);
-        Zazi::palo2dx::InstallDriver(new Zazi::palo2dx::PLDriverOpenGLES20(gl));
-        // The programs read their matrices from the director, which starts with these bridges.
-        palo2d::SceneGraphServices::install();
-        palo2d::RenderServices::install();
-        return true;
-    }();
-    return ready;
-}
-
 void BuildBuiltinPrograms(benchmark::State& state) {
-    if (!InstallContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     for (auto _ : state) {
         palo2d::GLProgramCache::destroyInstance();
         benchmark::DoNotOptimize(palo2d::GLProgramCache::getInstance());
@@ -55,10 +40,7 @@ palo2d::GLProgramState* LabelState() {
 }
 
 void ApplyUnchangedState(benchmark::State& state) {
-    if (!InstallContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     palo2d::GLProgramState* label = LabelState();
     palo2d::Mat4 modelView;
     palo2d::Mat4::createTranslation(10.0f, 20.0f, 0.0f, &modelView);
@@ -69,10 +51,7 @@ BENCHMARK(ApplyUnchangedState);
 
 // The peer: what the apply would send without the value cache.
 void ApplyUploadingEveryTime(benchmark::State& state) {
-    if (!InstallContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     palo2d::GLProgramState* label = LabelState();
     palo2d::GLProgram* program = label->getGLProgram();
     const int32_t mvp = program->getBuiltinUniformLocation(palo2d::GLProgram::UNIFORM_MVP_MATRIX);

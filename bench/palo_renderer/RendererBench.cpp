@@ -3,6 +3,7 @@
 // (vertices moved to world space on the CPU); the peer is the same quads with batching off, one
 // draw call each, through the same renderer. Each frame ends with glFinish, so the time is the
 // whole frame's; the counters report the draw calls and indices of one frame.
+#include "PaloBenchContext.h"
 #include "graphics/OpenGLES20.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
@@ -29,23 +30,6 @@
 namespace {
 
 constexpr int kQuadCount = 1000;
-
-bool InstallRendererContext() {
-    static const bool ready = [] {
-        if (!TestSupport::EglContext::Shared().IsReady()) return false;
-        auto* gl = new Zazi::Graphics::OpenGLES20(Zazi::Allocator::GetDefaultAllocator(), 0);
-        Zazi::palo2dx::InstallDriver(new Zazi::palo2dx::PLDriverOpenGLES20(gl));
-        palo2d::SceneGraphServices::install();
-        palo2d::RenderServices::install();
-        palo2d::RenderState::initialize();
-        palo2d::Mat4 projection;
-        palo2d::Mat4::createOrthographicOffCenter(0.0f, 64.0f, 0.0f, 64.0f, -1.0f, 1.0f, &projection);
-        palo2d::DisplayLinkDirector::getInstance()->loadMatrix(
-            palo2d::DisplayLinkDirector::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        return true;
-    }();
-    return ready;
-}
 
 // A scene of 1,000 sprites of one texture: their quads, node transforms and commands.
 class QuadScene {
@@ -107,10 +91,7 @@ private:
 };
 
 void DrawFrame(benchmark::State& state, bool oneDrawEach) {
-    if (!InstallRendererContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     QuadScene scene;
     scene.Frame(oneDrawEach);
     for (auto _ : state) scene.Frame(oneDrawEach);

@@ -4,6 +4,7 @@
 // under a sprite batch node (one atlas command), and as the peer, the same 1,000 quads drawn by
 // hand one draw call each, with the same program, texture and blending. Each iteration is one
 // frame, finished with glFinish; the counters give the draw calls of the frame.
+#include "PaloBenchContext.h"
 #include "graphics/OpenGLES20.h"
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
@@ -32,23 +33,6 @@
 namespace {
 
 constexpr int kSprites = 1000;
-
-bool StartSpriteContext() {
-    static const bool ready = [] {
-        if (!TestSupport::EglContext::Shared().IsReady()) return false;
-        auto* gl = new Zazi::Graphics::OpenGLES20(Zazi::Allocator::GetDefaultAllocator(), 0);
-        Zazi::palo2dx::InstallDriver(new Zazi::palo2dx::PLDriverOpenGLES20(gl));
-        palo2d::SceneGraphServices::install();
-        palo2d::RenderServices::install();
-        palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::getInstance();
-        palo2d::Mat4 projection;
-        palo2d::Mat4::createOrthographicOffCenter(0, 64, 0, 64, -1024, 1024, &projection);
-        director->loadMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
-        director->getRenderer()->initGLView();
-        return true;
-    }();
-    return ready;
-}
 
 // The atlas: 16 pictures of 64 x 64 pixels in a 4 x 4 grid, each its own colour.
 palo2d::Texture2D* SpriteAtlas() {
@@ -98,10 +82,7 @@ void DrawFrames(benchmark::State& state, palo2d::Node* root) {
 }
 
 void SpritesDrawingThemselves(benchmark::State& state) {
-    if (!StartSpriteContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     palo2d::Node* root = palo2d::Node::create();
     root->retain();
     AddSprites(root);
@@ -112,10 +93,7 @@ void SpritesDrawingThemselves(benchmark::State& state) {
 BENCHMARK(SpritesDrawingThemselves)->Unit(benchmark::kMicrosecond);
 
 void SpritesInABatchNode(benchmark::State& state) {
-    if (!StartSpriteContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     palo2d::SpriteBatchNode* batch = palo2d::SpriteBatchNode::createWithTexture(SpriteAtlas(), kSprites);
     batch->retain();
     AddSprites(batch);
@@ -127,10 +105,7 @@ BENCHMARK(SpritesInABatchNode)->Unit(benchmark::kMicrosecond);
 
 // The peer: the sprites' own quads (already in world space) drawn one glDrawArrays each.
 void OneDrawCallPerQuad(benchmark::State& state) {
-    if (!StartSpriteContext()) {
-        state.SkipWithError("no GL ES 2.0 context");
-        return;
-    }
+    if (!PaloBench::StartContext(state)) return;
     std::vector<palo2d::V3F_C4B_T2F_Quad> quads;
     {
         palo2d::Node* root = palo2d::Node::create();
