@@ -711,6 +711,13 @@ void TlsFlightSeeds() {
     put("seed-tls10-cbc", 1, full(0x0301, 0x002F, 32));
     put("seed-ssl30-rc4", 0, full(0x0300, 0x0005, 56));
     put("seed-ssl30-rc4-md5", 0, full(0x0300, 0x0004, 52));
+    // ECDHE: the server's signed X25519 key before ServerHelloDone (its signature cannot verify:
+    // the seed reaches the key exchange's parsing and its refusal).
+    M::Bytes keyExchange{3, 0x00, 0x1D, 32};
+    keyExchange.insert(keyExchange.end(), 32, 0x42);
+    keyExchange.insert(keyExchange.end(), {4, 1, 0x01, 0x00});
+    keyExchange.insert(keyExchange.end(), 256, 0x11);
+    put("seed-tls12-ecdhe", kTls12Only, full(0x0303, 0xC02F, 40, M::Message(M::kServerKeyExchange, keyExchange)));
     put("seed-client-certificate", kTls12Only | TlsFlightDriver::kClientCertificate,
         full(0x0303, 0x009C, 40, M::CertificateRequest({1}, {6, 1, 4, 1, 2, 1})));
     put("seed-client-certificate-tls10", 1 | TlsFlightDriver::kClientCertificate,
@@ -740,7 +747,9 @@ void TlsFlightSeeds() {
 
     // Established connections: records framed by the client itself under the fixed keys, which
     // its receiving side shares.
-    for (int32_t index = 0; index < ProtoTls::kCipherSuiteCount; ++index) {
+    // The configuration byte picks one of the first eight suites; the ECDHE suites' records are
+    // those of the RSA suites with the same cipher.
+    for (int32_t index = 0; index < 8; ++index) {
         for (uint16_t version = ProtoTls::kSsl30; version <= ProtoTls::kTls12; ++version) {
             if (ProtoTls::kCipherSuites[index].mMinVersion > version) continue;
             const uint8_t config = TlsFlightDriver::EstablishedConfig(index, version);
