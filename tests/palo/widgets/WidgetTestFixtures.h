@@ -48,6 +48,15 @@ public:
         Widget::interceptTouchEvent(event, sender, touch);
     }
 
+    // What the protected state holds.
+    palo2d::ui::LayoutParameter* ParameterOfKind(palo2d::ui::LayoutParameter::Type kind) const {
+        auto found = mLayoutParameterDictionary.find(static_cast<int>(kind));
+        return found == mLayoutParameterDictionary.end() ? nullptr : found->second;
+    }
+    bool HasStudioEventCallback() const { return static_cast<bool>(mStudioEventCallback); }
+    // A release on the highlighted widget, as a touch ends it.
+    void ReleaseUp() { releaseUpEvent(); }
+
     int mSizeChanges = 0;
     int mRefits = 0;
 
