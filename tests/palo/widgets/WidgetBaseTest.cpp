@@ -91,6 +91,8 @@ TEST_F(WidgetBaseTest, SizesAndPositionsFollowTheParentByTheirPercentRules) {
          {20, 20}, {0.05f, 0.1f}, {300, 100}, {0.75f, 0.5f}},
         {"flat parent", S::ABSOLUTE, {0, 0}, {20, 20}, P::ABSOLUTE, {0, 0}, {30, 30}, {200, 0},
          {20, 20}, {0.1f, 0}, {30, 30}, {0, 0}},
+        {"narrow parent", S::ABSOLUTE, {0, 0}, {20, 20}, P::ABSOLUTE, {0, 0}, {30, 30}, {0, 100},
+         {20, 20}, {0, 0.2f}, {30, 30}, {0, 0}},
         {"flat parent, percent size", S::PERCENT, {0.5f, 0.5f}, {20, 20}, P::ABSOLUTE, {0, 0}, {0, 0}, {0, 100},
          {0, 50}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
     };
