@@ -83,7 +83,8 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     if (!mVisible) return;
     adaptRenderers();
     doLayout();
-    Widget::visit(renderer, parentTransform, parentFlags);
+    // The renderers are refitted already: the widget's own visit would refit them again.
+    ProtectedNode::visit(renderer, parentTransform, parentFlags);
 }
 
 void Layout::setClippingEnabled(bool enabled) { mClippingEnabled = enabled; }

@@ -229,6 +229,29 @@ TEST_F(LayoutManagerTest, TheLayoutSuppliesParametersAndLaysOutOnlyWhenAsked) {
     EXPECT_EQ(layout->getDescription(), "Layout");
 }
 
+TEST_F(LayoutManagerTest, AClonedLayoutKeepsItsTypeClippingFocusAndChildren) {
+    Layout* layout = MakeLayout(Layout::Type::RELATIVE);
+    layout->setClippingEnabled(true);
+    layout->setClippingType(Layout::ClippingType::STENCIL);
+    layout->setLoopFocus(true);
+    layout->setPassFocusToChild(false);
+    Widget* child = Child(layout, Size(10, 10), Vec2(0, 0));
+    Relative(child)->setAlign(Align::PARENT_RIGHT_BOTTOM);
+    auto* copy = dynamic_cast<Layout*>(layout->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getLayoutType(), Layout::Type::RELATIVE);
+    EXPECT_TRUE(copy->isClippingEnabled());
+    EXPECT_EQ(copy->getClippingType(), Layout::ClippingType::STENCIL);
+    EXPECT_TRUE(copy->isLoopFocus());
+    EXPECT_FALSE(copy->isPassFocusToChild());
+    EXPECT_EQ(copy->getContentSize().width, 300);
+    ASSERT_EQ(copy->getChildrenCount(), 1);
+    auto* copiedChild = static_cast<Widget*>(copy->getChildren().front());
+    EXPECT_EQ(Relative(copiedChild)->getAlign(), Align::PARENT_RIGHT_BOTTOM);
+    copy->forceDoLayout();
+    EXPECT_EQ(copiedChild->getPosition().x, 290);
+}
+
 TEST_F(LayoutManagerTest, ParametersCloneTheirOwnSettings) {
     RelativeLayoutParameter* relative = RelativeLayoutParameter::create();
     relative->setAlign(Align::LOCATION_LEFT_OF_CENTER);
