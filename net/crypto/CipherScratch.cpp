@@ -1,5 +1,9 @@
 #include "net/crypto/CipherScratch.h"
 
+#include "net/crypto/CryptMem.h"
+
+#include <cstring>
+
 namespace Zazi::Net::CipherScratch {
 namespace {
 
@@ -10,11 +14,15 @@ enum ScratchSlot { kCbc128, kCbc256, kEcb128, kEcb256, kGcm128, kGcm256, kScratc
 
 struct ScratchContexts {
     EVP_CIPHER_CTX* mContexts[kScratchSlots][2] = {};
-    const EVP_CIPHER* mCiphers[kScratchSlots][2] = {};
+    // The key each context holds: a TLS connection's direction keeps its key from record to
+    // record, and keying costs as much as a short record.
+    uint8_t mKeys[kScratchSlots][2][32] = {};
+    bool mKeyed[kScratchSlots][2] = {};
     ~ScratchContexts() {
         for (auto& slot : mContexts) {
             for (EVP_CIPHER_CTX*& context : slot) EVP_CIPHER_CTX_free(context);
         }
+        CryptMem::Wipe(mKeys, sizeof(mKeys));
     }
 };
 
@@ -53,28 +61,36 @@ const EVP_CIPHER* Gcm(int32_t keyLength) {
     return keyLength == 16 ? k128 : keyLength == 32 ? k256 : nullptr;
 }
 
-EVP_CIPHER_CTX* For(const EVP_CIPHER* cipher, bool encrypt) {
+EVP_CIPHER_CTX* Keyed(const EVP_CIPHER* cipher, bool encrypt, const uint8_t* key, const uint8_t* iv) {
     const int32_t slot = cipher != nullptr ? ScratchSlotOf(cipher) : -1;
     if (slot < 0) return nullptr;
-    EVP_CIPHER_CTX*& context = tScratch.mContexts[slot][encrypt ? 1 : 0];
+    const int direction = encrypt ? 1 : 0;
+    EVP_CIPHER_CTX*& context = tScratch.mContexts[slot][direction];
     if (context == nullptr) {
         context = EVP_CIPHER_CTX_new();
         if (context == nullptr) return nullptr;
-        if (EVP_CipherInit_ex2(context, cipher, nullptr, nullptr, encrypt ? 1 : 0, nullptr) != 1) {
+        if (EVP_CipherInit_ex2(context, cipher, nullptr, nullptr, direction, nullptr) != 1) {
             EVP_CIPHER_CTX_free(context);
             context = nullptr;
             return nullptr;
         }
         EVP_CIPHER_CTX_set_padding(context, 0);
     }
+    const auto keyLength = static_cast<size_t>(EVP_CIPHER_get_key_length(cipher));
+    uint8_t* held = tScratch.mKeys[slot][direction];
+    bool& keyed = tScratch.mKeyed[slot][direction];
+    const bool sameKey = keyed && CryptMem::Equal(held, key, static_cast<int32_t>(keyLength));
+    keyed = false;
+    if (EVP_CipherInit_ex2(context, nullptr, sameKey ? nullptr : key, iv, direction, nullptr) != 1) return nullptr;
+    if (!sameKey) std::memcpy(held, key, keyLength);
+    keyed = true;
     return context;
 }
 
 bool Run(const EVP_CIPHER* cipher, bool encrypt, const uint8_t* key, const uint8_t* iv, uint8_t* data, int32_t length) {
-    EVP_CIPHER_CTX* context = For(cipher, encrypt);
+    EVP_CIPHER_CTX* context = Keyed(cipher, encrypt, key, iv);
     int written = 0;
-    return context != nullptr && EVP_CipherInit_ex2(context, nullptr, key, iv, encrypt ? 1 : 0, nullptr) == 1 &&
-           EVP_CipherUpdate(context, data, &written, data, length) == 1 && written == length;
+    return context != nullptr && EVP_CipherUpdate(context, data, &written, data, length) == 1 && written == length;
 }
 
 } // namespace Zazi::Net::CipherScratch

@@ -1,7 +1,7 @@
 #pragma once
 // The libcrypto cipher contexts behind the library's AES and GCM: one per cipher and direction
-// for each thread, keyed anew at every call, so that the library's own contexts stay plain data
-// that may be wiped or copied without anything to free.
+// for each thread, keyed at a call whose key differs from the one before, so that the library's
+// own contexts stay plain data that may be wiped or copied without anything to free.
 #include <openssl/evp.h>
 
 #include <cstdint>
@@ -13,9 +13,10 @@ const EVP_CIPHER* Cbc(int32_t keyLength);
 const EVP_CIPHER* Ecb(int32_t keyLength);
 const EVP_CIPHER* Gcm(int32_t keyLength);
 
-// The thread's context for the cipher and direction, already set to the cipher (without key)
-// and without padding; null when libcrypto cannot make one.
-EVP_CIPHER_CTX* For(const EVP_CIPHER* cipher, bool encrypt);
+// The thread's context for the cipher and direction, keyed with the key (of the cipher's
+// length) and set to the IV (none: the one before), without padding; null when libcrypto
+// fails.
+EVP_CIPHER_CTX* Keyed(const EVP_CIPHER* cipher, bool encrypt, const uint8_t* key, const uint8_t* iv);
 
 // Keys the thread's context and runs length bytes in place (whole blocks). False on failure.
 bool Run(const EVP_CIPHER* cipher, bool encrypt, const uint8_t* key, const uint8_t* iv, uint8_t* data, int32_t length);

@@ -10,10 +10,9 @@ namespace {
 
 // Keys the thread's context with the IV and feeds the additional data.
 EVP_CIPHER_CTX* GcmStart(const Context* context, bool encrypt, const uint8_t* iv, const uint8_t* aad, int32_t aadLength) {
-    EVP_CIPHER_CTX* cipher = CipherScratch::For(CipherScratch::Gcm(context->mAes.mKeyWords * 4), encrypt);
-    if (cipher == nullptr || EVP_CipherInit_ex2(cipher, nullptr, context->mAes.mKey, iv, encrypt ? 1 : 0, nullptr) != 1) {
-        return nullptr;
-    }
+    EVP_CIPHER_CTX* cipher =
+        CipherScratch::Keyed(CipherScratch::Gcm(context->mAes.mKeyWords * 4), encrypt, context->mAes.mKey, iv);
+    if (cipher == nullptr) return nullptr;
     int written = 0;
     if (aad != nullptr && aadLength > 0 && EVP_CipherUpdate(cipher, nullptr, &written, aad, aadLength) != 1) return nullptr;
     return cipher;
