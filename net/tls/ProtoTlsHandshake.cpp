@@ -162,11 +162,12 @@ void SendClientHello(Connection* connection) {
         PutExtension(body, &length, kExtensionTypeServerName, data, nameLength + 5);
     }
     if ((connection->mExtensionMask & kExtensionSignatureAlgorithms) != 0) {
-        // SHA-256 and SHA-1 with RSA; MD5 only where weak signatures are allowed.
+        // SHA-256 with RSA; SHA-1 and MD5 only where such signatures are allowed.
         int32_t pairs = 0;
         uint8_t* list = data + 2;
         for (const uint8_t hash : {kTlsHashSha256, kTlsHashSha1, kTlsHashMd5}) {
             if (hash == kTlsHashMd5 && !SignatureKindAllowed(kOidMd5WithRsa)) continue;
+            if (hash == kTlsHashSha1 && !SignatureKindAllowed(kOidSha1WithRsa)) continue;
             list[pairs * 2] = hash;
             list[pairs * 2 + 1] = kSignatureAlgorithmRsa;
             ++pairs;

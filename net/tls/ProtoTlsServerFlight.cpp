@@ -136,7 +136,7 @@ void ReceiveServerHello(Connection* connection, const uint8_t* body, int32_t len
 int32_t KeyExchangeHashOf(uint8_t number) {
     switch (number) {
     case 4: return CryptHash::kSha256;
-    case 2: return CryptHash::kSha1;
+    case 2: return SignatureKindAllowed(kOidSha1WithRsa) ? CryptHash::kSha1 : 0;
     default: return 0;
     }
 }

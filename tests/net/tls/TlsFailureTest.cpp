@@ -202,9 +202,9 @@ TEST_F(TlsFailures, TheClientOffersWhatItIsSetTo) {
     EXPECT_NE(std::search(hello.begin(), hello.end(), formats.begin(), formats.end()), hello.end());
     const std::string text(hello.begin(), hello.end());
     EXPECT_NE(text.find("play.vududa.test"), std::string::npos) << "the server name goes out";
-    const M::Bytes signatureAlgorithms{0x00, 0x0D, 0x00, 0x06, 0x00, 0x04, 0x04, 0x01, 0x02, 0x01};
+    const M::Bytes signatureAlgorithms{0x00, 0x0D, 0x00, 0x04, 0x00, 0x02, 0x04, 0x01};
     EXPECT_NE(std::search(hello.begin(), hello.end(), signatureAlgorithms.begin(), signatureAlgorithms.end()), hello.end())
-        << "SHA-256 and SHA-1 with RSA, no MD5";
+        << "SHA-256 with RSA, no SHA-1 or MD5";
 }
 
 TEST_F(TlsFailures, OlderVersionsOfferTheirOwnSuites) {
