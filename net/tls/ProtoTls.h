@@ -1,8 +1,9 @@
 #pragma once
 // The network library's stream connection: a TCP connection that is plain or secured with the
 // library's own TLS client (ECDHE or RSA key exchange). Nothing blocks: the caller starts an
-// operation and drives it with Update, and every slow step (host lookup, TCP connect, RSA
-// arithmetic) is spread over many calls.
+// operation and drives it with Update, and every slow step (host lookup, TCP connect) is spread
+// over many calls; the RSA and curve arithmetic runs on libcrypto, in constant time and within
+// one call (a few milliseconds for a 2048-bit private key).
 //
 // The defaults are the safe ones: TLS 1.2 only, forward-secret ECDHE key exchange (X25519 and
 // P-256) with AES-GCM offered first, then RSA key exchange with AES-GCM and AES-CBC; never RC4,

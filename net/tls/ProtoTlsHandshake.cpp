@@ -276,8 +276,9 @@ void SendClientKeyExchange(Connection* connection) {
         }
         secure->mRsaInProgress = true;
     }
-    // One exponent bit per step: the public exponent is short, and no step holds the caller.
-    if (Rsa::Exponentiate(&secure->mRsa, 1) != 0) return;
+    // At once on libcrypto, in constant time: the block holds the premaster secret, and the
+    // whole operation takes well under a frame.
+    if (Rsa::Exponentiate(&secure->mRsa, 0) != 0) return;
     secure->mRsaInProgress = false;
     connection->mVerify.mRsaTimeMs += secure->mRsa.mElapsedMs;
     DeriveKeys(secure, secure->mMasterSecret, kMasterSecretSize, secure->mPreMasterSecret, secure->mClientRandom,
@@ -354,7 +355,9 @@ void SendCertificateVerify(Connection* connection) {
         }
         secure->mRsaInProgress = true;
     }
-    if (Rsa::Exponentiate(&secure->mRsa, 64) != 0) return;
+    // The private key's operation at once on libcrypto's constant-time exponentiation (a few
+    // milliseconds for 2048 bits): bit by bit, its timing would follow the key's bits.
+    if (Rsa::Exponentiate(&secure->mRsa, 0) != 0) return;
     secure->mRsaInProgress = false;
     connection->mVerify.mRsaTimeMs += secure->mRsa.mElapsedMs;
     const int32_t signatureLength = secure->mRsa.mModulusLength;
