@@ -2,6 +2,7 @@
 // <folder>/<target>/: fuzz_seed_writer fuzz/corpus. Run once when a format changes; the files
 // it writes are kept in the repository (next to every crash input found), so the test build
 // replays them without running this.
+#include "data/json/JsonUtil.h"
 #include "app/UtilityFunctions.h"
 #include "data/io/AppFolders.h"
 #include "data/savegame/AESDataEncrypter.h"
@@ -250,6 +251,49 @@ void DownloadedCatalogueSeeds() {
         }
     }
     JsonSettingsStore::DestroyInstance();
+}
+
+// Game-server batch answers as the batch protocol writes them: an accepted answer with a player
+// profile, the identity check and a file version for each command, and a rejected one.
+void GameServerAnswerSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    JsonUtil::StringJsonWriter accepted;
+    JsonUtil::WriteString(accepted, "result", "SUCCESS");
+    JsonUtil::WriteInt(accepted, "nextAllowedCommunication", 60000);
+    JsonUtil::WriteInt64(accepted, "serverTime", INT64_C(1700000000000));
+    JsonUtil::WriteString(accepted, "hash", "0.0.0");
+    JsonUtil::WriteBeginObject(accepted, "playerProfile");
+    JsonUtil::WriteInt(accepted, "Coins", 12);
+    JsonUtil::WriteEndObject(accepted);
+    JsonUtil::WriteBeginArray(accepted, "commands");
+    const char* answered[] = {"updatePlayerBase", "updateBattle", "validateGenerateRivoriId", "checkFileVersions", "getPlayerProfile"};
+    for (const char* name : answered) {
+        JsonUtil::WriteBeginObject(accepted);
+        JsonUtil::WriteString(accepted, "cmd", name);
+        JsonUtil::WriteString(accepted, "result", "WARNING");
+        JsonUtil::WriteString(accepted, "message", "CONCURRENT_MODIFICATION_ERROR");
+        JsonUtil::WriteBeginObject(accepted, "obj");
+        JsonUtil::WriteString(accepted, "rivoriId", "r-1");
+        JsonUtil::WriteString(accepted, "stutsRub", "tok-1");
+        JsonUtil::WriteBeginArray(accepted, "files");
+        JsonUtil::WriteBeginObject(accepted);
+        JsonUtil::WriteString(accepted, "name", "Goals.json");
+        JsonUtil::WriteString(accepted, "contents", "{\"Version\":\"2\"}");
+        JsonUtil::WriteString(accepted, "hash", "abc");
+        JsonUtil::WriteEndObject(accepted);
+        JsonUtil::WriteEndArray(accepted);
+        JsonUtil::WriteEndObject(accepted);
+        JsonUtil::WriteEndObject(accepted);
+    }
+    JsonUtil::WriteEndArray(accepted);
+    Put("game_server_answer", "seed-accepted", std::string(accepted.GetText().c_str()));
+    JsonUtil::StringJsonWriter rejected;
+    JsonUtil::WriteString(rejected, "result", "FAILURE");
+    JsonUtil::WriteString(rejected, "message", "busy");
+    Put("game_server_answer", "seed-rejected", std::string(rejected.GetText().c_str()));
+    JsonUtil::StringJsonWriter failed;
+    JsonUtil::WriteBool(failed, "error", true);
+    Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
 }
 
 void ActionLogSeeds() {
@@ -790,6 +834,7 @@ int main(int argc, char** argv) {
     TransformSeeds();
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
+    GameServerAnswerSeeds();
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();

@@ -27,7 +27,7 @@ namespace {
 
 ISocialLogin* gSocialLogin = nullptr;
 
-NetworkUserProfile* Profile() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
+NetworkUserProfile* SweeperProfile() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
 
 } // namespace
 
@@ -79,7 +79,7 @@ const char* AppEngineCommandSweeperImpl::GetCommandName(int32_t typeId) const {
     return AppEngineCommandFactory::GetCommandName(typeId);
 }
 
-bool AppEngineCommandSweeperImpl::HasStutsRub() { return !Profile()->GetStutsRub().empty(); }
+bool AppEngineCommandSweeperImpl::HasStutsRub() { return !SweeperProfile()->GetStutsRub().empty(); }
 
 bool AppEngineCommandSweeperImpl::HandlesType(int32_t typeId) const {
     if (!HasStutsRub()) return typeId == kValidateGenerateRivoriId;
@@ -119,7 +119,7 @@ void AppEngineCommandSweeperImpl::Send() {
 }
 
 void AppEngineCommandSweeperImpl::WriteHeader(Json::JsonWriter& writer) {
-    NetworkUserProfile* profile = Profile();
+    NetworkUserProfile* profile = SweeperProfile();
     kelvstl::string id = profile->GetRivoriId();
     if (id.empty()) id = "0";
     JsonUtil::WriteString(writer, "rivoriId", id.c_str());
@@ -149,7 +149,7 @@ kelvstl::string AppEngineCommandSweeperImpl::BuildClientVersion() {
 void AppEngineCommandSweeperImpl::Post() {
     CreateHandler();
     const bool social = gSocialLogin && gSocialLogin->IsLoggedIn();
-    mHandler->SetRequestInfo(BuildClientVersion(), Profile()->GetStutsRub(), social ? gSocialLogin->GetUserId() : kelvstl::string(),
+    mHandler->SetRequestInfo(BuildClientVersion(), SweeperProfile()->GetStutsRub(), social ? gSocialLogin->GetUserId() : kelvstl::string(),
                              social ? gSocialLogin->GetAccessToken() : kelvstl::string(), mRequestBody);
     mHandler->SetFacebookConnectedStatus(social);
     mHandler->SetServerUrl(BuildUrl());
@@ -230,7 +230,7 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     Json::JsonDomArray* commands = JsonUtil::GetArrayMember(root, "commands");
     const int32_t count = commands ? JsonUtil::GetArraySize(commands) : 0;
 
-    NetworkUserProfile* profile = Profile();
+    NetworkUserProfile* profile = SweeperProfile();
     Json::JsonDomNode* playerProfile = JsonUtil::GetMember(root, "playerProfile");
     if (JsonUtil::AsObject(playerProfile)) {
         if (profile->ApplyProfileNode(playerProfile)) profile->UpdateSignInTimes();

@@ -41,7 +41,7 @@ int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->mCancelled->load() ? 1 : 0;
 }
 
-int32_t ErrorCode(CURLcode code) {
+int32_t CurlErrorCode(CURLcode code) {
     switch (code) {
     case CURLE_OK: return 0;
     case CURLE_ABORTED_BY_CALLBACK: return HttpsPost::kErrorCancelled;
@@ -127,7 +127,7 @@ void HttpsPost::Run() {
             outcome.mStatus = static_cast<int32_t>(status);
             outcome.mTooLong = true;
         } else if (code != CURLE_OK) {
-            outcome.mError = ErrorCode(code);
+            outcome.mError = CurlErrorCode(code);
         } else {
             outcome.mStatus = static_cast<int32_t>(status);
         }

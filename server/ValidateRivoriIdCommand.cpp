@@ -13,7 +13,7 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 namespace {
 
-ValidateRivoriIdCommand::DeviceInfo& Device() {
+ValidateRivoriIdCommand::DeviceInfo& ValidationDevice() {
     static ValidateRivoriIdCommand::DeviceInfo info;
     return info;
 }
@@ -22,13 +22,13 @@ void SendValidated(bool ok) { SendGameMessage(ValidateRivoriIdCommand::kMessageI
 
 } // namespace
 
-void ValidateRivoriIdCommand::SetDeviceInfo(const DeviceInfo& info) { Device() = info; }
+void ValidateRivoriIdCommand::SetDeviceInfo(const DeviceInfo& info) { ValidationDevice() = info; }
 
 void ValidateRivoriIdCommand::WriteJson(Json::JsonWriter& writer) {
     WriteEnvelopeStart(writer);
-    JsonUtil::WriteString(writer, "model", Device().mModel.c_str());
-    JsonUtil::WriteString(writer, "platformVersion", Device().mPlatformVersion.c_str());
-    JsonUtil::WriteString(writer, "bundleId", Device().mBundleId.c_str());
+    JsonUtil::WriteString(writer, "model", ValidationDevice().mModel.c_str());
+    JsonUtil::WriteString(writer, "platformVersion", ValidationDevice().mPlatformVersion.c_str());
+    JsonUtil::WriteString(writer, "bundleId", ValidationDevice().mBundleId.c_str());
     const char* language = UserProfile::GetInstance()->GetLanguageCode();
     JsonUtil::WriteString(writer, "language", language ? language : "");
     JsonUtil::WriteEndObject(writer);
