@@ -4,6 +4,7 @@
 #include "server/NetworkListener.h"
 #include "server/ServerText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Zazi::RivoriApp {
@@ -50,16 +51,19 @@ void AppEngineCommandHandler::StartSweep() {
     request.mTimeoutMs = mTimeoutMs;
     request.mCaFile.assign(mCaFile.data(), mCaFile.size());
     request.mMaxAnswerBytes = mMaxAnswerBytes;
-    mPost.reset();
+    Cancel();
     mPost = std::make_unique<HttpsPost>(std::move(request));
 }
 
 void AppEngineCommandHandler::Cancel() {
-    if (mPost) mPost->Cancel();
-    mPost.reset();
+    if (!mPost) return;
+    mPost->Cancel();
+    mRetired.push_back(std::move(mPost));
 }
 
 void AppEngineCommandHandler::Poll() {
+    mRetired.erase(std::remove_if(mRetired.begin(), mRetired.end(), [](const std::unique_ptr<HttpsPost>& post) { return post->IsFinished(); }),
+                   mRetired.end());
     if (!mPost) return;
     HttpsPost::Outcome outcome;
     if (!mPost->TakeOutcome(outcome)) return;

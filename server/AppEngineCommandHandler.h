@@ -66,6 +66,9 @@ private:
     size_t mMaxAnswerBytes = 1u << 20;
     int32_t mTimeoutMs = kTimeoutSeconds * 1000;
     std::unique_ptr<HttpsPost> mPost;
+    // Cancelled posts wind down on their own threads; each is let go once it has ended, so a
+    // cancel never waits for a transfer in the frame.
+    std::vector<std::unique_ptr<HttpsPost>> mRetired;
 };
 
 } // namespace Zazi::RivoriApp

@@ -57,6 +57,8 @@ public:
     bool TakeOutcome(Outcome& out);
     // The transfer stops at its next progress check; its outcome is never handed over.
     void Cancel();
+    // The worker has ended (its thread joins at once).
+    bool IsFinished() const { return mDone.load(std::memory_order_acquire); }
 
 private:
     void Run();
