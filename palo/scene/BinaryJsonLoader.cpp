@@ -12,17 +12,17 @@ namespace palostudio {
 namespace {
 
 // Header fields, from the start of the file.
-constexpr size_t kBodyLengthField = 64;
-constexpr size_t kCompressedLengthField = 68;
-constexpr size_t kAttributeAreaField = 76;
-constexpr size_t kNodeAreaField = 80;
-constexpr size_t kStringAreaField = 84;
+constexpr size_t kBinaryJsonBodyLengthField = 64;
+constexpr size_t kBinaryJsonCompressedLengthField = 68;
+constexpr size_t kBinaryJsonAttributeAreaField = 76;
+constexpr size_t kBinaryJsonNodeAreaField = 80;
+constexpr size_t kBinaryJsonStringAreaField = 84;
 
-constexpr uint32_t kObjectDescriptionSize = 12;
-constexpr uint32_t kAttributeDescriptionSize = 8;
+constexpr uint32_t kBinaryJsonDescriptionSize = 12;
+constexpr uint32_t kBinaryJsonAttributeSize = 8;
 // deflate never shrinks data by more than about 1032 to 1: a header that claims more is damaged,
 // and is refused before anything that large is allocated.
-constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kBinaryJsonMaxInflateRatio = 1032;
 
 uint32_t ReadBinaryJsonWord(const uint8_t* bytes) {
     uint32_t value;
@@ -30,7 +30,7 @@ uint32_t ReadBinaryJsonWord(const uint8_t* bytes) {
     return value;
 }
 
-bool IsScalarTypeCode(int code) {
+bool IsBinaryJsonScalarType(int code) {
     return code == BinaryJsonNode::kTypeNull || code == BinaryJsonNode::kTypeFalse ||
            code == BinaryJsonNode::kTypeTrue || code == BinaryJsonNode::kTypeString ||
            code == BinaryJsonNode::kTypeNumber;
@@ -48,10 +48,10 @@ bool BinaryJsonLoader::readBuffer(const void* fileBytes, size_t length) {
     if (mBody) return true;
     const auto* file = static_cast<const uint8_t*>(fileBytes);
     if (!file || length < kHeaderSize) return false;
-    mBodyLength = ReadBinaryJsonWord(file + kBodyLengthField);
-    mAttributeAreaOffset = ReadBinaryJsonWord(file + kAttributeAreaField);
-    mNodeAreaOffset = ReadBinaryJsonWord(file + kNodeAreaField);
-    mStringAreaOffset = ReadBinaryJsonWord(file + kStringAreaField);
+    mBodyLength = ReadBinaryJsonWord(file + kBinaryJsonBodyLengthField);
+    mAttributeAreaOffset = ReadBinaryJsonWord(file + kBinaryJsonAttributeAreaField);
+    mNodeAreaOffset = ReadBinaryJsonWord(file + kBinaryJsonNodeAreaField);
+    mStringAreaOffset = ReadBinaryJsonWord(file + kBinaryJsonStringAreaField);
     // The areas follow one another in the body, the texts last, and the node array starts on a
     // word so that nodes can be read in place.
     const bool areasFit = mAttributeAreaOffset <= mNodeAreaOffset && mNodeAreaOffset <= mStringAreaOffset &&
@@ -73,10 +73,10 @@ bool BinaryJsonLoader::readBuffer(const void* fileBytes, size_t length) {
 }
 
 bool BinaryJsonLoader::takeBody(const uint8_t* file, size_t length) {
-    const uint32_t compressedLength = ReadBinaryJsonWord(file + kCompressedLengthField);
+    const uint32_t compressedLength = ReadBinaryJsonWord(file + kBinaryJsonCompressedLengthField);
     const size_t available = length - kHeaderSize;
     if (compressedLength == 0 ? available < mBodyLength : available < compressedLength) return false;
-    if (compressedLength != 0 && mBodyLength > compressedLength * kMaxInflateRatio) return false;
+    if (compressedLength != 0 && mBodyLength > compressedLength * kBinaryJsonMaxInflateRatio) return false;
     mBody.reset(new (std::nothrow) uint8_t[mBodyLength]);
     if (!mBody) return false;
     if (compressedLength == 0) {
@@ -98,12 +98,12 @@ const char* BinaryJsonLoader::text(uint32_t offset) const {
 }
 
 uint32_t BinaryJsonLoader::descriptionName(int16_t objectIndex) const {
-    return ReadBinaryJsonWord(mBody.get() + static_cast<uint32_t>(objectIndex) * kObjectDescriptionSize + 4);
+    return ReadBinaryJsonWord(mBody.get() + static_cast<uint32_t>(objectIndex) * kBinaryJsonDescriptionSize + 4);
 }
 
 uint32_t BinaryJsonLoader::attributeEntry(int16_t objectIndex, int16_t attributeIndex) const {
-    const uint32_t list = ReadBinaryJsonWord(mBody.get() + static_cast<uint32_t>(objectIndex) * kObjectDescriptionSize + 8);
-    return mAttributeAreaOffset + list + static_cast<uint32_t>(attributeIndex) * kAttributeDescriptionSize;
+    const uint32_t list = ReadBinaryJsonWord(mBody.get() + static_cast<uint32_t>(objectIndex) * kBinaryJsonDescriptionSize + 8);
+    return mAttributeAreaOffset + list + static_cast<uint32_t>(attributeIndex) * kBinaryJsonAttributeSize;
 }
 
 // Everything a node operation on this node follows, apart from its children.
@@ -113,19 +113,19 @@ bool BinaryJsonLoader::checkNode(const BinaryJsonNode& node) const {
         // An array has its children; a scalar element keeps its type in the count byte and its
         // name's offset in the child field.
         if (node.attributeIndex < 0) return true;
-        return IsScalarTypeCode(node.childCount) && isText(node.childArrayOffset);
+        return IsBinaryJsonScalarType(node.childCount) && isText(node.childArrayOffset);
     }
-    const uint64_t descriptionEnd = (static_cast<uint64_t>(node.objectIndex) + 1) * kObjectDescriptionSize;
+    const uint64_t descriptionEnd = (static_cast<uint64_t>(node.objectIndex) + 1) * kBinaryJsonDescriptionSize;
     if (descriptionEnd > mAttributeAreaOffset || !isText(descriptionName(node.objectIndex))) return false;
     if (node.attributeIndex < 0) return true;
     // Computed wide: a damaged list offset must not wrap round into the area.
     const uint64_t list =
-        ReadBinaryJsonWord(mBody.get() + static_cast<uint32_t>(node.objectIndex) * kObjectDescriptionSize + 8);
-    const uint64_t entry = mAttributeAreaOffset + list + static_cast<uint64_t>(node.attributeIndex) * kAttributeDescriptionSize;
-    if (entry + kAttributeDescriptionSize > mNodeAreaOffset) return false;
+        ReadBinaryJsonWord(mBody.get() + static_cast<uint32_t>(node.objectIndex) * kBinaryJsonDescriptionSize + 8);
+    const uint64_t entry = mAttributeAreaOffset + list + static_cast<uint64_t>(node.attributeIndex) * kBinaryJsonAttributeSize;
+    if (entry + kBinaryJsonAttributeSize > mNodeAreaOffset) return false;
     // A member described as an object or an array would be walked as one, without children.
     const int type = static_cast<int8_t>(mBody[entry]) - 'N';
-    return IsScalarTypeCode(type) && isText(ReadBinaryJsonWord(mBody.get() + entry + 4));
+    return IsBinaryJsonScalarType(type) && isText(ReadBinaryJsonWord(mBody.get() + entry + 4));
 }
 
 // Walks the tree from the root once. Every node is reached at most once (a child range that
