@@ -4,6 +4,8 @@
 // replays them without running this.
 #include "data/json/JsonUtil.h"
 #include "app/UtilityFunctions.h"
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonUtil.h"
 #include "data/io/AppFolders.h"
 #include "data/savegame/AESDataEncrypter.h"
 #include "data/savegame/AsciiCompressor.h"
@@ -37,6 +39,7 @@
 #include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "BinaryJsonWriter.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
@@ -485,6 +488,44 @@ void BundleReaderSeeds() {
     Put("bundle_reader", "seed-truncated-length", BundleScript().String("ab").Bytes() + std::string("\x01\x09\x00", 3));
 }
 
+// Binary JSON documents from our encoder: a JSON UI file's shape, an armature file's, every value
+// kind stored and compressed, and files cut short and damaged.
+void BinaryJsonSeeds() {
+    const auto binary = [](const std::string& text, bool compressed) {
+        Zazi::Json::JsonDomDocument document;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        return document.mElements.empty() ? std::string() : AssetGen::BinaryJsonBytes(document, compressed);
+    };
+    const std::string everyKind = R"({"name": "board", "count": 12, "ratio": 0.25, "on": true, "off": false,
+        "none": null, "nullText": "null", "empty": "", "list": [1, "two", null, {"k": "v"}, [], 2.5, true],
+        "options": {"tag": 3, "flags": [true, false]}})";
+    Put("binary_json", "seed-every-kind", binary(everyKind, false));
+    Put("binary_json", "seed-every-kind-zlib", binary(everyKind, true));
+    const std::string ui = R"({"version": "1.6.0.0", "designWidth": 480, "designHeight": 320,
+        "textures": ["ui.plist"], "widgetTree": {"classname": "Panel", "name": "root",
+        "options": {"actionTag": 7, "width": 480, "height": 320, "customProperty": ""},
+        "children": [{"classname": "Button", "options": {"actionTag": 8, "x": 10, "y": 20,
+        "normalData": {"path": "tap.png", "resourceType": 1}}, "children": []}]},
+        "animation": {"name": "AnimationManager", "actionlist": [{"name": "in", "loop": false,
+        "unittime": 0.1, "actionnodelist": [{"ActionTag": 8, "actionframelist": [{"frameid": 0,
+        "positionx": 0, "positiony": 0, "tweenType": -1, "tweenParameter": [0.1, 0.2, 0.3, 0.4]}]}]}]}})";
+    Put("binary_json", "seed-ui", binary(ui, false));
+    const std::string armature = R"({"content_scale": 1, "armature_data": [{"name": "hero", "bone_data": [
+        {"name": "body", "parent": "", "x": 0, "y": 0, "display_data": [{"name": "body.png", "displayType": 0}]},
+        {"name": "arm", "parent": "body", "x": 12.5, "y": -3, "display_data": []}]}],
+        "animation_data": [{"name": "hero", "mov_data": [{"name": "walk", "dr": 24, "lp": true,
+        "mov_bone_data": [{"name": "arm", "frame_data": [{"fi": 0, "dr": 12, "x": 0}, {"fi": 12, "dr": 12, "x": 4}]}]}]}]})";
+    const std::string armatureFile = binary(armature, true);
+    Put("binary_json", "seed-armature-zlib", armatureFile);
+    Put("binary_json", "seed-nested", binary("[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]", false));
+    const std::string stored = binary(everyKind, false);
+    Put("binary_json", "seed-cut", stored.substr(0, stored.size() - 7));
+    Put("binary_json", "seed-cut-zlib", armatureFile.substr(0, armatureFile.size() / 2));
+    std::string damaged = stored;
+    if (damaged.size() > 200) damaged[damaged.size() - 120] = static_cast<char>(0x7F);
+    Put("binary_json", "seed-damaged", damaged);
+}
+
 void UiEngineSeeds() {
     using TestSupport::PlistItem;
     const PlistItem sheet = PlistItem::Dict({
@@ -857,6 +898,7 @@ int main(int argc, char** argv) {
     UpnpAnswerSeeds();
     UiEngineSeeds();
     BundleReaderSeeds();
+    BinaryJsonSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();
