@@ -4,7 +4,6 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/UserProfile.h"
-#include "profile/store/JsonSettingsStore.h"
 #include "server/PlayerDescription.h"
 
 #include <algorithm>
@@ -103,10 +102,9 @@ void UpdateSinglePlayerLeaderboardCommand::WriteJson(Json::JsonWriter& writer) {
     mSeed.WriteJson(writer);
     mMaxRankClaimed.WriteJson(writer);
     mScore.WriteJson(writer);
-    int32_t limit = kDefaultMaxFriendsToServer;
-    JsonSettingsStore::GetInstance()->TryGetInt(u"FacebookCoefficients.MaxFriendsToServer", limit);
+    // The friends go with every update, whatever field it carries; the ids stay in the command.
     NetworkUserProfile* profile = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
-    const int32_t count = profile ? std::min(limit, profile->GetFriendCount()) : 0;
+    const int32_t count = profile ? profile->GetFriendCountForServer() : 0;
     for (int32_t i = 0; i < count; ++i) {
         if (const PlayerIdentity::Friend* listed = profile->GetFriend(i)) AddFriendId(listed->mId.c_str());
     }

@@ -36,7 +36,6 @@ public:
 class UpdateSinglePlayerLeaderboardCommand : public CommandBase {
 public:
     static constexpr int32_t kTypeId = 10001;
-    static constexpr int32_t kDefaultMaxFriendsToServer = 150;
     UpdateSinglePlayerLeaderboardCommand();
 
     // Appends the id unless it is listed; its index.
