@@ -24,7 +24,6 @@ class UpdateCommands : public ServerFixture {
 public:
     using Builder = std::function<CommandBase*()>;
 
-protected:
     // The command of the class as the factory makes it.
     template <typename Command>
     static Command* Make() {
@@ -32,11 +31,19 @@ protected:
         EXPECT_NE(command, nullptr) << "the factory makes the class of type " << Command::kTypeId;
         return command;
     }
+
+protected:
     // The application ends and starts again: the store forgets everything but the files.
     void Restart() {
         StopLayer();
         AddContainer(u"NarcSave", u"{}");
         ASSERT_TRUE(Store()->Load(u"Coefficients/NarcSave.json"));
+        StartLayer();
+    }
+    // A fresh layer with an empty queue.
+    void ClearQueue() {
+        StopLayer();
+        AddContainer(u"NarcSave", u"{}");
         StartLayer();
     }
     // The "obj" of every queued command of the type, in queue order, joined by " | ".
