@@ -96,6 +96,8 @@ void GetGameDataCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* r
     }
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     const kelvstl::string16 text = WidenUtf8(response ? store->NodeToText(response) : kelvstl::string("{}"));
+    // The store replaces only containers it knows: the first fetched game makes the container.
+    if (!store->FindContainer(u"LoadedGameData")) store->AddContainer(new JsonSettingsStore::Container(u"{}", u"LoadedGameData"));
     store->ReplaceContainerFromText(u"LoadedGameData", text.c_str());
     if (LoadedWatchVersion() == kWatchVersion) {
         SendMessage(message, 1);
