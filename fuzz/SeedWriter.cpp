@@ -39,6 +39,21 @@
 #include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "server/AckGlobalRewardClaimCommand.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/CommandManager.h"
+#include "server/StoreGameDataCommand.h"
+#include "server/UpdateBattleCommand.h"
+#include "server/UpdatePlayerInventoryCommand.h"
+#include "server/UpdatePlayerStatsCommand.h"
+#include "server/UpdateTournamentCommand.h"
+#include "server/UseFreeSpinCommand.h"
 #include "BinaryJsonWriter.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
@@ -297,6 +312,120 @@ void GameServerAnswerSeeds() {
     JsonUtil::StringJsonWriter failed;
     JsonUtil::WriteBool(failed, "error", true);
     Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
+}
+
+// Answers to the update commands, each entry with the members its handler reads.
+void UpdateAnswerSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    JsonUtil::StringJsonWriter answer;
+    JsonUtil::WriteString(answer, "result", "SUCCESS");
+    JsonUtil::WriteBeginArray(answer, "commands");
+    const char* names[] = {"useSpin", "awardFreeSpin", "boardReset", "linkFacebookId", "getGameData", "updateAvatarInfo", "updateBattle"};
+    for (const char* name : names) {
+        JsonUtil::WriteBeginObject(answer);
+        JsonUtil::WriteString(answer, "cmd", name);
+        JsonUtil::WriteString(answer, "result", "WARNING");
+        JsonUtil::WriteString(answer, "message", "BATTLE_ALREADY_EXPIRED");
+        JsonUtil::WriteBeginObject(answer, "obj");
+        JsonUtil::WriteInt(answer, "spins", 3);
+        JsonUtil::WriteInt(answer, "goldrushGames", 1);
+        JsonUtil::WriteInt64(answer, "NextFreeSpinTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt(answer, "BonusSquares", 2);
+        JsonUtil::WriteInt64(answer, "NextBoardResetTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt64(answer, "PremiumBoardStartTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt(answer, "UpgradedBonusSquares", 1);
+        JsonUtil::WriteInt(answer, "SpinsInStreak", 4);
+        JsonUtil::WriteString(answer, "gameData", "{\"watchVersion\":4,\"seed\":7}");
+        JsonUtil::WriteBeginObject(answer, "playerProfile");
+        JsonUtil::WriteEndObject(answer);
+        JsonUtil::WriteEndObject(answer);
+        JsonUtil::WriteEndObject(answer);
+    }
+    JsonUtil::WriteEndArray(answer);
+    Put("game_server_answer", "seed-updates", std::string(answer.GetText().c_str()));
+}
+
+// The saved command queue as the command manager writes it, with a command of every class that
+// is saved, each filled in full.
+void SavedCommandQueueSeeds() {
+    using namespace Zazi::RivoriApp::NARC;
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    if (!Zazi::GameFoundation::GameMessaging::GetServer()) {
+        Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
+    }
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
+    CommandManager* commands = CommandManager::GetInstance();
+    AppEngineCommandFactory::GetInstance()->Init();
+    AppEngineCommandSweeper::GetInstance()->Init();
+    auto* stats = new UpdatePlayerStatsCommand();
+    stats->FindStatField("Coins", 0)->AddDelta(5);
+    stats->FindStatField("Level", 0)->AddDelta(1);
+    stats->FindStatField("GamesPlayed", 0)->SetAbsolute(0);
+    stats->FindStatField64("DailyChallengeId", 0)->SetAbsolute(INT64_C(5000000000));
+    commands->AddCommand(stats);
+    auto* spender = new UpdatePlayerSpenderDataCommand();
+    spender->FindStatField64("LastPurchaseDate", 0)->SetAbsolute(INT64_C(1700000000123));
+    spender->FindTextField("SellId")->SetText("sku.1");
+    commands->AddCommand(spender);
+    auto* inventory = new UpdatePlayerInventoryCommand();
+    inventory->AddQuantity(4, 2);
+    commands->AddCommand(inventory);
+    auto* goals = new UpdatePlayerGoalDataCommand();
+    goals->SetState(3, 1);
+    goals->AddValue(3, 2);
+    commands->AddCommand(goals);
+    auto* unlocks = new UpdatePlayerUnlocksCommand();
+    unlocks->AddUnlockId(5);
+    unlocks->AddUnlockId(-5);
+    commands->AddCommand(unlocks);
+    auto* weekly = new UpdatePlayerWeeklyDataCommand();
+    weekly->AddUser(1, "fb-1", "Ann");
+    commands->AddCommand(weekly);
+    auto* avatar = new UpdatePlayerAvatarInfoCommand();
+    avatar->SetAvatarName("Bo");
+    avatar->mAvatarIconId = 6;
+    commands->AddCommand(avatar);
+    auto* spin = new UseFreeSpinCommand();
+    spin->mUsedSpins.AddDelta(-1);
+    spin->mBonusSquares.SetAbsolute(2147483647);
+    commands->AddCommand(spin);
+    auto* tournament = new UpdateTournamentCommand();
+    tournament->mTournamentId = 7;
+    tournament->mValue = 900;
+    tournament->mCompleted = true;
+    commands->AddCommand(tournament);
+    auto* leaderboard = new UpdateSinglePlayerLeaderboardCommand();
+    leaderboard->mSeed.SetAbsolute(INT64_C(3000000000));
+    leaderboard->AddFriendId("fb-2");
+    commands->AddCommand(leaderboard);
+    auto* upload = new StoreGameDataCommand();
+    upload->mType.SetText("battle");
+    upload->mGameData.SetText("{\"watchVersion\":4}");
+    commands->AddCommand(upload);
+    auto* claim = new AckGlobalRewardClaimCommand();
+    claim->mRewardId = 11;
+    commands->AddCommand(claim);
+    auto* reset = new ResetDailyBonusBoardCommand();
+    reset->mPremiumBoardTime.SetAbsolute(-1);
+    commands->AddCommand(reset);
+    auto* battle = new UpdateBattleCommand();
+    battle->mBattle.mBattleId = "b-1";
+    battle->mBattle.mMine.mGameData = "{\"seed\":4}";
+    battle->mBattle.mMine.mScore = 500;
+    battle->mBattle.mOpponent.mBot = true;
+    commands->AddCommand(battle);
+    JsonUtil::StringJsonWriter queue;
+    commands->WriteStoredQueue(queue);
+    Put("saved_command_queue", "seed-every-class", std::string(queue.GetText().c_str()));
+    AppEngineCommandSweeper::DestroyInstance();
+    AppEngineCommandFactory::DestroyInstance();
+    CommandManager::DestroyInstance();
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
+    Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
 }
 
 void ActionLogSeeds() {
@@ -876,6 +1005,8 @@ int main(int argc, char** argv) {
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
+    UpdateAnswerSeeds();
+    SavedCommandQueueSeeds();
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();
