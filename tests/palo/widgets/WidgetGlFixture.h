@@ -34,6 +34,14 @@ inline Rgb Greyed(const Paint::Colour& colour) {
 
 class WidgetGlTest : public PaloSceneTests::LabelGlTest {
 protected:
+    // The headless widget tests of this program may have built programs (and their shared
+    // states) for a director that is gone since: the pixel tests build their own.
+    static void SetUpTestSuite() {
+        palo2d::GLProgramStateCache::destroyInstance();
+        palo2d::GLProgramCache::destroyInstance();
+        LabelGlTest::SetUpTestSuite();
+    }
+
     void SetUp() override {
         LabelGlTest::SetUp();
         if (IsSkipped()) return;
