@@ -105,6 +105,13 @@ protected:
     // Steps the director's actions by the given seconds.
     void RunActions(float seconds) { mDirector->getActionManager()->update(seconds); }
 
+    // Visits and draws without a picture: refits and slices as a frame would, and leaves no
+    // queued command behind.
+    void Draw(palo2d::Node* root) {
+        root->visit(mRenderer, palo2d::Mat4(), palo2d::Node::FLAGS_TRANSFORM_DIRTY);
+        mRenderer->render();
+    }
+
     void Shoot(palo2d::Node* root, const std::string& name) { DrawAndShoot(root, "palo_widget_" + name); }
 
     palo2d::GLViewImpl* mView = nullptr;
