@@ -191,6 +191,28 @@ TEST_F(CheckButtonTest, ATickedBoxShowsItsCrossOverTheBackground) {
     EXPECT_TRUE(ColourWithin(32, 20, Greyed(Paint::Palette::kPanel), 6));
 }
 
+TEST_F(CheckButtonTest, AClickedRadioButtonShowsItsDot) {
+    WritePicture("ring.png", 24, 24, [](Paint::Canvas& canvas) {
+        Paint::FillDisc(canvas, 12, 12, 11, Paint::Solid(Paint::Palette::kPanel));
+        Paint::StrokeCircle(canvas, 12, 12, 11, 2.5f, Paint::Palette::kPanelRim);
+    });
+    WritePicture("dot.png", 24, 24, [](Paint::Canvas& canvas) {
+        Paint::FillDisc(canvas, 12, 12, 5, Paint::Solid(Paint::Palette::kCyan));
+    });
+    RadioButton* radio = RadioButton::create();
+    radio->loadTextures("ring.png", "", "dot.png", "", "");
+    radio->ignoreContentAdaptWithSize(false);
+    radio->setContentSize(Size(48, 48));
+    radio->setPosition(Vec2(32, 32));
+    Shoot(radio, "radio_button");
+    EXPECT_TRUE(ColourWithin(32, 32, Shown(Paint::Palette::kPanel), 4));
+    EndTouch(radio, true);
+    Shoot(radio, "radio_button_selected");
+    EXPECT_TRUE(ColourWithin(32, 32, Shown(Paint::Palette::kCyan), 4));
+    EXPECT_TRUE(ColourWithin(32, 44, Shown(Paint::Palette::kPanel), 6));
+    EXPECT_TRUE(ColourWithin(1, 1, Rgb{51, 51, 51}, 3));
+}
+
 } // namespace
 
 } // namespace PaloWidgetTests
