@@ -18,6 +18,7 @@
 #include "palo/widgets/Widget.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace palo2d {
 
@@ -91,7 +92,7 @@ Data ReadSceneBytes(const kelvstl::string& fileName, bool fromData) {
 kelvstl::string SceneFileKey(const kelvstl::string& fileName) {
     FileUtils* files = FileUtils::getInstance();
     const kelvstl::string path = files ? files->fullPathForFilename(fileName) : kelvstl::string();
-    return path.empty() ? fileName : path;
+    return std::filesystem::path((path.empty() ? fileName : path).c_str()).lexically_normal().string().c_str();
 }
 
 } // namespace
