@@ -110,11 +110,14 @@ public:
 private:
     static void Dress(palo2d::Node*) {}
     static void Dress(LoaderTestPanel* panel) {
+        // The fill shows the panel's colour; the panel's children keep their own.
         const palo2d::Size size = panel->getContentSize();
         const palo2d::Color3B color = panel->getColor();
         panel->setCascadeColorEnabled(false);
-        if (auto* fill = palo2d::LayerColor::create(palo2d::Color4B(color.r, color.g, color.b, 255), size.width, size.height)) {
+        // A white fill shown in the panel's colour: a coloured layer would draw its colour twice.
+        if (auto* fill = palo2d::LayerColor::create(palo2d::Color4B(255, 255, 255, 255), size.width, size.height)) {
             panel->addProtectedChildWithZ(fill, -1);
+            fill->updateDisplayedColor(color);
         }
     }
     static void Dress(LoaderTestCaption* caption) {
