@@ -2,6 +2,7 @@
 // <folder>/<target>/: fuzz_seed_writer fuzz/corpus. Run once when a format changes; the files
 // it writes are kept in the repository (next to every crash input found), so the test build
 // replays them without running this.
+#include "data/json/JsonUtil.h"
 #include "app/UtilityFunctions.h"
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
@@ -255,6 +256,49 @@ void DownloadedCatalogueSeeds() {
         }
     }
     JsonSettingsStore::DestroyInstance();
+}
+
+// Game-server batch answers as the batch protocol writes them: an accepted answer with a player
+// profile, the identity check and a file version for each command, and a rejected one.
+void GameServerAnswerSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    JsonUtil::StringJsonWriter accepted;
+    JsonUtil::WriteString(accepted, "result", "SUCCESS");
+    JsonUtil::WriteInt(accepted, "nextAllowedCommunication", 60000);
+    JsonUtil::WriteInt64(accepted, "serverTime", INT64_C(1700000000000));
+    JsonUtil::WriteString(accepted, "hash", "0.0.0");
+    JsonUtil::WriteBeginObject(accepted, "playerProfile");
+    JsonUtil::WriteInt(accepted, "Coins", 12);
+    JsonUtil::WriteEndObject(accepted);
+    JsonUtil::WriteBeginArray(accepted, "commands");
+    const char* answered[] = {"updatePlayerBase", "updateBattle", "validateGenerateRivoriId", "checkFileVersions", "getPlayerProfile"};
+    for (const char* name : answered) {
+        JsonUtil::WriteBeginObject(accepted);
+        JsonUtil::WriteString(accepted, "cmd", name);
+        JsonUtil::WriteString(accepted, "result", "WARNING");
+        JsonUtil::WriteString(accepted, "message", "CONCURRENT_MODIFICATION_ERROR");
+        JsonUtil::WriteBeginObject(accepted, "obj");
+        JsonUtil::WriteString(accepted, "rivoriId", "r-1");
+        JsonUtil::WriteString(accepted, "stutsRub", "tok-1");
+        JsonUtil::WriteBeginArray(accepted, "files");
+        JsonUtil::WriteBeginObject(accepted);
+        JsonUtil::WriteString(accepted, "name", "Goals.json");
+        JsonUtil::WriteString(accepted, "contents", "{\"Version\":\"2\"}");
+        JsonUtil::WriteString(accepted, "hash", "abc");
+        JsonUtil::WriteEndObject(accepted);
+        JsonUtil::WriteEndArray(accepted);
+        JsonUtil::WriteEndObject(accepted);
+        JsonUtil::WriteEndObject(accepted);
+    }
+    JsonUtil::WriteEndArray(accepted);
+    Put("game_server_answer", "seed-accepted", std::string(accepted.GetText().c_str()));
+    JsonUtil::StringJsonWriter rejected;
+    JsonUtil::WriteString(rejected, "result", "FAILURE");
+    JsonUtil::WriteString(rejected, "message", "busy");
+    Put("game_server_answer", "seed-rejected", std::string(rejected.GetText().c_str()));
+    JsonUtil::StringJsonWriter failed;
+    JsonUtil::WriteBool(failed, "error", true);
+    Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
 }
 
 void ActionLogSeeds() {
@@ -754,6 +798,13 @@ void TlsFlightSeeds() {
     put("seed-tls10-cbc", 1, full(0x0301, 0x002F, 32));
     put("seed-ssl30-rc4", 0, full(0x0300, 0x0005, 56));
     put("seed-ssl30-rc4-md5", 0, full(0x0300, 0x0004, 52));
+    // ECDHE: the server's signed X25519 key before ServerHelloDone (its signature cannot verify:
+    // the seed reaches the key exchange's parsing and its refusal).
+    M::Bytes keyExchange{3, 0x00, 0x1D, 32};
+    keyExchange.insert(keyExchange.end(), 32, 0x42);
+    keyExchange.insert(keyExchange.end(), {4, 1, 0x01, 0x00});
+    keyExchange.insert(keyExchange.end(), 256, 0x11);
+    put("seed-tls12-ecdhe", kTls12Only, full(0x0303, 0xC02F, 40, M::Message(M::kServerKeyExchange, keyExchange)));
     put("seed-client-certificate", kTls12Only | TlsFlightDriver::kClientCertificate,
         full(0x0303, 0x009C, 40, M::CertificateRequest({1}, {6, 1, 4, 1, 2, 1})));
     put("seed-client-certificate-tls10", 1 | TlsFlightDriver::kClientCertificate,
@@ -783,7 +834,9 @@ void TlsFlightSeeds() {
 
     // Established connections: records framed by the client itself under the fixed keys, which
     // its receiving side shares.
-    for (int32_t index = 0; index < ProtoTls::kCipherSuiteCount; ++index) {
+    // The configuration byte picks one of the first eight suites; the ECDHE suites' records are
+    // those of the RSA suites with the same cipher.
+    for (int32_t index = 0; index < 8; ++index) {
         for (uint16_t version = ProtoTls::kSsl30; version <= ProtoTls::kTls12; ++version) {
             if (ProtoTls::kCipherSuites[index].mMinVersion > version) continue;
             const uint8_t config = TlsFlightDriver::EstablishedConfig(index, version);
@@ -877,6 +930,7 @@ int main(int argc, char** argv) {
     TransformSeeds();
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
+    GameServerAnswerSeeds();
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();
