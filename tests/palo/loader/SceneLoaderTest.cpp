@@ -21,15 +21,15 @@ using SceneLoaderTests::SceneData;
 using SceneLoaderTest = SceneLoaderTests::SceneLoaderTest;
 
 // A node element of the given design class (its ctype) and name, with what goes inside it.
-std::string Element(const std::string& ctype, const std::string& name, const std::string& inner = "",
+std::string SceneElement(const std::string& ctype, const std::string& name, const std::string& inner = "",
                     const std::string& attributes = "") {
     return "<N ctype=\"" + ctype + "ObjectData\" Name=\"" + name + "\" " + attributes + ">" + inner + "</N>";
 }
-std::string Screen(const std::string& name, const std::string& inner, const std::string& attributes = "") {
-    return Element("Widget", name, inner, "CustomClassName=\"LoaderTestScreen\" " + attributes);
+std::string SceneScreen(const std::string& name, const std::string& inner, const std::string& attributes = "") {
+    return SceneElement("Widget", name, inner, "CustomClassName=\"LoaderTestScreen\" " + attributes);
 }
-std::string Children(const std::string& children) { return "<Children>" + children + "</Children>"; }
-std::string Root(const std::string& element) {
+std::string SceneChildren(const std::string& children) { return "<Children>" + children + "</Children>"; }
+std::string SceneRoot(const std::string& element) {
     // The root element is the first ObjectData of the document.
     std::string root = element;
     root.replace(1, 1, "ObjectData");
@@ -47,11 +47,11 @@ struct HeardMiss {
 
 TEST_F(SceneLoaderTest, CallbacksBindToTheNearestEnclosingScreenAndTheHandlerStackEndsAsItBegan) {
     // R holds W (a screen with a button X) and a button Y; W's own callback belongs to R.
-    const std::string x = Element("Widget", "X", "<Size X=\"40\" Y=\"40\"/><Position X=\"100\" Y=\"100\"/>",
+    const std::string x = SceneElement("Widget", "X", "<Size X=\"40\" Y=\"40\"/><Position X=\"100\" Y=\"100\"/>",
                                   R"(TouchEnable="True" CallBackType="Click" CallBackName="onX")");
-    const std::string y = Element("Widget", "Y", "", R"(CallBackType="Click" CallBackName="onY")");
-    const std::string w = Screen("W", "<Size X=\"480\" Y=\"320\"/>" + Children(x), R"(CallBackType="Touch" CallBackName="onW")");
-    WriteScene("handlers.csb", Root(Screen("R", "<Size X=\"480\" Y=\"320\"/>" + Children(w + y))));
+    const std::string y = SceneElement("Widget", "Y", "", R"(CallBackType="Click" CallBackName="onY")");
+    const std::string w = SceneScreen("W", "<Size X=\"480\" Y=\"320\"/>" + SceneChildren(x), R"(CallBackType="Touch" CallBackName="onW")");
+    WriteScene("handlers.csb", SceneRoot(SceneScreen("R", "<Size X=\"480\" Y=\"320\"/>" + SceneChildren(w + y))));
 
     std::vector<std::string> clicked;
     LoaderTestScreen::sClicks["onX"] = [&clicked](palo2d::Ref*) { clicked.push_back("onX"); };
@@ -103,9 +103,9 @@ TEST_F(SceneLoaderTest, CallbacksOfAnotherKindOrWithoutANameAreNotBound) {
 
 TEST_F(SceneLoaderTest, APageViewTakesLayoutsAsPagesAndLeavesOtherChildrenUnattached) {
     const std::string pages =
-        Element("Widget", "B", Children(Element("Widget", "Page", "", R"(CustomClassName="LoaderTestPanel")") + Element("Node", "Loose")),
+        SceneElement("Widget", "B", SceneChildren(SceneElement("Widget", "Page", "", R"(CustomClassName="LoaderTestPanel")") + SceneElement("Node", "Loose")),
                 R"(CustomClassName="LoaderTestPages")");
-    WriteScene("pages.csb", Root(Element("Node", "Root", Children(Element("Widget", "A") + pages))));
+    WriteScene("pages.csb", SceneRoot(SceneElement("Node", "Root", SceneChildren(SceneElement("Widget", "A") + pages))));
     std::vector<std::string> order;
     std::vector<Node*> seen;
     Node* root = CSLoader::createNodeWithCallback("pages.csb", [&](palo2d::Ref* built) {
@@ -143,10 +143,10 @@ public:
 
 TEST_F(SceneLoaderTest, ANestedFileRunsItsOwnTimelineAtItsSpeedAndFollowsItsParentsSize) {
     WriteScene("parts/inner.csb", R"(<Animation Duration="30"><Timeline ActionTag="1" Property="Position"><Frame X="1" Y="2"/></Timeline></Animation>)" +
-                                     Root(Element("Node", "InnerRoot", Children(Element("Node", "InnerChild")))));
+                                     SceneRoot(SceneElement("Node", "InnerRoot", SceneChildren(SceneElement("Node", "InnerChild")))));
     WriteScene("outer.csb",
-               Root(Element("Node", "Outer",
-                            Children(Element("ProjectNode", "Nested", R"(<FileData Path="parts/inner.csd"/>)",
+               SceneRoot(SceneElement("Node", "Outer",
+                            SceneChildren(SceneElement("ProjectNode", "Nested", R"(<FileData Path="parts/inner.csd"/>)",
                                              R"(InnerActionSpeed="0.5")")))));
     RecordingTimelineSource source;
     CSLoader::setTimelineSource(&source);
@@ -175,9 +175,9 @@ TEST_F(SceneLoaderTest, ANestedFileRunsItsOwnTimelineAtItsSpeedAndFollowsItsPare
 TEST_F(SceneLoaderTest, AClassWithoutAReaderIsLeftOutReportedAndTheRestLoads) {
     HeardMiss heard;
     CSLoader::setMissReporter(&HeardMiss::Hear, &heard);
-    WriteScene("ghost.csb", Root(Element("Node", "Root",
-                                         Children(Element("Ghost", "G", Children(Element("Node", "UnderGhost"))) +
-                                                  Element("Node", "Kept") + Element("Node", "Custom", "", R"(CustomClassName="Phantom")")))));
+    WriteScene("ghost.csb", SceneRoot(SceneElement("Node", "Root",
+                                         SceneChildren(SceneElement("Ghost", "G", SceneChildren(SceneElement("Node", "UnderGhost"))) +
+                                                  SceneElement("Node", "Kept") + SceneElement("Node", "Custom", "", R"(CustomClassName="Phantom")")))));
     Node* root = CSLoader::createNode("ghost.csb");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getChildrenCount(), 1);
@@ -187,7 +187,7 @@ TEST_F(SceneLoaderTest, AClassWithoutAReaderIsLeftOutReportedAndTheRestLoads) {
 
 TEST_F(SceneLoaderTest, AFileThatNestsItselfIsRefusedDirectlyOrThroughAnother) {
     const auto nesting = [](const std::string& name, const std::string& path) {
-        return Root(Element("Node", name, Children(Element("ProjectNode", "Into " + path, "<FileData Path=\"" + path + "\"/>"))));
+        return SceneRoot(SceneElement("Node", name, SceneChildren(SceneElement("ProjectNode", "Into " + path, "<FileData Path=\"" + path + "\"/>"))));
     };
     WriteScene("a.csb", nesting("A", "b.csd"));
     WriteScene("b.csb", nesting("B", "a.csd"));
@@ -207,15 +207,15 @@ TEST_F(SceneLoaderTest, NestedNamesResolveOnlyInsideTheAssetRoots) {
     // A scene beside the test's folder, which the search path would reach through "..".
     const std::string outsideName = mFolder.filename().string() + "-outside.csb";
     const std::filesystem::path outside = mFolder.parent_path() / outsideName;
-    const std::string outsideBytes = SceneBytes(Root(Element("Node", "Outside", Children(Element("Node", "Secret")))));
+    const std::string outsideBytes = SceneBytes(SceneRoot(SceneElement("Node", "Outside", SceneChildren(SceneElement("Node", "Secret")))));
     std::ofstream(outside, std::ios::binary).write(outsideBytes.data(), static_cast<std::streamsize>(outsideBytes.size()));
     HeardMiss heard;
     CSLoader::setMissReporter(&HeardMiss::Hear, &heard);
     const std::string dotted = "../" + outsideName;
     WriteScene("escape.csb",
-               Root(Element("Node", "Root",
-                            Children(Element("ProjectNode", "Dotted", "<FileData Path=\"" + dotted + "\"/>") +
-                                     Element("ProjectNode", "Absolute", "<FileData Path=\"" + outside.string() + "\"/>")))));
+               SceneRoot(SceneElement("Node", "Root",
+                            SceneChildren(SceneElement("ProjectNode", "Dotted", "<FileData Path=\"" + dotted + "\"/>") +
+                                     SceneElement("ProjectNode", "Absolute", "<FileData Path=\"" + outside.string() + "\"/>")))));
     Node* root = CSLoader::createNode("escape.csb");
     std::filesystem::remove(outside);
     ASSERT_NE(root, nullptr);
@@ -229,9 +229,9 @@ TEST_F(SceneLoaderTest, NestedNamesResolveOnlyInsideTheAssetRoots) {
 }
 
 TEST_F(SceneLoaderTest, EntryPointsGoByTheExactExtension) {
-    WriteScene("plain.csb", Root(Element("Node", "Plain")));
-    WriteScene("csb", Root(Element("Node", "Bare")));
-    WriteScene("upper.CSB", Root(Element("Node", "Upper")));
+    WriteScene("plain.csb", SceneRoot(SceneElement("Node", "Plain")));
+    WriteScene("csb", SceneRoot(SceneElement("Node", "Bare")));
+    WriteScene("upper.CSB", SceneRoot(SceneElement("Node", "Upper")));
     EXPECT_EQ(CSLoader::createNode("upper.CSB"), nullptr);
     ASSERT_NE(CSLoader::createNode("csb"), nullptr);
     EXPECT_EQ(CSLoader::createNode("csb")->getName(), "Bare");
@@ -248,8 +248,8 @@ TEST_F(SceneLoaderTest, EntryPointsGoByTheExactExtension) {
 TEST_F(SceneLoaderTest, TruncatedFlippedAndGarbageBuffersGiveNullAndAreNeverReadOutside) {
     const std::string bytes = SceneBytes(
         R"(<Animation Duration="3"><Timeline ActionTag="1" Property="Alpha"><Frame Value="3"/></Timeline></Animation>)" +
-        Root(Screen("R", Children(Element("Widget", "W", "", R"(CallBackType="Click" CallBackName="c")") +
-                                  Element("ProjectNode", "P", R"(<FileData Path="none.csd"/>)")))));
+        SceneRoot(SceneScreen("R", SceneChildren(SceneElement("Widget", "W", "", R"(CallBackType="Click" CallBackName="c")") +
+                                  SceneElement("ProjectNode", "P", R"(<FileData Path="none.csd"/>)")))));
     ASSERT_NE(CSLoader::createNodeFromData(SceneData(bytes), nullptr), nullptr);
     for (size_t length = 0; length < bytes.size(); ++length) {
         EXPECT_EQ(CSLoader::createNodeFromData(SceneData(bytes.substr(0, length)), nullptr), nullptr) << length;
