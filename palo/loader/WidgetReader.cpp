@@ -11,6 +11,8 @@
 #include "palo/widgets/LayoutParameter.h"
 #include "palo/widgets/Widget.h"
 
+#include <tinyxml2.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +37,24 @@ WidgetReader::~WidgetReader() = default;
 
 uint32_t WidgetReader::buildOptionsFromXml(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) {
     return NodeReader::buildNodeOptions(element, builder, true);
+}
+
+uint32_t WidgetReader::buildResourceDataFromXml(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder,
+                                                kelvstl::vector<kelvstl::string>* sheets) {
+    kelvstl::string path, plist;
+    int type = 0;
+    for (const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr; attribute;
+         attribute = attribute->Next()) {
+        const char* key = attribute->Name();
+        const char* value = attribute->Value();
+        if (!std::strcmp(key, "Path")) path = value;
+        else if (!std::strcmp(key, "Plist")) plist = value;
+        else if (!std::strcmp(key, "Type")) type = !std::strcmp(value, "Normal") || !std::strcmp(value, "Default") ? 0 : 1;
+    }
+    if (type == 1 && sheets) sheets->push_back(plist);
+    const auto pathText = builder->CreateString(path.c_str(), path.size());
+    const auto plistText = builder->CreateString(plist.c_str(), plist.size());
+    return CreateResourceDataTable(*builder, pathText, plistText, type).o;
 }
 
 bool WidgetReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const {

@@ -7,6 +7,7 @@
 #include "palo/runtime/Colors.h"
 #include "palo/runtime/Ref.h"
 #include "palo/runtime/Vec2.h"
+#include "runtime/kelvstl/containers.h"
 
 #include <functional>
 
@@ -57,6 +58,11 @@ public:
     // One key of the common part, with its value text; false for a key that is not one of them, so
     // that a derived reader's loop can try its own keys.
     bool applyBinaryJsonKey(palo2d::ui::Widget* widget, const BinaryJsonLoader* loader, const BinaryJsonNode& child);
+
+    // The resource element of an image (its "Path", "Plist" and "Type" attributes) written as a
+    // resource table. A sprite-sheet frame's plist file is appended to the sheets the scene lists.
+    static uint32_t buildResourceDataFromXml(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder,
+                                             kelvstl::vector<kelvstl::string>* sheets);
 
     std::function<int(const char*)> textToInt;
     std::function<bool(const char*)> textToBool;

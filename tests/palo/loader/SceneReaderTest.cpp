@@ -245,6 +245,36 @@ TEST_F(SceneReaderTest, NestedFileAndSingleNodeTablesWrapTheCommonOptions) {
     EXPECT_FALSE(plain.Verifies(palostudio::SingleNodeReader::getInstance()));
 }
 
+TEST_F(SceneReaderTest, AResourceElementNamesAFileOrASheetFrameAndListsTheSheet) {
+    struct Row {
+        const char* element;
+        const char* path;
+        const char* plist;
+        int type;
+    };
+    const Row rows[] = {
+        {R"(<FileData Path="a.png" Type="Normal"/>)", "a.png", "", 0},
+        {R"(<FileData Path="b.png" Plist="s.plist" Type="Default"/>)", "b.png", "s.plist", 0},
+        {R"(<FileData Path="c.png"/>)", "c.png", "", 0},
+        {R"(<FileData Path="d.png" Plist="s.plist" Type="MarkedSubImage"/>)", "d.png", "s.plist", 1},
+        {R"(<FileData Path="e.png" Type="normal"/>)", "e.png", "", 1},
+    };
+    kelvstl::vector<kelvstl::string> sheets;
+    for (const Row& row : rows) {
+        tinyxml2::XMLDocument xml;
+        ASSERT_EQ(xml.Parse(row.element), tinyxml2::XML_SUCCESS);
+        flatbuffers::FlatBufferBuilder builder;
+        builder.Finish(flatbuffers::Offset<ResourceDataTable>(
+            palostudio::WidgetReader::buildResourceDataFromXml(xml.RootElement(), &builder, &sheets)));
+        const auto* table = flatbuffers::GetRoot<ResourceDataTable>(builder.GetBufferPointer());
+        EXPECT_EQ(table->path()->str(), row.path) << row.element;
+        EXPECT_EQ(table->plistFile()->str(), row.plist) << row.element;
+        EXPECT_EQ(table->resourceType(), row.type) << row.element;
+    }
+    // One entry per sheet frame, an empty one when the element names no plist.
+    EXPECT_EQ(sheets, (kelvstl::vector<kelvstl::string>{"s.plist", ""}));
+}
+
 struct ReaderJsonDocument {
     explicit ReaderJsonDocument(const std::string& text) {
         Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&mDocument, text.data(), text.size(), true);
