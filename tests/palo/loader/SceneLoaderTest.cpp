@@ -185,6 +185,29 @@ TEST_F(SceneLoaderTest, AClassWithoutAReaderIsLeftOutReportedAndTheRestLoads) {
     EXPECT_EQ(heard.misses, (std::vector<std::string>{"no reader GhostReader", "no reader PhantomReader"}));
 }
 
+TEST_F(SceneLoaderTest, ARootWithoutAReaderGivesNullAndTheCallbackHearsNullOnce) {
+    WriteScene("ghostroot.csb", SceneRoot(SceneElement("Ghost", "G", SceneChildren(SceneElement("Node", "Under")))));
+    std::vector<palo2d::Ref*> heard;
+    EXPECT_EQ(CSLoader::createNodeWithCallback("ghostroot.csb", [&](palo2d::Ref* node) { heard.push_back(node); }), nullptr);
+    EXPECT_EQ(heard, std::vector<palo2d::Ref*>{nullptr});
+}
+
+TEST_F(SceneLoaderTest, SpriteSheetsAreLoadedForFilesGivenAsDataOrNestedButNotForAFileOpenedByName) {
+    // A sheet name that may not be loaded shows, through its report, which paths read the list.
+    HeardMiss heard;
+    CSLoader::setMissReporter(&HeardMiss::Hear, &heard);
+    const std::string bytes = WriteScene("sheets.csb", R"(<Textures><Sheet Path="/etc/sheet.plist"/></Textures>)" +
+                                                           SceneRoot(SceneElement("Node", "Sheets")));
+    WriteScene("holder.csb", SceneRoot(SceneElement("Node", "Holder",
+                                                    SceneChildren(SceneElement("ProjectNode", "In", R"(<FileData Path="sheets.csd"/>)")))));
+    ASSERT_NE(CSLoader::createNode("sheets.csb"), nullptr);
+    EXPECT_TRUE(heard.misses.empty());
+    ASSERT_NE(CSLoader::createNodeFromData(SceneData(bytes), nullptr), nullptr);
+    ASSERT_NE(CSLoader::createNode("holder.csb"), nullptr);
+    EXPECT_EQ(heard.misses, (std::vector<std::string>{"refused sprite sheet name /etc/sheet.plist",
+                                                      "refused sprite sheet name /etc/sheet.plist"}));
+}
+
 TEST_F(SceneLoaderTest, AFileThatNestsItselfIsRefusedDirectlyOrThroughAnother) {
     const auto nesting = [](const std::string& name, const std::string& path) {
         return SceneRoot(SceneElement("Node", name, SceneChildren(SceneElement("ProjectNode", "Into " + path, "<FileData Path=\"" + path + "\"/>"))));
