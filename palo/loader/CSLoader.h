@@ -37,7 +37,8 @@ public:
     using NodeLoadCallback = std::function<void(Ref*)>;
 
     // The timeline cache sits above the loader and installs itself here; without it no scene has a
-    // timeline. It reads the timeline part of the bytes it is given, which the loader has verified.
+    // timeline. It reads the timeline part of the bytes it is given, which the loader has verified;
+    // a file it reads by name itself it verifies first (verifySceneFile).
     class TimelineSource {
     public:
         virtual ~TimelineSource() = default;
@@ -52,9 +53,11 @@ public:
     // missing or refused. The application installs one that reports asset misses.
     using MissReporter = void (*)(const char* what, const char* name, void* context);
 
-    // The deepest nesting of tables a scene file may have, and the most tables it may hold.
+    // The deepest nesting of tables a scene file may have, and the most tables it may hold. Tables
+    // are counted as often as they are reached, so a tree whose children share one subtree many
+    // times over cannot make the loader build more nodes than this.
     static constexpr unsigned kMaxTableDepth = 64;
-    static constexpr unsigned kMaxTables = 200000;
+    static constexpr unsigned kMaxTables = 100000;
 
     // Made at the first call, with the built-in readers registered with the object factory.
     static CSLoader* getInstance();

@@ -325,6 +325,17 @@ TEST_F(SceneLoaderTest, AnOptionsTableThatLacksWhatItsReaderReadsMakesTheFileDam
     EXPECT_TRUE(CSLoader::verifySceneFile(reinterpret_cast<const uint8_t*>(allowed.data()), allowed.size()));
     EXPECT_FALSE(CSLoader::verifySceneFile(reinterpret_cast<const uint8_t*>(tooDeep.data()), tooDeep.size()));
     EXPECT_EQ(CSLoader::createNodeFromData(SceneData(tooDeep), nullptr), nullptr);
+    // Forty levels whose two children are one shared subtree: a file of a few kilobytes that would
+    // stand for two to the fortieth nodes.
+    flatbuffers::FlatBufferBuilder shared;
+    flatbuffers::Offset<SceneNodeTree> level = CreateSceneNodeTree(shared, shared.CreateString("ClassWithoutReader"));
+    for (int i = 0; i < 40; ++i) {
+        const std::vector<flatbuffers::Offset<SceneNodeTree>> twice{level, level};
+        level = CreateSceneNodeTree(shared, shared.CreateString("ClassWithoutReader"), shared.CreateVector(twice));
+    }
+    shared.Finish(CreateSceneFileRoot(shared, 0, 0, 0, level));
+    EXPECT_LT(shared.GetSize(), 8192u);
+    EXPECT_FALSE(CSLoader::verifySceneFile(shared.GetBufferPointer(), shared.GetSize()));
 }
 
 TEST_F(SceneLoaderTest, LegacyClassNamesMapExactly) {
