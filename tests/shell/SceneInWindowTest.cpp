@@ -1,7 +1,7 @@
 // The shipped test screen, built by the build's scene tool from its design document, loaded by the
 // scene loader and drawn in the product's window: the panel, its caption and its picture are where
 // the document puts them, nothing of it is an asset miss, and a screenshot is written for a person
-// to look at (test-screenshots/ in the build folder).
+// to look at (test-screenshots/ in the build folder); the picture's click reaches the screen.
 #include "ShellHostFixture.h"
 
 #include "app/AssetMisses.h"
@@ -57,6 +57,16 @@ protected:
         }
         return count;
     }
+    void PushMouse(uint32_t type, int32_t x, int32_t y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
     static void HearMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
         static_cast<std::vector<std::string>*>(context)->push_back(
             std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
@@ -71,6 +81,9 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPic
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearMiss, &misses);
     SceneTestScreens::RegisterLoaderTestScreens();
+    // The screen answers the picture's click callback by the name the document gives it.
+    int pictureClicks = 0;
+    SceneTestScreens::LoaderTestScreen::sClicks["onPicture"] = [&pictureClicks](palo2d::Ref*) { ++pictureClicks; };
     palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
     ASSERT_NE(director, nullptr);
     // Authored at 640 x 960 points: the window's design area must hold it at scale 1.
@@ -108,6 +121,21 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPic
     EXPECT_EQ(CountNear(100, 580, 540, 660, 255, 255, 255, 40), 0);
     // The picture covers the middle of its box (320 x 320 around (320, 400)) with other colours.
     EXPECT_LT(CountNear(260, 340, 380, 460, 200, 90, 40, 30), 120 * 120 / 4);
+
+    // A click on the picture (the window's rows count from the top) reaches the screen's callback;
+    // one on the caption does not.
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
+    SDL_GetWindowSize(mDelegate->GetWindow(), &windowWidth, &windowHeight);
+    PushMouse(SDL_MOUSEBUTTONDOWN, 320, windowHeight - 400);
+    PushMouse(SDL_MOUSEBUTTONUP, 320, windowHeight - 400);
+    Pump(2);
+    EXPECT_EQ(pictureClicks, 1);
+    PushMouse(SDL_MOUSEBUTTONDOWN, 320, windowHeight - 720);
+    PushMouse(SDL_MOUSEBUTTONUP, 320, windowHeight - 720);
+    Pump(2);
+    EXPECT_EQ(pictureClicks, 1);
+    SceneTestScreens::LoaderTestScreen::sClicks.clear();
 }
 
 } // namespace
