@@ -110,14 +110,12 @@ public:
 private:
     static void Dress(palo2d::Node*) {}
     static void Dress(LoaderTestPanel* panel) {
-        // The fill shows the panel's colour; the panel's children keep their own.
+        // A widget's own renderers always take its colour, so the fill is white; the panel's
+        // children keep their own colours.
         const palo2d::Size size = panel->getContentSize();
-        const palo2d::Color3B color = panel->getColor();
         panel->setCascadeColorEnabled(false);
-        // A white fill shown in the panel's colour: a coloured layer would draw its colour twice.
         if (auto* fill = palo2d::LayerColor::create(palo2d::Color4B(255, 255, 255, 255), size.width, size.height)) {
             panel->addProtectedChildWithZ(fill, -1);
-            fill->updateDisplayedColor(color);
         }
     }
     static void Dress(LoaderTestCaption* caption) {
