@@ -40,6 +40,7 @@
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "BinaryJsonWriter.h"
+#include "SceneDocument.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
@@ -57,6 +58,7 @@
 #include "tests/support/ZipArchives.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -872,6 +874,50 @@ void Mp3DecodeSeeds() {
     Put("mp3_decode", "seed-damaged", damaged);
 }
 
+// Scene files from the scene tool, as the build makes them: the shipped test screen, screens with
+// nested handlers, a page view, a nested file, a class without a reader, a timeline with every
+// frame kind; and a cut copy.
+void SceneFileSeeds() {
+    const auto put = [](const std::string& name, const std::string& document) {
+        std::string bytes;
+        std::string error;
+        if (!SceneTool::ConvertSceneDocument(document, &bytes, &error)) {
+            std::fprintf(stderr, "scene seed %s: %s\n", name.c_str(), error.c_str());
+            return std::string();
+        }
+        Put("scene_file", name, bytes);
+        return bytes;
+    };
+    const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
+    const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
+    const Bytes screen = ReadFile(shipped);
+    if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
+    put("seed-handlers", R"(<Scene><ObjectData ctype="WidgetObjectData" Name="R" CustomClassName="LoaderTestScreen">
+        <Children><N ctype="WidgetObjectData" Name="W" CustomClassName="LoaderTestScreen" CallBackType="Touch" CallBackName="w">
+        <Children><N ctype="WidgetObjectData" Name="X" CallBackType="Click" CallBackName="x"/></Children></N>
+        <N ctype="WidgetObjectData" Name="Y" CallBackType="Event" CallBackName="y"/></Children></ObjectData></Scene>)");
+    put("seed-nodes", R"(<Scene><ObjectData ctype="NodeObjectData" Name="Root" Tag="3" Alpha="128" PercentWidthEnabled="True"
+        HorizontalEdge="LeftEdge"><Size X="10" Y="20"/><CColor R="1" G="2" B="3"/><PrePosition X="0.5" Y="0.5"/>
+        <Children><N ctype="SingleNodeObjectData" Name="S"/><N ctype="GhostObjectData" Name="G"/>
+        <N ctype="ProjectNodeObjectData" Name="P" InnerActionSpeed="2"><FileData Path="nested.csd"/></N>
+        <N ctype="SimpleAudioObjectData" Name="A"/></Children></ObjectData></Scene>)");
+    const std::string frames = put("seed-timeline", R"(<Scene><Textures><Sheet Path="sheet.plist"/></Textures>
+        <Animation Duration="40" Speed="0.5">
+        <Timeline ActionTag="1" Property="Position"><Frame FrameIndex="0" X="1" Y="2" EasingType="3"><EasingPoint X="0.1" Y="0.2"/></Frame></Timeline>
+        <Timeline ActionTag="1" Property="Scale"><Frame FrameIndex="5" X="2" Y="2" Tween="False"/></Timeline>
+        <Timeline ActionTag="1" Property="CColor"><Frame R="9" G="8" B="7"/></Timeline>
+        <Timeline ActionTag="1" Property="FileData"><Frame Path="a.png" Plist="sheet.plist" Type="1"/></Timeline>
+        <Timeline ActionTag="1" Property="FrameEvent"><Frame Value="go"/></Timeline>
+        <Timeline ActionTag="1" Property="Alpha"><Frame Value="12"/></Timeline>
+        <Timeline ActionTag="1" Property="VisibleForFrame"><Frame Value="False"/></Timeline>
+        <Timeline ActionTag="1" Property="ActionValue"><Frame InnerActionType="1" CurrentAnimationName="in"/></Timeline>
+        <Timeline ActionTag="1" Property="BlendFunc"><Frame Src="770" Dst="1"/></Timeline>
+        <Timeline ActionTag="1" Property="Rotation"><Frame/></Timeline></Animation>
+        <AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="20"/></AnimationList>
+        <ObjectData ctype="NodeObjectData" Name="Animated" ActionTag="1"/></Scene>)");
+    if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -908,6 +954,7 @@ int main(int argc, char** argv) {
     UiEngineSeeds();
     BundleReaderSeeds();
     BinaryJsonSeeds();
+    SceneFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();
