@@ -10,6 +10,8 @@
 #include "data/savegame/AESDataEncrypter.h"
 #include "data/savegame/AsciiCompressor.h"
 #include "data/savegame/Base64.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "data/savegame/DataTransformGroup.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGJsonElement.h"
@@ -918,6 +920,34 @@ void SceneFileSeeds() {
     if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
 }
 
+// Archives of the platform SDK's persistence stores, written by a store: in the clear, encrypted
+// (which the replay cannot decrypt: its key is its own) and of another version.
+void VantaArchiveSeeds() {
+    using namespace Zazi::Vanta;
+    FuzzSupport::UseScratchHome();
+    VantaBaseCore::getInstance();
+    VantaBase::setupVanta();
+    const std::shared_ptr<VantaPersistenceServiceImpl> service = VantaPersistenceService::getComponent();
+    const std::string path = VantaPersistenceImpl::getPersistencePath("seed", kVantaStorageDocument).value_or("");
+    if (!service || path.empty()) return;
+    auto store = service->getPersistence("seed", kVantaStorageDocument);
+    ::Json::Value list(::Json::arrayValue);
+    list.append("a");
+    list.append(2.5);
+    store->addEntries({::Json::Value("de-DE"), ::Json::Value("language"), list, ::Json::Value("k"), ::Json::Value(7), ::Json::Value("receipt")});
+    store->synchronize();
+    const Bytes plain = ReadFile(path);
+    Put("vanta_archive", "seed-plain", plain.data(), plain.size());
+    store->setEncryption(true);
+    store->synchronize();
+    const Bytes sealed = ReadFile(path);
+    Put("vanta_archive", "seed-encrypted", sealed.data(), sealed.size());
+    std::string old(plain.begin(), plain.end());
+    const size_t version = old.find("101");
+    if (version != std::string::npos) old.replace(version, 3, "100");
+    Put("vanta_archive", "seed-old-version", old);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -925,6 +955,7 @@ int main(int argc, char** argv) {
     }
     gOut = argv[1];
     RefPackSeeds();
+    VantaArchiveSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
