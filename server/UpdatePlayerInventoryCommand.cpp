@@ -46,6 +46,8 @@ int32_t KeyedStatListCommand::GetEntry(int32_t id) {
 }
 
 PlayerStatField* KeyedStatListCommand::FindStatField(const char* name, int32_t entry) {
+    // A field of no entry has no place in a keyed list.
+    if (entry == PlayerCommand::kNoEntry) return nullptr;
     for (int32_t i = 0; i < mFieldCount; ++i) {
         if (mFieldNames[i] == kelvstl::string(name)) return &FieldOf(entry, i);
     }
