@@ -206,7 +206,6 @@ TEST_F(CommandAnswers, AFetchedGameIsLoadedOnlyWhenItCanBeWatched) {
 
 TEST_F(CommandAnswers, AFetchThatTimesOutIsReportedOnceAndNotSentAgain) {
     GiveToken();
-    mProfile->SetStutsRub("tok-1");
     auto* fetch = Make<GetGameDataCommand>();
     fetch->mType.SetText("battle");
     Commands()->AddCommand(fetch);
