@@ -22,6 +22,7 @@ TEST_F(ArmatureFileTest, APathLoadsOnceUntilItIsUnloaded) {
     const std::string path = Write("once.json", OneArmature("first"));
     ASSERT_TRUE(Load(path));
     ASSERT_NE(Manager()->getArmatureData("first"), nullptr);
+    EXPECT_TRUE(Manager()->isAutoLoadSpriteFile()) << "from the first file loaded on, listed sheets load too";
     // The file changes on disk, but a loaded path is not read again.
     Write("once.json", OneArmature("second"));
     EXPECT_TRUE(Load(path));
