@@ -49,7 +49,10 @@ constexpr uint32_t kFastMarks = 0x80000004; // bit 2 together with bit 31
 constexpr uint32_t kLargeMark = 0x40000000;
 constexpr uint32_t kSizeMask = 0x3ffffff8;
 
-constexpr size_t kDefaultFastRequest = 64;
+// Requests up to this size (the largest the option allows) are parked in fast bins when freed:
+// most of the program's blocks are small, and a fast bin is one list operation each way.
+constexpr size_t kMaxFastRequest = 256;
+constexpr size_t kDefaultFastRequest = kMaxFastRequest;
 constexpr size_t kDefaultTrimThreshold = 0x40000;
 constexpr size_t kDefaultDirectThreshold = 0x20000;
 constexpr size_t kDefaultDirectMax = 65536;
@@ -74,7 +77,10 @@ int BinIndex(size_t size) {
     return 126;
 }
 
-int FastIndex(size_t size) { return static_cast<int>(size >> 4) - 2; }
+constexpr int FastIndex(size_t size) { return static_cast<int>(size >> 4) - 2; }
+
+static_assert(FastIndex(RequestToChunkSize(kMaxFastRequest)) < GeneralAllocator::kFastBinCount,
+              "one fast bin per chunk size up to the largest fast request");
 
 size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
 
@@ -1163,7 +1169,7 @@ bool GeneralAllocator::SetOption(int option, int64_t value) {
         break;
     case kOptionMaxFastBinRequestSize:
         if (mHaveFastChunks) ConsolidateFastBins();
-        mMaxFastSize = amount == 0 ? 0 : RequestToChunkSize(amount < 80 ? amount : 80);
+        mMaxFastSize = amount == 0 ? 0 : RequestToChunkSize(amount < kMaxFastRequest ? amount : kMaxFastRequest);
         break;
     case kOptionTrimThreshold:
         mTrimThreshold = static_cast<size_t>(amount);

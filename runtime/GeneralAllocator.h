@@ -54,6 +54,9 @@ public:
     // Flag bit 0 of Malloc and MallocAligned: serve the block from the high region.
     static constexpr uint32_t kAllocationFlagHigh = 1;
 
+    // Fast bins hold chunks of 32 to 272 bytes (requests up to 256), one bin per 16 bytes.
+    static constexpr int kFastBinCount = 16;
+
     enum CoreType : uint32_t {
         kCoreTypeMMap = 0,     // mapped by the heap itself, unmapped on release
         kCoreTypeUser = 1,     // the caller's memory; released through the callback, if any
@@ -143,7 +146,6 @@ private:
     struct CoreBlock;
 
     static constexpr int kBinCount = 128;
-    static constexpr int kFastBinCount = 5;
     static constexpr size_t kFutexStorageSize = 128;
 
     void Lock();
