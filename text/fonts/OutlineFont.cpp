@@ -200,6 +200,7 @@ bool OutlineFont::Close() {
     }
     mCharSet.clear();
     mGlyphMetricsCache.clear();
+    ForgetKerning();
     mLoaded = false;
     return true;
 }
@@ -249,6 +250,7 @@ void OutlineFont::SetFaceData(FaceData* faceData) {
     if (mFaceData)
         mFaceData->Release();
     mFaceData = faceData;
+    ForgetKerning();
 }
 
 bool OutlineFont::Open(IO::IStream* stream, int faceIndex) {
@@ -419,18 +421,46 @@ int OutlineFont::GetGlyphIds(const char* text, int count, GlyphId* out, bool use
 
 bool OutlineFont::GetKerning(GlyphId first, GlyphId second, float* pair, uint32_t flags) {
     pair[0] = pair[1] = 0.0f;
+    const bool swap = flags & 1u;
+    const GlyphId left = swap ? second : first;
+    const GlyphId right = swap ? first : second;
+    const uint32_t key = ((uint32_t(left) << 16) | right) + 1u;
+    // Fibonacci hashing spreads the neighbouring glyph ids of one script over the slots.
+    const uint32_t slot = (key * 2654435769u) >> (32 - 10);
+    static_assert(kKerningSlots == 1u << 10, "the hash keeps ten bits");
+    {
+        Thread::AutoFutex lock(mKerningLock);
+        if (!mKerning.empty() && mKerning[slot].mKey == key) {
+            const KerningEntry& entry = mKerning[slot];
+            pair[0] = entry.mX;
+            pair[1] = entry.mY;
+            return entry.mKerns;
+        }
+    }
+    const bool kerns = LookUpKerning(left, right, pair);
+    Thread::AutoFutex lock(mKerningLock);
+    if (mKerning.empty())
+        mKerning.resize(kKerningSlots);
+    mKerning[slot] = KerningEntry{key, kerns, pair[0], pair[1]};
+    return kerns;
+}
+
+bool OutlineFont::LookUpKerning(GlyphId left, GlyphId right, float* pair) {
     FreeTypeHold hold;
     if (!mFaceData || !FT_HAS_KERNING(mFaceData->mFace) || mMetrics.mPitch == 1 || !mSize)
         return false;
     FT_Activate_Size(mSize);
     FT_Vector k = {};
-    const bool swap = flags & 1u;
-    if (FT_Get_Kerning(mFaceData->mFace, swap ? second : first, swap ? first : second,
-                       FT_KERNING_DEFAULT, &k) != 0)
+    if (FT_Get_Kerning(mFaceData->mFace, left, right, FT_KERNING_DEFAULT, &k) != 0)
         return false;
     pair[0] = float(k.x) / 64.0f;
     pair[1] = float(k.y) / 64.0f;
     return true;
+}
+
+void OutlineFont::ForgetKerning() {
+    Thread::AutoFutex lock(mKerningLock);
+    mKerning.clear();
 }
 
 float OutlineFont::GetSize() const { return mDescription.mSize; }
@@ -501,8 +531,9 @@ bool OutlineFont::SetSize(float size) {
         m.mOverlineThickness = thin;
     mMetrics = m;
     mMetricsAdjusted = mDescription.mEffect == 0;
-    // Glyph sizes belong to the old size.
+    // Glyph sizes and kerning belong to the old size.
     mGlyphMetricsCache.clear();
+    ForgetKerning();
     mGlyphMetricsCache[kGlyphIdInvisible] = GlyphMetrics();
     return true;
 }

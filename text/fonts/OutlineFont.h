@@ -6,6 +6,7 @@
 
 #include "text/fonts/EffectsProcessor.h"
 #include "text/fonts/Font.h"
+#include "runtime/Futex.h"
 
 struct FT_FaceRec_;
 struct FT_SizeRec_;
@@ -99,6 +100,22 @@ private:
     // Loads and renders a glyph at the active size; the FreeType lock is held.
     bool LoadAndRender(GlyphId id);
     static GlyphId LookupChar(const Font* font, char16_t c);
+    // Asks FreeType for one pair at the active size; the FreeType lock is not held.
+    bool LookUpKerning(GlyphId left, GlyphId right, float* pair);
+    void ForgetKerning();
+
+    // Pairs already asked for at the current size, so that laying out a line costs one lookup per
+    // pair under the font's own lock rather than a FreeType call under the process-wide one. One
+    // entry per slot: a pair that lands on a taken slot replaces it.
+    struct KerningEntry {
+        uint32_t mKey = 0; // (left << 16 | right) + 1; 0 is empty
+        bool mKerns = false;
+        float mX = 0.0f;
+        float mY = 0.0f;
+    };
+    static constexpr uint32_t kKerningSlots = 1024; // a power of two
+    std::vector<KerningEntry> mKerning;
+    Thread::Futex mKerningLock;
 
     FontDescription mDescription;
     FontMetrics mMetrics;
