@@ -126,6 +126,7 @@ bool GeneralAllocator::Init(void* initialCore, size_t initialCoreSize, CoreType 
     static_assert(sizeof(CoreBlock) <= RecordSpan(), "the block record must fit before the first chunk");
     if (!mFutex) mFutex = new (mFutexStorage) Thread::Futex();
     for (Chunk*& fast : mFastBins) fast = nullptr;
+    for (uint32_t& depth : mFastDepths) depth = 0;
     for (Chunk& bin : mBins) bin.mFd = bin.mBk = &bin;
     for (uint32_t& word : mBinMap) word = 0;
     mMaxFastSize = RequestToChunkSize(kDefaultFastRequest);
@@ -386,9 +387,11 @@ GeneralAllocator::Chunk* GeneralAllocator::TryAllocate(size_t chunkSize, bool hi
     high = high && mFence;
 
     if (!high && chunkSize <= mMaxFastSize) {
-        Chunk*& fast = mFastBins[FastIndex(chunkSize)];
+        const int fastIndex = FastIndex(chunkSize);
+        Chunk*& fast = mFastBins[fastIndex];
         if (Chunk* chunk = fast) {
             fast = chunk->mFd;
+            --mFastDepths[fastIndex];
             chunk->mSize &= ~kFastMarks;
             return chunk;
         }
@@ -665,7 +668,11 @@ void GeneralAllocator::FreeLocked(Chunk* chunk) {
         ReportBadFree(address + kChunkHeader, "block freed twice or not allocated");
         return;
     }
-    if (size <= mMaxFastSize && (!mFence || address < mFence)) {
+    // A fast bin keeps a short run of recent frees for the next requests of their size; a long
+    // run of frees (a whole tree let go) merges as it comes, in the order it is freed, which a
+    // later merge of the fast bins would do chunk by chunk in a scattered order.
+    if (size <= mMaxFastSize && (!mFence || address < mFence) && mFastDepths[FastIndex(size)] < kFastBinDepth) {
+        ++mFastDepths[FastIndex(size)];
         Chunk*& fast = mFastBins[FastIndex(size)];
         chunk->mFd = fast;
         chunk->mSize = head | kFastMarks;
@@ -734,6 +741,7 @@ GeneralAllocator::Chunk* GeneralAllocator::Coalesce(Chunk* chunk, size_t& size, 
 
 void GeneralAllocator::ConsolidateFastBins() {
     mHaveFastChunks = false;
+    for (uint32_t& depth : mFastDepths) depth = 0;
     for (Chunk*& fast : mFastBins) {
         Chunk* chunk = fast;
         fast = nullptr;

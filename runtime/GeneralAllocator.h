@@ -56,6 +56,8 @@ public:
 
     // Fast bins hold chunks of 32 to 272 bytes (requests up to 256), one bin per 16 bytes.
     static constexpr int kFastBinCount = 16;
+    // The most chunks one fast bin holds; further frees of its size go to the bins.
+    static constexpr uint32_t kFastBinDepth = 64;
 
     enum CoreType : uint32_t {
         kCoreTypeMMap = 0,     // mapped by the heap itself, unmapped on release
@@ -206,6 +208,7 @@ private:
     void ReportBadFree(const void* block, const char* message);
 
     Chunk* mFastBins[kFastBinCount];
+    uint32_t mFastDepths[kFastBinCount]; // chunks in each fast bin
     Chunk mBins[kBinCount]; // circular list heads; bin 1 is the unsorted bin
     uint32_t mBinMap[kBinCount / 32];
     Chunk* mTop = nullptr;

@@ -410,6 +410,26 @@ TEST(GeneralAllocator, FastBinsHoldBlocksUpTo256Bytes) {
     }
 }
 
+// A fast bin holds a short run of frees; a long run of frees of one size, a whole tree let go,
+// merges as it comes, so a larger request right after is served from the freed space instead of
+// from fresh memory beyond it.
+TEST(GeneralAllocator, LongRunsOfFreesMergeAtOnce) {
+    for (const size_t count : {size_t{GeneralAllocator::kFastBinDepth}, size_t{GeneralAllocator::kFastBinDepth} + 8}) {
+        auto heap = MakeHeap(kMiB);
+        heap->SetOption(GeneralAllocator::kOptionEnableThreadSafety, 0);
+        std::vector<char*> blocks;
+        for (size_t i = 0; i < count; ++i) blocks.push_back(static_cast<char*>(heap->Malloc(100)));
+        char* guard = static_cast<char*>(heap->Malloc(16));
+        for (char* block : blocks) heap->Free(block);
+        char* larger = static_cast<char*>(heap->Malloc(300));
+        const bool inFreedSpace = larger >= blocks.front() && larger < guard;
+        EXPECT_EQ(inFreedSpace, count > GeneralAllocator::kFastBinDepth) << count << " blocks freed";
+        heap->Free(larger);
+        heap->Free(guard);
+        ExpectCoreWhole(*heap, kMiB);
+    }
+}
+
 TEST(GeneralAllocator, ThreadsShareOneHeapSafely) {
     auto heap = MakeHeap(kMiB);
     constexpr int kThreads = 8;
