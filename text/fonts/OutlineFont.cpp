@@ -179,6 +179,9 @@ OutlineFont::~OutlineFont() {
         a->Free(mLayoutTables);
         mLayoutTables = nullptr;
     }
+    // The entries hold only atomics of plain values: nothing to destroy one by one.
+    if (KerningEntry* table = mKerning.load(std::memory_order_relaxed))
+        mAllocator->Free(table);
 }
 
 LayoutTables* OutlineFont::GetLayoutTables() { return mLayoutTables; }
@@ -426,22 +429,41 @@ bool OutlineFont::GetKerning(GlyphId first, GlyphId second, float* pair, uint32_
     const GlyphId right = swap ? first : second;
     const uint32_t key = ((uint32_t(left) << 16) | right) + 1u;
     // Fibonacci hashing spreads the neighbouring glyph ids of one script over the slots.
-    const uint32_t slot = (key * 2654435769u) >> (32 - 10);
-    static_assert(kKerningSlots == 1u << 10, "the hash keeps ten bits");
-    {
-        Thread::AutoFutex lock(mKerningLock);
-        if (!mKerning.empty() && mKerning[slot].mKey == key) {
-            const KerningEntry& entry = mKerning[slot];
-            pair[0] = entry.mX;
-            pair[1] = entry.mY;
-            return entry.mKerns;
+    const uint32_t slot = (key * 2654435769u) >> (32 - kKerningSlotBits);
+    if (KerningEntry* table = mKerning.load(std::memory_order_acquire)) {
+        KerningEntry& entry = table[slot];
+        if (entry.mKey.load(std::memory_order_acquire) == key) {
+            const float x = entry.mX.load(std::memory_order_relaxed);
+            const float y = entry.mY.load(std::memory_order_relaxed);
+            const bool kerns = entry.mKerns.load(std::memory_order_relaxed) != 0;
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (entry.mKey.load(std::memory_order_relaxed) == key) {
+                pair[0] = x;
+                pair[1] = y;
+                return kerns;
+            }
         }
     }
     const bool kerns = LookUpKerning(left, right, pair);
     Thread::AutoFutex lock(mKerningLock);
-    if (mKerning.empty())
-        mKerning.resize(kKerningSlots);
-    mKerning[slot] = KerningEntry{key, kerns, pair[0], pair[1]};
+    KerningEntry* table = mKerning.load(std::memory_order_relaxed);
+    if (!table) {
+        constexpr size_t kSlots = size_t{1} << kKerningSlotBits;
+        void* block = mAllocator->Alloc(uint32_t(kSlots * sizeof(KerningEntry)), "OutlineFont/Kerning", 0);
+        if (!block)
+            return kerns;
+        table = static_cast<KerningEntry*>(block);
+        for (size_t i = 0; i < kSlots; ++i)
+            new (&table[i]) KerningEntry();
+        mKerning.store(table, std::memory_order_release);
+    }
+    KerningEntry& entry = table[slot];
+    entry.mKey.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    entry.mX.store(pair[0], std::memory_order_relaxed);
+    entry.mY.store(pair[1], std::memory_order_relaxed);
+    entry.mKerns.store(kerns ? 1u : 0u, std::memory_order_relaxed);
+    entry.mKey.store(key, std::memory_order_release);
     return kerns;
 }
 
@@ -460,7 +482,10 @@ bool OutlineFont::LookUpKerning(GlyphId left, GlyphId right, float* pair) {
 
 void OutlineFont::ForgetKerning() {
     Thread::AutoFutex lock(mKerningLock);
-    mKerning.clear();
+    if (KerningEntry* table = mKerning.load(std::memory_order_relaxed)) {
+        for (size_t i = 0; i < size_t{1} << kKerningSlotBits; ++i)
+            table[i].mKey.store(0, std::memory_order_release);
+    }
 }
 
 float OutlineFont::GetSize() const { return mDescription.mSize; }

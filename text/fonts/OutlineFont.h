@@ -1,5 +1,6 @@
 #pragma once
 // Scalable fonts rasterised through FreeType.
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -105,16 +106,18 @@ private:
     void ForgetKerning();
 
     // Pairs already asked for at the current size, so that laying out a line costs one lookup per
-    // pair under the font's own lock rather than a FreeType call under the process-wide one. One
-    // entry per slot: a pair that lands on a taken slot replaces it.
+    // pair rather than a FreeType call under the process-wide lock. One entry per slot: a pair
+    // that lands on a taken slot replaces it. Readers take no lock: an entry's key is written
+    // last and read on both sides of its values, and a key that changed in between reads as a
+    // miss. Entries are written under the font's own lock.
     struct KerningEntry {
-        uint32_t mKey = 0; // (left << 16 | right) + 1; 0 is empty
-        bool mKerns = false;
-        float mX = 0.0f;
-        float mY = 0.0f;
+        std::atomic<uint32_t> mKey{0}; // (left << 16 | right) + 1; 0 is empty
+        std::atomic<uint32_t> mKerns{0};
+        std::atomic<float> mX{0.0f};
+        std::atomic<float> mY{0.0f};
     };
-    static constexpr uint32_t kKerningSlots = 1024; // a power of two
-    std::vector<KerningEntry> mKerning;
+    static constexpr uint32_t kKerningSlotBits = 10;
+    std::atomic<KerningEntry*> mKerning{nullptr}; // made on the first pair, kept until the font goes
     Thread::Futex mKerningLock;
 
     FontDescription mDescription;
