@@ -326,13 +326,55 @@ void* GeneralAllocator::MallocThroughCache(ThreadCache* cache, size_t chunkSize,
         return block;
     }
     const uint32_t wanted = cache->GetLimit(index) / 2;
-    for (uint32_t count = cache->GetCount(index); count < wanted; ++count) {
+    uint32_t count = cache->GetCount(index);
+    // With no freed chunk of this size waiting, the rest of the batch is cut from one free span:
+    // one search and one split instead of one of each per chunk, which a program building a
+    // large tree would otherwise pay on every refill.
+    if (count + 1 < wanted && !HasFreeChunkOf(chunkSize)) {
+        if (Chunk* span = TryAllocate(chunkSize * (wanted - count), false)) {
+            CutIntoCache(cache, span, chunkSize);
+            count = cache->GetCount(index);
+        }
+    }
+    for (; count < wanted; ++count) {
         Chunk* chunk = TryAllocate(chunkSize, false);
         if (!chunk) break;
         cache->Push(index, chunk);
     }
     Unlock();
     return reinterpret_cast<char*>(first) + kChunkHeader;
+}
+
+bool GeneralAllocator::HasFreeChunkOf(size_t chunkSize) const {
+    if (chunkSize <= mMaxFastSize && mFastBins[FastIndex(chunkSize)]) return true;
+    if (chunkSize >= kSmallLimit) return false;
+    const Chunk* bin = &mBins[BinIndex(chunkSize)];
+    return bin->mBk != bin;
+}
+
+// The span is in use for the bins; each slice becomes a chunk of its own, in use as well, whose
+// predecessor is in use. A span a little longer than the slices (a split leaves no piece too
+// small to stand alone) gives its last slice the extra bytes.
+void GeneralAllocator::CutIntoCache(ThreadCache* cache, Chunk* span, size_t chunkSize) {
+    char* const begin = reinterpret_cast<char*>(span);
+    char* const end = begin + SizeOf(span);
+    auto sliceSize = [end, chunkSize](const char* at) {
+        const size_t left = static_cast<size_t>(end - at);
+        return left >= 2 * chunkSize ? chunkSize : left;
+    };
+    // Every header first: a slice that does not fit the cache goes back to the bins, which read
+    // its successor's header.
+    uint32_t prevInUse = span->mSize & kPrevInUse;
+    for (char* at = begin; at < end; at += sliceSize(at)) {
+        reinterpret_cast<Chunk*>(at)->mSize = static_cast<uint32_t>(sliceSize(at)) | prevInUse;
+        prevInUse = kPrevInUse;
+    }
+    for (char* at = begin; at < end;) {
+        const size_t size = sliceSize(at);
+        auto* slice = reinterpret_cast<Chunk*>(at);
+        at += size;
+        if (size > ThreadCache::kMaxChunkSize || !cache->Push(ThreadCache::ClassOf(size), slice)) FreeLocked(slice);
+    }
 }
 
 void* GeneralAllocator::MallocLocked(size_t chunkSize, uint32_t flags) {

@@ -159,6 +159,8 @@ private:
     void* MallocWithLock(size_t size, uint32_t flags);
     void FreeWithLock(Chunk* chunk);
     void* MallocThroughCache(ThreadCache* cache, size_t chunkSize, int index);
+    bool HasFreeChunkOf(size_t chunkSize) const;
+    void CutIntoCache(ThreadCache* cache, Chunk* span, size_t chunkSize);
     void FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index);
     void FlushCacheLocked(ThreadCache* cache);
     void FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep);
