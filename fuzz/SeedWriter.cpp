@@ -10,6 +10,8 @@
 #include "data/savegame/AESDataEncrypter.h"
 #include "data/savegame/AsciiCompressor.h"
 #include "data/savegame/Base64.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "data/savegame/DataTransformGroup.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGJsonElement.h"
@@ -40,6 +42,7 @@
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "BinaryJsonWriter.h"
+#include "SceneDocument.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
@@ -57,6 +60,7 @@
 #include "tests/support/ZipArchives.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -796,6 +800,13 @@ void TlsFlightSeeds() {
     put("seed-tls10-cbc", 1, full(0x0301, 0x002F, 32));
     put("seed-ssl30-rc4", 0, full(0x0300, 0x0005, 56));
     put("seed-ssl30-rc4-md5", 0, full(0x0300, 0x0004, 52));
+    // ECDHE: the server's signed X25519 key before ServerHelloDone (its signature cannot verify:
+    // the seed reaches the key exchange's parsing and its refusal).
+    M::Bytes keyExchange{3, 0x00, 0x1D, 32};
+    keyExchange.insert(keyExchange.end(), 32, 0x42);
+    keyExchange.insert(keyExchange.end(), {4, 1, 0x01, 0x00});
+    keyExchange.insert(keyExchange.end(), 256, 0x11);
+    put("seed-tls12-ecdhe", kTls12Only, full(0x0303, 0xC02F, 40, M::Message(M::kServerKeyExchange, keyExchange)));
     put("seed-client-certificate", kTls12Only | TlsFlightDriver::kClientCertificate,
         full(0x0303, 0x009C, 40, M::CertificateRequest({1}, {6, 1, 4, 1, 2, 1})));
     put("seed-client-certificate-tls10", 1 | TlsFlightDriver::kClientCertificate,
@@ -825,7 +836,9 @@ void TlsFlightSeeds() {
 
     // Established connections: records framed by the client itself under the fixed keys, which
     // its receiving side shares.
-    for (int32_t index = 0; index < ProtoTls::kCipherSuiteCount; ++index) {
+    // The configuration byte picks one of the first eight suites; the ECDHE suites' records are
+    // those of the RSA suites with the same cipher.
+    for (int32_t index = 0; index < 8; ++index) {
         for (uint16_t version = ProtoTls::kSsl30; version <= ProtoTls::kTls12; ++version) {
             if (ProtoTls::kCipherSuites[index].mMinVersion > version) continue;
             const uint8_t config = TlsFlightDriver::EstablishedConfig(index, version);
@@ -863,6 +876,78 @@ void Mp3DecodeSeeds() {
     Put("mp3_decode", "seed-damaged", damaged);
 }
 
+// Scene files from the scene tool, as the build makes them: the shipped test screen, screens with
+// nested handlers, a page view, a nested file, a class without a reader, a timeline with every
+// frame kind; and a cut copy.
+void SceneFileSeeds() {
+    const auto put = [](const std::string& name, const std::string& document) {
+        std::string bytes;
+        std::string error;
+        if (!SceneTool::ConvertSceneDocument(document, &bytes, &error)) {
+            std::fprintf(stderr, "scene seed %s: %s\n", name.c_str(), error.c_str());
+            return std::string();
+        }
+        Put("scene_file", name, bytes);
+        return bytes;
+    };
+    const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
+    const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
+    const Bytes screen = ReadFile(shipped);
+    if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
+    put("seed-handlers", R"(<Scene><ObjectData ctype="WidgetObjectData" Name="R" CustomClassName="LoaderTestScreen">
+        <Children><N ctype="WidgetObjectData" Name="W" CustomClassName="LoaderTestScreen" CallBackType="Touch" CallBackName="w">
+        <Children><N ctype="WidgetObjectData" Name="X" CallBackType="Click" CallBackName="x"/></Children></N>
+        <N ctype="WidgetObjectData" Name="Y" CallBackType="Event" CallBackName="y"/></Children></ObjectData></Scene>)");
+    put("seed-nodes", R"(<Scene><ObjectData ctype="NodeObjectData" Name="Root" Tag="3" Alpha="128" PercentWidthEnabled="True"
+        HorizontalEdge="LeftEdge"><Size X="10" Y="20"/><CColor R="1" G="2" B="3"/><PrePosition X="0.5" Y="0.5"/>
+        <Children><N ctype="SingleNodeObjectData" Name="S"/><N ctype="GhostObjectData" Name="G"/>
+        <N ctype="ProjectNodeObjectData" Name="P" InnerActionSpeed="2"><FileData Path="nested.csd"/></N>
+        <N ctype="SimpleAudioObjectData" Name="A"/></Children></ObjectData></Scene>)");
+    const std::string frames = put("seed-timeline", R"(<Scene><Textures><Sheet Path="sheet.plist"/></Textures>
+        <Animation Duration="40" Speed="0.5">
+        <Timeline ActionTag="1" Property="Position"><Frame FrameIndex="0" X="1" Y="2" EasingType="3"><EasingPoint X="0.1" Y="0.2"/></Frame></Timeline>
+        <Timeline ActionTag="1" Property="Scale"><Frame FrameIndex="5" X="2" Y="2" Tween="False"/></Timeline>
+        <Timeline ActionTag="1" Property="CColor"><Frame R="9" G="8" B="7"/></Timeline>
+        <Timeline ActionTag="1" Property="FileData"><Frame Path="a.png" Plist="sheet.plist" Type="1"/></Timeline>
+        <Timeline ActionTag="1" Property="FrameEvent"><Frame Value="go"/></Timeline>
+        <Timeline ActionTag="1" Property="Alpha"><Frame Value="12"/></Timeline>
+        <Timeline ActionTag="1" Property="VisibleForFrame"><Frame Value="False"/></Timeline>
+        <Timeline ActionTag="1" Property="ActionValue"><Frame InnerActionType="1" CurrentAnimationName="in"/></Timeline>
+        <Timeline ActionTag="1" Property="BlendFunc"><Frame Src="770" Dst="1"/></Timeline>
+        <Timeline ActionTag="1" Property="Rotation"><Frame/></Timeline></Animation>
+        <AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="20"/></AnimationList>
+        <ObjectData ctype="NodeObjectData" Name="Animated" ActionTag="1"/></Scene>)");
+    if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+}
+
+// Archives of the platform SDK's persistence stores, written by a store: in the clear, encrypted
+// (which the replay cannot decrypt: its key is its own) and of another version.
+void VantaArchiveSeeds() {
+    using namespace Zazi::Vanta;
+    FuzzSupport::UseScratchHome();
+    VantaBaseCore::getInstance();
+    VantaBase::setupVanta();
+    const std::shared_ptr<VantaPersistenceServiceImpl> service = VantaPersistenceService::getComponent();
+    const std::string path = VantaPersistenceImpl::getPersistencePath("seed", kVantaStorageDocument).value_or("");
+    if (!service || path.empty()) return;
+    auto store = service->getPersistence("seed", kVantaStorageDocument);
+    ::Json::Value list(::Json::arrayValue);
+    list.append("a");
+    list.append(2.5);
+    store->addEntries({::Json::Value("de-DE"), ::Json::Value("language"), list, ::Json::Value("k"), ::Json::Value(7), ::Json::Value("receipt")});
+    store->synchronize();
+    const Bytes plain = ReadFile(path);
+    Put("vanta_archive", "seed-plain", plain.data(), plain.size());
+    store->setEncryption(true);
+    store->synchronize();
+    const Bytes sealed = ReadFile(path);
+    Put("vanta_archive", "seed-encrypted", sealed.data(), sealed.size());
+    std::string old(plain.begin(), plain.end());
+    const size_t version = old.find("101");
+    if (version != std::string::npos) old.replace(version, 3, "100");
+    Put("vanta_archive", "seed-old-version", old);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -870,6 +955,7 @@ int main(int argc, char** argv) {
     }
     gOut = argv[1];
     RefPackSeeds();
+    VantaArchiveSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
@@ -899,6 +985,7 @@ int main(int argc, char** argv) {
     UiEngineSeeds();
     BundleReaderSeeds();
     BinaryJsonSeeds();
+    SceneFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();
