@@ -357,25 +357,13 @@ void Slider::copySpecialProperties(Widget* model) {
     if (!source) return;
     mPrevIgnoreSize = source->mPrevIgnoreSize;
     setScale9Enabled(source->mScale9Enabled);
-    if (Sprite* bar = source->mBarRenderer->getSprite()) {
-        mBarRenderer->initWithSpriteFrame(bar->getSpriteFrame());
-        if (!mIgnoreSize && IsZeroSliderSize(mCustomSize)) mCustomSize = mBarRenderer->getContentSize();
-        setupBarTexture();
-    }
-    if (Sprite* progress = source->mProgressBarRenderer->getSprite()) {
-        mProgressBarRenderer->initWithSpriteFrame(progress->getSpriteFrame());
-        setupProgressBarTexture();
-    }
-    const struct {
-        Sprite* mine;
-        Sprite* theirs;
-    } balls[] = {{mSlidBallNormalRenderer, source->mSlidBallNormalRenderer},
-                 {mSlidBallPressedRenderer, source->mSlidBallPressedRenderer},
-                 {mSlidBallDisabledRenderer, source->mSlidBallDisabledRenderer}};
-    for (const auto& ball : balls) {
-        if (SpriteFrame* frame = ball.theirs->getSpriteFrame()) ball.mine->setSpriteFrame(frame);
-        updateChildrenDisplayedRGBA();
-    }
+    // The images are loaded again by name: the model's progress image is cut to its value, and
+    // taking over its frame would cut the clone's image a second time.
+    loadBarTexture(source->mBarTextureFile, source->mBarTexType);
+    loadProgressBarTexture(source->mProgressBarTextureFile, source->mProgressBarTexType);
+    loadSlidBallTextureNormal(source->mSlidBallNormalTextureFile, source->mBallNTexType);
+    loadSlidBallTexturePressed(source->mSlidBallPressedTextureFile, source->mBallPTexType);
+    loadSlidBallTextureDisabled(source->mSlidBallDisabledTextureFile, source->mBallDTexType);
     setPercent(source->getPercent());
     mMaxPercent = source->mMaxPercent;
     mIsSliderBallPressedTextureLoaded = source->mIsSliderBallPressedTextureLoaded;
