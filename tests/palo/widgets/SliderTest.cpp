@@ -1,7 +1,6 @@
 // The slider: the percent's clamping and truncation, what a touch raises in which order with
 // which value, the ball's press looks, the nine-slice mode's hit area, and cloning.
-#include "WidgetGlFixture.h"
-#include "palo/scene/Camera.h"
+#include "WidgetTouchGlFixture.h"
 #include "palo/scene/Sprite.h"
 #include "palo/widgets/Scale9Sprite.h"
 #include "palo/widgets/Slider.h"
@@ -18,24 +17,15 @@ using palo2d::Vec2;
 using palo2d::ui::Slider;
 
 // A 50-wide slider whose left edge is at x 0 of the pbuffer and whose middle is at y 32.
-class SliderTest : public WidgetGlTest {
+class SliderTest : public WidgetTouchGlTest {
 protected:
     void SetUp() override {
-        WidgetGlTest::SetUp();
+        WidgetTouchGlTest::SetUp();
         if (IsSkipped()) return;
         WriteFlat("track.png", 50, 10, Paint::Palette::kPanel);
         WriteFlat("fill.png", 50, 10, Paint::Palette::kGold);
         WriteFlat("ball.png", 10, 10, Paint::Palette::kCyan);
         WriteFlat("ball_down.png", 10, 10, Paint::Palette::kNight);
-        // Touches are hit-tested through the camera the dispatcher is visiting.
-        mCamera = palo2d::Camera::create();
-        mCamera->retain();
-        palo2d::Camera::setVisitingCamera(mCamera);
-    }
-    void TearDown() override {
-        palo2d::Camera::setVisitingCamera(nullptr);
-        if (mCamera) mCamera->release();
-        WidgetGlTest::TearDown();
     }
 
     Slider* MakeSlider() {
@@ -50,15 +40,11 @@ protected:
         Draw(slider);
         return slider;
     }
-    // A touch at a point of the pbuffer counted from its bottom-left corner, as the slider sees it.
-    static palo2d::Touch* At(float x, float y) { return TouchAt(x, kHeight - y); }
-
-    palo2d::Camera* mCamera = nullptr;
     // Each scene-file event with the percent at that moment.
     std::vector<std::pair<int, int>> mEvents;
 };
 
-using Events = std::vector<std::pair<int, int>>;
+using SliderEvents = std::vector<std::pair<int, int>>;
 
 TEST_F(SliderTest, ThePercentIsClampedAndMovesBallAndFill) {
     Slider* slider = MakeSlider();
@@ -95,7 +81,7 @@ TEST_F(SliderTest, ATouchSetsTheTruncatedPercentAndRaisesDownChangedUp) {
         EXPECT_EQ(slider->getPercent(), c.percent) << c.x;
         slider->onTouchEnded(At(c.x, 32), nullptr);
         // A tap without moving: down, then changed and up at the end, all with the one code.
-        EXPECT_EQ(mEvents, (Events{{0, c.percent}, {0, c.percent}, {0, c.percent}})) << c.x;
+        EXPECT_EQ(mEvents, (SliderEvents{{0, c.percent}, {0, c.percent}, {0, c.percent}})) << c.x;
         mEvents.clear();
     }
 }
@@ -117,7 +103,7 @@ TEST_F(SliderTest, ADragFollowsTheFingerBeyondTheEndsAndACancelTellsOnce) {
     EXPECT_EQ(mEvents.size(), 1u + std::size(steps));
     mEvents.clear();
     slider->onTouchCancelled(At(45.2f, 5), nullptr);
-    EXPECT_EQ(mEvents, (Events{{0, 90}}));
+    EXPECT_EQ(mEvents, (SliderEvents{{0, 90}}));
     EXPECT_FALSE(slider->onTouchBegan(At(25, 50), nullptr)) << "above the bar";
     EXPECT_EQ(mEvents.size(), 1u);
 }
