@@ -243,6 +243,10 @@ TEST_F(TextFieldTest, ThePasswordMaskShowsOneStylePerCharacterUpToTheLimit) {
     EXPECT_EQ(Shown(field), "***");
     Backspace();
     EXPECT_EQ(Shown(field), "**");
+    // The mask is shown as it is, even when it reads like a key of the string table.
+    field->setPasswordStyleText("STRID_CORE_GENERIC_HOLDSHORT");
+    field->setString("x");
+    EXPECT_EQ(Shown(field), "STRID_CORE_GENERIC_HOLDSHORT");
 }
 
 TEST_F(TextFieldTest, FlagsRaisedInOneFrameComeOutInAFixedOrder) {
