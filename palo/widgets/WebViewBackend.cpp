@@ -1,0 +1,44 @@
+#include "palo/widgets/WebViewBackend.h"
+
+#include "palo/runtime/Configuration.h"
+
+namespace palo2d::experimental::ui {
+
+namespace {
+
+// Used when the desktop has no web engine: the game plays on, and a web view shows nothing.
+class NoWebViewBackend : public WebViewBackend {
+public:
+    float screenScale() const override { return 1.0f; }
+    void createView() override {}
+    void setFrame(float, float, float, float) override {}
+    void setVisible(bool) override {}
+    void setBounces(bool) override {}
+    void setScalesPageToFit(bool) override {}
+    void loadURL(const kelvstl::string&) override {}
+};
+
+WebViewBackend::Factory& InstalledFactory() {
+    static WebViewBackend::Factory factory;
+    return factory;
+}
+
+std::unique_ptr<WebViewBackend> MakeDesktopBackend(WebViewBackendDelegate* /*delegate*/) {
+    static bool told = false;
+    if (!told) {
+        told = true;
+        palo2d::log("web pages are unavailable: this build has no web engine");
+    }
+    return std::make_unique<NoWebViewBackend>();
+}
+
+} // namespace
+
+std::unique_ptr<WebViewBackend> WebViewBackend::create(WebViewBackendDelegate* delegate) {
+    if (InstalledFactory()) return InstalledFactory()(delegate);
+    return MakeDesktopBackend(delegate);
+}
+
+void WebViewBackend::setFactory(Factory factory) { InstalledFactory() = std::move(factory); }
+
+} // namespace palo2d::experimental::ui
