@@ -72,7 +72,7 @@ void UICCTextField::setPasswordText(const kelvstl::string& text) {
     kelvstl::string shown;
     for (int i = 0; i < count; ++i) shown += getPasswordTextStyle();
     // The mask is what the player typed, hidden: never a key of the string table.
-    Label::setString(shown, true);
+    showInput(shown);
 }
 
 bool UICCTextField::onTextFieldAttachWithIME(TextFieldTTF* /*sender*/) {
@@ -118,7 +118,10 @@ bool TextField::init() {
 
 void TextField::initRenderer() {
     mTextFieldRenderer = UICCTextField::create("input words here", "Thonburi", 20.0f);
-    if (mTextFieldRenderer) addProtectedChildWithTag(mTextFieldRenderer, -1, -1);
+    if (!mTextFieldRenderer) return;
+    // The window's arrows, Home and End move the cursor.
+    mTextFieldRenderer->setCursorEnabled(true);
+    addProtectedChildWithTag(mTextFieldRenderer, -1, -1);
 }
 
 void TextField::onEnter() {

@@ -155,18 +155,63 @@ TEST_F(TextFieldTest, TypedCharactersOfEveryWidthAndBackspaceRemovesWholeOnes) {
     }
     Frame({field});
     EXPECT_EQ(TakeLog(), (FieldLog{"field DELETE", "field INSERT"})) << "one of each per frame, delete first";
-    EXPECT_EQ(Shown(field), "input words here") << "the placeholder again";
+    EXPECT_EQ(Shown(field), "|") << "only the cursor while the field holds the input";
 
     // A typed word that is a key of the string table is shown as typed.
     Type("STRID_CORE_GENERIC_HOLDSHORT");
-    EXPECT_EQ(Shown(field), "STRID_CORE_GENERIC_HOLDSHORT");
+    EXPECT_EQ(Shown(field), "STRID_CORE_GENERIC_HOLDSHORT|");
     // Return ends the typing without offering text.
     Frame({field});
     TakeLog();
     Type("\n");
     EXPECT_FALSE(field->getTextFieldRenderer()->isAttachedWithIME());
+    EXPECT_EQ(Shown(field), "STRID_CORE_GENERIC_HOLDSHORT") << "no cursor once the input is gone";
     Frame({field});
     EXPECT_EQ(TakeLog(), (FieldLog{"field DETACH"}));
+}
+
+TEST_F(TextFieldTest, TheArrowsHomeAndEndMoveTheCursorAndEditingHappensThere) {
+    TextField* field = MakeField("field", Vec2(20, 20));
+    field->setString("ac");
+    TouchDown(field, 20, 20);
+    auto* ime = palo2d::IMEDispatcher::sharedDispatcher();
+    EXPECT_EQ(Shown(field), "ac|") << "the cursor starts after the text";
+    struct Step {
+        int key;           // a control key, or 0 to type the text
+        const char* text;  // typed when key is 0
+        std::string typed, shown;
+    };
+    const std::string e2 = kTwoByte, e3 = kThreeByte, e4 = kFourByte;
+    const Step steps[] = {
+        {palo2d::IMEControlKey::kLeft, "", "ac", "a|c"},
+        {0, kTwoByte, "a" + e2 + "c", "a" + e2 + "|c"},
+        {palo2d::IMEControlKey::kHome, "", "a" + e2 + "c", "|a" + e2 + "c"},
+        {palo2d::IMEControlKey::kLeft, "", "a" + e2 + "c", "|a" + e2 + "c"},
+        {0, kFourByte, e4 + "a" + e2 + "c", e4 + "|a" + e2 + "c"},
+        {palo2d::IMEControlKey::kRight, "", e4 + "a" + e2 + "c", e4 + "a|" + e2 + "c"},
+        {palo2d::IMEControlKey::kDelete, "", e4 + "ac", e4 + "a|c"},
+        {-1, "", e4 + "c", e4 + "|c"},
+        {palo2d::IMEControlKey::kEnd, "", e4 + "c", e4 + "c|"},
+        {palo2d::IMEControlKey::kRight, "", e4 + "c", e4 + "c|"},
+        {palo2d::IMEControlKey::kDelete, "", e4 + "c", e4 + "c|"},
+        {0, kThreeByte, e4 + "c" + e3, e4 + "c" + e3 + "|"},
+    };
+    for (const Step& s : steps) {
+        if (s.key == 0) {
+            Type(s.text);
+        } else if (s.key < 0) {
+            Backspace();
+        } else {
+            ime->dispatchControlKey(s.key);
+        }
+        EXPECT_EQ(Typed(field), s.typed) << s.shown;
+        EXPECT_EQ(Shown(field), s.shown);
+    }
+    // A mask shows the cursor among its characters.
+    field->setPasswordEnabled(true);
+    field->setPasswordStyleText("*");
+    ime->dispatchControlKey(palo2d::IMEControlKey::kLeft);
+    EXPECT_EQ(Shown(field), "**|*");
 }
 
 TEST_F(TextFieldTest, TheLengthLimitCountsCharactersNotBytes) {
@@ -240,13 +285,13 @@ TEST_F(TextFieldTest, ThePasswordMaskShowsOneStylePerCharacterUpToTheLimit) {
     field->setMaxLength(4);
     TouchDown(field, 20, 20);
     Type(kFourByte);
-    EXPECT_EQ(Shown(field), "***");
+    EXPECT_EQ(Shown(field), "***|");
     Backspace();
-    EXPECT_EQ(Shown(field), "**");
+    EXPECT_EQ(Shown(field), "**|");
     // The mask is shown as it is, even when it reads like a key of the string table.
     field->setPasswordStyleText("STRID_CORE_GENERIC_HOLDSHORT");
     field->setString("x");
-    EXPECT_EQ(Shown(field), "STRID_CORE_GENERIC_HOLDSHORT");
+    EXPECT_EQ(Shown(field), "STRID_CORE_GENERIC_HOLDSHORT|");
 }
 
 TEST_F(TextFieldTest, FlagsRaisedInOneFrameComeOutInAFixedOrder) {
