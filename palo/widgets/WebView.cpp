@@ -1,6 +1,7 @@
 #include "palo/widgets/WebView.h"
 
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/widgets/WebViewBackendGtk.h"
 
 #include <cstdlib>
 #include <new>
@@ -150,8 +151,9 @@ void WebViewImpl::ensureView() {
 }
 
 void WebViewImpl::loadURL(const kelvstl::string& url) {
-    // Checked here as well as when the engine asks: a refused page never reaches the engine.
-    if (!shouldStartLoading(url, kelvstl::string(), true)) return;
+    // The rules are applied here as well as when the engine asks: a refused page never reaches
+    // the engine. The widget's own question waits for the engine's.
+    if (!WebView::isAllowedPage(url)) return;
     ensureView();
     if (mBackend) mBackend->loadURL(url);
 }
@@ -176,6 +178,7 @@ Rect WebViewImpl::frameOf(const Rect& pixels, float scale) {
 }
 
 void WebViewImpl::draw(uint32_t flags) {
+    WebViewBackendGtk::pumpEvents();
     if (!(flags & Node::FLAGS_TRANSFORM_DIRTY) || !mBackend) return;
     const Rect frame = frameOf(mWebView->mWebViewRect, mBackend->screenScale());
     ensureView();

@@ -50,6 +50,8 @@ public:
     void didFinishLoading(const kelvstl::string& url) override;
     void didFailLoading(const kelvstl::string& url) override;
 
+    WebViewBackend* backend() const { return mBackend.get(); }
+
     // The platform frame of a rectangle in screen pixels: the rectangle divided by the scale.
     static Rect frameOf(const Rect& pixels, float scale);
 

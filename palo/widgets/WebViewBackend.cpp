@@ -1,6 +1,7 @@
 #include "palo/widgets/WebViewBackend.h"
 
 #include "palo/runtime/Configuration.h"
+#include "palo/widgets/WebViewBackendGtk.h"
 
 namespace palo2d::experimental::ui {
 
@@ -23,11 +24,12 @@ WebViewBackend::Factory& InstalledFactory() {
     return factory;
 }
 
-std::unique_ptr<WebViewBackend> MakeDesktopBackend(WebViewBackendDelegate* /*delegate*/) {
+std::unique_ptr<WebViewBackend> MakeDesktopBackend(WebViewBackendDelegate* delegate) {
+    if (auto backend = WebViewBackendGtk::create(delegate)) return backend;
     static bool told = false;
     if (!told) {
         told = true;
-        palo2d::log("web pages are unavailable: this build has no web engine");
+        palo2d::log("web pages are unavailable: no web engine (WebKitGTK 4.1) or no display");
     }
     return std::make_unique<NoWebViewBackend>();
 }
