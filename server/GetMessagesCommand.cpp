@@ -240,9 +240,6 @@ bool MessageIdsCommand::Merge(CommandBase& other) {
     auto* later = dynamic_cast<MessageIdsCommand*>(&other);
     if (!later || !IsSameCommand(other) || later->GetTypeId() != GetTypeId()) return false;
     for (int64_t id : later->mIds) AddMessageId(id);
-    for (int64_t id : later->mRestoredIds) {
-        if (std::find(mRestoredIds.begin(), mRestoredIds.end(), id) == mRestoredIds.end()) mRestoredIds.push_back(id);
-    }
     return true;
 }
 
@@ -252,7 +249,6 @@ void MessageIdsCommand::ReadFromStore(Json::JsonDomNode* node) {
         int64_t id = 0;
         if (!JsonUtil::GetInt64(JsonUtil::GetMember(JsonUtil::GetArrayObject(messages, i), "Id"), id)) continue;
         AddMessageId(id);
-        mRestoredIds.push_back(id);
     }
 }
 
@@ -270,8 +266,7 @@ void MessageIdsCommand::WriteJson(Json::JsonWriter& writer) {
 }
 
 bool DeleteMessagesCommand::SendsId(int64_t id) const {
-    if (std::find(mRestoredIds.begin(), mRestoredIds.end(), id) != mRestoredIds.end()) return true;
-    return InboxManager::HasInstance() && InboxManager::GetInstance()->FindDeletedMessage(id) != nullptr;
+    return !InboxManager::HasInstance() || !InboxManager::GetInstance()->WasReleased(id);
 }
 
 void DeleteMessagesCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {

@@ -89,8 +89,6 @@ public:
 protected:
     // Whether the id goes into the request.
     virtual bool SendsId(int64_t) const { return true; }
-    // Ids read back from the saved queue.
-    std::vector<int64_t> mRestoredIds;
 };
 
 class DeleteMessagesCommand : public MessageIdsCommand {
@@ -102,8 +100,9 @@ public:
     void HandleResponse(int32_t resultCode, Json::JsonDomNode* response) override;
 
 protected:
-    // Ids still pending with the inbox manager, and every id read back after a restart (the
-    // inbox starts empty then, and the deletion must still reach the server).
+    // Every id the server has not confirmed yet: also one whose message the inbox does not
+    // hold, as after a restart (the inbox starts empty, and the deletion must still reach the
+    // server, or the message comes back).
     bool SendsId(int64_t id) const override;
 };
 

@@ -76,7 +76,18 @@ InboxMessageVm* InboxManager::FindDeletedMessage(int64_t id) const {
     return nullptr;
 }
 
+bool InboxManager::WasReleased(int64_t id) const {
+    for (int64_t released : mReleasedIds) {
+        if (released == id) return true;
+    }
+    return false;
+}
+
 void InboxManager::ReleaseDeletedMessage(int64_t id) {
+    if (!WasReleased(id)) {
+        if (mReleasedIds.size() >= kMaxReleasedIds) mReleasedIds.erase(mReleasedIds.begin());
+        mReleasedIds.push_back(id);
+    }
     for (auto it = mPendingDeletion.begin(); it != mPendingDeletion.end(); ++it) {
         if ((*it)->mId == id) {
             mPendingDeletion.erase(it);

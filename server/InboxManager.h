@@ -58,7 +58,9 @@ public:
     void AddOrUpdateMessage(Json::JsonDomNode* node);
     InboxMessageVm* FindMessage(int64_t id) const;
     InboxMessageVm* FindDeletedMessage(int64_t id) const;
+    // Also remembers that the server confirmed the deletion of the id.
     void ReleaseDeletedMessage(int64_t id);
+    bool WasReleased(int64_t id) const;
     // Between games only: queues a getMessages (a queued one absorbs it).
     void RequestMessages();
     void LoadRefreshDelay();
@@ -76,6 +78,9 @@ private:
 
     MessageList mMessages;
     MessageList mPendingDeletion;
+    // Ids whose deletion the server confirmed, the latest kMaxReleasedIds.
+    std::vector<int64_t> mReleasedIds;
+    static constexpr size_t kMaxReleasedIds = 1000;
     int32_t mRefreshDelayMs = kDefaultRefreshDelayMs;
     int32_t mRefreshCountdownMs = kDefaultRefreshDelayMs;
     bool mSubscribed = false;

@@ -2,6 +2,7 @@
 // record and which messages it sends, and the contention retry that sends a command again.
 #include "UpdateCommandsFixture.h"
 
+#include "server/CommandCodes.h"
 #include "server/DescribedCommand.h"
 #include "support/RecordingHandler.h"
 
