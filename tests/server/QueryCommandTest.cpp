@@ -5,6 +5,7 @@
 #include "data/json/JsonUtil.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "server/CommandCodes.h"
 #include "server/GetAllBattlesCommand.h"
 #include "server/GetPlayerProfileCommand.h"
 #include "support/CommandWire.h"
