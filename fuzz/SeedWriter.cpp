@@ -350,6 +350,40 @@ void UpdateAnswerSeeds() {
     Put("game_server_answer", "seed-updates", std::string(answer.GetText().c_str()));
 }
 
+// Answers to the query commands, each entry with the members its handler reads.
+void QueryAnswerSeeds() {
+    Put("game_server_answer", "seed-queries",
+        R"({"result":"SUCCESS","commands":[)"
+        R"({"cmd":"getDailyChallenge","obj":{"hash":"d-1","challenge":3},"result":"SUCCESS"},)"
+        R"({"cmd":"getAllTournaments","obj":{"hash":"t-1","tournaments":[]},"result":"WARNING"},)"
+        R"({"cmd":"getTournamentDetails","obj":{"standings":[{"rank":1}],"totalPlayers":40},"result":"SUCCESS"},)"
+        R"({"cmd":"getKillSwitchDetails","obj":{"maintenance":false},"result":"SUCCESS"},)"
+        R"({"cmd":"getSinglePlayerLeaderboard","obj":{"rows":[]},"result":"FATAL"},)"
+        R"({"cmd":"findBattleOpponents","obj":{},"result":"WARNING","message":"NO_BATTLE_OPPONENTS_FOUND"},)"
+        R"({"cmd":"getBattleLeaderBoard","obj":{"rows":[]},"result":"WARNING","message":"NO_BATTLE_OPPONENTS_FOUND"}]})");
+}
+
+// Inbox batch answers: messages with every kind of action and placeholder, a deletion
+// confirmed, a rejected answer and an error.
+void InboxAnswerSeeds() {
+    Put("inbox_answer", "seed-messages",
+        R"({"result":"SUCCESS","commands":[{"cmd":"getMessages","result":"SUCCESS","obj":{"contents":{"messages":[)"
+        R"({"Id":1,"expirationDate":1700000000000,"isRead":false,"requiresReadingPane":true,"titleText":"STRID_T",)"
+        R"("bodyText":"Hi %name, have %item","itemType":"energy","type":"getLeaderboard","tourneyMode":"HOLIDAY",)"
+        R"("sender":{"gameId":500,"socialNetworkType":-3,"socialNetworkId":"77","displayName":"","iconId":1},)"
+        R"("receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"0","displayName":"Me","iconId":0},)"
+        R"("buttonActions":[{"type":"coins","value":5},{"type":"helperUses","value":1,"uid":3},{"type":"spins","value":1},)"
+        R"({"type":"externalUrl","string":"https://example.org/"},{"type":"inAppUrl","string":"x"},{"type":"storeLink","string":"coins"},)"
+        R"({"type":"achievementsLink"},{"type":"tournamentsLink"},{"type":"energyMax","value":1},{"type":"unlock","value":1006},)"
+        R"({"type":"createMessage","string":"thanks"}]},)"
+        R"({"Id":2,"body":"%item","itemType":"pow","buttonActions":[{"type":"powHelp"}]}]}}},)"
+        R"({"cmd":"deleteMessages","result":"SUCCESS","obj":{"messages":[{"Id":7}]}},)"
+        R"({"cmd":"createMessage","result":"WARNING","obj":{"messages":[{"Id":9}]}},)"
+        R"({"cmd":"updateMessages","result":"SUCCESS","obj":{}}]})");
+    Put("inbox_answer", "seed-rejected", R"({"result":"FAILURE","message":"busy"})");
+    Put("inbox_answer", "seed-error", R"({"error":"x","result":"SUCCESS","commands":[]})");
+}
+
 // The saved command queue as the command manager writes it, with a command of every class that
 // is saved, each filled in full.
 void SavedCommandQueueSeeds() {
@@ -1135,6 +1169,8 @@ int main(int argc, char** argv) {
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
     UpdateAnswerSeeds();
+    QueryAnswerSeeds();
+    InboxAnswerSeeds();
     SavedCommandQueueSeeds();
     ActionLogSeeds();
     GameSeeds();
