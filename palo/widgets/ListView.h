@@ -36,7 +36,11 @@ public:
     float getItemsMargin() const { return mItemsMargin; }
     void setMagneticType(MagneticType type);
     MagneticType getMagneticType() const { return mMagneticType; }
-    void setMagneticAllowedOutOfBoundary(bool allowed) { mMagneticAllowedOutOfBoundary = allowed; }
+    void setMagneticAllowedOutOfBoundary(bool allowed) {
+        mMagneticAllowedOutOfBoundary = allowed;
+        // The boundaries moved: the cached amount no longer holds.
+        outOfBoundaryChanged();
+    }
     bool getMagneticAllowedOutOfBoundary() const { return mMagneticAllowedOutOfBoundary; }
     ssize_t getCurSelectedIndex() const { return mCurSelectedIndex; }
 
