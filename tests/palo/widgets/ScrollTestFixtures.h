@@ -1,9 +1,7 @@
 #pragma once
 // The scrolling containers' tests: a scroll view placed at the scene's origin, fingers moved with
 // the frame clock held by hand (touch times are read from it), a screen of known density, and
-// every scroll event written to a log by its number. The scroll bars' pictures are textures, so
-// the director runs with the real rendering over a scripted GL instead of the recording renderer.
-#include "../renderer/TextureFixtures.h"
+// every scroll event written to a log by its number.
 #include "WidgetTestFixtures.h"
 #include "palo/widgets/ScrollView.h"
 #include "platform/MainScreen.h"
@@ -30,34 +28,12 @@ protected:
     using EventType = ScrollView::EventType;
 
     ScrollTest() {
-        palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        palo2d::Director::purgeDirector();
-        palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        Zazi::palo2dx::InstallDriver(new Zazi::palo2dx::PLDriverOpenGLES20(&mGl));
-        palo2d::RenderServices::install();
-        palo2d::RenderState::initialize();
-        // The largest texture the scripted GL reports is what lets a texture be made at all.
-        palo2d::Configuration::destroyInstance();
-        palo2d::Configuration::getInstance()->gatherGPUInfo();
-        mDirector = palo2d::Director::getInstance();
-        mScene = palo2d::Scene::create();
-        mDirector->runWithScene(mScene);
-        mDirector->mainLoop();
-        mView = palo2d::GLViewImpl::create("scrolling");
-        mView->setFrameSize(kWidth, kHeight);
-        mDirector->setOpenGLView(mView);
-        mView->setDesignResolutionSize(kWidth, kHeight, palo2d::ResolutionPolicy::EXACT_FIT);
         // Seen straight on, a finger's step is the content's step to the last bit; through the
         // perspective camera it would be off by rounding.
         mDirector->setProjection(palo2d::Director::Projection::_2D);
         UseDpi(160.0f);
     }
-    ~ScrollTest() override {
-        Zazi::Brasq::SetMainScreen(nullptr);
-        palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        PaloRendererTests::ReleaseEngineState();
-        Zazi::palo2dx::UninstallDriver();
-    }
+    ~ScrollTest() override { Zazi::Brasq::SetMainScreen(nullptr); }
 
     void UseDpi(float dpi) {
         mScreen = ScrollTestScreen(dpi);
@@ -103,7 +79,6 @@ protected:
     // The quintic ease-out that eased scrolls follow.
     static float Eased(float progress) { return 1.0f - std::pow(1.0f - progress, 5.0f); }
 
-    PaloRendererTests::TextureGl mGl;
     std::vector<int> mEvents;
     ScrollTestScreen mScreen{160.0f};
 };
