@@ -41,12 +41,28 @@
 #include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "server/AckGlobalRewardClaimCommand.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/CommandManager.h"
+#include "server/StoreGameDataCommand.h"
+#include "server/UpdateBattleCommand.h"
+#include "server/UpdatePlayerInventoryCommand.h"
+#include "server/UpdatePlayerStatsCommand.h"
+#include "server/UpdateTournamentCommand.h"
+#include "server/UseFreeSpinCommand.h"
 #include "BinaryJsonWriter.h"
 #include "SceneDocument.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
+#include "tests/support/ArmatureDocuments.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/BundleBytes.h"
 #include "tests/support/NetCertificates.h"
@@ -303,6 +319,120 @@ void GameServerAnswerSeeds() {
     Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
 }
 
+// Answers to the update commands, each entry with the members its handler reads.
+void UpdateAnswerSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    JsonUtil::StringJsonWriter answer;
+    JsonUtil::WriteString(answer, "result", "SUCCESS");
+    JsonUtil::WriteBeginArray(answer, "commands");
+    const char* names[] = {"useSpin", "awardFreeSpin", "boardReset", "linkFacebookId", "getGameData", "updateAvatarInfo", "updateBattle"};
+    for (const char* name : names) {
+        JsonUtil::WriteBeginObject(answer);
+        JsonUtil::WriteString(answer, "cmd", name);
+        JsonUtil::WriteString(answer, "result", "WARNING");
+        JsonUtil::WriteString(answer, "message", "BATTLE_ALREADY_EXPIRED");
+        JsonUtil::WriteBeginObject(answer, "obj");
+        JsonUtil::WriteInt(answer, "spins", 3);
+        JsonUtil::WriteInt(answer, "goldrushGames", 1);
+        JsonUtil::WriteInt64(answer, "NextFreeSpinTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt(answer, "BonusSquares", 2);
+        JsonUtil::WriteInt64(answer, "NextBoardResetTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt64(answer, "PremiumBoardStartTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt(answer, "UpgradedBonusSquares", 1);
+        JsonUtil::WriteInt(answer, "SpinsInStreak", 4);
+        JsonUtil::WriteString(answer, "gameData", "{\"watchVersion\":4,\"seed\":7}");
+        JsonUtil::WriteBeginObject(answer, "playerProfile");
+        JsonUtil::WriteEndObject(answer);
+        JsonUtil::WriteEndObject(answer);
+        JsonUtil::WriteEndObject(answer);
+    }
+    JsonUtil::WriteEndArray(answer);
+    Put("game_server_answer", "seed-updates", std::string(answer.GetText().c_str()));
+}
+
+// The saved command queue as the command manager writes it, with a command of every class that
+// is saved, each filled in full.
+void SavedCommandQueueSeeds() {
+    using namespace Zazi::RivoriApp::NARC;
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    if (!Zazi::GameFoundation::GameMessaging::GetServer()) {
+        Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
+    }
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
+    CommandManager* commands = CommandManager::GetInstance();
+    AppEngineCommandFactory::GetInstance()->Init();
+    AppEngineCommandSweeper::GetInstance()->Init();
+    auto* stats = new UpdatePlayerStatsCommand();
+    stats->FindStatField("Coins", 0)->AddDelta(5);
+    stats->FindStatField("Level", 0)->AddDelta(1);
+    stats->FindStatField("GamesPlayed", 0)->SetAbsolute(0);
+    stats->FindStatField64("DailyChallengeId", 0)->SetAbsolute(INT64_C(5000000000));
+    commands->AddCommand(stats);
+    auto* spender = new UpdatePlayerSpenderDataCommand();
+    spender->FindStatField64("LastPurchaseDate", 0)->SetAbsolute(INT64_C(1700000000123));
+    spender->FindTextField("SellId")->SetText("sku.1");
+    commands->AddCommand(spender);
+    auto* inventory = new UpdatePlayerInventoryCommand();
+    inventory->AddQuantity(4, 2);
+    commands->AddCommand(inventory);
+    auto* goals = new UpdatePlayerGoalDataCommand();
+    goals->SetState(3, 1);
+    goals->AddValue(3, 2);
+    commands->AddCommand(goals);
+    auto* unlocks = new UpdatePlayerUnlocksCommand();
+    unlocks->AddUnlockId(5);
+    unlocks->AddUnlockId(-5);
+    commands->AddCommand(unlocks);
+    auto* weekly = new UpdatePlayerWeeklyDataCommand();
+    weekly->AddUser(1, "fb-1", "Ann");
+    commands->AddCommand(weekly);
+    auto* avatar = new UpdatePlayerAvatarInfoCommand();
+    avatar->SetAvatarName("Bo");
+    avatar->mAvatarIconId = 6;
+    commands->AddCommand(avatar);
+    auto* spin = new UseFreeSpinCommand();
+    spin->mUsedSpins.AddDelta(-1);
+    spin->mBonusSquares.SetAbsolute(2147483647);
+    commands->AddCommand(spin);
+    auto* tournament = new UpdateTournamentCommand();
+    tournament->mTournamentId = 7;
+    tournament->mValue = 900;
+    tournament->mCompleted = true;
+    commands->AddCommand(tournament);
+    auto* leaderboard = new UpdateSinglePlayerLeaderboardCommand();
+    leaderboard->mSeed.SetAbsolute(INT64_C(3000000000));
+    leaderboard->AddFriendId("fb-2");
+    commands->AddCommand(leaderboard);
+    auto* upload = new StoreGameDataCommand();
+    upload->mType.SetText("battle");
+    upload->mGameData.SetText("{\"watchVersion\":4}");
+    commands->AddCommand(upload);
+    auto* claim = new AckGlobalRewardClaimCommand();
+    claim->mRewardId = 11;
+    commands->AddCommand(claim);
+    auto* reset = new ResetDailyBonusBoardCommand();
+    reset->mPremiumBoardTime.SetAbsolute(-1);
+    commands->AddCommand(reset);
+    auto* battle = new UpdateBattleCommand();
+    battle->mBattle.mBattleId = "b-1";
+    battle->mBattle.mMine.mGameData = "{\"seed\":4}";
+    battle->mBattle.mMine.mScore = 500;
+    battle->mBattle.mOpponent.mBot = true;
+    commands->AddCommand(battle);
+    JsonUtil::StringJsonWriter queue;
+    commands->WriteStoredQueue(queue);
+    Put("saved_command_queue", "seed-every-class", std::string(queue.GetText().c_str()));
+    AppEngineCommandSweeper::DestroyInstance();
+    AppEngineCommandFactory::DestroyInstance();
+    CommandManager::DestroyInstance();
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
+    Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
+}
+
 void ActionLogSeeds() {
     using namespace Zazi::RivoriCore;
     ActionLogWriter writer;
@@ -528,6 +658,48 @@ void BinaryJsonSeeds() {
     std::string damaged = stored;
     if (damaged.size() > 200) damaged[damaged.size() - 120] = static_cast<char>(0x7F);
     Put("binary_json", "seed-damaged", damaged);
+}
+
+// Armature files in their three forms from the tests' generated armature, the JSON and binary
+// forms at the other data versions (key frames by start, colours, easing parameters, skins,
+// particles, sheets), and files cut short or with objects short of the members read by place.
+void ArmatureSeeds() {
+    const TestSupport::ArmatureDoc doc = TestSupport::RivoriArmature();
+    const std::string json = TestSupport::ArmatureJson(doc);
+    Put("armature_xml", "seed-rivori", TestSupport::ArmatureXml(doc));
+    Put("armature_xml", "seed-rivori-v2", TestSupport::ArmatureXml(doc, "2.0"));
+    Put("armature_xml", "seed-parent-frames", R"(<skeleton version="1.5"><armatures><armature name="a"><b name="p"/>
+<b name="c" parent="p"/></armature></armatures><animations><animation name="a"><mov name="m" dr="8" twE="NaN">
+<b name="p"><f x="10" dr="4"/><f x="10" kX="90" kY="90" dr="4" bd="3"/></b><b name="c" dl="1.5"><f x="15" dr="2">
+<colorTransform a="0" aM="100"/></f><f dr="6" twE="2"/></b><b name="c"/></mov></animation></animations>
+<TextureAtlas><SubTexture name="t" pX="1" pY="2"><con><con_vt x="5" y="7"/></con></SubTexture></TextureAtlas></skeleton>)");
+    const std::string xml = TestSupport::ArmatureXml(doc);
+    Put("armature_xml", "seed-cut", xml.substr(0, xml.size() / 2));
+
+    const std::string later = R"({"content_scale": 0.5, "armature_data": [{"s": "", "version": 1.1, "name": "a",
+        "bone_data": [{"name": "b", "x": 4, "color": {"a": 1, "r": 2, "g": 3, "b": 4}, "display_data": [
+        {"name": "s.png", "displayType": 0, "skin_data": [{"x": 2, "kX": 0.5}]}, {"plist": "fx.plist", "displayType": 2},
+        {"name": "n", "displayType": 1}, {"displayType": 9}]}]}], "animation_data": [{"name": "a", "mov_data": [{"name":
+        "m", "dr": 12, "sc": 2, "lp": false, "mov_bone_data": [{"name": "b", "dl": 0.25, "frame_data": [{"fi": 0, "kX": 3,
+        "twEP": [0.5, 1, 2], "bd_src": 770, "bd_dst": 1, "evt": "e", "color": {"a": 9}}, {"fi": 6, "kX": -3}]}]}]}],
+        "texture_data": [{"name": "t", "width": 8, "height": 4, "pX": 0.25, "pY": 0.5, "contour_data": [{"vertex":
+        [{"x": 1, "y": 2}, {"x": 3, "y": 4}]}]}], "config_file_path": ["sheet.png"]})";
+    const std::string animationsFirst = R"({"animation_data": [{"name": "a", "mov_data": [{"name": "m", "mov_bone_data":
+        [{"name": "b", "frame_data": [{"dr": 2}, {"dr": 3}]}]}]}], "armature_data": [{"s": "", "version": 0.2,
+        "name": "a", "bone_data": []}]})";
+    const std::string shortObjects = R"({"armature_data": [{"version": 0.1, "name": "x"}], "texture_data": [{"name":
+        "t", "contour_data": [{"vertex": [{"x": 1}]}]}]})";
+    Put("armature_json", "seed-rivori", json);
+    Put("armature_json", "seed-later-versions", later);
+    Put("armature_json", "seed-byte-order-mark", "\xEF\xBB\xBF" + json);
+    Put("armature_json", "seed-cut", json.substr(0, json.size() / 3));
+    Put("armature_binary", "seed-rivori", TestSupport::ArmatureBinaryOf(json, false));
+    Put("armature_binary", "seed-rivori-zlib", TestSupport::ArmatureBinaryOf(json, true));
+    Put("armature_binary", "seed-later-versions", TestSupport::ArmatureBinaryOf(later, false));
+    Put("armature_binary", "seed-animations-first", TestSupport::ArmatureBinaryOf(animationsFirst, false));
+    Put("armature_binary", "seed-short-objects", TestSupport::ArmatureBinaryOf(shortObjects, false));
+    const std::string binary = TestSupport::ArmatureBinaryOf(json, false);
+    Put("armature_binary", "seed-cut", binary.substr(0, binary.size() - 11));
 }
 
 void UiEngineSeeds() {
@@ -962,6 +1134,8 @@ int main(int argc, char** argv) {
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
+    UpdateAnswerSeeds();
+    SavedCommandQueueSeeds();
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();
@@ -985,6 +1159,7 @@ int main(int argc, char** argv) {
     UiEngineSeeds();
     BundleReaderSeeds();
     BinaryJsonSeeds();
+    ArmatureSeeds();
     SceneFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();

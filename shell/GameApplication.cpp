@@ -46,10 +46,12 @@
 #include "sdk/core/VantaMainRunLoop.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
 #include "server/BackendSettings.h"
 #include "server/CommandManager.h"
+#include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
@@ -216,6 +218,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     }
     device.mBundleId = Layout::GetRunningBundleId();
     NARC::ValidateRivoriIdCommand::SetDeviceInfo(device);
+    // The record's labels name the reason of a grant in the telemetry's words.
+    NARC::UpdatePlayerStatsCommand::SetReasonNamer(&GetTelemetryReasonName);
     StartupManagers::Init(Id::AppEngineCommandFactory);
     StartupManagers::Init(Id::InboxCommandFactory);
     StartupManagers::Init(Id::AnalyticsCommandFactory);
