@@ -211,6 +211,28 @@ TEST_F(ExtendedViewTest, AThrowArrivesWithTheRowsItPassedRefilled) {
     }
 }
 
+TEST_F(ExtendedViewTest, AHorizontalListLaysItsColumnsFromTheLeft) {
+    UIScrollViewExtended* view = Show(UIScrollViewExtended::create(), Size(450.0f, 100.0f));
+    view->setItemObserver(&mScreen);
+    view->setDirection(ScrollView::Direction::HORIZONTAL);
+    view->setItemSize(Size(100.0f, 100.0f), false);
+    ASSERT_EQ(mScreen.mCreated.size(), 7u);
+    view->reloadItems(20);
+    EXPECT_TRUE(view->getInnerContainerSize().equals(Size(2000.0f, 100.0f)));
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_FLOAT_EQ(view->getItemNodes()[i]->getPositionX(), 100.0f * static_cast<float>(i)) << "column " << i;
+    }
+    mScreen.FilledRows();
+    view->jumpToRight();
+    EXPECT_FLOAT_EQ(InnerX(view), 450.0f - 2000.0f);
+    EXPECT_EQ(view->getFirstVisibleIndex(), 13);
+    for (size_t i = 0; i < 7; ++i) {
+        Node* node = view->getItemNodes()[i];
+        EXPECT_FLOAT_EQ(node->getPositionX(), 100.0f * static_cast<float>(13 + i)) << "node " << i;
+        EXPECT_EQ(mScreen.mRowOf[node], static_cast<int>(13 + i)) << "node " << i;
+    }
+}
+
 // Row 10 spans 1000 to 1100 points from the top of the content; the view shows 450 of them.
 TEST_F(ExtendedViewTest, ADockedRowIsPinnedBelowThenHiddenThenPinnedAbove) {
     UIScrollViewExtended* view = MakeList();
