@@ -736,6 +736,9 @@ void ScrollView::copySpecialProperties(Widget* model) {
     auto* view = dynamic_cast<ScrollView*>(model);
     if (!view) return;
     Layout::copySpecialProperties(model);
+    // The panel's copy took the view's own (unused) layout type: the children's is the inner
+    // container's.
+    setLayoutType(view->getLayoutType());
     setDirection(view->mDirection);
     setInnerContainerPosition(view->getInnerContainerPosition());
     setInnerContainerSize(view->getInnerContainerSize());

@@ -317,6 +317,26 @@ TEST_F(ScrollTest, CornerJumpsNeedBothDirections) {
     EXPECT_FLOAT_EQ(InnerY(view), -300.0f);
 }
 
+TEST_F(ScrollTest, AClonesInnerContainerBarsAndSettingsFollowItsModel) {
+    ScrollView* view = MakeScrollView(kColumnView, Size(200.0f, 900.0f));
+    view->setBounceEnabled(true);
+    view->setLayoutType(palo2d::ui::Layout::Type::VERTICAL);
+    view->setScrollBarAutoHideTime(0.5f);
+    view->getVerticalScrollBar()->setPositionFromCorner(Vec2(8.0f, 12.0f));
+    view->jumpToPercentVertical(50.0f);
+    view->addChild(ProbeWidget::create("row"));
+    auto* copy = dynamic_cast<ScrollView*>(view->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getDirection(), ScrollView::Direction::VERTICAL);
+    EXPECT_TRUE(copy->isBounceEnabled());
+    EXPECT_EQ(copy->getLayoutType(), palo2d::ui::Layout::Type::VERTICAL);
+    EXPECT_TRUE(copy->getInnerContainerSize().equals(Size(200.0f, 900.0f)));
+    EXPECT_EQ(copy->getChildrenCount(), 1);
+    ASSERT_NE(copy->getVerticalScrollBar(), nullptr);
+    EXPECT_TRUE(copy->getVerticalScrollBar()->getPositionFromCorner().equals(Vec2(8.0f, 12.0f)));
+    EXPECT_FLOAT_EQ(copy->getVerticalScrollBar()->getAutoHideTime(), 0.5f);
+}
+
 } // namespace
 
 } // namespace PaloWidgetTests
