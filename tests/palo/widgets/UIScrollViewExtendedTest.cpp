@@ -233,6 +233,29 @@ TEST_F(ExtendedViewTest, AHorizontalListLaysItsColumnsFromTheLeft) {
     }
 }
 
+// The screen supplies one node per row; the view only places them once and fills the rows that
+// come into view, without moving a node.
+TEST_F(ExtendedViewTest, ALazyListFillsTheRowsThatEnterWithoutMovingTheirNodes) {
+    UIScrollViewExtended* view = Show(UIScrollViewExtended::create(), Size(200.0f, 450.0f));
+    view->setItemObserver(&mScreen);
+    view->setDirection(ScrollView::Direction::VERTICAL);
+    view->setItemSize(Size(200.0f, 100.0f), true);
+    EXPECT_TRUE(mScreen.mCreated.empty());
+    std::vector<Node*> rows;
+    for (int i = 0; i < 20; ++i) {
+        rows.push_back(Node::create());
+        view->addChild(rows.back());
+    }
+    view->reloadItems(20);
+    EXPECT_EQ(mScreen.FilledRows(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    ShowRowAtTop(view, 1.5f);
+    EXPECT_EQ(mScreen.mFilled, (std::vector<std::pair<int, Node*>>{{7, rows[7]}}));
+    mScreen.FilledRows();
+    ShowRowAtTop(view, 5.5f);
+    EXPECT_EQ(mScreen.FilledRows(), (std::vector<int>{8, 9, 10, 11}));
+    for (int i = 0; i < 20; ++i) EXPECT_FLOAT_EQ(rows[static_cast<size_t>(i)]->getPositionY(), 1900.0f - 100.0f * i);
+}
+
 // Row 10 spans 1000 to 1100 points from the top of the content; the view shows 450 of them.
 TEST_F(ExtendedViewTest, ADockedRowIsPinnedBelowThenHiddenThenPinnedAbove) {
     UIScrollViewExtended* view = MakeList();
