@@ -279,7 +279,15 @@ bool WidgetReader::applyBinaryJsonKey(Widget* widget, const BinaryJsonLoader* lo
         if (relative) relative->setMargin(margin);
         if (type == 1 && linear) widget->setLayoutParameter(linear);
         else if (type == 2 && relative) widget->setLayoutParameter(relative);
-    } else {
+    } else if (!std::strcmp(key, "opacity")) _opacity = textToInt(value);
+    else if (!std::strcmp(key, "colorR")) _color.r = scenetext::ClampByte(textToInt(value));
+    else if (!std::strcmp(key, "colorG")) _color.g = scenetext::ClampByte(textToInt(value));
+    else if (!std::strcmp(key, "colorB")) _color.b = scenetext::ClampByte(textToInt(value));
+    else if (!std::strcmp(key, "flipX")) widget->setFlippedX(textToBool(value));
+    else if (!std::strcmp(key, "flipY")) widget->setFlippedY(textToBool(value));
+    else if (!std::strcmp(key, "anchorPointX")) _savedAnchorPoint.x = textToFloat(value);
+    else if (!std::strcmp(key, "anchorPointY")) _savedAnchorPoint.y = textToFloat(value);
+    else {
         return false;
     }
     return true;
