@@ -55,7 +55,7 @@ kelvstl::string BinLocalizationManager::lookUpText(const kelvstl::string& key) c
     if (mTexts.empty()) return key;
     const auto found = mTexts.find(key);
     if (found != mTexts.end()) return found->second;
-    if (mReported.find(key) == mReported.end()) {
+    if (!key.empty() && mReported.find(key) == mReported.end()) {
         mReported[key] = true;
         if (mReporter) mReporter(key, mReporterContext);
         else palo2d::log("No localized text for \"%s\"", key.c_str());
