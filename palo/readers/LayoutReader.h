@@ -1,5 +1,6 @@
 #pragma once
-// The reader of layouts (panels): background colour, gradient and image, clipping and layout type, from the four forms of a scene.
+// The reader of layouts (panels): background colour, gradient and image, clipping and layout
+// type, from the four forms of a scene. The container readers built on it run its steps.
 #include "palo/loader/SceneFile_generated.h"
 #include "palo/loader/WidgetReader.h"
 

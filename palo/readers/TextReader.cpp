@@ -23,6 +23,7 @@ namespace {
 
 // A font given by name: the file under the JSON file's folder when there is one, else the name.
 kelvstl::string TextFontOf(const char* name) {
+    if (!name || !*name) return {};
     const kelvstl::string path = WidgetReader::getJsonFileDirectory() + name;
     return palo2d::FileUtils::getInstance()->isFileExist(path) ? path : kelvstl::string(name);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The reader of text labels. Every text is a key of the game's string tables; a text marked
-// as localized passes through the current localization manager first, from the four forms of a scene.
+// The reader of text labels, from the four forms of a scene. Every text is a key of the game's
+// string tables; one marked as localized passes through the current localization manager first.
 #include "palo/loader/SceneFile_generated.h"
 #include "palo/loader/WidgetReader.h"
 
