@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -358,9 +359,14 @@ TEST_F(CommandLineTest, ALongRunShowsProgressAndStopsWithItsTotals) {
     }
     ::close(out[1]);
     ::close(slave);
-    // The terminal's text until the second game is counted.
+    // The terminal's text until the second game is counted (a run that never counts is
+    // stopped after a bound rather than playing on for hours).
     std::string terminal;
-    while (terminal.find("played 2 of 100000 games") == std::string::npos) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (terminal.find("played 2 of 100000 games") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
         char buffer[256];
         const ssize_t got = ::read(master, buffer, sizeof buffer);
         if (got <= 0) break;
