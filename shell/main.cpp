@@ -1,4 +1,5 @@
 #include "shell/GameApplication.h"
+#include "shell/GstBaseGameState.h"
 #include "data/io/AppFolders.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/GameDataLoader.h"
@@ -26,6 +27,10 @@
 namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;
+
+// A frame that loads the board's views stops starting new ones after this long, so that the
+// window still answers its close button while it loads.
+constexpr int32_t kViewLoadBudgetMs = 250;
 
 void OnStopSignal(int) { gStopRequested = 1; }
 
@@ -356,6 +361,8 @@ int main(int argc, char** argv) {
         }
         Zazi::RivoriApp::GameApplication::SetRecordFile(line.mRecordFile);
         Zazi::RivoriApp::GameApplication::SetEquipsDefaultHelpers(true);
+        // No loading screen is shown yet: the board's views are loaded as fast as frames allow.
+        Zazi::RivoriApp::GstBaseGameState::SetLoadBudgetMs(kViewLoadBudgetMs);
         // The game still plays, but the player hears once, now, that nothing of it will last.
         const std::string unsaved = WhyProgressCannotBeSaved();
         if (!unsaved.empty()) std::fprintf(stderr, "vududa: progress cannot be saved: %s\n", unsaved.c_str());
