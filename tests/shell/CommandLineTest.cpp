@@ -398,4 +398,32 @@ TEST_F(CommandLineTest, ALongRunShowsProgressAndStopsWithItsTotals) {
     EXPECT_EQ(output.find("played 1 of"), std::string::npos);
 }
 
+// A recorded game that names a power-up this version does not have is refused in the window,
+// with a failure, instead of an ordinary game played in its place.
+TEST_F(CommandLineTest, ARecordOfUnknownPowerUpsEndsTheWindowWithAFailure) {
+    const std::string recorded = mFolder + "/played.rec";
+    const ProgramRun play = RunProgram({"--seed", "3", "--record", recorded}, {mHome});
+    ASSERT_EQ(ExitCode(play), 0) << play.mErr;
+    std::string text;
+    {
+        const int fd = ::open(recorded.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+        ::close(fd);
+    }
+    const size_t at = text.find("\"powerups\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t id = text.find("\"id\":", at);
+    ASSERT_NE(id, std::string::npos) << text;
+    text.insert(id + 5, "4000");  // "id":0 becomes "id":40000, no power-up of this version
+    const std::string unknown = mFolder + "/unknown.rec";
+    ASSERT_TRUE(WriteTextFile(unknown, text));
+    const ProgramRun run = RunProgram({"--window", "--watch", unknown, "--frames", "300", "--size", "160x284"},
+                                      {mHome, "SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(ExitCode(run), 1) << run.mErr;
+    EXPECT_EQ(CountOf(run.mErr, "vududa: --watch: the file is not a recorded game this version can play\n"), 1u)
+        << run.mErr;
+}
+
 } // namespace
