@@ -10,6 +10,8 @@
 #include "data/savegame/AESDataEncrypter.h"
 #include "data/savegame/AsciiCompressor.h"
 #include "data/savegame/Base64.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "data/savegame/DataTransformGroup.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGJsonElement.h"
@@ -39,7 +41,23 @@
 #include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "server/AckGlobalRewardClaimCommand.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/CommandManager.h"
+#include "server/StoreGameDataCommand.h"
+#include "server/UpdateBattleCommand.h"
+#include "server/UpdatePlayerInventoryCommand.h"
+#include "server/UpdatePlayerStatsCommand.h"
+#include "server/UpdateTournamentCommand.h"
+#include "server/UseFreeSpinCommand.h"
 #include "BinaryJsonWriter.h"
+#include "SceneDocument.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
@@ -57,6 +75,7 @@
 #include "tests/support/ZipArchives.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +316,120 @@ void GameServerAnswerSeeds() {
     JsonUtil::StringJsonWriter failed;
     JsonUtil::WriteBool(failed, "error", true);
     Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
+}
+
+// Answers to the update commands, each entry with the members its handler reads.
+void UpdateAnswerSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    JsonUtil::StringJsonWriter answer;
+    JsonUtil::WriteString(answer, "result", "SUCCESS");
+    JsonUtil::WriteBeginArray(answer, "commands");
+    const char* names[] = {"useSpin", "awardFreeSpin", "boardReset", "linkFacebookId", "getGameData", "updateAvatarInfo", "updateBattle"};
+    for (const char* name : names) {
+        JsonUtil::WriteBeginObject(answer);
+        JsonUtil::WriteString(answer, "cmd", name);
+        JsonUtil::WriteString(answer, "result", "WARNING");
+        JsonUtil::WriteString(answer, "message", "BATTLE_ALREADY_EXPIRED");
+        JsonUtil::WriteBeginObject(answer, "obj");
+        JsonUtil::WriteInt(answer, "spins", 3);
+        JsonUtil::WriteInt(answer, "goldrushGames", 1);
+        JsonUtil::WriteInt64(answer, "NextFreeSpinTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt(answer, "BonusSquares", 2);
+        JsonUtil::WriteInt64(answer, "NextBoardResetTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt64(answer, "PremiumBoardStartTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt(answer, "UpgradedBonusSquares", 1);
+        JsonUtil::WriteInt(answer, "SpinsInStreak", 4);
+        JsonUtil::WriteString(answer, "gameData", "{\"watchVersion\":4,\"seed\":7}");
+        JsonUtil::WriteBeginObject(answer, "playerProfile");
+        JsonUtil::WriteEndObject(answer);
+        JsonUtil::WriteEndObject(answer);
+        JsonUtil::WriteEndObject(answer);
+    }
+    JsonUtil::WriteEndArray(answer);
+    Put("game_server_answer", "seed-updates", std::string(answer.GetText().c_str()));
+}
+
+// The saved command queue as the command manager writes it, with a command of every class that
+// is saved, each filled in full.
+void SavedCommandQueueSeeds() {
+    using namespace Zazi::RivoriApp::NARC;
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    if (!Zazi::GameFoundation::GameMessaging::GetServer()) {
+        Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
+    }
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
+    CommandManager* commands = CommandManager::GetInstance();
+    AppEngineCommandFactory::GetInstance()->Init();
+    AppEngineCommandSweeper::GetInstance()->Init();
+    auto* stats = new UpdatePlayerStatsCommand();
+    stats->FindStatField("Coins", 0)->AddDelta(5);
+    stats->FindStatField("Level", 0)->AddDelta(1);
+    stats->FindStatField("GamesPlayed", 0)->SetAbsolute(0);
+    stats->FindStatField64("DailyChallengeId", 0)->SetAbsolute(INT64_C(5000000000));
+    commands->AddCommand(stats);
+    auto* spender = new UpdatePlayerSpenderDataCommand();
+    spender->FindStatField64("LastPurchaseDate", 0)->SetAbsolute(INT64_C(1700000000123));
+    spender->FindTextField("SellId")->SetText("sku.1");
+    commands->AddCommand(spender);
+    auto* inventory = new UpdatePlayerInventoryCommand();
+    inventory->AddQuantity(4, 2);
+    commands->AddCommand(inventory);
+    auto* goals = new UpdatePlayerGoalDataCommand();
+    goals->SetState(3, 1);
+    goals->AddValue(3, 2);
+    commands->AddCommand(goals);
+    auto* unlocks = new UpdatePlayerUnlocksCommand();
+    unlocks->AddUnlockId(5);
+    unlocks->AddUnlockId(-5);
+    commands->AddCommand(unlocks);
+    auto* weekly = new UpdatePlayerWeeklyDataCommand();
+    weekly->AddUser(1, "fb-1", "Ann");
+    commands->AddCommand(weekly);
+    auto* avatar = new UpdatePlayerAvatarInfoCommand();
+    avatar->SetAvatarName("Bo");
+    avatar->mAvatarIconId = 6;
+    commands->AddCommand(avatar);
+    auto* spin = new UseFreeSpinCommand();
+    spin->mUsedSpins.AddDelta(-1);
+    spin->mBonusSquares.SetAbsolute(2147483647);
+    commands->AddCommand(spin);
+    auto* tournament = new UpdateTournamentCommand();
+    tournament->mTournamentId = 7;
+    tournament->mValue = 900;
+    tournament->mCompleted = true;
+    commands->AddCommand(tournament);
+    auto* leaderboard = new UpdateSinglePlayerLeaderboardCommand();
+    leaderboard->mSeed.SetAbsolute(INT64_C(3000000000));
+    leaderboard->AddFriendId("fb-2");
+    commands->AddCommand(leaderboard);
+    auto* upload = new StoreGameDataCommand();
+    upload->mType.SetText("battle");
+    upload->mGameData.SetText("{\"watchVersion\":4}");
+    commands->AddCommand(upload);
+    auto* claim = new AckGlobalRewardClaimCommand();
+    claim->mRewardId = 11;
+    commands->AddCommand(claim);
+    auto* reset = new ResetDailyBonusBoardCommand();
+    reset->mPremiumBoardTime.SetAbsolute(-1);
+    commands->AddCommand(reset);
+    auto* battle = new UpdateBattleCommand();
+    battle->mBattle.mBattleId = "b-1";
+    battle->mBattle.mMine.mGameData = "{\"seed\":4}";
+    battle->mBattle.mMine.mScore = 500;
+    battle->mBattle.mOpponent.mBot = true;
+    commands->AddCommand(battle);
+    JsonUtil::StringJsonWriter queue;
+    commands->WriteStoredQueue(queue);
+    Put("saved_command_queue", "seed-every-class", std::string(queue.GetText().c_str()));
+    AppEngineCommandSweeper::DestroyInstance();
+    AppEngineCommandFactory::DestroyInstance();
+    CommandManager::DestroyInstance();
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
+    Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
 }
 
 void ActionLogSeeds() {
@@ -872,6 +1005,78 @@ void Mp3DecodeSeeds() {
     Put("mp3_decode", "seed-damaged", damaged);
 }
 
+// Scene files from the scene tool, as the build makes them: the shipped test screen, screens with
+// nested handlers, a page view, a nested file, a class without a reader, a timeline with every
+// frame kind; and a cut copy.
+void SceneFileSeeds() {
+    const auto put = [](const std::string& name, const std::string& document) {
+        std::string bytes;
+        std::string error;
+        if (!SceneTool::ConvertSceneDocument(document, &bytes, &error)) {
+            std::fprintf(stderr, "scene seed %s: %s\n", name.c_str(), error.c_str());
+            return std::string();
+        }
+        Put("scene_file", name, bytes);
+        return bytes;
+    };
+    const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
+    const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
+    const Bytes screen = ReadFile(shipped);
+    if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
+    put("seed-handlers", R"(<Scene><ObjectData ctype="WidgetObjectData" Name="R" CustomClassName="LoaderTestScreen">
+        <Children><N ctype="WidgetObjectData" Name="W" CustomClassName="LoaderTestScreen" CallBackType="Touch" CallBackName="w">
+        <Children><N ctype="WidgetObjectData" Name="X" CallBackType="Click" CallBackName="x"/></Children></N>
+        <N ctype="WidgetObjectData" Name="Y" CallBackType="Event" CallBackName="y"/></Children></ObjectData></Scene>)");
+    put("seed-nodes", R"(<Scene><ObjectData ctype="NodeObjectData" Name="Root" Tag="3" Alpha="128" PercentWidthEnabled="True"
+        HorizontalEdge="LeftEdge"><Size X="10" Y="20"/><CColor R="1" G="2" B="3"/><PrePosition X="0.5" Y="0.5"/>
+        <Children><N ctype="SingleNodeObjectData" Name="S"/><N ctype="GhostObjectData" Name="G"/>
+        <N ctype="ProjectNodeObjectData" Name="P" InnerActionSpeed="2"><FileData Path="nested.csd"/></N>
+        <N ctype="SimpleAudioObjectData" Name="A"/></Children></ObjectData></Scene>)");
+    const std::string frames = put("seed-timeline", R"(<Scene><Textures><Sheet Path="sheet.plist"/></Textures>
+        <Animation Duration="40" Speed="0.5">
+        <Timeline ActionTag="1" Property="Position"><Frame FrameIndex="0" X="1" Y="2" EasingType="3"><EasingPoint X="0.1" Y="0.2"/></Frame></Timeline>
+        <Timeline ActionTag="1" Property="Scale"><Frame FrameIndex="5" X="2" Y="2" Tween="False"/></Timeline>
+        <Timeline ActionTag="1" Property="CColor"><Frame R="9" G="8" B="7"/></Timeline>
+        <Timeline ActionTag="1" Property="FileData"><Frame Path="a.png" Plist="sheet.plist" Type="1"/></Timeline>
+        <Timeline ActionTag="1" Property="FrameEvent"><Frame Value="go"/></Timeline>
+        <Timeline ActionTag="1" Property="Alpha"><Frame Value="12"/></Timeline>
+        <Timeline ActionTag="1" Property="VisibleForFrame"><Frame Value="False"/></Timeline>
+        <Timeline ActionTag="1" Property="ActionValue"><Frame InnerActionType="1" CurrentAnimationName="in"/></Timeline>
+        <Timeline ActionTag="1" Property="BlendFunc"><Frame Src="770" Dst="1"/></Timeline>
+        <Timeline ActionTag="1" Property="Rotation"><Frame/></Timeline></Animation>
+        <AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="20"/></AnimationList>
+        <ObjectData ctype="NodeObjectData" Name="Animated" ActionTag="1"/></Scene>)");
+    if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+}
+
+// Archives of the platform SDK's persistence stores, written by a store: in the clear, encrypted
+// (which the replay cannot decrypt: its key is its own) and of another version.
+void VantaArchiveSeeds() {
+    using namespace Zazi::Vanta;
+    FuzzSupport::UseScratchHome();
+    VantaBaseCore::getInstance();
+    VantaBase::setupVanta();
+    const std::shared_ptr<VantaPersistenceServiceImpl> service = VantaPersistenceService::getComponent();
+    const std::string path = VantaPersistenceImpl::getPersistencePath("seed", kVantaStorageDocument).value_or("");
+    if (!service || path.empty()) return;
+    auto store = service->getPersistence("seed", kVantaStorageDocument);
+    ::Json::Value list(::Json::arrayValue);
+    list.append("a");
+    list.append(2.5);
+    store->addEntries({::Json::Value("de-DE"), ::Json::Value("language"), list, ::Json::Value("k"), ::Json::Value(7), ::Json::Value("receipt")});
+    store->synchronize();
+    const Bytes plain = ReadFile(path);
+    Put("vanta_archive", "seed-plain", plain.data(), plain.size());
+    store->setEncryption(true);
+    store->synchronize();
+    const Bytes sealed = ReadFile(path);
+    Put("vanta_archive", "seed-encrypted", sealed.data(), sealed.size());
+    std::string old(plain.begin(), plain.end());
+    const size_t version = old.find("101");
+    if (version != std::string::npos) old.replace(version, 3, "100");
+    Put("vanta_archive", "seed-old-version", old);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -879,12 +1084,15 @@ int main(int argc, char** argv) {
     }
     gOut = argv[1];
     RefPackSeeds();
+    VantaArchiveSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
+    UpdateAnswerSeeds();
+    SavedCommandQueueSeeds();
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();
@@ -908,6 +1116,7 @@ int main(int argc, char** argv) {
     UiEngineSeeds();
     BundleReaderSeeds();
     BinaryJsonSeeds();
+    SceneFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();
