@@ -505,11 +505,14 @@ Image GridLine(const std::string& name, const Colour& colour) {
 // ice blue; each with a dark outline and a drop shadow. The multiplier's digits are white on the
 // additive glow layer, where the outline and shadow add nothing and the light is the figure.
 Image DigitPicture(const std::string& name, const std::string& prefix, const std::string& key) {
-    std::string text = key;
-    if (key == "Comma") text = ",";
-    else if (key == "Decimil") text = ".";
-    else if (key == "Colon") text = ":";
-    else if (key == "Space") text = " ";
+    // Made whole from one pointer: assigning a one-letter literal draws a false overlap
+    // warning from the optimiser.
+    const char* glyph = key == "Comma"     ? ","
+                        : key == "Decimil" ? "."
+                        : key == "Colon"   ? ":"
+                        : key == "Space"   ? " "
+                                           : key.c_str();
+    const std::string text = glyph;
     const float size = prefix == "Time" ? 34.0f : 40.0f;
     Lettering& font = DisplayFont();
     const uint32_t height = static_cast<uint32_t>(size * 1.05f);

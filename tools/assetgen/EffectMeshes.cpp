@@ -40,7 +40,10 @@ std::string Number(float value) {
 std::string SideFile(const XMesh& mesh, int frames, const std::function<float(int)>& alphaOf,
                      const std::function<float(int)>& scrollOf = nullptr) {
     std::string vertices;
-    for (size_t v = 0; v < mesh.mVertices.size(); ++v) vertices += (v ? ";" : "") + std::to_string(v);
+    for (size_t v = 0; v < mesh.mVertices.size(); ++v) {
+        if (v) vertices += ';';
+        vertices += std::to_string(v);
+    }
     std::string out = "<?xml version=\"1.0\"?>\n<Graphics3DExtension>\n";
     out += "<Geometry id=\"" + mesh.mName + "\"><ColorChannel id=\"0\" material_id=\"0\" vertex_id=\"" + vertices + "\">\n";
     for (int frame = 0; frame < frames; ++frame) {

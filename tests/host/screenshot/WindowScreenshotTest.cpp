@@ -1495,7 +1495,9 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     CellCentre(4, 2, x, y);
     EXPECT_GT(changedAround(x, y, 60, 60), 300) << "the disc around the nuke's cell is gone under the flash";
     // The clock runs on while frames are slow: what fades may be gone before the halt.
-    if (nukeView->GetFlash().IsShown()) EXPECT_GT(changedAround(320, 300, 100, 60), 300) << "the flash covers the screen";
+    if (nukeView->GetFlash().IsShown()) {
+        EXPECT_GT(changedAround(320, 300, 100, 60), 300) << "the flash covers the screen";
+    }
     for (int i = 0; i < 400 && !nuke.mFinishes; ++i) Frames(1);
     EXPECT_EQ(nuke.mFinishes, 1);
     Capture("destruction-nuke-over");
@@ -1541,8 +1543,9 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     auto* lasersView = dynamic_cast<Zazi::RivoriApp::LasersAnimationView*>(animations->FindView(0, 3));
     ASSERT_NE(lasersView, nullptr);
     CellCentre(5, 2, x, y);
-    if (lasersView->GetBeam(1)->IsActive())
+    if (lasersView->GetBeam(1)->IsActive()) {
         EXPECT_GT(changedAround(x, y, 200, 60), 300) << "the beams and their stars show over their rows";
+    }
     for (int i = 0; i < 200 && !lasers.mFinishes; ++i) Frames(1);
     EXPECT_EQ(lasers.mFinishes, 1);
     for (int32_t row : {1, 2, 3})
@@ -1560,11 +1563,12 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     Capture("destruction-magnet");
     auto* magnetView = dynamic_cast<Zazi::RivoriApp::MagnetAnimationView*>(animations->FindView(0, 2));
     ASSERT_NE(magnetView, nullptr);
-    if (magnetView->GetMagnet(1)->GetQuad(0).IsShown())
+    if (magnetView->GetMagnet(1)->GetQuad(0).IsShown()) {
         EXPECT_GT(changedAround(Zazi::RivoriApp::Layout::GetMatrixCornerX() + 30, Zazi::RivoriApp::Layout::GetMatrixCenterY(),
                                 40, 40),
                   100)
             << "the middle magnet shows at the left edge";
+    }
     Frames(40);
 
     refill();
@@ -1592,8 +1596,9 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     ASSERT_NE(swellView, nullptr);
     // Column 6 unless the falling piece has landed in it meanwhile.
     CellCentre(swell.GetGapColumn(), 12, x, y);
-    if (swellView->GetFlame().IsShown() && swellView->GetFlame().HasRunningBehavior())
+    if (swellView->GetFlame().IsShown() && swellView->GetFlame().HasRunningBehavior()) {
         EXPECT_GT(changedAround(x, y, 60, 200), 200) << "the flame and the knocked-out minos show over the open column";
+    }
     for (int i = 0; i < 400 && !swell.mFinishes; ++i) Frames(1);
     EXPECT_EQ(swell.mFinishes, 1);
     // The effect's own end is counted here instead of run: the engine is sent on by hand.
