@@ -107,16 +107,18 @@ public:
 };
 
 // One merged vertex: 2D position in screen pixels, colour bytes, texture coordinates in fixed
-// point with 16384 meaning 1.0.
+// point with 16384 meaning 1.0. The colour bytes are in the order the driver's shaders read
+// (`MergedColorOrder`), so they are written and read only through `SetColor` and `Color`.
 struct MergedVertex {
     int16_t mX;
     int16_t mY;
-    uint8_t mRed;
-    uint8_t mGreen;
-    uint8_t mBlue;
-    uint8_t mAlpha;
+    uint8_t mColor[4];
     int16_t mU;
     int16_t mV;
+
+    // The engine colour: alpha in the top byte, then red, green, blue.
+    void SetColor(uint32_t argb);
+    uint32_t Color() const;
 };
 static_assert(sizeof(MergedVertex) == 12);
 

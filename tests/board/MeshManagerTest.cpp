@@ -330,7 +330,7 @@ TEST_F(MeshManagerTest, ColoursAndTextureCoordinates) {
     mManager->SetFragmentColor(q, 10, 20, 30, 40);
     for (int i = 0; i < 4; ++i) {
         const MergedVertex v = Vertex(q, i);
-        EXPECT_EQ((std::vector<int>{v.mRed, v.mGreen, v.mBlue, v.mAlpha}), (std::vector<int>{10, 20, 30, 40}));
+        EXPECT_EQ(v.Color(), 0x280A141Eu);
     }
     EXPECT_EQ(Vertex(q, 1).mU, 16384);
     EXPECT_EQ(Vertex(q, 1).mV, 16384);
@@ -343,7 +343,7 @@ TEST_F(MeshManagerTest, ColoursAndTextureCoordinates) {
     Quad(1);
     mManager->Prepare();
     const MergedVertex v = Vertex(q, 0);
-    EXPECT_EQ((std::vector<int>{v.mRed, v.mGreen, v.mBlue, v.mAlpha}), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(v.Color(), 0x280A141Eu);
     EXPECT_TRUE(mManager->IsFragmentShown(q));
 }
 
