@@ -7,14 +7,19 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoEngine.h"
+#include "board/Layout.h"
+#include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoCoinView.h"
 #include "runtime/GameMessaging.h"
+#include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -39,6 +44,24 @@ protected:
             SDL_Delay(4);
         }
     }
+    // The window's pixel at (x, y) from the top left, as RGB.
+    std::array<int, 3> PixelAt(int x, int y) {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        uint8_t p[4] = {};
+        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2]};
+    }
+    // How many pixels of the square of that half size round (x, y) pass the test.
+    template <typename Test>
+    int CountAround(int x, int y, int half, Test test) {
+        int count = 0;
+        for (int dy = -half; dy <= half; ++dy) {
+            for (int dx = -half; dx <= half; ++dx) count += test(PixelAt(x + dx, y + dy)) ? 1 : 0;
+        }
+        return count;
+    }
     // Writes what the window shows; the number of distinct colours in it.
     size_t Shoot(const std::string& name) {
         int width = 0;
@@ -57,13 +80,45 @@ protected:
 };
 
 TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
+    namespace Layout = Zazi::RivoriApp::Layout;
+    // A game with golden minos: their coins fly to the coin counter, which the HUD opens.
+    ASSERT_NE(GstGamePlayState::GetSession(), nullptr);
+    GstGamePlayState::GetSession()->SetGoldenMinos(true);
+    // The countdown reports its start on the game server.
+    struct CountdownStart : Zazi::Messaging::IHandler {
+        bool HandleMessage(unsigned int, void* data) override {
+            const auto* report = static_cast<const Zazi::RivoriApp::ViewReport*>(data);
+            if (report && report->mViewId == Zazi::RivoriApp::kViewCountdown) mStarted = true;
+            return false;
+        }
+        bool mStarted = false;
+    } countdown;
+    Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
+    ASSERT_NE(game, nullptr);
+    game->AddHandler(&countdown, Zazi::RivoriApp::kGameMsgViewStarted);
     GstGamePlayState* play = nullptr;
-    for (int i = 0; i < 1500 && !(play && play->IsEngineRunning()); ++i) {
+    for (int i = 0; i < 1500 && !countdown.mStarted; ++i) {
         Pump(1);
         play = Play();
     }
-    ASSERT_TRUE(play && play->IsEngineRunning()) << "the application did not start a game";
+    game->RemoveHandler(&countdown, Zazi::RivoriApp::kGameMsgViewStarted);
+    ASSERT_TRUE(countdown.mStarted && play) << "no countdown before the game";
+    // The countdown's number is drawn in the board's centre, bright over the dark board.
+    Pump(8);
+    Shoot("gameplay-countdown.png");
+    const auto bright = [](const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}) >= 200; };
+    EXPECT_GT(CountAround(Layout::GetCenterX(), Layout::GetMatrixCenterY(), 30, bright), 100)
+        << "no countdown number in the board's centre";
+    for (int i = 0; i < 1500 && !play->IsEngineRunning(); ++i) Pump(1);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the application did not start a game";
     Pump(60);
+    // The coin counter shows its golden coin at the left of the score line.
+    auto* coinView = play->GetSubState(Zazi::RivoriApp::kSlotCoins);
+    ASSERT_NE(coinView, nullptr);
+    EXPECT_TRUE(coinView->IsOpen()) << "the coin counter was not opened";
+    const auto golden = [](const std::array<int, 3>& p) { return p[0] >= 160 && p[1] >= 100 && p[2] <= p[1] - 40; };
+    EXPECT_GT(CountAround(static_cast<int>(Layout::GetHudCoinX()), static_cast<int>(Layout::GetHudCoinY()), 12, golden), 20)
+        << "no golden coin at the coin counter";
     int32_t coins = 125;
     Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(Zazi::RivoriApp::CoCoinView::kGameMsgCoinsArrived,
                                                                  &coins);
