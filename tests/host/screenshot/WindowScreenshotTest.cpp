@@ -44,6 +44,7 @@
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriTimer.h"
+#include "game/core/ScoreListener.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGame.h"
@@ -666,6 +667,39 @@ TEST_F(WindowArtPlay, EveryAssetTheGameAsksForIsThere) {
     EXPECT_GT(placed, 0);
     Frames(10);
     Capture("art-powerups");
+
+    // Every special move's banner, so that the game looks up every text a banner shows: the
+    // twists of each size, the cascades, and the four- and more-line clears back to back.
+    {
+        using namespace Zazi::RivoriCore;
+        for (const auto& [kind, lines] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}}) {
+            QuadrelResult result;
+            result.mRotationSpecialMove = kind;
+            result.mLinesCleared = lines;
+            QuadrelLockedDownInfo info(result, lines > 0, 0, 0, 100, lines);
+            EngineMessaging::Send(kMsgQuadrelLockedDown, &info);
+            Frames(4);
+        }
+        for (int32_t level = 0; level < 3; ++level) {
+            EngineMessaging::Send(kMsgSpecialCascade, &level);
+            Frames(4);
+        }
+        int32_t backToBack = 0;
+        EngineMessaging::Send(kMsgMoreThanFourLinesCleared, &backToBack);
+        Frames(4);
+        backToBack = 1;
+        EngineMessaging::Send(kMsgFourLinesCleared, &backToBack);
+        Frames(6);
+        Capture("art-banner");
+        // The banner's lines lie inside the screen: the columns at its two edges, over the
+        // matrix's height, show nothing as bright as lettering.
+        for (int x : {0, 1, 638, 639}) {
+            for (int y = Zazi::RivoriApp::Layout::GetMatrixTopEdgeY(); y < Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY(); ++y) {
+                const Pixel p = At(x, y);
+                ASSERT_LT(std::min({p.mRed, p.mGreen, p.mBlue}), 200) << "a banner pixel at the screen's edge " << x << "," << y;
+            }
+        }
+    }
 
     const SDL_Keycode moves[] = {SDLK_x, SDLK_RIGHT, SDLK_UP, SDLK_z, SDLK_LEFT, SDLK_LEFT, SDLK_UP,
                                  SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP, SDLK_c, SDLK_UP};
