@@ -6,6 +6,7 @@
 #include "shell/GstGamePlayState.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
+#include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "board/Layout.h"
 #include "gameplay/GamePlayMessages.h"
@@ -128,6 +129,30 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgFourLinesCleared, &backToBack);
     Pump(8);
     EXPECT_GT(Shoot("gameplay-views.png"), 8u);
+
+    // The last seconds' warning tints the matrix red-orange: over the empty top rows, it adds
+    // more red than blue.
+    const int spotX = Layout::GetCenterX();
+    const int spotY = Layout::GetMatrixTopEdgeY() + Layout::GetCellSize();
+    const auto channels = [&](int x, int y) {
+        std::array<long, 3> sum{};
+        for (int dy = -10; dy <= 10; ++dy) {
+            for (int dx = -10; dx <= 10; ++dx) {
+                const std::array<int, 3> p = PixelAt(x + dx, y + dy);
+                for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            }
+        }
+        return sum;
+    };
+    const std::array<long, 3> calm = channels(spotX, spotY);
+    Zazi::RivoriCore::RivoriTimer* timer = play->GetEngine()->GetTimer();
+    ASSERT_NE(timer, nullptr);
+    timer->AddTime(-(timer->GetRemaining() - 8000), false, false);
+    Pump(10);
+    const std::array<long, 3> warned = channels(spotX, spotY);
+    Shoot("gameplay-last-seconds.png");
+    EXPECT_GT(warned[0] - calm[0], warned[2] - calm[2] + 21 * 21 * 20)
+        << "the warning adds red " << warned[0] - calm[0] << " and blue " << warned[2] - calm[2];
     play->GetEngine()->GetFrenzy()->Start();
     Pump(20);
     EXPECT_GT(Shoot("gameplay-frenzy.png"), 8u);
