@@ -319,14 +319,26 @@ Image Word(const std::string& name, const std::string& text, uint32_t width, uin
 }
 
 // A banner's frame: the word pops in (grows past its size, settles), holds, then fades.
-Image BannerFrame(const std::string& name, const std::string& text, const Colour& colour, int frame, int frames) {
+// One half of a clear's banner: the banner view draws the picture left of the screen's centre
+// and its mirror image right of it, so the picture holds no lettering (the banner's text lines
+// name the clear). A glowing ribbon grows from the centre (the picture's right edge) outwards,
+// with chevrons pointing at the text, and fades at the end of the series.
+Image BannerFrame(const std::string& name, const Colour& colour, int frame, int frames) {
     const float t = frames > 1 ? static_cast<float>(frame - 1) / static_cast<float>(frames - 1) : 1.0f;
-    float scale = 1.0f, alpha = 1.0f;
-    if (t < 0.25f) scale = 0.55f + (t / 0.25f) * 0.6f;
-    else if (t < 0.4f) scale = 1.15f - ((t - 0.25f) / 0.15f) * 0.15f;
+    float reach = 1.0f, alpha = 1.0f;
+    if (t < 0.3f) reach = 0.2f + (t / 0.3f) * 0.8f;
     if (t > 0.75f) alpha = 1.0f - (t - 0.75f) / 0.25f * 0.85f;
-    Image image = Word(name, text, 256, 64, colour, scale, alpha);
-    return image;
+    constexpr float kWidth = 256.0f, kHeight = 64.0f;
+    Canvas canvas(static_cast<uint32_t>(kWidth), static_cast<uint32_t>(kHeight));
+    const float left = kWidth * (1.0f - reach);
+    GlowBox(canvas, {left + 8.0f, 27.0f, kWidth - left - 8.0f, 10.0f}, 14.0f, WithAlpha(colour, 0.75f * alpha), 1.6f);
+    Line(canvas, left + 6.0f, 32.0f, kWidth, 32.0f, 4.0f, WithAlpha(Palette::kText, alpha), true);
+    for (int i = 0; i < 3; ++i) {
+        const float x = left + (kWidth - left) * (0.15f + 0.22f * static_cast<float>(i));
+        Line(canvas, x, 16.0f, x + 12.0f, 32.0f, 3.0f, WithAlpha(colour, alpha));
+        Line(canvas, x + 12.0f, 32.0f, x, 48.0f, 3.0f, WithAlpha(colour, alpha));
+    }
+    return canvas.ToImage(name);
 }
 
 // ---- Backgrounds --------------------------------------------------------------------------------
@@ -772,17 +784,16 @@ Image DrawBoardPicture(const std::string& name) {
     // Banners: the picture series of the clears.
     struct Banner {
         const char* mPrefix;
-        const char* mText;
         const Colour* mColour;
         int mFrames;
     };
     static const Banner kBanners[] = {
-        {"rivori_plus_", "RIVORI+", &Palette::kMagenta, 16}, {"rivori_", "RIVORI!", &Palette::kCyan, 17},
-        {"MegaCascade_", "MEGA CASCADE", &Palette::kFrenzyOrange, 17}, {"UltraCascade_", "ULTRA CASCADE", &Palette::kMagenta, 20},
-        {"Cascade_", "CASCADE", &Palette::kGold, 17},
+        {"rivori_plus_", &Palette::kMagenta, 16}, {"rivori_", &Palette::kCyan, 17},
+        {"MegaCascade_", &Palette::kFrenzyOrange, 17}, {"UltraCascade_", &Palette::kMagenta, 20},
+        {"Cascade_", &Palette::kGold, 17},
     };
     for (const Banner& banner : kBanners) {
-        if (StartsWith(name, banner.mPrefix)) return BannerFrame(name, banner.mText, *banner.mColour, frame, banner.mFrames);
+        if (StartsWith(name, banner.mPrefix)) return BannerFrame(name, *banner.mColour, frame, banner.mFrames);
     }
     if (StartsWith(name, "hardDrop")) return Streak(name, 32, 128, ColourWord(name.substr(8), Palette::kWhite));
     // The effect meshes' pictures.
