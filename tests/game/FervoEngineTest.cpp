@@ -227,6 +227,10 @@ TEST_F(FervoEngineTest, ATopOutEarnsNoPointsNoMultiplierAndNoBackToBack) {
     ASSERT_GE(engine.GetRules()->mLinesClearedOnTopOut, 4) << "enough rows to be a four-line clear";
     auto* score = dynamic_cast<FervoScore*>(engine.GetScore());
     ASSERT_NE(score, nullptr);
+    // Scoring runs once the start's rain is over.
+    auto* calculator = dynamic_cast<FervoScoreCalculator*>(score->GetCalculator());
+    ASSERT_NE(calculator, nullptr);
+    calculator->SetActive(true);
     engine.GetMatrix()->CreateAt(Mino::kKindNormal, 0, 0);
     const int32_t pointsBefore = score->GetPoints();
     const int32_t multiplierBefore = score->GetMultiplier();
