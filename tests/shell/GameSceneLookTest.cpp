@@ -9,6 +9,8 @@
 #include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "board/VertexBufferManager.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoCoinView.h"
 #include "runtime/GameMessaging.h"
@@ -33,6 +35,14 @@ using Zazi::RivoriApp::GstGamePlayState;
 
 class GameSceneLookTest : public ShellHostFixture {
 protected:
+    void SetUp() override {
+        // A game-play state run without the application earlier in the process leaves the
+        // board kit's singletons behind, built without a driver: the application would take
+        // them over and draw no art.
+        Zazi::RivoriApp::MeshManager::DestroyInstance();
+        Zazi::RivoriApp::VertexBufferManager::DestroyInstance();
+        ShellHostFixture::SetUp();
+    }
     GstGamePlayState* Play() {
         Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
         return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
