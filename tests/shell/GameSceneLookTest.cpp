@@ -13,6 +13,7 @@
 #include "board/VertexBufferManager.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoCoinView.h"
+#include "gameplay/views/CoFervoMultiplierView.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -139,6 +141,33 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgFourLinesCleared, &backToBack);
     Pump(8);
     EXPECT_GT(Shoot("gameplay-views.png"), 8u);
+
+    // A two-digit multiplier stays inside its ring: no pixel of its white digits lies outside it.
+    {
+        auto* multiplier = dynamic_cast<Zazi::RivoriApp::CoFervoMultiplierView*>(
+            play->GetSubState(Zazi::RivoriApp::kSlotMultiplier));
+        ASSERT_NE(multiplier, nullptr);
+        multiplier->SetMultiplierText(10);
+        Pump(2);
+        Shoot("gameplay-multiplier.png");
+        Zazi::RivoriApp::UI::Quad& ring = multiplier->GetCircle();
+        const float radius = ring.GetWidth() / 2.0f;
+        const int cx = static_cast<int>(ring.GetX());
+        const int cy = static_cast<int>(ring.GetY());
+        int inside = 0;
+        int outside = 0;
+        for (int y = cy - 60; y <= cy + 60; ++y) {
+            for (int x = cx - 40; x <= std::min(cx + 40, 639); ++x) {
+                const std::array<int, 3> p = PixelAt(x, y);
+                if (std::min({p[0], p[1], p[2]}) < 225) continue;
+                const float d = std::hypot(static_cast<float>(x - cx), static_cast<float>(y - cy));
+                (d <= radius ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 20) << "no digits in the ring";
+        EXPECT_EQ(outside, 0) << "digits outside the ring of radius " << radius;
+        multiplier->SetMultiplierText(1);
+    }
 
     // The last seconds' warning tints the matrix red-orange: over the empty top rows, it adds
     // more red than blue.

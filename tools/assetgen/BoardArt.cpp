@@ -14,6 +14,9 @@ using namespace Paint;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// The top-out lines are drawn at their picture's size from the matrix's corner (a unit in from its
+// left edge): as wide as the matrix of the game's window less a unit at each side.
+constexpr uint32_t kTopOutLineWidth = 396;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -855,7 +858,7 @@ Image DrawBoardPicture(const std::string& name) {
     // The board's frame and lines.
     if (name == "MatrixLine.tga") return GridLine(name, WithAlpha(Palette::kPanelRim, 0.28f));
     if (name == "MatrixFrenzyLine.tga") return GridLine(name, WithAlpha(Palette::kMagenta, 0.4f));
-    if (name == "MatrixLine_Red.tga") return Bar(name, 256, 8, Palette::kRed, Darker(Palette::kRed, 0.3f), false, false);
+    if (name == "MatrixLine_Red.tga") return Bar(name, kTopOutLineWidth, 8, Palette::kRed, Darker(Palette::kRed, 0.3f), false, false);
     if (name == "board_border.tga") return Bar(name, 256, 16, Palette::kPanelRim, Palette::kPanel, false, false);
     if (name == "brickline.tga") return Bar(name, 256, 16, Palette::kOrange, Darker(Palette::kBrown, 0.2f), false, false);
     if (StartsWith(name, "MatrixBorderGlow_Vertical")) return SoftGlow(name, 32, 256, WithAlpha(Palette::kMagenta, 0.8f));
@@ -1004,10 +1007,12 @@ Image DrawBoardPicture(const std::string& name) {
         });
     }
     if (name == "multiplier_circle.tga") {
-        Canvas canvas(48, 48);
-        FillDisc(canvas, 24, 24, 22, Solid(WithAlpha(Palette::kPanelShade, 0.9f)));
-        StrokeCircle(canvas, 24, 24, 21, 3.0f, Palette::kGold);
-        Gloss(canvas, {2, 2, 44, 44}, 22, 0.2f);
+        // Drawn at 0.8 of its size in the multiplier's tab: wide enough inside for a two-digit
+        // multiplier ("x10") in the tab's font, and still inside the tab.
+        Canvas canvas(96, 96);
+        FillDisc(canvas, 48, 48, 45, Solid(WithAlpha(Palette::kPanelShade, 0.9f)));
+        StrokeCircle(canvas, 48, 48, 43, 4.0f, Palette::kGold);
+        Gloss(canvas, {3, 3, 90, 90}, 45, 0.2f);
         return canvas.ToImage(name);
     }
     if (name == "Shockwave_Watercolor.tga") return Ring(name, 128, Palette::kIce, 6.0f);

@@ -590,6 +590,24 @@ TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgTopOutRowsFollow);
     for (int i = 0; i < 200 && topOut->GetStep() < 13; ++i) Frames(1);
     Capture("board-top-out");
+    // The red top-out lines run across the matrix's whole width.
+    {
+        const int left = Zazi::RivoriApp::Layout::GetMatrixLeftX();
+        const int right = Zazi::RivoriApp::Layout::GetMatrixRightX();
+        const auto red = [](const Pixel& p) { return p.mRed >= 120 && p.mRed > p.mGreen + 50 && p.mRed > p.mBlue + 50; };
+        double best = 0.0;
+        for (int row : {16, 15}) {
+            CellCentre(0, row, x, y);
+            int covered = 0;
+            for (int px = left + 4; px < right - 4; ++px) {
+                bool any = false;
+                for (int dy = -5; dy <= 5 && !any; ++dy) any = red(At(px, y + dy));
+                covered += any ? 1 : 0;
+            }
+            best = std::max(best, static_cast<double>(covered) / (right - left - 8));
+        }
+        EXPECT_GE(best, 0.9) << "the top-out lines cover only part of the matrix's width";
+    }
 }
 
 // A game with power-ups equipped and a finisher chosen, every power-up's mino placed on the
