@@ -14,6 +14,7 @@
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoCoinView.h"
 #include "gameplay/views/CoFervoMultiplierView.h"
+#include "gameplay/views/CoFervoTimerView.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
@@ -97,24 +98,26 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     // A game with golden minos: their coins fly to the coin counter, which the HUD opens.
     ASSERT_NE(GstGamePlayState::GetSession(), nullptr);
     GstGamePlayState::GetSession()->SetGoldenMinos(true);
-    // The countdown reports its start on the game server.
-    struct CountdownStart : Zazi::Messaging::IHandler {
-        bool HandleMessage(unsigned int, void* data) override {
+    // The countdown reports its start and its end on the game server.
+    struct CountdownReports : Zazi::Messaging::IHandler {
+        bool HandleMessage(unsigned int id, void* data) override {
             const auto* report = static_cast<const Zazi::RivoriApp::ViewReport*>(data);
-            if (report && report->mViewId == Zazi::RivoriApp::kViewCountdown) mStarted = true;
+            if (!report || report->mViewId != Zazi::RivoriApp::kViewCountdown) return false;
+            (id == Zazi::RivoriApp::kGameMsgViewStarted ? mStarted : mFinished) = true;
             return false;
         }
         bool mStarted = false;
+        bool mFinished = false;
     } countdown;
     Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
     ASSERT_NE(game, nullptr);
     game->AddHandler(&countdown, Zazi::RivoriApp::kGameMsgViewStarted);
+    game->AddHandler(&countdown, Zazi::RivoriApp::kGameMsgViewFinished);
     GstGamePlayState* play = nullptr;
     for (int i = 0; i < 1500 && !countdown.mStarted; ++i) {
         Pump(1);
         play = Play();
     }
-    game->RemoveHandler(&countdown, Zazi::RivoriApp::kGameMsgViewStarted);
     ASSERT_TRUE(countdown.mStarted && play) << "no countdown before the game";
     // The countdown's number is drawn in the board's centre, bright over the dark board.
     Pump(8);
@@ -122,9 +125,28 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     const auto bright = [](const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}) >= 200; };
     EXPECT_GT(CountAround(Layout::GetCenterX(), Layout::GetMatrixCenterY(), 30, bright), 100)
         << "no countdown number in the board's centre";
-    for (int i = 0; i < 1500 && !play->IsEngineRunning(); ++i) Pump(1);
+    for (int i = 0; i < 1500 && !countdown.mFinished; ++i) Pump(1);
+    game->RemoveHandler(&countdown, Zazi::RivoriApp::kGameMsgViewStarted);
+    game->RemoveHandler(&countdown, Zazi::RivoriApp::kGameMsgViewFinished);
+    ASSERT_TRUE(countdown.mFinished) << "the countdown did not end";
     ASSERT_TRUE(play->IsEngineRunning()) << "the application did not start a game";
+    // Once the countdown is over it leaves nothing over the board's centre.
+    Pump(3);
+    Shoot("gameplay-play-begins.png");
+    EXPECT_EQ(CountAround(Layout::GetCenterX(), Layout::GetMatrixCenterY(), 30, bright), 0)
+        << "the countdown stays on the board after it";
     Pump(60);
+    // The frenzy meter's two bars stand upright beside the matrix's edges, as the view fills them
+    // from the bottom up; they do not lie across the board.
+    {
+        auto* timer = dynamic_cast<Zazi::RivoriApp::CoFervoTimerView*>(play->GetSubState(Zazi::RivoriApp::kSlotTimer));
+        ASSERT_NE(timer, nullptr);
+        for (int32_t role : {Zazi::RivoriApp::CoFervoTimerView::kLeftMeterBack, Zazi::RivoriApp::CoFervoTimerView::kRightMeterBack}) {
+            Zazi::RivoriApp::UI::Quad& bar = timer->GetQuad(role);
+            EXPECT_GT(bar.GetHeight(), 10.0f * bar.GetWidth()) << "meter bar " << role << " lies on its side";
+            EXPECT_LE(bar.GetWidth(), static_cast<float>(Layout::GetCellSize())) << "meter bar " << role;
+        }
+    }
     // The coin counter shows its golden coin at the left of the score line.
     auto* coinView = play->GetSubState(Zazi::RivoriApp::kSlotCoins);
     ASSERT_NE(coinView, nullptr);

@@ -17,6 +17,9 @@ constexpr float kPi = 3.14159265358979f;
 // The top-out lines are drawn at their picture's size from the matrix's corner (a unit in from its
 // left edge): as wide as the matrix of the game's window less a unit at each side.
 constexpr uint32_t kTopOutLineWidth = 396;
+// The frenzy meter's bars: as wide as the strip the view leaves them beside the matrix's edge.
+constexpr uint32_t kMeterWidth = 16;
+constexpr uint32_t kMeterHeight = 600;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -215,6 +218,22 @@ Image Bar(const std::string& name, uint32_t width, uint32_t height, const Colour
         StrokeRoundedRect(canvas, {r.mX + 3, r.mY + 3, r.mWidth - 6, r.mHeight - 6}, radius - 3, 1.0f, WithAlpha(b, 0.6f));
     } else {
         FillRoundedRect(canvas, r, radius, VerticalGradient(Lighter(a, 0.25f), b, r.mY, r.mY + r.mHeight));
+        Gloss(canvas, r, radius, 0.35f);
+    }
+    return canvas.ToImage(name);
+}
+
+// A vertical bar piece of the frenzy meter, which stands beside the matrix and fills upwards: a
+// track, a fill or a frame, shaded across its width.
+Image VerticalBar(const std::string& name, uint32_t width, uint32_t height, const Colour& a, const Colour& b,
+                  bool frame) {
+    Canvas canvas(width, height);
+    const Rect r{2, 2, width - 4.0f, height - 4.0f};
+    const float radius = (width - 4.0f) / 2;
+    if (frame) {
+        StrokeRoundedRect(canvas, r, radius, 3.0f, a);
+    } else {
+        FillRoundedRect(canvas, r, radius, HorizontalGradient(Lighter(a, 0.25f), b, r.mX, r.mX + r.mWidth));
         Gloss(canvas, r, radius, 0.35f);
     }
     return canvas.ToImage(name);
@@ -817,17 +836,18 @@ Image DrawBoardPicture(const std::string& name) {
         if (!retro) Glow(canvas, 16, 16, 16, WithAlpha(Palette::kIce, 0.6f), 2.0f);
         return canvas.ToImage(name);
     }
+    // The clear line, its shine and the countdown's star are drawn on the additive layer.
     if (name == "clearline.tga") {
         Canvas canvas(256, 32);
         GlowBox(canvas, {16, 14, 224, 4}, 14, Palette::kText, 1.6f);
         GlowBox(canvas, {16, 15, 224, 2}, 6, Palette::kCyan, 1.0f);
-        return canvas.ToImage(name);
+        return FadeColourWithAlpha(canvas.ToImage(name));
     }
     if (name == "clearlineShine.tga") {
         Canvas canvas(128, 32);
         for (int i = 0; i < 3; ++i)
             Line(canvas, 40.0f + i * 18.0f, 32, 56.0f + i * 18.0f, 0, 10.0f - 3.0f * i, WithAlpha(Palette::kText, 0.5f), true);
-        return canvas.ToImage(name);
+        return FadeColourWithAlpha(canvas.ToImage(name));
     }
     if (name == "combosFx.tga") {
         Canvas canvas(256, 64);
@@ -839,7 +859,7 @@ Image DrawBoardPicture(const std::string& name) {
         return canvas.ToImage(name);
     }
     if (StartsWith(name, "countdownNo")) return Word(name, std::to_string(frame), 128, 128, Palette::kGold, 1.3f, 1.0f);
-    if (name == "countdownStar.tga") return Burst(name, 128, Palette::kGold, 16);
+    if (name == "countdownStar.tga") return FadeColourWithAlpha(Burst(name, 128, Palette::kGold, 16));
     if (StartsWith(name, "Thunder_InOut")) return BoltFrame(name, 64, 256, frame, 0.3f + 0.1f * static_cast<float>(std::min(frame, 7)));
     if (StartsWith(name, "Thunder_Loop")) return BoltFrame(name, 64, 256, frame, 1.0f);
     if (StartsWith(name, "Lightning")) return BoltFrame(name, 64, 256, Contains(name, "Middle") ? 2 : 1, 1.0f);
@@ -897,9 +917,12 @@ Image DrawBoardPicture(const std::string& name) {
     }
 
     // Bars.
-    if (name == "Timer_Bar_BG.tga") return Bar(name, 256, 24, Palette::kPanelShade, Palette::kInk, false, false);
-    if (name == "Timer_Bar_Fill.tga") return Bar(name, 256, 24, Palette::kCyan, Darker(Palette::kCyan, 0.4f), false, false);
-    if (name == "Timer_Bar.tga") return Bar(name, 256, 24, Palette::kPanelRim, Palette::kCyan, true, false);
+    // The frenzy meter's two bars stand upright beside the matrix, most of its height.
+    if (name == "Timer_Bar_BG.tga")
+        return VerticalBar(name, kMeterWidth, kMeterHeight, Palette::kPanelShade, Palette::kInk, false);
+    if (name == "Timer_Bar_Fill.tga")
+        return VerticalBar(name, kMeterWidth, kMeterHeight, Palette::kCyan, Darker(Palette::kCyan, 0.4f), false);
+    if (name == "Timer_Bar.tga") return VerticalBar(name, kMeterWidth, kMeterHeight, Palette::kPanelRim, Palette::kCyan, true);
     if (name == "Timer_Bar_Arrow_Fill.tga") {
         Canvas canvas(24, 24);
         Triangle(canvas, 12, 12, 16, 1.0f, Palette::kCyan);
