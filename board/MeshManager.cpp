@@ -624,6 +624,15 @@ void MeshManager::SetVertexUv(int32_t index, int32_t vertex, float u, float v) {
     MarkChanged(index);
 }
 
+void MeshManager::SetFragmentSolid(int32_t index) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    // A scale of nothing marks the fragment as solid: no picture ever has an empty extent.
+    f->mOffsetU = f->mOffsetV = 0.0f;
+    f->mScaleU = f->mScaleV = 0.0f;
+    SetUvFrame(index, f->mUvChannel.mCurrentFrame);
+}
+
 void MeshManager::SetFragmentImage(int32_t index, const char* imageName) {
     RequestedFragmentInfo* f = GetFragment(index);
     if (!f || !imageName || !imageName[0]) return;
@@ -698,9 +707,21 @@ void MeshManager::SetUvFrame(int32_t index, int32_t frame) {
         const int32_t at = std::clamp(frame, 0, slot->mUvFrameCount - 1);
         source = slot->mUvFrames.data() + static_cast<size_t>(at) * vertexCount * 2;
     }
+    float offsetU = f.mOffsetU;
+    float offsetV = f.mOffsetV;
+    if (f.mScaleU == 0.0f && f.mScaleV == 0.0f) {
+        // A solid fragment samples the middle of its page's white corner block, where filtering
+        // blends only white texels.
+        const MergedMeshInfo* layer = GetLayer(f.mLayer);
+        const irr::video::ITexture* texture = layer ? layer->mMaterial.TextureLayer[0].Texture : nullptr;
+        if (texture && texture->getSize().Width > 0 && texture->getSize().Height > 0) {
+            offsetU = 0.5f * kSolidBlockTexels / static_cast<float>(texture->getSize().Width);
+            offsetV = 0.5f * kSolidBlockTexels / static_cast<float>(texture->getSize().Height);
+        }
+    }
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        vertices[i].mU = TexCoord(f.mOffsetU + f.mScaleU * source[2 * i]);
-        vertices[i].mV = TexCoord(f.mOffsetV + f.mScaleV * source[2 * i + 1]);
+        vertices[i].mU = TexCoord(offsetU + f.mScaleU * source[2 * i]);
+        vertices[i].mV = TexCoord(offsetV + f.mScaleV * source[2 * i + 1]);
     }
     MarkChanged(index);
 }

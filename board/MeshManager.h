@@ -170,6 +170,10 @@ public:
     void SetFragmentColor(int32_t index, int32_t red, int32_t green, int32_t blue, int32_t alpha);
     void SetVertexUv(int32_t index, int32_t vertex, float u, float v);
     void SetFragmentImage(int32_t index, const char* imageName);
+    // The fragment shows no picture, only its colour: its texture coordinates all fall on the
+    // opaque white block every atlas page keeps at its corner (kSolidBlockTexels wide).
+    void SetFragmentSolid(int32_t index);
+    static constexpr int32_t kSolidBlockTexels = 4;
     bool HasFragmentImage(int32_t index, const char* imageName) const;
     void SetPositionFrame(int32_t index, int32_t frame);
     void SetUvFrame(int32_t index, int32_t frame);

@@ -461,6 +461,27 @@ TEST_F(MeshManagerAtlasTest, LayersTakeTheirAtlasTextureOnce) {
     EXPECT_FALSE(mManager->GetLayer(1)->mMaterialReady);
 }
 
+// A fragment with no picture samples the white block at its page's corner with every vertex,
+// so it shows its colour alone; a picture given later takes over again.
+TEST_F(MeshManagerAtlasTest, ASolidFragmentSamplesOnlyThePagesWhiteCorner) {
+    const int32_t star = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "star.tga");
+    const int32_t shade = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "");
+    mManager->SetFragmentShown(star, true);
+    mManager->SetFragmentShown(shade, true);
+    mManager->Prepare();
+    mManager->SetFragmentSolid(shade);
+    // The block's middle: 2 of 512 texels across, 2 of 256 down, at 16384 to the unit.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Vertex(shade, i).mU, 64) << "vertex " << i;
+        EXPECT_EQ(Vertex(shade, i).mV, 128) << "vertex " << i;
+    }
+    mManager->Prepare();
+    EXPECT_EQ(Vertex(shade, 1).mU, 64) << "a rebuild keeps the fragment solid";
+    mManager->SetFragmentImage(shade, "moon.tga");
+    EXPECT_EQ(Vertex(shade, 3).mU, 8192);
+    EXPECT_EQ(Vertex(shade, 1).mU, 8192 + 4096);
+}
+
 } // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include "game/core/FervoFrenzy.h"
 #include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
+#include "app/AssetMisses.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "board/VertexBufferManager.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,24 @@ protected:
         // them over and draw no art.
         Zazi::RivoriApp::MeshManager::DestroyInstance();
         Zazi::RivoriApp::VertexBufferManager::DestroyInstance();
+        // Every picture, mesh and text the scene asks for is looked at: a miss is listed.
+        Zazi::RivoriApp::AssetMisses::SetListener(
+            [](Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+                std::ostringstream line;
+                line << Zazi::RivoriApp::AssetMisses::KindName(kind) << " " << name << " (layer " << layer << ")";
+                static_cast<std::set<std::string>*>(context)->insert(line.str());
+            },
+            &mMisses);
         ShellHostFixture::SetUp();
     }
+    void TearDown() override {
+        ShellHostFixture::TearDown();
+        Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+        std::string listed;
+        for (const std::string& miss : mMisses) listed += "  " + miss + "\n";
+        EXPECT_TRUE(mMisses.empty()) << mMisses.size() << " assets the scene asked for are missing:\n" << listed;
+    }
+    std::set<std::string> mMisses;
     GstGamePlayState* Play() {
         Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
         return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
@@ -191,6 +209,27 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
         multiplier->SetMultiplierText(1);
     }
 
+    // The frenzy look, then the last seconds in it.
+    play->GetEngine()->GetFrenzy()->Start();
+    Pump(20);
+    EXPECT_GT(Shoot("gameplay-frenzy.png"), 8u);
+    // In frenzy the matrix's backdrop is black all over: the empty cells of its upper rows show
+    // black, not the backdrop behind it nor shapes of another picture (the edge columns lie under
+    // the border glows).
+    {
+        const int cell = Layout::GetCellSize();
+        int dark = 0;
+        for (int row = 12; row < 20; ++row) {
+            for (int column = 1; column < 9; ++column) {
+                const int x = Layout::GetMatrixLeftX() + column * cell + cell / 2;
+                const int y = Layout::GetMatrixTopEdgeY() + (19 - row) * cell + cell / 2;
+                const std::array<int, 3> p = PixelAt(x, y);
+                dark += std::max({p[0], p[1], p[2]}) <= 40 ? 1 : 0;
+            }
+        }
+        EXPECT_GE(dark, 56) << "of the 64 cell centres of the upper rows, only " << dark << " are black in frenzy";
+    }
+
     // The last seconds' warning tints the matrix red-orange: over the empty top rows, it adds
     // more red than blue.
     const int spotX = Layout::GetCenterX();
@@ -214,9 +253,6 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     Shoot("gameplay-last-seconds.png");
     EXPECT_GT(warned[0] - calm[0], warned[2] - calm[2] + 21 * 21 * 20)
         << "the warning adds red " << warned[0] - calm[0] << " and blue " << warned[2] - calm[2];
-    play->GetEngine()->GetFrenzy()->Start();
-    Pump(20);
-    EXPECT_GT(Shoot("gameplay-frenzy.png"), 8u);
 }
 
 } // namespace
