@@ -116,6 +116,10 @@ namespace {
 
 using Zazi::RivoriApp::GstGamePlayState;
 
+// A bound on the frames from the launch to play: the views load one a frame, then the timer
+// intro and the three seconds of the countdown go by before the engine runs.
+constexpr int kStartFrames = 800;
+
 struct Pixel {
     int mRed;
     int mGreen;
@@ -285,7 +289,7 @@ protected:
 
 TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     // From the start straight into the game: loading one view a frame, then play.
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -433,7 +437,7 @@ protected:
 };
 
 TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceThere) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -542,7 +546,7 @@ TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceT
 // outwards, cell by cell, while the engine waits; a score pop-up and the top-out lines are
 // pictured too.
 TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -590,23 +594,23 @@ TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgTopOutRowsFollow);
     for (int i = 0; i < 200 && topOut->GetStep() < 13; ++i) Frames(1);
     Capture("board-top-out");
-    // The red top-out lines run across the matrix's whole width.
+    // The red top-out lines run across the matrix's whole width: across the five rows they stand
+    // on (whatever a piece or a pop-up hides of one), red shows at every x of the matrix.
     {
         const int left = Zazi::RivoriApp::Layout::GetMatrixLeftX();
         const int right = Zazi::RivoriApp::Layout::GetMatrixRightX();
-        const auto red = [](const Pixel& p) { return p.mRed >= 120 && p.mRed > p.mGreen + 50 && p.mRed > p.mBlue + 50; };
-        double best = 0.0;
-        for (int row : {16, 15}) {
-            CellCentre(0, row, x, y);
-            int covered = 0;
-            for (int px = left + 4; px < right - 4; ++px) {
-                bool any = false;
+        const auto red = [](const Pixel& p) { return p.mRed >= 100 && p.mRed > p.mGreen + 40 && p.mRed > p.mBlue + 40; };
+        int covered = 0;
+        for (int px = left + 4; px < right - 4; ++px) {
+            bool any = false;
+            for (int row = 19; row >= 15 && !any; --row) {
+                CellCentre(0, row, x, y);
                 for (int dy = -5; dy <= 5 && !any; ++dy) any = red(At(px, y + dy));
-                covered += any ? 1 : 0;
             }
-            best = std::max(best, static_cast<double>(covered) / (right - left - 8));
+            covered += any ? 1 : 0;
         }
-        EXPECT_GE(best, 0.9) << "the top-out lines cover only part of the matrix's width";
+        EXPECT_GE(static_cast<double>(covered) / (right - left - 8), 0.95)
+            << "the top-out lines cover only part of the matrix's width";
     }
 }
 
@@ -638,7 +642,7 @@ protected:
 };
 
 TEST_F(WindowArtPlay, EveryAssetTheGameAsksForIsThere) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -754,7 +758,7 @@ public:
 };
 
 TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -926,7 +930,7 @@ public:
 };
 
 TEST_F(WindowPlay, TheSmallPowerUpAnimationsPlayOnTheBoardWithTheirTimings) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -1085,7 +1089,7 @@ TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
     namespace VD = Zazi::VududaDezor;
     constexpr int32_t kPowerUp = VD::MatrixAnimatorDetails::kKindPowerUp;
     constexpr int32_t kFinisher = VD::MatrixAnimatorDetails::kKindFinisher;
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -1303,7 +1307,7 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
     struct ListenerCleanup {
         ~ListenerCleanup() { Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr); }
     } cleanup;
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -1455,7 +1459,7 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     // wall clock, and a game that ends takes the board (and the engine) along. (Its intro counts
     // the time up first, so a much longer game would keep the first piece waiting.)
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 60000));
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
