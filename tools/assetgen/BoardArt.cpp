@@ -17,8 +17,9 @@ constexpr float kPi = 3.14159265358979f;
 // The top-out lines are drawn at their picture's size from the matrix's corner (a unit in from its
 // left edge): as wide as the matrix of the game's window less a unit at each side.
 constexpr uint32_t kTopOutLineWidth = 396;
-// The frenzy meter's bars: as wide as the strip the view leaves them beside the matrix's edge.
-constexpr uint32_t kMeterWidth = 16;
+// The frenzy meter's bars: the view stands them 8.5 content pixels inside the matrix's edge, so
+// the picture is twice that wide, its bar in the outer half.
+constexpr uint32_t kMeterWidth = 34;
 constexpr uint32_t kMeterHeight = 600;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -224,11 +225,13 @@ Image Bar(const std::string& name, uint32_t width, uint32_t height, const Colour
 }
 
 // A vertical bar piece of the frenzy meter, which stands beside the matrix and fills upwards: a
-// track, a fill or a frame, shaded across its width.
+// track, a fill or a frame, shaded across its width. The view anchors the picture half its width
+// inside the matrix's edge (mirrored on the left): the bar keeps to the outer half, beside the
+// edge, clear of the minos of the outer columns.
 Image VerticalBar(const std::string& name, uint32_t width, uint32_t height, const Colour& a, const Colour& b,
                   bool frame) {
     Canvas canvas(width, height);
-    const Rect r{2, 2, width - 4.0f, height - 4.0f};
+    const Rect r{width / 2.0f + 2.0f, 2, width / 2.0f - 5.0f, height - 4.0f};
     const float radius = (width - 4.0f) / 2;
     if (frame) {
         StrokeRoundedRect(canvas, r, radius, 3.0f, a);
