@@ -11,12 +11,16 @@ PACKAGES=(
   libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev libx11-dev
   libgles-dev libgles1 libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libmpg123-dev
   libmp3lame-dev
+  # The one HTTPS transport of the server commands (OpenSSL flavour: TLS verified by the system store).
+  libcurl4-openssl-dev
   xvfb xauth ccache clang lld
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
   fonts-wqy-microhei
   # The network library's tests and benchmark compare with Debian's openssl command, Python's
   # http.server and curl (peers started by the tests, never linked).
   openssl ca-certificates python3 curl
+  # The network library's forward-secret key exchange (X25519, P-256) runs on libcrypto.
+  libssl-dev
 )
 
 # The 3D engine's adapter layer is written against this exact release of the package.

@@ -13,6 +13,7 @@
 #include "board/MeshManager.h"
 #include "board/StoreRegion.h"
 #include "app/LanguageConfig.h"
+#include "app/TextConversion.h"
 #include "data/json/CheatContainer.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoGameSession.h"
@@ -40,11 +41,18 @@
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaInfoDictionary.h"
+#include "sdk/core/VantaMainRunLoop.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
+#include "server/BackendSettings.h"
 #include "server/CommandManager.h"
+#include "server/UpdatePlayerStatsCommand.h"
+#include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/social/SocialNetworkManager.h"
@@ -134,6 +142,10 @@ void LaunchHook() {
         configuration->mAutoRotate = true;
     }
     StartupManagers::Create(Id::OrbixIpspInterface);
+    // The platform SDK reads the application's dictionary and must be listening before the
+    // host announces the launch, which starts its components.
+    Vanta::VantaInfoDictionary::setReader(&GetInfoPlistString);
+    Vanta::VantaBaseCore::getInstance();
 }
 
 void RegisterGameModule() { GameApplication::RegisterModule(true); }
@@ -197,7 +209,18 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // Server commands: the manager, the three factories, the sweepers, the first commands and
     // the global rewards.
     StartupManagers::Init(Id::CommandManager);
-    StartupManagers::Init(Id::GameServerCommandFactory);
+    // No game server is built in: its host and an extra CA come from the operator's settings.
+    NARC::BackendSettings::LoadFromEnvironment();
+    NARC::ValidateRivoriIdCommand::DeviceInfo device;
+    if (mDevice) {
+        device.mModel = mDevice->GetModel() ? mDevice->GetModel() : "";
+        device.mPlatformVersion = mDevice->GetOsVersion() ? mDevice->GetOsVersion() : "";
+    }
+    device.mBundleId = Layout::GetRunningBundleId();
+    NARC::ValidateRivoriIdCommand::SetDeviceInfo(device);
+    // The record's labels name the reason of a grant in the telemetry's words.
+    NARC::UpdatePlayerStatsCommand::SetReasonNamer(&GetTelemetryReasonName);
+    StartupManagers::Init(Id::AppEngineCommandFactory);
     StartupManagers::Init(Id::InboxCommandFactory);
     StartupManagers::Init(Id::AnalyticsCommandFactory);
     // The file-version sweeper's start runs the first hashing pass through the application.
@@ -206,9 +229,11 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Create(Id::CheckFileVersionsOnlySweeper);
     NARC::CheckFileVersionsOnlySweeper::GetInstance()->SetLocalFileHasher(gFileHasher);
     StartupManagers::Init(Id::CheckFileVersionsOnlySweeper);
-    StartupManagers::Init(Id::GameServerSweeper);
+    StartupManagers::Init(Id::AppEngineCommandSweeper);
     StartupManagers::Init(Id::InboxCommandSweeper);
     NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    // The commands saved at the last run come back first, with those posted and not answered.
+    commands->LoadQueue();
     commands->CreateAndAddCommand(PlayerCommand::kValidateGenerateRivoriId);
     commands->CreateAndAddCommand(PlayerCommand::kGetDailyChallenge);
     StartupManagers::Init(Id::GlobalRewardsManager);
@@ -331,6 +356,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // A finished hashing pass is recorded here, on the main thread that owns the data store; taking the
     // results is the only check, so a frame locks the worker once.
     ApplyLocalFileHashes();
+    // The platform SDK's timers (its stores' debounced saves, its log-file check) run here, on
+    // the main thread.
+    Vanta::VantaMainRunLoop::runDueTimers();
     StartupManagers::Create(Id::AdsManager);
     mLastFrameTime = nowMs;
     return nowMs;
@@ -395,8 +423,8 @@ void GameApplication::DestroySingletons() {
                   Id::AdNetworkAwards, Id::ClientCapabilitiesMgr, Id::FervoHelperManager, Id::FinisherManager,
                   Id::GoalManager, Id::StatsManager, Id::PrizeManager, Id::ProfilePicManager, Id::InboxManager,
                   Id::LevelingManager, Id::PlayerWalletCounters, Id::ShopItemManager, Id::LocStringManager,
-                  Id::VersionManager, Id::AnalyticsCommandSweeper, Id::GameServerSweeper, Id::InboxCommandSweeper,
-                  Id::AnalyticsCommandFactory, Id::GameServerCommandFactory, Id::InboxCommandFactory,
+                  Id::VersionManager, Id::AnalyticsCommandSweeper, Id::AppEngineCommandSweeper, Id::InboxCommandSweeper,
+                  Id::AnalyticsCommandFactory, Id::AppEngineCommandFactory, Id::InboxCommandFactory,
                   Id::CheckFileVersionsOnlySweeper, Id::GlobalRewardsManager, Id::ClientFileDownloader,
                   Id::CloudSaveManager, Id::ViralPopupManager, Id::PaloSceneManager, Id::UpsightManager,
                   Id::AudioManager, Id::VideoPlayer, Id::AdNetworkAdj, Id::CrashReporterWrapper, Id::BattleTierManager,

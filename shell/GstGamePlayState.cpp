@@ -47,6 +47,7 @@
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
+#include "server/UpdateBattleCommand.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -58,7 +59,7 @@
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloSceneGame.h"
 #include "server/CommandManager.h"
-#include "server/GameServerSweeper.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "services/tutorial/GamePlayScript.h"
@@ -845,8 +846,8 @@ void GstGamePlayState::RecordFinishedGame() {
     PostSocialStories();
     // The game's commands (its results among them) leave now rather than on the next sweep,
     // unless the sweeper is already hurrying.
-    if (NARC::CommandManager::HasInstance() && (!GameServerSweeper::HasInstance() ||
-                                          GameServerSweeper::GetInstance()->IsAtDefaultInterval())) {
+    if (NARC::CommandManager::HasInstance() && (!NARC::AppEngineCommandSweeper::HasInstance() ||
+                                          NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval())) {
         NARC::CommandManager::GetInstance()->SweepAllNow();
     }
 }
@@ -913,27 +914,27 @@ void GstGamePlayState::SendBattleResult() {
         updateType = kBattleUpdateAccept;
     }
     if (!NARC::CommandManager::HasInstance()) return;
-    PlayerCommand command(kCommandUpdateBattle);
-    command.SetAbsolute("updateBattleType", updateType);
-    command.SetText("battleId", battle->mBattleId.c_str());
+    auto* command = new NARC::UpdateBattleCommand();
+    command->mUpdateType = updateType;
+    command->mBattle.mBattleId = battle->mBattleId;
+    command->mBattle.mFriend = battle->mFriend;
+    command->mBattle.mRematch = battle->mRematch;
     const struct {
-        const char* mPrefix;
+        NARC::BattleUpdateSide* mSide;
         const BattleRecord* mRecord;
-    } sides[] = {{"myBattleRecord.", &battle->mMyBattleRecord}, {"oppBattleRecord.", &battle->mOppBattleRecord}};
+    } sides[] = {{&command->mBattle.mMine, &battle->mMyBattleRecord}, {&command->mBattle.mOpponent, &battle->mOppBattleRecord}};
     for (const auto& side : sides) {
-        const kelvstl::string prefix(side.mPrefix);
-        command.SetText((prefix + "rivoriId").c_str(), side.mRecord->mRivoriId.c_str());
-        command.SetText((prefix + "gameData").c_str(), side.mRecord->mGameData.c_str());
-        command.SetAbsolute((prefix + "score").c_str(), side.mRecord->mScore);
-        command.SetAbsolute((prefix + "trophies").c_str(), side.mRecord->mTrophies);
-        command.SetAbsolute((prefix + "battleResult").c_str(), side.mRecord->mBattleResult);
+        side.mSide->mRivoriId = side.mRecord->mRivoriId;
+        side.mSide->mScore = side.mRecord->mScore;
+        side.mSide->mTrophies = side.mRecord->mTrophies;
+        side.mSide->mGameData = side.mRecord->mGameData;
+        side.mSide->mBattleResult = side.mRecord->mBattleResult;
+        side.mSide->mTauntId = side.mRecord->mTauntId;
+        side.mSide->mBot = side.mRecord->mBot;
+        side.mSide->mDisplayName = side.mRecord->mUserName;
     }
-    command.SetAbsolute("oppBattleRecord.tauntId", battle->mOppBattleRecord.mTauntId);
-    command.SetAbsolute("oppBattleRecord.bot", battle->mOppBattleRecord.mBot ? 1 : 0);
-    command.SetAbsolute("friend", battle->mFriend ? 1 : 0);
-    command.SetAbsolute("rematch", battle->mRematch ? 1 : 0);
-    NARC::CommandManager::GetInstance()->AddCommand(command);
-    if (!GameServerSweeper::HasInstance() || GameServerSweeper::GetInstance()->IsAtDefaultInterval()) {
+    NARC::CommandManager::GetInstance()->AddCommand(static_cast<NARC::CommandBase*>(command));
+    if (!NARC::AppEngineCommandSweeper::HasInstance() || NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval()) {
         NARC::CommandManager::GetInstance()->SweepNow();
     }
 }
