@@ -34,7 +34,7 @@ enum VantaOverwritePolicy : int32_t {
 using VantaHttpHeaders = std::map<std::string, std::string>;
 using VantaBytes = std::vector<uint8_t>;
 
-class VantaHttpRequest : public VantaLogSource {
+class VantaHttpRequest final : public VantaLogSource {
 public:
     static constexpr double kDefaultTimeout = 30.0;
 

@@ -42,7 +42,7 @@ constexpr const char* kVantaCaFileSetting = "VantaCaFile";
 
 // The link state: reachable while a non-loopback interface is up and running. The change
 // notifier looks again every few seconds on the main-thread timers.
-class VantaNetworkReachability : public VantaLogSource {
+class VantaNetworkReachability final : public VantaLogSource {
 public:
     static constexpr double kNotifierInterval = 5.0;
     using LinkProbe = bool (*)();

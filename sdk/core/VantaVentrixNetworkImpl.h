@@ -25,7 +25,7 @@ namespace Zazi::Vanta {
 
 class VantaVentrixNetworkConnection;
 
-class VantaVentrixRequest : public VantaLogSource {
+class VantaVentrixRequest final : public VantaLogSource {
 public:
     using Preparer = std::function<void(VantaVentrixRequest&)>;
     using Parameters = std::map<std::string, std::string>;
