@@ -10,7 +10,8 @@ std::optional<std::string> EnvironmentText(const std::optional<::Json::Value>& d
     if (!data || !data->isObject() || !data->isMember(key)) return std::nullopt;
     const ::Json::Value& value = (*data)[key];
     if (value.isString()) return value.asString();
-    if (value.isIntegral()) return std::to_string(value.asInt64());
+    if (value.isInt64()) return std::to_string(value.asInt64());
+    if (value.isUInt64()) return std::to_string(value.asUInt64());
     return std::nullopt;
 }
 } // namespace

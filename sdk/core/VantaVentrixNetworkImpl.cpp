@@ -9,6 +9,8 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -126,9 +128,10 @@ void VantaVentrixResponseImpl::parseData() {
     }
     m_error.reset();
     const ::Json::Value& code = parsed["resultCode"];
-    if (code.isIntegral() && code.asInt64() < 0) {
+    if (code.isInt64() && code.asInt64() < 0) {
         const std::string message = parsed["message"].isString() ? parsed["message"].asString() : std::string();
-        m_error = std::make_shared<VantaError>(nullptr, VantaError::kServerDomain, static_cast<int32_t>(code.asInt64()), message.c_str());
+        const int64_t clamped = std::max<int64_t>(code.asInt64(), INT32_MIN);
+        m_error = std::make_shared<VantaError>(nullptr, VantaError::kServerDomain, static_cast<int32_t>(clamped), message.c_str());
     }
     m_jsonData = std::move(parsed);
 }
@@ -157,7 +160,9 @@ void VentrixOperationalTelemetryDispatch::logEvent(const std::string& eventType,
         const std::optional<::Json::Value>& json = connection->response().jsonData();
         if (json && json->isMember("resultCode")) {
             const ::Json::Value& code = (*json)["resultCode"];
-            record["VENTRIX_RESULT_CODE"] = code.isIntegral() ? std::to_string(code.asInt64()) : VantaUtility::safeString(code);
+            record["VENTRIX_RESULT_CODE"] = code.isInt64()    ? std::to_string(code.asInt64())
+                                            : code.isUInt64() ? std::to_string(code.asUInt64())
+                                                              : VantaUtility::safeString(code);
         }
     }
     target->logEvent(kVantaOtNetworkEventType, record);

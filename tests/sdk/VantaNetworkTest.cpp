@@ -256,7 +256,9 @@ TEST(VantaNetworkTest, FailingPingsMakeTheNetworkDeadAndItIsPingedAgainWithGrowi
         ASSERT_TRUE(net.WaitForRequests(seen + 1)) << "pinged after " << delay << " s";
         ++seen;
         ASSERT_TRUE(net.WaitFor([] { return VantaNetworkScope::Network()->queuedConnectionCount() == 0; }));
-        if (delay < 60.0) EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkDead);
+        if (delay < 60.0) {
+            EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkDead);
+        }
     }
     EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkOk) << "the answered ping";
 }

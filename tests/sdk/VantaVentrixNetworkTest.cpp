@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <mutex>
 #include <regex>
 
 namespace {
@@ -65,7 +66,9 @@ TEST(VantaVentrixNetworkTest, RequestsCarryTheSdkHeadersAndTheStandardParameters
     EXPECT_EQ(query["a"], "1");
     EXPECT_EQ(query["appVer"], "7") << "a parameter of the request's own replaces the standard one";
     EXPECT_EQ(query["appLang"], "en");
-    for (const char* name : {"localization", "deviceLanguage", "deviceLocale"}) EXPECT_EQ(query.count(name), 1u) << name;
+    for (const char* name : {"localization", "deviceLanguage", "deviceLocale"}) {
+        EXPECT_EQ(query.count(name), 1u) << name;
+    }
     EXPECT_EQ(query.count("hwId"), 0u) << "no environment data";
     const ::Json::Value& headers = get["headers"];
     EXPECT_EQ(headers["Content-Type"].asString(), "application/json");
@@ -182,9 +185,18 @@ TEST(VantaVentrixNetworkTest, RequestsWaitForTheEnvironmentDataAndFollowTheOutco
         request.setBaseUrl(base);
         request.send();
     };
+    // The completion runs on the network's worker thread.
+    std::mutex finishedLock;
     std::shared_ptr<VantaVentrixNetworkConnection> finished;
+    auto finishedConnection = [&finishedLock, &finished] {
+        std::lock_guard<std::mutex> guard(finishedLock);
+        return finished;
+    };
     Backend()->sendRequest(std::make_shared<VantaVentrixRequest>("/api/first", kVantaHttpGet, preparer),
-                           [&finished](VantaVentrixNetworkConnection& done) { finished = done.shared_from_this(); });
+                           [&finishedLock, &finished](VantaVentrixNetworkConnection& done) {
+                               std::lock_guard<std::mutex> guard(finishedLock);
+                               finished = done.shared_from_this();
+                           });
     EXPECT_EQ(Backend()->pendingRequestCount(), 1u);
     EXPECT_EQ(prepared, 0);
     ::Json::Value data(::Json::objectValue);
@@ -192,9 +204,9 @@ TEST(VantaVentrixNetworkTest, RequestsWaitForTheEnvironmentDataAndFollowTheOutco
     environment->finishUpdate(data, nullptr);
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(Backend()->pendingRequestCount(), 0u);
-    ASSERT_TRUE(net.WaitFor([&finished] { return finished != nullptr; }) || finished);
-    finished->wait();
-    EXPECT_EQ(finished->response().error(), nullptr);
+    ASSERT_TRUE(net.WaitFor([&finishedConnection] { return finishedConnection() != nullptr; }));
+    finishedConnection()->wait();
+    EXPECT_EQ(finishedConnection()->response().error(), nullptr);
     ::Json::Value sent = Recorded(net, 0);
     EXPECT_EQ(sent["path"].asString().substr(0, 14), "/svc/api/first");
     EXPECT_EQ(sent["headers"]["ZAZI-SELL-ID"].asString(), "") << "headers are taken when the request is made";
