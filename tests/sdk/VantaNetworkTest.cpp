@@ -263,6 +263,13 @@ TEST(VantaNetworkTest, FailingPingsMakeTheNetworkDeadAndItIsPingedAgainWithGrowi
     EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkOk) << "the answered ping";
 }
 
+TEST(VantaNetworkTest, APeerWhoseCertificateTheCaFileDoesNotVouchForIsNeverReached) {
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.Start("", "{\"status\":200},{\"status\":200}", false));
+    ASSERT_TRUE(net.WaitFor([] { return VantaNetworkScope::Network()->getNetworkStatus() == kVantaNetworkDead; }));
+    EXPECT_TRUE(net.Backend().Requests().empty()) << "both pings failed in the handshake";
+}
+
 TEST(VantaNetworkTest, SuspensionCancelsPlainExchangesButNotBackgroundOnes) {
     const std::string slow = "{\"status\":200,\"body\":\"late\",\"delay\":2}";
     VantaNetworkScope net;

@@ -26,13 +26,14 @@ public:
     VantaNetworkScope(const VantaNetworkScope&) = delete;
     VantaNetworkScope& operator=(const VantaNetworkScope&) = delete;
 
-    // answers: the JSON elements of the answers list, after the ping's.
-    bool Start(const std::string& answers, const std::string& pingAnswers = "{\"status\":200}") {
+    // answers: the JSON elements of the answers list, after the ping's. A wrong CA is one that
+    // signed nothing the backend shows.
+    bool Start(const std::string& answers, const std::string& pingAnswers = "{\"status\":200}", bool rightCa = true) {
         const std::string all = answers.empty() ? pingAnswers : pingAnswers + "," + answers;
         mBackend = std::make_unique<LoopbackBackend>(VUDUDA_PYTHON3, "[" + all + "]");
         if (!mBackend->IsRunning()) return false;
         mScope = std::make_unique<VantaScope>();
-        mScope->SetInfo("VantaCaFile", mBackend->CaFile());
+        mScope->SetInfo("VantaCaFile", rightCa ? mBackend->CaFile() : mBackend->WrongCaFile());
         mScope->SetInfo("VantaPingUrl", Url("/ping"));
         mScope->SetInfo("VantaPingFallbackUrl", Url("/ping-fallback"));
         mScope->Launch();
