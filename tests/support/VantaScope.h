@@ -11,6 +11,7 @@
 #include "sdk/core/VantaMainRunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,7 +60,7 @@ public:
 
     // Moves the clock and runs the timers then due, as a frame does.
     uint32_t Advance(double seconds) {
-        mNow += seconds;
+        mNow.store(mNow.load() + seconds);
         return Zazi::Vanta::VantaMainRunLoop::runDueTimers();
     }
 
@@ -92,13 +93,14 @@ private:
         std::lock_guard<std::mutex> guard(scope->mLinesLock);
         scope->mLines.emplace_back(line);
     }
-    static double Clock(void* context) { return static_cast<VantaScope*>(context)->mNow; }
+    static double Clock(void* context) { return static_cast<VantaScope*>(context)->mNow.load(); }
 
     EngineFolders mFolders;
     Info mInfo;
     std::vector<std::string> mLines;
     mutable std::mutex mLinesLock;
-    double mNow = 1000.0;
+    // Read by timers scheduled from other threads (the network worker, the stores' writers).
+    std::atomic<double> mNow{1000.0};
 };
 
 } // namespace TestSupport
