@@ -263,6 +263,17 @@ TEST(VantaNetworkTest, FailingPingsMakeTheNetworkDeadAndItIsPingedAgainWithGrowi
     EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkOk) << "the answered ping";
 }
 
+TEST(VantaNetworkTest, WhenTheLinkGoesDownTheStatusStaysOkUntilAPingFails) {
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline("{\"status\":503}"));
+    VantaNetworkScope::LinkState().store(false);
+    net.Scope().Advance(VantaNetworkReachability::kNotifierInterval);
+    EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkOk) << "until the ping has failed";
+    ASSERT_TRUE(net.WaitForRequests(2));
+    ASSERT_TRUE(net.WaitFor([] { return VantaNetworkScope::Network()->getNetworkStatus() == kVantaNetworkNone; }));
+    EXPECT_NE(net.Backend().Requests()[1].find("/ping\""), std::string::npos);
+}
+
 TEST(VantaNetworkTest, APeerWhoseCertificateTheCaFileDoesNotVouchForIsNeverReached) {
     VantaNetworkScope net;
     ASSERT_TRUE(net.Start("", "{\"status\":200},{\"status\":200}", false));

@@ -7,6 +7,7 @@
 
 #include "sdk/core/VantaNetworkImpl.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,7 +18,10 @@ namespace TestSupport {
 
 class VantaNetworkScope {
 public:
-    VantaNetworkScope() { Zazi::Vanta::VantaNetworkReachability::setLinkProbe(&LinkUp); }
+    VantaNetworkScope() {
+        LinkState().store(true);
+        Zazi::Vanta::VantaNetworkReachability::setLinkProbe(&LinkUp);
+    }
     ~VantaNetworkScope() {
         mScope.reset();
         mBackend.reset();
@@ -58,12 +62,17 @@ public:
         }
         return done();
     }
+    // What the link probe reports from now on (up at the start).
+    static std::atomic<bool>& LinkState() {
+        static std::atomic<bool> up{true};
+        return up;
+    }
     bool WaitForRequests(size_t count) {
         return WaitFor([this, count] { return mBackend->Requests().size() >= count; });
     }
 
 private:
-    static bool LinkUp() { return true; }
+    static bool LinkUp() { return LinkState().load(); }
 
     std::unique_ptr<LoopbackBackend> mBackend;
     std::unique_ptr<VantaScope> mScope;
