@@ -183,6 +183,16 @@ TEST_F(FrameKindsTest, AnAdvanceByUnevenStepsSeesEveryKindAndFiresEachEventOnce)
     EXPECT_FALSE(action->isPlaying());
 }
 
+TEST_F(FrameKindsTest, OneStepOverSeveralKeyFramesFiresTheEventsItJumpsOver) {
+    BlendingNode* node = nullptr;
+    ActionTimeline* action = Bound(&node);
+    action->gotoFrameAndPlay(0, 30, 0);
+    mEvents.clear();
+    Advance(action, 22);
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"e10", "e20"}));
+    Expect(node, kAtFrame20, "after the jump");
+}
+
 TEST_F(FrameKindsTest, EventFramesFireInsideThePlayedRangeOnlyAndWhenAStepJumpsOverThem) {
     palo2d::Node* node = Tagged(palo2d::Node::create(), 2);
     ActionTimeline* action = Timeline(R"(<Animation Duration="30">
