@@ -97,13 +97,16 @@ TEST_F(SkeletonNodeTest, AllRacksOfASkeletonAreOneDrawCallBesideItsCross) {
 TEST_F(SkeletonNodeTest, SkinsOfAllBranchesAreDrawnInOneOrderOfLocalZ) {
     SkeletonNode* skeleton = SkeletonNode::create();
     skeleton->setPosition(palo2d::Vec2(32, 32));
-    BoneNode* front = NamedBone("front");
     BoneNode* branch = NamedBone("branch");
+    BoneNode* joint = NamedBone("joint");
     BoneNode* deep = NamedBone("deep");
-    skeleton->addChild(front);
+    BoneNode* front = NamedBone("front");
+    // The first branch is visited last by the skeleton's walk; only the Z order puts it first.
     skeleton->addChild(branch);
-    branch->addChild(deep);
-    // Deep in the second branch, yet below the first branch's bone.
+    skeleton->addChild(front);
+    branch->addChild(joint);
+    joint->addChild(deep);
+    // Deep in the first branch, yet below the second branch's bone.
     deep->setLocalZOrder(-1);
     front->addChild(SquareSkin(10, palo2d::Color4F(0, 0, 1, 1)));
     deep->addChild(SquareSkin(20, palo2d::Color4F(1, 0, 0, 1)));
@@ -112,7 +115,8 @@ TEST_F(SkeletonNodeTest, SkinsOfAllBranchesAreDrawnInOneOrderOfLocalZ) {
     EXPECT_TRUE(ColourWithin(48, 32, PaloSceneTests::Rgb{255, 0, 0}, 3));
     EXPECT_EQ(mRenderer->getDrawnBatches(), 2u) << "no rack drawn";
 
-    branch->setVisible(false);
+    // A hidden bone in the middle of a branch hides the visible bones below it.
+    joint->setVisible(false);
     DrawAndShoot(skeleton, "palo_timeline_skeleton_branch_hidden");
     EXPECT_TRUE(ColourWithin(48, 32, PaloSceneTests::Rgb{51, 51, 51}, 3)) << "the hidden branch's skins are gone";
 }
