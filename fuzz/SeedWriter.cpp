@@ -1007,7 +1007,7 @@ void Mp3DecodeSeeds() {
 
 // Scene files from the scene tool, as the build makes them: the shipped test screen, screens with
 // nested handlers, a page view, a nested file, a class without a reader, a timeline with every
-// frame kind; and a cut copy.
+// frame kind; and a cut copy. The timeline cache reads the same files.
 void SceneFileSeeds() {
     const auto put = [](const std::string& name, const std::string& document) {
         std::string bytes;
@@ -1017,6 +1017,7 @@ void SceneFileSeeds() {
             return std::string();
         }
         Put("scene_file", name, bytes);
+        Put("timeline_cache", name, bytes);
         return bytes;
     };
     const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
@@ -1046,7 +1047,10 @@ void SceneFileSeeds() {
         <Timeline ActionTag="1" Property="Rotation"><Frame/></Timeline></Animation>
         <AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="20"/></AnimationList>
         <ObjectData ctype="NodeObjectData" Name="Animated" ActionTag="1"/></Scene>)");
-    if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+    if (!frames.empty()) {
+        Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+        Put("timeline_cache", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+    }
 }
 
 // Archives of the platform SDK's persistence stores, written by a store: in the clear, encrypted

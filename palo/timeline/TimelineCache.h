@@ -43,6 +43,8 @@ public:
 
     // The prototype cached under the name exactly as given; null when none.
     ActionTimeline* findAction(const kelvstl::string& fileName) const;
+    // Drops the prototype of the name; true when there was one. Clones already handed out stay.
+    bool removeAction(const kelvstl::string& fileName);
 
 private:
     TimelineCache() = default;
@@ -53,7 +55,6 @@ private:
     Timeline* loadJsonTimeline(const Zazi::Json::JsonDomNode& json);
     ActionTimeline* buildActionFromBuffer(const palo2d::Data& buffer);
     void cacheAction(const kelvstl::string& fileName, ActionTimeline* action);
-    bool removeAction(const kelvstl::string& fileName);
 
     kelvstl::hash_map<kelvstl::string, FrameLoader> mFrameLoaders;
     // Each entry holds one reference.
