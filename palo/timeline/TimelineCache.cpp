@@ -168,13 +168,13 @@ Frame* BuildVisibleFrame(const SceneFrame* flat) {
 
 Frame* BuildInnerActionFrame(const SceneFrame* flat) {
     const InnerActionFrameTable* table = flat->innerActionFrame();
-    if (!table || !table->currentAnimationName()) return nullptr;
+    if (!table) return nullptr;
     InnerActionFrame* frame = InnerActionFrame::create();
     if (!frame) return nullptr;
     frame->setInnerActionType(table->innerActionType());
     frame->setSingleFrameIndex(table->singleFrameIndex());
     frame->setEnterWithName(true);
-    frame->setAnimationName(table->currentAnimationName()->c_str());
+    frame->setAnimationName(table->currentAnimationName() ? table->currentAnimationName()->c_str() : "");
     ReadCommonAndEasing(frame, table);
     return frame;
 }

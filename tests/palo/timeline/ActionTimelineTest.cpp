@@ -3,6 +3,7 @@
 // for an endless play); clones that play on their own; timelines bound by the nodes' action tags.
 #include "TimelineFixtures.h"
 
+#include "palo/scene/ActionManager.h"
 #include "palo/timeline/Timeline.h"
 
 #include <algorithm>
@@ -165,6 +166,52 @@ TEST_F(ActionTimelineTest, FrameEndCallbacksRunInKeyOrderEachTimeTheFrameIsAppli
     action->setAnimationEndCallback("A", [&heard] { heard.push_back("end of A"); });
     for (int i = 0; i < 12; ++i) Advance(action, 2);
     EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "end of A", "a", "b", "end of A"}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace PaloTimelineTests;
+
+// A nested file's timeline runs on its own node; the outer timeline's inner-action frames start
+// or pause it, never past the outer timeline's end.
+TEST_F(ActionTimelineTest, InnerActionFramesPlayOrPauseTheNestedTimelineWithinTheOuterOne) {
+    palo2d::Node* root = palo2d::Node::create();
+    root->setTag(1);
+    palo2d::Node* nested = Tagged(palo2d::Node::create(), 9);
+    nested->setTag(5);
+    root->addChild(nested);
+    mScene->addChild(root);
+    ActionTimeline* inner = Timeline(R"(<Animation Duration="40"><Timeline ActionTag="77" Property="Alpha"><Frame Value="1"/></Timeline>
+        </Animation><AnimationList><AnimationInfo Name="walk" StartIndex="10" EndIndex="20"/></AnimationList>)");
+    nested->runAction(inner);
+    ActionTimeline* outer = Timeline(R"(<Animation Duration="30"><Timeline ActionTag="9" Property="ActionValue">
+        <Frame FrameIndex="0" InnerActionType="2" SingleFrameIndex="7"/>
+        <Frame FrameIndex="10" InnerActionType="0" CurrentAnimationName="-- ALL --"/>
+        <Frame FrameIndex="20" InnerActionType="1" CurrentAnimationName="walk"/></Timeline></Animation>)");
+    root->runAction(outer);
+    ASSERT_EQ(inner->getTag(), 5) << "a timeline takes its node's tag";
+
+    outer->gotoFrameAndPause(0);
+    EXPECT_EQ(inner->getCurrentFrame(), 7);
+    EXPECT_FALSE(inner->isPlaying());
+    // The whole nested timeline, cut to the 20 frames the outer one has left.
+    outer->gotoFrame(10);
+    EXPECT_TRUE(inner->isPlaying());
+    EXPECT_EQ(inner->getStartFrame(), 0);
+    EXPECT_EQ(inner->getEndFrame(), 20);
+    outer->gotoFrame(20);
+    EXPECT_EQ(inner->getStartFrame(), 10);
+    EXPECT_EQ(inner->getEndFrame(), 20);
+    // Played once: it ends after its range.
+    for (int i = 0; i < 10; ++i) Advance(inner, 2);
+    EXPECT_FALSE(inner->isPlaying());
+
+    // A node without a nested timeline is left alone.
+    nested->stopAllActions();
+    outer->gotoFrame(0);
+    EXPECT_EQ(nested->getActionManager()->getNumberOfRunningActionsInTarget(nested), 0);
 }
 
 } // namespace
