@@ -62,6 +62,7 @@
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
+#include "tests/support/ArmatureDocuments.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/BundleBytes.h"
 #include "tests/support/NetCertificates.h"
@@ -659,6 +660,48 @@ void BinaryJsonSeeds() {
     Put("binary_json", "seed-damaged", damaged);
 }
 
+// Armature files in their three forms from the tests' generated armature, the JSON and binary
+// forms at the other data versions (key frames by start, colours, easing parameters, skins,
+// particles, sheets), and files cut short or with objects short of the members read by place.
+void ArmatureSeeds() {
+    const TestSupport::ArmatureDoc doc = TestSupport::RivoriArmature();
+    const std::string json = TestSupport::ArmatureJson(doc);
+    Put("armature_xml", "seed-rivori", TestSupport::ArmatureXml(doc));
+    Put("armature_xml", "seed-rivori-v2", TestSupport::ArmatureXml(doc, "2.0"));
+    Put("armature_xml", "seed-parent-frames", R"(<skeleton version="1.5"><armatures><armature name="a"><b name="p"/>
+<b name="c" parent="p"/></armature></armatures><animations><animation name="a"><mov name="m" dr="8" twE="NaN">
+<b name="p"><f x="10" dr="4"/><f x="10" kX="90" kY="90" dr="4" bd="3"/></b><b name="c" dl="1.5"><f x="15" dr="2">
+<colorTransform a="0" aM="100"/></f><f dr="6" twE="2"/></b><b name="c"/></mov></animation></animations>
+<TextureAtlas><SubTexture name="t" pX="1" pY="2"><con><con_vt x="5" y="7"/></con></SubTexture></TextureAtlas></skeleton>)");
+    const std::string xml = TestSupport::ArmatureXml(doc);
+    Put("armature_xml", "seed-cut", xml.substr(0, xml.size() / 2));
+
+    const std::string later = R"({"content_scale": 0.5, "armature_data": [{"s": "", "version": 1.1, "name": "a",
+        "bone_data": [{"name": "b", "x": 4, "color": {"a": 1, "r": 2, "g": 3, "b": 4}, "display_data": [
+        {"name": "s.png", "displayType": 0, "skin_data": [{"x": 2, "kX": 0.5}]}, {"plist": "fx.plist", "displayType": 2},
+        {"name": "n", "displayType": 1}, {"displayType": 9}]}]}], "animation_data": [{"name": "a", "mov_data": [{"name":
+        "m", "dr": 12, "sc": 2, "lp": false, "mov_bone_data": [{"name": "b", "dl": 0.25, "frame_data": [{"fi": 0, "kX": 3,
+        "twEP": [0.5, 1, 2], "bd_src": 770, "bd_dst": 1, "evt": "e", "color": {"a": 9}}, {"fi": 6, "kX": -3}]}]}]}],
+        "texture_data": [{"name": "t", "width": 8, "height": 4, "pX": 0.25, "pY": 0.5, "contour_data": [{"vertex":
+        [{"x": 1, "y": 2}, {"x": 3, "y": 4}]}]}], "config_file_path": ["sheet.png"]})";
+    const std::string animationsFirst = R"({"animation_data": [{"name": "a", "mov_data": [{"name": "m", "mov_bone_data":
+        [{"name": "b", "frame_data": [{"dr": 2}, {"dr": 3}]}]}]}], "armature_data": [{"s": "", "version": 0.2,
+        "name": "a", "bone_data": []}]})";
+    const std::string shortObjects = R"({"armature_data": [{"version": 0.1, "name": "x"}], "texture_data": [{"name":
+        "t", "contour_data": [{"vertex": [{"x": 1}]}]}]})";
+    Put("armature_json", "seed-rivori", json);
+    Put("armature_json", "seed-later-versions", later);
+    Put("armature_json", "seed-byte-order-mark", "\xEF\xBB\xBF" + json);
+    Put("armature_json", "seed-cut", json.substr(0, json.size() / 3));
+    Put("armature_binary", "seed-rivori", TestSupport::ArmatureBinaryOf(json, false));
+    Put("armature_binary", "seed-rivori-zlib", TestSupport::ArmatureBinaryOf(json, true));
+    Put("armature_binary", "seed-later-versions", TestSupport::ArmatureBinaryOf(later, false));
+    Put("armature_binary", "seed-animations-first", TestSupport::ArmatureBinaryOf(animationsFirst, false));
+    Put("armature_binary", "seed-short-objects", TestSupport::ArmatureBinaryOf(shortObjects, false));
+    const std::string binary = TestSupport::ArmatureBinaryOf(json, false);
+    Put("armature_binary", "seed-cut", binary.substr(0, binary.size() - 11));
+}
+
 void UiEngineSeeds() {
     using TestSupport::PlistItem;
     const PlistItem sheet = PlistItem::Dict({
@@ -1120,6 +1163,7 @@ int main(int argc, char** argv) {
     UiEngineSeeds();
     BundleReaderSeeds();
     BinaryJsonSeeds();
+    ArmatureSeeds();
     SceneFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
