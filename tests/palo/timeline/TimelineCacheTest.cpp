@@ -4,10 +4,14 @@
 #include "TimelineFixtures.h"
 
 #include "palo/loader/CSLoader.h"
+#include "palo/runtime/FileUtils.h"
 #include "palo/timeline/Frame.h"
 #include "palo/timeline/Timeline.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -123,6 +127,52 @@ TEST_F(TimelineCacheTest, TheSceneLoaderAsksTheInstalledCache) {
     auto* timeline = dynamic_cast<ActionTimeline*>(action);
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(timeline->getDuration(), 33);
+}
+
+TEST_F(TimelineCacheTest, ANestedFileRunsItsOwnTimelinePausedAtItsFirstFrameAtItsSpeed) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vududa-timeline-nest-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto write = [&folder](const std::string& name, const std::string& document) {
+        std::string bytes;
+        std::string error;
+        ASSERT_TRUE(SceneTool::ConvertSceneDocument(document, &bytes, &error)) << error;
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("nest-inner.csb", R"(<Scene><Animation Duration="30"><Timeline ActionTag="1" Property="Position">
+        <Frame X="7" Y="9"/><Frame FrameIndex="30" X="37" Y="9"/></Timeline></Animation>
+        <ObjectData ctype="NodeObjectData" Name="InnerRoot"><Children><N Name="InnerChild" ActionTag="1"/></Children>
+        </ObjectData></Scene>)");
+    write("nest-outer.csb", R"(<Scene><ObjectData ctype="NodeObjectData" Name="Outer"><Children>
+        <N ctype="ProjectNodeObjectData" Name="Nested" InnerActionSpeed="0.5"><FileData Path="nest-inner.csd"/></N>
+        </Children></ObjectData></Scene>)");
+    palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
+    const kelvstl::vector<kelvstl::string> oldPaths = files->getSearchPaths();
+    files->addSearchPath((folder.string() + "/").c_str(), true);
+    TimelineCache::installInSceneLoader();
+    palo2d::Node* root = palo2d::CSLoader::createNode("nest-outer.csb");
+    palo2d::CSLoader::setTimelineSource(nullptr);
+    files->setSearchPaths(oldPaths);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    ASSERT_NE(root, nullptr);
+    palo2d::Node* nested = root->getChildByName("Nested");
+    palo2d::Node* child = root->getChildByName("InnerChild");
+    ASSERT_NE(nested, nullptr);
+    ASSERT_NE(child, nullptr);
+    auto* action = dynamic_cast<ActionTimeline*>(nested->getActionByTag(nested->getTag()));
+    ASSERT_NE(action, nullptr) << "the nested node runs its file's timeline under its own tag";
+    EXPECT_FLOAT_EQ(action->getTimeSpeed(), 0.5f);
+    EXPECT_FALSE(action->isPlaying());
+    EXPECT_EQ(action->getCurrentFrame(), 0);
+    EXPECT_FLOAT_EQ(child->getPosition().x, 7.0f) << "the first frame is applied";
+    // At half speed, twenty frames of play are ten of the nested timeline.
+    action->gotoFrameAndPlay(0, 30, 0);
+    Advance(action, 20);
+    EXPECT_EQ(action->getCurrentFrame(), 10);
+    EXPECT_FLOAT_EQ(child->getPosition().x, 17.0f);
+    nested->stopAllActions();
 }
 
 } // namespace
