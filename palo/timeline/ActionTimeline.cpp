@@ -45,6 +45,7 @@ ActionTimeline* ActionTimeline::clone() const {
 
 void ActionTimeline::startWithTarget(palo2d::Node* target) {
     Action::startWithTarget(target);
+    if (!target) return;
     // A nested file's inner-action frames find this action on its node by the node's tag.
     setTag(target->getTag());
     forEachNodeInTree(target, [this](palo2d::Node* node) {

@@ -22,6 +22,9 @@ Kind* CreateTimelineFrame() {
     return frame;
 }
 
+// A timeline holds frames of one kind, so the next frame is of the entering frame's kind; one of
+// another kind (put there by hand) gives no interpolation rather than a read of the wrong type.
+
 // Colour and alpha interpolate in float and keep the low eight bits of the truncated result, so
 // an overshooting curve wraps instead of saturating.
 uint8_t InterpolatedChannel(uint8_t from, int32_t between, float percent) {
@@ -106,7 +109,8 @@ void RotationSkewFrame::onEnter(Frame* next, int32_t) {
     getNode()->setRotationSkewX(mSkewX);
     getNode()->setRotationSkewY(mSkewY);
     if (isTween()) {
-        const auto* to = static_cast<const RotationSkewFrame*>(next);
+        const auto* to = dynamic_cast<const RotationSkewFrame*>(next);
+        if (!to) return;
         mBetweenSkewX = to->mSkewX - mSkewX;
         mBetweenSkewY = to->mSkewY - mSkewY;
     }
@@ -133,7 +137,8 @@ void PositionFrame::onEnter(Frame* next, int32_t) {
     if (!getNode()) return;
     getNode()->setPosition(mPosition);
     if (isTween()) {
-        const auto* to = static_cast<const PositionFrame*>(next);
+        const auto* to = dynamic_cast<const PositionFrame*>(next);
+        if (!to) return;
         mBetweenX = to->mPosition.x - mPosition.x;
         mBetweenY = to->mPosition.y - mPosition.y;
     }
@@ -159,7 +164,8 @@ void ScaleFrame::onEnter(Frame* next, int32_t) {
     getNode()->setScaleX(mScaleX);
     getNode()->setScaleY(mScaleY);
     if (isTween()) {
-        const auto* to = static_cast<const ScaleFrame*>(next);
+        const auto* to = dynamic_cast<const ScaleFrame*>(next);
+        if (!to) return;
         mBetweenScaleX = to->mScaleX - mScaleX;
         mBetweenScaleY = to->mScaleY - mScaleY;
     }
@@ -185,8 +191,8 @@ AnchorPointFrame* AnchorPointFrame::create() { return CreateTimelineFrame<Anchor
 void AnchorPointFrame::onEnter(Frame* next, int32_t) {
     if (!getNode()) return;
     if (isTween()) {
-        const auto* to = static_cast<const AnchorPointFrame*>(next);
-        mBetweenAnchorPoint = palo2d::Vec2(to->mAnchorPoint.x - mAnchorPoint.x, to->mAnchorPoint.y - mAnchorPoint.y);
+        const auto* to = dynamic_cast<const AnchorPointFrame*>(next);
+        if (to) mBetweenAnchorPoint = palo2d::Vec2(to->mAnchorPoint.x - mAnchorPoint.x, to->mAnchorPoint.y - mAnchorPoint.y);
     }
     getNode()->setAnchorPoint(mAnchorPoint);
 }
@@ -269,7 +275,8 @@ void ColorFrame::onEnter(Frame* next, int32_t) {
     if (!getNode()) return;
     getNode()->setColor(mColor);
     if (isTween()) {
-        const auto* to = static_cast<const ColorFrame*>(next);
+        const auto* to = dynamic_cast<const ColorFrame*>(next);
+        if (!to) return;
         mBetweenRed = static_cast<int32_t>(to->mColor.r) - mColor.r;
         mBetweenGreen = static_cast<int32_t>(to->mColor.g) - mColor.g;
         mBetweenBlue = static_cast<int32_t>(to->mColor.b) - mColor.b;
@@ -296,7 +303,8 @@ AlphaFrame* AlphaFrame::create() { return CreateTimelineFrame<AlphaFrame>(); }
 void AlphaFrame::onEnter(Frame* next, int32_t) {
     if (!getNode()) return;
     getNode()->setOpacity(mAlpha);
-    if (isTween()) mBetweenAlpha = static_cast<int32_t>(static_cast<const AlphaFrame*>(next)->mAlpha) - mAlpha;
+    const auto* to = dynamic_cast<const AlphaFrame*>(next);
+    if (isTween() && to) mBetweenAlpha = static_cast<int32_t>(to->mAlpha) - mAlpha;
 }
 
 void AlphaFrame::applyInterpolated(float percent) {
