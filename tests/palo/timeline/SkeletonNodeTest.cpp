@@ -2,10 +2,8 @@
 // its visible bones as one draw call, beside its own cross, and the skins of all bones in one
 // order of local Z, whatever the branch; a hidden bone hides its branch. Bones sort their children
 // into bones and skins, and a skeleton knows its bones by name until it goes.
-#include "tests/palo/scene/SceneGlFixture.h"
+#include "TimelineGlFixture.h"
 
-#include "palo/renderer/GLProgramCache.h"
-#include "palo/renderer/GLProgramState.h"
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/scene/DrawNode.h"
 #include "palo/scene/TextureProtocol.h"
@@ -49,16 +47,7 @@ private:
     palo2d::BlendFunc mBlendFunc{1, 0};
 };
 
-class SkeletonNodeTest : public PaloSceneTests::SceneGlTest {
-protected:
-    // The timeline tests before these ran under a director without GL: programs made then point
-    // at that director, which is gone.
-    static void SetUpTestSuite() {
-        palo2d::GLProgramStateCache::destroyInstance();
-        palo2d::GLProgramCache::destroyInstance();
-        SceneGlTest::SetUpTestSuite();
-    }
-};
+using SkeletonNodeTest = PaloTimelineTests::TimelineGlTest;
 
 TEST_F(SkeletonNodeTest, AllRacksOfASkeletonAreOneDrawCallBesideItsCross) {
     SkeletonNode* skeleton = SkeletonNode::create();
