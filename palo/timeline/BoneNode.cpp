@@ -78,6 +78,12 @@ void BoneNode::removeChild(palo2d::Node* child, bool cleanup) {
     Node::removeChild(child, cleanup);
 }
 
+void BoneNode::removeAllChildrenWithCleanup(bool cleanup) {
+    const kelvstl::vector<palo2d::Node*> children = mChildren;
+    for (palo2d::Node* child : children) unregisterChild(child);
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
 void BoneNode::registerChild(palo2d::Node* child) {
     if (!child) return;
     if (auto* bone = dynamic_cast<BoneNode*>(child)) {
@@ -263,7 +269,7 @@ void BoneNode::setLocalZOrder(int z) {
 void BoneNode::setName(const kelvstl::string& name) {
     const kelvstl::string oldName = getName();
     Node::setName(name);
-    if (mRootSkeleton) mRootSkeleton->renameBone(oldName, name);
+    if (mRootSkeleton) mRootSkeleton->renameBone(this, oldName, name);
 }
 
 void BoneNode::sortAllChildren() {

@@ -30,8 +30,10 @@ public:
     // child becomes a skin.
     void addChildWithTag(palo2d::Node* child, int localZOrder, int tag) override;
     void addChildWithName(palo2d::Node* child, int localZOrder, const kelvstl::string& name) override;
-    // Removing all children at once leaves the bone and skin lists as they are.
     void removeChild(palo2d::Node* child, bool cleanup = true) override;
+    // Every child leaves the bone and skin lists too: a skin kept there after it left the tree
+    // would still be drawn by the skeleton.
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     void sortAllChildren() override;
     void setLocalZOrder(int z) override;
     void setAnchorPoint(const palo2d::Vec2& point) override;

@@ -101,10 +101,9 @@ bool SkeletonNode::unregisterBone(const kelvstl::string& name) {
     return true;
 }
 
-void SkeletonNode::renameBone(const kelvstl::string& oldName, const kelvstl::string& newName) {
+void SkeletonNode::renameBone(BoneNode* bone, const kelvstl::string& oldName, const kelvstl::string& newName) {
     auto found = mBoneMap.find(oldName);
-    if (found == mBoneMap.end() || mBoneMap.count(newName)) return;
-    BoneNode* bone = found->second;
+    if (found == mBoneMap.end() || found->second != bone || mBoneMap.count(newName)) return;
     mBoneMap.erase(found);
     mBoneMap.emplace(newName, bone);
 }

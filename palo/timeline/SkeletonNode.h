@@ -45,7 +45,9 @@ private:
     bool registerBone(BoneNode* bone);
     // True when the name had a bone.
     bool unregisterBone(const kelvstl::string& name);
-    void renameBone(const kelvstl::string& oldName, const kelvstl::string& newName);
+    // Moves the bone's own entry only: a bone kept out of the map by a taken name must not carry
+    // off the entry of the bone that holds the name.
+    void renameBone(BoneNode* bone, const kelvstl::string& oldName, const kelvstl::string& newName);
     void appendRack(const palo2d::Vec3* corners, const palo2d::Color4F* colors);
 
     // Each entry retained.

@@ -137,6 +137,13 @@ TEST_F(SkeletonNodeTest, BonesSortTheirChildrenAndTheSkeletonKnowsItsBonesByName
     skeleton->addChild(twin);
     EXPECT_EQ(skeleton->getBoneNode("a"), bone);
     EXPECT_EQ(twin->getRootSkeleton(), skeleton);
+    // Renaming the twin leaves the holder of the name where it is; renaming the holder moves it.
+    twin->setName("twin");
+    EXPECT_EQ(skeleton->getBoneNode("a"), bone);
+    EXPECT_EQ(skeleton->getBoneNode("twin"), nullptr);
+    bone->setName("renamed");
+    EXPECT_EQ(skeleton->getBoneNode("renamed"), bone);
+    EXPECT_EQ(skeleton->getBoneNode("a"), nullptr);
 
     child->retain();
     bone->removeChild(child);
@@ -158,6 +165,15 @@ TEST_F(SkeletonNodeTest, BonesSortTheirChildrenAndTheSkeletonKnowsItsBonesByName
     EXPECT_FALSE(skins[1]->isVisible());
     EXPECT_TRUE(skins[2]->isVisible());
     EXPECT_EQ(holder->getVisibleSkinsRect().size.width, 0.0f) << "skins without a size give no rectangle";
+
+    // Clearing a bone's children clears its lists, and the skeleton forgets the bones that left.
+    skeleton->addChild(holder);
+    holder->addChild(NamedBone("under holder"));
+    ASSERT_NE(skeleton->getBoneNode("under holder"), nullptr);
+    holder->removeAllChildren();
+    EXPECT_TRUE(holder->getSkins().empty());
+    EXPECT_TRUE(holder->getChildBones().empty());
+    EXPECT_EQ(skeleton->getBoneNode("under holder"), nullptr);
 }
 
 TEST_F(SkeletonNodeTest, BonesOfADestroyedSkeletonHaveNoRootSkeleton) {
