@@ -10,6 +10,8 @@
 #include "palo/runtime/GLView.h"
 #include "palo/scene/Scene.h"
 #include "palo/timeline/ActionTimeline.h"
+#include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
 #include "support/PngShot.h"
 #include "support/SceneTestScreens.h"
 #include "support/SourceTree.h"
@@ -102,9 +104,10 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPic
     palo2d::Node* screen = palo2d::CSLoader::createNode("TestScreen.csb");
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(dynamic_cast<SceneTestScreens::LoaderTestScreen*>(screen), nullptr) << "the file is missing or damaged";
+    // The panel and the caption are the engine's own layout and text, built by their readers.
     palo2d::Node* panel = screen->getChildByName("Panel");
-    ASSERT_NE(panel, nullptr);
-    ASSERT_NE(panel->getChildByName("Caption"), nullptr);
+    ASSERT_NE(dynamic_cast<palo2d::ui::Layout*>(panel), nullptr);
+    ASSERT_NE(dynamic_cast<palo2d::ui::Text*>(panel->getChildByName("Caption")), nullptr);
     ASSERT_NE(panel->getChildByName("Picture"), nullptr);
 
     palo2d::Scene* scene = palo2d::Scene::create();
@@ -149,8 +152,8 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPic
 }
 
 // The screen's own timeline, from the same file through the scene loader and the timeline cache,
-// played by the engine's frames: "in" brings the caption down into place and fades the picture
-// and the panel's tint in, "out" takes them away again. Screenshots at the middle of "in", its end
+// played by the engine's frames: "in" grows the panel from half its size, brings the caption down
+// into place and fades the picture in, "out" takes them away again. Screenshots at the middle of "in", its end
 // and the end of "out" are written beside the first one.
 TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline) {
     SceneTestScreens::RegisterLoaderTestScreens();
@@ -185,8 +188,9 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline
     Shoot("scene-timeline-in-middle.png");
     EXPECT_FLOAT_EQ(caption->getPosition().y, 720.0f * scaleY);
     EXPECT_NEAR(picture->getOpacity(), 127, 1);
-    // The panel's tint halfway between its blue and its own colour.
-    EXPECT_TRUE(At(80, 120).Near(120, 75, 100, 14));
+    // The panel at three quarters of its size, around the window's middle.
+    EXPECT_FALSE(At(80, 120).Near(200, 90, 40, 40));
+    EXPECT_TRUE(At(140, 480).Near(200, 90, 40, 12));
 
     timeline->play("in", 0);
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
@@ -199,7 +203,7 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline
     EXPECT_FLOAT_EQ(caption->getPosition().x, 260.0f * scaleX);
     EXPECT_FLOAT_EQ(caption->getPosition().y, 620.0f * scaleY);
     EXPECT_EQ(picture->getOpacity(), 255);
-    EXPECT_EQ(panel->getColor().r, 200);
+    EXPECT_FLOAT_EQ(panel->getScaleX(), 1.0f);
     EXPECT_TRUE(At(80, 120).Near(200, 90, 40, 12));
     // The picture covers the middle of its box with other colours than the panel's.
     EXPECT_LT(CountNear(260, 340, 380, 460, 200, 90, 40, 30), 120 * 120 / 4);
@@ -214,9 +218,10 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline
     EXPECT_EQ(heard.back(), "out");
     EXPECT_FLOAT_EQ(caption->getPosition().y, 820.0f * scaleY);
     EXPECT_EQ(picture->getOpacity(), 0);
-    // The panel's blue shows through where the picture was.
-    EXPECT_TRUE(At(80, 120).Near(40, 60, 160, 12));
-    EXPECT_GT(CountNear(260, 340, 380, 460, 40, 60, 160, 30), 120 * 120 * 3 / 4);
+    // Half the panel is left, and its colour shows where the picture was.
+    EXPECT_FALSE(At(140, 480).Near(200, 90, 40, 40));
+    EXPECT_TRUE(At(200, 300).Near(200, 90, 40, 12));
+    EXPECT_GT(CountNear(260, 340, 380, 460, 200, 90, 40, 30), 120 * 120 * 3 / 4);
     screen->stopAllActions();
 }
 
