@@ -58,6 +58,7 @@
 #include "server/UseFreeSpinCommand.h"
 #include "BinaryJsonWriter.h"
 #include "SceneDocument.h"
+#include "StringAssets.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
@@ -1084,7 +1085,7 @@ void Mp3DecodeSeeds() {
 
 // Scene files from the scene tool, as the build makes them: the shipped test screen, screens with
 // nested handlers, a page view, a nested file, a class without a reader, a timeline with every
-// frame kind; and a cut copy.
+// frame kind; and a cut copy. The timeline cache reads the same files.
 void SceneFileSeeds() {
     const auto put = [](const std::string& name, const std::string& document) {
         std::string bytes;
@@ -1094,6 +1095,7 @@ void SceneFileSeeds() {
             return std::string();
         }
         Put("scene_file", name, bytes);
+        Put("timeline_cache", name, bytes);
         return bytes;
     };
     const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
@@ -1123,7 +1125,28 @@ void SceneFileSeeds() {
         <Timeline ActionTag="1" Property="Rotation"><Frame/></Timeline></Animation>
         <AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="20"/></AnimationList>
         <ObjectData ctype="NodeObjectData" Name="Animated" ActionTag="1"/></Scene>)");
-    if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+    if (!frames.empty()) {
+        Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+        Put("timeline_cache", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+    }
+    put("seed-widgets", R"(<Scene><ObjectData ctype="PanelObjectData" Name="P" ClipAble="True" ComboBoxIndex="2" Scale9Enable="True">
+        <Size X="100" Y="50"/><SingleColor R="1"/><FirstColor G="2"/><EndColor B="3"/><ColorVector ScaleX="1" ScaleY="0"/>
+        <FileData Type="MarkedSubImage" Path="bg.png" Plist="ui.plist"/><Children>
+        <N ctype="TextObjectData" Name="T" LabelText="MENU_PLAY" IsLocalized="True" FontSize="20" IsCustomSize="True"
+           OutlineEnabled="True" ShadowEnabled="True"><OutlineColor A="255" R="9"/><ShadowColor B="3"/></N>
+        <N ctype="ButtonObjectData" Name="B" ButtonText="GO" Scale9Enable="True" DisplayState="False"><Size X="80" Y="30"/>
+           <NormalFileData Type="MarkedSubImage" Path="up.png" Plist="ui.plist"/><TextColor R="1" G="2" B="3"/></N>
+        <N ctype="ImageViewObjectData" Name="I" Scale9Enable="True" Scale9Width="4"><Size X="20" Y="20"/>
+           <FileData Type="Normal" Path="pic.png"/></N></Children></ObjectData></Scene>)");
+}
+
+// Localization files as the asset generator writes them: a language's pairs, an empty key, no
+// entries, and a cut copy.
+void LocalizationFileSeeds() {
+    const std::string texts = AssetGen::LocalizationFileBytes({{"MENU_PLAY", "Play"}, {"MENU_PLAY", "Again"}, {"", "skipped"}});
+    Put("localization_file", "seed-texts", texts);
+    Put("localization_file", "seed-empty", AssetGen::LocalizationFileBytes({}));
+    Put("localization_file", "seed-cut", texts.substr(0, texts.size() / 2));
 }
 
 // Archives of the platform SDK's persistence stores, written by a store: in the clear, encrypted
@@ -1197,6 +1220,7 @@ int main(int argc, char** argv) {
     BinaryJsonSeeds();
     ArmatureSeeds();
     SceneFileSeeds();
+    LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();
