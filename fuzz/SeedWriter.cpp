@@ -366,6 +366,16 @@ void QueryAnswerSeeds() {
 
 // Inbox batch answers: messages with every kind of action and placeholder, a deletion
 // confirmed, a rejected answer and an error.
+// A saved queue holding every inbox command, with the entries and ids they carry.
+void InboxQueueSeeds() {
+    Put("saved_command_queue", "seed-inbox",
+        R"({"commands":[{"cmd":"getMessages","obj":{"hash":"1.0","receivers":[]}},)"
+        R"({"cmd":"createMessage","obj":{"nextLeaderboardReset":0,"messages":[{"template":"thanks","sender":{},)"
+        R"("receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"p-1","displayName":"Bo","iconId":2}}]}},)"
+        R"({"cmd":"deleteMessages","obj":{"messages":[{"Id":7},{"Id":5000000000}]}},)"
+        R"({"cmd":"readMessages","obj":{"messages":[{"Id":8}]}},{"cmd":"updateMessages","obj":{}}]})");
+}
+
 void InboxAnswerSeeds() {
     Put("inbox_answer", "seed-messages",
         R"({"result":"SUCCESS","commands":[{"cmd":"getMessages","result":"SUCCESS","obj":{"contents":{"messages":[)"
@@ -1194,6 +1204,7 @@ int main(int argc, char** argv) {
     UpdateAnswerSeeds();
     QueryAnswerSeeds();
     InboxAnswerSeeds();
+    InboxQueueSeeds();
     SavedCommandQueueSeeds();
     ActionLogSeeds();
     GameSeeds();
