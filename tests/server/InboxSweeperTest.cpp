@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <thread>
 
 namespace ServerTesting {
@@ -62,6 +63,36 @@ TEST_F(InboxSweeper, NothingGoesOutWithoutTheEndPointOrTheInboxHostAndThenOnlyOn
     EXPECT_STREQ(Inbox()->GetCommandName(30005), "");
     EXPECT_TRUE(Inbox()->HandlesType(30005));
     EXPECT_FALSE(Inbox()->HandlesType(10005));
+}
+
+TEST_F(InboxSweeper, AnInboxHostTextThatIsNoPlainHostIsRefusedAndKeepsTheInboxOffline) {
+    for (const char* host : {"https://evil.test/", "a b/", "evil.test/\r\nX: 1", "/etc/", "user@evil.test/", "x/../y/"}) {
+        EXPECT_FALSE(BackendSettings::SetInboxHost(host)) << host;
+        EXPECT_TRUE(BackendSettings::GetInboxHost().empty()) << host;
+    }
+    Step(10);
+    EXPECT_TRUE(mInbox.mPosts.empty());
+    setenv(BackendSettings::kInboxHostVariable, "mail2.test/", 1);
+    BackendSettings::LoadFromEnvironment();
+    unsetenv(BackendSettings::kInboxHostVariable);
+    BackendSettings::SetGameServerHost("backend.test/");
+    Step();
+    ASSERT_EQ(mInbox.mPosts.size(), 1u);
+    EXPECT_EQ(mInbox.mPosts[0].mUrl, "https://mail2.test/v1/narc/process");
+}
+
+TEST_F(InboxSweeper, DuringAGameNeitherStartUpNorResumeRequestsMessages) {
+    PostInbox(Ok(MessagesAnswer("")));
+    ASSERT_EQ(QueuedOfType(30000), 0);
+    mServer->MessageSend(CommandManager::kMessageGameStarting, nullptr);
+    Inbox()->OnResume();
+    Inbox()->Init();
+    EXPECT_EQ(QueuedOfType(30000), 0);
+    mServer->MessageSend(CommandManager::kMessageGameFinished, nullptr);
+    Inbox()->OnResume();
+    EXPECT_EQ(QueuedOfType(30000), 1);
+    // Resuming does not post at once: the inbox waits for its own interval.
+    EXPECT_FALSE(Inbox()->IsSweepNowSet());
 }
 
 struct OutcomeRow {
