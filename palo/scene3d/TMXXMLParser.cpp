@@ -24,8 +24,9 @@ const Value& tmxAttribute(const ValueMap& attributes, const char* name) {
     return it == attributes.end() ? Value::Null : it->second;
 }
 
+// Reading a map needs no running director: without one the scale is 1.
 float contentScale() {
-    auto* director = DisplayLinkDirector::getInstance();
+    auto* director = DisplayLinkDirector::peekInstance();
     const float scale = director ? director->getContentScaleFactor() : 1.0f;
     return scale > 0.0f ? scale : 1.0f;
 }
