@@ -139,16 +139,16 @@ Bundle3D* Bundle3D::createBundle() {
 
 void Bundle3D::destroyBundle(Bundle3D* bundle) { delete bundle; }
 
+// Both forms' holdings go, whichever form was loaded last: a loader that read a binary file and
+// then a text file would otherwise keep the binary file's bytes and table until it is destroyed,
+// and lose them there.
 void Bundle3D::clear() {
-    if (mIsBinary) {
-        mBinaryBuffer.clear();
-        mBinaryReader.init(nullptr, 0);
-        delete[] mReferences;
-        mReferences = nullptr;
-        mReferenceCount = 0;
-    } else {
-        mJsonBuffer.clear();
-    }
+    mBinaryBuffer.clear();
+    mBinaryReader.init(nullptr, 0);
+    delete[] mReferences;
+    mReferences = nullptr;
+    mReferenceCount = 0;
+    mJsonBuffer.clear();
 }
 
 bool Bundle3D::load(const kelvstl::string& path) {

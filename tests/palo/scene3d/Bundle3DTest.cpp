@@ -233,6 +233,17 @@ TEST(Bundle3DTest, LoadPicksTheFormByExtensionAndKeepsTheFolder) {
     EXPECT_FALSE(bundle->loadMeshes(meshes)) << "a failed load leaves no table";
     const std::string broken = folder.Write("broken.c3t", "{\"version\":\"0.3\",");
     EXPECT_FALSE(bundle->load(broken.c_str()));
+
+    // A binary file, then a text file: the binary file's table goes with it (the sanitizers'
+    // leak check sees it otherwise), and the text file's sections load.
+    ASSERT_TRUE(bundle->load(old.c_str()));
+    EXPECT_EQ(bundle->getReferenceCount(), 5u);
+    const std::string text = folder.Write("cube.c3t", TestSupport::CubeBundleText("0.4"));
+    ASSERT_TRUE(bundle->load(text.c_str()));
+    EXPECT_FALSE(bundle->isBinary());
+    EXPECT_EQ(bundle->getReferenceCount(), 0u);
+    EXPECT_TRUE(bundle->loadMeshes(meshes));
+    EXPECT_EQ(meshes.meshes.size(), 1u);
 }
 
 // Every file cut short: either a section fails or it holds exactly what the whole file holds.
