@@ -1115,6 +1115,12 @@ void ModelBundleSeeds() {
         Put("model_bundle_text", name, text);
         Put("model_bundle_text", name + "-cut", text.substr(0, text.size() / 2));
     }
+    Put("model_obj", "seed-two-shapes",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\n"
+        "o first\nusemtl blue\nf 1/1 2/2 3/3\nusemtl red\nf 1/1 3/3 4/1\no second\nf 1/1 2/2 4/1\n");
+    Put("model_obj", "seed-normals",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\ng quad\nf 1//1 2//1 4//1 3//1\n");
+    Put("model_obj", "seed-negative", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\nf 1 2 7\n");
 }
 
 // Localization files as the asset generator writes them: a language's pairs, an empty key, no
