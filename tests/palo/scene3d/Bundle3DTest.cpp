@@ -268,7 +268,9 @@ TEST(Bundle3DTest, TruncatedBinaryFilesAreRefusedOrReadWhole) {
             } else {
                 EXPECT_TRUE(model.meshes.meshes.empty()) << what;
             }
-            if (model.skinLoaded) EXPECT_EQ(model.skin.skinBoneNames.size(), 1u) << what;
+            if (model.skinLoaded) {
+                EXPECT_EQ(model.skin.skinBoneNames.size(), 1u) << what;
+            }
         }
     }
 }
@@ -330,11 +332,21 @@ TEST(Bundle3DTest, SectionsPastTheEndAndCountsLargerThanTheFileAreRefused) {
         LoadedModel model;
         LoadEverything(folder.Write("offset.c3b", bytes), model);
         ASSERT_TRUE(model.loaded) << section.id;
-        if (section.type == 34) EXPECT_FALSE(model.meshesLoaded) << section.id;
-        if (section.type == 16) EXPECT_FALSE(model.materialsLoaded) << section.id;
-        if (section.type == 36) EXPECT_FALSE(model.skinLoaded) << section.id;
-        if (section.type == 2) EXPECT_TRUE(model.nodes.nodes.empty() && model.nodes.skeleton.empty()) << section.id;
-        if (section.type == 3) EXPECT_FALSE(model.animationLoaded) << section.id;
+        if (section.type == 34) {
+            EXPECT_FALSE(model.meshesLoaded) << section.id;
+        }
+        if (section.type == 16) {
+            EXPECT_FALSE(model.materialsLoaded) << section.id;
+        }
+        if (section.type == 36) {
+            EXPECT_FALSE(model.skinLoaded) << section.id;
+        }
+        if (section.type == 2) {
+            EXPECT_TRUE(model.nodes.nodes.empty() && model.nodes.skeleton.empty()) << section.id;
+        }
+        if (section.type == 3) {
+            EXPECT_FALSE(model.animationLoaded) << section.id;
+        }
     }
 }
 
