@@ -66,6 +66,7 @@
 #include "tests/support/ArmatureDocuments.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/BundleBytes.h"
+#include "tests/support/ModelBundleWriter.h"
 #include "tests/support/NetCertificates.h"
 #include "tests/support/NetTlsMessages.h"
 #include "tests/support/NetTlsPeers.h"
@@ -1177,6 +1178,26 @@ void SceneFileSeeds() {
            <FileData Type="Normal" Path="pic.png"/></N></Children></ObjectData></Scene>)");
 }
 
+// Model bundles as our writers make them: the cube in every version family in both forms, and
+// copies cut short inside their sections.
+void ModelBundleSeeds() {
+    for (const char* version : {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "1.2"}) {
+        const std::string name = std::string("seed-cube-") + version;
+        const std::string binary = TestSupport::CubeBundleBinary(version);
+        Put("model_bundle_binary", name, binary);
+        Put("model_bundle_binary", name + "-cut", binary.substr(0, binary.size() * 2 / 3));
+        const std::string text = TestSupport::CubeBundleText(version);
+        Put("model_bundle_text", name, text);
+        Put("model_bundle_text", name + "-cut", text.substr(0, text.size() / 2));
+    }
+    Put("model_obj", "seed-two-shapes",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\n"
+        "o first\nusemtl blue\nf 1/1 2/2 3/3\nusemtl red\nf 1/1 3/3 4/1\no second\nf 1/1 2/2 4/1\n");
+    Put("model_obj", "seed-normals",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\ng quad\nf 1//1 2//1 4//1 3//1\n");
+    Put("model_obj", "seed-negative", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\nf 1 2 7\n");
+}
+
 // Localization files as the asset generator writes them: a language's pairs, an empty key, no
 // entries, and a cut copy.
 void LocalizationFileSeeds() {
@@ -1255,6 +1276,7 @@ int main(int argc, char** argv) {
     UpnpAnswerSeeds();
     UiEngineSeeds();
     BundleReaderSeeds();
+    ModelBundleSeeds();
     BinaryJsonSeeds();
     ArmatureSeeds();
     TmxMapSeeds();
