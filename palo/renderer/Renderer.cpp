@@ -6,6 +6,7 @@
 #include "palo/renderer/CustomCommand.h"
 #include "palo/renderer/GLStateFunctions.h"
 #include "palo/renderer/GroupCommand.h"
+#include "palo/renderer/MeshCommand.h"
 #include "palo/renderer/PrimitiveCommand.h"
 #include "palo/renderer/RenderState.h"
 #include "palo/renderer/TrianglesCommand.h"
@@ -286,8 +287,27 @@ void Renderer::processRenderCommand(RenderCommand* command) {
         flush();
         static_cast<PrimitiveCommand*>(command)->execute();
         break;
+    case RenderCommand::Type::MESH_COMMAND: {
+        drawBatchedTriangles();
+        auto* mesh = static_cast<MeshCommand*>(command);
+        // A batch goes on while the material id stays the same.
+        if (!mesh->isSkipBatching() && mLastBatchedMeshCommand &&
+            mLastBatchedMeshCommand->getMaterialID() == mesh->getMaterialID()) {
+            mesh->batchDraw();
+            break;
+        }
+        flush3D();
+        if (mesh->isSkipBatching()) {
+            mesh->execute();
+        } else {
+            mesh->preBatchDraw();
+            mesh->batchDraw();
+            mLastBatchedMeshCommand = mesh;
+        }
+        break;
+    }
     default:
-        // Mesh commands have no class yet; unknown kinds are skipped.
+        // Unknown kinds are skipped.
         break;
     }
 }
@@ -298,7 +318,9 @@ void Renderer::flush() {
 }
 
 void Renderer::flush3D() {
-    // No mesh command exists yet, so no mesh batch is ever left open.
+    if (!mLastBatchedMeshCommand) return;
+    mLastBatchedMeshCommand->postBatchDraw();
+    mLastBatchedMeshCommand = nullptr;
 }
 
 void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, int32_t firstIndex, int32_t indexCount) {

@@ -18,6 +18,7 @@ class GroupCommandManager;
 class Mat4;
 class RenderCommand;
 class Size;
+class MeshCommand;
 class TrianglesCommand;
 
 // The commands of one queue in five groups, by global order and 3D flag.
@@ -118,6 +119,8 @@ private:
     kelvstl::vector<int32_t> mCommandGroupStack;
     kelvstl::vector<RenderQueue> mRenderGroups;
     kelvstl::vector<TrianglesCommand*> mQueuedTriangleCommands;
+    // The mesh command whose batch is open: later ones of its material id only draw.
+    MeshCommand* mLastBatchedMeshCommand = nullptr;
     V3F_C4B_T2F* mVerts = nullptr;
     unsigned short* mIndices = nullptr;
     uint32_t mBuffers[2] = {0, 0};
