@@ -86,7 +86,15 @@ TEST_F(MeshBindingPixelTest, ABoundMeshDrawsWithEachAttributeReadFromItsOwnBytes
     EXPECT_EQ(stride, static_cast<GLint>(sizeof(MeshVertex)));
     EXPECT_EQ(enabled, GL_TRUE);
     EXPECT_EQ(size, 4);
-    EXPECT_EQ(static_cast<GLuint>(bufferBinding), vertexBuffer->getVBO());
+    // The attribute query passes the driver's own buffer name through, which is the managed
+    // name only while no other buffer has been made; the driver's name of the bound vertex
+    // buffer is what it must match.
+    GLint boundVertexBuffer = 0;
+    ::glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundVertexBuffer);
+    GLint managedVertexBuffer = 0;
+    Managed()->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &managedVertexBuffer);
+    EXPECT_EQ(static_cast<GLuint>(managedVertexBuffer), vertexBuffer->getVBO());
+    EXPECT_EQ(bufferBinding, boundVertexBuffer);
     EXPECT_EQ(reinterpret_cast<intptr_t>(pointer), 28) << "behind the position and the blend weight";
 
     gles::glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
