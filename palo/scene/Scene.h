@@ -6,6 +6,7 @@
 
 namespace palo2d {
 
+class BaseLight;
 class Camera;
 class EventListenerCustom;
 
@@ -22,6 +23,10 @@ public:
     // Sorted by render order first when a camera came or changed its depth.
     const kelvstl::vector<Camera*>& getCameras();
     Camera* getDefaultCamera() const { return mDefaultCamera; }
+    // The lights under the scene, in the order they entered; not retained: a light leaves the
+    // list when it exits.
+    const kelvstl::vector<BaseLight*>& getLights() const { return mLights; }
+    kelvstl::vector<BaseLight*>& lights() { return mLights; }
 
     // Visits and renders the tree once per visible camera, lower render order first.
     virtual void render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection);
@@ -38,6 +43,7 @@ protected:
 
     kelvstl::vector<Camera*> mCameras;
     Camera* mDefaultCamera = nullptr;
+    kelvstl::vector<BaseLight*> mLights;
     bool mCameraOrderPending = true;
     EventListenerCustom* mProjectionListener = nullptr;
 };
