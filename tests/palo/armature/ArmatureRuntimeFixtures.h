@@ -6,7 +6,7 @@
 //   and 10 with displays 0, 1, 0, and the event "step" on frame 5;
 // - "swing": 11 frames, once, tween duration 10; the hip from x 0 to 100 over frames 0 to 10 with a
 //   quadratic ease-in (curve 4), the leg from x 0 to 50 linearly; the hip's frame 0 asks the
-//   nested armature to play "wag";
+//   nested armature to play "wag", and the leg's last key frame carries the event "land";
 // - "rest": 11 frames, once, blend-in 4, tween duration 10; hip and leg at x 0 on frames 0 and 10;
 // - "run": 10 frames, looping, no blend-in, tween duration 0 (the movement's own length).
 // The records use data version 0.1, so key frames are the bones' poses themselves.
@@ -120,7 +120,7 @@ public:
         AddTrack(walk, "leg", {{0, 0.0f, 0}, {5, 50.0f, 1, 0, "step"}, {10, 0.0f, 0}});
         palostudio::MovementData* swing = AddMovement(moves, "swing", 11, 0, 10, false);
         AddTrack(swing, "hip", {{0, 0.0f, 0, 4, "", "wag"}, {10, 100.0f}});
-        AddTrack(swing, "leg", {{0, 0.0f}, {10, 50.0f}});
+        AddTrack(swing, "leg", {{0, 0.0f}, {10, 50.0f, 0, 0, "land"}});
         palostudio::MovementData* rest = AddMovement(moves, "rest", 11, 4, 10, false);
         AddTrack(rest, "hip", {{0, 0.0f}, {10, 0.0f}});
         AddTrack(rest, "leg", {{0, 0.0f}, {10, 0.0f}});

@@ -126,7 +126,9 @@ TEST_F(ArmatureRuntimeTest, PosesFollowTheKeyFramesEasingAndTheParentBone) {
         EXPECT_NEAR(WorldX("hip"), row.hip, 1e-3f) << "step " << row.step;
         EXPECT_NEAR(WorldX("leg"), row.leg, 1e-3f) << "step " << row.step;
     }
-    EXPECT_EQ(mEvents.back(), "COMPLETE swing @10");
+    // The frame event of the last key frame comes before the movement event of the same update.
+    const std::vector<std::string> events{"START swing @0", "frame land of leg key 10 at 10 @10", "COMPLETE swing @10"};
+    EXPECT_EQ(mEvents, events);
     Step(5);
     EXPECT_NEAR(WorldX("hip"), 100.0f, 1e-3f);
 }
@@ -213,6 +215,8 @@ TEST_F(ArmatureRuntimeTest, ListsPlayTheirMovementsOneAfterAnother) {
     Step(10);
     EXPECT_EQ(mArmature->getAnimation()->getCurrentMovementID(), "rest");
     Step(14);
+    // The next movement starts inside the clock advance that completes the last one, before the
+    // old tweens reach their last key frame: "land" is not raised.
     const std::vector<std::string> expected{"START swing @0", "COMPLETE swing @10", "START rest @14",
                                             "COMPLETE rest @24"};
     EXPECT_EQ(mEvents, expected);
