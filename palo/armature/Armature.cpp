@@ -4,11 +4,13 @@
 #include "palo/armature/ArmatureData.h"
 #include "palo/armature/ArmatureDataManager.h"
 #include "palo/armature/Bone.h"
+#include "palo/armature/ColliderDetector.h"
 #include "palo/armature/DisplayManager.h"
 #include "palo/armature/Skin.h"
 #include "palo/runtime/AffineTransform.h"
 #include "palo/renderer/PLTexture2D.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/DrawNode.h"
 
 #include <algorithm>
 #include <new>
@@ -314,6 +316,19 @@ void Armature::draw(palo2d::Renderer* renderer, const palo2d::Mat4& transform, u
         default:
             node->visit(renderer, transform, flags);
             break;
+        }
+    }
+}
+
+void Armature::drawContour() {
+    for (const auto& entry : mBones) {
+        ColliderDetector* detector = entry.second->getColliderDetector();
+        if (detector == nullptr) continue;
+        for (ColliderBody* body : detector->getColliderBodyList()) {
+            const auto& points = body->getCalculatedVertexList();
+            if (points.empty()) continue;
+            const kelvstl::vector<palo2d::Vec2> copy(points.begin(), points.end());
+            palo2d::DrawingPrimitives::drawPolyline(copy.data(), static_cast<unsigned int>(copy.size()), true);
         }
     }
 }

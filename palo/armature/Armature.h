@@ -50,6 +50,9 @@ public:
     virtual void setAnimation(ArmatureAnimation* animation) { mAnimation = animation; }
     virtual ArmatureAnimation* getAnimation() const { return mAnimation; }
     virtual bool isArmatureTransformChanged() const { return mArmatureTransformChanged; }
+    // Draws the outlines of every bone's shown display at once, with the current matrices, as
+    // closed line loops: a debugging aid outside the render queue.
+    virtual void drawContour();
     virtual void setArmatureData(ArmatureData* data) { mArmatureData = data; }
     virtual ArmatureData* getArmatureData() const { return mArmatureData; }
     virtual void setParentBone(Bone* parentBone);

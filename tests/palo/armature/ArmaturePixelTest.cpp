@@ -109,6 +109,28 @@ TEST_F(ArmaturePixelTest, TheShownSkinsOutlineFollowsTheBoneIntoTheArmaturesPare
     EXPECT_NEAR(points[0].x, 62.0f, 1e-3f);
 }
 
+TEST_F(ArmaturePixelTest, OutlinesAreDrawnAsClosedLoopsAroundTheShownSkin) {
+    if (IsSkipped()) return;
+    // Half a pixel in, so the lines run through pixel centres.
+    mArmature->setPosition(palo2d::Vec2(20.5f, 30.5f));
+    mArmature->getAnimation()->play("walk");
+    // The leg's outline: the square from (12.5, 22.5) to (28.5, 38.5).
+    Zazi::palo2dx::glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+    Zazi::palo2dx::glClear(GL_COLOR_BUFFER_BIT);
+    mDirector->loadMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, palo2d::Mat4());
+    mRenderer->clearDrawStats();
+    mArmature->drawContour();
+    EXPECT_EQ(mRenderer->getDrawnBatches(), 1u);
+    EXPECT_EQ(mRenderer->getDrawnVertices(), 4u);
+    mPixels = ReadPixels();
+    EXPECT_TRUE(ColourWithin(12, 30, Rgb{255, 255, 255}, 3));
+    EXPECT_TRUE(ColourWithin(20, 22, Rgb{255, 255, 255}, 3));
+    EXPECT_TRUE(ColourWithin(28, 30, Rgb{255, 255, 255}, 3));
+    EXPECT_TRUE(ColourWithin(20, 38, Rgb{255, 255, 255}, 3));
+    EXPECT_TRUE(ColourWithin(20, 30, Rgb{51, 51, 51}, 3));
+    EXPECT_TRUE(ColourWithin(40, 30, Rgb{51, 51, 51}, 3));
+}
+
 TEST_F(ArmaturePixelTest, AHiddenStateSetBeforeAnyDisplayReachesTheNextShownSkin) {
     if (IsSkipped()) return;
     palostudio::DisplayManager* displays = mArmature->getBone("leg")->getDisplayManager();
