@@ -402,7 +402,9 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, ssize_t /*index*/, bool cleanup) {
-    // The child stays alive through its exit even when a hook lets go of it elsewhere.
+    // The child stays alive through its exit even when a hook lets go of it elsewhere, such as
+    // a child whose exit hook removes it from this very list.
+    child->retain();
     if (mRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -411,8 +413,10 @@ void Node::detachChild(Node* child, ssize_t /*index*/, bool cleanup) {
     child->setParent(nullptr);
     // Looked up again: the hooks may have changed the list.
     const auto found = std::find(mChildren.begin(), mChildren.end(), child);
-    if (found == mChildren.end()) return;
-    mChildren.erase(found);
+    if (found != mChildren.end()) {
+        mChildren.erase(found);
+        child->release();
+    }
     child->release();
 }
 

@@ -131,6 +131,36 @@ TEST_F(NodeTreeTest, ChildrenOfARunningParentEnterAndLeaveAtOnce) {
     root->onExit();
 }
 
+// A running root whose children only the tree holds: a removal frees them unless it keeps them.
+static Node* NodeTreeRunningRoot(std::vector<Node*>& children, size_t count) {
+    Node* root = Node::create();
+    for (size_t i = 0; i < count; ++i) {
+        children.push_back(Node::create());
+        root->addChild(children.back());
+    }
+    root->retain();
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    root->onEnter();
+    root->onEnterTransitionDidFinish();
+    return root;
+}
+
+TEST_F(NodeTreeTest, AChildThatLeavesInItsOwnExitHookLivesThroughItsRemoval) {
+    std::vector<Node*> children;
+    Node* root = NodeTreeRunningRoot(children, 2);
+    Node* leaving = children[0];
+    int exits = 0;
+    leaving->onExitCallback = [&] {
+        if (++exits == 1) leaving->removeFromParent();
+    };
+    // The hook's removal releases the tree's hold while the outer removal still runs.
+    root->removeChild(leaving, true);
+    EXPECT_EQ(root->getChildrenCount(), 1);
+    EXPECT_EQ(root->getChildren()[0], children[1]);
+    root->onExit();
+    root->release();
+}
+
 TEST_F(NodeTreeTest, AVisitSurvivesChildrenRemovedByTheirOwnDraw) {
     RecordingNode* root = Make("root");
     RecordingNode* first = Make("first");
