@@ -429,17 +429,14 @@ void Node::removeChildByName(const kelvstl::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    for (size_t i = 0; i < mChildren.size(); ++i) {
-        Node* child = mChildren[i];
-        if (mRunning) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) child->cleanup();
-        child->setParent(nullptr);
+    // The hooks run while the list is walked and may remove siblings or add children, so the
+    // walk goes over the children there were at the start, each held until the end, and skips
+    // those a hook has already taken away. Children a hook adds stay.
+    kelvstl::vector<Node*> children(mChildren);
+    for (Node* child : children) child->retain();
+    for (Node* child : children) {
+        if (child->mParent == this) detachChild(child, 0, cleanup);
     }
-    kelvstl::vector<Node*> children;
-    children.swap(mChildren);
     for (Node* child : children) child->release();
 }
 

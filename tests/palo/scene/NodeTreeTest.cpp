@@ -161,6 +161,24 @@ TEST_F(NodeTreeTest, AChildThatLeavesInItsOwnExitHookLivesThroughItsRemoval) {
     root->release();
 }
 
+TEST_F(NodeTreeTest, RemovingAllChildrenReachesEveryChildWhenAHookRemovesASibling) {
+    std::vector<Node*> children;
+    Node* root = NodeTreeRunningRoot(children, 3);
+    for (Node* child : children) child->retain();
+    children[1]->onExitCallback = [&] { root->removeChild(children[0], true); };
+    root->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(root->getChildrenCount(), 0);
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(children[i]->getParent(), nullptr);
+        EXPECT_FALSE(children[i]->isRunning()) << "a child left behind keeps its timers and actions";
+        EXPECT_EQ(children[i]->getReferenceCount(), 1u) << "only the test holds it now";
+    }
+    root->onExit();
+    root->release();
+    for (Node* child : children) child->release();
+}
+
 TEST_F(NodeTreeTest, AVisitSurvivesChildrenRemovedByTheirOwnDraw) {
     RecordingNode* root = Make("root");
     RecordingNode* first = Make("first");
