@@ -118,6 +118,13 @@ void PngReadCallback(png_structp png, png_bytep out, png_size_t length) {
 
 void PngQuietWarning(png_structp, png_const_charp) {}
 
+// libpng's own error handler prints to the standard error before it jumps back; the reason goes
+// to the engine's log instead, once, and the reader answers the refusal.
+[[noreturn]] void PngLoggedError(png_structp png, png_const_charp message) {
+    log("Image: PNG data refused: %s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
 // ---- libjpeg ----
 
 struct JpegError {
@@ -354,7 +361,7 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, PngQuietWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLoggedError, PngQuietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {

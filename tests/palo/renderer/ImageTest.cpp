@@ -4,6 +4,7 @@
 // the image empty.
 #include "TextureFixtures.h"
 #include "support/PlzContainers.h"
+#include "support/TestFiles.h"
 
 #include <cstdlib>
 
@@ -199,6 +200,18 @@ TEST_F(ImageTest, TgaPixelsStartAfterTheIdFieldAndTheColourMap) {
     ImageBytes cut = TestSupport::TgaFile(2, 32, 2, 1, false, pixels, named);
     cut.resize(18 + 4);
     EXPECT_EQ(DecodeImage(cut), nullptr);
+}
+
+TEST_F(ImageTest, ARefusedPngIsReportedInTheEngineLogOnly) {
+    ImageBytes broken = TestSupport::PngFile(2, 2, std::vector<uint8_t>(16, 200));
+    broken[29] ^= 0xFF;  // the header chunk's check sum
+    TestSupport::StderrCapture capture;
+    Image* image = DecodeImage(broken);
+    const std::string written = capture.Take();
+    EXPECT_EQ(image, nullptr);
+    if (image) image->release();
+    EXPECT_EQ(written.find("libpng error"), std::string::npos) << written;
+    EXPECT_NE(written.find("Image: PNG data refused: "), std::string::npos) << written;
 }
 
 TEST_F(ImageTest, PvrVersion2WalksItsPayload) {
