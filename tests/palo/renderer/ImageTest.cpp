@@ -307,9 +307,11 @@ TEST_F(ImageTest, DdsLevelsAreDecodedInSoftwareOrKeptCompressed) {
     ASSERT_EQ(soft->getNumberOfMipmaps(), 3);
     EXPECT_EQ(soft->getMipmaps()[0].len, 8 * 8 * 4);
     EXPECT_EQ(std::vector<uint8_t>(soft->getMipmaps()[0].address, soft->getMipmaps()[0].address + 4),
-              (std::vector<uint8_t>{248, 0, 0, 255}));
+              (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(soft->getMipmaps()[2].len, 2 * 2 * 4);
-    EXPECT_EQ(soft->getMipmaps()[2].address[3], 0) << "a 2 x 2 level stays transparent black";
+    EXPECT_EQ(std::vector<uint8_t>(soft->getMipmaps()[2].address + 12, soft->getMipmaps()[2].address + 16),
+              (std::vector<uint8_t>{255, 0, 0, 255}))
+        << "a 2 x 2 level is the corner of its block";
     soft->release();
 
     Probe(kAllCompressed);
