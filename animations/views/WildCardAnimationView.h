@@ -34,6 +34,8 @@ public:
     bool Release() override;
     bool Show() override;
     bool Hide() override;
+    // Driven by its owner with the step alone; the view's own two-argument tick stays callable.
+    using CoBaseViewIrr::Tick;
     virtual void Tick(int32_t tickMs);
     virtual void Reset();
     virtual void Resume() { mQuad.Resume(); }
