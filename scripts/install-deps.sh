@@ -12,6 +12,8 @@ PACKAGES=(
   libgles-dev libgles1 libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libmpg123-dev
   libmp3lame-dev
   xvfb xauth ccache clang lld
+  # clang's sanitizer and libFuzzer runtimes (the sanitizer tests and ./fuzz.sh build with clang).
+  libclang-rt-14-dev
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
   fonts-wqy-microhei
   # The network library's tests and benchmark compare with Debian's openssl command, Python's
