@@ -2,7 +2,10 @@
 // <folder>/<target>/: fuzz_seed_writer fuzz/corpus. Run once when a format changes; the files
 // it writes are kept in the repository (next to every crash input found), so the test build
 // replays them without running this.
+#include "data/json/JsonUtil.h"
 #include "app/UtilityFunctions.h"
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonUtil.h"
 #include "data/io/AppFolders.h"
 #include "data/savegame/AESDataEncrypter.h"
 #include "data/savegame/AsciiCompressor.h"
@@ -36,6 +39,7 @@
 #include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "BinaryJsonWriter.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
@@ -252,6 +256,49 @@ void DownloadedCatalogueSeeds() {
     JsonSettingsStore::DestroyInstance();
 }
 
+// Game-server batch answers as the batch protocol writes them: an accepted answer with a player
+// profile, the identity check and a file version for each command, and a rejected one.
+void GameServerAnswerSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    JsonUtil::StringJsonWriter accepted;
+    JsonUtil::WriteString(accepted, "result", "SUCCESS");
+    JsonUtil::WriteInt(accepted, "nextAllowedCommunication", 60000);
+    JsonUtil::WriteInt64(accepted, "serverTime", INT64_C(1700000000000));
+    JsonUtil::WriteString(accepted, "hash", "0.0.0");
+    JsonUtil::WriteBeginObject(accepted, "playerProfile");
+    JsonUtil::WriteInt(accepted, "Coins", 12);
+    JsonUtil::WriteEndObject(accepted);
+    JsonUtil::WriteBeginArray(accepted, "commands");
+    const char* answered[] = {"updatePlayerBase", "updateBattle", "validateGenerateRivoriId", "checkFileVersions", "getPlayerProfile"};
+    for (const char* name : answered) {
+        JsonUtil::WriteBeginObject(accepted);
+        JsonUtil::WriteString(accepted, "cmd", name);
+        JsonUtil::WriteString(accepted, "result", "WARNING");
+        JsonUtil::WriteString(accepted, "message", "CONCURRENT_MODIFICATION_ERROR");
+        JsonUtil::WriteBeginObject(accepted, "obj");
+        JsonUtil::WriteString(accepted, "rivoriId", "r-1");
+        JsonUtil::WriteString(accepted, "stutsRub", "tok-1");
+        JsonUtil::WriteBeginArray(accepted, "files");
+        JsonUtil::WriteBeginObject(accepted);
+        JsonUtil::WriteString(accepted, "name", "Goals.json");
+        JsonUtil::WriteString(accepted, "contents", "{\"Version\":\"2\"}");
+        JsonUtil::WriteString(accepted, "hash", "abc");
+        JsonUtil::WriteEndObject(accepted);
+        JsonUtil::WriteEndArray(accepted);
+        JsonUtil::WriteEndObject(accepted);
+        JsonUtil::WriteEndObject(accepted);
+    }
+    JsonUtil::WriteEndArray(accepted);
+    Put("game_server_answer", "seed-accepted", std::string(accepted.GetText().c_str()));
+    JsonUtil::StringJsonWriter rejected;
+    JsonUtil::WriteString(rejected, "result", "FAILURE");
+    JsonUtil::WriteString(rejected, "message", "busy");
+    Put("game_server_answer", "seed-rejected", std::string(rejected.GetText().c_str()));
+    JsonUtil::StringJsonWriter failed;
+    JsonUtil::WriteBool(failed, "error", true);
+    Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
+}
+
 void ActionLogSeeds() {
     using namespace Zazi::RivoriCore;
     ActionLogWriter writer;
@@ -439,6 +486,44 @@ void BundleReaderSeeds() {
     const std::string whole = BundleScript().String("quadrel").Matrix(moved).Bytes();
     Put("bundle_reader", "seed-truncated-matrix", whole.substr(0, whole.size() - 3));
     Put("bundle_reader", "seed-truncated-length", BundleScript().String("ab").Bytes() + std::string("\x01\x09\x00", 3));
+}
+
+// Binary JSON documents from our encoder: a JSON UI file's shape, an armature file's, every value
+// kind stored and compressed, and files cut short and damaged.
+void BinaryJsonSeeds() {
+    const auto binary = [](const std::string& text, bool compressed) {
+        Zazi::Json::JsonDomDocument document;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        return document.mElements.empty() ? std::string() : AssetGen::BinaryJsonBytes(document, compressed);
+    };
+    const std::string everyKind = R"({"name": "board", "count": 12, "ratio": 0.25, "on": true, "off": false,
+        "none": null, "nullText": "null", "empty": "", "list": [1, "two", null, {"k": "v"}, [], 2.5, true],
+        "options": {"tag": 3, "flags": [true, false]}})";
+    Put("binary_json", "seed-every-kind", binary(everyKind, false));
+    Put("binary_json", "seed-every-kind-zlib", binary(everyKind, true));
+    const std::string ui = R"({"version": "1.6.0.0", "designWidth": 480, "designHeight": 320,
+        "textures": ["ui.plist"], "widgetTree": {"classname": "Panel", "name": "root",
+        "options": {"actionTag": 7, "width": 480, "height": 320, "customProperty": ""},
+        "children": [{"classname": "Button", "options": {"actionTag": 8, "x": 10, "y": 20,
+        "normalData": {"path": "tap.png", "resourceType": 1}}, "children": []}]},
+        "animation": {"name": "AnimationManager", "actionlist": [{"name": "in", "loop": false,
+        "unittime": 0.1, "actionnodelist": [{"ActionTag": 8, "actionframelist": [{"frameid": 0,
+        "positionx": 0, "positiony": 0, "tweenType": -1, "tweenParameter": [0.1, 0.2, 0.3, 0.4]}]}]}]}})";
+    Put("binary_json", "seed-ui", binary(ui, false));
+    const std::string armature = R"({"content_scale": 1, "armature_data": [{"name": "hero", "bone_data": [
+        {"name": "body", "parent": "", "x": 0, "y": 0, "display_data": [{"name": "body.png", "displayType": 0}]},
+        {"name": "arm", "parent": "body", "x": 12.5, "y": -3, "display_data": []}]}],
+        "animation_data": [{"name": "hero", "mov_data": [{"name": "walk", "dr": 24, "lp": true,
+        "mov_bone_data": [{"name": "arm", "frame_data": [{"fi": 0, "dr": 12, "x": 0}, {"fi": 12, "dr": 12, "x": 4}]}]}]}]})";
+    const std::string armatureFile = binary(armature, true);
+    Put("binary_json", "seed-armature-zlib", armatureFile);
+    Put("binary_json", "seed-nested", binary("[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]", false));
+    const std::string stored = binary(everyKind, false);
+    Put("binary_json", "seed-cut", stored.substr(0, stored.size() - 7));
+    Put("binary_json", "seed-cut-zlib", armatureFile.substr(0, armatureFile.size() / 2));
+    std::string damaged = stored;
+    if (damaged.size() > 200) damaged[damaged.size() - 120] = static_cast<char>(0x7F);
+    Put("binary_json", "seed-damaged", damaged);
 }
 
 void UiEngineSeeds() {
@@ -790,6 +875,7 @@ int main(int argc, char** argv) {
     TransformSeeds();
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
+    GameServerAnswerSeeds();
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();
@@ -812,6 +898,7 @@ int main(int argc, char** argv) {
     UpnpAnswerSeeds();
     UiEngineSeeds();
     BundleReaderSeeds();
+    BinaryJsonSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();

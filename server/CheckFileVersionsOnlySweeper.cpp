@@ -2,17 +2,18 @@
 
 namespace Zazi::RivoriApp::NARC {
 
-CheckFileVersionsOnlySweeper::~CheckFileVersionsOnlySweeper() {
-    if (CommandManager::HasInstance()) CommandManager::GetInstance()->UnregisterSweeper(this);
-}
-
 void CheckFileVersionsOnlySweeper::Init() {
-    CommandManager::GetInstance()->RegisterSweeper(this);
+    mSweeperName = "CheckFileVersionsOnlySweeper";
+    SetTypeRange(kCheckFileVersionsType, kCheckFileVersionsType);
+    ClearResponse();
+    CreateHandler();
     StartHashing();
 }
 
-const char* CheckFileVersionsOnlySweeper::GetCommandName(int32_t typeId) const {
-    return typeId == kCheckFileVersionsType ? "checkFileVersions" : "";
+bool CheckFileVersionsOnlySweeper::TakesType(int32_t typeId) const { return HasStutsRub() && HandlesType(typeId); }
+
+void CheckFileVersionsOnlySweeper::OnResume() {
+    if (mUsesDefaultInterval) SweepNow();
 }
 
 void CheckFileVersionsOnlySweeper::OnForeground() { StartHashing(); }

@@ -1,9 +1,10 @@
 #pragma once
-// The sweeper of the file-version check: it starts the application's hashing of its local data
-// files when it starts and again each time the application comes back to the foreground, so the
-// check compares the files as they are then.
+// The sweeper of the file-version check: a game-server sweeper of its own for checkFileVersions
+// alone, every 30 minutes or at once when the application's hashing of its data files has queued
+// a check. It starts that hashing when it starts and each time the application comes back to
+// the foreground, so the check compares the files as they are then.
 #include "runtime/Singleton.h"
-#include "server/CommandManager.h"
+#include "server/AppEngineCommandSweeper.h"
 
 #include <cstdint>
 
@@ -17,22 +18,26 @@ public:
     virtual void StartLocalFileHash() = 0;
 };
 
-// Stand-in until the server command layer lands: it registers and starts the hashing; its batches and their posting are not built.
-class CheckFileVersionsOnlySweeper : public Zazi::GameFoundation::Singleton<CheckFileVersionsOnlySweeper>,
-                                     public ICommandSweeper {
+class CheckFileVersionsOnlySweeper : public AppEngineCommandSweeperImpl,
+                                     public Zazi::GameFoundation::Singleton<CheckFileVersionsOnlySweeper> {
 public:
-    static constexpr int32_t kCheckFileVersionsType = 10000;
+    using Zazi::GameFoundation::Singleton<CheckFileVersionsOnlySweeper>::GetInstance;
+    using Zazi::GameFoundation::Singleton<CheckFileVersionsOnlySweeper>::HasInstance;
+    using Zazi::GameFoundation::Singleton<CheckFileVersionsOnlySweeper>::DestroyInstance;
 
-    ~CheckFileVersionsOnlySweeper() override;
+    static constexpr int32_t kCheckFileVersionsType = 10000;
+    static constexpr int32_t kDefaultIntervalMs = 1800000;
 
     // Registers with the command manager, then starts a hashing pass.
-    void Init();
-    void Shutdown() {}
+    void Init() override;
     // Not owned; null lets the sweeper start nothing.
     void SetLocalFileHasher(ILocalFileHasher* hasher) { mHasher = hasher; }
 
+    int32_t GetDefaultInterval() const override { return kDefaultIntervalMs; }
     bool HandlesType(int32_t typeId) const override { return typeId == kCheckFileVersionsType; }
-    const char* GetCommandName(int32_t typeId) const override;
+    // Nothing goes before the player holds a StutsRub.
+    bool TakesType(int32_t typeId) const override;
+    void OnResume() override;
     // A new hashing pass (the hasher ignores it while one is pending).
     void OnForeground() override;
 

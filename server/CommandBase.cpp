@@ -1,19 +1,51 @@
 #include "server/CommandBase.h"
 
+#include "data/json/JsonUtil.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "server/ServerText.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/CommandCodes.h"
 #include "server/CommandManager.h"
 
 namespace Zazi::RivoriApp::NARC {
 
-bool CommandBase::IsSameCommand(const CommandBase& other) const { return other.mTypeId == mTypeId; }
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+CommandBase::CommandBase(int32_t typeId) : mTypeId(typeId) {
+    int32_t limit = 0;
+    if (JsonSettingsStore::GetInstance()->TryGetInt(u"GameplayCoefficients.ContentionClientRetriesMax", limit)) mRetryLimit = limit;
+}
+
+bool CommandBase::IsSameCommand(const CommandBase& other) const { return !mSent && other.mTypeId == mTypeId; }
 
 bool CommandBase::Merge(CommandBase&) { return false; }
 
-kelvstl::string16 CommandBase::DebugText() const { return kelvstl::string16(); }
+kelvstl::string16 CommandBase::DebugText() const {
+    kelvstl::string16 text;
+    text = WidenUtf8(GetName());
+    return text;
+}
 
-kelvstl::string CommandBase::GetName() const { return CommandManager::GetInstance()->GetCommandName(mTypeId); }
+kelvstl::string CommandBase::GetName() const {
+    return CommandManager::HasInstance() ? CommandManager::GetInstance()->GetCommandName(mTypeId) : kelvstl::string();
+}
 
 void CommandBase::ReadFromStore(Json::JsonDomNode*) {}
 
 void CommandBase::HandleResponse(int32_t, Json::JsonDomNode*) {}
+
+bool CommandBase::RetryOnContention() {
+    if (!IsValidMessageCode(mMessageCode)) return false;
+    if (mMessageCode != kMessageBattleConcurrentModification && mMessageCode != kMessageConcurrentModification) return false;
+    ++mRetryCount;
+    if (mRetryCount >= mRetryLimit) return false;
+    AppEngineCommandSweeper::GetInstance()->RequeueCommand(*this);
+    return true;
+}
+
+void CommandBase::WriteEnvelopeStart(Json::JsonWriter& writer) const {
+    JsonUtil::WriteString(writer, "cmd", GetName().c_str());
+    JsonUtil::WriteBeginObject(writer, "obj");
+}
 
 } // namespace Zazi::RivoriApp::NARC

@@ -1,7 +1,7 @@
 #pragma once
-// The base of every queued server command. The command manager decides by these answers
-// whether a command is kept across a restart, merged into a queued one, and kept until the
-// backend confirms it.
+// The base of every queued server command. The command manager and the sweepers decide by its
+// three flags whether a command is kept across a restart, merged into a queued one, and kept
+// until the backend confirms it; a command never talks to the network itself.
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
@@ -15,36 +15,65 @@ namespace Zazi::RivoriApp::NARC {
 
 class CommandBase {
 public:
-    explicit CommandBase(int32_t typeId) : mTypeId(typeId) {}
+    static constexpr int32_t kDefaultRetryLimit = 3;
+
+    // Reads the contention retry limit from the game's coefficients when they hold one.
+    explicit CommandBase(int32_t typeId);
     virtual ~CommandBase() = default;
     CommandBase(const CommandBase&) = delete;
     CommandBase& operator=(const CommandBase&) = delete;
 
+    // Only a waiting command takes in a later one: a command in a posted batch is never changed.
     virtual bool IsSameCommand(const CommandBase& other) const;
-    // True when the other command was taken into this one.
+    // True when the other command was taken into this one (the caller then deletes it).
     virtual bool Merge(CommandBase& other);
     virtual kelvstl::string16 DebugText() const;
     // The name of the type id, as the registered sweepers name it.
     virtual kelvstl::string GetName() const;
+    // A whole element of the saved queue ("cmd" and "obj"); the command reads its fields from "obj".
     virtual void ReadFromStore(Json::JsonDomNode* node);
-    // The command's body, into an object the caller has opened.
+    // The members "cmd" and "obj", into an object the caller has opened.
     virtual void WriteJson(Json::JsonWriter& writer) = 0;
-    virtual bool KeepUntilDelivered() const { return true; }
-    virtual bool IsPersistent() const { return true; }
+    virtual bool KeepUntilDelivered() const { return false; }
+    virtual bool IsPersistent() const { return false; }
     virtual bool IsMergeable() const { return true; }
-    // The backend's answer: a result code and the response object, or null.
+    // The backend's answer: a result code and the entry's "obj", or null after a failed post.
     virtual void HandleResponse(int32_t resultCode, Json::JsonDomNode* response);
+
+    // A concurrent-modification answer puts the command back into the queue until its retries
+    // are used up; true when it went back.
+    bool RetryOnContention();
 
     int32_t GetTypeId() const { return mTypeId; }
     bool IsSent() const { return mSent; }
     void SetSent(bool sent) { mSent = sent; }
     bool IsFinished() const { return mFinished; }
     void SetFinished(bool finished) { mFinished = finished; }
+    int32_t GetMessageCode() const { return mMessageCode; }
+    void SetMessageCode(int32_t code) { mMessageCode = code; }
+    int32_t GetRetryCount() const { return mRetryCount; }
+    int32_t GetRetryLimit() const { return mRetryLimit; }
+
+protected:
+    // "cmd" with the name, then "obj" opened: the caller writes the fields and closes it.
+    void WriteEnvelopeStart(Json::JsonWriter& writer) const;
 
 private:
     int32_t mTypeId;
     bool mSent = false;
+    int32_t mMessageCode = -1;
     bool mFinished = false;
+    int32_t mRetryCount = 0;
+    int32_t mRetryLimit = kDefaultRetryLimit;
+};
+
+// The base of the player-record update commands: every one waits until delivered and is saved
+// with the queue.
+class PlayerCommandBase : public CommandBase {
+public:
+    explicit PlayerCommandBase(int32_t typeId) : CommandBase(typeId) {}
+    bool KeepUntilDelivered() const override { return true; }
+    bool IsPersistent() const override { return true; }
 };
 
 } // namespace Zazi::RivoriApp::NARC

@@ -1,30 +1,42 @@
 #pragma once
-// The queue of backend commands. This holds the part the player record and the analytics need:
-// commands are kept in the order they came, the requests to send them are remembered for the
-// sweepers, and queued command objects are written into a sweeper's batch and requeued when the
-// batch fails. It registers itself as the record's command queue while it exists.
+// The single owner of the commands waiting for the backend (the queue) and of those written into
+// a posted batch and not answered yet (the in-flight list). It merges and saves the queue,
+// rebuilds it at start-up through the factories, keeps the online state and whether a game is
+// being played, and on every game-time step saves the queue when needed and updates every
+// sweeper. It registers itself as the player record's command queue while it exists.
 #include "profile/player/PlayerCommand.h"
+#include "runtime/GameTimeControlled.h"
+#include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace Zazi::Json {
+class JsonDomNode;
 class JsonWriter;
-}
+} // namespace Zazi::Json
 
 namespace Zazi::RivoriApp::NARC {
 
 class CommandBase;
+class CommandFactoryBase;
 
-// A sweeper's part in the command layer: which command types it sends and their names, and
-// what it does when the application's life cycle reaches it (nothing, unless it says so).
+// A sweeper's part in the command layer as the manager sees it: which command types it sends
+// and their names, its game-time step, and what it does when the application's life cycle
+// reaches it (nothing, unless it says so).
 class ICommandSweeper {
 public:
     virtual ~ICommandSweeper() = default;
     virtual bool HandlesType(int32_t typeId) const = 0;
     // Empty for a type id the sweeper does not name.
     virtual const char* GetCommandName(int32_t typeId) const = 0;
+    // -1 for a name the sweeper does not know.
+    virtual int32_t GetCommandId(const char* name) const;
+    virtual void Update(int64_t nowMs, int32_t tickMs);
+    // Post at the next step, and keep being due until a batch goes out.
+    virtual void SweepNow() {}
     // The application became active, will resign active, entered the background, will enter
     // the foreground.
     virtual void OnResume() {}
@@ -33,48 +45,85 @@ public:
     virtual void OnForeground() {}
 };
 
-class CommandManager : public IPlayerCommandQueue, public Zazi::GameFoundation::Singleton<CommandManager> {
+class CommandManager : public IPlayerCommandQueue,
+                       public Zazi::GameFoundation::Singleton<CommandManager>,
+                       public Zazi::GameFoundation::GameTimeControlled,
+                       public Zazi::Messaging::IHandler {
 public:
     // Sent when the connection type changes; the payload word is the new type.
     static constexpr uint32_t kMessageConnectionTypeChanged = 854;
+    // A game finished, a game was quit from the pause menu, a game is being started.
+    static constexpr uint32_t kMessageGameFinished = 400;
+    static constexpr uint32_t kMessageGameQuit = 404;
+    static constexpr uint32_t kMessageGameStarting = 916;
+    static constexpr int32_t kNetworkCheckIntervalMs = 30000;
 
-    using CommandList = std::vector<PlayerCommand, kelvstl::allocator<PlayerCommand>>;
+    using CommandObjectList = std::vector<CommandBase*, kelvstl::allocator<CommandBase*>>;
 
     CommandManager();
     ~CommandManager() override;
     CommandManager(const CommandManager&) = delete;
     CommandManager& operator=(const CommandManager&) = delete;
 
-    void AddCommand(const PlayerCommand& command) override;
-    // A command of that type with no fields set by the caller.
-    void CreateAndAddCommand(int32_t typeId);
-    void SweepNow() override { mSweepRequested = true; }
-    void SweepAllNow() override { mSweepAllRequested = true; }
-    // Until the network side exists the backend is never reachable; commands wait.
-    bool IsOnline() const override { return false; }
-
-    const CommandList& GetQueued() const { return mQueued; }
-
-    using CommandObjectList = std::vector<CommandBase*, kelvstl::allocator<CommandBase*>>;
-    // Takes the command (null does nothing): merged into a queued one when that one takes it,
-    // else appended.
-    void AddCommand(CommandBase* command);
-    // Each queued command of the sweeper, in queue order, as one anonymous object; they move to
-    // the in-flight list. Answers how many were written.
-    int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper);
-    // The sweeper's batch arrived: its finished in-flight commands are deleted.
-    void OnBatchDelivered(const ICommandSweeper& sweeper);
-    // The sweeper's batch failed: its in-flight commands go back to the queue, unsent.
-    void RequeueInFlight(const ICommandSweeper& sweeper);
-    // The persistent queued commands, as the saved command list.
-    void WriteStoredQueue(Json::JsonWriter& writer);
-    bool IsStoredQueueChanged() const { return mStoredQueueChanged; }
-    const CommandObjectList& GetQueuedCommands() const { return mQueuedCommands; }
-    const CommandObjectList& GetInFlightCommands() const { return mInFlightCommands; }
-
+    // Subscribes to the game start and end messages.
+    void Init();
+    void RegisterFactory(CommandFactoryBase* factory);
+    void UnregisterFactory(const CommandFactoryBase* factory);
     void RegisterSweeper(ICommandSweeper* sweeper);
     void UnregisterSweeper(const ICommandSweeper* sweeper);
     int32_t GetSweeperCount() const { return static_cast<int32_t>(mSweepers.size()); }
+
+    // Joins the game-time steps, then rebuilds the saved queue ("NarcSave") through the factories.
+    void LoadQueue();
+    // The first command a registered factory makes, not queued; null when none does.
+    CommandBase* CreateCommand(int32_t typeId, Json::JsonDomNode* node = nullptr);
+    // Takes the command (null does nothing): merged into a waiting one that absorbs it (the new
+    // object is then deleted and the waiting one answered), else appended.
+    CommandBase* AddCommand(CommandBase* command);
+    CommandBase* CreateAndAddCommand(int32_t typeId, Json::JsonDomNode* node = nullptr);
+    int32_t GetCommandId(const char* name) const;
+    // The first non-empty name the registered sweepers give.
+    kelvstl::string GetCommandName(int32_t typeId) const;
+
+    // The player record's description of a change, as the command of its type.
+    void AddCommand(const PlayerCommand& command) override;
+    // The game-server sweeper sends at its next step.
+    void SweepNow() override;
+    void SweepAllNow() override;
+    bool IsOnline() const override;
+
+    // Each queued command the sweeper handles, in queue order, as one anonymous object; they move
+    // to the in-flight list. With oneOfEachType a command whose type is already in flight waits
+    // for a later batch, as answers find their command by type. Answers how many were written.
+    int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType = false);
+    // The sweeper's batch arrived: its finished in-flight commands are deleted.
+    void OnBatchDelivered(const ICommandSweeper& sweeper);
+    // The sweeper's in-flight commands go back to the queue, unsent, in in-flight order.
+    void RequeueInFlight(const ICommandSweeper& sweeper);
+    // The first in-flight command of the type goes back to the queue; false when none is in flight.
+    bool RequeueFirstInFlight(int32_t typeId);
+    // Appends a command that the server sent unasked, so it is answered and deleted like the rest.
+    void AddInFlight(CommandBase* command);
+    CommandBase* FindInFlight(int32_t typeId) const;
+    // Deletes every in-flight command the sweeper handles.
+    void DeleteInFlight(const ICommandSweeper& sweeper);
+    // Deletes the sweeper's finished in-flight commands.
+    void DeleteFinished(const ICommandSweeper& sweeper);
+    // The queue must be written at the next step.
+    void MarkSaveNeeded() { mSaveNeeded = true; }
+    bool IsSaveNeeded() const { return mSaveNeeded; }
+    // Writes the saved queue now; false when the store could not write it.
+    bool SaveQueue();
+    // The saved queue's object: every persistent command, those in flight first, so a command
+    // posted and not answered when the application ends is sent again after a restart.
+    void WriteStoredQueue(Json::JsonWriter& writer);
+    const CommandObjectList& GetQueuedCommands() const { return mQueue; }
+    const CommandObjectList& GetInFlightCommands() const { return mInFlight; }
+    bool HasQueuedCommand(const ICommandSweeper& sweeper) const;
+
+    void Update(int64_t nowMs, int32_t tickMs) override;
+    bool HandleMessage(unsigned int id, void* data) override;
+    bool IsBetweenGames() const { return mBetweenGames; }
 
     // The application's life cycle, handed to every registered sweeper in registration order.
     // Becoming active and coming back to the foreground check the connection first, so the
@@ -84,31 +133,31 @@ public:
     void OnBackground();
     void OnForeground();
     // Reads the connection type (none, cellular or Wi-Fi), announces a change with
-    // kMessageConnectionTypeChanged, and sets the online flag for cellular and Wi-Fi.
+    // kMessageConnectionTypeChanged, and sets the online flag for cellular and Wi-Fi while a
+    // game server is configured.
     void RefreshNetworkState();
     int32_t GetConnectionType() const { return mConnectionType; }
-    // The first non-empty name the registered sweepers give.
-    kelvstl::string GetCommandName(int32_t typeId) const;
 
-    // The device has a usable connection, as the last RefreshNetworkState found; read as it
-    // stands by the retention progression.
+    // The device has a usable connection to a configured backend, as the last
+    // RefreshNetworkState found; read as it stands by the retention progression.
     bool mOnline = false;
-    bool IsSweepRequested() const { return mSweepRequested; }
-    bool IsSweepAllRequested() const { return mSweepAllRequested; }
 
 private:
     void TellSweepers(void (ICommandSweeper::*hook)());
+    void WriteCommandElement(Json::JsonWriter& writer, CommandBase* command);
 
-    CommandList mQueued;
-    CommandObjectList mQueuedCommands;
-    CommandObjectList mInFlightCommands;
-    using SweeperList = std::vector<ICommandSweeper*, kelvstl::allocator<ICommandSweeper*>>;
-    SweeperList mSweepers;
+    bool mSaveNeeded = false;
     // 0 until the first check.
     int32_t mConnectionType = 0;
-    bool mStoredQueueChanged = false;
-    bool mSweepRequested = false;
-    bool mSweepAllRequested = false;
+    int32_t mNetworkCheckCountdownMs = 1;
+    using FactoryList = std::vector<CommandFactoryBase*, kelvstl::allocator<CommandFactoryBase*>>;
+    FactoryList mFactories;
+    using SweeperList = std::vector<ICommandSweeper*, kelvstl::allocator<ICommandSweeper*>>;
+    SweeperList mSweepers;
+    bool mBetweenGames = true;
+    CommandObjectList mQueue;
+    CommandObjectList mInFlight;
+    bool mSubscribed = false;
 };
 
 } // namespace Zazi::RivoriApp::NARC

@@ -1,33 +1,71 @@
 #include "server/ValidateRivoriIdCommand.h"
 
+#include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/UserProfile.h"
-#include "profile/store/JsonSettingsStore.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/CommandCodes.h"
 
 namespace Zazi::RivoriApp::NARC {
 
-bool ValidateRivoriIdCommand::HandleSuccess(Zazi::Json::JsonDomNode* response) {
-    if (!response) return false;
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    kelvstl::string id;
-    kelvstl::string token;
-    if (!store->TryGetString(u"rivoriId", id, response) || id.empty()) return false;
-    store->TryGetString(u"stutsRub", token, response);
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
+namespace {
+
+ValidateRivoriIdCommand::DeviceInfo& ValidationDevice() {
+    static ValidateRivoriIdCommand::DeviceInfo info;
+    return info;
+}
+
+void SendValidated(bool ok) { SendGameMessage(ValidateRivoriIdCommand::kMessageIdValidated, reinterpret_cast<void*>(static_cast<intptr_t>(ok ? 1 : 0))); }
+
+} // namespace
+
+void ValidateRivoriIdCommand::SetDeviceInfo(const DeviceInfo& info) { ValidationDevice() = info; }
+
+void ValidateRivoriIdCommand::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    JsonUtil::WriteString(writer, "model", ValidationDevice().mModel.c_str());
+    JsonUtil::WriteString(writer, "platformVersion", ValidationDevice().mPlatformVersion.c_str());
+    JsonUtil::WriteString(writer, "bundleId", ValidationDevice().mBundleId.c_str());
+    const char* language = UserProfile::GetInstance()->GetLanguageCode();
+    JsonUtil::WriteString(writer, "language", language ? language : "");
+    JsonUtil::WriteEndObject(writer);
+}
+
+void ValidateRivoriIdCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
     UserProfile* user = UserProfile::GetInstance();
     NetworkUserProfile* profile = user->GetNetworkUserProfile();
-    if (profile->GetPlayerDataString(u"RivoriId") != id) profile->SetRivoriId(id.c_str(), 0);
-    // An answer without a token keeps the one the player has: storing nothing would wipe it
-    // and ask for validation again.
-    if (!token.empty()) profile->SetStutsRub(token.c_str());
+    if (resultCode == kResultSuccess) {
+        profile->SetIdValidated(true);
+        SendValidated(true);
+        return;
+    }
+    if (resultCode != kResultWarning) {
+        SendValidated(false);
+        return;
+    }
     profile->SetIdValidated(true);
-    SendGameMessage(kMessageIdValidated, nullptr);
-    user->SetLastKnownRivoriId(id);
+    kelvstl::string id;
+    kelvstl::string token;
+    JsonUtil::GetString(JsonUtil::GetMember(response, "rivoriId"), id);
+    JsonUtil::GetString(JsonUtil::GetMember(response, "stutsRub"), token);
+    // An empty id or token would wipe the one the player holds and queue the check again at
+    // once, leaving the sweeper sending nothing else: the player keeps what is held, and the
+    // next check waits longer each time.
+    if (!id.empty() && profile->GetRivoriId() != id) profile->SetRivoriId(id.c_str(), 0);
+    if (!token.empty()) profile->SetStutsRub(token.c_str());
+    AppEngineCommandSweeperImpl* sweeper = AppEngineCommandSweeper::HasInstance() ? AppEngineCommandSweeper::GetInstance() : nullptr;
+    if (sweeper) {
+        if (id.empty() || token.empty()) sweeper->BackOffIdentityCheck();
+        else sweeper->ResetIdentityBackOff();
+    }
+    user->SetLastKnownRivoriId(profile->GetRivoriId());
     user->SetLastKnownToken(profile->GetStutsRub());
     user->EnsurePlayerDataDefaults();
     user->SaveSettings();
-    return true;
+    SendValidated(true);
 }
 
 } // namespace Zazi::RivoriApp::NARC

@@ -44,7 +44,9 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
+#include "server/BackendSettings.h"
 #include "server/CommandManager.h"
+#include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/social/SocialNetworkManager.h"
@@ -197,7 +199,16 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // Server commands: the manager, the three factories, the sweepers, the first commands and
     // the global rewards.
     StartupManagers::Init(Id::CommandManager);
-    StartupManagers::Init(Id::GameServerCommandFactory);
+    // No game server is built in: its host and an extra CA come from the operator's settings.
+    NARC::BackendSettings::LoadFromEnvironment();
+    NARC::ValidateRivoriIdCommand::DeviceInfo device;
+    if (mDevice) {
+        device.mModel = mDevice->GetModel() ? mDevice->GetModel() : "";
+        device.mPlatformVersion = mDevice->GetOsVersion() ? mDevice->GetOsVersion() : "";
+    }
+    device.mBundleId = Layout::GetRunningBundleId();
+    NARC::ValidateRivoriIdCommand::SetDeviceInfo(device);
+    StartupManagers::Init(Id::AppEngineCommandFactory);
     StartupManagers::Init(Id::InboxCommandFactory);
     StartupManagers::Init(Id::AnalyticsCommandFactory);
     // The file-version sweeper's start runs the first hashing pass through the application.
@@ -206,9 +217,11 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Create(Id::CheckFileVersionsOnlySweeper);
     NARC::CheckFileVersionsOnlySweeper::GetInstance()->SetLocalFileHasher(gFileHasher);
     StartupManagers::Init(Id::CheckFileVersionsOnlySweeper);
-    StartupManagers::Init(Id::GameServerSweeper);
+    StartupManagers::Init(Id::AppEngineCommandSweeper);
     StartupManagers::Init(Id::InboxCommandSweeper);
     NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    // The commands saved at the last run come back first, with those posted and not answered.
+    commands->LoadQueue();
     commands->CreateAndAddCommand(PlayerCommand::kValidateGenerateRivoriId);
     commands->CreateAndAddCommand(PlayerCommand::kGetDailyChallenge);
     StartupManagers::Init(Id::GlobalRewardsManager);
@@ -395,8 +408,8 @@ void GameApplication::DestroySingletons() {
                   Id::AdNetworkAwards, Id::ClientCapabilitiesMgr, Id::FervoHelperManager, Id::FinisherManager,
                   Id::GoalManager, Id::StatsManager, Id::PrizeManager, Id::ProfilePicManager, Id::InboxManager,
                   Id::LevelingManager, Id::PlayerWalletCounters, Id::ShopItemManager, Id::LocStringManager,
-                  Id::VersionManager, Id::AnalyticsCommandSweeper, Id::GameServerSweeper, Id::InboxCommandSweeper,
-                  Id::AnalyticsCommandFactory, Id::GameServerCommandFactory, Id::InboxCommandFactory,
+                  Id::VersionManager, Id::AnalyticsCommandSweeper, Id::AppEngineCommandSweeper, Id::InboxCommandSweeper,
+                  Id::AnalyticsCommandFactory, Id::AppEngineCommandFactory, Id::InboxCommandFactory,
                   Id::CheckFileVersionsOnlySweeper, Id::GlobalRewardsManager, Id::ClientFileDownloader,
                   Id::CloudSaveManager, Id::ViralPopupManager, Id::PaloSceneManager, Id::UpsightManager,
                   Id::AudioManager, Id::VideoPlayer, Id::AdNetworkAdj, Id::CrashReporterWrapper, Id::BattleTierManager,

@@ -9,7 +9,10 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
+#include "server/CheckFileVersionsCommand.h"
+#include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
+#include "server/CommandManager.h"
 
 #include <cstring>
 
@@ -215,6 +218,12 @@ void GameApplication::SendFileVersionCheck() {
         if (!known) mLastCheck.push_back(std::move(check));
     }
     StartupManagers::Record("queue checkFileVersions", "CommandManager");
+    if (NARC::CommandManager::HasInstance()) {
+        auto* check = new NARC::CheckFileVersionsCommand();
+        for (const FileVersionEntry& entry : mLastCheck) check->AddFile(entry.mFileName.c_str(), entry.mVersion.c_str(), entry.mHash.c_str());
+        NARC::CommandManager::GetInstance()->AddCommand(check);
+        if (NARC::CheckFileVersionsOnlySweeper::HasInstance()) NARC::CheckFileVersionsOnlySweeper::GetInstance()->SweepNow();
+    }
     mResults.clear();
 }
 

@@ -57,7 +57,7 @@
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloSceneGame.h"
 #include "server/CommandManager.h"
-#include "server/GameServerSweeper.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "services/tutorial/GamePlayScript.h"
@@ -829,8 +829,8 @@ void GstGamePlayState::RecordFinishedGame() {
     PostSocialStories();
     // The game's commands (its results among them) leave now rather than on the next sweep,
     // unless the sweeper is already hurrying.
-    if (NARC::CommandManager::HasInstance() && (!GameServerSweeper::HasInstance() ||
-                                          GameServerSweeper::GetInstance()->IsAtDefaultInterval())) {
+    if (NARC::CommandManager::HasInstance() && (!NARC::AppEngineCommandSweeper::HasInstance() ||
+                                          NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval())) {
         NARC::CommandManager::GetInstance()->SweepAllNow();
     }
 }
@@ -917,7 +917,7 @@ void GstGamePlayState::SendBattleResult() {
     command.SetAbsolute("friend", battle->mFriend ? 1 : 0);
     command.SetAbsolute("rematch", battle->mRematch ? 1 : 0);
     NARC::CommandManager::GetInstance()->AddCommand(command);
-    if (!GameServerSweeper::HasInstance() || GameServerSweeper::GetInstance()->IsAtDefaultInterval()) {
+    if (!NARC::AppEngineCommandSweeper::HasInstance() || NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval()) {
         NARC::CommandManager::GetInstance()->SweepNow();
     }
 }

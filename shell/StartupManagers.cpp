@@ -35,8 +35,8 @@
 #include "server/ClientFileDownloader.h"
 #include "server/CloudSaveManager.h"
 #include "server/CommandManager.h"
-#include "server/GameServerCommandFactory.h"
-#include "server/GameServerSweeper.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/GlobalRewardsManager.h"
 #include "server/InboxCommandFactory.h"
 #include "server/InboxCommandSweeper.h"
@@ -132,12 +132,12 @@ const Entry kEntries[] = {
     {"RivoriTelemetryCoordinator", &CreateOf<Zazi::RivoriApp::RivoriTelemetryCoordinator>, [] { CreateOf<Zazi::RivoriApp::RivoriTelemetryCoordinator>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::RivoriTelemetryCoordinator>, &DestroyOf<Zazi::RivoriApp::RivoriTelemetryCoordinator>},
     {"RivoriSPManager", &CreateOf<Zazi::RivoriApp::RivoriSPManager>, [] { auto* m = Zazi::RivoriApp::RivoriSPManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::RivoriSPManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::RivoriSPManager>, &DestroyOf<Zazi::RivoriApp::RivoriSPManager>},
     {"OneInputTimeLimits", &CreateOf<Zazi::RivoriCore::OneInputTimeLimits>, [] { CreateOf<Zazi::RivoriCore::OneInputTimeLimits>(); }, &Nothing, &Always, &DestroyOf<Zazi::RivoriCore::OneInputTimeLimits>},
-    {"CommandManager", &CreateOf<Zazi::RivoriApp::NARC::CommandManager>, [] { CreateOf<Zazi::RivoriApp::NARC::CommandManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::NARC::CommandManager>, &DestroyOf<Zazi::RivoriApp::NARC::CommandManager>},
-    {"GameServerCommandFactory", &CreateOf<Zazi::RivoriApp::GameServerCommandFactory>, [] { auto* m = Zazi::RivoriApp::GameServerCommandFactory::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::GameServerCommandFactory>, &DestroyOf<Zazi::RivoriApp::GameServerCommandFactory>},
+    {"CommandManager", &CreateOf<Zazi::RivoriApp::NARC::CommandManager>, [] { auto* m = Zazi::RivoriApp::NARC::CommandManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::NARC::CommandManager>, &DestroyOf<Zazi::RivoriApp::NARC::CommandManager>},
+    {"AppEngineCommandFactory", &CreateOf<Zazi::RivoriApp::NARC::AppEngineCommandFactory>, [] { auto* m = Zazi::RivoriApp::NARC::AppEngineCommandFactory::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::NARC::AppEngineCommandFactory>, &DestroyOf<Zazi::RivoriApp::NARC::AppEngineCommandFactory>},
     {"InboxCommandFactory", &CreateOf<Zazi::RivoriApp::InboxCommandFactory>, [] { auto* m = Zazi::RivoriApp::InboxCommandFactory::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InboxCommandFactory>, &DestroyOf<Zazi::RivoriApp::InboxCommandFactory>},
     {"AnalyticsCommandFactory", &CreateOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory>, [] { auto* m = Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory>, &DestroyOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory>},
     {"CheckFileVersionsOnlySweeper", &CreateOf<Zazi::RivoriApp::NARC::CheckFileVersionsOnlySweeper>, [] { auto* m = Zazi::RivoriApp::NARC::CheckFileVersionsOnlySweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::NARC::CheckFileVersionsOnlySweeper>, &DestroyOf<Zazi::RivoriApp::NARC::CheckFileVersionsOnlySweeper>},
-    {"GameServerSweeper", &CreateOf<Zazi::RivoriApp::GameServerSweeper>, [] { auto* m = Zazi::RivoriApp::GameServerSweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::GameServerSweeper>, &DestroyOf<Zazi::RivoriApp::GameServerSweeper>},
+    {"AppEngineCommandSweeper", &CreateOf<Zazi::RivoriApp::NARC::AppEngineCommandSweeper>, [] { auto* m = Zazi::RivoriApp::NARC::AppEngineCommandSweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::NARC::AppEngineCommandSweeper>, &DestroyOf<Zazi::RivoriApp::NARC::AppEngineCommandSweeper>},
     {"InboxCommandSweeper", &CreateOf<Zazi::RivoriApp::InboxCommandSweeper>, [] { auto* m = Zazi::RivoriApp::InboxCommandSweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InboxCommandSweeper>, &DestroyOf<Zazi::RivoriApp::InboxCommandSweeper>},
     {"AnalyticsCommandSweeper", &CreateOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper>, [] { auto* m = Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper>, &DestroyOf<Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper>},
     {"GlobalRewardsManager", &CreateOf<Zazi::RivoriApp::GlobalRewardsManager>, [] { auto* m = Zazi::RivoriApp::GlobalRewardsManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::GlobalRewardsManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::GlobalRewardsManager>, &DestroyOf<Zazi::RivoriApp::GlobalRewardsManager>},

@@ -22,8 +22,8 @@ public:
 
     ~ComRender() override;
 
-    // Stand-in until the legacy UI's scene data readers (JSON value helper, binary JSON documents)
-    // exist: the render node cannot be read from a component record yet, so every record is
+    // Stand-in until the render component reads its record (the JSON value helper and binary
+    // JSON documents it reads through exist; the reading itself does not yet): every record is
     // refused and the component is left as it was.
     bool serialize(void* data) override;
     void onEnter() override;

@@ -1,6 +1,7 @@
 #include "palo/legacy/LegacyUiTypes.h"
 
 #include "palo/legacy/ComRender.h"
+#include "palo/loader/ComExtensionData.h"
 #include "palo/loader/ObjectFactory.h"
 
 namespace palostudio {
@@ -8,6 +9,8 @@ namespace palostudio {
 namespace {
 
 palo2d::Ref* CreateComRender() { return ComRender::create(); }
+
+palo2d::Ref* CreateComExtensionData() { return ComExtensionData::create(); }
 
 } // namespace
 
@@ -18,6 +21,9 @@ void registerLegacyUiTypes() {
     // component name alike.
     static const TypeEntry comRender("ComRender", &CreateComRender);
     static const TypeEntry plComRender(ComRender::COMPONENT_NAME, &CreateComRender);
+    // The extension-data component lives with the loader, which attaches it by class; its name is
+    // registered with the subsystem's other components, under the one name it has.
+    static const TypeEntry comExtensionData(ComExtensionData::COMPONENT_NAME, &CreateComExtensionData);
 }
 
 } // namespace palostudio

@@ -51,6 +51,12 @@ void PlayerCommand::AddId(int32_t id) {
     mIds.push_back(id);
 }
 
+void PlayerCommand::RestoreField(const char* name, int32_t entry, Kind kind, int64_t value) {
+    Field& field = Touch(name, entry);
+    field.mKind = kind;
+    field.mValue = value;
+}
+
 const PlayerCommand::Field* PlayerCommand::FindField(const char* name, int32_t entry) const {
     for (const Field& field : mFields) {
         if (field.mEntry == entry && field.mName == name) return &field;

@@ -72,6 +72,9 @@ public:
     void SetInfo(const char* name, int32_t reason);
     // Adds an unlock id once; a negative id asks for the removal of that unlock.
     void AddId(int32_t id);
+    // Sets a field to the kind and value as they stand, for a command read back from the saved
+    // queue or merged there.
+    void RestoreField(const char* name, int32_t entry, Kind kind, int64_t value);
 
     // Null when the field was never set.
     const Field* FindField(const char* name, int32_t entry = kNoEntry) const;

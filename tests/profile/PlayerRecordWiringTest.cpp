@@ -2,7 +2,10 @@
 // events once they exist, and let go of them when they end.
 #include "PlayerRecordFixture.h"
 
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
+#include "server/DescribedCommand.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "profile/player/FervoHelperInventory.h"
 
@@ -16,13 +19,21 @@ TEST_F(PlayerRecordWiringTest, TheCommandManagerQueuesTheRecordsCommands) {
     using Zazi::RivoriApp::NARC::CommandManager;
     CommandManager* manager = CommandManager::GetInstance();
     EXPECT_EQ(Zazi::RivoriApp::IPlayerCommandQueue::Get(), manager);
+    auto* sweeper = Zazi::RivoriApp::NARC::AppEngineCommandSweeper::GetInstance();
     mProfile->AddSpins(2);
-    ASSERT_EQ(manager->GetQueued().size(), 1u);
-    EXPECT_EQ(Describe(manager->GetQueued()[0]), "10007 Spins+=2 Info='AddSpins'/37");
-    EXPECT_TRUE(manager->IsSweepRequested());
+    ASSERT_EQ(manager->GetQueuedCommands().size(), 1u);
+    auto* spins = dynamic_cast<Zazi::RivoriApp::NARC::DescribedCommand*>(manager->GetQueuedCommands()[0]);
+    ASSERT_NE(spins, nullptr);
+    EXPECT_EQ(Describe(spins->GetDescription()), "10007 Spins+=2 Info='AddSpins'/37");
+    EXPECT_TRUE(spins->IsPersistent());
+    EXPECT_TRUE(sweeper->IsSweepNowSet()) << "the record asks for its commands to leave at once";
+    Zazi::RivoriApp::NARC::AppEngineCommandFactory::GetInstance()->Init();
     manager->CreateAndAddCommand(PlayerCommand::kValidateGenerateRivoriId);
-    EXPECT_EQ(Describe(manager->GetQueued()[1]), "10004");
-    EXPECT_FALSE(manager->IsOnline());
+    ASSERT_EQ(manager->GetQueuedCommands().size(), 2u);
+    EXPECT_EQ(manager->GetQueuedCommands()[1]->GetTypeId(), PlayerCommand::kValidateGenerateRivoriId);
+    EXPECT_FALSE(manager->IsOnline()) << "no game server is configured";
+    Zazi::RivoriApp::NARC::AppEngineCommandSweeper::DestroyInstance();
+    Zazi::RivoriApp::NARC::AppEngineCommandFactory::DestroyInstance();
     CommandManager::DestroyInstance();
     EXPECT_EQ(Zazi::RivoriApp::IPlayerCommandQueue::Get(), nullptr);
     mProfile->AddSpins(1);  // no queue: nothing to crash on

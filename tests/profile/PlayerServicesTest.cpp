@@ -216,23 +216,35 @@ TEST_F(PlayerServicesTest, BattleTiersAreFoundByTheirName) {
 
 TEST_F(PlayerServicesTest, AValidatedIdReachesTheRecordAndTheDevice) {
     using Zazi::RivoriApp::NARC::ValidateRivoriIdCommand;
+    constexpr int32_t kWarning = 1;
+    ValidateRivoriIdCommand check;
+    mProfile->SetRivoriId("r-1", 0);
+    JsonSettingsStore::Container failed(uR"({"rivoriId": "r-2", "stutsRub": "tok-2"})", u"Answer");
+    check.HandleResponse(2, failed.GetRoot());
+    EXPECT_FALSE(mProfile->IsIdValidated()) << "a failed answer changes nothing";
+    EXPECT_EQ(mProfile->GetRivoriId(), "r-1");
+
     JsonSettingsStore::Container empty(uR"({"rivoriId": ""})", u"Answer");
-    EXPECT_FALSE(ValidateRivoriIdCommand::HandleSuccess(empty.GetRoot()));
-    EXPECT_FALSE(mProfile->IsIdValidated());
+    check.HandleResponse(kWarning, empty.GetRoot());
+    EXPECT_EQ(mProfile->GetRivoriId(), "r-1") << "an answer without an id keeps the one held";
 
     JsonSettingsStore::Container answer(uR"({"rivoriId": "r-3", "stutsRub": "tok-3"})", u"Answer");
-    ASSERT_TRUE(ValidateRivoriIdCommand::HandleSuccess(answer.GetRoot()));
+    check.HandleResponse(kWarning, answer.GetRoot());
     EXPECT_TRUE(mProfile->IsIdValidated());
     EXPECT_EQ(mProfile->GetRivoriId(), "r-3");
     EXPECT_EQ(mProfile->GetStutsRub(), "tok-3");
     EXPECT_EQ(UserProfile::GetInstance()->GetLastKnownRivoriId(), "r-3");
     EXPECT_EQ(UserProfile::GetInstance()->GetLastKnownToken(), "tok-3");
-    EXPECT_EQ(MessageCount(ValidateRivoriIdCommand::kMessageIdValidated), 1);
+    EXPECT_EQ(MessageCount(ValidateRivoriIdCommand::kMessageIdValidated), 3);
     EXPECT_TRUE(Has(u"PlayerData.DailyChallengeData.PowerUpPace")) << "completed with the defaults";
 
     JsonSettingsStore::Container noToken(uR"({"rivoriId": "r-3"})", u"Answer");
-    ASSERT_TRUE(ValidateRivoriIdCommand::HandleSuccess(noToken.GetRoot()));
+    check.HandleResponse(kWarning, noToken.GetRoot());
     EXPECT_EQ(mProfile->GetStutsRub(), "tok-3") << "an answer without a token keeps the token";
+
+    JsonSettingsStore::Container ignored(uR"({"rivoriId": "r-4", "stutsRub": "tok-4"})", u"Answer");
+    check.HandleResponse(0, ignored.GetRoot());
+    EXPECT_EQ(mProfile->GetRivoriId(), "r-3") << "a SUCCESS answer leaves the id as it is";
 }
 
 } // namespace

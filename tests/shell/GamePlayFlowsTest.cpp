@@ -25,7 +25,10 @@
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "screens/battles/Battle.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
+#include "server/DescribedCommand.h"
+#include "support/RecordingSweeper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/GameDataScope.h"
 
@@ -215,6 +218,8 @@ TEST_F(GamePlayFlowsTest, AGameLogsItsStartAndResumesAndItsEndInOrderAndFlushesT
     if (madeCommands) App::NARC::CommandManager::GetInstance();
     EventSink sink;
     App::RivoriTelemetryCoordinator::SetEventSink(&sink);
+    TestSupport::RecordingSweeper sweeper;
+    App::NARC::CommandManager::GetInstance()->RegisterSweeper(&sweeper);
 
     GstGamePlayState* play = Enter();
     RunUntilPlaying(play);
@@ -238,7 +243,8 @@ TEST_F(GamePlayFlowsTest, AGameLogsItsStartAndResumesAndItsEndInOrderAndFlushesT
     EXPECT_EQ(sink.mPairs[1][0].mText, "One touch") << "the player's control setting, which was never set";
     EXPECT_EQ(sink.mPairs[3][2].mText, "singlePlayer");
     EXPECT_EQ(sink.mPairs[3][8].mText, "Single Player");
-    EXPECT_TRUE(App::NARC::CommandManager::GetInstance()->IsSweepAllRequested()) << "the game's commands leave now";
+    EXPECT_NE(sweeper.Take().find('S'), std::string::npos) << "the game's commands leave now";
+    App::NARC::CommandManager::GetInstance()->UnregisterSweeper(&sweeper);
 
     App::RivoriTelemetryCoordinator::SetEventSink(nullptr);
     Send(GameAppFSM::kMsgLeaveGamePlay);
@@ -265,11 +271,12 @@ TEST(GamePlayFlowLabels, TheTournamentEndTimeIsPlainSixtyFourBitDecimalAndEntryP
     for (const LabelRow& row : labels) EXPECT_STREQ(GstGamePlayState::GetEntryPointLabel(row.mEntry), row.mLabel);
 }
 
-// The commands of one type the game queued, in queue order.
+// The player-record descriptions of one type the game queued, in queue order.
 std::vector<App::PlayerCommand> QueuedOfType(int32_t type) {
     std::vector<App::PlayerCommand> found;
-    for (const App::PlayerCommand& command : App::NARC::CommandManager::GetInstance()->GetQueued()) {
-        if (command.GetType() == type) found.push_back(command);
+    for (App::NARC::CommandBase* command : App::NARC::CommandManager::GetInstance()->GetQueuedCommands()) {
+        auto* described = dynamic_cast<App::NARC::DescribedCommand*>(command);
+        if (described && command->GetTypeId() == type) found.push_back(described->GetDescription());
     }
     return found;
 }
@@ -296,10 +303,15 @@ public:
             App::NARC::CommandManager::GetInstance();
             mMadeCommands = true;
         }
+        if (!App::NARC::AppEngineCommandSweeper::HasInstance()) {
+            App::NARC::AppEngineCommandSweeper::GetInstance();
+            mMadeSweeper = true;
+        }
         App::RivoriTelemetryCoordinator::SetEventSink(&mSink);
     }
     ~EndOfGameServices() {
         App::RivoriTelemetryCoordinator::SetEventSink(nullptr);
+        if (mMadeSweeper) App::NARC::AppEngineCommandSweeper::DestroyInstance();
         if (mMadeTelemetry) App::RivoriTelemetryCoordinator::DestroyInstance();
         if (mMadeCommands) App::NARC::CommandManager::DestroyInstance();
     }
@@ -308,6 +320,7 @@ public:
 private:
     bool mMadeTelemetry = false;
     bool mMadeCommands = false;
+    bool mMadeSweeper = false;
 };
 
 TEST_F(GamePlayFlowsTest, ABattleFromThePlayersListsIsPlayedOnTheOpponentsSeedAndDecidedAndQueuedAtTheEnd) {
@@ -359,7 +372,7 @@ TEST_F(GamePlayFlowsTest, ABattleFromThePlayersListsIsPlayedOnTheOpponentsSeedAn
     EXPECT_EQ(ValueOf(update, "oppBattleRecord.battleResult"), App::kBattleResultWin);
     const std::string gameData = TextOf(update, "myBattleRecord.gameData");
     EXPECT_NE(gameData.find("4242"), std::string::npos) << "the record of the game just played: " << gameData;
-    EXPECT_TRUE(App::NARC::CommandManager::GetInstance()->IsSweepRequested()) << "the game server's sweeper starts";
+    EXPECT_TRUE(App::NARC::AppEngineCommandSweeper::GetInstance()->IsSweepNowSet()) << "the game server's sweeper starts";
 
     Send(GameAppFSM::kMsgLeaveGamePlay);
     Frame();

@@ -15,6 +15,7 @@
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "server/CommandBase.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
@@ -207,10 +208,10 @@ TEST_F(LifeCycleSteps, StartUpHandsTheServicesWhatTheyNeed) {
     // The id check and the daily challenge wait in the queue for the first batch.
     CommandManager* commands = CommandManager::GetInstance();
     std::vector<int32_t> queued;
-    for (const Zazi::RivoriApp::PlayerCommand& command : commands->GetQueued()) queued.push_back(command.GetType());
+    for (const Zazi::RivoriApp::NARC::CommandBase* command : commands->GetQueuedCommands()) queued.push_back(command->GetTypeId());
     EXPECT_NE(std::find(queued.begin(), queued.end(), 10004), queued.end());
     EXPECT_NE(std::find(queued.begin(), queued.end(), 10022), queued.end());
-    EXPECT_TRUE(commands->IsSweepRequested());
+    EXPECT_TRUE(Zazi::RivoriApp::NARC::AppEngineCommandSweeper::GetInstance()->IsSweepNowSet());
     // The store's outcome messages reach its listener.
     Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
     for (uint32_t id : {590u, 588u, 591u, 531u, 532u, 533u, 534u}) {

@@ -1,6 +1,6 @@
 #pragma once
 // A sweeper that sends nothing and writes each life-cycle hook it hears into a log, one letter
-// per hook: R resume, P pause, B background, F foreground.
+// per hook: R resume, P pause, B background, F foreground, S a request to send at once.
 #include "server/CommandManager.h"
 
 #include <string>
@@ -11,6 +11,7 @@ class RecordingSweeper : public Zazi::RivoriApp::NARC::ICommandSweeper {
 public:
     bool HandlesType(int32_t) const override { return false; }
     const char* GetCommandName(int32_t) const override { return ""; }
+    void SweepNow() override { mLog += 'S'; }
     void OnResume() override { mLog += 'R'; }
     void OnPause() override { mLog += 'P'; }
     void OnBackground() override { mLog += 'B'; }

@@ -1,0 +1,95 @@
+// A game-server batch answer, read the way the game reads it: the input is the body of the
+// answer to a batch carrying a player update, a battle update, the identity check and a
+// file-version check, handed to both game-server sweepers through their transport.
+#include "fuzz/FuzzSupport.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerCommand.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandHandler.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/BackendSettings.h"
+#include "server/CheckFileVersionsCommand.h"
+#include "server/CheckFileVersionsOnlySweeper.h"
+#include "server/CommandManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+using namespace Zazi::RivoriApp;
+using namespace Zazi::RivoriApp::NARC;
+
+// Posts go nowhere; the input arrives as their answer.
+class SilentHandler : public AppEngineCommandHandler {
+public:
+    void StartSweep() override {}
+    void Cancel() override {}
+    void Poll() override {}
+};
+
+void StartOnce() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    FuzzSupport::UseScratchHome();
+    Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
+    BackendSettings::SetGameServerHost("backend.test/");
+}
+
+void PostAndAnswer(AppEngineCommandSweeperImpl& sweeper, const uint8_t* data, size_t size) {
+    sweeper.SweepNow();
+    sweeper.Update(0, 30);
+    sweeper.OnResponse(reinterpret_cast<const char*>(data), size, 200);
+    sweeper.Update(30, 30);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    StartOnce();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"LocalFileHash"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"Version\":\"1\"}", u"Goals"));
+    NetworkUserProfile* profile = UserProfile::GetInstance()->GetNetworkUserProfile();
+    profile->EnsurePlayerData();
+    profile->SetStutsRub("tok");
+
+    CommandManager* commands = CommandManager::GetInstance();
+    commands->Init();
+    AppEngineCommandFactory::GetInstance()->Init();
+    CheckFileVersionsOnlySweeper* files = CheckFileVersionsOnlySweeper::GetInstance();
+    files->Init();
+    files->SetHandler(std::make_unique<SilentHandler>());
+    AppEngineCommandSweeper* game = AppEngineCommandSweeper::GetInstance();
+    game->Init();
+    game->SetHandler(std::make_unique<SilentHandler>());
+    PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
+    coins.AddDelta("Coins", 5);
+    commands->AddCommand(coins);
+    commands->AddCommand(PlayerCommand(10037));
+    auto* check = new CheckFileVersionsCommand();
+    check->AddFile("Goals.json", "1", "h");
+    commands->AddCommand(check);
+
+    PostAndAnswer(*game, data, size);
+    PostAndAnswer(*files, data, size);
+
+    AppEngineCommandSweeper::DestroyInstance();
+    CheckFileVersionsOnlySweeper::DestroyInstance();
+    AppEngineCommandFactory::DestroyInstance();
+    CommandManager::DestroyInstance();
+    UserProfile::DestroyInstance();
+    Profile::LevelingManager::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Where the game server is and what vouches for it. No backend is built in: with no host set the
+// command layer is offline from the start, commands wait in the saved queue and nothing is sent.
+// The host comes from the operator's setting (or, later, the server end point); the CA file adds
+// an operator's certificate authority to the system's store.
+#include "runtime/kelvstl/string.h"
+
+namespace Zazi::RivoriApp::NARC {
+
+class BackendSettings {
+public:
+    // The environment variables the program reads at start-up.
+    static constexpr const char kGameServerHostVariable[] = "VUDUDA_GAME_SERVER";
+    static constexpr const char kCaFileVariable[] = "VUDUDA_CA_FILE";
+
+    // A host text such as "games.example.org/" or "127.0.0.1:8443/api/": letters, digits and
+    // ".-_:/~" only, no scheme (the layer always speaks https), at most 255 characters. Anything
+    // else is refused and leaves the layer offline; false then.
+    static bool SetGameServerHost(const char* host);
+    static const kelvstl::string& GetGameServerHost();
+    // The end point is known once a host is set: until then no batch goes out.
+    static bool IsEndPointKnown();
+    static void SetCaFile(const char* path);
+    static const kelvstl::string& GetCaFile();
+    // Reads both settings from the environment; unset variables clear them.
+    static void LoadFromEnvironment();
+    // Back to offline, as at start-up.
+    static void Reset();
+};
+
+} // namespace Zazi::RivoriApp::NARC

@@ -1,0 +1,137 @@
+#include "server/CommandSweeperBase.h"
+
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "server/CommandBase.h"
+#include "server/CommandCodes.h"
+
+namespace Zazi::RivoriApp::NARC {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+// The manager's view of this sweeper's in-flight commands.
+class CommandSweeperBase::OwnedRange : public ICommandSweeper {
+public:
+    explicit OwnedRange(const CommandSweeperBase& sweeper) : mSweeper(sweeper) {}
+    bool HandlesType(int32_t typeId) const override { return mSweeper.OwnsInFlightType(typeId); }
+    const char* GetCommandName(int32_t) const override { return ""; }
+
+private:
+    const CommandSweeperBase& mSweeper;
+};
+
+CommandSweeperBase::CommandSweeperBase() = default;
+
+CommandSweeperBase::~CommandSweeperBase() {
+    if (mRegistered && CommandManager::HasInstance()) CommandManager::GetInstance()->UnregisterSweeper(this);
+}
+
+void CommandSweeperBase::SweepNow() {
+    mCountdownMs = 0;
+    mSweepNow = true;
+}
+
+void CommandSweeperBase::SetTypeRange(int32_t min, int32_t max) {
+    mTypeMin = min;
+    mTypeMax = max;
+    CommandManager::GetInstance()->RegisterSweeper(this);
+    mRegistered = true;
+}
+
+bool CommandSweeperBase::HandlesCommand(const CommandBase& command) const { return TakesType(command.GetTypeId()); }
+
+bool CommandSweeperBase::HasPendingCommands() const {
+    for (const CommandBase* command : CommandManager::GetInstance()->GetQueuedCommands()) {
+        if (HandlesCommand(*command)) return true;
+    }
+    return false;
+}
+
+void CommandSweeperBase::Update(int64_t, int32_t tickMs) {
+    mCountdownMs -= tickMs;
+    if (mInFlight) {
+        mInFlightElapsedMs += tickMs;
+        if (mInFlightElapsedMs > mInFlightTimeoutMs) {
+            mInFlight = false;
+            OnError(408);
+        }
+        return;
+    }
+    if (!IsDue()) return;
+    if (HasPendingCommands()) {
+        Send();
+        return;
+    }
+    if (mSweepNow) return;
+    mCountdownMs = GetDefaultInterval();
+}
+
+void CommandSweeperBase::Send() {
+    mInFlight = true;
+    mInFlightElapsedMs = 0;
+    mSweepNow = false;
+    JsonUtil::StringJsonWriter writer;
+    WriteHeader(writer);
+    WriteCommands(writer);
+    FinishBody(writer);
+    Post();
+    CommandManager::GetInstance()->MarkSaveNeeded();
+}
+
+void CommandSweeperBase::WriteHeader(Json::JsonWriter& writer) { JsonUtil::WriteBeginArray(writer, "commands"); }
+
+void CommandSweeperBase::WriteCommands(Json::JsonWriter& writer) {
+    // Only commands this sweeper takes now: the gate of HandlesCommand, one of each type.
+    class Gate : public ICommandSweeper {
+    public:
+        explicit Gate(const CommandSweeperBase& sweeper) : mSweeper(sweeper) {}
+        bool HandlesType(int32_t typeId) const override { return mSweeper.TakesType(typeId); }
+        const char* GetCommandName(int32_t) const override { return ""; }
+
+    private:
+        const CommandSweeperBase& mSweeper;
+    };
+    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), true);
+}
+
+void CommandSweeperBase::FinishBody(Json::JsonWriter& writer) {
+    mRequestBody = static_cast<JsonUtil::StringJsonWriter&>(writer).GetText();
+}
+
+void CommandSweeperBase::RequeueCommand(const CommandBase& command) {
+    CommandManager::GetInstance()->RequeueFirstInFlight(command.GetTypeId());
+}
+
+void CommandSweeperBase::DeleteFinished() { CommandManager::GetInstance()->DeleteFinished(OwnedRange(*this)); }
+
+void CommandSweeperBase::RequeueInFlight() { CommandManager::GetInstance()->RequeueInFlight(OwnedRange(*this)); }
+
+void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) {
+    CommandManager* manager = CommandManager::GetInstance();
+    for (int32_t i = 0; i < count; ++i) {
+        Json::JsonDomNode* entry = JsonUtil::GetArrayElement(commands, i);
+        if (!entry || !JsonUtil::HasMember(entry, "obj")) continue;
+        kelvstl::string name;
+        JsonUtil::GetString(JsonUtil::GetMember(entry, "cmd"), name);
+        Json::JsonDomNode* obj = JsonUtil::GetMember(entry, "obj");
+        const int32_t typeId = manager->GetCommandId(name.c_str());
+        if (!obj || obj->mKind == Json::JsonDomNode::kKindNull || !HandlesType(typeId)) continue;
+        CommandBase* command = manager->FindInFlight(typeId);
+        if (!command) {
+            // The server sends a command nobody asked for: it is answered and deleted like the rest.
+            command = manager->CreateCommand(typeId, nullptr);
+            if (!command) continue;
+            command->SetSent(true);
+            manager->AddInFlight(command);
+        }
+        kelvstl::string result;
+        kelvstl::string message;
+        JsonUtil::GetString(JsonUtil::GetMember(entry, "result"), result);
+        const bool hasMessage = JsonUtil::GetString(JsonUtil::GetMember(entry, "message"), message);
+        command->SetMessageCode(hasMessage ? ParseMessageCode(message.c_str()) : -1);
+        command->HandleResponse(ParseResultCode(result.c_str()), obj);
+    }
+    manager->DeleteInFlight(OwnedRange(*this));
+}
+
+} // namespace Zazi::RivoriApp::NARC

@@ -1,0 +1,88 @@
+#pragma once
+// A sweeper collects the queued commands of its type range into one JSON batch, posts it, and
+// hands each entry of the answer to its command. The base holds what every sweeper shares: the
+// countdown to the next post, the in-flight state with its time-out, the type range, the body,
+// moving commands between the queue and the in-flight list, and dispatching answer entries.
+#include "runtime/IHandler.h"
+#include "runtime/kelvstl/string.h"
+#include "server/CommandManager.h"
+
+#include <cstdint>
+
+namespace Zazi::Json {
+class JsonDomNode;
+class JsonWriter;
+} // namespace Zazi::Json
+
+namespace Zazi::RivoriApp::NARC {
+
+class CommandSweeperBase : public ICommandSweeper, public Zazi::Messaging::IHandler {
+public:
+    static constexpr int32_t kInFlightTimeoutMs = 35000;
+    // Game message sent after every answer of the game server: the error code, or 0.
+    static constexpr uint32_t kMessageGameServerAnswered = 788;
+
+    CommandSweeperBase();
+    ~CommandSweeperBase() override;
+    CommandSweeperBase(const CommandSweeperBase&) = delete;
+    CommandSweeperBase& operator=(const CommandSweeperBase&) = delete;
+
+    void Update(int64_t nowMs, int32_t tickMs) override;
+    virtual int32_t GetDefaultInterval() const = 0;
+    // The first in-flight command of the command's type goes back into the queue.
+    virtual void RequeueCommand(const CommandBase& command);
+    // Deletes the finished in-flight commands of this sweeper's range; another sweeper's batch
+    // may still be waiting for its answer.
+    virtual void DeleteFinished();
+    virtual bool HasPendingCommands() const;
+    // Stores the range and registers with the command manager.
+    virtual void SetTypeRange(int32_t min, int32_t max);
+    virtual bool IsDue() const { return !mInFlight && mCountdownMs < 0; }
+    virtual bool HandlesCommand(const CommandBase& command) const;
+    // Whether a queued command of the type goes into this sweeper's next batch.
+    virtual bool TakesType(int32_t typeId) const { return HandlesType(typeId); }
+    bool HandlesType(int32_t typeId) const override { return typeId >= mTypeMin && typeId <= mTypeMax; }
+    void SweepNow() override;
+
+    bool IsInFlight() const { return mInFlight; }
+    bool IsSweepNowSet() const { return mSweepNow; }
+    int32_t GetCountdownMs() const { return mCountdownMs; }
+    const kelvstl::string& GetRequestBody() const { return mRequestBody; }
+    const kelvstl::string& GetSweeperName() const { return mSweeperName; }
+
+protected:
+    virtual void Send();
+    // Header members, then opens the array "commands".
+    virtual void WriteHeader(Json::JsonWriter& writer);
+    virtual void WriteCommands(Json::JsonWriter& writer);
+    virtual void FinishBody(Json::JsonWriter& writer);
+    virtual void Post() = 0;
+    virtual void OnError(int32_t code) = 0;
+    virtual void OnSuccess(int32_t status) = 0;
+    virtual void Init() = 0;
+
+    // Hands each entry of the answer's "commands" to its in-flight command (or to a fresh one
+    // for an entry nobody asked for), then deletes this sweeper's in-flight commands.
+    void ProcessResults(Json::JsonDomNode* commands, int32_t count);
+    // This sweeper's in-flight commands go back into the queue.
+    void RequeueInFlight();
+    // The in-flight commands this sweeper sent: its whole type range, whatever gate applies
+    // to the commands it takes from the queue now.
+    bool OwnsInFlightType(int32_t typeId) const { return typeId >= mTypeMin && typeId <= mTypeMax; }
+
+    kelvstl::string mRequestBody;
+    int32_t mCountdownMs = 0;
+    bool mInFlight = false;
+    bool mSweepNow = false;
+    int32_t mInFlightElapsedMs = 0;
+    kelvstl::string mSweeperName = "CommandSweeperBase";
+    int32_t mTypeMin = -1;
+    int32_t mTypeMax = -1;
+    int32_t mInFlightTimeoutMs = kInFlightTimeoutMs;
+
+private:
+    class OwnedRange;
+    bool mRegistered = false;
+};
+
+} // namespace Zazi::RivoriApp::NARC

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""The loopback test backend: an HTTPS server on 127.0.0.1 that answers from a table the test
+wrote and records every request for the test to read.
+
+    test_backend.py --answers FILE --log FILE --port-file FILE --cert PEM --key PEM
+
+The answers file is a JSON list, used in order, one element per request:
+    {"status": 200, "body": "...", "headers": {"Name": "value"},
+     "delay": seconds before answering, "cut": true to close after half the body,
+     "garble": true to send bytes that are no HTTP}
+A request past the end of the list gets 404. Each request is appended to the log as one JSON
+line: {"method", "path", "headers": {name: value}, "body"}. The port is written to the port file
+once the server listens. It listens on the loopback address only, and ends on SIGTERM.
+"""
+import argparse
+import os
+import http.server
+import json
+import signal
+import ssl
+import sys
+import threading
+import time
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--answers", "--log", "--port-file", "--cert", "--key"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args()
+    with open(args.answers, encoding="utf-8") as answers_file:
+        answers = json.load(answers_file)
+    lock = threading.Lock()
+    served = [0]
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *unused):
+            pass
+
+        def handle_any(self):
+            length = int(self.headers.get("Content-Length", "0") or "0")
+            body = self.rfile.read(length) if length > 0 else b""
+            with lock:
+                index = served[0]
+                served[0] += 1
+                with open(args.log, "a", encoding="utf-8") as log:
+                    log.write(json.dumps({"method": self.command, "path": self.path,
+                                          "headers": {k: v for k, v in self.headers.items()},
+                                          "body": body.decode("utf-8", "replace")}) + "\n")
+            answer = answers[index] if index < len(answers) else {"status": 404, "body": ""}
+            time.sleep(float(answer.get("delay", 0)))
+            if answer.get("garble"):
+                self.wfile.write(b"\x00\x01garbled\r\n\r\n")
+                self.close_connection = True
+                return
+            payload = answer.get("body", "").encode("utf-8")
+            self.send_response(int(answer.get("status", 200)))
+            for name, value in answer.get("headers", {}).items():
+                self.send_header(name, value)
+            self.send_header("Content-Length", str(len(payload)))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                if answer.get("cut"):
+                    self.wfile.write(payload[: len(payload) // 2])
+                else:
+                    self.wfile.write(payload)
+            except OSError:
+                pass  # the client stopped reading (an answer it refused, or a cancelled post)
+            self.close_connection = True
+
+        do_GET = handle_any
+        do_POST = handle_any
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.minimum_version = ssl.TLSVersion.TLSv1_2
+    context.load_cert_chain(args.cert, args.key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    signal.signal(signal.SIGTERM, lambda *unused: sys.exit(0))
+    with open(args.port_file + ".tmp", "w", encoding="utf-8") as port_file:
+        port_file.write(str(server.server_address[1]))
+    os.replace(args.port_file + ".tmp", args.port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

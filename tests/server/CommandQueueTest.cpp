@@ -1,0 +1,169 @@
+// The command queue: merging, the saved queue and its way back after a restart, commands in
+// flight kept until answered, and what the queue does with no game server configured.
+#include "ServerFixture.h"
+
+#include "server/DescribedCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ServerTesting {
+namespace {
+
+using Zazi::RivoriApp::PlayerCommand;
+
+class CommandQueue : public ServerFixture {
+protected:
+    // The application ends and starts again: the store forgets everything but the files.
+    void Restart() {
+        StopLayer();
+        AddContainer(u"NarcSave", u"{}");
+        ASSERT_TRUE(Store()->Load(u"Coefficients/NarcSave.json"));
+        StartLayer();
+    }
+    static const PlayerCommand* DescriptionOf(int32_t type) {
+        for (CommandBase* command : Commands()->GetQueuedCommands()) {
+            auto* described = dynamic_cast<DescribedCommand*>(command);
+            if (described && command->GetTypeId() == type) return &described->GetDescription();
+        }
+        return nullptr;
+    }
+    bool SavedFileExists() const { return std::filesystem::exists(std::filesystem::path(mHome) / "Documents" / "NarcSave.json"); }
+};
+
+TEST_F(CommandQueue, TheRecordsChangesMergeIntoOneCommandThatSurvivesARestart) {
+    BackendSettings::Reset();
+    mProfile->AddSpins(2);
+    mProfile->AddSpins(3);
+    PlayerCommand absolute(PlayerCommand::kUpdatePlayerBase);
+    absolute.SetAbsolute("Coins", 100);
+    Commands()->AddCommand(absolute);
+    PlayerCommand later(PlayerCommand::kUpdatePlayerBase);
+    later.AddDelta("Coins", 5);
+    Commands()->AddCommand(later);
+    ASSERT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1);
+    const std::string merged = PlayerRecordTesting::Describe(*DescriptionOf(PlayerCommand::kUpdatePlayerBase));
+    EXPECT_EQ(merged, "10007 Spins+=5 Coins=105 Info='AddSpins'/37");
+    EXPECT_FALSE(SavedFileExists()) << "saved at the next step, not at once";
+    Step();
+    EXPECT_TRUE(SavedFileExists());
+    EXPECT_TRUE(mGame.mPosts.empty()) << "no game server: nothing is sent";
+
+    Restart();
+    const PlayerCommand* back = DescriptionOf(PlayerCommand::kUpdatePlayerBase);
+    ASSERT_NE(back, nullptr) << "the saved queue comes back through the factories";
+    EXPECT_EQ(PlayerRecordTesting::Describe(*back), merged);
+    EXPECT_EQ(QueuedOfType(10004), 1) << "the identity check is not saved, and queued again at start";
+    Step(200);
+    EXPECT_TRUE(mGame.mPosts.empty());
+}
+
+TEST_F(CommandQueue, OnlyWaitingCommandsAbsorbLaterOnesAndUnmergeableOnesStaySeparate) {
+    GiveToken();
+    PlayerCommand first(PlayerCommand::kUpdatePlayerBase);
+    first.AddDelta("Coins", 1);
+    Commands()->AddCommand(first);
+    mGame.mAnswers.push_back(FakeCommandHandler::Answer{200, "", 0, -1});
+    Sweeper()->SweepNow();
+    Step();
+    ASSERT_EQ(mGame.mPosts.size(), 1u);
+    ASSERT_NE(Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase), nullptr);
+    PlayerCommand second(PlayerCommand::kUpdatePlayerBase);
+    second.AddDelta("Coins", 2);
+    Commands()->AddCommand(second);
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << "the command in flight is never changed";
+    EXPECT_EQ(PlayerRecordTesting::Describe(*DescriptionOf(PlayerCommand::kUpdatePlayerBase)), "10007 Coins+=2");
+
+    for (int i = 0; i < 2; ++i) Commands()->AddCommand(PlayerCommand(10037));
+    EXPECT_EQ(QueuedOfType(10037), 2) << "battle updates are never merged";
+}
+
+TEST_F(CommandQueue, ACommandInFlightWhenTheApplicationEndsIsSentAgainAfterTheRestart) {
+    GiveToken();
+    PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
+    coins.AddDelta("Coins", 7);
+    Commands()->AddCommand(coins);
+    mGame.mAnswers.push_back(FakeCommandHandler::Answer{200, "", 0, -1});
+    Sweeper()->SweepNow();
+    Step();
+    ASSERT_EQ(mGame.mPosts.size(), 1u);
+    EXPECT_EQ(CommandsOf(mGame.mPosts[0].mBody), (std::vector<std::string>{"validateGenerateRivoriId", "updatePlayerBase"}));
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0);
+    Step();  // the step after the post saves the queue
+
+    Restart();
+    const PlayerCommand* back = DescriptionOf(PlayerCommand::kUpdatePlayerBase);
+    ASSERT_NE(back, nullptr) << "the unanswered command was saved with the queue";
+    EXPECT_EQ(PlayerRecordTesting::Describe(*back), "10007 Coins+=7");
+}
+
+TEST_F(CommandQueue, AnAnsweredCommandLeavesTheSavedQueue) {
+    GiveToken();
+    PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
+    coins.AddDelta("Coins", 7);
+    Commands()->AddCommand(coins);
+    mGame.mAnswers.push_back(Ok("{\"result\":\"SUCCESS\",\"commands\":[{\"cmd\":\"updatePlayerBase\",\"obj\":{},\"result\":\"SUCCESS\"}]}"));
+    Sweeper()->SweepNow();
+    Step(2);
+    ASSERT_EQ(mGame.mPosts.size(), 1u);
+    EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
+    Restart();
+    EXPECT_EQ(DescriptionOf(PlayerCommand::kUpdatePlayerBase), nullptr);
+}
+
+TEST_F(CommandQueue, ASavedElementOfAnUnknownCommandIsSkippedAndTheRestLoads) {
+    StopLayer();
+    AddContainer(u"NarcSave", uR"({"commands":[
+        {"cmd":"noSuchCommand","obj":{}},
+        {"cmd":"updateSpenderData","obj":{"fields":[{"name":"Spent","type":"delta","value":4},{"name":"Odd","type":"sum","value":1}]}},
+        {"cmd":"storeGameData","obj":{"texts":[{"name":"type","value":"solo"}]}},
+        "not an object"]})");
+    StartLayer();
+    ASSERT_NE(DescriptionOf(10018), nullptr);
+    EXPECT_EQ(PlayerRecordTesting::Describe(*DescriptionOf(10018)), "10018 Spent+=4");
+    ASSERT_NE(DescriptionOf(PlayerCommand::kStoreGameData), nullptr);
+    EXPECT_EQ(PlayerRecordTesting::Describe(*DescriptionOf(PlayerCommand::kStoreGameData)), "10028 type='solo'");
+    EXPECT_EQ(Commands()->CreateAndAddCommand(10046), nullptr) << "no factory makes it";
+}
+
+TEST_F(CommandQueue, ANonPersistentCommandIsNeitherSavedNorMarksTheQueue) {
+    BackendSettings::Reset();
+    Step();
+    ASSERT_FALSE(Commands()->IsSaveNeeded());
+    Commands()->CreateAndAddCommand(10022);
+    EXPECT_FALSE(Commands()->IsSaveNeeded());
+    Commands()->CreateAndAddCommand(10005);
+    EXPECT_TRUE(Commands()->IsSaveNeeded());
+    Step();
+    Restart();
+    EXPECT_EQ(QueuedOfType(10005), 1);
+    EXPECT_EQ(QueuedOfType(10022), 0);
+}
+
+TEST_F(CommandQueue, GamesStartingAndEndingMoveTheBetweenGamesFlag) {
+    struct Row {
+        uint32_t mId;
+        bool mBetween;
+    };
+    const Row rows[] = {{916, false}, {401, false}, {400, true}, {916, false}, {404, true}, {123, true}};
+    for (const Row& row : rows) {
+        mServer->MessageSend(row.mId, nullptr);
+        EXPECT_EQ(Commands()->IsBetweenGames(), row.mBetween) << row.mId;
+    }
+}
+
+TEST_F(CommandQueue, TheNameTableNamesEveryGameServerCommandLetterForLetter) {
+    EXPECT_EQ(Commands()->GetCommandId("linkFacebookId"), 10006);
+    EXPECT_EQ(Commands()->GetCommandId("getLastSinglePlayertLeaderboard"), 10003);
+    EXPECT_EQ(Commands()->GetCommandId("getLastSinglePlayerLeaderboard"), -1);
+    EXPECT_EQ(Commands()->GetCommandName(10015), "useSpin");
+    EXPECT_EQ(Commands()->GetCommandName(10046), "");
+    EXPECT_EQ(Commands()->CreateCommand(10046), nullptr);
+    for (int32_t id = AppEngineCommandFactory::kFirstTypeId; id <= AppEngineCommandFactory::kLastTypeId; ++id) {
+        EXPECT_EQ(Commands()->GetCommandId(Commands()->GetCommandName(id).c_str()), id);
+    }
+}
+
+} // namespace
+} // namespace ServerTesting

@@ -1,0 +1,272 @@
+// The game-server sweeper over a fake transport: its gates, the request it builds, the batch
+// protocol's answers and failures, the time-out, and late answers.
+#include "ServerFixture.h"
+
+#include "profile/player/TimeManager.h"
+#include "server/DescribedCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ServerTesting {
+namespace {
+
+using Zazi::RivoriApp::PlayerCommand;
+
+class GameServerSweeper : public ServerFixture {
+protected:
+    void QueueCoins(int64_t amount) {
+        PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
+        coins.AddDelta("Coins", amount);
+        Commands()->AddCommand(coins);
+    }
+    // Posts one batch with the answer given and runs the step that receives it.
+    void PostAnswered(const FakeCommandHandler::Answer& answer) {
+        mGame.mAnswers.push_back(answer);
+        Sweeper()->SweepNow();
+        Step();
+    }
+};
+
+class LoggedIn : public ISocialLogin {
+public:
+    bool IsLoggedIn() const override { return true; }
+    kelvstl::string GetUserId() const override { return "fb-7"; }
+    kelvstl::string GetAccessToken() const override { return "fb-secret"; }
+};
+
+TEST_F(GameServerSweeper, BeforeTheStutsRubIsKnownOnlyTheIdentityCheckGoesOut) {
+    Commands()->CreateAndAddCommand(PlayerCommand::kGetDailyChallenge);
+    QueueCoins(3);
+    mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{"rivoriId":"r-9","stutsRub":"tok-9"},"result":"WARNING"}]})"));
+    Step();
+    ASSERT_EQ(mGame.mPosts.size(), 1u);
+    const FakeCommandHandler::Post& first = mGame.mPosts[0];
+    EXPECT_EQ(CommandsOf(first.mBody), std::vector<std::string>{"validateGenerateRivoriId"});
+    EXPECT_EQ(HeaderValue(first, "StutsRub"), "");
+    EXPECT_EQ(first.mUrl, "https://backend.test/v1/narc/process");
+    EXPECT_EQ(HeaderValue(first, "VududaDezorClientVersion"), "live-3.6.1");
+    EXPECT_EQ(HeaderValue(first, "FacebookId"), "<absent>");
+    EXPECT_EQ(HeaderValue(first, "FacebookAccessToken"), "<absent>");
+    EXPECT_EQ(mProfile->GetStutsRub(), "tok-9");
+    EXPECT_EQ(mProfile->GetRivoriId(), "r-9");
+    EXPECT_EQ(AnswerPayloads(790), std::vector<intptr_t>{1});
+
+    Sweeper()->SweepNow();
+    Step();
+    ASSERT_EQ(mGame.mPosts.size(), 2u);
+    EXPECT_EQ(CommandsOf(mGame.mPosts[1].mBody), (std::vector<std::string>{"getDailyChallenge", "updatePlayerBase"}));
+    EXPECT_EQ(HeaderValue(mGame.mPosts[1], "StutsRub"), "tok-9");
+    EXPECT_NE(mGame.mPosts[1].mBody.find("\"rivoriId\":\"r-9\""), std::string::npos);
+}
+
+TEST_F(GameServerSweeper, NothingGoesOutBeforeTheEndPointIsKnown) {
+    GiveToken();
+    BackendSettings::Reset();
+    QueueCoins(1);
+    Sweeper()->SweepNow();
+    Step(2000);
+    EXPECT_TRUE(mGame.mPosts.empty());
+    ASSERT_TRUE(BackendSettings::SetGameServerHost("backend.test/"));
+    Step();
+    EXPECT_EQ(mGame.mPosts.size(), 1u) << "held due until the end point is known";
+}
+
+TEST_F(GameServerSweeper, AHostTextThatIsNoPlainHostIsRefused) {
+    for (const char* host : {"https://evil.test/", "a b/", "evil.test/\r\nX: 1", "/etc/", "user@evil.test/", "x/../y/"}) {
+        EXPECT_FALSE(BackendSettings::SetGameServerHost(host)) << host;
+        EXPECT_FALSE(BackendSettings::IsEndPointKnown()) << host;
+    }
+    EXPECT_TRUE(BackendSettings::SetGameServerHost("127.0.0.1:8443/api/"));
+}
+
+TEST_F(GameServerSweeper, TheSocialNetworkPairTravelsOnlyWhileLoggedIn) {
+    GiveToken();
+    LoggedIn login;
+    AppEngineCommandSweeperImpl::SetSocialLogin(&login);
+    QueueCoins(1);
+    PostAnswered(FakeCommandHandler::Answer{200, "", 0, -1});
+    ASSERT_EQ(mGame.mPosts.size(), 1u);
+    EXPECT_EQ(HeaderValue(mGame.mPosts[0], "FacebookId"), "fb-7");
+    EXPECT_EQ(HeaderValue(mGame.mPosts[0], "FacebookAccessToken"), "fb-secret");
+}
+
+TEST_F(GameServerSweeper, AnswersThatFailTheBatchPutKeptCommandsBackAndDropTheOthers) {
+    struct Row {
+        const char* mWhat;
+        FakeCommandHandler::Answer mAnswer;
+        int32_t mCode;
+    };
+    const Row rows[] = {
+        {"empty body", {200, "", 0, 0}, 204},
+        {"space before the brace", {200, " {\"result\":\"SUCCESS\"}", 0, 0}, 206},
+        {"no closing brace", {200, "{\"result\":\"SUCCESS\"", 0, 0}, 206},
+        {"empty object", {200, "{}", 0, 0}, 500},
+        {"error member", {200, "{\"error\":false,\"result\":\"SUCCESS\"}", 0, 0}, 500},
+        {"FAILURE", {200, "{\"result\":\"FAILURE\",\"commands\":[{\"cmd\":\"updatePlayerBase\",\"obj\":{},\"result\":\"SUCCESS\"}]}", 0, 0}, 500},
+        {"HTTP 503", {503, "busy", 0, 0}, 503},
+        {"not UTF-8", {200, "{\"result\":\"SUCCESS\xff\"}", 0, 0}, 204},
+        {"transport failure", {0, "", -1004, 0}, -1004},
+    };
+    GiveToken();
+    for (const Row& row : rows) {
+        mAnswerLog.clear();
+        QueueCoins(2);
+        Commands()->CreateAndAddCommand(10043);  // not kept until delivered
+        PostAnswered(row.mAnswer);
+        EXPECT_FALSE(Sweeper()->IsInFlight()) << row.mWhat;
+        const std::vector<intptr_t> answered = AnswerPayloads(788);
+        ASSERT_FALSE(answered.empty()) << row.mWhat;
+        EXPECT_EQ(answered.front(), row.mCode) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << row.mWhat << ": kept until delivered";
+        EXPECT_EQ(QueuedOfType(10043), 0) << row.mWhat << ": sent once only";
+        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        EXPECT_EQ(Sweeper()->GetCountdownMs(), AppEngineCommandSweeperImpl::kDefaultIntervalMs) << row.mWhat;
+    }
+}
+
+TEST_F(GameServerSweeper, AnAnswerLongerThanItsBufferFailsCleanly) {
+    GiveToken();
+    QueueCoins(1);
+    std::string huge = "{\"result\":\"SUCCESS\",\"pad\":\"";
+    huge.append(AppEngineCommandSweeperImpl::kResponseBufferBytes, 'x');
+    huge += "\"}";
+    PostAnswered(Ok(huge));
+    EXPECT_EQ(AnswerPayloads(788).front(), 206);
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1);
+    // One byte under the room is still read whole.
+    std::string fits = "{\"result\":\"SUCCESS\",\"pad\":\"";
+    fits.append(AppEngineCommandSweeperImpl::kResponseBufferBytes - fits.size() - 3, 'x');
+    fits += "\"}";
+    ASSERT_EQ(fits.size(), AppEngineCommandSweeperImpl::kResponseBufferBytes - 1);
+    mAnswerLog.clear();
+    PostAnswered(Ok(fits));
+    EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0});
+}
+
+TEST_F(GameServerSweeper, AWarningIsAcceptedAndTheServerSetsTheNextPause) {
+    GiveToken();
+    QueueCoins(1);
+    PostAnswered(Ok(R"({"result":"WARNING","nextAllowedCommunication":120000,"serverTime":1700000000000,"commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"));
+    EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0});
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0);
+    EXPECT_FALSE(Sweeper()->UsesDefaultInterval());
+    EXPECT_EQ(Sweeper()->GetCountdownMs(), 120000);
+    EXPECT_EQ(Zazi::RivoriApp::TimeManager::GetServerTime(), INT64_C(1700000000));
+
+    QueueCoins(1);
+    PostAnswered(Ok(R"({"result":"SUCCESS","nextAllowedCommunication":0})"));
+    EXPECT_TRUE(Sweeper()->UsesDefaultInterval());
+}
+
+TEST_F(GameServerSweeper, TheTimeOutFiresPastThirtyFiveSecondsCancelsThePostAndRequeues) {
+    GiveToken();
+    QueueCoins(4);
+    Commands()->CreateAndAddCommand(10043);
+    PostAnswered(FakeCommandHandler::Answer{200, R"({"result":"SUCCESS"})", 0, -1});
+    ASSERT_TRUE(Sweeper()->IsInFlight());
+    Step(1166);
+    EXPECT_TRUE(Sweeper()->IsInFlight()) << "35000 ms exactly is not past the time-out";
+    Step();
+    EXPECT_FALSE(Sweeper()->IsInFlight());
+    EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{408});
+    EXPECT_EQ(mGame.mCancels, 1) << "the transport stops when the sweeper gives up";
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1);
+    EXPECT_EQ(QueuedOfType(10043), 0);
+}
+
+TEST_F(GameServerSweeper, ALateAnswerToABatchNoLongerInFlightIsDropped) {
+    GiveToken();
+    QueueCoins(4);
+    PostAnswered(FakeCommandHandler::Answer{200, "", 0, -1});
+    Step(1167);
+    ASSERT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1);
+    // The answer of the timed-out batch arrives now: it must not be applied.
+    const std::string late = R"({"result":"SUCCESS","playerProfile":{"Coins":999999},"commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})";
+    mAnswerLog.clear();
+    Sweeper()->OnResponse(late.data(), late.size(), 200);
+    Step();
+    EXPECT_TRUE(mAnswerLog.empty());
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << "the requeued command still waits";
+    EXPECT_NE(mProfile->CoinCount(), 999999);
+    // Nor does it count for the next batch, which has an answer of its own.
+    PostAnswered(FakeCommandHandler::Answer{200, "", 0, -1});
+    Sweeper()->OnTransportError(503);
+    EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{503}) << "an error of the batch in flight is taken";
+    mAnswerLog.clear();
+    Sweeper()->OnTransportError(500);
+    EXPECT_TRUE(mAnswerLog.empty()) << "with no batch in flight nothing is failed";
+}
+
+TEST_F(GameServerSweeper, TwoUnmergeableCommandsOfOneTypeNeverShareABatch) {
+    GiveToken();
+    PlayerCommand first(10037);
+    first.SetText("battleId", "b-1");
+    PlayerCommand second(10037);
+    second.SetText("battleId", "b-2");
+    Commands()->AddCommand(first);
+    Commands()->AddCommand(second);
+    const std::string answer = R"({"result":"SUCCESS","commands":[{"cmd":"updateBattle","obj":{},"result":"SUCCESS"}]})";
+    PostAnswered(Ok(answer));
+    PostAnswered(Ok(answer));
+    ASSERT_EQ(mGame.mPosts.size(), 2u);
+    for (const auto& post : mGame.mPosts) {
+        const std::vector<std::string> names = CommandsOf(post.mBody);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "updateBattle"), 1) << post.mBody;
+    }
+    EXPECT_NE(mGame.mPosts[0].mBody.find("b-1"), std::string::npos);
+    EXPECT_NE(mGame.mPosts[1].mBody.find("b-2"), std::string::npos);
+    EXPECT_EQ(QueuedOfType(10037), 0);
+}
+
+TEST_F(GameServerSweeper, AHashThatDiffersFromTheProfileAsksForTheWholeProfile) {
+    GiveToken();
+    const std::string same = "{\"result\":\"SUCCESS\",\"hash\":\"" + std::string(mProfile->BuildProfileSummary().c_str()) + "\"}";
+    PostAnswered(Ok(same));
+    EXPECT_EQ(QueuedOfType(10005), 0);
+    QueueCoins(1);
+    PostAnswered(Ok(R"({"result":"SUCCESS","hash":"0.0.0"})"));
+    EXPECT_EQ(QueuedOfType(10005), 1);
+}
+
+TEST_F(GameServerSweeper, AnEntryNobodyAskedForIsAnsweredAndDeleted) {
+    GiveToken();
+    mAnswerLog.clear();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[
+        {"cmd":"validateGenerateRivoriId","obj":{"rivoriId":"r-2","stutsRub":"tok-2"},"result":"WARNING"},
+        {"cmd":"validateGenerateRivoriId","obj":null,"result":"WARNING"},
+        {"cmd":"noSuchCommand","obj":{},"result":"SUCCESS"},
+        {"cmd":"checkFileVersions","obj":{},"result":"SUCCESS"}]})"));
+    // The batch carried the identity check queued at start; a second, unasked answer is made fresh.
+    EXPECT_EQ(mProfile->GetStutsRub(), "tok-2");
+    EXPECT_EQ(AnswerPayloads(790), std::vector<intptr_t>{1});
+    EXPECT_EQ(AnswerCount(792), 0) << "the file check belongs to the other sweeper";
+    EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
+
+    mAnswerLog.clear();
+    QueueCoins(1);
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    EXPECT_EQ(AnswerPayloads(790), std::vector<intptr_t>{1}) << "the unasked entry made its own command";
+    EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
+}
+
+TEST_F(GameServerSweeper, AValidationAnswerWithoutATokenBacksOffInsteadOfLooping) {
+    GiveToken("tok-old");
+    int posts = 0;
+    for (int round = 0; round < 10; ++round) {
+        mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{"rivoriId":"r-1"},"result":"WARNING"}]})"));
+    }
+    Sweeper()->SweepNow();
+    // Ten minutes of game time.
+    for (int step = 0; step < 20000; ++step) {
+        Step();
+        posts = static_cast<int>(mGame.mPosts.size());
+    }
+    EXPECT_EQ(mProfile->GetStutsRub(), "tok-old") << "an answer without a token keeps the one held";
+    EXPECT_EQ(QueuedOfType(10004), 1) << "the check waits to be asked again";
+    EXPECT_EQ(posts, 4) << "60 s, then 120 s, then 240 s apart, then 480 s";
+}
+
+} // namespace
+} // namespace ServerTesting

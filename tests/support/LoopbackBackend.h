@@ -1,0 +1,98 @@
+#pragma once
+// Runs the loopback test backend (tests/peers/test_backend.py) for one test: a test CA and a
+// server certificate for 127.0.0.1 made with openssl in a fresh folder, the answers table
+// written there, the server started on an ephemeral loopback port and waited for with a bound,
+// and stopped when the object ends. A second CA that signed nothing stands for a wrong one.
+#include "support/SourceTree.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace TestSupport {
+
+class LoopbackBackend {
+public:
+    // answersJson: the JSON list of answers, in order.
+    LoopbackBackend(const std::string& python, const std::string& answersJson) {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "vududa-backend-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        mFolder = pattern;
+        if (!MakeCertificates()) return;
+        std::ofstream(mFolder / "answers.json") << answersJson;
+        const std::string script = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "test_backend.py").string();
+        std::vector<std::string> args = {python, script, "--answers", (mFolder / "answers.json").string(),
+                                         "--log", (mFolder / "requests.log").string(), "--port-file", (mFolder / "port").string(),
+                                         "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&mPid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            mPid = -1;
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream port(mFolder / "port");
+            if (port >> mPort) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~LoopbackBackend() {
+        if (mPid > 0) {
+            kill(mPid, SIGTERM);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+        }
+        std::error_code ignored;
+        if (!mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
+    }
+    LoopbackBackend(const LoopbackBackend&) = delete;
+    LoopbackBackend& operator=(const LoopbackBackend&) = delete;
+
+    bool IsRunning() const { return mPort > 0; }
+    int Port() const { return mPort; }
+    std::string CaFile() const { return (mFolder / "ca.pem").string(); }
+    std::string WrongCaFile() const { return (mFolder / "wrong-ca.pem").string(); }
+    // The recorded requests, one JSON line each.
+    std::vector<std::string> Requests() const {
+        std::vector<std::string> lines;
+        std::ifstream log(mFolder / "requests.log");
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    bool Run(const std::string& command) const {
+        const std::string line = "cd '" + mFolder.string() + "' && " + command + " >/dev/null 2>&1";
+        return std::system(line.c_str()) == 0;
+    }
+    bool MakeCertificates() const {
+        const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+        std::ofstream(mFolder / "server.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
+        return Run("openssl req -x509 " + key + " -keyout ca.key -out ca.pem -days 2 -subj /CN=VududaTestCA") &&
+               Run("openssl req -x509 " + key + " -keyout wrong-ca.key -out wrong-ca.pem -days 2 -subj /CN=VududaOtherCA") &&
+               Run("openssl req " + key + " -keyout server.key -out server.csr -subj /CN=127.0.0.1") &&
+               Run("openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+                   "-extfile server.ext");
+    }
+
+    std::filesystem::path mFolder;
+    pid_t mPid = -1;
+    int mPort = 0;
+};
+
+} // namespace TestSupport
