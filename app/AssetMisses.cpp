@@ -33,6 +33,7 @@ const char* KindName(Kind kind) {
     case Kind::kTexture: return "texture";
     case Kind::kMesh: return "mesh";
     case Kind::kStaticPicture: return "Static picture";
+    case Kind::kScenePart: return "scene part";
     }
     return "asset";
 }

@@ -2,13 +2,14 @@
 // Where the loaders tell of an asset the running game asked for and did not get: an atlas image
 // no loaded atlas holds, an image found only outside the atlas of the layer drawing it (the
 // layer then samples another texture than the image's), a texture or mesh file that did not
-// load, a Static picture a URL quad could not find. Each is logged; a listener (the tests that
+// load, a Static picture a URL quad could not find, a part of a scene file the scene loader could
+// not build (a class without a reader, a nested file that is missing or refused). Each is logged; a listener (the tests that
 // play a whole game) may collect them. Main thread only.
 #include <cstdint>
 
 namespace Zazi::RivoriApp::AssetMisses {
 
-enum class Kind { kImage, kImageOutsideLayerAtlas, kTexture, kMesh, kStaticPicture };
+enum class Kind { kImage, kImageOutsideLayerAtlas, kTexture, kMesh, kStaticPicture, kScenePart };
 
 using Listener = void (*)(Kind kind, const char* name, int32_t layer, void* context);
 

@@ -17,6 +17,9 @@ struct InfoEntry {
 constexpr InfoEntry kInfoDictionary[] = {
     {kBundleIdentifierKey, "org.vududa.game"},
     {kBundleNameKey, "vududa"},
+    {"BundleDisplayName", "Vududa"},
+    // The platform SDK's backend configuration.
+    {"VantaConfiguration", "live"},
     {kBundleVersionKey, VUDUDA_VERSION},
 };
 

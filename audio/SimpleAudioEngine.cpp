@@ -43,7 +43,9 @@ std::string SimpleAudioEngine::getSoundPath(const char* name) {
     // The file utilities try the search paths in their order and remember what they found.
     palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
     const kelvstl::string path = files ? files->fullPathForDataFilename(file.c_str()) : kelvstl::string();
-    return path.empty() ? file : std::string(path.data(), path.size());
+    // A name on no search path is no sound: the bare file name would be opened from whatever the
+    // working folder happens to be.
+    return path.empty() ? std::string() : std::string(path.data(), path.size());
 }
 
 float SimpleAudioEngine::ClampVolume(float volume) {

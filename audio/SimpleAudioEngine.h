@@ -13,9 +13,9 @@ public:
     // Destroys the facade and shuts the platform engine down; a later getInstance starts afresh.
     static void end();
 
-    // The full path of the sound's file, or the bare file name when no search path holds it (the
-    // platform engine then finds nothing). Names that would leave the search folders (a path
-    // separator or "..") resolve to nothing.
+    // The full path of the sound's file, or nothing when no search path holds it (the platform
+    // engine then finds nothing, never a file of the working folder). Names that would leave the
+    // search folders (a path separator or "..") resolve to nothing too.
     static std::string getSoundPath(const char* name);
 
     virtual void preloadBackgroundMusic(const char* name);

@@ -10,6 +10,8 @@
 #include "data/savegame/AESDataEncrypter.h"
 #include "data/savegame/AsciiCompressor.h"
 #include "data/savegame/Base64.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "data/savegame/DataTransformGroup.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGJsonElement.h"
@@ -39,11 +41,28 @@
 #include "palo/runtime/PropertyList.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "server/AckGlobalRewardClaimCommand.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/CommandManager.h"
+#include "server/StoreGameDataCommand.h"
+#include "server/UpdateBattleCommand.h"
+#include "server/UpdatePlayerInventoryCommand.h"
+#include "server/UpdatePlayerStatsCommand.h"
+#include "server/UpdateTournamentCommand.h"
+#include "server/UseFreeSpinCommand.h"
 #include "BinaryJsonWriter.h"
+#include "SceneDocument.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
+#include "tests/support/ArmatureDocuments.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/BundleBytes.h"
 #include "tests/support/NetCertificates.h"
@@ -57,6 +76,7 @@
 #include "tests/support/ZipArchives.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -299,6 +319,120 @@ void GameServerAnswerSeeds() {
     Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
 }
 
+// Answers to the update commands, each entry with the members its handler reads.
+void UpdateAnswerSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    JsonUtil::StringJsonWriter answer;
+    JsonUtil::WriteString(answer, "result", "SUCCESS");
+    JsonUtil::WriteBeginArray(answer, "commands");
+    const char* names[] = {"useSpin", "awardFreeSpin", "boardReset", "linkFacebookId", "getGameData", "updateAvatarInfo", "updateBattle"};
+    for (const char* name : names) {
+        JsonUtil::WriteBeginObject(answer);
+        JsonUtil::WriteString(answer, "cmd", name);
+        JsonUtil::WriteString(answer, "result", "WARNING");
+        JsonUtil::WriteString(answer, "message", "BATTLE_ALREADY_EXPIRED");
+        JsonUtil::WriteBeginObject(answer, "obj");
+        JsonUtil::WriteInt(answer, "spins", 3);
+        JsonUtil::WriteInt(answer, "goldrushGames", 1);
+        JsonUtil::WriteInt64(answer, "NextFreeSpinTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt(answer, "BonusSquares", 2);
+        JsonUtil::WriteInt64(answer, "NextBoardResetTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt64(answer, "PremiumBoardStartTime", INT64_C(1700000000000));
+        JsonUtil::WriteInt(answer, "UpgradedBonusSquares", 1);
+        JsonUtil::WriteInt(answer, "SpinsInStreak", 4);
+        JsonUtil::WriteString(answer, "gameData", "{\"watchVersion\":4,\"seed\":7}");
+        JsonUtil::WriteBeginObject(answer, "playerProfile");
+        JsonUtil::WriteEndObject(answer);
+        JsonUtil::WriteEndObject(answer);
+        JsonUtil::WriteEndObject(answer);
+    }
+    JsonUtil::WriteEndArray(answer);
+    Put("game_server_answer", "seed-updates", std::string(answer.GetText().c_str()));
+}
+
+// The saved command queue as the command manager writes it, with a command of every class that
+// is saved, each filled in full.
+void SavedCommandQueueSeeds() {
+    using namespace Zazi::RivoriApp::NARC;
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    if (!Zazi::GameFoundation::GameMessaging::GetServer()) {
+        Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
+    }
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
+    CommandManager* commands = CommandManager::GetInstance();
+    AppEngineCommandFactory::GetInstance()->Init();
+    AppEngineCommandSweeper::GetInstance()->Init();
+    auto* stats = new UpdatePlayerStatsCommand();
+    stats->FindStatField("Coins", 0)->AddDelta(5);
+    stats->FindStatField("Level", 0)->AddDelta(1);
+    stats->FindStatField("GamesPlayed", 0)->SetAbsolute(0);
+    stats->FindStatField64("DailyChallengeId", 0)->SetAbsolute(INT64_C(5000000000));
+    commands->AddCommand(stats);
+    auto* spender = new UpdatePlayerSpenderDataCommand();
+    spender->FindStatField64("LastPurchaseDate", 0)->SetAbsolute(INT64_C(1700000000123));
+    spender->FindTextField("SellId")->SetText("sku.1");
+    commands->AddCommand(spender);
+    auto* inventory = new UpdatePlayerInventoryCommand();
+    inventory->AddQuantity(4, 2);
+    commands->AddCommand(inventory);
+    auto* goals = new UpdatePlayerGoalDataCommand();
+    goals->SetState(3, 1);
+    goals->AddValue(3, 2);
+    commands->AddCommand(goals);
+    auto* unlocks = new UpdatePlayerUnlocksCommand();
+    unlocks->AddUnlockId(5);
+    unlocks->AddUnlockId(-5);
+    commands->AddCommand(unlocks);
+    auto* weekly = new UpdatePlayerWeeklyDataCommand();
+    weekly->AddUser(1, "fb-1", "Ann");
+    commands->AddCommand(weekly);
+    auto* avatar = new UpdatePlayerAvatarInfoCommand();
+    avatar->SetAvatarName("Bo");
+    avatar->mAvatarIconId = 6;
+    commands->AddCommand(avatar);
+    auto* spin = new UseFreeSpinCommand();
+    spin->mUsedSpins.AddDelta(-1);
+    spin->mBonusSquares.SetAbsolute(2147483647);
+    commands->AddCommand(spin);
+    auto* tournament = new UpdateTournamentCommand();
+    tournament->mTournamentId = 7;
+    tournament->mValue = 900;
+    tournament->mCompleted = true;
+    commands->AddCommand(tournament);
+    auto* leaderboard = new UpdateSinglePlayerLeaderboardCommand();
+    leaderboard->mSeed.SetAbsolute(INT64_C(3000000000));
+    leaderboard->AddFriendId("fb-2");
+    commands->AddCommand(leaderboard);
+    auto* upload = new StoreGameDataCommand();
+    upload->mType.SetText("battle");
+    upload->mGameData.SetText("{\"watchVersion\":4}");
+    commands->AddCommand(upload);
+    auto* claim = new AckGlobalRewardClaimCommand();
+    claim->mRewardId = 11;
+    commands->AddCommand(claim);
+    auto* reset = new ResetDailyBonusBoardCommand();
+    reset->mPremiumBoardTime.SetAbsolute(-1);
+    commands->AddCommand(reset);
+    auto* battle = new UpdateBattleCommand();
+    battle->mBattle.mBattleId = "b-1";
+    battle->mBattle.mMine.mGameData = "{\"seed\":4}";
+    battle->mBattle.mMine.mScore = 500;
+    battle->mBattle.mOpponent.mBot = true;
+    commands->AddCommand(battle);
+    JsonUtil::StringJsonWriter queue;
+    commands->WriteStoredQueue(queue);
+    Put("saved_command_queue", "seed-every-class", std::string(queue.GetText().c_str()));
+    AppEngineCommandSweeper::DestroyInstance();
+    AppEngineCommandFactory::DestroyInstance();
+    CommandManager::DestroyInstance();
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
+    Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
+}
+
 void ActionLogSeeds() {
     using namespace Zazi::RivoriCore;
     ActionLogWriter writer;
@@ -524,6 +658,48 @@ void BinaryJsonSeeds() {
     std::string damaged = stored;
     if (damaged.size() > 200) damaged[damaged.size() - 120] = static_cast<char>(0x7F);
     Put("binary_json", "seed-damaged", damaged);
+}
+
+// Armature files in their three forms from the tests' generated armature, the JSON and binary
+// forms at the other data versions (key frames by start, colours, easing parameters, skins,
+// particles, sheets), and files cut short or with objects short of the members read by place.
+void ArmatureSeeds() {
+    const TestSupport::ArmatureDoc doc = TestSupport::RivoriArmature();
+    const std::string json = TestSupport::ArmatureJson(doc);
+    Put("armature_xml", "seed-rivori", TestSupport::ArmatureXml(doc));
+    Put("armature_xml", "seed-rivori-v2", TestSupport::ArmatureXml(doc, "2.0"));
+    Put("armature_xml", "seed-parent-frames", R"(<skeleton version="1.5"><armatures><armature name="a"><b name="p"/>
+<b name="c" parent="p"/></armature></armatures><animations><animation name="a"><mov name="m" dr="8" twE="NaN">
+<b name="p"><f x="10" dr="4"/><f x="10" kX="90" kY="90" dr="4" bd="3"/></b><b name="c" dl="1.5"><f x="15" dr="2">
+<colorTransform a="0" aM="100"/></f><f dr="6" twE="2"/></b><b name="c"/></mov></animation></animations>
+<TextureAtlas><SubTexture name="t" pX="1" pY="2"><con><con_vt x="5" y="7"/></con></SubTexture></TextureAtlas></skeleton>)");
+    const std::string xml = TestSupport::ArmatureXml(doc);
+    Put("armature_xml", "seed-cut", xml.substr(0, xml.size() / 2));
+
+    const std::string later = R"({"content_scale": 0.5, "armature_data": [{"s": "", "version": 1.1, "name": "a",
+        "bone_data": [{"name": "b", "x": 4, "color": {"a": 1, "r": 2, "g": 3, "b": 4}, "display_data": [
+        {"name": "s.png", "displayType": 0, "skin_data": [{"x": 2, "kX": 0.5}]}, {"plist": "fx.plist", "displayType": 2},
+        {"name": "n", "displayType": 1}, {"displayType": 9}]}]}], "animation_data": [{"name": "a", "mov_data": [{"name":
+        "m", "dr": 12, "sc": 2, "lp": false, "mov_bone_data": [{"name": "b", "dl": 0.25, "frame_data": [{"fi": 0, "kX": 3,
+        "twEP": [0.5, 1, 2], "bd_src": 770, "bd_dst": 1, "evt": "e", "color": {"a": 9}}, {"fi": 6, "kX": -3}]}]}]}],
+        "texture_data": [{"name": "t", "width": 8, "height": 4, "pX": 0.25, "pY": 0.5, "contour_data": [{"vertex":
+        [{"x": 1, "y": 2}, {"x": 3, "y": 4}]}]}], "config_file_path": ["sheet.png"]})";
+    const std::string animationsFirst = R"({"animation_data": [{"name": "a", "mov_data": [{"name": "m", "mov_bone_data":
+        [{"name": "b", "frame_data": [{"dr": 2}, {"dr": 3}]}]}]}], "armature_data": [{"s": "", "version": 0.2,
+        "name": "a", "bone_data": []}]})";
+    const std::string shortObjects = R"({"armature_data": [{"version": 0.1, "name": "x"}], "texture_data": [{"name":
+        "t", "contour_data": [{"vertex": [{"x": 1}]}]}]})";
+    Put("armature_json", "seed-rivori", json);
+    Put("armature_json", "seed-later-versions", later);
+    Put("armature_json", "seed-byte-order-mark", "\xEF\xBB\xBF" + json);
+    Put("armature_json", "seed-cut", json.substr(0, json.size() / 3));
+    Put("armature_binary", "seed-rivori", TestSupport::ArmatureBinaryOf(json, false));
+    Put("armature_binary", "seed-rivori-zlib", TestSupport::ArmatureBinaryOf(json, true));
+    Put("armature_binary", "seed-later-versions", TestSupport::ArmatureBinaryOf(later, false));
+    Put("armature_binary", "seed-animations-first", TestSupport::ArmatureBinaryOf(animationsFirst, false));
+    Put("armature_binary", "seed-short-objects", TestSupport::ArmatureBinaryOf(shortObjects, false));
+    const std::string binary = TestSupport::ArmatureBinaryOf(json, false);
+    Put("armature_binary", "seed-cut", binary.substr(0, binary.size() - 11));
 }
 
 void UiEngineSeeds() {
@@ -796,6 +972,13 @@ void TlsFlightSeeds() {
     put("seed-tls10-cbc", 1, full(0x0301, 0x002F, 32));
     put("seed-ssl30-rc4", 0, full(0x0300, 0x0005, 56));
     put("seed-ssl30-rc4-md5", 0, full(0x0300, 0x0004, 52));
+    // ECDHE: the server's signed X25519 key before ServerHelloDone (its signature cannot verify:
+    // the seed reaches the key exchange's parsing and its refusal).
+    M::Bytes keyExchange{3, 0x00, 0x1D, 32};
+    keyExchange.insert(keyExchange.end(), 32, 0x42);
+    keyExchange.insert(keyExchange.end(), {4, 1, 0x01, 0x00});
+    keyExchange.insert(keyExchange.end(), 256, 0x11);
+    put("seed-tls12-ecdhe", kTls12Only, full(0x0303, 0xC02F, 40, M::Message(M::kServerKeyExchange, keyExchange)));
     put("seed-client-certificate", kTls12Only | TlsFlightDriver::kClientCertificate,
         full(0x0303, 0x009C, 40, M::CertificateRequest({1}, {6, 1, 4, 1, 2, 1})));
     put("seed-client-certificate-tls10", 1 | TlsFlightDriver::kClientCertificate,
@@ -825,7 +1008,9 @@ void TlsFlightSeeds() {
 
     // Established connections: records framed by the client itself under the fixed keys, which
     // its receiving side shares.
-    for (int32_t index = 0; index < ProtoTls::kCipherSuiteCount; ++index) {
+    // The configuration byte picks one of the first eight suites; the ECDHE suites' records are
+    // those of the RSA suites with the same cipher.
+    for (int32_t index = 0; index < 8; ++index) {
         for (uint16_t version = ProtoTls::kSsl30; version <= ProtoTls::kTls12; ++version) {
             if (ProtoTls::kCipherSuites[index].mMinVersion > version) continue;
             const uint8_t config = TlsFlightDriver::EstablishedConfig(index, version);
@@ -863,6 +1048,78 @@ void Mp3DecodeSeeds() {
     Put("mp3_decode", "seed-damaged", damaged);
 }
 
+// Scene files from the scene tool, as the build makes them: the shipped test screen, screens with
+// nested handlers, a page view, a nested file, a class without a reader, a timeline with every
+// frame kind; and a cut copy.
+void SceneFileSeeds() {
+    const auto put = [](const std::string& name, const std::string& document) {
+        std::string bytes;
+        std::string error;
+        if (!SceneTool::ConvertSceneDocument(document, &bytes, &error)) {
+            std::fprintf(stderr, "scene seed %s: %s\n", name.c_str(), error.c_str());
+            return std::string();
+        }
+        Put("scene_file", name, bytes);
+        return bytes;
+    };
+    const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
+    const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
+    const Bytes screen = ReadFile(shipped);
+    if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
+    put("seed-handlers", R"(<Scene><ObjectData ctype="WidgetObjectData" Name="R" CustomClassName="LoaderTestScreen">
+        <Children><N ctype="WidgetObjectData" Name="W" CustomClassName="LoaderTestScreen" CallBackType="Touch" CallBackName="w">
+        <Children><N ctype="WidgetObjectData" Name="X" CallBackType="Click" CallBackName="x"/></Children></N>
+        <N ctype="WidgetObjectData" Name="Y" CallBackType="Event" CallBackName="y"/></Children></ObjectData></Scene>)");
+    put("seed-nodes", R"(<Scene><ObjectData ctype="NodeObjectData" Name="Root" Tag="3" Alpha="128" PercentWidthEnabled="True"
+        HorizontalEdge="LeftEdge"><Size X="10" Y="20"/><CColor R="1" G="2" B="3"/><PrePosition X="0.5" Y="0.5"/>
+        <Children><N ctype="SingleNodeObjectData" Name="S"/><N ctype="GhostObjectData" Name="G"/>
+        <N ctype="ProjectNodeObjectData" Name="P" InnerActionSpeed="2"><FileData Path="nested.csd"/></N>
+        <N ctype="SimpleAudioObjectData" Name="A"/></Children></ObjectData></Scene>)");
+    const std::string frames = put("seed-timeline", R"(<Scene><Textures><Sheet Path="sheet.plist"/></Textures>
+        <Animation Duration="40" Speed="0.5">
+        <Timeline ActionTag="1" Property="Position"><Frame FrameIndex="0" X="1" Y="2" EasingType="3"><EasingPoint X="0.1" Y="0.2"/></Frame></Timeline>
+        <Timeline ActionTag="1" Property="Scale"><Frame FrameIndex="5" X="2" Y="2" Tween="False"/></Timeline>
+        <Timeline ActionTag="1" Property="CColor"><Frame R="9" G="8" B="7"/></Timeline>
+        <Timeline ActionTag="1" Property="FileData"><Frame Path="a.png" Plist="sheet.plist" Type="1"/></Timeline>
+        <Timeline ActionTag="1" Property="FrameEvent"><Frame Value="go"/></Timeline>
+        <Timeline ActionTag="1" Property="Alpha"><Frame Value="12"/></Timeline>
+        <Timeline ActionTag="1" Property="VisibleForFrame"><Frame Value="False"/></Timeline>
+        <Timeline ActionTag="1" Property="ActionValue"><Frame InnerActionType="1" CurrentAnimationName="in"/></Timeline>
+        <Timeline ActionTag="1" Property="BlendFunc"><Frame Src="770" Dst="1"/></Timeline>
+        <Timeline ActionTag="1" Property="Rotation"><Frame/></Timeline></Animation>
+        <AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="20"/></AnimationList>
+        <ObjectData ctype="NodeObjectData" Name="Animated" ActionTag="1"/></Scene>)");
+    if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+}
+
+// Archives of the platform SDK's persistence stores, written by a store: in the clear, encrypted
+// (which the replay cannot decrypt: its key is its own) and of another version.
+void VantaArchiveSeeds() {
+    using namespace Zazi::Vanta;
+    FuzzSupport::UseScratchHome();
+    VantaBaseCore::getInstance();
+    VantaBase::setupVanta();
+    const std::shared_ptr<VantaPersistenceServiceImpl> service = VantaPersistenceService::getComponent();
+    const std::string path = VantaPersistenceImpl::getPersistencePath("seed", kVantaStorageDocument).value_or("");
+    if (!service || path.empty()) return;
+    auto store = service->getPersistence("seed", kVantaStorageDocument);
+    ::Json::Value list(::Json::arrayValue);
+    list.append("a");
+    list.append(2.5);
+    store->addEntries({::Json::Value("de-DE"), ::Json::Value("language"), list, ::Json::Value("k"), ::Json::Value(7), ::Json::Value("receipt")});
+    store->synchronize();
+    const Bytes plain = ReadFile(path);
+    Put("vanta_archive", "seed-plain", plain.data(), plain.size());
+    store->setEncryption(true);
+    store->synchronize();
+    const Bytes sealed = ReadFile(path);
+    Put("vanta_archive", "seed-encrypted", sealed.data(), sealed.size());
+    std::string old(plain.begin(), plain.end());
+    const size_t version = old.find("101");
+    if (version != std::string::npos) old.replace(version, 3, "100");
+    Put("vanta_archive", "seed-old-version", old);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -870,12 +1127,15 @@ int main(int argc, char** argv) {
     }
     gOut = argv[1];
     RefPackSeeds();
+    VantaArchiveSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
+    UpdateAnswerSeeds();
+    SavedCommandQueueSeeds();
     ActionLogSeeds();
     GameSeeds();
     AtlasDescriptionSeeds();
@@ -899,6 +1159,8 @@ int main(int argc, char** argv) {
     UiEngineSeeds();
     BundleReaderSeeds();
     BinaryJsonSeeds();
+    ArmatureSeeds();
+    SceneFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();

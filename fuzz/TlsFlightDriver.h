@@ -67,7 +67,7 @@ inline ProtoTls::Connection* MakeConnection(uint8_t config) {
     std::strcpy(connection->mHost, "localhost");
     connection->mPeer.sin_port = htons(443);
     connection->mClosed = false;
-    connection->mCipherMask = 0xFF;
+    connection->mCipherMask = 0x3FF;
     if ((config & kEstablished) != 0) {
         UseFixedKeys(connection, &ProtoTls::kCipherSuites[config & 7], static_cast<uint16_t>(ProtoTls::kSsl30 + ((config >> 3) & 3)));
         connection->mState = ProtoTls::kStateSecure;

@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(client->mResponse, data + 1, length);
     client->mResponse[length] = '\0';
     switch (config & 3) {
-    case 0: ProtoUPnP::ReadDiscoveryAnswer(client, client->mResponse); break;
-    case 1: ProtoUPnP::ReadDescription(client); break;
+    case 0: ProtoUPnP::ReadDiscoveryAnswer(client, client->mResponse, 0x7F000001u); break;
+    case 1:
+        client->mRouterAddress = 0x7F000001u;
+        ProtoUPnP::ReadDescription(client);
+        break;
     default:
         // A device with one service, so that a retry can be formatted.
         client->mFound = true;

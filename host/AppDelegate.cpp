@@ -244,6 +244,7 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
     mGLView.StartAnimation();
     NotificationCenter::AddObserver("START_ANIMATION", &OnStartAnimationNotification, this);
     NotificationCenter::AddObserver("STOP_ANIMATION", &OnStopAnimationNotification, this);
+    NotificationCenter::Post(NotificationCenter::kApplicationDidFinishLaunching);
     return true;
 }
 
@@ -365,24 +366,28 @@ bool AppDelegate::OpenUrlFromSource(const char* url, const char* sourceApplicati
 }
 
 void AppDelegate::WillResignActive() {
+    NotificationCenter::Post(NotificationCenter::kApplicationWillResignActive);
     Post(MessageId::kResigningActive);
     if (IApplicationDelegateHook* hook = GetUIApplicationDelegateHook()) hook->WillResignActive();
     ProcessQueue();
 }
 
 void AppDelegate::DidBecomeActive() {
+    NotificationCenter::Post(NotificationCenter::kApplicationDidBecomeActive);
     Post(MessageId::kBecameActive);
     if (IApplicationDelegateHook* hook = GetUIApplicationDelegateHook()) hook->DidBecomeActive();
 }
 
 void AppDelegate::DidEnterBackground() {
     mGLView.StopAnimation();
+    NotificationCenter::Post(NotificationCenter::kApplicationDidEnterBackground);
     Post(MessageId::kEnteredBackground);
     if (IApplicationDelegateHook* hook = GetUIApplicationDelegateHook()) hook->DidEnterBackground();
     ProcessQueue();
 }
 
 void AppDelegate::WillEnterForeground() {
+    NotificationCenter::Post(NotificationCenter::kApplicationWillEnterForeground);
     Post(MessageId::kEnteringForeground);
     mGLView.StartAnimation();
     if (IApplicationDelegateHook* hook = GetUIApplicationDelegateHook()) hook->WillEnterForeground();
@@ -394,6 +399,7 @@ void AppDelegate::DidReceiveMemoryWarning() {
 }
 
 void AppDelegate::WillTerminate() {
+    NotificationCenter::Post(NotificationCenter::kApplicationWillTerminate);
     if (IApplicationDelegateHook* hook = GetUIApplicationDelegateHook()) hook->WillTerminate();
     Terminate(&mSystem, false);
     if (mHooks.mDestroyDelegateHook) mHooks.mDestroyDelegateHook();

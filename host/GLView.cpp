@@ -31,7 +31,8 @@ void GLView::ConfigureDrawable(bool colorBuffer565Format) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, colorBuffer565Format ? 5 : 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, colorBuffer565Format ? 0 : 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Panels that clip by stencil need a bit per nesting level.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Shared renderers and their working contexts share objects.
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);

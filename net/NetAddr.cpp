@@ -14,10 +14,16 @@ int32_t NetAddr::ParseDotted(const char* text, uint8_t bytes[4]) {
     for (int32_t part = 0; part < 4; ++part) {
         uint32_t value = 0;
         while (*p >= '0' && *p <= '9') {
-            value = (value * 10u + static_cast<uint32_t>(*p - '0')) & 0xffffu;
+            value = value * 10u + static_cast<uint32_t>(*p - '0');
             ++p;
+            // A part over 255 would wrap onto another address and slip past a caller's filter
+            // ("127.0.0.257" is not 127.0.0.1).
+            if (value > 255u) {
+                std::memset(bytes, 0, 4);
+                return -1;
+            }
         }
-        bytes[part] = static_cast<uint8_t>(value & 0xffu);
+        bytes[part] = static_cast<uint8_t>(value);
         if (part == 3) return 0;
         if (*p != '.') {
             std::memset(bytes, 0, 4);

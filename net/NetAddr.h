@@ -10,9 +10,9 @@ namespace Zazi::Net {
 
 class NetAddr {
 public:
-    // Up to four decimal parts separated by '.', each taken modulo 256 (an empty part is 0).
-    // 0 with the bytes filled when the fourth part ends at any non-digit; -1 with the bytes
-    // zeroed when a dot is missing.
+    // Up to four decimal parts separated by '.', each 0 to 255 (an empty part is 0). 0 with the
+    // bytes filled when the fourth part ends at any non-digit; -1 with the bytes zeroed when a
+    // dot is missing or a part is over 255.
     static int32_t ParseDotted(const char* text, uint8_t bytes[4]);
     // The same, first part in the top byte; 0 on failure.
     static uint32_t ParseDotted(const char* text);

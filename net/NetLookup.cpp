@@ -108,7 +108,9 @@ NetLookup* NetSocket::Resolve(const char* name, int32_t timeoutMs) {
     std::strcpy(lookup->mName, name);
 
     uint8_t bytes[4];
-    if (NetAddr::ParseDotted(name, bytes) == 0) {
+    // Only a name that is wholly a dotted address is one: "127.0.0.1.example" is a name to look
+    // up, not the loopback address.
+    if (std::strspn(name, "0123456789.") == std::strlen(name) && NetAddr::ParseDotted(name, bytes) == 0) {
         lookup->mAddress = NetAddr::ParseDotted(name);
         lookup->mState.store(NetLookup::kDone, std::memory_order_release);
         return lookup;

@@ -320,6 +320,23 @@ int32_t XmlScan::GetInteger(const char* element, int32_t defaultValue) {
 uint32_t XmlScan::GetAddress(const char* element, uint32_t defaultValue) {
     const char* p = XmlContent(element);
     if (p == nullptr) return defaultValue;
+    // Exactly four parts of one to three digits fill the content: "999.1.2.3.4.5" or
+    // "1.2.3.4x" is no address, not the address of its first parts.
+    int32_t dots = 0;
+    int32_t digits = 0;
+    const char* at = p;
+    for (; *at != '\0' && *at != '<'; ++at) {
+        if (*at == '.') {
+            if (digits == 0) return defaultValue;
+            ++dots;
+            digits = 0;
+        } else if (*at >= '0' && *at <= '9' && digits < 3) {
+            ++digits;
+        } else {
+            return defaultValue;
+        }
+    }
+    if (dots != 3 || digits == 0) return defaultValue;
     uint8_t bytes[4];
     if (NetAddr::ParseDotted(p, bytes) != 0) return defaultValue;
     return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |

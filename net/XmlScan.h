@@ -35,7 +35,8 @@ public:
     static const char* DecodeEntity(const char* position, char* out);
     // The content read as a signed decimal number, or the default.
     static int32_t GetInteger(const char* element, int32_t defaultValue);
-    // The content read as a dotted IPv4 address (first part in the top byte), or the default.
+    // The content read as a dotted IPv4 address (first part in the top byte) when it is exactly
+    // one (four parts of 0 to 255, nothing else), or the default.
     static uint32_t GetAddress(const char* element, uint32_t defaultValue);
 };
 

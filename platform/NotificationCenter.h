@@ -7,6 +7,14 @@ namespace Zazi::Brasq::NotificationCenter {
 
 using Observer = void (*)(void* context);
 
+// The application's life-cycle notifications, posted by the desktop host.
+constexpr const char* kApplicationDidFinishLaunching = "ApplicationDidFinishLaunching";
+constexpr const char* kApplicationDidEnterBackground = "ApplicationDidEnterBackground";
+constexpr const char* kApplicationWillEnterForeground = "ApplicationWillEnterForeground";
+constexpr const char* kApplicationWillResignActive = "ApplicationWillResignActive";
+constexpr const char* kApplicationDidBecomeActive = "ApplicationDidBecomeActive";
+constexpr const char* kApplicationWillTerminate = "ApplicationWillTerminate";
+
 // The same observer, context and name are registered once.
 void AddObserver(const char* name, Observer observer, void* context);
 // Removes every registration of that context.

@@ -1,6 +1,32 @@
 #include "runtime/Futex.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace Zazi::Thread {
+
+namespace {
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "the kernel sleeps on the plain word");
+
+void SleepWhileEqual(std::atomic<uint32_t>& word, uint32_t value) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+void WakeOneSleeper(std::atomic<uint32_t>& word) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
 
 Futex::Futex() = default;
 
@@ -9,33 +35,33 @@ Futex::~Futex() = default;
 // Reached when the first compare-and-swap failed: the lock is held, by somebody else or by
 // the caller itself.
 void Futex::LockContended(ThreadId self) {
-    if (mSpinCount != 0 && GetOwner() != self) {
-        for (uint32_t i = 0; i < mSpinCount; ++i) {
-            const uint32_t count = mLockCount.GetValue();
-            if (count > 1) break; // somebody already sleeps: do not overtake it
-            if (count == 0 && mLockCount.SetValueConditional(1, 0)) {
-                TakeOwnership(self);
-                return;
-            }
-        }
-    }
-    if (mLockCount.Increment() == 1) {
-        TakeOwnership(self);
-        return;
-    }
     // Only the owner itself can have stored its own id, so this test cannot be fooled by a
-    // hand-over in progress.
+    // release in progress.
     if (GetOwner() == self) {
-        ++mRecursionCount; // the extra lock count is dropped by the matching Unlock
+        mRecursionCount.store(static_cast<uint16_t>(mRecursionCount.load(std::memory_order_relaxed) + 1),
+                              std::memory_order_relaxed);
         return;
     }
-    // The unlocking thread hands the lock over with the signal: lockCount never drops to 0
-    // in between, so nobody can slip in before the woken waiter.
-    while (mWaiters.Wait(kInfiniteWait) < 0) {
+    // A short critical section is usually over before a sleep could even begin.
+    for (uint32_t i = 0; i < mSpinCount; ++i) {
+        uint32_t state = mState.load(std::memory_order_relaxed);
+        if (state == kFree &&
+            mState.compare_exchange_weak(state, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
+            TakeOwnership(self);
+            return;
+        }
+        CpuRelax();
     }
+    mWaiterCount.fetch_add(1, std::memory_order_relaxed);
+    // Taking the word with the sleepers' mark is conservative: whoever holds it last wakes one
+    // thread more than needed, never one too few.
+    while (mState.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree) {
+        SleepWhileEqual(mState, kHeldWithSleepers);
+    }
+    mWaiterCount.fetch_sub(1, std::memory_order_relaxed);
     TakeOwnership(self);
 }
 
-void Futex::WakeWaiter() { mWaiters.Post(); }
+void Futex::WakeOne() { WakeOneSleeper(mState); }
 
 } // namespace Zazi::Thread

@@ -49,7 +49,10 @@ constexpr uint32_t kFastMarks = 0x80000004; // bit 2 together with bit 31
 constexpr uint32_t kLargeMark = 0x40000000;
 constexpr uint32_t kSizeMask = 0x3ffffff8;
 
-constexpr size_t kDefaultFastRequest = 64;
+// Requests up to this size (the largest the option allows) are parked in fast bins when freed:
+// most of the program's blocks are small, and a fast bin is one list operation each way.
+constexpr size_t kMaxFastRequest = 256;
+constexpr size_t kDefaultFastRequest = kMaxFastRequest;
 constexpr size_t kDefaultTrimThreshold = 0x40000;
 constexpr size_t kDefaultDirectThreshold = 0x20000;
 constexpr size_t kDefaultDirectMax = 65536;
@@ -74,7 +77,10 @@ int BinIndex(size_t size) {
     return 126;
 }
 
-int FastIndex(size_t size) { return static_cast<int>(size >> 4) - 2; }
+constexpr int FastIndex(size_t size) { return static_cast<int>(size >> 4) - 2; }
+
+static_assert(FastIndex(RequestToChunkSize(kMaxFastRequest)) < GeneralAllocator::kFastBinCount,
+              "one fast bin per chunk size up to the largest fast request");
 
 size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
 
@@ -120,6 +126,7 @@ bool GeneralAllocator::Init(void* initialCore, size_t initialCoreSize, CoreType 
     static_assert(sizeof(CoreBlock) <= RecordSpan(), "the block record must fit before the first chunk");
     if (!mFutex) mFutex = new (mFutexStorage) Thread::Futex();
     for (Chunk*& fast : mFastBins) fast = nullptr;
+    for (uint32_t& depth : mFastDepths) depth = 0;
     for (Chunk& bin : mBins) bin.mFd = bin.mBk = &bin;
     for (uint32_t& word : mBinMap) word = 0;
     mMaxFastSize = RequestToChunkSize(kDefaultFastRequest);
@@ -319,13 +326,55 @@ void* GeneralAllocator::MallocThroughCache(ThreadCache* cache, size_t chunkSize,
         return block;
     }
     const uint32_t wanted = cache->GetLimit(index) / 2;
-    for (uint32_t count = cache->GetCount(index); count < wanted; ++count) {
+    uint32_t count = cache->GetCount(index);
+    // With no freed chunk of this size waiting, the rest of the batch is cut from one free span:
+    // one search and one split instead of one of each per chunk, which a program building a
+    // large tree would otherwise pay on every refill.
+    if (count + 1 < wanted && !HasFreeChunkOf(chunkSize)) {
+        if (Chunk* span = TryAllocate(chunkSize * (wanted - count), false)) {
+            CutIntoCache(cache, span, chunkSize);
+            count = cache->GetCount(index);
+        }
+    }
+    for (; count < wanted; ++count) {
         Chunk* chunk = TryAllocate(chunkSize, false);
         if (!chunk) break;
         cache->Push(index, chunk);
     }
     Unlock();
     return reinterpret_cast<char*>(first) + kChunkHeader;
+}
+
+bool GeneralAllocator::HasFreeChunkOf(size_t chunkSize) const {
+    if (chunkSize <= mMaxFastSize && mFastBins[FastIndex(chunkSize)]) return true;
+    if (chunkSize >= kSmallLimit) return false;
+    const Chunk* bin = &mBins[BinIndex(chunkSize)];
+    return bin->mBk != bin;
+}
+
+// The span is in use for the bins; each slice becomes a chunk of its own, in use as well, whose
+// predecessor is in use. A span a little longer than the slices (a split leaves no piece too
+// small to stand alone) gives its last slice the extra bytes.
+void GeneralAllocator::CutIntoCache(ThreadCache* cache, Chunk* span, size_t chunkSize) {
+    char* const begin = reinterpret_cast<char*>(span);
+    char* const end = begin + SizeOf(span);
+    auto sliceSize = [end, chunkSize](const char* at) {
+        const size_t left = static_cast<size_t>(end - at);
+        return left >= 2 * chunkSize ? chunkSize : left;
+    };
+    // Every header first: a slice that does not fit the cache goes back to the bins, which read
+    // its successor's header.
+    uint32_t prevInUse = span->mSize & kPrevInUse;
+    for (char* at = begin; at < end; at += sliceSize(at)) {
+        reinterpret_cast<Chunk*>(at)->mSize = static_cast<uint32_t>(sliceSize(at)) | prevInUse;
+        prevInUse = kPrevInUse;
+    }
+    for (char* at = begin; at < end;) {
+        const size_t size = sliceSize(at);
+        auto* slice = reinterpret_cast<Chunk*>(at);
+        at += size;
+        if (size > ThreadCache::kMaxChunkSize || !cache->Push(ThreadCache::ClassOf(size), slice)) FreeLocked(slice);
+    }
 }
 
 void* GeneralAllocator::MallocLocked(size_t chunkSize, uint32_t flags) {
@@ -380,9 +429,11 @@ GeneralAllocator::Chunk* GeneralAllocator::TryAllocate(size_t chunkSize, bool hi
     high = high && mFence;
 
     if (!high && chunkSize <= mMaxFastSize) {
-        Chunk*& fast = mFastBins[FastIndex(chunkSize)];
+        const int fastIndex = FastIndex(chunkSize);
+        Chunk*& fast = mFastBins[fastIndex];
         if (Chunk* chunk = fast) {
             fast = chunk->mFd;
+            --mFastDepths[fastIndex];
             chunk->mSize &= ~kFastMarks;
             return chunk;
         }
@@ -659,7 +710,11 @@ void GeneralAllocator::FreeLocked(Chunk* chunk) {
         ReportBadFree(address + kChunkHeader, "block freed twice or not allocated");
         return;
     }
-    if (size <= mMaxFastSize && (!mFence || address < mFence)) {
+    // A fast bin keeps a short run of recent frees for the next requests of their size; a long
+    // run of frees (a whole tree let go) merges as it comes, in the order it is freed, which a
+    // later merge of the fast bins would do chunk by chunk in a scattered order.
+    if (size <= mMaxFastSize && (!mFence || address < mFence) && mFastDepths[FastIndex(size)] < kFastBinDepth) {
+        ++mFastDepths[FastIndex(size)];
         Chunk*& fast = mFastBins[FastIndex(size)];
         chunk->mFd = fast;
         chunk->mSize = head | kFastMarks;
@@ -728,6 +783,7 @@ GeneralAllocator::Chunk* GeneralAllocator::Coalesce(Chunk* chunk, size_t& size, 
 
 void GeneralAllocator::ConsolidateFastBins() {
     mHaveFastChunks = false;
+    for (uint32_t& depth : mFastDepths) depth = 0;
     for (Chunk*& fast : mFastBins) {
         Chunk* chunk = fast;
         fast = nullptr;
@@ -1163,7 +1219,7 @@ bool GeneralAllocator::SetOption(int option, int64_t value) {
         break;
     case kOptionMaxFastBinRequestSize:
         if (mHaveFastChunks) ConsolidateFastBins();
-        mMaxFastSize = amount == 0 ? 0 : RequestToChunkSize(amount < 80 ? amount : 80);
+        mMaxFastSize = amount == 0 ? 0 : RequestToChunkSize(amount < kMaxFastRequest ? amount : kMaxFastRequest);
         break;
     case kOptionTrimThreshold:
         mTrimThreshold = static_cast<size_t>(amount);

@@ -54,6 +54,11 @@ public:
     // Flag bit 0 of Malloc and MallocAligned: serve the block from the high region.
     static constexpr uint32_t kAllocationFlagHigh = 1;
 
+    // Fast bins hold chunks of 32 to 272 bytes (requests up to 256), one bin per 16 bytes.
+    static constexpr int kFastBinCount = 16;
+    // The most chunks one fast bin holds; further frees of its size go to the bins.
+    static constexpr uint32_t kFastBinDepth = 64;
+
     enum CoreType : uint32_t {
         kCoreTypeMMap = 0,     // mapped by the heap itself, unmapped on release
         kCoreTypeUser = 1,     // the caller's memory; released through the callback, if any
@@ -143,7 +148,6 @@ private:
     struct CoreBlock;
 
     static constexpr int kBinCount = 128;
-    static constexpr int kFastBinCount = 5;
     static constexpr size_t kFutexStorageSize = 128;
 
     void Lock();
@@ -155,6 +159,8 @@ private:
     void* MallocWithLock(size_t size, uint32_t flags);
     void FreeWithLock(Chunk* chunk);
     void* MallocThroughCache(ThreadCache* cache, size_t chunkSize, int index);
+    bool HasFreeChunkOf(size_t chunkSize) const;
+    void CutIntoCache(ThreadCache* cache, Chunk* span, size_t chunkSize);
     void FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index);
     void FlushCacheLocked(ThreadCache* cache);
     void FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep);
@@ -204,6 +210,7 @@ private:
     void ReportBadFree(const void* block, const char* message);
 
     Chunk* mFastBins[kFastBinCount];
+    uint32_t mFastDepths[kFastBinCount]; // chunks in each fast bin
     Chunk mBins[kBinCount]; // circular list heads; bin 1 is the unsorted bin
     uint32_t mBinMap[kBinCount / 32];
     Chunk* mTop = nullptr;

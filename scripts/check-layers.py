@@ -40,6 +40,9 @@ LEVELS = [
     ("palo/scene", 6),
     ("palo/widgets", 7),
     ("palo/scene3d", 7),
+    # The armature data (records, readers, manager) and later the armature runtime: the node
+    # readers (level 9) create armatures and the render component (level 10) loads their files.
+    ("palo/armature", 7),
     ("palo/loader", 8),
     ("palo/readers", 9),
     ("palo/timeline", 10),

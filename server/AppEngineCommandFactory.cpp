@@ -1,9 +1,17 @@
 #include "server/AppEngineCommandFactory.h"
 
 #include "profile/player/PlayerCommand.h"
+#include "server/AckGlobalRewardClaimCommand.h"
 #include "server/CheckFileVersionsCommand.h"
 #include "server/CommandManager.h"
 #include "server/DescribedCommand.h"
+#include "server/LinkToFacebookIdCommand.h"
+#include "server/StoreGameDataCommand.h"
+#include "server/UpdateBattleCommand.h"
+#include "server/UpdatePlayerInventoryCommand.h"
+#include "server/UpdatePlayerStatsCommand.h"
+#include "server/UpdateTournamentCommand.h"
+#include "server/UseFreeSpinCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 
 #include <cstring>
@@ -21,7 +29,7 @@ constexpr bool _ = false;
 // Names go out letter for letter as the backend knows them.
 constexpr AppEngineCommandFactory::Entry kCommands[] = {
     {10000, "checkFileVersions", R, P, M, Rule::kOwn},
-    {10001, "updateSinglePlayerLeaderboard", R, P, M, Rule::kDrop},
+    {10001, "updateSinglePlayerLeaderboard", R, P, M, Rule::kOwn},
     {10002, "getSinglePlayerLeaderboard", R, _, M, Rule::kDrop},
     {10003, "getLastSinglePlayertLeaderboard", _, _, M, Rule::kDrop},
     {10004, "validateGenerateRivoriId", R, _, M, Rule::kDrop},
@@ -100,9 +108,49 @@ int32_t AppEngineCommandFactory::GetCommandId(const char* name) {
     return -1;
 }
 
+namespace {
+
+// A command of the class, filled from the player record's description of a change.
+template <typename Command>
+CommandBase* MakeDescribed(const PlayerCommand& description) {
+    auto* command = new Command();
+    command->ApplyDescription(description);
+    return command;
+}
+
+} // namespace
+
 CommandBase* AppEngineCommandFactory::Make(int32_t typeId) {
-    if (typeId == CheckFileVersionsCommand::kTypeId) return new CheckFileVersionsCommand();
-    if (typeId == ValidateRivoriIdCommand::kTypeId) return new ValidateRivoriIdCommand();
+    switch (typeId) {
+    case CheckFileVersionsCommand::kTypeId: return new CheckFileVersionsCommand();
+    case ValidateRivoriIdCommand::kTypeId: return new ValidateRivoriIdCommand();
+    case UpdateSinglePlayerLeaderboardCommand::kTypeId: return new UpdateSinglePlayerLeaderboardCommand();
+    case LinkToFacebookIdCommand::kTypeId: return new LinkToFacebookIdCommand();
+    case UpdatePlayerStatsCommand::kTypeId: return new UpdatePlayerStatsCommand();
+    case UpdatePlayerBestGameCommand::kTypeId: return new UpdatePlayerBestGameCommand();
+    case UpdatePlayerInventoryCommand::kTypeId: return new UpdatePlayerInventoryCommand();
+    case UpdatePlayerUnlocksCommand::kTypeId: return new UpdatePlayerUnlocksCommand();
+    case UpdatePlayerLifetimeCommand::kTypeId: return new UpdatePlayerLifetimeCommand();
+    case UpdatePlayerLifetimeHelpersCommand::kTypeId: return new UpdatePlayerLifetimeHelpersCommand();
+    case LinkToMobileIdCommand::kTypeId: return new LinkToMobileIdCommand();
+    case AwardFreeSpinCommand::kTypeId: return new AwardFreeSpinCommand();
+    case UseFreeSpinCommand::kTypeId: return new UseFreeSpinCommand();
+    case ResetDailyBonusBoardCommand::kTypeId: return new ResetDailyBonusBoardCommand();
+    case UpdatePlayerOfflineLeaderboardCharacterCommand::kTypeId: return new UpdatePlayerOfflineLeaderboardCharacterCommand();
+    case UpdatePlayerSpenderDataCommand::kTypeId: return new UpdatePlayerSpenderDataCommand();
+    case UpdatePlayerGoalDataCommand::kTypeId: return new UpdatePlayerGoalDataCommand();
+    case UpdatePlayerWeeklyDataCommand::kTypeId: return new UpdatePlayerWeeklyDataCommand();
+    case UpdatePlayerAvatarInfoCommand::kTypeId: return new UpdatePlayerAvatarInfoCommand();
+    case UpdateTournamentCommand::kTypeId: return new UpdateTournamentCommand();
+    case StoreGameDataCommand::kTypeId: return new StoreGameDataCommand();
+    case GetGameDataCommand::kTypeId: return new GetGameDataCommand();
+    case UpdateBattleCommand::kTypeId: return new UpdateBattleCommand();
+    case UpdateBattleQuestDataCommand::kTypeId: return new UpdateBattleQuestDataCommand();
+    case AckTierChangeCommand::kTypeId: return new AckTierChangeCommand();
+    case AckSinglePlayerLeaderboardReset::kTypeId: return new AckSinglePlayerLeaderboardReset();
+    case AckGlobalRewardClaimCommand::kTypeId: return new AckGlobalRewardClaimCommand();
+    default: break;
+    }
     const Entry* entry = FindEntry(typeId);
     return entry ? new DescribedCommand(*entry, PlayerCommand(typeId)) : nullptr;
 }
@@ -116,10 +164,34 @@ CommandBase* AppEngineCommandFactory::CreateCommand(int32_t typeId, Json::JsonDo
 CommandBase* AppEngineCommandFactory::CreateFromDescription(const PlayerCommand& description) {
     const Entry* entry = FindEntry(description.GetType());
     if (!entry) return nullptr;
-    if (description.GetType() == CheckFileVersionsCommand::kTypeId || description.GetType() == ValidateRivoriIdCommand::kTypeId) {
-        return Make(description.GetType());
+    switch (description.GetType()) {
+    case UpdateSinglePlayerLeaderboardCommand::kTypeId: return MakeDescribed<UpdateSinglePlayerLeaderboardCommand>(description);
+    case LinkToFacebookIdCommand::kTypeId: return MakeDescribed<LinkToFacebookIdCommand>(description);
+    case UpdatePlayerStatsCommand::kTypeId: return MakeDescribed<UpdatePlayerStatsCommand>(description);
+    case UpdatePlayerBestGameCommand::kTypeId: return MakeDescribed<UpdatePlayerBestGameCommand>(description);
+    case UpdatePlayerInventoryCommand::kTypeId: return MakeDescribed<UpdatePlayerInventoryCommand>(description);
+    case UpdatePlayerUnlocksCommand::kTypeId: return MakeDescribed<UpdatePlayerUnlocksCommand>(description);
+    case UpdatePlayerLifetimeCommand::kTypeId: return MakeDescribed<UpdatePlayerLifetimeCommand>(description);
+    case UpdatePlayerLifetimeHelpersCommand::kTypeId: return MakeDescribed<UpdatePlayerLifetimeHelpersCommand>(description);
+    case UseFreeSpinCommand::kTypeId: return MakeDescribed<UseFreeSpinCommand>(description);
+    case ResetDailyBonusBoardCommand::kTypeId: return MakeDescribed<ResetDailyBonusBoardCommand>(description);
+    case UpdatePlayerOfflineLeaderboardCharacterCommand::kTypeId: return MakeDescribed<UpdatePlayerOfflineLeaderboardCharacterCommand>(description);
+    case UpdatePlayerSpenderDataCommand::kTypeId: return MakeDescribed<UpdatePlayerSpenderDataCommand>(description);
+    case UpdatePlayerGoalDataCommand::kTypeId: return MakeDescribed<UpdatePlayerGoalDataCommand>(description);
+    case UpdatePlayerWeeklyDataCommand::kTypeId: return MakeDescribed<UpdatePlayerWeeklyDataCommand>(description);
+    case UpdatePlayerAvatarInfoCommand::kTypeId: return MakeDescribed<UpdatePlayerAvatarInfoCommand>(description);
+    case UpdateTournamentCommand::kTypeId: return MakeDescribed<UpdateTournamentCommand>(description);
+    case StoreGameDataCommand::kTypeId: return MakeDescribed<StoreGameDataCommand>(description);
+    case GetGameDataCommand::kTypeId: return MakeDescribed<GetGameDataCommand>(description);
+    default: break;
     }
-    return new DescribedCommand(*entry, description);
+    // Commands that carry nothing of the description, and the queries still made by the stand-in.
+    CommandBase* command = Make(description.GetType());
+    if (auto* described = dynamic_cast<DescribedCommand*>(command)) {
+        delete described;
+        return new DescribedCommand(*entry, description);
+    }
+    return command;
 }
 
 } // namespace Zazi::RivoriApp::NARC

@@ -1,6 +1,7 @@
 #include "server/CommandBase.h"
 
 #include "data/json/JsonUtil.h"
+#include "profile/player/PlayerRecordStore.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "server/ServerText.h"
 #include "server/AppEngineCommandSweeper.h"
@@ -47,5 +48,11 @@ void CommandBase::WriteEnvelopeStart(Json::JsonWriter& writer) const {
     JsonUtil::WriteString(writer, "cmd", GetName().c_str());
     JsonUtil::WriteBeginObject(writer, "obj");
 }
+
+Json::JsonDomNode* CommandBase::StoredObject(Json::JsonDomNode* node) { return JsonUtil::AsObject(JsonUtil::GetMember(node, "obj")); }
+
+void CommandBase::SendMessage(uint32_t id, intptr_t data) { SendGameMessage(id, reinterpret_cast<void*>(data)); }
+
+void CommandBase::SendMessageWith(uint32_t id, Json::JsonDomNode* node) { SendGameMessage(id, node); }
 
 } // namespace Zazi::RivoriApp::NARC

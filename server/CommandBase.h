@@ -57,6 +57,13 @@ public:
 protected:
     // "cmd" with the name, then "obj" opened: the caller writes the fields and closes it.
     void WriteEnvelopeStart(Json::JsonWriter& writer) const;
+    // The "obj" member of a saved element when it is an object, else null.
+    static Json::JsonDomNode* StoredObject(Json::JsonDomNode* node);
+    // Sent synchronously on the game message server; the word is the payload itself.
+    static void SendMessage(uint32_t id, intptr_t data = 0);
+    static void SendMessageWith(uint32_t id, Json::JsonDomNode* node);
+    // SUCCESS or WARNING.
+    static bool IsOk(int32_t resultCode) { return resultCode == 0 || resultCode == 1; }
 
 private:
     int32_t mTypeId;

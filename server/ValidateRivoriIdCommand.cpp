@@ -24,6 +24,8 @@ void SendValidated(bool ok) { SendGameMessage(ValidateRivoriIdCommand::kMessageI
 
 void ValidateRivoriIdCommand::SetDeviceInfo(const DeviceInfo& info) { ValidationDevice() = info; }
 
+const ValidateRivoriIdCommand::DeviceInfo& ValidateRivoriIdCommand::GetDeviceInfo() { return ValidationDevice(); }
+
 void ValidateRivoriIdCommand::WriteJson(Json::JsonWriter& writer) {
     WriteEnvelopeStart(writer);
     JsonUtil::WriteString(writer, "model", ValidationDevice().mModel.c_str());

@@ -22,6 +22,7 @@ public:
         kelvstl::string mBundleId;
     };
     static void SetDeviceInfo(const DeviceInfo& info);
+    static const DeviceInfo& GetDeviceInfo();
 
     ValidateRivoriIdCommand() : CommandBase(kTypeId) {}
 

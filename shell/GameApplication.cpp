@@ -13,6 +13,7 @@
 #include "board/MeshManager.h"
 #include "board/StoreRegion.h"
 #include "app/LanguageConfig.h"
+#include "app/TextConversion.h"
 #include "data/json/CheatContainer.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoGameSession.h"
@@ -40,12 +41,17 @@
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaInfoDictionary.h"
+#include "sdk/core/VantaMainRunLoop.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
 #include "server/BackendSettings.h"
 #include "server/CommandManager.h"
+#include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
@@ -136,6 +142,10 @@ void LaunchHook() {
         configuration->mAutoRotate = true;
     }
     StartupManagers::Create(Id::OrbixIpspInterface);
+    // The platform SDK reads the application's dictionary and must be listening before the
+    // host announces the launch, which starts its components.
+    Vanta::VantaInfoDictionary::setReader(&GetInfoPlistString);
+    Vanta::VantaBaseCore::getInstance();
 }
 
 void RegisterGameModule() { GameApplication::RegisterModule(true); }
@@ -208,6 +218,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     }
     device.mBundleId = Layout::GetRunningBundleId();
     NARC::ValidateRivoriIdCommand::SetDeviceInfo(device);
+    // The record's labels name the reason of a grant in the telemetry's words.
+    NARC::UpdatePlayerStatsCommand::SetReasonNamer(&GetTelemetryReasonName);
     StartupManagers::Init(Id::AppEngineCommandFactory);
     StartupManagers::Init(Id::InboxCommandFactory);
     StartupManagers::Init(Id::AnalyticsCommandFactory);
@@ -344,6 +356,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // A finished hashing pass is recorded here, on the main thread that owns the data store; taking the
     // results is the only check, so a frame locks the worker once.
     ApplyLocalFileHashes();
+    // The platform SDK's timers (its stores' debounced saves, its log-file check) run here, on
+    // the main thread.
+    Vanta::VantaMainRunLoop::runDueTimers();
     StartupManagers::Create(Id::AdsManager);
     mLastFrameTime = nowMs;
     return nowMs;

@@ -46,6 +46,7 @@
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
+#include "server/UpdateBattleCommand.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -897,26 +898,26 @@ void GstGamePlayState::SendBattleResult() {
         updateType = kBattleUpdateAccept;
     }
     if (!NARC::CommandManager::HasInstance()) return;
-    PlayerCommand command(kCommandUpdateBattle);
-    command.SetAbsolute("updateBattleType", updateType);
-    command.SetText("battleId", battle->mBattleId.c_str());
+    auto* command = new NARC::UpdateBattleCommand();
+    command->mUpdateType = updateType;
+    command->mBattle.mBattleId = battle->mBattleId;
+    command->mBattle.mFriend = battle->mFriend;
+    command->mBattle.mRematch = battle->mRematch;
     const struct {
-        const char* mPrefix;
+        NARC::BattleUpdateSide* mSide;
         const BattleRecord* mRecord;
-    } sides[] = {{"myBattleRecord.", &battle->mMyBattleRecord}, {"oppBattleRecord.", &battle->mOppBattleRecord}};
+    } sides[] = {{&command->mBattle.mMine, &battle->mMyBattleRecord}, {&command->mBattle.mOpponent, &battle->mOppBattleRecord}};
     for (const auto& side : sides) {
-        const kelvstl::string prefix(side.mPrefix);
-        command.SetText((prefix + "rivoriId").c_str(), side.mRecord->mRivoriId.c_str());
-        command.SetText((prefix + "gameData").c_str(), side.mRecord->mGameData.c_str());
-        command.SetAbsolute((prefix + "score").c_str(), side.mRecord->mScore);
-        command.SetAbsolute((prefix + "trophies").c_str(), side.mRecord->mTrophies);
-        command.SetAbsolute((prefix + "battleResult").c_str(), side.mRecord->mBattleResult);
+        side.mSide->mRivoriId = side.mRecord->mRivoriId;
+        side.mSide->mScore = side.mRecord->mScore;
+        side.mSide->mTrophies = side.mRecord->mTrophies;
+        side.mSide->mGameData = side.mRecord->mGameData;
+        side.mSide->mBattleResult = side.mRecord->mBattleResult;
+        side.mSide->mTauntId = side.mRecord->mTauntId;
+        side.mSide->mBot = side.mRecord->mBot;
+        side.mSide->mDisplayName = side.mRecord->mUserName;
     }
-    command.SetAbsolute("oppBattleRecord.tauntId", battle->mOppBattleRecord.mTauntId);
-    command.SetAbsolute("oppBattleRecord.bot", battle->mOppBattleRecord.mBot ? 1 : 0);
-    command.SetAbsolute("friend", battle->mFriend ? 1 : 0);
-    command.SetAbsolute("rematch", battle->mRematch ? 1 : 0);
-    NARC::CommandManager::GetInstance()->AddCommand(command);
+    NARC::CommandManager::GetInstance()->AddCommand(static_cast<NARC::CommandBase*>(command));
     if (!NARC::AppEngineCommandSweeper::HasInstance() || NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval()) {
         NARC::CommandManager::GetInstance()->SweepNow();
     }

@@ -1,6 +1,7 @@
 #include "shell/RivoriBaseGameApplication.h"
 
 #include "app/AppUtilities.h"
+#include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "app/FontManager.h"
 #include "app/KeyboardEventListener.h"
@@ -23,6 +24,7 @@
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
 #include "palo/legacy/LegacyUiTypes.h"
+#include "palo/loader/CSLoader.h"
 #include "palo/renderer/FrameBuffer.h"
 #include "palo/renderer/RenderServices.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -51,6 +53,7 @@
 #include "runtime/MessageServer.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Zazi::RivoriApp {
 
@@ -276,6 +279,13 @@ bool RivoriBaseGameApplication::InitUiEngine() {
     palo2d::RenderServices::install();
     // Classes that scene files name reach the object factory before the first scene is read.
     palostudio::registerLegacyUiTypes();
+    // What the scene loader cannot build of a scene counts as an asset miss; the layer is unknown.
+    palo2d::CSLoader::setMissReporter(
+        [](const char* what, const char* name, void*) {
+            const std::string line = std::string(what) + ": " + name;
+            AssetMisses::Report(AssetMisses::Kind::kScenePart, line.c_str(), -1);
+        },
+        nullptr);
     palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::getInstance();
     if (!director) return false;
     auto* view = palo2d::GLViewImpl::create("palo2dx");

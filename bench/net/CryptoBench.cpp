@@ -2,8 +2,9 @@
 // run with Debian's openssl command ("openssl speed", 16 KiB blocks as a TLS record carries).
 // Each benchmark reports its MB/s (or milliseconds per private-key operation), the peer's
 // figure and the ratio ours / peer; "soft" is the peer with its AES, carry-less multiply and
-// SHA instructions switched off, closer to what our portable code does. A missing openssl
-// command leaves the peer figures at 0.
+// SHA instructions switched off. The library's primitives run on libcrypto, so the ratio
+// shows what its interfaces cost around it. A missing openssl command leaves the peer figures
+// at 0.
 #include "net/crypto/Aes.h"
 #include "net/crypto/Gcm.h"
 #include "net/crypto/Rsa.h"

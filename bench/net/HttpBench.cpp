@@ -4,14 +4,21 @@
 // "requests/s" ours, "peer_requests/s" curl's, "ratio" ours / curl's. "allocations" counts
 // every allocation through the library's memory hooks over the timed requests: after the
 // first request on the connection a request allocates nothing.
+//
+// The counting hooks are set once, before main and so before any benchmark of this program
+// starts the library, and stay: other benchmarks keep the library running on threads of their
+// own (the TLS peers), and a block must go back through the hooks that gave it out. They
+// allocate where the library's own hooks do, so either kind may free the other's blocks.
 #include "support/NetHttpPeers.h"
 
 #include "net/MurkMem.h"
+#include "runtime/ICoreAllocator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,9 +34,17 @@ std::atomic<int64_t> gHttpBenchAllocations{0};
 
 void* CountingAlloc(size_t size, uint32_t, int32_t, void*) {
     ++gHttpBenchAllocations;
-    return std::malloc(size);
+    if (size > UINT32_MAX) return nullptr;
+    return Zazi::Allocator::GetDefaultAllocator()->Alloc(static_cast<uint32_t>(size), "MurkMemAlloc", 0);
 }
-void CountingFree(void* block, uint32_t, int32_t, void*) { std::free(block); }
+void CountingFree(void* block, uint32_t, int32_t, void*) {
+    if (block != nullptr) Zazi::Allocator::GetDefaultAllocator()->Free(block, 0);
+}
+
+[[maybe_unused]] const bool gHttpBenchHooksSet = [] {
+    Zazi::Net::SetMurkMemHooks(CountingAlloc, CountingFree);
+    return true;
+}();
 
 const std::string kAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 64\r\nContent-Type: text/plain\r\n\r\n" + std::string(64, 'x');
 
@@ -70,7 +85,6 @@ double CurlRequestsPerSecond(const std::string& url, int requests) {
 
 void SmallGetsKeepAlive(benchmark::State& state) {
     constexpr int kRequests = 2000;
-    Zazi::Net::SetMurkMemHooks(CountingAlloc, CountingFree);
     double ours = 0;
     double peer = 0;
     int64_t allocations = 0;
@@ -106,7 +120,6 @@ void SmallGetsKeepAlive(benchmark::State& state) {
         ProtoHttp::Destroy(client);
         peer = CurlRequestsPerSecond(url, kRequests);
     }
-    Zazi::Net::SetMurkMemHooks(nullptr, nullptr);
     state.counters["requests/s"] = ours;
     state.counters["peer_requests/s"] = peer;
     state.counters["ratio"] = peer > 0 ? ours / peer : 0;

@@ -159,7 +159,7 @@ void HandshakeLongestUpdate(benchmark::State& state) {
 BENCHMARK(HandshakeLongestUpdate)->ArgName("client_certificate")->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 struct BulkSuite {
-    uint8_t mMask;
+    uint16_t mMask;
     const char* mPeerName;  // the suite's name for the openssl command
 };
 
@@ -171,7 +171,7 @@ const BulkSuite kBulkSuites[] = {
 };
 
 // Our client: the bytes of the answer (headers included) until the server ends the connection.
-size_t OurDownload(const std::string& target, uint8_t mask, const std::string& request) {
+size_t OurDownload(const std::string& target, uint16_t mask, const std::string& request) {
     ProtoTls::Connection* connection = ProtoTls::Create();
     ProtoTls::Control(connection, FourCc("ciph"), mask, 0, nullptr);
     ProtoTls::Connect(connection, true, target.c_str(), 0, 0);

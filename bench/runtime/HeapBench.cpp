@@ -2,7 +2,8 @@
 // random live block and allocates a new one of a random size in its place, with 1024 blocks live
 // per thread. One iteration is one free plus one allocation. The default heap serves most of
 // these from the calling thread's cache; the uncached and unlocked variants show what the heap's
-// bins cost with and without the futex.
+// bins cost with and without the futex, and the bins under the C library's mutex set the futex
+// beside glibc's lock.
 //
 // mimalloc's library replaces malloc wherever it is linked, which would turn the C library's
 // figure into its own: it is opened at run time into a scope of its own instead, and only its
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +62,36 @@ struct UncachedHeapApi {
     }
     static void* Alloc(size_t size) { return Heap()->Malloc(size); }
     static void Free(void* block) { Heap()->Free(block); }
+};
+
+// The same bins behind the C library's mutex instead of the heap's futex: the futex's share of the
+// locked path, set beside the lock glibc's own code uses.
+struct GlibcMutexHeapApi {
+    static Zazi::Allocator::GeneralAllocator* Heap() {
+        static Zazi::Allocator::GeneralAllocator* const sHeap = [] {
+            auto* heap = new Zazi::Allocator::GeneralAllocator();
+            heap->SetOption(Zazi::Allocator::GeneralAllocator::kOptionEnableThreadSafety, 0);
+            heap->SetOption(Zazi::Allocator::GeneralAllocator::kOptionCoreIncrementSize, 0x1000000);
+            heap->AddCore(nullptr, 0x1000000);
+            return heap;
+        }();
+        return sHeap;
+    }
+    static pthread_mutex_t& Mutex() {
+        static pthread_mutex_t sMutex = PTHREAD_MUTEX_INITIALIZER;
+        return sMutex;
+    }
+    static void* Alloc(size_t size) {
+        pthread_mutex_lock(&Mutex());
+        void* block = Heap()->Malloc(size);
+        pthread_mutex_unlock(&Mutex());
+        return block;
+    }
+    static void Free(void* block) {
+        pthread_mutex_lock(&Mutex());
+        Heap()->Free(block);
+        pthread_mutex_unlock(&Mutex());
+    }
 };
 
 struct OperatorApi {
@@ -129,6 +161,7 @@ void SmallObjectChurn(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(SmallObjectChurn, HeapApi)->Name("Churn/Heap")->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, UncachedHeapApi)->Name("Churn/HeapUncached")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallObjectChurn, GlibcMutexHeapApi)->Name("Churn/HeapUnderGlibcMutex")->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, UnlockedHeapApi)->Name("Churn/HeapUnlocked")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, OperatorApi)->Name("Churn/GlobalNew")->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallObjectChurn, MallocApi)->Name("Churn/GlibcMalloc")->Threads(1)->Threads(8)->UseRealTime();

@@ -98,20 +98,24 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
     while (node.mChildCount > 0) {
         SearchNode* children = &nodes[node.mFirstChild];
         const int32_t count = node.mChildCount;
+        // One pass over the children, which every descent from the root reads again: the first
+        // of the highest values is the best, and a child it overtakes joins the others.
         int32_t best = 0;
-        for (int32_t i = 1; i < count; ++i) {
-            if (children[i].mValue > children[best].mValue) best = i;
-        }
+        int32_t bestValue = children[0].mValue;
         int32_t second = loss;
         bool haveSecond = false;
-        int32_t visits = 1;
-        for (int32_t i = 0; i < count; ++i) {
+        int32_t visits = 1 + children[0].mVisits;
+        for (int32_t i = 1; i < count; ++i) {
+            const int32_t value = children[i].mValue;
             visits += children[i].mVisits;
-            if (i == best) continue;
-            if (!haveSecond || children[i].mValue > second) second = children[i].mValue;
+            const int32_t other = value > bestValue ? bestValue : value;
+            if (!haveSecond || other > second) second = other;
             haveSecond = true;
+            if (value > bestValue) {
+                best = i;
+                bestValue = value;
+            }
         }
-        const int32_t bestValue = children[best].mValue;
         node.mValue = bestValue;
         node.mVisits = visits;
         if (bestValue < bound || bestValue <= kLossThreshold ||

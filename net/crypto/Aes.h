@@ -1,6 +1,9 @@
 #pragma once
-// AES (FIPS 197) with 128- and 256-bit keys, and CBC mode (SP 800-38A). The rounds run on
-// lookup tables; the tables are built from the field arithmetic at compile time.
+// AES (FIPS 197) with 128- and 256-bit keys, and CBC mode (SP 800-38A), on libcrypto: the
+// processor's AES instructions where it has them, and constant time without them (lookup
+// tables indexed by key-dependent bytes would leak the key through the cache's timing). The
+// context is plain data holding the key; each call keys one of the thread's own libcrypto
+// contexts.
 #include <cstdint>
 
 namespace Zazi::Net::Aes {
@@ -10,8 +13,8 @@ constexpr int32_t kBlockSize = 16;
 struct Context {
     int32_t mRounds;        // 10 for 16-byte keys, 14 for 32-byte keys, 0 when unusable
     int32_t mKeyWords;      // key length in 32-bit words
-    bool mDecrypt;          // the round keys are those of the equivalent inverse cipher
-    uint32_t mRoundKeys[60];
+    bool mDecrypt;          // set up for decryption
+    uint8_t mKey[32];
     uint8_t mIv[kBlockSize]; // the running CBC chain value
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// AES-GCM (SP 800-38D) with 96-bit IVs, as the TLS 1.2 GCM suites use it.
+// AES-GCM (SP 800-38D) with 96-bit IVs, as the TLS 1.2 GCM suites use it, on libcrypto (the
+// processor's AES and carry-less multiply instructions where it has them).
 #include "net/crypto/Aes.h"
 
 #include <cstdint>
@@ -12,14 +13,7 @@ constexpr int32_t kMaxTagSize = 16;
 constexpr int32_t kMinDecryptTagSize = 12;
 
 struct Context {
-    Aes::Context mAes;
-    uint64_t mTableHigh[16];   // the 16 multiples of the hash subkey H, 4 bits at a time
-    uint64_t mTableLow[16];
-    uint8_t mGhash[16];        // the running GHASH block
-    uint8_t mCounter[16];
-    uint8_t mInitialBlock[16]; // E(J0), kept for the tag
-    uint64_t mAadLength;
-    uint64_t mTextLength;
+    Aes::Context mAes;  // the key
 };
 
 // Returns 0, or -1 for a key length other than 16 or 32 (the context is then unusable).

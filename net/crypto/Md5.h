@@ -7,10 +7,9 @@ namespace Zazi::Net::Md5 {
 
 constexpr int32_t kDigestSize = 16;
 
+// libcrypto's state, as plain data.
 struct Context {
-    uint32_t mState[4];
-    uint64_t mCount;  // bytes hashed so far
-    uint8_t mBuffer[64];
+    alignas(8) uint8_t mState[96];
 };
 
 void Init(Context* context);

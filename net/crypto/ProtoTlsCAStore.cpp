@@ -331,6 +331,8 @@ void ClearCACerts() {
         CAFreeEntry(gCAStoreHead);
         gCAStoreHead = next;
     }
+    // A chain verified through a removed entry must not stay trusted by a cache.
+    ChangeTrust();
 }
 
 void ClearRoots() {
@@ -340,6 +342,7 @@ void ClearRoots() {
         CAFreeEntry(gCARoots);
         gCARoots = next;
     }
+    ChangeTrust();
 }
 
 int32_t CountCACerts() {

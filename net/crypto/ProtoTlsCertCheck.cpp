@@ -12,6 +12,8 @@ namespace Zazi::Net::ProtoTls {
 namespace {
 
 std::atomic<bool> gWeakCertificates{false};
+std::atomic<bool> gSha1Certificates{false};
+std::atomic<uint32_t> gTrustGeneration{0};
 
 // Longer names and hosts than this are not names at all.
 constexpr size_t kMaxMatchLength = 1024;
@@ -67,40 +69,44 @@ int32_t MatchHostName(const char* host, const char* name) {
     const size_t hostLength = std::strlen(host);
     const size_t nameLength = std::strlen(name);
     if (hostLength > kMaxMatchLength || nameLength > kMaxMatchLength) return -1;
-    // matched[j]: the name so far matches the first j host characters. One row per name
-    // character keeps the work bounded however many stars the name holds.
-    bool previous[kMaxMatchLength + 1];
-    bool current[kMaxMatchLength + 1];
-    previous[0] = true;
-    for (size_t j = 1; j <= hostLength; ++j) previous[j] = false;
-    for (size_t i = 0; i < nameLength; ++i) {
-        const char c = name[i];
-        current[0] = false;
-        for (size_t j = 1; j <= hostLength; ++j) {
-            const char h = host[j - 1];
-            if (c == '*') {
-                current[j] = h != '.' && (previous[j - 1] || current[j - 1]);
-            } else {
-                current[j] = previous[j - 1] && CertLower(c) == CertLower(h);
-            }
+    if (hostLength == 0 || nameLength == 0) return 1;
+    const auto equalNoCase = [](const char* a, const char* b) {
+        for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+            if (CertLower(*a) != CertLower(*b)) return false;
         }
-        std::memcpy(previous, current, hostLength + 1);
+        return *a == *b;
+    };
+    if (std::strchr(name, '*') == nullptr) return equalNoCase(host, name) ? 0 : 1;
+    // The wildcard: the whole left-most label, and at least two labels after it.
+    const char* rest = name + 2;
+    if (name[0] != '*' || name[1] != '.' || std::strchr(rest, '*') != nullptr || std::strchr(rest, '.') == nullptr ||
+        rest[0] == '.') {
+        return 1;
     }
-    return previous[hostLength] ? 0 : 1;
+    // An address is no name of a domain that a wildcard could cover.
+    if (std::strspn(host, "0123456789.") == hostLength) return 1;
+    const char* hostRest = std::strchr(host, '.');
+    if (hostRest == nullptr || hostRest == host) return 1;
+    return equalNoCase(hostRest + 1, rest) ? 0 : 1;
 }
 
 int32_t MatchCertificateHost(const char* host, const Certificate& certificate) {
     if (host == nullptr) return -1;
-    if (MatchHostName(host, certificate.mSubject.mCommonName) == 0) return 0;
-    if (certificate.mAltNames == nullptr || certificate.mAltNamesLength <= 0) return 1;
+    // The common name counts only for a certificate without DNS names.
+    const auto commonName = [&] {
+        return !certificate.mCommonNameCut && MatchHostName(host, certificate.mSubject.mCommonName) == 0 ? 0 : 1;
+    };
+    if (certificate.mAltNames == nullptr || certificate.mAltNamesLength <= 0) return commonName();
     constexpr uint8_t kDnsNameTag = 0x82;  // context tag 2, primitive
     constexpr int32_t kMaxDnsName = 255;
     const uint8_t* end = certificate.mAltNames + certificate.mAltNamesLength;
     Der::Element names;
     if (!Der::Read(certificate.mAltNames, end, &names) || names.mTag != Der::kSequence) return 1;
     Der::Element name;
+    bool anyDnsName = false;
     for (const uint8_t* at = names.mData; at < names.mEnd && Der::Read(at, names.mEnd, &name); at = name.mEnd) {
         if (name.mTag != kDnsNameTag) continue;
+        anyDnsName = true;
         const uint8_t* text = name.mData;
         int32_t length = name.mLength;
         while (length > 0 && *text >= 1 && *text <= 32) {
@@ -113,7 +119,19 @@ int32_t MatchCertificateHost(const char* host, const Certificate& certificate) {
         dnsName[length] = '\0';
         if (MatchHostName(host, dnsName) == 0) return 0;
     }
-    return 1;
+    return anyDnsName ? 1 : commonName();
+}
+
+bool ServerUsageAllowed(const Certificate& leaf, bool ephemeralKeyExchange) {
+    if (leaf.mHasKeyUsage) {
+        const uint16_t needed = ephemeralKeyExchange ? kKeyUsageDigitalSignature : kKeyUsageKeyEncipherment;
+        if ((leaf.mKeyUsage & needed) == 0) return false;
+    }
+    return !leaf.mHasExtendedKeyUsage || leaf.mServerAuthentication;
+}
+
+bool IssuerUsageAllowed(const Certificate& issuer) {
+    return !issuer.mHasKeyUsage || (issuer.mKeyUsage & kKeyUsageCertificateSign) != 0;
 }
 
 int32_t CheckValidity(const Certificate& certificate, int64_t now) {
@@ -122,10 +140,25 @@ int32_t CheckValidity(const Certificate& certificate, int64_t now) {
     return 0;
 }
 
-void SetWeakCertificates(bool allow) { gWeakCertificates.store(allow, std::memory_order_relaxed); }
+void SetWeakCertificates(bool allow) {
+    gWeakCertificates.store(allow, std::memory_order_relaxed);
+    ChangeTrust();
+}
+
+void SetSha1Certificates(bool allow) {
+    gSha1Certificates.store(allow, std::memory_order_relaxed);
+    ChangeTrust();
+}
+
+uint32_t TrustGeneration() { return gTrustGeneration.load(std::memory_order_acquire); }
+
+void ChangeTrust() { gTrustGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 bool SignatureKindAllowed(int32_t kind) {
-    if (kind == kOidMd2WithRsa || kind == kOidMd5WithRsa) return gWeakCertificates.load(std::memory_order_relaxed);
+    const bool weak = gWeakCertificates.load(std::memory_order_relaxed);
+    if (kind == kOidMd2WithRsa || kind == kOidMd5WithRsa) return weak;
+    // Collisions of SHA-1 have been made: a signature over it no longer binds a name to a key.
+    if (kind == kOidSha1WithRsa) return weak || gSha1Certificates.load(std::memory_order_relaxed);
     return true;
 }
 
@@ -148,14 +181,23 @@ int32_t VerifySignature(VerifyState* state, const Certificate& certificate, cons
     if (!SignatureKindAllowed(certificate.mSignatureKind) || !KeyStrengthAllowed(modulus, modulusLength)) return -3;
     const int32_t hashId = HashOfSignatureKind(certificate.mSignatureKind);
     if (hashId == 0 || certificate.mHashLength != CryptHash::Size(hashId)) return -2;
-    if (Rsa::LoadBlock(&rsa, certificate.mSignature, certificate.mSignatureLength) != 0) return -2;
+    return VerifyDigestSignature(state, hashId, certificate.mHash, certificate.mSignature, certificate.mSignatureLength,
+                                 modulus, modulusLength, exponent, exponentLength);
+}
+
+int32_t VerifyDigestSignature(VerifyState* state, int32_t hashId, const uint8_t* digest, const uint8_t* signature,
+                              int32_t signatureLength, const uint8_t* modulus, int32_t modulusLength, const uint8_t* exponent,
+                              int32_t exponentLength) {
+    Rsa::State rsa;
+    if (Rsa::Init(&rsa, modulus, modulusLength, exponent, exponentLength) != 0) return -1;
+    if (Rsa::LoadBlock(&rsa, signature, signatureLength) != 0) return -2;
     Rsa::Exponentiate(&rsa, 0);
     if (state != nullptr) state->mRsaTimeMs += rsa.mElapsedMs;
     const int32_t blockSize = rsa.mModulusLength;
     uint8_t expected[Rsa::kMaxModulusSize];
     bool verified = false;
     for (const bool noNull : {false, true}) {
-        if (CertExpectedBlock(hashId, certificate.mHash, noNull, expected, blockSize) &&
+        if (CertExpectedBlock(hashId, digest, noNull, expected, blockSize) &&
             CryptMem::Equal(expected, rsa.mBlock, blockSize)) {
             verified = true;
         }

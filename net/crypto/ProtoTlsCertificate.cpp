@@ -28,6 +28,8 @@ constexpr OidRow kOidRows[] = {
     {kOidCommonName, 3, {0x55, 0x04, 0x03}},
     {kOidSubjectAltName, 3, {0x55, 0x1D, 0x11}},
     {kOidBasicConstraints, 3, {0x55, 0x1D, 0x13}},
+    {kOidKeyUsage, 3, {0x55, 0x1D, 0x0F}},
+    {kOidExtendedKeyUsage, 3, {0x55, 0x1D, 0x25}},
     {kOidMd5, 8, {0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x02, 0x05}},
     {kOidSha1, 5, {0x2B, 0x0E, 0x03, 0x02, 0x1A}},
     {kOidSha256, 9, {0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x02, 0x01}},
@@ -72,8 +74,9 @@ bool CertReadTime(const Der::Element& element, char text[32], int64_t* seconds) 
     return NetText::ReadTime(text, form, seconds);
 }
 
-// Stores one attribute value; false when it holds a zero byte.
-bool CertKeepValue(CertName* name, int32_t kind, const uint8_t* value, int32_t length) {
+// Stores one attribute value; false when it holds a zero byte. A common name longer than its
+// field is kept cut and says so in cut (when given).
+bool CertKeepValue(CertName* name, int32_t kind, const uint8_t* value, int32_t length, bool* cut) {
     if (std::memchr(value, 0, static_cast<size_t>(length)) != nullptr) return false;
     char* field = nullptr;
     int32_t capacity = 0;
@@ -102,9 +105,44 @@ bool CertKeepValue(CertName* name, int32_t kind, const uint8_t* value, int32_t l
     }
     default: return true;  // values of other kinds are not kept
     }
+    if (kind == kOidCommonName && cut != nullptr) *cut = length > capacity - 1;
     const int32_t take = length < capacity - 1 ? length : capacity - 1;
     std::memcpy(field, value, static_cast<size_t>(take));
     field[take] = '\0';
+    return true;
+}
+
+// The key usage's BIT STRING inside the extension's OCTET STRING: the first two bytes of bits.
+bool CertReadKeyUsage(Certificate* certificate, const Der::Element& value) {
+    Der::Element bits;
+    if (!Der::Read(value.mData, value.mEnd, &bits) || bits.mTag != Der::kBitString || bits.mLength < 1) return false;
+    uint16_t usage = 0;
+    if (bits.mLength >= 2) usage = bits.mData[1];
+    if (bits.mLength >= 3) usage = static_cast<uint16_t>(usage | (bits.mData[2] << 8));
+    certificate->mHasKeyUsage = true;
+    certificate->mKeyUsage = usage;
+    return true;
+}
+
+// The extended key usage's SEQUENCE of purposes: whether server authentication (or any
+// purpose) is among them. Identifiers compare whole: a purpose that merely begins like one is
+// another purpose.
+bool CertReadExtendedKeyUsage(Certificate* certificate, const Der::Element& value) {
+    static constexpr uint8_t kServerAuthentication[] = {0x2B, 0x06, 0x01, 0x05, 0x05, 0x07, 0x03, 0x01};
+    static constexpr uint8_t kAnyPurpose[] = {0x55, 0x1D, 0x25, 0x00};
+    Der::Element purposes;
+    if (!Der::Read(value.mData, value.mEnd, &purposes) || purposes.mTag != Der::kSequence) return false;
+    certificate->mHasExtendedKeyUsage = true;
+    Der::Element purpose;
+    for (const uint8_t* at = purposes.mData; at < purposes.mEnd; at = purpose.mEnd) {
+        if (!Der::Read(at, purposes.mEnd, &purpose) || purpose.mTag != Der::kObjectIdentifier) return false;
+        const auto same = [&](const uint8_t* oid, int32_t length) {
+            return purpose.mLength == length && std::memcmp(purpose.mData, oid, static_cast<size_t>(length)) == 0;
+        };
+        if (same(kServerAuthentication, sizeof(kServerAuthentication)) || same(kAnyPurpose, sizeof(kAnyPurpose))) {
+            certificate->mServerAuthentication = true;
+        }
+    }
     return true;
 }
 
@@ -132,6 +170,10 @@ int32_t CertReadExtensions(Certificate* certificate, const Der::Element& wrapper
             if (lastKind == kOidSubjectAltName) {
                 certificate->mAltNames = element.mData;
                 certificate->mAltNamesLength = element.mLength;
+            } else if (lastKind == kOidKeyUsage) {
+                if (!CertReadKeyUsage(certificate, element)) return -17;
+            } else if (lastKind == kOidExtendedKeyUsage) {
+                if (!CertReadExtendedKeyUsage(certificate, element)) return -17;
             } else if (lastKind == kOidBasicConstraints) {
                 const uint8_t* inner = element.mData;
                 Der::Element value;
@@ -232,7 +274,9 @@ int32_t EncodeDigestInfo(int32_t hashId, const uint8_t* digest, uint8_t* out, in
     return total;
 }
 
-const uint8_t* ParseName(const uint8_t* der, int32_t length, CertName* name) {
+namespace {
+
+const uint8_t* CertParseName(const uint8_t* der, int32_t length, CertName* name, bool* cut) {
     std::memset(name, 0, sizeof(*name));
     if (der == nullptr || length <= 0) return nullptr;
     Der::Element outer;
@@ -253,7 +297,7 @@ const uint8_t* ParseName(const uint8_t* der, int32_t length, CertName* name) {
         case Der::kUtf8String:
         case Der::kPrintableString:
         case Der::kTeletexString:
-            if (!CertKeepValue(name, kind, element.mData, element.mLength)) return nullptr;
+            if (!CertKeepValue(name, kind, element.mData, element.mLength, cut)) return nullptr;
             kind = kOidNone;
             break;
         default:
@@ -263,6 +307,10 @@ const uint8_t* ParseName(const uint8_t* der, int32_t length, CertName* name) {
     }
     return outer.mEnd;
 }
+
+} // namespace
+
+const uint8_t* ParseName(const uint8_t* der, int32_t length, CertName* name) { return CertParseName(der, length, name, nullptr); }
 
 int32_t ParseCertificate(Certificate* certificate, const uint8_t* der, int32_t length) {
     std::memset(certificate, 0, sizeof(*certificate));
@@ -310,7 +358,10 @@ int32_t ParseCertificate(Certificate* certificate, const uint8_t* der, int32_t l
 
     Der::Element subject;
     if (!Der::Read(validity.mEnd, tbs.mEnd, &subject) || subject.mTag != Der::kSequence) return -12;
-    if (ParseName(subject.mStart, static_cast<int32_t>(subject.mEnd - subject.mStart), &certificate->mSubject) == nullptr) return -12;
+    if (CertParseName(subject.mStart, static_cast<int32_t>(subject.mEnd - subject.mStart), &certificate->mSubject,
+                      &certificate->mCommonNameCut) == nullptr) {
+        return -12;
+    }
 
     Der::Element keyInfo;
     if (!Der::Read(subject.mEnd, tbs.mEnd, &keyInfo) || keyInfo.mTag != Der::kSequence) return -13;

@@ -27,6 +27,17 @@ enum OidKind : int32_t {
     kOidSha256WithRsa = 16,
     kOidSha384WithRsa = 17,
     kOidSha512WithRsa = 18,
+    kOidKeyUsage = 19,
+    kOidExtendedKeyUsage = 20,
+};
+
+// The key usage bits a TLS server's certificates are checked for (RFC 5280's BIT STRING, its
+// first byte).
+enum KeyUsageBit : uint16_t {
+    kKeyUsageDigitalSignature = 0x80,
+    kKeyUsageKeyEncipherment = 0x20,
+    kKeyUsageKeyAgreement = 0x08,
+    kKeyUsageCertificateSign = 0x04,
 };
 
 // A distinguished name as zero-terminated texts (the issuer, the subject, and the identity of a
@@ -76,6 +87,15 @@ struct Certificate {
     int32_t mExponentLength;
     bool mIsCA;
     int32_t mPathLengthPlusOne;  // the basic constraints' path length plus one; 0 when absent
+    // The key usage extension's bits (KeyUsageBit), when it is there.
+    bool mHasKeyUsage;
+    uint16_t mKeyUsage;
+    // The extended key usage extension, when it is there: whether it names server
+    // authentication (or any purpose).
+    bool mHasExtendedKeyUsage;
+    bool mServerAuthentication;
+    // The subject's common name was longer than its field and is kept cut: it names no host.
+    bool mCommonNameCut;
     uint8_t mHash[kMaxHashSize]; // the TBSCertificate hashed with the signature's hash
     int32_t mHashLength;
 };

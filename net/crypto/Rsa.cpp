@@ -4,6 +4,8 @@
 #include "net/crypto/SecureRandom.h"
 #include "runtime/Clock.h"
 
+#include <openssl/bn.h>
+
 #include <cstring>
 
 namespace Zazi::Net::Rsa {
@@ -124,6 +126,30 @@ void RsaFinish(State* state) {
 
 uint64_t RsaNowUs() { return Zazi::StdC::TicksToNanoseconds(Zazi::StdC::GetTimerTicks()) / 1000; }
 
+// The whole operation at once on libcrypto's constant-time Montgomery exponentiation, which
+// uses the processor's wide multiplications. False when libcrypto fails.
+bool RsaWhole(State* state) {
+    const int32_t length = state->mModulusLength;
+    BN_CTX* context = BN_CTX_new();
+    BIGNUM* modulus = BN_bin2bn(state->mModulus, length, nullptr);
+    BIGNUM* exponent = BN_bin2bn(state->mExponent, state->mExponentLength, nullptr);
+    BIGNUM* base = BN_bin2bn(state->mBlock, length, nullptr);
+    BIGNUM* result = BN_new();
+    bool done = false;
+    if (context != nullptr && modulus != nullptr && exponent != nullptr && base != nullptr && result != nullptr) {
+        // The exponent may be a private one: its bits must not steer the work's timing.
+        BN_set_flags(exponent, BN_FLG_CONSTTIME);
+        done = BN_mod_exp_mont_consttime(result, base, exponent, modulus, context, nullptr) == 1 &&
+               BN_bn2binpad(result, state->mBlock, length) == length;
+    }
+    BN_clear_free(result);
+    BN_clear_free(base);
+    BN_clear_free(exponent);
+    BN_free(modulus);
+    BN_CTX_free(context);
+    return done;
+}
+
 } // namespace
 
 int32_t Init(State* state, const uint8_t* modulus, int32_t modulusLength, const uint8_t* exponent,
@@ -151,7 +177,6 @@ int32_t Init(State* state, const uint8_t* modulus, int32_t modulusLength, const 
     uint32_t inverse = 1;
     for (int i = 0; i < 5; ++i) inverse *= 2 - state->mModulusWords[0] * inverse;
     state->mModulusInverse = 0u - inverse;
-    RsaMontgomerySquare(state);
     RsaRestart(state);
     return 0;
 }
@@ -210,7 +235,20 @@ int32_t Exponentiate(State* state, int32_t steps) {
     if (state->mFinished) return 0;
     const uint64_t start = RsaNowUs();
     ++state->mCalls;
+    if (steps <= 0 && !state->mStarted) {
+        const bool whole = RsaWhole(state);
+        state->mFinished = true;
+        if (!whole) CryptMem::Wipe(state->mBlock, sizeof(state->mBlock));
+        state->mElapsedUs += static_cast<int64_t>(RsaNowUs() - start);
+        state->mElapsedMs = static_cast<int32_t>((state->mElapsedUs + 500) / 1000);
+        return 0;
+    }
     if (!state->mStarted) {
+        // R^2 mod n, made once per key, only when the work goes in slices.
+        if (!state->mHaveSquare) {
+            RsaMontgomerySquare(state);
+            state->mHaveSquare = true;
+        }
         uint32_t x[kMaxWords];
         RsaBytesToWords(state->mBlock, state->mModulusLength, x, state->mWords);
         RsaMontgomery(state, x, state->mMontgomerySquare, state->mBase);

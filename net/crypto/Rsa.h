@@ -1,7 +1,8 @@
 #pragma once
 // RSA with PKCS #1 v1.5 block formatting, and a modular exponentiation that runs in slices of
 // exponent bits so that a TLS connection can spread a private-key operation over many updates
-// and report the time it took.
+// and report the time it took. Asked for the whole operation at once, it runs on libcrypto's
+// constant-time exponentiation instead.
 #include <cstdint>
 
 namespace Zazi::Net::Rsa {
@@ -25,7 +26,8 @@ struct State {
     int32_t mWords;                      // 0 until Init succeeds
     uint32_t mModulusWords[kMaxWords];
     uint32_t mModulusInverse;            // -1/n mod 2^32
-    uint32_t mMontgomerySquare[kMaxWords]; // R^2 mod n
+    uint32_t mMontgomerySquare[kMaxWords]; // R^2 mod n, once the work goes in slices
+    bool mHaveSquare;
     uint32_t mBase[kMaxWords];
     uint32_t mAccumulator[kMaxWords];
 
@@ -55,8 +57,9 @@ int32_t PadType1(State* state, const uint8_t* data, int32_t length);
 // Returns 0 or -1.
 int32_t LoadBlock(State* state, const uint8_t* data, int32_t length);
 
-// Performs up to steps exponent bits (0: all). Returns 1 while unfinished, 0 when mBlock holds
-// the result, -1 when Init did not succeed.
+// Performs up to steps exponent bits (0: all, at once on libcrypto). Returns 1 while
+// unfinished, 0 when mBlock holds the result (zeros should libcrypto fail), -1 when Init did
+// not succeed.
 int32_t Exponentiate(State* state, int32_t steps);
 
 } // namespace Zazi::Net::Rsa

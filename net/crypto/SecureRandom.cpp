@@ -2,6 +2,7 @@
 
 #include "net/crypto/CryptMem.h"
 
+#include <openssl/rand.h>
 #include <sys/random.h>
 
 #include <atomic>
@@ -20,7 +21,12 @@ int32_t Get(void* buffer, int32_t length) {
     if (length <= 0) return length == 0 ? 0 : -1;
     if (buffer == nullptr) return -1;
     SystemSource source = gSecureRandomSource.load(std::memory_order_acquire);
-    if (source == nullptr) source = &getrandom;
+    if (source == nullptr) {
+        // libcrypto's generator, seeded from the system's and reseeded as it sees fit.
+        if (RAND_bytes(static_cast<unsigned char*>(buffer), length) == 1) return 0;
+        CryptMem::Wipe(buffer, static_cast<size_t>(length));
+        return -1;
+    }
     auto* bytes = static_cast<uint8_t*>(buffer);
     size_t filled = 0;
     const auto wanted = static_cast<size_t>(length);

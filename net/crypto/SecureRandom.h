@@ -1,7 +1,7 @@
 #pragma once
-// Secure random bytes from the system's generator. There is no fallback: keys, nonces and
-// padding made from a weaker source would look fine and be guessable, so a failure of the
-// system's generator fails the caller.
+// Secure random bytes from libcrypto's generator (seeded from the system's). There is no
+// fallback: keys, nonces and padding made from a weaker source would look fine and be
+// guessable, so a failure of the generator fails the caller.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -12,8 +12,8 @@ namespace Zazi::Net::SecureRandom {
 // Fills length bytes. Returns 0, or -1 (the buffer zeroed) when the system's generator fails.
 int32_t Get(void* buffer, int32_t length);
 
-// The system's generator, with the signature of getrandom(2). Tests replace it to see the
-// failure path; null restores the system's own.
+// A source with the signature of getrandom(2) that takes the place of libcrypto's generator.
+// Tests set one to see the failure path; null restores libcrypto's.
 using SystemSource = ssize_t (*)(void* buffer, size_t length, unsigned int flags);
 void SetSystemSource(SystemSource source);
 

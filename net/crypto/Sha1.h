@@ -1,5 +1,5 @@
 #pragma once
-// SHA-1 (FIPS 180-4).
+// SHA-1 (FIPS 180-4), on libcrypto's block function. The context is plain data.
 #include <cstdint>
 
 namespace Zazi::Net::Sha1 {
@@ -7,9 +7,7 @@ namespace Zazi::Net::Sha1 {
 constexpr int32_t kDigestSize = 20;
 
 struct Context {
-    uint32_t mState[5];
-    uint64_t mCount;  // bytes hashed so far
-    uint8_t mBuffer[64];
+    alignas(8) uint8_t mState[96];  // libcrypto's state
 };
 
 void Init(Context* context);

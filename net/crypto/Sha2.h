@@ -1,16 +1,14 @@
 #pragma once
-// SHA-224, SHA-256, SHA-384 and SHA-512 (FIPS 180-4) behind one context, chosen by digest size.
+// SHA-224, SHA-256, SHA-384 and SHA-512 (FIPS 180-4) behind one context, chosen by digest size,
+// on libcrypto's block functions (the processor's SHA instructions where it has them). The
+// context is plain data: it may be copied to finish a running hash and still go on.
 #include <cstdint>
 
 namespace Zazi::Net::Sha2 {
 
 struct Context {
-    uint64_t mCount;       // bytes hashed so far
     int32_t mDigestSize;   // 28, 32, 48 or 64; 0 when Init was given another size
-    int32_t mBlockSize;    // 64 for the 32-bit variants, 128 for the 64-bit ones
-    int32_t mBuffered;
-    uint64_t mState[8];    // the 32-bit variants use the low halves
-    uint8_t mBuffer[128];
+    alignas(8) uint8_t mState[224];  // libcrypto's state of the variant
 };
 
 // Any size other than 28, 32, 48 or 64 leaves the context unusable: Update and Final then do

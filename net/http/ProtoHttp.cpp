@@ -18,6 +18,7 @@ constexpr int32_t kMinimumBuffer = 4096;
 constexpr int32_t kHostSize = 256;
 constexpr int32_t kCopySize = 1024;
 constexpr int32_t kStatusLineMax = 64;
+constexpr int32_t kDefaultRequestTimeoutMs = 300000;
 constexpr const char* kMethodNames[] = {"HEAD", "GET", "POST", "PUT"};
 
 } // namespace
@@ -59,6 +60,11 @@ struct Client {
     int32_t mRedirectLimit = 3;
     int32_t mTimeout = 30000;
     uint32_t mDeadline = 0;
+    // The whole request (its redirects and interim answers included) ends by this time however
+    // the peer spaces its bytes: the idle time restarts on every byte, so a peer dripping one
+    // byte at a time would otherwise hold the request for ever.
+    int32_t mRequestTimeout = kDefaultRequestTimeoutMs;
+    uint32_t mRequestDeadline = 0;
     int32_t mKeepAlive = 0;
     int32_t mKeepAliveReset = 0;
     char* mExtraHeader = nullptr;
@@ -110,6 +116,10 @@ void Fail(Client* client) {
 
 void Touch(Client* client) { client->mDeadline = NetCore::TickMs() + static_cast<uint32_t>(client->mTimeout); }
 
+void StartRequestClock(Client* client) {
+    client->mRequestDeadline = NetCore::TickMs() + static_cast<uint32_t>(client->mRequestTimeout);
+}
+
 void CopyText(void* buffer, int32_t size, const char* text) {
     if (buffer != nullptr && size > 0) NetText::CopyRangeZ(static_cast<char*>(buffer), size, text, size - 1);
 }
@@ -127,7 +137,9 @@ const char* FindHeader(const char* header, const char* name) {
     return found;
 }
 
-// Reads a decimal 64-bit length; false for none, a sign or an overflow.
+// Reads a decimal 64-bit length that fills the whole value (blanks after it aside); false for
+// none, a sign, an overflow or anything behind the digits ("5x", "5, 10"): a length read from
+// part of a value would frame the body differently from the server on a kept-alive connection.
 bool ReadLength(const char* text, int64_t* length) {
     int64_t value = 0;
     int32_t digits = 0;
@@ -135,9 +147,30 @@ bool ReadLength(const char* text, int64_t* length) {
         if (value > (INT64_MAX - 9) / 10) return false;
         value = value * 10 + (*text - '0');
     }
-    if (digits == 0) return false;
+    while (IsBlank(*text)) ++text;
+    if (digits == 0 || *text != '\0') return false;
     *length = value;
     return true;
+}
+
+// The Content-Length of the header: 1 with the length, 0 when there is none, -1 when a value
+// is malformed or two values differ.
+int32_t ReadContentLength(const char* header, int64_t* length) {
+    char value[64];
+    const char* end = nullptr;
+    if (GetHeaderValue(nullptr, header, "content-length", value, sizeof(value), &end) != 0) {
+        return FindHeader(header, "content-length") != nullptr ? -1 : 0;
+    }
+    if (!ReadLength(value, length)) return -1;
+    // Every further line of the name must say the same.
+    while (end != nullptr && FindHeader(end, "content-length") != nullptr) {
+        int64_t again = 0;
+        if (GetHeaderValue(nullptr, end, "content-length", value, sizeof(value), &end) != 0 || !ReadLength(value, &again) ||
+            again != *length) {
+            return -1;
+        }
+    }
+    return 1;
 }
 
 void MoveUnreadToStart(Client* client) {
@@ -183,7 +216,10 @@ void Redirect(Client* client) {
     if (client->mCloseAfter) Disconnect(client);
     client->mPipeQueued = 0;
     client->mPipeLost = false;
-    client->mForeignHost = client->mForeignHost || Zazi::StdC::Stricmp(host, client->mHost) != 0;
+    // The caller's lines stay within the origin they were meant for (scheme, host and port),
+    // and off the rest of the chain once it has left it, even when it comes back.
+    client->mForeignHost = client->mForeignHost || Zazi::StdC::Stricmp(host, client->mHost) != 0 || port != client->mPort ||
+                           secure != client->mSecure;
     client->mFill = 0;
     client->mReadPosition = 0;
     if (FormatRequest(client, location, nullptr, 0, kind) < 0) {
@@ -201,15 +237,21 @@ void ParseHeader(Client* client) {
     }
     client->mHttp10 = std::strncmp(header, "HTTP/1.0", 8) == 0;
     client->mCode = ParseStatusCode(header);
+    // A status line without a three-digit code is no answer the client can act on.
+    if (client->mCheckHttp && client->mCode < 0) {
+        client->mState = kStateFailed;
+        return;
+    }
     char value[64];
     client->mBodyLength = -1;
-    if (GetHeaderValue(nullptr, header, "content-length", value, sizeof(value), nullptr) == 0) {
-        int64_t length = 0;
-        // A length the client cannot read is refused rather than guessed.
-        if (!ReadLength(value, &length)) {
-            client->mState = kStateFailed;
-            return;
-        }
+    int64_t length = 0;
+    const int32_t lengthFound = ReadContentLength(header, &length);
+    // A length the client cannot read is refused rather than guessed.
+    if (lengthFound < 0) {
+        client->mState = kStateFailed;
+        return;
+    }
+    if (lengthFound > 0) {
         client->mBodyLength = length;
         client->mChunked = false;
     }
@@ -292,17 +334,19 @@ void ReceiveStatusLine(Client* client) {
     }
 }
 
-void ReceiveHeader(Client* client) {
+// Reads what has come (when read is set) and parses the header once it is whole. True when a
+// header was parsed.
+bool ReceiveHeader(Client* client, bool read) {
     const int32_t space = client->mBufferSize - 1 - client->mFill;
     int32_t result = 0;
-    if (space > 0) {
+    if (space > 0 && read) {
         result = ProtoTls::Recv(client->mSsl, client->mBuffer + client->mFill, space);
         if (result > 0) {
             client->mFill += result;
             Touch(client);
         } else if (result < 0 && !(result == -1 && client->mFill > 4)) {
             Fail(client);
-            return;
+            return false;
         }
     }
     client->mBuffer[client->mFill] = '\0';
@@ -310,7 +354,7 @@ void ReceiveHeader(Client* client) {
     // A header holds no zero byte: one before the end of what arrived is a malformed answer.
     if (end == nullptr && std::strlen(client->mBuffer) < static_cast<size_t>(client->mFill)) {
         client->mState = kStateFailed;
-        return;
+        return false;
     }
     if (end == nullptr) {
         if (result < 0) {
@@ -319,13 +363,14 @@ void ReceiveHeader(Client* client) {
             client->mOverflow = client->mBufferSize + 1;
             client->mState = kStateFailed;
         }
-        return;
+        return false;
     }
     const int32_t at = static_cast<int32_t>(end - client->mBuffer);
     client->mHeaderLength = at + 4;
     // The header text ends after its last line break (the cut falls inside the empty line).
     client->mBuffer[at + 2] = '\0';
     ParseHeader(client);
+    return true;
 }
 
 int32_t SendRequest(Client* client) {
@@ -525,14 +570,18 @@ bool ReadChunkSize(Client* client, int64_t* chunkSize) {
         if (*at >= '0' && *at <= '9') digit = *at - '0';
         else if (*at >= 'a' && *at <= 'f') digit = *at - 'a' + 10;
         else if (*at >= 'A' && *at <= 'F') digit = *at - 'A' + 10;
-        if (digit < 0) break;  // a chunk extension follows
+        if (digit < 0) break;
         if (size > (INT64_MAX >> 4)) {
             client->mState = kStateFailed;
             return false;
         }
         size = size * 16 + digit;
     }
-    if (digits == 0) {
+    // After the digits only blanks and a chunk extension (";name=value") may follow: any other
+    // byte means the two sides disagree about where the chunk ends.
+    const char* rest = begin + digits;
+    while (rest < end && IsBlank(*rest)) ++rest;
+    if (digits == 0 || (rest < end && *rest != ';')) {
         client->mState = kStateFailed;
         return false;
     }
@@ -589,6 +638,7 @@ int32_t Get(Client* client, const char* url, bool headOnly) {
     } else if (client->mFill == 0) {
         return 0;
     }
+    StartRequestClock(client);
     SendRequest(client);
     return 0;
 }
@@ -600,6 +650,7 @@ int32_t Post(Client* client, const char* url, const char* body, uint32_t lengthL
     client->mPipeQueued = 0;
     const int32_t result = FormatRequest(client, url, body, length, put ? kPut : kPost);
     if (result < 0) return result;
+    StartRequestClock(client);
     SendRequest(client);
     return result;
 }
@@ -607,8 +658,9 @@ int32_t Post(Client* client, const char* url, const char* body, uint32_t lengthL
 void Update(Client* client) {
     ProtoTls::Update(client->mSsl);
     NetLockScope scope(client->mLock);
+    const uint32_t now = NetCore::TickMs();
     if (client->mState >= kStateConnecting && client->mState <= kStateBody &&
-        TickDiff(NetCore::TickMs(), client->mDeadline) >= 0) {
+        (TickDiff(now, client->mDeadline) >= 0 || TickDiff(now, client->mRequestDeadline) >= 0)) {
         client->mState = kStateFailed;
         client->mTimedOut = true;
     }
@@ -644,7 +696,10 @@ void Update(Client* client) {
     }
     if (client->mState == kStateStatusLine) ReceiveStatusLine(client);
     if (client->mState == kStateHeader) {
-        ReceiveHeader(client);
+        // Every interim answer that has arrived is dealt with now, not one per update: each
+        // pass after the first parses only what is in the buffer, so the loop ends.
+        for (bool read = true; ReceiveHeader(client, read) && client->mState == kStateHeader; read = false) {
+        }
         if (client->mState == kStateStatusLine) ReceiveStatusLine(client);
     }
     if (client->mState == kStateBody) {
@@ -668,6 +723,7 @@ void Update(Client* client) {
                 --client->mPipeQueued;
                 client->mPipeNext = false;
                 Touch(client);
+                StartRequestClock(client);
             }
         } else if (client->mCloseAfter) {
             Disconnect(client);
@@ -930,6 +986,7 @@ int32_t Control(Client* client, uint32_t selector, int32_t value, int32_t value2
         client->mVerbosity = value;
         return ProtoTls::Control(client->mSsl, selector, value, value2, data);
     case FourCc("time"): client->mTimeout = value; return 0;
+    case FourCc("tmax"): client->mRequestTimeout = value > 0 ? value : kDefaultRequestTimeoutMs; return 0;
     default: return ProtoTls::Control(client->mSsl, selector, value, value2, data);
     }
 }
@@ -995,7 +1052,10 @@ int32_t ParseStatusCode(const char* header) {
     int32_t code = 0;
     int32_t digits = 0;
     for (; *at >= '0' && *at <= '9' && digits < 4; ++at, ++digits) code = code * 10 + (*at - '0');
-    return digits > 0 ? code : -1;
+    // Exactly three digits: "20000" is not 2000 nor 200.
+    if (digits != 3) return -1;
+    if (*at != '\0' && !IsBlank(*at) && *at != '\r' && *at != '\n') return -1;
+    return code;
 }
 
 const char* ParseUrl(const char* url, char* scheme, int32_t schemeSize, char* host, int32_t hostSize, int32_t* port,

@@ -5,9 +5,14 @@
 // the caller starts a request and polls Update and Recv.
 //
 // Safe by default where the wire would allow less: a redirect never goes from https to http,
-// and a redirect to another host carries neither the extra header lines nor the custom-header
-// callback's additions (they hold the caller's identity). Every length, chunk size and header
-// value from the peer is bounded by the buffer.
+// and a redirect to another origin (scheme, host or port) carries neither the extra header
+// lines nor the custom-header callback's additions (they hold the caller's identity), nor does
+// any later request of that chain. Every length, chunk size and header
+// value from the peer is bounded by the buffer, and a response is framed strictly (one
+// Content-Length of digits only, chunk sizes without junk, a three-digit status code) so that
+// the client and a keep-alive peer never disagree about where an answer ends. Besides the idle
+// time-out ('time', restarted by every byte) a whole request, its redirects and interim
+// answers included, ends by its own deadline ('tmax', five minutes unless set).
 #include <cstdint>
 
 namespace Zazi::Net::ProtoHttp {

@@ -214,8 +214,14 @@ int32_t Connect(Connection* connection, bool secure, const char* text, uint32_t 
     }
     // A dotted address is used as it is; a name that merely begins like one is a name.
     uint8_t bytes[4];
-    const bool dotted = NetAddr::ParseDotted(connection->mHost, bytes) == 0 &&
-                        std::strspn(connection->mHost, "0123456789.") == static_cast<size_t>(hostLength);
+    const bool digitsAndDots = hostLength > 0 && std::strspn(connection->mHost, "0123456789.") == static_cast<size_t>(hostLength);
+    const bool dotted = digitsAndDots && NetAddr::ParseDotted(connection->mHost, bytes) == 0;
+    if (digitsAndDots && !dotted) {
+        // Digits and dots that are no address ("127.0.0.257") are no host name either: nothing
+        // to look up.
+        connection->mState = kFailLookup;
+        return 0;
+    }
     const uint32_t target = dotted ? NetAddr::ParseDotted(connection->mHost) : address;
     NetAddr::SetIPv4(reinterpret_cast<sockaddr*>(&connection->mPeer), target, static_cast<uint16_t>(port));
     if (target != 0) {

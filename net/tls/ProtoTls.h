@@ -1,11 +1,13 @@
 #pragma once
 // The network library's stream connection: a TCP connection that is plain or secured with the
-// library's own TLS client (RSA key exchange). Nothing blocks: the caller starts an operation
-// and drives it with Update, and every slow step (host lookup, TCP connect, RSA arithmetic) is
-// spread over many calls.
+// library's own TLS client (ECDHE or RSA key exchange). Nothing blocks: the caller starts an
+// operation and drives it with Update, and every slow step (host lookup, TCP connect) is spread
+// over many calls; the RSA and curve arithmetic runs on libcrypto, in constant time and within
+// one call (a few milliseconds for a 2048-bit private key).
 //
-// The defaults are the safe ones: TLS 1.2 only, the AES-GCM suites offered first, then AES-CBC;
-// never RC4, MD5 signatures or SSL 3.0. The older versions and suites exist only behind the
+// The defaults are the safe ones: TLS 1.2 only, forward-secret ECDHE key exchange (X25519 and
+// P-256) with AES-GCM offered first, then RSA key exchange with AES-GCM and AES-CBC; never RC4,
+// MD5 or SHA-1 certificate signatures or SSL 3.0. The older versions and suites exist only behind the
 // explicit settings 'vmin' and 'ciph', which nothing in the product sets.
 #include <cstdint>
 
@@ -51,6 +53,9 @@ enum State : int32_t {
     kFailHandshake = 4109,       // any other handshake failure, or an alert received in it
     kFailEstablished = 4110,     // any failure once established
     kFailCAFetch = 4111,
+    kFailWeakKey = 4112,         // a certificate's RSA key is under 2048 bits
+    kFailWeakSignature = 4113,   // a certificate is signed over MD2, MD5 or SHA-1
+    kFailKeyUsage = 4114,        // a certificate's key usage does not allow it to serve or to issue
 };
 
 // Protocol versions.
@@ -60,7 +65,7 @@ constexpr uint16_t kTls11 = 0x0302;
 constexpr uint16_t kTls12 = 0x0303;
 
 // The cipher suites' bits in the cipher mask ('ciph').
-enum CipherBit : uint8_t {
+enum CipherBit : uint16_t {
     kCipherRc4Sha = 0x01,
     kCipherRc4Md5 = 0x02,
     kCipherAes128Sha = 0x04,
@@ -69,9 +74,11 @@ enum CipherBit : uint8_t {
     kCipherAes256Sha256 = 0x20,
     kCipherAes128Gcm = 0x40,
     kCipherAes256Gcm = 0x80,
+    kCipherEcdheAes128Gcm = 0x100,
+    kCipherEcdheAes256Gcm = 0x200,
 };
 // Every suite but the RC4 ones.
-constexpr uint8_t kDefaultCipherMask = 0xFC;
+constexpr uint16_t kDefaultCipherMask = 0x3FC;
 
 // Extension bits ('extn').
 enum ExtensionBit : uint8_t {

@@ -22,6 +22,8 @@ constexpr int32_t kCacheEntries = 32;
 struct SessionEntry {
     bool mUsed;
     uint32_t mLastUse;
+    // Resuming skips the certificate: a session of an older trust generation is not resumed.
+    uint32_t mGeneration;
     uint16_t mPort;
     char mHost[kHostSize];
     uint8_t mMasterSecret[kMasterSecretSize];
@@ -30,6 +32,7 @@ struct SessionEntry {
 
 struct VerifiedListEntry {
     uint32_t mStored;
+    uint32_t mGeneration;
     int32_t mLength;  // 0: free
     uint8_t mDigest[20];
 };
@@ -89,7 +92,10 @@ bool LookupSession(const char* host, uint16_t port, uint8_t sessionId[kSessionId
     if (module == nullptr || host == nullptr || host[0] == '\0') return false;
     NetLockScope scope(module->mLock);
     for (SessionEntry& entry : module->mSessions) {
-        if (!entry.mUsed || entry.mPort != port || Zazi::StdC::Stricmp(entry.mHost, host) != 0) continue;
+        if (!entry.mUsed || entry.mPort != port || Zazi::StdC::Stricmp(entry.mHost, host) != 0 ||
+            entry.mGeneration != TrustGeneration()) {
+            continue;
+        }
         entry.mLastUse = NetCore::TickMs();
         std::memcpy(sessionId, entry.mSessionId, kSessionIdSize);
         std::memcpy(masterSecret, entry.mMasterSecret, kMasterSecretSize);
@@ -124,6 +130,7 @@ void StoreSession(const char* host, uint16_t port, const uint8_t sessionId[kSess
     ClearSession(chosen);
     chosen->mUsed = true;
     chosen->mLastUse = now;
+    chosen->mGeneration = TrustGeneration();
     chosen->mPort = port;
     NetText::CopyZ(chosen->mHost, host, sizeof(chosen->mHost));
     std::memcpy(chosen->mSessionId, sessionId, kSessionIdSize);
@@ -144,10 +151,11 @@ bool FindVerifiedList(int32_t length, const uint8_t digest[20]) {
     if (module == nullptr || length <= 0) return false;
     NetLockScope scope(module->mLock);
     const uint32_t now = NetCore::TickMs();
+    const uint32_t generation = TrustGeneration();
     bool found = false;
     for (VerifiedListEntry& entry : module->mVerifiedLists) {
         if (entry.mLength == 0) continue;
-        if (static_cast<uint32_t>(TickDiff(now, entry.mStored)) > kVerifiedListLifetimeMs) {
+        if (static_cast<uint32_t>(TickDiff(now, entry.mStored)) > kVerifiedListLifetimeMs || entry.mGeneration != generation) {
             entry.mLength = 0;
             continue;
         }
@@ -156,9 +164,10 @@ bool FindVerifiedList(int32_t length, const uint8_t digest[20]) {
     return found;
 }
 
-void StoreVerifiedList(int32_t length, const uint8_t digest[20]) {
+void StoreVerifiedList(int32_t length, const uint8_t digest[20], uint32_t generation) {
     ModuleState* module = gProtoTlsModule.load(std::memory_order_acquire);
-    if (module == nullptr || length <= 0) return;
+    // Trust that changed during the walk may no longer vouch for the list.
+    if (module == nullptr || length <= 0 || generation != TrustGeneration()) return;
     NetLockScope scope(module->mLock);
     const uint32_t now = NetCore::TickMs();
     VerifiedListEntry* chosen = nullptr;
@@ -175,6 +184,7 @@ void StoreVerifiedList(int32_t length, const uint8_t digest[20]) {
         }
     }
     chosen->mStored = now;
+    chosen->mGeneration = generation;
     chosen->mLength = length;
     std::memcpy(chosen->mDigest, digest, sizeof(chosen->mDigest));
 }

@@ -18,7 +18,7 @@ namespace {
 // Whether the certificate issued the one before it, at its depth in the chain (the leaf's
 // issuer has depth 1).
 bool IssuedPrevious(Connection* connection, const Certificate& issuer, const Certificate& previous, int32_t depth) {
-    if (!issuer.mIsCA) return false;
+    if (!issuer.mIsCA || !IssuerUsageAllowed(issuer)) return false;
     if (issuer.mPathLengthPlusOne != 0 && issuer.mPathLengthPlusOne < depth) return false;
     if (CompareIssuer(issuer.mSubject, previous, previous.mIsCA) != 0) return false;
     if (issuer.mModulusLength != previous.mSignatureLength) return false;
@@ -61,6 +61,7 @@ void ReceiveCertificate(Connection* connection, const uint8_t* body, int32_t len
     Sha1::Init(&sha);
     Sha1::Update(&sha, list, listLength);
     Sha1::Final(&sha, digest, sizeof(digest));
+    const uint32_t generation = TrustGeneration();
     const bool cached = FindVerifiedList(listLength, digest);
 
     auto* pair = MurkNew<ChainPair>(kMemTagSsl, connection->mGroup);
@@ -95,13 +96,27 @@ void ReceiveCertificate(Connection* connection, const uint8_t* body, int32_t len
                 return;
             }
         }
-        // The dates first: an expired certificate is named as such, whoever vouches for it.
+        // The dates first: an expired certificate is named as such, whoever vouches for it. Then
+        // a weak key or signature hash, named as such rather than as an unknown issuer.
+        const bool ephemeral = secure->mSuite != nullptr && secure->mSuite->mKeyExchange == kKeyExchangeEcdhe;
         if (CheckValidity(current, now) != 0) {
             alert = kAlertCertificateExpired;
             failure = kFailValidity;
+        } else if (current.mKeyKind != kOidRsa) {
+            alert = kAlertUnsupportedCertificate;
+            failure = kFailBadCertificate;
+        } else if (!KeyStrengthAllowed(current.mModulus, current.mModulusLength)) {
+            alert = kAlertBadCertificate;
+            failure = kFailWeakKey;
+        } else if (!SignatureKindAllowed(current.mSignatureKind)) {
+            alert = kAlertBadCertificate;
+            failure = kFailWeakSignature;
         } else if (depth == 0 && MatchCertificateHost(connection->mHost, current) != 0) {
             alert = kAlertCertificateUnknown;
             failure = kFailHostMismatch;
+        } else if (depth == 0 && !ServerUsageAllowed(current, ephemeral)) {
+            alert = kAlertUnsupportedCertificate;
+            failure = kFailKeyUsage;
         } else if (depth > 0 && !IssuedPrevious(connection, current, previous, depth)) {
             alert = kAlertUnknownCa;
             failure = kFailUnknownChain;
@@ -139,7 +154,7 @@ void ReceiveCertificate(Connection* connection, const uint8_t* body, int32_t len
         FailWithAlert(connection, alert, failure);
         return;
     }
-    if (!cached) StoreVerifiedList(listLength, digest);
+    if (!cached) StoreVerifiedList(listLength, digest, generation);
     secure->mFlightStep = kExpectServerHelloDone;
 }
 

@@ -14,20 +14,27 @@
 namespace Zazi::Net::ProtoTls {
 
 const CipherSuite kCipherSuites[kCipherSuiteCount] = {
-    {"TLS_RSA_WITH_AES_256_GCM_SHA384", 0x009D, kTls12, 32, kCipherKindGcm, 0, 0, 4, CryptHash::kSha384, kCipherAes256Gcm},
-    {"TLS_RSA_WITH_AES_128_GCM_SHA256", 0x009C, kTls12, 16, kCipherKindGcm, 0, 0, 4, CryptHash::kSha256, kCipherAes128Gcm},
+    {"TLS_RSA_WITH_AES_256_GCM_SHA384", 0x009D, kTls12, 32, kCipherKindGcm, 0, 0, 4, CryptHash::kSha384, kCipherAes256Gcm,
+     kKeyExchangeRsa},
+    {"TLS_RSA_WITH_AES_128_GCM_SHA256", 0x009C, kTls12, 16, kCipherKindGcm, 0, 0, 4, CryptHash::kSha256, kCipherAes128Gcm,
+     kKeyExchangeRsa},
     {"TLS_RSA_WITH_AES_256_CBC_SHA256", 0x003D, kTls12, 32, kCipherKindCbc, 32, CryptHash::kSha256, 16, CryptHash::kSha256,
-     kCipherAes256Sha256},
+     kCipherAes256Sha256, kKeyExchangeRsa},
     {"TLS_RSA_WITH_AES_128_CBC_SHA256", 0x003C, kTls12, 16, kCipherKindCbc, 32, CryptHash::kSha256, 16, CryptHash::kSha256,
-     kCipherAes128Sha256},
+     kCipherAes128Sha256, kKeyExchangeRsa},
     {"TLS_RSA_WITH_AES_256_CBC_SHA", 0x0035, kSsl30, 32, kCipherKindCbc, 20, CryptHash::kSha1, 16, CryptHash::kSha256,
-     kCipherAes256Sha},
+     kCipherAes256Sha, kKeyExchangeRsa},
     {"TLS_RSA_WITH_AES_128_CBC_SHA", 0x002F, kSsl30, 16, kCipherKindCbc, 20, CryptHash::kSha1, 16, CryptHash::kSha256,
-     kCipherAes128Sha},
+     kCipherAes128Sha, kKeyExchangeRsa},
     {"TLS_RSA_WITH_RC4_128_SHA", 0x0005, kSsl30, 16, kCipherKindRc4, 20, CryptHash::kSha1, 0, CryptHash::kSha256,
-     kCipherRc4Sha},
+     kCipherRc4Sha, kKeyExchangeRsa},
     {"TLS_RSA_WITH_RC4_128_MD5", 0x0004, kSsl30, 16, kCipherKindRc4, 16, CryptHash::kMd5, 0, CryptHash::kSha256,
-     kCipherRc4Md5},
+     kCipherRc4Md5, kKeyExchangeRsa},
+    // Kept behind the older rows so that a suite's place in the table stays what it was.
+    {"TLS_ECDHE_RSA_WITH_AES_256_GCM_SHA384", 0xC030, kTls12, 32, kCipherKindGcm, 0, 0, 4, CryptHash::kSha384,
+     kCipherEcdheAes256Gcm, kKeyExchangeEcdhe},
+    {"TLS_ECDHE_RSA_WITH_AES_128_GCM_SHA256", 0xC02F, kTls12, 16, kCipherKindGcm, 0, 0, 4, CryptHash::kSha256,
+     kCipherEcdheAes128Gcm, kKeyExchangeEcdhe},
 };
 
 const CipherSuite* FindCipherSuite(uint16_t id) {
@@ -118,11 +125,20 @@ void SendClientHello(Connection* connection) {
     const int32_t suitesAt = length;
     length += 2;
     secure->mOfferedSuites = 0;
-    for (const CipherSuite& suite : kCipherSuites) {
-        if ((connection->mCipherMask & suite.mMaskBit) == 0 || suite.mMinVersion > secure->mOfferedVersion) continue;
-        WriteBig16(body + length, suite.mId);
-        length += 2;
-        secure->mOfferedSuites |= suite.mMaskBit;
+    secure->mHaveServerKeyExchange = false;
+    // Forward-secret key exchange first, then RSA.
+    bool offersEcdhe = false;
+    for (const uint8_t exchange : {kKeyExchangeEcdhe, kKeyExchangeRsa}) {
+        for (const CipherSuite& suite : kCipherSuites) {
+            if (suite.mKeyExchange != exchange || (connection->mCipherMask & suite.mMaskBit) == 0 ||
+                suite.mMinVersion > secure->mOfferedVersion) {
+                continue;
+            }
+            WriteBig16(body + length, suite.mId);
+            length += 2;
+            secure->mOfferedSuites |= suite.mMaskBit;
+            offersEcdhe = offersEcdhe || exchange == kKeyExchangeEcdhe;
+        }
     }
     if (secure->mOfferedSuites == 0) {
         // A hello without a suite could only be refused.
@@ -146,17 +162,25 @@ void SendClientHello(Connection* connection) {
         PutExtension(body, &length, kExtensionTypeServerName, data, nameLength + 5);
     }
     if ((connection->mExtensionMask & kExtensionSignatureAlgorithms) != 0) {
-        // SHA-256 and SHA-1 with RSA; MD5 only where weak signatures are allowed.
+        // SHA-256 with RSA; SHA-1 and MD5 only where such signatures are allowed.
         int32_t pairs = 0;
         uint8_t* list = data + 2;
         for (const uint8_t hash : {kTlsHashSha256, kTlsHashSha1, kTlsHashMd5}) {
             if (hash == kTlsHashMd5 && !SignatureKindAllowed(kOidMd5WithRsa)) continue;
+            if (hash == kTlsHashSha1 && !SignatureKindAllowed(kOidSha1WithRsa)) continue;
             list[pairs * 2] = hash;
             list[pairs * 2 + 1] = kSignatureAlgorithmRsa;
             ++pairs;
         }
         WriteBig16(data, static_cast<uint32_t>(pairs * 2));
         PutExtension(body, &length, kExtensionTypeSignatureAlgorithms, data, 2 + pairs * 2);
+    }
+    if (offersEcdhe) {
+        // The groups the ECDHE suites may use, and the one point format the client reads.
+        const uint8_t groups[] = {0x00, 0x04, 0x00, Ecdh::kX25519, 0x00, Ecdh::kP256};
+        PutExtension(body, &length, kExtensionTypeSupportedGroups, groups, sizeof(groups));
+        const uint8_t formats[] = {0x01, 0x00};
+        PutExtension(body, &length, kExtensionTypeEcPointFormats, formats, sizeof(formats));
     }
     if ((connection->mExtensionMask & kExtensionProtocols) != 0 && connection->mProtocolCount > 0) {
         int32_t listLength = 0;
@@ -208,8 +232,35 @@ void SendClientCertificate(Connection* connection) {
     connection->mState = kStateSendKeyExchange;
 }
 
+// The ECDHE key exchange: a fresh key pair of the server's group, the shared secret as the
+// premaster secret, and this side's public value to the server.
+void SendEcdheKeyExchange(Connection* connection) {
+    SecureState* secure = connection->mSecure;
+    uint8_t body[1 + Ecdh::kMaxPublicSize];
+    uint8_t premaster[Ecdh::kSecretSize];
+    const int32_t publicSize = Ecdh::PublicSize(secure->mServerGroup);
+    if (!secure->mHaveServerKeyExchange || publicSize < 0 ||
+        Ecdh::Exchange(secure->mServerGroup, secure->mServerPublic, secure->mServerPublicLength, body + 1, premaster) != 0) {
+        CryptMem::Wipe(premaster, sizeof(premaster));
+        FailWithAlert(connection, kAlertIllegalParameter, kFailHandshake);
+        return;
+    }
+    DeriveMasterSecret(secure, premaster, sizeof(premaster));
+    CryptMem::Wipe(premaster, sizeof(premaster));
+    body[0] = static_cast<uint8_t>(publicSize);
+    if (SendHandshakeMessage(connection, kHandshakeClientKeyExchange, body, 1 + publicSize) != 0) {
+        Fail(connection, kFailHandshake);
+        return;
+    }
+    connection->mState = connection->mClientCertificateSent ? kStateSendCertificateVerify : kStateSendChangeCipherSpec;
+}
+
 void SendClientKeyExchange(Connection* connection) {
     SecureState* secure = connection->mSecure;
+    if (secure->mSuite != nullptr && secure->mSuite->mKeyExchange == kKeyExchangeEcdhe) {
+        SendEcdheKeyExchange(connection);
+        return;
+    }
     if (!secure->mRsaInProgress) {
         const Certificate& leaf = secure->mLeaf;
         bool usable = secure->mHaveLeaf && leaf.mKeyKind == kOidRsa &&
@@ -225,8 +276,9 @@ void SendClientKeyExchange(Connection* connection) {
         }
         secure->mRsaInProgress = true;
     }
-    // One exponent bit per step: the public exponent is short, and no step holds the caller.
-    if (Rsa::Exponentiate(&secure->mRsa, 1) != 0) return;
+    // At once on libcrypto, in constant time: the block holds the premaster secret, and the
+    // whole operation takes well under a frame.
+    if (Rsa::Exponentiate(&secure->mRsa, 0) != 0) return;
     secure->mRsaInProgress = false;
     connection->mVerify.mRsaTimeMs += secure->mRsa.mElapsedMs;
     DeriveKeys(secure, secure->mMasterSecret, kMasterSecretSize, secure->mPreMasterSecret, secure->mClientRandom,
@@ -303,7 +355,9 @@ void SendCertificateVerify(Connection* connection) {
         }
         secure->mRsaInProgress = true;
     }
-    if (Rsa::Exponentiate(&secure->mRsa, 64) != 0) return;
+    // The private key's operation at once on libcrypto's constant-time exponentiation (a few
+    // milliseconds for 2048 bits): bit by bit, its timing would follow the key's bits.
+    if (Rsa::Exponentiate(&secure->mRsa, 0) != 0) return;
     secure->mRsaInProgress = false;
     connection->mVerify.mRsaTimeMs += secure->mRsa.mElapsedMs;
     const int32_t signatureLength = secure->mRsa.mModulusLength;

@@ -190,6 +190,12 @@ void Ssl3Mac(uint8_t* out, int32_t outLength, const uint8_t* header, int32_t hea
     CryptMem::Wipe(inner, sizeof(inner));
 }
 
+void DeriveMasterSecret(SecureState* secure, const uint8_t* premaster, int32_t length) {
+    uint8_t seed[kMaxSeedLength];
+    const int32_t seedLength = BuildSeed(seed, "master secret", secure->mClientRandom, kRandomSize, secure->mServerRandom, kRandomSize);
+    PHash(secure->mMasterSecret, kMasterSecretSize, premaster, length, seed, seedLength, PrfHashOf(secure));
+}
+
 void DeriveKeyBlock(SecureState* secure) {
     if (secure->mKeysDerived) return;
     DeriveKeys(secure, secure->mKeyBlock, kKeyBlockSize, secure->mMasterSecret, secure->mServerRandom,

@@ -40,6 +40,7 @@ constexpr FailureRow kFailureRows[] = {
     {kFailRecordVersion, -12}, {kFailVersionTooLow, -13}, {kFailVersionTooHigh, -14}, {kFailNoCipher, -15},
     {kFailNoCertificate, -23}, {kFailBadCertificate, -20}, {kFailHostMismatch, -21},  {kFailUnknownChain, -22},
     {kFailValidity, -24},     {kFailHandshake, -30},      {kFailEstablished, -31},   {kFailCAFetch, -25},
+    {kFailWeakKey, -26},      {kFailWeakSignature, -27},  {kFailKeyUsage, -28},
 };
 
 constexpr uint32_t kResultFacilitySocket = 128;
@@ -184,7 +185,7 @@ int32_t Control(Connection* connection, uint32_t selector, int32_t value, int32_
         if (data == nullptr) return -1;
         KeepProtocols(connection, static_cast<const char*>(data));
         return 0;
-    case FourCc("ciph"): connection->mCipherMask = static_cast<uint8_t>(value); return 0;
+    case FourCc("ciph"): connection->mCipherMask = static_cast<uint16_t>(value); return 0;
     case FourCc("extn"): connection->mExtensionMask = static_cast<uint8_t>(value); return 0;
     case FourCc("host"):
         NetText::CopyZ(connection->mHost, data != nullptr ? static_cast<const char*>(data) : "", sizeof(connection->mHost));

@@ -131,6 +131,64 @@ void ReceiveServerHello(Connection* connection, const uint8_t* body, int32_t len
     secure->mFlightStep = kExpectCertificate;
 }
 
+// The TLS hash number of a ServerKeyExchange signature, as a CryptHash::Id; only the hashes the
+// client offered in its signature algorithms.
+int32_t KeyExchangeHashOf(uint8_t number) {
+    switch (number) {
+    case 4: return CryptHash::kSha256;
+    case 2: return SignatureKindAllowed(kOidSha1WithRsa) ? CryptHash::kSha1 : 0;
+    default: return 0;
+    }
+}
+
+// The server's ephemeral key of an ECDHE suite: a named group this side offered, a public value
+// of that group's size, and the leaf's RSA signature over both randoms and the parameters.
+void ReceiveServerKeyExchange(Connection* connection, const uint8_t* body, int32_t length) {
+    SecureState* secure = connection->mSecure;
+    constexpr uint8_t kNamedCurve = 3;
+    if (length < 4 || 4 + body[3] + 4 > length) {
+        FailWithAlert(connection, kAlertDecodeError, kFailHandshake);
+        return;
+    }
+    const auto group = static_cast<uint16_t>(ReadBig16(body + 1));
+    const int32_t publicLength = body[3];
+    if (body[0] != kNamedCurve || (group != Ecdh::kX25519 && group != Ecdh::kP256) ||
+        publicLength != Ecdh::PublicSize(group)) {
+        FailWithAlert(connection, kAlertIllegalParameter, kFailHandshake);
+        return;
+    }
+    const int32_t paramsLength = 4 + publicLength;
+    const uint8_t* signature = body + paramsLength + 4;
+    const auto signatureLength = static_cast<int32_t>(ReadBig16(body + paramsLength + 2));
+    if (paramsLength + 4 + signatureLength != length) {
+        FailWithAlert(connection, kAlertDecodeError, kFailHandshake);
+        return;
+    }
+    const int32_t hashId = KeyExchangeHashOf(body[paramsLength]);
+    const Certificate& leaf = secure->mLeaf;
+    if (hashId == 0 || body[paramsLength + 1] != kSignatureRsa || !secure->mHaveLeaf || leaf.mKeyKind != kOidRsa) {
+        FailWithAlert(connection, kAlertIllegalParameter, kFailHandshake);
+        return;
+    }
+    const CryptHash::Row* row = CryptHash::Get(hashId);
+    CryptHash::Context context;
+    row->mInit(&context, row->mDigestSize);
+    row->mUpdate(&context, secure->mClientRandom, kRandomSize);
+    row->mUpdate(&context, secure->mServerRandom, kRandomSize);
+    row->mUpdate(&context, body, paramsLength);
+    uint8_t digest[CryptHash::kMaxDigestSize];
+    row->mFinal(&context, digest, row->mDigestSize);
+    if (VerifyDigestSignature(&connection->mVerify, hashId, digest, signature, signatureLength, leaf.mModulus,
+                              leaf.mModulusLength, leaf.mExponent, leaf.mExponentLength) != 0) {
+        FailWithAlert(connection, kAlertDecryptError, kFailHandshake);
+        return;
+    }
+    secure->mServerGroup = group;
+    std::memcpy(secure->mServerPublic, body + 4, static_cast<size_t>(publicLength));
+    secure->mServerPublicLength = publicLength;
+    secure->mHaveServerKeyExchange = true;
+}
+
 void ReceiveCertificateRequest(Connection* connection, const uint8_t* body, int32_t length) {
     SecureState* secure = connection->mSecure;
     if (length < 1 || 1 + body[0] > length) {
@@ -207,6 +265,11 @@ void ReceiveFlightMessage(Connection* connection, const uint8_t* message, int32_
         return;
     case kHandshakeServerKeyExchange:
         if (step != kExpectServerHelloDone) break;
+        if (secure->mSuite->mKeyExchange == kKeyExchangeEcdhe) {
+            if (secure->mHaveServerKeyExchange) break;  // one only
+            ReceiveServerKeyExchange(connection, body, bodyLength);
+            return;
+        }
         // RSA key exchange has no use for it.
         if (bodyLength < 1 || body[0] != 1) Fail(connection, kFailHandshake);
         return;
@@ -216,6 +279,11 @@ void ReceiveFlightMessage(Connection* connection, const uint8_t* message, int32_
         return;
     case kHandshakeServerHelloDone:
         if (step != kExpectServerHelloDone) break;
+        // An ECDHE suite cannot go on without the server's key.
+        if (secure->mSuite->mKeyExchange == kKeyExchangeEcdhe && !secure->mHaveServerKeyExchange) {
+            FailWithAlert(connection, kAlertUnexpectedMessage, kFailHandshake);
+            return;
+        }
         connection->mState = connection->mClientCertificateRequested ? kStateSendCertificate : kStateSendKeyExchange;
         return;
     default: break;

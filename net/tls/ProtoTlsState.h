@@ -7,6 +7,7 @@
 #include "net/NetLock.h"
 #include "net/crypto/Aes.h"
 #include "net/crypto/Arc4.h"
+#include "net/crypto/Ecdh.h"
 #include "net/crypto/Gcm.h"
 #include "net/crypto/Md5.h"
 #include "net/crypto/ProtoTlsCertCheck.h"
@@ -29,6 +30,9 @@ class NetSocket;
 namespace Zazi::Net::ProtoTls {
 
 enum CipherKind : uint8_t { kCipherKindRc4 = 1, kCipherKindCbc = 2, kCipherKindGcm = 3 };
+// How the premaster secret is agreed: encrypted to the certificate's RSA key, or an ephemeral
+// elliptic-curve exchange that the server signs (forward secret).
+enum KeyExchange : uint8_t { kKeyExchangeRsa = 1, kKeyExchangeEcdhe = 2 };
 
 struct CipherSuite {
     const char* mName;
@@ -40,11 +44,13 @@ struct CipherSuite {
     int32_t mMacHash;      // CryptHash::Id, 0 for none
     int32_t mIvLength;     // the CBC IV, or the implicit part of the GCM nonce
     int32_t mPrfHash;      // the TLS 1.2 pseudo-random function's hash
-    uint8_t mMaskBit;
+    uint16_t mMaskBit;
+    uint8_t mKeyExchange;  // KeyExchange
 };
 
-constexpr int32_t kCipherSuiteCount = 8;
-// In the order they are offered, strongest first.
+constexpr int32_t kCipherSuiteCount = 10;
+// Strongest first within each key exchange; the ClientHello offers the ECDHE suites before the
+// RSA ones.
 extern const CipherSuite kCipherSuites[kCipherSuiteCount];
 // The suite of an IANA number, or null.
 const CipherSuite* FindCipherSuite(uint16_t id);
@@ -78,8 +84,10 @@ enum AlertDescription : uint8_t {
     kAlertRecordOverflow = 22,
     kAlertHandshakeFailure = 40,
     kAlertBadCertificate = 42,
+    kAlertUnsupportedCertificate = 43,
     kAlertCertificateExpired = 45,
     kAlertCertificateUnknown = 46,
+    kAlertIllegalParameter = 47,
     kAlertUnknownCa = 48,
     kAlertDecodeError = 50,
     kAlertDecryptError = 51,
@@ -90,6 +98,8 @@ enum AlertDescription : uint8_t {
 // TLS extension numbers.
 enum ExtensionType : uint16_t {
     kExtensionTypeServerName = 0,
+    kExtensionTypeSupportedGroups = 10,
+    kExtensionTypeEcPointFormats = 11,
     kExtensionTypeSignatureAlgorithms = 13,
     kExtensionTypeProtocols = 16,
 };
@@ -153,7 +163,7 @@ struct SecureState {
     // The handshake.
     uint16_t mVersion;         // negotiated; the minimum version until the ServerHello
     uint16_t mOfferedVersion;  // the maximum version
-    uint8_t mOfferedSuites;    // mask bits of the suites the ClientHello offered
+    uint16_t mOfferedSuites;   // mask bits of the suites the ClientHello offered
     uint8_t mClientRandom[kRandomSize];
     uint8_t mServerRandom[kRandomSize];
     uint8_t mSessionId[kSessionIdSize];
@@ -167,6 +177,11 @@ struct SecureState {
     bool mHaveLeaf;
     Rsa::State mRsa;
     bool mRsaInProgress;
+    // The server's signed ephemeral key (ECDHE suites).
+    bool mHaveServerKeyExchange;
+    uint16_t mServerGroup;
+    uint8_t mServerPublic[Ecdh::kMaxPublicSize];
+    int32_t mServerPublicLength;
     uint8_t mPreMasterSecret[kMasterSecretSize];
     char mProtocol[kProtocolNameSize];
     // The running hashes of every handshake message sent and received, header included.
@@ -193,7 +208,7 @@ struct Connection {
     // The failing-certificate info ('cert') and whether it was recorded, and the milliseconds
     // the handshake spent in RSA ('htim').
     VerifyState mVerify;
-    uint8_t mCipherMask = kDefaultCipherMask;
+    uint16_t mCipherMask = kDefaultCipherMask;
     int32_t mReceiveBufferSize = 0;
     int32_t mSendBufferSize = 0;
     int32_t mSavedSocketError = 0;
@@ -271,8 +286,11 @@ void StoreSession(const char* host, uint16_t port, const uint8_t sessionId[kSess
 // Clears the entry of the session id (an all-zero id matches nothing).
 void InvalidateSession(const uint8_t sessionId[kSessionIdSize]);
 // A certificate list verified within the last two hours, by its length and SHA-1.
+// A list verified while the trust was as it is now (TrustGeneration): clearing CA entries or
+// roots, or changing what the policy allows, forgets every list verified before.
 bool FindVerifiedList(int32_t length, const uint8_t digest[20]);
-void StoreVerifiedList(int32_t length, const uint8_t digest[20]);
+// Keeps a list verified under the trust generation given (the one its walk began with).
+void StoreVerifiedList(int32_t length, const uint8_t digest[20], uint32_t generation);
 
 // --- The record layer (ProtoTlsRecord.cpp) ----------------------------------------------------
 
@@ -319,6 +337,8 @@ int32_t ComputeFinished(uint8_t* out, const SecureState* secure, const char* lab
 // The SSL 3.0 record MAC: hash(key, pad2, hash(key, pad1, header, data)).
 void Ssl3Mac(uint8_t* out, int32_t outLength, const uint8_t* header, int32_t headerLength, const uint8_t* data,
              int32_t dataLength, const uint8_t* key, int32_t keyLength, int32_t hash);
+// The master secret from a premaster secret of any length (the ECDHE secret is 32 bytes).
+void DeriveMasterSecret(SecureState* secure, const uint8_t* premaster, int32_t length);
 // The key block of the handshake, derived once.
 void DeriveKeyBlock(SecureState* secure);
 

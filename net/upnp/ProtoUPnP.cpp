@@ -53,13 +53,25 @@ void EndRequest(Client* client) {
     client->mBusy = false;
 }
 
-// The URL base, a '/' when needed, and the path; a value beginning with "http" stays.
-void Prefixed(const Client* client, const char* value, char* out, int32_t size) {
+// The URL base, a '/' when needed, and the path; a value beginning with "http" stays when it
+// is on the router. False for an absolute URL elsewhere.
+bool Prefixed(const Client* client, const char* value, char* out, int32_t size) {
     if (Zazi::StdC::Strnicmp(value, "http", 4) == 0) {
+        if (!OnRouter(client, value)) return false;
         NetText::CopyZ(out, value, size);
     } else {
         NetText::Format(out, size, "%s%s%s", client->mUrlBase, value[0] == '/' ? "" : "/", value);
     }
+    return true;
+}
+
+// An SSDP source that may answer: the address asked (unless that was a multicast group,
+// which any router may answer from its own address) and always the SSDP port.
+bool AnswerFromRouterAsked(const Client* client, const sockaddr_in& from) {
+    const uint32_t address = ntohl(from.sin_addr.s_addr);
+    const bool multicast = (client->mSsdpAddress >> 28) == 0xE;
+    return from.sin_family == AF_INET && ntohs(from.sin_port) == client->mSsdpPort &&
+           (multicast || address == client->mSsdpAddress);
 }
 
 void StartSoap(Client* client, const char* action, int32_t state, const char* arguments) {
@@ -167,8 +179,22 @@ int32_t Issue(Client* client, uint32_t command, int32_t value, void* pointer) {
 
 } // namespace
 
+bool OnRouter(const Client* client, const char* url) {
+    if (Zazi::StdC::Strnicmp(url, "http://", 7) != 0) return false;
+    const char* host = url + 7;
+    const size_t hostLength = std::strcspn(host, ":/?#");
+    if (hostLength == 0 || hostLength > 15) return false;
+    char text[16];
+    NetText::CopyRangeZ(text, sizeof(text), host, static_cast<int32_t>(hostLength));
+    uint8_t bytes[4];
+    // The whole host must be the dotted address: a name could lead anywhere.
+    if (std::strspn(text, "0123456789.") != hostLength || NetAddr::ParseDotted(text, bytes) != 0) return false;
+    const uint32_t address = NetAddr::ParseDotted(text);
+    return client->mRouterAddress != 0 && address == client->mRouterAddress;
+}
+
 // The answer to an SSDP search: the description URL of a WAN connection device.
-void ReadDiscoveryAnswer(Client* client, const char* answer) {
+void ReadDiscoveryAnswer(Client* client, const char* answer, uint32_t from) {
     if (std::strncmp(answer, "HTTP", 4) != 0 ||
         Zazi::StdC::Stristr(answer, "urn:schemas-upnp-org:device:wanconnectiondevice") == nullptr) {
         return;
@@ -184,7 +210,11 @@ void ReadDiscoveryAnswer(Client* client, const char* answer) {
         ++length;
     }
     url[length] = '\0';
-    if (Zazi::StdC::Strnicmp(url, "http://", 7) != 0 || !PlainText(url)) return;
+    client->mRouterAddress = from;
+    if (Zazi::StdC::Strnicmp(url, "http://", 7) != 0 || !PlainText(url) || !OnRouter(client, url)) {
+        client->mRouterAddress = 0;
+        return;
+    }
     NetText::CopyZ(client->mDescriptionUrl, url, sizeof(client->mDescriptionUrl));
     const char* hostStart = url + 7;
     const char* slash = std::strchr(hostStart, '/');
@@ -198,7 +228,8 @@ void ReadDescription(Client* client) {
     const char* response = client->mResponse;
     char text[256];
     const char* base = XmlScan::Find(response, "root.URLBase");
-    if (base != nullptr && XmlScan::GetText(base, text, sizeof(text), nullptr) > 0 && PlainText(text)) {
+    if (base != nullptr && XmlScan::GetText(base, text, sizeof(text), nullptr) > 0 && PlainText(text) &&
+        OnRouter(client, text)) {
         const size_t length = std::strlen(text);
         if (length > 0 && text[length - 1] == '/') text[length - 1] = '\0';
         NetText::CopyZ(client->mUrlBase, text, sizeof(client->mUrlBase));
@@ -234,9 +265,11 @@ void ReadDescription(Client* client) {
         XmlScan::GetText(XmlScan::Find(service, ".controlURL"), control, sizeof(control), "");
         XmlScan::GetText(XmlScan::Find(service, ".SCPDURL"), description, sizeof(description), "");
         if (!PlainText(control) || !PlainText(description)) continue;
+        if (!Prefixed(client, control, entry.mControl, sizeof(entry.mControl)) ||
+            !Prefixed(client, description, entry.mDescription, sizeof(entry.mDescription))) {
+            continue;
+        }
         NetText::CopyZ(entry.mType, type, sizeof(entry.mType));
-        Prefixed(client, control, entry.mControl, sizeof(entry.mControl));
-        Prefixed(client, description, entry.mDescription, sizeof(entry.mDescription));
         ++client->mServiceCount;
     }
     if (client->mServiceCount > 0) client->mStatus |= kFoundService;
@@ -329,11 +362,14 @@ void Discover(Client* client) {
     }
     ProtoUDP::Update(client->mUdp);
     char answer[1025];
-    const int32_t length = ProtoUDP::Recv(client->mUdp, answer, sizeof(answer) - 1, nullptr);
+    sockaddr_in from{};
+    const int32_t length = ProtoUDP::Recv(client->mUdp, answer, sizeof(answer) - 1, reinterpret_cast<sockaddr*>(&from));
     if (length <= 0) return;
+    // An answer from elsewhere could point the client at any host.
+    if (!AnswerFromRouterAsked(client, from)) return;
     answer[length] = '\0';
     client->mStatus |= kFoundAnswer;
-    ReadDiscoveryAnswer(client, answer);
+    ReadDiscoveryAnswer(client, answer, ntohl(from.sin_addr.s_addr));
 }
 
 } // namespace
@@ -398,6 +434,7 @@ int32_t Control(Client* client, uint32_t selector, int32_t value, int32_t value2
         client->mStatus = 0;
         client->mDescriptionUrl[0] = '\0';
         client->mUrlBase[0] = '\0';
+        client->mRouterAddress = 0;
         client->mLastDiscovery = NetCore::TickMs() - kDiscoveryPeriodMs;
         client->mRequest = kDiscovering;
         return 0;

@@ -49,6 +49,8 @@ struct Client {
     char mDescriptionUrl[128] = {};
     char mUrlBase[64] = {};
     bool mFound = false;
+    // The router that answered the search: every URL the client follows must be on it.
+    uint32_t mRouterAddress = 0;
     char mUdn[64] = {};
     char mDeviceName[127] = {};
     UpnpService mServices[kMaxServices] = {};
@@ -78,8 +80,11 @@ struct Client {
     char mResponse[16384] = {};
 };
 
-// An SSDP answer (terminated): the description URL of a WAN connection device.
-void ReadDiscoveryAnswer(Client* client, const char* answer);
+// An SSDP answer (terminated) from the address given: the description URL of a WAN connection
+// device, taken only when it is on that address.
+void ReadDiscoveryAnswer(Client* client, const char* answer, uint32_t from);
+// Whether the URL is an http URL on the router's address (the host written as that address).
+bool OnRouter(const Client* client, const char* url);
 // The device description in the response buffer: the device, its connection services.
 void ReadDescription(Client* client);
 // The SOAP answer in the response buffer to the request in progress, with its HTTP code.

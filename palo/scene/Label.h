@@ -137,6 +137,9 @@ public:
     FontAtlas* getFontAtlas() const { return mFontAtlas; }
     const Color4B& getTextColor() const { return mTextColor; }
     const Color4F& getEffectColor() const { return mEffectColorF; }
+    float getOutlineSize() const { return mOutlineSize; }
+    float getShadowBlurRadius() const { return mShadowBlurRadius; }
+    const kelvstl::string& getBMFontFilePath() const { return mBMFontPath; }
     float getLineHeight() const { return mLineHeight; }
     float getAdditionalKerning() const { return mAdditionalKerning; }
     int getNumberOfLines() const { return mNumberOfLines; }

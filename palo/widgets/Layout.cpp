@@ -1,13 +1,55 @@
 #include "palo/widgets/Layout.h"
 
+#include "graphics/PaloGlEntryPoints.h"
+#include "palo/renderer/CustomCommand.h"
+#include "palo/renderer/GroupCommand.h"
+#include "palo/renderer/Renderer.h"
+#include "palo/runtime/AffineTransform.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/GLView.h"
+#include "palo/scene/DrawNode.h"
+#include "palo/scene/Layer.h"
+#include "palo/scene/StencilStateManager.h"
 #include "palo/widgets/LayoutManager.h"
 #include "palo/widgets/LayoutParameter.h"
+#include "palo/widgets/Scale9Sprite.h"
+
+#include <GLES2/gl2.h>
 
 #include <cfloat>
 #include <new>
 
 namespace palo2d {
 namespace ui {
+
+namespace {
+
+// The backgrounds draw under every normal child: the colour below the image.
+constexpr int kBackGroundColorZ = -2;
+constexpr int kBackGroundImageZ = -1;
+constexpr int kBackGroundTag = -1;
+
+} // namespace
+
+Layout::Layout()
+    : mStencilStateManager(new StencilStateManager()),
+      mBeforeVisitCmdStencil(new CustomCommand()),
+      mAfterDrawStencilCmd(new CustomCommand()),
+      mAfterVisitCmdStencil(new CustomCommand()),
+      mBeforeVisitCmdScissor(new CustomCommand()),
+      mAfterVisitCmdScissor(new CustomCommand()) {
+    StencilStateManager* stencil = mStencilStateManager.get();
+    mBeforeVisitCmdStencil->func = [stencil] { stencil->onBeforeVisit(); };
+    mAfterDrawStencilCmd->func = [stencil] { stencil->onAfterDrawStencil(); };
+    mAfterVisitCmdStencil->func = [stencil] { stencil->onAfterVisit(); };
+    mBeforeVisitCmdScissor->func = [this] { onBeforeVisitScissor(); };
+    mAfterVisitCmdScissor->func = [this] { onAfterVisitScissor(); };
+}
+
+Layout::~Layout() {
+    if (mClippingStencil) mClippingStencil->release();
+    mClippingStencil = nullptr;
+}
 
 Layout* Layout::create() {
     auto* layout = new (std::nothrow) Layout();
@@ -76,20 +118,314 @@ void Layout::removeAllChildrenWithCleanup(bool cleanup) {
 
 void Layout::onEnter() {
     Widget::onEnter();
+    if (mClippingStencil) mClippingStencil->onEnter();
     mLayoutRequested = true;
+    mClippingRectNeedsUpdate = true;
 }
+
+void Layout::onExit() {
+    Widget::onExit();
+    if (mClippingStencil) mClippingStencil->onExit();
+}
+
+void Layout::setCameraMask(uint16_t mask, bool applyChildren) {
+    Widget::setCameraMask(mask, applyChildren);
+    if (mClippingStencil) mClippingStencil->setCameraMask(mask, applyChildren);
+}
+
+// ---- Drawing and clipping --------------------------------------------------------------------------
 
 void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!mVisible) return;
     adaptRenderers();
     doLayout();
-    // The renderers are refitted already: the widget's own visit would refit them again.
-    ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    if (!mClippingEnabled) {
+        // The renderers are refitted already: the widget's own visit would refit them again.
+        ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    } else if (mClippingType == ClippingType::STENCIL) {
+        stencilClippingVisit(renderer, parentTransform, parentFlags);
+    } else {
+        scissorClippingVisit(renderer, parentTransform, parentFlags);
+    }
 }
 
-void Layout::setClippingEnabled(bool enabled) { mClippingEnabled = enabled; }
+void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!mVisible || !renderer) return;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (mDirector) {
+        mDirector->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        mDirector->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, mModelViewTransform);
+    }
+    const Mat4 transform = mModelViewTransform;
+    if (!mGroupCommand) mGroupCommand.reset(new GroupCommand());
+    mGroupCommand->init(mGlobalZOrder);
+    renderer->addCommand(mGroupCommand.get());
+    renderer->pushGroup(mGroupCommand->getRenderQueueID());
 
-void Layout::setClippingType(ClippingType type) { mClippingType = type; }
+    mBeforeVisitCmdStencil->init(mGlobalZOrder, transform, flags);
+    renderer->addCommand(mBeforeVisitCmdStencil.get());
+    if (mClippingStencil) mClippingStencil->visit(renderer, transform, flags);
+    mAfterDrawStencilCmd->init(mGlobalZOrder, transform, flags);
+    renderer->addCommand(mAfterDrawStencilCmd.get());
+
+    sortAllChildren();
+    sortAllProtectedChildren();
+    size_t ordinary = 0;
+    size_t protectedIndex = 0;
+    visitChildren(mChildren, ordinary, true, renderer, transform, flags);
+    visitChildren(mProtectedChildren, protectedIndex, true, renderer, transform, flags);
+    if (isVisitableByVisitingCamera()) draw(renderer, transform, flags);
+    visitChildren(mProtectedChildren, protectedIndex, false, renderer, transform, flags);
+    visitChildren(mChildren, ordinary, false, renderer, transform, flags);
+
+    mAfterVisitCmdStencil->init(mGlobalZOrder, transform, flags);
+    renderer->addCommand(mAfterVisitCmdStencil.get());
+    renderer->popGroup();
+    if (mDirector) mDirector->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!renderer) return;
+    if (parentFlags & FLAGS_DIRTY_MASK) mClippingRectNeedsUpdate = true;
+    mBeforeVisitCmdScissor->init(mGlobalZOrder, parentTransform, parentFlags);
+    renderer->addCommand(mBeforeVisitCmdScissor.get());
+    ProtectedNode::visit(renderer, parentTransform, parentFlags);
+    mAfterVisitCmdScissor->init(mGlobalZOrder, parentTransform, parentFlags);
+    renderer->addCommand(mAfterVisitCmdScissor.get());
+}
+
+void Layout::onBeforeVisitScissor() {
+    Director* director = Director::getInstance();
+    GLView* view = director ? director->getOpenGLView() : nullptr;
+    if (!view) return;
+    mScissorOldState = view->isScissorEnabled();
+    if (!mScissorOldState) Zazi::palo2dx::glEnable(GL_SCISSOR_TEST);
+    const Rect clipping = getClippingRect();
+    mClippingOldRect = view->getScissorRect();
+    if (!clipping.equals(mClippingOldRect)) {
+        view->setScissorInPoints(clipping.origin.x, clipping.origin.y, clipping.size.width, clipping.size.height);
+    }
+}
+
+void Layout::onAfterVisitScissor() {
+    if (!mScissorOldState) {
+        Zazi::palo2dx::glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    Director* director = Director::getInstance();
+    GLView* view = director ? director->getOpenGLView() : nullptr;
+    if (view && !mClippingOldRect.equals(getClippingRect())) {
+        view->setScissorInPoints(mClippingOldRect.origin.x, mClippingOldRect.origin.y, mClippingOldRect.size.width,
+                                 mClippingOldRect.size.height);
+    }
+}
+
+const Rect& Layout::getClippingRect() {
+    if (!mClippingRectNeedsUpdate) return mClippingRect;
+    const Vec2 worldBase = convertToWorldSpace(Vec2::ZERO);
+    const AffineTransform toWorld = getNodeToWorldAffineTransform();
+    const float scaledWidth = mContentSize.width * toWorld.a;
+    const float scaledHeight = mContentSize.height * toWorld.d;
+
+    mClippingParent = nullptr;
+    for (auto* parent = dynamic_cast<Layout*>(getParent()); parent; parent = dynamic_cast<Layout*>(parent->getParent())) {
+        if (parent->isClippingEnabled()) {
+            mClippingParent = parent;
+            break;
+        }
+    }
+
+    Rect rect(worldBase.x - scaledWidth * mAnchorPoint.x, worldBase.y - scaledHeight * mAnchorPoint.y, scaledWidth,
+              scaledHeight);
+    if (mClippingParent) {
+        const Rect parentRect = mClippingParent->getClippingRect();
+        const float leftOffset = worldBase.x - parentRect.origin.x;
+        if (leftOffset < 0.0f) {
+            rect.origin.x = parentRect.origin.x;
+            rect.size.width += leftOffset;
+        }
+        const float rightOffset = (worldBase.x + scaledWidth) - (parentRect.origin.x + parentRect.size.width);
+        if (rightOffset > 0.0f) rect.size.width -= rightOffset;
+        const float topOffset = (worldBase.y + scaledHeight) - (parentRect.origin.y + parentRect.size.height);
+        if (topOffset > 0.0f) rect.size.height -= topOffset;
+        const float bottomOffset = worldBase.y - parentRect.origin.y;
+        if (bottomOffset < 0.0f) {
+            rect.origin.y = parentRect.origin.y;
+            rect.size.height += bottomOffset;
+        }
+        if (rect.size.width < 0.0f) rect.size.width = 0.0f;
+        if (rect.size.height < 0.0f) rect.size.height = 0.0f;
+    }
+    mClippingRect = rect;
+    mClippingRectNeedsUpdate = false;
+    return mClippingRect;
+}
+
+void Layout::setClippingEnabled(bool enabled) {
+    if (enabled == mClippingEnabled) return;
+    mClippingEnabled = enabled;
+    if (mClippingType != ClippingType::STENCIL) return;
+    if (enabled) {
+        mClippingStencil = DrawNode::create();
+        if (!mClippingStencil) return;
+        if (mRunning) mClippingStencil->onEnter();
+        mClippingStencil->retain();
+        setStencilClippingSize();
+    } else if (mClippingStencil) {
+        if (mRunning) mClippingStencil->onExit();
+        mClippingStencil->release();
+        mClippingStencil = nullptr;
+    }
+}
+
+void Layout::setClippingType(ClippingType type) {
+    if (type == mClippingType) return;
+    const bool clipping = isClippingEnabled();
+    setClippingEnabled(false);
+    mClippingType = type;
+    setClippingEnabled(clipping);
+}
+
+void Layout::setStencilClippingSize() {
+    if (!mClippingEnabled || mClippingType != ClippingType::STENCIL || !mClippingStencil) return;
+    const Vec2 corners[4] = {Vec2::ZERO, Vec2(mContentSize.width, 0.0f), Vec2(mContentSize.width, mContentSize.height),
+                             Vec2(0.0f, mContentSize.height)};
+    const Color4F green(0.0f, 1.0f, 0.0f, 1.0f);
+    mClippingStencil->clear();
+    mClippingStencil->drawPolygon(corners, 4, green, 0.0f, green);
+}
+
+// ---- Background ------------------------------------------------------------------------------------
+
+void Layout::addBackGroundImage() {
+    mBackGroundImage = Scale9Sprite::create();
+    if (!mBackGroundImage) return;
+    mBackGroundImage->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
+    addProtectedChildWithTag(mBackGroundImage, kBackGroundImageZ, kBackGroundTag);
+    mBackGroundImage->setPosition(Vec2(mContentSize.width / 2.0f, mContentSize.height / 2.0f));
+}
+
+void Layout::placeBackGroundImage() {
+    mBackGroundImage->setPosition(Vec2(mContentSize.width / 2.0f, mContentSize.height / 2.0f));
+    mBackGroundImage->setPreferredSize(mBackGroundScale9Enabled ? mContentSize : mBackGroundImageTextureSize);
+}
+
+void Layout::setBackGroundImage(const kelvstl::string& fileName, TextureResType texType) {
+    if (fileName.empty()) return;
+    if (!mBackGroundImage) addBackGroundImage();
+    if (!mBackGroundImage) return;
+    mBackGroundImage->setRenderingType(mBackGroundScale9Enabled ? Scale9Sprite::RenderingType::SLICE
+                                                                : Scale9Sprite::RenderingType::SIMPLE);
+    mBackGroundImageFileName = fileName;
+    mBgImageTexType = texType;
+    if (texType == TextureResType::PLIST) {
+        mBackGroundImage->initWithSpriteFrameName(fileName);
+    } else {
+        mBackGroundImage->initWithFile(fileName);
+    }
+    mBackGroundImageTextureSize = mBackGroundImage->getContentSize();
+    placeBackGroundImage();
+    mBackGroundImage->setColor(mBackGroundImageColor);
+    mBackGroundImage->setOpacity(mBackGroundImageOpacity);
+}
+
+void Layout::setBackGroundImageScale9Enabled(bool enabled) {
+    if (enabled == mBackGroundScale9Enabled) return;
+    mBackGroundScale9Enabled = enabled;
+    if (!mBackGroundImage) {
+        addBackGroundImage();
+        setBackGroundImage(mBackGroundImageFileName, mBgImageTexType);
+    }
+    if (!mBackGroundImage) return;
+    if (enabled) {
+        mBackGroundImage->setRenderingType(Scale9Sprite::RenderingType::SLICE);
+        mBackGroundImage->setPreferredSize(mContentSize);
+        mBackGroundImage->setCapInsets(mBackGroundImageCapInsets);
+    } else {
+        mBackGroundImage->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
+        mBackGroundImage->setPreferredSize(mBackGroundImageTextureSize);
+    }
+}
+
+void Layout::setBackGroundImageCapInsets(const Rect& capInsets) {
+    mBackGroundImageCapInsets = capInsets;
+    if (mBackGroundScale9Enabled && mBackGroundImage) mBackGroundImage->setCapInsets(capInsets);
+}
+
+void Layout::removeBackGroundImage() {
+    if (!mBackGroundImage) return;
+    removeProtectedChild(mBackGroundImage, true);
+    mBackGroundImage = nullptr;
+    mBackGroundImageFileName.clear();
+    mBackGroundImageTextureSize = Size::ZERO;
+}
+
+void Layout::setBackGroundColorType(BackGroundColorType type) {
+    if (type == mColorType) return;
+    const bool dropColour = mColorType == BackGroundColorType::NONE || mColorType == BackGroundColorType::SOLID;
+    const bool dropGradient = mColorType == BackGroundColorType::NONE || mColorType == BackGroundColorType::GRADIENT;
+    if (dropColour && mColorRender) {
+        removeProtectedChild(mColorRender, true);
+        mColorRender = nullptr;
+    }
+    if (dropGradient && mGradientRender) {
+        removeProtectedChild(mGradientRender, true);
+        mGradientRender = nullptr;
+    }
+    mColorType = type;
+    if (type == BackGroundColorType::SOLID) {
+        mColorRender = LayerColor::create();
+        if (!mColorRender) return;
+        mColorRender->setContentSize(mContentSize);
+        mColorRender->setOpacity(mCOpacity);
+        mColorRender->setColor(mCColor);
+        addProtectedChildWithTag(mColorRender, kBackGroundColorZ, kBackGroundTag);
+    } else if (type == BackGroundColorType::GRADIENT) {
+        mGradientRender = LayerGradient::create();
+        if (!mGradientRender) return;
+        mGradientRender->setContentSize(mContentSize);
+        mGradientRender->setOpacity(mCOpacity);
+        mGradientRender->setStartColor(mGStartColor);
+        mGradientRender->setEndColor(mGEndColor);
+        mGradientRender->setVector(mAlongVector);
+        addProtectedChildWithTag(mGradientRender, kBackGroundColorZ, kBackGroundTag);
+    }
+}
+
+void Layout::setBackGroundColor(const Color3B& color) {
+    mCColor = color;
+    if (mColorRender) mColorRender->setColor(color);
+}
+
+void Layout::setBackGroundColor(const Color3B& startColor, const Color3B& endColor) {
+    mGStartColor = startColor;
+    mGEndColor = endColor;
+    if (mGradientRender) {
+        mGradientRender->setStartColor(startColor);
+        mGradientRender->setEndColor(endColor);
+    }
+}
+
+void Layout::setBackGroundColorOpacity(uint8_t opacity) {
+    mCOpacity = opacity;
+    if (mColorType == BackGroundColorType::SOLID && mColorRender) mColorRender->setOpacity(opacity);
+    if (mColorType == BackGroundColorType::GRADIENT && mGradientRender) mGradientRender->setOpacity(opacity);
+}
+
+void Layout::setBackGroundColorVector(const Vec2& vector) {
+    mAlongVector = vector;
+    if (mGradientRender) mGradientRender->setVector(vector);
+}
+
+void Layout::setBackGroundImageColor(const Color3B& color) {
+    mBackGroundImageColor = color;
+    if (mBackGroundImage) mBackGroundImage->setColor(color);
+}
+
+void Layout::setBackGroundImageOpacity(uint8_t opacity) {
+    mBackGroundImageOpacity = opacity;
+    if (mBackGroundImage) mBackGroundImage->setOpacity(opacity);
+}
 
 void Layout::setLayoutType(Type type) {
     mLayoutType = type;
@@ -122,7 +458,12 @@ void Layout::doLayout() {
 
 void Layout::onSizeChanged() {
     Widget::onSizeChanged();
+    setStencilClippingSize();
     mLayoutRequested = true;
+    mClippingRectNeedsUpdate = true;
+    if (mBackGroundImage) placeBackGroundImage();
+    if (mColorRender) mColorRender->setContentSize(mContentSize);
+    if (mGradientRender) mGradientRender->setContentSize(mContentSize);
 }
 
 Widget* Layout::createCloneInstance() { return Layout::create(); }
@@ -130,6 +471,14 @@ Widget* Layout::createCloneInstance() { return Layout::create(); }
 void Layout::copySpecialProperties(Widget* model) {
     auto* layout = dynamic_cast<Layout*>(model);
     if (!layout) return;
+    setBackGroundImageScale9Enabled(layout->mBackGroundScale9Enabled);
+    setBackGroundImage(layout->mBackGroundImageFileName, layout->mBgImageTexType);
+    setBackGroundImageCapInsets(layout->mBackGroundImageCapInsets);
+    setBackGroundColorType(layout->mColorType);
+    setBackGroundColor(layout->mCColor);
+    setBackGroundColor(layout->mGStartColor, layout->mGEndColor);
+    setBackGroundColorOpacity(layout->mCOpacity);
+    setBackGroundColorVector(layout->mAlongVector);
     setLayoutType(layout->mLayoutType);
     setClippingEnabled(layout->mClippingEnabled);
     setClippingType(layout->mClippingType);

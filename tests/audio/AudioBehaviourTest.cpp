@@ -285,7 +285,45 @@ TEST_F(AudioBehaviourTest, ALongChainPicksAScaleStepAtRandomWithinTheNine) {
     }
 }
 
+// Up to combo step 8 the scale climbs one sound a step; from step 9 on a random one of the nine
+// plays, and no step asks for a tenth.
+TEST_F(AudioBehaviourTest, TheScaleClimbsToItsNinthSoundAndNeverPastIt) {
+    StartAudio();
+    const std::string prefix = "playEffect SFX_INGAME_LineClearScale";
+    for (int32_t combo = -1; combo <= 40; ++combo) {
+        Zazi::RivoriCore::QuadrelResult result;
+        result.mLinesCleared = 1;
+        Zazi::RivoriCore::QuadrelLockedDownInfo info(result, false, combo, 0, 0, 0);
+        mEngine.Take();
+        Handler()->HandleMessage(1025, &info);
+        const Calls calls = mEngine.Take();
+        ASSERT_EQ(calls.size(), 3u) << combo;
+        ASSERT_EQ(calls[1].compare(0, prefix.size(), prefix), 0) << calls[1];
+        const int step = std::stoi(calls[1].substr(prefix.size()));
+        if (combo < 9) {
+            EXPECT_EQ(step, combo < 0 ? 1 : combo + 1) << combo;
+        } else {
+            EXPECT_GE(step, 1) << combo;
+            EXPECT_LE(step, 9) << combo;
+        }
+    }
+}
+
 // ---- Music -----------------------------------------------------------------------------------
+
+TEST_F(AudioBehaviourTest, StoppingTheMusicDropsATrackThatWasWaiting) {
+    AudioManager* manager = StartAudio();
+    auto* platform = Zazi::RivoriApp::AudioInteruptHandler::GetInstance();
+    platform->SetOtherAudioHint(true);
+    mEngine.Take();
+    manager->PlayMusic("BGM_AmbientUILoop2");
+    EXPECT_EQ(manager->GetPendingTrack(), "BGM_AmbientUILoop2");
+    manager->StopMusic();
+    EXPECT_EQ(manager->GetPendingTrack(), "");
+    platform->SetOtherAudioHint(false);
+    manager->ResumeMusic();
+    for (const std::string& call : mEngine.Take()) EXPECT_EQ(call.find("playBackgroundMusic"), std::string::npos) << call;
+}
 
 TEST_F(AudioBehaviourTest, MusicOffKeepsTheTrackPendingUntilMusicIsSwitchedOn) {
     Store()->SetBool(u"DeviceSettings.BGMEnabled", false);

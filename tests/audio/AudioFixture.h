@@ -22,6 +22,7 @@
 #include "runtime/StartupPaths.h"
 #include "support/RecordingSoundEngine.h"
 #include "support/RecordingHandler.h"
+#include "support/SourceTree.h"
 #include "support/StatsDoubles.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,8 @@ protected:
         AddContainer(u"PlayerData", uR"({"Unlocks": []})");
         AddContainer(u"SoundBank", kTestBanks);
         Zazi::RivoriApp::UserProfile::GetInstance()->SetGameSession(&mSession);
+        // The generated sounds: the facade hands the engine only sounds that a search path holds.
+        palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/sounds/").c_str());
     }
 
     void TearDown() override {

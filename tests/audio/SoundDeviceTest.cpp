@@ -193,6 +193,18 @@ TEST_F(SoundDeviceTest, MissingFilesGiveTheReservedIdAndTheEngineStartsAgainAfte
     EXPECT_FALSE(audio->isSoundEffectPlaying(PaloDenshion::SoundEngine::kNoSoundId));
     audio->stopEffect(PaloDenshion::SoundEngine::kNoSoundId);
     EXPECT_EQ(audio->playEffect("../sounds/SFX_UI_ButtonTap", false, 1.0f, 0.0f, 1.0f), PaloDenshion::SoundEngine::kNoSoundId);
+    // A sound file in the working folder but on no search path is not found either.
+    const fs::path work = fs::temp_directory_path() / ("vududa-work-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    fs::copy_file(SoundsFolder() + "SFX_UI_ButtonTap.mp3", work / "SFX_Stray.mp3", fs::copy_options::overwrite_existing);
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    EXPECT_EQ(audio->playEffect("SFX_Stray", false, 1.0f, 0.0f, 1.0f), PaloDenshion::SoundEngine::kNoSoundId);
+    audio->playBackgroundMusic("SFX_Stray", false);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    fs::current_path(before);
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
     // Released data loads again on the spot when the sound plays next.
     audio->preloadEffect("SFX_UI_MenuTransition");
     audio->unloadEffect("SFX_UI_MenuTransition");
@@ -261,7 +273,7 @@ TEST_F(FacadeTest, NamesBecomeMp3FilesOnTheSearchPathsInTheirOrder) {
     palo2d::FileUtils::getInstance()->addSearchPath((root / "second").string().c_str());
     EXPECT_EQ(SimpleAudioEngine::getSoundPath("Both"), (root / "first" / "Both.mp3").string());
     EXPECT_EQ(SimpleAudioEngine::getSoundPath("Later"), (root / "second" / "Later.mp3").string());
-    EXPECT_EQ(SimpleAudioEngine::getSoundPath("Nowhere"), "Nowhere.mp3");
+    EXPECT_EQ(SimpleAudioEngine::getSoundPath("Nowhere"), "");
     for (const char* outside : {"../second/Later", "second/Later", "..", "a\\b", ""}) {
         EXPECT_EQ(SimpleAudioEngine::getSoundPath(outside), "") << outside;
     }

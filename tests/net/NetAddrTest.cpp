@@ -37,11 +37,16 @@ TEST(NetAddr, ParseDottedTable) {
     } kCases[] = {
         {"10.0.0.1", 0, {10, 0, 0, 1}},
         {"10.0.1", -1, {0, 0, 0, 0}},
-        {"300.1.2.3", 0, {44, 1, 2, 3}},
+        // A part over 255 is refused rather than wrapped onto another address.
+        {"300.1.2.3", -1, {0, 0, 0, 0}},
+        {"127.0.0.257", -1, {0, 0, 0, 0}},
+        {"127.0.256.1", -1, {0, 0, 0, 0}},
+        {"255.255.255.255", 0, {255, 255, 255, 255}},
+        {"0127.0.0.1", 0, {127, 0, 0, 1}},
         {"1..2.3", 0, {1, 0, 2, 3}},
         {"1.2.3.4:80", 0, {1, 2, 3, 4}},
         {"", -1, {0, 0, 0, 0}},
-        {"1000000000000000000001.2.3.4", 0, {1, 2, 3, 4}},  // 10^21 + 1 is 1 modulo 256
+        {"1000000000000000000001.2.3.4", -1, {0, 0, 0, 0}},
     };
     for (const auto& c : kCases) {
         uint8_t bytes[4] = {9, 9, 9, 9};
@@ -50,6 +55,7 @@ TEST(NetAddr, ParseDottedTable) {
     }
     EXPECT_EQ(NetAddr::ParseDotted("192.168.1.20"), 0xC0A80114u);
     EXPECT_EQ(NetAddr::ParseDotted("192.168.1"), 0u);
+    EXPECT_EQ(NetAddr::ParseDotted("127.0.0.257"), 0u);
 }
 
 TEST(NetAddr, FormatDottedNeedsSixteenBytes) {

@@ -155,6 +155,14 @@ TEST(XmlScan, AttributesIntegersAndAddresses) {
     EXPECT_EQ(XmlScan::GetAddress("<a>10.0.1</a>", 1), 1u);
     EXPECT_EQ(XmlScan::GetAddress("<a> 10.0.0.1</a>", 1), 1u) << "no blanks are skipped before the address";
     EXPECT_EQ(XmlScan::GetAddress("<a/>", 1), 1u);
+    // Nothing but the four parts: a longer or wrapped text is no address.
+    EXPECT_EQ(XmlScan::GetAddress("<a>999.1.2.3.4.5</a>", 1), 1u);
+    EXPECT_EQ(XmlScan::GetAddress("<a>1.2.3.4.5</a>", 1), 1u);
+    EXPECT_EQ(XmlScan::GetAddress("<a>1.2.3.4x</a>", 1), 1u);
+    EXPECT_EQ(XmlScan::GetAddress("<a>1.2.3.256</a>", 1), 1u);
+    EXPECT_EQ(XmlScan::GetAddress("<a>1..3.4</a>", 1), 1u);
+    EXPECT_EQ(XmlScan::GetAddress("<a>0001.2.3.4</a>", 1), 1u);
+    EXPECT_EQ(XmlScan::GetAddress("<a>255.255.255.255</a>", 1), 0xFFFFFFFFu);
 }
 
 TEST(XmlScan, SkipAndTruncatedDocuments) {

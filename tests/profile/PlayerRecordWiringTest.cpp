@@ -5,7 +5,7 @@
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
-#include "server/DescribedCommand.h"
+#include "support/CommandWire.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "profile/player/FervoHelperInventory.h"
 
@@ -22,9 +22,10 @@ TEST_F(PlayerRecordWiringTest, TheCommandManagerQueuesTheRecordsCommands) {
     auto* sweeper = Zazi::RivoriApp::NARC::AppEngineCommandSweeper::GetInstance();
     mProfile->AddSpins(2);
     ASSERT_EQ(manager->GetQueuedCommands().size(), 1u);
-    auto* spins = dynamic_cast<Zazi::RivoriApp::NARC::DescribedCommand*>(manager->GetQueuedCommands()[0]);
-    ASSERT_NE(spins, nullptr);
-    EXPECT_EQ(Describe(spins->GetDescription()), "10007 Spins+=2 Info='AddSpins'/37");
+    Zazi::RivoriApp::NARC::CommandBase* spins = manager->GetQueuedCommands()[0];
+    EXPECT_EQ(spins->GetTypeId(), PlayerCommand::kUpdatePlayerBase);
+    EXPECT_EQ(TestSupport::CommandObject(*spins),
+              R"({"Spins":{"type":"delta","value":2},"Info":"AddSpins","LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{}})");
     EXPECT_TRUE(spins->IsPersistent());
     EXPECT_TRUE(sweeper->IsSweepNowSet()) << "the record asks for its commands to leave at once";
     Zazi::RivoriApp::NARC::AppEngineCommandFactory::GetInstance()->Init();

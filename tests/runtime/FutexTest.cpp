@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -87,4 +88,34 @@ TEST(Futex, StrayUnlockIsIgnored) {
         EXPECT_EQ(futex.GetOwner(), GetCurrentThreadId());
     }).join();
     EXPECT_EQ(futex.GetLockCount(), 0u);
+}
+
+// A release frees the lock for whoever comes first instead of reserving it for the woken
+// sleeper: the releasing thread, still running, can take it straight back. Were the lock handed
+// over, that second Lock could only return after the sleeper had held and released it. Waking
+// a sleeper takes far longer than the next instruction, so one round in a few shows it.
+TEST(Futex, WokenSleeperCompetesWithRunningThreads) {
+    Futex futex;
+    int retakenFirst = 0;
+    for (int round = 0; round < 10; ++round) {
+        futex.Lock();
+        std::atomic<bool> sleeperHeld{false};
+        std::thread sleeper([&] {
+            futex.Lock();
+            sleeperHeld = true;
+            futex.Unlock();
+        });
+        ASSERT_TRUE(WaitUntilLockCount(futex, 2));
+        // Counted is not yet asleep: give it time to reach the kernel.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        futex.Unlock();
+        futex.Lock();
+        if (!sleeperHeld.load()) ++retakenFirst;
+        EXPECT_EQ(futex.GetOwner(), GetCurrentThreadId());
+        futex.Unlock();
+        sleeper.join();
+        EXPECT_TRUE(sleeperHeld.load());
+        EXPECT_EQ(futex.GetLockCount(), 0u);
+    }
+    EXPECT_GT(retakenFirst, 0);
 }

@@ -364,15 +364,71 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(std::pair<int, int64_t>{0, 0},
                     std::pair<int, int64_t>{GeneralAllocator::kOptionMaxFastBinRequestSize, 0},
                     std::pair<int, int64_t>{GeneralAllocator::kOptionMaxFastBinRequestSize, 80},
-                    std::pair<int, int64_t>{GeneralAllocator::kOptionEnableUnsortedBin, 0}),
+                    std::pair<int, int64_t>{GeneralAllocator::kOptionEnableUnsortedBin, 0},
+                    std::pair<int, int64_t>{GeneralAllocator::kOptionMaxFastBinRequestSize, 256}),
     [](const testing::TestParamInfo<std::pair<int, int64_t>>& info) {
         switch (info.index) {
         case 0: return std::string("Defaults");
         case 1: return std::string("NoFastBins");
-        case 2: return std::string("LargestFastBins");
-        default: return std::string("NoUnsortedBin");
+        case 2: return std::string("ShortFastBins");
+        case 3: return std::string("NoUnsortedBin");
+        default: return std::string("LargestFastBins");
         }
     });
+
+// A freed block of up to 256 bytes waits in a fast bin, where only a request of its own size
+// finds it: a smaller request, which could be carved from it were it in the bins, goes past it
+// until a request too large for the small bins merges the fast bins back. Beyond the limit, or
+// with the fast bins off, the block is in the bins at once and the smaller request is carved
+// from it.
+TEST(GeneralAllocator, FastBinsHoldBlocksUpTo256Bytes) {
+    struct Case {
+        int64_t mMaxFastRequest; // -1: the heap's default
+        size_t mRequest;
+        bool mInFastBin;
+    };
+    const Case cases[] = {
+        {-1, 24, true},  {-1, 200, true}, {-1, 256, true},  {-1, 300, false},
+        {0, 200, false}, {80, 80, true},  {80, 100, false}, {100000, 256, true},
+    };
+    for (const Case& c : cases) {
+        auto heap = MakeHeap(kMiB);
+        heap->SetOption(GeneralAllocator::kOptionEnableThreadSafety, 0); // no thread cache in between
+        if (c.mMaxFastRequest >= 0) heap->SetOption(GeneralAllocator::kOptionMaxFastBinRequestSize, c.mMaxFastRequest);
+        void* freed = heap->Malloc(c.mRequest);
+        void* guard = heap->Malloc(16);
+        heap->Free(freed);
+        void* small = heap->Malloc(16);
+        EXPECT_EQ(small != freed, c.mInFastBin) << "limit " << c.mMaxFastRequest << ", request " << c.mRequest;
+        heap->Free(small);
+        heap->Free(guard);
+        // A large request merges whatever still waits, back into one free space from the start.
+        void* large = heap->Malloc(4 * kKiB);
+        EXPECT_EQ(large, freed) << "limit " << c.mMaxFastRequest << ", request " << c.mRequest;
+        heap->Free(large);
+        ExpectCoreWhole(*heap, kMiB);
+    }
+}
+
+// A fast bin holds a short run of frees; a long run of frees of one size, a whole tree let go,
+// merges as it comes, so a larger request right after is served from the freed space instead of
+// from fresh memory beyond it.
+TEST(GeneralAllocator, LongRunsOfFreesMergeAtOnce) {
+    for (const size_t count : {size_t{GeneralAllocator::kFastBinDepth}, size_t{GeneralAllocator::kFastBinDepth} + 8}) {
+        auto heap = MakeHeap(kMiB);
+        heap->SetOption(GeneralAllocator::kOptionEnableThreadSafety, 0);
+        std::vector<char*> blocks;
+        for (size_t i = 0; i < count; ++i) blocks.push_back(static_cast<char*>(heap->Malloc(100)));
+        char* guard = static_cast<char*>(heap->Malloc(16));
+        for (char* block : blocks) heap->Free(block);
+        char* larger = static_cast<char*>(heap->Malloc(300));
+        const bool inFreedSpace = larger >= blocks.front() && larger < guard;
+        EXPECT_EQ(inFreedSpace, count > GeneralAllocator::kFastBinDepth) << count << " blocks freed";
+        heap->Free(larger);
+        heap->Free(guard);
+        ExpectCoreWhole(*heap, kMiB);
+    }
+}
 
 TEST(GeneralAllocator, ThreadsShareOneHeapSafely) {
     auto heap = MakeHeap(kMiB);

@@ -2,7 +2,7 @@
 // flight kept until answered, and what the queue does with no game server configured.
 #include "ServerFixture.h"
 
-#include "server/DescribedCommand.h"
+#include "support/CommandWire.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,12 @@ protected:
         ASSERT_TRUE(Store()->Load(u"Coefficients/NarcSave.json"));
         StartLayer();
     }
-    static const PlayerCommand* DescriptionOf(int32_t type) {
+    // The "obj" the first queued command of the type would send, or "<none>".
+    static std::string ObjectOf(int32_t type) {
         for (CommandBase* command : Commands()->GetQueuedCommands()) {
-            auto* described = dynamic_cast<DescribedCommand*>(command);
-            if (described && command->GetTypeId() == type) return &described->GetDescription();
+            if (command->GetTypeId() == type) return TestSupport::CommandObject(*command);
         }
-        return nullptr;
+        return "<none>";
     }
     bool SavedFileExists() const { return std::filesystem::exists(std::filesystem::path(mHome) / "Documents" / "NarcSave.json"); }
 };
@@ -43,17 +43,18 @@ TEST_F(CommandQueue, TheRecordsChangesMergeIntoOneCommandThatSurvivesARestart) {
     later.AddDelta("Coins", 5);
     Commands()->AddCommand(later);
     ASSERT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1);
-    const std::string merged = PlayerRecordTesting::Describe(*DescriptionOf(PlayerCommand::kUpdatePlayerBase));
-    EXPECT_EQ(merged, "10007 Spins+=5 Coins=105 Info='AddSpins'/37");
+    const std::string groups = R"("LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{})";
+    EXPECT_EQ(ObjectOf(PlayerCommand::kUpdatePlayerBase),
+              R"({"Coins":{"type":"abs","value":105},"Spins":{"type":"delta","value":5},"Info":"AddSpins:AddSpins::",)" + groups + "}");
     EXPECT_FALSE(SavedFileExists()) << "saved at the next step, not at once";
     Step();
     EXPECT_TRUE(SavedFileExists());
     EXPECT_TRUE(mGame.mPosts.empty()) << "no game server: nothing is sent";
 
     Restart();
-    const PlayerCommand* back = DescriptionOf(PlayerCommand::kUpdatePlayerBase);
-    ASSERT_NE(back, nullptr) << "the saved queue comes back through the factories";
-    EXPECT_EQ(PlayerRecordTesting::Describe(*back), merged);
+    EXPECT_EQ(ObjectOf(PlayerCommand::kUpdatePlayerBase),
+              R"({"Coins":{"type":"abs","value":105},"Spins":{"type":"delta","value":5},)" + groups + "}")
+        << "the saved queue comes back through the factories, every number with it (the labels stay behind)";
     EXPECT_EQ(QueuedOfType(10004), 1) << "the identity check is not saved, and queued again at start";
     Step(200);
     EXPECT_TRUE(mGame.mPosts.empty());
@@ -73,7 +74,8 @@ TEST_F(CommandQueue, OnlyWaitingCommandsAbsorbLaterOnesAndUnmergeableOnesStaySep
     second.AddDelta("Coins", 2);
     Commands()->AddCommand(second);
     EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << "the command in flight is never changed";
-    EXPECT_EQ(PlayerRecordTesting::Describe(*DescriptionOf(PlayerCommand::kUpdatePlayerBase)), "10007 Coins+=2");
+    EXPECT_EQ(ObjectOf(PlayerCommand::kUpdatePlayerBase),
+              R"({"Coins":{"type":"delta","value":2},"LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{}})");
 
     for (int i = 0; i < 2; ++i) Commands()->AddCommand(PlayerCommand(10037));
     EXPECT_EQ(QueuedOfType(10037), 2) << "battle updates are never merged";
@@ -93,9 +95,9 @@ TEST_F(CommandQueue, ACommandInFlightWhenTheApplicationEndsIsSentAgainAfterTheRe
     Step();  // the step after the post saves the queue
 
     Restart();
-    const PlayerCommand* back = DescriptionOf(PlayerCommand::kUpdatePlayerBase);
-    ASSERT_NE(back, nullptr) << "the unanswered command was saved with the queue";
-    EXPECT_EQ(PlayerRecordTesting::Describe(*back), "10007 Coins+=7");
+    EXPECT_EQ(ObjectOf(PlayerCommand::kUpdatePlayerBase),
+              R"({"Coins":{"type":"delta","value":7},"LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{}})")
+        << "the unanswered command was saved with the queue";
 }
 
 TEST_F(CommandQueue, AnAnsweredCommandLeavesTheSavedQueue) {
@@ -109,21 +111,19 @@ TEST_F(CommandQueue, AnAnsweredCommandLeavesTheSavedQueue) {
     ASSERT_EQ(mGame.mPosts.size(), 1u);
     EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
     Restart();
-    EXPECT_EQ(DescriptionOf(PlayerCommand::kUpdatePlayerBase), nullptr);
+    EXPECT_EQ(ObjectOf(PlayerCommand::kUpdatePlayerBase), "<none>");
 }
 
 TEST_F(CommandQueue, ASavedElementOfAnUnknownCommandIsSkippedAndTheRestLoads) {
     StopLayer();
     AddContainer(u"NarcSave", uR"({"commands":[
         {"cmd":"noSuchCommand","obj":{}},
-        {"cmd":"updateSpenderData","obj":{"fields":[{"name":"Spent","type":"delta","value":4},{"name":"Odd","type":"sum","value":1}]}},
-        {"cmd":"storeGameData","obj":{"texts":[{"name":"type","value":"solo"}]}},
+        {"cmd":"updateSpenderData","obj":{"AmtSpent":{"type":"delta","value":4},"NumPurchases":{"type":"sum","value":1}}},
+        {"cmd":"storeGameData","obj":{"type":"solo"}},
         "not an object"]})");
     StartLayer();
-    ASSERT_NE(DescriptionOf(10018), nullptr);
-    EXPECT_EQ(PlayerRecordTesting::Describe(*DescriptionOf(10018)), "10018 Spent+=4");
-    ASSERT_NE(DescriptionOf(PlayerCommand::kStoreGameData), nullptr);
-    EXPECT_EQ(PlayerRecordTesting::Describe(*DescriptionOf(PlayerCommand::kStoreGameData)), "10028 type='solo'");
+    EXPECT_EQ(ObjectOf(10018), R"({"AmtSpent":{"type":"delta","value":4}})") << "a field of no known kind is not sent";
+    EXPECT_EQ(ObjectOf(PlayerCommand::kStoreGameData), R"({"type":"solo"})");
     EXPECT_EQ(Commands()->CreateAndAddCommand(10046), nullptr) << "no factory makes it";
 }
 

@@ -3,7 +3,7 @@
 #include "ServerFixture.h"
 
 #include "profile/player/TimeManager.h"
-#include "server/DescribedCommand.h"
+#include "server/UpdateBattleCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -201,12 +201,11 @@ TEST_F(GameServerSweeper, ALateAnswerToABatchNoLongerInFlightIsDropped) {
 
 TEST_F(GameServerSweeper, TwoUnmergeableCommandsOfOneTypeNeverShareABatch) {
     GiveToken();
-    PlayerCommand first(10037);
-    first.SetText("battleId", "b-1");
-    PlayerCommand second(10037);
-    second.SetText("battleId", "b-2");
-    Commands()->AddCommand(first);
-    Commands()->AddCommand(second);
+    for (const char* id : {"b-1", "b-2"}) {
+        auto* update = new UpdateBattleCommand();
+        update->mBattle.mBattleId = id;
+        Commands()->AddCommand(static_cast<CommandBase*>(update));
+    }
     const std::string answer = R"({"result":"SUCCESS","commands":[{"cmd":"updateBattle","obj":{},"result":"SUCCESS"}]})";
     PostAnswered(Ok(answer));
     PostAnswered(Ok(answer));

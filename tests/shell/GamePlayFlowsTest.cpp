@@ -27,7 +27,8 @@
 #include "screens/battles/Battle.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
-#include "server/DescribedCommand.h"
+#include "server/StoreGameDataCommand.h"
+#include "server/UpdateBattleCommand.h"
 #include "support/RecordingSweeper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/GameDataScope.h"
@@ -271,24 +272,14 @@ TEST(GamePlayFlowLabels, TheTournamentEndTimeIsPlainSixtyFourBitDecimalAndEntryP
     for (const LabelRow& row : labels) EXPECT_STREQ(GstGamePlayState::GetEntryPointLabel(row.mEntry), row.mLabel);
 }
 
-// The player-record descriptions of one type the game queued, in queue order.
-std::vector<App::PlayerCommand> QueuedOfType(int32_t type) {
-    std::vector<App::PlayerCommand> found;
+// The commands of one class the game queued, in queue order.
+template <typename Command>
+std::vector<Command*> QueuedOfClass() {
+    std::vector<Command*> found;
     for (App::NARC::CommandBase* command : App::NARC::CommandManager::GetInstance()->GetQueuedCommands()) {
-        auto* described = dynamic_cast<App::NARC::DescribedCommand*>(command);
-        if (described && command->GetTypeId() == type) found.push_back(described->GetDescription());
+        if (auto* typed = dynamic_cast<Command*>(command)) found.push_back(typed);
     }
     return found;
-}
-
-std::string TextOf(const App::PlayerCommand& command, const char* name) {
-    const App::PlayerCommand::Text* text = command.FindText(name);
-    return text ? std::string(text->mValue.c_str()) : std::string("<none>");
-}
-
-int64_t ValueOf(const App::PlayerCommand& command, const char* name) {
-    const App::PlayerCommand::Field* field = command.FindField(name);
-    return field ? field->mValue : INT64_MIN;
 }
 
 // The services the end of a game reaches, made for one test when the application has not.
@@ -360,17 +351,18 @@ TEST_F(GamePlayFlowsTest, ABattleFromThePlayersListsIsPlayedOnTheOpponentsSeedAn
     ASSERT_EQ(services.mSink.mPairs.size(), 4u);
     EXPECT_EQ(services.mSink.mPairs[3][9].mText, "Ranked Battle") << "the summary names the kind of battle";
 
-    const std::vector<App::PlayerCommand> updates = QueuedOfType(GstGamePlayState::kCommandUpdateBattle);
+    const std::vector<App::NARC::UpdateBattleCommand*> updates = QueuedOfClass<App::NARC::UpdateBattleCommand>();
     ASSERT_EQ(updates.size(), 1u);
-    const App::PlayerCommand& update = updates[0];
-    EXPECT_EQ(ValueOf(update, "updateBattleType"), GstGamePlayState::kBattleUpdateAccept);
-    EXPECT_EQ(TextOf(update, "battleId"), "b-9");
-    EXPECT_EQ(TextOf(update, "myBattleRecord.rivoriId"), "r-1");
-    EXPECT_EQ(ValueOf(update, "myBattleRecord.score"), points);
-    EXPECT_EQ(ValueOf(update, "myBattleRecord.battleResult"), App::kBattleResultLoss);
-    EXPECT_EQ(ValueOf(update, "oppBattleRecord.score"), 1000000);
-    EXPECT_EQ(ValueOf(update, "oppBattleRecord.battleResult"), App::kBattleResultWin);
-    const std::string gameData = TextOf(update, "myBattleRecord.gameData");
+    const App::NARC::UpdateBattleCommand& update = *updates[0];
+    EXPECT_EQ(update.GetTypeId(), GstGamePlayState::kCommandUpdateBattle);
+    EXPECT_EQ(update.mUpdateType, GstGamePlayState::kBattleUpdateAccept);
+    EXPECT_EQ(update.mBattle.mBattleId, "b-9");
+    EXPECT_EQ(update.mBattle.mMine.mRivoriId, "r-1");
+    EXPECT_EQ(update.mBattle.mMine.mScore, points);
+    EXPECT_EQ(update.mBattle.mMine.mBattleResult, App::kBattleResultLoss);
+    EXPECT_EQ(update.mBattle.mOpponent.mScore, 1000000);
+    EXPECT_EQ(update.mBattle.mOpponent.mBattleResult, App::kBattleResultWin);
+    const std::string gameData = update.mBattle.mMine.mGameData.c_str();
     EXPECT_NE(gameData.find("4242"), std::string::npos) << "the record of the game just played: " << gameData;
     EXPECT_TRUE(App::NARC::AppEngineCommandSweeper::GetInstance()->IsSweepNowSet()) << "the game server's sweeper starts";
 
@@ -394,10 +386,11 @@ TEST_F(GamePlayFlowsTest, ABattleAgainstANewOpponentIsInitiatedUndecided) {
     ASSERT_FALSE(services.mSink.mPairs.empty());
     EXPECT_EQ(services.mSink.mPairs[0][1].mText, "Ranked Battle");
     EngineMessaging::Send(kMsgGameOver, nullptr);
-    const std::vector<App::PlayerCommand> updates = QueuedOfType(GstGamePlayState::kCommandUpdateBattle);
+    const std::vector<App::NARC::UpdateBattleCommand*> updates = QueuedOfClass<App::NARC::UpdateBattleCommand>();
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(ValueOf(updates[0], "updateBattleType"), GstGamePlayState::kBattleUpdateInitiate);
-    EXPECT_EQ(ValueOf(updates[0], "myBattleRecord.battleResult"), -1) << "nothing to decide before the opponent plays";
+    EXPECT_EQ(updates[0]->mUpdateType, GstGamePlayState::kBattleUpdateInitiate);
+    EXPECT_EQ(updates[0]->mBattle.mMine.mBattleResult, -1) << "nothing to decide before the opponent plays";
+    EXPECT_EQ(updates[0]->mBattle.mOpponent.mRivoriId, "r-3");
     Send(GameAppFSM::kMsgLeaveGamePlay);
     Frame();
     App::ClearActiveBattle();
@@ -476,12 +469,12 @@ TEST_F(GamePlayFlowsTest, TheGameIsFiledWithTheServerUnderItsKindWhenTheStatisti
         RunUntilPlaying(play);
         ASSERT_TRUE(play->IsEngineRunning()) << row.mName;
         EngineMessaging::Send(kMsgGameOver, nullptr);
-        const std::vector<App::PlayerCommand> stored = QueuedOfType(App::PlayerCommand::kStoreGameData);
+        const std::vector<App::NARC::StoreGameDataCommand*> stored = QueuedOfClass<App::NARC::StoreGameDataCommand>();
         if (row.mType) {
             ASSERT_EQ(stored.size(), 1u) << row.mName;
-            EXPECT_EQ(TextOf(stored[0], "type"), row.mType) << row.mName;
-            EXPECT_EQ(TextOf(stored[0], "value"), row.mValue) << row.mName;
-            EXPECT_NE(TextOf(stored[0], "gameData").find("\"seed\""), std::string::npos) << row.mName;
+            EXPECT_EQ(stored[0]->mType.GetText(), row.mType) << row.mName;
+            EXPECT_EQ(stored[0]->mValue.GetText(), row.mValue) << row.mName;
+            EXPECT_NE(std::string(stored[0]->mGameData.GetText().c_str()).find("\"seed\""), std::string::npos) << row.mName;
         } else {
             EXPECT_TRUE(stored.empty()) << row.mName;
         }

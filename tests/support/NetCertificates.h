@@ -245,6 +245,8 @@ struct CertSpec {
     bool mBasicConstraints = true;
     bool mCriticalFalse = false;    // an explicit critical FALSE in front of the basic constraints
     std::vector<std::string> mDnsNames;
+    int32_t mKeyUsage = -1;                       // the first byte of the key usage bits; absent when negative
+    std::vector<std::string> mExtendedKeyUsage;   // purposes as dotted identifiers; absent when empty
     Bytes mSerial{0x01, 0x23, 0x45};
     bool mVersion = true;
 };
@@ -290,6 +292,18 @@ inline Bytes Extensions(const CertSpec& spec) {
             names.insert(names.end(), dns.begin(), dns.end());
         }
         add(DerWrite::Sequence({DerWrite::Oid("2.5.29.17"), DerWrite::OctetString(DerWrite::Element(0x30, names))}));
+    }
+    if (spec.mKeyUsage >= 0) {
+        const Bytes bits = DerWrite::Element(0x03, Bytes{0x00, static_cast<uint8_t>(spec.mKeyUsage)});
+        add(DerWrite::Sequence({DerWrite::Oid("2.5.29.15"), DerWrite::Boolean(true), DerWrite::OctetString(bits)}));
+    }
+    if (!spec.mExtendedKeyUsage.empty()) {
+        Bytes purposes;
+        for (const std::string& purpose : spec.mExtendedKeyUsage) {
+            const Bytes oid = DerWrite::Oid(purpose);
+            purposes.insert(purposes.end(), oid.begin(), oid.end());
+        }
+        add(DerWrite::Sequence({DerWrite::Oid("2.5.29.37"), DerWrite::OctetString(DerWrite::Element(0x30, purposes))}));
     }
     if (list.empty()) return {};
     return DerWrite::Explicit(3, DerWrite::Element(0x30, list));

@@ -226,6 +226,39 @@ TEST_F(OutlineFontTest, GlyphsFarLargerThanTheirSizeAreRefusedBeforeTheyAreRende
     ASSERT_TRUE(InitLibrary());
 }
 
+// Kerning is remembered per size: after a change of size a pair reads what a font that only ever
+// had the new size reads, and going back gives the first figure again; asking twice changes
+// nothing, whichever order the pair was asked in first.
+TEST_F(OutlineFontTest, KerningFollowsTheSize) {
+    OutlineFont font;
+    ASSERT_TRUE(OpenFile(font, "DejaVuSans.ttf"));
+    GlyphId av[2] = {};
+    font.GetGlyphIds(u"AV", 2, av, false, 2, true);
+    const float sizes[] = {12, 32, 96, 32};
+    for (const float size : sizes) {
+        OutlineFont fresh;
+        ASSERT_TRUE(OpenFile(fresh, "DejaVuSans.ttf"));
+        ASSERT_TRUE(fresh.SetSize(size));
+        float expected[2] = {};
+        ASSERT_TRUE(fresh.GetKerning(av[0], av[1], expected, 0));
+
+        ASSERT_TRUE(font.SetSize(size));
+        for (int round = 0; round < 2; ++round) {
+            float pair[2] = {};
+            ASSERT_TRUE(font.GetKerning(av[1], av[0], pair, 1)) << "size " << size;
+            EXPECT_EQ(pair[0], expected[0]) << "size " << size << ", round " << round;
+            EXPECT_EQ(pair[1], expected[1]) << "size " << size << ", round " << round;
+        }
+    }
+    float small[2] = {};
+    float large[2] = {};
+    ASSERT_TRUE(font.SetSize(12));
+    font.GetKerning(av[0], av[1], small, 0);
+    ASSERT_TRUE(font.SetSize(96));
+    font.GetKerning(av[0], av[1], large, 0);
+    EXPECT_LT(large[0], small[0]) << "the larger size kerns the pair further";
+}
+
 TEST_F(OutlineFontTest, CharacterSupportEndsAtTheHighestMappedCode) {
     OutlineFont font;
     ASSERT_TRUE(OpenFile(font, "DejaVuSans.ttf"));

@@ -179,6 +179,9 @@ OutlineFont::~OutlineFont() {
         a->Free(mLayoutTables);
         mLayoutTables = nullptr;
     }
+    // The entries hold only atomics of plain values: nothing to destroy one by one.
+    if (KerningEntry* table = mKerning.load(std::memory_order_relaxed))
+        mAllocator->Free(table);
 }
 
 LayoutTables* OutlineFont::GetLayoutTables() { return mLayoutTables; }
@@ -200,6 +203,7 @@ bool OutlineFont::Close() {
     }
     mCharSet.clear();
     mGlyphMetricsCache.clear();
+    ForgetKerning();
     mLoaded = false;
     return true;
 }
@@ -249,6 +253,7 @@ void OutlineFont::SetFaceData(FaceData* faceData) {
     if (mFaceData)
         mFaceData->Release();
     mFaceData = faceData;
+    ForgetKerning();
 }
 
 bool OutlineFont::Open(IO::IStream* stream, int faceIndex) {
@@ -419,18 +424,68 @@ int OutlineFont::GetGlyphIds(const char* text, int count, GlyphId* out, bool use
 
 bool OutlineFont::GetKerning(GlyphId first, GlyphId second, float* pair, uint32_t flags) {
     pair[0] = pair[1] = 0.0f;
+    const bool swap = flags & 1u;
+    const GlyphId left = swap ? second : first;
+    const GlyphId right = swap ? first : second;
+    const uint32_t key = ((uint32_t(left) << 16) | right) + 1u;
+    // Fibonacci hashing spreads the neighbouring glyph ids of one script over the slots.
+    const uint32_t slot = (key * 2654435769u) >> (32 - kKerningSlotBits);
+    if (KerningEntry* table = mKerning.load(std::memory_order_acquire)) {
+        KerningEntry& entry = table[slot];
+        if (entry.mKey.load(std::memory_order_acquire) == key) {
+            const float x = entry.mX.load(std::memory_order_relaxed);
+            const float y = entry.mY.load(std::memory_order_relaxed);
+            const bool kerns = entry.mKerns.load(std::memory_order_relaxed) != 0;
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (entry.mKey.load(std::memory_order_relaxed) == key) {
+                pair[0] = x;
+                pair[1] = y;
+                return kerns;
+            }
+        }
+    }
+    const bool kerns = LookUpKerning(left, right, pair);
+    Thread::AutoFutex lock(mKerningLock);
+    KerningEntry* table = mKerning.load(std::memory_order_relaxed);
+    if (!table) {
+        constexpr size_t kSlots = size_t{1} << kKerningSlotBits;
+        void* block = mAllocator->Alloc(uint32_t(kSlots * sizeof(KerningEntry)), "OutlineFont/Kerning", 0);
+        if (!block)
+            return kerns;
+        table = static_cast<KerningEntry*>(block);
+        for (size_t i = 0; i < kSlots; ++i)
+            new (&table[i]) KerningEntry();
+        mKerning.store(table, std::memory_order_release);
+    }
+    KerningEntry& entry = table[slot];
+    entry.mKey.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    entry.mX.store(pair[0], std::memory_order_relaxed);
+    entry.mY.store(pair[1], std::memory_order_relaxed);
+    entry.mKerns.store(kerns ? 1u : 0u, std::memory_order_relaxed);
+    entry.mKey.store(key, std::memory_order_release);
+    return kerns;
+}
+
+bool OutlineFont::LookUpKerning(GlyphId left, GlyphId right, float* pair) {
     FreeTypeHold hold;
     if (!mFaceData || !FT_HAS_KERNING(mFaceData->mFace) || mMetrics.mPitch == 1 || !mSize)
         return false;
     FT_Activate_Size(mSize);
     FT_Vector k = {};
-    const bool swap = flags & 1u;
-    if (FT_Get_Kerning(mFaceData->mFace, swap ? second : first, swap ? first : second,
-                       FT_KERNING_DEFAULT, &k) != 0)
+    if (FT_Get_Kerning(mFaceData->mFace, left, right, FT_KERNING_DEFAULT, &k) != 0)
         return false;
     pair[0] = float(k.x) / 64.0f;
     pair[1] = float(k.y) / 64.0f;
     return true;
+}
+
+void OutlineFont::ForgetKerning() {
+    Thread::AutoFutex lock(mKerningLock);
+    if (KerningEntry* table = mKerning.load(std::memory_order_relaxed)) {
+        for (size_t i = 0; i < size_t{1} << kKerningSlotBits; ++i)
+            table[i].mKey.store(0, std::memory_order_release);
+    }
 }
 
 float OutlineFont::GetSize() const { return mDescription.mSize; }
@@ -501,8 +556,9 @@ bool OutlineFont::SetSize(float size) {
         m.mOverlineThickness = thin;
     mMetrics = m;
     mMetricsAdjusted = mDescription.mEffect == 0;
-    // Glyph sizes belong to the old size.
+    // Glyph sizes and kerning belong to the old size.
     mGlyphMetricsCache.clear();
+    ForgetKerning();
     mGlyphMetricsCache[kGlyphIdInvisible] = GlyphMetrics();
     return true;
 }

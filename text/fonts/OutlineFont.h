@@ -1,11 +1,13 @@
 #pragma once
 // Scalable fonts rasterised through FreeType.
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "text/fonts/EffectsProcessor.h"
 #include "text/fonts/Font.h"
+#include "runtime/Futex.h"
 
 struct FT_FaceRec_;
 struct FT_SizeRec_;
@@ -99,6 +101,24 @@ private:
     // Loads and renders a glyph at the active size; the FreeType lock is held.
     bool LoadAndRender(GlyphId id);
     static GlyphId LookupChar(const Font* font, char16_t c);
+    // Asks FreeType for one pair at the active size; the FreeType lock is not held.
+    bool LookUpKerning(GlyphId left, GlyphId right, float* pair);
+    void ForgetKerning();
+
+    // Pairs already asked for at the current size, so that laying out a line costs one lookup per
+    // pair rather than a FreeType call under the process-wide lock. One entry per slot: a pair
+    // that lands on a taken slot replaces it. Readers take no lock: an entry's key is written
+    // last and read on both sides of its values, and a key that changed in between reads as a
+    // miss. Entries are written under the font's own lock.
+    struct KerningEntry {
+        std::atomic<uint32_t> mKey{0}; // (left << 16 | right) + 1; 0 is empty
+        std::atomic<uint32_t> mKerns{0};
+        std::atomic<float> mX{0.0f};
+        std::atomic<float> mY{0.0f};
+    };
+    static constexpr uint32_t kKerningSlotBits = 10;
+    std::atomic<KerningEntry*> mKerning{nullptr}; // made on the first pair, kept until the font goes
+    Thread::Futex mKerningLock;
 
     FontDescription mDescription;
     FontMetrics mMetrics;

@@ -379,24 +379,34 @@ TEST(NetHostName, WildcardRules) {
         {"www.vududa.test", "www.vududa.test", true},
         {"WWW.Vududa.TEST", "www.vududa.test", true},
         {"www.vududa.test", "*.vududa.test", true},
-        {"a.b.vududa.test", "*.vududa.test", false},   // '*' stays within one label
-        {"vududa.test", "*.vududa.test", false},       // and stands for at least one character
+        {"WWW.vududa.TEST", "*.Vududa.test", true},
+        {"a.b.vududa.test", "*.vududa.test", false},   // '*' stands for one whole label
+        {"vududa.test", "*.vududa.test", false},       // of at least one character
         {".vududa.test", "*.vududa.test", false},
-        {"api7.vududa.test", "api*.vududa.test", true},
+        // Only the whole left-most label may be the wildcard.
+        {"api7.vududa.test", "api*.vududa.test", false},
         {"api.vududa.test", "api*.vududa.test", false},
-        {"x.y", "*.*", true},
+        {"www.vududa.test", "www.*.test", false},
+        {"www.vududa.test", "**.vududa.test", false},
+        {"bad.vududa.test", "*a*.vududa.test", false},
+        {"www.vududa.test", "w*w*w.vududa.test", false},
+        {"www.vududa.test", "*.*.test", false},
+        // Never a wildcard alone or over a single label (a top-level domain).
+        {"x.y", "*.*", false},
+        {"vududa.test", "*.test", false},
+        {"localhost", "*", false},
+        {"www.vududa.test", "*.", false},
+        // Nor for an address.
+        {"10.0.0.1", "*.0.0.1", false},
+        {"10.0.0.1", "10.0.0.1", true},
         {"www.vududa.test.example", "www.vududa.test", false},
         {"www.vududa.tes", "www.vududa.test", false},
         {"www.vududa.test", "", false},
-        {"www.vududa.test", "**.vududa.test", true},
-        {"bad.vududa.test", "*a*.vududa.test", true},
-        {"a.vududa.test", "*a*.vududa.test", false},
-        {"www.vududa.test", "w*w*w.vududa.test", false},
+        {"", "*.vududa.test", false},
     };
     for (const HostRow& row : rows) {
         EXPECT_EQ(ProtoTls::MatchHostName(row.mHost, row.mName) == 0, row.mMatches) << row.mHost << " against " << row.mName;
     }
-    // Many stars cost no more than a table of host by name characters.
     const std::string stars(300, '*');
     EXPECT_NE(ProtoTls::MatchHostName(std::string(300, 'a').c_str(), (stars + "b").c_str()), 0);
     EXPECT_NE(ProtoTls::MatchHostName(nullptr, "x"), 0);

@@ -137,6 +137,30 @@ const ResponseRow kResponseRows[] = {
     {"nothing at all", false, "", -1, "", ProtoHttp::kRecvFailed},
     {"1xx before the answer", false, "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 200, "ok",
      ProtoHttp::kRecvComplete},
+    // Framing that a keep-alive peer and the client could read two ways is refused.
+    {"length with junk behind it", false, "HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nhello", 200, "", ProtoHttp::kRecvFailed},
+    {"length list", false, "HTTP/1.1 200 OK\r\nContent-Length: 5, 10\r\n\r\nhello", 200, "", ProtoHttp::kRecvFailed},
+    {"two different lengths", false, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 2\r\n\r\nhello", 200, "",
+     ProtoHttp::kRecvFailed},
+    {"the same length twice", false, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 5\r\n\r\nhello", 200, "hello",
+     ProtoHttp::kRecvComplete},
+    {"length with blanks behind it", false, "HTTP/1.1 200 OK\r\nContent-Length: 5  \r\n\r\nhello", 200, "hello",
+     ProtoHttp::kRecvComplete},
+    {"junk after a chunk size", false, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5x\r\nhello\r\n0\r\n\r\n", 200, "",
+     ProtoHttp::kRecvFailed},
+    {"blank and extension after a chunk size", false,
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5 ;a=b\r\nhello\r\n0\r\n\r\n", 200, "hello", ProtoHttp::kRecvComplete},
+    // With both, the chunks frame the body and the length limits nothing, in either order.
+    {"length and chunked", false,
+     "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n3\r\nabc\r\n0\r\n\r\n", 200,
+     "helloabc", ProtoHttp::kRecvComplete},
+    {"chunked and length", false,
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 30\r\n\r\n5\r\nhello\r\n3\r\nabc\r\n0\r\n\r\n", 200,
+     "helloabc", ProtoHttp::kRecvComplete},
+    // A status code has three digits.
+    {"five-digit status", false, "HTTP/1.1 20000 OK\r\nContent-Length: 2\r\n\r\nok", -1, "", ProtoHttp::kRecvFailed},
+    {"four-digit status", false, "HTTP/1.1 2000 OK\r\nContent-Length: 2\r\n\r\nok", -1, "", ProtoHttp::kRecvFailed},
+    {"status with junk", false, "HTTP/1.1 200x OK\r\nContent-Length: 2\r\n\r\nok", -1, "", ProtoHttp::kRecvFailed},
 };
 
 TEST_F(HttpClient, ResponseTable) {
@@ -160,6 +184,8 @@ TEST_F(HttpClient, ResponseTable) {
             } else {
                 // A failure may come before all that arrived was handed out, never with more.
                 EXPECT_EQ(row.mBody.rfind(outcome.mBody, 0), 0u) << name << ": " << outcome.mBody;
+                // An answer without a code is not given one.
+                if (row.mCode == -1) EXPECT_EQ(outcome.mCode, -1) << name;
             }
             ProtoHttp::Abort(mClient);
         }
@@ -538,6 +564,10 @@ TEST(HttpText, UrlsHeadersAndQueries) {
     EXPECT_EQ(ProtoHttp::GetHeaderValue(nullptr, header, "HTTP/1.1 200 OK", value, sizeof(value), nullptr), -1);
     EXPECT_EQ(ProtoHttp::ParseStatusCode("HTTP/1.1   301 Moved"), 301);
     EXPECT_EQ(ProtoHttp::ParseStatusCode("HTTP/1.1"), -1);
+    EXPECT_EQ(ProtoHttp::ParseStatusCode("HTTP/1.1 200"), 200);
+    EXPECT_EQ(ProtoHttp::ParseStatusCode("HTTP/1.1 20000 OK"), -1);
+    EXPECT_EQ(ProtoHttp::ParseStatusCode("HTTP/1.1 2000 OK"), -1);
+    EXPECT_EQ(ProtoHttp::ParseStatusCode("HTTP/1.1 20 OK"), -1);
 
     char query[32] = "base";
     ProtoHttp::AppendQueryText(query, sizeof(query), "?v=", "a-b.c d/");

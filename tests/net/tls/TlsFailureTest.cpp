@@ -53,15 +53,27 @@ M::Bytes HelloRecord(uint16_t version = 0x0303, uint16_t suite = 0x009D) {
 
 struct ScriptedRow {
     const char* mName;
-    uint8_t mMask;
+    uint16_t mMask;
     M::Bytes mAnswer;
     int32_t mState;
     int32_t mAlert;  // the alert the client sent, or -1 for none
 };
 
+// A ServerKeyExchange of a named group: a public value of the size given (bytes 0x42), then a
+// SHA-256 RSA signature of the size given (zeros), the whole message cut by the bytes given.
+M::Bytes KeyExchange(uint16_t group, uint8_t publicSize, uint16_t signatureSize, size_t cut = 0) {
+    M::Bytes body{3, static_cast<uint8_t>(group >> 8), static_cast<uint8_t>(group), publicSize};
+    body.insert(body.end(), publicSize, 0x42);
+    body.insert(body.end(), {4, 1, static_cast<uint8_t>(signatureSize >> 8), static_cast<uint8_t>(signatureSize)});
+    body.insert(body.end(), signatureSize, 0);
+    body.resize(body.size() - cut);
+    return M::Message(M::kServerKeyExchange, body);
+}
+
 TEST_F(TlsFailures, ScriptedServerFlights) {
     const M::Bytes chain = ValidChain();
     const M::Bytes hello = M::ServerHello(0x0303, 0x009D);
+    const M::Bytes ecdheHello = M::ServerHello(0x0303, 0xC02F);
     M::Bytes oversizedRecord = M::Record(M::kHandshake, M::Bytes(100, 0), 0x0303, 18428);
     M::Bytes largestRecord = M::Record(M::kHandshake, M::Bytes(18427, 0));
     const ScriptedRow rows[] = {
@@ -116,6 +128,21 @@ TEST_F(TlsFailures, ScriptedServerFlights) {
         {"a ServerKeyExchange of another kind", ProtoTls::kDefaultCipherMask,
          M::Record(M::kHandshake, M::Concat({hello, chain, M::Message(M::kServerKeyExchange, {3, 0, 23})})),
          ProtoTls::kFailHandshake, -1},
+        // ECDHE: the server's signed key must come, be of an offered group and size, and verify.
+        {"an ECDHE suite without the server's key", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({ecdheHello, chain, M::ServerHelloDone()})), ProtoTls::kFailHandshake, 10},
+        {"an ECDHE key of a group not offered", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({ecdheHello, chain, KeyExchange(24, 97, 256), M::ServerHelloDone()})),
+         ProtoTls::kFailHandshake, 47},
+        {"an ECDHE key of the wrong size", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({ecdheHello, chain, KeyExchange(29, 31, 256), M::ServerHelloDone()})),
+         ProtoTls::kFailHandshake, 47},
+        {"an ECDHE key whose signature does not verify", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({ecdheHello, chain, KeyExchange(29, 32, 256), M::ServerHelloDone()})),
+         ProtoTls::kFailHandshake, 51},
+        {"an ECDHE key with its signature cut", ProtoTls::kDefaultCipherMask,
+         M::Record(M::kHandshake, M::Concat({ecdheHello, chain, KeyExchange(23, 65, 256, 10), M::ServerHelloDone()})),
+         ProtoTls::kFailHandshake, 50},
     };
     for (const ScriptedRow& row : rows) {
         ScriptedTlsServer server(row.mAnswer);
@@ -150,7 +177,8 @@ TEST_F(TlsFailures, AnAlertFromTheServerEndsTheHandshake) {
 }
 
 TEST_F(TlsFailures, TheClientOffersWhatItIsSetTo) {
-    // The defaults: TLS 1.2, the six AES suites with GCM first, no RC4, no MD5 signatures.
+    // The defaults: TLS 1.2, the two ECDHE suites, then the six RSA suites with GCM first, no
+    // RC4, no MD5 signatures; the groups X25519 and P-256 with uncompressed points.
     ScriptedTlsServer server(HelloRecord(0x0302));
     ProtoTls::Connection* connection = ConnectTo(server.Port(), "play.vududa.test");
     NetTls::Establish(connection);
@@ -167,12 +195,16 @@ TEST_F(TlsFailures, TheClientOffersWhatItIsSetTo) {
     const size_t suitesAt = 44 + sessionLength;
     const M::Bytes suites(hello.begin() + static_cast<ptrdiff_t>(suitesAt + 2),
                           hello.begin() + static_cast<ptrdiff_t>(suitesAt + 2 + ((hello[suitesAt] << 8) | hello[suitesAt + 1])));
-    EXPECT_EQ(suites, (M::Bytes{0x00, 0x9D, 0x00, 0x9C, 0x00, 0x3D, 0x00, 0x3C, 0x00, 0x35, 0x00, 0x2F}));
+    EXPECT_EQ(suites, (M::Bytes{0xC0, 0x30, 0xC0, 0x2F, 0x00, 0x9D, 0x00, 0x9C, 0x00, 0x3D, 0x00, 0x3C, 0x00, 0x35, 0x00, 0x2F}));
+    const M::Bytes groups{0x00, 0x0A, 0x00, 0x06, 0x00, 0x04, 0x00, 0x1D, 0x00, 0x17};
+    EXPECT_NE(std::search(hello.begin(), hello.end(), groups.begin(), groups.end()), hello.end());
+    const M::Bytes formats{0x00, 0x0B, 0x00, 0x02, 0x01, 0x00};
+    EXPECT_NE(std::search(hello.begin(), hello.end(), formats.begin(), formats.end()), hello.end());
     const std::string text(hello.begin(), hello.end());
     EXPECT_NE(text.find("play.vududa.test"), std::string::npos) << "the server name goes out";
-    const M::Bytes signatureAlgorithms{0x00, 0x0D, 0x00, 0x06, 0x00, 0x04, 0x04, 0x01, 0x02, 0x01};
+    const M::Bytes signatureAlgorithms{0x00, 0x0D, 0x00, 0x04, 0x00, 0x02, 0x04, 0x01};
     EXPECT_NE(std::search(hello.begin(), hello.end(), signatureAlgorithms.begin(), signatureAlgorithms.end()), hello.end())
-        << "SHA-256 and SHA-1 with RSA, no MD5";
+        << "SHA-256 with RSA, no SHA-1 or MD5";
 }
 
 TEST_F(TlsFailures, OlderVersionsOfferTheirOwnSuites) {
@@ -205,13 +237,15 @@ protected:
 
     // Connects to a server presenting the leaf (and the tests' intermediate) under the name.
     int32_t Handshake(const NetCerts::CertSpec& leaf, const char* host, int32_t* alert, int32_t* side,
-                      const NetCerts::CertSpec& intermediate = NetTls::IntermediateSpec()) {
+                      const NetCerts::CertSpec& intermediate = NetTls::IntermediateSpec(),
+                      uint16_t mask = ProtoTls::kDefaultCipherMask) {
         NetTls::ServerFiles files = NetTls::WriteServerFiles(mFolder, leaf, "refused" + std::to_string(++mServers));
         files.mChain = mFolder.Write("refused-chain" + std::to_string(mServers) + ".crt",
                                      NetCerts::Pem(NetCerts::MakeCertificate(intermediate)));
         NetTls::OpensslServer server(mFolder, files, {"-rev", "-cipher", "ALL:@SECLEVEL=0", "-tls1_2"});
         EXPECT_TRUE(server.Started()) << server.Log();
         ProtoTls::Connection* connection = ConnectTo(server.Port(), host);
+        ProtoTls::Control(connection, FourCc("ciph"), mask, 0, nullptr);
         const int32_t state = NetTls::Establish(connection);
         *alert = Alert(connection, side);
         ProtoTls::Destroy(connection);
@@ -267,8 +301,8 @@ TEST_F(TlsRefusedCertificates, EachFaultHasItsStateAndAlert) {
     zero.mLeaf.mSubject.mCommonName = "elsewhere.vududa.test";
     zero.mLeaf.mDnsNames = {std::string("localhost\0.evil.test", 20)};
     rows.push_back(zero);
-    // The leaf's key must be as strong as any other: 1,024 bits carry no key exchange.
-    Row weak{"a 1024-bit leaf key", leaf, intermediate, "localhost", ProtoTls::kFailHandshake, 80};
+    // The leaf's key must be as strong as any other, and the refusal says why.
+    Row weak{"a 1024-bit leaf key", leaf, intermediate, "localhost", ProtoTls::kFailWeakKey, 42};
     weak.mLeaf.mKey = NetTestKeys::kWeakKey;
     rows.push_back(weak);
     for (const Row& row : rows) {
@@ -280,6 +314,94 @@ TEST_F(TlsRefusedCertificates, EachFaultHasItsStateAndAlert) {
             EXPECT_EQ(alert, row.mAlert) << row.mName;
         }
     }
+}
+
+// Weak keys and hashes named as such, key usages that do not allow a server, and host names
+// matched only as the wildcard and name rules allow.
+TEST_F(TlsRefusedCertificates, NamedReasonsUsagesAndHostNames) {
+    struct Row {
+        const char* mName;
+        NetCerts::CertSpec mLeaf;
+        const char* mHost;
+        uint16_t mMask;
+        bool mAllowSha1;
+        int32_t mState;
+        int32_t mAlert;
+    };
+    constexpr uint16_t kAny = ProtoTls::kDefaultCipherMask;
+    constexpr uint16_t kRsaOnly = ProtoTls::kCipherAes128Gcm;
+    constexpr uint16_t kEcdheOnly = ProtoTls::kCipherEcdheAes128Gcm;
+    constexpr int32_t kSecure = ProtoTls::kStateSecure;
+    const NetCerts::CertSpec leaf = NetTls::ServerLeafSpec();
+    auto with = [&](const std::function<void(NetCerts::CertSpec&)>& change) {
+        NetCerts::CertSpec spec = leaf;
+        change(spec);
+        return spec;
+    };
+    const auto md5 = with([](NetCerts::CertSpec& s) {
+        s.mSignatureOid = "1.2.840.113549.1.1.4";
+        s.mHash = Zazi::Net::CryptHash::kMd5;
+    });
+    const auto sha1 = with([](NetCerts::CertSpec& s) {
+        s.mSignatureOid = "1.2.840.113549.1.1.5";
+        s.mHash = Zazi::Net::CryptHash::kSha1;
+    });
+    const auto names = [&](std::vector<std::string> dnsNames, const std::string& commonName = "elsewhere.vududa.test") {
+        return with([&](NetCerts::CertSpec& s) {
+            s.mDnsNames = dnsNames;
+            s.mSubject.mCommonName = commonName;
+        });
+    };
+    const std::string longName = std::string(55, 'a') + ".vududa.test";  // 67 characters
+    const std::string longNamePrefix = longName.substr(0, 63);
+    const Row rows[] = {
+        {"an MD5-signed leaf", md5, "localhost", kAny, false, ProtoTls::kFailWeakSignature, 42},
+        {"a SHA-1-signed leaf", sha1, "localhost", kAny, false, ProtoTls::kFailWeakSignature, 42},
+        {"a SHA-1-signed leaf, allowed", sha1, "localhost", kAny, true, kSecure, 0},
+        // Key usage: a signature for ECDHE, encryption for RSA key exchange; a key that may only
+        // sign certificates serves neither.
+        {"a leaf that may only sign certificates", with([](NetCerts::CertSpec& s) { s.mKeyUsage = 0x04; }), "localhost", kAny,
+         false, ProtoTls::kFailKeyUsage, 43},
+        {"signing usage, ECDHE", with([](NetCerts::CertSpec& s) { s.mKeyUsage = 0x80; }), "localhost", kEcdheOnly, false, kSecure,
+         0},
+        {"encryption usage, ECDHE", with([](NetCerts::CertSpec& s) { s.mKeyUsage = 0x20; }), "localhost", kEcdheOnly, false,
+         ProtoTls::kFailKeyUsage, 43},
+        {"encryption usage, RSA key exchange", with([](NetCerts::CertSpec& s) { s.mKeyUsage = 0x20; }), "localhost", kRsaOnly,
+         false, kSecure, 0},
+        {"signing usage, RSA key exchange", with([](NetCerts::CertSpec& s) { s.mKeyUsage = 0x80; }), "localhost", kRsaOnly, false,
+         ProtoTls::kFailKeyUsage, 43},
+        // Extended key usage: client authentication alone is no server's; server
+        // authentication or any purpose is.
+        {"a client's certificate", with([](NetCerts::CertSpec& s) { s.mExtendedKeyUsage = {"1.3.6.1.5.5.7.3.2"}; }), "localhost",
+         kAny, false, ProtoTls::kFailKeyUsage, 43},
+        {"server authentication", with([](NetCerts::CertSpec& s) { s.mExtendedKeyUsage = {"1.3.6.1.5.5.7.3.2", "1.3.6.1.5.5.7.3.1"}; }),
+         "localhost", kAny, false, kSecure, 0},
+        {"any purpose", with([](NetCerts::CertSpec& s) { s.mExtendedKeyUsage = {"2.5.29.37.0"}; }), "localhost", kAny, false, kSecure,
+         0},
+        // Host names.
+        {"a wildcard label", names({"*.vududa.test"}), "www.vududa.test", kAny, false, kSecure, 0},
+        {"a wildcard over two labels", names({"*.vududa.test"}), "a.www.vududa.test", kAny, false, ProtoTls::kFailHostMismatch, 46},
+        {"a wildcard over a top-level domain", names({"*.test"}), "vududa.test", kAny, false, ProtoTls::kFailHostMismatch, 46},
+        {"a wildcard alone", names({"*"}), "localhost", kAny, false, ProtoTls::kFailHostMismatch, 46},
+        {"a wildcard inside a label", names({"w*.vududa.test"}), "www.vududa.test", kAny, false, ProtoTls::kFailHostMismatch, 46},
+        {"a wildcard in a later label", names({"www.*.test"}), "www.vududa.test", kAny, false, ProtoTls::kFailHostMismatch, 46},
+        {"the common name beside alternative names", names({"tls.vududa.test"}, "localhost"), "localhost", kAny, false,
+         ProtoTls::kFailHostMismatch, 46},
+        {"the common name without alternative names", names({}, "localhost"), "localhost", kAny, false, kSecure, 0},
+        {"a common name longer than its field", names({}, longName), longNamePrefix.c_str(), kAny, false,
+         ProtoTls::kFailHostMismatch, 46},
+    };
+    for (const Row& row : rows) {
+        ProtoTls::SetSha1Certificates(row.mAllowSha1);
+        int32_t alert = -1;
+        int32_t side = 0;
+        EXPECT_EQ(Handshake(row.mLeaf, row.mHost, &alert, &side, NetTls::IntermediateSpec(), row.mMask), row.mState) << row.mName;
+        if (row.mAlert != 0) {
+            EXPECT_EQ(side, 2) << row.mName;
+            EXPECT_EQ(alert, row.mAlert) << row.mName;
+        }
+    }
+    ProtoTls::SetSha1Certificates(false);
 }
 
 TEST_F(TlsRefusedCertificates, SkippingTheChecksIsForTestsAlone) {
@@ -306,7 +428,7 @@ TEST_F(TlsRefusedCertificates, ChangedRecordsEndTheConnectionWithBadRecordMac) {
     const NetTls::ServerFiles files = NetTls::WriteServerFiles(mFolder);
     struct Row {
         const char* mName;
-        uint8_t mMask;
+        uint16_t mMask;
         std::function<void(M::Bytes&)> mTamper;
     };
     const Row rows[] = {

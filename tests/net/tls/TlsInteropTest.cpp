@@ -23,7 +23,7 @@ protected:
     }
 
     // A connection to the server at "localhost", its versions and suites set.
-    ProtoTls::Connection* Connect(uint16_t port, uint16_t minVersion, uint16_t maxVersion, uint8_t mask) {
+    ProtoTls::Connection* Connect(uint16_t port, uint16_t minVersion, uint16_t maxVersion, uint16_t mask) {
         ProtoTls::Connection* connection = ProtoTls::Create();
         ProtoTls::Control(connection, FourCc("vmin"), minVersion, 0, nullptr);
         ProtoTls::Control(connection, FourCc("vers"), maxVersion, 0, nullptr);
@@ -42,7 +42,7 @@ struct InteropRow {
     const char* mServerCiphers;
     uint16_t mMinVersion;
     uint16_t mMaxVersion;
-    uint8_t mMask;
+    uint16_t mMask;
     // Expected: the state reached, and then the version and suite, or the alert and who sent it.
     int32_t mState;
     uint16_t mVersion;
@@ -65,8 +65,11 @@ const InteropRow kInteropRows[] = {
     {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes128Sha256, 32, kTls12, "TLS_RSA_WITH_AES_128_CBC_SHA256", 0, 0},
     {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes256Sha, 32, kTls12, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
     {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kCipherAes128Sha, 32, kTls12, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
-    // The defaults: the strongest suite.
-    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kDefaultCipherMask, 32, kTls12, "TLS_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
+    // The defaults: the strongest suite, forward secret.
+    {"-tls1_2", kAll, kTls12, kTls12, ProtoTls::kDefaultCipherMask, 32, kTls12, "TLS_ECDHE_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
+    // The RSA suites stay for a server without ECDHE.
+    {"-tls1_2", "AES256-GCM-SHA384:AES128-SHA", kTls12, kTls12, ProtoTls::kDefaultCipherMask, 32, kTls12,
+     "TLS_RSA_WITH_AES_256_GCM_SHA384", 0, 0},
     // TLS 1.1 and 1.0, set explicitly.
     {"-tls1_1", kAll, kTls11, kTls11, ProtoTls::kCipherAes256Sha, 32, kTls11, "TLS_RSA_WITH_AES_256_CBC_SHA", 0, 0},
     {"-tls1_1", kAll, kTls11, kTls11, ProtoTls::kCipherAes128Sha, 32, kTls11, "TLS_RSA_WITH_AES_128_CBC_SHA", 0, 0},
@@ -124,6 +127,50 @@ TEST_F(TlsInterop, VersionsAndSuitesAgainstOpensslServer) {
             EXPECT_EQ(ProtoTls::Recv(connection, &byte, 1), -1) << name;
         }
         ProtoTls::Disconnect(connection);
+        ProtoTls::Destroy(connection);
+    }
+}
+
+// A server that allows only ECDHE key exchange, as most do today: each suite, each group, lines
+// both ways; and a client that offers no ECDHE suite is refused by it.
+TEST_F(TlsInterop, ForwardSecrecyAgainstAnEcdheOnlyServer) {
+    struct Row {
+        const char* mCipher;
+        const char* mGroups;
+        uint16_t mMask;
+        int32_t mState;
+        const char* mSuite;
+    };
+    const Row rows[] = {
+        {"ECDHE-RSA-AES128-GCM-SHA256", "X25519", ProtoTls::kDefaultCipherMask, 32, "TLS_ECDHE_RSA_WITH_AES_128_GCM_SHA256"},
+        {"ECDHE-RSA-AES128-GCM-SHA256", "P-256", ProtoTls::kDefaultCipherMask, 32, "TLS_ECDHE_RSA_WITH_AES_128_GCM_SHA256"},
+        {"ECDHE-RSA-AES256-GCM-SHA384", "X25519", ProtoTls::kDefaultCipherMask, 32, "TLS_ECDHE_RSA_WITH_AES_256_GCM_SHA384"},
+        {"ECDHE-RSA-AES256-GCM-SHA384", "P-256", ProtoTls::kDefaultCipherMask, 32, "TLS_ECDHE_RSA_WITH_AES_256_GCM_SHA384"},
+        {"ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384", "X25519:P-256", ProtoTls::kCipherEcdheAes128Gcm, 32,
+         "TLS_ECDHE_RSA_WITH_AES_128_GCM_SHA256"},
+        // No group in common: a server that speaks only P-384 has nothing to agree on.
+        {"ECDHE-RSA-AES128-GCM-SHA256", "P-384", ProtoTls::kDefaultCipherMask, ProtoTls::kFailHandshake, ""},
+        {"ECDHE-RSA-AES128-GCM-SHA256", "X25519", ProtoTls::kCipherAes128Gcm | ProtoTls::kCipherAes256Gcm,
+         ProtoTls::kFailHandshake, ""},
+    };
+    for (const Row& row : rows) {
+        NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-tls1_2", "-cipher", row.mCipher, "-groups", row.mGroups});
+        ASSERT_TRUE(server.Started()) << server.Log();
+        const std::string name = std::string(row.mCipher) + " " + row.mGroups;
+        ProtoTls::Connection* connection = Connect(server.Port(), kTls12, kTls12, row.mMask);
+        EXPECT_EQ(NetTls::Establish(connection), row.mState) << name << "\n" << server.Log();
+        if (row.mState == ProtoTls::kStateSecure && NetTls::StateOf(connection) == ProtoTls::kStateSecure) {
+            char text[64] = {};
+            EXPECT_EQ(ProtoTls::Stat(connection, FourCc("ciph"), text, sizeof(text)), MaskBitOf(row.mSuite)) << name;
+            EXPECT_STREQ(text, row.mSuite) << name;
+            const std::string line(5000, 'e');
+            EXPECT_TRUE(NetTls::SendAll(connection, "forward\n" + line + "z\n"));
+            EXPECT_EQ(NetTls::ReceiveUntil(connection, "z" + line + "\n"), "drawrof\nz" + line + "\n") << name;
+        } else {
+            ProtoTls::AlertInfo alert{};
+            EXPECT_EQ(ProtoTls::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 1) << name;
+            EXPECT_EQ(alert.mDescription, 40) << name;
+        }
         ProtoTls::Destroy(connection);
     }
 }

@@ -1,7 +1,7 @@
 // Session resumption against openssl s_server, keyed by the server's name and port (never by its
 // address alone), and given up after a fatal alert; the session cache's replacement of its
 // least recently used entry; and the certificate-verification cache, which skips the chain
-// but never the host name.
+// but never the host name, and goes with the CA entries that vouched for the chain.
 #include "support/NetTlsPeers.h"
 #include "support/NetTlsServers.h"
 
@@ -141,8 +141,8 @@ TEST_F(TlsSessions, TheLeastRecentlyUsedSessionMakesRoom) {
 }
 
 TEST_F(TlsSessions, TheVerificationCacheSkipsTheChainButNotTheName) {
-    // A leaf under a CA that only a run-time entry vouches for; the entry goes after the first
-    // visit, and the cache alone lets the second one through.
+    // A leaf under a CA that only a run-time entry vouches for; once the entry goes, neither the
+    // cache nor a cached session lets the server through.
     NetCerts::CertSpec caSpec = NetCerts::CASpec("Vududa Cache CA", NetTestKeys::kIntermediateKey, 2);
     caSpec.mIssuer = NetCerts::NameSpec{"XX", "", "", "Nobody", {}, "Vududa Unregistered Root"};
     caSpec.mSigner = NetTestKeys::kLeafKey;
@@ -158,12 +158,13 @@ TEST_F(TlsSessions, TheVerificationCacheSkipsTheChainButNotTheName) {
     ASSERT_EQ(ProtoTls::ParseCertificate(&ca, caDer.data(), static_cast<int32_t>(caDer.size())), 0);
     ASSERT_EQ(ProtoTls::AddCACert(ca, true, 1, nullptr), 1);
     EXPECT_EQ(Visit(server.Port(), "localhost", false), 0);
-    ProtoTls::ClearCACerts();
     EXPECT_EQ(Visit(server.Port(), "localhost", false), 0) << "verified within the last two hours";
     EXPECT_EQ(Visit(server.Port(), "www.vududa.test", false), -1) << "the name is checked every time";
-    // A new module starts with an empty cache: now the chain has no root.
-    ProtoTls::Shutdown();
-    ASSERT_EQ(ProtoTls::Startup(), 0);
+    EXPECT_NE(Visit(server.Port(), "localhost"), -1);
+    EXPECT_EQ(Visit(server.Port(), "localhost"), 1) << "a session to resume";
+    ProtoTls::ClearCACerts();
+    EXPECT_EQ(Visit(server.Port(), "localhost", false), -1) << "the cache went with the entry";
+    EXPECT_EQ(Visit(server.Port(), "localhost"), -1) << "and so did the session";
     ProtoTls::Connection* connection = ProtoTls::Create();
     ASSERT_EQ(ProtoTls::Connect(connection, true, ("localhost:" + std::to_string(server.Port())).c_str(), 0, 0), 0);
     EXPECT_EQ(NetTls::Establish(connection), ProtoTls::kFailUnknownChain);

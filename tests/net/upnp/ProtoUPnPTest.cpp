@@ -15,21 +15,29 @@ namespace {
 namespace ProtoUPnP = Zazi::Net::ProtoUPnP;
 using Zazi::Net::FourCc;
 
-// Answers every search on its UDP socket with the description URL.
+// Answers every search on its UDP socket with the description URL; or, as a peer that is not
+// the router asked, from a socket of another port.
 class FakeSsdp {
 public:
-    explicit FakeSsdp(std::string location) : mLocation(std::move(location)) {
+    explicit FakeSsdp(std::string location, bool fromOtherPort = false) : mLocation(std::move(location)) {
         mSocket = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in own = NetTestSupport::Ipv4(NetTestSupport::kLoopback, 0);
         bind(mSocket, NetTestSupport::AsAddress(own), sizeof(own));
         socklen_t length = sizeof(own);
         getsockname(mSocket, reinterpret_cast<sockaddr*>(&own), &length);
         mPort = ntohs(own.sin_port);
+        mAnswerSocket = mSocket;
+        if (fromOtherPort) {
+            mAnswerSocket = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in other = NetTestSupport::Ipv4(NetTestSupport::kLoopback, 0);
+            bind(mAnswerSocket, NetTestSupport::AsAddress(other), sizeof(other));
+        }
         mThread = std::thread([this] { Serve(); });
     }
     ~FakeSsdp() {
         mStop = true;
         mThread.join();
+        if (mAnswerSocket != mSocket) close(mAnswerSocket);
         close(mSocket);
     }
     uint16_t Port() const { return mPort; }
@@ -50,15 +58,16 @@ private:
             ++mSearches;
             // An answer of another device first, which the client passes over.
             const std::string other = "HTTP/1.1 200 OK\r\nST: urn:schemas-upnp-org:device:MediaServer:1\r\nLocation: http://127.0.0.1:1/x\r\n\r\n";
-            sendto(mSocket, other.data(), other.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+            sendto(mAnswerSocket, other.data(), other.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
             const std::string answer = "HTTP/1.1 200 OK\r\nST: urn:schemas-upnp-org:device:WANConnectionDevice:1\r\nLOCATION:  " +
                                        mLocation + "\r\n\r\n";
-            sendto(mSocket, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+            sendto(mAnswerSocket, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
         }
     }
 
     std::string mLocation;
     int mSocket = -1;
+    int mAnswerSocket = -1;
     uint16_t mPort = 0;
     std::atomic<bool> mStop{false};
     std::atomic<int> mSearches{0};
@@ -203,6 +212,112 @@ TEST_F(UpnpClient, DescriptionWithoutAConnectionServiceOrWithUnsafeTexts) {
         EXPECT_EQ(ProtoUPnP::Status(client, FourCc("stat"), nullptr, 0), ProtoUPnP::kFoundAnswer);
         EXPECT_EQ(ProtoUPnP::Status(client, FourCc("disc"), nullptr, 0), 1);
         EXPECT_EQ(router.Requests().size(), 1u);
+        ProtoUPnP::Destroy(client);
+    }
+}
+
+// A router, or a peer posing as one, that tries to send the client elsewhere: an answer from
+// another port, URLs on another host (a name here, which leads back to the loopback address
+// and so would reach the router's server if followed), and external addresses that are not
+// addresses.
+TEST_F(UpnpClient, OnlyTheRouterAskedAndUrlsOnItAreFollowed) {
+    NetHttp::ScriptedServer router(Router);
+    const std::string port = std::to_string(router.Port());
+    struct Row {
+        const char* mName;
+        std::string mLocation;
+        bool mFromOtherPort;
+    };
+    const Row rows[] = {
+        {"an answer from another port", router.Url("/desc.xml"), true},
+        {"a description on another host", "http://localhost:" + port + "/desc.xml", false},
+        {"a description on a host that begins with the router's address", "http://127.0.0.1.example:" + port + "/desc.xml",
+         false},
+    };
+    for (const Row& row : rows) {
+        FakeSsdp ssdp(row.mLocation, row.mFromOtherPort);
+        ProtoUPnP::Client* client = ProtoUPnP::Create();
+        ProtoUPnP::Control(client, FourCc("ssdp"), static_cast<int32_t>(NetTestSupport::kLoopback), ssdp.Port(), nullptr);
+        ASSERT_EQ(ProtoUPnP::Control(client, FourCc("macr"), static_cast<int32_t>(FourCc("dscg")), 0, nullptr), 0) << row.mName;
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            ProtoUPnP::Update(client);
+            return ssdp.Searches() > 0;
+        })) << row.mName;
+        // Long enough for the answers to arrive and be read.
+        for (int i = 0; i < 50; ++i) {
+            ProtoUPnP::Update(client);
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        EXPECT_EQ(ProtoUPnP::Status(client, FourCc("disc"), nullptr, 0), 0) << row.mName;
+        ProtoUPnP::Control(client, FourCc("abrt"), 0, 0, nullptr);
+        ProtoUPnP::Destroy(client);
+    }
+    EXPECT_TRUE(router.Requests().empty());
+}
+
+// The description's own URLs: a URL base or control URL on another host is not taken.
+TEST_F(UpnpClient, DescriptionUrlsElsewhereAreNotTaken) {
+    std::atomic<uint16_t> ownPort{0};
+    NetHttp::ScriptedServer router([&](int descriptor, NetHttp::ScriptedServer& server) {
+        const std::string request = server.Next(descriptor);
+        const std::string elsewhere = "http://localhost:" + std::to_string(ownPort.load());
+        std::string body;
+        if (NetHttp::PathOf(request) == "/desc.xml") {
+            body = "<root><URLBase>" + elsewhere +
+                   "/</URLBase><device><deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType><serviceList>"
+                   "<service><serviceType>urn:schemas-upnp-org:service:WANPPPConnection:1</serviceType><controlURL>" +
+                   elsewhere + "/away</controlURL><SCPDURL>/p.xml</SCPDURL></service>"
+                               "<service><serviceType>urn:schemas-upnp-org:service:WANIPConnection:1</serviceType>"
+                               "<controlURL>/ctl/IPConn</controlURL><SCPDURL>/ip.xml</SCPDURL></service>"
+                               "</serviceList></device></root>";
+        } else {
+            body = SoapAnswer("GetExternalIPAddress", "<NewExternalIPAddress>192.0.2.33</NewExternalIPAddress>");
+        }
+        NetTestSupport::SendAll(descriptor, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                                "\r\nConnection: close\r\n\r\n" + body);
+    });
+    ownPort = router.Port();
+    FakeSsdp ssdp(router.Url("/desc.xml"));
+    ProtoUPnP::Client* client = ProtoUPnP::Create();
+    ProtoUPnP::Control(client, FourCc("ssdp"), static_cast<int32_t>(NetTestSupport::kLoopback), ssdp.Port(), nullptr);
+    ASSERT_EQ(ProtoUPnP::Control(client, FourCc("macr"), static_cast<int32_t>(FourCc("dscg")), 0, nullptr), 0);
+    ASSERT_TRUE(RunToEnd(client));
+    EXPECT_EQ(static_cast<uint32_t>(ProtoUPnP::Status(client, FourCc("extn"), nullptr, 0)), 0xC0000221u);
+    const std::vector<std::string> requests = router.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // The second service, on the router, with the router's own base.
+    EXPECT_EQ(NetHttp::PathOf(requests[1]), "/ctl/IPConn");
+    EXPECT_NE(requests[1].find("Host: 127.0.0.1:"), std::string::npos);
+    ProtoUPnP::Destroy(client);
+}
+
+TEST_F(UpnpClient, ExternalAddressMustBeWellFormed) {
+    struct Row {
+        const char* mText;
+        uint32_t mAddress;
+    };
+    const Row rows[] = {
+        {"192.0.2.33", 0xC0000221u},
+        {"999.1.2.3.4.5", 0},
+        {"1.2.3.4.5", 0},
+        {"192.0.2.300", 0},
+        {"192.0.2.33; evil", 0},
+    };
+    for (const Row& row : rows) {
+        const std::string answer = SoapAnswer("GetExternalIPAddress", std::string("<NewExternalIPAddress>") + row.mText +
+                                                                          "</NewExternalIPAddress>");
+        NetHttp::ScriptedServer router([&](int descriptor, NetHttp::ScriptedServer& server) {
+            const std::string request = server.Next(descriptor);
+            const std::string body = NetHttp::PathOf(request) == "/desc.xml" ? std::string(kDescription) : answer;
+            NetTestSupport::SendAll(descriptor, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                                    "\r\nConnection: close\r\n\r\n" + body);
+        });
+        FakeSsdp ssdp(router.Url("/desc.xml"));
+        ProtoUPnP::Client* client = ProtoUPnP::Create();
+        ProtoUPnP::Control(client, FourCc("ssdp"), static_cast<int32_t>(NetTestSupport::kLoopback), ssdp.Port(), nullptr);
+        ASSERT_EQ(ProtoUPnP::Control(client, FourCc("macr"), static_cast<int32_t>(FourCc("dscg")), 0, nullptr), 0);
+        ASSERT_TRUE(RunToEnd(client)) << row.mText;
+        EXPECT_EQ(static_cast<uint32_t>(ProtoUPnP::Status(client, FourCc("extn"), nullptr, 0)), row.mAddress) << row.mText;
         ProtoUPnP::Destroy(client);
     }
 }

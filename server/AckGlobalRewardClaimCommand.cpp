@@ -1,0 +1,98 @@
+#include "server/AckGlobalRewardClaimCommand.h"
+
+#include "data/json/JsonUtil.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerCommand.h"
+#include "profile/player/UserProfile.h"
+#include "server/CommandCodes.h"
+#include "server/GlobalRewardsManager.h"
+
+namespace Zazi::RivoriApp::NARC {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+namespace {
+
+NetworkUserProfile* AckAnswerProfile() {
+    return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+}
+
+} // namespace
+
+void AbsorbingCommand::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    JsonUtil::WriteEndObject(writer);
+}
+
+void AckGlobalRewardClaimCommand::ReadFromStore(Json::JsonDomNode* node) {
+    JsonUtil::GetInt64(JsonUtil::GetMember(StoredObject(node), "rewardId"), mRewardId);
+}
+
+void AckGlobalRewardClaimCommand::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    JsonUtil::WriteInt64(writer, "rewardId", mRewardId);
+    JsonUtil::WriteEndObject(writer);
+}
+
+void AckGlobalRewardClaimCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (IsOk(resultCode)) GlobalRewardsManager::GetInstance()->HandleRewards(response);
+}
+
+void AckSinglePlayerLeaderboardReset::HandleResponse(int32_t resultCode, Json::JsonDomNode*) {
+    if (resultCode == kResultFailure) RetryOnContention();
+}
+
+void AckTierChangeCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*) {
+    if (resultCode == kResultFailure) RetryOnContention();
+}
+
+void AwardFreeSpinCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (!IsOk(resultCode)) {
+        SendMessage(kMessageAwardFailed);
+        return;
+    }
+    if (NetworkUserProfile* profile = AckAnswerProfile()) {
+        int32_t spins = 0;
+        int64_t next = 0;
+        if (JsonUtil::GetInt(JsonUtil::GetMember(response, "spins"), spins)) profile->SetSpins(spins);
+        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextFreeSpinTime"), next)) profile->SetNextFreeSpinTime(next);
+    }
+    SendMessage(kMessageAwarded);
+}
+
+ResetDailyBonusBoardCommand::ResetDailyBonusBoardCommand() : AbsorbingCommand(kTypeId) { mPremiumBoardTime.Init("PremiumBoardTime"); }
+
+void ResetDailyBonusBoardCommand::ApplyDescription(const PlayerCommand& description) {
+    if (const PlayerCommand::Field* time = description.FindField("PremiumBoardTime")) mPremiumBoardTime.SetAbsolute(time->mValue);
+}
+
+void ResetDailyBonusBoardCommand::ReadFromStore(Json::JsonDomNode* node) {
+    int64_t time = 0;
+    if (JsonUtil::GetInt64(JsonUtil::GetMember(StoredObject(node), "PremiumBoardTime"), time)) mPremiumBoardTime.SetAbsolute(time);
+}
+
+void ResetDailyBonusBoardCommand::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    // A plain number, whatever the field's kind.
+    JsonUtil::WriteInt64(writer, "PremiumBoardTime", mPremiumBoardTime.GetValue());
+    JsonUtil::WriteEndObject(writer);
+}
+
+void ResetDailyBonusBoardCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (!IsOk(resultCode)) {
+        SendMessage(kMessageResetFailed);
+        return;
+    }
+    if (NetworkUserProfile* profile = AckAnswerProfile()) {
+        int32_t value = 0;
+        int64_t time = 0;
+        if (JsonUtil::GetInt(JsonUtil::GetMember(response, "BonusSquares"), value)) profile->SetBonusSquares(value);
+        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextBoardResetTime"), time)) profile->SetNextBoardResetTime(time);
+        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "PremiumBoardStartTime"), time)) profile->SetPremiumBoardStartTime(time);
+        if (JsonUtil::GetInt(JsonUtil::GetMember(response, "UpgradedBonusSquares"), value)) profile->SetUpgradedBonusSquares(value);
+        if (JsonUtil::GetInt(JsonUtil::GetMember(response, "SpinsInStreak"), value)) profile->SetSpinsInStreak(value);
+    }
+    SendMessage(kMessageReset);
+}
+
+} // namespace Zazi::RivoriApp::NARC

@@ -1,0 +1,350 @@
+// The scene loader over scene files made by the scene tool: callbacks bound to the nearest
+// enclosing screen, children attached by their parent's kind, nested files with their timelines,
+// missing readers and nested-file cycles, and damaged buffers.
+#include "SceneLoaderFixtures.h"
+#include "palo/scene/ActionManager.h"
+#include "palo/scene/PropertyActions.h"
+#include "palo/widgets/LayoutComponent.h"
+#include "palo/widgets/PageView.h"
+
+#include <random>
+
+namespace {
+
+using namespace palostudio::scenefile;
+using palo2d::CSLoader;
+using palo2d::Node;
+using SceneTestScreens::LoaderTestScreen;
+using SceneLoaderTests::SceneBytes;
+using SceneLoaderTests::SceneData;
+
+using SceneLoaderTest = SceneLoaderTests::SceneLoaderTest;
+
+// A node element of the given design class (its ctype) and name, with what goes inside it.
+std::string SceneElement(const std::string& ctype, const std::string& name, const std::string& inner = "",
+                    const std::string& attributes = "") {
+    return "<N ctype=\"" + ctype + "ObjectData\" Name=\"" + name + "\" " + attributes + ">" + inner + "</N>";
+}
+std::string SceneScreen(const std::string& name, const std::string& inner, const std::string& attributes = "") {
+    return SceneElement("Widget", name, inner, "CustomClassName=\"LoaderTestScreen\" " + attributes);
+}
+std::string SceneChildren(const std::string& children) { return "<Children>" + children + "</Children>"; }
+std::string SceneRoot(const std::string& element) {
+    // The root element is the first ObjectData of the document.
+    std::string root = element;
+    root.replace(1, 1, "ObjectData");
+    const size_t end = root.rfind("</N>");
+    if (end != std::string::npos) root.replace(end, 4, "</ObjectData>");
+    return root;
+}
+
+struct HeardMiss {
+    std::vector<std::string> misses;
+    static void Hear(const char* what, const char* name, void* context) {
+        static_cast<HeardMiss*>(context)->misses.push_back(std::string(what) + " " + name);
+    }
+};
+
+TEST_F(SceneLoaderTest, CallbacksBindToTheNearestEnclosingScreenAndTheHandlerStackEndsAsItBegan) {
+    // R holds W (a screen with a button X) and a button Y; W's own callback belongs to R.
+    const std::string x = SceneElement("Widget", "X", "<Size X=\"40\" Y=\"40\"/><Position X=\"100\" Y=\"100\"/>",
+                                  R"(TouchEnable="True" CallBackType="Click" CallBackName="onX")");
+    const std::string y = SceneElement("Widget", "Y", "", R"(CallBackType="Click" CallBackName="onY")");
+    const std::string w = SceneScreen("W", "<Size X=\"480\" Y=\"320\"/>" + SceneChildren(x), R"(CallBackType="Touch" CallBackName="onW")");
+    WriteScene("handlers.csb", SceneRoot(SceneScreen("R", "<Size X=\"480\" Y=\"320\"/>" + SceneChildren(w + y))));
+
+    std::vector<std::string> clicked;
+    LoaderTestScreen::sClicks["onX"] = [&clicked](palo2d::Ref*) { clicked.push_back("onX"); };
+    LoaderTestScreen::sClicks["onY"] = [&clicked](palo2d::Ref*) { clicked.push_back("onY"); };
+    LoaderTestScreen::sTouches["onW"] = [](palo2d::Ref*, palo2d::ui::Widget::TouchEventType) {};
+
+    CSLoader* loader = CSLoader::getInstance();
+    const size_t depthBefore = loader->getHandlerDepth();
+    std::vector<std::string> order;
+    Node* root = CSLoader::createNodeWithCallback("handlers.csb", [&](palo2d::Ref* built) {
+        auto* node = static_cast<Node*>(built);
+        Node* handler = loader->getCurrentHandler();
+        order.push_back(std::string(node ? node->getName().c_str() : "null") + " in " +
+                        (handler ? handler->getName().c_str() : "none"));
+    });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"X in W", "W in R", "Y in R", "R in none"}));
+    EXPECT_EQ(loader->getHandlerDepth(), depthBefore);
+    EXPECT_EQ(loader->getCurrentHandler(), nullptr);
+
+    auto* r = dynamic_cast<LoaderTestScreen*>(root);
+    auto* wNode = dynamic_cast<LoaderTestScreen*>(root->getChildByName("W"));
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(wNode, nullptr);
+    EXPECT_EQ(r->mAsked, (std::vector<std::string>{"Touch onW", "Click onY"}));
+    EXPECT_EQ(wNode->mAsked, (std::vector<std::string>{"Click onX"}));
+
+    // The bound click is the one a player's tap raises.
+    mScene->addChild(root);
+    Press(120, 120);
+    Release(120, 120);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"onX"}));
+    root->removeFromParent();
+}
+
+TEST_F(SceneLoaderTest, CallbacksOfAnotherKindOrWithoutANameAreNotBound) {
+    LoaderTestScreen* handler = LoaderTestScreen::create();
+    palo2d::ui::Widget* widget = palo2d::ui::Widget::create();
+    LoaderTestScreen::sClicks["go"] = [](palo2d::Ref*) {};
+    CSLoader* loader = CSLoader::getInstance();
+    EXPECT_TRUE(loader->bindCallback("go", "Click", widget, handler));
+    EXPECT_FALSE(loader->bindCallback("go", "click", widget, handler));
+    EXPECT_FALSE(loader->bindCallback("", "Click", widget, handler));
+    EXPECT_FALSE(loader->bindCallback("gone", "Click", widget, handler));
+    EXPECT_FALSE(loader->bindCallback("go", "Click", widget, nullptr));
+    EXPECT_FALSE(loader->bindCallback("go", "Click", widget, Node::create())) << "a plain node handles nothing";
+    EXPECT_EQ(handler->mAsked, (std::vector<std::string>{"Click go", "Click gone"}));
+}
+
+TEST_F(SceneLoaderTest, APageViewTakesLayoutsAsPagesAndLeavesOtherChildrenUnattached) {
+    const std::string pages =
+        SceneElement("Widget", "B", SceneChildren(SceneElement("Widget", "Page", "", R"(CustomClassName="LoaderTestPanel")") + SceneElement("Node", "Loose")),
+                R"(CustomClassName="LoaderTestPages")");
+    WriteScene("pages.csb", SceneRoot(SceneElement("Node", "Root", SceneChildren(SceneElement("Widget", "A") + pages))));
+    std::vector<std::string> order;
+    std::vector<Node*> seen;
+    Node* root = CSLoader::createNodeWithCallback("pages.csb", [&](palo2d::Ref* built) {
+        auto* node = static_cast<Node*>(built);
+        order.push_back(node->getName().c_str());
+        seen.push_back(node);
+    });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "Page", "Loose", "B", "Root"}));
+    auto* view = dynamic_cast<palo2d::ui::PageView*>(root->getChildByName("B"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->getItems().size(), 1u);
+    EXPECT_EQ(view->getItems()[0]->getName(), "Page");
+    EXPECT_EQ(seen[2]->getParent(), nullptr) << "the plain node is built but not attached";
+}
+
+class RecordingTimelineSource : public CSLoader::TimelineSource {
+public:
+    palo2d::Action* createActionFromBinaryFile(const kelvstl::string& fileName) override {
+        mHeard.push_back("file " + std::string(fileName.c_str()));
+        return palo2d::RotateBy::create(1.0f, 0.0f);
+    }
+    palo2d::Action* createActionFromBinaryData(const palo2d::Data& data, const kelvstl::string& fileName) override {
+        const SceneFileRoot* root = GetSceneFileRoot(data.getBytes());
+        mHeard.push_back("data " + std::string(fileName.c_str()) + " of " + std::to_string(root->action()->duration()) +
+                         " frames");
+        return palo2d::RotateBy::create(1.0f, 0.0f);
+    }
+    void runPausedAtStart(Node* node, palo2d::Action* timeline, float speed) override {
+        mHeard.push_back("run on " + std::string(node->getName().c_str()) + " at " + std::to_string(speed));
+        node->runAction(timeline);
+    }
+    std::vector<std::string> mHeard;
+};
+
+TEST_F(SceneLoaderTest, ANestedFileRunsItsOwnTimelineAtItsSpeedAndFollowsItsParentsSize) {
+    WriteScene("parts/inner.csb", R"(<Animation Duration="30"><Timeline ActionTag="1" Property="Position"><Frame X="1" Y="2"/></Timeline></Animation>)" +
+                                     SceneRoot(SceneElement("Node", "InnerRoot", SceneChildren(SceneElement("Node", "InnerChild")))));
+    WriteScene("outer.csb",
+               SceneRoot(SceneElement("Node", "Outer",
+                            SceneChildren(SceneElement("ProjectNode", "Nested", R"(<FileData Path="parts/inner.csd"/>)",
+                                             R"(InnerActionSpeed="0.5")")))));
+    RecordingTimelineSource source;
+    CSLoader::setTimelineSource(&source);
+    std::vector<std::string> order;
+    Node* root = CSLoader::createNodeWithCallback(
+        "outer.csb", [&](palo2d::Ref* built) { order.push_back(static_cast<Node*>(built)->getName().c_str()); });
+    ASSERT_NE(root, nullptr);
+    Node* nested = root->getChildByName("Nested");
+    ASSERT_NE(nested, nullptr) << "the nested root takes the project node's options";
+    EXPECT_NE(nested->getChildByName("InnerChild"), nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"InnerChild", "Nested", "Outer"}));
+    EXPECT_EQ(source.mHeard, (std::vector<std::string>{"data parts/inner.csb of 30 frames", "run on Nested at 0.500000"}));
+    EXPECT_EQ(nested->getActionManager()->getNumberOfRunningActionsInTarget(nested), 1);
+    auto* layout = dynamic_cast<palo2d::ui::LayoutComponent*>(nested->getComponent("__ui_layout"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->isPercentWidthEnabled());
+    EXPECT_TRUE(layout->isPercentHeightEnabled());
+    // The action manager holds the node while its action runs.
+    nested->stopAllActions();
+
+    EXPECT_EQ(CSLoader::createTimeline("outer.CSB"), nullptr);
+    EXPECT_NE(CSLoader::createTimeline("outer.csb"), nullptr);
+    EXPECT_EQ(source.mHeard.back(), "file outer.csb");
+}
+
+TEST_F(SceneLoaderTest, AClassWithoutAReaderIsLeftOutReportedAndTheRestLoads) {
+    HeardMiss heard;
+    CSLoader::setMissReporter(&HeardMiss::Hear, &heard);
+    WriteScene("ghost.csb", SceneRoot(SceneElement("Node", "Root",
+                                         SceneChildren(SceneElement("Ghost", "G", SceneChildren(SceneElement("Node", "UnderGhost"))) +
+                                                  SceneElement("Node", "Kept") + SceneElement("Node", "Custom", "", R"(CustomClassName="Phantom")")))));
+    Node* root = CSLoader::createNode("ghost.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getChildrenCount(), 1);
+    EXPECT_NE(root->getChildByName("Kept"), nullptr);
+    EXPECT_EQ(heard.misses, (std::vector<std::string>{"no reader GhostReader", "no reader PhantomReader"}));
+}
+
+TEST_F(SceneLoaderTest, ARootWithoutAReaderGivesNullAndTheCallbackHearsNullOnce) {
+    WriteScene("ghostroot.csb", SceneRoot(SceneElement("Ghost", "G", SceneChildren(SceneElement("Node", "Under")))));
+    std::vector<palo2d::Ref*> heard;
+    EXPECT_EQ(CSLoader::createNodeWithCallback("ghostroot.csb", [&](palo2d::Ref* node) { heard.push_back(node); }), nullptr);
+    EXPECT_EQ(heard, std::vector<palo2d::Ref*>{nullptr});
+}
+
+TEST_F(SceneLoaderTest, SpriteSheetsAreLoadedForFilesGivenAsDataOrNestedButNotForAFileOpenedByName) {
+    // A sheet name that may not be loaded shows, through its report, which paths read the list.
+    HeardMiss heard;
+    CSLoader::setMissReporter(&HeardMiss::Hear, &heard);
+    const std::string bytes = WriteScene("sheets.csb", R"(<Textures><Sheet Path="/etc/sheet.plist"/></Textures>)" +
+                                                           SceneRoot(SceneElement("Node", "Sheets")));
+    WriteScene("holder.csb", SceneRoot(SceneElement("Node", "Holder",
+                                                    SceneChildren(SceneElement("ProjectNode", "In", R"(<FileData Path="sheets.csd"/>)")))));
+    ASSERT_NE(CSLoader::createNode("sheets.csb"), nullptr);
+    EXPECT_TRUE(heard.misses.empty());
+    ASSERT_NE(CSLoader::createNodeFromData(SceneData(bytes), nullptr), nullptr);
+    ASSERT_NE(CSLoader::createNode("holder.csb"), nullptr);
+    EXPECT_EQ(heard.misses, (std::vector<std::string>{"refused sprite sheet name /etc/sheet.plist",
+                                                      "refused sprite sheet name /etc/sheet.plist"}));
+}
+
+TEST_F(SceneLoaderTest, AFileThatNestsItselfIsRefusedDirectlyOrThroughAnother) {
+    const auto nesting = [](const std::string& name, const std::string& path) {
+        return SceneRoot(SceneElement("Node", name, SceneChildren(SceneElement("ProjectNode", "Into " + path, "<FileData Path=\"" + path + "\"/>"))));
+    };
+    WriteScene("a.csb", nesting("A", "b.csd"));
+    WriteScene("b.csb", nesting("B", "a.csd"));
+    WriteScene("self.csb", nesting("Self", "./self.csd"));
+    Node* a = CSLoader::createNode("a.csb");
+    ASSERT_NE(a, nullptr);
+    Node* b = a->getChildByName("Into b.csd");
+    ASSERT_NE(b, nullptr) << "b is built inside a";
+    EXPECT_EQ(b->getChildrenCount(), 0) << "a inside b would be a again";
+    Node* self = CSLoader::createNode("self.csb");
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->getChildrenCount(), 0);
+    EXPECT_EQ(CSLoader::getInstance()->getHandlerDepth(), 0u);
+}
+
+TEST_F(SceneLoaderTest, NestedNamesResolveOnlyInsideTheAssetRoots) {
+    // A scene beside the test's folder, which the search path would reach through "..".
+    const std::string outsideName = mFolder.filename().string() + "-outside.csb";
+    const std::filesystem::path outside = mFolder.parent_path() / outsideName;
+    const std::string outsideBytes = SceneBytes(SceneRoot(SceneElement("Node", "Outside", SceneChildren(SceneElement("Node", "Secret")))));
+    std::ofstream(outside, std::ios::binary).write(outsideBytes.data(), static_cast<std::streamsize>(outsideBytes.size()));
+    HeardMiss heard;
+    CSLoader::setMissReporter(&HeardMiss::Hear, &heard);
+    const std::string dotted = "../" + outsideName;
+    WriteScene("escape.csb",
+               SceneRoot(SceneElement("Node", "Root",
+                            SceneChildren(SceneElement("ProjectNode", "Dotted", "<FileData Path=\"" + dotted + "\"/>") +
+                                     SceneElement("ProjectNode", "Absolute", "<FileData Path=\"" + outside.string() + "\"/>")))));
+    Node* root = CSLoader::createNode("escape.csb");
+    std::filesystem::remove(outside);
+    ASSERT_NE(root, nullptr);
+    for (const char* name : {"Dotted", "Absolute"}) {
+        Node* nested = root->getChildByName(name);
+        ASSERT_NE(nested, nullptr) << name;
+        EXPECT_EQ(nested->getChildrenCount(), 0) << name << ": the outside scene is not read";
+    }
+    EXPECT_EQ(heard.misses, (std::vector<std::string>{"refused nested file name " + dotted,
+                                                      "refused nested file name " + outside.string()}));
+}
+
+TEST_F(SceneLoaderTest, EntryPointsGoByTheExactExtension) {
+    WriteScene("plain.csb", SceneRoot(SceneElement("Node", "Plain")));
+    WriteScene("csb", SceneRoot(SceneElement("Node", "Bare")));
+    WriteScene("upper.CSB", SceneRoot(SceneElement("Node", "Upper")));
+    EXPECT_EQ(CSLoader::createNode("upper.CSB"), nullptr);
+    ASSERT_NE(CSLoader::createNode("csb"), nullptr);
+    EXPECT_EQ(CSLoader::createNode("csb")->getName(), "Bare");
+    int calls = 0;
+    EXPECT_EQ(CSLoader::createNodeWithCallback("plain.json", [&](palo2d::Ref*) { ++calls; }), nullptr);
+    EXPECT_EQ(calls, 0);
+    std::vector<Node*> heard;
+    Node* missing = CSLoader::createNodeWithCallback("missing.csb", [&](palo2d::Ref* node) { heard.push_back(static_cast<Node*>(node)); });
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getChildrenCount(), 0);
+    EXPECT_EQ(heard, std::vector<Node*>{missing});
+}
+
+TEST_F(SceneLoaderTest, TruncatedFlippedAndGarbageBuffersGiveNullAndAreNeverReadOutside) {
+    const std::string bytes = SceneBytes(
+        R"(<Animation Duration="3"><Timeline ActionTag="1" Property="Alpha"><Frame Value="3"/></Timeline></Animation>)" +
+        SceneRoot(SceneScreen("R", SceneChildren(SceneElement("Widget", "W", "", R"(CallBackType="Click" CallBackName="c")") +
+                                  SceneElement("ProjectNode", "P", R"(<FileData Path="none.csd"/>)")))));
+    ASSERT_NE(CSLoader::createNodeFromData(SceneData(bytes), nullptr), nullptr);
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        EXPECT_EQ(CSLoader::createNodeFromData(SceneData(bytes.substr(0, length)), nullptr), nullptr) << length;
+    }
+    WriteBytes("cut.csb", bytes.substr(0, bytes.size() / 2));
+    EXPECT_EQ(CSLoader::createNode("cut.csb"), nullptr);
+    // Every byte flipped in turn: each copy either verifies and builds or gives null; the
+    // sanitizers watch that no read leaves the buffer.
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        std::string flipped = bytes;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0xA5);
+        CSLoader::createNodeFromData(SceneData(flipped), nullptr);
+    }
+    std::mt19937 random(94);
+    for (int round = 0; round < 200; ++round) {
+        std::string garbage(static_cast<size_t>(random() % 512), '\0');
+        for (char& byte : garbage) byte = static_cast<char>(random());
+        CSLoader::createNodeFromData(SceneData(garbage), nullptr);
+    }
+    EXPECT_EQ(CSLoader::getInstance()->getHandlerDepth(), 0u);
+}
+
+TEST_F(SceneLoaderTest, AnOptionsTableThatLacksWhatItsReaderReadsMakesTheFileDamaged) {
+    // A plain node whose options are an empty table: sound as a table, but without the name,
+    // the custom property and the structs that the node reader reads.
+    flatbuffers::FlatBufferBuilder fbb;
+    const auto empty = OptionsDataBuilder(fbb).Finish();
+    const auto wrapper = CreateSceneOptionsWrapper(fbb, empty);
+    const auto tree = CreateSceneNodeTree(fbb, fbb.CreateString("Node"), fbb.CreateVector<flatbuffers::Offset<SceneNodeTree>>({}),
+                                          wrapper, fbb.CreateString(""));
+    fbb.Finish(CreateSceneFileRoot(fbb, 0, 0, 0, tree));
+    const std::string bytes(reinterpret_cast<const char*>(fbb.GetBufferPointer()), fbb.GetSize());
+    EXPECT_FALSE(CSLoader::verifySceneFile(fbb.GetBufferPointer(), fbb.GetSize()));
+    EXPECT_EQ(CSLoader::createNodeFromData(SceneData(bytes), nullptr), nullptr);
+    // A chain of plain nodes as deep as the verifier allows loads; one level deeper, the file is
+    // refused as a whole.
+    const auto chain = [](unsigned levels) {
+        flatbuffers::FlatBufferBuilder deep;
+        flatbuffers::Offset<SceneNodeTree> node;
+        for (unsigned level = 0; level < levels; ++level) {
+            std::vector<flatbuffers::Offset<SceneNodeTree>> children;
+            if (!node.IsNull()) children.push_back(node);
+            node = CreateSceneNodeTree(deep, deep.CreateString("ClassWithoutReader"), deep.CreateVector(children));
+        }
+        deep.Finish(CreateSceneFileRoot(deep, 0, 0, 0, node));
+        return std::string(reinterpret_cast<const char*>(deep.GetBufferPointer()), deep.GetSize());
+    };
+    const std::string allowed = chain(CSLoader::kMaxTableDepth - 1);
+    const std::string tooDeep = chain(CSLoader::kMaxTableDepth);
+    EXPECT_TRUE(CSLoader::verifySceneFile(reinterpret_cast<const uint8_t*>(allowed.data()), allowed.size()));
+    EXPECT_FALSE(CSLoader::verifySceneFile(reinterpret_cast<const uint8_t*>(tooDeep.data()), tooDeep.size()));
+    EXPECT_EQ(CSLoader::createNodeFromData(SceneData(tooDeep), nullptr), nullptr);
+    // Forty levels whose two children are one shared subtree: a file of a few kilobytes that would
+    // stand for two to the fortieth nodes.
+    flatbuffers::FlatBufferBuilder shared;
+    flatbuffers::Offset<SceneNodeTree> level = CreateSceneNodeTree(shared, shared.CreateString("ClassWithoutReader"));
+    for (int i = 0; i < 40; ++i) {
+        const std::vector<flatbuffers::Offset<SceneNodeTree>> twice{level, level};
+        level = CreateSceneNodeTree(shared, shared.CreateString("ClassWithoutReader"), shared.CreateVector(twice));
+    }
+    shared.Finish(CreateSceneFileRoot(shared, 0, 0, 0, level));
+    EXPECT_LT(shared.GetSize(), 8192u);
+    EXPECT_FALSE(CSLoader::verifySceneFile(shared.GetBufferPointer(), shared.GetSize()));
+}
+
+TEST_F(SceneLoaderTest, LegacyClassNamesMapExactly) {
+    const CSLoader* loader = CSLoader::getInstance();
+    const std::pair<const char*, const char*> rows[] = {
+        {"Panel", "Layout"},          {"TextArea", "Text"},       {"TextButton", "Button"}, {"Label", "Text"},
+        {"LabelAtlas", "TextAtlas"},  {"LabelBMFont", "TextBMFont"}, {"panel", "panel"},   {"Panel2", "Panel2"},
+    };
+    for (const auto& [stored, used] : rows) EXPECT_EQ(loader->getGuiClassName(stored), used) << stored;
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The shipped test screen, built by the build's scene tool from its design document, loaded by the
+// scene loader and drawn in the product's window: the panel, its caption and its picture are where
+// the document puts them, nothing of it is an asset miss, and a screenshot is written for a person
+// to look at (test-screenshots/ in the build folder); the picture's click reaches the screen.
+#include "ShellHostFixture.h"
+
+#include "app/AssetMisses.h"
+#include "palo/loader/CSLoader.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/Scene.h"
+#include "support/PngShot.h"
+#include "support/SceneTestScreens.h"
+#include "support/SourceTree.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ShellTest::ShellHostFixture;
+
+struct SceneWindowPixel {
+    int r, g, b;
+    bool Near(int red, int green, int blue, int tolerance) const {
+        return std::abs(r - red) <= tolerance && std::abs(g - green) <= tolerance && std::abs(b - blue) <= tolerance;
+    }
+};
+
+class SceneInWindowTest : public ShellHostFixture {
+protected:
+    void Pump(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            Frame();
+        }
+    }
+    // The window's pixels, bottom row first, as GL reads them.
+    void Read() {
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &mWidth, &mHeight);
+        mPixels.assign(static_cast<size_t>(mWidth) * mHeight * 4, 0);
+        glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, mPixels.data());
+    }
+    SceneWindowPixel At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * mWidth + x) * 4;
+        return {mPixels[i], mPixels[i + 1], mPixels[i + 2]};
+    }
+    // How many pixels of the rectangle (window points, y up) are near the colour.
+    int CountNear(int left, int bottom, int right, int top, int red, int green, int blue, int tolerance) const {
+        int count = 0;
+        for (int y = bottom; y < top; ++y) {
+            for (int x = left; x < right; ++x) count += At(x, y).Near(red, green, blue, tolerance) ? 1 : 0;
+        }
+        return count;
+    }
+    void PushMouse(uint32_t type, int32_t x, int32_t y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    static void HearMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
+        static_cast<std::vector<std::string>*>(context)->push_back(
+            std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
+    }
+
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<uint8_t> mPixels;
+};
+
+TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPicture) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearMiss, &misses);
+    SceneTestScreens::RegisterLoaderTestScreens();
+    // The screen answers the picture's click callback by the name the document gives it.
+    int pictureClicks = 0;
+    SceneTestScreens::LoaderTestScreen::sClicks["onPicture"] = [&pictureClicks](palo2d::Ref*) { ++pictureClicks; };
+    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
+    ASSERT_NE(director, nullptr);
+    // Authored at 640 x 960 points: the window's design area must hold it at scale 1.
+    ASSERT_EQ(director->getSceneScale(), 1.0f);
+
+    palo2d::Node* screen = palo2d::CSLoader::createNode("TestScreen.csb");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(dynamic_cast<SceneTestScreens::LoaderTestScreen*>(screen), nullptr) << "the file is missing or damaged";
+    palo2d::Node* panel = screen->getChildByName("Panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->getChildByName("Caption"), nullptr);
+    ASSERT_NE(panel->getChildByName("Picture"), nullptr);
+
+    palo2d::Scene* scene = palo2d::Scene::create();
+    scene->addChild(screen);
+    director->runWithScene(scene);
+    Pump(3);
+    ASSERT_EQ(director->getRunningScene(), scene);
+    Read();
+    const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / "scene-test-screen.png").string(), mWidth, mHeight, mPixels));
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+
+    ASSERT_GE(mWidth, 640);
+    ASSERT_GE(mHeight, 960);
+    // The panel (520 x 760 around (320, 480)) in its own colour, the window's ground outside it.
+    EXPECT_TRUE(At(80, 120).Near(200, 90, 40, 12));
+    EXPECT_TRUE(At(560, 840).Near(200, 90, 40, 12));
+    EXPECT_FALSE(At(30, 60).Near(200, 90, 40, 40));
+    EXPECT_FALSE(At(610, 900).Near(200, 90, 40, 40));
+    // The caption's white letters in its box (440 x 80 around (320, 720)), none below it.
+    EXPECT_GT(CountNear(100, 680, 540, 760, 255, 255, 255, 40), 200);
+    EXPECT_EQ(CountNear(100, 580, 540, 660, 255, 255, 255, 40), 0);
+    // The picture covers the middle of its box (320 x 320 around (320, 400)) with other colours.
+    EXPECT_LT(CountNear(260, 340, 380, 460, 200, 90, 40, 30), 120 * 120 / 4);
+
+    // A click on the picture (the window's rows count from the top) reaches the screen's callback;
+    // one on the caption does not.
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
+    SDL_GetWindowSize(mDelegate->GetWindow(), &windowWidth, &windowHeight);
+    PushMouse(SDL_MOUSEBUTTONDOWN, 320, windowHeight - 400);
+    PushMouse(SDL_MOUSEBUTTONUP, 320, windowHeight - 400);
+    Pump(2);
+    EXPECT_EQ(pictureClicks, 1);
+    PushMouse(SDL_MOUSEBUTTONDOWN, 320, windowHeight - 720);
+    PushMouse(SDL_MOUSEBUTTONUP, 320, windowHeight - 720);
+    Pump(2);
+    EXPECT_EQ(pictureClicks, 1);
+    SceneTestScreens::LoaderTestScreen::sClicks.clear();
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// A fresh platform SDK for one test: its own package and data root, an information dictionary of
+// the test's choosing, the SDK log's lines captured, the SDK's timers on a clock the test moves,
+// and no core until the test asks for one. Everything is put back afterwards.
+#include "support/EngineFolders.h"
+
+#include "platform/NotificationCenter.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaInfoDictionary.h"
+#include "sdk/core/VantaLog.h"
+#include "sdk/core/VantaMainRunLoop.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+class VantaScope {
+public:
+    using Info = std::map<std::string, std::string>;
+
+    explicit VantaScope(Info info = {{"VantaConfiguration", "int"},
+                                     {"BundleIdentifier", "org.vududa.test"},
+                                     {"BundleDisplayName", "Vududa Test"},
+                                     {"BundleVersion", "9.9"}}) {
+        Current() = this;
+        mInfo = std::move(info);
+        Zazi::Vanta::VantaInfoDictionary::setReader(&Lookup);
+        Zazi::Vanta::VantaLogImpl::setConsoleSink(&Capture, this);
+        Zazi::Vanta::VantaMainRunLoop::setClock(&Clock, this);
+        Zazi::Vanta::VantaBaseCore::injectMock(nullptr);
+    }
+
+    ~VantaScope() {
+        Zazi::Vanta::VantaBaseCore::injectMock(nullptr);
+        Zazi::Vanta::VantaMainRunLoop::setClock(nullptr, nullptr);
+        Zazi::Vanta::VantaLogImpl::setConsoleSink(nullptr, nullptr);
+        Zazi::Vanta::VantaInfoDictionary::setReader(nullptr);
+        Current() = nullptr;
+    }
+
+    VantaScope(const VantaScope&) = delete;
+    VantaScope& operator=(const VantaScope&) = delete;
+
+    EngineFolders& Folders() { return mFolders; }
+
+    // The core, started as the host starts it: made, then told of the launch.
+    std::shared_ptr<Zazi::Vanta::VantaBaseCore> Launch() {
+        std::shared_ptr<Zazi::Vanta::VantaBaseCore> core = Zazi::Vanta::VantaBaseCore::getInstance();
+        Zazi::Brasq::NotificationCenter::Post(Zazi::Brasq::NotificationCenter::kApplicationDidFinishLaunching);
+        return core;
+    }
+
+    // Moves the clock and runs the timers then due, as a frame does.
+    uint32_t Advance(double seconds) {
+        mNow += seconds;
+        return Zazi::Vanta::VantaMainRunLoop::runDueTimers();
+    }
+
+    const std::vector<std::string>& Lines() const { return mLines; }
+    void ClearLines() { mLines.clear(); }
+    size_t CountLines(const std::string& part) const {
+        return static_cast<size_t>(
+            std::count_if(mLines.begin(), mLines.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; }));
+    }
+    bool HasLine(const std::string& part) const { return CountLines(part) > 0; }
+
+private:
+    static VantaScope*& Current() {
+        static VantaScope* current = nullptr;
+        return current;
+    }
+    static const char* Lookup(const char* key) {
+        VantaScope* scope = Current();
+        if (!scope) return nullptr;
+        auto found = scope->mInfo.find(key);
+        return found == scope->mInfo.end() ? nullptr : found->second.c_str();
+    }
+    static void Capture(const char* line, void* context) { static_cast<VantaScope*>(context)->mLines.emplace_back(line); }
+    static double Clock(void* context) { return static_cast<VantaScope*>(context)->mNow; }
+
+    EngineFolders mFolders;
+    Info mInfo;
+    std::vector<std::string> mLines;
+    double mNow = 1000.0;
+};
+
+} // namespace TestSupport

@@ -1,0 +1,77 @@
+// scenec: converts the scene design documents into binary scene files.
+//
+//   scenec <design folder> <output folder>
+//
+// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder. A file whose
+// bytes did not change is left alone, so that what depends on it is not rebuilt.
+#include "SceneDocument.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && ReadWhole(path) == bytes) return true;
+    std::filesystem::create_directories(path.parent_path(), error);
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) return false;
+    }
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: scenec <design folder> <output folder>\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path designs = argv[1];
+    const std::filesystem::path output = argv[2];
+    std::vector<std::filesystem::path> documents;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(designs, error)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".xml") documents.push_back(entry.path());
+    }
+    if (error) {
+        std::fprintf(stderr, "scenec: %s cannot be read\n", designs.c_str());
+        return 1;
+    }
+    std::sort(documents.begin(), documents.end());
+    bool ok = true;
+    for (const auto& document : documents) {
+        std::string bytes;
+        std::string message;
+        if (!SceneTool::ConvertSceneDocument(ReadWhole(document), &bytes, &message)) {
+            std::fprintf(stderr, "scenec: %s: %s\n", document.c_str(), message.c_str());
+            ok = false;
+            continue;
+        }
+        const std::filesystem::path target = output / (document.stem().string() + ".csb");
+        if (!WriteIfChanged(target, bytes)) {
+            std::fprintf(stderr, "scenec: %s cannot be written\n", target.c_str());
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
