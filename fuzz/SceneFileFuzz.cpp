@@ -3,6 +3,7 @@
 // the tree that comes back is walked. No read may leave the buffer (the sanitizers watch a copy of
 // exactly the input's size), and the loader's handler stack ends as it began.
 #include "palo/loader/CSLoader.h"
+#include "palo/readers/ReaderFamily.h"
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/Data.h"
 #include "palo/scene/Node.h"
@@ -31,7 +32,9 @@ size_t WalkSceneNodes(palo2d::Node* node, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     // Widgets reach the director, which needs the scene graph and the rendering.
-    static const bool installed = (palo2d::SceneGraphServices::install(), palo2d::RenderServices::install(), true);
+    // The widget readers build what their classes name, as in the game.
+    static const bool installed =
+        (palo2d::SceneGraphServices::install(), palo2d::RenderServices::install(), palostudio::registerSceneReaders(), true);
     (void)installed;
     palo2d::CSLoader* loader = palo2d::CSLoader::getInstance();
     palo2d::Data bytes;

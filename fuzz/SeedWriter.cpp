@@ -58,6 +58,7 @@
 #include "server/UseFreeSpinCommand.h"
 #include "BinaryJsonWriter.h"
 #include "SceneDocument.h"
+#include "StringAssets.h"
 #include "ImageAssets.h"
 #include "SoundAssets.h"
 #include "ParticleDefinitionWriter.h"
@@ -1090,6 +1091,24 @@ void SceneFileSeeds() {
         <AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="20"/></AnimationList>
         <ObjectData ctype="NodeObjectData" Name="Animated" ActionTag="1"/></Scene>)");
     if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+    put("seed-widgets", R"(<Scene><ObjectData ctype="PanelObjectData" Name="P" ClipAble="True" ComboBoxIndex="2" Scale9Enable="True">
+        <Size X="100" Y="50"/><SingleColor R="1"/><FirstColor G="2"/><EndColor B="3"/><ColorVector ScaleX="1" ScaleY="0"/>
+        <FileData Type="MarkedSubImage" Path="bg.png" Plist="ui.plist"/><Children>
+        <N ctype="TextObjectData" Name="T" LabelText="MENU_PLAY" IsLocalized="True" FontSize="20" IsCustomSize="True"
+           OutlineEnabled="True" ShadowEnabled="True"><OutlineColor A="255" R="9"/><ShadowColor B="3"/></N>
+        <N ctype="ButtonObjectData" Name="B" ButtonText="GO" Scale9Enable="True" DisplayState="False"><Size X="80" Y="30"/>
+           <NormalFileData Type="MarkedSubImage" Path="up.png" Plist="ui.plist"/><TextColor R="1" G="2" B="3"/></N>
+        <N ctype="ImageViewObjectData" Name="I" Scale9Enable="True" Scale9Width="4"><Size X="20" Y="20"/>
+           <FileData Type="Normal" Path="pic.png"/></N></Children></ObjectData></Scene>)");
+}
+
+// Localization files as the asset generator writes them: a language's pairs, an empty key, no
+// entries, and a cut copy.
+void LocalizationFileSeeds() {
+    const std::string texts = AssetGen::LocalizationFileBytes({{"MENU_PLAY", "Play"}, {"MENU_PLAY", "Again"}, {"", "skipped"}});
+    Put("localization_file", "seed-texts", texts);
+    Put("localization_file", "seed-empty", AssetGen::LocalizationFileBytes({}));
+    Put("localization_file", "seed-cut", texts.substr(0, texts.size() / 2));
 }
 
 // Archives of the platform SDK's persistence stores, written by a store: in the clear, encrypted
@@ -1161,6 +1180,7 @@ int main(int argc, char** argv) {
     BinaryJsonSeeds();
     ArmatureSeeds();
     SceneFileSeeds();
+    LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();

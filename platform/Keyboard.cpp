@@ -251,6 +251,12 @@ void VirtualKeyboardLinux::PostRaw(uint32_t id, int32_t value) {
         message = toggle;
         break;
     }
+    case KeyboardMessageId::kRawKeyDown: {
+        auto* key = MessageRC::Create<MessageKeyData>(mMsgAllocator, "ZaziMCore::VirtualKeyboard::Key");
+        if (key) key->mKeyCode = value;
+        message = key;
+        break;
+    }
     case KeyboardMessageId::kRawVisibilityChanging: {
         auto* state = MessageRC::Create<MessageKeyboardVisibilityChangingState>(
             mMsgAllocator, "ZaziMCore::VirtualKeyboard::VisibilityChanging");
@@ -297,6 +303,17 @@ void VirtualKeyboardLinux::OnHostKeyDown(int32_t hostKey) {
     if (!mTextInputActive) return;
     if (hostKey == kHostKeyBackspace) PostRaw(KeyboardMessageId::kRawCharacter, 8);
     if (hostKey == kHostKeyReturn || hostKey == kHostKeyKeypadEnter) PostRaw(KeyboardMessageId::kRawCharacter, 13);
+    // Posted like the characters, so that an arrow typed after some text moves past it.
+    int32_t editing = 0;
+    switch (hostKey) {
+    case kHostKeyLeft: editing = EditingKey::kLeft; break;
+    case kHostKeyRight: editing = EditingKey::kRight; break;
+    case kHostKeyHome: editing = EditingKey::kHome; break;
+    case kHostKeyEnd: editing = EditingKey::kEnd; break;
+    case kHostKeyDelete: editing = EditingKey::kDelete; break;
+    default: return;
+    }
+    PostRaw(KeyboardMessageId::kRawKeyDown, editing);
 }
 
 bool PhysicalKeyboardLinux::Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) {

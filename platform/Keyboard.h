@@ -108,10 +108,21 @@ protected:
     Messaging::Server* mMsgDispatcher = nullptr;
 };
 
-// Raw key messages carry no key this platform translates: text arrives as characters.
+// The editing keys of the window's text input (arrows, Home, End, Delete), told to the key
+// listeners as key presses. Their codes lie above every character's key code.
+namespace EditingKey {
+constexpr int32_t kLeft = 0x10001;
+constexpr int32_t kRight = 0x10002;
+constexpr int32_t kHome = 0x10003;
+constexpr int32_t kEnd = 0x10004;
+constexpr int32_t kDelete = 0x10005;
+constexpr bool IsEditingKey(int32_t key) { return key >= kLeft && key <= kDelete; }
+} // namespace EditingKey
+
+// Text arrives as characters; the only raw keys are the editing keys, which pass as they are.
 class KeyboardLinux : public Keyboard {
 public:
-    int32_t TranslateKey(int32_t, int32_t) override { return 0; }
+    int32_t TranslateKey(int32_t key, int32_t) override { return EditingKey::IsEditingKey(key) ? key : 0; }
 };
 
 // The key code of a typed character: ASCII lower case for 32-255, the bullet and the euro
@@ -188,6 +199,11 @@ public:
     static constexpr int32_t kHostKeyBackspace = 8;
     static constexpr int32_t kHostKeyReturn = 13;
     static constexpr int32_t kHostKeyKeypadEnter = 0x40000058;
+    static constexpr int32_t kHostKeyDelete = 0x7F;
+    static constexpr int32_t kHostKeyRight = 0x4000004F;
+    static constexpr int32_t kHostKeyLeft = 0x40000050;
+    static constexpr int32_t kHostKeyHome = 0x4000004A;
+    static constexpr int32_t kHostKeyEnd = 0x4000004D;
 
     bool Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) override;
     void SetVisible(bool visible) override;
@@ -197,7 +213,8 @@ public:
     // One text event: each UTF-16 unit becomes a raw character message. Characters beyond the
     // 16-bit plane (emoji and the like) are refused, as the on-screen keyboard refuses emoji.
     void OnTextInput(const char* utf8);
-    // A key event of the window while text input runs: Backspace and Return become characters.
+    // A key event of the window while text input runs: Backspace and Return become characters,
+    // the arrows, Home, End and Delete editing keys.
     void OnHostKeyDown(int32_t hostKey);
 
     static bool Register();

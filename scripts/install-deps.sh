@@ -23,6 +23,8 @@ PACKAGES=(
   openssl ca-certificates python3 curl
   # The network library's forward-secret key exchange (X25519, P-256) runs on libcrypto.
   libssl-dev
+  # The web view's engine, loaded at run time (the game plays without it).
+  libwebkit2gtk-4.1-0
 )
 
 # The 3D engine's adapter layer is written against this exact release of the package.

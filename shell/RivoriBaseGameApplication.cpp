@@ -24,6 +24,7 @@
 #include "graphics/PLDriverOpenGLES20.h"
 #include "graphics/PaloGlEntryPoints.h"
 #include "palo/legacy/LegacyUiTypes.h"
+#include "palo/readers/ReaderFamily.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/renderer/FrameBuffer.h"
 #include "palo/renderer/RenderServices.h"
@@ -279,6 +280,7 @@ bool RivoriBaseGameApplication::InitUiEngine() {
     palo2d::RenderServices::install();
     // Classes that scene files name reach the object factory before the first scene is read.
     palostudio::registerLegacyUiTypes();
+    palostudio::registerSceneReaders();
     // What the scene loader cannot build of a scene counts as an asset miss; the layer is unknown.
     palo2d::CSLoader::setMissReporter(
         [](const char* what, const char* name, void*) {

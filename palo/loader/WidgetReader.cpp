@@ -189,6 +189,34 @@ void WidgetReader::applyJsonColorProperties(Widget* widget, const Zazi::Json::Js
     widget->setFlippedY(json->getBoolValue(object, "flipY", false));
 }
 
+namespace {
+kelvstl::string& JsonFileDirectorySlot() {
+    static kelvstl::string directory;
+    return directory;
+}
+} // namespace
+
+void WidgetReader::setJsonFileDirectory(const kelvstl::string& directory) { JsonFileDirectorySlot() = directory; }
+
+const kelvstl::string& WidgetReader::getJsonFileDirectory() { return JsonFileDirectorySlot(); }
+
+kelvstl::string WidgetReader::getResourcePathFromJson(const Zazi::Json::JsonDomNode& object, const char* key, int type) {
+    const char* text = JsonValueHelper::getInstance()->getStringValue(object, key, "");
+    if (!text || !*text) return {};
+    const kelvstl::string path(text);
+    if (type == 0) return getJsonFileDirectory() + path;
+    return type == 1 ? path : kelvstl::string();
+}
+
+kelvstl::string WidgetReader::getResourcePathFromBinary(const BinaryJsonLoader* loader, const BinaryJsonNode& node, int type) {
+    const BinaryJsonNode* children = node.getChildArray(loader);
+    if (!children || node.getChildCount() < 1) return {};
+    const char* value = children[0].getValue(loader);
+    if (!value || std::strlen(value) <= 2) return {};
+    if (type == 0) return getJsonFileDirectory() + value;
+    return type == 1 ? kelvstl::string(value) : kelvstl::string();
+}
+
 void WidgetReader::beginBinaryJsonProperties(Widget* widget) {
     // Every pending value starts afresh: what one widget's keys set never reaches the next one.
     _sizePercentX = _sizePercentY = 0.0f;
@@ -251,7 +279,15 @@ bool WidgetReader::applyBinaryJsonKey(Widget* widget, const BinaryJsonLoader* lo
         if (relative) relative->setMargin(margin);
         if (type == 1 && linear) widget->setLayoutParameter(linear);
         else if (type == 2 && relative) widget->setLayoutParameter(relative);
-    } else {
+    } else if (!std::strcmp(key, "opacity")) _opacity = textToInt(value);
+    else if (!std::strcmp(key, "colorR")) _color.r = scenetext::ClampByte(textToInt(value));
+    else if (!std::strcmp(key, "colorG")) _color.g = scenetext::ClampByte(textToInt(value));
+    else if (!std::strcmp(key, "colorB")) _color.b = scenetext::ClampByte(textToInt(value));
+    else if (!std::strcmp(key, "flipX")) widget->setFlippedX(textToBool(value));
+    else if (!std::strcmp(key, "flipY")) widget->setFlippedY(textToBool(value));
+    else if (!std::strcmp(key, "anchorPointX")) _savedAnchorPoint.x = textToFloat(value);
+    else if (!std::strcmp(key, "anchorPointY")) _savedAnchorPoint.y = textToFloat(value);
+    else {
         return false;
     }
     return true;

@@ -64,6 +64,17 @@ public:
     static uint32_t buildResourceDataFromXml(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder,
                                              kelvstl::vector<kelvstl::string>* sheets);
 
+    // A resource reference of the legacy forms made loadable: type 0 (a plain file) is put under
+    // the folder of the JSON file being read, type 1 (a sprite frame) stays as it is, any other
+    // type gives an empty name. The binary form's path is the reference node's first child, and a
+    // path of two characters or fewer gives an empty name too.
+    static kelvstl::string getResourcePathFromJson(const Zazi::Json::JsonDomNode& object, const char* key, int type);
+    static kelvstl::string getResourcePathFromBinary(const BinaryJsonLoader* loader, const BinaryJsonNode& node, int type);
+    // The folder (up to and including its last slash) of the JSON file being read; the JSON UI
+    // reader records it while it loads a file, and it is empty otherwise.
+    static void setJsonFileDirectory(const kelvstl::string& directory);
+    static const kelvstl::string& getJsonFileDirectory();
+
     std::function<int(const char*)> textToInt;
     std::function<bool(const char*)> textToBool;
     std::function<float(const char*)> textToFloat;

@@ -11,6 +11,15 @@
 
 namespace palo2d {
 
+// The keys a delegate holding the text input may be told besides text and Backspace.
+namespace IMEControlKey {
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kHome = 3;
+constexpr int kEnd = 4;
+constexpr int kDelete = 5;
+} // namespace IMEControlKey
+
 class IMEDelegate {
 public:
     virtual ~IMEDelegate();
@@ -34,6 +43,7 @@ protected:
     // UTF-8 text, length bytes of it.
     virtual void insertText(const char* /*text*/, size_t /*length*/) {}
     virtual void deleteBackward() {}
+    // One of IMEControlKey.
     virtual void controlKey(int /*keyCode*/) {}
     virtual const std::string& getContentText();
     virtual void keyboardWillShow() {}

@@ -71,6 +71,16 @@ void PLKeyboardDispatcher::OnKeyDown(Zazi::Brasq::IKeyboard*, int32_t key) {
     // The text fields take Return as a line feed, which ends their editing.
     if (key == kReturnKey) IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
     else if (key == kBackspaceKey) IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+    int control = 0;
+    switch (key) {
+    case Zazi::Brasq::EditingKey::kLeft: control = IMEControlKey::kLeft; break;
+    case Zazi::Brasq::EditingKey::kRight: control = IMEControlKey::kRight; break;
+    case Zazi::Brasq::EditingKey::kHome: control = IMEControlKey::kHome; break;
+    case Zazi::Brasq::EditingKey::kEnd: control = IMEControlKey::kEnd; break;
+    case Zazi::Brasq::EditingKey::kDelete: control = IMEControlKey::kDelete; break;
+    default: return;
+    }
+    IMEDispatcher::sharedDispatcher()->dispatchControlKey(control);
 }
 
 void PLKeyboardDispatcher::OnKeyboardVisibilityChanging(Zazi::Brasq::IVirtualKeyboard*, int state) {

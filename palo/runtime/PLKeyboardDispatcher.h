@@ -2,7 +2,8 @@
 // The keyboard glue of the text input: the GL view shows and hides the platform's virtual
 // keyboard (on this machine the window's text input), and what the keyboard reports goes to the
 // text input dispatcher: typed characters and Return as text for the delegate holding the
-// input, Backspace as a deletion, and the keyboard's showing and hiding to every delegate.
+// input, Backspace as a deletion, the arrows, Home, End and Delete as control keys, and the
+// keyboard's showing and hiding to every delegate.
 #include "platform/Keyboard.h"
 
 namespace palo2d {

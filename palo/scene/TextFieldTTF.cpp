@@ -4,6 +4,7 @@
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/GLView.h"
 
+#include <algorithm>
 #include <new>
 
 namespace palo2d {
@@ -82,13 +83,17 @@ bool TextFieldTTF::canDetachWithIME() { return mDelegate ? !mDelegate->onTextFie
 void TextFieldTTF::didAttachWithIME() {
     if (mIsAttachWithIME) return;
     mIsAttachWithIME = true;
-    setString(kelvstl::string(mInputText), true);
+    if (mCursorEnabled) {
+        mCursorPosition = static_cast<uint32_t>(characterCount(mInputText.c_str(), mInputText.length()));
+        mCursorShowingTime = 1.0f;
+    }
+    applyInput(kelvstl::string(mInputText));
 }
 
 void TextFieldTTF::didDetachWithIME() {
     if (!mIsAttachWithIME) return;
     mIsAttachWithIME = false;
-    setString(kelvstl::string(mInputText), true);
+    applyInput(kelvstl::string(mInputText));
 }
 
 // ---- Typing --------------------------------------------------------------------------------
@@ -103,8 +108,17 @@ void TextFieldTTF::insertText(const char* text, size_t length) {
     }
     if (length > 0) {
         if (mDelegate && mDelegate->onTextFieldInsertText(this, inserted.c_str(), length)) return;
-        mCharCount += characterCount(inserted.c_str(), length);
-        setString(mInputText + inserted, true);
+        const int added = characterCount(inserted.c_str(), length);
+        mCharCount += added;
+        if (mCursorEnabled) {
+            const size_t at = byteOffset(mInputText, mCursorPosition);
+            kelvstl::string text = mInputText;
+            text.insert(at, inserted);
+            mCursorPosition += static_cast<uint32_t>(added);
+            applyInput(text);
+        } else {
+            applyInput(mInputText + inserted);
+        }
     }
     if (lineFeed == kelvstl::string::npos) return;
     if (mDelegate && mDelegate->onTextFieldInsertText(this, "\n", 1)) return;
@@ -114,6 +128,18 @@ void TextFieldTTF::insertText(const char* text, size_t length) {
 void TextFieldTTF::deleteBackward() {
     const size_t length = mInputText.length();
     if (length == 0) return;
+    if (mCursorEnabled) {
+        // The character before the cursor.
+        if (mCursorPosition == 0) return;
+        const size_t from = byteOffset(mInputText, mCursorPosition - 1);
+        const size_t to = byteOffset(mInputText, mCursorPosition);
+        if (mDelegate && mDelegate->onTextFieldDeleteBackward(this, mInputText.c_str() + from, to - from)) return;
+        kelvstl::string text = mInputText;
+        text.erase(from, to - from);
+        --mCursorPosition;
+        applyInput(text);
+        return;
+    }
     // The whole last character, however many bytes it has.
     size_t deleted = 1;
     while (deleted < length) {
@@ -128,10 +154,56 @@ void TextFieldTTF::deleteBackward() {
         mInputText.clear();
         mContentText.clear();
         mCharCount = 0;
-        setString(kelvstl::string(), true);
+        applyInput(kelvstl::string());
         return;
     }
-    setString(kelvstl::string(mInputText.substr(0, length - deleted)), true);
+    applyInput(kelvstl::string(mInputText.substr(0, length - deleted)));
+}
+
+void TextFieldTTF::controlKey(int keyCode) {
+    if (!mCursorEnabled) return;
+    const auto count = static_cast<uint32_t>(characterCount(mInputText.c_str(), mInputText.length()));
+    switch (keyCode) {
+    case IMEControlKey::kLeft:
+        if (mCursorPosition > 0) --mCursorPosition;
+        break;
+    case IMEControlKey::kRight:
+        if (mCursorPosition < count) ++mCursorPosition;
+        break;
+    case IMEControlKey::kHome: mCursorPosition = 0; break;
+    case IMEControlKey::kEnd: mCursorPosition = count; break;
+    case IMEControlKey::kDelete: {
+        if (mCursorPosition >= count) return;
+        const size_t from = byteOffset(mInputText, mCursorPosition);
+        const size_t to = byteOffset(mInputText, mCursorPosition + 1);
+        if (mDelegate && mDelegate->onTextFieldDeleteBackward(this, mInputText.c_str() + from, to - from)) return;
+        kelvstl::string text = mInputText;
+        text.erase(from, to - from);
+        applyInput(text);
+        return;
+    }
+    default: return;
+    }
+    applyInput(kelvstl::string(mInputText));
+}
+
+void TextFieldTTF::setCursorEnabled(bool enabled) {
+    if (enabled == mCursorEnabled) return;
+    mCursorEnabled = enabled;
+    mCursorPosition = static_cast<uint32_t>(characterCount(mInputText.c_str(), mInputText.length()));
+    applyInput(kelvstl::string(mInputText));
+}
+
+size_t TextFieldTTF::byteOffset(const kelvstl::string& text, uint32_t index) {
+    size_t at = 0;
+    for (uint32_t seen = 0; at < text.length(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80 || byte > 0xBF) {
+            if (seen == index) return at;
+            ++seen;
+        }
+    }
+    return text.length();
 }
 
 void TextFieldTTF::appendString(const kelvstl::string& text) { insertText(text.c_str(), text.length()); }
@@ -145,6 +217,12 @@ void TextFieldTTF::showPlaceHolder() {
 }
 
 void TextFieldTTF::setString(const kelvstl::string& text, bool /*raw*/) {
+    // Text set from outside puts the cursor after its last character.
+    mCursorPosition = UINT32_MAX;
+    applyInput(text);
+}
+
+void TextFieldTTF::applyInput(const kelvstl::string& text) {
     kelvstl::string shown;
     int length = 0;
     if (text.empty()) {
@@ -159,14 +237,26 @@ void TextFieldTTF::setString(const kelvstl::string& text, bool /*raw*/) {
         }
     }
     mContentText.assign(mInputText.c_str(), mInputText.length());
-    if (mInputText.empty()) {
+    mCharCount = length;
+    if (mCursorPosition > static_cast<uint32_t>(length)) mCursorPosition = static_cast<uint32_t>(length);
+    if (mInputText.empty() && !(mCursorEnabled && mIsAttachWithIME)) {
         showPlaceHolder();
     } else {
         Label::setTextColor(mColorText);
-        // What the user typed shows as typed, even when it reads like a localization key.
-        Label::setString(shown, true);
+        showInput(shown);
     }
-    mCharCount = length;
+}
+
+void TextFieldTTF::showInput(const kelvstl::string& shown) {
+    kelvstl::string withCursor = shown;
+    if (mCursorEnabled && mIsAttachWithIME) {
+        // The mask has one style string per character, so the cursor's place is counted in them.
+        const size_t at = mSecureTextEntry ? mCursorPosition * mPasswordStyleText.length()
+                                           : byteOffset(shown, mCursorPosition);
+        withCursor.insert(std::min(at, withCursor.length()), 1, mCursorChar);
+    }
+    // What the user typed shows as typed, even when it reads like a localization key.
+    Label::setString(withCursor, true);
 }
 
 void TextFieldTTF::setTextColor(const Color4B& color) {
@@ -189,13 +279,13 @@ void TextFieldTTF::setPlaceHolder(const kelvstl::string& text) {
 void TextFieldTTF::setSecureTextEntry(bool secure) {
     if (secure == mSecureTextEntry) return;
     mSecureTextEntry = secure;
-    setString(kelvstl::string(mInputText), true);
+    applyInput(kelvstl::string(mInputText));
 }
 
 void TextFieldTTF::setPasswordTextStyle(const kelvstl::string& text) {
     if (text.empty() || text == mPasswordStyleText) return;
     mPasswordStyleText = text;
-    setString(kelvstl::string(mInputText), true);
+    applyInput(kelvstl::string(mInputText));
 }
 
 void TextFieldTTF::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

@@ -3,7 +3,9 @@
 // method through the IME dispatcher (on the desktop: the window's text input, through the
 // keyboard glue of the runtime). The field keeps the typed text apart from what it shows: a
 // placeholder in its own colour while nothing is typed, one password character per typed
-// character in secure mode. An optional delegate may refuse attaching, detaching, inserting and
+// character in secure mode. With the cursor on, text goes in and Backspace and Delete take it
+// out at the cursor, which the arrows, Home and End move, and which is shown while the field
+// holds the text input. An optional delegate may refuse attaching, detaching, inserting and
 // deleting, or take over the drawing. A line feed ends the input: unless the delegate takes it,
 // the field lets go of the input method.
 #include "palo/runtime/IMEDispatcher.h"
@@ -71,7 +73,14 @@ public:
     void insertText(const char* text, size_t length) override;
     void deleteBackward() override;
     const std::string& getContentText() override { return mContentText; }
-    void controlKey(int /*keyCode*/) override {}
+    // Moves the cursor or deletes the character after it; nothing while the cursor is off.
+    void controlKey(int keyCode) override;
+
+    void setCursorEnabled(bool enabled);
+    bool isCursorEnabled() const { return mCursorEnabled; }
+    // In characters from the start of the typed text.
+    uint32_t getCursorPosition() const { return mCursorPosition; }
+    void setCursorChar(char cursor) { mCursorChar = cursor; }
 
     void setDelegate(TextFieldDelegate* delegate) { mDelegate = delegate; }
     TextFieldDelegate* getDelegate() const { return mDelegate; }
@@ -84,6 +93,12 @@ protected:
     // The number of UTF-8 characters: bytes that do not continue a character.
     static int characterCount(const char* text, size_t length);
     void showPlaceHolder();
+    // Replaces the typed text and shows it, the cursor staying where it is (within the text).
+    void applyInput(const kelvstl::string& text);
+    // What is shown for the typed text: the text or its mask, with the cursor while attached.
+    void showInput(const kelvstl::string& shown);
+    // The byte offset of the character at the index (the end when there are fewer).
+    static size_t byteOffset(const kelvstl::string& text, uint32_t index);
 
     TextFieldDelegate* mDelegate = nullptr;
     int mCharCount = 0;

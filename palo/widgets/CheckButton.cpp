@@ -202,6 +202,13 @@ void AbstractCheckButton::adaptRenderers() {
     }
 }
 
+void AbstractCheckButton::fitImagesNow() {
+    mBackGroundBoxRendererAdaptPending = mBackGroundSelectedBoxRendererAdaptPending = true;
+    mFrontCrossRendererAdaptPending = mBackGroundBoxDisabledRendererAdaptPending = true;
+    mFrontCrossDisabledRendererAdaptPending = true;
+    AbstractCheckButton::adaptRenderers();
+}
+
 // ---- Events and cloning ----------------------------------------------------------------------------
 
 void AbstractCheckButton::raiseSelectEvent(bool selected) {

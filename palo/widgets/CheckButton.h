@@ -58,6 +58,8 @@ protected:
 
     virtual void dispatchSelectChangedEvent(bool selected) = 0;
 
+    // Fits all five images to the content size now, not at the next draw.
+    void fitImagesNow();
     // Raises the scene-file event of a state change.
     void raiseSelectEvent(bool selected);
     // Copies the model's scene-file event callback, which the widget's own copy leaves out.

@@ -8,6 +8,8 @@
 #include "palo/loader/CSLoader.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/Scene.h"
+#include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
 #include "support/PngShot.h"
 #include "support/SceneTestScreens.h"
 #include "support/SourceTree.h"
@@ -92,9 +94,10 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPic
     palo2d::Node* screen = palo2d::CSLoader::createNode("TestScreen.csb");
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(dynamic_cast<SceneTestScreens::LoaderTestScreen*>(screen), nullptr) << "the file is missing or damaged";
+    // The panel and the caption are the engine's own layout and text, built by their readers.
     palo2d::Node* panel = screen->getChildByName("Panel");
-    ASSERT_NE(panel, nullptr);
-    ASSERT_NE(panel->getChildByName("Caption"), nullptr);
+    ASSERT_NE(dynamic_cast<palo2d::ui::Layout*>(panel), nullptr);
+    ASSERT_NE(dynamic_cast<palo2d::ui::Text*>(panel->getChildByName("Caption")), nullptr);
     ASSERT_NE(panel->getChildByName("Picture"), nullptr);
 
     palo2d::Scene* scene = palo2d::Scene::create();

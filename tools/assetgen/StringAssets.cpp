@@ -1,6 +1,7 @@
 #include "StringAssets.h"
 
 #include "FileOutput.h"
+#include "palo/readers/LocalizationFile_generated.h"
 
 #include "app/LanguageConfig.h"
 #include "data/resources/PackTool.h"
@@ -59,6 +60,60 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, std
 
 } // namespace
 
+bool ShippedLanguageTables(const std::string& sourceFolder, const StringTable& english, std::vector<LanguageTable>* languages,
+                           std::string* messages) {
+    namespace fs = std::filesystem;
+    languages->clear();
+    for (int32_t language = 0; language < kLanguageIdLimit; ++language) {
+        const std::string tableFile = Narrow(Zazi::RivoriApp::GetStringTableFileName(language));
+        if (tableFile.empty()) continue;
+        std::map<std::string, std::string> translated;
+        const std::string source = sourceFolder + "/" + Stem(tableFile) + ".txt";
+        if (Stem(tableFile) != kEnglishTable && fs::exists(source)) {
+            StringTable table;
+            if (!ReadStringTable(source, &table, messages)) return false;
+            for (auto& [id, text] : table) translated[id] = text;
+        }
+        LanguageTable shipped{tableFile, Stem(tableFile), {}};
+        for (const auto& [id, text] : english) {
+            const auto found = translated.find(id);
+            shipped.texts.emplace_back(id, found != translated.end() ? found->second : text);
+        }
+        languages->push_back(std::move(shipped));
+    }
+    return true;
+}
+
+std::string LocalizationFileBytes(const StringTable& table) {
+    flatbuffers::FlatBufferBuilder builder;
+    std::vector<flatbuffers::Offset<palostudio::localization::LocalizationEntryTable>> entries;
+    for (const auto& [id, text] : table) {
+        entries.push_back(palostudio::localization::CreateLocalizationEntryTableDirect(builder, id.c_str(), text.c_str()));
+    }
+    builder.Finish(palostudio::localization::CreateLocalizationFileTable(builder, builder.CreateVector(entries)));
+    return std::string(reinterpret_cast<const char*>(builder.GetBufferPointer()), builder.GetSize());
+}
+
+bool WriteLocalizationFiles(const std::string& sourceFolder, const std::string& folder, std::string* messages) {
+    StringTable english;
+    if (!ReadStringTable(sourceFolder + "/" + kEnglishTable + ".txt", &english, messages)) return false;
+    std::vector<LanguageTable> languages;
+    if (!ShippedLanguageTables(sourceFolder, english, &languages, messages)) return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    bool ok = true;
+    for (const LanguageTable& language : languages) {
+        ok = WriteFileIfChanged(folder + "/" + LocalizationFileName(language.stem), LocalizationFileBytes(language.texts), messages) && ok;
+    }
+    return ok;
+}
+
+std::string LocalizationFileName(const std::string& tableStem) {
+    const std::string prefix = "StringDefines_";
+    const std::string language = tableStem.rfind(prefix, 0) == 0 ? tableStem.substr(prefix.size()) : tableStem;
+    return "Localization_" + language + ".bin";
+}
+
 std::string StringSourceFolder() { return std::string(ASSETGEN_SOURCE_DIR) + "/strings"; }
 
 bool ReadStringTable(const std::string& path, StringTable* table, std::string* messages) {
@@ -110,25 +165,12 @@ bool WriteStringDatabase(const std::string& sourceFolder, const std::string& pac
     fs::create_directories(folder, error);
 
     bool ok = WriteWhole(folder / Zazi::StringPackager::kStringEnumFileName, EnumXml(english), messages);
-    for (int32_t language = 0; ok && language < kLanguageIdLimit; ++language) {
-        const std::string tableFile = Narrow(Zazi::RivoriApp::GetStringTableFileName(language));
-        if (tableFile.empty()) continue;
-        std::map<std::string, std::string> translated;
-        const std::string source = sourceFolder + "/" + Stem(tableFile) + ".txt";
-        if (Stem(tableFile) != kEnglishTable && fs::exists(source)) {
-            StringTable table;
-            if (!ReadStringTable(source, &table, messages)) {
-                ok = false;
-                break;
-            }
-            for (auto& [id, text] : table) translated[id] = text;
-        }
+    std::vector<LanguageTable> languages;
+    ok = ok && ShippedLanguageTables(sourceFolder, english, &languages, messages);
+    for (size_t i = 0; ok && i < languages.size(); ++i) {
         std::string lines;
-        for (const auto& [id, text] : english) {
-            const auto found = translated.find(id);
-            lines += (found != translated.end() ? found->second : text) + "\n";
-        }
-        ok = WriteWhole(folder / tableFile, lines, messages);
+        for (const auto& [id, text] : languages[i].texts) lines += text + "\n";
+        ok = WriteWhole(folder / languages[i].tableFile, lines, messages);
     }
 
     const std::string built = (work / "strings.db").string();
@@ -152,7 +194,8 @@ bool WriteStringDatabase(const std::string& sourceFolder, const std::string& pac
 }
 
 bool WriteStringAssets(const std::string& root, std::string* messages) {
-    return WriteStringDatabase(StringSourceFolder(), root + "/strings.db", messages);
+    return WriteStringDatabase(StringSourceFolder(), root + "/strings.db", messages) &&
+           WriteLocalizationFiles(StringSourceFolder(), root + "/Localization", messages);
 }
 
 } // namespace AssetGen

@@ -21,7 +21,24 @@ bool ReadStringTable(const std::string& path, StringTable* table, std::string* m
 // English text elsewhere, so that whichever language the game starts in shows texts.
 bool WriteStringDatabase(const std::string& sourceFolder, const std::string& package, std::string* messages);
 
-// WriteStringDatabase of the repository's tables into root + "/strings.db".
+// The text of every shipped language, as the string package holds it: the language's own text
+// where its file has one, the English text elsewhere, in the English table's order.
+struct LanguageTable {
+    std::string tableFile;
+    std::string stem;
+    StringTable texts;
+};
+bool ShippedLanguageTables(const std::string& sourceFolder, const StringTable& english, std::vector<LanguageTable>* languages,
+                           std::string* messages);
+// One language's localization file: its (id, text) pairs in order, as the scene readers'
+// localization manager loads them.
+std::string LocalizationFileBytes(const StringTable& table);
+// "Localization_ENG_US.bin" for "StringDefines_ENG_US".
+std::string LocalizationFileName(const std::string& tableStem);
+// One localization file per shipped language into the folder.
+bool WriteLocalizationFiles(const std::string& sourceFolder, const std::string& folder, std::string* messages);
+// WriteStringDatabase of the repository's tables into root + "/strings.db", and their
+// localization files into root + "/Localization".
 bool WriteStringAssets(const std::string& root, std::string* messages);
 
 } // namespace AssetGen

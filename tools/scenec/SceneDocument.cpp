@@ -4,6 +4,7 @@
 #include "palo/loader/NodeReaderProtocol.h"
 #include "palo/loader/ObjectFactory.h"
 #include "palo/loader/ProjectNodeReader.h"
+#include "palo/readers/ReaderFamily.h"
 #include "palo/loader/SceneFile_generated.h"
 
 #include <tinyxml2.h>
@@ -190,8 +191,10 @@ bool ConvertSceneDocument(const std::string& document, std::string* bytes, std::
         *error = "the document has no Scene element with an ObjectData root node";
         return false;
     }
-    // The readers register with the object factory when the loader is made.
+    // The base readers register with the object factory when the loader is made, the widget
+    // readers at this call.
     palo2d::CSLoader::getInstance();
+    palostudio::registerSceneReaders();
     flatbuffers::FlatBufferBuilder fbb;
     std::vector<flatbuffers::Offset<flatbuffers::String>> sheets;
     if (const XMLElement* textures = scene->FirstChildElement("Textures")) {
@@ -199,6 +202,17 @@ bool ConvertSceneDocument(const std::string& document, std::string* bytes, std::
             sheets.push_back(fbb.CreateString(Text(sheet, "Path")));
         }
     }
+    // The sprite sheets that the nodes' image references name are loaded with the listed ones. They
+    // are known once the tree is written, and the list goes into the buffer before the tree, so a
+    // first writing of the tree collects them.
+    kelvstl::vector<kelvstl::string> referenced;
+    {
+        flatbuffers::FlatBufferBuilder collecting;
+        palostudio::setConverterSheetList(&referenced);
+        BuildNodeTree(collecting, rootNode, Text(rootNode, "ctype", "NodeObjectData"));
+        palostudio::setConverterSheetList(nullptr);
+    }
+    for (const kelvstl::string& sheet : referenced) sheets.push_back(fbb.CreateString(sheet.c_str(), sheet.size()));
     const auto textureList = fbb.CreateVector(sheets);
     const auto tree = BuildNodeTree(fbb, rootNode, Text(rootNode, "ctype", "NodeObjectData"));
     const auto action = BuildAction(fbb, scene->FirstChildElement("Animation"));

@@ -145,15 +145,27 @@ protected:
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(GetControls());
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(display && *display) << "needs an X server: run it under xvfb-run";
-        unsetenv("SDL_VIDEODRIVER");
+        // Only the X server will do: without this SDL falls back to its offscreen driver when a
+        // connection is refused, and the pictures would show nothing of the window.
+        setenv("SDL_VIDEODRIVER", "x11", 1);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
         hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
         hooks.mCreateDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Create;
         hooks.mDestroyDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Destroy;
-        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
-        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr));
+        // A starved X server (a loaded build machine) refuses a connection now and then while it
+        // still closes the last test's: a few more tries, a moment apart, before giving up.
+        std::string refusal;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
+            if (mDelegate->DidFinishLaunching(nullptr)) break;
+            refusal = SDL_GetError();
+            delete mDelegate;
+            mDelegate = nullptr;
+            SDL_Delay(500);
+        }
+        ASSERT_NE(mDelegate, nullptr) << "no window on the X server: " << refusal;
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         // Frames, with the window's events in between, until one is presented after the X
         // server shows the window: from then on the window holds what the game draws.

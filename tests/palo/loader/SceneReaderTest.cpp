@@ -329,3 +329,22 @@ TEST_F(SceneReaderTest, TheBinaryJsonPassOfOneWidgetLeavesNothingToTheNext) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneReaderTest, TheBinaryJsonPassAppliesOpacityColourFlipsAndAnchor) {
+    ReaderJsonDocument document(R"({"opacity": 300, "colorR": 10, "colorG": -4, "flipX": 1, "flipY": "true",
+                                    "anchorPointX": 0.25, "anchorPointY": 0.75})");
+    const std::string bytes = AssetGen::BinaryJsonBytes(document.Root(), false);
+    palostudio::BinaryJsonLoader loader;
+    ASSERT_TRUE(loader.readBuffer(bytes.data(), bytes.size()));
+    Widget* widget = Widget::create();
+    palostudio::WidgetReader::getInstance()->applyBinaryJsonProperties(widget, &loader, loader.getRootNode());
+    EXPECT_EQ(widget->getOpacity(), 255) << "held, not cut to 44";
+    EXPECT_EQ(widget->getColor(), Color3B(10, 0, 255));
+    EXPECT_TRUE(widget->isFlippedX());
+    EXPECT_FALSE(widget->isFlippedY());
+    EXPECT_TRUE(widget->getAnchorPoint().equals(Vec2(0.25f, 0.75f)));
+}
+
+} // namespace

@@ -46,6 +46,7 @@ protected:
         mLog->push_back(mName + " typed " + std::string(text, length));
     }
     void deleteBackward() override { mLog->push_back(mName + " backspace"); }
+    void controlKey(int keyCode) override { mLog->push_back(mName + " control " + std::to_string(keyCode)); }
     void keyboardWillShow() override { mLog->push_back(mName + " will show"); }
     void keyboardDidShow() override { mLog->push_back(mName + " did show"); }
     void keyboardWillHide() override { mLog->push_back(mName + " will hide"); }
@@ -107,6 +108,24 @@ TEST_F(KeyboardDispatchTest, TheWindowsTextReachesTheFieldHoldingTheInput) {
     mKeyboard->OnHostKeyDown(Zazi::Brasq::VirtualKeyboardLinux::kHostKeyBackspace);
     mKeyboard->OnHostKeyDown(Zazi::Brasq::VirtualKeyboardLinux::kHostKeyReturn);
     EXPECT_EQ(Frame(), (Typed{"name typed h", "name typed \xC3\xA9", "name backspace", "name typed \n"}));
+
+    // The editing keys come in the order they were pressed, between the characters.
+    using Keyboard = Zazi::Brasq::VirtualKeyboardLinux;
+    mKeyboard->OnTextInput("a");
+    for (int32_t key : {Keyboard::kHostKeyLeft, Keyboard::kHostKeyRight, Keyboard::kHostKeyHome, Keyboard::kHostKeyEnd,
+                        Keyboard::kHostKeyDelete}) {
+        mKeyboard->OnHostKeyDown(key);
+    }
+    mKeyboard->OnTextInput("b");
+    mKeyboard->OnHostKeyDown(0x40000052);  // the up arrow edits nothing
+    const Typed editing{"name typed a",
+                        "name control " + std::to_string(palo2d::IMEControlKey::kLeft),
+                        "name control " + std::to_string(palo2d::IMEControlKey::kRight),
+                        "name control " + std::to_string(palo2d::IMEControlKey::kHome),
+                        "name control " + std::to_string(palo2d::IMEControlKey::kEnd),
+                        "name control " + std::to_string(palo2d::IMEControlKey::kDelete),
+                        "name typed b"};
+    EXPECT_EQ(Frame(), editing);
 
     mView->setIMEKeyboardState(false);
     EXPECT_EQ(Frame(), (Typed{"text input off", "name will hide", "other will hide", "name did hide", "other did hide"}));

@@ -1,0 +1,90 @@
+#include "palo/readers/ReaderFamily.h"
+
+#include "palo/loader/NodeReader.h"
+#include "palo/loader/ObjectFactory.h"
+#include "palo/loader/WidgetReader.h"
+#include "palo/readers/ButtonReader.h"
+#include "palo/readers/ImageViewReader.h"
+#include "palo/readers/LayoutReader.h"
+#include "palo/readers/TextReader.h"
+#include "palo/scene/BinaryJsonLoader.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+
+namespace palostudio {
+
+namespace {
+
+kelvstl::vector<kelvstl::string>* gConverterSheets = nullptr;
+
+palo2d::Ref* CreateButtonWidget() { return palo2d::ui::Button::create(); }
+palo2d::Ref* CreateTextWidget() { return palo2d::ui::Text::create(); }
+palo2d::Ref* CreateImageViewWidget() { return palo2d::ui::ImageView::create(); }
+palo2d::Ref* CreateLayoutWidget() { return palo2d::ui::Layout::create(); }
+
+} // namespace
+
+int resourceTypeFromDesignType(const char* type) {
+    return type && (!std::strcmp(type, "Normal") || !std::strcmp(type, "Default")) ? 0 : 1;
+}
+
+void setConverterSheetList(kelvstl::vector<kelvstl::string>* sheets) { gConverterSheets = sheets; }
+
+kelvstl::vector<kelvstl::string>* converterSheetList() { return gConverterSheets; }
+
+DesignResource readDesignResource(const tinyxml2::XMLElement* element, bool readsType, bool listsSheet) {
+    DesignResource resource;
+    for (const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr; attribute;
+         attribute = attribute->Next()) {
+        const char* key = attribute->Name();
+        if (!std::strcmp(key, "Path")) resource.path = attribute->Value();
+        else if (!std::strcmp(key, "Plist")) resource.plist = attribute->Value();
+        else if (readsType && !std::strcmp(key, "Type")) resource.type = resourceTypeFromDesignType(attribute->Value());
+    }
+    if (listsSheet && resource.type == 1 && gConverterSheets) gConverterSheets->push_back(resource.plist);
+    return resource;
+}
+
+uint32_t buildDesignResource(flatbuffers::FlatBufferBuilder* builder, const DesignResource& resource) {
+    const auto path = builder->CreateString(resource.path.c_str(), resource.path.size());
+    const auto plist = builder->CreateString(resource.plist.c_str(), resource.plist.size());
+    return scenefile::CreateResourceDataTable(*builder, path, plist, resource.type).o;
+}
+
+bool binaryResource(const BinaryJsonLoader* loader, const BinaryJsonNode& node, int* type, kelvstl::string* name) {
+    const BinaryJsonNode* children = node.getChildArray(loader);
+    if (!children || node.getChildCount() < 3) return false;
+    const char* typeText = children[2].getValue(loader);
+    *type = typeText ? std::atoi(typeText) : 0;
+    *name = WidgetReader::getResourcePathFromBinary(loader, node, *type);
+    return true;
+}
+
+bool verifyCommonOptions(flatbuffers::Verifier& verifier, const scenefile::NodeOptionsTable* options) {
+    return !options || NodeReader::verifyNodeOptions(verifier, options, true);
+}
+
+void registerSceneReaders() {
+    using TypeEntry = palo2d::ObjectFactory::TypeEntry;
+    // Records made at the first call; the registry keeps copies of its own. Static registration
+    // objects of a static library would be dropped by the linker, hence the explicit call.
+    static const TypeEntry readers[] = {
+        TypeEntry("ButtonReader", &ButtonReader::createInstance),
+        TypeEntry("ImageViewReader", &ImageViewReader::createInstance),
+        TypeEntry("LayoutReader", &LayoutReader::createInstance),
+        TypeEntry("TextReader", &TextReader::createInstance),
+        TypeEntry("Button", &CreateButtonWidget),
+        TypeEntry("Text", &CreateTextWidget),
+        TypeEntry("ImageView", &CreateImageViewWidget),
+        TypeEntry("Layout", &CreateLayoutWidget),
+    };
+    (void)readers;
+}
+
+} // namespace palostudio
