@@ -34,7 +34,7 @@ public:
     bool Release() override;
     bool Show() override;
     bool Hide() override;
-    // Driven by its owner with the step alone; the view's own two-argument tick stays callable.
+    // The view's own step, beside the base's frame tick, which stays callable.
     using CoBaseViewIrr::Tick;
     virtual void Tick(int32_t tickMs);
     virtual void Reset();
