@@ -43,6 +43,9 @@ kelvstl::string SceneFileExtension(const kelvstl::string& fileName) {
 
 const char* const kProjectNodeClass = "ProjectNode";
 const char* const kSimpleAudioClass = "SimpleAudio";
+// A tab control's tabs are also written as its children; the control builds them from its own
+// table, so these entries build nothing and miss nothing.
+const char* const kTabItemClass = "TabItem";
 
 // The reader the loader gives a node table to, by its class (after the legacy names) or its
 // custom class; null when none is registered.
@@ -122,6 +125,10 @@ bool CSLoader::verifySceneFile(const uint8_t* bytes, size_t size) {
     flatbuffers::Verifier verifier(bytes, size, kMaxTableDepth, kMaxTables);
     if (!VerifySceneFileRootBuffer(verifier)) return false;
     return VerifySceneTree(verifier, GetSceneFileRoot(bytes)->nodeTree());
+}
+
+bool CSLoader::verifyNodeTree(flatbuffers::Verifier& verifier, const SceneNodeTree* tree) {
+    return tree && tree->Verify(verifier) && VerifySceneTree(verifier, tree);
 }
 
 Node* CSLoader::createNode(const kelvstl::string& fileName) {
@@ -246,6 +253,8 @@ Node* CSLoader::buildNodeFromTree(const SceneNodeTree* tree, const NodeLoadCallb
         if (timeline && gSceneTimelineSource) {
             gSceneTimelineSource->runPausedAtStart(node, timeline, table ? table->innerActionSpeed() : 0.0f);
         }
+    } else if (className == kTabItemClass) {
+        return nullptr;
     } else if (className == kSimpleAudioClass) {
         // The audio component's reader is not there yet: the node stands, silent.
         node = Node::create();

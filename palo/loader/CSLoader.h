@@ -30,6 +30,10 @@ namespace palostudio::scenefile {
 struct SceneNodeTree;
 }
 
+namespace flatbuffers {
+class Verifier;
+}
+
 namespace palo2d {
 
 class CSLoader {
@@ -79,6 +83,9 @@ public:
     // True when the bytes are a sound scene file: the whole buffer within its bounds and limits, and
     // every options table sound as the type its reader reads.
     static bool verifySceneFile(const uint8_t* bytes, size_t size);
+    // True when a node tree inside a buffer being verified is sound, each node's options as its
+    // reader reads them; readers whose tables hold trees of their own verify them with it.
+    static bool verifyNodeTree(flatbuffers::Verifier& verifier, const palostudio::scenefile::SceneNodeTree* tree);
 
     // A missing file gives a new empty node; a damaged one null.
     Node* createNodeFromBinaryFile(const kelvstl::string& fileName, const NodeLoadCallback& callback);
