@@ -130,6 +130,8 @@ CSLoader::CSLoader() {
 
 void CSLoader::setTimelineSource(TimelineSource* source) { gSceneTimelineSource = source; }
 
+void CSLoader::reportMiss(const char* what, const kelvstl::string& name) { ReportSceneMiss(what, name); }
+
 void CSLoader::setMissReporter(MissReporter reporter, void* context) {
     gSceneMissReporter = reporter;
     gSceneMissContext = context;

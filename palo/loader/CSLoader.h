@@ -79,6 +79,8 @@ public:
 
     static void setTimelineSource(TimelineSource* source);
     static void setMissReporter(MissReporter reporter, void* context);
+    // A reader tells what of a scene it could not build (logged, and told to the reporter).
+    static void reportMiss(const char* what, const kelvstl::string& name);
 
     // "csb" files, and JSON scene files ("json" or "ExportJson"): the extension is the text after
     // the last '.', or the whole name; case counts. Null for any other.

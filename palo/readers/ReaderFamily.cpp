@@ -7,6 +7,7 @@
 #include "palo/readers/ImageViewReader.h"
 #include "palo/readers/LayoutReader.h"
 #include "palo/readers/SliderReader.h"
+#include "palo/readers/Sprite3DReader.h"
 #include "palo/readers/SpriteReader.h"
 #include "palo/readers/TabControlReader.h"
 #include "palo/readers/TextReader.h"
@@ -87,6 +88,7 @@ void registerSceneReaders() {
         TypeEntry("LayoutReader", &LayoutReader::createInstance),
         TypeEntry("TextReader", &TextReader::createInstance),
         TypeEntry("SpriteReader", &SpriteReader::createInstance),
+        TypeEntry("Sprite3DReader", &Sprite3DReader::createInstance),
         TypeEntry("SliderReader", &SliderReader::createInstance),
         TypeEntry("TabControlReader", &TabControlReader::createInstance),
         TypeEntry("Button", &CreateButtonWidget),
