@@ -24,9 +24,15 @@ if [ ! -f build/release/build.ninja ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVUDUDA_BUILD_TESTS=OFF "${LAUNCHER[@]}" >/dev/null
 fi
 # The game and the assets it draws (fonts, pictures, meshes, sounds), which the generator writes.
-# A dry run first keeps a call with nothing to build quiet.
-if ! ninja -C build/release -n vududa game_assets 2>/dev/null | grep -q '^ninja: no work to do'; then
-  cmake --build build/release -j "${VUDUDA_JOBS:-$(nproc)}" --target vududa game_assets
+# A call with nothing to build prints nothing of the build: the source-folder check and the
+# "no work" line are left out (a dry run cannot tell, as it always counts that check as work).
+build_status=0
+cmake --build build/release -j "${VUDUDA_JOBS:-$(nproc)}" --target vududa game_assets 2>&1 \
+  | { grep --line-buffered -v -e '^ninja: no work to do' -e '^\[0/[0-9]*\] Re-checking globbed directories' || true; } \
+  || build_status=$?
+if [ "$build_status" -ne 0 ]; then
+  echo "run.sh: the build failed (see above)" >&2
+  exit "$build_status"
 fi
 
 if [ $# -eq 0 ]; then

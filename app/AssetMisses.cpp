@@ -1,6 +1,9 @@
 #include "app/AssetMisses.h"
 
+#include "data/strings/StringManager.h"
 #include "runtime/Trace.h"
+
+#include <cstring>
 
 namespace Zazi::RivoriApp::AssetMisses {
 
@@ -26,6 +29,13 @@ void Report(Kind kind, const char* name, int32_t layer) {
 
 uint32_t GetCount() { return gCount; }
 
+void CheckStringId(const char* id) {
+    if (!id || std::strncmp(id, "STRID_", 6) != 0) return;
+    const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    if (!strings || strings->GetLanguage() == StringPackager::kNoLanguage) return;
+    if (!strings->HasString(kelvstl::string(id))) Report(Kind::kString, id, -1);
+}
+
 const char* KindName(Kind kind) {
     switch (kind) {
     case Kind::kImage: return "image";
@@ -34,6 +44,7 @@ const char* KindName(Kind kind) {
     case Kind::kMesh: return "mesh";
     case Kind::kStaticPicture: return "Static picture";
     case Kind::kScenePart: return "scene part";
+    case Kind::kString: return "string";
     }
     return "asset";
 }

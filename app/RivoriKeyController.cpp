@@ -107,6 +107,13 @@ void RivoriKeyController::OnKeyDown(int32_t key) {
     for (const KeyAction& entry : kKeyActions) {
         if (entry.mKey == key) {
             Send(entry.mAction, entry.mPayload);
+            const HeldKey held{key, entry.mAction, entry.mPayload, 0, kRepeatDelayMs};
+            if (entry.mAction == kMsgActionShift) {
+                if (mShift.mKey != 0 && mShift.mKey != key) mShiftBelow = mShift;
+                mShift = held;
+            } else if (entry.mAction == kMsgActionSoftDrop) {
+                mSoftDrop = held;
+            }
             return;
         }
     }
@@ -126,12 +133,38 @@ void RivoriKeyController::OnKeyDown(int32_t key) {
 }
 
 void RivoriKeyController::OnKeyUp(int32_t key) {
+    if (mShiftBelow.mKey == key) mShiftBelow = HeldKey{};
+    if (mShift.mKey == key) {
+        // The other shift key, still held, takes over after a fresh delay.
+        mShift = mShiftBelow;
+        mShift.mHeldMs = 0;
+        mShift.mNextMs = kRepeatDelayMs;
+        mShiftBelow = HeldKey{};
+    }
     for (int32_t softDropKey : kSoftDropKeys) {
         if (softDropKey == key) {
+            if (mSoftDrop.mKey == key) mSoftDrop = HeldKey{};
             Send(kMsgActionSoftDrop, kSoftDropOff);
             return;
         }
     }
+}
+
+void RivoriKeyController::Repeat(HeldKey& held, int64_t deltaMs) {
+    if (held.mKey == 0 || deltaMs <= 0) return;
+    held.mHeldMs += deltaMs;
+    // A long frame catches up, but never by more than a matrix's width of shifts.
+    for (int32_t count = 0; held.mHeldMs >= held.mNextMs && count < 16; ++count) {
+        Send(held.mAction, held.mPayload);
+        held.mNextMs += kRepeatIntervalMs;
+    }
+    if (held.mHeldMs >= held.mNextMs) held.mNextMs = held.mHeldMs + kRepeatIntervalMs;
+}
+
+void RivoriKeyController::Update(int64_t, int64_t deltaMs) {
+    if (mPaused) return;
+    Repeat(mShift, deltaMs);
+    Repeat(mSoftDrop, deltaMs);
 }
 
 } // namespace Zazi::RivoriApp

@@ -30,9 +30,31 @@ public:
     void OnKeyDown(int32_t key) override;
     // Only the soft-drop keys act on release: they end the soft drop.
     void OnKeyUp(int32_t key) override;
+    // A held shift key shifts again, and a held soft-drop key starts the soft drop again (the
+    // core ends it at every new piece), first after kRepeatDelayMs and then every
+    // kRepeatIntervalMs, as desktop falling-block games do. Nothing repeats while paused.
+    void Update(int64_t nowMs, int64_t deltaMs) override;
+
+    static constexpr int64_t kRepeatDelayMs = 170;
+    static constexpr int64_t kRepeatIntervalMs = 50;
 
 private:
+    // One held key that repeats: its action, how long it has been held and when it next acts.
+    struct HeldKey {
+        int32_t mKey = 0;
+        uint32_t mAction = 0;
+        int32_t mPayload = 0;
+        int64_t mHeldMs = 0;
+        int64_t mNextMs = 0;
+    };
+    void Repeat(HeldKey& held, int64_t deltaMs);
+
     bool mPaused = false;
+    // The shift key pressed last (the other one pressed before it waits under it) and the
+    // soft-drop key.
+    HeldKey mShift;
+    HeldKey mShiftBelow;
+    HeldKey mSoftDrop;
 };
 
 } // namespace Zazi::RivoriApp

@@ -1,6 +1,7 @@
 #include "app/TextFormatting.h"
 
 #include "app/AppUtilities.h"
+#include "app/AssetMisses.h"
 #include "data/strings/StringManager.h"
 #include "profile/player/TimeManager.h"
 #include "runtime/Trace.h"
@@ -38,6 +39,7 @@ kelvstl::string GetLocalizedText(const char* id) {
     if (!id) return kelvstl::string();
     StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
     if (!strings) return kelvstl::string(id);
+    AssetMisses::CheckStringId(id);
     return strings->GetString(kelvstl::string(id));
 }
 

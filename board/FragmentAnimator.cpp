@@ -190,11 +190,14 @@ void FragmentAnimator::End(Channel channel, int32_t index) {
     Unlist(channel, index);
     if (EndsHidden(c->mMode) && !IsAnimating(index)) mOwner->SetFragmentShown(index, false);
     const RequestedFragmentInfo* f = mOwner->GetFragment(index);
+    IMeshAnimationEndCallBack* callback = c->mEndCallback;
     for (const AnimationChannel* other : {&f->mPositionChannel, &f->mUvChannel, &f->mColorChannel}) {
-        // Whoever waits on a channel still running hears about the whole animation from it.
-        if (other->mActive && other->mEndCallback) return;
+        // The animation goes on while any of its channels runs (a one-frame texture track must
+        // not end a three-second colour track); whoever waits hears of it when the last ends.
+        if (other->mActive) return;
+        if (!callback) callback = other->mEndCallback;
     }
-    if (c->mEndCallback) c->mEndCallback->OnMeshAnimationEnd(index);
+    if (callback) callback->OnMeshAnimationEnd(index);
 }
 
 } // namespace Zazi::RivoriApp

@@ -41,6 +41,10 @@ constexpr uint8_t Blend(uint8_t source, uint8_t destination) {
 constexpr uint32_t kBlendHighWithShader = 0x19;
 constexpr uint32_t kBlendHighPlain = 0x11;
 
+// The GL ES 2 shaders read a vertex's colour bytes as blue, green, red, alpha, and the merged
+// meshes go to them as they are: one order from the vertices written here to the shader.
+constexpr int32_t kMergedColorOrder = Engine3D::kColorBGRA;
+
 // Positions and texture coordinates come from mesh files and atlas descriptions: they are
 // brought into range, never converted or added past it.
 int32_t Nearest(float value) { return SaturateFloatToInt32(std::floor(value + 0.5f)); }
@@ -50,12 +54,16 @@ int16_t ToInt16(int64_t value) { return SaturateInt16(value); }
 int16_t TexCoord(float value) { return SaturateInt16(SaturateFloatToInt32(value * static_cast<float>(MeshManager::kTexCoordOne))); }
 
 Engine3D::SVertexLayout MergedLayout() {
-    Engine3D::SVertexLayout layout(Engine3D::kVertex2D, Engine3D::kComponentShort, Engine3D::kColorRGBA);
+    Engine3D::SVertexLayout layout(Engine3D::kVertex2D, Engine3D::kComponentShort, kMergedColorOrder);
     layout.TCoordsScale = MeshManager::kTexCoordOne;
     return layout;
 }
 
 } // namespace
+
+void MergedVertex::SetColor(uint32_t argb) { Engine3D::writeVertexColor(argb, mColor, kMergedColorOrder); }
+
+uint32_t MergedVertex::Color() const { return Engine3D::readVertexColor(mColor, kMergedColorOrder); }
 
 MergedMeshInfo& MergedMeshInfo::operator=(const MergedMeshInfo& other) {
     if (this == &other) return *this;
@@ -312,7 +320,7 @@ void MeshManager::Build() {
     while (mMeshes.size() < layerCount) {
         mMeshes.push_back(new irr::scene::SMesh());
         mBuffers.push_back(new Engine3D::CMeshExtBuffer(Engine3D::kVertex2D, Engine3D::kComponentShort,
-                                                        Engine3D::kColorRGBA));
+                                                        kMergedColorOrder));
     }
     for (MergedMeshInfo& layer : mLayers) {
         layer.mKeepTexture = false;
@@ -601,12 +609,9 @@ void MeshManager::SetFragmentColor(int32_t index, int32_t red, int32_t green, in
     f->mAlpha = alpha;
     MergedVertex* vertices = VerticesOf(index);
     if (!vertices) return;
-    for (uint32_t i = 0; i < f->mVertexCount; ++i) {
-        vertices[i].mRed = static_cast<uint8_t>(red);
-        vertices[i].mGreen = static_cast<uint8_t>(green);
-        vertices[i].mBlue = static_cast<uint8_t>(blue);
-        vertices[i].mAlpha = static_cast<uint8_t>(alpha);
-    }
+    const uint32_t color = (static_cast<uint32_t>(alpha & 0xFF) << 24) | (static_cast<uint32_t>(red & 0xFF) << 16) |
+                           (static_cast<uint32_t>(green & 0xFF) << 8) | static_cast<uint32_t>(blue & 0xFF);
+    for (uint32_t i = 0; i < f->mVertexCount; ++i) vertices[i].SetColor(color);
     MarkChanged(index);
 }
 
@@ -617,6 +622,15 @@ void MeshManager::SetVertexUv(int32_t index, int32_t vertex, float u, float v) {
     vertices[vertex].mU = TexCoord(u);
     vertices[vertex].mV = TexCoord(v);
     MarkChanged(index);
+}
+
+void MeshManager::SetFragmentSolid(int32_t index) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    // A scale of nothing marks the fragment as solid: no picture ever has an empty extent.
+    f->mOffsetU = f->mOffsetV = 0.0f;
+    f->mScaleU = f->mScaleV = 0.0f;
+    SetUvFrame(index, f->mUvChannel.mCurrentFrame);
 }
 
 void MeshManager::SetFragmentImage(int32_t index, const char* imageName) {
@@ -693,9 +707,21 @@ void MeshManager::SetUvFrame(int32_t index, int32_t frame) {
         const int32_t at = std::clamp(frame, 0, slot->mUvFrameCount - 1);
         source = slot->mUvFrames.data() + static_cast<size_t>(at) * vertexCount * 2;
     }
+    float offsetU = f.mOffsetU;
+    float offsetV = f.mOffsetV;
+    if (f.mScaleU == 0.0f && f.mScaleV == 0.0f) {
+        // A solid fragment samples the middle of its page's white corner block, where filtering
+        // blends only white texels.
+        const MergedMeshInfo* layer = GetLayer(f.mLayer);
+        const irr::video::ITexture* texture = layer ? layer->mMaterial.TextureLayer[0].Texture : nullptr;
+        if (texture && texture->getSize().Width > 0 && texture->getSize().Height > 0) {
+            offsetU = 0.5f * kSolidBlockTexels / static_cast<float>(texture->getSize().Width);
+            offsetV = 0.5f * kSolidBlockTexels / static_cast<float>(texture->getSize().Height);
+        }
+    }
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        vertices[i].mU = TexCoord(f.mOffsetU + f.mScaleU * source[2 * i]);
-        vertices[i].mV = TexCoord(f.mOffsetV + f.mScaleV * source[2 * i + 1]);
+        vertices[i].mU = TexCoord(offsetU + f.mScaleU * source[2 * i]);
+        vertices[i].mV = TexCoord(offsetV + f.mScaleV * source[2 * i + 1]);
     }
     MarkChanged(index);
 }
@@ -712,7 +738,7 @@ void MeshManager::SetColorFrame(int32_t index, int32_t frame) {
         const int32_t at = std::clamp(frame, 0, slot->mColorFrameCount - 1);
         const uint32_t* colors = slot->mColorFrames.data() + static_cast<size_t>(at) * vertexCount;
         for (uint32_t i = 0; i < vertexCount; ++i) {
-            Engine3D::writeVertexColor(colors[i], &vertices[i].mRed, Engine3D::kColorRGBA);
+            vertices[i].SetColor(colors[i]);
         }
     } else {
         if (!vertices) return;
@@ -720,7 +746,7 @@ void MeshManager::SetColorFrame(int32_t index, int32_t frame) {
                                (static_cast<uint32_t>(f.mRed & 0xFF) << 16) |
                                (static_cast<uint32_t>(f.mGreen & 0xFF) << 8) | static_cast<uint32_t>(f.mBlue & 0xFF);
         for (uint32_t i = 0; i < f.mVertexCount; ++i) {
-            Engine3D::writeVertexColor(color, &vertices[i].mRed, Engine3D::kColorRGBA);
+            vertices[i].SetColor(color);
         }
     }
     MarkChanged(index);

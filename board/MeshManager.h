@@ -107,16 +107,18 @@ public:
 };
 
 // One merged vertex: 2D position in screen pixels, colour bytes, texture coordinates in fixed
-// point with 16384 meaning 1.0.
+// point with 16384 meaning 1.0. The colour bytes are in the order the driver's shaders read
+// (`MergedColorOrder`), so they are written and read only through `SetColor` and `Color`.
 struct MergedVertex {
     int16_t mX;
     int16_t mY;
-    uint8_t mRed;
-    uint8_t mGreen;
-    uint8_t mBlue;
-    uint8_t mAlpha;
+    uint8_t mColor[4];
     int16_t mU;
     int16_t mV;
+
+    // The engine colour: alpha in the top byte, then red, green, blue.
+    void SetColor(uint32_t argb);
+    uint32_t Color() const;
 };
 static_assert(sizeof(MergedVertex) == 12);
 
@@ -168,6 +170,10 @@ public:
     void SetFragmentColor(int32_t index, int32_t red, int32_t green, int32_t blue, int32_t alpha);
     void SetVertexUv(int32_t index, int32_t vertex, float u, float v);
     void SetFragmentImage(int32_t index, const char* imageName);
+    // The fragment shows no picture, only its colour: its texture coordinates all fall on the
+    // opaque white block every atlas page keeps at its corner (kSolidBlockTexels wide).
+    void SetFragmentSolid(int32_t index);
+    static constexpr int32_t kSolidBlockTexels = 4;
     bool HasFragmentImage(int32_t index, const char* imageName) const;
     void SetPositionFrame(int32_t index, int32_t frame);
     void SetUvFrame(int32_t index, int32_t frame);

@@ -109,7 +109,9 @@ void Quad::Init(const irr::core::stringc& image, int32_t anchor, float x, float 
     mInitialised = true;
     mAnchor = anchor;
     AbstractBehaviorGraphicalObject::SetVisible(false);
+    // A quad without a picture shows its colour alone (a shade, a black backdrop).
     if (!image.empty()) SetTexture(image, true);
+    else if (mCreated && mImageName.empty()) Meshes()->SetFragmentSolid(mFragment);
     SetColor(255, 255, 255, 255);
     UpdateBasePoint();
     SetPosition(x, y);

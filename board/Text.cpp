@@ -1,5 +1,6 @@
 #include "board/Text.h"
 
+#include "app/AssetMisses.h"
 #include "app/TextConversion.h"
 #include "board/Layout.h"
 #include "board/TextGenerator.h"
@@ -18,6 +19,7 @@ kelvstl::string16 ResolveText(const char* idOrText, bool isLiteral) {
     if (isLiteral) return Utf8ToWide(idOrText, idOrText + std::strlen(idOrText));
     const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
     if (!strings) return Utf8ToWide(idOrText, idOrText + std::strlen(idOrText));
+    AssetMisses::CheckStringId(idOrText);
     return strings->GetStringWide(kelvstl::string(idOrText));
 }
 

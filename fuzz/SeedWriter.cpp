@@ -1051,7 +1051,7 @@ void Mp3DecodeSeeds() {
 
 // Scene files from the scene tool, as the build makes them: the shipped test screen, screens with
 // nested handlers, a page view, a nested file, a class without a reader, a timeline with every
-// frame kind; and a cut copy.
+// frame kind; and a cut copy. The timeline cache reads the same files.
 void SceneFileSeeds() {
     const auto put = [](const std::string& name, const std::string& document) {
         std::string bytes;
@@ -1061,6 +1061,7 @@ void SceneFileSeeds() {
             return std::string();
         }
         Put("scene_file", name, bytes);
+        Put("timeline_cache", name, bytes);
         return bytes;
     };
     const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
@@ -1090,7 +1091,10 @@ void SceneFileSeeds() {
         <Timeline ActionTag="1" Property="Rotation"><Frame/></Timeline></Animation>
         <AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="20"/></AnimationList>
         <ObjectData ctype="NodeObjectData" Name="Animated" ActionTag="1"/></Scene>)");
-    if (!frames.empty()) Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+    if (!frames.empty()) {
+        Put("scene_file", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+        Put("timeline_cache", "seed-cut", frames.substr(0, frames.size() * 2 / 3));
+    }
     put("seed-widgets", R"(<Scene><ObjectData ctype="PanelObjectData" Name="P" ClipAble="True" ComboBoxIndex="2" Scale9Enable="True">
         <Size X="100" Y="50"/><SingleColor R="1"/><FirstColor G="2"/><EndColor B="3"/><ColorVector ScaleX="1" ScaleY="0"/>
         <FileData Type="MarkedSubImage" Path="bg.png" Plist="ui.plist"/><Children>

@@ -153,6 +153,15 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::GetShared() { return gShared; }
 
+std::string AppDelegate::DisplayError(const char* why) {
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* x = SDL_getenv("DISPLAY");
+    std::string text = "the display cannot be opened";
+    if (wayland && *wayland) text += std::string(" (WAYLAND_DISPLAY=") + wayland + ")";
+    if (x && *x) text += std::string(" (DISPLAY=") + x + ")";
+    return text + ": " + (why && *why ? why : "no reason given");
+}
+
 std::string AppDelegate::MachineName() {
     utsname names{};
     return uname(&names) == 0 ? std::string(names.machine) : std::string();
@@ -185,9 +194,18 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
     // The window: no status bar to hide on a desktop window; portrait at the chosen size.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ZAZI_TRACE(2, "Platform", 0, "AppDelegate: no video: %s", SDL_GetError());
+        mLaunchError = DisplayError(SDL_GetError());
         return false;
     }
     mVideoStarted = true;
+    // A display that does not answer makes SDL fall back to a driver without a screen: the
+    // window would run where nobody sees it. Only a driver asked for by name may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if ((!chosen || !*chosen) && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        mLaunchError = DisplayError("no X or Wayland server answers there");
+        return false;
+    }
     const bool rgb565 = false;  // every desktop drawable takes 32-bit colour
     GLView::ConfigureDrawable(rgb565);
     const bool retina = configuration ? configuration->mRetinaDisplayEnabled : true;
@@ -197,6 +215,7 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
                                std::max(1, mOptions.mWidth), std::max(1, mOptions.mHeight), flags);
     if (!mWindow) {
         ZAZI_TRACE(2, "Platform", 0, "AppDelegate: no window: %s", SDL_GetError());
+        mLaunchError = std::string("the window could not be made: ") + SDL_GetError();
         return false;
     }
 
@@ -489,6 +508,11 @@ bool AppDelegate::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;
+        // The desktop's quit shortcut leaves as the window's close button does, saving on the way.
+        if (down && event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
+            WillTerminate();
+            return true;
+        }
         auto* typing = RunningModule<VirtualKeyboardLinux>(mSystem, VirtualKeyboard::kModuleId);
         if (typing && down) typing->OnHostKeyDown(static_cast<int32_t>(event.key.keysym.sym));
         // Keys typed into a text field are the field's; a held key's repeats are not presses.

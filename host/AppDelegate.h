@@ -121,6 +121,11 @@ public:
     bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
     bool IsTerminated() const { return mTerminated; }
     int GetExitCode() const { return mExitCode; }
+    // Why the launch failed, in words for the person who started the program; empty when the
+    // reason is not the window's (the platform system's start-up says its own).
+    const std::string& GetLaunchError() const { return mLaunchError; }
+    // "the display cannot be opened (DISPLAY=...): why".
+    static std::string DisplayError(const char* why);
     const std::string& GetDeviceToken() const { return mDeviceToken; }
 
 private:
@@ -150,6 +155,7 @@ private:
     bool mLaunched = false;
     bool mTerminated = false;
     int mExitCode = 0;
+    std::string mLaunchError;
     uint64_t mFramesDrawn = 0;
     uint64_t mLastPollTime = 0;
 };

@@ -120,9 +120,10 @@ void AppEngineCommandSweeperImpl::Send() {
 
 void AppEngineCommandSweeperImpl::WriteHeader(Json::JsonWriter& writer) {
     NetworkUserProfile* profile = SweeperProfile();
-    kelvstl::string id = profile->GetRivoriId();
-    if (id.empty()) id = "0";
-    JsonUtil::WriteString(writer, "rivoriId", id.c_str());
+    // A player without an id yet is written as "0" (chosen here rather than assigned to the
+    // string, which draws a false overlap warning from the optimiser).
+    const kelvstl::string id = profile->GetRivoriId();
+    JsonUtil::WriteString(writer, "rivoriId", id.empty() ? "0" : id.c_str());
     JsonUtil::WriteString(writer, "hash", profile->BuildProfileSummary().c_str());
     JsonUtil::WriteBeginArray(writer, "commands");
 }

@@ -2,6 +2,7 @@
 
 #include "shell/GstBootAppState.h"
 #include "shell/GstGamePlayState.h"
+#include "game/fervo/FervoGameSession.h"
 #include "platform/PlatformObject.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
@@ -100,6 +101,12 @@ bool GameAppFSM::HandleMessage(unsigned int id, void* data) {
         Stop();
         return false;
     case kMsgLeaveForResults:
+        // A watched game stops at its end and stays on the board it ended with: playing it
+        // again would replay the same record for ever.
+        if (VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+            session && session->GetGameMode() == GstGamePlayState::kGameModeWatch) {
+            return false;
+        }
         // Posted: the game that asks to leave is still in the middle of its step.
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kMsgPlayAgain);
         return false;

@@ -34,6 +34,7 @@
 #include "profile/player/StatsLinks.h"
 #include "profile/player/SaveFileUpdaterV1.h"
 #include "profile/player/UserProfile.h"
+#include "runtime/ConvertToUtf8.h"
 #include "profile/player/VersionManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "data/io/AppFolders.h"
@@ -300,7 +301,47 @@ void GameApplication::SetRecordFile(const std::string& path) { gRecordFile = pat
 const std::string& GameApplication::GetRecordFile() { return gRecordFile; }
 void GameApplication::SetWatchRecord(const std::string& text) { gWatchRecord = text; }
 
+namespace {
+bool gEquipsDefaultHelpers = false;
+} // namespace
+
+void GameApplication::SetEquipsDefaultHelpers(bool equip) { gEquipsDefaultHelpers = equip; }
+bool GameApplication::EquipsDefaultHelpers() { return gEquipsDefaultHelpers; }
+
+namespace {
+
+// Each damaged save the profile set aside at the start is said on the standard error, with the name it
+// is kept under and what was loaded in its place: no menu shows it yet.
+void ReportSetAsideFiles() {
+    if (!UserProfile::HasInstance()) return;
+    size_t reported = 0;
+    const std::vector<UserProfile::SetAsideFile>& files = UserProfile::GetInstance()->GetSetAsideFiles();
+    while (reported < files.size()) {
+        const UserProfile::SetAsideFile& file = files[reported++];
+        kelvstl::string name;
+        Zazi::StdC::ConvertToUtf8(name, file.mContainer.c_str());
+        name += ".json";
+        // A damaged last good copy follows its save in the list.
+        const UserProfile::SetAsideFile* previous = nullptr;
+        if (reported < files.size() && files[reported].mContainer == file.mContainer) previous = &files[reported++];
+        if (file.mFellBack) {
+            std::fprintf(stderr, "vududa: the saved %s did not read: it is kept aside as %s, and its last good copy was loaded\n",
+                         name.c_str(), file.mPath.c_str());
+        } else if (previous) {
+            std::fprintf(stderr, "vududa: the saved %s and its last good copy did not read: progress starts afresh, "
+                                 "and they are kept aside as %s and %s\n",
+                         name.c_str(), file.mPath.c_str(), previous->mPath.c_str());
+        } else {
+            std::fprintf(stderr, "vududa: the saved %s did not read: it starts afresh, and the damaged file is kept aside as %s\n",
+                         name.c_str(), file.mPath.c_str());
+        }
+    }
+}
+
+} // namespace
+
 void GameApplication::OpenFirstScreen() {
+    ReportSetAsideFiles();
     // Until the menu screens exist, the application goes from its start straight into a game,
     // as the loading screen hands over. The player's control setting chooses swipe or one-touch
     // play; without an options screen to write it, a player who never set it plays with the
@@ -323,8 +364,12 @@ void GameApplication::OpenFirstScreen() {
             store->AddContainer(new JsonSettingsStore::Container(u"{}", u"LoadedGameData"));
         if (!store || !store->SetString(u"LoadedGameData.gameData", gWatchRecord.c_str()) ||
             !LoadedGameStarter::Start(*session)) {
+            // A record that names a power-up or finisher this version lacks: the window ends
+            // with a failure rather than playing a game nobody asked for.
             std::fprintf(stderr, "vududa: --watch: the file is not a recorded game this version can play\n");
             session->SetGameMode(VududaDezor::FervoGameSession::kGameModeSinglePlayer);
+            if (mPlatformSystem) mPlatformSystem->Quit(1);
+            return;
         }
     }
     if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);

@@ -80,6 +80,10 @@ public:
     static void SetRecordFile(const std::string& path);
     static const std::string& GetRecordFile();
     static void SetWatchRecord(const std::string& text);
+    // Until the power-up selection screen exists, the executable has every game it plays (not a
+    // watched one) equipped as the headless game is: three power-ups and a finisher.
+    static void SetEquipsDefaultHelpers(bool equip);
+    static bool EquipsDefaultHelpers();
     virtual void OpenFirstScreen();
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
     // The director's in-game delegate: the states update with this frame's time and delta, and

@@ -14,6 +14,8 @@
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 
+#include <chrono>
+
 namespace Zazi::RivoriApp {
 
 GstBaseGameState::GstBaseGameState(bool loadAll) : mLoadAll(loadAll) {}
@@ -109,7 +111,14 @@ bool GstBaseGameState::IsSubscribed() const {
                                                  RivoriBaseGameApplication::kMsgBecameActive);
 }
 
+namespace {
+int32_t gLoadBudgetMs = 0;
+} // namespace
+
+void GstBaseGameState::SetLoadBudgetMs(int32_t budgetMs) { gLoadBudgetMs = budgetMs > 0 ? budgetMs : 0; }
+
 bool GstBaseGameState::LoadSubStates() {
+    const auto started = std::chrono::steady_clock::now();
     int32_t visited = 0;
     for (int32_t i = 0; i < mSubStateCount; ++i) {
         visited = i + 1;
@@ -117,7 +126,10 @@ bool GstBaseGameState::LoadSubStates() {
         if (!view || view->IsInitialised()) continue;
         view->Init();
         mLastLoadStep = i;
-        if (!mLoadAll) break;
+        if (mLoadAll) continue;
+        if (gLoadBudgetMs == 0 ||
+            std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(gLoadBudgetMs))
+            break;
     }
     if (mSubStateCount == 0) {
         SetProgress(100);

@@ -31,7 +31,12 @@ public:
     virtual void StartSession() {}
     virtual void BuildScene() {}
     // Initialises the next view (every view with load-all); true once every entry was visited.
+    // With a load budget, views go on being initialised in the same frame until the budget is
+    // spent.
     virtual bool LoadSubStates();
+    // One view per frame keeps a loading screen refreshing between views; with no loading
+    // screen to show, the executable gives the frame a budget (milliseconds; 0: one view).
+    static void SetLoadBudgetMs(int32_t budgetMs);
     virtual void ActivateScene();
     virtual void OnActivate() {}
     virtual void OnStart() {}

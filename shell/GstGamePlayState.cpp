@@ -36,11 +36,13 @@
 #include "game/stats/ProfileGameSession.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/play/GameRecordFile.h"
+#include "game/play/HeadlessGame.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/GameSceneViewControllerBuilder.h"
 #include "gameplay/MatrixViewManager.h"
 #include "gameplay/views/CoBlackBackgroundView.h"
 #include "gameplay/views/CoFervoBannerView.h"
+#include "gameplay/views/CoPlaybackControlsView.h"
 #include "gameplay/views/CoTimerIntroView.h"
 #include "graphics/IOpenGLES20.h"
 #include "profile/player/GoalRecords.h"
@@ -137,7 +139,7 @@ constexpr uint32_t kEngineIds[] = {kMsgActionSetAIPlaying, kMsgGenericFallingEnt
                                    kMsgResumeAllEffects,   kMsgGameOver,              kMsgRowsCleared,
                                    kMsgGhostChoicesOpen,   kMsgGhostChoicesClose,     kMsgTutorialTakeTime,
                                    kMsgTutorialGiveTime,   kMsgTutorialScriptedIntro, kMsgGoldenMinoAppeared,
-                                   kMsgSlotMachineEvent};
+                                   kMsgOpenCoinView};
 
 // The ids that reach the engine through the controller chain when it allows them.
 bool IsChainAction(uint32_t id) {
@@ -283,6 +285,7 @@ void GstGamePlayState::CreateEngine() {
         session->SetGoldenMinosInBag(bag.mGoldInBag);
         session->SetSinglePlayerGamesPlayed(games);
     }
+    if (!watching && GameApplication::EquipsDefaultHelpers()) EquipDefaultHelpers(*session);
     session->CreateStrategies(nullptr);
     if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->SetChoiceQuantityOverride(-1);
     mSnowEnabled = false;
@@ -494,9 +497,23 @@ void GstGamePlayState::OpenHud() {
     for (int32_t slot : {kSlotScore, kSlotFrenzy, kSlotMultiplier, kSlotTimer}) {
         if (CoBaseView* view = GetSubState(slot)) view->Open();
     }
+    // The coins that golden minos bring fly to this counter.
+    if (HasGoldenMinos()) {
+        if (CoBaseView* view = GetSubState(kSlotCoins)) view->Open();
+    }
     if (GetSession()->GetGameMode() == kGameModeWatch) {
         if (CoBaseView* view = GetSubState(kSlotPlaybackControls)) view->Open();
     }
+}
+
+bool GstGamePlayState::IsWatching() {
+    VududaDezor::FervoGameSession* session = GetSession();
+    return session && session->GetGameMode() == kGameModeWatch;
+}
+
+bool GstGamePlayState::HasGoldenMinos() {
+    VududaDezor::FervoGameSession* session = GetSession();
+    return session && (session->GetGoldGame() & 0xFF) != 0;
 }
 
 void GstGamePlayState::CloseHud() {
@@ -512,6 +529,7 @@ void GstGamePlayState::CloseHud() {
     for (int32_t slot : {kSlotScore, kSlotFrenzy, kSlotMultiplier, kSlotTimer, kSlotPlaybackControls, kSlotTimerIntro}) {
         if (CoBaseView* view = GetSubState(slot)) view->Close(true);
     }
+    if (CoBaseView* coins = GetSubState(kSlotCoins); coins && (HasGoldenMinos() || coins->IsOpen() || coins->IsOpening())) coins->Close(true);
     CloseView(kViewBlackBackgroundDim, true);
 }
 
@@ -1036,10 +1054,26 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
         break;
     case kGameMsgQuitFromMenu:
     case kGameMsgPlayAgain: SendGame(kGameMsgQuit); break;
-    case kGameMsgViewStarted: break;
+    case kGameMsgViewStarted: {
+        // A watched game's playback buttons wait, grey, while its clock stands for the countdown.
+        const auto* report = static_cast<const ViewReport*>(data);
+        if (report && report->mFlag == 0 && report->mViewId == kViewCountdown && IsWatching()) {
+            SendGame(CoPlaybackControlsView::kGameMsgControlsAvailable, nullptr);
+            EngineMessaging::Send(kMsgActionStopTimer, nullptr);
+        }
+        break;
+    }
     case kGameMsgViewFinished: {
         const auto* report = static_cast<const ViewReport*>(data);
         if (!report || report->mFlag != 0) break;
+        if (report->mViewId == kViewCountdown && IsWatching()) {
+            if (mEngine && mEngine->IsActionAllowed(kMsgActionStartTimer)) {
+                EngineMessaging::Send(kMsgActionStartTimer, nullptr);
+            }
+            int32_t available = 1;
+            SendGame(CoPlaybackControlsView::kGameMsgControlsAvailable, &available);
+            SendGame(CoPlaybackControlsView::kGameMsgPlayTapped, nullptr);
+        }
         if (report->mViewId == kViewCountdown) ResumePlay();
         if (report->mViewId == kViewTimerIntro) {
             CloseTimerIntro();
@@ -1136,6 +1170,9 @@ bool GstGamePlayState::HandleMessage(unsigned int id, void* data) {
             }
             break;
         case kMsgGoldenMinoAppeared: ++mGoldenMinosThisGame; break;
+        case kMsgOpenCoinView:
+            if (CoBaseView* coins = GetSubState(kSlotCoins)) coins->Open();
+            break;
         case kMsgGenericFallingEntered:
         case kMsgRowsCleared: mEvents.FireTrigger415(); break;
         case kMsgGameOver:

@@ -133,6 +133,8 @@ public:
     void StartGame();
     void OpenHud();
     void CloseHud();
+    bool HasGoldenMinos();
+    bool IsWatching();
     void AnnounceReady();
     void AdvanceStartSequence();
     void OpenTimerIntro();

@@ -1,4 +1,5 @@
 #include "shell/GameApplication.h"
+#include "shell/GstBaseGameState.h"
 #include "data/io/AppFolders.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/GameDataLoader.h"
@@ -8,17 +9,30 @@
 #include "game/play/HeadlessGameSummary.h"
 #include "host/AppDelegate.h"
 #include "platform/OpenedUrl.h"
+#include "profile/player/LoadedGameRecord.h"
 #include "runtime/Trace.h"
 #include "services/ads/UIApplicationDelegateHook.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+volatile std::sig_atomic_t gStopRequested = 0;
+
+// A frame that loads the board's views stops starting new ones after this long, so that the
+// window still answers its close button while it loads.
+constexpr int32_t kViewLoadBudgetMs = 250;
+
+void OnStopSignal(int) { gStopRequested = 1; }
 
 void PrintUsage() {
     std::printf("usage: vududa [--headless] [--seed N] [--games N] [--record FILE] [--assets DIR] [--help]\n"
@@ -27,10 +41,12 @@ void PrintUsage() {
                 "       vududa --version\n"
                 "  --headless    play without a window: the computer plays whole timed games at the\n"
                 "                one-touch control and the results are printed (the default)\n"
-                "  --window      open the game's window (640x1136, portrait) and play a game in it\n"
-                "                until it is closed; SDL_VIDEODRIVER=offscreen runs it without a display\n"
+                "  --window      open the game's window (640x1136, portrait) and play games in it\n"
+                "                until it is closed; SDL_VIDEODRIVER=offscreen runs it without a display;\n"
+                "                each game has the headless game's three power-ups and finisher\n"
                 "                keys: Left/Right shift, Down soft drop, Up hard drop, Z/X rotate,\n"
-                "                C hold, P or Escape pause and resume; the mouse drags and taps as a finger\n"
+                "                C hold, P or Escape pause and resume, Ctrl+Q save and quit; held\n"
+                "                Left, Right and Down repeat; the mouse drags and taps as a finger\n"
                 "  --one-touch   play the window's game at the one-touch control: the offered placements\n"
                 "                are drawn as ghosts; click or tap one to place the piece there, drag\n"
                 "                sideways to ask for another column, click away from them for others\n"
@@ -44,7 +60,9 @@ void PrintUsage() {
                 "  --watch FILE  watch the recorded game in FILE in the window, with the playback\n"
                 "                buttons to pause, play, fast forward and skip back\n"
                 "  --seed N      seed of the first game (default 1); game k uses N + k - 1\n"
-                "  --games N     number of games to play (default 1); totals follow the last one\n"
+                "  --games N     number of games to play (default 1); totals follow the last one;\n"
+                "                on a terminal a progress line counts them, and Ctrl+C stops with\n"
+                "                the totals so far\n"
                 "  --assets DIR  read the application package from DIR instead of the assets/ folder\n"
                 "                next to the executable\n"
                 "  --version     print the version and exit\n"
@@ -92,6 +110,36 @@ bool IsSet(const char* name) {
     return value && *value;
 }
 
+// Makes the folder and the folders above it; 0, or the errno of the step that failed.
+int MakeFolders(const std::string& folder) {
+    for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
+        const std::string step = folder.substr(0, at);
+        if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        if (!IsFolder(step)) return ENOTDIR;
+    }
+    return 0;
+}
+
+// Why the game's progress cannot be written to its documents folder, or empty when it can: the
+// folder is made and a small file written, synced and removed there, as a save would.
+std::string WhyProgressCannotBeSaved() {
+    kelvstl::string documents;
+    if (!Zazi::IO::GetDocumentsFolderPath(documents) || documents.empty())
+        return "no folder for it is known (set VUDUDA_HOME or HOME)";
+    const std::string folder(documents.c_str());
+    if (const int error = MakeFolders(folder)) return folder + ": " + std::strerror(error);
+    const std::string probe = folder + ".vududa-write-test-" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return folder + ": " + std::strerror(errno);
+    static const char kBlock[4096] = {};
+    int error = 0;
+    if (::write(fd, kBlock, sizeof kBlock) != static_cast<ssize_t>(sizeof kBlock)) error = errno ? errno : ENOSPC;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    ::unlink(probe.c_str());
+    return error ? folder + ": " + std::strerror(error) : std::string();
+}
+
 int RunWindow(const Zazi::Brasq::HostOptions& options) {
     Zazi::Brasq::HostHooks hooks;
     hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
@@ -101,9 +149,11 @@ int RunWindow(const Zazi::Brasq::HostOptions& options) {
     hooks.mDestroyDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Destroy;
     Zazi::Brasq::AppDelegate delegate(hooks, options);
     if (!delegate.DidFinishLaunching(nullptr)) {
-        std::fprintf(stderr, "vududa: the window could not be opened\n");
+        const std::string& why = delegate.GetLaunchError();
+        std::fprintf(stderr, "vududa: %s\n", why.empty() ? "the window could not be opened" : why.c_str());
         return delegate.GetExitCode() ? delegate.GetExitCode() : 1;
     }
+    std::printf("vududa %s\n", VUDUDA_VERSION);
     return delegate.Run();
 }
 
@@ -117,6 +167,8 @@ struct CommandLine {
     // mode is chosen.
     const char* mHeadlessOnly = nullptr;
     const char* mWindowOnly = nullptr;
+    // "--one-touch" or "--swipe" once one was given.
+    const char* mControl = nullptr;
     Zazi::Brasq::HostOptions mHost;
     std::string mRecordFile;
     std::string mWatchFile;
@@ -143,6 +195,12 @@ int ReadCommandLine(int argc, char** argv, CommandLine& line) {
             continue;
         }
         if (std::strcmp(option, "--one-touch") == 0 || std::strcmp(option, "--swipe") == 0) {
+            const char* control = option[2] == 'o' ? "--one-touch" : "--swipe";
+            if (line.mControl && std::strcmp(line.mControl, control) != 0) {
+                std::fprintf(stderr, "vududa: --one-touch and --swipe exclude each other: choose one control\n");
+                return 2;
+            }
+            line.mControl = control;
             Zazi::RivoriApp::GameApplication::SetFirstGameControls(
                 option[2] == 'o' ? Zazi::RivoriApp::GameApplication::FirstGameControls::kOneTouch
                                  : Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
@@ -207,6 +265,10 @@ int ReadCommandLine(int argc, char** argv, CommandLine& line) {
                 std::fprintf(stderr, "vududa: --record: the folder '%s' does not exist\n", folder.c_str());
                 return 2;
             }
+            if (IsFolder(path) || path.back() == '/') {
+                std::fprintf(stderr, "vududa: --record: '%s' is a folder; name a file to write the game to\n", value);
+                return 2;
+            }
             line.mRecordFile = value;
         } else if (std::strcmp(option, "--watch") == 0) {
             line.mWatchFile = value;
@@ -267,6 +329,13 @@ int main(int argc, char** argv) {
                                  "(SDL_VIDEODRIVER=offscreen runs the window unseen)\n");
             return 1;
         }
+        // Only the window systems the environment names are tried: when their server does not
+        // answer, the launch says so instead of falling back to a window nobody sees.
+        if (!IsSet("SDL_VIDEODRIVER")) {
+            const bool x = IsSet("DISPLAY");
+            const bool wayland = IsSet("WAYLAND_DISPLAY");
+            ::setenv("SDL_VIDEODRIVER", x && wayland ? "x11,wayland" : x ? "x11" : "wayland", 1);
+        }
         // The asset generator writes the fonts, pictures and meshes the window draws.
         if (!IsFolder(package + "Assets/Fonts") || !IsFolder(package + "Assets/meshes")) {
             std::fprintf(stderr, "vududa: the application package %s lacks the generated Assets/Fonts/ and "
@@ -281,10 +350,22 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "vududa: --watch: %s\n", error.c_str());
                 return 1;
             }
+            // Refused before the window opens, rather than playing an ordinary game in its place.
+            Zazi::RivoriApp::LoadedGameRecord record;
+            if (record.Read(text.data(), text.size(), nullptr) != Zazi::RivoriApp::LoadedGameRecord::Result::kValid) {
+                std::fprintf(stderr, "vududa: --watch: %s is not a recorded game (vududa --record writes one)\n",
+                             line.mWatchFile.c_str());
+                return 1;
+            }
             Zazi::RivoriApp::GameApplication::SetWatchRecord(text);
         }
         Zazi::RivoriApp::GameApplication::SetRecordFile(line.mRecordFile);
-        std::printf("vududa %s\n", VUDUDA_VERSION);
+        Zazi::RivoriApp::GameApplication::SetEquipsDefaultHelpers(true);
+        // No loading screen is shown yet: the board's views are loaded as fast as frames allow.
+        Zazi::RivoriApp::GstBaseGameState::SetLoadBudgetMs(kViewLoadBudgetMs);
+        // The game still plays, but the player hears once, now, that nothing of it will last.
+        const std::string unsaved = WhyProgressCannotBeSaved();
+        if (!unsaved.empty()) std::fprintf(stderr, "vududa: progress cannot be saved: %s\n", unsaved.c_str());
         return RunWindow(line.mHost);
     }
     std::string unreadable;
@@ -294,6 +375,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("vududa %s\n", VUDUDA_VERSION);
+    // Ctrl+C ends the run after the game being played, with the totals so far; a second one
+    // ends it at once.
+    struct sigaction stop {};
+    stop.sa_handler = &OnStopSignal;
+    stop.sa_flags = SA_RESETHAND;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, nullptr);
+    ::sigaction(SIGTERM, &stop, nullptr);
+    Zazi::RivoriApp::HeadlessRunControl control;
+    control.mStop = &gStopRequested;
+    if (::isatty(STDERR_FILENO)) control.mProgress = stderr;
     return Zazi::RivoriApp::PlayHeadlessGames(static_cast<uint32_t>(line.mSeed), static_cast<int32_t>(line.mGames),
-                                              stdout, line.mRecordFile.empty() ? nullptr : line.mRecordFile.c_str());
+                                              stdout, line.mRecordFile.empty() ? nullptr : line.mRecordFile.c_str(),
+                                              control);
 }

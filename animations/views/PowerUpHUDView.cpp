@@ -138,7 +138,7 @@ void PowerUpHUDSlotView::ResetSlot() {
     if (IsRegistered()) Unregister();
     mIcon.SetVisible(mPowerUpId != -1);
     // A slot that was never placed has no frame to show: it would sit at the screen's corner.
-    mFrame.SetVisible(mSlotIndex != -1);
+    mFrame.SetVisible(mSlotIndex != -1 && mRowEquipped);
 }
 
 irr::core::stringc PowerUpHUDSlotView::IconImage(int32_t powerUpId) {
@@ -157,7 +157,8 @@ void PowerUpHUDSlotView::SetPowerUp(int32_t powerUpId, int32_t index, int32_t co
     mPowerUpId = powerUpId;
     mSlotIndex = index;
     mIcon.SetVisible(true);
-    mFrame.SetVisible(true);
+    // A row of frames with nothing in any of them tells the player nothing.
+    mFrame.SetVisible(mRowEquipped);
     mIcon.SetTexture(IconImage(powerUpId), false);
     if (powerUpId == -1) mIcon.SetVisible(false);
 
@@ -311,6 +312,7 @@ bool PowerUpHUDView::Show() {
     for (int32_t k = 0; k < kMaxPowerUps; ++k) {
         PowerUpHUDSlotView* slot = mSlots[k];
         if (!slot) continue;
+        slot->SetRowEquipped(mCount > 0);
         slot->SetPowerUp(k < mCount ? mIds[k] : -1, k, kMaxPowerUps);
         if (!slot->IsRegistered()) slot->Register();
     }

@@ -40,8 +40,10 @@ public:
     void Update(int64_t nowMs, int32_t tickMs) override;
     const char* GetName() const override { return "PowerUpHUDSlotView"; }
 
-    // A power-up id of -1 leaves the slot an empty frame.
+    // A power-up id of -1 leaves the slot an empty frame, or nothing at all in a row that holds
+    // no power-up (SetRowEquipped).
     void SetPowerUp(int32_t powerUpId, int32_t index, int32_t count);
+    void SetRowEquipped(bool equipped) { mRowEquipped = equipped; }
     void ResetSlot();
 
     // The icon's picture for a power-up id; empty for none.
@@ -83,6 +85,7 @@ private:
     float mFrameBaseSize = 0.0f;
     int32_t mPowerUpId = -1;
     int32_t mSlotIndex = -1;
+    bool mRowEquipped = true;
     int32_t mSlotX = 0;
     int32_t mSlotY = 0;
     bool mListening = false;

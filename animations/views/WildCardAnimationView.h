@@ -34,6 +34,8 @@ public:
     bool Release() override;
     bool Show() override;
     bool Hide() override;
+    // The view's own step, beside the base's frame tick, which stays callable.
+    using CoBaseViewIrr::Tick;
     virtual void Tick(int32_t tickMs);
     virtual void Reset();
     virtual void Resume() { mQuad.Resume(); }

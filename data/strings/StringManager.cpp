@@ -136,6 +136,15 @@ kelvstl::string StringManager::GetString(kelvstl::string id) const {
     return strings[index];
 }
 
+bool StringManager::HasString(const kelvstl::string& id) const {
+    if (mEnumResources.empty()) return false;
+    const auto& enums = mEnumResources.front()->mEnums;
+    const auto found = enums.find(id);
+    if (found == enums.end() || found->second < 0) return false;
+    if (mCurrentIndex < 0 || static_cast<size_t>(mCurrentIndex) >= mTableResources.size()) return false;
+    return static_cast<size_t>(found->second) < mTableResources[static_cast<size_t>(mCurrentIndex)]->mStrings.size();
+}
+
 kelvstl::string16 StringManager::GetStringWide(const kelvstl::string& id) const {
     const kelvstl::string text = GetString(id);
     kelvstl::string16 wide;

@@ -66,6 +66,8 @@ public:
     // when the enum file does not know it (or maps it to -1), or when its index lies outside
     // the table.
     kelvstl::string GetString(kelvstl::string id) const;
+    // Whether GetString finds a text of its own for the id in the current language.
+    bool HasString(const kelvstl::string& id) const;
     // GetString converted to UTF-16, up to the first invalid UTF-8 sequence.
     kelvstl::string16 GetStringWide(const kelvstl::string& id) const;
     // kNoLanguage while none is loaded.

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <strings.h>
+
 namespace Zazi::Engine3D {
 
 namespace {
@@ -36,8 +38,10 @@ bool IsRegularFile(const irr::io::path& path) { return path.size() > 0 && IO::Fi
 bool IsColladaDocumentName(const irr::io::path& name) {
     const irr::s32 dot = name.findLast('.');
     if (dot < 0) return false;
-    const irr::io::path extension = name.subString(static_cast<irr::u32>(dot + 1), name.size());
-    return extension.equals_ignore_case("dae") || extension.equals_ignore_case("xml");
+    // Compared in place: a copy of the extension draws a false overflow warning from the
+    // optimiser.
+    const char* extension = name.c_str() + dot + 1;
+    return strcasecmp(extension, "dae") == 0 || strcasecmp(extension, "xml") == 0;
 }
 
 } // namespace

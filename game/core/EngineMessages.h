@@ -164,7 +164,7 @@ enum EngineMessageId : uint32_t {
     kMsgStatisticsCounted = 1130,           // int 0
     kMsgFourRowsFound = 1132,               // pointer to LineClearInfo
     kMsgGoldenMinoAppeared = 1133,          // none
-    kMsgSlotMachineEvent = 1134,            // none
+    kMsgOpenCoinView = 1134,                // none: the coin counter is wanted on screen
     kMsgGhostChoose = 1138,
     kMsgPauseMenuOpening = 1139,            // none
     kMsgTutorialMarkGhosts = 1142,

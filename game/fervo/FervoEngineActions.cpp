@@ -413,6 +413,12 @@ int32_t FervoEngine::HandleTopOut() {
         SendEngineInt(kMsgTopOutRowCleared, row);
     }
     SendEngineMessage(kMsgRowsCleared, &record);
+    // The record tells the views which rows go and the statistics that a top-out happened; no
+    // lock scores it. Left in the score's record it would be paid at the next lock that clears
+    // nothing, as a line clear with its multiplier raise and back-to-back, so a player topping
+    // out on purpose would outscore careful play. Only the record is dropped: the score's own
+    // advance would book the last lock's points once more.
+    if (mScore) mScore->GetListener().Advance();
     SendEngineMessage(kMsgStatisticsCounted, MakePayloadWord(0));
     StatsManager::GetInstance()->ClearCondition(5);
     return stateWaiting;

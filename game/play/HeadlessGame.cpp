@@ -12,6 +12,7 @@
 #include "game/powerups/FervoHelperManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ uint32_t SeedOf(uint32_t firstSeed, int32_t game) {
 void SetUpHeadlessSession(VududaDezor::FervoGameSession& session) {
     session.SetGameMode(0);
     session.SetUsingOneInput(true);
+    EquipDefaultHelpers(session);
+}
+
+void EquipDefaultHelpers(VududaDezor::FervoGameSession& session) {
     session.ClearChosenPowerUps();
     session.ClearAvailableFinishers();
     int32_t slot = 0;
@@ -99,7 +104,26 @@ void PrintSpread(std::FILE* out, const char* what, const std::vector<int64_t>& v
 
 } // namespace
 
-int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const char* recordPath) {
+namespace {
+
+// "3 h 20 min", "4 min 10 s", "12 s": the time left, as a person reads it.
+std::string DurationText(double seconds) {
+    const long long whole = static_cast<long long>(seconds + 0.5);
+    char text[64];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%lld h %lld min", whole / 3600, whole % 3600 / 60);
+    } else if (whole >= 60) {
+        std::snprintf(text, sizeof text, "%lld min %lld s", whole / 60, whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld s", whole);
+    }
+    return text;
+}
+
+} // namespace
+
+int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const char* recordPath,
+                      const HeadlessRunControl& control) {
     std::string lastRecord;
     VududaDezor::FervoGameSession session;
     std::vector<int64_t> scores;
@@ -111,7 +135,15 @@ int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const c
     int32_t gamesWithTopOuts = 0;
     int32_t timeUpTopOuts = 0;
     int32_t gamesWithTimeUpTopOuts = 0;
+    const auto started = std::chrono::steady_clock::now();
+    std::FILE* progress = control.mProgress;
+    // The progress line is written over in place; it goes before anything else is printed.
+    auto clearProgress = [&] {
+        if (progress) std::fprintf(progress, "\r\033[K");
+    };
+    int32_t played = 0;
     for (int32_t game = 0; game < games; ++game) {
+        if (control.mStop && *control.mStop) break;
         // The builder takes the selected finisher out of the session, so every game sets up anew.
         SetUpHeadlessSession(session);
         const uint32_t seed = SeedOf(firstSeed, game);
@@ -120,10 +152,13 @@ int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const c
         runner.SetKeepsRecord(recordPath && game + 1 == games);
         const HeadlessGameResult result = runner.Run(seed, kMaxFramesPerGame);
         if (recordPath && game + 1 == games) lastRecord = runner.GetRecordText();
+        clearProgress();
         std::fprintf(out, "game %d (seed %u)\n", game + 1, seed);
         for (const std::string& line : FormatGameSummary(result)) std::fprintf(out, "  %s\n", line.c_str());
         std::fprintf(out, "  final score %d, lines %d, score multiplier x%d, pieces %d%s\n", result.mScore, result.mLines,
                      result.mMultiplier, result.mPieces, result.mFinished ? "" : " (did not finish)");
+        std::fflush(out);
+        played = game + 1;
         scores.push_back(result.mScore);
         lines.push_back(result.mLines);
         if (!result.mFinished) ++unfinished;
@@ -137,20 +172,35 @@ int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const c
         gamesWithTopOuts += real > 0 ? 1 : 0;
         timeUpTopOuts += timeUp;
         gamesWithTimeUpTopOuts += timeUp > 0 ? 1 : 0;
+        if (progress && played < games) {
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            const double left = elapsed / played * (games - played);
+            std::fprintf(progress, "played %d of %d games (%d%%), about %s left; Ctrl+C stops with the totals so far",
+                         played, games, static_cast<int>(100LL * played / games), DurationText(left).c_str());
+            std::fflush(progress);
+        }
     }
-    if (games > 1) {
+    clearProgress();
+    const bool stopped = played < games;
+    if (stopped) std::fprintf(out, "stopped after %d of %d games\n", played, games);
+    if (played > 1 || (stopped && played > 0)) {
         int64_t totalScore = 0;
         int64_t totalLines = 0;
         for (int64_t score : scores) totalScore += score;
         for (int64_t count : lines) totalLines += count;
-        std::fprintf(out, "%d games: total score %lld, total lines %lld, average score %lld\n", games,
+        std::fprintf(out, "%d games: total score %lld, total lines %lld, average score %lld\n", played,
                      static_cast<long long>(totalScore), static_cast<long long>(totalLines),
-                     static_cast<long long>(totalScore / games));
+                     static_cast<long long>(totalScore / played));
         std::fprintf(out, "  top-outs while time was left: %d in %d games\n", topOuts, gamesWithTopOuts);
         std::fprintf(out, "  top-outs counted after the time was up: %d in %d games\n", timeUpTopOuts,
                      gamesWithTimeUpTopOuts);
         PrintSpread(out, "lines", lines);
         PrintSpread(out, "score", scores);
+    }
+    if (stopped) {
+        // The last game, the one to record, was never played.
+        if (recordPath) std::fprintf(stderr, "vududa: --record: nothing written, the run was stopped first\n");
+        return kStoppedExitCode;
     }
     if (recordPath) {
         std::string error;

@@ -58,6 +58,7 @@ public:
     bool IsLockFlashing() const { return mLockFlash; }
     ParticlesSystem* GetTrailEmitter(int32_t trail) const { return mTrailEmitters[trail]; }
     ParticlesSystemAttractRepulse* GetLineEmitter(int32_t line) const { return mLineEmitters[line]; }
+    int32_t GetTrailFragment() const { return mTrailFragment; }
     int32_t GetLineFragment() const { return mLineFragment; }
     int32_t GetShineFragment() const { return mShineFragment; }
 

@@ -6,6 +6,7 @@
 #include "game/core/ScoreListener.h"
 #include "runtime/MessageServer.h"
 
+#include <cstdio>
 #include <string>
 
 namespace Zazi::RivoriApp {
@@ -305,9 +306,10 @@ void CoFervoBannerView::AdvancePicture() {
     // The frame number takes the pattern's one "%s", written with two digits.
     const std::string pattern = mPattern;
     const size_t at = pattern.find("%s");
-    const std::string number = (mNextFrame < 10 ? "0" : "") + std::to_string(mNextFrame);
-    const std::string name =
-        at == std::string::npos ? pattern : pattern.substr(0, at) + number + pattern.substr(at + 2);
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", static_cast<int>(mNextFrame));
+    std::string name = pattern;
+    if (at != std::string::npos) name.replace(at, 2, number);
     mPicture1.SetTexture(name.c_str(), true);
     mPicture2.SetTexture(name.c_str(), true);
     ++mNextFrame;

@@ -305,7 +305,9 @@ void CoMatrixView::Refresh(uint32_t, int32_t) {
             if (mino && mino->mVisible) {
                 const int32_t kind = GetMinoKind(*mino);
                 int32_t x = leftX + column * block;
-                int32_t y = mRowY[static_cast<size_t>(i)];
+                // A mino a power-up drops glides down with the gravity timer instead of jumping
+                // a cell at a time.
+                int32_t y = mino->IsFalling() ? mGravityRowY[static_cast<size_t>(i)] : mRowY[static_cast<size_t>(i)];
                 if (mOffsetProvider) {
                     const VududaDezor::MinoOffset offset = mOffsetProvider->GetMinoOffset(column, row);
                     x += static_cast<int32_t>(offset.mX * static_cast<float>(block));

@@ -183,8 +183,12 @@ UserProfile::SavedFile UserProfile::ReadSavedFile(const kelvstl::string& path, c
     std::snprintf(stamp, sizeof(stamp), "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     for (int32_t attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
-        aside = path + "." + stamp;
-        if (attempt > 1) aside += ("-" + std::to_string(attempt)).c_str();
+        char number[16] = "";
+        if (attempt > 1) std::snprintf(number, sizeof number, "-%d", static_cast<int>(attempt));
+        aside = path;
+        aside += ".";
+        aside += stamp;
+        aside += number;
         aside += ".damaged";
         // Never over an existing file: that would be an earlier damaged save.
         if (Zazi::IO::File::Exists(aside.c_str())) continue;

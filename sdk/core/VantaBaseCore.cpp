@@ -2,8 +2,12 @@
 
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaInfoDictionary.h"
+#include "sdk/core/VantaNetworkImpl.h"
+#include "sdk/core/VantaOperationalTelemetryDispatchImpl.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "sdk/core/VantaUtility.h"
+#include "sdk/core/VantaVentrixEnvironmentImpl.h"
+#include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include "platform/NotificationCenter.h"
 
@@ -186,6 +190,12 @@ void VantaBaseCore::initialize() {
     m_componentManager->registerComponent(VantaLog::getSharedComponent(), VantaLogImpl::kComponentId);
     m_componentManager->registerComponent(m_applicationLifecycle, VantaApplicationLifeCycleImpl::kComponentId);
     m_componentManager->registerComponent(m_persistenceService, VantaPersistenceServiceImpl::kComponentId);
+    // The exchanges record into the telemetry component, which is registered after them.
+    auto telemetry = std::make_shared<VantaOperationalTelemetryDispatchImpl>();
+    m_componentManager->registerComponent(std::make_shared<VantaNetworkImpl>(telemetry), VantaNetworkImpl::kComponentId);
+    m_componentManager->registerComponent(std::make_shared<VantaVentrixEnvironmentImpl>(), VantaVentrixEnvironmentImpl::kComponentId);
+    m_componentManager->registerComponent(std::make_shared<VantaVentrixNetworkImpl>(telemetry), VantaVentrixNetworkImpl::kComponentId);
+    m_componentManager->registerComponent(telemetry, VantaOperationalTelemetryDispatchImpl::kComponentId);
 }
 
 void VantaBaseCore::loadConfiguration() {

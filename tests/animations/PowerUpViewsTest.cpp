@@ -564,6 +564,26 @@ namespace {
 using Zazi::RivoriApp::PowerUpHUDSlotView;
 using Zazi::RivoriApp::PowerUpHUDView;
 
+// A game without equipped power-ups shows no row of empty frames above the matrix.
+TEST_F(PowerUpViewsTest, TheHudRowShowsNothingWhenNoPowerUpIsEquipped) {
+    Zazi::RivoriApp::MeshManager* meshes = Zazi::RivoriApp::MeshManager::GetInstance();
+    for (int32_t layer : {PowerUpHUDSlotView::kBeamLayer, PowerUpHUDSlotView::kOverlayLayer, PowerUpHUDSlotView::kIconLayer,
+                          PowerUpHUDSlotView::kFrameLayer, 88})
+        meshes->SetLayer(layer, 2, 0, true, true);
+    auto* row = new PowerUpHUDView(mEngine.get(), nullptr);
+    mView.reset(row);
+    row->Init();
+    row->Activate();
+    row->Open();
+    for (int32_t k = 0; k < 3; ++k) {
+        ASSERT_NE(row->GetSlot(k), nullptr);
+        EXPECT_FALSE(row->GetSlot(k)->GetFrame().IsShown()) << "slot " << k;
+        EXPECT_FALSE(row->GetSlot(k)->GetIcon().IsShown()) << "slot " << k;
+    }
+    row->Hide();
+    for (int32_t k = 0; k < 3; ++k) EXPECT_FALSE(row->GetSlot(k)->GetFrame().IsShown()) << "slot " << k << " after a reset";
+}
+
 // The row of equipped power-ups: the added ids fill its first slots in order, each slot placed
 // two cells from the next, the unused slot an empty frame; a piece whose first mino carries a
 // slot's power-up fires that slot's beam at the piece, which flashes the screen, enlarges the

@@ -54,10 +54,25 @@ TEST(WildCardPicksTest, EachPickComesFromItsListWithoutRepeats) {
     }
 }
 
-TEST(WildCardPicksTest, TheSameSeedDrawsTheSamePicks) {
+// The game's random source decides the picks: a game replayed from its seed gets the same
+// three, and over many draws from a running source every candidate comes up in every place,
+// so no candidate is favoured by its place in the list.
+TEST(WildCardPicksTest, TheSeedDecidesThePicksAndEveryCandidateComesUp) {
     const std::vector<int32_t> unlocked = {1, 3, 4, 5, 6, 9}, locked = {10, 11, 12, 13, 14};
     Zazi::RivoriCore::RivoriRand first(42), second(42);
     EXPECT_EQ(WildCardPicks::Draw(unlocked, locked, first), WildCardPicks::Draw(unlocked, locked, second));
+
+    std::set<int32_t> seen[WildCardPicks::kPickCount];
+    std::set<WildCardPicks::Picks> draws;
+    Zazi::RivoriCore::RivoriRand random(7);
+    for (int draw = 0; draw < 300; ++draw) {
+        const WildCardPicks::Picks picks = WildCardPicks::Draw(unlocked, locked, random);
+        draws.insert(picks);
+        for (int i = 0; i < WildCardPicks::kPickCount; ++i) seen[i].insert(picks[static_cast<size_t>(i)]);
+    }
+    const std::set<int32_t> all(locked.begin(), locked.end());
+    for (int i = 0; i < WildCardPicks::kPickCount; ++i) EXPECT_EQ(seen[i], all) << "pick " << i;
+    EXPECT_GT(draws.size(), 20u) << "the draws differ";
 }
 
 } // namespace

@@ -316,6 +316,69 @@ TEST_F(InputControllersTest, KeyMapSendsTheActionsOfItsKeys) {
     }
 }
 
+// A held shift or soft-drop key acts again after the delay and then at the rate; the other keys
+// act once however long they are held, and a released key stops.
+TEST_F(InputControllersTest, HeldShiftAndSoftDropKeysRepeatAfterADelay) {
+    struct Case {
+        int32_t key;
+        Action action;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {SDLK_LEFT, {kShift, 3}, true},    {SDLK_RIGHT, {kShift, 1}, true}, {SDLK_DOWN, {kSoftDrop, 0}, true},
+        {0xF046, {kShift, 3}, true},       {0xF044, {kSoftDrop, 0}, true},  {SDLK_UP, {kHardDrop, 0}, false},
+        {SDLK_x, {kRotate, 0}, false},     {SDLK_c, {kHold, 0}, false},
+    };
+    for (const Case& c : cases) {
+        RivoriKeyController keys;
+        keys.OnKeyDown(c.key);
+        EXPECT_EQ(mRecorder.Take(), Actions{c.action}) << c.key;
+        const auto after = [&](int64_t ms, int times) {
+            keys.Update(0, ms);
+            EXPECT_EQ(mRecorder.Take(), Actions(c.repeats ? times : 0, c.action)) << c.key << " after " << ms << " ms";
+        };
+        after(169, 0);
+        after(1, 1);   // 170 ms: the delay
+        after(49, 0);
+        after(1, 1);   // 220 ms: one interval on
+        after(100, 2); // 270 and 320 ms, in one long frame
+        keys.OnKeyUp(c.key);
+        mRecorder.Take();
+        after(1000, 0);
+    }
+}
+
+TEST_F(InputControllersTest, TheShiftKeyPressedLastRepeatsAndNothingRepeatsWhilePaused) {
+    RivoriKeyController keys;
+    keys.OnKeyDown(SDLK_LEFT);
+    keys.Update(0, 200);
+    EXPECT_EQ(mRecorder.Take(), (Actions{{kShift, 3}, {kShift, 3}}));
+    // Right over a held Left: Right's own delay, then Right.
+    keys.OnKeyDown(SDLK_RIGHT);
+    keys.Update(0, 169);
+    EXPECT_EQ(mRecorder.Take(), (Actions{{kShift, 1}}));
+    keys.Update(0, 1);
+    EXPECT_EQ(mRecorder.Take(), (Actions{{kShift, 1}}));
+    // Right let go while Left is still down: Left again, after a fresh delay.
+    keys.OnKeyUp(SDLK_RIGHT);
+    keys.Update(0, 169);
+    EXPECT_EQ(mRecorder.Take(), Actions{});
+    keys.Update(0, 1);
+    EXPECT_EQ(mRecorder.Take(), (Actions{{kShift, 3}}));
+    // The pause holds the repeat where it was.
+    Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
+    ASSERT_NE(game, nullptr);
+    game->MessageSend(RivoriKeyController::kGameMsgPaused, nullptr);
+    keys.Update(0, 1000);
+    EXPECT_EQ(mRecorder.Take(), Actions{});
+    game->MessageSend(RivoriKeyController::kGameMsgPauseCleared, nullptr);
+    keys.Update(0, 50);
+    EXPECT_EQ(mRecorder.Take(), (Actions{{kShift, 3}}));
+    keys.OnKeyUp(SDLK_LEFT);
+    keys.Update(0, 1000);
+    EXPECT_EQ(mRecorder.Take(), Actions{});
+}
+
 TEST_F(InputControllersTest, SpacePicksTheLastOfferedPlacementNeverPastIt) {
     RivoriKeyController keys;
     Zazi::RivoriCore::OneInputTimeLimits* limits = Zazi::RivoriCore::OneInputTimeLimits::GetInstance();

@@ -151,6 +151,26 @@ TEST_F(FragmentAnimatorTest, TheChannelWithACallbackStillRunningHoldsTheNews) {
     EXPECT_FALSE(mManager->IsFragmentShown(mFragment));
 }
 
+// A colour track, which takes no callback of its own, still holds the news of a shorter
+// texture track's end: the animation is over when its last track ends (the countdown's numbers
+// fade over three seconds on a one-frame texture track).
+TEST_F(FragmentAnimatorTest, AColourTrackStillRunningHoldsTheNewsOfTheWholeAnimation) {
+    mSlot->mPositionAnimated = false;
+    AddUvFrames();
+    mSlot->mColorAnimated = true;
+    mSlot->mColorFrameCount = 10;
+    mSlot->mColorFrames.assign(10 * 4, 0xFFFFFFFFu);
+    mAnimator->SetEndCallback(mFragment, &mRecorder);
+    mAnimator->Play(mFragment, 0, 0, -1);
+    ASSERT_TRUE(mManager->GetFragment(mFragment)->mColorChannel.mActive);
+    for (int update = 1; update <= 8; ++update) mManager->Update(0, 33);
+    EXPECT_FALSE(mManager->GetFragment(mFragment)->mUvChannel.mActive) << "the texture track is over";
+    EXPECT_TRUE(mRecorder.mEnded.empty()) << "the colour track still runs";
+    for (int update = 9; update <= 12; ++update) mManager->Update(0, 33);
+    EXPECT_FALSE(mAnimator->IsAnimating(mFragment));
+    EXPECT_EQ(mRecorder.mEnded, (std::vector<int32_t>{mFragment}));
+}
+
 TEST_F(FragmentAnimatorTest, HidingARunningFragmentStopsItSilently) {
     mAnimator->SetEndCallback(mFragment, &mRecorder);
     mAnimator->StartPosition(mFragment, 3, 0, 6);

@@ -8,6 +8,7 @@
 #include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "board/FervoAtlasDescContainer.h"
+#include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
 #include "data/resources/PackTool.h"
 #include "engine3d/scene/MeshLoaders.h"
@@ -303,6 +304,19 @@ TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
     EXPECT_FLOAT_EQ(wide->mU * static_cast<float>(width), static_cast<float>(placed->mX));
     EXPECT_FLOAT_EQ(wide->mV * static_cast<float>(height), static_cast<float>(placed->mY));
     EXPECT_TRUE(AssetGen::PackAtlas("big.png", {AssetGen::MakeImage("huge", 5000, 4, 0)}).mPlacements.empty());
+}
+
+// Every page keeps its corner block opaque white, with no image or image frame over it: the
+// board's quads without a picture sample it to show their colour alone.
+TEST(AtlasPackerTest, EveryPageKeepsItsCornerBlockWhite) {
+    std::vector<AssetGen::Image> images;
+    for (int i = 0; i < 6; ++i) images.push_back(AssetGen::MakeImage("i" + std::to_string(i), 20 + i, 12, 0xFF102030u));
+    const AssetGen::PackedAtlas atlas = AssetGen::PackAtlas("t.png", images);
+    ASSERT_EQ(atlas.mPlacements.size(), images.size());
+    constexpr uint32_t kBlock = static_cast<uint32_t>(Zazi::RivoriApp::MeshManager::kSolidBlockTexels);
+    for (uint32_t y = 0; y < kBlock; ++y) {
+        for (uint32_t x = 0; x < kBlock; ++x) EXPECT_EQ(atlas.mTexture.mPixels[y * atlas.mTexture.mWidth + x], 0xFFFFFFFFu) << x << "," << y;
+    }
 }
 
 // A filtered sample on an image's edge reads the texels just outside it: they repeat the image's

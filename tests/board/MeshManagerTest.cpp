@@ -330,7 +330,7 @@ TEST_F(MeshManagerTest, ColoursAndTextureCoordinates) {
     mManager->SetFragmentColor(q, 10, 20, 30, 40);
     for (int i = 0; i < 4; ++i) {
         const MergedVertex v = Vertex(q, i);
-        EXPECT_EQ((std::vector<int>{v.mRed, v.mGreen, v.mBlue, v.mAlpha}), (std::vector<int>{10, 20, 30, 40}));
+        EXPECT_EQ(v.Color(), 0x280A141Eu);
     }
     EXPECT_EQ(Vertex(q, 1).mU, 16384);
     EXPECT_EQ(Vertex(q, 1).mV, 16384);
@@ -343,7 +343,7 @@ TEST_F(MeshManagerTest, ColoursAndTextureCoordinates) {
     Quad(1);
     mManager->Prepare();
     const MergedVertex v = Vertex(q, 0);
-    EXPECT_EQ((std::vector<int>{v.mRed, v.mGreen, v.mBlue, v.mAlpha}), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(v.Color(), 0x280A141Eu);
     EXPECT_TRUE(mManager->IsFragmentShown(q));
 }
 
@@ -459,6 +459,27 @@ TEST_F(MeshManagerAtlasTest, LayersTakeTheirAtlasTextureOnce) {
     ASSERT_TRUE(mManager->RemoveFragments(second, 1, false));
     EXPECT_EQ(mTexture->getReferenceCount(), 1);
     EXPECT_FALSE(mManager->GetLayer(1)->mMaterialReady);
+}
+
+// A fragment with no picture samples the white block at its page's corner with every vertex,
+// so it shows its colour alone; a picture given later takes over again.
+TEST_F(MeshManagerAtlasTest, ASolidFragmentSamplesOnlyThePagesWhiteCorner) {
+    const int32_t star = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "star.tga");
+    const int32_t shade = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "");
+    mManager->SetFragmentShown(star, true);
+    mManager->SetFragmentShown(shade, true);
+    mManager->Prepare();
+    mManager->SetFragmentSolid(shade);
+    // The block's middle: 2 of 512 texels across, 2 of 256 down, at 16384 to the unit.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Vertex(shade, i).mU, 64) << "vertex " << i;
+        EXPECT_EQ(Vertex(shade, i).mV, 128) << "vertex " << i;
+    }
+    mManager->Prepare();
+    EXPECT_EQ(Vertex(shade, 1).mU, 64) << "a rebuild keeps the fragment solid";
+    mManager->SetFragmentImage(shade, "moon.tga");
+    EXPECT_EQ(Vertex(shade, 3).mU, 8192);
+    EXPECT_EQ(Vertex(shade, 1).mU, 8192 + 4096);
 }
 
 } // namespace

@@ -185,10 +185,10 @@ TEST_F(MinoRenderResourcesTest, WritesTruncateTowardZero) {
     EXPECT_EQ(out[0].mY, 0);
     mResources->WriteScaledMinoVertices(out, mino, anchor, 6, 0.5f);
     EXPECT_EQ(out[2].mX, 112);
-    out[0].mRed = 77;
+    out[0].SetColor(0x11223344u);
     MinoRenderResources::HideMino(out);
     EXPECT_EQ(out[0].mX, 0);
-    EXPECT_EQ(out[0].mRed, 77) << "colours are never touched";
+    EXPECT_EQ(out[0].Color(), 0x11223344u) << "colours are never touched";
 }
 
 TEST_F(MinoRenderResourcesTest, GhostCellsShiftTheirCutEdge) {
@@ -212,12 +212,15 @@ TEST_F(MinoRenderResourcesTest, OutOfRangeKindsAndLinkedCornersStayInTheTables) 
     Link(surrounded, {true, true, true, true, true, true, true, true});
     const float anchor[2] = {50, 60};
     MergedVertex ring[8];
-    for (MergedVertex& v : ring) v = MergedVertex{7, 7, 1, 2, 3, 4, 7, 7};
+    for (MergedVertex& v : ring) {
+        v = MergedVertex{7, 7, {}, 7, 7};
+        v.SetColor(0x04010203u);
+    }
     mResources->WriteGlowVertices(ring, surrounded, anchor, 75);
     for (const MergedVertex& v : ring) {
         EXPECT_EQ(v.mX, 0);
         EXPECT_EQ(v.mU, 0);
-        EXPECT_EQ(v.mAlpha, 4);
+        EXPECT_EQ(v.Color(), 0x04010203u);
     }
     mResources->WriteScaledGlowVertices(ring, surrounded, anchor, 75, 2.0f, 2.0f);
     EXPECT_EQ(ring[7].mY, 0);

@@ -219,6 +219,32 @@ TEST_F(FervoEngineTest, TopOutClearsTheTopRowsInsteadOfEndingTheGame) {
     EXPECT_EQ(expectedCleared, cleared);
 }
 
+// The top-out's rows are taken away and counted in the statistics, but a top-out is no line
+// clear for the score: the next lock that clears nothing earns no line points, no multiplier
+// raise and no back-to-back banner.
+TEST_F(FervoEngineTest, ATopOutEarnsNoPointsNoMultiplierAndNoBackToBack) {
+    FervoEngine& engine = Build();
+    ASSERT_GE(engine.GetRules()->mLinesClearedOnTopOut, 4) << "enough rows to be a four-line clear";
+    auto* score = dynamic_cast<FervoScore*>(engine.GetScore());
+    ASSERT_NE(score, nullptr);
+    // Scoring runs once the start's rain is over.
+    auto* calculator = dynamic_cast<FervoScoreCalculator*>(score->GetCalculator());
+    ASSERT_NE(calculator, nullptr);
+    calculator->SetActive(true);
+    engine.GetMatrix()->CreateAt(Mino::kKindNormal, 0, 0);
+    const int32_t pointsBefore = score->GetPoints();
+    const int32_t multiplierBefore = score->GetMultiplier();
+    ASSERT_EQ(stateWaiting, engine.OnTopOut());
+
+    Listen({kMsgRaiseScoreMultiplier, kMsgFourLinesCleared, kMsgMoreThanFourLinesCleared});
+    // The next piece locks without clearing a row.
+    engine.mClearHandled = false;
+    engine.AfterElimination();
+    EXPECT_EQ(score->GetPoints(), pointsBefore);
+    EXPECT_EQ(score->GetMultiplier(), multiplierBefore);
+    EXPECT_TRUE(Ids().empty()) << "no multiplier raise and no four-line banner";
+}
+
 TEST_F(FervoEngineTest, AStopThatAHandlerAnswersWithWaitingKeepsTheEngineWaiting) {
     FervoEngine& engine = Build();
     mRecorder.SetAction([&](RecordingHandler&, uint32_t, void*) { engine.SetState(stateWaiting, true); });

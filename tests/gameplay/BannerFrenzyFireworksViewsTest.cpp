@@ -1,5 +1,6 @@
 // The banner's queue, plates and pictures over the fragment animator; the frenzy look's grid
 // shading and thunder frames on a real frenzy; the fireworks launcher.
+#include "EffectMeshes.h"
 #include "FileOutput.h"
 #include "QuadMeshes.h"
 #include "XMeshWriter.h"
@@ -29,10 +30,16 @@ class BannerViewTest : public TestSupport::GameSceneViewFixture {
 protected:
     void SetUp() override {
         TestSupport::GameSceneViewFixture::SetUp();
-        // A plain plate: the animator plays its frames and reports each end.
-        AssetGen::XMesh plate = AssetGen::MakePivotQuad(0, 0);
-        plate.mName = "combosFx";
-        ASSERT_TRUE(AssetGen::WriteFileIfChanged(mBoard.Mesh("combosFx"), AssetGen::WriteXMesh(plate), nullptr));
+        // The game's own plate, with its baked in and out frames.
+        bool written = false;
+        for (const AssetGen::EffectMesh& effect : AssetGen::MakeEffectMeshes()) {
+            if (effect.mMesh.mName != "combosFx") continue;
+            ASSERT_TRUE(AssetGen::WriteFileIfChanged(mBoard.Mesh("combosFx"), AssetGen::WriteXMesh(effect.mMesh), nullptr));
+            ASSERT_TRUE(AssetGen::WriteFileIfChanged(mBoard.Folder() + "/combosFx.x3g", effect.mSideFile, nullptr));
+            written = true;
+        }
+        ASSERT_TRUE(written) << "no banner plate among the generated effect meshes";
+        MeshManager::GetInstance()->SetLayer(CoFervoBannerView::kPlateLayer, kBlendAlpha, 0, true, true);
         mView = std::make_unique<CoFervoBannerView>();
         mView->Init();
         MeshManager::GetInstance()->Prepare();
@@ -87,6 +94,14 @@ TEST_F(BannerViewTest, ASpecialDoubleAfterBackToBackShowsTwoLines) {
     EXPECT_TRUE(Queue(0).empty());
     EXPECT_TRUE(Queue(1).empty());
     EXPECT_EQ(mView->GetPictureKind(), CoFervoBannerView::kNoPictures) << "no pictures for a lock";
+    // The lines show their texts (the ids themselves, with no string file loaded here), centred
+    // on the board, the second a line's height below the first rather than over it.
+    EXPECT_TRUE(mView->GetLine(0).GetText() == u"STRID_MARATHON_GAMESCENEMOVES_BACKTOBACK");
+    EXPECT_TRUE(mView->GetLine(1).GetText() == u"STRID_MARATHON_GAMESCENEMOVES_TSPINDOUBLE");
+    EXPECT_FLOAT_EQ(mView->GetLine(0).GetX(), Layout::GetCenterXf());
+    EXPECT_FLOAT_EQ(mView->GetLine(1).GetX(), Layout::GetCenterXf());
+    EXPECT_GE(mView->GetLine(1).GetY() - mView->GetLine(0).GetY(), static_cast<float>(Layout::GetCellSize()))
+        << "the second line sits on the first";
 }
 
 TEST_F(BannerViewTest, AnEmptySecondLineIsDroppedBeforeItsPlate) {

@@ -4,6 +4,7 @@
 #include "animations/ParticlesSystem.h"
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
+#include "board/FragmentAnimator.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -65,6 +67,8 @@ protected:
         MeshManager* meshes = MeshManager::GetInstance();
         meshes->SetLayer(CoMatrixView::kFaceLayer, kBlendAlpha, 0, true, true);
         meshes->SetLayer(CoMatrixView::kGlowLayer, kBlendAdditive, 0, true, true);
+        meshes->SetLayer(CoAnimatedMatrixView::kTrailLayer, kBlendAdditive, 0, true, true);
+        meshes->SetLayer(CoAnimatedMatrixView::kLineLayer, kBlendAdditive, 0, true, true);
         MinoRenderResources::GetInstance()->Init();
         Build();
         mManager = std::make_unique<MatrixViewManager>(mEngine.get());
@@ -136,6 +140,22 @@ TEST_F(BoardEffectsTest, AHardDropLeavesOneTrailPerColumnOfThePieceUntilTheCellA
     // Only the top mino of each column the piece covers has an empty cell above it.
     EXPECT_EQ(ShownTrails(), static_cast<int>(columns.size()));
     EXPECT_TRUE(mView->IsTrailShown());
+    // Each trail is a block wide over one of the piece's columns and rises cells high above it.
+    MeshManager* meshes = MeshManager::GetInstance();
+    const int32_t cell = Layout::GetCellSize();
+    for (int32_t j = 0; j < CoAnimatedMatrixView::kTrailCount; ++j) {
+        if (!mView->IsTrailQuadShown(j)) continue;
+        const int32_t trail = mView->GetTrailFragment() + j;
+        const float left = meshes->GetFragmentBound(trail, MeshManager::kLeft);
+        EXPECT_NEAR(meshes->GetFragmentBound(trail, MeshManager::kRight) - left, cell, 1.0f) << "trail " << j;
+        const int32_t column = static_cast<int32_t>(std::lround((left - Layout::GetMatrixLeftX()) / cell));
+        EXPECT_TRUE(columns.count(column)) << "trail " << j << " over column " << column;
+        const float rise = meshes->GetFragmentBound(trail, MeshManager::kBottom) - meshes->GetFragmentBound(trail, MeshManager::kTop);
+        EXPECT_GE(rise, 2.0f * cell) << "trail " << j;
+        const int32_t top = mEngine->GetMatrix()->GetColumnTop(column);
+        EXPECT_NEAR(meshes->GetFragmentBound(trail, MeshManager::kBottom), Layout::GetMatrixTopEdgeY() + (19 - top) * cell, 1.0f)
+            << "trail " << j << " stands on its column's top mino";
+    }
     // A mino dropped on top of one column puts its trail out, and only that one.
     const int32_t column = *columns.begin();
     const int32_t top = mEngine->GetMatrix()->GetColumnTop(column);
@@ -156,8 +176,12 @@ TEST_F(BoardEffectsTest, ClearsOfUpToSevenRowsBurstAndLargerOnesOnlyFlash) {
         int mBursts;
     };
     const Case cases[] = {{1, 1, 1}, {4, 4, 4}, {7, 7, 7}, {8, 8, 0}, {25, 20, 0}};
+    MeshManager* meshes = MeshManager::GetInstance();
+    FragmentAnimator& animator = meshes->GetFragmentAnimator();
+    const int32_t cell = Layout::GetCellSize();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mRows);
+        for (int32_t k = 0; k < CoAnimatedMatrixView::kLineCapacity; ++k) animator.Stop(mView->GetLineFragment() + k);
         mView->mFlashes = mView->mBursts = mView->mShines = 0;
         FlashRows(c.mRows);
         Pass();
@@ -165,6 +189,20 @@ TEST_F(BoardEffectsTest, ClearsOfUpToSevenRowsBurstAndLargerOnesOnlyFlash) {
         EXPECT_EQ(mView->mBursts, c.mBursts);
         EXPECT_EQ(mView->GetClearedRowCount(), c.mBars);
         EXPECT_EQ(mView->mShines, 1);
+        // A flash bar plays on every cleared row, across the matrix from edge to edge and one
+        // cell high on its row; no other bar plays.
+        for (int32_t k = 0; k < CoAnimatedMatrixView::kLineCapacity; ++k) {
+            const int32_t bar = mView->GetLineFragment() + k;
+            EXPECT_EQ(animator.IsAnimating(bar), k < c.mBars) << "bar " << k;
+            if (k >= c.mBars) continue;
+            EXPECT_TRUE(meshes->IsFragmentShown(bar)) << "bar " << k;
+            EXPECT_NEAR(meshes->GetFragmentBound(bar, MeshManager::kLeft), Layout::GetMatrixLeftX(), 1.0f) << "bar " << k;
+            EXPECT_NEAR(meshes->GetFragmentBound(bar, MeshManager::kRight), Layout::GetMatrixRightX(), 1.0f) << "bar " << k;
+            EXPECT_NEAR(meshes->GetFragmentBound(bar, MeshManager::kTop), Layout::GetMatrixTopEdgeY() + (19 - k) * cell, 1.0f)
+                << "bar " << k;
+            EXPECT_NEAR(meshes->GetFragmentBound(bar, MeshManager::kBottom), Layout::GetMatrixTopEdgeY() + (20 - k) * cell, 1.0f)
+                << "bar " << k;
+        }
         // The bars follow the board on later passes but play once.
         Pass();
         EXPECT_EQ(mView->mFlashes, c.mBars);

@@ -6,10 +6,7 @@
 #include "data/resources/DatabasePackedFile.h"
 #include "data/resources/Manager.h"
 #include "data/strings/StringManager.h"
-#include "game/stats/LoadedGameStarter.h"
 #include "gameplay/views/CoHoldView.h"
-#include "gameplay/views/CoQueueView.h"
-#include "gameplay/views/CoRecycleButtonView.h"
 #include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Every id the code asks the string manager for: the labels of the game-play scene, the number
-// formats, the default player name, the skill stage and the saved-game error.
-const char* const kIdsTheCodeUses[] = {
-    Zazi::RivoriApp::CoHoldView::kLabelId,
-    Zazi::RivoriApp::CoQueueView::kLabelId,
-    Zazi::RivoriApp::CoRecycleButtonView::kLabelId,
-    Zazi::RivoriApp::LoadedGameStarter::kErrorTitle,
-    Zazi::RivoriApp::LoadedGameStarter::kErrorText,
-    "STRID_CORE_GENERIC_SEPARATOR",
-    "STRID_CORE_GENERIC_THOUSANDSHORT",
-    "STRID_CORE_GENERIC_MILLIONSHORT",
-    "STRID_CORE_GENERIC_DECIMAL",
-    "STRID_CORE_DEFAULT_PLAYERNAME",
-    "STRID_CORE_LEVEL_CLASSIFICATION_TAG1",
-};
 
 class GameTextsTest : public ::testing::Test {
 protected:
@@ -88,7 +69,9 @@ protected:
     Zazi::StringPackager::StringManager mStrings;
 };
 
-TEST_F(GameTextsTest, EveryIdTheCodeUsesReadsBackAsItsEnglishTextInEveryShippedLanguage) {
+// Which ids the code asks for is collected from the running game: a lookup of an id without a
+// text is reported as a missing asset, and the window game with every power-up fails on any.
+TEST_F(GameTextsTest, EveryTextReadsBackUnderItsOwnIdInEveryShippedLanguage) {
     AssetGen::StringTable english;
     std::string messages;
     ASSERT_TRUE(AssetGen::ReadStringTable(AssetGen::StringSourceFolder() + "/StringDefines_ENG_US.txt", &english,
@@ -103,11 +86,6 @@ TEST_F(GameTextsTest, EveryIdTheCodeUsesReadsBackAsItsEnglishTextInEveryShippedL
         if (Zazi::RivoriApp::GetStringTableFileName(language).empty()) continue;
         ++languages;
         ASSERT_TRUE(LoadLanguage(language)) << "language " << language;
-        for (const char* id : kIdsTheCodeUses) {
-            const std::string text = Text(id);
-            EXPECT_FALSE(text.empty()) << id;
-            EXPECT_NE(text, id) << id << " has no text in language " << language;
-        }
         // Every text of the table lands on its own id: none shifted to a neighbour's.
         for (const auto& [id, text] : english) EXPECT_EQ(Text(id), text) << id;
     }

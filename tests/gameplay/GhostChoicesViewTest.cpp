@@ -279,6 +279,49 @@ TEST_F(GhostChoicesViewTest, TapsPressesAndReleasesAskTheEngineForWhatTheFingerM
     EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchRecycle, 0}}));
 }
 
+// Where a press lies and which ghost it takes: a press less than a column left of the matrix
+// lies in no column (not in column 0), and the nearest ghost still offered takes the press, a
+// ghost no longer shown neither winning it nor making it fail.
+TEST_F(GhostChoicesViewTest, APressTakesTheNearestGhostStillOfferedInTheColumnUnderIt) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    const int32_t block = Layout::GetBlockSize();
+    OfferThreeApart();
+    int32_t x = 0;
+    int32_t y = 0;
+    CellCentre(*mView->GetGhost(0), 0, x, y);
+    struct ColumnCase {
+        int32_t mX;
+        int32_t mColumn;
+    };
+    const int32_t left = Layout::GetMatrixLeftX();
+    for (const ColumnCase& c : {ColumnCase{left - block / 2, -1}, ColumnCase{left - 1, -1}, ColumnCase{left, 0},
+                                ColumnCase{left + block - 1, 0}, ColumnCase{left + block, 1}}) {
+        mView->OnPointerDown(c.mX, y);
+        EXPECT_EQ(mView->GetTouchedColumn(), c.mColumn) << "a press at x " << c.mX - left << " from the matrix's edge";
+        mView->OnPointerUp(c.mX, y);
+        mActions.Take();
+        OfferThreeApart();
+    }
+
+    // Ghost 2 offered a column right of ghost 1, which is then no longer shown: a press on
+    // ghost 1's cell goes to ghost 2.
+    EngineMessaging::Send(kMsgGhostViewsReset, nullptr);
+    Offer(0, 0, 0);
+    Offer(1, 4, 0);
+    Offer(2, 5, 0);
+    mView->Tick(0, 30);
+    mActions.Take();
+    mView->GetGhost(1)->SetChoiceShown(false);
+    ASSERT_FALSE(mView->GetGhost(1)->IsLive());
+    ASSERT_TRUE(mView->GetGhost(2)->IsLive());
+    CellCentre(*mView->GetGhost(1), 0, x, y);
+    EXPECT_TRUE(mView->OnPointerDown(x, y)) << "a ghost no longer shown does not make the press fail";
+    EXPECT_EQ(mView->GetSelectedGhost(), 2) << "the nearest ghost still offered takes the press";
+    mView->OnPointerUp(x, y);
+    EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchChoose, 2}}));
+}
+
 TEST_F(GhostChoicesViewTest, ADragSendsOneColumnRequestPerColumnItEntersWellInside) {
     MakeView();
     ASSERT_NE(StartPlay(), nullptr);

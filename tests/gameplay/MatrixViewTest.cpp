@@ -141,6 +141,40 @@ TEST_F(MatrixViewTest, OnlyChangedCellsAreWrittenWhereTheLayoutPutsThem) {
     EXPECT_EQ(Pass(), 0u);
 }
 
+// A mino that a power-up drops glides down with the gravity timer, a fraction of a cell at a
+// time, while a resting mino stays on its row.
+TEST_F(MatrixViewTest, MinosAPowerUpDropsGlideWithTheGravityTimer) {
+    // A started game has its gravity; its board is emptied for the two minos of the test.
+    ASSERT_NE(StartPlay(), nullptr);
+    GroupMatrix* matrix = mEngine->GetMatrix();
+    for (int32_t row = 0; row < matrix->GetHeight(); ++row) {
+        for (int32_t column = 0; column < matrix->GetWidth(); ++column) {
+            if (matrix->GetMino(column, row)) matrix->DestroyAt(column, row);
+        }
+    }
+    Put(2, 0, 0);
+    Put(5, 3, 6);
+    matrix->GetMino(0, 0)->mGroupId = 1;
+    matrix->GetMino(3, 6)->mGroupId = 2;
+    // Gravity marks the mino over empty cells as falling and starts its timer.
+    const int32_t period = mEngine->GetGravitationTimePerRow();
+    ASSERT_GE(period, 2);
+    mEngine->OnStateGravitation(0, period / 2);
+    const int32_t timer = mEngine->GetGravitationTimer();
+    ASSERT_GT(timer, 0);
+    ASSERT_LT(timer, period) << "no step yet: the mino is still on its row in the matrix";
+    ASSERT_NE(matrix->GetMino(3, 6), nullptr);
+    ASSERT_TRUE(matrix->GetMino(3, 6)->IsFalling());
+    ASSERT_FALSE(matrix->GetMino(0, 0)->IsFalling());
+    Pass();
+    const int32_t cell = Layout::GetCellSize();
+    const int32_t offset = (timer * cell + period / 2) / period;
+    ASSERT_GT(offset, 0);
+    EXPECT_EQ(mView->GetCell(mView->SlotOf(0, 21)).mY, Layout::GetMatrixTopEdgeY() + 19 * cell) << "the resting mino";
+    EXPECT_EQ(mView->GetCell(mView->SlotOf(3, 15)).mY, Layout::GetMatrixTopEdgeY() + 13 * cell + offset)
+        << "the dropped mino, part of the way to the next row";
+}
+
 TEST_F(MatrixViewTest, TheFallingPieceAndItsGhostAreDrawnAndAnnounced) {
     TestSupport::RecordingHandler redrawn;
     EngineMessaging::GetServer()->AddHandler(&redrawn, kMsgFallingMinoRedrawn);

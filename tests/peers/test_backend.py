@@ -7,7 +7,9 @@ wrote and records every request for the test to read.
 The answers file is a JSON list, used in order, one element per request:
     {"status": 200, "body": "...", "headers": {"Name": "value"},
      "delay": seconds before answering, "cut": true to close after half the body,
-     "garble": true to send bytes that are no HTTP}
+     "garble": true to send bytes that are no HTTP,
+     "chunked": true to send the body in chunks without announcing its length,
+     "repeat": n to send the body n times over}
 A request past the end of the list gets 404. Each request is appended to the log as one JSON
 line: {"method", "path", "headers": {name: value}, "body"}. The port is written to the port file
 once the server listens. It listens on the loopback address only, and ends on SIGTERM.
@@ -55,24 +57,38 @@ def main():
                 self.wfile.write(b"\x00\x01garbled\r\n\r\n")
                 self.close_connection = True
                 return
-            payload = answer.get("body", "").encode("utf-8")
-            self.send_response(int(answer.get("status", 200)))
-            for name, value in answer.get("headers", {}).items():
-                self.send_header(name, value)
-            self.send_header("Content-Length", str(len(payload)))
-            self.send_header("Connection", "close")
-            self.end_headers()
+            payload = answer.get("body", "").encode("utf-8") * int(answer.get("repeat", 1))
+            chunked = bool(answer.get("chunked"))
             try:
-                if answer.get("cut"):
+                self.send_response(int(answer.get("status", 200)))
+                for name, value in answer.get("headers", {}).items():
+                    self.send_header(name, value)
+                if chunked:
+                    self.send_header("Transfer-Encoding", "chunked")
+                else:
+                    self.send_header("Content-Length", str(len(payload)))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                if self.command == "HEAD":
+                    pass
+                elif chunked:
+                    for start in range(0, len(payload), 65536):
+                        piece = payload[start:start + 65536]
+                        self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+                    self.wfile.write(b"0\r\n\r\n")
+                elif answer.get("cut"):
                     self.wfile.write(payload[: len(payload) // 2])
                 else:
                     self.wfile.write(payload)
             except OSError:
-                pass  # the client stopped reading (an answer it refused, or a cancelled post)
+                pass  # the client stopped reading (an answer it refused, a time-out or a cancel)
             self.close_connection = True
 
         do_GET = handle_any
         do_POST = handle_any
+        do_HEAD = handle_any
+        do_PUT = handle_any
+        do_DELETE = handle_any
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True

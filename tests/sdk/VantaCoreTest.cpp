@@ -3,7 +3,11 @@
 #include "platform/NotificationCenter.h"
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaNetworkImpl.h"
+#include "sdk/core/VantaOperationalTelemetryDispatchImpl.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
+#include "sdk/core/VantaVentrixEnvironmentImpl.h"
+#include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +91,9 @@ TEST_F(VantaCoreTest, TheBuiltInComponentsComeFirstInTheirOwnOrder) {
     for (const auto& component : all) ids.emplace_back(component->getComponentId());
     const std::vector<std::string> expected = {VantaApplicationEnvironmentImpl::kComponentId, VantaLogImpl::kComponentId,
                                                VantaApplicationLifeCycleImpl::kComponentId,
-                                               VantaPersistenceServiceImpl::kComponentId, "com.zazi.vanta.test.tracking"};
+                                               VantaPersistenceServiceImpl::kComponentId, VantaNetworkImpl::kComponentId,
+                                               VantaVentrixEnvironmentImpl::kComponentId, VantaVentrixNetworkImpl::kComponentId,
+                                               VantaOperationalTelemetryDispatchImpl::kComponentId, "com.zazi.vanta.test.tracking"};
     EXPECT_EQ(ids, expected);
 }
 

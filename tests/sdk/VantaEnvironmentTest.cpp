@@ -151,7 +151,7 @@ TEST_F(VantaEnvironmentTest, BundleValuesComeFromTheDictionary) {
     EXPECT_EQ(Environment()->getApplicationBundleId().value_or(""), "org.vududa.test");
     EXPECT_EQ(Environment()->getApplicationName().value_or(""), "Vududa Test");
     EXPECT_EQ(Environment()->getApplicationVersion().value_or(""), "9.9");
-    TestSupport::VantaScope bare({{"VantaConfiguration", "int"}});
+    TestSupport::VantaScope bare(TestSupport::VantaScope::Info{{"VantaConfiguration", "int"}});
     bare.Launch();
     EXPECT_FALSE(Environment()->getApplicationBundleId().has_value());
     EXPECT_TRUE(bare.HasLine("Expected non-empty string for plist property BundleIdentifier."));

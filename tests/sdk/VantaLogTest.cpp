@@ -79,7 +79,7 @@ TEST_F(VantaLogTest, ACutNeverSplitsACharacter) {
 }
 
 TEST_F(VantaLogTest, WithoutAConfigurationTheLiveConfigurationWritesOnlyErrors) {
-    TestSupport::VantaScope live({{"VantaConfiguration", "live"}});
+    TestSupport::VantaScope live(TestSupport::VantaScope::Info{{"VantaConfiguration", "live"}});
     VantaBaseCore::getInstance();
     EXPECT_EQ(log().thresholdLevel(), kVantaLogError);
     live.ClearLines();

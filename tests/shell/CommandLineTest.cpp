@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +30,8 @@ struct ProgramRun {
     std::string mErr;
 };
 
-// The environment of this test less any display, plus the given settings.
+// The environment of this test less any display, plus the given settings, which replace the
+// test's own of the same names.
 std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extra) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
@@ -36,7 +39,10 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extr
         if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
             text.rfind("SDL_VIDEODRIVER=", 0) == 0)
             continue;
-        env.push_back(text);
+        bool replaced = false;
+        for (const std::string& setting : extra)
+            replaced = replaced || text.rfind(setting.substr(0, setting.find('=') + 1), 0) == 0;
+        if (!replaced) env.push_back(text);
     }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
@@ -110,6 +116,20 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<st
 
 int ExitCode(const ProgramRun& run) { return WIFEXITED(run.mStatus) ? WEXITSTATUS(run.mStatus) : -1; }
 
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && written;
+}
+
+// How many times the text occurs in the output.
+size_t CountOf(const std::string& output, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++count;
+    return count;
+}
+
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,6 +159,9 @@ TEST_F(CommandLineTest, EveryWrongCommandLineIsRefusedByName) {
         std::string mMessage;
     };
     const std::string noPackage = mFolder;  // a folder, but without Assets/
+    // A readable file that is no recorded game.
+    const std::string notARecord = mFolder + "/notes.rec";
+    ASSERT_TRUE(WriteTextFile(notARecord, "{\"size\": \"big\"}"));
     const std::vector<Case> cases = {
         // A value missing at the end is named as such, not as an unknown option.
         {{"--seed"}, {}, 2, "--seed wants a value"},
@@ -177,6 +200,18 @@ TEST_F(CommandLineTest, EveryWrongCommandLineIsRefusedByName) {
          "--record: the folder '/nonexistent-vududa-folder' does not exist"},
         // Without a display the window is not quietly made offscreen.
         {{"--window", "--frames", "1"}, {}, 1, "--window needs a display"},
+        // Nor with a display that does not answer.
+        {{"--window", "--frames", "1"}, {"DISPLAY=:4093"}, 1, "the display cannot be opened (DISPLAY=:4093)"},
+        // A file that is no recorded game is refused before any game is played.
+        {{"--window", "--watch", notARecord}, {"SDL_VIDEODRIVER=offscreen"}, 1,
+         "--watch: " + notARecord + " is not a recorded game"},
+        // A folder is no file to record into, and is refused before the game is played.
+        {{"--record", mFolder}, {}, 2, "--record: '" + mFolder + "' is a folder"},
+        {{"--record", mFolder + "/new/"}, {}, 2, "--record: the folder '" + mFolder + "/new' does not exist"},
+        {{"--record", mFolder + "/"}, {}, 2, "--record: '" + mFolder + "/' is a folder"},
+        // Two controls at once cannot both be had.
+        {{"--window", "--one-touch", "--swipe"}, {}, 2, "--one-touch and --swipe exclude each other"},
+        {{"--swipe", "--window", "--one-touch"}, {}, 2, "--one-touch and --swipe exclude each other"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -230,6 +265,165 @@ TEST_F(CommandLineTest, OutputReachesAPipeLineByLine) {
     ::close(outFd);
     EXPECT_EQ(first, "vududa " + std::string(VUDUDA_VERSION));
     EXPECT_TRUE(WIFSIGNALED(status)) << "the first line came only when the program ended";
+}
+
+// A home where nothing can be written is said once, with the reason, and the game still plays.
+TEST_F(CommandLineTest, AHomeThatTakesNoSaveIsSaidOnce) {
+    struct Case {
+        std::string mWhat;
+        std::string mHome;
+        std::string mReason;
+    };
+    const std::string plainFile = mFolder + "/plain";
+    ASSERT_TRUE(WriteTextFile(plainFile, "not a folder"));
+    std::vector<Case> cases = {{"a plain file", plainFile, plainFile + "/Documents/: Not a directory"}};
+    // Permissions bind every user but the superuser, who writes anywhere.
+    const std::string readOnly = mFolder + "/readonly";
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0500), 0);
+    if (::geteuid() != 0) cases.push_back({"a read-only folder", readOnly, readOnly + "/Documents/: Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const ProgramRun run = RunProgram({"--window", "--frames", "2", "--size", "160x284"},
+                                          {"VUDUDA_HOME=" + c.mHome, "SDL_VIDEODRIVER=offscreen"});
+        EXPECT_EQ(ExitCode(run), 0) << run.mErr;
+        EXPECT_EQ(CountOf(run.mErr, "vududa: progress cannot be saved: " + c.mReason + "\n"), 1u) << run.mErr;
+        EXPECT_EQ(CountOf(run.mErr, "progress cannot be saved"), 1u) << run.mErr;
+    }
+    // A home that takes files says nothing of the kind.
+    const ProgramRun fine =
+        RunProgram({"--window", "--frames", "2", "--size", "160x284"}, {mHome, "SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(CountOf(fine.mErr, "progress cannot be saved"), 0u) << fine.mErr;
+}
+
+// A damaged save set aside is said once, naming where it is kept and what took its place.
+TEST_F(CommandLineTest, ADamagedSaveIsSaidOnceWithTheFileKeptAside) {
+    struct Case {
+        std::string mWhat;
+        bool mDamagedLastGood;
+        std::string mMessage;
+    };
+    const std::vector<Case> cases = {
+        {"the save alone", false, "vududa: the saved PlayerData.json did not read: it starts afresh, and the damaged "
+                                  "file is kept aside as "},
+        {"the save and its last good copy", true,
+         "vududa: the saved PlayerData.json and its last good copy did not read: progress starts afresh, and they "
+         "are kept aside as "},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const std::string home = mFolder + "/damaged" + std::to_string(run++);
+        const std::string documents = home + "/Documents";
+        ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(documents.c_str(), 0700), 0);
+        ASSERT_TRUE(WriteTextFile(documents + "/PlayerData.json", "{\"half a save"));
+        if (c.mDamagedLastGood) ASSERT_TRUE(WriteTextFile(documents + "/PlayerData.json.previous", "\x01\x02garbage"));
+        const ProgramRun result = RunProgram({"--window", "--frames", "2", "--size", "160x284"},
+                                             {"VUDUDA_HOME=" + home, "SDL_VIDEODRIVER=offscreen"});
+        EXPECT_EQ(ExitCode(result), 0) << result.mErr;
+        EXPECT_EQ(CountOf(result.mErr, c.mMessage + documents + "/PlayerData.json."), 1u) << result.mErr;
+        EXPECT_EQ(CountOf(result.mErr, "PlayerData.json"), c.mDamagedLastGood ? 3u : 2u) << result.mErr;
+        // What the line names is where the damaged bytes are.
+        const size_t at = result.mErr.find(documents + "/PlayerData.json.");
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = result.mErr.find_first_of(" \n", at);
+        struct stat info {};
+        EXPECT_EQ(::stat(result.mErr.substr(at, end - at).c_str(), &info), 0) << result.mErr.substr(at, end - at);
+    }
+}
+
+// A long run shows how far it is on a terminal, on one line written over in place, and Ctrl+C
+// ends it with the totals of the games played so far.
+TEST_F(CommandLineTest, ALongRunShowsProgressAndStopsWithItsTotals) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    std::vector<std::string> env = ProgramEnvironment({mHome});
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = TestSupport::BuildDir() + "/shell/vududa";
+    std::string games = "--games";
+    std::string count = "100000";
+    char* argv[] = {program.data(), games.data(), count.data(), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(slave, 2);
+        ::close(out[0]);
+        ::close(master);
+        ::execve(program.c_str(), argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(slave);
+    // The terminal's text until the second game is counted (a run that never counts is
+    // stopped after a bound rather than playing on for hours).
+    std::string terminal;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (terminal.find("played 2 of 100000 games") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        char buffer[256];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        terminal.append(buffer, static_cast<size_t>(got));
+    }
+    ::kill(pid, SIGINT);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(got));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    ::close(master);
+    EXPECT_NE(terminal.find("\r\033[Kplayed 1 of 100000 games (0%), about "), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("\r\033[Kplayed 2 of 100000 games"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find('\n'), std::string::npos) << "the progress line is written over, never added to";
+    ASSERT_TRUE(WIFEXITED(status)) << "Ctrl+C ended the program before it printed its totals";
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const size_t stopped = output.find("stopped after ");
+    ASSERT_NE(stopped, std::string::npos) << output;
+    const int played = std::atoi(output.c_str() + stopped + 14);
+    EXPECT_GE(played, 2);
+    EXPECT_NE(output.find("stopped after " + std::to_string(played) + " of 100000 games\n" + std::to_string(played) +
+                          " games: total score "),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(CountOf(output, "final score "), static_cast<size_t>(played));
+    // Into a pipe nothing of the progress line is written.
+    EXPECT_EQ(output.find("played 1 of"), std::string::npos);
+}
+
+// A recorded game that names a power-up this version does not have is refused in the window,
+// with a failure, instead of an ordinary game played in its place.
+TEST_F(CommandLineTest, ARecordOfUnknownPowerUpsEndsTheWindowWithAFailure) {
+    const std::string recorded = mFolder + "/played.rec";
+    const ProgramRun play = RunProgram({"--seed", "3", "--record", recorded}, {mHome});
+    ASSERT_EQ(ExitCode(play), 0) << play.mErr;
+    std::string text;
+    {
+        const int fd = ::open(recorded.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+        ::close(fd);
+    }
+    const size_t at = text.find("\"powerups\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t id = text.find("\"id\":", at);
+    ASSERT_NE(id, std::string::npos) << text;
+    text.insert(id + 5, "4000");  // "id":0 becomes "id":40000, no power-up of this version
+    const std::string unknown = mFolder + "/unknown.rec";
+    ASSERT_TRUE(WriteTextFile(unknown, text));
+    const ProgramRun run = RunProgram({"--window", "--watch", unknown, "--frames", "300", "--size", "160x284"},
+                                      {mHome, "SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(ExitCode(run), 1) << run.mErr;
+    EXPECT_EQ(CountOf(run.mErr, "vududa: --watch: the file is not a recorded game this version can play\n"), 1u)
+        << run.mErr;
 }
 
 } // namespace

@@ -144,6 +144,23 @@ TEST_F(GamePlayStateTest, AGameEntersLoadsAViewAFrameActivatesStartsAndPlays) {
     EXPECT_GT(play->GetEngine()->mPiecesGenerated, piecesBefore) << "frames advance the engine";
 }
 
+// The coin counter: closed in a game without golden minos, opened when the engine asks for it
+// (a finisher's coins fly to it).
+TEST_F(GamePlayStateTest, TheEnginesRequestOpensTheCoinCounter) {
+    GstGamePlayState::GetSession()->SetGoldenMinos(false);
+    Send(GameAppFSM::kMsgLoadedIntoGame);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    for (int i = 0; i < 300 && !play->IsEngineRunning(); ++i) Frame();
+    ASSERT_TRUE(play->IsEngineRunning());
+    Zazi::RivoriApp::CoBaseView* coins = play->GetSubState(Zazi::RivoriApp::kSlotCoins);
+    ASSERT_NE(coins, nullptr);
+    EXPECT_FALSE(coins->IsOpen() || coins->IsOpening()) << "no golden minos, no counter";
+    EngineMessaging::Send(kMsgOpenCoinView, nullptr);
+    Frame();
+    EXPECT_TRUE(coins->IsOpen() || coins->IsOpening());
+}
+
 TEST_F(GamePlayStateTest, KeysAndPausePassThroughTheChainToTheEngine) {
     Send(GameAppFSM::kMsgLoadedIntoGame);
     GstGamePlayState* play = Play();

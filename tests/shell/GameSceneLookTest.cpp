@@ -6,17 +6,30 @@
 #include "shell/GstGamePlayState.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
+#include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
+#include "app/AssetMisses.h"
+#include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "board/VertexBufferManager.h"
+#include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoCoinView.h"
+#include "gameplay/views/CoFervoMultiplierView.h"
+#include "gameplay/views/CoFervoTimerView.h"
 #include "runtime/GameMessaging.h"
+#include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +40,30 @@ using Zazi::RivoriApp::GstGamePlayState;
 
 class GameSceneLookTest : public ShellHostFixture {
 protected:
+    void SetUp() override {
+        // A game-play state run without the application earlier in the process leaves the
+        // board kit's singletons behind, built without a driver: the application would take
+        // them over and draw no art.
+        Zazi::RivoriApp::MeshManager::DestroyInstance();
+        Zazi::RivoriApp::VertexBufferManager::DestroyInstance();
+        // Every picture, mesh and text the scene asks for is looked at: a miss is listed.
+        Zazi::RivoriApp::AssetMisses::SetListener(
+            [](Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+                std::ostringstream line;
+                line << Zazi::RivoriApp::AssetMisses::KindName(kind) << " " << name << " (layer " << layer << ")";
+                static_cast<std::set<std::string>*>(context)->insert(line.str());
+            },
+            &mMisses);
+        ShellHostFixture::SetUp();
+    }
+    void TearDown() override {
+        ShellHostFixture::TearDown();
+        Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+        std::string listed;
+        for (const std::string& miss : mMisses) listed += "  " + miss + "\n";
+        EXPECT_TRUE(mMisses.empty()) << mMisses.size() << " assets the scene asked for are missing:\n" << listed;
+    }
+    std::set<std::string> mMisses;
     GstGamePlayState* Play() {
         Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
         return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
@@ -38,6 +75,24 @@ protected:
             Frame();
             SDL_Delay(4);
         }
+    }
+    // The window's pixel at (x, y) from the top left, as RGB.
+    std::array<int, 3> PixelAt(int x, int y) {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        uint8_t p[4] = {};
+        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2]};
+    }
+    // How many pixels of the square of that half size round (x, y) pass the test.
+    template <typename Test>
+    int CountAround(int x, int y, int half, Test test) {
+        int count = 0;
+        for (int dy = -half; dy <= half; ++dy) {
+            for (int dx = -half; dx <= half; ++dx) count += test(PixelAt(x + dx, y + dy)) ? 1 : 0;
+        }
+        return count;
     }
     // Writes what the window shows; the number of distinct colours in it.
     size_t Shoot(const std::string& name) {
@@ -57,13 +112,66 @@ protected:
 };
 
 TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
+    namespace Layout = Zazi::RivoriApp::Layout;
+    // A game with golden minos: their coins fly to the coin counter, which the HUD opens.
+    ASSERT_NE(GstGamePlayState::GetSession(), nullptr);
+    GstGamePlayState::GetSession()->SetGoldenMinos(true);
+    // The countdown reports its start and its end on the game server.
+    struct CountdownReports : Zazi::Messaging::IHandler {
+        bool HandleMessage(unsigned int id, void* data) override {
+            const auto* report = static_cast<const Zazi::RivoriApp::ViewReport*>(data);
+            if (!report || report->mViewId != Zazi::RivoriApp::kViewCountdown) return false;
+            (id == Zazi::RivoriApp::kGameMsgViewStarted ? mStarted : mFinished) = true;
+            return false;
+        }
+        bool mStarted = false;
+        bool mFinished = false;
+    } countdown;
+    Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
+    ASSERT_NE(game, nullptr);
+    game->AddHandler(&countdown, Zazi::RivoriApp::kGameMsgViewStarted);
+    game->AddHandler(&countdown, Zazi::RivoriApp::kGameMsgViewFinished);
     GstGamePlayState* play = nullptr;
-    for (int i = 0; i < 1500 && !(play && play->IsEngineRunning()); ++i) {
+    for (int i = 0; i < 1500 && !countdown.mStarted; ++i) {
         Pump(1);
         play = Play();
     }
-    ASSERT_TRUE(play && play->IsEngineRunning()) << "the application did not start a game";
+    ASSERT_TRUE(countdown.mStarted && play) << "no countdown before the game";
+    // The countdown's number is drawn in the board's centre, bright over the dark board.
+    Pump(8);
+    Shoot("gameplay-countdown.png");
+    const auto bright = [](const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}) >= 200; };
+    EXPECT_GT(CountAround(Layout::GetCenterX(), Layout::GetMatrixCenterY(), 30, bright), 100)
+        << "no countdown number in the board's centre";
+    for (int i = 0; i < 1500 && !countdown.mFinished; ++i) Pump(1);
+    game->RemoveHandler(&countdown, Zazi::RivoriApp::kGameMsgViewStarted);
+    game->RemoveHandler(&countdown, Zazi::RivoriApp::kGameMsgViewFinished);
+    ASSERT_TRUE(countdown.mFinished) << "the countdown did not end";
+    ASSERT_TRUE(play->IsEngineRunning()) << "the application did not start a game";
+    // Once the countdown is over it leaves nothing over the board's centre.
+    Pump(3);
+    Shoot("gameplay-play-begins.png");
+    EXPECT_EQ(CountAround(Layout::GetCenterX(), Layout::GetMatrixCenterY(), 30, bright), 0)
+        << "the countdown stays on the board after it";
     Pump(60);
+    // The frenzy meter's two bars stand upright beside the matrix's edges, as the view fills them
+    // from the bottom up; they do not lie across the board.
+    {
+        auto* timer = dynamic_cast<Zazi::RivoriApp::CoFervoTimerView*>(play->GetSubState(Zazi::RivoriApp::kSlotTimer));
+        ASSERT_NE(timer, nullptr);
+        for (int32_t role : {Zazi::RivoriApp::CoFervoTimerView::kLeftMeterBack, Zazi::RivoriApp::CoFervoTimerView::kRightMeterBack}) {
+            Zazi::RivoriApp::UI::Quad& bar = timer->GetQuad(role);
+            EXPECT_GT(bar.GetHeight(), 10.0f * bar.GetWidth()) << "meter bar " << role << " lies on its side";
+            EXPECT_LE(bar.GetWidth(), static_cast<float>(Layout::GetCellSize())) << "meter bar " << role;
+        }
+    }
+    // The coin counter shows its golden coin at the left of the score line.
+    auto* coinView = play->GetSubState(Zazi::RivoriApp::kSlotCoins);
+    ASSERT_NE(coinView, nullptr);
+    EXPECT_TRUE(coinView->IsOpen()) << "the coin counter was not opened";
+    const auto golden = [](const std::array<int, 3>& p) { return p[0] >= 160 && p[1] >= 100 && p[2] <= p[1] - 40; };
+    EXPECT_GT(CountAround(static_cast<int>(Layout::GetHudCoinX()), static_cast<int>(Layout::GetHudCoinY()), 12, golden), 20)
+        << "no golden coin at the coin counter";
     int32_t coins = 125;
     Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(Zazi::RivoriApp::CoCoinView::kGameMsgCoinsArrived,
                                                                  &coins);
@@ -73,9 +181,78 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgFourLinesCleared, &backToBack);
     Pump(8);
     EXPECT_GT(Shoot("gameplay-views.png"), 8u);
+
+    // A two-digit multiplier stays inside its ring: no pixel of its white digits lies outside it.
+    {
+        auto* multiplier = dynamic_cast<Zazi::RivoriApp::CoFervoMultiplierView*>(
+            play->GetSubState(Zazi::RivoriApp::kSlotMultiplier));
+        ASSERT_NE(multiplier, nullptr);
+        multiplier->SetMultiplierText(10);
+        Pump(2);
+        Shoot("gameplay-multiplier.png");
+        Zazi::RivoriApp::UI::Quad& ring = multiplier->GetCircle();
+        const float radius = ring.GetWidth() / 2.0f;
+        const int cx = static_cast<int>(ring.GetX());
+        const int cy = static_cast<int>(ring.GetY());
+        int inside = 0;
+        int outside = 0;
+        for (int y = cy - 60; y <= cy + 60; ++y) {
+            for (int x = cx - 40; x <= std::min(cx + 40, 639); ++x) {
+                const std::array<int, 3> p = PixelAt(x, y);
+                if (std::min({p[0], p[1], p[2]}) < 225) continue;
+                const float d = std::hypot(static_cast<float>(x - cx), static_cast<float>(y - cy));
+                (d <= radius ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 20) << "no digits in the ring";
+        EXPECT_EQ(outside, 0) << "digits outside the ring of radius " << radius;
+        multiplier->SetMultiplierText(1);
+    }
+
+    // The frenzy look, then the last seconds in it.
     play->GetEngine()->GetFrenzy()->Start();
     Pump(20);
     EXPECT_GT(Shoot("gameplay-frenzy.png"), 8u);
+    // In frenzy the matrix's backdrop is black all over: the empty cells of its upper rows show
+    // black, not the backdrop behind it nor shapes of another picture (the edge columns lie under
+    // the border glows).
+    {
+        const int cell = Layout::GetCellSize();
+        int dark = 0;
+        for (int row = 12; row < 20; ++row) {
+            for (int column = 1; column < 9; ++column) {
+                const int x = Layout::GetMatrixLeftX() + column * cell + cell / 2;
+                const int y = Layout::GetMatrixTopEdgeY() + (19 - row) * cell + cell / 2;
+                const std::array<int, 3> p = PixelAt(x, y);
+                dark += std::max({p[0], p[1], p[2]}) <= 40 ? 1 : 0;
+            }
+        }
+        EXPECT_GE(dark, 56) << "of the 64 cell centres of the upper rows, only " << dark << " are black in frenzy";
+    }
+
+    // The last seconds' warning tints the matrix red-orange: over the empty top rows, it adds
+    // more red than blue.
+    const int spotX = Layout::GetCenterX();
+    const int spotY = Layout::GetMatrixTopEdgeY() + Layout::GetCellSize();
+    const auto channels = [&](int x, int y) {
+        std::array<long, 3> sum{};
+        for (int dy = -10; dy <= 10; ++dy) {
+            for (int dx = -10; dx <= 10; ++dx) {
+                const std::array<int, 3> p = PixelAt(x + dx, y + dy);
+                for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            }
+        }
+        return sum;
+    };
+    const std::array<long, 3> calm = channels(spotX, spotY);
+    Zazi::RivoriCore::RivoriTimer* timer = play->GetEngine()->GetTimer();
+    ASSERT_NE(timer, nullptr);
+    timer->AddTime(-(timer->GetRemaining() - 8000), false, false);
+    Pump(10);
+    const std::array<long, 3> warned = channels(spotX, spotY);
+    Shoot("gameplay-last-seconds.png");
+    EXPECT_GT(warned[0] - calm[0], warned[2] - calm[2] + 21 * 21 * 20)
+        << "the warning adds red " << warned[0] - calm[0] << " and blue " << warned[2] - calm[2];
 }
 
 } // namespace

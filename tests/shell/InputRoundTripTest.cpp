@@ -65,6 +65,59 @@ TEST_F(InputRoundTripTest, AnArrowKeyOfTheWindowShiftsThePiece) {
     EXPECT_EQ(PieceColumn(), column - 1);
 }
 
+// Held down, the arrow key goes on shifting the piece as the frames pass, as a desktop key does.
+TEST_F(InputRoundTripTest, AHeldArrowKeyGoesOnShiftingThePiece) {
+    ASSERT_NE(WaitForPiece(), nullptr) << "the application did not start a game";
+    const int32_t column = PieceColumn();
+    ASSERT_GE(column, 2) << "no room to shift twice";
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = SDLK_LEFT;
+    Push(press);
+    Pump();
+    Pump();
+    EXPECT_EQ(PieceColumn(), column - 1) << "the first shift comes at once";
+    // Without a release the repeat follows within a few frames of the delay.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Pump();
+        return PieceColumn() <= column - 2;
+    }));
+    SDL_Event release = press;
+    release.type = SDL_KEYUP;
+    release.key.state = SDL_RELEASED;
+    Push(release);
+    Pump();
+}
+
+// Ctrl+Q leaves as the window's close button does; Q alone does not.
+TEST_F(InputRoundTripTest, CtrlQQuitsAsTheCloseButtonDoes) {
+    ASSERT_NE(WaitForPiece(), nullptr) << "the application did not start a game";
+    const auto key = [&](Uint16 modifiers) {
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.state = SDL_PRESSED;
+        press.key.keysym.sym = SDLK_q;
+        press.key.keysym.mod = modifiers;
+        Push(press);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+    };
+    key(KMOD_NONE);
+    EXPECT_FALSE(mDelegate->IsTerminated());
+    Pump();
+    // The player's record is written on the way out.
+    const std::filesystem::path saved = mHome / "Documents" / "PlayerData.json";
+    std::error_code ignored;
+    std::filesystem::remove(saved, ignored);
+    key(KMOD_LCTRL);
+    EXPECT_TRUE(mDelegate->IsTerminated());
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(mDelegate->GetExitCode(), 0);
+    // The main loop ends at once with the exit code.
+    if (mDelegate->IsTerminated()) EXPECT_EQ(mDelegate->Run(), 0);
+}
+
 TEST_F(InputRoundTripTest, AMouseDragOfTheWindowShiftsThePiece) {
     ASSERT_NE(WaitForPiece(), nullptr) << "the application did not start a game";
     const int32_t column = PieceColumn();

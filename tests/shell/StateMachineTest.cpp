@@ -140,6 +140,35 @@ TEST_F(StateStagesTest, LoadAllInitialisesEveryViewInOneFrame) {
     machine.Clear();
 }
 
+// Without a loading screen a frame goes on loading views until its budget is spent; without a
+// budget it loads one.
+TEST_F(StateStagesTest, ALoadBudgetLoadsMoreViewsInAFrame) {
+    struct Case {
+        int32_t mBudgetMs;
+        Trace mFirstLoadFrame;
+    };
+    const Case cases[] = {
+        {0, {"v0.init"}},
+        {60000, {"v0.init", "v1.init", "v2.init"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mBudgetMs);
+        Zazi::RivoriApp::GstBaseGameState::SetLoadBudgetMs(c.mBudgetMs);
+        Trace trace;
+        ViewState state(trace);
+        TestMachine machine(&state);
+        machine.Reset();
+        machine.Start();
+        machine.Push();
+        machine.Update(0, 33);
+        trace.clear();
+        machine.Update(33, 33);
+        EXPECT_EQ(trace, c.mFirstLoadFrame);
+        machine.Clear();
+    }
+    Zazi::RivoriApp::GstBaseGameState::SetLoadBudgetMs(0);
+}
+
 TEST_F(StateStagesTest, AnInactiveMachineDoesNothing) {
     Trace trace;
     ViewState state(trace);

@@ -13,6 +13,7 @@
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
 #include "game/stats/LoadedGameStarter.h"
+#include "gameplay/views/CoPlaybackControlsView.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
@@ -47,6 +48,18 @@ std::vector<std::string> BoardOf(Zazi::VududaDezor::FervoEngine& engine) {
 }
 using Zazi::RivoriApp::GstGamePlayState;
 
+// What a watcher's playback buttons are told, and whether a next game is asked for.
+class WatchMessages : public Zazi::Messaging::IHandler {
+public:
+    bool HandleMessage(unsigned int id, void* data) override {
+        if (id == Zazi::RivoriApp::CoPlaybackControlsView::kGameMsgControlsAvailable) mAvailable.push_back(data != nullptr);
+        if (id == GameAppFSM::kMsgPlayAgain) ++mPlayAgain;
+        return false;
+    }
+    std::vector<bool> mAvailable;
+    int mPlayAgain = 0;
+};
+
 class WatchRecordedGameTest : public ::testing::TestWithParam<uint32_t> {
 protected:
     void SetUp() override { ASSERT_TRUE(mData.IsLoaded()); }
@@ -61,6 +74,8 @@ protected:
         mNow += 33;
         if (auto* time = Zazi::GameFoundation::GameTimeSystem::GetInstance()) time->Update(mNow, 33);
         mMachine.Update(mNow, 33);
+        // As the application does after each frame.
+        Zazi::GameFoundation::GameMessaging::GetServer()->ProcessQueue();
     }
 
     TestSupport::GameDataScope mData;
@@ -107,10 +122,16 @@ TEST_P(WatchRecordedGameTest, AWatchedGameEndsWithTheBoardAndScoreItWasPlayedWit
     ASSERT_TRUE(Zazi::RivoriApp::LoadedGameStarter::Start(*session));
     EXPECT_EQ(session->GetGameMode(), GstGamePlayState::kGameModeWatch);
     mMachine.Reset();
+    WatchMessages heard;
+    Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
+    game->AddHandler(&heard, Zazi::RivoriApp::CoPlaybackControlsView::kGameMsgControlsAvailable);
+    game->AddHandler(&heard, GameAppFSM::kMsgPlayAgain);
     Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(GameAppFSM::kMsgLoadedIntoGame);
     auto* play = static_cast<GstGamePlayState*>(mMachine.GetState(GameAppFSM::kStateGamePlay));
     for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
     ASSERT_TRUE(play->IsEngineRunning());
+    // The playback buttons wait, disabled, through the countdown and take taps once it is over.
+    EXPECT_EQ(heard.mAvailable, (std::vector<bool>{false, true}));
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
     int frames = 0;
     for (; frames < 20000 && play->IsEngineRunning(); ++frames) Frame();
@@ -119,6 +140,12 @@ TEST_P(WatchRecordedGameTest, AWatchedGameEndsWithTheBoardAndScoreItWasPlayedWit
     ASSERT_NE(engine->GetScore(), nullptr);
     EXPECT_EQ(engine->GetScore()->GetPoints(), score);
     EXPECT_EQ(BoardOf(*engine), board);
+    // Well past the post-game delay, the watched game stays over: it is not played again.
+    for (int i = 0; i < 150; ++i) Frame();
+    EXPECT_EQ(heard.mPlayAgain, 0);
+    EXPECT_FALSE(play->IsEngineRunning());
+    game->RemoveHandler(&heard, Zazi::RivoriApp::CoPlaybackControlsView::kGameMsgControlsAvailable);
+    game->RemoveHandler(&heard, GameAppFSM::kMsgPlayAgain);
 }
 
 // Seed 1000's last piece locks in the game's last moments.

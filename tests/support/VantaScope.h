@@ -11,8 +11,10 @@
 #include "sdk/core/VantaMainRunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,8 @@ public:
     VantaScope& operator=(const VantaScope&) = delete;
 
     EngineFolders& Folders() { return mFolders; }
+    // An entry of the information dictionary, set before the core reads it.
+    void SetInfo(const std::string& key, const std::string& value) { mInfo[key] = value; }
 
     // The core, started as the host starts it: made, then told of the launch.
     std::shared_ptr<Zazi::Vanta::VantaBaseCore> Launch() {
@@ -56,13 +60,18 @@ public:
 
     // Moves the clock and runs the timers then due, as a frame does.
     uint32_t Advance(double seconds) {
-        mNow += seconds;
+        mNow.store(mNow.load() + seconds);
         return Zazi::Vanta::VantaMainRunLoop::runDueTimers();
     }
 
     const std::vector<std::string>& Lines() const { return mLines; }
-    void ClearLines() { mLines.clear(); }
+    // The network worker writes lines too: these two take the lines' lock.
+    void ClearLines() {
+        std::lock_guard<std::mutex> guard(mLinesLock);
+        mLines.clear();
+    }
     size_t CountLines(const std::string& part) const {
+        std::lock_guard<std::mutex> guard(mLinesLock);
         return static_cast<size_t>(
             std::count_if(mLines.begin(), mLines.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; }));
     }
@@ -79,13 +88,19 @@ private:
         auto found = scope->mInfo.find(key);
         return found == scope->mInfo.end() ? nullptr : found->second.c_str();
     }
-    static void Capture(const char* line, void* context) { static_cast<VantaScope*>(context)->mLines.emplace_back(line); }
-    static double Clock(void* context) { return static_cast<VantaScope*>(context)->mNow; }
+    static void Capture(const char* line, void* context) {
+        auto* scope = static_cast<VantaScope*>(context);
+        std::lock_guard<std::mutex> guard(scope->mLinesLock);
+        scope->mLines.emplace_back(line);
+    }
+    static double Clock(void* context) { return static_cast<VantaScope*>(context)->mNow.load(); }
 
     EngineFolders mFolders;
     Info mInfo;
     std::vector<std::string> mLines;
-    double mNow = 1000.0;
+    mutable std::mutex mLinesLock;
+    // Read by timers scheduled from other threads (the network worker, the stores' writers).
+    std::atomic<double> mNow{1000.0};
 };
 
 } // namespace TestSupport

@@ -17,9 +17,14 @@ constexpr size_t kNameField = 64;
 // in the atlas (a neighbour's colour would show as a hairline along the quad's edge).
 constexpr uint32_t kGutter = 2;
 
+// Every page keeps an opaque white block of this many texels at its corner, with no picture in
+// it: the board draws a quad without a picture (a shade, a black backdrop) from it, so that the
+// quad shows its colour alone (the board's MeshManager::kSolidBlockTexels).
+constexpr uint32_t kSolidBlock = 4;
+
 bool Shelve(const std::vector<Image>& images, uint32_t width, uint32_t height, std::vector<Placement>& out) {
     out.clear();
-    uint32_t x = 0, y = 0, shelf = 0;
+    uint32_t x = kSolidBlock, y = 0, shelf = kSolidBlock;
     for (const Image& image : images) {
         const uint32_t cellWidth = image.mWidth + 2 * kGutter;
         const uint32_t cellHeight = image.mHeight + 2 * kGutter;
@@ -60,6 +65,8 @@ PackedAtlas PackAtlas(const std::string& textureName, std::vector<Image> images)
         for (uint32_t width = height; width <= std::min(kLargestTexture, height * 2); width *= 2) {
             if (!Shelve(images, width, height, atlas.mPlacements)) continue;
             atlas.mTexture = MakeImage(textureName, width, height, 0);
+            for (uint32_t row = 0; row < kSolidBlock; ++row)
+                for (uint32_t column = 0; column < kSolidBlock; ++column) atlas.mTexture.At(column, row) = 0xFFFFFFFFu;
             for (size_t i = 0; i < images.size(); ++i) {
                 const Placement& p = atlas.mPlacements[i];
                 if (p.mWidth == 0 || p.mHeight == 0) continue;

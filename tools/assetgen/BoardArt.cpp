@@ -14,6 +14,13 @@ using namespace Paint;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// The top-out lines are drawn at their picture's size from the matrix's corner (a unit in from its
+// left edge): as wide as the matrix of the game's window less a unit at each side.
+constexpr uint32_t kTopOutLineWidth = 396;
+// The frenzy meter's bars: the view stands them 8.5 content pixels inside the matrix's edge, so
+// the picture is twice that wide, its bar in the outer half.
+constexpr uint32_t kMeterWidth = 34;
+constexpr uint32_t kMeterHeight = 600;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -217,6 +224,24 @@ Image Bar(const std::string& name, uint32_t width, uint32_t height, const Colour
     return canvas.ToImage(name);
 }
 
+// A vertical bar piece of the frenzy meter, which stands beside the matrix and fills upwards: a
+// track, a fill or a frame, shaded across its width. The view anchors the picture half its width
+// inside the matrix's edge (mirrored on the left): the bar keeps to the outer half, beside the
+// edge, clear of the minos of the outer columns.
+Image VerticalBar(const std::string& name, uint32_t width, uint32_t height, const Colour& a, const Colour& b,
+                  bool frame) {
+    Canvas canvas(width, height);
+    const Rect r{width / 2.0f + 2.0f, 2, width / 2.0f - 5.0f, height - 4.0f};
+    const float radius = (width - 4.0f) / 2;
+    if (frame) {
+        StrokeRoundedRect(canvas, r, radius, 3.0f, a);
+    } else {
+        FillRoundedRect(canvas, r, radius, HorizontalGradient(Lighter(a, 0.25f), b, r.mX, r.mX + r.mWidth));
+        Gloss(canvas, r, radius, 0.35f);
+    }
+    return canvas.ToImage(name);
+}
+
 // A round button with a glyph drawn by the caller.
 template <typename Glyph>
 Image RoundButton(const std::string& name, uint32_t size, const Colour& colour, Glyph glyph) {
@@ -319,14 +344,26 @@ Image Word(const std::string& name, const std::string& text, uint32_t width, uin
 }
 
 // A banner's frame: the word pops in (grows past its size, settles), holds, then fades.
-Image BannerFrame(const std::string& name, const std::string& text, const Colour& colour, int frame, int frames) {
+// One half of a clear's banner: the banner view draws the picture left of the screen's centre
+// and its mirror image right of it, so the picture holds no lettering (the banner's text lines
+// name the clear). A glowing ribbon grows from the centre (the picture's right edge) outwards,
+// with chevrons pointing at the text, and fades at the end of the series.
+Image BannerFrame(const std::string& name, const Colour& colour, int frame, int frames) {
     const float t = frames > 1 ? static_cast<float>(frame - 1) / static_cast<float>(frames - 1) : 1.0f;
-    float scale = 1.0f, alpha = 1.0f;
-    if (t < 0.25f) scale = 0.55f + (t / 0.25f) * 0.6f;
-    else if (t < 0.4f) scale = 1.15f - ((t - 0.25f) / 0.15f) * 0.15f;
+    float reach = 1.0f, alpha = 1.0f;
+    if (t < 0.3f) reach = 0.2f + (t / 0.3f) * 0.8f;
     if (t > 0.75f) alpha = 1.0f - (t - 0.75f) / 0.25f * 0.85f;
-    Image image = Word(name, text, 256, 64, colour, scale, alpha);
-    return image;
+    constexpr float kWidth = 256.0f, kHeight = 64.0f;
+    Canvas canvas(static_cast<uint32_t>(kWidth), static_cast<uint32_t>(kHeight));
+    const float left = kWidth * (1.0f - reach);
+    GlowBox(canvas, {left + 8.0f, 27.0f, kWidth - left - 8.0f, 10.0f}, 14.0f, WithAlpha(colour, 0.75f * alpha), 1.6f);
+    Line(canvas, left + 6.0f, 32.0f, kWidth, 32.0f, 4.0f, WithAlpha(Palette::kText, alpha), true);
+    for (int i = 0; i < 3; ++i) {
+        const float x = left + (kWidth - left) * (0.15f + 0.22f * static_cast<float>(i));
+        Line(canvas, x, 16.0f, x + 12.0f, 32.0f, 3.0f, WithAlpha(colour, alpha));
+        Line(canvas, x + 12.0f, 32.0f, x, 48.0f, 3.0f, WithAlpha(colour, alpha));
+    }
+    return canvas.ToImage(name);
 }
 
 // ---- Backgrounds --------------------------------------------------------------------------------
@@ -505,11 +542,14 @@ Image GridLine(const std::string& name, const Colour& colour) {
 // ice blue; each with a dark outline and a drop shadow. The multiplier's digits are white on the
 // additive glow layer, where the outline and shadow add nothing and the light is the figure.
 Image DigitPicture(const std::string& name, const std::string& prefix, const std::string& key) {
-    std::string text = key;
-    if (key == "Comma") text = ",";
-    else if (key == "Decimil") text = ".";
-    else if (key == "Colon") text = ":";
-    else if (key == "Space") text = " ";
+    // Made whole from one pointer: assigning a one-letter literal draws a false overlap
+    // warning from the optimiser.
+    const char* glyph = key == "Comma"     ? ","
+                        : key == "Decimil" ? "."
+                        : key == "Colon"   ? ":"
+                        : key == "Space"   ? " "
+                                           : key.c_str();
+    const std::string text = glyph;
     const float size = prefix == "Time" ? 34.0f : 40.0f;
     Lettering& font = DisplayFont();
     const uint32_t height = static_cast<uint32_t>(size * 1.05f);
@@ -772,17 +812,16 @@ Image DrawBoardPicture(const std::string& name) {
     // Banners: the picture series of the clears.
     struct Banner {
         const char* mPrefix;
-        const char* mText;
         const Colour* mColour;
         int mFrames;
     };
     static const Banner kBanners[] = {
-        {"rivori_plus_", "RIVORI+", &Palette::kMagenta, 16}, {"rivori_", "RIVORI!", &Palette::kCyan, 17},
-        {"MegaCascade_", "MEGA CASCADE", &Palette::kFrenzyOrange, 17}, {"UltraCascade_", "ULTRA CASCADE", &Palette::kMagenta, 20},
-        {"Cascade_", "CASCADE", &Palette::kGold, 17},
+        {"rivori_plus_", &Palette::kMagenta, 16}, {"rivori_", &Palette::kCyan, 17},
+        {"MegaCascade_", &Palette::kFrenzyOrange, 17}, {"UltraCascade_", &Palette::kMagenta, 20},
+        {"Cascade_", &Palette::kGold, 17},
     };
     for (const Banner& banner : kBanners) {
-        if (StartsWith(name, banner.mPrefix)) return BannerFrame(name, banner.mText, *banner.mColour, frame, banner.mFrames);
+        if (StartsWith(name, banner.mPrefix)) return BannerFrame(name, *banner.mColour, frame, banner.mFrames);
     }
     if (StartsWith(name, "hardDrop")) return Streak(name, 32, 128, ColourWord(name.substr(8), Palette::kWhite));
     // The effect meshes' pictures.
@@ -803,17 +842,18 @@ Image DrawBoardPicture(const std::string& name) {
         if (!retro) Glow(canvas, 16, 16, 16, WithAlpha(Palette::kIce, 0.6f), 2.0f);
         return canvas.ToImage(name);
     }
+    // The clear line, its shine and the countdown's star are drawn on the additive layer.
     if (name == "clearline.tga") {
         Canvas canvas(256, 32);
         GlowBox(canvas, {16, 14, 224, 4}, 14, Palette::kText, 1.6f);
         GlowBox(canvas, {16, 15, 224, 2}, 6, Palette::kCyan, 1.0f);
-        return canvas.ToImage(name);
+        return FadeColourWithAlpha(canvas.ToImage(name));
     }
     if (name == "clearlineShine.tga") {
         Canvas canvas(128, 32);
         for (int i = 0; i < 3; ++i)
             Line(canvas, 40.0f + i * 18.0f, 32, 56.0f + i * 18.0f, 0, 10.0f - 3.0f * i, WithAlpha(Palette::kText, 0.5f), true);
-        return canvas.ToImage(name);
+        return FadeColourWithAlpha(canvas.ToImage(name));
     }
     if (name == "combosFx.tga") {
         Canvas canvas(256, 64);
@@ -825,7 +865,7 @@ Image DrawBoardPicture(const std::string& name) {
         return canvas.ToImage(name);
     }
     if (StartsWith(name, "countdownNo")) return Word(name, std::to_string(frame), 128, 128, Palette::kGold, 1.3f, 1.0f);
-    if (name == "countdownStar.tga") return Burst(name, 128, Palette::kGold, 16);
+    if (name == "countdownStar.tga") return FadeColourWithAlpha(Burst(name, 128, Palette::kGold, 16));
     if (StartsWith(name, "Thunder_InOut")) return BoltFrame(name, 64, 256, frame, 0.3f + 0.1f * static_cast<float>(std::min(frame, 7)));
     if (StartsWith(name, "Thunder_Loop")) return BoltFrame(name, 64, 256, frame, 1.0f);
     if (StartsWith(name, "Lightning")) return BoltFrame(name, 64, 256, Contains(name, "Middle") ? 2 : 1, 1.0f);
@@ -844,7 +884,7 @@ Image DrawBoardPicture(const std::string& name) {
     // The board's frame and lines.
     if (name == "MatrixLine.tga") return GridLine(name, WithAlpha(Palette::kPanelRim, 0.28f));
     if (name == "MatrixFrenzyLine.tga") return GridLine(name, WithAlpha(Palette::kMagenta, 0.4f));
-    if (name == "MatrixLine_Red.tga") return Bar(name, 256, 8, Palette::kRed, Darker(Palette::kRed, 0.3f), false, false);
+    if (name == "MatrixLine_Red.tga") return Bar(name, kTopOutLineWidth, 8, Palette::kRed, Darker(Palette::kRed, 0.3f), false, false);
     if (name == "board_border.tga") return Bar(name, 256, 16, Palette::kPanelRim, Palette::kPanel, false, false);
     if (name == "brickline.tga") return Bar(name, 256, 16, Palette::kOrange, Darker(Palette::kBrown, 0.2f), false, false);
     if (StartsWith(name, "MatrixBorderGlow_Vertical")) return SoftGlow(name, 32, 256, WithAlpha(Palette::kMagenta, 0.8f));
@@ -883,9 +923,12 @@ Image DrawBoardPicture(const std::string& name) {
     }
 
     // Bars.
-    if (name == "Timer_Bar_BG.tga") return Bar(name, 256, 24, Palette::kPanelShade, Palette::kInk, false, false);
-    if (name == "Timer_Bar_Fill.tga") return Bar(name, 256, 24, Palette::kCyan, Darker(Palette::kCyan, 0.4f), false, false);
-    if (name == "Timer_Bar.tga") return Bar(name, 256, 24, Palette::kPanelRim, Palette::kCyan, true, false);
+    // The frenzy meter's two bars stand upright beside the matrix, most of its height.
+    if (name == "Timer_Bar_BG.tga")
+        return VerticalBar(name, kMeterWidth, kMeterHeight, Palette::kPanelShade, Palette::kInk, false);
+    if (name == "Timer_Bar_Fill.tga")
+        return VerticalBar(name, kMeterWidth, kMeterHeight, Palette::kCyan, Darker(Palette::kCyan, 0.4f), false);
+    if (name == "Timer_Bar.tga") return VerticalBar(name, kMeterWidth, kMeterHeight, Palette::kPanelRim, Palette::kCyan, true);
     if (name == "Timer_Bar_Arrow_Fill.tga") {
         Canvas canvas(24, 24);
         Triangle(canvas, 12, 12, 16, 1.0f, Palette::kCyan);
@@ -993,10 +1036,12 @@ Image DrawBoardPicture(const std::string& name) {
         });
     }
     if (name == "multiplier_circle.tga") {
-        Canvas canvas(48, 48);
-        FillDisc(canvas, 24, 24, 22, Solid(WithAlpha(Palette::kPanelShade, 0.9f)));
-        StrokeCircle(canvas, 24, 24, 21, 3.0f, Palette::kGold);
-        Gloss(canvas, {2, 2, 44, 44}, 22, 0.2f);
+        // Drawn at 0.8 of its size in the multiplier's tab: wide enough inside for a two-digit
+        // multiplier ("x10") in the tab's font, and still inside the tab.
+        Canvas canvas(96, 96);
+        FillDisc(canvas, 48, 48, 45, Solid(WithAlpha(Palette::kPanelShade, 0.9f)));
+        StrokeCircle(canvas, 48, 48, 43, 4.0f, Palette::kGold);
+        Gloss(canvas, {3, 3, 90, 90}, 45, 0.2f);
         return canvas.ToImage(name);
     }
     if (name == "Shockwave_Watercolor.tga") return Ring(name, 128, Palette::kIce, 6.0f);

@@ -41,8 +41,24 @@ std::string Number(double value) {
     return text;
 }
 
-std::string Pair(double a, double b) { return "{" + Number(a) + "," + Number(b) + "}"; }
-std::string Box(double x, double y, double w, double h) { return "{" + Pair(x, y) + "," + Pair(w, h) + "}"; }
+// Appended piece by piece: a literal added in front of a string draws a false overlap warning
+// from the optimiser.
+std::string Pair(double a, double b) {
+    std::string text(1, '{');
+    text += Number(a);
+    text += ',';
+    text += Number(b);
+    text += '}';
+    return text;
+}
+std::string Box(double x, double y, double w, double h) {
+    std::string text(1, '{');
+    text += Pair(x, y);
+    text += ',';
+    text += Pair(w, h);
+    text += '}';
+    return text;
+}
 
 std::string Escaped(const std::string& text) {
     std::string out;

@@ -9,6 +9,7 @@
 #include "animations/standard/StandardViewIds.h"
 #include "animations/standard/TimeUpAnimationView.h"
 #include "animations/standard/TopOutAnimationView.h"
+#include "board/Layout.h"
 #include "game/core/FervoScore.h"
 #include "game/core/ScoreListener.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -197,6 +198,40 @@ TEST_F(StandardViewsTest, ACellSpinsForItsLevelAndAsksForItsRemovalOnceOneStepAf
         EXPECT_EQ(static_cast<int32_t>(Removals().size()), before + 1);
         EXPECT_FALSE(cell.IsRegistered());
         Stop();
+        cell.Release();
+    }
+}
+
+// On long frames the pairs still start every 30 ms of game time: a long tick starts several,
+// and what a tick leaves over counts toward the next pair.
+TEST_F(StandardViewsTest, ALongTickStartsSeveralPairsAndItsLeftoverCountsTowardTheNext) {
+    Held<LineClearAnimationView> view(mEngine.get());
+    FillRow(3);
+    SingleLineClearAnimationView* row = view->GetRowView(0);
+    ASSERT_NE(row, nullptr);
+    row->StartRow(3, 0);
+    EXPECT_EQ(row->GetStartedCount(), 2) << "the middle pair at once";
+    struct Step {
+        int32_t mTickMs;
+        int32_t mStarted;
+    };
+    for (const Step& step : {Step{75, 6}, Step{10, 6}, Step{5, 8}, Step{29, 8}, Step{1, 10}, Step{500, 10}}) {
+        row->Update(0, step.mTickMs);
+        EXPECT_EQ(row->GetStartedCount(), step.mStarted) << "after a tick of " << step.mTickMs << " ms";
+    }
+}
+
+// The gold mino that spins on a cleared cell is centred on that cell, across and up.
+TEST_F(StandardViewsTest, EachSpinningGoldMinoIsCentredOnItsCell) {
+    for (const auto& [column, row] : {std::pair{0, 0}, std::pair{9, 19}, std::pair{4, 7}, std::pair{5, 12}}) {
+        SingleMinoClearAnimationView cell(mEngine.get());
+        cell.Init();
+        cell.Activate();
+        cell.StartSpin(row, column, 0);
+        Layout::CellPoint centre;
+        Layout::GetCellCenter(centre, static_cast<float>(column), static_cast<float>(row));
+        EXPECT_FLOAT_EQ(cell.GetGoldMino().GetX(), static_cast<float>(centre.x)) << column << "," << row;
+        EXPECT_FLOAT_EQ(cell.GetGoldMino().GetY(), static_cast<float>(centre.y)) << column << "," << row;
         cell.Release();
     }
 }
@@ -432,6 +467,42 @@ TEST_F(StandardViewsTest, TheMultiplierArrivesOnceAndItsAttachedPowerUpEndsWithT
     EXPECT_FALSE(view->Accepts(&other));
     TestSupport::FakeAnimator board(3, 22);
     EXPECT_TRUE(view->Accepts(&board));
+}
+
+// Every multiplier shown in a game runs its whole timing, the second and later ones too,
+// whatever the earlier ones left behind: it arrives once, as late, and holds its power-up as
+// long.
+TEST_F(StandardViewsTest, EveryMultiplierShownRunsItsWholeTiming) {
+    Held<MultiplierAnimationView> view(mEngine.get());
+    Watch({{Ids::kMsgMultiplierArrived, 0}}, {});
+    std::vector<int32_t> arrivals;
+    std::vector<int32_t> ends;
+    for (int32_t multiplier = 0; multiplier < 3; ++multiplier) {
+        SCOPED_TRACE(multiplier);
+        TestSupport::FakeAnimator power(Zazi::VududaDezor::MatrixAnimatorDetails::kKindPowerUp, 9);
+        SendEngine(Zazi::VududaDezor::kMsgEffectRequestView, &power);
+        ASSERT_TRUE(view->IsStarted());
+        const size_t before = mEngineLog.Of(Ids::kMsgMultiplierArrived).size();
+        SendEngine(Core::kMsgScoreEvent);
+        ASSERT_TRUE(view->GetNumber().IsShown());
+        int32_t ticks = 0;
+        int32_t arrivedAt = -1;
+        while (power.mFinishes == 0 && ticks < 300) {
+            Tick();
+            ++ticks;
+            if (arrivedAt < 0 && mEngineLog.Of(Ids::kMsgMultiplierArrived).size() > before) arrivedAt = ticks;
+        }
+        EXPECT_EQ(power.mFinishes, 1);
+        EXPECT_EQ(mEngineLog.Of(Ids::kMsgMultiplierArrived).size(), before + 1) << "it arrives once";
+        arrivals.push_back(arrivedAt);
+        ends.push_back(ticks);
+    }
+    EXPECT_GT(arrivals[0], 0);
+    EXPECT_GT(ends[0], 10) << "the power-up is held through the whole showing";
+    EXPECT_EQ(arrivals[1], arrivals[0]);
+    EXPECT_EQ(arrivals[2], arrivals[0]);
+    EXPECT_EQ(ends[1], ends[0]);
+    EXPECT_EQ(ends[2], ends[0]);
 }
 
 TEST_F(StandardViewsTest, AMultiplierWithoutPowerUpHidesWhenItsGlowEnds) {

@@ -44,6 +44,7 @@
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriTimer.h"
+#include "game/core/ScoreListener.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGame.h"
@@ -114,6 +115,10 @@
 namespace {
 
 using Zazi::RivoriApp::GstGamePlayState;
+
+// A bound on the frames from the launch to play: the views load one a frame, then the timer
+// intro and the three seconds of the countdown go by before the engine runs.
+constexpr int kStartFrames = 800;
 
 struct Pixel {
     int mRed;
@@ -296,7 +301,7 @@ protected:
 
 TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     // From the start straight into the game: loading one view a frame, then play.
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -444,7 +449,7 @@ protected:
 };
 
 TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceThere) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -553,7 +558,7 @@ TEST_F(WindowOneTouchPlay, TheOfferedGhostsAreDrawnAndAClickOnOnePlacesThePieceT
 // outwards, cell by cell, while the engine waits; a score pop-up and the top-out lines are
 // pictured too.
 TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -601,6 +606,24 @@ TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgTopOutRowsFollow);
     for (int i = 0; i < 200 && topOut->GetStep() < 13; ++i) Frames(1);
     Capture("board-top-out");
+    // The red top-out lines run across the matrix's whole width: across the five rows they stand
+    // on (whatever a piece or a pop-up hides of one), red shows at every x of the matrix.
+    {
+        const int left = Zazi::RivoriApp::Layout::GetMatrixLeftX();
+        const int right = Zazi::RivoriApp::Layout::GetMatrixRightX();
+        const auto red = [](const Pixel& p) { return p.mRed >= 100 && p.mRed > p.mGreen + 40 && p.mRed > p.mBlue + 40; };
+        int covered = 0;
+        for (int px = left + 4; px < right - 4; ++px) {
+            bool any = false;
+            for (int row = 19; row >= 15 && !any; --row) {
+                CellCentre(0, row, x, y);
+                for (int dy = -5; dy <= 5 && !any; ++dy) any = red(At(px, y + dy));
+            }
+            covered += any ? 1 : 0;
+        }
+        EXPECT_GE(static_cast<double>(covered) / (right - left - 8), 0.95)
+            << "the top-out lines cover only part of the matrix's width";
+    }
 }
 
 // A game with power-ups equipped and a finisher chosen, every power-up's mino placed on the
@@ -631,7 +654,7 @@ protected:
 };
 
 TEST_F(WindowArtPlay, EveryAssetTheGameAsksForIsThere) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -679,6 +702,39 @@ TEST_F(WindowArtPlay, EveryAssetTheGameAsksForIsThere) {
     Frames(10);
     Capture("art-powerups");
 
+    // Every special move's banner, so that the game looks up every text a banner shows: the
+    // twists of each size, the cascades, and the four- and more-line clears back to back.
+    {
+        using namespace Zazi::RivoriCore;
+        for (const auto& [kind, lines] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}}) {
+            QuadrelResult result;
+            result.mRotationSpecialMove = kind;
+            result.mLinesCleared = lines;
+            QuadrelLockedDownInfo info(result, lines > 0, 0, 0, 100, lines);
+            EngineMessaging::Send(kMsgQuadrelLockedDown, &info);
+            Frames(4);
+        }
+        for (int32_t level = 0; level < 3; ++level) {
+            EngineMessaging::Send(kMsgSpecialCascade, &level);
+            Frames(4);
+        }
+        int32_t backToBack = 0;
+        EngineMessaging::Send(kMsgMoreThanFourLinesCleared, &backToBack);
+        Frames(4);
+        backToBack = 1;
+        EngineMessaging::Send(kMsgFourLinesCleared, &backToBack);
+        Frames(6);
+        Capture("art-banner");
+        // The banner's lines lie inside the screen: the columns at its two edges, over the
+        // matrix's height, show nothing as bright as lettering.
+        for (int x : {0, 1, 638, 639}) {
+            for (int y = Zazi::RivoriApp::Layout::GetMatrixTopEdgeY(); y < Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY(); ++y) {
+                const Pixel p = At(x, y);
+                ASSERT_LT(std::min({p.mRed, p.mGreen, p.mBlue}), 200) << "a banner pixel at the screen's edge " << x << "," << y;
+            }
+        }
+    }
+
     const SDL_Keycode moves[] = {SDLK_x, SDLK_RIGHT, SDLK_UP, SDLK_z, SDLK_LEFT, SDLK_LEFT, SDLK_UP,
                                  SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP, SDLK_c, SDLK_UP};
     int turn = 0;
@@ -714,7 +770,7 @@ public:
 };
 
 TEST_F(WindowPlay, ThePowerUpAnimationsPlayOnTheBoardWhenSetOff) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -886,7 +942,7 @@ public:
 };
 
 TEST_F(WindowPlay, TheSmallPowerUpAnimationsPlayOnTheBoardWithTheirTimings) {
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -1045,7 +1101,7 @@ TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
     namespace VD = Zazi::VududaDezor;
     constexpr int32_t kPowerUp = VD::MatrixAnimatorDetails::kKindPowerUp;
     constexpr int32_t kFinisher = VD::MatrixAnimatorDetails::kKindFinisher;
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -1263,7 +1319,7 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
     struct ListenerCleanup {
         ~ListenerCleanup() { Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr); }
     } cleanup;
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -1415,7 +1471,7 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     // wall clock, and a game that ends takes the board (and the engine) along. (Its intro counts
     // the time up first, so a much longer game would keep the first piece waiting.)
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 60000));
-    for (int i = 0; i < 200 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
     GstGamePlayState* play = Play();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
@@ -1495,7 +1551,9 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     CellCentre(4, 2, x, y);
     EXPECT_GT(changedAround(x, y, 60, 60), 300) << "the disc around the nuke's cell is gone under the flash";
     // The clock runs on while frames are slow: what fades may be gone before the halt.
-    if (nukeView->GetFlash().IsShown()) EXPECT_GT(changedAround(320, 300, 100, 60), 300) << "the flash covers the screen";
+    if (nukeView->GetFlash().IsShown()) {
+        EXPECT_GT(changedAround(320, 300, 100, 60), 300) << "the flash covers the screen";
+    }
     for (int i = 0; i < 400 && !nuke.mFinishes; ++i) Frames(1);
     EXPECT_EQ(nuke.mFinishes, 1);
     Capture("destruction-nuke-over");
@@ -1541,8 +1599,9 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     auto* lasersView = dynamic_cast<Zazi::RivoriApp::LasersAnimationView*>(animations->FindView(0, 3));
     ASSERT_NE(lasersView, nullptr);
     CellCentre(5, 2, x, y);
-    if (lasersView->GetBeam(1)->IsActive())
+    if (lasersView->GetBeam(1)->IsActive()) {
         EXPECT_GT(changedAround(x, y, 200, 60), 300) << "the beams and their stars show over their rows";
+    }
     for (int i = 0; i < 200 && !lasers.mFinishes; ++i) Frames(1);
     EXPECT_EQ(lasers.mFinishes, 1);
     for (int32_t row : {1, 2, 3})
@@ -1560,11 +1619,12 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     Capture("destruction-magnet");
     auto* magnetView = dynamic_cast<Zazi::RivoriApp::MagnetAnimationView*>(animations->FindView(0, 2));
     ASSERT_NE(magnetView, nullptr);
-    if (magnetView->GetMagnet(1)->GetQuad(0).IsShown())
+    if (magnetView->GetMagnet(1)->GetQuad(0).IsShown()) {
         EXPECT_GT(changedAround(Zazi::RivoriApp::Layout::GetMatrixCornerX() + 30, Zazi::RivoriApp::Layout::GetMatrixCenterY(),
                                 40, 40),
                   100)
             << "the middle magnet shows at the left edge";
+    }
     Frames(40);
 
     refill();
@@ -1592,8 +1652,9 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     ASSERT_NE(swellView, nullptr);
     // Column 6 unless the falling piece has landed in it meanwhile.
     CellCentre(swell.GetGapColumn(), 12, x, y);
-    if (swellView->GetFlame().IsShown() && swellView->GetFlame().HasRunningBehavior())
+    if (swellView->GetFlame().IsShown() && swellView->GetFlame().HasRunningBehavior()) {
         EXPECT_GT(changedAround(x, y, 60, 200), 200) << "the flame and the knocked-out minos show over the open column";
+    }
     for (int i = 0; i < 400 && !swell.mFinishes; ++i) Frames(1);
     EXPECT_EQ(swell.mFinishes, 1);
     // The effect's own end is counted here instead of run: the engine is sent on by hand.

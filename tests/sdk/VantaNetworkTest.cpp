@@ -1,0 +1,352 @@
+// The SDK's HTTP layer against the loopback test backend: the request's defaults, the in-memory
+// limit at its edge (announced and chunked), downloads through a temporary file with the
+// overwrite bits, time-out and cancel, refusal while the network isn't verified, verification by
+// failing pings with the back-off, and the record of every exchange.
+#include "support/VantaNetworkScope.h"
+
+#include "sdk/core/VantaHttpRequest.h"
+#include "sdk/core/VantaNetworkImpl.h"
+#include "sdk/core/VantaOperationalTelemetryDispatchImpl.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace Zazi::Vanta;
+using TestSupport::VantaNetworkScope;
+
+std::string Body(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Sends and waits; the handle afterwards.
+std::shared_ptr<VantaNetworkConnectionHandle> Exchange(std::shared_ptr<VantaHttpRequest> request) {
+    std::shared_ptr<VantaNetworkConnectionHandle> handle = VantaNetworkScope::Network()->sendRequest(std::move(request), nullptr);
+    handle->wait();
+    return handle;
+}
+
+int32_t ErrorCode(const VantaNetworkConnectionHandle& handle) { return handle.response().error() ? handle.response().error()->code() : 0; }
+
+TEST(VantaHttpRequestTest, ANewRequestHasItsDefaultsAndRefusesUnknownMethods) {
+    TestSupport::VantaScope scope;
+    VantaHttpRequest request("https://example.invalid/x");
+    EXPECT_EQ(request.timeout(), 30.0);
+    EXPECT_EQ(request.systemTimeout(), 30.0);
+    EXPECT_EQ(request.method(), kVantaHttpGet);
+    EXPECT_FALSE(request.runInBackground());
+    EXPECT_EQ(request.overwritePolicy(), 0);
+    EXPECT_FALSE(request.targetFilePath().has_value());
+    EXPECT_EQ(request.cachePolicy(), 1);
+
+    request.setMethod(kVantaHttpPut);
+    request.setMethod(5);
+    EXPECT_EQ(request.method(), kVantaHttpPut) << "an unknown value leaves the method";
+    EXPECT_TRUE(scope.HasLine("Unknown HTTPMethod enum 5"));
+    request.setMethodText("PATCH");
+    EXPECT_EQ(request.method(), kVantaHttpGet);
+    EXPECT_TRUE(scope.HasLine("Unknown HTTP method PATCH"));
+
+    request.setTimeout(12.0);
+    EXPECT_EQ(request.systemTimeout(), 12.0);
+    request.setSystemTimeout(20.0);
+    EXPECT_EQ(request.timeout(), 12.0) << "the two time-outs may differ";
+
+    VantaHttpResponseImpl response;
+    EXPECT_EQ(response.statusCode(), 0);
+    EXPECT_EQ(response.expectedContentLength(), 0);
+    EXPECT_FALSE(response.url().has_value());
+    EXPECT_FALSE(response.isCompleted());
+}
+
+TEST(VantaNetworkTest, TheInMemoryLimitHoldsAtItsEdgeWhetherAnnouncedOrNot) {
+    struct Case {
+        const char* name;
+        int64_t length;
+        bool chunked;
+        int32_t code;
+    };
+    const Case cases[] = {{"announced, exactly 1 MiB", 1048576, false, 0},
+                          {"announced, one byte more", 1048577, false, kVantaErrorResponseTooLarge},
+                          {"chunked, exactly 1 MiB", 1048576, true, 0},
+                          {"chunked, one byte more", 1048577, true, kVantaErrorResponseTooLarge}};
+    std::string answers;
+    for (const Case& c : cases) {
+        if (!answers.empty()) answers += ",";
+        answers += "{\"status\":200,\"body\":\"x\",\"repeat\":" + std::to_string(c.length) + ",\"chunked\":" + (c.chunked ? "true" : "false") + "}";
+    }
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline(answers));
+    for (const Case& c : cases) {
+        std::shared_ptr<VantaNetworkConnectionHandle> handle = Exchange(VantaHttpRequest::requestWithURL(net.Url("/big")));
+        EXPECT_EQ(ErrorCode(*handle), c.code) << c.name;
+        if (c.code == 0) {
+            EXPECT_EQ(handle->response().data().size(), static_cast<size_t>(c.length)) << c.name;
+        } else {
+            EXPECT_LE(handle->response().data().size(), 1048576u) << c.name << ": never more than the limit in memory";
+        }
+    }
+}
+
+TEST(VantaNetworkTest, ADownloadGoesThroughATemporaryFileAndTheOverwriteBitsDecideOverAnExistingTarget) {
+    const std::string lastModified = "Wed, 01 Jan 2020 00:00:00 GMT";
+    const std::string header = "\"headers\":{\"Last-Modified\":\"" + lastModified + "\"}";
+    std::string answers;
+    for (int i = 0; i < 5; ++i) answers += std::string(i ? "," : "") + "{\"status\":200,\"body\":\"fresh\"," + header + "}";
+    answers += ",{\"status\":200,\"body\":\"y\",\"repeat\":2097152}";
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline(answers));
+    const std::string folder = net.Scope().Folders().Home() + "/downloads";
+    const std::string target = folder + "/file.bin";
+    auto download = [&](int32_t policy, const std::string& existing, time_t modified) {
+        std::filesystem::remove(target);
+        if (!existing.empty()) {
+            Write(target, existing);
+            utimbuf times{modified, modified};
+            utime(target.c_str(), &times);
+        }
+        std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/file"));
+        request->setTargetFilePath(target);
+        request->setOverwritePolicy(policy);
+        return Exchange(request);
+    };
+    const time_t newer = 1700000000;  // 2023, after the answer's date
+    const time_t older = 1500000000;  // 2017
+
+    struct Case {
+        const char* name;
+        int32_t policy;
+        const char* existing;
+        time_t modified;
+        const char* expected;
+    };
+    const Case cases[] = {{"policy 0 replaces", 0, "old-old", newer, "fresh"},
+                          {"bit 2 keeps a newer target", kVantaOverwriteSkipNotNewer, "old-old", newer, "old-old"},
+                          {"bit 2 replaces an older target", kVantaOverwriteSkipNotNewer, "old-old", older, "fresh"},
+                          {"bit 4 keeps a target of the same size", kVantaOverwriteSkipSameSize, "stale", older, "stale"},
+                          {"no target: made, with its folder", 0, "", 0, "fresh"}};
+    for (const Case& c : cases) {
+        std::shared_ptr<VantaNetworkConnectionHandle> handle = download(c.policy, c.existing, c.modified);
+        EXPECT_EQ(handle->response().error(), nullptr) << c.name;
+        EXPECT_EQ(handle->response().statusCode(), 200) << c.name;
+        EXPECT_EQ(Body(target), c.expected) << c.name;
+        ASSERT_TRUE(handle->response().lastModified().has_value()) << c.name;
+        EXPECT_EQ(std::chrono::system_clock::to_time_t(*handle->response().lastModified()), 1577836800) << c.name;
+    }
+    // Larger than the in-memory limit: fine for a file, and nothing is left in the temporary folder.
+    std::shared_ptr<VantaNetworkConnectionHandle> big = download(0, "", 0);
+    EXPECT_EQ(big->response().error(), nullptr);
+    EXPECT_EQ(std::filesystem::file_size(target), 2097152u);
+    EXPECT_LT(big->response().data().size(), 65536u) << "written out in chunks";
+    EXPECT_FALSE(std::filesystem::exists(net.Network()->tempFolder() + "/file.bin"));
+}
+
+TEST(VantaNetworkTest, TimeOutsGive1007AndCancelGives1005) {
+    const std::string slow = "{\"status\":200,\"body\":\"late\",\"delay\":6}";
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline(slow + "," + slow + "," + slow));
+    std::shared_ptr<VantaOperationalTelemetryDispatchImpl> telemetry = VantaOperationalTelemetryDispatchImpl::getComponent();
+    ASSERT_NE(telemetry, nullptr);
+    telemetry->getEvents(kVantaOtNetworkEventType);
+
+    // The transport's own time-out.
+    std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/slow"));
+    request->setTimeout(1.0);
+    std::shared_ptr<VantaNetworkConnectionHandle> handle = Exchange(request);
+    ASSERT_NE(handle->response().error(), nullptr);
+    EXPECT_EQ(handle->response().error()->domain(), "VantaError");
+    EXPECT_EQ(handle->response().error()->code(), kVantaErrorTimedOut);
+
+    // The connection's own timer, when the two time-outs differ.
+    request = VantaHttpRequest::requestWithURL(net.Url("/slow"));
+    request->setTimeout(1.0);
+    request->setSystemTimeout(60.0);
+    handle = Exchange(request);
+    EXPECT_EQ(ErrorCode(*handle), kVantaErrorTimedOut);
+
+    std::optional<VantaOperationalTelemetryEvents> events = telemetry->getEvents(kVantaOtNetworkEventType);
+    ASSERT_TRUE(events.has_value());
+    ASSERT_EQ(events->size(), 2u);
+    for (const VantaOperationalTelemetryEvent& event : *events) {
+        EXPECT_EQ(event.eventDictionary["REQUEST_TIMED_OUT"].asString(), "true");
+        EXPECT_EQ(event.eventDictionary["VANTA_ERROR_CODE"].asString(), "1007");
+        EXPECT_EQ(event.eventDictionary["URL_PATH"].asString(), "/slow");
+        EXPECT_EQ(event.eventDictionary["URL_HOST"].asString(), "127.0.0.1");
+        EXPECT_EQ(event.eventDictionary["HTTP_STATUS_CODE"].asString(), "0");
+    }
+
+    // Cancelled from another thread while it runs.
+    bool called = false;
+    handle = net.Network()->sendRequest(VantaHttpRequest::requestWithURL(net.Url("/slow")),
+                                        [&called](VantaNetworkConnectionHandle&) { called = true; });
+    ASSERT_TRUE(net.WaitForRequests(4));
+    handle->cancel();
+    handle->wait();
+    EXPECT_TRUE(called);
+    ASSERT_NE(handle->response().error(), nullptr);
+    EXPECT_EQ(handle->response().error()->code(), kVantaErrorCancelled);
+    EXPECT_FALSE(handle->response().error()->hasReason());
+}
+
+TEST(VantaNetworkTest, AStatusOtherThan200EndsWithAnHttpErrorAfterTheWholeBody) {
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline("{\"status\":404,\"body\":\"not here\"},{\"status\":206,\"body\":\"part\"}"));
+    std::shared_ptr<VantaNetworkConnectionHandle> handle = Exchange(VantaHttpRequest::requestWithURL(net.Url("/missing")));
+    ASSERT_NE(handle->response().error(), nullptr);
+    EXPECT_EQ(handle->response().error()->domain(), "HttpError");
+    EXPECT_EQ(handle->response().error()->code(), 404);
+    EXPECT_EQ(std::string(handle->response().data().begin(), handle->response().data().end()), "not here");
+    handle = Exchange(VantaHttpRequest::requestWithURL(net.Url("/part")));
+    EXPECT_EQ(ErrorCode(*handle), 206) << "206 only for a download";
+}
+
+TEST(VantaNetworkTest, WithoutAPingEndpointTheNetworkIsOfflineAndRefusesRequestsAtOnce) {
+    TestSupport::VantaScope scope;
+    scope.Launch();
+    std::shared_ptr<VantaNetworkImpl> network = VantaNetworkImpl::getComponent();
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(network->getNetworkStatus(), kVantaNetworkNone);
+    EXPECT_EQ(scope.CountLines("the SDK's network stays offline"), 1u);
+    bool called = false;
+    std::shared_ptr<VantaNetworkConnectionHandle> handle =
+        network->sendGetRequest("https://127.0.0.1:9/x", [&called](VantaNetworkConnectionHandle&) { called = true; });
+    EXPECT_TRUE(called) << "completed before the send returned";
+    ASSERT_NE(handle->response().error(), nullptr);
+    EXPECT_EQ(handle->response().error()->code(), kVantaErrorNoConnection);
+    EXPECT_NE(handle->response().error()->reason().find("VANTA_NETWORK_NONE"), std::string::npos);
+    network->forceRedetectNetworkStatus();
+    EXPECT_EQ(scope.CountLines("the SDK's network stays offline"), 1u) << "said once";
+}
+
+TEST(VantaNetworkTest, FailingPingsMakeTheNetworkDeadAndItIsPingedAgainWithGrowingDelays) {
+    const std::string fail = "{\"status\":503}";
+    VantaNetworkScope net;
+    // The first endpoint, the second, then three retries that fail and one that answers.
+    ASSERT_TRUE(net.Start("", fail + "," + fail + "," + fail + "," + fail + "," + fail + ",{\"status\":200}"));
+    ASSERT_TRUE(net.WaitFor([] { return VantaNetworkScope::Network()->getNetworkStatus() == kVantaNetworkDead; }));
+    ASSERT_TRUE(net.WaitFor([] { return VantaNetworkScope::Network()->queuedConnectionCount() == 0; }));
+    std::vector<std::string> requests = net.Backend().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].find("\"HEAD\""), std::string::npos);
+    EXPECT_NE(requests[0].find("/ping\""), std::string::npos);
+    EXPECT_NE(requests[1].find("/ping-fallback\""), std::string::npos);
+
+    // A request while dead is refused.
+    std::shared_ptr<VantaNetworkConnectionHandle> refused = net.Network()->sendGetRequest(net.Url("/x"), nullptr);
+    EXPECT_EQ(ErrorCode(*refused), kVantaErrorNoConnection);
+    EXPECT_NE(refused->response().error()->reason().find("VANTA_NETWORK_DEAD"), std::string::npos);
+
+    size_t seen = 2;
+    for (double delay : {5.0, 10.0, 30.0, 60.0}) {
+        net.Scope().Advance(delay - 0.1);
+        EXPECT_EQ(net.Backend().Requests().size(), seen) << "not before " << delay << " s";
+        net.Scope().Advance(0.1);
+        ASSERT_TRUE(net.WaitForRequests(seen + 1)) << "pinged after " << delay << " s";
+        ++seen;
+        ASSERT_TRUE(net.WaitFor([] { return VantaNetworkScope::Network()->queuedConnectionCount() == 0; }));
+        if (delay < 60.0) {
+            EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkDead);
+        }
+    }
+    EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkOk) << "the answered ping";
+}
+
+TEST(VantaNetworkTest, WhenTheLinkGoesDownTheStatusStaysOkUntilAPingFails) {
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline("{\"status\":503}"));
+    VantaNetworkScope::LinkState().store(false);
+    net.Scope().Advance(VantaNetworkReachability::kNotifierInterval);
+    EXPECT_EQ(net.Network()->getNetworkStatus(), kVantaNetworkOk) << "until the ping has failed";
+    ASSERT_TRUE(net.WaitForRequests(2));
+    ASSERT_TRUE(net.WaitFor([] { return VantaNetworkScope::Network()->getNetworkStatus() == kVantaNetworkNone; }));
+    EXPECT_NE(net.Backend().Requests()[1].find("/ping\""), std::string::npos);
+}
+
+TEST(VantaNetworkTest, APeerWhoseCertificateTheCaFileDoesNotVouchForIsNeverReached) {
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.Start("", "{\"status\":200},{\"status\":200}", false));
+    ASSERT_TRUE(net.WaitFor([] { return VantaNetworkScope::Network()->getNetworkStatus() == kVantaNetworkDead; }));
+    EXPECT_TRUE(net.Backend().Requests().empty()) << "both pings failed in the handshake";
+}
+
+TEST(VantaNetworkTest, SuspensionCancelsPlainExchangesButNotBackgroundOnes) {
+    const std::string slow = "{\"status\":200,\"body\":\"late\",\"delay\":2}";
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline(slow + "," + slow));
+    std::shared_ptr<VantaNetworkConnectionHandle> plain = net.Network()->sendRequest(VantaHttpRequest::requestWithURL(net.Url("/a")), nullptr);
+    std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/b"));
+    request->setRunInBackground(true);
+    std::shared_ptr<VantaNetworkConnectionHandle> background = net.Network()->sendRequest(request, nullptr);
+    ASSERT_TRUE(net.WaitForRequests(3));
+    net.Network()->suspend();
+    plain->wait();
+    background->wait();
+    EXPECT_EQ(ErrorCode(*plain), kVantaErrorCancelled);
+    EXPECT_EQ(ErrorCode(*background), 0);
+    EXPECT_EQ(std::string(background->response().data().begin(), background->response().data().end()), "late");
+}
+
+TEST(VantaNetworkTest, VerboseLoggingMasksSecretsAndKeepsLoggableHeaders) {
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline("{\"status\":200,\"body\":\"{}\"}"));
+    VantaLog::getComponent().setThresholdLevel(kVantaLogVerbose);
+    std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/log"));
+    request->setMethod(kVantaHttpPost);
+    request->setHeaders({{"Authorization", "Bearer sesame"}, {"KELVM-SESSION", "s3ss10n"}, {"SDK-TYPE", "Vanta"}, {"Content-Type", "application/json"}});
+    const std::string body = R"({"clientSecret":"hush","accessToken":"tok","deviceId":"dev","name":"kept"})";
+    request->setData(VantaBytes(body.begin(), body.end()));
+    Exchange(request);
+    VantaLog::getComponent().setThresholdLevel(kVantaLogInfo);
+    EXPECT_TRUE(net.Scope().HasLine("CONNECTION ID"));
+    EXPECT_TRUE(net.Scope().HasLine("REQ HEADER: SDK-TYPE VALUE: Vanta"));
+    for (const char* secret : {"sesame", "s3ss10n", "hush", "\"tok\"", "\"dev\""}) {
+        EXPECT_FALSE(net.Scope().HasLine(secret)) << secret;
+    }
+#if !defined(NDEBUG)
+    EXPECT_TRUE(net.Scope().HasLine("kept"));
+#endif
+}
+
+TEST(VantaNetworkTest, TheUrlUtilitiesBuildAndReadQueries) {
+    TestSupport::VantaScope scope;
+    ::Json::Value parameters(::Json::objectValue);
+    parameters["b"] = "x y&z";
+    parameters["a"] = ::Json::Value(::Json::arrayValue);
+    parameters["a"].append(1);
+    parameters["a"].append("two");
+    EXPECT_EQ(VantaNetwork::generateURL("https://h/p", parameters).value_or(""), "https://h/p?a=1&a=two&b=x%20y%26z");
+    EXPECT_EQ(VantaNetwork::generateURL("https://h/p", ::Json::Value(::Json::objectValue)).value_or(""), "https://h/p");
+    EXPECT_FALSE(VantaNetwork::generateURL("", parameters).has_value());
+    std::optional<::Json::Value> parts = VantaNetwork::parseURL(std::string("https://h/p?k=v%20w&e&=skip&k2=#top"));
+    ASSERT_TRUE(parts.has_value());
+    EXPECT_EQ((*parts)["base_url"].asString(), "https://h/p");
+    EXPECT_EQ((*parts)["anchor"].asString(), "top");
+    EXPECT_EQ((*parts)["params"]["k"].asString(), "v w");
+    EXPECT_EQ((*parts)["params"]["e"].asString(), "");
+    EXPECT_EQ((*parts)["params"]["k2"].asString(), "");
+    EXPECT_EQ((*parts)["params"].size(), 3u);
+    EXPECT_STREQ(VantaNetwork::stringFromVantaNetworkStatus(7), "<unknown enum value>");
+}
+
+TEST(VantaNetworkTest, ConnectionIdsRunFrom100To1000AndStartAgain) {
+    TestSupport::VantaScope scope;
+    VantaNetworkConnection::setNextConnectionId(999);
+    auto request = VantaHttpRequest::requestWithURL("https://h/");
+    EXPECT_EQ(VantaNetworkConnection(nullptr, request).loggingId(), "999");
+    EXPECT_EQ(VantaNetworkConnection(nullptr, request).loggingId(), "1000");
+    EXPECT_EQ(VantaNetworkConnection(nullptr, request).loggingId(), "100");
+}
+
+} // namespace
