@@ -5,7 +5,15 @@
 #include "palo/loader/ActionTimelineData.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/scene/Sprite.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/CheckButton.h"
 #include "palo/widgets/ImageView.h"
+#include "palo/widgets/ListView.h"
+#include "palo/widgets/LoadingBar.h"
+#include "palo/widgets/PageView.h"
+#include "palo/widgets/Slider.h"
+#include "palo/widgets/TextAtlas.h"
+#include "palo/widgets/TextField.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "support/EngineFolders.h"
@@ -184,6 +192,38 @@ TEST_F(JsonSceneTest, MissingDamagedAndHostileFilesGiveNull) {
     int depth = 0;
     for (Node* node = root; node && node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++depth;
     EXPECT_EQ(depth, static_cast<int>(CSLoader::kMaxTableDepth) - 1);
+}
+
+// A custom widget class of the game, derived from a page view.
+class StorePages : public palo2d::ui::PageView {
+public:
+    static StorePages* create() {
+        auto* pages = new StorePages();
+        pages->init();
+        pages->autorelease();
+        return pages;
+    }
+};
+
+TEST_F(JsonSceneTest, WidgetsAreReadByTheirNearestBuiltInClassesReader) {
+    if (IsSkipped()) return;
+    using namespace palo2d::ui;
+    struct Row {
+        Widget* widget;
+        const char* reader;
+    };
+    const Row rows[] = {
+        {Button::create(), "ButtonReader"},         {CheckBox::create(), "CheckBoxReader"},   {ImageView::create(), "ImageViewReader"},
+        {TextAtlas::create(), "TextAtlasReader"},   {TextBMFont::create(), "TextBMFontReader"}, {Text::create(), "TextReader"},
+        {LoadingBar::create(), "LoadingBarReader"}, {Slider::create(), "SliderReader"},       {TextField::create(), "TextFieldReader"},
+        {PageView::create(), "PageViewReader"},     {StorePages::create(), "PageViewReader"}, {ListView::create(), "ListViewReader"},
+        {Layout::create(), "LayoutReader"},         {RadioButton::create(), "WidgetReader"},  {nullptr, ""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(CSLoader::getWidgetReaderName(row.widget), row.reader) << row.reader;
+    EXPECT_TRUE(CSLoader::isWidgetClassName("LabelBMFont"));
+    EXPECT_TRUE(CSLoader::isWidgetClassName("Widget"));
+    EXPECT_FALSE(CSLoader::isWidgetClassName("TabControl"));
+    EXPECT_FALSE(CSLoader::isWidgetClassName("button"));
 }
 
 } // namespace
