@@ -73,6 +73,7 @@
 #include "tests/support/FontFileWriters.h"
 #include "tests/support/PlzContainers.h"
 #include "tests/support/PropertyListBytes.h"
+#include "tests/support/TmxDocuments.h"
 #include "tests/support/X3gDocuments.h"
 #include "tests/support/ZipArchives.h"
 
@@ -664,6 +665,32 @@ void BinaryJsonSeeds() {
 // Armature files in their three forms from the tests' generated armature, the JSON and binary
 // forms at the other data versions (key frames by start, colours, easing parameters, skins,
 // particles, sheets), and files cut short or with objects short of the members read by place.
+void TmxMapSeeds() {
+    using TmxDocuments::Encoding;
+    using TmxDocuments::Layer;
+    using TmxDocuments::Map;
+    const std::string tiles = TmxDocuments::InlineTileset(1, 8, 8, "tiles.png", 32, 16, " spacing=\"1\" margin=\"2\"");
+    const std::vector<uint32_t> gids = {1, 0, 0x80000002u, 3, 0x40000004u, 0x20000005u, 0xe0000006u, 8};
+    Put("tmx_map", "seed-tiles", Map("orthogonal", 4, 2, 8, 8, tiles + Layer("a", 4, 2, gids, Encoding::Tiles)));
+    Put("tmx_map", "seed-csv", Map("staggered", 4, 2, 8, 8, tiles + Layer("a", 4, 2, gids, Encoding::Csv)));
+    Put("tmx_map", "seed-base64", Map("isometric", 4, 2, 16, 8, tiles + Layer("a", 4, 2, gids, Encoding::Base64)));
+    Put("tmx_map", "seed-zlib",
+        Map("hexagonal", 4, 2, 8, 8, tiles + Layer("a", 4, 2, gids, Encoding::Zlib),
+            " staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"3\""));
+    Put("tmx_map", "seed-gzip",
+        Map("orthogonal", 4, 2, 8, 8,
+            tiles + Layer("a", 4, 2, gids, Encoding::Gzip, " opacity=\"0.5\" x=\"1\"") +
+                Layer("b", 4, 2, gids, Encoding::Csv, " visible=\"0\"")));
+    Put("tmx_map", "seed-objects",
+        Map("orthogonal", 4, 4, 8, 8,
+            "<properties><property name=\"m\" value=\"1\"/></properties>" + TmxDocuments::ExternalTileset(1, "t.tsx") +
+                "<tileset firstgid=\"9\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><tileoffset x=\"1\" y=\"2\"/>"
+                "<image source=\"t.png\"/><tile id=\"1\"><properties><property name=\"p\" value=\"q\"/></properties>"
+                "</tile></tileset><objectgroup name=\"g\" x=\"1\"><object name=\"o\" x=\"3\" y=\"4\" width=\"5\">"
+                "<properties><property name=\"k\" value=\"v\"/></properties><polygon points=\"0,0 4,2 1,5\"/>"
+                "</object><object><polyline points=\"1,1  2,2 \"/></object></objectgroup>"));
+}
+
 void ArmatureSeeds() {
     const TestSupport::ArmatureDoc doc = TestSupport::RivoriArmature();
     const std::string json = TestSupport::ArmatureJson(doc);
@@ -1212,6 +1239,7 @@ int main(int argc, char** argv) {
     BundleReaderSeeds();
     BinaryJsonSeeds();
     ArmatureSeeds();
+    TmxMapSeeds();
     SceneFileSeeds();
     JsonSceneSeeds();
     LocalizationFileSeeds();
