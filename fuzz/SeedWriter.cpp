@@ -1186,6 +1186,7 @@ void JsonSceneSeeds() {
         {"classname": "SubGraph", "options": {"fileName": "../outside.json"}},
         {"classname": "Particle", "options": {"plistFile": "fire.plist", "particleNum": 10}},
         {"classname": "TMXTiledMap", "options": {"tmxFile": "map.tmx"}},
+        {"classname": "TMXTiledMap", "options": {"tmxString": "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"></map>", "resourcePath": "maps/"}},
         {"classname": "ImageView", "options": {"classname": "ImageView", "ignoreSize": false, "width": 100, "height": 50,
            "fileNameData": {"resourceType": 1, "path": "star.png"}, "skewX": 3},
          "children": [{"classname": "Text", "options": {"classname": "Text", "x": 10, "positionType": 1, "positionPercentX": 0.5}}]},

@@ -15,6 +15,7 @@
 #include "palo/scene/Node.h"
 #include "palo/scene/ParticleSystemQuad.h"
 #include "palo/scene/Sprite.h"
+#include "palo/scene3d/TMXTiledMap.h"
 #include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/CheckButton.h"
@@ -629,9 +630,21 @@ Node* CSLoader::loadJsonNode(const kelvstl::string& className, const JsonDomNode
         return particles;
     }
     if (className == "TMXTiledMap") {
-        // The tile map is not there yet.
-        ReportSceneMiss("no loader", className);
-        return nullptr;
+        // A tile map takes none of the common keys. Its names are data: they stay inside the roots.
+        const kelvstl::string tmxFile = JsonSceneText(options, "tmxFile");
+        if (!tmxFile.empty()) {
+            if (FileUtils::isConfinedName(tmxFile)) return TMXTiledMap::create(tmxFile);
+            ReportSceneMiss("refused tile map name", tmxFile);
+            return nullptr;
+        }
+        const kelvstl::string tmxText = JsonSceneText(options, "tmxString");
+        const kelvstl::string resourcePath = JsonSceneText(options, "resourcePath");
+        if (tmxText.empty() || resourcePath.empty()) return nullptr;
+        if (!FileUtils::isConfinedName(resourcePath)) {
+            ReportSceneMiss("refused tile map folder", resourcePath);
+            return nullptr;
+        }
+        return TMXTiledMap::createWithXML(tmxText, resourcePath);
     }
     if (isWidgetClassName(className)) return loadJsonWidget(options);
     ReportSceneMiss("no loader", className);

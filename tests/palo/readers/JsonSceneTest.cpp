@@ -16,7 +16,9 @@
 #include "palo/widgets/TextField.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
+#include "palo/scene3d/TMXTiledMap.h"
 #include "support/EngineFolders.h"
+#include "support/TmxDocuments.h"
 
 #include <string>
 #include <vector>
@@ -164,6 +166,37 @@ TEST_F(JsonSceneTest, ASceneWithSpritesASubGraphAndComponentsBuildsWhatItCan) {
     auto* button = dynamic_cast<palo2d::ui::Widget*>(root->getChildByName("Go"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getTag(), 12);
+}
+
+TEST_F(JsonSceneTest, TileMapsComeFromAFileOrTextAndIgnoreTheCommonKeys) {
+    if (IsSkipped()) return;
+    const std::string map = TmxDocuments::Map("orthogonal", 3, 2, 16, 16, "");
+    WriteText("maps/small.tmx", map);
+    std::string escaped;
+    for (char c : map) {
+        if (c == '"') escaped += "\\\"";
+        else if (c == '\n') escaped += "\\n";
+        else escaped += c;
+    }
+    WriteText("maps.json", R"({"nodeTree": {"classname": "Node", "options": {"visible": true}, "children": [
+        {"classname": "TMXTiledMap", "options": {"tmxFile": "maps/small.tmx", "x": 50, "tag": 1}},
+        {"classname": "TMXTiledMap", "options": {"tmxString": ")" + escaped + R"(", "resourcePath": "maps/", "tag": 2}},
+        {"classname": "TMXTiledMap", "options": {"tmxString": ")" + escaped + R"(", "resourcePath": ""}},
+        {"classname": "TMXTiledMap", "options": {"tmxFile": "../small.tmx"}},
+        {"classname": "TMXTiledMap", "options": {}}]}})");
+    Node* root = CSLoader::createNode("maps.json");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 2u);
+    auto* fromFile = dynamic_cast<palo2d::TMXTiledMap*>(root->getChildren().at(0));
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(Show(fromFile->getMapSize()), Show(palo2d::Size(3, 2)));
+    EXPECT_EQ(fromFile->getPosition().x, 0.0f) << "a tile map takes no common keys";
+    EXPECT_NE(fromFile->getTag(), 1);
+    EXPECT_TRUE(fromFile->isVisible());
+    auto* fromText = dynamic_cast<palo2d::TMXTiledMap*>(root->getChildren().at(1));
+    ASSERT_NE(fromText, nullptr);
+    EXPECT_EQ(Show(fromText->getMapSize()), Show(palo2d::Size(3, 2)));
+    EXPECT_TRUE(Missed("refused tile map name ../small.tmx"));
 }
 
 TEST_F(JsonSceneTest, MissingDamagedAndHostileFilesGiveNull) {
