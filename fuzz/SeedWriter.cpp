@@ -66,6 +66,7 @@
 #include "tests/support/ArmatureDocuments.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/BundleBytes.h"
+#include "tests/support/ModelBundleWriter.h"
 #include "tests/support/NetCertificates.h"
 #include "tests/support/NetTlsMessages.h"
 #include "tests/support/NetTlsPeers.h"
@@ -350,6 +351,50 @@ void UpdateAnswerSeeds() {
     }
     JsonUtil::WriteEndArray(answer);
     Put("game_server_answer", "seed-updates", std::string(answer.GetText().c_str()));
+}
+
+// Answers to the query commands, each entry with the members its handler reads.
+void QueryAnswerSeeds() {
+    Put("game_server_answer", "seed-queries",
+        R"({"result":"SUCCESS","commands":[)"
+        R"({"cmd":"getDailyChallenge","obj":{"hash":"d-1","challenge":3},"result":"SUCCESS"},)"
+        R"({"cmd":"getAllTournaments","obj":{"hash":"t-1","tournaments":[]},"result":"WARNING"},)"
+        R"({"cmd":"getTournamentDetails","obj":{"standings":[{"rank":1}],"totalPlayers":40},"result":"SUCCESS"},)"
+        R"({"cmd":"getKillSwitchDetails","obj":{"maintenance":false},"result":"SUCCESS"},)"
+        R"({"cmd":"getSinglePlayerLeaderboard","obj":{"rows":[]},"result":"FATAL"},)"
+        R"({"cmd":"findBattleOpponents","obj":{},"result":"WARNING","message":"NO_BATTLE_OPPONENTS_FOUND"},)"
+        R"({"cmd":"getBattleLeaderBoard","obj":{"rows":[]},"result":"WARNING","message":"NO_BATTLE_OPPONENTS_FOUND"}]})");
+}
+
+// Inbox batch answers: messages with every kind of action and placeholder, a deletion
+// confirmed, a rejected answer and an error.
+// A saved queue holding every inbox command, with the entries and ids they carry.
+void InboxQueueSeeds() {
+    Put("saved_command_queue", "seed-inbox",
+        R"({"commands":[{"cmd":"getMessages","obj":{"hash":"1.0","receivers":[]}},)"
+        R"({"cmd":"createMessage","obj":{"nextLeaderboardReset":0,"messages":[{"template":"thanks","sender":{},)"
+        R"("receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"p-1","displayName":"Bo","iconId":2}}]}},)"
+        R"({"cmd":"deleteMessages","obj":{"messages":[{"Id":7},{"Id":5000000000}]}},)"
+        R"({"cmd":"readMessages","obj":{"messages":[{"Id":8}]}},{"cmd":"updateMessages","obj":{}}]})");
+}
+
+void InboxAnswerSeeds() {
+    Put("inbox_answer", "seed-messages",
+        R"({"result":"SUCCESS","commands":[{"cmd":"getMessages","result":"SUCCESS","obj":{"contents":{"messages":[)"
+        R"({"Id":1,"expirationDate":1700000000000,"isRead":false,"requiresReadingPane":true,"titleText":"STRID_T",)"
+        R"("bodyText":"Hi %name, have %item","itemType":"energy","type":"getLeaderboard","tourneyMode":"HOLIDAY",)"
+        R"("sender":{"gameId":500,"socialNetworkType":-3,"socialNetworkId":"77","displayName":"","iconId":1},)"
+        R"("receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"0","displayName":"Me","iconId":0},)"
+        R"("buttonActions":[{"type":"coins","value":5},{"type":"helperUses","value":1,"uid":3},{"type":"spins","value":1},)"
+        R"({"type":"externalUrl","string":"https://example.org/"},{"type":"inAppUrl","string":"x"},{"type":"storeLink","string":"coins"},)"
+        R"({"type":"achievementsLink"},{"type":"tournamentsLink"},{"type":"energyMax","value":1},{"type":"unlock","value":1006},)"
+        R"({"type":"createMessage","string":"thanks"}]},)"
+        R"({"Id":2,"body":"%item","itemType":"pow","buttonActions":[{"type":"powHelp"}]}]}}},)"
+        R"({"cmd":"deleteMessages","result":"SUCCESS","obj":{"messages":[{"Id":7}]}},)"
+        R"({"cmd":"createMessage","result":"WARNING","obj":{"messages":[{"Id":9}]}},)"
+        R"({"cmd":"updateMessages","result":"SUCCESS","obj":{}}]})");
+    Put("inbox_answer", "seed-rejected", R"({"result":"FAILURE","message":"busy"})");
+    Put("inbox_answer", "seed-error", R"({"error":"x","result":"SUCCESS","commands":[]})");
 }
 
 // The saved command queue as the command manager writes it, with a command of every class that
@@ -1133,6 +1178,26 @@ void SceneFileSeeds() {
            <FileData Type="Normal" Path="pic.png"/></N></Children></ObjectData></Scene>)");
 }
 
+// Model bundles as our writers make them: the cube in every version family in both forms, and
+// copies cut short inside their sections.
+void ModelBundleSeeds() {
+    for (const char* version : {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "1.2"}) {
+        const std::string name = std::string("seed-cube-") + version;
+        const std::string binary = TestSupport::CubeBundleBinary(version);
+        Put("model_bundle_binary", name, binary);
+        Put("model_bundle_binary", name + "-cut", binary.substr(0, binary.size() * 2 / 3));
+        const std::string text = TestSupport::CubeBundleText(version);
+        Put("model_bundle_text", name, text);
+        Put("model_bundle_text", name + "-cut", text.substr(0, text.size() / 2));
+    }
+    Put("model_obj", "seed-two-shapes",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\n"
+        "o first\nusemtl blue\nf 1/1 2/2 3/3\nusemtl red\nf 1/1 3/3 4/1\no second\nf 1/1 2/2 4/1\n");
+    Put("model_obj", "seed-normals",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\ng quad\nf 1//1 2//1 4//1 3//1\n");
+    Put("model_obj", "seed-negative", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\nf 1 2 7\n");
+}
+
 // Localization files as the asset generator writes them: a language's pairs, an empty key, no
 // entries, and a cut copy.
 void LocalizationFileSeeds() {
@@ -1215,6 +1280,9 @@ int main(int argc, char** argv) {
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
     UpdateAnswerSeeds();
+    QueryAnswerSeeds();
+    InboxAnswerSeeds();
+    InboxQueueSeeds();
     SavedCommandQueueSeeds();
     ActionLogSeeds();
     GameSeeds();
@@ -1238,6 +1306,7 @@ int main(int argc, char** argv) {
     UpnpAnswerSeeds();
     UiEngineSeeds();
     BundleReaderSeeds();
+    ModelBundleSeeds();
     BinaryJsonSeeds();
     ArmatureSeeds();
     TmxMapSeeds();
