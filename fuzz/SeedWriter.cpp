@@ -1235,6 +1235,36 @@ void VantaArchiveSeeds() {
     Put("vanta_archive", "seed-old-version", old);
 }
 
+// JSON scene files: a tree with every loader's class, sprites, a nested file beside it, widgets
+// whose children older editors shift, components; a file nesting itself; and a cut copy.
+void JsonSceneSeeds() {
+    const std::string inner = R"({"palo2dVersion": "3.x", "nodeTree": {"classname": "Node", "options": {"tag": 9, "visible": true},
+        "children": [{"classname": "Sprite", "options": {"fileName": "pic.png", "flipY": true}}]}})";
+    const std::string scene = R"({"palo2dVersion": "2.1", "textures": ["sheet.plist"], "texturesPng": ["sheet.png"],
+      "nodeTree": {"classname": "Node", "options": {"x": 10, "y": 20, "scaleX": 2, "rotation": 30, "anchorPointX": 0,
+        "width": 100, "height": 50, "ZOrder": 2, "visible": true, "opacity": 128, "colorR": 300, "tag": 3, "actionTag": 7,
+        "components": [{"componentType": "ComAudio", "componentName": "music", "comAudioloop": true}, {}]},
+      "children": [
+        {"classname": "Sprite", "options": {"fileName": "star.png", "flipX": true, "visible": true}},
+        {"classname": "SubGraph", "options": {"fileName": "inner.json", "x": 5}},
+        {"classname": "SubGraph", "options": {"fileName": "scene.json"}},
+        {"classname": "SubGraph", "options": {"fileName": "../outside.json"}},
+        {"classname": "Particle", "options": {"plistFile": "fire.plist", "particleNum": 10}},
+        {"classname": "TMXTiledMap", "options": {"tmxFile": "map.tmx"}},
+        {"classname": "TMXTiledMap", "options": {"tmxString": "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"></map>", "resourcePath": "maps/"}},
+        {"classname": "ImageView", "options": {"classname": "ImageView", "ignoreSize": false, "width": 100, "height": 50,
+           "fileNameData": {"resourceType": 1, "path": "star.png"}, "skewX": 3},
+         "children": [{"classname": "Text", "options": {"classname": "Text", "x": 10, "positionType": 1, "positionPercentX": 0.5}}]},
+        {"classname": "Panel", "options": {"classname": "Panel", "name": "P"},
+         "children": [{"classname": "Button", "options": {"classname": "Button", "name": "B", "visible": true}},
+                      {"classname": "Slider", "options": {"classname": "Slider", "percent": 40, "scale9Enable": true}}]},
+        {"classname": "Widget", "options": {"classname": "Gadget", "customProperty": "{}"}},
+        {"classname": "Nothing"}, {"options": {}}]}})";
+    Put("json_scene", "seed-scene", FuzzSupport::JoinParts({scene, inner}));
+    Put("json_scene", "seed-alone", scene);
+    Put("json_scene", "seed-cut", scene.substr(0, scene.size() / 2));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1281,6 +1311,7 @@ int main(int argc, char** argv) {
     ArmatureSeeds();
     TmxMapSeeds();
     SceneFileSeeds();
+    JsonSceneSeeds();
     LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();

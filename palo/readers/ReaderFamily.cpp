@@ -6,11 +6,17 @@
 #include "palo/readers/ButtonReader.h"
 #include "palo/readers/ImageViewReader.h"
 #include "palo/readers/LayoutReader.h"
+#include "palo/readers/SliderReader.h"
+#include "palo/readers/Sprite3DReader.h"
+#include "palo/readers/SpriteReader.h"
+#include "palo/readers/TabControlReader.h"
 #include "palo/readers/TextReader.h"
 #include "palo/scene/BinaryJsonLoader.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
+#include "palo/widgets/Slider.h"
+#include "palo/widgets/TabControl.h"
 #include "palo/widgets/Text.h"
 
 #include <tinyxml2.h>
@@ -27,6 +33,8 @@ palo2d::Ref* CreateButtonWidget() { return palo2d::ui::Button::create(); }
 palo2d::Ref* CreateTextWidget() { return palo2d::ui::Text::create(); }
 palo2d::Ref* CreateImageViewWidget() { return palo2d::ui::ImageView::create(); }
 palo2d::Ref* CreateLayoutWidget() { return palo2d::ui::Layout::create(); }
+palo2d::Ref* CreateSliderWidget() { return palo2d::ui::Slider::create(); }
+palo2d::Ref* CreateTabControlWidget() { return palo2d::ui::TabControl::create(); }
 
 } // namespace
 
@@ -79,10 +87,16 @@ void registerSceneReaders() {
         TypeEntry("ImageViewReader", &ImageViewReader::createInstance),
         TypeEntry("LayoutReader", &LayoutReader::createInstance),
         TypeEntry("TextReader", &TextReader::createInstance),
+        TypeEntry("SpriteReader", &SpriteReader::createInstance),
+        TypeEntry("Sprite3DReader", &Sprite3DReader::createInstance),
+        TypeEntry("SliderReader", &SliderReader::createInstance),
+        TypeEntry("TabControlReader", &TabControlReader::createInstance),
         TypeEntry("Button", &CreateButtonWidget),
         TypeEntry("Text", &CreateTextWidget),
         TypeEntry("ImageView", &CreateImageViewWidget),
         TypeEntry("Layout", &CreateLayoutWidget),
+        TypeEntry("Slider", &CreateSliderWidget),
+        TypeEntry("TabControl", &CreateTabControlWidget),
     };
     (void)readers;
 }
