@@ -7,6 +7,17 @@
 #include "palo/readers/ImageViewReader.h"
 #include "palo/readers/LayoutReader.h"
 #include "palo/readers/TextReader.h"
+// Container and input widget readers.
+#include "palo/readers/CheckBoxReader.h"
+#include "palo/readers/ListViewReader.h"
+#include "palo/readers/LoadingBarReader.h"
+#include "palo/readers/PageViewReader.h"
+#include "palo/readers/ScrollViewReader.h"
+#include "palo/widgets/CheckButton.h"
+#include "palo/widgets/ListView.h"
+#include "palo/widgets/LoadingBar.h"
+#include "palo/widgets/PageView.h"
+#include "palo/widgets/ScrollView.h"
 #include "palo/scene/BinaryJsonLoader.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
@@ -27,6 +38,12 @@ palo2d::Ref* CreateButtonWidget() { return palo2d::ui::Button::create(); }
 palo2d::Ref* CreateTextWidget() { return palo2d::ui::Text::create(); }
 palo2d::Ref* CreateImageViewWidget() { return palo2d::ui::ImageView::create(); }
 palo2d::Ref* CreateLayoutWidget() { return palo2d::ui::Layout::create(); }
+// Container and input widgets.
+palo2d::Ref* CreateScrollViewWidget() { return palo2d::ui::ScrollView::create(); }
+palo2d::Ref* CreateListViewWidget() { return palo2d::ui::ListView::create(); }
+palo2d::Ref* CreatePageViewWidget() { return palo2d::ui::PageView::create(); }
+palo2d::Ref* CreateCheckBoxWidget() { return palo2d::ui::CheckBox::create(); }
+palo2d::Ref* CreateLoadingBarWidget() { return palo2d::ui::LoadingBar::create(); }
 
 } // namespace
 
@@ -83,6 +100,17 @@ void registerSceneReaders() {
         TypeEntry("Text", &CreateTextWidget),
         TypeEntry("ImageView", &CreateImageViewWidget),
         TypeEntry("Layout", &CreateLayoutWidget),
+        // Container and input widgets.
+        TypeEntry("ScrollViewReader", &ScrollViewReader::createInstance),
+        TypeEntry("ListViewReader", &ListViewReader::createInstance),
+        TypeEntry("PageViewReader", &PageViewReader::createInstance),
+        TypeEntry("CheckBoxReader", &CheckBoxReader::createInstance),
+        TypeEntry("LoadingBarReader", &LoadingBarReader::createInstance),
+        TypeEntry("ScrollView", &CreateScrollViewWidget),
+        TypeEntry("ListView", &CreateListViewWidget),
+        TypeEntry("PageView", &CreatePageViewWidget),
+        TypeEntry("CheckBox", &CreateCheckBoxWidget),
+        TypeEntry("LoadingBar", &CreateLoadingBarWidget),
     };
     (void)readers;
 }
