@@ -13,11 +13,13 @@
 #include "palo/readers/LoadingBarReader.h"
 #include "palo/readers/PageViewReader.h"
 #include "palo/readers/ScrollViewReader.h"
+#include "palo/readers/TextFieldReader.h"
 #include "palo/widgets/CheckButton.h"
 #include "palo/widgets/ListView.h"
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/PageView.h"
 #include "palo/widgets/ScrollView.h"
+#include "palo/widgets/TextField.h"
 #include "palo/scene/BinaryJsonLoader.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
@@ -44,6 +46,7 @@ palo2d::Ref* CreateListViewWidget() { return palo2d::ui::ListView::create(); }
 palo2d::Ref* CreatePageViewWidget() { return palo2d::ui::PageView::create(); }
 palo2d::Ref* CreateCheckBoxWidget() { return palo2d::ui::CheckBox::create(); }
 palo2d::Ref* CreateLoadingBarWidget() { return palo2d::ui::LoadingBar::create(); }
+palo2d::Ref* CreateTextFieldWidget() { return palo2d::ui::TextField::create(); }
 
 } // namespace
 
@@ -111,6 +114,8 @@ void registerSceneReaders() {
         TypeEntry("PageView", &CreatePageViewWidget),
         TypeEntry("CheckBox", &CreateCheckBoxWidget),
         TypeEntry("LoadingBar", &CreateLoadingBarWidget),
+        TypeEntry("TextFieldReader", &TextFieldReader::createInstance),
+        TypeEntry("TextField", &CreateTextFieldWidget),
     };
     (void)readers;
 }
