@@ -9,6 +9,7 @@
 #include "palo/readers/TextReader.h"
 // Container and input widget readers.
 #include "palo/readers/CheckBoxReader.h"
+#include "palo/readers/LabelReaders.h"
 #include "palo/readers/ListViewReader.h"
 #include "palo/readers/LoadingBarReader.h"
 #include "palo/readers/PageViewReader.h"
@@ -19,6 +20,7 @@
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/PageView.h"
 #include "palo/widgets/ScrollView.h"
+#include "palo/widgets/TextAtlas.h"
 #include "palo/widgets/TextField.h"
 #include "palo/scene/BinaryJsonLoader.h"
 #include "palo/widgets/Button.h"
@@ -47,6 +49,8 @@ palo2d::Ref* CreatePageViewWidget() { return palo2d::ui::PageView::create(); }
 palo2d::Ref* CreateCheckBoxWidget() { return palo2d::ui::CheckBox::create(); }
 palo2d::Ref* CreateLoadingBarWidget() { return palo2d::ui::LoadingBar::create(); }
 palo2d::Ref* CreateTextFieldWidget() { return palo2d::ui::TextField::create(); }
+palo2d::Ref* CreateTextBMFontWidget() { return palo2d::ui::TextBMFont::create(); }
+palo2d::Ref* CreateTextAtlasWidget() { return palo2d::ui::TextAtlas::create(); }
 
 } // namespace
 
@@ -116,6 +120,10 @@ void registerSceneReaders() {
         TypeEntry("LoadingBar", &CreateLoadingBarWidget),
         TypeEntry("TextFieldReader", &TextFieldReader::createInstance),
         TypeEntry("TextField", &CreateTextFieldWidget),
+        TypeEntry("TextBMFontReader", &TextBMFontReader::createInstance),
+        TypeEntry("TextAtlasReader", &TextAtlasReader::createInstance),
+        TypeEntry("TextBMFont", &CreateTextBMFontWidget),
+        TypeEntry("TextAtlas", &CreateTextAtlasWidget),
     };
     (void)readers;
 }
