@@ -7,7 +7,13 @@
 #include "palo/readers/LabelReaders.h"
 #include "palo/readers/LocalizationManager.h"
 #include "palo/scene/Label.h"
+#include "palo/renderer/TextureCache.h"
 #include "palo/widgets/TextAtlas.h"
+#include "platform/AssetPackWriter.h"
+#include "platform/ZipManager.h"
+#include "support/TestFiles.h"
+
+#include <filesystem>
 
 #include <functional>
 
@@ -154,6 +160,35 @@ TEST_F(LabelReadersTest, AtlasTablesAndLegacyFormsSetTheAtlasProperties) {
         EXPECT_EQ(label->getString(), row.text);
         EXPECT_FLOAT_EQ(label->getLabelRenderer()->getContentSize().width, row.width);
     }
+}
+
+TEST_F(LabelReadersTest, LabelFilesFoundOnlyInTheAssetPacksLoad) {
+    if (IsSkipped()) return;
+    const auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    TestSupport::BitmapFontDescription font = TestSupport::SampleBitmapFont();
+    font.page = "page.png";
+    const std::string picture = TestSupport::ReadFile(mFolder + "sheet.png");
+    const std::string pack = mFolder + "labels.zip";
+    ASSERT_TRUE(Zazi::RivoriApp::WriteAssetPack(pack.c_str(), {{"packed/digits.fnt", bytes(TestSupport::BitmapFontText(font))},
+                                                               {"packed/page.png", bytes(picture)},
+                                                               {"packed/chars.png", bytes(picture)}}));
+    ASSERT_FALSE(std::filesystem::exists(mFolder + "packed")) << "the files are in the pack alone";
+    Zazi::RivoriApp::ZipManager::GetInstance()->OpenPack(pack.c_str());
+
+    TextBMFont* label = BuildFont("packed/digits.fnt", "10", false);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->getContentSize().width, 0) << "the packed description and its packed page draw the text";
+    EXPECT_NE(mDirector->getTextureCache()->getTextureForKey("packed/page.png"), nullptr);
+
+    DesignTable table(TextAtlasReader::getInstance(),
+                      R"(<A LabelText="12" StartChar="0" CharWidth="12" CharHeight="16"><LabelAtlasFileImage_CNB Path="packed/chars.png"/></A>)");
+    auto* atlas = dynamic_cast<TextAtlas*>(TextAtlasReader::getInstance()->createNodeFromOptions(table.Table()));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getCharMapFileName(), "packed/chars.png");
+    EXPECT_NE(mDirector->getTextureCache()->getTextureForKey("packed/chars.png"), nullptr);
+
+    Zazi::RivoriApp::ZipManager::GetInstance()->ClosePack(pack.c_str());
+    Zazi::RivoriApp::ZipManager::DestroyInstance();
 }
 
 } // namespace
