@@ -77,6 +77,8 @@ TEST_F(LoadingBarReaderTest, TheLegacyFormsApplyTheirPercentDefaultsAndInsets) {
          R"({"percent": 60, "direction": 1, "scale9Enable": 1, "capInsetsX": 2,
              "textureData": {"path": "sheet.png", "plistFile": "", "resourceType": 0}})",
          60, BarDirection::RIGHT, true, Rect(2, 0, 0, 0)},
+        {"binary JSON insets of the bar before never reach this one", true, R"({"scale9Enable": 1, "percent": 10})", 10,
+         BarDirection::LEFT, true, Rect(0, 0, 0, 0)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
