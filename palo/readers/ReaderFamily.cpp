@@ -38,10 +38,6 @@ namespace {
 
 kelvstl::vector<kelvstl::string>* gConverterSheets = nullptr;
 
-palo2d::Ref* CreateButtonWidget() { return palo2d::ui::Button::create(); }
-palo2d::Ref* CreateTextWidget() { return palo2d::ui::Text::create(); }
-palo2d::Ref* CreateImageViewWidget() { return palo2d::ui::ImageView::create(); }
-palo2d::Ref* CreateLayoutWidget() { return palo2d::ui::Layout::create(); }
 // Container and input widgets.
 palo2d::Ref* CreateScrollViewWidget() { return palo2d::ui::ScrollView::create(); }
 palo2d::Ref* CreateListViewWidget() { return palo2d::ui::ListView::create(); }
@@ -51,6 +47,11 @@ palo2d::Ref* CreateLoadingBarWidget() { return palo2d::ui::LoadingBar::create();
 palo2d::Ref* CreateTextFieldWidget() { return palo2d::ui::TextField::create(); }
 palo2d::Ref* CreateTextBMFontWidget() { return palo2d::ui::TextBMFont::create(); }
 palo2d::Ref* CreateTextAtlasWidget() { return palo2d::ui::TextAtlas::create(); }
+
+palo2d::Ref* CreateButtonWidget() { return palo2d::ui::Button::create(); }
+palo2d::Ref* CreateTextWidget() { return palo2d::ui::Text::create(); }
+palo2d::Ref* CreateImageViewWidget() { return palo2d::ui::ImageView::create(); }
+palo2d::Ref* CreateLayoutWidget() { return palo2d::ui::Layout::create(); }
 
 } // namespace
 
@@ -99,14 +100,6 @@ void registerSceneReaders() {
     // Records made at the first call; the registry keeps copies of its own. Static registration
     // objects of a static library would be dropped by the linker, hence the explicit call.
     static const TypeEntry readers[] = {
-        TypeEntry("ButtonReader", &ButtonReader::createInstance),
-        TypeEntry("ImageViewReader", &ImageViewReader::createInstance),
-        TypeEntry("LayoutReader", &LayoutReader::createInstance),
-        TypeEntry("TextReader", &TextReader::createInstance),
-        TypeEntry("Button", &CreateButtonWidget),
-        TypeEntry("Text", &CreateTextWidget),
-        TypeEntry("ImageView", &CreateImageViewWidget),
-        TypeEntry("Layout", &CreateLayoutWidget),
         // Container and input widgets.
         TypeEntry("ScrollViewReader", &ScrollViewReader::createInstance),
         TypeEntry("ListViewReader", &ListViewReader::createInstance),
@@ -124,6 +117,14 @@ void registerSceneReaders() {
         TypeEntry("TextAtlasReader", &TextAtlasReader::createInstance),
         TypeEntry("TextBMFont", &CreateTextBMFontWidget),
         TypeEntry("TextAtlas", &CreateTextAtlasWidget),
+        TypeEntry("ButtonReader", &ButtonReader::createInstance),
+        TypeEntry("ImageViewReader", &ImageViewReader::createInstance),
+        TypeEntry("LayoutReader", &LayoutReader::createInstance),
+        TypeEntry("TextReader", &TextReader::createInstance),
+        TypeEntry("Button", &CreateButtonWidget),
+        TypeEntry("Text", &CreateTextWidget),
+        TypeEntry("ImageView", &CreateImageViewWidget),
+        TypeEntry("Layout", &CreateLayoutWidget),
     };
     (void)readers;
 }
