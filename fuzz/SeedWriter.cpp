@@ -1176,6 +1176,18 @@ void SceneFileSeeds() {
            <NormalFileData Type="MarkedSubImage" Path="up.png" Plist="ui.plist"/><TextColor R="1" G="2" B="3"/></N>
         <N ctype="ImageViewObjectData" Name="I" Scale9Enable="True" Scale9Width="4"><Size X="20" Y="20"/>
            <FileData Type="Normal" Path="pic.png"/></N></Children></ObjectData></Scene>)");
+    put("seed-containers", R"(<Scene><ObjectData ctype="PanelObjectData" Name="R"><Children>
+        <N ctype="ScrollViewObjectData" Name="shop_extended" ScrollDirectionType="Vertical_Horizontal" BarEnabled="False">
+           <InnerNodeSize Width="300" Height="900"/></N>
+        <N ctype="ListViewObjectData" Name="L" DirectionType="Vertical" HorizontalType="Align_HorizontalCenter" ItemMargin="3"/>
+        <N ctype="PageViewObjectData" Name="P"><Children><N ctype="PanelObjectData" Name="page"/></Children></N>
+        <N ctype="CheckBoxObjectData" Name="C" CheckedState="True" DisplayState="False">
+           <NodeNormalFileData Type="MarkedSubImage" Path="x.png" Plist="ui.plist"/></N>
+        <N ctype="LoadingBarObjectData" Name="B" ProgressInfo="45" ProgressType="Right_To_Left"><ImageFileData Path="bar.png"/></N>
+        <N ctype="TextFieldObjectData" Name="F" PasswordEnable="True" MaxLengthEnable="True" MaxLengthText="8" IsLocalized="True"/>
+        <N ctype="LabelBMFontObjectData" Name="M" LabelText="12"><LabelBMFontFile_CNB Path="digits.fnt"/></N>
+        <N ctype="LabelAtlasObjectData" Name="A" LabelText="34" StartChar="0" CharWidth="8" CharHeight="16">
+           <LabelAtlasFileImage_CNB Path="chars.png"/></N></Children></ObjectData></Scene>)");
 }
 
 // Model bundles as our writers make them: the cube in every version family in both forms, and

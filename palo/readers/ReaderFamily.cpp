@@ -11,6 +11,21 @@
 #include "palo/readers/SpriteReader.h"
 #include "palo/readers/TabControlReader.h"
 #include "palo/readers/TextReader.h"
+// Container and input widget readers.
+#include "palo/readers/CheckBoxReader.h"
+#include "palo/readers/LabelReaders.h"
+#include "palo/readers/ListViewReader.h"
+#include "palo/readers/LoadingBarReader.h"
+#include "palo/readers/PageViewReader.h"
+#include "palo/readers/ScrollViewReader.h"
+#include "palo/readers/TextFieldReader.h"
+#include "palo/widgets/CheckButton.h"
+#include "palo/widgets/ListView.h"
+#include "palo/widgets/LoadingBar.h"
+#include "palo/widgets/PageView.h"
+#include "palo/widgets/ScrollView.h"
+#include "palo/widgets/TextAtlas.h"
+#include "palo/widgets/TextField.h"
 #include "palo/scene/BinaryJsonLoader.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
@@ -28,6 +43,16 @@ namespace palostudio {
 namespace {
 
 kelvstl::vector<kelvstl::string>* gConverterSheets = nullptr;
+
+// Container and input widgets.
+palo2d::Ref* CreateScrollViewWidget() { return palo2d::ui::ScrollView::create(); }
+palo2d::Ref* CreateListViewWidget() { return palo2d::ui::ListView::create(); }
+palo2d::Ref* CreatePageViewWidget() { return palo2d::ui::PageView::create(); }
+palo2d::Ref* CreateCheckBoxWidget() { return palo2d::ui::CheckBox::create(); }
+palo2d::Ref* CreateLoadingBarWidget() { return palo2d::ui::LoadingBar::create(); }
+palo2d::Ref* CreateTextFieldWidget() { return palo2d::ui::TextField::create(); }
+palo2d::Ref* CreateTextBMFontWidget() { return palo2d::ui::TextBMFont::create(); }
+palo2d::Ref* CreateTextAtlasWidget() { return palo2d::ui::TextAtlas::create(); }
 
 palo2d::Ref* CreateButtonWidget() { return palo2d::ui::Button::create(); }
 palo2d::Ref* CreateTextWidget() { return palo2d::ui::Text::create(); }
@@ -83,6 +108,23 @@ void registerSceneReaders() {
     // Records made at the first call; the registry keeps copies of its own. Static registration
     // objects of a static library would be dropped by the linker, hence the explicit call.
     static const TypeEntry readers[] = {
+        // Container and input widgets.
+        TypeEntry("ScrollViewReader", &ScrollViewReader::createInstance),
+        TypeEntry("ListViewReader", &ListViewReader::createInstance),
+        TypeEntry("PageViewReader", &PageViewReader::createInstance),
+        TypeEntry("CheckBoxReader", &CheckBoxReader::createInstance),
+        TypeEntry("LoadingBarReader", &LoadingBarReader::createInstance),
+        TypeEntry("ScrollView", &CreateScrollViewWidget),
+        TypeEntry("ListView", &CreateListViewWidget),
+        TypeEntry("PageView", &CreatePageViewWidget),
+        TypeEntry("CheckBox", &CreateCheckBoxWidget),
+        TypeEntry("LoadingBar", &CreateLoadingBarWidget),
+        TypeEntry("TextFieldReader", &TextFieldReader::createInstance),
+        TypeEntry("TextField", &CreateTextFieldWidget),
+        TypeEntry("TextBMFontReader", &TextBMFontReader::createInstance),
+        TypeEntry("TextAtlasReader", &TextAtlasReader::createInstance),
+        TypeEntry("TextBMFont", &CreateTextBMFontWidget),
+        TypeEntry("TextAtlas", &CreateTextAtlasWidget),
         TypeEntry("ButtonReader", &ButtonReader::createInstance),
         TypeEntry("ImageViewReader", &ImageViewReader::createInstance),
         TypeEntry("LayoutReader", &LayoutReader::createInstance),
