@@ -131,6 +131,27 @@ TEST_F(ArmaturePixelTest, OutlinesAreDrawnAsClosedLoopsAroundTheShownSkin) {
     EXPECT_TRUE(ColourWithin(40, 30, Rgb{51, 51, 51}, 3));
 }
 
+TEST_F(ArmaturePixelTest, TheTweenColourTintsTheShownSkin) {
+    if (IsSkipped()) return;
+    palostudio::Bone* leg = mArmature->getBone("leg");
+    leg->getTweenData()->r = 255;
+    leg->getTweenData()->g = 128;
+    leg->getTweenData()->b = 0;
+    leg->getTweenData()->a = 255;
+    leg->setOpacity(200);
+    leg->updateColor();
+    palo2d::Node* skin = leg->getDisplayRenderNode();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->getColor().r, 255);
+    EXPECT_EQ(skin->getColor().g, 128);
+    EXPECT_EQ(skin->getColor().b, 0);
+    EXPECT_EQ(skin->getOpacity(), 200);
+    leg->getTweenData()->a = 128;
+    leg->updateColor();
+    // 200 x 128 / 255, truncated.
+    EXPECT_EQ(skin->getOpacity(), 100);
+}
+
 TEST_F(ArmaturePixelTest, AHiddenStateSetBeforeAnyDisplayReachesTheNextShownSkin) {
     if (IsSkipped()) return;
     palostudio::DisplayManager* displays = mArmature->getBone("leg")->getDisplayManager();
