@@ -9,6 +9,7 @@ namespace {
 struct BackendAccessState {
     bool mReachable = false;
     bool mAllowed = true;
+    bool mEndPointReceived = false;
     kelvstl::string mVersion;
 };
 
@@ -33,6 +34,10 @@ bool BackendAccess::IsBackendAllowed() { return AccessState().mAllowed; }
 void BackendAccess::SetServerVersion(const char* version) { AccessState().mVersion = version ? version : ""; }
 
 const kelvstl::string& BackendAccess::GetServerVersion() { return AccessState().mVersion; }
+
+void BackendAccess::SetEndPointReceived(bool received) { AccessState().mEndPointReceived = received; }
+
+bool BackendAccess::IsEndPointReceived() { return AccessState().mEndPointReceived; }
 
 void BackendAccess::Reset() { AccessState() = BackendAccessState(); }
 

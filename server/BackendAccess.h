@@ -21,6 +21,10 @@ public:
     // The first version a response reports is kept for the run.
     static void SetServerVersion(const char* version);
     static const kelvstl::string& GetServerVersion();
+    // The server end-point reply has arrived in this run: the single requests other than the
+    // end point itself may go out.
+    static void SetEndPointReceived(bool received);
+    static bool IsEndPointReceived();
     // As at start-up: allowed, not known to be reachable, no version.
     static void Reset();
 };
