@@ -1176,6 +1176,18 @@ void SceneFileSeeds() {
            <NormalFileData Type="MarkedSubImage" Path="up.png" Plist="ui.plist"/><TextColor R="1" G="2" B="3"/></N>
         <N ctype="ImageViewObjectData" Name="I" Scale9Enable="True" Scale9Width="4"><Size X="20" Y="20"/>
            <FileData Type="Normal" Path="pic.png"/></N></Children></ObjectData></Scene>)");
+    put("seed-containers", R"(<Scene><ObjectData ctype="PanelObjectData" Name="R"><Children>
+        <N ctype="ScrollViewObjectData" Name="shop_extended" ScrollDirectionType="Vertical_Horizontal" BarEnabled="False">
+           <InnerNodeSize Width="300" Height="900"/></N>
+        <N ctype="ListViewObjectData" Name="L" DirectionType="Vertical" HorizontalType="Align_HorizontalCenter" ItemMargin="3"/>
+        <N ctype="PageViewObjectData" Name="P"><Children><N ctype="PanelObjectData" Name="page"/></Children></N>
+        <N ctype="CheckBoxObjectData" Name="C" CheckedState="True" DisplayState="False">
+           <NodeNormalFileData Type="MarkedSubImage" Path="x.png" Plist="ui.plist"/></N>
+        <N ctype="LoadingBarObjectData" Name="B" ProgressInfo="45" ProgressType="Right_To_Left"><ImageFileData Path="bar.png"/></N>
+        <N ctype="TextFieldObjectData" Name="F" PasswordEnable="True" MaxLengthEnable="True" MaxLengthText="8" IsLocalized="True"/>
+        <N ctype="LabelBMFontObjectData" Name="M" LabelText="12"><LabelBMFontFile_CNB Path="digits.fnt"/></N>
+        <N ctype="LabelAtlasObjectData" Name="A" LabelText="34" StartChar="0" CharWidth="8" CharHeight="16">
+           <LabelAtlasFileImage_CNB Path="chars.png"/></N></Children></ObjectData></Scene>)");
 }
 
 // Model bundles as our writers make them: the cube in every version family in both forms, and
@@ -1235,6 +1247,36 @@ void VantaArchiveSeeds() {
     Put("vanta_archive", "seed-old-version", old);
 }
 
+// JSON scene files: a tree with every loader's class, sprites, a nested file beside it, widgets
+// whose children older editors shift, components; a file nesting itself; and a cut copy.
+void JsonSceneSeeds() {
+    const std::string inner = R"({"palo2dVersion": "3.x", "nodeTree": {"classname": "Node", "options": {"tag": 9, "visible": true},
+        "children": [{"classname": "Sprite", "options": {"fileName": "pic.png", "flipY": true}}]}})";
+    const std::string scene = R"({"palo2dVersion": "2.1", "textures": ["sheet.plist"], "texturesPng": ["sheet.png"],
+      "nodeTree": {"classname": "Node", "options": {"x": 10, "y": 20, "scaleX": 2, "rotation": 30, "anchorPointX": 0,
+        "width": 100, "height": 50, "ZOrder": 2, "visible": true, "opacity": 128, "colorR": 300, "tag": 3, "actionTag": 7,
+        "components": [{"componentType": "ComAudio", "componentName": "music", "comAudioloop": true}, {}]},
+      "children": [
+        {"classname": "Sprite", "options": {"fileName": "star.png", "flipX": true, "visible": true}},
+        {"classname": "SubGraph", "options": {"fileName": "inner.json", "x": 5}},
+        {"classname": "SubGraph", "options": {"fileName": "scene.json"}},
+        {"classname": "SubGraph", "options": {"fileName": "../outside.json"}},
+        {"classname": "Particle", "options": {"plistFile": "fire.plist", "particleNum": 10}},
+        {"classname": "TMXTiledMap", "options": {"tmxFile": "map.tmx"}},
+        {"classname": "TMXTiledMap", "options": {"tmxString": "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"></map>", "resourcePath": "maps/"}},
+        {"classname": "ImageView", "options": {"classname": "ImageView", "ignoreSize": false, "width": 100, "height": 50,
+           "fileNameData": {"resourceType": 1, "path": "star.png"}, "skewX": 3},
+         "children": [{"classname": "Text", "options": {"classname": "Text", "x": 10, "positionType": 1, "positionPercentX": 0.5}}]},
+        {"classname": "Panel", "options": {"classname": "Panel", "name": "P"},
+         "children": [{"classname": "Button", "options": {"classname": "Button", "name": "B", "visible": true}},
+                      {"classname": "Slider", "options": {"classname": "Slider", "percent": 40, "scale9Enable": true}}]},
+        {"classname": "Widget", "options": {"classname": "Gadget", "customProperty": "{}"}},
+        {"classname": "Nothing"}, {"options": {}}]}})";
+    Put("json_scene", "seed-scene", FuzzSupport::JoinParts({scene, inner}));
+    Put("json_scene", "seed-alone", scene);
+    Put("json_scene", "seed-cut", scene.substr(0, scene.size() / 2));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1281,6 +1323,7 @@ int main(int argc, char** argv) {
     ArmatureSeeds();
     TmxMapSeeds();
     SceneFileSeeds();
+    JsonSceneSeeds();
     LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
