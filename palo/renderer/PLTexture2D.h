@@ -132,6 +132,8 @@ public:
 protected:
     // Releases the alpha texture and the program and deletes the name.
     ~Texture2D() override;
+    // For a texture that makes its GL object itself (a cube map): the name is deleted with it.
+    void adoptName(uint32_t name) { mName = name; }
 
 private:
     struct NinePatchInfo {
