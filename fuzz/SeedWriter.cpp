@@ -1139,6 +1139,21 @@ void VantaArchiveSeeds() {
     Put("vanta_archive", "seed-old-version", old);
 }
 
+// Stored backend environment data: a full set as the environment writes it, an older version
+// and one with fields of the wrong types.
+void VantaEnvironmentDataSeeds() {
+    Put("vanta_environment_data", "seed-full",
+        std::string(R"({"dataVersion":2,"m_getDirectionResponseDictionary":{"sellId":1234,"productId":77,"hwId":9,)"
+                    R"("clientId":"cid","appUpgrade":1,"telemetryFreq":30,"serverData":[{"key":"ventrix.user","value":"https://u.example.org"}]},)"
+                    R"("m_serverUrls":{"ventrix.user":"https://u.example.org","geoip.url":"https://g.example.org"},)"
+                    R"("m_zaziDeviceId":"dev-1","m_ventrixAnonymousId":"555","m_lastDirectorResponseTimestamp":1700000000.5,)"
+                    R"("m_anonymousUserToken":"tok"})"));
+    Put("vanta_environment_data", "seed-version-1", std::string(R"({"dataVersion":1,"m_zaziDeviceId":"dev-1","m_serverUrls":{}})"));
+    Put("vanta_environment_data", "seed-wrong-types",
+        std::string(R"({"dataVersion":"2","m_getDirectionResponseDictionary":{"sellId":1e300,"appUpgrade":"2","telemetryFreq":-1e12},)"
+                    R"("m_serverUrls":{"a":1,"b":[]},"m_zaziDeviceId":5,"m_lastDirectorResponseTimestamp":"x"})"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1147,6 +1162,7 @@ int main(int argc, char** argv) {
     gOut = argv[1];
     RefPackSeeds();
     VantaArchiveSeeds();
+    VantaEnvironmentDataSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
