@@ -190,15 +190,13 @@ void VantaVentrixEnvironmentImpl::onUpdateFinished(const VantaVentrixEnvironment
             if (error && (error->code() == kVantaErrorDirectionTimedOut || error->code() == kVantaErrorBackendUnavailable)) {
                 EnvLog().write(kVantaLogDebug, this,
                                "GetDirection request timed out or ServerUnavailable signal received. Start rate limiting of /getDirection call.");
-                startVentrixEnvironmentUpdateRateLimiting();
-            } else if (error && (error->code() == kVantaErrorInvalidParameters || error->code() == kVantaErrorNotReachable)) {
-                // Ended before any request: the announced end would make its observers' reads
-                // start the same failing update again at once, without end.
-                startVentrixEnvironmentUpdateRateLimiting();
             } else if (!current) {
                 EnvLog().write(kVantaLogDebug, this,
                                "Ventrix Environment Update object or dataContainer nil at callback. More than one update was being performed.");
             }
+            // Every failure holds new attempts back: the announced end makes its observers read
+            // ids, and each read would otherwise start the failing sequence again at once.
+            startVentrixEnvironmentUpdateRateLimiting();
             m_lastSucceeded = false;
             m_lastError = error;
         }

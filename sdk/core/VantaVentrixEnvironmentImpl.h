@@ -3,7 +3,9 @@
 // persistence at start, runs the start-up requests again when the data is missing or older than
 // five minutes (one update at a time, waiting for the network when it is down), adopts the data
 // of a successful update, announces start, change and end, and holds back new attempts for a
-// minute after the director timed out or the backend said it is unavailable.
+// minute after an update failed (the director timed out, the backend said it is unavailable, or
+// any other failure: each end is announced, and the reads of its observers would start the same
+// failing update again at once).
 //
 // The data set lives in the component's cache store; the director's client secret never does.
 // The anonymous user token lives in the secret store and is carried over to each new data set.
@@ -35,7 +37,7 @@ class VantaVentrixEnvironmentImpl final : public VantaVentrixEnvironment,
 public:
     static constexpr const char* kTokenStoreId = "com.zazi.vanta.ventrixenvironment.anonymousUserToken";
     static constexpr double kRefreshAge = 300.0;       // seconds after which stored data is fetched again
-    static constexpr double kRateLimitPeriod = 60.0;   // seconds without new attempts after 2001 or 2002
+    static constexpr double kRateLimitPeriod = 60.0;   // seconds without new attempts started by reads after a failure
 
     explicit VantaVentrixEnvironmentImpl(std::weak_ptr<VantaBaseCore> core);
     ~VantaVentrixEnvironmentImpl() override;
