@@ -1154,6 +1154,19 @@ void VantaEnvironmentDataSeeds() {
                     R"("m_serverUrls":{"a":1,"b":[]},"m_zaziDeviceId":5,"m_lastDirectorResponseTimestamp":"x"})"));
 }
 
+// Legacy account records in the SDK's own legacy form: a user-info record with messages, a
+// social user, and a first element of another type.
+void VantaLegacyRecordsSeeds() {
+    Put("vanta_legacy_records", "seed-user-info",
+        std::string(R"([{"$record":"CoreUserInfo","kelvuid":"777","appVersion":"1.0","userLoggingDisabled":"1",)"
+                    R"("messages":[{"$record":"IAMessage","id":3,"title":"t","but1":"ok"}],"trackingData":{"a":1}}])"));
+    Put("vanta_legacy_records", "seed-social-user",
+        std::string(R"([{"$record":"SocialUser","score":12.7,"avatar":{"$record":"IdentityAvatar","avatarId":2},)"
+                    R"("profile":{"$record":"IdentityUserProfile","firstname":"A"},"gamesOwned":[1,2]}])"));
+    Put("vanta_legacy_records", "seed-other-first",
+        std::string(R"([{"$record":"GameInfo","m_sellId":9,"m_title":"x"},{"$record":"CoreUserInfo","kelvuid":"1"}])"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1163,6 +1176,7 @@ int main(int argc, char** argv) {
     RefPackSeeds();
     VantaArchiveSeeds();
     VantaEnvironmentDataSeeds();
+    VantaLegacyRecordsSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
