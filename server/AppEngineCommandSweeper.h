@@ -5,6 +5,7 @@
 // "serverTime", "nextAllowedCommunication" and "hash", and each command's own entry.
 #include "runtime/Singleton.h"
 #include "server/CommandSweeperBase.h"
+#include "server/SweeperAnswer.h"
 #include "server/NetworkListener.h"
 
 #include <cstddef>
@@ -59,6 +60,7 @@ public:
     void SetHandler(std::unique_ptr<AppEngineCommandHandler> handler);
     AppEngineCommandHandler* GetHandler() const { return mHandler.get(); }
     static void SetSocialLogin(ISocialLogin* login);
+    static ISocialLogin* GetSocialLogin();
     bool UsesDefaultInterval() const { return mUsesDefaultInterval; }
     // An identity answer without a StutsRub: the check is queued again after a pause that
     // doubles with each such answer, up to kMaxIdentityBackOffMs.
@@ -79,20 +81,15 @@ protected:
     // The player holds a StutsRub: every command of the range may go.
     static bool HasStutsRub();
     void CreateHandler();
-    void ClearResponse();
 
     bool mUsesDefaultInterval = true;
-    int32_t mResponseStatus = 0;
-    bool mResponseReady = false;
+    SweeperAnswer mAnswer;
 
 private:
     void ParseResponse(Json::JsonDomObject* root);
     void SendAnswered(int32_t code);
 
     std::unique_ptr<AppEngineCommandHandler> mHandler;
-    std::unique_ptr<char[]> mResponseBuffer;
-    size_t mResponseLength = 0;
-    bool mResponseTooLong = false;
     int32_t mIdentityBackOffs = 0;
 };
 

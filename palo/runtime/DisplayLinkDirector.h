@@ -64,6 +64,8 @@ public:
     static void purgeDirector();
     // Tests drive the frame clock; null restores the steady clock.
     static void setMonotonicClock(MonotonicClock clock);
+    // Microseconds of the frame clock: what times a touch must share the frames' time base.
+    static int64_t now();
 
     ~Director() override;
 
@@ -147,7 +149,6 @@ protected:
     // Everything the engine holds let go, before the director is destroyed.
     void purge();
     void calculateDeltaTime();
-    static int64_t now();
 
     bool mPurgeDirectorInNextLoop = false;
     bool mNextDeltaTimeZero = false;

@@ -7,12 +7,15 @@
 #include "app/AssetMisses.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/GLView.h"
 #include "palo/scene/Scene.h"
+#include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "support/PngShot.h"
 #include "support/SceneTestScreens.h"
 #include "support/SourceTree.h"
+#include "support/WaitUntil.h"
 
 #include <GLES2/gl2.h>
 
@@ -72,6 +75,13 @@ protected:
     static void HearMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
         static_cast<std::vector<std::string>*>(context)->push_back(
             std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
+    }
+
+    void Shoot(const std::string& name) {
+        Read();
+        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), mWidth, mHeight, mPixels));
     }
 
     int mWidth = 0;
@@ -139,6 +149,80 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPic
     Pump(2);
     EXPECT_EQ(pictureClicks, 1);
     SceneTestScreens::LoaderTestScreen::sClicks.clear();
+}
+
+// The screen's own timeline, from the same file through the scene loader and the timeline cache,
+// played by the engine's frames: "in" grows the panel from half its size, brings the caption down
+// into place and fades the picture in, "out" takes them away again. Screenshots at the middle of "in", its end
+// and the end of "out" are written beside the first one.
+TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline) {
+    SceneTestScreens::RegisterLoaderTestScreens();
+    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
+    ASSERT_NE(director, nullptr);
+    palo2d::Node* screen = palo2d::CSLoader::createNode("TestScreen.csb");
+    ASSERT_NE(screen, nullptr);
+    auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline("TestScreen.csb"));
+    ASSERT_NE(timeline, nullptr) << "the loader reaches the timeline cache";
+    ASSERT_TRUE(timeline->hasAnimationInfo("in"));
+    ASSERT_TRUE(timeline->hasAnimationInfo("out"));
+    palo2d::Node* panel = screen->getChildByName("Panel");
+    palo2d::Node* caption = screen->getChildByName("Caption");
+    palo2d::Node* picture = screen->getChildByName("Picture");
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(picture, nullptr);
+
+    palo2d::Scene* scene = palo2d::Scene::create();
+    scene->addChild(screen);
+    director->runWithScene(scene);
+    screen->runAction(timeline);
+    std::vector<std::string> heard;
+    timeline->setAnimationFinishedCallback([&heard](kelvstl::string name) { heard.push_back(name.c_str()); });
+
+    // Positions are authored at the design size and follow the window's frame size.
+    const palo2d::Size frame = director->getOpenGLView()->getFrameSize();
+    const float scaleX = frame.width / 640.0f;
+    const float scaleY = frame.height / 960.0f;
+
+    timeline->gotoFrameAndPause(10);
+    Pump(2);
+    Shoot("scene-timeline-in-middle.png");
+    EXPECT_FLOAT_EQ(caption->getPosition().y, 720.0f * scaleY);
+    EXPECT_NEAR(picture->getOpacity(), 127, 1);
+    // The panel at three quarters of its size, around the window's middle.
+    EXPECT_FALSE(At(80, 120).Near(200, 90, 40, 40));
+    EXPECT_TRUE(At(140, 480).Near(200, 90, 40, 12));
+
+    timeline->play("in", 0);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Pump(1);
+        return !heard.empty();
+    }));
+    Pump(1);
+    Shoot("scene-timeline-in-end.png");
+    EXPECT_EQ(heard, std::vector<std::string>{"in"});
+    EXPECT_FLOAT_EQ(caption->getPosition().x, 260.0f * scaleX);
+    EXPECT_FLOAT_EQ(caption->getPosition().y, 620.0f * scaleY);
+    EXPECT_EQ(picture->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(panel->getScaleX(), 1.0f);
+    EXPECT_TRUE(At(80, 120).Near(200, 90, 40, 12));
+    // The picture covers the middle of its box with other colours than the panel's.
+    EXPECT_LT(CountNear(260, 340, 380, 460, 200, 90, 40, 30), 120 * 120 / 4);
+
+    timeline->play("out", 0);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Pump(1);
+        return heard.size() == 2;
+    }));
+    Pump(1);
+    Shoot("scene-timeline-out-end.png");
+    EXPECT_EQ(heard.back(), "out");
+    EXPECT_FLOAT_EQ(caption->getPosition().y, 820.0f * scaleY);
+    EXPECT_EQ(picture->getOpacity(), 0);
+    // Half the panel is left, and its colour shows where the picture was.
+    EXPECT_FALSE(At(140, 480).Near(200, 90, 40, 40));
+    EXPECT_TRUE(At(200, 300).Near(200, 90, 40, 12));
+    EXPECT_GT(CountNear(260, 340, 380, 460, 200, 90, 40, 30), 120 * 120 * 3 / 4);
+    screen->stopAllActions();
 }
 
 } // namespace

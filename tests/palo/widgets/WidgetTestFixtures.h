@@ -1,8 +1,10 @@
 #pragma once
-// The widgets' tests run under a real director with the scene graph's own bridge, a recording
-// renderer in place of the rendering, and a 480 x 320 view whose design area matches its frame, so
-// a touch at a view point reaches the listeners at the same point in GL coordinates (y up). The
-// running scene is seen through its default camera.
+// The widgets' tests run under a real director with the scene graph's own bridge, the real
+// rendering over a scripted GL (widgets that draw pictures of their own, as the scroll bars do,
+// make textures), and a 480 x 320 view whose design area matches its frame, so a touch at a view
+// point reaches the listeners at the same point in GL coordinates (y up). The running scene is
+// seen through its default camera.
+#include "../renderer/TextureFixtures.h"
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/EventDispatcher.h"
@@ -85,9 +87,14 @@ protected:
     static constexpr float kWidth = 480.0f;
     static constexpr float kHeight = 320.0f;
 
-    WidgetTest() : mRenderer(nullptr) {
+    WidgetTest() {
+        Zazi::palo2dx::InstallDriver(new Zazi::palo2dx::PLDriverOpenGLES20(&mGl));
         palo2d::SceneGraphServices::install();
-        palo2d::RenderBridge::install(&mRenderer);
+        palo2d::RenderServices::install();
+        palo2d::RenderState::initialize();
+        // The largest texture the scripted GL reports is what lets a texture be made at all.
+        palo2d::Configuration::destroyInstance();
+        palo2d::Configuration::getInstance()->gatherGPUInfo();
         palo2d::Director::setMonotonicClock(&TestSupport::ManualClock::Read);
         mDirector = palo2d::Director::getInstance();
         // The frame that makes the scene the running one draws nothing while there is no view:
@@ -104,11 +111,12 @@ protected:
     ~WidgetTest() override {
         // The widgets go first, then the director that served them.
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        palo2d::Director::purgeDirector();
+        PaloRendererTests::ReleaseEngineState();
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
         palo2d::Director::setMonotonicClock(nullptr);
         palo2d::SceneGraphBridge::install(nullptr);
         palo2d::RenderBridge::install(nullptr);
+        Zazi::palo2dx::UninstallDriver();
     }
 
     // A finger as the host reports it, at a point of the view (y up here, as the widgets see it).
@@ -143,7 +151,7 @@ protected:
         return taken;
     }
 
-    TestSupport::RecordingRenderer mRenderer;
+    PaloRendererTests::TextureGl mGl;
     palo2d::DisplayLinkDirector* mDirector = nullptr;
     palo2d::GLViewImpl* mView = nullptr;
     palo2d::Scene* mScene = nullptr;
