@@ -1247,6 +1247,34 @@ void VantaArchiveSeeds() {
     Put("vanta_archive", "seed-old-version", old);
 }
 
+// Stored backend environment data: a full set as the environment writes it, an older version
+// and one with fields of the wrong types.
+void VantaEnvironmentDataSeeds() {
+    Put("vanta_environment_data", "seed-full",
+        std::string(R"({"dataVersion":2,"m_getDirectionResponseDictionary":{"sellId":1234,"productId":77,"hwId":9,)"
+                    R"("clientId":"cid","appUpgrade":1,"telemetryFreq":30,"serverData":[{"key":"ventrix.user","value":"https://u.example.org"}]},)"
+                    R"("m_serverUrls":{"ventrix.user":"https://u.example.org","geoip.url":"https://g.example.org"},)"
+                    R"("m_zaziDeviceId":"dev-1","m_ventrixAnonymousId":"555","m_lastDirectorResponseTimestamp":1700000000.5,)"
+                    R"("m_anonymousUserToken":"tok"})"));
+    Put("vanta_environment_data", "seed-version-1", std::string(R"({"dataVersion":1,"m_zaziDeviceId":"dev-1","m_serverUrls":{}})"));
+    Put("vanta_environment_data", "seed-wrong-types",
+        std::string(R"({"dataVersion":"2","m_getDirectionResponseDictionary":{"sellId":1e300,"appUpgrade":"2","telemetryFreq":-1e12},)"
+                    R"("m_serverUrls":{"a":1,"b":[]},"m_zaziDeviceId":5,"m_lastDirectorResponseTimestamp":"x"})"));
+}
+
+// Legacy account records in the SDK's own legacy form: a user-info record with messages, a
+// social user, and a first element of another type.
+void VantaLegacyRecordsSeeds() {
+    Put("vanta_legacy_records", "seed-user-info",
+        std::string(R"([{"$record":"CoreUserInfo","kelvuid":"777","appVersion":"1.0","userLoggingDisabled":"1",)"
+                    R"("messages":[{"$record":"IAMessage","id":3,"title":"t","but1":"ok"}],"trackingData":{"a":1}}])"));
+    Put("vanta_legacy_records", "seed-social-user",
+        std::string(R"([{"$record":"SocialUser","score":12.7,"avatar":{"$record":"IdentityAvatar","avatarId":2},)"
+                    R"("profile":{"$record":"IdentityUserProfile","firstname":"A"},"gamesOwned":[1,2]}])"));
+    Put("vanta_legacy_records", "seed-other-first",
+        std::string(R"([{"$record":"GameInfo","m_sellId":9,"m_title":"x"},{"$record":"CoreUserInfo","kelvuid":"1"}])"));
+}
+
 // JSON scene files: a tree with every loader's class, sprites, a nested file beside it, widgets
 // whose children older editors shift, components; a file nesting itself; and a cut copy.
 void JsonSceneSeeds() {
@@ -1285,6 +1313,8 @@ int main(int argc, char** argv) {
     gOut = argv[1];
     RefPackSeeds();
     VantaArchiveSeeds();
+    VantaEnvironmentDataSeeds();
+    VantaLegacyRecordsSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();

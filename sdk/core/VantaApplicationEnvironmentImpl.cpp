@@ -5,7 +5,11 @@
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaIsoCodes.h"
 #include "sdk/core/VantaKeychainWrapper.h"
+#include "sdk/core/VantaMainRunLoop.h"
+#include "sdk/core/VantaNetworkImpl.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
+#include "sdk/core/VantaVentrixEnvironmentImpl.h"
+#include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include "data/io/AppFolders.h"
 #include "platform/NotificationCenter.h"
@@ -363,6 +367,79 @@ void VantaApplicationEnvironmentImpl::setGameSpecifiedPlayerId(const std::string
         return;
     }
     persistence->setValue(::Json::Value(playerId), kPlayerIdKey);
+}
+
+int32_t VantaApplicationEnvironmentImpl::getAgeCompliance() {
+    std::shared_ptr<VantaPersistenceImpl> store = VantaPersistenceService::getPersistenceForVantaComponent(kComponentId, kVantaStorageCache);
+    const ::Json::Value retrieved = store ? store->getValue("timeRetrieved") : ::Json::Value();
+    if (!retrieved.isNumeric()) {
+        VantaLog::getComponent().write(kVantaLogInfo, this,
+                                       "Application Environment: getAgeCompliance- No stored value in persistance. Call refreshAgeCompliance and listen "
+                                       "for 'NOTIFICATION_AGE_COMPLIANCE_REFRESHED' to retrieve minAgeCompliance.");
+        return -1;
+    }
+    if (VantaMainRunLoop::dateNow() - retrieved.asDouble() >= kAgeComplianceLifetime) {
+        VantaLog::getComponent().write(kVantaLogInfo, this,
+                                       "Application Environment: getAgeCompliance- Stored value is older than 24 hours. Call refreshAgeCompliance and "
+                                       "listen for 'NOTIFICATION_AGE_COMPLIANCE_REFRESHED' to retrieve minAgeCompliance.");
+        return -1;
+    }
+    const ::Json::Value age = store->getValue("ageRequirement");
+    return age.isString() ? static_cast<int32_t>(std::strtol(age.asCString(), nullptr, 10)) : -1;
+}
+
+std::shared_ptr<const VantaError> VantaApplicationEnvironmentImpl::lastAgeComplianceError() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_ageComplianceError;
+}
+
+void VantaApplicationEnvironmentImpl::finishAgeCompliance(std::shared_ptr<const VantaError> error) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ageComplianceError = std::move(error);
+    }
+    Brasq::NotificationCenter::Post(kVantaAgeComplianceRefreshed);
+}
+
+void VantaApplicationEnvironmentImpl::refreshAgeCompliance() {
+    std::shared_ptr<VantaNetworkImpl> network = VantaNetworkImpl::getComponent();
+    std::shared_ptr<VantaVentrixNetworkImpl> backend = VantaVentrixNetworkImpl::getComponent();
+    if (!network || network->getNetworkStatus() != kVantaNetworkOk || !backend) {
+        finishAgeCompliance(VantaError::errorWithErrorCode(kVantaErrorNoConnection, "No network connection. Min age cannot update"));
+        return;
+    }
+    auto request = std::make_shared<VantaVentrixRequest>("/rest/agerequirements/ip", kVantaHttpGet, [](VantaVentrixRequest& prepared) {
+        std::shared_ptr<VantaVentrixEnvironmentImpl> environment = VantaVentrixEnvironmentImpl::getComponent();
+        prepared.setBaseUrl(environment ? environment->getServerUrlWithKey(kVantaServerUrlGeoIp).value_or("") : std::string());
+        prepared.send();
+    });
+    backend->sendRequest(std::move(request), [](VantaVentrixNetworkConnection& connection) {
+        std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
+        if (!application) return;
+        if (std::shared_ptr<const VantaError> error = connection.response().error()) {
+            VantaLog::getComponent().write(kVantaLogError, application.get(), "Application Environment: refreshAgeCompliance- Error during refresh: %s",
+                                           error->description().c_str());
+            application->finishAgeCompliance(error);
+            return;
+        }
+        const ::Json::Value body = connection.response().jsonData().value_or(::Json::Value());
+        if (body.isObject() && body.isMember("code")) {
+            const std::string message = body["message"].isString() ? body["message"].asString() : std::string();
+            VantaLog::getComponent().write(kVantaLogError, application.get(), "Application Environment: refreshAgeCompliance- Error during refresh: %s",
+                                           message.c_str());
+            // The service's message is text, never a format.
+            application->finishAgeCompliance(std::make_shared<VantaError>(nullptr, VantaError::kDomain, kVantaErrorBackendRefused, message.c_str()));
+            return;
+        }
+        const ::Json::Value requirements = body.isObject() ? body["agerequirements"] : ::Json::Value();
+        const ::Json::Value age = requirements.isObject() ? requirements["minLegalRegAge"] : ::Json::Value();
+        const int64_t minimum = age.isInt64() ? age.asInt64() : 0;
+        if (std::shared_ptr<VantaPersistenceImpl> store = VantaPersistenceService::getPersistenceForVantaComponent(kComponentId, kVantaStorageCache)) {
+            store->setValue(VantaMainRunLoop::dateNow(), "timeRetrieved");
+            store->setValue(std::to_string(minimum), "ageRequirement");
+        }
+        application->finishAgeCompliance(nullptr);
+    });
 }
 
 } // namespace Zazi::Vanta

@@ -2,7 +2,8 @@
 // What the SDK needs to know of the application and the device: bundle values, the application's
 // language code (chosen by the game or taken from the device, checked and kept), the SDK's
 // document, cache and temporary folders, the carrier, the device model, addresses and
-// identifiers, and the id the game gives its player.
+// identifiers, the id the game gives its player, and the legal minimum age of the player's region
+// (asked of the backend's geographic service and kept for a day).
 //
 // On this system no hardware address or device identifier ever leaves the machine: the
 // "hardware address" is a random per-install address (locally administered, so it can never be
@@ -21,6 +22,10 @@ namespace Zazi::Vanta {
 class VantaBaseCore;
 
 constexpr const char* kVantaLanguageChange = "vanta.notification.languageChange";
+// Posted after each minimum-age lookup; its outcome is read from lastAgeComplianceError.
+constexpr const char* kVantaAgeComplianceRefreshed = "vanta.notification.age_compliance_refreshed";
+
+class VantaError;
 
 class VantaApplicationEnvironmentImpl final : public VantaComponent, public VantaLogSource {
 public:
@@ -69,7 +74,17 @@ public:
     void setGameSpecifiedPlayerId(const std::string& playerId);
     bool getIadAttribution() const { return m_iadAttribution; }
 
+    static constexpr double kAgeComplianceLifetime = 86400.0;  // seconds a looked-up age stays valid
+    // The stored minimum age while it is fresh, else -1.
+    int32_t getAgeCompliance();
+    // Starts a lookup; its end is announced by kVantaAgeComplianceRefreshed (at once without network).
+    void refreshAgeCompliance();
+    // The last lookup's failure ("error"), null when it succeeded ("result" "1").
+    std::shared_ptr<const VantaError> lastAgeComplianceError() const;
+
 private:
+    void finishAgeCompliance(std::shared_ptr<const VantaError> error);
+
     std::string configurationFolder() const;
 
     std::weak_ptr<VantaBaseCore> m_core;
@@ -77,6 +92,7 @@ private:
     std::optional<std::string> m_bundleId;
     std::optional<std::string> m_gameSpecifiedPlayerId;
     bool m_iadAttribution = false;
+    std::shared_ptr<const VantaError> m_ageComplianceError;
     mutable std::mutex m_lock;
 };
 

@@ -7,6 +7,7 @@
 #include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "sdk/core/VantaUtility.h"
 #include "sdk/core/VantaVentrixEnvironmentImpl.h"
+#include "sdk/core/VantaVentrixIdManagerImpl.h"
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include "platform/NotificationCenter.h"
@@ -193,7 +194,8 @@ void VantaBaseCore::initialize() {
     // The exchanges record into the telemetry component, which is registered after them.
     auto telemetry = std::make_shared<VantaOperationalTelemetryDispatchImpl>();
     m_componentManager->registerComponent(std::make_shared<VantaNetworkImpl>(telemetry), VantaNetworkImpl::kComponentId);
-    m_componentManager->registerComponent(std::make_shared<VantaVentrixEnvironmentImpl>(), VantaVentrixEnvironmentImpl::kComponentId);
+    m_componentManager->registerComponent(std::make_shared<VantaVentrixIdManagerImpl>(), VantaVentrixIdManagerImpl::kComponentId);
+    m_componentManager->registerComponent(std::make_shared<VantaVentrixEnvironmentImpl>(weak_from_this()), VantaVentrixEnvironmentImpl::kComponentId);
     m_componentManager->registerComponent(std::make_shared<VantaVentrixNetworkImpl>(telemetry), VantaVentrixNetworkImpl::kComponentId);
     m_componentManager->registerComponent(telemetry, VantaOperationalTelemetryDispatchImpl::kComponentId);
 }

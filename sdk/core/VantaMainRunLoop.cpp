@@ -115,4 +115,10 @@ double VantaMainRunLoop::now() {
     return ReadClock(state);
 }
 
+double VantaMainRunLoop::dateNow() {
+    using namespace std::chrono;
+    static const double wallMinusSteady = duration<double>(system_clock::now().time_since_epoch()).count() - SteadySeconds();
+    return wallMinusSteady + now();
+}
+
 } // namespace Zazi::Vanta

@@ -27,6 +27,9 @@ public:
     // Test seam: a null clock goes back to the steady clock.
     static void setClock(Clock clock, void* context);
     static double now();
+    // Seconds since the epoch for stored dates (cache ages, reply times): the wall clock, moving
+    // with now() so that a replaced clock moves it too.
+    static double dateNow();
 };
 
 } // namespace Zazi::Vanta

@@ -6,6 +6,7 @@
 #include "sdk/core/VantaNetworkImpl.h"
 #include "sdk/core/VantaUtility.h"
 #include "sdk/core/VantaVentrixEnvironmentImpl.h"
+#include "sdk/core/VantaVentrixIdManagerImpl.h"
 
 #include <openssl/rand.h>
 
@@ -60,8 +61,8 @@ VantaVentrixRequest::VantaVentrixRequest(std::string api, VantaHttpMethod method
     if (std::shared_ptr<VantaVentrixNetworkImpl> network = VantaVentrixNetworkImpl::getComponent()) {
         headers["KELVM-SESSION"] = network->getValidSessionId();
     }
-    if (std::optional<std::string> userId = VantaVentrixIdManagerImpl::getVentrixId(); userId && !userId->empty()) {
-        headers["KELVM-USER-ID"] = *userId;
+    if (std::shared_ptr<VantaVentrixIdManagerImpl> ids = VantaVentrixIdManagerImpl::getComponent()) {
+        if (std::optional<std::string> userId = ids->getVentrixId(); userId && !userId->empty()) headers["KELVM-USER-ID"] = *userId;
     }
     if (std::shared_ptr<VantaVentrixEnvironmentImpl> environment = VantaVentrixEnvironmentImpl::getComponent()) {
         if (std::optional<std::string> sellId = environment->getSellId(); sellId && !sellId->empty()) headers["ZAZI-SELL-ID"] = *sellId;

@@ -7,6 +7,7 @@
 #include "sdk/core/VantaOperationalTelemetryDispatchImpl.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "sdk/core/VantaVentrixEnvironmentImpl.h"
+#include "sdk/core/VantaVentrixIdManagerImpl.h"
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(VantaCoreTest, TheBuiltInComponentsComeFirstInTheirOwnOrder) {
     const std::vector<std::string> expected = {VantaApplicationEnvironmentImpl::kComponentId, VantaLogImpl::kComponentId,
                                                VantaApplicationLifeCycleImpl::kComponentId,
                                                VantaPersistenceServiceImpl::kComponentId, VantaNetworkImpl::kComponentId,
-                                               VantaVentrixEnvironmentImpl::kComponentId, VantaVentrixNetworkImpl::kComponentId,
+                                               VantaVentrixIdManagerImpl::kComponentId, VantaVentrixEnvironmentImpl::kComponentId, VantaVentrixNetworkImpl::kComponentId,
                                                VantaOperationalTelemetryDispatchImpl::kComponentId, "com.zazi.vanta.test.tracking"};
     EXPECT_EQ(ids, expected);
 }

@@ -42,6 +42,8 @@ int32_t ErrorCode(const VantaNetworkConnectionHandle& handle) { return handle.re
 
 TEST(VantaHttpRequestTest, ANewRequestHasItsDefaultsAndRefusesUnknownMethods) {
     TestSupport::VantaScope scope;
+    // The log holds its lines back until the core has set it up, when this test runs first.
+    scope.Launch();
     VantaHttpRequest request("https://example.invalid/x");
     EXPECT_EQ(request.timeout(), 30.0);
     EXPECT_EQ(request.systemTimeout(), 30.0);

@@ -178,7 +178,9 @@ TEST_F(VantaPersistenceTest, ASaveThatCannotEncryptKeepsTheArchiveOnDisk) {
     store->synchronize();
     const std::string path = DocumentArchive("kept");
     const std::string before = TestSupport::ReadFile(path);
-    // No secret store (its folder is a plain file), so no key can be made.
+    // No secret store (its folder is a plain file), so no key can be made. The components' start
+    // may have made the folder already.
+    std::filesystem::remove_all(mScope.Folders().Documents() + "/VantaKeychain");
     TestSupport::EngineFolders::Write(mScope.Folders().Documents() + "/VantaKeychain", "not a folder");
     store->setEncryption(true);
     store->setValue(::Json::Value("second"), "k");

@@ -2,6 +2,7 @@
 // parameters, bodies only for POST with data, result codes and unreadable replies, https-only
 // base URLs, the session id across suspension, and requests held back until the backend
 // environment data exists.
+#include "support/FakeVentrixTransport.h"
 #include "support/VantaNetworkScope.h"
 
 #include "sdk/core/VantaOperationalTelemetryDispatchImpl.h"
@@ -53,9 +54,26 @@ std::shared_ptr<VantaVentrixNetworkImpl> Backend() { return VantaVentrixNetworkI
 
 const std::string kOk = "{\"status\":200,\"body\":\"{\\\"resultCode\\\":0}\"}";
 
+// The start-up requests go to a fake transport; the first update begins once the network is up.
+void UseFakeDirector(VantaNetworkScope& net) {
+    net.SetInfo("VantaDirectorUrlInt", "https://director.test");
+    net.SetInfo("VantaServiceHostSuffixes", "test");
+}
+
+// Answers the waiting start-up requests of a first installation with the director's reply.
+void FinishFirstUpdate(TestSupport::FakeVentrixTransport& transport, const std::string& director) {
+    ASSERT_TRUE(VantaNetworkScope::WaitFor([&transport] { return transport.Waiting() == 1; }));
+    ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(director)));
+    ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(R"({"deviceId":"dev"})")));
+    ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(R"({"uid":5})")));
+}
+
 TEST(VantaVentrixNetworkTest, RequestsCarryTheSdkHeadersAndTheStandardParameters) {
+    TestSupport::FakeVentrixTransport transport;
     VantaNetworkScope net;
+    UseFakeDirector(net);
     ASSERT_TRUE(net.StartOnline(kOk + "," + kOk + "," + kOk + "," + kOk));
+    ASSERT_TRUE(net.WaitFor([&transport] { return transport.Waiting() == 1; })) << "the first update waits for the director";
     ASSERT_NE(Backend(), nullptr);
     Backend()->sendGetRequest(net.Url("/base"), "/api/get", {{"a", "1"}, {"appVer", "7"}}, nullptr)->wait();
     ::Json::Value get = Recorded(net, 0);
@@ -92,10 +110,8 @@ TEST(VantaVentrixNetworkTest, RequestsCarryTheSdkHeadersAndTheStandardParameters
     EXPECT_EQ(post["headers"]["KELVM-SESSION"], get["headers"]["KELVM-SESSION"]) << "one session until suspension";
 
     // With environment data: the sell id header and the hardware id parameter.
-    ::Json::Value environmentData(::Json::objectValue);
-    environmentData["sellId"] = 1234;
-    environmentData["hwId"] = "77";
-    VantaVentrixEnvironmentImpl::getComponent()->finishUpdate(environmentData, nullptr);
+    FinishFirstUpdate(transport, R"({"sellId":1234,"hwId":77,"serverData":[{"key":"ventrix.user","value":"https://user.test"}]})");
+    ASSERT_TRUE(VantaVentrixEnvironmentImpl::getComponent()->isDataAvailable());
     Backend()->suspend();
     Backend()->resume();
     Backend()->sendGetRequest(net.Url("/base"), "/api/get", {}, nullptr)->wait();
@@ -164,12 +180,16 @@ TEST(VantaVentrixNetworkTest, ABaseUrlThatIsMissingOrNotHttpsIsRefusedBeforeSend
 }
 
 TEST(VantaVentrixNetworkTest, RequestsWaitForTheEnvironmentDataAndFollowTheOutcomeOfItsUpdate) {
+    TestSupport::FakeVentrixTransport transport;
     VantaNetworkScope net;
+    UseFakeDirector(net);
     ASSERT_TRUE(net.StartOnline(kOk));
     std::shared_ptr<VantaVentrixEnvironmentImpl> environment = VantaVentrixEnvironmentImpl::getComponent();
     ASSERT_NE(environment, nullptr);
-
-    // No update can start: refused at once with the environment's error.
+    // The director timed out: no update may start for a minute, so a request is refused at once.
+    ASSERT_TRUE(net.WaitFor([&transport] { return transport.Waiting() == 1; }));
+    transport.Answer(TestSupport::FakeVentrixTransport::Error(kVantaErrorTimedOut));
+    ASSERT_FALSE(environment->isUpdateInProgress());
     bool refused = false;
     Backend()->sendRequest(std::make_shared<VantaVentrixRequest>("/api", kVantaHttpGet), [&refused](VantaVentrixNetworkConnection& done) {
         refused = done.response().error() && done.response().error()->code() == kVantaErrorUpdateNotStarted;
@@ -177,7 +197,8 @@ TEST(VantaVentrixNetworkTest, RequestsWaitForTheEnvironmentDataAndFollowTheOutco
     EXPECT_TRUE(refused);
 
     // An update runs: held back, its preparer not run, until the update ends.
-    environment->beginUpdate();
+    environment->resume();
+    ASSERT_TRUE(environment->isUpdateInProgress());
     int prepared = 0;
     std::string base = net.Url("/svc");
     auto preparer = [&prepared, base](VantaVentrixRequest& request) {
@@ -199,9 +220,7 @@ TEST(VantaVentrixNetworkTest, RequestsWaitForTheEnvironmentDataAndFollowTheOutco
                            });
     EXPECT_EQ(Backend()->pendingRequestCount(), 1u);
     EXPECT_EQ(prepared, 0);
-    ::Json::Value data(::Json::objectValue);
-    data["sellId"] = "5";
-    environment->finishUpdate(data, nullptr);
+    FinishFirstUpdate(transport, R"({"sellId":5,"serverData":[{"key":"ventrix.user","value":"https://user.test"}]})");
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(Backend()->pendingRequestCount(), 0u);
     ASSERT_TRUE(net.WaitFor([&finishedConnection] { return finishedConnection() != nullptr; }));
@@ -213,17 +232,18 @@ TEST(VantaVentrixNetworkTest, RequestsWaitForTheEnvironmentDataAndFollowTheOutco
 }
 
 TEST(VantaVentrixNetworkTest, AFailedEnvironmentUpdateEndsTheWaitingRequestsWithItsError) {
+    TestSupport::FakeVentrixTransport transport;
     VantaNetworkScope net;
+    UseFakeDirector(net);
     ASSERT_TRUE(net.StartOnline(""));
-    std::shared_ptr<VantaVentrixEnvironmentImpl> environment = VantaVentrixEnvironmentImpl::getComponent();
-    environment->beginUpdate();
+    ASSERT_TRUE(net.WaitFor([&transport] { return transport.Waiting() == 1; }));
     std::vector<int32_t> codes;
     for (int i = 0; i < 2; ++i) {
         Backend()->sendRequest(std::make_shared<VantaVentrixRequest>("/api", kVantaHttpGet),
                                [&codes](VantaVentrixNetworkConnection& done) { codes.push_back(done.response().error() ? done.response().error()->code() : 0); });
     }
     EXPECT_TRUE(codes.empty());
-    environment->finishUpdate(std::nullopt, VantaError::errorWithErrorCode(kVantaErrorBackendUnavailable, "down"));
+    transport.Answer(TestSupport::FakeVentrixTransport::Json(R"({"resultCode":-70002})"));
     EXPECT_EQ(codes, (std::vector<int32_t>{kVantaErrorBackendUnavailable, kVantaErrorBackendUnavailable}));
     EXPECT_EQ(net.Backend().Requests().size(), 1u) << "nothing was sent";
 }

@@ -37,6 +37,7 @@ public:
         mBackend = std::make_unique<LoopbackBackend>(VUDUDA_PYTHON3, "[" + all + "]");
         if (!mBackend->IsRunning()) return false;
         mScope = std::make_unique<VantaScope>();
+        for (const auto& [key, value] : mInfo) mScope->SetInfo(key, value);
         mScope->SetInfo("VantaCaFile", rightCa ? mBackend->CaFile() : mBackend->WrongCaFile());
         mScope->SetInfo("VantaPingUrl", Url("/ping"));
         mScope->SetInfo("VantaPingFallbackUrl", Url("/ping-fallback"));
@@ -48,6 +49,9 @@ public:
         return Start(answers) && WaitFor([] { return Network()->getNetworkStatus() == Zazi::Vanta::kVantaNetworkOk; }) &&
                WaitFor([] { return Network()->queuedConnectionCount() == 0; });
     }
+
+    // An information-dictionary entry for the SDK that Start launches.
+    void SetInfo(const std::string& key, const std::string& value) { mInfo[key] = value; }
 
     std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(mBackend->Port()) + path; }
     LoopbackBackend& Backend() { return *mBackend; }
@@ -76,6 +80,7 @@ private:
 
     std::unique_ptr<LoopbackBackend> mBackend;
     std::unique_ptr<VantaScope> mScope;
+    VantaScope::Info mInfo;
 };
 
 } // namespace TestSupport

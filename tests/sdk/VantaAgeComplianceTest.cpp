@@ -1,0 +1,86 @@
+// The minimum-age lookup: fetched from the geographic service named by the backend environment,
+// kept for a day, refusals and a missing network announced with their errors.
+#include "support/FakeVentrixTransport.h"
+#include "support/VantaNetworkScope.h"
+
+#include "platform/NotificationCenter.h"
+#include "sdk/core/VantaApplicationEnvironmentImpl.h"
+#include "sdk/core/VantaVentrixEnvironmentImpl.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+
+#include <atomic>
+
+namespace {
+
+using namespace Zazi::Vanta;
+using TestSupport::FakeVentrixTransport;
+using TestSupport::VantaNetworkScope;
+
+std::atomic<int>& AgeRefreshCount() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+void CountAgeRefresh(void*) { ++AgeRefreshCount(); }
+
+struct AgeObserver {
+    AgeObserver() {
+        AgeRefreshCount() = 0;
+        Zazi::Brasq::NotificationCenter::AddObserver(kVantaAgeComplianceRefreshed, &CountAgeRefresh, this);
+    }
+    ~AgeObserver() { Zazi::Brasq::NotificationCenter::RemoveObserver(this); }
+};
+
+TEST(VantaAgeComplianceTest, TheLookedUpAgeIsKeptForADay) {
+    AgeObserver observer;
+    FakeVentrixTransport transport;
+    VantaNetworkScope net;
+    net.SetInfo("VantaDirectorUrlInt", "https://director.test");
+    net.SetInfo("VantaServiceHostSuffixes", "127.0.0.1");
+    ASSERT_TRUE(net.StartOnline(R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":16}}"},)"
+                                R"({"status":200,"body":"{\"code\":\"E1\",\"message\":\"100% %s blocked\"}"})"));
+    ASSERT_TRUE(VantaNetworkScope::WaitFor([&transport] { return transport.Waiting() == 1; }));
+    transport.Queue(FakeVentrixTransport::Json(R"({"deviceId":"d"})"));
+    transport.Queue(FakeVentrixTransport::Json(R"({"uid":1})"));
+    ASSERT_TRUE(transport.Answer(FakeVentrixTransport::Json(R"({"serverData":[{"key":"geoip.url","value":")" + net.Url("/geo") + R"("}]})")));
+    ASSERT_TRUE(VantaVentrixEnvironmentImpl::getComponent()->isDataAvailable());
+
+    std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
+    EXPECT_EQ(application->getAgeCompliance(), -1) << "nothing looked up yet";
+    application->refreshAgeCompliance();
+    ASSERT_TRUE(VantaNetworkScope::WaitFor([] { return AgeRefreshCount() == 1; }));
+    EXPECT_EQ(application->lastAgeComplianceError(), nullptr);
+    EXPECT_EQ(application->getAgeCompliance(), 16);
+    const std::vector<std::string> requests = net.Backend().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].find("/geo/rest/agerequirements/ip"), std::string::npos);
+
+    net.Scope().Advance(86399.0);
+    EXPECT_EQ(application->getAgeCompliance(), 16);
+    net.Scope().Advance(2.0);
+    EXPECT_EQ(application->getAgeCompliance(), -1) << "a day later";
+
+    // A refusal: its message is the reason as it stands; the stored value stays.
+    application->refreshAgeCompliance();
+    ASSERT_TRUE(VantaNetworkScope::WaitFor([] { return AgeRefreshCount() == 2; }));
+    std::shared_ptr<const VantaError> refused = application->lastAgeComplianceError();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->code(), 0);
+    EXPECT_EQ(refused->reason(), "100% %s blocked");
+    EXPECT_EQ(application->getAgeCompliance(), -1);
+}
+
+TEST(VantaAgeComplianceTest, WithoutANetworkTheFailureIsAnnouncedAtOnce) {
+    AgeObserver observer;
+    TestSupport::VantaScope scope;
+    scope.Launch();
+    VantaApplicationEnvironmentImpl::getComponent()->refreshAgeCompliance();
+    EXPECT_EQ(AgeRefreshCount(), 1);
+    std::shared_ptr<const VantaError> error = VantaApplicationEnvironmentImpl::getComponent()->lastAgeComplianceError();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->code(), kVantaErrorNoConnection);
+}
+
+} // namespace
