@@ -266,9 +266,11 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
         director->purgeCachedData();
         director->setIngameDelegate(this);
-        // The scene manager's root scene runs on the director once the screens make one.
     }
-    PaloSceneManager::GetInstance()->SetCurrentScene("SplashView");
+    // The screens are drawn over the board: the scene manager's root scene is the director's
+    // running scene from here on.
+    PaloSceneManager::GetInstance()->RunRootScene();
+    PaloSceneManager::GetInstance()->ChangeScene("SplashView", false);
     StartupManagers::Init(Id::AdNetworkAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);

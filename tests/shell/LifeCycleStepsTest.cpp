@@ -228,8 +228,15 @@ TEST_F(LifeCycleSteps, StartUpHandsTheServicesWhatTheyNeed) {
 }
 
 TEST_F(LifeCycleSteps, ComingBackToTheShopRefreshesItsCatalog) {
-    for (const char* view : {"ShopView", "ShopViewExtra", "CoverFlow"}) {
-        Zazi::RivoriApp::PaloSceneManager::GetInstance()->SetCurrentScene(view);
+    // The loading view's part of each switch is played here: the two loading steps.
+    Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
+    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
+    for (const char* view : {"ShopView", "CoverFlow", "ShopView", "TournamentsStandings"}) {
+        scenes->ChangeScene(view, false);
+        server->MessageSend(Zazi::RivoriApp::PaloSceneManager::kMsgLoadFirstStep);
+        while (!scenes->IsLoadQueueEmpty()) scenes->ProcessNextLoadTask();
+        server->MessageSend(Zazi::RivoriApp::PaloSceneManager::kMsgLoadLastStep);
+        ASSERT_EQ(scenes->GetCurrentSceneName(), view) << scenes->GetCurrentStateId().c_str() << " " << scenes->GetStateSwitchPhase();
         ShellTest::TakeTrace();
         mGame->OnEnterForeground();
         const std::vector<std::string> trace = ShellTest::TakeTrace();

@@ -14,6 +14,7 @@
 #include "screens/framework/PaloScreenWidget.h"
 #include "screens/framework/PaloView.h"
 #include "support/RecordingHandler.h"
+#include "tests/screens/framework/ScreenProbe.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 
 namespace {
@@ -21,29 +22,6 @@ namespace {
 using Zazi::RivoriApp::IPaloViewLifeCycle;
 using Zazi::RivoriApp::PaloView;
 using TouchType = palo2d::ui::Widget::TouchEventType;
-
-// A screen class as the game's are made: it keeps what its hooks saw.
-class ScreenProbe : public Zazi::RivoriApp::PaloScreenWidget<ScreenProbe> {
-public:
-    void LoadMembers() override {
-        mCaption = FindMember<palo2d::ui::Text>("Caption");
-        mWrongType = FindMember<palo2d::ui::Text>("Go");
-        LoadTimeline("probe.csb");
-        mHooks.push_back("load");
-    }
-    void AttachToScene() override { mHooks.push_back("attach"); }
-    void BeginHide() override {
-        mHooks.push_back("begin hide");
-        if (!mHoldHide) PaloScreenWidget::BeginHide();
-    }
-    void Play(const char* name, int repeat) { PlayAnimation(name, repeat); }
-
-    palo2d::ui::Text* mCaption = nullptr;
-    palo2d::ui::Text* mWrongType = nullptr;
-    bool mHoldHide = false;
-    std::vector<std::string> mHooks;
-};
-PALO_SCREEN_READER(ScreenProbe);
 
 std::string ProbeNode(const std::string& tag, const std::string& name, const std::string& inner, const std::string& element = "N") {
     return "<" + element + " ctype=\"WidgetObjectData\" CustomClassName=\"ScreenProbe\" Name=\"" + name + "\" ActionTag=\"" + tag +
@@ -188,26 +166,35 @@ TEST_F(ScreenWidgetTest, MembersAreKeptOnlyWithTheirTypeAndTheTimelineIsGivenBac
 }
 
 TEST_F(ScreenWidgetTest, TheViewHearsEveryWidgetOnceBeforeItsHideIsDone) {
-    ScreenProbe* root = Build();
+    PaloView view;
+    view.mCsbFilename = "probe.csb";
+    view.Show(PaloView::kShowOverlay, nullptr);
+    ASSERT_NE(view.GetNode(), nullptr);
+    auto* root = dynamic_cast<ScreenProbe*>(view.GetNode());
+    auto* inner = dynamic_cast<ScreenProbe*>(view.GetNode()->getChildByName("Inner"));
     ASSERT_NE(root, nullptr);
-    auto* inner = dynamic_cast<ScreenProbe*>(root->getChildByName("Inner"));
     ASSERT_NE(inner, nullptr);
-    mView.Activate();
-    EXPECT_EQ(root->mHooks, (std::vector<std::string>{"attach"}));
-    EXPECT_FALSE(mView.AllInstancesDone());
+    EXPECT_EQ(root->mHooks, (std::vector<std::string>{"load", "attach", "shown"}));
+    EXPECT_TRUE(view.GetNode()->isVisible());
 
-    // A widget that holds its hide keeps the view waiting; reporting twice counts once.
+    // A widget that holds its hide keeps the view on screen; reporting twice counts once.
     inner->mHoldHide = true;
+    view.SetPendingAction(PaloView::kPendingOverlayHide);
+    view.BeginHideAll();
     root->BeginHide();
-    root->BeginHide();
-    inner->BeginHide();
-    EXPECT_FALSE(mView.AllInstancesDone());
-    mView.NotifyInstanceDone(inner);
-    EXPECT_TRUE(mView.AllInstancesDone());
+    EXPECT_TRUE(view.GetNode()->isVisible());
+    view.NotifyInstanceDone(inner);
+    EXPECT_FALSE(view.GetNode()->isVisible());
+    EXPECT_EQ(root->mHooks.back(), "hidden");
 
-    // The next show starts the count again.
-    mView.Activate();
-    EXPECT_FALSE(mView.AllInstancesDone());
+    // The next show starts the count again: the held widget keeps it shown.
+    view.Show(PaloView::kShowOverlay, nullptr);
+    view.SetPendingAction(PaloView::kPendingOverlayHide);
+    view.BeginHideAll();
+    EXPECT_TRUE(view.GetNode()->isVisible());
+    view.Unload();
+    EXPECT_EQ(view.GetNode(), nullptr);
+    EXPECT_TRUE(view.GetWidgets().empty());
 }
 
 TEST(ScreenLifeCycleTest, TheDefaultsDeclineTheBackKeyAndReportTheHideOnlyToAnOwner) {
@@ -215,8 +202,6 @@ TEST(ScreenLifeCycleTest, TheDefaultsDeclineTheBackKeyAndReportTheHideOnlyToAnOw
     Plain plain;
     EXPECT_FALSE(plain.OnBackPressed());
     plain.BeginHide(); // without an owner nothing is told
-    PaloView view;
-    EXPECT_TRUE(view.AllInstancesDone()) << "a view without widgets waits for nobody";
     plain.SetLifeCycleEnabled(false);
     EXPECT_FALSE(plain.IsLifeCycleEnabled());
     // A widget that handles no message has nothing to leave.
