@@ -47,6 +47,7 @@
 #include "sdk/core/VantaMainRunLoop.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/menus/PaloSceneLoading.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
@@ -254,6 +255,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::NotificationManager);
     StartupManagers::Create(Id::BubbleNotificationManager);
     StartupManagers::Create(Id::LevelingManager);
+    // The loading view's class comes from the menu screens; its reader must be known before the
+    // first switch builds the view.
+    (void)PaloSceneLoading::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     StartupManagers::Init(Id::ViralPopupManager);
     if (mDevice) {

@@ -14,6 +14,7 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
 
 #include <cstring>
@@ -71,6 +72,8 @@ PaloSceneManager::~PaloSceneManager() {
 // ---- Start-up, registry and messages ------------------------------------------------------------
 
 void PaloSceneManager::Init() {
+    // The registry's placeholder scenes need their class's reader.
+    (void)PaloScenePlaceholder::IsRegistered();
     if (!mRootScene) {
         mRootScene = palo2d::Scene::create();
         if (mRootScene) mRootScene->retain();
@@ -89,10 +92,21 @@ void PaloSceneManager::RunRootScene() {
 }
 
 void PaloSceneManager::Shutdown() {
-    if (!mListening) return;
-    mListening = false;
-    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        for (unsigned int id : kSceneManagerMessages) server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+    if (mListening) {
+        mListening = false;
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+            for (unsigned int id : kSceneManagerMessages) server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+        }
+    }
+    // The views' trees go with the application, while the engine they were built with is there.
+    for (auto& [name, view] : mViews) {
+        if (view->GetNode()) view->Unload();
+    }
+    mSceneHistory.clear();
+    mPopups.clear();
+    if (mRootScene) {
+        mRootScene->release();
+        mRootScene = nullptr;
     }
 }
 
