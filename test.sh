@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, twice: once with the C library heap under
-# AddressSanitizer and UndefinedBehaviorSanitizer, once as the product is built (in-house heap, with the
-# benchmarks built but not run).
+# AddressSanitizer and UndefinedBehaviorSanitizer (built with clang), once as the product is built
+# (g++, in-house heap, with the benchmarks built but not run).
 # Prints the time of each phase and the total.
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -93,7 +93,10 @@ run_config() {
 }
 
 mkdir -p build
-run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
+# Built with clang, the fuzz build's compiler, so that code clang refuses fails here at once; the
+# other configurations keep g++, so both compilers see every library.
+run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # Line tables only: a failure here still points at its line, and the build is a third cheaper.
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")

@@ -46,7 +46,7 @@ public:
     static void SetFtueFlags(int32_t mask);
 
 private:
-    uint8_t mSpare = 0;
+    [[maybe_unused]] uint8_t mSpare = 0;
     bool mTournamentMaintenance = false;
     bool mBattleMaintenance = false;
 };

@@ -81,17 +81,17 @@ bool LocStringManager::HandleMessage(unsigned int id, void* data) {
     return false;
 }
 
-void LocStringManager::LoadOverrides() {
+void LocStringManager::LoadOverrides(const char* key) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    Json::JsonDomArray* strings = store->GetArrayNarrow("LocStringsOverride.strings");
+    Json::JsonDomArray* strings = key ? store->GetArrayNarrow(key) : nullptr;
     if (!strings) return;
     const kelvstl::string16 code = GetLanguageCodeForIndex(GetCurrentLanguageIndex());
     const int32_t count = GameFoundation::JsonUtil::GetArraySize(strings);
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomObject* element = GameFoundation::JsonUtil::GetArrayObject(strings, i);
         if (!element) continue;
-        kelvstl::string key;
-        if (!store->TryGetString(u"key", key, element) || key.empty()) continue;
+        kelvstl::string name;
+        if (!store->TryGetString(u"key", name, element) || name.empty()) continue;
         Json::JsonDomNode* text = store->FindNode(u"text", element, true);
         if (!text) continue;
         kelvstl::string value;
@@ -99,7 +99,7 @@ void LocStringManager::LoadOverrides() {
             value = UnescapeLineBreaks(value);
         else
             value.clear();
-        mOverrides[key] = value;
+        mOverrides[name] = value;
     }
 }
 

@@ -38,8 +38,10 @@ public:
     kelvstl::string GetString(const char* key) const;
     bool HandleMessage(unsigned int id, void* data) override;
 
-    // Adds or replaces; never removes, so a key dropped from the file keeps its last text.
-    void LoadOverrides();
+    static constexpr const char* kOverrideKey = "LocStringsOverride.strings";
+    // Fills the table from the data-store array at the key: adds or replaces, never removes, so
+    // a key dropped from the file keeps its last text.
+    void LoadOverrides(const char* key = kOverrideKey);
     size_t GetOverrideCount() const { return mOverrides.size(); }
 
 private:

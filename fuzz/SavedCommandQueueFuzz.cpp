@@ -1,6 +1,6 @@
 // The saved command queue ("NarcSave"), read back the way the game reads it at start-up: every
-// element goes through the game-server factory into the command of its type, and the rebuilt
-// queue is written again as the next save and the next batch would write it.
+// element goes through the game-server and inbox factories into the command of its type, and the
+// rebuilt queue is written again as the next save and the next batches would write it.
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
@@ -14,6 +14,10 @@
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandBase.h"
 #include "server/CommandManager.h"
+#include "server/InboxCommandFactory.h"
+#include "server/InboxCommandSweeper.h"
+#include "server/InboxManager.h"
+#include "server/InboxNetworkHandler.h"
 #include "server/ServerText.h"
 
 #include <cstddef>
@@ -27,6 +31,13 @@ using namespace Zazi::RivoriApp::NARC;
 
 // Nothing is posted: only the reading and writing of the queue is exercised.
 class QueueSilentHandler : public AppEngineCommandHandler {
+public:
+    void StartSweep() override {}
+    void Cancel() override {}
+    void Poll() override {}
+};
+
+class QueueSilentInboxHandler : public Zazi::RivoriApp::InboxNetworkHandler {
 public:
     void StartSweep() override {}
     void Cancel() override {}
@@ -60,15 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AppEngineCommandSweeper* game = AppEngineCommandSweeper::GetInstance();
     game->Init();
     game->SetHandler(std::make_unique<QueueSilentHandler>());
+    InboxCommandFactory::GetInstance()->Init();
+    InboxCommandSweeper* inbox = InboxCommandSweeper::GetInstance();
+    inbox->Init();
+    inbox->SetHandler(std::make_unique<QueueSilentInboxHandler>());
     commands->LoadQueue();
     Zazi::GameFoundation::JsonUtil::StringJsonWriter saved;
     commands->WriteStoredQueue(saved);
     Zazi::GameFoundation::JsonUtil::StringJsonWriter batch;
     Zazi::GameFoundation::JsonUtil::WriteBeginArray(batch, "commands");
     commands->WriteBatch(batch, *game);
+    commands->WriteBatch(batch, *inbox);
     Zazi::GameFoundation::JsonUtil::WriteEndArray(batch);
     for (CommandBase* command : commands->GetInFlightCommands()) command->DebugText();
 
+    InboxCommandSweeper::DestroyInstance();
+    Zazi::RivoriApp::InboxManager::DestroyInstance();
+    InboxCommandFactory::DestroyInstance();
     AppEngineCommandSweeper::DestroyInstance();
     AppEngineCommandFactory::DestroyInstance();
     CommandManager::DestroyInstance();

@@ -66,6 +66,7 @@
 #include "tests/support/ArmatureDocuments.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/BundleBytes.h"
+#include "tests/support/ModelBundleWriter.h"
 #include "tests/support/NetCertificates.h"
 #include "tests/support/NetTlsMessages.h"
 #include "tests/support/NetTlsPeers.h"
@@ -73,6 +74,7 @@
 #include "tests/support/FontFileWriters.h"
 #include "tests/support/PlzContainers.h"
 #include "tests/support/PropertyListBytes.h"
+#include "tests/support/TmxDocuments.h"
 #include "tests/support/X3gDocuments.h"
 #include "tests/support/ZipArchives.h"
 
@@ -349,6 +351,50 @@ void UpdateAnswerSeeds() {
     }
     JsonUtil::WriteEndArray(answer);
     Put("game_server_answer", "seed-updates", std::string(answer.GetText().c_str()));
+}
+
+// Answers to the query commands, each entry with the members its handler reads.
+void QueryAnswerSeeds() {
+    Put("game_server_answer", "seed-queries",
+        R"({"result":"SUCCESS","commands":[)"
+        R"({"cmd":"getDailyChallenge","obj":{"hash":"d-1","challenge":3},"result":"SUCCESS"},)"
+        R"({"cmd":"getAllTournaments","obj":{"hash":"t-1","tournaments":[]},"result":"WARNING"},)"
+        R"({"cmd":"getTournamentDetails","obj":{"standings":[{"rank":1}],"totalPlayers":40},"result":"SUCCESS"},)"
+        R"({"cmd":"getKillSwitchDetails","obj":{"maintenance":false},"result":"SUCCESS"},)"
+        R"({"cmd":"getSinglePlayerLeaderboard","obj":{"rows":[]},"result":"FATAL"},)"
+        R"({"cmd":"findBattleOpponents","obj":{},"result":"WARNING","message":"NO_BATTLE_OPPONENTS_FOUND"},)"
+        R"({"cmd":"getBattleLeaderBoard","obj":{"rows":[]},"result":"WARNING","message":"NO_BATTLE_OPPONENTS_FOUND"}]})");
+}
+
+// Inbox batch answers: messages with every kind of action and placeholder, a deletion
+// confirmed, a rejected answer and an error.
+// A saved queue holding every inbox command, with the entries and ids they carry.
+void InboxQueueSeeds() {
+    Put("saved_command_queue", "seed-inbox",
+        R"({"commands":[{"cmd":"getMessages","obj":{"hash":"1.0","receivers":[]}},)"
+        R"({"cmd":"createMessage","obj":{"nextLeaderboardReset":0,"messages":[{"template":"thanks","sender":{},)"
+        R"("receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"p-1","displayName":"Bo","iconId":2}}]}},)"
+        R"({"cmd":"deleteMessages","obj":{"messages":[{"Id":7},{"Id":5000000000}]}},)"
+        R"({"cmd":"readMessages","obj":{"messages":[{"Id":8}]}},{"cmd":"updateMessages","obj":{}}]})");
+}
+
+void InboxAnswerSeeds() {
+    Put("inbox_answer", "seed-messages",
+        R"({"result":"SUCCESS","commands":[{"cmd":"getMessages","result":"SUCCESS","obj":{"contents":{"messages":[)"
+        R"({"Id":1,"expirationDate":1700000000000,"isRead":false,"requiresReadingPane":true,"titleText":"STRID_T",)"
+        R"("bodyText":"Hi %name, have %item","itemType":"energy","type":"getLeaderboard","tourneyMode":"HOLIDAY",)"
+        R"("sender":{"gameId":500,"socialNetworkType":-3,"socialNetworkId":"77","displayName":"","iconId":1},)"
+        R"("receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"0","displayName":"Me","iconId":0},)"
+        R"("buttonActions":[{"type":"coins","value":5},{"type":"helperUses","value":1,"uid":3},{"type":"spins","value":1},)"
+        R"({"type":"externalUrl","string":"https://example.org/"},{"type":"inAppUrl","string":"x"},{"type":"storeLink","string":"coins"},)"
+        R"({"type":"achievementsLink"},{"type":"tournamentsLink"},{"type":"energyMax","value":1},{"type":"unlock","value":1006},)"
+        R"({"type":"createMessage","string":"thanks"}]},)"
+        R"({"Id":2,"body":"%item","itemType":"pow","buttonActions":[{"type":"powHelp"}]}]}}},)"
+        R"({"cmd":"deleteMessages","result":"SUCCESS","obj":{"messages":[{"Id":7}]}},)"
+        R"({"cmd":"createMessage","result":"WARNING","obj":{"messages":[{"Id":9}]}},)"
+        R"({"cmd":"updateMessages","result":"SUCCESS","obj":{}}]})");
+    Put("inbox_answer", "seed-rejected", R"({"result":"FAILURE","message":"busy"})");
+    Put("inbox_answer", "seed-error", R"({"error":"x","result":"SUCCESS","commands":[]})");
 }
 
 // The saved command queue as the command manager writes it, with a command of every class that
@@ -664,6 +710,32 @@ void BinaryJsonSeeds() {
 // Armature files in their three forms from the tests' generated armature, the JSON and binary
 // forms at the other data versions (key frames by start, colours, easing parameters, skins,
 // particles, sheets), and files cut short or with objects short of the members read by place.
+void TmxMapSeeds() {
+    using TmxDocuments::Encoding;
+    using TmxDocuments::Layer;
+    using TmxDocuments::Map;
+    const std::string tiles = TmxDocuments::InlineTileset(1, 8, 8, "tiles.png", 32, 16, " spacing=\"1\" margin=\"2\"");
+    const std::vector<uint32_t> gids = {1, 0, 0x80000002u, 3, 0x40000004u, 0x20000005u, 0xe0000006u, 8};
+    Put("tmx_map", "seed-tiles", Map("orthogonal", 4, 2, 8, 8, tiles + Layer("a", 4, 2, gids, Encoding::Tiles)));
+    Put("tmx_map", "seed-csv", Map("staggered", 4, 2, 8, 8, tiles + Layer("a", 4, 2, gids, Encoding::Csv)));
+    Put("tmx_map", "seed-base64", Map("isometric", 4, 2, 16, 8, tiles + Layer("a", 4, 2, gids, Encoding::Base64)));
+    Put("tmx_map", "seed-zlib",
+        Map("hexagonal", 4, 2, 8, 8, tiles + Layer("a", 4, 2, gids, Encoding::Zlib),
+            " staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"3\""));
+    Put("tmx_map", "seed-gzip",
+        Map("orthogonal", 4, 2, 8, 8,
+            tiles + Layer("a", 4, 2, gids, Encoding::Gzip, " opacity=\"0.5\" x=\"1\"") +
+                Layer("b", 4, 2, gids, Encoding::Csv, " visible=\"0\"")));
+    Put("tmx_map", "seed-objects",
+        Map("orthogonal", 4, 4, 8, 8,
+            "<properties><property name=\"m\" value=\"1\"/></properties>" + TmxDocuments::ExternalTileset(1, "t.tsx") +
+                "<tileset firstgid=\"9\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><tileoffset x=\"1\" y=\"2\"/>"
+                "<image source=\"t.png\"/><tile id=\"1\"><properties><property name=\"p\" value=\"q\"/></properties>"
+                "</tile></tileset><objectgroup name=\"g\" x=\"1\"><object name=\"o\" x=\"3\" y=\"4\" width=\"5\">"
+                "<properties><property name=\"k\" value=\"v\"/></properties><polygon points=\"0,0 4,2 1,5\"/>"
+                "</object><object><polyline points=\"1,1  2,2 \"/></object></objectgroup>"));
+}
+
 void ArmatureSeeds() {
     const TestSupport::ArmatureDoc doc = TestSupport::RivoriArmature();
     const std::string json = TestSupport::ArmatureJson(doc);
@@ -1104,6 +1176,38 @@ void SceneFileSeeds() {
            <NormalFileData Type="MarkedSubImage" Path="up.png" Plist="ui.plist"/><TextColor R="1" G="2" B="3"/></N>
         <N ctype="ImageViewObjectData" Name="I" Scale9Enable="True" Scale9Width="4"><Size X="20" Y="20"/>
            <FileData Type="Normal" Path="pic.png"/></N></Children></ObjectData></Scene>)");
+    put("seed-containers", R"(<Scene><ObjectData ctype="PanelObjectData" Name="R"><Children>
+        <N ctype="ScrollViewObjectData" Name="shop_extended" ScrollDirectionType="Vertical_Horizontal" BarEnabled="False">
+           <InnerNodeSize Width="300" Height="900"/></N>
+        <N ctype="ListViewObjectData" Name="L" DirectionType="Vertical" HorizontalType="Align_HorizontalCenter" ItemMargin="3"/>
+        <N ctype="PageViewObjectData" Name="P"><Children><N ctype="PanelObjectData" Name="page"/></Children></N>
+        <N ctype="CheckBoxObjectData" Name="C" CheckedState="True" DisplayState="False">
+           <NodeNormalFileData Type="MarkedSubImage" Path="x.png" Plist="ui.plist"/></N>
+        <N ctype="LoadingBarObjectData" Name="B" ProgressInfo="45" ProgressType="Right_To_Left"><ImageFileData Path="bar.png"/></N>
+        <N ctype="TextFieldObjectData" Name="F" PasswordEnable="True" MaxLengthEnable="True" MaxLengthText="8" IsLocalized="True"/>
+        <N ctype="LabelBMFontObjectData" Name="M" LabelText="12"><LabelBMFontFile_CNB Path="digits.fnt"/></N>
+        <N ctype="LabelAtlasObjectData" Name="A" LabelText="34" StartChar="0" CharWidth="8" CharHeight="16">
+           <LabelAtlasFileImage_CNB Path="chars.png"/></N></Children></ObjectData></Scene>)");
+}
+
+// Model bundles as our writers make them: the cube in every version family in both forms, and
+// copies cut short inside their sections.
+void ModelBundleSeeds() {
+    for (const char* version : {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "1.2"}) {
+        const std::string name = std::string("seed-cube-") + version;
+        const std::string binary = TestSupport::CubeBundleBinary(version);
+        Put("model_bundle_binary", name, binary);
+        Put("model_bundle_binary", name + "-cut", binary.substr(0, binary.size() * 2 / 3));
+        const std::string text = TestSupport::CubeBundleText(version);
+        Put("model_bundle_text", name, text);
+        Put("model_bundle_text", name + "-cut", text.substr(0, text.size() / 2));
+    }
+    Put("model_obj", "seed-two-shapes",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\n"
+        "o first\nusemtl blue\nf 1/1 2/2 3/3\nusemtl red\nf 1/1 3/3 4/1\no second\nf 1/1 2/2 4/1\n");
+    Put("model_obj", "seed-normals",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\ng quad\nf 1//1 2//1 4//1 3//1\n");
+    Put("model_obj", "seed-negative", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\nf 1 2 7\n");
 }
 
 // Localization files as the asset generator writes them: a language's pairs, an empty key, no
@@ -1143,6 +1247,36 @@ void VantaArchiveSeeds() {
     Put("vanta_archive", "seed-old-version", old);
 }
 
+// JSON scene files: a tree with every loader's class, sprites, a nested file beside it, widgets
+// whose children older editors shift, components; a file nesting itself; and a cut copy.
+void JsonSceneSeeds() {
+    const std::string inner = R"({"palo2dVersion": "3.x", "nodeTree": {"classname": "Node", "options": {"tag": 9, "visible": true},
+        "children": [{"classname": "Sprite", "options": {"fileName": "pic.png", "flipY": true}}]}})";
+    const std::string scene = R"({"palo2dVersion": "2.1", "textures": ["sheet.plist"], "texturesPng": ["sheet.png"],
+      "nodeTree": {"classname": "Node", "options": {"x": 10, "y": 20, "scaleX": 2, "rotation": 30, "anchorPointX": 0,
+        "width": 100, "height": 50, "ZOrder": 2, "visible": true, "opacity": 128, "colorR": 300, "tag": 3, "actionTag": 7,
+        "components": [{"componentType": "ComAudio", "componentName": "music", "comAudioloop": true}, {}]},
+      "children": [
+        {"classname": "Sprite", "options": {"fileName": "star.png", "flipX": true, "visible": true}},
+        {"classname": "SubGraph", "options": {"fileName": "inner.json", "x": 5}},
+        {"classname": "SubGraph", "options": {"fileName": "scene.json"}},
+        {"classname": "SubGraph", "options": {"fileName": "../outside.json"}},
+        {"classname": "Particle", "options": {"plistFile": "fire.plist", "particleNum": 10}},
+        {"classname": "TMXTiledMap", "options": {"tmxFile": "map.tmx"}},
+        {"classname": "TMXTiledMap", "options": {"tmxString": "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"></map>", "resourcePath": "maps/"}},
+        {"classname": "ImageView", "options": {"classname": "ImageView", "ignoreSize": false, "width": 100, "height": 50,
+           "fileNameData": {"resourceType": 1, "path": "star.png"}, "skewX": 3},
+         "children": [{"classname": "Text", "options": {"classname": "Text", "x": 10, "positionType": 1, "positionPercentX": 0.5}}]},
+        {"classname": "Panel", "options": {"classname": "Panel", "name": "P"},
+         "children": [{"classname": "Button", "options": {"classname": "Button", "name": "B", "visible": true}},
+                      {"classname": "Slider", "options": {"classname": "Slider", "percent": 40, "scale9Enable": true}}]},
+        {"classname": "Widget", "options": {"classname": "Gadget", "customProperty": "{}"}},
+        {"classname": "Nothing"}, {"options": {}}]}})";
+    Put("json_scene", "seed-scene", FuzzSupport::JoinParts({scene, inner}));
+    Put("json_scene", "seed-alone", scene);
+    Put("json_scene", "seed-cut", scene.substr(0, scene.size() / 2));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1158,6 +1292,9 @@ int main(int argc, char** argv) {
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
     UpdateAnswerSeeds();
+    QueryAnswerSeeds();
+    InboxAnswerSeeds();
+    InboxQueueSeeds();
     SavedCommandQueueSeeds();
     ActionLogSeeds();
     GameSeeds();
@@ -1181,9 +1318,12 @@ int main(int argc, char** argv) {
     UpnpAnswerSeeds();
     UiEngineSeeds();
     BundleReaderSeeds();
+    ModelBundleSeeds();
     BinaryJsonSeeds();
     ArmatureSeeds();
+    TmxMapSeeds();
     SceneFileSeeds();
+    JsonSceneSeeds();
     LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();

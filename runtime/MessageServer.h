@@ -149,7 +149,7 @@ private:
     // Behaviour switches, all set for good by the constructor. Delivery always works on a
     // snapshot: walking the live lists could not survive a handler that unsubscribes.
     bool mUseLocks = true;
-    bool mCopyHandlers = true;
+    [[maybe_unused]] bool mCopyHandlers = true;
     bool mDrainQueue = true;
     bool mRefCount = true;
 

@@ -14,6 +14,8 @@ PACKAGES=(
   # The one HTTPS transport of the server commands (OpenSSL flavour: TLS verified by the system store).
   libcurl4-openssl-dev
   xvfb xauth ccache clang lld
+  # clang's sanitizer and libFuzzer runtimes (the sanitizer tests and ./fuzz.sh build with clang).
+  libclang-rt-14-dev
   unicode-data fonts-dejavu-core libicu-dev libharfbuzz-dev fonts-thai-tlwg
   fonts-wqy-microhei
   # The network library's tests and benchmark compare with Debian's openssl command, Python's

@@ -5,6 +5,8 @@
 #include "server/CheckFileVersionsCommand.h"
 #include "server/CommandManager.h"
 #include "server/DescribedCommand.h"
+#include "server/GetAllBattlesCommand.h"
+#include "server/GetPlayerProfileCommand.h"
 #include "server/LinkToFacebookIdCommand.h"
 #include "server/StoreGameDataCommand.h"
 #include "server/UpdateBattleCommand.h"
@@ -149,6 +151,24 @@ CommandBase* AppEngineCommandFactory::Make(int32_t typeId) {
     case AckTierChangeCommand::kTypeId: return new AckTierChangeCommand();
     case AckSinglePlayerLeaderboardReset::kTypeId: return new AckSinglePlayerLeaderboardReset();
     case AckGlobalRewardClaimCommand::kTypeId: return new AckGlobalRewardClaimCommand();
+    case GetPlayerProfileCommand::kTypeId: return new GetPlayerProfileCommand();
+    case GetDailyChallengeCommand::kTypeId: return new GetDailyChallengeCommand();
+    case GetAllTournamentsCommand::kTypeId: return new GetAllTournamentsCommand();
+    case GetTopTournamentDetailsCommand::kTypeId: return new GetTopTournamentDetailsCommand();
+    case GetTournamentDetailsCommand::kTypeId: return new GetTournamentDetailsCommand();
+    case GetKillSwitchDetailsCommand::kTypeId: return new GetKillSwitchDetailsCommand();
+    case GetGlobalRewardsCommand::kTypeId: return new GetGlobalRewardsCommand();
+    case GetSinglePlayerLeaderboardCommand::kTypeId: return new GetSinglePlayerLeaderboardCommand();
+    case GetLastSinglePlayerLeaderboardCommand::kTypeId: return new GetLastSinglePlayerLeaderboardCommand();
+    case GetAllBattlesCommand::kTypeId: return new GetAllBattlesCommand();
+    case GetCurrentBattlesCommand::kTypeId: return new GetCurrentBattlesCommand();
+    case GetHistoryBattlesCommand::kTypeId: return new GetHistoryBattlesCommand();
+    case FindBattleOpponentsCommand::kTypeId: return new FindBattleOpponentsCommand();
+    case FindKnownBattleOpponentsCommand::kTypeId: return new FindKnownBattleOpponentsCommand();
+    case FilterFriendsPlayingBattlesCommand::kTypeId: return new FilterFriendsPlayingBattlesCommand();
+    case FindBubbleNotificationsCommand::kTypeId: return new FindBubbleNotificationsCommand();
+    case GetBattleLeaderBoardCommand::kTypeId: return new GetBattleLeaderBoardCommand();
+    case GetBattleTiersTopPlayersCommand::kTypeId: return new GetBattleTiersTopPlayersCommand();
     default: break;
     }
     const Entry* entry = FindEntry(typeId);
@@ -185,7 +205,7 @@ CommandBase* AppEngineCommandFactory::CreateFromDescription(const PlayerCommand&
     case GetGameDataCommand::kTypeId: return MakeDescribed<GetGameDataCommand>(description);
     default: break;
     }
-    // Commands that carry nothing of the description, and the queries still made by the stand-in.
+    // Commands that carry nothing of the description, and the resource download still made by the stand-in.
     CommandBase* command = Make(description.GetType());
     if (auto* described = dynamic_cast<DescribedCommand*>(command)) {
         delete described;

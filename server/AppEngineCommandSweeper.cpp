@@ -66,6 +66,8 @@ void AppEngineCommandSweeperImpl::SetHandler(std::unique_ptr<AppEngineCommandHan
 
 void AppEngineCommandSweeperImpl::SetSocialLogin(ISocialLogin* login) { gSocialLogin = login; }
 
+ISocialLogin* AppEngineCommandSweeperImpl::GetSocialLogin() { return gSocialLogin; }
+
 void AppEngineCommandSweeperImpl::ClearResponse() {
     mResponseBuffer[0] = '\0';
     mResponseLength = 0;

@@ -59,6 +59,7 @@ public:
     void SetHandler(std::unique_ptr<AppEngineCommandHandler> handler);
     AppEngineCommandHandler* GetHandler() const { return mHandler.get(); }
     static void SetSocialLogin(ISocialLogin* login);
+    static ISocialLogin* GetSocialLogin();
     bool UsesDefaultInterval() const { return mUsesDefaultInterval; }
     // An identity answer without a StutsRub: the check is queued again after a pause that
     // doubles with each such answer, up to kMaxIdentityBackOffMs.

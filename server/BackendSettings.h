@@ -12,6 +12,8 @@ public:
     // The environment variables the program reads at start-up.
     static constexpr const char kGameServerHostVariable[] = "VUDUDA_GAME_SERVER";
     static constexpr const char kCaFileVariable[] = "VUDUDA_CA_FILE";
+    static constexpr const char kInboxHostVariable[] = "VUDUDA_INBOX_SERVER";
+    static constexpr const char kLinkHostsVariable[] = "VUDUDA_LINK_HOSTS";
 
     // A host text such as "games.example.org/" or "127.0.0.1:8443/api/": letters, digits and
     // ".-_:/~" only, no scheme (the layer always speaks https), at most 255 characters. Anything
@@ -20,6 +22,14 @@ public:
     static const kelvstl::string& GetGameServerHost();
     // The end point is known once a host is set: until then no batch goes out.
     static bool IsEndPointKnown();
+    // The inbox's own host text, checked as the game server's; empty (the default) keeps the
+    // inbox offline.
+    static bool SetInboxHost(const char* host);
+    static const kelvstl::string& GetInboxHost();
+    // The hosts a server message's web link may open, separated by commas: a link opens only
+    // when it is https and its host is one of them (or below one of them). Empty: none opens.
+    static void SetLinkHosts(const char* hosts);
+    static bool IsAllowedLink(const char* url);
     static void SetCaFile(const char* path);
     static const kelvstl::string& GetCaFile();
     // Reads both settings from the environment; unset variables clear them.

@@ -7,7 +7,7 @@
 
 namespace Zazi::RivoriApp::NARC {
 
-// Stand-in until the query commands land (getPlayerProfile, getDailyChallenge, the tournament and battle queries and the rest): it writes the description's fields flat, in the order they were set, and reads no answer.
+// Stand-in until the resource download command (getResourceUri) lands: it writes the description's fields flat, in the order they were set, and reads no answer.
 class DescribedCommand : public CommandBase {
 public:
     DescribedCommand(const AppEngineCommandFactory::Entry& entry, const PlayerCommand& description);

@@ -1,6 +1,8 @@
 #include "shell/GameApplication.h"
 
 #include "shell/ApplicationPlayerServices.h"
+#include "app/LocStringManager.h"
+#include "app/TextFormatting.h"
 #include "shell/DataFileWorker.h"
 #include "shell/GameAppFSM.h"
 #include "shell/StartupManagers.h"
@@ -52,6 +54,7 @@
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
 #include "server/BackendSettings.h"
+#include "server/InboxMessageVm.h"
 #include "server/CommandManager.h"
 #include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
@@ -110,6 +113,19 @@ public:
 };
 
 TelemetryToSocialPlatform gTelemetryToSocialPlatform;
+
+// The inbox's texts in the player's language: the string tables with the server's overrides,
+// and the duration format of the menus.
+class InboxTextsOfApplication : public IInboxHost {
+public:
+    kelvstl::string GetLocalizedText(const char* key) override {
+        if (!key) return kelvstl::string();
+        return LocStringManager::HasInstance() ? LocStringManager::GetInstance()->GetString(key) : Zazi::RivoriApp::GetLocalizedText(key);
+    }
+    kelvstl::string GetDurationText(int64_t milliseconds) override { return FormatDuration(milliseconds); }
+};
+
+InboxTextsOfApplication gInboxTexts;
 
 using StartupManagers::Id;
 
@@ -199,6 +215,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Create(Id::SinglePlayerLeaderboardManager);
     LoadSaveGame();
     CreateStringManager();
+    SetInboxHost(&gInboxTexts);
     for (Id id : {Id::LocStringManager, Id::InventoryRefundManager, Id::InboxManager, Id::FervoHelperManager,
                   Id::FinisherManager, Id::ShopItemManager, Id::AchievementToastManager}) {
         StartupManagers::Init(id);
@@ -459,6 +476,7 @@ void GameApplication::Shutdown() {
     delete gFileHasher;
     gFileHasher = nullptr;
     if (RivoriTelemetryCoordinator::GetEventSink() == &gTelemetryToSocialPlatform) RivoriTelemetryCoordinator::SetEventSink(nullptr);
+    if (&GetInboxHost() == &gInboxTexts) SetInboxHost(nullptr);
     mInitialised = false;
 }
 

@@ -186,7 +186,7 @@ private:
     kelvstl::string mEmailUrl;
     kelvstl::string mCountryCode;
     bool mPurchaseInterfaceReady = false;
-    bool mEndPointReceived = false;
+    [[maybe_unused]] bool mEndPointReceived = false;
     bool mBackground = false;
     Brasq::ISystem* mPlatformSystem = nullptr;
     DataFileWorker* mWorker = nullptr;

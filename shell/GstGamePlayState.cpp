@@ -769,23 +769,23 @@ void GstGamePlayState::LogGameEndEvents() {
     RivoriTelemetryCoordinator* telemetry = RivoriTelemetryCoordinator::GetInstance();
     VududaDezor::FervoGameSession* session = GetSession();
     const int32_t mode = session->GetGameMode();
-    const RivoriCore::RivoriScore* score = mEngine->GetScore();
-    const RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
+    const Zazi::RivoriCore::RivoriScore* score = mEngine->GetScore();
+    const Zazi::RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
     auto stat = [statistics](int32_t id) { return statistics ? statistics->GetStatistic(id) : 0; };
-    const int32_t lineStats[5] = {stat(RivoriCore::kStatSingleCount), stat(RivoriCore::kStatDoubleCount), stat(RivoriCore::kStatTripleCount),
-                                  stat(kStatRivoriCount), stat(RivoriCore::kStatRivoriPlusCount)};
+    const int32_t lineStats[5] = {stat(Zazi::RivoriCore::kStatSingleCount), stat(Zazi::RivoriCore::kStatDoubleCount), stat(Zazi::RivoriCore::kStatTripleCount),
+                                  stat(kStatRivoriCount), stat(Zazi::RivoriCore::kStatRivoriPlusCount)};
     bool goldenChain = false;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
         store->TryGetBool(u"CoreMechanicsCoefficients.GoldenMinoChain", goldenChain);
     }
     telemetry->LogEvent2019(mode, lineStats, goldenChain, mGoldenMinosThisGame);
     mGoldenMinosThisGame = 0;
-    const int32_t controlValues[5] = {stat(RivoriCore::kStatPiecesPlaced), stat(RivoriCore::kStatAllTSpins), stat(RivoriCore::kStatBackToBackCount),
-                                      stat(kStatMaxComboStreak), stat(RivoriCore::kStatAllClears)};
+    const int32_t controlValues[5] = {stat(Zazi::RivoriCore::kStatPiecesPlaced), stat(Zazi::RivoriCore::kStatAllTSpins), stat(Zazi::RivoriCore::kStatBackToBackCount),
+                                      stat(kStatMaxComboStreak), stat(Zazi::RivoriCore::kStatAllClears)};
     telemetry->LogEvent2020(IsSwipeControlsEnabled() ? "Swipe" : "One touch", controlValues);
-    const int32_t seconds = stat(RivoriCore::kStatGameDuration) / 1000;
-    const int32_t scoreValues[3] = {stat(RivoriCore::kStatClearedLines), stat(RivoriCore::kStatCascadeLines), stat(RivoriCore::kStatMostCascadeLines)};
-    telemetry->LogEvent2021(scoreValues, stat(RivoriCore::kStatPoints), seconds);
+    const int32_t seconds = stat(Zazi::RivoriCore::kStatGameDuration) / 1000;
+    const int32_t scoreValues[3] = {stat(Zazi::RivoriCore::kStatClearedLines), stat(Zazi::RivoriCore::kStatCascadeLines), stat(Zazi::RivoriCore::kStatMostCascadeLines)};
+    telemetry->LogEvent2021(scoreValues, stat(Zazi::RivoriCore::kStatPoints), seconds);
 
     int32_t helpers[3] = {-1, -1, -1};
     int32_t equipped = 0;
@@ -877,8 +877,8 @@ void GstGamePlayState::PostSocialStories() {
     if (NetworkUserProfile* record = PlayingProfile()) {
         if (record->GetMarathonStats().mSocialFlag) social->SendScore(record->GetMarathonStats().mSocialValue);
     }
-    const RivoriCore::RivoriScore* score = mEngine->GetScore();
-    const RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
+    const Zazi::RivoriCore::RivoriScore* score = mEngine->GetScore();
+    const Zazi::RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
     if (statistics && statistics->GetAllClears() > 0) social->PostAllClearStory();
     int32_t cascadeLines = 12;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
@@ -894,16 +894,16 @@ void GstGamePlayState::PostSocialStories() {
         }
     }
     if (helpers == 1) social->PostPowerUpUseStory(firstHelper);
-    else if (helpers > 1) social->PostPowerUpCombinationStory(session, statistics ? statistics->GetStatistic(RivoriCore::kStatPoints) : 0);
+    else if (helpers > 1) social->PostPowerUpCombinationStory(session, statistics ? statistics->GetStatistic(Zazi::RivoriCore::kStatPoints) : 0);
 }
 
 void GstGamePlayState::SendBattleResult() {
     Battle* battle = ActiveBattle;
     if (!battle || !mEngine) return;
-    const RivoriCore::RivoriScore* score = mEngine->GetScore();
-    const RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
+    const Zazi::RivoriCore::RivoriScore* score = mEngine->GetScore();
+    const Zazi::RivoriCore::MarathonGameStatistics* statistics = score ? score->GetStatistics() : nullptr;
     // The battle is decided on the game's score: the record's score is what both sides compare.
-    battle->mMyBattleRecord.mScore = statistics ? statistics->GetStatistic(RivoriCore::kStatPoints) : 0;
+    battle->mMyBattleRecord.mScore = statistics ? statistics->GetStatistic(Zazi::RivoriCore::kStatPoints) : 0;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
         Json::JsonDomNode* game = store->FindNode(u"DeviceSettings.LastGameRecord", nullptr, true);
         battle->mMyBattleRecord.mGameData = game ? store->NodeToText(game) : kelvstl::string();

@@ -17,6 +17,7 @@
 #include "engine3d/video/COGLESDrawCommon.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -103,26 +104,30 @@ void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
 
     const GLenum componentType = ComponentGlType(layout.ComponentType);
     const auto stride = static_cast<GLsizei>(layout.Stride & 0xFFu);
-    const auto* base = static_cast<const uint8_t*>(vertices);
+    // With a vertex buffer bound, vertices is null and the offsets are positions in the buffer:
+    // arithmetic on a null pointer would be undefined, so the sum is taken on the address.
+    const auto base = [vertices](uint32_t offset) {
+        return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(vertices) + offset);
+    };
     const GLint positionSize = layout.VertexType != kVertex2D && threeD ? 3 : 2;
     Gl()->glVertexAttribPointer(kAttributePosition, positionSize, componentType, GL_FALSE, stride,
-                                base + layout.PositionOffset);
+                                base(layout.PositionOffset));
     if (normals) {
         const GLboolean normalise =
             layout.ComponentType == kComponentByte || layout.ComponentType == kComponentShort ? GL_TRUE : GL_FALSE;
-        Gl()->glVertexAttribPointer(kAttributeNormal, 3, componentType, normalise, stride, base + layout.NormalOffset);
+        Gl()->glVertexAttribPointer(kAttributeNormal, 3, componentType, normalise, stride, base(layout.NormalOffset));
     }
-    Gl()->glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + layout.ColorOffset);
-    Gl()->glVertexAttribPointer(kAttributeTCoord0, 2, componentType, GL_FALSE, stride, base + layout.TCoordsOffset);
+    Gl()->glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base(layout.ColorOffset));
+    Gl()->glVertexAttribPointer(kAttributeTCoord0, 2, componentType, GL_FALSE, stride, base(layout.TCoordsOffset));
     if (secondCoords) {
         Gl()->glEnableVertexAttribArray(kAttributeTCoord1);
-        Gl()->glVertexAttribPointer(kAttributeTCoord1, 2, componentType, GL_FALSE, stride, base + layout.TCoords2Offset);
+        Gl()->glVertexAttribPointer(kAttributeTCoord1, 2, componentType, GL_FALSE, stride, base(layout.TCoords2Offset));
     }
     if (tangents) {
         Gl()->glEnableVertexAttribArray(kAttributeTangent);
         Gl()->glEnableVertexAttribArray(kAttributeBinormal);
-        Gl()->glVertexAttribPointer(kAttributeTangent, 3, componentType, GL_FALSE, stride, base + layout.TangentOffset);
-        Gl()->glVertexAttribPointer(kAttributeBinormal, 3, componentType, GL_FALSE, stride, base + layout.BinormalOffset);
+        Gl()->glVertexAttribPointer(kAttributeTangent, 3, componentType, GL_FALSE, stride, base(layout.TangentOffset));
+        Gl()->glVertexAttribPointer(kAttributeBinormal, 3, componentType, GL_FALSE, stride, base(layout.BinormalOffset));
     }
 
     const auto count = static_cast<GLsizei>(primitiveCount);

@@ -171,8 +171,8 @@ private:
     kelvstl::string mSubName;
     kelvstl::string mLegal;
     PercentList mDiscountPercents;
-    bool mThirdFlag = false;
-    bool mFourthFlag = false;
+    [[maybe_unused]] bool mThirdFlag = false;
+    [[maybe_unused]] bool mFourthFlag = false;
     int32_t mUnlockLevel = -1;
 };
 

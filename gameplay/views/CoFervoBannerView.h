@@ -96,7 +96,7 @@ private:
     int32_t mLineTimer = 0;
     kelvstl::list<kelvstl::string> mQueue1;
     kelvstl::list<kelvstl::string> mQueue2;
-    RivoriCore::RivoriScore* mScore;
+    [[maybe_unused]] RivoriCore::RivoriScore* mScore;
     int32_t mPictureKind = kNoPictures;
     int32_t mNextFrame = 1;
     int32_t mFrameTimer = 0;

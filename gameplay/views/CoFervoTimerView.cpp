@@ -23,7 +23,23 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-using namespace RivoriCore;
+// Named one by one: a using-directive for the engine's namespace would make its name, which is
+// also the name of its engine class, ambiguous in every source built after this one.
+using RivoriCore::RivoriTimer;
+using RivoriCore::Rules;
+using RivoriCore::kMsgActionStartTimer;
+using RivoriCore::kMsgActionStopTimer;
+using RivoriCore::kMsgFrenzyBegins;
+using RivoriCore::kMsgGameOver;
+using RivoriCore::kMsgMeterFractionFell;
+using RivoriCore::kMsgMeterFractionRose;
+using RivoriCore::kMsgTimerFillGlowFlash;
+using RivoriCore::kMsgTimerShowFillGlow;
+using RivoriCore::kMsgTimerShowTime;
+using RivoriCore::kMsgTimerStartText;
+using RivoriCore::kMsgTimerWarningsOff;
+using RivoriCore::kMsgTimerWarningsOn;
+
 using VududaDezor::FervoFrenzy;
 
 struct TimerQuadSpec {

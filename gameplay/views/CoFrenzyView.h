@@ -99,7 +99,7 @@ private:
     void ShowHolidayImages(int32_t mode);
 
     VududaDezor::FervoFrenzy* mFrenzy;
-    RivoriCore::Rules* mRules;
+    [[maybe_unused]] RivoriCore::Rules* mRules;
     bool mLastActive = false;
     bool mPaused = false;
     bool mHoliday = false;

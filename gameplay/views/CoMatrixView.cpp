@@ -23,7 +23,28 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-using namespace RivoriCore;
+// Named one by one: a using-directive for the engine's namespace would make its name, which is
+// also the name of its engine class, ambiguous in every source built after this one.
+namespace EngineMessaging = RivoriCore::EngineMessaging;
+using RivoriCore::GroupMatrix;
+using RivoriCore::IsValidQuadrelKind;
+using RivoriCore::Mino;
+using RivoriCore::Quadrel;
+using RivoriCore::QuadrelManager;
+using RivoriCore::kMatrixEventGameStarted;
+using RivoriCore::kMatrixEventGravitationStep;
+using RivoriCore::kMatrixEventPieceMoved;
+using RivoriCore::kMatrixEventSpawnFailed;
+using RivoriCore::kMatrixEventSpawned;
+using RivoriCore::kMsgFallingMinoRedrawn;
+using RivoriCore::kMsgFinisherDeployed;
+using RivoriCore::kMsgGameTimeUp;
+using RivoriCore::kMsgGhostViewsReset;
+using RivoriCore::kMsgMatrixChanged;
+using RivoriCore::kMsgQuadrelLocking;
+using RivoriCore::kMsgQuadrelRotated;
+using RivoriCore::kMsgQueueTaken;
+using RivoriCore::kMsgRowsCleared;
 
 constexpr uint32_t kEngineIds[] = {kMsgGhostViewsReset,
                                    kMsgRowsCleared,

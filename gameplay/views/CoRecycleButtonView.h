@@ -61,7 +61,7 @@ private:
     UI::ThreeSliceButton mButton;
     UI::Quad mIcon;
     UI::Quad mFrenzyIcon;
-    int32_t mHoldSlots;
+    [[maybe_unused]] int32_t mHoldSlots;
     UI::Text mLabel;
     UI::Text mFrenzyLabel;
     bool mEnabled = true;

@@ -2,6 +2,7 @@
 
 #include "palo/loader/NodeReader.h"
 #include "palo/loader/ObjectFactory.h"
+#include "palo/loader/ActionTimelineData.h"
 #include "palo/loader/ProjectNodeReader.h"
 #include "palo/loader/SceneFile_generated.h"
 #include "palo/loader/SingleNodeReader.h"
@@ -10,14 +11,29 @@
 #include "palo/runtime/Configuration.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/scene/Action.h"
+#include "palo/scene/JsonValueHelper.h"
 #include "palo/scene/Node.h"
+#include "palo/scene/ParticleSystemQuad.h"
+#include "palo/scene/Sprite.h"
+#include "palo/scene3d/TMXTiledMap.h"
 #include "palo/scene/SpriteFrameCache.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/CheckButton.h"
+#include "palo/widgets/ImageView.h"
 #include "palo/widgets/LayoutComponent.h"
+#include "palo/widgets/LoadingBar.h"
+#include "palo/widgets/Slider.h"
+#include "palo/widgets/Text.h"
+#include "palo/widgets/TextAtlas.h"
+#include "palo/widgets/TextField.h"
 #include "palo/widgets/ListView.h"
 #include "palo/widgets/PageView.h"
 #include "palo/widgets/Widget.h"
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonUtil.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace palo2d {
@@ -43,6 +59,9 @@ kelvstl::string SceneFileExtension(const kelvstl::string& fileName) {
 
 const char* const kProjectNodeClass = "ProjectNode";
 const char* const kSimpleAudioClass = "SimpleAudio";
+// A tab control's tabs are also written as its children; the control builds them from its own
+// table, so these entries build nothing and miss nothing.
+const char* const kTabItemClass = "TabItem";
 
 // The reader the loader gives a node table to, by its class (after the legacy names) or its
 // custom class; null when none is registered.
@@ -112,6 +131,8 @@ CSLoader::CSLoader() {
 
 void CSLoader::setTimelineSource(TimelineSource* source) { gSceneTimelineSource = source; }
 
+void CSLoader::reportMiss(const char* what, const kelvstl::string& name) { ReportSceneMiss(what, name); }
+
 void CSLoader::setMissReporter(MissReporter reporter, void* context) {
     gSceneMissReporter = reporter;
     gSceneMissContext = context;
@@ -124,9 +145,15 @@ bool CSLoader::verifySceneFile(const uint8_t* bytes, size_t size) {
     return VerifySceneTree(verifier, GetSceneFileRoot(bytes)->nodeTree());
 }
 
+bool CSLoader::verifyNodeTree(flatbuffers::Verifier& verifier, const SceneNodeTree* tree) {
+    return tree && tree->Verify(verifier) && VerifySceneTree(verifier, tree);
+}
+
 Node* CSLoader::createNode(const kelvstl::string& fileName) {
     CSLoader* loader = getInstance();
-    if (SceneFileExtension(fileName) == "csb") return loader->createNodeFromBinaryFile(fileName, NodeLoadCallback());
+    const kelvstl::string extension = SceneFileExtension(fileName);
+    if (extension == "csb") return loader->createNodeFromBinaryFile(fileName, NodeLoadCallback());
+    if (extension == "json" || extension == "ExportJson") return loader->createNodeFromJsonFile(fileName);
     return nullptr;
 }
 
@@ -246,6 +273,8 @@ Node* CSLoader::buildNodeFromTree(const SceneNodeTree* tree, const NodeLoadCallb
         if (timeline && gSceneTimelineSource) {
             gSceneTimelineSource->runPausedAtStart(node, timeline, table ? table->innerActionSpeed() : 0.0f);
         }
+    } else if (className == kTabItemClass) {
+        return nullptr;
     } else if (className == kSimpleAudioClass) {
         // The audio component's reader is not there yet: the node stands, silent.
         node = Node::create();
@@ -345,6 +374,310 @@ kelvstl::string CSLoader::getGuiClassName(const kelvstl::string& name) const {
         if (name == rename[0]) return rename[1];
     }
     return name;
+}
+
+} // namespace palo2d
+
+// --- JSON scene files -------------------------------------------------------------------------
+
+namespace palo2d {
+
+namespace {
+
+using Zazi::Json::JsonDomNode;
+
+const char* const kJsonWidgetClasses[] = {"LabelAtlas", "LabelBMFont", "Panel",    "Button",     "CheckBox", "ImageView",
+                                          "TextAtlas",  "TextBMFont",  "Text",     "LoadingBar", "TextField", "Slider",
+                                          "Layout",     "ScrollView",  "ListView", "PageView",   "Widget",    "Label"};
+
+// Options values as the scene keys store them: numbers read as floats, integers as integers.
+float JsonSceneFloat(const JsonDomNode& options, const char* key, float fallback) {
+    return palostudio::JsonValueHelper::getInstance()->getFloatValue(options, key, fallback);
+}
+int JsonSceneInt(const JsonDomNode& options, const char* key, int fallback) {
+    return palostudio::JsonValueHelper::getInstance()->getIntValue(options, key, fallback);
+}
+bool JsonSceneBool(const JsonDomNode& options, const char* key, bool fallback) {
+    return palostudio::JsonValueHelper::getInstance()->getBoolValue(options, key, fallback);
+}
+kelvstl::string JsonSceneText(const JsonDomNode& options, const char* key) {
+    const char* text = palostudio::JsonValueHelper::getInstance()->getStringValue(options, key, "");
+    return text ? kelvstl::string(text) : kelvstl::string();
+}
+// Colour and opacity integers are held to a byte: 300 is full, not the 44 of its low bits.
+uint8_t JsonSceneByte(const JsonDomNode& options, const char* key) {
+    return static_cast<uint8_t>(std::clamp(JsonSceneInt(options, key, 255), 0, 255));
+}
+
+void ApplyJsonSkews(Node* node, const JsonDomNode& options) {
+    const float rotationSkewX = JsonSceneFloat(options, "rotationSkewX", 0.0f);
+    if (rotationSkewX != 0.0f) node->setRotationSkewX(rotationSkewX);
+    const float rotationSkewY = JsonSceneFloat(options, "rotationSkewY", 0.0f);
+    if (rotationSkewY != 0.0f) node->setRotationSkewY(rotationSkewY);
+    const float skewX = JsonSceneFloat(options, "skewX", 0.0f);
+    if (skewX != 0.0f) node->setSkewX(skewX);
+    const float skewY = JsonSceneFloat(options, "skewY", 0.0f);
+    if (skewY != 0.0f) node->setSkewY(skewY);
+}
+
+void ApplyJsonActionTag(Node* node, const JsonDomNode& options) {
+    node->setUserObject(palostudio::timeline::ActionTimelineData::create(JsonSceneInt(options, "actionTag", 0)));
+}
+
+// The keys every plain node of a JSON scene shares, in their order.
+void ApplyJsonNodeOptions(Node* node, const JsonDomNode& options) {
+    const float x = JsonSceneFloat(options, "x", 0.0f);
+    const float y = JsonSceneFloat(options, "y", 0.0f);
+    if (x != 0.0f || y != 0.0f) node->setPosition(Vec2(x, y));
+    const float scaleX = JsonSceneFloat(options, "scaleX", 1.0f);
+    if (scaleX != 1.0f) node->setScaleX(scaleX);
+    const float scaleY = JsonSceneFloat(options, "scaleY", 1.0f);
+    if (scaleY != 1.0f) node->setScaleY(scaleY);
+    const float rotation = JsonSceneFloat(options, "rotation", 0.0f);
+    if (rotation != 0.0f) node->setRotation(rotation);
+    ApplyJsonSkews(node, options);
+    const float anchorX = JsonSceneFloat(options, "anchorPointX", 0.5f);
+    const float anchorY = JsonSceneFloat(options, "anchorPointY", 0.5f);
+    if (anchorX != 0.5f || anchorY != 0.5f) node->setAnchorPoint(Vec2(anchorX, anchorY));
+    const float width = JsonSceneFloat(options, "width", 0.0f);
+    const float height = JsonSceneFloat(options, "height", 0.0f);
+    if (width != 0.0f || height != 0.0f) node->setContentSize(Size(width, height));
+    const int zOrder = JsonSceneInt(options, "ZOrder", 0);
+    if (zOrder != 0) node->setLocalZOrder(zOrder);
+    // The format stores only visible nodes' flag: a node without it is hidden.
+    if (!JsonSceneBool(options, "visible", false)) node->setVisible(false);
+    const uint8_t opacity = JsonSceneByte(options, "opacity");
+    if (opacity != 255) node->setOpacity(opacity);
+    const Color3B color(JsonSceneByte(options, "colorR"), JsonSceneByte(options, "colorG"), JsonSceneByte(options, "colorB"));
+    if (color.r != 255 || color.g != 255 || color.b != 255) node->setColor(color);
+    node->setTag(JsonSceneInt(options, "tag", 0));
+    ApplyJsonActionTag(node, options);
+}
+
+// A name from a JSON file under the file's folder, or "" when the name would leave the roots.
+kelvstl::string JsonScenePath(const kelvstl::string& folder, const kelvstl::string& name, const char* what) {
+    if (!FileUtils::isConfinedName(name)) {
+        ReportSceneMiss(what, name);
+        return kelvstl::string();
+    }
+    return folder + name;
+}
+
+} // namespace
+
+bool CSLoader::isWidgetClassName(const kelvstl::string& className) {
+    for (const char* name : kJsonWidgetClasses) {
+        if (className == name) return true;
+    }
+    return false;
+}
+
+kelvstl::string CSLoader::getWidgetReaderName(const ui::Widget* widget) {
+    if (!widget) return kelvstl::string();
+    // Most derived first: a page view is a list view and a list view a layout.
+    if (dynamic_cast<const ui::Button*>(widget)) return "ButtonReader";
+    if (dynamic_cast<const ui::CheckBox*>(widget)) return "CheckBoxReader";
+    if (dynamic_cast<const ui::ImageView*>(widget)) return "ImageViewReader";
+    if (dynamic_cast<const ui::TextAtlas*>(widget)) return "TextAtlasReader";
+    if (dynamic_cast<const ui::TextBMFont*>(widget)) return "TextBMFontReader";
+    if (dynamic_cast<const ui::Text*>(widget)) return "TextReader";
+    if (dynamic_cast<const ui::LoadingBar*>(widget)) return "LoadingBarReader";
+    if (dynamic_cast<const ui::Slider*>(widget)) return "SliderReader";
+    if (dynamic_cast<const ui::TextField*>(widget)) return "TextFieldReader";
+    if (dynamic_cast<const ui::PageView*>(widget)) return "PageViewReader";
+    if (dynamic_cast<const ui::ListView*>(widget)) return "ListViewReader";
+    if (dynamic_cast<const ui::Layout*>(widget)) return "LayoutReader";
+    return "WidgetReader";
+}
+
+bool CSLoader::isOpenFile(const kelvstl::string& fileName) const {
+    return std::find(mOpenFiles.begin(), mOpenFiles.end(), SceneFileKey(fileName)) != mOpenFiles.end();
+}
+
+Node* CSLoader::createNodeFromJsonFile(const kelvstl::string& fileName) {
+    if (isOpenFile(fileName)) {
+        palo2d::log("Scene loader: %s nests itself; the nested copy is left out", fileName.c_str());
+        return nullptr;
+    }
+    const size_t slash = fileName.rfind('/');
+    mJsonPath = slash == kelvstl::string::npos ? kelvstl::string() : kelvstl::string(fileName.c_str(), slash + 1);
+    palostudio::WidgetReader::setJsonFileDirectory(mJsonPath);
+    FileUtils* files = FileUtils::getInstance();
+    const kelvstl::string text = files ? files->getStringFromFile(fileName) : kelvstl::string();
+    Zazi::GameFoundation::JsonUtil::JsonDocument document;
+    Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+    const JsonDomNode* root = Zazi::GameFoundation::JsonUtil::GetRootObject(&document);
+    const palostudio::JsonValueHelper* json = palostudio::JsonValueHelper::getInstance();
+    mEditorVersion = root ? JsonSceneText(*root, "palo2dVersion") : kelvstl::string();
+    if (!root) return nullptr;
+
+    const int sheets = json->getArrayCount(*root, "textures", 0);
+    for (int i = 0; i < sheets; ++i) {
+        const char* plist = json->getStringFromArray(*root, "textures", i, "");
+        const char* texture = json->getStringFromArray(*root, "texturesPng", i, "");
+        const kelvstl::string plistPath = JsonScenePath(mJsonPath, plist ? plist : "", "refused sprite sheet name");
+        if (plistPath.empty()) continue;
+        const kelvstl::string textureName = texture ? texture : "";
+        const kelvstl::string texturePath =
+            textureName.empty() ? kelvstl::string() : JsonScenePath(mJsonPath, textureName, "refused sprite sheet name");
+        if (!textureName.empty() && texturePath.empty()) continue;
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath, texturePath);
+    }
+    mOpenFiles.push_back(SceneFileKey(fileName));
+    Node* node = buildJsonNode(json->getSubDictionary(*root, "nodeTree"), 0);
+    mOpenFiles.pop_back();
+    if (gSceneTimelineSource) gSceneTimelineSource->loadJsonContent(fileName, text);
+    return node;
+}
+
+Node* CSLoader::buildJsonNode(const JsonDomNode& object, unsigned depth) {
+    const palostudio::JsonValueHelper* json = palostudio::JsonValueHelper::getInstance();
+    // A tree deeper than any scene is a damaged or crafted file; its deep part is left out.
+    if (depth >= kMaxTableDepth || !json->hasMember(object, "classname")) return nullptr;
+    const JsonDomNode& options = json->getSubDictionary(object, "options");
+    Node* node = loadJsonNode(JsonSceneText(object, "classname"), options);
+    if (!node) return nullptr;
+
+    const int components = json->getArrayCount(options, "components", 0);
+    for (int i = 0; i < components; ++i) {
+        const JsonDomNode& component = json->getArrayItem(options, "components", i);
+        if (!json->hasMember(component, "componentType")) continue;
+        const kelvstl::string type = JsonSceneText(component, "componentType");
+        // The audio component is not there yet: the node stands without it.
+        ReportSceneMiss("no component loader", type);
+    }
+    const int children = json->getArrayCount(object, "children", 0);
+    for (int i = 0; i < children; ++i) {
+        Node* child = buildJsonNode(json->getArrayItem(object, "children", i), depth + 1);
+        if (child) attachJsonChild(node, child);
+    }
+    return node;
+}
+
+void CSLoader::attachJsonChild(Node* node, Node* child) {
+    if (auto* pageView = dynamic_cast<ui::PageView*>(node)) {
+        if (auto* page = dynamic_cast<ui::Layout*>(child)) pageView->addPage(page);
+        return;
+    }
+    if (auto* listView = dynamic_cast<ui::ListView*>(node)) {
+        if (auto* item = dynamic_cast<ui::Widget*>(child)) listView->pushBackCustomItem(item);
+        return;
+    }
+    auto* widgetChild = dynamic_cast<ui::Widget*>(child);
+    auto* widgetParent = dynamic_cast<ui::Widget*>(node);
+    // Files of older editors place a widget's children from the parent's anchor point.
+    if (mEditorVersion != "3.x" && widgetChild && widgetParent && !dynamic_cast<ui::Layout*>(node)) {
+        const Vec2 anchor = widgetParent->getAnchorPoint();
+        const Vec2 anchorInPoints(widgetParent->getContentSize().width * anchor.x, widgetParent->getContentSize().height * anchor.y);
+        if (widgetChild->getPositionType() == ui::Widget::PositionType::PERCENT) {
+            const Vec2 percent = widgetChild->getPositionPercent();
+            widgetChild->setPositionPercent(Vec2(percent.x + anchor.x, percent.y + anchor.y));
+        }
+        const Vec2 position = widgetChild->getPosition();
+        widgetChild->setPosition(Vec2(position.x + anchorInPoints.x, position.y + anchorInPoints.y));
+    }
+    node->addChild(child);
+}
+
+Node* CSLoader::loadJsonNode(const kelvstl::string& className, const JsonDomNode& options) {
+    if (className == "Node") {
+        Node* node = Node::create();
+        if (node) ApplyJsonNodeOptions(node, options);
+        return node;
+    }
+    if (className == "SubGraph") {
+        const kelvstl::string fileName = JsonSceneText(options, "fileName");
+        Node* node = nullptr;
+        if (fileName.empty()) {
+            node = Node::create();
+        } else if (!FileUtils::isConfinedName(fileName)) {
+            ReportSceneMiss("refused nested file name", fileName);
+        } else if (isOpenFile(fileName)) {
+            palo2d::log("Scene loader: %s nests itself; the nested copy is left out", fileName.c_str());
+        } else {
+            node = createNode(fileName);
+        }
+        if (node) ApplyJsonNodeOptions(node, options);
+        return node;
+    }
+    if (className == "Sprite") {
+        Sprite* sprite = nullptr;
+        if (palostudio::JsonValueHelper::getInstance()->hasMember(options, "fileName")) {
+            const kelvstl::string name = JsonSceneText(options, "fileName");
+            if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
+                sprite = Sprite::createWithSpriteFrame(frame);
+            } else if (FileUtils::isConfinedName(name)) {
+                sprite = Sprite::createWithName(mJsonPath + name);
+            }
+        }
+        if (!sprite) sprite = Sprite::create();
+        if (!sprite) return nullptr;
+        ApplyJsonNodeOptions(sprite, options);
+        if (JsonSceneBool(options, "flipX", false)) sprite->setFlippedX(true);
+        if (JsonSceneBool(options, "flipY", false)) sprite->setFlippedY(true);
+        return sprite;
+    }
+    if (className == "Particle") {
+        const kelvstl::string plist = JsonSceneText(options, "plistFile");
+        if (!FileUtils::isConfinedName(plist)) {
+            ReportSceneMiss("refused particle file name", plist);
+            return nullptr;
+        }
+        ParticleSystemQuad* particles = ParticleSystemQuad::create(plist);
+        if (!particles) return nullptr;
+        particles->setTotalParticles(JsonSceneInt(options, "particleNum", 0));
+        ApplyJsonNodeOptions(particles, options);
+        return particles;
+    }
+    if (className == "TMXTiledMap") {
+        // A tile map takes none of the common keys. Its names are data: they stay inside the roots.
+        const kelvstl::string tmxFile = JsonSceneText(options, "tmxFile");
+        if (!tmxFile.empty()) {
+            if (FileUtils::isConfinedName(tmxFile)) return TMXTiledMap::create(tmxFile);
+            ReportSceneMiss("refused tile map name", tmxFile);
+            return nullptr;
+        }
+        const kelvstl::string tmxText = JsonSceneText(options, "tmxString");
+        const kelvstl::string resourcePath = JsonSceneText(options, "resourcePath");
+        if (tmxText.empty() || resourcePath.empty()) return nullptr;
+        if (!FileUtils::isConfinedName(resourcePath)) {
+            ReportSceneMiss("refused tile map folder", resourcePath);
+            return nullptr;
+        }
+        return TMXTiledMap::createWithXML(tmxText, resourcePath);
+    }
+    if (isWidgetClassName(className)) return loadJsonWidget(options);
+    ReportSceneMiss("no loader", className);
+    return nullptr;
+}
+
+Node* CSLoader::loadJsonWidget(const JsonDomNode& options) {
+    const kelvstl::string className = JsonSceneText(options, "classname");
+    ObjectFactory* factory = ObjectFactory::getInstance();
+    ui::Widget* widget = nullptr;
+    palostudio::WidgetReaderProtocol* reader = nullptr;
+    if (isWidgetClassName(className)) {
+        const kelvstl::string guiName = getGuiClassName(className);
+        widget = dynamic_cast<ui::Widget*>(factory->createObject(guiName));
+        reader = dynamic_cast<palostudio::WidgetReaderProtocol*>(factory->createObject(guiName + "Reader"));
+    } else if (dynamic_cast<ui::Widget*>(factory->createObject(className))) {
+        // A custom widget class: the first object only tells that it is one.
+        widget = dynamic_cast<ui::Widget*>(factory->createObject(className));
+        reader = dynamic_cast<palostudio::WidgetReaderProtocol*>(factory->createObject(getWidgetReaderName(widget)));
+        if (widget && reader && !JsonSceneText(options, "customProperty").empty()) {
+            // The custom readers' pass belongs to the legacy UI reader, which is not there yet.
+            ReportSceneMiss("no custom widget reader", className);
+        }
+    }
+    if (!widget) {
+        ReportSceneMiss("no widget class", className);
+        return nullptr;
+    }
+    if (reader) reader->applyJsonProperties(widget, options);
+    else ReportSceneMiss("no reader", className);
+    ApplyJsonSkews(widget, options);
+    ApplyJsonActionTag(widget, options);
+    return widget;
 }
 
 } // namespace palo2d

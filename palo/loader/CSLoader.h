@@ -26,8 +26,16 @@ class Widget;
 
 } // namespace palo2d
 
+namespace Zazi::Json {
+class JsonDomNode;
+}
+
 namespace palostudio::scenefile {
 struct SceneNodeTree;
+}
+
+namespace flatbuffers {
+class Verifier;
 }
 
 namespace palo2d {
@@ -47,6 +55,13 @@ public:
         virtual Action* createActionFromBinaryData(const Data& data, const kelvstl::string& fileName) = 0;
         // A nested file's node runs its timeline at the given speed, paused at its first frame.
         virtual void runPausedAtStart(Node* node, Action* timeline, float speed) = 0;
+        // A JSON scene file's text, whose timeline the source caches under the file's name unless
+        // it holds one already. A source that reads no JSON timelines keeps this one, which
+        // caches nothing, so createTimeline gives null for such a file.
+        virtual void loadJsonContent(const kelvstl::string& fileName, const kelvstl::string& text) {
+            (void)fileName;
+            (void)text;
+        }
     };
 
     // What the loader could not build of a scene: a class without a reader, a nested file that is
@@ -64,9 +79,11 @@ public:
 
     static void setTimelineSource(TimelineSource* source);
     static void setMissReporter(MissReporter reporter, void* context);
+    // A reader tells what of a scene it could not build (logged, and told to the reporter).
+    static void reportMiss(const char* what, const kelvstl::string& name);
 
-    // "csb" files only (the extension is the text after the last '.', or the whole name; case
-    // counts); null for any other.
+    // "csb" files, and JSON scene files ("json" or "ExportJson"): the extension is the text after
+    // the last '.', or the whole name; case counts. Null for any other.
     static Node* createNode(const kelvstl::string& fileName);
     // As createNode, then the callback once more with the root, whatever the build gave.
     static Node* createNodeWithCallback(const kelvstl::string& fileName, const NodeLoadCallback& callback);
@@ -79,6 +96,20 @@ public:
     // True when the bytes are a sound scene file: the whole buffer within its bounds and limits, and
     // every options table sound as the type its reader reads.
     static bool verifySceneFile(const uint8_t* bytes, size_t size);
+    // True when a node tree inside a buffer being verified is sound, each node's options as its
+    // reader reads them; readers whose tables hold trees of their own verify them with it.
+    static bool verifyNodeTree(flatbuffers::Verifier& verifier, const palostudio::scenefile::SceneNodeTree* tree);
+
+    // A JSON scene file: null when it is missing, does not parse or has no buildable root. Its
+    // sprite sheets, nested files, images and particle files are names from data, opened only
+    // inside the asset roots; a file that nests itself is refused.
+    Node* createNodeFromJsonFile(const kelvstl::string& fileName);
+    // The eighteen widget class names that JSON scene files read through the widget readers.
+    static bool isWidgetClassName(const kelvstl::string& className);
+    // The reader of a widget's nearest built-in class ("WidgetReader" for any other; "" for null).
+    static kelvstl::string getWidgetReaderName(const ui::Widget* widget);
+    // The editor version of the JSON scene file read last ("" before any).
+    const kelvstl::string& getJsonEditorVersion() const { return mEditorVersion; }
 
     // A missing file gives a new empty node; a damaged one null.
     Node* createNodeFromBinaryFile(const kelvstl::string& fileName, const NodeLoadCallback& callback);
@@ -103,12 +134,21 @@ private:
                           bool* refused);
     void attachChild(Node* node, Node* child, const palostudio::scenefile::SceneNodeTree* childTree);
     void popHandler();
+    bool isOpenFile(const kelvstl::string& fileName) const;
+    Node* buildJsonNode(const Zazi::Json::JsonDomNode& object, unsigned depth);
+    Node* loadJsonNode(const kelvstl::string& className, const Zazi::Json::JsonDomNode& options);
+    Node* loadJsonWidget(const Zazi::Json::JsonDomNode& options);
+    void attachJsonChild(Node* node, Node* child);
 
     Node* mCurrentHandler = nullptr;
     // Retained while on the stack, innermost last.
     kelvstl::vector<Node*> mHandlerStack;
     // The files whose trees are being built, outermost first: a nested file already here is a cycle.
     kelvstl::vector<kelvstl::string> mOpenFiles;
+    // The folder of the JSON scene file being read (up to its last '/') and its editor version;
+    // a nested JSON file replaces both for the rest of the outer file.
+    kelvstl::string mJsonPath;
+    kelvstl::string mEditorVersion;
 };
 
 } // namespace palo2d

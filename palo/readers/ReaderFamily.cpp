@@ -6,11 +6,32 @@
 #include "palo/readers/ButtonReader.h"
 #include "palo/readers/ImageViewReader.h"
 #include "palo/readers/LayoutReader.h"
+#include "palo/readers/SliderReader.h"
+#include "palo/readers/Sprite3DReader.h"
+#include "palo/readers/SpriteReader.h"
+#include "palo/readers/TabControlReader.h"
 #include "palo/readers/TextReader.h"
+// Container and input widget readers.
+#include "palo/readers/CheckBoxReader.h"
+#include "palo/readers/LabelReaders.h"
+#include "palo/readers/ListViewReader.h"
+#include "palo/readers/LoadingBarReader.h"
+#include "palo/readers/PageViewReader.h"
+#include "palo/readers/ScrollViewReader.h"
+#include "palo/readers/TextFieldReader.h"
+#include "palo/widgets/CheckButton.h"
+#include "palo/widgets/ListView.h"
+#include "palo/widgets/LoadingBar.h"
+#include "palo/widgets/PageView.h"
+#include "palo/widgets/ScrollView.h"
+#include "palo/widgets/TextAtlas.h"
+#include "palo/widgets/TextField.h"
 #include "palo/scene/BinaryJsonLoader.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
+#include "palo/widgets/Slider.h"
+#include "palo/widgets/TabControl.h"
 #include "palo/widgets/Text.h"
 
 #include <tinyxml2.h>
@@ -23,10 +44,22 @@ namespace {
 
 kelvstl::vector<kelvstl::string>* gConverterSheets = nullptr;
 
+// Container and input widgets.
+palo2d::Ref* CreateScrollViewWidget() { return palo2d::ui::ScrollView::create(); }
+palo2d::Ref* CreateListViewWidget() { return palo2d::ui::ListView::create(); }
+palo2d::Ref* CreatePageViewWidget() { return palo2d::ui::PageView::create(); }
+palo2d::Ref* CreateCheckBoxWidget() { return palo2d::ui::CheckBox::create(); }
+palo2d::Ref* CreateLoadingBarWidget() { return palo2d::ui::LoadingBar::create(); }
+palo2d::Ref* CreateTextFieldWidget() { return palo2d::ui::TextField::create(); }
+palo2d::Ref* CreateTextBMFontWidget() { return palo2d::ui::TextBMFont::create(); }
+palo2d::Ref* CreateTextAtlasWidget() { return palo2d::ui::TextAtlas::create(); }
+
 palo2d::Ref* CreateButtonWidget() { return palo2d::ui::Button::create(); }
 palo2d::Ref* CreateTextWidget() { return palo2d::ui::Text::create(); }
 palo2d::Ref* CreateImageViewWidget() { return palo2d::ui::ImageView::create(); }
 palo2d::Ref* CreateLayoutWidget() { return palo2d::ui::Layout::create(); }
+palo2d::Ref* CreateSliderWidget() { return palo2d::ui::Slider::create(); }
+palo2d::Ref* CreateTabControlWidget() { return palo2d::ui::TabControl::create(); }
 
 } // namespace
 
@@ -75,14 +108,37 @@ void registerSceneReaders() {
     // Records made at the first call; the registry keeps copies of its own. Static registration
     // objects of a static library would be dropped by the linker, hence the explicit call.
     static const TypeEntry readers[] = {
+        // Container and input widgets.
+        TypeEntry("ScrollViewReader", &ScrollViewReader::createInstance),
+        TypeEntry("ListViewReader", &ListViewReader::createInstance),
+        TypeEntry("PageViewReader", &PageViewReader::createInstance),
+        TypeEntry("CheckBoxReader", &CheckBoxReader::createInstance),
+        TypeEntry("LoadingBarReader", &LoadingBarReader::createInstance),
+        TypeEntry("ScrollView", &CreateScrollViewWidget),
+        TypeEntry("ListView", &CreateListViewWidget),
+        TypeEntry("PageView", &CreatePageViewWidget),
+        TypeEntry("CheckBox", &CreateCheckBoxWidget),
+        TypeEntry("LoadingBar", &CreateLoadingBarWidget),
+        TypeEntry("TextFieldReader", &TextFieldReader::createInstance),
+        TypeEntry("TextField", &CreateTextFieldWidget),
+        TypeEntry("TextBMFontReader", &TextBMFontReader::createInstance),
+        TypeEntry("TextAtlasReader", &TextAtlasReader::createInstance),
+        TypeEntry("TextBMFont", &CreateTextBMFontWidget),
+        TypeEntry("TextAtlas", &CreateTextAtlasWidget),
         TypeEntry("ButtonReader", &ButtonReader::createInstance),
         TypeEntry("ImageViewReader", &ImageViewReader::createInstance),
         TypeEntry("LayoutReader", &LayoutReader::createInstance),
         TypeEntry("TextReader", &TextReader::createInstance),
+        TypeEntry("SpriteReader", &SpriteReader::createInstance),
+        TypeEntry("Sprite3DReader", &Sprite3DReader::createInstance),
+        TypeEntry("SliderReader", &SliderReader::createInstance),
+        TypeEntry("TabControlReader", &TabControlReader::createInstance),
         TypeEntry("Button", &CreateButtonWidget),
         TypeEntry("Text", &CreateTextWidget),
         TypeEntry("ImageView", &CreateImageViewWidget),
         TypeEntry("Layout", &CreateLayoutWidget),
+        TypeEntry("Slider", &CreateSliderWidget),
+        TypeEntry("TabControl", &CreateTabControlWidget),
     };
     (void)readers;
 }

@@ -65,11 +65,15 @@ struct Rgba {
     int r, g, b, a;
 };
 
-void WriteBlock(uint8_t* output, uint32_t width, uint32_t bx, uint32_t by, const Rgba* palette, uint32_t indices,
-                const int* alpha) {
+// The block's pixels that lie inside the picture: a picture whose side is not a multiple of 4
+// leaves the last blocks of that side partly unused.
+void WriteBlock(uint8_t* output, uint32_t width, uint32_t height, uint32_t bx, uint32_t by, const Rgba* palette,
+                uint32_t indices, const int* alpha) {
     for (int i = 0; i < 16; ++i) {
+        const size_t x = size_t(bx) * 4 + i % 4, y = size_t(by) * 4 + i / 4;
+        if (x >= width || y >= height) continue;
         const Rgba& colour = palette[(indices >> (2 * i)) & 3];
-        uint8_t* out = output + ((size_t(by) * 4 + i / 4) * width + size_t(bx) * 4 + i % 4) * 4;
+        uint8_t* out = output + (y * width + x) * 4;
         out[0] = static_cast<uint8_t>(colour.r);
         out[1] = static_cast<uint8_t>(colour.g);
         out[2] = static_cast<uint8_t>(colour.b);
@@ -108,11 +112,12 @@ template <typename Palette>
 void DecodeBlocks(const uint8_t* input, size_t inputLength, uint8_t* output, uint32_t width, uint32_t height,
                   int kind, Palette makePalette) {
     const size_t blockBytes = BlockBytes(kind);
-    if (blockBytes == 0 || width < 4 || height < 4) return;
+    if (blockBytes == 0) return;
     const int baseAlpha = kind == 1 ? 255 : 0;
     size_t offset = 0;
-    for (uint32_t by = 0; by < height / 4; ++by) {
-        for (uint32_t bx = 0; bx < width / 4; ++bx, offset += blockBytes) {
+    // Every row holds as many blocks as cover its width, the last one partly outside.
+    for (uint32_t by = 0; by < (height + 3) / 4; ++by) {
+        for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx, offset += blockBytes) {
             if (offset + blockBytes > inputLength) return;
             const uint8_t* block = input + offset;
             int alpha[16];
@@ -120,7 +125,7 @@ void DecodeBlocks(const uint8_t* input, size_t inputLength, uint8_t* output, uin
             const uint8_t* colour = hasAlpha ? block + 8 : block;
             Rgba palette[4];
             makePalette(ReadLe16(colour), ReadLe16(colour + 2), baseAlpha, kind, palette);
-            WriteBlock(output, width, bx, by, palette, ReadLe32(colour + 4), hasAlpha ? alpha : nullptr);
+            WriteBlock(output, width, height, bx, by, palette, ReadLe32(colour + 4), hasAlpha ? alpha : nullptr);
         }
     }
 }
@@ -130,15 +135,25 @@ Rgba Mix(const Rgba& p0, const Rgba& p1, int w0, int w1, int alpha) {
             alpha};
 }
 
+// A 5- or 6-bit channel widened to a byte: its top bits repeat in the low ones, so that the
+// largest value becomes 255 and not 248 or 252.
+int Widen5(int value) { return value << 3 | value >> 2; }
+int Widen6(int value) { return value << 2 | value >> 4; }
+
+// Two thirds of the way from one colour to the other, to the nearest step.
+Rgba S3tcThird(const Rgba& near, const Rgba& far, int alpha) {
+    return {(2 * near.r + far.r + 1) / 3, (2 * near.g + far.g + 1) / 3, (2 * near.b + far.b + 1) / 3, alpha};
+}
+
 void S3tcPalette(uint16_t c0, uint16_t c1, int baseAlpha, int kind, Rgba* palette) {
     auto expand = [baseAlpha](uint16_t c) {
-        return Rgba{((c >> 11) & 31) << 3, (((c >> 5) & 63) << 2) | ((c >> 9) & 3), (c & 31) << 3, baseAlpha};
+        return Rgba{Widen5((c >> 11) & 31), Widen6((c >> 5) & 63), Widen5(c & 31), baseAlpha};
     };
     palette[0] = expand(c0);
     palette[1] = expand(c1);
     if (c0 > c1 || kind == 3 || kind == 5) {
-        palette[2] = Mix(palette[0], palette[1], 2, 1, baseAlpha);
-        palette[3] = Mix(palette[0], palette[1], 1, 2, baseAlpha);
+        palette[2] = S3tcThird(palette[0], palette[1], baseAlpha);
+        palette[3] = S3tcThird(palette[1], palette[0], baseAlpha);
     } else {
         palette[2] = {(palette[0].r + palette[1].r) >> 1, (palette[0].g + palette[1].g) >> 1,
                       (palette[0].b + palette[1].b) >> 1, baseAlpha};
@@ -335,7 +350,7 @@ int pvrtcDecompress(const uint8_t* input, size_t inputLength, uint32_t width, ui
 }
 
 size_t s3tcLevelSize(uint32_t width, uint32_t height, int kind) {
-    return size_t(width / 4) * (height / 4) * BlockBytes(kind);
+    return size_t((width + 3) / 4) * ((height + 3) / 4) * BlockBytes(kind);
 }
 
 void s3tcDecode(const uint8_t* input, size_t inputLength, uint8_t* output, uint32_t width, uint32_t height, int kind) {

@@ -3,7 +3,8 @@
 // ETC1 (with the PKM header test), PVRTC version 1, S3TC (DXT1, DXT3, DXT5) and ATC. Each works
 // on whole blocks, writes into the caller's buffer and allocates nothing. Each takes the length
 // of its input and decodes only the blocks that lie wholly inside it: the rest of the output
-// stays as the caller left it.
+// stays as the caller left it. A side that is not a multiple of the block's side still takes a
+// whole block at its end, of which only the pixels inside the picture are written.
 #include <cstddef>
 #include <cstdint>
 
@@ -30,7 +31,8 @@ int pvrtcDecompress(const uint8_t* input, size_t inputLength, uint32_t width, ui
                     bool twoBitMode);
 
 // S3TC kinds 1 (DXT1), 3 (DXT3), 5 (DXT5) into width x height RGBA8888 pixels; another kind
-// writes nothing. Only whole 4x4 blocks are written; the caller zeroes the output first.
+// writes nothing. The blocks are read row by row, (width + 3) / 4 to a row; the caller zeroes
+// the output first.
 void s3tcDecode(const uint8_t* input, size_t inputLength, uint8_t* output, uint32_t width, uint32_t height, int kind);
 
 // ATC kinds 1 (colour only), 3 (explicit alpha), 5 (interpolated alpha), as s3tcDecode.

@@ -126,8 +126,13 @@ std::set<unsigned>* BMFontConfiguration::parseConfigFile(const kelvstl::string& 
     FileUtils* files = FileUtils::getInstance();
     if (!files) return nullptr;
     const kelvstl::string fullPath = files->fullPathForFilename(fntFile);
-    if (fullPath.empty()) return nullptr;
-    const long size = files->getFileSize(fullPath);
+    const long size = fullPath.empty() ? 0 : files->getFileSize(fullPath);
+    if (size <= 0 && FileUtils::isFileInArchive(fntFile)) {
+        // A description packed in the host's asset packs; its page is looked up beside it there.
+        const Data packed = FileUtils::getDataFromArchive(fntFile);
+        if (packed.isNull() || static_cast<size_t>(packed.getSize()) > kMaxFileSize) return nullptr;
+        return parseData(packed.getBytes(), static_cast<size_t>(packed.getSize()), fntFile);
+    }
     if (size <= 0 || static_cast<unsigned long>(size) > kMaxFileSize) return nullptr;
     const Data data = files->getDataFromFile(fullPath);
     if (data.isNull() || static_cast<size_t>(data.getSize()) > kMaxFileSize) return nullptr;

@@ -83,7 +83,9 @@ private:
             int32_t size;
         } floatv;
         Callback* callback;
-    } mValue = {};
+        // Braces alone would set only the first member: the widest one is named, so that every
+        // byte starts at zero and a value never set uploads as zero whichever member its type reads.
+    } mValue = {.matrixValue = {}};
 };
 
 // The pointer one attribute gets at every apply.

@@ -118,6 +118,13 @@ void PngReadCallback(png_structp png, png_bytep out, png_size_t length) {
 
 void PngQuietWarning(png_structp, png_const_charp) {}
 
+// libpng's own error handler prints to the standard error before it jumps back; the reason goes
+// to the engine's log instead, once, and the reader answers the refusal.
+[[noreturn]] void PngLoggedError(png_structp png, png_const_charp message) {
+    log("Image: PNG data refused: %s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
 // ---- libjpeg ----
 
 struct JpegError {
@@ -145,6 +152,20 @@ struct TgaRecord {
     unsigned char* imageData = nullptr;
 };
 
+// A 16-bit TGA pixel is a little-endian word of 1-5-5-5 bits: the attribute bit on top, then
+// red, green and blue. GL takes 5-5-5-1 words, red on top and alpha in the lowest bit. The
+// attribute bit is alpha only where the descriptor counts an alpha bit; otherwise the picture
+// is opaque.
+void TgaWordsToRgb5A1(unsigned char* pixels, size_t length, bool hasAlpha) {
+    for (size_t p = 0; p + 1 < length; p += 2) {
+        const unsigned word = pixels[p] | unsigned(pixels[p + 1]) << 8;
+        const unsigned alpha = hasAlpha ? word >> 15 : 1;
+        const unsigned rgba = (word & 0x7FFF) << 1 | alpha;
+        pixels[p] = static_cast<unsigned char>(rgba);
+        pixels[p + 1] = static_cast<unsigned char>(rgba >> 8);
+    }
+}
+
 void TgaLoadBuffer(const unsigned char* data, size_t length, TgaRecord& tga) {
     if (length <= 17) {
         tga.status = 4;
@@ -164,6 +185,13 @@ void TgaLoadBuffer(const unsigned char* data, size_t length, TgaRecord& tga) {
         tga.status = 5;
         return;
     }
+    // The pixels follow the image ID field and the colour map, whose lengths the header gives.
+    const size_t colourMapBytes = data[1] == 1 ? size_t(data[5] | data[6] << 8) * ((size_t(data[7]) + 7) / 8) : 0;
+    const size_t start = 18 + size_t(data[0]) + colourMapBytes;
+    if (start > length) {
+        tga.status = 2;
+        return;
+    }
     const size_t total = size_t(tga.width) * size_t(tga.height) * size_t(mode);
     tga.imageData = static_cast<unsigned char*>(std::calloc(total, 1));
     if (!tga.imageData) {
@@ -172,7 +200,7 @@ void TgaLoadBuffer(const unsigned char* data, size_t length, TgaRecord& tga) {
     }
     if (tga.type == 10) {
         // Run-length packets, stopping at the end of the input or of the pixels.
-        size_t in = 18, out = 0;
+        size_t in = start, out = 0;
         while (out < total && in < length) {
             const unsigned header = data[in++];
             const size_t count = (header & 0x7F) + 1;
@@ -187,15 +215,16 @@ void TgaLoadBuffer(const unsigned char* data, size_t length, TgaRecord& tga) {
             }
         }
     } else {
-        if (length - 18 < total) {
+        if (length - start < total) {
             tga.status = 2;
             return;
         }
-        std::memcpy(tga.imageData, data + 18, total);
+        std::memcpy(tga.imageData, data + start, total);
     }
     if (mode >= 3) {
         for (size_t p = 0; p + 2 < total; p += mode) std::swap(tga.imageData[p], tga.imageData[p + 2]);
     }
+    if (mode == 2) TgaWordsToRgb5A1(tga.imageData, total, (data[17] & 15) != 0);
     if (flipped) {
         const size_t rowBytes = size_t(tga.width) * mode;
         std::vector<unsigned char> row(rowBytes);
@@ -332,7 +361,7 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, PngQuietWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLoggedError, PngQuietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {

@@ -221,12 +221,14 @@ void Director::purge() {
     mRenderBridge->shutdownFontsAndPrimitives();
     mSceneGraph->destroyCaches();
     mRenderBridge->destroyProgramCaches();
-    FileUtils::destroyInstance();
     mRenderBridge->invalidateStateCache();
     mRenderBridge->finalizeRenderState();
     mRenderBridge->waitForQuit(mTextureCache);
     mRenderBridge->releaseTextureCache(mTextureCache);
     mTextureCache = nullptr;
+    // Last: the texture loader's thread reads its files through the file utilities until the
+    // wait above has ended it.
+    FileUtils::destroyInstance();
 }
 
 // --- scenes ---

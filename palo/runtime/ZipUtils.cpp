@@ -177,6 +177,43 @@ ssize_t ZipUtils::inflateMemoryWithHint(unsigned char* in, ssize_t inLength, uns
     return outLength;
 }
 
+unsigned char* ZipUtils::inflateExactly(const unsigned char* in, ssize_t inLength, ssize_t length) {
+    if (in == nullptr || inLength < 0 || inLength > static_cast<ssize_t>(UINT32_MAX) || length < 0 ||
+        length > kMaxInflatedLength) {
+        return nullptr;
+    }
+    auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(length > 0 ? length : 1)));
+    if (!out) return nullptr;
+    // One spare byte tells a stream that holds more than asked for.
+    unsigned char spare = 0;
+    z_stream stream{};
+    stream.next_in = const_cast<unsigned char*>(in);
+    stream.avail_in = static_cast<uInt>(inLength);
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(length);
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.avail_out == 0) {
+            if (stream.next_out == &spare + 1) break;
+            stream.next_out = &spare;
+            stream.avail_out = 1;
+        }
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_BUF_ERROR && stream.avail_out == 0) status = Z_OK;
+    }
+    const bool whole = status == Z_STREAM_END && stream.total_out == static_cast<uLong>(length);
+    inflateEnd(&stream);
+    if (!whole) {
+        std::free(out);
+        return nullptr;
+    }
+    return out;
+}
+
 ssize_t ZipUtils::inflateMemory(unsigned char* in, ssize_t inLength, unsigned char** out) {
     return inflateMemoryWithHint(in, inLength, out, kFirstInflateBlock);
 }

@@ -24,6 +24,10 @@ public:
     // The same, but every failure gives 0 with *out null.
     static ssize_t inflateMemoryWithHint(unsigned char* in, ssize_t inLength, unsigned char** out,
                                          ssize_t outLengthHint);
+    // A stream that must give exactly `length` bytes (the size its reader expects): a malloc
+    // block of that size, or null when the stream is damaged, ends early or holds more. Never
+    // produces more than `length` bytes, whatever the stream claims.
+    static unsigned char* inflateExactly(const unsigned char* in, ssize_t inLength, ssize_t length);
     // With a first block of 256 KiB.
     static ssize_t inflateMemory(unsigned char* in, ssize_t inLength, unsigned char** out);
 

@@ -226,13 +226,15 @@ void DrawNode::drawBuffer(uint32_t vbo, const V2F_C4B_T2F* buffer, int capacity,
     }
     GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
     gl::glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    const auto* base = static_cast<const char*>(nullptr);
+    // With a buffer bound, GL takes the "pointer" as an offset into it; arithmetic on a null
+    // pointer would be undefined, so the offsets become pointers directly.
+    const auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
     gl::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(V2F_C4B_T2F),
-                              base + offsetof(V2F_C4B_T2F, vertices));
+                              offset(offsetof(V2F_C4B_T2F, vertices)));
     gl::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V2F_C4B_T2F),
-                              base + offsetof(V2F_C4B_T2F, colors));
+                              offset(offsetof(V2F_C4B_T2F, colors)));
     gl::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V2F_C4B_T2F),
-                              base + offsetof(V2F_C4B_T2F, texCoords));
+                              offset(offsetof(V2F_C4B_T2F, texCoords)));
     gl::glDrawArrays(primitive, 0, count);
     gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
     CountDraw(static_cast<size_t>(count));

@@ -32,6 +32,14 @@ kelvstl::string LocalizedText(const kelvstl::string& key) {
     return strings->GetString(key);
 }
 
+// A handed-out letter may outlive its label or the label's pages, and the atlas it writes its
+// quad into goes with the page's batch node: it forgets the atlas before the atlas can go, and
+// writes and draws nothing until the label links it to a page again.
+void UnlinkLabelLetter(Sprite* letter) {
+    letter->setTextureAtlas(nullptr);
+    letter->setAtlasIndex(-1);
+}
+
 } // namespace
 
 Label* Label::create() {
@@ -52,6 +60,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
         for (auto& entry : mLetters) {
             if (entry.second) entry.second->setTexture(static_cast<Texture2D*>(nullptr));
         }
+        unlinkLetters();
         clearBatchNodes();
         // The atlas is handed back but still named: the reset event that follows compares
         // against it.
@@ -71,6 +80,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
 
 Label::~Label() {
     mHorizontalKernings.reset();
+    unlinkLetters();
     if (mFontAtlas) {
         Node::removeAllChildrenWithCleanup(true);
         clearBatchNodes();
@@ -84,6 +94,12 @@ Label::~Label() {
     }
     if (mTextSprite) mTextSprite->release();
     if (mShadowNode) mShadowNode->release();
+}
+
+void Label::unlinkLetters() {
+    for (auto& entry : mLetters) {
+        if (entry.second) UnlinkLabelLetter(entry.second);
+    }
 }
 
 void Label::clearBatchNodes() {
@@ -102,6 +118,7 @@ void Label::reset() {
     mTextSprite = nullptr;
     if (mShadowNode) mShadowNode->release();
     mShadowNode = nullptr;
+    unlinkLetters();
     Node::removeAllChildrenWithCleanup(true);
     if (mReusedLetter) mReusedLetter->release();
     mReusedLetter = nullptr;
@@ -544,7 +561,10 @@ void Label::updateLabelLetters() {
         Sprite* letter = it->second;
         if (index >= mLengthOfString) {
             it = mLetters.erase(it);
-            if (letter) Node::removeChild(letter, true);
+            if (letter) {
+                UnlinkLabelLetter(letter);
+                Node::removeChild(letter, true);
+            }
             continue;
         }
         ++it;
@@ -573,8 +593,8 @@ void Label::removeChild(Node* child, bool cleanup) {
     Node::removeChild(child, cleanup);
     for (auto it = mLetters.begin(); it != mLetters.end(); ++it) {
         if (it->second != child) continue;
-        const int key = it->first;
-        mLetters.erase(key);
+        UnlinkLabelLetter(it->second);
+        mLetters.erase(it);
         break;
     }
     if (child == mUnderlineNode && child) mUnderlineNode = nullptr;
@@ -582,6 +602,7 @@ void Label::removeChild(Node* child, bool cleanup) {
 }
 
 void Label::removeAllChildrenWithCleanup(bool cleanup) {
+    unlinkLetters();
     Node::removeAllChildrenWithCleanup(cleanup);
     mLetters.clear();
     mUnderlineNode = nullptr;

@@ -176,6 +176,8 @@ protected:
     void drawTextLines();
     void releaseAtlas();
     void clearBatchNodes();
+    // Every handed-out letter forgets its page's atlas (see unlinkLetter).
+    void unlinkLetters();
     // The letter scale of the bitmap-font size rule.
     float letterScale() const;
     // The position a handed-out letter of that record and size takes.

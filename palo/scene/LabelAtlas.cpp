@@ -62,10 +62,10 @@ void LabelAtlas::updateAtlasValues() {
         const float top = (2 * col * tileHeight + 1) / (2 * high);
         const float bottom = top + (2 * tileHeight - 2) / (2 * high);
         V3F_C4B_T2F_Quad& quad = quads[i];
-        quad.tl.texCoords = Tex2F(left, top);
-        quad.tr.texCoords = Tex2F(right, top);
-        quad.bl.texCoords = Tex2F(left, bottom);
-        quad.br.texCoords = Tex2F(right, bottom);
+        quad.tl.texCoords = Tex2F{left, top};
+        quad.tr.texCoords = Tex2F{right, top};
+        quad.bl.texCoords = Tex2F{left, bottom};
+        quad.br.texCoords = Tex2F{right, bottom};
         const float x0 = static_cast<float>(i * mItemWidth);
         const float x1 = static_cast<float>((i + 1) * mItemWidth);
         const auto y1 = static_cast<float>(mItemHeight);

@@ -402,7 +402,9 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, ssize_t /*index*/, bool cleanup) {
-    // The child stays alive through its exit even when a hook lets go of it elsewhere.
+    // The child stays alive through its exit even when a hook lets go of it elsewhere, such as
+    // a child whose exit hook removes it from this very list.
+    child->retain();
     if (mRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -411,8 +413,10 @@ void Node::detachChild(Node* child, ssize_t /*index*/, bool cleanup) {
     child->setParent(nullptr);
     // Looked up again: the hooks may have changed the list.
     const auto found = std::find(mChildren.begin(), mChildren.end(), child);
-    if (found == mChildren.end()) return;
-    mChildren.erase(found);
+    if (found != mChildren.end()) {
+        mChildren.erase(found);
+        child->release();
+    }
     child->release();
 }
 
@@ -425,17 +429,14 @@ void Node::removeChildByName(const kelvstl::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    for (size_t i = 0; i < mChildren.size(); ++i) {
-        Node* child = mChildren[i];
-        if (mRunning) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) child->cleanup();
-        child->setParent(nullptr);
+    // The hooks run while the list is walked and may remove siblings or add children, so the
+    // walk goes over the children there were at the start, each held until the end, and skips
+    // those a hook has already taken away. Children a hook adds stay.
+    kelvstl::vector<Node*> children(mChildren);
+    for (Node* child : children) child->retain();
+    for (Node* child : children) {
+        if (child->mParent == this) detachChild(child, 0, cleanup);
     }
-    kelvstl::vector<Node*> children;
-    children.swap(mChildren);
     for (Node* child : children) child->release();
 }
 

@@ -27,6 +27,11 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t 
 }
 
 SpriteBatchNode::~SpriteBatchNode() {
+    // A sprite held elsewhere outlives the batch node: it draws by itself from now on instead of
+    // writing its quad into the atlas that goes with the batch node.
+    for (Sprite* sprite : mDescendants) {
+        if (sprite->getBatchNode() == this) sprite->setBatchNode(nullptr);
+    }
     if (mTextureAtlas) mTextureAtlas->release();
 }
 

@@ -243,6 +243,9 @@ public:
         node->runAction(action);
         action->gotoFrameAndPause(0);
     }
+    void loadJsonContent(const kelvstl::string& fileName, const kelvstl::string& text) override {
+        TimelineCache::getInstance()->loadJsonContent(fileName, text);
+    }
 };
 
 } // namespace

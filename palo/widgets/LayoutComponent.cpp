@@ -8,6 +8,47 @@
 namespace palo2d {
 namespace ui {
 
+namespace {
+
+// The size and position of a child on one axis, from the edge it is pinned to.
+void PlaceOnAxis(int edge, bool stretch, bool percentSize, bool percentPosition, float sizePercent, float positionPercent,
+                 float nearMargin, float farMargin, float parentLength, float anchor, float& length, float& position) {
+    constexpr int kNone = 0, kNear = 1, kFar = 2, kCenter = 3;
+    switch (edge) {
+    case kNone:
+        if (stretch) {
+            length = parentLength * sizePercent;
+            position = nearMargin + length * anchor;
+        } else {
+            if (percentPosition) position = parentLength * positionPercent;
+            if (percentSize) length = parentLength * sizePercent;
+        }
+        break;
+    case kNear:
+        if (percentSize || stretch) length = parentLength * sizePercent;
+        position = nearMargin + length * anchor;
+        break;
+    case kFar:
+        if (percentSize || stretch) length = parentLength * sizePercent;
+        position = parentLength - (farMargin + length * (1.0f - anchor));
+        break;
+    case kCenter:
+        if (stretch) {
+            length = parentLength - nearMargin - farMargin;
+            if (length <= 0.0f) length = 0.0f;
+            position = nearMargin + length * anchor;
+        } else {
+            if (percentSize) length = parentLength * sizePercent;
+            position = parentLength * positionPercent;
+        }
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+
 const char* const LayoutComponent::COMPONENT_NAME = "__ui_layout";
 
 LayoutComponent::LayoutComponent() { mName = COMPONENT_NAME; }
@@ -199,65 +240,14 @@ void LayoutComponent::refreshLayout() {
     Size size = mOwner->getContentSize();
     Vec2 position = mOwner->getPosition();
 
-    switch (mHorizontalEdge) {
-    case HorizontalEdge::None:
-        if (mUsingStretchWidth) {
-            size.width = parentSize.width * mPercentWidth;
-            position.x = mLeftMargin + size.width * anchor.x;
-        } else {
-            if (mUsingPositionPercentX) position.x = parentSize.width * mPositionPercentX;
-            if (mUsingPercentWidth) size.width = parentSize.width * mPercentWidth;
-        }
-        break;
-    case HorizontalEdge::Left:
-        if (mUsingPercentWidth || mUsingStretchWidth) size.width = parentSize.width * mPercentWidth;
-        position.x = mLeftMargin + size.width * anchor.x;
-        break;
-    case HorizontalEdge::Right:
-        if (mUsingPercentWidth || mUsingStretchWidth) size.width = parentSize.width * mPercentWidth;
-        position.x = parentSize.width - (mRightMargin + size.width * (1.0f - anchor.x));
-        break;
-    case HorizontalEdge::Center:
-        if (mUsingStretchWidth) {
-            size.width = parentSize.width - mLeftMargin - mRightMargin;
-            if (size.width <= 0.0f) size.width = 0.0f;
-            position.x = mLeftMargin + size.width * anchor.x;
-        } else {
-            if (mUsingPercentWidth) size.width = parentSize.width * mPercentWidth;
-            position.x = parentSize.width * mPositionPercentX;
-        }
-        break;
-    }
-
-    switch (mVerticalEdge) {
-    case VerticalEdge::None:
-        if (mUsingStretchHeight) {
-            size.height = parentSize.height * mPercentHeight;
-            position.y = mBottomMargin + size.height * anchor.y;
-        } else {
-            if (mUsingPositionPercentY) position.y = parentSize.height * mPositionPercentY;
-            if (mUsingPercentHeight) size.height = parentSize.height * mPercentHeight;
-        }
-        break;
-    case VerticalEdge::Bottom:
-        if (mUsingPercentHeight || mUsingStretchHeight) size.height = parentSize.height * mPercentHeight;
-        position.y = mBottomMargin + size.height * anchor.y;
-        break;
-    case VerticalEdge::Top:
-        if (mUsingPercentHeight || mUsingStretchHeight) size.height = parentSize.height * mPercentHeight;
-        position.y = parentSize.height - (mTopMargin + size.height * (1.0f - anchor.y));
-        break;
-    case VerticalEdge::Center:
-        if (mUsingStretchHeight) {
-            size.height = parentSize.height - mTopMargin - mBottomMargin;
-            if (size.height <= 0.0f) size.height = 0.0f;
-            position.y = mBottomMargin + size.height * anchor.y;
-        } else {
-            if (mUsingPercentHeight) size.height = parentSize.height * mPercentHeight;
-            position.y = parentSize.height * mPositionPercentY;
-        }
-        break;
-    }
+    // Both axes follow one rule; the near edge is the left or bottom one, the far edge the right
+    // or top one (the edge enums share their values).
+    PlaceOnAxis(static_cast<int>(mHorizontalEdge), mUsingStretchWidth, mUsingPercentWidth, mUsingPositionPercentX,
+                mPercentWidth, mPositionPercentX, mLeftMargin, mRightMargin, parentSize.width, anchor.x, size.width,
+                position.x);
+    PlaceOnAxis(static_cast<int>(mVerticalEdge), mUsingStretchHeight, mUsingPercentHeight, mUsingPositionPercentY,
+                mPercentHeight, mPositionPercentY, mBottomMargin, mTopMargin, parentSize.height, anchor.y, size.height,
+                position.y);
 
     mOwner->setPosition(position);
     mOwner->setContentSize(size);

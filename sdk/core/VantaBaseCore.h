@@ -55,7 +55,7 @@ constexpr const char* kVantaVersion = "1.28.11.0909";
 constexpr const char* kVantaComponentIndependentSetupFinished = "vanta.notification.componentIndependentSetupFinished";
 constexpr const char* kVantaConfigurationKey = "VantaConfiguration";
 
-class VantaComponentManager : public VantaLogSource {
+class VantaComponentManager final : public VantaLogSource {
 public:
     // Makes a component of a class found by name.
     using Factory = std::shared_ptr<VantaComponent> (*)();

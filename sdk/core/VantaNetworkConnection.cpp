@@ -776,4 +776,12 @@ std::string VantaBeautifyJsonText(const std::string& text, const VantaLogSource*
     return out;
 }
 
+bool VantaNetworkConnection::logsBodies() {
+#if defined(NDEBUG)
+    return false;
+#else
+    return true;
+#endif
+}
+
 } // namespace Zazi::Vanta

@@ -96,6 +96,8 @@ class VantaNetworkConnection : public VantaNetworkConnectionHandle,
 public:
     static constexpr int64_t kMaxMemoryBodyLength = 1048576;
     static constexpr size_t kFileChunkLength = 65536;
+    // Whether verbose lines show request and response bodies (masked); release builds never do.
+    static bool logsBodies();
 
     VantaNetworkConnection(VantaNetworkImpl* manager, std::shared_ptr<VantaHttpRequest> request,
                            std::shared_ptr<VantaOperationalTelemetryDispatch> otDispatch = nullptr);

@@ -346,6 +346,37 @@ TEST_F(LanguageGameTest, OnlyTheOverrideFileItselfReloadsAndKeysAreNeverDropped)
     EXPECT_EQ(Std(overrides->GetString("K1")), "one");
 }
 
+// Loads from any array key; a backslash not followed by n stays, and keys that share a bucket of
+// the table each keep their own text.
+TEST_F(LanguageGameTest, OverridesLoadFromTheNamedArrayAndKeepLoneBackslashes) {
+    AddJson(u"DeviceSettings", u"{}");
+    AddJson(u"Extra", u"{\"list\":[{\"key\":\"K\",\"text\":{\"en\":\"a\\\\b\\\\\"}},null,7,"
+                     u"{\"key\":\"L\",\"text\":{\"en\":\"x\\\\n\\\\\\\\n\"}}]}");
+    SetGameLanguage(kLanguageEnglish);
+    LocStringManager* overrides = LocStringManager::GetInstance();
+    overrides->LoadOverrides("Extra.list");
+    EXPECT_EQ(Std(overrides->GetString("K")), "a\\b\\");
+    EXPECT_EQ(Std(overrides->GetString("L")), "x\n\\\n");
+    overrides->LoadOverrides("Extra.missing");
+    overrides->LoadOverrides(nullptr);
+    EXPECT_EQ(overrides->GetOverrideCount(), 2u);
+
+    kelvstl::string16 many = u"{\"list\":[";
+    for (int i = 0; i < 300; ++i) {
+        const std::string entry = std::string(i ? "," : "") + "{\"key\":\"S" + std::to_string(i) + "\",\"text\":{\"en\":\"t" +
+                                  std::to_string(i) + "\"}}";
+        for (char c : entry) many += static_cast<char16_t>(c);
+    }
+    many += u"]}";
+    AddJson(u"Many", many.c_str());
+    overrides->LoadOverrides("Many.list");
+    for (int i = 0; i < 300; ++i) {
+        const std::string key = "S" + std::to_string(i);
+        EXPECT_EQ(Std(overrides->GetString(key.c_str())), "t" + std::to_string(i));
+    }
+    overrides->Shutdown();
+}
+
 TEST(LocStringManagerTest, KeysHashWithFnv1) {
     const LocStringManager::KeyHash hash;
     EXPECT_EQ(hash(""), 2166136261u);

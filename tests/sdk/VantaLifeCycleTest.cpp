@@ -19,25 +19,25 @@ class EventRecordingObserver : public VantaApplicationLifecycleObserver {
 public:
     EventRecordingObserver(std::string name, std::vector<std::string>* events, bool handlesUrls = false)
         : mName(std::move(name)), mEvents(events), mHandlesUrls(handlesUrls) {}
-    void onApplicationLaunchWithOptions(const ::Json::Value&) override { Note("launch"); }
-    void onApplicationTerminate() override { Note("terminate"); }
-    void onApplicationForeground() override { Note("foreground"); }
-    void onApplicationBackground() override { Note("background"); }
-    void onApplicationActive() override { Note("active"); }
-    void onApplicationInactive() override { Note("inactive"); }
-    void onApplicationOpenedByUrl(const std::string&, const std::string&, const ::Json::Value&) override { Note("opened"); }
+    void onApplicationLaunchWithOptions(const ::Json::Value&) override { Heard("launch"); }
+    void onApplicationTerminate() override { Heard("terminate"); }
+    void onApplicationForeground() override { Heard("foreground"); }
+    void onApplicationBackground() override { Heard("background"); }
+    void onApplicationActive() override { Heard("active"); }
+    void onApplicationInactive() override { Heard("inactive"); }
+    void onApplicationOpenedByUrl(const std::string&, const std::string&, const ::Json::Value&) override { Heard("opened"); }
     bool handleApplicationOpenedByUrl(const std::string&, const std::string&, const ::Json::Value&) override {
-        Note("asked");
+        Heard("asked");
         return mHandlesUrls;
     }
     void onPushNotificationReceivedWithUserInfo(const ::Json::Value& userInfo) override {
         mPayloads.push_back(userInfo);
-        Note("push");
+        Heard("push");
     }
     std::vector<::Json::Value> mPayloads;
 
 private:
-    void Note(const char* event) { mEvents->push_back(mName + ":" + event); }
+    void Heard(const char* event) { mEvents->push_back(mName + ":" + event); }
     std::string mName;
     std::vector<std::string>* mEvents;
     bool mHandlesUrls;

@@ -314,9 +314,13 @@ TEST(VantaNetworkTest, VerboseLoggingMasksSecretsAndKeepsLoggableHeaders) {
     for (const char* secret : {"sesame", "s3ss10n", "hush", "\"tok\"", "\"dev\""}) {
         EXPECT_FALSE(net.Scope().HasLine(secret)) << secret;
     }
-#if !defined(NDEBUG)
-    EXPECT_TRUE(net.Scope().HasLine("kept"));
-#endif
+    // The library's own build decides, not the test's.
+    if (VantaNetworkConnection::logsBodies()) {
+        EXPECT_TRUE(net.Scope().HasLine("kept"));
+    } else {
+        EXPECT_FALSE(net.Scope().HasLine("kept"));
+        EXPECT_TRUE(net.Scope().HasLine("NOT LOGGED"));
+    }
 }
 
 TEST(VantaNetworkTest, TheUrlUtilitiesBuildAndReadQueries) {

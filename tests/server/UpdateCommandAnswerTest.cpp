@@ -2,6 +2,7 @@
 // record and which messages it sends, and the contention retry that sends a command again.
 #include "UpdateCommandsFixture.h"
 
+#include "server/CommandCodes.h"
 #include "server/DescribedCommand.h"
 #include "support/RecordingHandler.h"
 
@@ -277,11 +278,9 @@ TEST_F(CommandAnswers, AConcurrentModificationSendsTheCommandAgainUpToTheLimit) 
     }
 }
 
-// The factory's table and the classes it makes agree on every type's flags; the commands of the
-// update and acknowledgement families are made by their own classes.
+// The factory's table and the classes it makes agree on every type's flags; every command but the
+// resource download is made by its own class.
 TEST_F(CommandAnswers, EveryTypeIsMadeByItsClassWithTheFlagsOfTheTable) {
-    const int32_t ownClasses[] = {10001, 10004, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10013, 10014, 10015, 10016, 10017,
-                                  10018, 10019, 10021, 10024, 10025, 10028, 10029, 10037, 10040, 10041, 10042, 10045, 10000};
     for (int32_t type = AppEngineCommandFactory::kFirstTypeId; type <= AppEngineCommandFactory::kLastTypeId; ++type) {
         const AppEngineCommandFactory::Entry* entry = AppEngineCommandFactory::FindEntry(type);
         CommandBase* command = Commands()->CreateCommand(type);
@@ -290,7 +289,7 @@ TEST_F(CommandAnswers, EveryTypeIsMadeByItsClassWithTheFlagsOfTheTable) {
         EXPECT_EQ(command->KeepUntilDelivered(), entry->mKeepUntilDelivered) << type;
         EXPECT_EQ(command->IsPersistent(), entry->mPersistent) << type;
         EXPECT_EQ(command->IsMergeable(), entry->mMergeable) << type;
-        const bool own = std::find(std::begin(ownClasses), std::end(ownClasses), type) != std::end(ownClasses);
+        const bool own = type != 10020;
         EXPECT_EQ(dynamic_cast<DescribedCommand*>(command) == nullptr, own) << type;
         delete command;
     }

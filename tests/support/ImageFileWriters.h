@@ -100,14 +100,34 @@ inline ImageBytes JpegFile(int width, int height, int components, const std::vec
     return out;
 }
 
-// An 18-byte TGA header and the given payload (pixels as stored: BGR(A) order, or packets).
-inline ImageBytes TgaFile(int type, int depth, int width, int height, bool topFirst, const ImageBytes& payload) {
+// The fields a TGA file may hold between its header and its pixels, and the alpha bits its
+// descriptor counts.
+struct TgaExtras {
+    ImageBytes idField;
+    int colourMapEntries = 0;  // a colour map of this many entries (of colourMapBits) when above 0
+    int colourMapBits = 24;
+    int alphaBits = 0;
+};
+
+// An 18-byte TGA header, the extras' ID field and colour map, and the given payload (pixels as
+// stored: BGR(A) order, or packets).
+inline ImageBytes TgaFile(int type, int depth, int width, int height, bool topFirst, const ImageBytes& payload,
+                          const TgaExtras& extras = {}) {
     ImageBytes out(18, 0);
+    out[0] = static_cast<uint8_t>(extras.idField.size());
     out[2] = static_cast<uint8_t>(type);
+    if (extras.colourMapEntries > 0) {
+        out[1] = 1;
+        out[5] = static_cast<uint8_t>(extras.colourMapEntries), out[6] = static_cast<uint8_t>(extras.colourMapEntries >> 8);
+        out[7] = static_cast<uint8_t>(extras.colourMapBits);
+    }
     out[12] = static_cast<uint8_t>(width), out[13] = static_cast<uint8_t>(width >> 8);
     out[14] = static_cast<uint8_t>(height), out[15] = static_cast<uint8_t>(height >> 8);
     out[16] = static_cast<uint8_t>(depth);
-    out[17] = topFirst ? 0x20 : 0;
+    out[17] = static_cast<uint8_t>((topFirst ? 0x20 : 0) | (extras.alphaBits & 15));
+    out.insert(out.end(), extras.idField.begin(), extras.idField.end());
+    // Map entries of a colour no pixel has, so that a picture read from the map shows.
+    out.insert(out.end(), static_cast<size_t>(extras.colourMapEntries) * ((extras.colourMapBits + 7) / 8), 0xAB);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }

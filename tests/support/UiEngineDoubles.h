@@ -177,12 +177,17 @@ public:
     void shutdownFontsAndPrimitives() override { Write("shutdownFontsAndPrimitives"); }
     void destroyProgramCaches() override { Write("destroyProgramCaches"); }
     void invalidateStateCache() override { Write("invalidateStateCache"); }
-    void waitForQuit(palo2d::TextureCache*) override { Write("waitForQuit"); }
+    void waitForQuit(palo2d::TextureCache*) override {
+        Write("waitForQuit");
+        if (mOnWaitForQuit) mOnWaitForQuit();
+    }
     void releaseTextureCache(palo2d::TextureCache*) override {
         --mTextureCaches;
         Write("releaseTextureCache");
     }
 
+    // Runs where the texture loader's thread would be finishing its last file.
+    std::function<void()> mOnWaitForQuit;
     bool mFailTextureCache = false;
     bool mFailRenderer = false;
     int mTextureCaches = 0;

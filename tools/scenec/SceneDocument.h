@@ -1,7 +1,7 @@
 #pragma once
 // The file level of a scene's conversion: one design document in, the bytes of its binary scene
-// file out. The node tree is written by each node's reader (buildOptionsFromXml), the timeline
-// section and the sprite-sheet list by this converter. README.md describes the document.
+// file out, written by the scene converter of the readers' library. README.md describes the
+// document.
 #include <string>
 
 namespace SceneTool {

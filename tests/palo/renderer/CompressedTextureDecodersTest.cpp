@@ -109,9 +109,9 @@ Bytes ColourBlock() {
 TEST(S3tcDecoderTest, Dxt1BelowTheSecondColourHasATransparentFourthEntry) {
     Bytes out(16 * 4, 0xEE);
     palo2d::s3tcDecode(ColourBlock().data(), 8, out.data(), 4, 4, 1);
-    EXPECT_EQ(PixelAt(out, 4, 0, 0), (Pixel{0, 0, 248, 255}));
-    EXPECT_EQ(PixelAt(out, 4, 1, 0), (Pixel{248, 0, 0, 255}));
-    EXPECT_EQ(PixelAt(out, 4, 2, 0), (Pixel{124, 0, 124, 255}));
+    EXPECT_EQ(PixelAt(out, 4, 0, 0), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(out, 4, 1, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(out, 4, 2, 0), (Pixel{127, 0, 127, 255}));
     EXPECT_EQ(PixelAt(out, 4, 3, 0), (Pixel{0, 0, 0, 0}));
 }
 
@@ -122,8 +122,9 @@ TEST(S3tcDecoderTest, Dxt3InterpolatesAndTakesExplicitAlpha) {
     block.insert(block.end(), colour.begin(), colour.end());
     Bytes out(16 * 4, 0);
     palo2d::s3tcDecode(block.data(), block.size(), out.data(), 4, 4, 3);
-    EXPECT_EQ(PixelAt(out, 4, 2, 0), (Pixel{81, 0, 162, 0}));
-    EXPECT_EQ(PixelAt(out, 4, 3, 0), (Pixel{162, 0, 81, 255}));
+    // Two thirds of the way from blue to red and back: 85 and 170 of 255.
+    EXPECT_EQ(PixelAt(out, 4, 2, 0), (Pixel{85, 0, 170, 0}));
+    EXPECT_EQ(PixelAt(out, 4, 3, 0), (Pixel{170, 0, 85, 255}));
 }
 
 TEST(S3tcDecoderTest, Dxt5AlphaTables) {
@@ -147,15 +148,98 @@ TEST(S3tcDecoderTest, Dxt5AlphaTables) {
     }
 }
 
-TEST(S3tcDecoderTest, WritesOnlyWholeBlocksThatTheInputHolds) {
-    Bytes small(2 * 2 * 4, 0);
-    palo2d::s3tcDecode(ColourBlock().data(), 8, small.data(), 2, 2, 1);
-    EXPECT_EQ(small, Bytes(16, 0)) << "a 2 x 2 level has no whole block";
+// A DXT1 block of one colour (every pixel index 0 of a four-colour palette).
+Bytes SolidDxt1Block(uint16_t colour) {
+    Bytes block;
+    Append16(block, colour);
+    Append16(block, 0x0000);
+    Append32(block, 0);
+    return block;
+}
 
+// The 5-6-5 endpoints widen to bytes by repeating their top bits, as value * 255 / 31 (or 63)
+// rounds.
+TEST(S3tcDecoderTest, EndpointChannelsWidenToTheFullByteRange) {
+    struct Case {
+        uint16_t colour;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {0xFFFF, {255, 255, 255, 255}}, {0xF800, {255, 0, 0, 255}},    {0x07E0, {0, 255, 0, 255}},
+        {0x001F, {0, 0, 255, 255}},     {0x8410, {132, 130, 132, 255}}, {0x0841, {8, 8, 8, 255}},
+        {0x7BEF, {123, 125, 123, 255}},
+    };
+    for (const Case& c : cases) {
+        Bytes out(16 * 4, 0);
+        palo2d::s3tcDecode(SolidDxt1Block(c.colour).data(), 8, out.data(), 4, 4, 1);
+        EXPECT_EQ(PixelAt(out, 4, 3, 3), c.expected) << std::hex << c.colour;
+    }
+}
+
+// Blocks cover the picture row by row, (width + 3) / 4 to a row; the pixels of the last blocks
+// that lie outside the picture are not written.
+TEST(S3tcDecoderTest, Dxt1PicturesOfAnySizeTakeTheirBlocksRowByRow) {
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
+        grey{132, 130, 132, 255}, dark{8, 8, 8, 255};
+    struct Probe {
+        int x, y;
+        Pixel expected;
+    };
+    struct Case {
+        const char* label;
+        int width, height;
+        Bytes blocks;
+        std::vector<Probe> probes;
+    };
+    Bytes sixBlocks;
+    for (uint16_t colour : {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410, 0x0841}) {
+        const Bytes block = SolidDxt1Block(colour);
+        sixBlocks.insert(sixBlocks.end(), block.begin(), block.end());
+    }
+    // Red and blue endpoints (red above blue: four colours); pixels (0, 0), (1, 0), (0, 1) and
+    // (1, 1) take indices 0, 1, 2 and 3.
+    Bytes corner;
+    Append16(corner, 0xF800);
+    Append16(corner, 0x001F);
+    Append32(corner, 0u | 1u << 2 | 2u << 8 | 3u << 10);
+    const Case cases[] = {
+        {"10 x 6: three blocks to a row, two rows",
+         10,
+         6,
+         sixBlocks,
+         {{0, 0, red},
+          {7, 2, green},
+          {8, 0, blue},
+          {9, 3, blue},
+          {0, 4, white},
+          {3, 5, white},
+          {4, 4, grey},
+          {8, 4, dark},
+          {9, 5, dark}}},
+        {"2 x 2: the corner of one block", 2, 2, corner, {{0, 0, red}, {1, 0, blue}, {0, 1, {170, 0, 85, 255}}, {1, 1, {85, 0, 170, 255}}}},
+        {"1 x 1", 1, 1, corner, {{0, 0, red}}},
+        {"5 x 1: two blocks, one row", 5, 1, Bytes(sixBlocks.begin(), sixBlocks.begin() + 16), {{3, 0, red}, {4, 0, green}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // One spare pixel on each side of the picture shows any write outside it.
+        Bytes out(static_cast<size_t>(c.width * c.height + 2) * 4, 0xEE);
+        palo2d::s3tcDecode(c.blocks.data(), c.blocks.size(), out.data() + 4, c.width, c.height, 1);
+        EXPECT_EQ(PixelAt(out, 1, 0, 0), (Pixel{0xEE, 0xEE, 0xEE, 0xEE})) << "before the picture";
+        EXPECT_EQ(PixelAt(out, 1, 0, c.width * c.height + 1), (Pixel{0xEE, 0xEE, 0xEE, 0xEE})) << "after the picture";
+        const Bytes picture(out.begin() + 4, out.end() - 4);
+        for (const Probe& probe : c.probes) {
+            EXPECT_EQ(PixelAt(picture, c.width, probe.x, probe.y), probe.expected) << probe.x << ", " << probe.y;
+        }
+        EXPECT_EQ(palo2d::s3tcLevelSize(c.width, c.height, 1), c.blocks.size());
+    }
+}
+
+TEST(S3tcDecoderTest, WritesOnlyWholeBlocksThatTheInputHolds) {
     // 8 x 4 pixels need two blocks; the input holds one.
     Bytes out(8 * 4 * 4, 0xEE);
     palo2d::s3tcDecode(ColourBlock().data(), 8, out.data(), 8, 4, 1);
-    EXPECT_EQ(PixelAt(out, 8, 0, 0), (Pixel{0, 0, 248, 255}));
+    EXPECT_EQ(PixelAt(out, 8, 0, 0), (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(PixelAt(out, 8, 4, 0), (Pixel{0xEE, 0xEE, 0xEE, 0xEE}));
 
     Bytes unknown(16 * 4, 0xEE);

@@ -4,6 +4,7 @@
 // the image empty.
 #include "TextureFixtures.h"
 #include "support/PlzContainers.h"
+#include "support/TestFiles.h"
 
 #include <cstdlib>
 
@@ -133,6 +134,86 @@ TEST_F(ImageTest, TgaTypesDepthsAndRowOrder) {
     endless->release();
 }
 
+// A 16-bit pixel is stored as a little-endian word of 1-5-5-5 bits (attribute, red, green,
+// blue); the image hands GL 5-5-5-1 words (red, green, blue, alpha).
+TEST_F(ImageTest, SixteenBitTgaColoursBecomeRgb5A1Words) {
+    struct Case {
+        const char* label;
+        uint16_t stored;
+        int alphaBits;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"red", 0xFC00, 1, 0xF801},
+        {"green", 0x83E0, 1, 0x07C1},
+        {"blue", 0x801F, 1, 0x003F},
+        {"white", 0xFFFF, 1, 0xFFFF},
+        {"half red, quarter green, eighth blue", 0xC104, 1, 0x8209},
+        {"attribute bit clear where it counts: transparent", 0x7C00, 1, 0xF800},
+        {"no alpha bit counted: opaque whatever the attribute bit", 0x7C00, 0, 0xF801},
+    };
+    for (const Case& c : cases) {
+        TestSupport::TgaExtras extras;
+        extras.alphaBits = c.alphaBits;
+        const ImageBytes pixel = {static_cast<uint8_t>(c.stored), static_cast<uint8_t>(c.stored >> 8)};
+        const std::vector<uint8_t> expected = {static_cast<uint8_t>(c.expected), static_cast<uint8_t>(c.expected >> 8)};
+        EXPECT_EQ(Decoded(TestSupport::TgaFile(2, 16, 1, 1, false, pixel, extras), PF::RGB5A1, 1, 1, c.label), expected)
+            << c.label;
+        // Run-length packets carry the same words.
+        ImageBytes packet = {0x81};
+        packet.insert(packet.end(), pixel.begin(), pixel.end());
+        EXPECT_EQ(Decoded(TestSupport::TgaFile(10, 16, 2, 1, false, packet, extras), PF::RGB5A1, 2, 1, c.label),
+                  (std::vector<uint8_t>{expected[0], expected[1], expected[0], expected[1]}))
+            << c.label << " (run-length)";
+    }
+}
+
+TEST_F(ImageTest, TgaPixelsStartAfterTheIdFieldAndTheColourMap) {
+    const ImageBytes pixels = {1, 2, 3, 255, 4, 5, 6, 128};
+    const std::vector<uint8_t> expected = {3, 2, 1, 255, 6, 5, 4, 128};
+    struct Case {
+        const char* label;
+        int type;
+        ImageBytes payload;
+        TestSupport::TgaExtras extras;
+    };
+    TestSupport::TgaExtras named;
+    named.idField = ImageBytes{'v', 'u', 'd', 'u', 'd', 'a', '/', 'i', 'd'};
+    TestSupport::TgaExtras mapped = named;
+    mapped.colourMapEntries = 3;
+    TestSupport::TgaExtras longest;
+    longest.idField = ImageBytes(255, 'i');
+    const ImageBytes packets = {0x01, 1, 2, 3, 255, 4, 5, 6, 128};
+    const Case cases[] = {
+        {"an ID field", 2, pixels, named},
+        {"an ID field of the greatest length", 2, pixels, longest},
+        {"an ID field and a colour map", 2, pixels, mapped},
+        {"run-length packets after an ID field", 10, packets, named},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decoded(TestSupport::TgaFile(c.type, 32, 2, 1, false, c.payload, c.extras), PF::RGBA8888, 2, 1,
+                          c.label),
+                  expected)
+            << c.label;
+    }
+    // An ID field that runs past the file is refused, not read as pixels.
+    ImageBytes cut = TestSupport::TgaFile(2, 32, 2, 1, false, pixels, named);
+    cut.resize(18 + 4);
+    EXPECT_EQ(DecodeImage(cut), nullptr);
+}
+
+TEST_F(ImageTest, ARefusedPngIsReportedInTheEngineLogOnly) {
+    ImageBytes broken = TestSupport::PngFile(2, 2, std::vector<uint8_t>(16, 200));
+    broken[29] ^= 0xFF;  // the header chunk's check sum
+    TestSupport::StderrCapture capture;
+    Image* image = DecodeImage(broken);
+    const std::string written = capture.Take();
+    EXPECT_EQ(image, nullptr);
+    if (image) image->release();
+    EXPECT_EQ(written.find("libpng error"), std::string::npos) << written;
+    EXPECT_NE(written.find("Image: PNG data refused: "), std::string::npos) << written;
+}
+
 TEST_F(ImageTest, PvrVersion2WalksItsPayload) {
     ImageBytes payload(4 * 4 * 4 + 2 * 2 * 4);
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i);
@@ -226,9 +307,11 @@ TEST_F(ImageTest, DdsLevelsAreDecodedInSoftwareOrKeptCompressed) {
     ASSERT_EQ(soft->getNumberOfMipmaps(), 3);
     EXPECT_EQ(soft->getMipmaps()[0].len, 8 * 8 * 4);
     EXPECT_EQ(std::vector<uint8_t>(soft->getMipmaps()[0].address, soft->getMipmaps()[0].address + 4),
-              (std::vector<uint8_t>{248, 0, 0, 255}));
+              (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(soft->getMipmaps()[2].len, 2 * 2 * 4);
-    EXPECT_EQ(soft->getMipmaps()[2].address[3], 0) << "a 2 x 2 level stays transparent black";
+    EXPECT_EQ(std::vector<uint8_t>(soft->getMipmaps()[2].address + 12, soft->getMipmaps()[2].address + 16),
+              (std::vector<uint8_t>{255, 0, 0, 255}))
+        << "a 2 x 2 level is the corner of its block";
     soft->release();
 
     Probe(kAllCompressed);

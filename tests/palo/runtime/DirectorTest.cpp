@@ -1,6 +1,7 @@
 // The director on recording fakes of the scene graph and the rendering: one frame in its order,
 // pause and resume, start-up without a service, and the purge that ends it.
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/FileUtils.h"
 #include "palo/runtime/GLView.h"
 #include "palo/runtime/Scheduler.h"
 #include "palo/runtime/Touch.h"
@@ -153,6 +154,23 @@ TEST(DirectorStartupTest, AMissingServiceFailsStartUpCleanly) {
         engine.mRenderer.mFailRenderer = false;
         EXPECT_NE(Director::getInstance(), nullptr) << "the next call tries again";
     }
+}
+
+TEST_F(DirectorTest, TheTextureLoaderFinishesItsFilesBeforeTheFileUtilitiesGo) {
+    DisplayLinkDirector* director = Start();
+    ASSERT_NE(director, nullptr);
+    palo2d::FileUtils::getInstance()->setSearchPaths({"/loader-folder/"});
+    bool foundItsFolder = false;
+    mEngine.mRenderer.mOnWaitForQuit = [&] {
+        // The loader's thread reads its last file through the file utilities the game set up.
+        const auto& paths = palo2d::FileUtils::getInstance()->getSearchPaths();
+        foundItsFolder = std::find(paths.begin(), paths.end(), "/loader-folder/") != paths.end();
+    };
+    director->end();
+    director->mainLoop();
+    mEngine.mRenderer.mOnWaitForQuit = nullptr;
+    EXPECT_TRUE(foundItsFolder) << "the file utilities were made anew from scratch behind the loader";
+    palo2d::FileUtils::destroyInstance();
 }
 
 TEST_F(DirectorTest, ThePurgeLetsGoOfEverythingAndEndsTheDirector) {

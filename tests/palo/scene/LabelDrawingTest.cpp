@@ -14,6 +14,9 @@
 #include "palo/scene/Sprite.h"
 #include "palo/scene/SpriteBatchNode.h"
 
+#include <functional>
+#include <vector>
+
 namespace PaloSceneTests {
 namespace {
 
@@ -321,6 +324,94 @@ TEST_F(LabelDrawingTest, APurgedAtlasIsMadeAgainAndTheLettersFollow) {
     EXPECT_EQ(label->getLetter(1), letter);
     const auto [cx, cy] = Middle(label);
     EXPECT_TRUE(Near(PixelAt(cx - 4, cy), kLabelRed, 60));
+}
+
+// Every change a handed-out letter takes writes its quad into its page's atlas, which goes with
+// the label's pages.
+void TouchLetter(palo2d::Sprite* letter) {
+    letter->setColor(palo2d::Color3B(0, 0, 255));
+    letter->setOpacity(128);
+    letter->setVisible(false);
+    letter->setPosition(Vec2(40, 40));
+    letter->updateTransform();
+}
+
+TEST_F(LabelDrawingTest, ALetterKeptPastItsLabelOrItsPagesWritesNowhere) {
+    struct Case {
+        const char* label;
+        std::function<void(Label*)> drop;  // lets the label's pages go while the letter is held
+    };
+    const std::vector<Case> cases = {
+        {"the label is freed", [](Label* label) { label->release(); }},
+        {"the label takes a font that cannot be read",
+         [](Label* label) {
+             EXPECT_FALSE(label->setBMFontFilePath("missing.fnt"));
+             label->release();
+         }},
+        {"the label lets all its children go, then is freed",
+         [](Label* label) {
+             label->removeAllChildren();
+             label->release();
+         }},
+        {"the letter is removed and then the label freed",
+         [](Label* label) {
+             label->getLetter(0)->removeFromParent();
+             label->release();
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        Label* label = GridLabel("ab");
+        ASSERT_NE(label, nullptr);
+        label->retain();
+        palo2d::Sprite* letter = label->getLetter(0);
+        ASSERT_NE(letter, nullptr);
+        ASSERT_NE(letter->getTextureAtlas(), nullptr);
+        letter->retain();
+        palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        test.drop(label);
+        EXPECT_EQ(letter->getTextureAtlas(), nullptr);
+        EXPECT_EQ(letter->getParent(), nullptr);
+        TouchLetter(letter);
+        // On a node of its own the letter draws nothing.
+        palo2d::Node* root = palo2d::Node::create();
+        root->addChild(letter);
+        Draw(root, "letter_outlived_label");
+        EXPECT_TRUE(ColourAt(10, 50, kLabelGrey));
+        EXPECT_TRUE(ColourAt(45, 30, kLabelGrey));
+        letter->release();
+    }
+}
+
+TEST_F(LabelDrawingTest, ALetterTouchedBetweenAPurgeAndTheResetWritesNowhere) {
+    Label* label = BlockLabel();
+    ASSERT_NE(label, nullptr);
+    label->setString("ab", true);
+    palo2d::Sprite* letter = label->getLetter(1);
+    ASSERT_NE(letter, nullptr);
+    palo2d::TextureAtlas* linkedBetween = nullptr;
+    auto* between = palo2d::EventListenerCustom::create(palo2d::FontAtlas::CMD_PURGE_FONTATLAS, [&](palo2d::EventCustom*) {
+        linkedBetween = letter->getTextureAtlas();
+        TouchLetter(letter);
+    });
+    palo2d::EventDispatcher* events = mDirector->getEventDispatcher();
+    // The director turns its dispatcher on with its GL view; this test has none.
+    events->setEnabled(true);
+    events->addEventListenerWithFixedPriority(between, 10);
+    label->getFontAtlas()->purgeTexturesAtlas();
+    events->removeEventListener(between);
+    events->setEnabled(false);
+    EXPECT_EQ(linkedBetween, nullptr);
+    // The reset links the letter to the new page again, and it writes its quad there.
+    label->updateContent();
+    ASSERT_FALSE(label->getBatchNodes().empty());
+    palo2d::TextureAtlas* page = label->getBatchNodes()[0]->getTextureAtlas();
+    ASSERT_EQ(letter->getTextureAtlas(), page);
+    ASSERT_GE(letter->getAtlasIndex(), 0);
+    letter->setVisible(true);
+    EXPECT_GT(page->getQuads()[letter->getAtlasIndex()].tl.colors.a, 0);
+    letter->setVisible(false);
+    EXPECT_EQ(page->getQuads()[letter->getAtlasIndex()].tl.colors.a, 0);
 }
 
 // Labels alive through a purge of the whole cache make their atlas again while it runs; the cache

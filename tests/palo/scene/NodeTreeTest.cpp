@@ -131,6 +131,54 @@ TEST_F(NodeTreeTest, ChildrenOfARunningParentEnterAndLeaveAtOnce) {
     root->onExit();
 }
 
+// A running root whose children only the tree holds: a removal frees them unless it keeps them.
+static Node* NodeTreeRunningRoot(std::vector<Node*>& children, size_t count) {
+    Node* root = Node::create();
+    for (size_t i = 0; i < count; ++i) {
+        children.push_back(Node::create());
+        root->addChild(children.back());
+    }
+    root->retain();
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    root->onEnter();
+    root->onEnterTransitionDidFinish();
+    return root;
+}
+
+TEST_F(NodeTreeTest, AChildThatLeavesInItsOwnExitHookLivesThroughItsRemoval) {
+    std::vector<Node*> children;
+    Node* root = NodeTreeRunningRoot(children, 2);
+    Node* leaving = children[0];
+    int exits = 0;
+    leaving->onExitCallback = [&] {
+        if (++exits == 1) leaving->removeFromParent();
+    };
+    // The hook's removal releases the tree's hold while the outer removal still runs.
+    root->removeChild(leaving, true);
+    EXPECT_EQ(root->getChildrenCount(), 1);
+    EXPECT_EQ(root->getChildren()[0], children[1]);
+    root->onExit();
+    root->release();
+}
+
+TEST_F(NodeTreeTest, RemovingAllChildrenReachesEveryChildWhenAHookRemovesASibling) {
+    std::vector<Node*> children;
+    Node* root = NodeTreeRunningRoot(children, 3);
+    for (Node* child : children) child->retain();
+    children[1]->onExitCallback = [&] { root->removeChild(children[0], true); };
+    root->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(root->getChildrenCount(), 0);
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(children[i]->getParent(), nullptr);
+        EXPECT_FALSE(children[i]->isRunning()) << "a child left behind keeps its timers and actions";
+        EXPECT_EQ(children[i]->getReferenceCount(), 1u) << "only the test holds it now";
+    }
+    root->onExit();
+    root->release();
+    for (Node* child : children) child->release();
+}
+
 TEST_F(NodeTreeTest, AVisitSurvivesChildrenRemovedByTheirOwnDraw) {
     RecordingNode* root = Make("root");
     RecordingNode* first = Make("first");

@@ -296,5 +296,32 @@ TEST_F(SpriteBatchTest, AnEmptyBatchQueuesNothingAndAFullOneOneCommand) {
     EXPECT_EQ(renderer.getDrawnVertices(), 18u);
 }
 
+TEST_F(SpriteBatchTest, SpritesKeptPastTheirBatchNodeLeaveItsAtlas) {
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(mTexture, 4);
+    Sprite* parent = Make(0);
+    Sprite* child = Make(1);
+    batch->addChild(parent);
+    parent->addChild(child);
+    parent->retain();
+    // The tree held the batch node only through the pool: now the batch node and its atlas go.
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    for (Sprite* sprite : {parent, child}) {
+        SCOPED_TRACE(sprite->getTag());
+        EXPECT_EQ(sprite->getBatchNode(), nullptr);
+        EXPECT_EQ(sprite->getAtlasIndex(), -1);
+        // A colour change writes the quad into the atlas a batched sprite still knows.
+        sprite->setColor(palo2d::Color3B(10, 20, 30));
+        sprite->setFlippedX(true);
+    }
+    EXPECT_EQ(parent->getParent(), nullptr);
+    // Free again, the sprites take slots in another batch node.
+    SpriteBatchNode* next = SpriteBatchNode::createWithTexture(mTexture, 4);
+    next->addChild(parent);
+    EXPECT_EQ(next->getTextureAtlas()->getTotalQuads(), 2);
+    EXPECT_EQ(parent->getBatchNode(), next);
+    EXPECT_EQ(child->getBatchNode(), next);
+    parent->release();
+}
+
 } // namespace
 } // namespace PaloSceneTests

@@ -1,0 +1,145 @@
+#include "server/GetPlayerProfileCommand.h"
+
+#include "data/json/JsonUtil.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "server/CommandCodes.h"
+#include "server/GlobalRewardsManager.h"
+#include "server/ServerText.h"
+
+namespace Zazi::RivoriApp::NARC {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+namespace {
+
+ITournamentDetailsReceiver* gDetailsReceiver = nullptr;
+
+NetworkUserProfile* QueryProfile() {
+    return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+}
+
+} // namespace
+
+void QueryCommand::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    JsonUtil::WriteEndObject(writer);
+}
+
+void GetPlayerProfileCommand::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    NetworkUserProfile* profile = QueryProfile();
+    JsonUtil::WriteString(writer, "hash", profile ? profile->BuildProfileSummary().c_str() : "");
+    JsonUtil::WriteEndObject(writer);
+}
+
+void GetPlayerProfileCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*) {
+    SendMessage(IsOk(resultCode) ? kMessageAnswered : kMessageFailed);
+}
+
+void CachedContentCommand::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (store->FindContainer(mContainer)) {
+        kelvstl::string16 key = mContainer;
+        key += u".hash";
+        kelvstl::string hash;
+        if (store->TryGetString(key.c_str(), hash) && !hash.empty()) JsonUtil::WriteString(writer, "hash", hash.c_str());
+    }
+    JsonUtil::WriteEndObject(writer);
+}
+
+bool CachedContentCommand::ReplaceContainer(Json::JsonDomNode* response) const {
+    if (!JsonUtil::AsObject(response)) return false;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    const kelvstl::string16 text = WidenUtf8(store->NodeToText(response));
+    // The store replaces only containers it knows: the first answer makes the container.
+    if (!store->FindContainer(mContainer)) store->AddContainer(new JsonSettingsStore::Container(u"{}", mContainer));
+    return store->ReplaceContainerFromText(mContainer, text.c_str());
+}
+
+void GetDailyChallengeCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (IsOk(resultCode)) {
+        ReplaceContainer(response);
+        SendMessage(kMessageAnswered, 1);
+    } else if (resultCode == kResultFailure) {
+        SendMessage(kMessageAnswered, 0);
+    }
+}
+
+void GetAllTournamentsCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (!IsOk(resultCode)) {
+        SendMessage(kMessageFailed);
+        return;
+    }
+    ReplaceContainer(response);
+    SendMessage(kMessageAnswered);
+}
+
+void TournamentDetailsCommand::SetDetailsReceiver(ITournamentDetailsReceiver* receiver) { gDetailsReceiver = receiver; }
+
+bool TournamentDetailsCommand::Merge(CommandBase& other) {
+    if (auto* later = dynamic_cast<TournamentDetailsCommand*>(&other)) mTournamentId = later->mTournamentId;
+    return true;
+}
+
+void TournamentDetailsCommand::ReadFromStore(Json::JsonDomNode* node) {
+    int32_t id = 0;
+    JsonUtil::GetInt(JsonUtil::GetMember(StoredObject(node), "tournamentId"), id);
+    mTournamentId = id;
+}
+
+void TournamentDetailsCommand::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    JsonUtil::WriteInt64(writer, "tournamentId", mTournamentId);
+    JsonUtil::WriteEndObject(writer);
+}
+
+void TournamentDetailsCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (!IsOk(resultCode)) {
+        SendMessage(kMessageAnswered, 0);
+        return;
+    }
+    TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
+    if (status) {
+        if (gDetailsReceiver) {
+            gDetailsReceiver->ApplyDetails(*status, JsonUtil::GetArrayMember(response, "standings"), response, mTopDetails);
+        }
+        if (!mTopDetails && status->mTournament) {
+            if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kMessageStandingsChanged);
+        }
+    }
+    SendMessage(kMessageAnswered, 1);
+}
+
+void GetKillSwitchDetailsCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    SendMessageWith(IsOk(resultCode) ? kMessageAnswered : kMessageFailed, response);
+}
+
+void GetGlobalRewardsCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (IsOk(resultCode)) GlobalRewardsManager::GetInstance()->HandleRewards(response);
+}
+
+void SinglePlayerLeaderboardQuery::WriteJson(Json::JsonWriter& writer) {
+    WriteEnvelopeStart(writer);
+    JsonUtil::WriteBeginArray(writer, "friendFacebookIds");
+    if (NetworkUserProfile* profile = QueryProfile()) {
+        const int32_t count = profile->GetFriendCountForServer();
+        for (int32_t i = 0; i < count; ++i) {
+            if (const PlayerIdentity::Friend* entry = profile->GetFriend(i)) JsonUtil::WriteString(writer, nullptr, entry->mId.c_str());
+        }
+    }
+    JsonUtil::WriteEndArray(writer);
+    JsonUtil::WriteEndObject(writer);
+}
+
+void SinglePlayerLeaderboardQuery::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (IsOk(resultCode)) SendMessageWith(mAnswered, response);
+    else if (resultCode != kResultFatal) SendMessage(kMessageFailed);
+}
+
+} // namespace Zazi::RivoriApp::NARC

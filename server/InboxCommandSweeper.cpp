@@ -1,0 +1,196 @@
+#include "server/InboxCommandSweeper.h"
+
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/BackendSettings.h"
+#include "server/CommandBase.h"
+#include "server/CommandCodes.h"
+#include "server/InboxCommandFactory.h"
+#include "server/InboxManager.h"
+#include "server/InboxNetworkHandler.h"
+
+#include <cstring>
+
+namespace Zazi::RivoriApp::NARC {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+InboxCommandSweeper::InboxCommandSweeper() : mResponseBuffer(new char[kResponseBufferBytes]) {
+    mSweeperName = "InboxCommandSweeper";
+    ClearResponse();
+}
+
+InboxCommandSweeper::~InboxCommandSweeper() {
+    if (mHandler) mHandler->Cancel();
+}
+
+void InboxCommandSweeper::Init() {
+    SetTypeRange(kFirstTypeId, kLastTypeId);
+    ClearResponse();
+    InboxManager::GetInstance();
+    RequestMessages();
+}
+
+void InboxCommandSweeper::Shutdown() {
+    if (mHandler) mHandler->Cancel();
+}
+
+void InboxCommandSweeper::RequestMessages() {
+    InboxManager::GetInstance()->RequestMessages();
+}
+
+void InboxCommandSweeper::OnResume() {
+    InboxManager::GetInstance();
+    RequestMessages();
+}
+
+void InboxCommandSweeper::SetHandler(std::unique_ptr<InboxNetworkHandler> handler) {
+    if (mHandler) mHandler->Cancel();
+    mHandler = std::move(handler);
+    if (mHandler) {
+        mHandler->SetInboxListener(this);
+        mHandler->SetMaxAnswerBytes(kResponseBufferBytes - 1);
+    }
+}
+
+void InboxCommandSweeper::ClearResponse() {
+    mResponseBuffer[0] = '\0';
+    mResponseLength = 0;
+    mResponseTooLong = false;
+    mResponseReady = false;
+}
+
+int32_t InboxCommandSweeper::GetCommandId(const char* name) const { return InboxCommandFactory::GetCommandId(name); }
+
+const char* InboxCommandSweeper::GetCommandName(int32_t typeId) const { return InboxCommandFactory::GetCommandName(typeId); }
+
+bool InboxCommandSweeper::IsDue() const {
+    return BackendSettings::IsEndPointKnown() && !BackendSettings::GetInboxHost().empty() && CommandSweeperBase::IsDue();
+}
+
+void InboxCommandSweeper::Update(int64_t nowMs, int32_t tickMs) {
+    CommandSweeperBase::Update(nowMs, tickMs);
+    if (mHandler) mHandler->Poll();
+    if (!mInFlight || !mResponseReady) return;
+    mResponseReady = false;
+    if (mResponseStatus == 200) OnSuccess(200);
+    else OnError(mResponseStatus);
+}
+
+void InboxCommandSweeper::Send() {
+    // An answer still waiting belongs to an earlier post.
+    ClearResponse();
+    CommandSweeperBase::Send();
+}
+
+void InboxCommandSweeper::WriteHeader(Json::JsonWriter& writer) { JsonUtil::WriteBeginArray(writer, "commands"); }
+
+void InboxCommandSweeper::FinishBody(Json::JsonWriter& writer) {
+    JsonUtil::WriteEndArray(writer);
+    CommandSweeperBase::FinishBody(writer);
+}
+
+kelvstl::string InboxCommandSweeper::BuildUrl() {
+    kelvstl::string url = "https://";
+    url += BackendSettings::GetInboxHost();
+    url += kProcessPath;
+    return url;
+}
+
+void InboxCommandSweeper::Post() {
+    if (!mHandler) SetHandler(std::make_unique<InboxNetworkHandler>());
+    mHandler->SetRequestValues(AppEngineCommandSweeperImpl::BuildClientVersion(), mRequestBody);
+    mHandler->SetServerUrl(BuildUrl());
+    mHandler->SetCaFile(BackendSettings::GetCaFile());
+    mHandler->SetInboxListener(this);
+    mHandler->StartSweep();
+}
+
+void InboxCommandSweeper::OnResponse(const char* body, size_t length, int32_t status) {
+    // An answer with no post in flight is late: its post already failed and went back to the
+    // queue, and it must not be taken as the answer to a later one.
+    if (!mInFlight) return;
+    ClearResponse();
+    if (body && length >= kResponseBufferBytes) {
+        mResponseTooLong = true;
+    } else if (body) {
+        std::memcpy(mResponseBuffer.get(), body, length);
+        mResponseBuffer[length] = '\0';
+        mResponseLength = length;
+    }
+    mResponseStatus = status;
+    mResponseReady = true;
+}
+
+void InboxCommandSweeper::OnTransportError(int32_t code) {
+    if (!mInFlight) return;
+    OnError(code);
+}
+
+void InboxCommandSweeper::SendAnswered(int32_t code) {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        server->MessageSend(kMessageInboxAnswered, reinterpret_cast<void*>(static_cast<intptr_t>(code)));
+    }
+}
+
+void InboxCommandSweeper::OnSuccess(int32_t) {
+    mInFlight = false;
+    const char* body = mResponseBuffer.get();
+    const size_t length = mResponseLength;
+    if (mResponseTooLong) {
+        OnError(206);
+    } else if (length == 0) {
+        OnError(204);
+    } else if (body[0] != '{' || body[length - 1] != '}') {
+        OnError(206);
+    } else {
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, body, length, true);
+        Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
+        if (root) ParseResponse(root);
+        else OnError(206);
+    }
+    SendAnswered(0);
+    ClearResponse();
+}
+
+void InboxCommandSweeper::ParseResponse(Json::JsonDomObject* root) {
+    if (JsonUtil::HasMember(root, "error")) {
+        OnError(500);
+        return;
+    }
+    kelvstl::string resultText;
+    JsonUtil::GetString(JsonUtil::GetMember(root, "result"), resultText);
+    const int32_t result = ParseResultCode(resultText.c_str());
+    const bool accepted = result == kResultSuccess || result == kResultWarning;
+    Json::JsonDomArray* commands = JsonUtil::GetArrayMember(root, "commands");
+    if (!accepted) {
+        OnError(500);
+        return;
+    }
+    if (commands) ProcessResults(commands, JsonUtil::GetArraySize(commands));
+    else CommandManager::GetInstance()->DeleteInFlight(*this);
+}
+
+void InboxCommandSweeper::OnError(int32_t code) {
+    mInFlight = false;
+    // The sweeper gives up on the post: the transport stops, and no later answer can reach it.
+    if (mHandler) mHandler->Cancel();
+    CommandManager* manager = CommandManager::GetInstance();
+    const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
+    const int32_t result = code == 408 ? kResultTimeout : kResultFailure;
+    for (CommandBase* command : inFlight) {
+        if (!OwnsInFlightType(command->GetTypeId())) continue;
+        if (manager->FindInFlight(command->GetTypeId()) != command) continue;
+        command->HandleResponse(result, nullptr);
+    }
+    RequeueInFlight();
+    if (!mSweepNow) mCountdownMs = GetDefaultInterval();
+    SendAnswered(code);
+}
+
+} // namespace Zazi::RivoriApp::NARC

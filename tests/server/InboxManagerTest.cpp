@@ -1,0 +1,339 @@
+// The inbox manager and its message models: messages read from the server's JSON, the screens'
+// requests, the refresh timer and triggers, and what each button action does.
+#include "InboxFixture.h"
+
+#include "data/json/JsonUtil.h"
+#include "platform/DeviceServices.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "server/InboxMessageVm.h"
+#include "support/CommandWire.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ServerTesting {
+namespace {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+using Zazi::RivoriApp::IInboxHost;
+using Zazi::RivoriApp::InboxMessageActionVm;
+using TestSupport::CommandObject;
+
+// Records what the inbox asks of the application; localizes a key as "<key>".
+class RecordingHost : public IInboxHost {
+public:
+    kelvstl::string GetLocalizedText(const char* key) override { return kelvstl::string(("<" + std::string(key) + ">").c_str()); }
+    bool GetHelperName(int32_t id, bool, kelvstl::string& out) override {
+        if (id != 33 && !(id < 0 && mHasWeekly)) return false;
+        out = id < 0 ? "Weekly" : "Helper33";
+        return true;
+    }
+    void AnimateCoins(int32_t value) override { mLog.push_back("coins " + std::to_string(value)); }
+    void OpenStore(const char* section) override { mLog.push_back(std::string("store ") + section); }
+    void ChangeScene(const char* scene) override { mLog.push_back(std::string("scene ") + scene); }
+    void LogCurrencyChange(int32_t kind, int32_t uid, int32_t value) override {
+        mLog.push_back("currency " + std::to_string(kind) + " " + std::to_string(uid) + " " + std::to_string(value));
+    }
+    void LogSocialPopupEvent(const char* text) override { mLog.push_back(std::string("event ") + text); }
+    std::vector<std::string> mLog;
+    bool mHasWeekly = false;
+};
+
+std::vector<std::string> gSpawned;
+int RecordSpawn(const char* const* argv) {
+    std::string line;
+    for (const char* const* arg = argv; *arg; ++arg) line += std::string(line.empty() ? "" : " ") + *arg;
+    gSpawned.push_back(line);
+    return 0;
+}
+
+class InboxMessages : public InboxFixture {
+protected:
+    void SetUp() override {
+        InboxFixture::SetUp();
+        Zazi::RivoriApp::SetInboxHost(&mHost);
+        Zazi::Brasq::UrlOpener::SetSpawner(&RecordSpawn);
+        gSpawned.clear();
+    }
+    void TearDown() override {
+        Zazi::Brasq::UrlOpener::SetSpawner(nullptr);
+        Zazi::RivoriApp::SetInboxHost(nullptr);
+        InboxFixture::TearDown();
+    }
+    void Add(const std::string& message) {
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, message.data(), message.size(), true);
+        Manager()->AddOrUpdateMessage(JsonUtil::GetRootObject(&document));
+    }
+    static std::vector<int64_t> LiveIds() {
+        std::vector<int64_t> ids;
+        for (const auto& message : Manager()->GetMessages()) ids.push_back(message->mId);
+        return ids;
+    }
+    std::string QueuedObject(int32_t type) const {
+        for (CommandBase* command : Commands()->GetQueuedCommands()) {
+            if (command->GetTypeId() == type) return CommandObject(*command);
+        }
+        return "<none>";
+    }
+    RecordingHost mHost;
+};
+
+TEST_F(InboxMessages, AMessageIsReadFromItsJsonWithLocalizedTextsAndItsPlaceholdersFilled) {
+    Add(R"({"Id":5000000001,"expirationDate":99,"isRead":true,"titleIsVisible":true,"requiresReadingPane":true,"icon":"i.png",)"
+        R"("tourneyMode":"HOLIDAY","titleText":"STRID_T","title":"ignored","body":"Hi %name, %item for %name","itemType":"energy",)"
+        R"("button":"STRID_B","bodyIcon":"b","receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"me","displayName":"Me"},)"
+        R"("sender":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"p-1","iconId":2},"type":"getLeaderboard",)"
+        R"("buttonActions":[{"type":"coins","value":50},{"type":"createMessage","string":"thanks"},{"type":"bogus"}]})");
+    ASSERT_EQ(Manager()->GetMessages().size(), 1u);
+    const InboxMessageVm& message = *Manager()->GetMessages()[0];
+    EXPECT_EQ(message.mId, 5000000001LL);
+    EXPECT_TRUE(message.mHasExpiration);
+    EXPECT_TRUE(message.mIsRead);
+    EXPECT_TRUE(message.mRequiresReadingPane);
+    EXPECT_TRUE(message.mIsCustomerService);
+    EXPECT_TRUE(message.IsHolidayMode());
+    EXPECT_EQ(message.mTitle, "<STRID_T>");
+    EXPECT_EQ(message.mButton, "<STRID_B>");
+    EXPECT_EQ(message.mReceiver.mDisplayName, "Me");
+    // Only the first %name and %item are filled; a sender without a name is the localized guest.
+    EXPECT_EQ(message.mBody, "<Hi <STRID_CORE_GUESTLEADERBOARD_ME>, <STRID_CORE_ENERGY_ENERGY> for %name>");
+    ASSERT_EQ(message.mActions.size(), 3u);
+    EXPECT_EQ(message.mActions[0]->mType, InboxMessageActionVm::kCoins);
+    EXPECT_EQ(message.mActions[0]->mDisplayText, "<STRID_CORE_DAILYBONUS_COINPAYOUT>");
+    EXPECT_EQ(message.mActions[1]->mDisplayText, "*Create Message: thanks*");
+    EXPECT_EQ(message.mActions[2]->mType, -1);
+    EXPECT_EQ(message.mActions[2]->mDisplayText, "");
+}
+
+// Placeholders are looked for in the localized body: a body key that is no string id stands
+// for itself in the tests' host too, within angle brackets, so the plain text is used here.
+class PlainHost : public RecordingHost {
+public:
+    kelvstl::string GetLocalizedText(const char* key) override {
+        if (std::strncmp(key, "STRID_", 6) == 0) return kelvstl::string(("<" + std::string(key) + ">").c_str());
+        return kelvstl::string(key);
+    }
+};
+
+TEST_F(InboxMessages, PlaceholdersTakeTheSendersNameOrTheGuestTextAndTheItem) {
+    PlainHost plain;
+    Zazi::RivoriApp::SetInboxHost(&plain);
+    Add(R"({"Id":1,"body":"Hi %name, %item for %name","itemType":"energy","sender":{"socialNetworkType":1}})");
+    Add(R"({"Id":2,"body":"%name got %item","itemType":"pow","sender":{"displayName":"Al"}})");
+    plain.mHasWeekly = true;
+    Add(R"({"Id":3,"body":"%item","itemType":"pow"})");
+    Add(R"({"Id":4,"body":"%nam"})");
+    Add(R"({"Id":5,"body":"x %item","itemType":"other"})");
+    const auto& messages = Manager()->GetMessages();
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[0]->mBody, "Hi <STRID_CORE_GUESTLEADERBOARD_ME>, <STRID_CORE_ENERGY_ENERGY> for %name");
+    EXPECT_EQ(messages[1]->mBody, "Al got <STRID_CORE_POWERUPWEEKLYELEMENT_POWERUPOFTHEWEEK>");
+    EXPECT_EQ(messages[2]->mBody, "Weekly");
+    EXPECT_EQ(messages[3]->mBody, "%nam");
+    EXPECT_EQ(messages[4]->mBody, "x ");
+    Zazi::RivoriApp::SetInboxHost(&mHost);
+}
+
+TEST_F(InboxMessages, MessagesWithoutIdOrWithRetiredActionsNeverEnterAndRepeatsUpdateInPlace) {
+    Add(R"({"titleText":"no id"})");
+    Add(R"({"Id":1,"buttonActions":[{"type":"powHelp"}]})");
+    Add(R"({"Id":2,"buttonActions":[{"type":"coins"},{"type":"energy"}]})");
+    Add(R"({"Id":3,"buttonActions":[{"type":"coins","value":5},{"type":"spins"}]})");
+    Add(R"({"Id":4})");
+    EXPECT_EQ(LiveIds(), (std::vector<int64_t>{3, 4}));
+    Add(R"({"Id":3,"isRead":true,"buttonActions":[{"type":"coins","value":5},{"type":"spins"}]})");
+    ASSERT_EQ(LiveIds(), (std::vector<int64_t>{3, 4}));
+    EXPECT_TRUE(Manager()->GetMessages()[0]->mIsRead);
+    EXPECT_EQ(Manager()->GetMessages()[0]->mActions.size(), 2u);
+    EXPECT_EQ(Manager()->GetHash(), "2.1");
+    EXPECT_TRUE(Manager()->HasUnreadMessages());
+}
+
+TEST_F(InboxMessages, TheScreensRequestsMarkDeleteAndAcceptMessagesAndQueueTheirCommands) {
+    Add(R"({"Id":1})");
+    Add(R"({"Id":2,"requiresReadingPane":true})");
+    Add(R"({"Id":3,"isRead":true})");
+    Add(R"({"Id":4,"buttonActions":[{"type":"spins","value":3,"uid":8}]})");
+    Add(R"({"Id":5})");
+    mInboxLog.clear();
+    mServer->MessageSend(InboxManager::kMsgReadMessageFromScreen, Manager()->GetMessages()[0].get());
+    EXPECT_TRUE(Manager()->GetMessages()[0]->mIsRead);
+    EXPECT_EQ(QueuedObject(30003), R"({"messages":[{"Id":1}]})");
+    mServer->MessageSend(InboxManager::kMsgDeleteMessage, Manager()->GetMessages()[4].get());
+    EXPECT_EQ(LiveIds(), (std::vector<int64_t>{1, 2, 3, 4}));
+    ASSERT_NE(Manager()->FindDeletedMessage(5), nullptr);
+    const int32_t spins = mProfile->GetSpins();
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[3].get());
+    EXPECT_EQ(mProfile->GetSpins(), spins + 3);
+    EXPECT_EQ(LiveIds(), (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(QueuedObject(30002), R"({"messages":[{"Id":5},{"Id":4}]})");
+    // A null record changes nothing but still tells the screens.
+    mServer->MessageSend(InboxManager::kMsgDeleteMessage, nullptr);
+    EXPECT_EQ(InboxPayloads(173).size(), 4u);
+
+    // Leaving the inbox reads what needs no reading pane, and posts at once.
+    mInboxLog.clear();
+    Add(R"({"Id":6})");
+    mServer->MessageSend(InboxManager::kMsgLeavingInbox, nullptr);
+    EXPECT_FALSE(Manager()->GetMessages()[1]->mIsRead);
+    EXPECT_TRUE(Manager()->GetMessages()[3]->mIsRead);
+    EXPECT_EQ(QueuedObject(30003), R"({"messages":[{"Id":1},{"Id":6}]})");
+    EXPECT_TRUE(Inbox()->IsSweepNowSet());
+    EXPECT_TRUE(InboxPayloads(173).empty());
+}
+
+TEST_F(InboxMessages, ReadingAllQueuesNothingWhenNoMessageQualifies) {
+    Add(R"({"Id":1,"isRead":true})");
+    Add(R"({"Id":2,"requiresReadingPane":true})");
+    Manager()->ReadAllMessages();
+    EXPECT_EQ(QueuedOfType(30003), 0);
+}
+
+TEST_F(InboxMessages, IdentityLanguageAndProfileChangesRefreshFromScratch) {
+    for (uint32_t trigger : {674u, 678u, 793u, 911u}) {
+        Add(R"({"Id":1})");
+        Manager()->DeleteMessage(1);
+        Add(R"({"Id":2})");
+        Commands()->RequeueInFlight(*Inbox());
+        // Nothing queued: the refresh queues its own request.
+        while (QueuedOfType(30000) > 0) {
+            for (CommandBase* command : Commands()->GetQueuedCommands()) {
+                if (command->GetTypeId() == 30000) {
+                    Commands()->CreateAndAddCommand(30004);
+                    break;
+                }
+            }
+            break;
+        }
+        mInboxLog.clear();
+        mServer->MessageSend(trigger, nullptr);
+        EXPECT_TRUE(Manager()->GetMessages().empty()) << trigger;
+        EXPECT_TRUE(Manager()->GetPendingDeletion().empty()) << trigger;
+        EXPECT_EQ(QueuedOfType(30000), 1) << trigger;
+        EXPECT_TRUE(Inbox()->IsSweepNowSet()) << trigger;
+        EXPECT_EQ(InboxPayloads(173).size(), 1u) << trigger;
+    }
+    // During a game nothing is requested.
+    mServer->MessageSend(CommandManager::kMessageGameStarting, nullptr);
+    PostInbox(Ok(MessagesAnswer("")));
+    EXPECT_EQ(QueuedOfType(30000), 0);
+    mServer->MessageSend(674, nullptr);
+    EXPECT_EQ(QueuedOfType(30000), 0);
+}
+
+TEST_F(InboxMessages, TheRefreshKeepsItsPhaseAndTakesItsDelayFromTheCoefficients) {
+    PostInbox(Ok(MessagesAnswer("")));
+    ASSERT_EQ(QueuedOfType(30000), 0);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"InboxRefreshDelayMs\":30000}", u"CoreMechanicsCoefficients"));
+    mServer->MessageSend(InboxManager::kMsgContainerReplaced, const_cast<char*>("CoreMechanicsCoefficientsX"));
+    EXPECT_EQ(Manager()->GetRefreshDelayMs(), 60000);
+    mServer->MessageSend(InboxManager::kMsgContainerReplaced, const_cast<char*>("CoreMechanicsCoefficients"));
+    EXPECT_EQ(Manager()->GetRefreshDelayMs(), 30000);
+    // The first refresh still comes 60000 ms after the manager was made.
+    Manager()->Update(0, 59990);
+    EXPECT_EQ(QueuedOfType(30000), 0);
+    Manager()->Update(0, 20);
+    EXPECT_EQ(QueuedOfType(30000), 1);
+    EXPECT_EQ(Manager()->GetRefreshCountdownMs(), 29990);
+    // A long tick requests once and leaves the countdown negative, so the next tick asks again.
+    Manager()->Update(0, 200000);
+    EXPECT_LT(Manager()->GetRefreshCountdownMs(), 0);
+    Manager()->Update(0, 1);
+    EXPECT_EQ(QueuedOfType(30000), 1);
+}
+
+struct ActionRow {
+    const char* mAction;
+    std::vector<std::string> mHost;
+    std::vector<uint32_t> mMessages;
+};
+
+TEST_F(InboxMessages, EachActionTypeDoesItsOwnWork) {
+    mProfile->SetPlayerDataInt(u"EnergyMax", 5);
+    const ActionRow rows[] = {
+        {R"({"type":"createMessage","string":"thanks"})", {}, {}},
+        {R"({"type":"coins","value":50})", {"coins 50", "event T:2-Q:50"}, {}},
+        // A helper without definition grants nothing, and is still logged.
+        {R"({"type":"helperUses","value":4,"uid":33})", {"event T:3-Q:4"}, {}},
+        {R"({"type":"spins","value":2,"uid":1})", {"currency 1 1 2", "event T:4-Q:2"}, {}},
+        {R"({"type":"externalUrl","value":1,"string":"https://help.example.org/a?b=%s"})", {"event T:1-URL:https://help.example.org/a?b=%s"}, {}},
+        {R"({"type":"inAppUrl","string":"game://x"})", {}, {174, 118}},
+        {R"({"type":"storeLink","value":2,"string":"coins"})", {"store coins", "event T:2-URL:coins"}, {174}},
+        {R"({"type":"achievementsLink","value":3})", {"scene PaloSceneAchievements", "event T:3-URL:PaloSceneAchievements"}, {174}},
+        {R"({"type":"tournamentsLink","value":4})", {"scene Palo_Scene_Tournaments", "event T:4-URL:Palo_Scene_Tournaments"}, {174}},
+        {R"({"type":"energyMax","value":3})", {"event T:11-Q:8"}, {}},
+        {R"({"type":"unlock","value":1006})", {"event T:12-Unlock:1006"}, {}},
+        {R"({"type":"mystery","value":1})", {}, {}},
+    };
+    for (const ActionRow& row : rows) {
+        mHost.mLog.clear();
+        mInboxLog.clear();
+        Add(std::string(R"({"Id":77,"sender":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"p-4","displayName":"Dee","iconId":6},)") +
+            R"("buttonActions":[)" + row.mAction + "]}");
+        ASSERT_EQ(Manager()->GetMessages().size(), 1u) << row.mAction;
+        Manager()->GetMessages()[0]->RunActions();
+        EXPECT_EQ(mHost.mLog, row.mHost) << row.mAction;
+        std::vector<uint32_t> sent;
+        for (const auto& call : mInboxLog) {
+            if (call.mId == 174 || call.mId == 118) sent.push_back(call.mId);
+        }
+        EXPECT_EQ(sent, row.mMessages) << row.mAction;
+        Manager()->ClearMessages();
+    }
+    EXPECT_EQ(QueuedObject(30001).find(R"("receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"p-4","displayName":"Dee","iconId":6})") !=
+                  std::string::npos,
+              true)
+        << QueuedObject(30001);
+    EXPECT_TRUE(mProfile->IsUnlocked(1006));
+    EXPECT_EQ(mProfile->GetEnergyMax(), 8);
+    // No link host is allowed by default: nothing was opened.
+    EXPECT_TRUE(gSpawned.empty());
+}
+
+TEST_F(InboxMessages, AWebLinkOpensOnlyOverHttpsToAnAllowedHostAndAsOneArgument) {
+    BackendSettings::SetLinkHosts("example.org,Help.Test");
+    const std::pair<const char*, bool> links[] = {
+        {"https://example.org/page", true},
+        {"https://help.example.org/x?y=1", true},
+        {"https://HELP.test", true},
+        {"https://evil-example.org/", false},
+        {"https://example.org.evil.com/", false},
+        {"http://example.org/", false},
+        {"https://user@example.org/", false},
+        {"https://example.org:8443/", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/;rm -rf", false},
+        {"https://example.org/;$(x)", true},
+        {"file:///etc/passwd", false},
+        {"-https://example.org/", false},
+        {"", false},
+    };
+    for (const auto& link : links) {
+        gSpawned.clear();
+        Add(std::string(R"({"Id":9,"buttonActions":[{"type":"externalUrl","string":")") + link.first + R"("}]})");
+        Manager()->GetMessages()[0]->RunActions();
+        ASSERT_EQ(gSpawned.size(), link.second ? 1u : 0u) << link.first;
+        if (link.second) EXPECT_NE(gSpawned[0].find(std::string(" ") + link.first), std::string::npos) << gSpawned[0];
+        Manager()->ClearMessages();
+    }
+}
+
+TEST_F(InboxMessages, ACustomerServiceMessageCreditsItsCoinsWithItsOwnSource) {
+    const int64_t coins = Int(u"PlayerData.Coins");
+    Add(R"({"Id":1,"type":"getLeaderboard","buttonActions":[{"type":"coins","value":50}]})");
+    Add(R"({"Id":2,"buttonActions":[{"type":"coins","value":7}]})");
+    EXPECT_TRUE(Manager()->GetMessages()[0]->mIsCustomerService);
+    EXPECT_FALSE(Manager()->GetMessages()[1]->mIsCustomerService);
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    EXPECT_EQ(Int(u"PlayerData.Coins"), coins + 50);
+    EXPECT_NE(Manager()->FindDeletedMessage(1), nullptr);
+    EXPECT_EQ(QueuedObject(30002), R"({"messages":[{"Id":1}]})");
+}
+
+} // namespace
+} // namespace ServerTesting
