@@ -14,6 +14,7 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "support/WaitUntil.h"
 #include "server/CommandBase.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
@@ -228,15 +229,15 @@ TEST_F(LifeCycleSteps, StartUpHandsTheServicesWhatTheyNeed) {
 }
 
 TEST_F(LifeCycleSteps, ComingBackToTheShopRefreshesItsCatalog) {
-    // The loading view's part of each switch is played here: the two loading steps.
+    // Each change runs in the window's frames: the loading view's switch into the menus and the
+    // screens' animations.
     Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
-    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
     for (const char* view : {"ShopView", "CoverFlow", "ShopView", "TournamentsStandings"}) {
         scenes->ChangeScene(view, false);
-        server->MessageSend(Zazi::RivoriApp::PaloSceneManager::kMsgLoadFirstStep);
-        while (!scenes->IsLoadQueueEmpty()) scenes->ProcessNextLoadTask();
-        server->MessageSend(Zazi::RivoriApp::PaloSceneManager::kMsgLoadLastStep);
-        ASSERT_EQ(scenes->GetCurrentSceneName(), view) << scenes->GetCurrentStateId().c_str() << " " << scenes->GetStateSwitchPhase();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            Frame();
+            return scenes->GetCurrentSceneName() == view && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+        })) << view;
         ShellTest::TakeTrace();
         mGame->OnEnterForeground();
         const std::vector<std::string> trace = ShellTest::TakeTrace();
