@@ -34,6 +34,7 @@ const char* const kSceneRegistry = R"({"Views":[
  {"viewName":"G","csbFilename":"G.csb","stateID":"GameplayState"},
  {"viewName":"X","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"Y"}},
  {"viewName":"Y","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"X"}},
+ {"viewName":"Ghost","csbFilename":"Ghost.csb","stateID":"MenuState"},
  {"viewName":"Odd","showBack":"no","zDepth":"near","hasBG":1,"loadOnDemand":true},
  "not a view"
 ]})";
@@ -72,6 +73,8 @@ protected:
         for (unsigned id : {922u, 924u, 931u, 698u, 702u, 423u, 919u, 696u, 697u, 969u, 257u}) mServer->AddHandler(&mHeard, id);
         palostudio::timeline::TimelineCache::installInSceneLoader();
         for (const char* name : {"Load", "BG", "A", "C", "P2", "P3", "G"}) WriteScene(std::string(name) + ".csb", ViewScene(name, false));
+        // A root of a class nobody registered: the loader builds nothing.
+        WriteScene("Ghost.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"NoSuchScreen\" Name=\"Ghost\"/>");
         for (const char* name : {"B", "P1"}) WriteScene(std::string(name) + ".csb", ViewScene(name, true));
         const std::string registry = kSceneRegistry;
         const std::u16string text(registry.begin(), registry.end());
@@ -187,7 +190,7 @@ TEST_F(SceneManagerTest, AStateSwitchShowsTheLoadingViewLoadsTheStateAndEndsInTh
     EXPECT_FALSE(mManager->HasOpenPopups()) << "no popups while the state loads";
 
     mServer->MessageSend(920);
-    EXPECT_EQ(mManager->GetLoadQueueSize(), 7) << "A, B, C, P3, X, Y and the menu sound bank";
+    EXPECT_EQ(mManager->GetLoadQueueSize(), 8) << "A, B, C, Ghost, P3, X, Y and the menu sound bank";
     while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
     EXPECT_NE(mManager->FindView("B")->GetNode(), nullptr) << "preloaded";
     EXPECT_FALSE(mManager->FindView("B")->IsAttached()) << "attached on its first show";
@@ -361,6 +364,27 @@ TEST_F(SceneManagerTest, AWidgetThatNeverReportsKeepsItsSceneOnScreen) {
     EXPECT_TRUE(mManager->IsTransitionBusy());
     Probe("A")->GetOwner()->NotifyInstanceDone(Probe("A"));
     EXPECT_TRUE(mManager->IsViewVisible("C"));
+    EXPECT_EQ(Scenes(), (History{"A", "C"}));
+}
+
+TEST_F(SceneManagerTest, AViewWhoseSceneBuildsNothingAndStrayLoadingStepsLeaveNavigationWorking) {
+    EnterMenus("A");
+    mManager->ChangeScene("Ghost", false);
+    EXPECT_EQ(mManager->FindView("Ghost")->GetNode(), nullptr);
+    EXPECT_FALSE(mManager->IsTransitionBusy());
+    EXPECT_EQ(Scenes(), (History{"A", "Ghost"}));
+    mManager->GoBackScene();
+    EXPECT_FALSE(mManager->IsTransitionBusy());
+    EXPECT_EQ(Scenes(), (History{"A"}));
+    EXPECT_TRUE(mManager->IsViewVisible("A"));
+
+    // The loading steps outside a switch change nothing.
+    mServer->MessageSend(920);
+    EXPECT_TRUE(mManager->IsLoadQueueEmpty());
+    mServer->MessageSend(921);
+    EXPECT_EQ(mManager->GetStateSwitchPhase(), 0);
+    EXPECT_EQ(Scenes(), (History{"A"}));
+    mManager->ChangeScene("C", false);
     EXPECT_EQ(Scenes(), (History{"A", "C"}));
 }
 
