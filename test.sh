@@ -104,8 +104,10 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 run_config product -- "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
-# platform SDK's stores and log, written from any thread, once more under the thread sanitizer.
-TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --target net_tests --target sdk_tests --label '^(runtime|net|sdk)$' -- \
+# platform SDK's stores and log, written from any thread, and the network image loader's
+# threads, once more under the thread sanitizer.
+TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests \
+  --label '^(runtime|net|sdk|server-threads)$' -- \
   "${REL_FLAGS[@]}" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
 
 echo "== times"

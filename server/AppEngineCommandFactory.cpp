@@ -4,7 +4,7 @@
 #include "server/AckGlobalRewardClaimCommand.h"
 #include "server/CheckFileVersionsCommand.h"
 #include "server/CommandManager.h"
-#include "server/DescribedCommand.h"
+#include "server/DownloadFilesCommand.h"
 #include "server/GetAllBattlesCommand.h"
 #include "server/GetPlayerProfileCommand.h"
 #include "server/LinkToFacebookIdCommand.h"
@@ -169,10 +169,10 @@ CommandBase* AppEngineCommandFactory::Make(int32_t typeId) {
     case FindBubbleNotificationsCommand::kTypeId: return new FindBubbleNotificationsCommand();
     case GetBattleLeaderBoardCommand::kTypeId: return new GetBattleLeaderBoardCommand();
     case GetBattleTiersTopPlayersCommand::kTypeId: return new GetBattleTiersTopPlayersCommand();
+    case DownloadFilesCommand::kTypeId: return new DownloadFilesCommand();
     default: break;
     }
-    const Entry* entry = FindEntry(typeId);
-    return entry ? new DescribedCommand(*entry, PlayerCommand(typeId)) : nullptr;
+    return nullptr;
 }
 
 CommandBase* AppEngineCommandFactory::CreateCommand(int32_t typeId, Json::JsonDomNode* node) {
@@ -205,13 +205,8 @@ CommandBase* AppEngineCommandFactory::CreateFromDescription(const PlayerCommand&
     case GetGameDataCommand::kTypeId: return MakeDescribed<GetGameDataCommand>(description);
     default: break;
     }
-    // Commands that carry nothing of the description, and the resource download still made by the stand-in.
-    CommandBase* command = Make(description.GetType());
-    if (auto* described = dynamic_cast<DescribedCommand*>(command)) {
-        delete described;
-        return new DescribedCommand(*entry, description);
-    }
-    return command;
+    // Commands that carry nothing of the description.
+    return Make(description.GetType());
 }
 
 } // namespace Zazi::RivoriApp::NARC

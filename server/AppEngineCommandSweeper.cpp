@@ -31,9 +31,9 @@ NetworkUserProfile* SweeperProfile() { return UserProfile::GetInstance()->GetNet
 
 } // namespace
 
-AppEngineCommandSweeperImpl::AppEngineCommandSweeperImpl() : mResponseBuffer(new char[kResponseBufferBytes]) {
+AppEngineCommandSweeperImpl::AppEngineCommandSweeperImpl() : mAnswer(kResponseBufferBytes) {
     mSweeperName = "AppEngineCommandSweeper";
-    ClearResponse();
+    mAnswer.Clear();
 }
 
 AppEngineCommandSweeperImpl::~AppEngineCommandSweeperImpl() {
@@ -42,7 +42,7 @@ AppEngineCommandSweeperImpl::~AppEngineCommandSweeperImpl() {
 
 void AppEngineCommandSweeperImpl::Init() {
     SetTypeRange(10001, 10047);
-    ClearResponse();
+    mAnswer.Clear();
     CreateHandler();
     CommandManager::GetInstance()->CreateAndAddCommand(kValidateGenerateRivoriId);
 }
@@ -67,13 +67,6 @@ void AppEngineCommandSweeperImpl::SetHandler(std::unique_ptr<AppEngineCommandHan
 void AppEngineCommandSweeperImpl::SetSocialLogin(ISocialLogin* login) { gSocialLogin = login; }
 
 ISocialLogin* AppEngineCommandSweeperImpl::GetSocialLogin() { return gSocialLogin; }
-
-void AppEngineCommandSweeperImpl::ClearResponse() {
-    mResponseBuffer[0] = '\0';
-    mResponseLength = 0;
-    mResponseTooLong = false;
-    mResponseReady = false;
-}
 
 int32_t AppEngineCommandSweeperImpl::GetCommandId(const char* name) const { return AppEngineCommandFactory::GetCommandId(name); }
 
@@ -108,15 +101,15 @@ void AppEngineCommandSweeperImpl::OnResume() {
 void AppEngineCommandSweeperImpl::Update(int64_t nowMs, int32_t tickMs) {
     CommandSweeperBase::Update(nowMs, tickMs);
     if (mHandler) mHandler->Poll();
-    if (!mInFlight || !mResponseReady) return;
-    mResponseReady = false;
-    if (mResponseStatus == 200) OnSuccess(200);
-    else OnError(mResponseStatus);
+    int32_t status = 0;
+    if (!mInFlight || !mAnswer.Take(status)) return;
+    if (status == 200) OnSuccess(200);
+    else OnError(status);
 }
 
 void AppEngineCommandSweeperImpl::Send() {
     // An answer still waiting belongs to an earlier batch.
-    ClearResponse();
+    mAnswer.Clear();
     CommandSweeperBase::Send();
 }
 
@@ -165,16 +158,7 @@ void AppEngineCommandSweeperImpl::OnResponse(const char* body, size_t length, in
     // An answer with no batch in flight is late: its batch already failed and went back to the
     // queue, and applying it now would apply its changes twice.
     if (!mInFlight) return;
-    ClearResponse();
-    if (body && length >= kResponseBufferBytes) {
-        mResponseTooLong = true;
-    } else if (body) {
-        std::memcpy(mResponseBuffer.get(), body, length);
-        mResponseBuffer[length] = '\0';
-        mResponseLength = length;
-    }
-    mResponseStatus = status;
-    mResponseReady = true;
+    mAnswer.Keep(body, length, status);
 }
 
 void AppEngineCommandSweeperImpl::OnTransportError(int32_t code) {
@@ -190,23 +174,16 @@ void AppEngineCommandSweeperImpl::SendAnswered(int32_t code) {
 
 void AppEngineCommandSweeperImpl::OnSuccess(int32_t) {
     mInFlight = false;
-    const char* body = mResponseBuffer.get();
-    const size_t length = mResponseLength;
-    if (mResponseTooLong) {
-        OnError(206);
-    } else if (length == 0) {
-        OnError(204);
-    } else if (body[0] != '{' || body[length - 1] != '}') {
-        OnError(206);
+    JsonUtil::JsonDocument document;
+    Json::JsonDomObject* root = nullptr;
+    const int32_t error = mAnswer.ReadObject(document, root);
+    if (error != 0) {
+        OnError(error);
     } else {
-        JsonUtil::JsonDocument document;
-        JsonUtil::LoadDocumentFromBuffer(&document, body, length, true);
-        Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
-        if (root) ParseResponse(root);
-        else OnError(206);
+        ParseResponse(root);
     }
     SendAnswered(0);
-    ClearResponse();
+    mAnswer.Clear();
 }
 
 void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {

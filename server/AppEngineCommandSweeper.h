@@ -5,6 +5,7 @@
 // "serverTime", "nextAllowedCommunication" and "hash", and each command's own entry.
 #include "runtime/Singleton.h"
 #include "server/CommandSweeperBase.h"
+#include "server/SweeperAnswer.h"
 #include "server/NetworkListener.h"
 
 #include <cstddef>
@@ -80,20 +81,15 @@ protected:
     // The player holds a StutsRub: every command of the range may go.
     static bool HasStutsRub();
     void CreateHandler();
-    void ClearResponse();
 
     bool mUsesDefaultInterval = true;
-    int32_t mResponseStatus = 0;
-    bool mResponseReady = false;
+    SweeperAnswer mAnswer;
 
 private:
     void ParseResponse(Json::JsonDomObject* root);
     void SendAnswered(int32_t code);
 
     std::unique_ptr<AppEngineCommandHandler> mHandler;
-    std::unique_ptr<char[]> mResponseBuffer;
-    size_t mResponseLength = 0;
-    bool mResponseTooLong = false;
     int32_t mIdentityBackOffs = 0;
 };
 

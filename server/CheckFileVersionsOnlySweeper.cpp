@@ -5,7 +5,7 @@ namespace Zazi::RivoriApp::NARC {
 void CheckFileVersionsOnlySweeper::Init() {
     mSweeperName = "CheckFileVersionsOnlySweeper";
     SetTypeRange(kCheckFileVersionsType, kCheckFileVersionsType);
-    ClearResponse();
+    mAnswer.Clear();
     CreateHandler();
     StartHashing();
 }

@@ -32,6 +32,8 @@ public:
         // "Name: value" lines.
         std::vector<std::string> mHeaders;
         std::string mBody;
+        // A GET of the address instead of a POST of the body.
+        bool mGet = false;
         int32_t mTimeoutMs = 120000;
         // Empty: the system's store alone.
         std::string mCaFile;

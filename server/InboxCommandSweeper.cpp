@@ -19,9 +19,9 @@ namespace Zazi::RivoriApp::NARC {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-InboxCommandSweeper::InboxCommandSweeper() : mResponseBuffer(new char[kResponseBufferBytes]) {
+InboxCommandSweeper::InboxCommandSweeper() : mAnswer(kResponseBufferBytes) {
     mSweeperName = "InboxCommandSweeper";
-    ClearResponse();
+    mAnswer.Clear();
 }
 
 InboxCommandSweeper::~InboxCommandSweeper() {
@@ -30,7 +30,7 @@ InboxCommandSweeper::~InboxCommandSweeper() {
 
 void InboxCommandSweeper::Init() {
     SetTypeRange(kFirstTypeId, kLastTypeId);
-    ClearResponse();
+    mAnswer.Clear();
     InboxManager::GetInstance();
     RequestMessages();
 }
@@ -57,13 +57,6 @@ void InboxCommandSweeper::SetHandler(std::unique_ptr<InboxNetworkHandler> handle
     }
 }
 
-void InboxCommandSweeper::ClearResponse() {
-    mResponseBuffer[0] = '\0';
-    mResponseLength = 0;
-    mResponseTooLong = false;
-    mResponseReady = false;
-}
-
 int32_t InboxCommandSweeper::GetCommandId(const char* name) const { return InboxCommandFactory::GetCommandId(name); }
 
 const char* InboxCommandSweeper::GetCommandName(int32_t typeId) const { return InboxCommandFactory::GetCommandName(typeId); }
@@ -75,15 +68,15 @@ bool InboxCommandSweeper::IsDue() const {
 void InboxCommandSweeper::Update(int64_t nowMs, int32_t tickMs) {
     CommandSweeperBase::Update(nowMs, tickMs);
     if (mHandler) mHandler->Poll();
-    if (!mInFlight || !mResponseReady) return;
-    mResponseReady = false;
-    if (mResponseStatus == 200) OnSuccess(200);
-    else OnError(mResponseStatus);
+    int32_t status = 0;
+    if (!mInFlight || !mAnswer.Take(status)) return;
+    if (status == 200) OnSuccess(200);
+    else OnError(status);
 }
 
 void InboxCommandSweeper::Send() {
     // An answer still waiting belongs to an earlier post.
-    ClearResponse();
+    mAnswer.Clear();
     CommandSweeperBase::Send();
 }
 
@@ -114,16 +107,7 @@ void InboxCommandSweeper::OnResponse(const char* body, size_t length, int32_t st
     // An answer with no post in flight is late: its post already failed and went back to the
     // queue, and it must not be taken as the answer to a later one.
     if (!mInFlight) return;
-    ClearResponse();
-    if (body && length >= kResponseBufferBytes) {
-        mResponseTooLong = true;
-    } else if (body) {
-        std::memcpy(mResponseBuffer.get(), body, length);
-        mResponseBuffer[length] = '\0';
-        mResponseLength = length;
-    }
-    mResponseStatus = status;
-    mResponseReady = true;
+    mAnswer.Keep(body, length, status);
 }
 
 void InboxCommandSweeper::OnTransportError(int32_t code) {
@@ -139,23 +123,16 @@ void InboxCommandSweeper::SendAnswered(int32_t code) {
 
 void InboxCommandSweeper::OnSuccess(int32_t) {
     mInFlight = false;
-    const char* body = mResponseBuffer.get();
-    const size_t length = mResponseLength;
-    if (mResponseTooLong) {
-        OnError(206);
-    } else if (length == 0) {
-        OnError(204);
-    } else if (body[0] != '{' || body[length - 1] != '}') {
-        OnError(206);
+    JsonUtil::JsonDocument document;
+    Json::JsonDomObject* root = nullptr;
+    const int32_t error = mAnswer.ReadObject(document, root);
+    if (error != 0) {
+        OnError(error);
     } else {
-        JsonUtil::JsonDocument document;
-        JsonUtil::LoadDocumentFromBuffer(&document, body, length, true);
-        Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
-        if (root) ParseResponse(root);
-        else OnError(206);
+        ParseResponse(root);
     }
     SendAnswered(0);
-    ClearResponse();
+    mAnswer.Clear();
 }
 
 void InboxCommandSweeper::ParseResponse(Json::JsonDomObject* root) {

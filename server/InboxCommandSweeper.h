@@ -4,6 +4,7 @@
 // from the answer: only the commands' own entries.
 #include "runtime/Singleton.h"
 #include "server/CommandSweeperBase.h"
+#include "server/SweeperAnswer.h"
 #include "server/NetworkListener.h"
 
 #include <cstddef>
@@ -64,15 +65,10 @@ protected:
 
 private:
     void ParseResponse(Json::JsonDomObject* root);
-    void ClearResponse();
     static void RequestMessages();
     static void SendAnswered(int32_t code);
 
-    std::unique_ptr<char[]> mResponseBuffer;
-    size_t mResponseLength = 0;
-    bool mResponseTooLong = false;
-    int32_t mResponseStatus = 0;
-    bool mResponseReady = false;
+    SweeperAnswer mAnswer;
     std::unique_ptr<InboxNetworkHandler> mHandler;
 };
 

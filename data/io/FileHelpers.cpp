@@ -1,9 +1,13 @@
 #include "data/io/FileHelpers.h"
 
+#include "data/io/AtomicFile.h"
 #include "data/io/FileStream.h"
 #include "data/io/FileUtil.h"
+#include "data/io/Sha256.h"
 #include "runtime/Trace.h"
 #include "runtime/kelvstl/string.h"
+
+#include <cstring>
 
 namespace Zazi::RivoriApp::FileHelpers {
 
@@ -16,6 +20,8 @@ kelvstl::string16 FolderOf(const char16_t* path) {
     if (slash == kelvstl::string16::npos || slash == 0) return kelvstl::string16();
     return text.substr(0, slash);
 }
+
+constexpr size_t kHmacBlock = 64;
 
 } // namespace
 
@@ -40,6 +46,55 @@ bool CopyFileOver(const char16_t* targetPath, const char16_t* sourcePath) {
         return false;
     }
     return true;
+}
+
+bool WriteFile(const char16_t* path, const void* data, size_t count) {
+    if (!path || !*path || (count > 0 && !data) || count > UINT32_MAX) return false;
+    const kelvstl::string16 folder = FolderOf(path);
+    if (!folder.empty() && !IO::Directory::Create(folder.c_str())) return false;
+    IO::AtomicFile file;
+    if (!file.Begin(path)) return false;
+    if (count > 0 && !file.Write(data, static_cast<uint32_t>(count))) return false;
+    return file.Commit();
+}
+
+kelvstl::string16 GetDirectoryOfPath(const char16_t* path) {
+    if (!path) return kelvstl::string16();
+    const kelvstl::string16 text(path);
+    size_t cut = text.rfind(u'/');
+    if (cut == kelvstl::string16::npos) cut = text.rfind(u'\\');
+    if (cut == kelvstl::string16::npos) return text;
+    return text.substr(0, cut);
+}
+
+void ComputeKeyedDigestHex(const void* data, size_t count, const void* key, size_t keyLength, kelvstl::string& out) {
+    uint8_t block[kHmacBlock] = {};
+    if (keyLength > kHmacBlock) {
+        ::Sha256Context context;
+        ::Sha256Init(&context);
+        ::Sha256Update(&context, key, keyLength);
+        ::Sha256Final(&context, block);
+    } else if (keyLength > 0) {
+        memcpy(block, key, keyLength);
+    }
+    uint8_t pad[kHmacBlock];
+    uint8_t digest[::Sha256DigestSize];
+    ::Sha256Context context;
+    for (size_t i = 0; i < kHmacBlock; ++i) pad[i] = block[i] ^ 0x36;
+    ::Sha256Init(&context);
+    ::Sha256Update(&context, pad, kHmacBlock);
+    if (count > 0) ::Sha256Update(&context, data, count);
+    ::Sha256Final(&context, digest);
+    for (size_t i = 0; i < kHmacBlock; ++i) pad[i] = block[i] ^ 0x5c;
+    ::Sha256Init(&context);
+    ::Sha256Update(&context, pad, kHmacBlock);
+    ::Sha256Update(&context, digest, sizeof digest);
+    ::Sha256Final(&context, digest);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (uint8_t byte : digest) {
+        out.push_back(kDigits[byte >> 4]);
+        out.push_back(kDigits[byte & 15]);
+    }
 }
 
 } // namespace Zazi::RivoriApp::FileHelpers

@@ -45,6 +45,7 @@ public:
 
     Settings& GetSettings() { return mSettings; }
     void SetBundleIdentifier(const kelvstl::string& identifier) { mBundleIdentifier = identifier; }
+    const kelvstl::string& GetBundleIdentifier() const { return mBundleIdentifier; }
 
     const kelvstl::string16& GetCurrentVersionKey() const { return mCurrentVersionKey; }
     const kelvstl::string16& GetRequiredVersionKey() const { return mRequiredVersionKey; }

@@ -3,7 +3,7 @@
 #include "UpdateCommandsFixture.h"
 
 #include "server/CommandCodes.h"
-#include "server/DescribedCommand.h"
+#include "server/DownloadFilesCommand.h"
 #include "support/RecordingHandler.h"
 
 #include <gtest/gtest.h>
@@ -278,8 +278,7 @@ TEST_F(CommandAnswers, AConcurrentModificationSendsTheCommandAgainUpToTheLimit) 
     }
 }
 
-// The factory's table and the classes it makes agree on every type's flags; every command but the
-// resource download is made by its own class.
+// The factory's table and the classes it makes agree on every type's flags.
 TEST_F(CommandAnswers, EveryTypeIsMadeByItsClassWithTheFlagsOfTheTable) {
     for (int32_t type = AppEngineCommandFactory::kFirstTypeId; type <= AppEngineCommandFactory::kLastTypeId; ++type) {
         const AppEngineCommandFactory::Entry* entry = AppEngineCommandFactory::FindEntry(type);
@@ -289,8 +288,7 @@ TEST_F(CommandAnswers, EveryTypeIsMadeByItsClassWithTheFlagsOfTheTable) {
         EXPECT_EQ(command->KeepUntilDelivered(), entry->mKeepUntilDelivered) << type;
         EXPECT_EQ(command->IsPersistent(), entry->mPersistent) << type;
         EXPECT_EQ(command->IsMergeable(), entry->mMergeable) << type;
-        const bool own = type != 10020;
-        EXPECT_EQ(dynamic_cast<DescribedCommand*>(command) == nullptr, own) << type;
+        if (type == DownloadFilesCommand::kTypeId) EXPECT_NE(dynamic_cast<DownloadFilesCommand*>(command), nullptr);
         delete command;
     }
 }

@@ -231,8 +231,9 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     }
 
     // The last seconds' warning tints the matrix red-orange: over the empty top rows, it adds
-    // more red than blue.
-    const int spotX = Layout::GetCenterX();
+    // more red than blue. The spot is the top row's leftmost cell, away from the middle columns
+    // where each new piece appears (a piece there in one picture only outweighed the tint).
+    const int spotX = Layout::GetMatrixLeftX() + Layout::GetCellSize() / 2;
     const int spotY = Layout::GetMatrixTopEdgeY() + Layout::GetCellSize();
     const auto channels = [&](int x, int y) {
         std::array<long, 3> sum{};

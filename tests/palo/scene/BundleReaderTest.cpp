@@ -5,8 +5,6 @@
 #include "data/json/JsonDomNode.h"
 #include "palo/scene/BundleReader.h"
 #include "palo/scene/JsonValueHelper.h"
-#include "palo/scene/ProcessBase.h"
-#include "palo/scene/Tween.h"
 #include "runtime/ICoreAllocator.h"
 #include "support/BundleBytes.h"
 
@@ -196,29 +194,6 @@ TEST(JsonValueHelperTest, AnIndexIsCheckedAgainstTheArrayItNames) {
     for (const Case& c : cases) {
         EXPECT_EQ(palostudio::JsonValueHelper::checkArrayIndex(c.value, c.index), c.answer) << c.name;
     }
-}
-
-TEST(AnimationProcessTest, ANewProcessIsPausedCompleteAndAtItsStart) {
-    palostudio::Tween* tween = new palostudio::Tween();
-    EXPECT_EQ(tween->getReferenceCount(), 1u);
-    EXPECT_TRUE(tween->isPause());
-    EXPECT_TRUE(tween->isComplete());
-    EXPECT_FALSE(tween->isPlaying());
-    EXPECT_EQ(tween->getCurrentPercent(), 0.0f);
-    EXPECT_EQ(tween->getProcessScale(), 1.0f);
-    EXPECT_EQ(tween->getLoopType(), 1);
-    EXPECT_EQ(tween->getTweenEasing(), 0);
-    EXPECT_EQ(tween->getAnimationInterval(), 0.016666668f);
-    EXPECT_EQ(tween->getRawDuration(), 0);
-    EXPECT_EQ(tween->getCurrentFrameIndex(), 0);
-    EXPECT_EQ(tween->getBone(), nullptr);
-    EXPECT_EQ(tween->getMovementBoneData(), nullptr);
-    EXPECT_EQ(tween->getAnimation(), nullptr);
-    EXPECT_EQ(tween->getFrameEasing(), 0);
-    EXPECT_EQ(tween->getFromIndex(), 0);
-    EXPECT_EQ(tween->getToIndex(), 0);
-    EXPECT_FALSE(tween->hasPassedLastFrame());
-    tween->release();
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The process that moves one bone through the key frames of one movement: the interval between
 // two key frames it is in, the owned copies of the interval's first frame and of the difference
-// to the next, and the bone and movement it serves. Its playing belongs to the skeletal
-// animation.
+// to the next, and the bone and movement it serves. Each clock advance finds the key frames
+// around the current frame, eases between them and writes the pose into the bone's tween data.
 #include "palo/scene/ProcessBase.h"
 
 #include <cstdint>
@@ -17,7 +17,16 @@ class MovementBoneData;
 class Tween : public ProcessBase {
 public:
     Tween();
-    ~Tween() override = default;
+    ~Tween() override;
+
+    bool init(Bone* bone);
+    void play(MovementBoneData* movementBoneData, int32_t durationTo, int32_t durationTween, int32_t loop,
+              int32_t tweenEasing);
+    void gotoAndPlay(int32_t frameIndex);
+    void gotoAndPause(int32_t frameIndex);
+    void setMovementBoneData(MovementBoneData* data) { mMovementBoneData = data; }
+    void setAnimation(ArmatureAnimation* animation) { mAnimation = animation; }
+    using ProcessBase::play;
 
     Bone* getBone() const { return mBone; }
     MovementBoneData* getMovementBoneData() const { return mMovementBoneData; }
@@ -30,6 +39,15 @@ public:
     bool hasPassedLastFrame() const { return mPassedLastFrame; }
 
 protected:
+    void updateHandler() override;
+    // The eased percent within the key-frame interval the percent of the movement falls in.
+    float updateFrameData(float percent);
+    void setBetween(FrameData* from, FrameData* to, bool limit);
+    FrameData* tweenNodeTo(float percent, FrameData* target);
+    void tweenColorTo(float percent, FrameData* target);
+    void arriveKeyFrame(FrameData* keyFrame);
+    void complete();
+
     // The bone's key frames in the movement; not retained.
     MovementBoneData* mMovementBoneData;
     // Receives the interpolated values; not owned.

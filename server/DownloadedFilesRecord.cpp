@@ -1,0 +1,55 @@
+#include "server/DownloadedFilesRecord.h"
+
+#include "profile/store/JsonSettingsStore.h"
+
+#include <cstring>
+
+namespace Zazi::RivoriApp::DownloadedFilesRecord {
+
+namespace {
+
+constexpr size_t kMaxFileName = 128;
+constexpr size_t kMaxUrl = 2048;
+
+} // namespace
+
+Json::JsonDomArray* GetFiles() { return JsonSettingsStore::GetInstance()->GetArray(kFilesKey, nullptr, true); }
+
+Json::JsonDomObject* FindEntry(const char16_t* name) {
+    Json::JsonDomArray* files = GetFiles();
+    return files ? JsonSettingsStore::GetInstance()->FindArrayItemByString(files, u"name", name) : nullptr;
+}
+
+bool Save() {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    return store->FindContainer(kContainer) && store->SaveContainer(kContainer, true);
+}
+
+bool IsSafeFileName(const char* name) {
+    if (!name || !*name || *name == '.') return false;
+    const size_t length = strlen(name);
+    if (length > kMaxFileName) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = name[i];
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '.' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+bool IsFetchableUrl(const char* url) {
+    static constexpr char kScheme[] = "https://";
+    if (!url || strncmp(url, kScheme, sizeof kScheme - 1) != 0) return false;
+    const size_t length = strlen(url);
+    if (length > kMaxUrl) return false;
+    const char* host = url + sizeof kScheme - 1;
+    if (*host == 0 || *host == '/' || *host == ':' || *host == '@') return false;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (c <= ' ' || c == 0x7f) return false;
+    }
+    return true;
+}
+
+} // namespace Zazi::RivoriApp::DownloadedFilesRecord

@@ -1,0 +1,224 @@
+// The network image loader over the real https transport against the loopback test backend:
+// the saved picture and its record entry, the fallback picture, the size limit, a refused
+// version, a certificate that does not verify, the order of several images, and shutting the
+// loader down while a download runs.
+#include "ServerFixture.h"
+
+#include "data/io/AppFolders.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "server/BackendAccess.h"
+#include "server/BackendSettings.h"
+#include "server/DownloadedFilesRecord.h"
+#include "server/RivoriNetworkImageLoader.h"
+#include "support/LoopbackBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace ServerTesting {
+namespace {
+
+using Zazi::RivoriApp::BackendAccess;
+using Zazi::RivoriApp::RivoriDynamicImageRequest;
+using Zazi::RivoriApp::RivoriNetworkImageLoader;
+namespace Record = Zazi::RivoriApp::DownloadedFilesRecord;
+namespace fs = std::filesystem;
+
+int sImagePayload = 0;
+
+class ImageLoader : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        Commands()->mOnline = true;
+        mServer->AddHandler(&mMessages, RivoriDynamicImageRequest::kMessageImageReady);
+        mResources = fs::path(mHome) / "package";
+        fs::create_directories(mResources / "Assets" / "Static");
+        std::ofstream(mResources / "Assets" / "Static" / "fallback.png", std::ios::binary) << "FALLBACK";
+        Zazi::IO::SetResourceFolderPath((mResources.string() + "/").c_str());
+        Store()->AddContainer(new JsonSettingsStore::Container(
+            u"{\"files\":[{\"name\":\"pic.png\",\"md5hash\":\"m\",\"size\":9,\"downloadDate\":0}]}", Record::kContainer));
+    }
+    void TearDown() override {
+        RivoriNetworkImageLoader::Destroy();
+        mServer->RemoveHandler(&mMessages, RivoriDynamicImageRequest::kMessageImageReady);
+        Zazi::IO::SetResourceFolderPath(nullptr);
+        BackendAccess::Reset();
+        ServerFixture::TearDown();
+    }
+    void Use(const TestSupport::LoopbackBackend& backend, bool rightCa = true) {
+        ASSERT_TRUE(backend.IsRunning()) << "the test backend did not start";
+        BackendSettings::SetCaFile((rightCa ? backend.CaFile() : backend.WrongCaFile()).c_str());
+        mBase = "https://127.0.0.1:" + std::to_string(backend.Port()) + "/";
+    }
+    RivoriDynamicImageRequest* Image(const std::string& name, const std::string& path, const char* fallback = "") {
+        auto* request = new RivoriDynamicImageRequest(name.c_str(), (mBase + path).c_str(), 100, fallback);
+        request->SetCompletionPayload(&sImagePayload);
+        return request;
+    }
+    // Game-time updates until the loader has nothing left and has left game time, with a bound.
+    void RunUntilIdle(int seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            RivoriNetworkImageLoader* loader = RivoriNetworkImageLoader::GetInstance();
+            if (loader->IsRegistered()) loader->Update(0, 30);
+            if (loader->GetPendingCount() == 0 && !loader->IsRegistered()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the loader did not finish";
+    }
+    static std::string Target(const char* name) { return RivoriDynamicImageRequest::TargetPathFor(name).c_str(); }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::string Entry() { return Store()->NodeToText(Record::FindEntry(u"pic.png")).c_str(); }
+    int ReadyMessages() const { return static_cast<int>(mMessageLog.size()); }
+
+    fs::path mResources;
+    std::string mBase;
+    TestSupport::RecordingHandler::Log mMessageLog;
+    TestSupport::RecordingHandler mMessages{'i', &mMessageLog};
+};
+
+TEST_F(ImageLoader, ADownloadedPictureIsSavedAndCompletesItsRecordEntry) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"PICTURE\"}]");
+    Use(backend);
+    RivoriNetworkImageLoader::GetInstance()->Enqueue(Image("pic.png", "img/pic", "fallback.png"));
+    RunUntilIdle();
+    EXPECT_EQ(ReadFile(Target("pic.png")), "PICTURE");
+    const std::string entry = Entry();
+    EXPECT_NE(entry.find("\"size\":7"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\"url\":\"" + mBase + "img/pic\""), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("\"downloadDate\":0"), std::string::npos) << entry;
+    ASSERT_EQ(ReadyMessages(), 1);
+    EXPECT_EQ(mMessageLog[0].mData, &sImagePayload);
+    const std::vector<std::string> requests = backend.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("\"method\": \"GET\", \"path\": \"/img/pic\""), std::string::npos) << requests[0];
+}
+
+TEST_F(ImageLoader, AnotherAnswerPutsTheFallbackPictureInPlace) {
+    // An error page is not a picture: it never replaces the file.
+    const char* answers[] = {"{\"status\":204,\"body\":\"\"}", "{\"status\":404,\"body\":\"not found page\"}"};
+    for (const char* answer : answers) {
+        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, std::string("[") + answer + "]");
+        Use(backend);
+        fs::remove(Target("pic.png"));
+        Store()->SetInt(u"downloadDate", 55, Record::FindEntry(u"pic.png"));
+        RivoriNetworkImageLoader::GetInstance()->Enqueue(Image("pic.png", "img/pic", "fallback.png"));
+        RunUntilIdle();
+        EXPECT_EQ(ReadFile(Target("pic.png")), "FALLBACK") << answer;
+        EXPECT_EQ(ReadyMessages(), 0) << answer;
+        EXPECT_NE(Entry().find("\"downloadDate\":0"), std::string::npos) << answer;
+    }
+}
+
+TEST_F(ImageLoader, ANonOkSuccessResetsTheEntry) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":204,\"body\":\"\"}]");
+    Use(backend);
+    Store()->SetInt(u"downloadDate", 55, Record::FindEntry(u"pic.png"));
+    RivoriNetworkImageLoader::GetInstance()->Enqueue(Image("pic.png", "img/pic"));
+    RunUntilIdle();
+    const std::string entry = Entry();
+    EXPECT_NE(entry.find("\"downloadDate\":0"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\"hash\":\"\""), std::string::npos) << entry;
+    EXPECT_FALSE(fs::exists(Target("pic.png")));
+}
+
+TEST_F(ImageLoader, APictureOverTheLimitIsNotSaved) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"0123456789abcdef\",\"repeat\":32768}]");
+    Use(backend);
+    RivoriNetworkImageLoader::GetInstance()->Enqueue(Image("pic.png", "big"));
+    RunUntilIdle();
+    EXPECT_FALSE(fs::exists(Target("pic.png")));
+    EXPECT_EQ(ReadyMessages(), 0);
+    EXPECT_NE(Entry().find("\"downloadDate\":0"), std::string::npos);
+    EXPECT_EQ(Entry().find("\"url\""), std::string::npos);
+}
+
+TEST_F(ImageLoader, ARefusedVersionSwitchesTheBackendOff) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":426,\"body\":\"upgrade\"}]");
+    Use(backend);
+    ASSERT_TRUE(BackendAccess::IsBackendAllowed());
+    RivoriNetworkImageLoader::GetInstance()->Enqueue(Image("pic.png", "img/pic", "fallback.png"));
+    RunUntilIdle();
+    EXPECT_FALSE(BackendAccess::IsBackendAllowed());
+    EXPECT_EQ(ReadFile(Target("pic.png")), "FALLBACK");
+}
+
+TEST_F(ImageLoader, ACertificateThatDoesNotVerifyFailsTheImage) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"PICTURE\"}]");
+    Use(backend, false);
+    Store()->SetInt(u"downloadDate", 55, Record::FindEntry(u"pic.png"));
+    RivoriNetworkImageLoader::GetInstance()->Enqueue(Image("pic.png", "img/pic", "fallback.png"));
+    RunUntilIdle();
+    EXPECT_EQ(ReadFile(Target("pic.png")), "FALLBACK");
+    // A failure copies the fallback only and leaves the record alone.
+    EXPECT_NE(Entry().find("\"downloadDate\":55"), std::string::npos) << Entry();
+    EXPECT_TRUE(backend.Requests().empty());
+    EXPECT_EQ(ReadyMessages(), 0);
+    EXPECT_TRUE(BackendAccess::IsBackendAllowed());
+}
+
+TEST_F(ImageLoader, ImagesDownloadOneAfterAnotherInArrivalOrder) {
+    TestSupport::LoopbackBackend backend(
+        VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"A\",\"delay\":0.2},{\"status\":200,\"body\":\"B\"},{\"status\":200,\"body\":\"C\"}]");
+    Use(backend);
+    RivoriNetworkImageLoader* loader = RivoriNetworkImageLoader::GetInstance();
+    loader->Enqueue(Image("a.png", "a"));
+    loader->Enqueue(Image("b.png", "b"));
+    loader->Enqueue(Image("dup.png", "b"));
+    loader->Enqueue(Image("c.png", "c"));
+    EXPECT_EQ(loader->GetPendingCount(), 3u);
+    RunUntilIdle();
+    const std::vector<std::string> requests = backend.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_NE(requests[0].find("\"path\": \"/a\""), std::string::npos);
+    EXPECT_NE(requests[1].find("\"path\": \"/b\""), std::string::npos);
+    EXPECT_NE(requests[2].find("\"path\": \"/c\""), std::string::npos);
+    EXPECT_EQ(ReadFile(Target("a.png")), "A");
+    EXPECT_EQ(ReadFile(Target("c.png")), "C");
+    EXPECT_EQ(ReadyMessages(), 3);
+}
+
+TEST_F(ImageLoader, OfflineNothingStartsUntilResumed) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"PICTURE\"}]");
+    Use(backend);
+    Commands()->mOnline = false;
+    RivoriNetworkImageLoader* loader = RivoriNetworkImageLoader::GetInstance();
+    loader->Enqueue(Image("pic.png", "img/pic"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    loader->Update(0, 30);
+    EXPECT_TRUE(backend.Requests().empty());
+    Commands()->mOnline = true;
+    loader->Resume();
+    RunUntilIdle();
+    EXPECT_EQ(ReadFile(Target("pic.png")), "PICTURE");
+}
+
+TEST_F(ImageLoader, ShuttingDownDuringADownloadCompletesNothing) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"LATE\",\"delay\":1}]");
+    Use(backend);
+    RivoriNetworkImageLoader* loader = RivoriNetworkImageLoader::GetInstance();
+    loader->Enqueue(Image("pic.png", "slow", "fallback.png"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (backend.Requests().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    RivoriNetworkImageLoader::Destroy();
+    EXPECT_FALSE(RivoriNetworkImageLoader::HasInstance());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_FALSE(fs::exists(Target("pic.png")));
+    EXPECT_EQ(ReadyMessages(), 0);
+}
+
+} // namespace
+} // namespace ServerTesting
