@@ -49,6 +49,7 @@
 #include "sdk/core/VantaMainRunLoop.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/menus/PaloSceneLoading.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
@@ -271,6 +272,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::NotificationManager);
     StartupManagers::Create(Id::BubbleNotificationManager);
     StartupManagers::Create(Id::LevelingManager);
+    // The loading view's class comes from the menu screens; its reader must be known before the
+    // first switch builds the view.
+    (void)PaloSceneLoading::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     StartupManagers::Init(Id::ViralPopupManager);
     if (mDevice) {
@@ -283,9 +287,11 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
         director->purgeCachedData();
         director->setIngameDelegate(this);
-        // The scene manager's root scene runs on the director once the screens make one.
     }
-    PaloSceneManager::GetInstance()->SetCurrentScene("SplashView");
+    // The screens are drawn over the board: the scene manager's root scene is the director's
+    // running scene from here on.
+    PaloSceneManager::GetInstance()->RunRootScene();
+    PaloSceneManager::GetInstance()->ChangeScene("SplashView", false);
     StartupManagers::Init(Id::AdNetworkAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);

@@ -163,8 +163,8 @@ NetworkUserProfile* PlayingProfile() {
 // The scene manager keeps the running game's engine for the scenes over the board.
 void HandGameToSceneManager(VududaDezor::FervoEngine* engine, MatrixViewManager* matrixViewManager) {
     if (!PaloSceneManager::HasInstance()) return;
-    PaloSceneManager::GetInstance()->SetGameEngine(engine);
-    PaloSceneManager::GetInstance()->SetMatrixViewManager(matrixViewManager);
+    if (!engine && !matrixViewManager) PaloSceneManager::GetInstance()->ClearGameplayContext();
+    else PaloSceneManager::GetInstance()->SetGameplayContext(engine, matrixViewManager);
 }
 
 } // namespace

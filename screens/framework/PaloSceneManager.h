@@ -1,15 +1,25 @@
 #pragma once
-// The scene manager: the current scene and the stack of open popups, and the director's pause
-// while the application is inactive. Opening a view records its name and argument. It registers
-// itself as the profile's scene views while it exists.
+// The scene manager: the one object through which every screen, popup and overlay of the game is
+// found, loaded, shown and hidden by name. It owns the view registry read from the data store
+// ("PaloViews.Views"), the root scene to which every loaded view's node is added, the scene
+// history, the popup list, the state switches with their load queue, and a table from a name's
+// hash to the name so that posted messages can name a view by a number. It listens on the game
+// message server for the navigation messages.
 #include "profile/player/StatsLinks.h"
+#include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
-#include "runtime/kelvstl/allocator.h"
+#include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
-#include <utility>
-#include <vector>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+
+namespace palo2d {
+class Node;
+class Scene;
+} // namespace palo2d
 
 namespace Zazi::VududaDezor {
 class FervoEngine;
@@ -18,46 +28,171 @@ class FervoEngine;
 namespace Zazi::RivoriApp {
 
 class MatrixViewManager;
+class PaloView;
 
-// Stand-in until the screen framework lands: views are names only, so nothing is loaded, shown or told of the pause.
-class PaloSceneManager : public ISceneViews, public Zazi::GameFoundation::Singleton<PaloSceneManager> {
+class PaloSceneManager : public Zazi::GameFoundation::Singleton<PaloSceneManager>,
+                         public Messaging::IHandler,
+                         public ISceneViews {
 public:
+    // Navigation messages.
+    static constexpr unsigned int kMsgAssetsDownloaded = 256;
+    static constexpr unsigned int kMsgAssetsReloaded = 257;
+    static constexpr unsigned int kMsgBackKey = 271;
+    static constexpr unsigned int kMsgPlaySound = 698;
+    static constexpr unsigned int kMsgReloadContainer = 791;
+    static constexpr unsigned int kMsgRefreshFonts = 911;
+    static constexpr unsigned int kMsgChangeScene = 913;
+    static constexpr unsigned int kMsgGoBack = 914;
+    static constexpr unsigned int kMsgRequestScene = 915;
+    static constexpr unsigned int kMsgShowGameScene = 916;
+    static constexpr unsigned int kMsgLeaveGameplay = 917;
+    static constexpr unsigned int kMsgLeaveGameplayToMenu = 918;
+    static constexpr unsigned int kMsgLoadFirstStep = 920;
+    static constexpr unsigned int kMsgLoadLastStep = 921;
+    // State switches.
+    static constexpr unsigned int kMsgStateSwitchBegins = 702;
+    static constexpr unsigned int kMsgLoadSoundBank = 696;
+    static constexpr unsigned int kMsgUnloadSoundBank = 697;
+    static constexpr unsigned int kMsgMenuEntered = 423;
+    static constexpr unsigned int kMsgGameplayEntered = 919;
+    static constexpr unsigned int kMsgStateSwitchDone = kMessageSceneChanged; // 969
+    // The back key of the platform's keyboard.
+    static constexpr int kBackKeyCode = 8;
+
     PaloSceneManager();
     ~PaloSceneManager() override;
     PaloSceneManager(const PaloSceneManager&) = delete;
     PaloSceneManager& operator=(const PaloSceneManager&) = delete;
 
-    // The application's start-up and shutdown steps; the screens' work arrives with them.
-    void Init() {}
-    void Shutdown() {}
-    // The application resigned active: the director pauses (slower frames, actions and timers
-    // standing) until it is resumed with the interval it had.
+    // ---- Start-up, registry and messages ---------------------------------------------------
+    // Makes the root scene, reads the registry and listens for the navigation messages.
+    void Init();
+    // Hands the root scene to the director as its running scene.
+    void RunRootScene();
+    void Shutdown();
+    void LoadViewRegistry();
+    bool HasView(const kelvstl::string& name) const { return FindView(name) != nullptr; }
+    PaloView* FindView(const kelvstl::string& name) const;
+    // Whole text, letter case counting: "Default" 0, "Nearest" 10, "Near" 1, "Far" -1, else 0.
+    static int GetZOrderFromDepth(const kelvstl::string& depth);
+    // Nodes that live outside every view (full-screen loaders, effect layers).
+    void AddToRootScene(palo2d::Node* node, const kelvstl::string& depth);
+    palo2d::Scene* GetRootScene() const { return mRootScene; }
+    bool HandleMessage(unsigned int id, void* data) override;
+    // Key code 8 is the back key: message 271 is sent.
+    void OnKeyPressed(int keyCode);
+    // The view's name registered under the hash; an unknown hash answers the empty name.
+    kelvstl::string ViewNameForHash(uint32_t hash);
+
+    // The running game's engine and matrix views, for the scenes shown over the board (not
+    // owned); a null argument leaves its pointer as it was.
+    void SetGameplayContext(VududaDezor::FervoEngine* engine, MatrixViewManager* matrixViews);
+    void ClearGameplayContext();
+    VududaDezor::FervoEngine* GetGameEngine() const { return mGameplayEngine; }
+    MatrixViewManager* GetMatrixViewManager() const { return mGameplayMatrixViews; }
+
+    // ---- Navigation -------------------------------------------------------------------------
+    void ChangeScene(const kelvstl::string& name, bool resetHistory);
+    void GoBackScene();
+    // Replaces the current scene by the named one without growing the history.
+    void RequestScene(const kelvstl::string& name, bool resetHistory);
+    void ShowGameScene() { ChangeScene("PaloSceneGame", false); }
+    void LeaveGameplay(bool toMenu);
+    // Queues a popup: it shows when it reaches the front of the list.
+    void ShowViewByName(const kelvstl::string& name, void* userData);
+    // Shows a popup at once, over the one on screen.
+    void OpenView(const kelvstl::string& name, void* userData);
+    void CloseTopView();
+    void CloseView(const kelvstl::string& name);
+    bool IsViewOpen(const kelvstl::string& name) const;
+    bool HasOpenPopups() const { return !mPopups.empty(); }
+    void SetPopupsBlocked(bool blocked);
+    bool IsViewVisible(const kelvstl::string& name) const;
+    const kelvstl::vector<kelvstl::string>& GetSceneHistory() const { return mSceneHistory; }
+    const kelvstl::string& GetActiveViewName();
+    void ShowViewOverlay(const kelvstl::string& name);
+    void HideViewOverlay(const kelvstl::string& name);
+    // The application paused or resumed: the director first, then the active view's widgets.
     void OnApplicationPause();
     void OnApplicationResume();
+    bool IsTransitionBusy() const { return mTransitionBusy; }
 
-    kelvstl::string GetCurrentSceneName() override { return mCurrentScene; }
-    bool IsViewOpen(const char* name) override;
+    struct PopupEntry {
+        kelvstl::string name;
+        void* userData = nullptr;
+    };
+    const kelvstl::vector<PopupEntry>& GetPopups() const { return mPopups; }
+
+    // The view records' steps of a transition.
+    void OnSceneShowStarted();
+    void OnSceneShowDone();
+    void OnSceneHideDone();
+    void ShowFrontPopup();
+
+    // ---- State switches ----------------------------------------------------------------------
+    void LoadScenesWithStateID(const kelvstl::string& stateId);
+    void UnLoadScenesWithStateID(const kelvstl::string& stateId);
+    void LoadAudioWithStateID(const kelvstl::string& stateId);
+    void UnLoadAudioWithStateID(const kelvstl::string& stateId);
+    bool IsLoadQueueEmpty() const { return mLoadQueue.empty(); }
+    int GetLoadQueueSize() const { return static_cast<int>(mLoadQueue.size()); }
+    void ProcessNextLoadTask();
+    void BeginStateSwitch(const kelvstl::string& targetScene, bool resetHistory);
+    void FinishStateSwitch();
+    void ReloadAfterAssetDownload();
+    const kelvstl::string& GetCurrentStateId() const { return mCurrentStateId; }
+    int GetStateSwitchPhase() const { return mStateSwitchPhase; }
+
+    // ---- What the rest of the game asks through the profile's links ---------------------------
+    kelvstl::string GetCurrentSceneName() override;
+    bool IsViewOpen(const char* name) override { return name && IsViewOpen(kelvstl::string(name)); }
+    // The argument travels in the user-data pointer itself.
     void ShowViewByName(const char* name, int32_t argument) override;
-    // Changes the current scene and sends kMessageSceneChanged.
-    void SetCurrentScene(const char* name);
-    void CloseView(const char* name);
 
-    // The running game's engine and matrix view manager, for the scenes shown over the board:
-    // the game-play state sets them when its session starts and clears them at release (not
-    // owned).
-    void SetGameEngine(VududaDezor::FervoEngine* engine) { mGameEngine = engine; }
-    VududaDezor::FervoEngine* GetGameEngine() const { return mGameEngine; }
-    void SetMatrixViewManager(MatrixViewManager* manager) { mMatrixViewManager = manager; }
-    MatrixViewManager* GetMatrixViewManager() const { return mMatrixViewManager; }
-
-    using ViewList = std::vector<std::pair<kelvstl::string, int32_t>, kelvstl::allocator<std::pair<kelvstl::string, int32_t>>>;
-    const ViewList& GetOpenViews() const { return mOpenViews; }
+    // Chains of required views longer than this are cut: a registry whose chains loop would
+    // otherwise never end.
+    static constexpr int kMaxHistoryDepth = 32;
 
 private:
-    kelvstl::string mCurrentScene;
-    ViewList mOpenViews;
-    VududaDezor::FervoEngine* mGameEngine = nullptr;
-    MatrixViewManager* mMatrixViewManager = nullptr;
+    void ParseEntry(PaloView* view, void* entry, void* customNodes);
+    void ShowScene(const kelvstl::string& name);
+    void HideScene(const kelvstl::string& name, bool back);
+    void OnSceneShowFinished();
+    void ContinueNavigation();
+    void CompleteStateSwitch();
+    void BuildHistoryFor(const kelvstl::string& name, int depth = 0);
+    bool IsTutorialMenuBlockingBack() const;
+    bool OfferBackToTopPopup();
+    void NotifyPopupClosed(const kelvstl::string& name);
+    void OnBackKey();
+    void CloseAllPopups();
+    void SetInputEnabled(bool enabled);
+    void Send(unsigned int id, void* data = nullptr);
+    int32_t CurrentGameMode() const;
+
+    palo2d::Scene* mRootScene = nullptr;
+    bool mTransitionBusy = false;
+    kelvstl::map<kelvstl::string, PaloView*> mViews;
+    std::unordered_map<uint32_t, kelvstl::string> mViewNamesByHash;
+    kelvstl::vector<kelvstl::string> mSceneHistory;
+    kelvstl::vector<PopupEntry> mPopups;
+    kelvstl::string mIncomingScene;
+    kelvstl::string mOutgoingScene;
+    kelvstl::string mBackTarget;
+    kelvstl::string mPendingScene;
+    bool mPendingResetHistory = false;
+    kelvstl::string mPreviousStateId;
+    kelvstl::string mCurrentStateId = "SplashState";
+    kelvstl::string mNextStateId;
+    kelvstl::string mSwitchTargetScene;
+    bool mSwitchResetHistory = false;
+    std::deque<std::function<void()>> mLoadQueue;
+    int mStateSwitchPhase = 0;
+    bool mPopupsBlocked = false;
+    bool mListening = false;
+    VududaDezor::FervoEngine* mGameplayEngine = nullptr;
+    MatrixViewManager* mGameplayMatrixViews = nullptr;
+    kelvstl::string mActiveViewName;
 };
 
 } // namespace Zazi::RivoriApp

@@ -14,6 +14,7 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "support/WaitUntil.h"
 #include "server/CommandBase.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
@@ -228,8 +229,15 @@ TEST_F(LifeCycleSteps, StartUpHandsTheServicesWhatTheyNeed) {
 }
 
 TEST_F(LifeCycleSteps, ComingBackToTheShopRefreshesItsCatalog) {
-    for (const char* view : {"ShopView", "ShopViewExtra", "CoverFlow"}) {
-        Zazi::RivoriApp::PaloSceneManager::GetInstance()->SetCurrentScene(view);
+    // Each change runs in the window's frames: the loading view's switch into the menus and the
+    // screens' animations.
+    Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
+    for (const char* view : {"ShopView", "CoverFlow", "ShopView", "TournamentsStandings"}) {
+        scenes->ChangeScene(view, false);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            Frame();
+            return scenes->GetCurrentSceneName() == view && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+        })) << view;
         ShellTest::TakeTrace();
         mGame->OnEnterForeground();
         const std::vector<std::string> trace = ShellTest::TakeTrace();

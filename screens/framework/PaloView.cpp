@@ -1,0 +1,264 @@
+#include "screens/framework/PaloView.h"
+
+#include "palo/loader/CSLoader.h"
+#include "palo/scene/Node.h"
+#include "palo/scene/ParticleSystemQuad.h"
+#include "palo/scene/Scene.h"
+#include "palo/timeline/ActionTimeline.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/IPaloViewLifeCycle.h"
+#include "screens/framework/PaloSceneManager.h"
+
+#include <cstdint>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+void NoteShownScene(const kelvstl::string& name) {
+    if (CrashReporterWrapper::HasInstance()) CrashReporterWrapper::GetInstance()->SetCustomKey("sceneName", name.c_str());
+}
+
+} // namespace
+
+PaloView::~PaloView() {
+    if (mTimeline) {
+        mTimeline->stop();
+        mTimeline->release();
+    }
+    if (mNode) {
+        mNode->removeFromParentAndCleanup(true);
+        mNode->release();
+    }
+}
+
+void PaloView::Load(bool preload) {
+    if (mNode) {
+        if (!mAttached) AttachNode();
+        return;
+    }
+    mAttached = false;
+    mNode = palo2d::CSLoader::createNodeWithCallback(mCsbFilename, [this](palo2d::Ref* node) { OnNodeCreated(node); });
+    if (!mNode) return;
+    mNode->setVisible(false);
+    mNode->retain();
+    if (mCacheFully || !preload) AttachNode();
+}
+
+void PaloView::AttachNode() {
+    mAttached = true;
+    palo2d::Scene* root = mManager ? mManager->GetRootScene() : nullptr;
+    if (root) root->addChildWithName(mNode, PaloSceneManager::GetZOrderFromDepth(mZDepth), mNode->getName());
+    mTimeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(mCsbFilename));
+    if (mTimeline) mTimeline->retain();
+    OnAttached();
+}
+
+void PaloView::OnNodeCreated(palo2d::Ref* node) {
+    if (auto* particles = dynamic_cast<palo2d::ParticleSystemQuad*>(node)) {
+        mParticleSystems.push_back(particles);
+    } else if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(node)) {
+        widget->SetOwner(this);
+        mWidgets.push_back(widget);
+        mWidgetDone.push_back(0);
+    }
+}
+
+void PaloView::Show(int mode, void* userData) {
+    mUserData = userData;
+    Load(false);
+    PlayShow(mode);
+    NoteShownScene(mName);
+}
+
+void PaloView::PlayShow(int mode) {
+    if (!mNode || mNode->isVisible()) return;
+    mNode->setVisible(true);
+    UpdateSharedBackground();
+    if (mode == kShowScene) {
+        PaloSceneManager* manager = mManager;
+        PlayWithSteps(mAnimIn, [manager] { if (manager) manager->OnSceneShowStarted(); },
+                      [manager] { if (manager) manager->OnSceneShowDone(); });
+    } else {
+        PlayWithSteps(mAnimIn, [this] { Activate(); }, [this] { ForEachWidget([](IPaloViewLifeCycle* w) { w->OnViewShown(); }); });
+    }
+}
+
+void PaloView::UpdateSharedBackground() {
+    PaloView* background = mManager ? mManager->FindView("BG") : nullptr;
+    if (mHasBackground) {
+        if (background) background->Show(kShowOverlay, nullptr);
+        if (!mBgTransitionIn.empty()) SendToBackground(kMsgBgTransition, const_cast<char*>(mBgTransitionIn.c_str()));
+        SendToBackground(kMsgBgHeaderShown, reinterpret_cast<void*>(static_cast<intptr_t>(mBgHasUnifiedHeader ? 1 : 0)));
+        SendToBackground(kMsgBgBackShown, reinterpret_cast<void*>(static_cast<intptr_t>(mShowBack ? 1 : 0)));
+    } else if (mStateId != "CommonState" && background && background != this) {
+        background->SetPendingAction(kPendingOverlayHide);
+        background->BeginHideAll();
+    }
+}
+
+void PaloView::BeginHideAll() {
+    // A view without life-cycle widgets waits for nobody.
+    if (mWidgets.empty()) {
+        if (mCompletionHeld) {
+            mCompletionDue = true;
+            return;
+        }
+        const uint8_t action = mPendingAction;
+        mPendingAction = kPendingSceneHide;
+        OnAllInstancesDone(action);
+        return;
+    }
+    ForEachWidget([](IPaloViewLifeCycle* widget) { widget->BeginHide(); });
+}
+
+void PaloView::HoldHideCompletion() {
+    mCompletionHeld = true;
+    mCompletionDue = false;
+}
+
+void PaloView::ReleaseHideCompletion() {
+    mCompletionHeld = false;
+    if (!mCompletionDue) return;
+    mCompletionDue = false;
+    const uint8_t action = mPendingAction;
+    mPendingAction = kPendingSceneHide;
+    OnAllInstancesDone(action);
+}
+
+void PaloView::SendToBackground(unsigned int id, void* data) {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(id, data);
+}
+
+void PaloView::PlayWithSteps(const kelvstl::string& animation, const std::function<void()>& started,
+                             const std::function<void()>& finished) {
+    if (mTimeline && mNode && mTimeline->hasAnyAnimationInfo() && mTimeline->hasAnimationInfo(animation)) {
+        palostudio::timeline::ActionTimeline* timeline = mTimeline;
+        palo2d::Node* node = mNode;
+        mNode->stopAllActions();
+        mNode->runAction(timeline);
+        timeline->play(animation, 0);
+        timeline->setAnimationStartedCallback([started](kelvstl::string) { if (started) started(); });
+        timeline->setAnimationFinishedCallback([finished, timeline, node](kelvstl::string) {
+            // The finish may unload the view from inside the timeline's own step: both stay
+            // alive until the frame ends.
+            timeline->retain();
+            timeline->autorelease();
+            node->retain();
+            node->autorelease();
+            if (finished) finished();
+        });
+        return;
+    }
+    if (started) started();
+    if (finished) finished();
+}
+
+void PaloView::NotifyInstanceDone(IPaloViewLifeCycle* widget) {
+    bool known = false;
+    for (size_t i = 0; i < mWidgets.size(); ++i) {
+        if (mWidgets[i] == widget) {
+            mWidgetDone[i] = 1;
+            known = true;
+        }
+    }
+    if (!known) return;
+    for (uint8_t done : mWidgetDone) {
+        if (!done) return;
+    }
+    if (mCompletionHeld) {
+        mCompletionDue = true;
+        return;
+    }
+    const uint8_t action = mPendingAction;
+    mPendingAction = kPendingSceneHide;
+    OnAllInstancesDone(action);
+}
+
+void PaloView::OnAllInstancesDone(uint8_t action) {
+    if (!mNode || !mNode->isVisible()) return;
+    if (mHasBackground && !mBgTransitionOut.empty()) SendToBackground(kMsgBgTransition, const_cast<char*>(mBgTransitionOut.c_str()));
+    PaloSceneManager* manager = mManager;
+    if (action == kPendingSceneHide) {
+        PlayWithSteps(mAnimOut, {}, [manager] { if (manager) manager->OnSceneHideDone(); });
+    } else {
+        PlayWithSteps(mAnimOut, {}, [this] { FinishOverlayHide(); });
+    }
+}
+
+void PaloView::FinishOverlayHide() {
+    if (mUnloadOnClose) {
+        if (mNode) {
+            Hide();
+            Unload();
+        }
+    } else {
+        Hide();
+    }
+}
+
+void PaloView::ShowAsPopup(void* userData) {
+    mUserData = userData;
+    Load(false);
+    PlayShowPopup();
+    NoteShownScene(mName);
+}
+
+void PaloView::PlayShowPopup() {
+    if (!mNode || mNode->isVisible()) return;
+    mNode->setVisible(true);
+    PlayWithSteps(mAnimIn, [this] { Activate(); }, [this] { ForEachWidget([](IPaloViewLifeCycle* w) { w->OnViewShown(); }); });
+}
+
+void PaloView::ClosePopup() {
+    if (!mNode || !mNode->isVisible()) return;
+    PlayWithSteps(mAnimOut, {}, [this] { FinishPopupHide(); });
+}
+
+void PaloView::FinishPopupHide() {
+    FinishOverlayHide();
+    if (mManager) mManager->ShowFrontPopup();
+}
+
+void PaloView::Activate() {
+    for (palo2d::ParticleSystemQuad* particles : mParticleSystems) particles->scheduleUpdateWithPriority(1);
+    ForEachWidget([](IPaloViewLifeCycle* widget) { widget->AttachToScene(); });
+    for (uint8_t& done : mWidgetDone) done = 0;
+}
+
+void PaloView::Hide() {
+    if (!mNode || !mNode->isVisible()) return;
+    for (palo2d::ParticleSystemQuad* particles : mParticleSystems) particles->unscheduleUpdate();
+    mNode->setVisible(false);
+    ForEachWidget([](IPaloViewLifeCycle* widget) { widget->OnViewHidden(); });
+}
+
+void PaloView::OnAttached() {
+    for (palo2d::ParticleSystemQuad* particles : mParticleSystems) particles->unscheduleUpdate();
+    ForEachWidget([](IPaloViewLifeCycle* widget) { widget->LoadMembers(); });
+}
+
+void PaloView::Unload() {
+    if (mAttached) {
+        ForEachWidget([](IPaloViewLifeCycle* widget) { widget->OnViewUnload(); });
+        ForEachWidget([](IPaloViewLifeCycle* widget) { IPaloViewLifeCycle::UnsubscribeFromMessages(widget); });
+        if (mTimeline) {
+            mTimeline->stop();
+            mTimeline->release();
+            mTimeline = nullptr;
+        }
+        mAttached = false;
+    }
+    mParticleSystems.clear();
+    mWidgets.clear();
+    mWidgetDone.clear();
+    if (mNode) {
+        mNode->removeFromParentAndCleanup(true);
+        mNode->release();
+        mNode = nullptr;
+    }
+}
+
+} // namespace Zazi::RivoriApp

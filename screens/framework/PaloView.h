@@ -1,0 +1,135 @@
+#pragma once
+// The run-time record of one registered view: its settings from the view registry, the node
+// tree built from its scene file, the timeline of that file, its particle systems and the
+// life-cycle widgets of its scene. It performs the visible part of every navigation step:
+// building and attaching the node, showing and hiding it with its "in" and "out" animations,
+// waiting for every widget before a scene leaves, driving the shared background, unloading.
+#include "runtime/kelvstl/containers.h"
+#include "runtime/kelvstl/string.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace palo2d {
+class Node;
+class Ref;
+class ParticleSystemQuad;
+} // namespace palo2d
+
+namespace palostudio::timeline {
+class ActionTimeline;
+}
+
+namespace Zazi::RivoriApp {
+
+class IPaloViewLifeCycle;
+class PaloSceneManager;
+
+class PaloView {
+public:
+    static constexpr int kShowScene = 0;
+    static constexpr int kShowOverlay = 1;
+    static constexpr uint8_t kPendingSceneHide = 0;
+    static constexpr uint8_t kPendingOverlayHide = 1;
+    static constexpr unsigned int kMsgBgTransition = 922;
+    static constexpr unsigned int kMsgBgHeaderShown = 924;
+    static constexpr unsigned int kMsgBgBackShown = 931;
+
+    explicit PaloView(PaloSceneManager* manager = nullptr) : mManager(manager) {}
+    virtual ~PaloView();
+    PaloView(const PaloView&) = delete;
+    PaloView& operator=(const PaloView&) = delete;
+
+    // Builds the node (when missing) and attaches it to the root scene, unless a preload builds a
+    // view that is not cached fully.
+    void Load(bool preload);
+    // Scene mode (kShowScene) reports to the scene manager, overlay mode (kShowOverlay) does not.
+    void Show(int mode, void* userData);
+    void ShowAsPopup(void* userData);
+    void ClosePopup();
+    // A widget has finished its hide work; a widget reporting twice counts once.
+    void NotifyInstanceDone(IPaloViewLifeCycle* widget);
+    // Per node built from the scene file, the root included.
+    void OnNodeCreated(palo2d::Ref* node);
+
+    virtual void Activate();
+    virtual void Hide();
+    virtual void OnAttached();
+    virtual void Unload();
+
+    // Runs a hook on every widget, in creation order.
+    template <typename Hook>
+    void ForEachWidget(Hook hook) {
+        const kelvstl::vector<IPaloViewLifeCycle*> widgets = mWidgets;
+        for (IPaloViewLifeCycle* widget : widgets) hook(widget);
+    }
+
+    palo2d::Node* GetNode() const { return mNode; }
+    palostudio::timeline::ActionTimeline* GetTimeline() const { return mTimeline; }
+    const kelvstl::vector<IPaloViewLifeCycle*>& GetWidgets() const { return mWidgets; }
+    bool IsAttached() const { return mAttached; }
+    void SetPendingAction(uint8_t action) { mPendingAction = action; }
+    // Asks every widget to begin its hide; the view's pending action follows when all have
+    // reported.
+    void BeginHideAll();
+    // While held, a hide whose widgets have all reported waits for the release, so that the
+    // steps after BeginHide still meet the view as it was.
+    void HoldHideCompletion();
+    void ReleaseHideCompletion();
+
+    // The registry's settings (see the view registry).
+    kelvstl::string mName;
+    kelvstl::map<int32_t, kelvstl::string> mViewsReqForFlow;
+    kelvstl::string mAnimIn;
+    kelvstl::string mAnimOut;
+    kelvstl::string mCsbFilename;
+    kelvstl::string mStateId;
+    kelvstl::string mZDepth = "Default";
+    bool mHasBackground = false;
+    kelvstl::string mBgTransitionIn;
+    kelvstl::string mBgTransitionOut;
+    bool mShowBack = true;
+    bool mIsPopup = false;
+    bool mLoadOnDemand = false;
+    bool mCacheFully = false;
+    bool mUnloadOnClose = false;
+    bool mHasCustomNodes = false;
+    bool mHasMultipleInstances = false;
+    void* mUserData = nullptr;
+    kelvstl::string mSpriteSheetName;
+    bool mBgHasUnifiedHeader = true;
+
+private:
+    void AttachNode();
+    void PlayShow(int mode);
+    void PlayShowPopup();
+    void UpdateSharedBackground();
+    void OnAllInstancesDone(uint8_t action);
+    void FinishOverlayHide();
+    void FinishPopupHide();
+    // Plays the named animation once with the two steps as its start and finish; without the
+    // animation both run at once. False when the node is gone.
+    void PlayWithSteps(const kelvstl::string& animation, const std::function<void()>& started,
+                       const std::function<void()>& finished);
+    void SendToBackground(unsigned int id, void* data);
+
+    PaloSceneManager* mManager;
+    palo2d::Node* mNode = nullptr;
+    palostudio::timeline::ActionTimeline* mTimeline = nullptr;
+    kelvstl::vector<palo2d::ParticleSystemQuad*> mParticleSystems;
+    kelvstl::vector<IPaloViewLifeCycle*> mWidgets;
+    kelvstl::vector<uint8_t> mWidgetDone;
+    uint8_t mPendingAction = kPendingSceneHide;
+    bool mAttached = false;
+    bool mCompletionHeld = false;
+    bool mCompletionDue = false;
+};
+
+// A registry entry with "isPopup"; it behaves as any view.
+class PaloPopupView : public PaloView {
+public:
+    using PaloView::PaloView;
+    ~PaloPopupView() override = default;
+};
+
+} // namespace Zazi::RivoriApp

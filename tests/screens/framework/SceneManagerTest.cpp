@@ -1,0 +1,442 @@
+// The scene manager over a registry of its own and scene files made by the scene tool: the
+// registry's reading, the state switch into the menus, scene navigation with and without
+// animations, the popup list, the back key, history rebuilt per game mode, and the messages sent.
+#include "game/core/GameSession.h"
+#include "palo/scene/ActionManager.h"
+#include "palo/timeline/TimelineCache.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+#include "tests/palo/loader/SceneLoaderFixtures.h"
+#include "tests/screens/framework/ScreenProbe.h"
+
+namespace {
+
+using Zazi::RivoriApp::PaloSceneManager;
+using Zazi::RivoriApp::PaloView;
+using History = std::vector<std::string>;
+
+const char* const kSceneRegistry = R"({"Views":[
+ {"viewName":"Load","csbFilename":"Load.csb","stateID":"CommonState"},
+ {"viewName":"BG","csbFilename":"BG.csb","stateID":"CommonState","zDepth":"Far"},
+ {"viewName":"A","csbFilename":"A.csb","stateID":"MenuState"},
+ {"viewName":"B","csbFilename":"B.csb","stateID":"MenuState","animIN":"in","animOUT":"out","hasBG":true,
+  "bgTransitionIN":"slide","showBack":false,"zDepth":"Near","viewsReqForFlow":{"singlePlayer":"A","battles":"NONE"}},
+ {"viewName":"C","csbFilename":"C.csb","stateID":"MenuState","unloadOnClose":true},
+ {"viewName":"P1","csbFilename":"P1.csb","stateID":"CommonState","isPopup":true,"animIN":"in","animOUT":"out","zDepth":"Nearest"},
+ {"viewName":"P2","csbFilename":"P2.csb","stateID":"CommonState","isPopup":true,"unloadOnClose":true},
+ {"viewName":"P3","csbFilename":"P3.csb","stateID":"MenuState","isPopup":true,"CacheFully":true,"hasMultipleInstances":true},
+ {"viewName":"G","csbFilename":"G.csb","stateID":"GameplayState"},
+ {"viewName":"X","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"Y"}},
+ {"viewName":"Y","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"X"}},
+ {"viewName":"Ghost","csbFilename":"Ghost.csb","stateID":"MenuState"},
+ {"viewName":"Odd","showBack":"no","zDepth":"near","hasBG":1,"loadOnDemand":true},
+ "not a view"
+]})";
+
+const char* const kInOut =
+    R"(<Animation Duration="20"><Timeline ActionTag="1" Property="Alpha"><Frame FrameIndex="0" Value="0"/>)"
+    R"(<Frame FrameIndex="10" Value="255"/><Frame FrameIndex="20" Value="0"/></Timeline></Animation>)"
+    R"(<AnimationList><AnimationInfo Name="in" StartIndex="0" EndIndex="10"/><AnimationInfo Name="out" StartIndex="10" EndIndex="20"/></AnimationList>)";
+
+// A view's scene: a probe screen named after the view, with the two animations when asked.
+std::string ViewScene(const std::string& name, bool animated) {
+    return std::string(animated ? kInOut : "") + "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"ScreenProbe\" Name=\"" + name +
+           "\" ActionTag=\"1\"><Size X=\"480\" Y=\"320\"/></ObjectData>";
+}
+
+// What the manager told the rest of the game, as "<id> <text or number>".
+class HeardMessages : public Zazi::Messaging::IHandler {
+public:
+    bool HandleMessage(unsigned int id, void* data) override {
+        std::string payload;
+        if (id == 922 || id == 698 || id == 696 || id == 697) payload = data ? static_cast<const char*>(data) : "";
+        else if (id == 924 || id == 931) payload = std::to_string(reinterpret_cast<intptr_t>(data));
+        heard.push_back(std::to_string(id) + (payload.empty() ? "" : " " + payload));
+        return true;
+    }
+    std::vector<std::string> Take() { return std::exchange(heard, {}); }
+    std::vector<std::string> heard;
+};
+
+class SceneManagerTest : public SceneLoaderTests::SceneLoaderTest {
+protected:
+    SceneManagerTest() {
+        ScreenProbeLog().clear();
+        Zazi::GameFoundation::GameMessaging::CreateServer(nullptr);
+        mServer = Zazi::GameFoundation::GameMessaging::GetServer();
+        for (unsigned id : {922u, 924u, 931u, 698u, 702u, 423u, 919u, 696u, 697u, 969u, 257u}) mServer->AddHandler(&mHeard, id);
+        palostudio::timeline::TimelineCache::installInSceneLoader();
+        for (const char* name : {"Load", "BG", "A", "C", "P2", "P3", "G"}) WriteScene(std::string(name) + ".csb", ViewScene(name, false));
+        // A root of a class nobody registered: the loader builds nothing.
+        WriteScene("Ghost.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"NoSuchScreen\" Name=\"Ghost\"/>");
+        for (const char* name : {"B", "P1"}) WriteScene(std::string(name) + ".csb", ViewScene(name, true));
+        const std::string registry = kSceneRegistry;
+        const std::u16string text(registry.begin(), registry.end());
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(text.c_str(), u"PaloViews"));
+        mManager = PaloSceneManager::GetInstance();
+        mManager->Init();
+        mManager->RunRootScene();
+        mDirector->mainLoop();
+    }
+    ~SceneManagerTest() override {
+        PaloSceneManager::DestroyInstance();
+        if (Zazi::RivoriApp::UserProfile::HasInstance() &&
+            Zazi::RivoriApp::UserProfile::GetInstance()->GetGameSession() == &mSession) {
+            Zazi::RivoriApp::UserProfile::GetInstance()->SetGameSession(nullptr);
+        }
+        JsonSettingsStore::DestroyInstance();
+        palo2d::CSLoader::setTimelineSource(nullptr);
+        Zazi::GameFoundation::GameMessaging::DestroyServer();
+    }
+
+    // Runs the timelines for the given number of 1/60 s frames.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) mDirector->getActionManager()->update(1.0f / 60.0f);
+    }
+    // The switch into the menus, as the loading view drives it.
+    void EnterMenus(const std::string& scene) {
+        mManager->ChangeScene(scene.c_str(), false);
+        mServer->MessageSend(920);
+        while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
+        mServer->MessageSend(921);
+        mServer->ProcessQueue();
+        Frames(30);
+    }
+    History Scenes() const {
+        History history;
+        for (const kelvstl::string& name : mManager->GetSceneHistory()) history.push_back(name.c_str());
+        return history;
+    }
+    std::vector<std::string> Popups() const {
+        std::vector<std::string> names;
+        for (const auto& entry : mManager->GetPopups()) names.push_back(entry.name.c_str());
+        return names;
+    }
+    ScreenProbe* Probe(const char* view) const {
+        PaloView* record = mManager->FindView(view);
+        return record ? dynamic_cast<ScreenProbe*>(record->GetNode()) : nullptr;
+    }
+    void SetGameMode(int32_t mode) {
+        Zazi::RivoriApp::UserProfile* profile = Zazi::RivoriApp::UserProfile::GetInstance();
+        if (!profile->GetGameSession()) profile->SetGameSession(&mSession);
+        profile->GetGameSession()->SetGameMode(mode);
+    }
+
+    Zazi::Messaging::Server* mServer = nullptr;
+    HeardMessages mHeard;
+    PaloSceneManager* mManager = nullptr;
+    Zazi::RivoriCore::GameSession mSession;
+};
+
+TEST(SceneManagerNamesTest, DepthNamesAndNameHashes) {
+    struct Depth {
+        const char* name;
+        int z;
+    };
+    for (const Depth& d : {Depth{"Default", 0}, Depth{"Nearest", 10}, Depth{"Near", 1}, Depth{"near", 0}, Depth{"Far", -1},
+                           Depth{"far", 0}, Depth{"", 0}, Depth{"Nearer", 0}}) {
+        EXPECT_EQ(PaloSceneManager::GetZOrderFromDepth(d.name), d.z) << d.name;
+    }
+    EXPECT_EQ(Zazi::RivoriApp::PaloSceneHelpers::HashString("ShopView"), 0x4326CC59u);
+    EXPECT_EQ(Zazi::RivoriApp::PaloSceneHelpers::HashString(""), 0u);
+    // Bytes above 127 count as negative.
+    EXPECT_EQ(Zazi::RivoriApp::PaloSceneHelpers::HashString("\xff"), 0xFFFFFFFFu);
+}
+
+TEST_F(SceneManagerTest, TheRegistryGivesEachViewItsRecordAndAReloadKeepsTheFirstChains) {
+    PaloView* b = mManager->FindView("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mAnimIn, "in");
+    EXPECT_EQ(b->mZDepth, "Near");
+    EXPECT_FALSE(b->mShowBack);
+    EXPECT_TRUE(b->mBgHasUnifiedHeader) << "an omitted header flag stays true";
+    EXPECT_EQ(b->mViewsReqForFlow, (kelvstl::map<int32_t, kelvstl::string>{{0, "A"}, {3, "NONE"}}));
+    EXPECT_NE(dynamic_cast<Zazi::RivoriApp::PaloPopupView*>(mManager->FindView("P1")), nullptr);
+    EXPECT_EQ(dynamic_cast<Zazi::RivoriApp::PaloPopupView*>(b), nullptr);
+    // Keys of the wrong kind count as missing.
+    PaloView* odd = mManager->FindView("Odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_TRUE(odd->mShowBack);
+    EXPECT_FALSE(odd->mHasBackground);
+    EXPECT_EQ(PaloSceneManager::GetZOrderFromDepth(odd->mZDepth), 0);
+    EXPECT_EQ(mManager->FindView("Nobody"), nullptr);
+
+    // A reload refreshes records in place: a chain stored for a mode stays, a new mode is added.
+    const std::string changed = R"({"Views":[{"viewName":"B","animIN":"in2","viewsReqForFlow":{"singlePlayer":"C","tournaments":"C"}}]})";
+    const std::u16string text(changed.begin(), changed.end());
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(text.c_str(), u"PaloViews"));
+    mServer->MessageSend(791, const_cast<char*>("PaloViewsX"));
+    EXPECT_EQ(b->mAnimIn, "in") << "only the container itself reloads";
+    mServer->MessageSend(791, const_cast<char*>("PaloViews"));
+    EXPECT_EQ(mManager->FindView("B"), b);
+    EXPECT_EQ(b->mAnimIn, "in2");
+    EXPECT_EQ(b->mZDepth, "Near");
+    EXPECT_EQ(b->mViewsReqForFlow, (kelvstl::map<int32_t, kelvstl::string>{{0, "A"}, {1, "C"}, {3, "NONE"}}));
+}
+
+TEST_F(SceneManagerTest, AStateSwitchShowsTheLoadingViewLoadsTheStateAndEndsInTheTarget) {
+    mManager->ChangeScene("A", false);
+    EXPECT_EQ(mManager->GetStateSwitchPhase(), 1);
+    EXPECT_TRUE(mManager->IsViewVisible("Load"));
+    EXPECT_EQ(mManager->GetActiveViewName(), "") << "leaving the splash state";
+    EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"702"}));
+    mManager->ShowViewByName("P1", nullptr);
+    EXPECT_FALSE(mManager->HasOpenPopups()) << "no popups while the state loads";
+
+    mServer->MessageSend(920);
+    EXPECT_EQ(mManager->GetLoadQueueSize(), 8) << "A, B, C, Ghost, P3, X, Y and the menu sound bank";
+    while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
+    EXPECT_NE(mManager->FindView("B")->GetNode(), nullptr) << "preloaded";
+    EXPECT_FALSE(mManager->FindView("B")->IsAttached()) << "attached on its first show";
+    EXPECT_TRUE(mManager->FindView("P3")->IsAttached()) << "cached fully";
+    EXPECT_EQ(mManager->FindView("Odd")->GetNode(), nullptr) << "loaded on demand";
+    EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"696 SFX_UI_COMMON"}));
+
+    mServer->MessageSend(921);
+    EXPECT_EQ(Scenes(), (History{"A"}));
+    EXPECT_TRUE(mManager->IsViewVisible("A"));
+    EXPECT_FALSE(mManager->IsViewVisible("Load"));
+    EXPECT_EQ(mManager->GetCurrentStateId(), "MenuState");
+    EXPECT_EQ(mManager->GetStateSwitchPhase(), 0);
+    EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"423"}));
+    mServer->ProcessQueue();
+    EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"969"})) << "posted once";
+}
+
+TEST_F(SceneManagerTest, ScenesChangeGoBackAndAreReplacedAsTheCallsSay) {
+    EnterMenus("A");
+    mHeard.Take();
+    ScreenProbeLog().clear();
+
+    // B animates in over the frames; a request meanwhile is dropped.
+    mManager->ChangeScene("B", false);
+    EXPECT_TRUE(mManager->IsTransitionBusy());
+    EXPECT_FALSE(mManager->IsViewVisible("A"));
+    EXPECT_TRUE(mManager->IsViewVisible("B"));
+    mManager->ChangeScene("C", false);
+    mManager->GoBackScene();
+    Frames(20);
+    EXPECT_FALSE(mManager->IsTransitionBusy());
+    EXPECT_EQ(Scenes(), (History{"A", "B"}));
+    EXPECT_FALSE(mManager->IsViewVisible("C"));
+    EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"922 slide", "924 1", "931 0", "698 SFX_UI_MenuTransition"}));
+    EXPECT_EQ(ScreenProbeLog(), (std::vector<std::string>{"A begin hide", "A hidden", "B load", "BG load", "BG attach", "BG shown", "B attach", "B shown"}));
+    EXPECT_EQ(mManager->FindView("B")->GetNode()->getLocalZOrder(), 1);
+
+    // Back: B animates out, is told it was left by going back, and A shows again.
+    ScreenProbeLog().clear();
+    mManager->GoBackScene();
+    EXPECT_TRUE(mManager->IsViewVisible("B")) << "still animating out";
+    Frames(20);
+    EXPECT_EQ(Scenes(), (History{"A"}));
+    EXPECT_TRUE(mManager->IsViewVisible("A"));
+    EXPECT_FALSE(mManager->IsViewVisible("B"));
+    EXPECT_EQ(ScreenProbeLog(), (std::vector<std::string>{"B begin hide", "B back", "B hidden", "BG begin hide", "BG hidden", "A attach", "A shown"}));
+
+    // Back with one entry does nothing; a change to the current scene neither.
+    mManager->GoBackScene();
+    EXPECT_EQ(Scenes(), (History{"A"}));
+    EXPECT_TRUE(mManager->IsViewVisible("A"));
+    mManager->ChangeScene("A", false);
+    EXPECT_FALSE(mManager->IsTransitionBusy());
+    EXPECT_EQ(Scenes(), (History{"A"}));
+
+    // A request replaces the current scene without growing the history.
+    mManager->ChangeScene("B", false);
+    Frames(20);
+    mManager->RequestScene("C", false);
+    Frames(20);
+    EXPECT_EQ(Scenes(), (History{"A", "C"}));
+    EXPECT_TRUE(mManager->IsViewVisible("C"));
+
+    // Leaving a view that unloads on close destroys its node; its next show builds a new one.
+    ScreenProbeLog().clear();
+    mManager->GoBackScene();
+    EXPECT_EQ(mManager->FindView("C")->GetNode(), nullptr);
+    EXPECT_EQ(ScreenProbeLog(), (std::vector<std::string>{"C begin hide", "C back", "C hidden", "C unload", "BG begin hide", "A attach", "A shown"}));
+    mManager->ChangeScene("C", false);
+    EXPECT_NE(mManager->FindView("C")->GetNode(), nullptr);
+    EXPECT_EQ(ScreenProbeLog().back(), "C shown");
+}
+
+TEST_F(SceneManagerTest, PostedHashesNameTheViewsAndUnknownHashesChangeNothing) {
+    EnterMenus("A");
+    auto post = [this](unsigned id, const char* name) {
+        auto* message = new Zazi::Messaging::MessageBasicRC<1>(static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString(name)));
+        mServer->MessagePost(id, message);
+        mServer->ProcessQueue();
+        Frames(20);
+    };
+    post(913, "C");
+    EXPECT_EQ(Scenes(), (History{"A", "C"}));
+    post(915, "B");
+    EXPECT_EQ(Scenes(), (History{"A", "B"}));
+    post(913, "Nobody");
+    EXPECT_EQ(Scenes(), (History{"A", "B"}));
+    mServer->MessageSend(914);
+    Frames(20);
+    EXPECT_EQ(Scenes(), (History{"A"}));
+}
+
+TEST_F(SceneManagerTest, PopupsQueueOpenOverEachOtherAndTakeTheBackKeyFirst) {
+    EnterMenus("A");
+    ScreenProbeLog().clear();
+    mManager->ShowViewByName("P1", nullptr);
+    mManager->ShowViewByName("P2", reinterpret_cast<void*>(7));
+    mManager->ShowViewByName("P1", nullptr);
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"P1", "P2"})) << "a listed popup is not queued twice";
+    Frames(15);
+    EXPECT_TRUE(mManager->IsViewVisible("P1"));
+    EXPECT_FALSE(mManager->IsViewVisible("P2")) << "waits for the first to close";
+    EXPECT_EQ(mManager->FindView("P1")->GetNode()->getLocalZOrder(), 10);
+    EXPECT_EQ(mManager->GetActiveViewName(), "P1");
+
+    // The back key closes the popup on screen, never the scene; the scene hears of it.
+    mServer->MessageSend(271);
+    Frames(15);
+    EXPECT_FALSE(mManager->IsViewVisible("P1"));
+    EXPECT_TRUE(mManager->IsViewVisible("P2"));
+    EXPECT_EQ(mManager->FindView("P2")->mUserData, reinterpret_cast<void*>(7));
+    EXPECT_EQ(Scenes(), (History{"A"}));
+    EXPECT_NE(std::find(ScreenProbeLog().begin(), ScreenProbeLog().end(), "A popup closed P1"), ScreenProbeLog().end());
+
+    // Opened over P2; closing it leaves P2 on screen.
+    mManager->OpenView("P3", nullptr);
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"P3", "P2"}));
+    EXPECT_TRUE(mManager->IsViewVisible("P3"));
+    EXPECT_TRUE(mManager->IsViewVisible("P2"));
+    mManager->CloseTopView();
+    EXPECT_FALSE(mManager->IsViewVisible("P3"));
+    EXPECT_TRUE(mManager->IsViewVisible("P2"));
+    // A popup that refuses the back key keeps it, and the key still goes no further.
+    Probe("P2")->mKeepBackKey = true;
+    mServer->MessageSend(271);
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"P2"}));
+    // Closing by name unloads a popup that unloads on close.
+    mManager->CloseView("P2");
+    EXPECT_FALSE(mManager->HasOpenPopups());
+    EXPECT_EQ(mManager->FindView("P2")->GetNode(), nullptr);
+
+    // Several entries of a view that allows them; blocking closes them and refuses new ones.
+    mManager->ShowViewByName("P3", nullptr);
+    mManager->ShowViewByName("P3", nullptr);
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"P3", "P3"}));
+    mManager->SetPopupsBlocked(true);
+    EXPECT_FALSE(mManager->HasOpenPopups());
+    mManager->ShowViewByName("P1", nullptr);
+    EXPECT_FALSE(mManager->HasOpenPopups());
+    mManager->SetPopupsBlocked(false);
+
+    // A scene change closes every popup first.
+    mManager->ShowViewByName("P1", nullptr);
+    mManager->ChangeScene("A", false);
+    EXPECT_FALSE(mManager->HasOpenPopups());
+}
+
+TEST_F(SceneManagerTest, TheBackKeyGoesBackUnlessTheSceneKeepsItOrIsDisabled) {
+    EnterMenus("A");
+    mManager->ChangeScene("C", false);
+    Probe("C")->SetLifeCycleEnabled(false);
+    mManager->OnKeyPressed(8);
+    EXPECT_EQ(Scenes(), (History{"A", "C"}));
+    Probe("C")->SetLifeCycleEnabled(true);
+    Probe("C")->mKeepBackKey = true;
+    mManager->OnKeyPressed(8);
+    EXPECT_EQ(Scenes(), (History{"A", "C"}));
+    Probe("C")->mKeepBackKey = false;
+    mManager->OnKeyPressed(7);
+    EXPECT_EQ(Scenes(), (History{"A", "C"}));
+    mManager->OnKeyPressed(8);
+    EXPECT_EQ(Scenes(), (History{"A"}));
+}
+
+TEST_F(SceneManagerTest, AWidgetThatNeverReportsKeepsItsSceneOnScreen) {
+    EnterMenus("A");
+    Probe("A")->mHoldHide = true;
+    mManager->ChangeScene("C", false);
+    EXPECT_TRUE(mManager->IsViewVisible("A"));
+    EXPECT_TRUE(mManager->IsTransitionBusy());
+    Probe("A")->GetOwner()->NotifyInstanceDone(Probe("A"));
+    EXPECT_TRUE(mManager->IsViewVisible("C"));
+    EXPECT_EQ(Scenes(), (History{"A", "C"}));
+}
+
+TEST_F(SceneManagerTest, AViewWhoseSceneBuildsNothingAndStrayLoadingStepsLeaveNavigationWorking) {
+    EnterMenus("A");
+    mManager->ChangeScene("Ghost", false);
+    EXPECT_EQ(mManager->FindView("Ghost")->GetNode(), nullptr);
+    EXPECT_FALSE(mManager->IsTransitionBusy());
+    EXPECT_EQ(Scenes(), (History{"A", "Ghost"}));
+    mManager->GoBackScene();
+    EXPECT_FALSE(mManager->IsTransitionBusy());
+    EXPECT_EQ(Scenes(), (History{"A"}));
+    EXPECT_TRUE(mManager->IsViewVisible("A"));
+
+    // The loading steps outside a switch change nothing.
+    mServer->MessageSend(920);
+    EXPECT_TRUE(mManager->IsLoadQueueEmpty());
+    mServer->MessageSend(921);
+    EXPECT_EQ(mManager->GetStateSwitchPhase(), 0);
+    EXPECT_EQ(Scenes(), (History{"A"}));
+    mManager->ChangeScene("C", false);
+    EXPECT_EQ(Scenes(), (History{"A", "C"}));
+}
+
+TEST_F(SceneManagerTest, ARebuiltHistoryFollowsTheChainOfTheGameModeAndStopsOnALoop) {
+    EnterMenus("C");
+    SetGameMode(0);
+    mManager->ChangeScene("B", true);
+    Frames(30);
+    EXPECT_EQ(Scenes(), (History{"A", "B"}));
+    SetGameMode(3);
+    mManager->ChangeScene("C", true);
+    Frames(30);
+    mManager->ChangeScene("B", true);
+    Frames(30);
+    EXPECT_EQ(Scenes(), (History{"B"})) << "\"NONE\" ends the chain";
+    SetGameMode(1);
+    mManager->ChangeScene("C", true);
+    Frames(30);
+    EXPECT_EQ(Scenes(), (History{"C"})) << "no chain for the mode and no default";
+
+    // X and Y require each other: the chain is cut at the depth limit.
+    mManager->ChangeScene("X", true);
+    Frames(30);
+    EXPECT_EQ(Scenes().size(), static_cast<size_t>(PaloSceneManager::kMaxHistoryDepth + 1));
+    EXPECT_EQ(Scenes().back(), "X");
+    SetGameMode(0);
+}
+
+TEST_F(SceneManagerTest, AViewInAnotherStateStartsASwitchAndTheGameContextIsKept) {
+    EnterMenus("A");
+    mHeard.Take();
+    mManager->ChangeScene("G", false);
+    EXPECT_EQ(mManager->GetStateSwitchPhase(), 1);
+    EXPECT_EQ(mManager->GetActiveViewName(), "Loading");
+    mServer->MessageSend(920);
+    while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
+    EXPECT_EQ(mManager->FindView("A")->GetNode(), nullptr) << "the menus unloaded";
+    mServer->MessageSend(921);
+    EXPECT_EQ(mManager->GetCurrentStateId(), "GameplayState");
+    EXPECT_EQ(Scenes(), (History{"G"}));
+    EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"698 SFX_UI_MenuTransition", "702", "697 SFX_UI_COMMON", "696 SFX_INGAME",
+                                                "698 SFX_UI_MenuTransition", "919"}))
+        << "the loading view and the target start showing while the menus are still the state";
+
+    int engine = 0;
+    auto* fakeEngine = reinterpret_cast<Zazi::VududaDezor::FervoEngine*>(&engine);
+    mManager->SetGameplayContext(fakeEngine, nullptr);
+    EXPECT_EQ(mManager->GetGameEngine(), fakeEngine);
+    mManager->SetGameplayContext(nullptr, nullptr);
+    EXPECT_EQ(mManager->GetGameEngine(), fakeEngine) << "a null argument keeps the pointer";
+    mManager->ClearGameplayContext();
+    EXPECT_EQ(mManager->GetGameEngine(), nullptr);
+}
+
+} // namespace

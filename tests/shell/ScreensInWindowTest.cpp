@@ -1,0 +1,147 @@
+// The scene manager in the product's window: the registry's placeholder screens opened over the
+// board by the navigation messages, a popup over them, and the mouse on their back buttons
+// closing the popup and going back. Screenshots are written for a person to look at
+// (test-screenshots/ in the build folder).
+#include "ShellHostFixture.h"
+
+#include "app/AssetMisses.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+#include "palo/scene/Node.h"
+#include "support/PngShot.h"
+#include "support/SourceTree.h"
+#include "support/WaitUntil.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::PaloSceneManager;
+
+class ScreensInWindowTest : public ShellTest::ShellHostFixture {
+protected:
+    void Pump(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            Frame();
+        }
+    }
+    // Frames until the manager is idle in the scene (its animations played to the end).
+    bool SettleIn(const char* scene) {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return TestSupport::WaitUntil([&] {
+            Pump(1);
+            return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+        });
+    }
+    void PostView(unsigned id, const char* view) {
+        auto* message = new Zazi::Messaging::MessageBasicRC<1>(
+            static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString(view)));
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(id, message);
+    }
+    // A click at a design point (y up), as the mouse gives it (rows from the top).
+    void Click(int x, int y) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = x;
+            event.button.y = height - y;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        Pump(2);
+    }
+    // Writes the window as a PNG and answers how many pixels of the rectangle (window points, y
+    // up) have the placeholder panel's colour.
+    int Shoot(const std::string& name, int left, int bottom, int right, int top) {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, pixels));
+        int count = 0;
+        for (int y = bottom; y < top && y < height; ++y) {
+            for (int x = left; x < right && x < width; ++x) {
+                const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+                // The panel's purple, a little lighter or darker where the board shows through.
+                if (std::abs(pixels[i] - 46) < 24 && std::abs(pixels[i + 1] - 28) < 24 && std::abs(pixels[i + 2] - 84) < 30) ++count;
+            }
+        }
+        return count;
+    }
+    static void HearScreenMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
+        static_cast<std::vector<std::string>*>(context)->push_back(std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
+    }
+};
+
+TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesThemBack) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
+    ASSERT_NE(director, nullptr);
+    Pump(2);
+    EXPECT_EQ(director->getRunningScene(), scenes->GetRootScene()) << "the screens are drawn over the board";
+    EXPECT_EQ(scenes->GetCurrentSceneName(), "SplashView");
+    const int emptyPanel = Shoot("screens-0-start.png", 100, 300, 540, 700);
+
+    // Into the menus: the loading view works off the switch, then the main menu animates in.
+    PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+    EXPECT_EQ(scenes->GetCurrentStateId(), "MenuState");
+    EXPECT_GT(Shoot("screens-1-main-menu.png", 100, 300, 540, 700), emptyPanel + 100000);
+
+    PostView(PaloSceneManager::kMsgChangeScene, "ShopView");
+    ASSERT_TRUE(SettleIn("ShopView"));
+    EXPECT_EQ(scenes->GetSceneHistory().size(), 2u);
+    EXPECT_FALSE(scenes->IsViewVisible("CoverFlow"));
+    Shoot("screens-2-shop.png", 0, 0, 0, 0);
+
+    scenes->ShowViewByName(kelvstl::string("Popup_SceneGeneric"), nullptr);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Pump(1);
+        palo2d::Node* node = scenes->FindView("Popup_SceneGeneric")->GetNode();
+        return node && node->getChildByName("Panel") && node->getChildByName("Panel")->getScale() == 1.0f;
+    }));
+    Shoot("screens-3-popup.png", 0, 0, 0, 0);
+
+    // The popup's back button (under its 520 x 400 panel around (320, 480)) closes the popup only.
+    Click(320, 480 - 200 + 70);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Pump(1);
+        return !scenes->IsViewVisible("Popup_SceneGeneric");
+    }));
+    EXPECT_FALSE(scenes->HasOpenPopups());
+    EXPECT_EQ(scenes->GetCurrentSceneName(), "ShopView");
+    EXPECT_EQ(scenes->FindView("Popup_SceneGeneric")->GetNode(), nullptr) << "unloaded on close";
+    Shoot("screens-4-popup-closed.png", 0, 0, 0, 0);
+
+    // The shop's back button (under its 600 x 900 panel) goes back to the main menu.
+    Click(320, 480 - 450 + 70);
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+    EXPECT_EQ(scenes->GetSceneHistory().size(), 1u);
+    Shoot("screens-5-back.png", 0, 0, 0, 0);
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+} // namespace
