@@ -59,6 +59,7 @@
 #include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "server/StoreCallbacks.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/social/SocialNetworkManager.h"
 #include "services/store/InventoryRefundManager.h"
@@ -150,6 +151,18 @@ void ManagerStep(StartupManagers::Id manager, const char* action, Action act) {
 
 } // namespace
 
+void InstallStoreCallbacks(IPSP::OrbixIpspInterface* store) {
+    namespace Store = StoreCallbacks;
+    store->SetStoreCallback5(&Store::OnStoreCallback5);
+    store->SetStoreCallback3(&Store::OnStoreCallback3);
+    store->SetStoreCallback4(&Store::OnStoreCallback4);
+    store->SetCatalogCallback(&Store::OnStoreCatalog);
+    store->SetPurchaseResultCallback(&Store::OnPurchaseResult);
+    store->SetStoreCallback6(&Store::OnStoreCallback6);
+    store->SetStoreCallback7(&Store::OnMobileUserId);
+    store->SetRestoredItemCallback(&Store::OnRestoredItem);
+}
+
 void LaunchHook() {
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
@@ -160,6 +173,7 @@ void LaunchHook() {
         configuration->mAutoRotate = true;
     }
     StartupManagers::Create(Id::OrbixIpspInterface);
+    InstallStoreCallbacks(IPSP::OrbixIpspInterface::GetInstance());
     // The platform SDK reads the application's dictionary and must be listening before the
     // host announces the launch, which starts its components.
     Vanta::VantaInfoDictionary::setReader(&GetInfoPlistString);
