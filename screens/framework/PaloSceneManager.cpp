@@ -709,8 +709,8 @@ void PaloSceneManager::ReloadAfterAssetDownload() {
 
 void PaloSceneManager::ReapplyLanguage() {
     StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    if (!strings) return;
     UserProfile* profile = UserProfile::GetInstance();
-    if (!strings || !profile) return;
     // The tables came from the files the download replaced: they are read afresh, not taken
     // from the caches.
     strings->ClearTables();
