@@ -182,7 +182,8 @@ void ApplyNodeAttribute(palo2d::Node* node, NodeAttributeKind kind, const NodeAt
     switch (kind) {
     case NodeAttributeKind::Position: ApplyPosition(node, value.text); break;
     case NodeAttributeKind::Scale: {
-        const auto [sx, sy] = ReadPair(value.text, 1.0f);
+        // A component that does not read keeps the node's scale, as zero and negative ones do.
+        const auto [sx, sy] = ReadPair(value.text, -1.0f);
         if (sx > 0.0f) node->setScaleX(sx);
         if (sy > 0.0f) node->setScaleY(sy);
         break;
