@@ -125,7 +125,7 @@ protected:
         const AssetGen::SheetOptions options;
         const std::string base = name.substr(name.rfind('/') + 1);
         const AssetGen::SpriteSheet sheet =
-            AssetGen::BuildSpriteSheet(base + ".png", {AssetGen::SheetPicture{AssetGen::MakeImage(picture, 4, 4, 0xFF336699)}}, options);
+            AssetGen::BuildSpriteSheet(base + ".png", {AssetGen::SheetPicture{AssetGen::MakeImage(picture, 4, 4, 0xFF336699), false, {}, false}}, options);
         WriteBytes(name + ".plist", AssetGen::SpriteSheetPlist(sheet, options));
         WriteBytes(name + ".png", AssetGen::WritePng(sheet.mTexture));
     }
