@@ -436,7 +436,10 @@ void PaloSceneManager::LeaveGameplay(bool toMenu) {
     case kModeBattles: ChangeScene("WrapScreenBattles", false); break;
     case kModeDailyChallenge: ChangeScene("WrapScreenDailyChallenge", false); break;
     case kModeGoldRush: ChangeScene("WrapScreenGoldRush", true); break;
-    case 2: ChangeScene("CoverFlow", false); break;
+    case 2:
+        PaloSceneHelpers::ResetSessionSelections();
+        ChangeScene("CoverFlow", false);
+        break;
     default: break;
     }
 }
