@@ -215,12 +215,14 @@ bool HasSpriteFrame(const kelvstl::string& name, const kelvstl::string& folder) 
 // ---- Framework hooks --------------------------------------------------------------------------
 
 void ApplyUnderAgeSocialLock(palo2d::Node* node) {
+    // Every node of every scene file passes here: the cheap test of the node's class comes
+    // before the look-ups in the data store.
+    auto* button = dynamic_cast<palo2d::ui::Button*>(node);
+    if (!button) return;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     bool killSwitch = true;
     store->TryGetBool(u"Killswitches.LockFbForUnderAgeUsers", killSwitch);
-    if (!killSwitch || !node) return;
-    auto* button = dynamic_cast<palo2d::ui::Button*>(node);
-    if (!button || !store->GetBool(u"DeviceSettings.LockFbForUnderageUsers")) return;
+    if (!killSwitch || !store->GetBool(u"DeviceSettings.LockFbForUnderageUsers")) return;
     auto* extension = dynamic_cast<palostudio::ComExtensionData*>(button->getComponent(palostudio::ComExtensionData::COMPONENT_NAME));
     if (!extension) return;
     const kelvstl::string property = extension->getCustomProperty();

@@ -6,6 +6,7 @@
 #include "game/core/GameSession.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/EventDispatcher.h"
+#include "palo/runtime/FileUtils.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/Scene.h"
 #include "palo/scene/SpriteFrameCache.h"
@@ -611,7 +612,9 @@ void PaloSceneManager::UnLoadAudioWithStateID(const kelvstl::string& stateId) {
 template <typename Step>
 void PaloSceneManager::ForEachSpriteSheetOf(const kelvstl::string& stateId, Step step) {
     for (auto& [name, view] : mViews) {
-        if (view->mStateId == stateId && !view->mSpriteSheetName.empty()) step(view->mSpriteSheetName);
+        // The registry is data the server can replace: a sheet is read only from inside the
+        // asset folders.
+        if (view->mStateId == stateId && palo2d::FileUtils::isConfinedName(view->mSpriteSheetName)) step(view->mSpriteSheetName);
     }
 }
 

@@ -531,6 +531,22 @@ TEST_F(SceneManagerTest, SwitchesFromTheFirstStateToGamePlayLoadAndUnloadInTheir
     EXPECT_EQ(WithoutSounds(mHeard.Take()), (std::vector<std::string>{"702", "697 SFX_INGAME", "696 SFX_UI_COMMON", "423"}));
 }
 
+TEST_F(SceneManagerTest, ASheetNamedOutsideTheAssetFoldersIsNotRead) {
+    WriteSheet("Inside", "inside.png");
+    WriteSheet("Outside", "outside.png");
+    const std::string escape = "../" + mFolder.filename().string() + "/Outside.plist";
+    const std::string registry = R"({"Views":[{"viewName":"In","stateID":"OtherState","SpriteSheetName":"Inside.plist"},)"
+                                 R"({"viewName":"Out","stateID":"OtherState","SpriteSheetName":")" + escape + R"("}]})";
+    const std::u16string text(registry.begin(), registry.end());
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(text.c_str(), u"PaloViews"));
+    mServer->MessageSend(791, const_cast<char*>("PaloViews"));
+    mManager->LoadSpriteSheetsWithStateID("OtherState");
+    EXPECT_TRUE(HasFrame("inside.png"));
+    EXPECT_FALSE(HasFrame("outside.png"));
+    mManager->UnLoadSpriteSheetsWithStateID("OtherState");
+    EXPECT_FALSE(HasFrame("inside.png"));
+}
+
 // The application's side of the reload, as the scene manager sees it.
 class RecordingAssetHost : public Zazi::RivoriApp::ISceneAssetHost {
 public:
