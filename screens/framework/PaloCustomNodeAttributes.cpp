@@ -45,7 +45,7 @@ bool AttributeTextReader::Word(std::string_view& out) {
     SkipBlanks();
     const size_t start = mAt;
     while (mAt < mText.size() && !IsBlank(mText[mAt])) ++mAt;
-    if (mAt == start) return mFailed = true, false;
+    if (mAt == start) return Fail();
     out = mText.substr(start, mAt - start);
     return true;
 }
@@ -59,7 +59,7 @@ bool AttributeTextReader::Float(float& out) {
     const char* begin = mText.data() + at;
     const char* end = mText.data() + mText.size();
     const auto [next, error] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (error != std::errc() || !std::isfinite(value)) return mFailed = true, false;
+    if (error != std::errc() || !std::isfinite(value)) return Fail();
     mAt = static_cast<size_t>(next - mText.data());
     out = value;
     return true;
@@ -72,7 +72,7 @@ bool AttributeTextReader::Int(int32_t& out) {
     if (at < mText.size() && mText[at] == '+') ++at;
     int32_t value = 0;
     const auto [next, error] = std::from_chars(mText.data() + at, mText.data() + mText.size(), value, 10);
-    if (error != std::errc()) return mFailed = true, false;
+    if (error != std::errc()) return Fail();
     mAt = static_cast<size_t>(next - mText.data());
     out = value;
     return true;
@@ -83,7 +83,7 @@ bool AttributeTextReader::Hex(uint32_t& out) {
     SkipBlanks();
     uint32_t value = 0;
     const auto [next, error] = std::from_chars(mText.data() + mAt, mText.data() + mText.size(), value, 16);
-    if (error != std::errc()) return mFailed = true, false;
+    if (error != std::errc()) return Fail();
     mAt = static_cast<size_t>(next - mText.data());
     out = value;
     return true;
@@ -91,7 +91,7 @@ bool AttributeTextReader::Hex(uint32_t& out) {
 
 bool AttributeTextReader::Literal(char c) {
     if (mFailed) return false;
-    if (mAt >= mText.size() || mText[mAt] != c) return mFailed = true, false;
+    if (mAt >= mText.size() || mText[mAt] != c) return Fail();
     ++mAt;
     return true;
 }

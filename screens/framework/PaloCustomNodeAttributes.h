@@ -69,6 +69,10 @@ public:
 
 private:
     void SkipBlanks();
+    bool Fail() {
+        mFailed = true;
+        return false;
+    }
     std::string_view mText;
     size_t mAt = 0;
     bool mFailed = false;

@@ -112,7 +112,7 @@ void RefreshNodeLayout(palo2d::Node* node) {
 
 palo2d::Node* CreateNodeForView(const kelvstl::string& fileName, PaloView* view, const palo2d::Size& size) {
     if (!view) return nullptr;
-    palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(fileName, [view](palo2d::Ref* created) { view->OnNodeCreated(created); });
+    palo2d::Node* node = view->BuildSceneFile(fileName);
     if (node) node->setContentSize(size);
     return node;
 }

@@ -547,6 +547,16 @@ TEST_F(SceneManagerTest, ASheetNamedOutsideTheAssetFoldersIsNotRead) {
     EXPECT_FALSE(HasFrame("inside.png"));
 }
 
+TEST_F(SceneManagerTest, ANodeBuiltForAViewTakesTheViewsEntriesAndTheGivenSize) {
+    namespace Helpers = Zazi::RivoriApp::PaloSceneHelpers;
+    EXPECT_EQ(Helpers::CreateNodeForView("A.csb", nullptr, palo2d::Size(10, 10)), nullptr);
+    palo2d::Node* node = Helpers::CreateNodeForView("A.csb", mManager->FindView("A"), palo2d::Size(200, 100));
+    ASSERT_NE(node, nullptr);
+    EXPECT_FLOAT_EQ(node->getContentSize().width, 200.0f);
+    EXPECT_FLOAT_EQ(node->getRotation(), 45.0f) << "the view's custom node entry";
+    EXPECT_EQ(Helpers::CreateNodeForView("NoSuchFile.txt", mManager->FindView("A"), palo2d::Size(10, 10)), nullptr);
+}
+
 // The application's side of the reload, as the scene manager sees it.
 class RecordingAssetHost : public Zazi::RivoriApp::ISceneAssetHost {
 public:
