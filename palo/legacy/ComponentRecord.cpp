@@ -32,10 +32,10 @@ bool readComponentRecord(const SerializeSource* source, int fileDataIndex, Compo
         const JsonValueHelper* json = JsonValueHelper::getInstance();
         const Zazi::Json::JsonDomNode& object = *source->json;
         const char* className = json->getStringValue(object, "classname", nullptr);
-        record->hasClassName = className != nullptr;
+        record->hasClassName = className && *className;
         record->className = className ? className : "";
         const char* name = json->getStringValue(object, "name", nullptr);
-        record->hasName = name != nullptr;
+        record->hasName = name && *name;
         record->name = name ? name : "";
         record->hasFileData = json->hasMember(object, "fileData") && json->hasValue(json->getSubDictionary(object, "fileData"));
         const Zazi::Json::JsonDomNode& fileData = json->getSubDictionary(object, "fileData");
@@ -51,11 +51,11 @@ bool readComponentRecord(const SerializeSource* source, int fileDataIndex, Compo
     if (!source->binaryNodes || !source->loader) return false;
     record->binary = true;
     const BinaryJsonLoader* loader = source->loader;
-    if (const BinaryJsonNode* node = BinaryAt(source, 1); node && node->getValue(loader)) {
+    if (const BinaryJsonNode* node = BinaryAt(source, 1); node && node->getValue(loader) && *node->getValue(loader)) {
         record->hasClassName = true;
         record->className = node->getValue(loader);
     }
-    if (const BinaryJsonNode* node = BinaryAt(source, 2); node && node->getValue(loader)) {
+    if (const BinaryJsonNode* node = BinaryAt(source, 2); node && node->getValue(loader) && *node->getValue(loader)) {
         record->hasName = true;
         record->name = node->getValue(loader);
     }

@@ -11,6 +11,8 @@ namespace palostudio {
 
 struct SerializeSource;
 
+// An empty class or component name counts as none: the binary form writes an absent name as
+// the empty text.
 struct ComponentRecord {
     bool hasClassName = false;
     kelvstl::string className;
