@@ -320,6 +320,18 @@ TEST_F(GUIReaderTest, NamesFromTheFileStayInsideTheAssetRoots) {
     ASSERT_NE(outside, nullptr);
     EXPECT_EQ(Show(inside->getContentSize()), Show(palo2d::Size(8, 8))) << "a name inside the folder loads";
     EXPECT_EQ(Show(outside->getContentSize()), Show(palo2d::Size(0, 0))) << "a name leaving the folder is refused";
+
+    // The newer format's widget readers refuse such names too, in both forms.
+    const std::string newer = R"({"version":"1.6.0.0","widgetTree":{"classname":"Panel","options":{},"children":[
+        {"classname":"ImageView","options":{"name":"inside","fileNameData":{"path":"inside.png","plistFile":"","resourceType":0}}},
+        {"classname":"ImageView","options":{"name":"outside","fileNameData":{"path":"../sheet.png","plistFile":"","resourceType":0}}}]}})";
+    Put("ui/newer.json", newer);
+    Put("ui/newer.csb", TestSupport::LegacyUiBinaryOf(newer, false));
+    for (Widget* tree : {mReader->createWidgetFromJsonFile("ui/newer.json"), mReader->createWidgetFromBinaryFile("ui/newer.csb")}) {
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(Show(tree->getChildByName("inside")->getContentSize()), Show(palo2d::Size(8, 8)));
+        EXPECT_EQ(Show(tree->getChildByName("outside")->getContentSize()), Show(palo2d::Size(0, 0)));
+    }
 }
 
 } // namespace
