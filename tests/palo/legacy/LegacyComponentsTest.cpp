@@ -181,7 +181,9 @@ TEST_F(LegacyComponentsTest, TheRenderComponentRefusesWhatItCannotShow) {
 TEST_F(LegacyComponentsTest, ASpriteFrameComesFromThePlistsSheetBesideIt) {
     const AssetGen::Image picture = AssetGen::MakeImage("star.png", 12, 6, 0xFF20C040u);
     AssetGen::SheetOptions options;
-    const AssetGen::SpriteSheet sheet = AssetGen::BuildSpriteSheet("icons.png", {{picture}}, options);
+    AssetGen::SheetPicture star;
+    star.mImage = picture;
+    const AssetGen::SpriteSheet sheet = AssetGen::BuildSpriteSheet("icons.png", {star}, options);
     Put("ui/icons.plist", AssetGen::SpriteSheetPlist(sheet, options));
     Put("ui/icons.png", AssetGen::WritePng(sheet.mTexture));
     Record record(R"({"classname":"PLSprite","name":"badge","fileData":{"path":"star.png","plistFile":"ui/icons.plist","resourceType":1}})");
