@@ -126,6 +126,12 @@ void GUIReader::setCustomPropertyHandler(const kelvstl::string& className, palo2
     mParseCallbacks[className] = handler;
 }
 
+void GUIReader::applyCustomPropertyText(const kelvstl::string& className, palo2d::ui::Widget* widget, const kelvstl::string& text) {
+    Zazi::GameFoundation::JsonUtil::JsonDocument document;
+    if (!text.empty()) Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+    getInstance()->callCustomPropertyHandler(className, widget, Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
+}
+
 bool GUIReader::callCustomPropertyHandler(const kelvstl::string& className, palo2d::ui::Widget* widget,
                                           const Zazi::Json::JsonDomNode* customDocument) const {
     const auto object = mParseObjects.find(className);

@@ -39,6 +39,9 @@ public:
 
     // Retains the object; a later registration under the same name replaces the earlier one.
     void setCustomPropertyHandler(const kelvstl::string& className, palo2d::Ref* object, CustomPropertyHandler handler);
+    // The text parsed as JSON (null when it is not) and handed to the class's handler, if any; the
+    // pass the JSON scene loader runs for a game's widget classes.
+    static void applyCustomPropertyText(const kelvstl::string& className, palo2d::ui::Widget* widget, const kelvstl::string& text);
     // False when no handler is registered under the name.
     bool callCustomPropertyHandler(const kelvstl::string& className, palo2d::ui::Widget* widget,
                                    const Zazi::Json::JsonDomNode* customDocument) const;

@@ -4,6 +4,8 @@
 #include "palo/legacy/ComAudio.h"
 #include "palo/legacy/ComController.h"
 #include "palo/legacy/ComRender.h"
+#include "palo/legacy/GUIReader.h"
+#include "palo/loader/CSLoader.h"
 #include "palo/loader/ComExtensionData.h"
 #include "palo/loader/ObjectFactory.h"
 
@@ -39,6 +41,9 @@ void registerLegacyUiTypes() {
     // The extension-data component lives with the loader, which attaches it by class; its name is
     // registered with the subsystem's other components, under the one name it has.
     static const TypeEntry comExtensionData(ComExtensionData::COMPONENT_NAME, &CreateComExtensionData);
+    // JSON scenes offer a game's widget classes their custom properties through the handlers
+    // registered with the JSON UI reader, as JSON UI files do.
+    palo2d::CSLoader::setCustomPropertyPass(&GUIReader::applyCustomPropertyText);
 }
 
 } // namespace palostudio

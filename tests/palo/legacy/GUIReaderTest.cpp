@@ -5,6 +5,8 @@
 #include "palo/legacy/ActionNode.h"
 #include "palo/legacy/ActionObject.h"
 #include "palo/legacy/GUIReader.h"
+#include "palo/legacy/LegacyUiTypes.h"
+#include "palo/loader/CSLoader.h"
 #include "palo/legacy/WidgetPropertiesReader.h"
 #include "palo/loader/ObjectFactory.h"
 #include "palo/scene/JsonValueHelper.h"
@@ -264,6 +266,15 @@ TEST_F(GUIReaderTest, AGameWidgetIsReadByItsBaseReaderAndOfferedItsCustomPropert
     ASSERT_NE(fromBinary, nullptr);
     EXPECT_EQ(listener->mWidget, fromBinary);
     EXPECT_FALSE(listener->mHadDocument);
+
+    // JSON scene files offer it the same way, once the legacy UI has installed its pass.
+    palostudio::registerLegacyUiTypes();
+    Put("scene.json", R"({"nodeTree":{"classname":"Widget","options":{"classname":"GameButton","text":"UP",
+        "customProperty":"{\"lives\":9}"}}})");
+    palo2d::Node* node = palo2d::CSLoader::createNode("scene.json");
+    ASSERT_NE(dynamic_cast<GameButton*>(node), nullptr);
+    EXPECT_EQ(listener->mWidget, node);
+    EXPECT_EQ(listener->mValue, 9);
 }
 
 TEST_F(GUIReaderTest, TheOlderFormatAppliesItsOwnDefaults) {
