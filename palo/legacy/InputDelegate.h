@@ -59,8 +59,7 @@ public:
     palo2d::EventListener* getAccelerometerListener() const { return mAccelerometerListener; }
 
 private:
-    // Registers the listener at the priority and keeps it; a listener the dispatcher refuses (or
-    // a missing director) leaves nothing kept.
+    // Registers the listener at the priority and keeps it; without a director nothing is kept.
     static palo2d::EventListener* registerListener(palo2d::EventListener* listener, int32_t priority);
     static void dropListener(palo2d::EventListener** listener);
 
