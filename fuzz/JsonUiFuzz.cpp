@@ -33,9 +33,10 @@ void WalkJsonUiTree(palo2d::Node* node, int depth) {
     for (palo2d::Node* child : node->getChildren()) WalkJsonUiTree(child, depth + 1);
 }
 
-void PoseJsonUiTracks(const char* fileName) {
+void PoseJsonUiTracks(const char* fileName, bool listed) {
     const auto* list = palostudio::ActionManagerEx::getInstance()->getActionList(fileName);
-    CheckJsonUi(list != nullptr);
+    CheckJsonUi(!listed || list != nullptr);
+    if (!list) return;
     for (palostudio::ActionObject* object : *list) {
         for (palostudio::ActionNode* track : object->getActionNodes()) {
             track->seekToTime(0.05f);
@@ -60,10 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::WriteScratchFile("ui.csb", reinterpret_cast<const uint8_t*>(binary.data()), binary.size());
     palostudio::GUIReader* reader = palostudio::GUIReader::getInstance();
     if (palo2d::ui::Widget* root = reader->createWidgetFromJsonFile("ui.json")) WalkJsonUiTree(root, 0);
-    PoseJsonUiTracks("ui.json");
+    // A text file always hands its animation section over; a binary one only when it has one.
+    PoseJsonUiTracks("ui.json", true);
     if (palo2d::ui::Widget* root = reader->createWidgetFromBinaryFile("ui.csb")) {
         WalkJsonUiTree(root, 0);
-        PoseJsonUiTracks("ui.csb");
+        PoseJsonUiTracks("ui.csb", false);
     }
     palostudio::ActionManagerEx::getInstance()->releaseActions();
     palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
