@@ -346,3 +346,36 @@ TEST_F(GUIReaderTest, NamesFromTheFileStayInsideTheAssetRoots) {
 }
 
 } // namespace
+
+namespace {
+
+// A small screen for the 64 x 64 picture: a green panel, a red picture at (8, 8) and a blue
+// panel at (36, 36), in the older format and in the newer format's binary form.
+TEST_F(GUIReaderTest, ALoadedScreenShowsItsPanelsAndPictures) {
+    WriteFlat("red.png", 16, 16, AssetGen::Paint::Palette::kRed);
+    const std::string older = R"({"widgetTree":{"classname":"Panel","options":{"width":64,"height":64,"colorType":1,
+        "bgColorR":40,"bgColorG":200,"bgColorB":60,"bgColorOpacity":255},"children":[
+        {"classname":"ImageView","options":{"fileName":"red.png","x":8,"y":8,"anchorPointX":0,"anchorPointY":0}},
+        {"classname":"Panel","options":{"x":36,"y":36,"width":20,"height":20,"colorType":1,"bgColorR":30,"bgColorG":60,
+         "bgColorB":220,"bgColorOpacity":255}}]}})";
+    const std::string newer = R"({"version":"1.6.0.0","widgetTree":{"classname":"Panel","options":{"width":64,"height":64,
+        "colorType":1,"bgColorR":40,"bgColorG":200,"bgColorB":60,"bgColorOpacity":255},"children":[
+        {"classname":"ImageView","options":{"fileNameData":{"path":"red.png","plistFile":"","resourceType":0},"x":8,"y":8,
+         "anchorPointX":0,"anchorPointY":0}},
+        {"classname":"Panel","options":{"x":36,"y":36,"width":20,"height":20,"colorType":1,"bgColorR":30,"bgColorG":60,
+         "bgColorB":220,"bgColorOpacity":255}}]}})";
+    Put("screen.json", older);
+    Put("screen.csb", TestSupport::LegacyUiBinaryOf(newer, false));
+    const std::pair<Widget*, const char*> kScreens[] = {{mReader->createWidgetFromJsonFile("screen.json"), "palo_legacy_older_screen"},
+                                                        {mReader->createWidgetFromBinaryFile("screen.csb"), "palo_legacy_binary_screen"}};
+    for (const auto& [root, shot] : kScreens) {
+        ASSERT_NE(root, nullptr) << shot;
+        DrawAndShoot(root, shot);
+        EXPECT_TRUE(ColourWithin(4, 4, PaloSceneTests::Rgb{40, 200, 60}, 3)) << shot << ": the panel's own colour";
+        EXPECT_TRUE(ColourWithin(15, 15, PaloWidgetTests::Shown(AssetGen::Paint::Palette::kRed), 3)) << shot << ": the picture";
+        EXPECT_TRUE(ColourWithin(45, 45, PaloSceneTests::Rgb{30, 60, 220}, 3)) << shot << ": the inner panel";
+        EXPECT_TRUE(ColourWithin(30, 30, PaloSceneTests::Rgb{40, 200, 60}, 3)) << shot << ": between them, the panel again";
+    }
+}
+
+} // namespace
