@@ -4,7 +4,15 @@
 
 #include <cstdint>
 
+namespace palo2d {
+class Node;
+class Vec2;
+} // namespace palo2d
+
 namespace Zazi::RivoriApp::PaloSceneHelpers {
+
+// The node's position in world space, as its parent places it; (0, 0) for a null node.
+palo2d::Vec2 GetNodeScreenPosition(const palo2d::Node* node);
 
 // The 32-bit hash by which posted messages name a view: each byte, taken as signed and widened,
 // is added to the running hash turned left by 13 bits.
