@@ -1,7 +1,8 @@
 #pragma once
 // The framework's shared screens over the shipped scene files (the popup, the background with its
 // header, the spinner), run by a scene manager whose registry names them; the tests write their
-// other scene files themselves. Every game message the screens send is heard.
+// other scene files themselves. The menu views belong to the state the manager starts in, so
+// that they show without a state switch. Every game message the screens send is heard.
 #include "palo/scene/ActionManager.h"
 #include "palo/timeline/TimelineCache.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -35,7 +36,8 @@ public:
 
 inline const char* const kRegistry = R"({"Views":[
  {"viewName":"BG","csbFilename":"Common/Scene_MenuBackground.csb","stateID":"CommonState","zDepth":"Far"},
- {"viewName":"Menu","csbFilename":"Menu.csb","stateID":"CommonState","hasBG":true,"showBack":true},
+ {"viewName":"Menu","csbFilename":"Menu.csb","stateID":"SplashState","hasBG":true,"showBack":true},
+ {"viewName":"Shop","csbFilename":"Menu.csb","stateID":"SplashState","hasBG":true,"showBack":true},
  {"viewName":"Popup_SceneGeneric","csbFilename":"Common/Scene_Generic_PopUp.csb","stateID":"CommonState","isPopup":true,
   "loadOnDemand":true,"unloadOnClose":true,"zDepth":"Near"}
 ]})";
