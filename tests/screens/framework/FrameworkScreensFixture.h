@@ -4,6 +4,7 @@
 // other scene files themselves. The menu views belong to the state the manager starts in, so
 // that they show without a state switch. Every game message the screens send is heard.
 #include "palo/scene/ActionManager.h"
+#include "palo/readers/ReaderFamily.h"
 #include "palo/timeline/TimelineCache.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -49,6 +50,8 @@ protected:
         mServer = Zazi::GameFoundation::GameMessaging::GetServer();
         for (unsigned id : heardIds) mServer->AddHandler(&mHeard, id);
         palostudio::timeline::TimelineCache::installInSceneLoader();
+        // The shipped scene files use the engine's widget readers, as the application registers them.
+        palostudio::registerSceneReaders();
         palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), false);
         WriteScene("Menu.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"PaloScenePlaceholder\" Name=\"Menu\"/>");
         const std::string registry = kRegistry;

@@ -1,12 +1,16 @@
 // The shipped view registry against the shipped scene files, through the real loader: every
-// registered view's scene exists, its root is a screen widget of the view life cycle, and the
-// back button the placeholder screens look up is a button wired to "OnTouch".
+// registered view's scene exists, its root is a screen widget of the view life cycle, the back
+// button the placeholder screens look up is a button, and the framework's own scenes hold every
+// node their classes look up.
 #include "palo/loader/CSLoader.h"
 #include "palo/runtime/FileUtils.h"
+#include "palo/readers/ReaderFamily.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/timeline/TimelineCache.h"
 #include "palo/widgets/Button.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloSceneBG.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
@@ -15,6 +19,8 @@
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 
 #include <fstream>
+#include <map>
+#include <vector>
 #include <set>
 #include <sstream>
 
@@ -28,6 +34,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloScenePlaceholder::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneLoading::IsRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
+    palostudio::registerSceneReaders();
     const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
     palo2d::FileUtils::getInstance()->addSearchPath((assets + "PaloScenes/").c_str(), true);
     std::ifstream file(assets + "Coefficients/PaloViews.json");
@@ -47,7 +54,16 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
     // Only the views drawn over the running game (or under every screen) have no scene yet.
-    const std::set<std::string> withoutScene = {"SplashView", "BG", "PaloSceneGame"};
+    const std::set<std::string> withoutScene = {"SplashView", "PaloSceneGame"};
+    // The views with scenes of their own, and the nodes their classes look up; the others are
+    // placeholders with a back button.
+    const std::map<std::string, std::vector<std::string>> ownNodes = {
+        {"Popup_SceneGeneric",
+         {"Panel_Generic_PopUp", "Panel_Header", "Text_Header", "Text_Content", "Button_CloseButton", "Button_YES", "Text_YES_Button",
+          "Button_NO", "Text_No_Button"}},
+        {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Menu",
+                "Button_Purse", "Text_Coins", "Text_Level"}},
+    };
     for (const char* name : {"SplashView", "Load", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric"}) {
@@ -62,8 +78,15 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         auto* screen = dynamic_cast<Zazi::RivoriApp::PaloScreenWidgetBase*>(root);
         ASSERT_NE(screen, nullptr) << name;
         EXPECT_EQ(std::string(name) == "Load", dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(root) != nullptr) << name;
-        auto* back = dynamic_cast<palo2d::ui::Button*>(root->getChildByName("BackButton"));
-        ASSERT_NE(back, nullptr) << name;
+        EXPECT_EQ(std::string(name) == "Popup_SceneGeneric", dynamic_cast<Zazi::RivoriApp::PaloSceneGenericPopup*>(root) != nullptr) << name;
+        EXPECT_EQ(std::string(name) == "BG", dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(root) != nullptr) << name;
+        const auto own = ownNodes.find(name);
+        if (own == ownNodes.end()) {
+            auto* back = dynamic_cast<palo2d::ui::Button*>(root->getChildByName("BackButton"));
+            ASSERT_NE(back, nullptr) << name;
+        } else {
+            for (const std::string& node : own->second) EXPECT_NE(root->getChildByName(node.c_str()), nullptr) << name << ": " << node;
+        }
         // Its animations are the ones the registry names.
         auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(view->mCsbFilename));
         for (const kelvstl::string& animation : {view->mAnimIn, view->mAnimOut}) {
