@@ -41,7 +41,10 @@ FervoPopUpManager::~FervoPopUpManager() {
 
 bool FervoPopUpManager::HandleMessage(unsigned int id, void* data) {
     if (id != kMsgShowErrorPopup || !data) return false;
-    const intptr_t kind = static_cast<Messaging::MessageBasicRC<1>*>(data)->mValue[0].mInt;
+    // The payload arrives as the posted message; one of another type asks for nothing.
+    const auto* message = dynamic_cast<Messaging::MessageBasicRC<1>*>(static_cast<Messaging::IMessageRC*>(data));
+    if (!message) return false;
+    const intptr_t kind = message->mValue[0].mInt;
     if (kind == kKindNoInternet) ShowNoInternetPopup();
     else if (kind == kKindDownloadServerError) ShowDownloadServerErrorPopup();
     else if (kind == kKindLoginError) ShowLoginErrorPopup();

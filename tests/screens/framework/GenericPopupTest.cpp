@@ -203,7 +203,7 @@ protected:
     void Kind(intptr_t kind) {
         auto* message = new Zazi::Messaging::MessageBasicRC<1>(kind);
         message->AddRef();
-        mServer->MessageSend(FervoPopUpManager::kMsgShowErrorPopup, message);
+        mServer->MessageSend(FervoPopUpManager::kMsgShowErrorPopup, static_cast<Zazi::Messaging::IMessageRC*>(message));
         message->Release();
     }
 
@@ -266,6 +266,12 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     mServer->MessageSend(FervoPopUpManager::kMsgShowErrorPopup, nullptr);
     EXPECT_FALSE(mManager->HasOpenPopups());
     ExpectEnglishWords();
+
+    // Posted, as any code may ask, the message is read the same way.
+    mServer->MessagePost(FervoPopUpManager::kMsgShowErrorPopup, new Zazi::Messaging::MessageBasicRC<1>(0));
+    mServer->ProcessQueue();
+    ASSERT_NE(FrontRecord(), nullptr);
+    EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_NOINTERNET_DESCRIPTION");
 }
 
 TEST_F(ErrorPopupTest, RetryLogsInWhenOnlineAndAsksAgainWhenStillOffline) {
