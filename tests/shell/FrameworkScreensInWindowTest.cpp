@@ -11,7 +11,11 @@
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloGenericPositionTweener.h"
 #include "screens/framework/PaloGenericTextRollUp.h"
+#include "palo/loader/CSLoader.h"
+#include "palo/scene/ProgressTimer.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/PaloLayerProgressTimer.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
@@ -145,6 +149,37 @@ TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErr
     Pump(18);
     Shoot("framework-8-coins.png", 0, 0, 0, 0, kGoldRim);
     Pump(120);
+
+    // The circular progress widget filling to two thirds, and the size tweener pulsing.
+    auto* timer = dynamic_cast<Zazi::RivoriApp::PaloLayerProgressTimer*>(
+        palo2d::CSLoader::createNode(Zazi::RivoriApp::PaloLayerProgressTimer::kSceneFile));
+    ASSERT_NE(timer, nullptr);
+    timer->setPosition(palo2d::Vec2(200, 560));
+    scenes->AddToRootScene(timer, "Near");
+    timer->LoadMembers();
+    Zazi::RivoriApp::DisplayTextParams params;
+    params.title = "Level 7";
+    params.ringColour = palo2d::Color3B(255, 196, 60);
+    timer->SetLayout(Zazi::RivoriApp::PaloLayerProgressTimer::kLayoutTitleWithProgress, &params);
+    timer->AnimateTo(66, 0.5f);
+    auto* pulse = dynamic_cast<Zazi::RivoriApp::PaloLayerGenericSizeTweener*>(
+        palo2d::CSLoader::createNode(Zazi::RivoriApp::PaloLayerGenericSizeTweener::kSceneFile));
+    ASSERT_NE(pulse, nullptr);
+    pulse->setPosition(palo2d::Vec2(460, 560));
+    scenes->AddToRootScene(pulse, "Near");
+    pulse->LoadMembers();
+    pulse->AttachToScene();
+    pulse->SetText("STRID_CORE_LOADING");
+    pulse->Play(0);
+    pulse->PlayText(0);
+    Pump(60);
+    ASSERT_NE(timer->GetRing(), nullptr);
+    EXPECT_FLOAT_EQ(timer->GetRing()->getPercentage(), 66);
+    Shoot("framework-9-progress.png", 0, 0, 0, 0, kGoldRim);
+    // Nodes outside every view go before the window does, as the screens that own them would.
+    timer->removeFromParentAndCleanup(true);
+    pulse->OnViewUnload();
+    pulse->removeFromParentAndCleanup(true);
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }

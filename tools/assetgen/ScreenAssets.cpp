@@ -2,6 +2,7 @@
 
 #include "BoardArt.h"
 #include "FileOutput.h"
+#include "Paint.h"
 #include "SpriteSheetWriter.h"
 
 #include <vector>
@@ -13,10 +14,21 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     SheetPicture coin;
     coin.mImage = DrawBoardPicture("Coin_Big.png");
     coin.mImage.mName = "Common/Coin_Big.png";
+    // The progress ring is white, so that the widget colours it; its track is a dim ring under it.
+    Paint::Canvas ring(200, 200);
+    Paint::StrokeCircle(ring, 100, 100, 86, 22, Paint::Palette::kWhite);
+    SheetPicture ringPicture;
+    ringPicture.mImage = ring.ToImage("Common/ProgressRing.png");
+    Paint::Canvas track(220, 220);
+    Paint::FillDisc(track, 110, 110, 108, Paint::Solid(Paint::WithAlpha(Paint::Palette::kNightDeep, 0.85f)));
+    Paint::StrokeCircle(track, 110, 110, 96, 28, Paint::Darker(Paint::Palette::kPurple, 0.55f));
+    Paint::StrokeCircle(track, 110, 110, 108, 3, Paint::Palette::kGold);
+    SheetPicture trackPicture;
+    trackPicture.mImage = track.ToImage("Common/ProgressRingTrack.png");
     SheetOptions options;
     options.mTextureFileName = "CommonUI.png";
-    options.mTextureWidth = 128;
-    const SpriteSheet sheet = BuildSpriteSheet("CommonUI", {coin}, options);
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("CommonUI", {coin, ringPicture, trackPicture}, options);
     if (sheet.mFrames.empty()) {
         if (messages) *messages += "the screens' sheet does not fit\n";
         return false;

@@ -1,6 +1,6 @@
 #pragma once
-// The pictures of the shared screens (header purses, flying coins), packed into the sprite sheet
-// that their scene files name: "PaloScenes/Common/CommonUI.plist" with its texture.
+// The pictures of the shared screens (header purses, flying coins, the progress ring), packed into
+// the sprite sheet that their scene files name: "PaloScenes/Common/CommonUI.plist" with its texture.
 #include <string>
 
 namespace AssetGen {
