@@ -96,6 +96,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         for (const kelvstl::string& animation : {view->mAnimIn, view->mAnimOut}) {
             if (!animation.empty()) EXPECT_TRUE(timeline && timeline->hasAnimationInfo(animation)) << name;
         }
+        // Nested files run their timelines from the start: stopping them lets the tree go.
+        root->cleanup();
     }
     PaloSceneManager::DestroyInstance();
     JsonSettingsStore::DestroyInstance();
@@ -141,6 +143,7 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
             for (int layout = 0; layout < 5; ++layout) animations.push_back(Zazi::RivoriApp::PaloLayerProgressTimer::LayoutAnimation(layout));
         }
         for (const std::string& animation : animations) EXPECT_TRUE(timeline->hasAnimationInfo(animation.c_str())) << layer.file << ": " << animation;
+        root->cleanup();
     }
     // The popup's three button layouts.
     auto* popup = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline("Common/Scene_Generic_PopUp.csb"));
