@@ -52,7 +52,7 @@
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloSceneLoading.h"
-#include "services/store/PaloLayerCoinsPurse.h"
+#include "screens/menus/PaloLayerCoinsPurse.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
