@@ -27,6 +27,11 @@ kelvstl::string& CaFileText() {
     return path;
 }
 
+kelvstl::string& SigningKeyText() {
+    static kelvstl::string key;
+    return key;
+}
+
 constexpr size_t kMaxHostLength = 255;
 
 bool IsHostCharacter(char c) {
@@ -103,11 +108,16 @@ void BackendSettings::SetCaFile(const char* path) { CaFileText() = path ? path :
 
 const kelvstl::string& BackendSettings::GetCaFile() { return CaFileText(); }
 
+void BackendSettings::SetSigningKey(const char* key) { SigningKeyText() = key ? key : ""; }
+
+const kelvstl::string& BackendSettings::GetSigningKey() { return SigningKeyText(); }
+
 void BackendSettings::LoadFromEnvironment() {
     SetGameServerHost(std::getenv(kGameServerHostVariable));
     SetCaFile(std::getenv(kCaFileVariable));
     SetInboxHost(std::getenv(kInboxHostVariable));
     SetLinkHosts(std::getenv(kLinkHostsVariable));
+    SetSigningKey(std::getenv(kSigningKeyVariable));
 }
 
 void BackendSettings::Reset() {
@@ -115,6 +125,7 @@ void BackendSettings::Reset() {
     InboxHostText().clear();
     LinkHostsText().clear();
     CaFileText().clear();
+    SigningKeyText().clear();
 }
 
 } // namespace Zazi::RivoriApp::NARC

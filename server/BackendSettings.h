@@ -14,6 +14,7 @@ public:
     static constexpr const char kCaFileVariable[] = "VUDUDA_CA_FILE";
     static constexpr const char kInboxHostVariable[] = "VUDUDA_INBOX_SERVER";
     static constexpr const char kLinkHostsVariable[] = "VUDUDA_LINK_HOSTS";
+    static constexpr const char kSigningKeyVariable[] = "VUDUDA_REQUEST_SIGNING_KEY";
 
     // A host text such as "games.example.org/" or "127.0.0.1:8443/api/": letters, digits and
     // ".-_:/~" only, no scheme (the layer always speaks https), at most 255 characters. Anything
@@ -32,7 +33,12 @@ public:
     static bool IsAllowedLink(const char* url);
     static void SetCaFile(const char* path);
     static const kelvstl::string& GetCaFile();
-    // Reads both settings from the environment; unset variables clear them.
+    // The key the single backend requests are signed with (the backend holds the same). Empty,
+    // the default: they go unsigned, and a backend that wants a signature refuses them as it
+    // refuses any other failed request. A secret: never logged.
+    static void SetSigningKey(const char* key);
+    static const kelvstl::string& GetSigningKey();
+    // Reads the settings from the environment; unset variables clear them.
     static void LoadFromEnvironment();
     // Back to offline, as at start-up.
     static void Reset();
