@@ -27,6 +27,11 @@ kelvstl::string& CaFileText() {
     return path;
 }
 
+kelvstl::string& AssetHostText() {
+    static kelvstl::string host;
+    return host;
+}
+
 kelvstl::string& SigningKeyText() {
     static kelvstl::string key;
     return key;
@@ -59,6 +64,10 @@ bool BackendSettings::SetGameServerHost(const char* host) { return SetHostText(H
 bool BackendSettings::SetInboxHost(const char* host) { return SetHostText(InboxHostText(), host); }
 
 const kelvstl::string& BackendSettings::GetInboxHost() { return InboxHostText(); }
+
+bool BackendSettings::SetAssetServerHost(const char* host) { return SetHostText(AssetHostText(), host); }
+
+const kelvstl::string& BackendSettings::GetAssetServerHost() { return AssetHostText(); }
 
 void BackendSettings::SetLinkHosts(const char* hosts) {
     LinkHostsText().clear();
@@ -118,6 +127,7 @@ void BackendSettings::LoadFromEnvironment() {
     SetInboxHost(std::getenv(kInboxHostVariable));
     SetLinkHosts(std::getenv(kLinkHostsVariable));
     SetSigningKey(std::getenv(kSigningKeyVariable));
+    SetAssetServerHost(std::getenv(kAssetServerVariable));
 }
 
 void BackendSettings::Reset() {
@@ -126,6 +136,7 @@ void BackendSettings::Reset() {
     LinkHostsText().clear();
     CaFileText().clear();
     SigningKeyText().clear();
+    AssetHostText().clear();
 }
 
 } // namespace Zazi::RivoriApp::NARC

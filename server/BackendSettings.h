@@ -15,6 +15,7 @@ public:
     static constexpr const char kInboxHostVariable[] = "VUDUDA_INBOX_SERVER";
     static constexpr const char kLinkHostsVariable[] = "VUDUDA_LINK_HOSTS";
     static constexpr const char kSigningKeyVariable[] = "VUDUDA_REQUEST_SIGNING_KEY";
+    static constexpr const char kAssetServerVariable[] = "VUDUDA_ASSET_SERVER";
 
     // A host text such as "games.example.org/" or "127.0.0.1:8443/api/": letters, digits and
     // ".-_:/~" only, no scheme (the layer always speaks https), at most 255 characters. Anything
@@ -27,6 +28,10 @@ public:
     // inbox offline.
     static bool SetInboxHost(const char* host);
     static const kelvstl::string& GetInboxHost();
+    // The asset server's host text, checked as the game server's; empty (the default) leaves
+    // the asset downloads offline.
+    static bool SetAssetServerHost(const char* host);
+    static const kelvstl::string& GetAssetServerHost();
     // The hosts a server message's web link may open, separated by commas: a link opens only
     // when it is https and its host is one of them (or below one of them). Empty: none opens.
     static void SetLinkHosts(const char* hosts);
