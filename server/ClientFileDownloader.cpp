@@ -302,7 +302,24 @@ ClientFileDownloader::DownloadItem* ClientFileDownloader::FindQueued(int32_t cli
 }
 
 void ClientFileDownloader::OnDownloadProgress(int32_t, int64_t received, int64_t, int32_t clientId) {
-    if (DownloadItem* item = FindQueued(clientId)) item->mReceived = received;
+    // More bytes than announced can never pass the checksum: the transfer ends before it fills
+    // the disk.
+    if (clientId == kIndexClientId) {
+        if (mIndexInFlight && received > static_cast<int64_t>(kMaxIndexBytes)) {
+            mIndexClient.reset();
+            mIndexFile.reset();
+            mIndexInFlight = false;
+            PostFailure(kServerError);
+            LogStep(kStepError, "Server Error");
+        }
+        return;
+    }
+    DownloadItem* item = FindQueued(clientId);
+    if (!item) return;
+    item->mReceived = received;
+    if (received <= item->mSize || !item->mDestination) return;
+    item->mDestination->MarkFailed();
+    OnAssetDownloaded(clientId);
 }
 
 void ClientFileDownloader::OnDownloadComplete(int32_t, int64_t size, const char*, int32_t clientId) {
@@ -329,7 +346,7 @@ void ClientFileDownloader::OnDownloadComplete(int32_t, int64_t size, const char*
 }
 
 bool ClientFileDownloader::VerifyDownloadChecksum(DownloadItem& item) {
-    if (!item.mDestination || item.mDestination->HasFailed()) return false;
+    if (!item.mDestination || item.mDestination->HasFailed() || item.mReceived > item.mSize) return false;
     item.mDestination->GetStream().Flush();
     return FileMatches(item.mDestination->GetTemporaryPath(), item.mSize, item.mChecksum);
 }
@@ -338,6 +355,7 @@ void ClientFileDownloader::OnAssetDownloaded(int32_t clientId) {
     DownloadItem* item = FindQueued(clientId);
     if (!item) return;
     if (!VerifyDownloadChecksum(*item)) {
+        item->mClient.reset();
         item->mDestination.reset();
         PostFailure(kChecksumMismatch);
         Post(kMessageCycleEnded);

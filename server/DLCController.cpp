@@ -185,15 +185,19 @@ void DLCController::Update(int64_t nowMs, int32_t tickMs) {
     if (!bytes.empty() && mDestination) writeFailed = !mDestination->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     IDownloadClientListener* listener = mListener;
     const int32_t clientId = mClientId;
+    const bool ended = done || writeFailed;
+    const bool cancelled = mTransfer->mCancelled.load() || writeFailed;
+    if (ended) {
+        mTransfer->mCancelled.store(true);
+        if (mTransfer->mThread.joinable()) mTransfer->mThread.join();
+        mTransfer.reset();
+        Unregister();
+    }
+    // A listener may delete this controller in any report: after one, only locals are used.
+    const std::weak_ptr<bool> alive = mAlive;
     if (progress && listener) listener->OnDownloadProgress(IDownloadClientListener::kKindFile, received, expected, clientId);
-    if (!done && !writeFailed) return;
-    const bool cancelled = mTransfer->mCancelled.load();
-    if (writeFailed) mTransfer->mCancelled.store(true);
-    if (mTransfer->mThread.joinable()) mTransfer->mThread.join();
-    mTransfer.reset();
-    Unregister();
-    if (!listener) return;
-    if (writeFailed || cancelled) {
+    if (!ended || !listener || alive.expired()) return;
+    if (cancelled) {
         listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, kDownloadErrorOther, clientId);
     } else if (code != 0) {
         listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, ErrorForTransportCode(code), clientId);

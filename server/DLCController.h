@@ -44,6 +44,8 @@ private:
     void Stop();
 
     std::shared_ptr<Transfer> mTransfer;
+    // Expires with the controller, so that a report can tell whether its listener deleted it.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     IO::IStream* mDestination = nullptr;
     IDownloadClientListener* mListener = nullptr;
     int32_t mClientId = 0;

@@ -358,6 +358,19 @@ TEST_F(AssetDownloads, ABadChecksumIsNeitherWrittenNorRecorded) {
     EXPECT_TRUE(mClients.empty()) << "259 clears the queue";
 }
 
+TEST_F(AssetDownloads, MoreBytesThanAnnouncedEndTheTransfer) {
+    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    ClientFileDownloader* downloader = Downloader();
+    mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
+    ASSERT_EQ(mClients.size(), 1u);
+    downloader->OnDownloadProgress(1, 50001, 0, 2);
+    Deliver();
+    EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:5", "259"}));
+    EXPECT_TRUE(mClients.empty());
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_FALSE(fs::exists(DocumentPath("a.bin")));
+}
+
 TEST_F(AssetDownloads, ClientErrorsMapToTheirReports) {
     const struct {
         std::vector<int32_t> mErrors;
