@@ -213,6 +213,15 @@ protected:
         }
         return nullptr;
     }
+    // Finishes the running download whose address ends so; a test failure when none runs.
+    void FinishFile(const std::string& urlEnd, const std::string& bytes) const {
+        ScriptedClient* client = ClientFor(urlEnd);
+        if (!client) {
+            ADD_FAILURE() << "no download of " << urlEnd << " runs";
+            return;
+        }
+        client->Finish(bytes);
+    }
     void Deliver() { mServer->ProcessQueue(); }
     // Game time and the message queue until the condition holds, with a bound.
     template <typename Condition>
@@ -278,11 +287,11 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     EXPECT_EQ(mSent, (std::vector<std::string>{"255"}));
 
     // The second finishes first: the fourth file takes its slot.
-    ClientFor("older.bin")->Finish(index[2].mBytes);
+    FinishFile("older.bin", index[2].mBytes);
     EXPECT_EQ(downloader->GetActiveClientIds(), (std::array<int32_t, 3>{2, 5, 4}));
-    ClientFor("damaged.bin")->Finish(index[1].mBytes);
-    ClientFor("changed.bin")->Finish(index[3].mBytes);
-    ClientFor("new.bin")->Finish(index[4].mBytes);
+    FinishFile("damaged.bin", index[1].mBytes);
+    FinishFile("changed.bin", index[3].mBytes);
+    FinishFile("new.bin", index[4].mBytes);
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "263:older.bin", "263:damaged.bin", "263:changed.bin", "263:new.bin", "256:4", "259"}));
     for (size_t i = 1; i < 5; ++i) EXPECT_EQ(ReadDocument(index[i].mName), index[i].mBytes) << index[i].mName;
