@@ -115,7 +115,10 @@ void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string
 
 } // namespace
 
-DLCController::DLCController() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+DLCController::DLCController() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 DLCController::~DLCController() { Stop(); }
 

@@ -9,6 +9,7 @@
 #include "server/BackendSettings.h"
 #include "server/RivoriFinisherRequests.h"
 #include "server/RivoriGetServerEndPointRequest.h"
+#include "server/RivoriNetworkController.h"
 #include "server/RivoriNetworkRequestMgr.h"
 #include "support/LoopbackBackend.h"
 #include "support/NetTlsPeers.h"
@@ -61,6 +62,8 @@ protected:
     }
     void TearDown() override {
         for (uint32_t id : kWatched) mServer->RemoveHandler(&mMessages, id);
+        // A reachable backend asks for its end point through the network controller.
+        Zazi::RivoriApp::RivoriNetworkController::Destroy();
         BackendAccess::Reset();
         ServerFixture::TearDown();
     }
