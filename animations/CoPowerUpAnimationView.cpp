@@ -62,6 +62,7 @@
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "game/powerups/WildCardBag.h"
 #include "palo/loader/CSLoader.h"
+#include "palo/loader/ObjectFactory.h"
 #include "palo/scene/Scene.h"
 #include "palo/scene/SpriteFrameCache.h"
 #include "runtime/GameMessaging.h"
@@ -193,6 +194,12 @@ constexpr TypeMaker kFinisherMakers[] = {
     {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},
 };
 
+// The readers of every class an effect scene file names, known to the object factory once.
+void RegisterEffectSceneReaders() {
+    RegisterPowerUpLayerReaders();
+    static const palo2d::ObjectFactory::TypeEntry bolt("PaloScenePowerUpBoltReader", &PaloScenePowerUpBoltReader::createInstance);
+}
+
 template <size_t N>
 const char* FindName(const TypeView (&table)[N], int32_t type) {
     for (const TypeView& entry : table) {
@@ -265,8 +272,7 @@ bool CoPowerUpAnimationView::Release() {
 
 void CoPowerUpAnimationView::ShowEffectLayer(void* node) {
     auto* layer = static_cast<palo2d::Node*>(node);
-    PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
-    palo2d::Scene* scene = scenes ? scenes->GetRootScene() : nullptr;
+    palo2d::Scene* scene = BasePowerUpPaloAnimationView::OverBoardScene();
     if (!layer || !scene) return;
     if (layer->getParent() != scene) {
         if (layer->getParent()) layer->removeFromParentAndCleanup(false);
@@ -403,7 +409,7 @@ void CoPowerUpAnimationView::AddLayer(const char* plist, const char* csb) {
 
 BasePowerUpPaloAnimationView* CoPowerUpAnimationView::LoadPowerUpLayer(const char* plist, const char* csb) {
     if (!plist || !csb) return nullptr;
-    RegisterPowerUpLayerReaders();
+    RegisterEffectSceneReaders();
     palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
     if (frames) frames->addSpriteFramesWithMultipartFile(plist);
     auto* helperView = new BaseHelperPaloView();

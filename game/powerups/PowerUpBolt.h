@@ -44,8 +44,9 @@ public:
     // (the view may be placing its pieces) and adds nothing.
     void PlanPlacements();
 
-    // The four-cell piece of one bolt, as the drawn scene and the headless view both make it.
-    static constexpr int32_t kPieceColour = 74;
+    // The four-cell piece of one bolt, as the drawn scene and the headless view both make it, in
+    // the colour of the I piece that it stands for.
+    static constexpr int32_t kPieceColour = 1;
     using PieceMinos = std::vector<RivoriCore::Mino*, kelvstl::allocator<RivoriCore::Mino*>>;
     // The row a bolt aimed at row lands on: just above the first occupied cell below it, or the
     // row itself when every cell below is empty.

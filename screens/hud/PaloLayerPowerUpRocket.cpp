@@ -66,6 +66,10 @@ PaloLayerPowerUpRocket* PaloLayerPowerUpRocket::create() {
     return nullptr;
 }
 
+PaloLayerPowerUpRocket::~PaloLayerPowerUpRocket() {
+    if (mTimeline) mTimeline->release();
+}
+
 void PaloLayerPowerUpRocket::Init() {
     BasePowerUpPaloAnimationView::Init();
     mLeftLaser = FindImage(this, "Image_StretchLeft");

@@ -32,6 +32,8 @@ public:
     };
 
     static PaloLayerPowerUpRocket* create();
+    // A timeline still held (the layer never unsubscribed) goes with the layer.
+    ~PaloLayerPowerUpRocket() override;
 
     void Init() override;
     void Subscribe() override;
