@@ -22,7 +22,10 @@ PellinAnimationView::PellinAnimationView(VududaDezor::FervoEngine* engine, Matri
                                           "SFX_PEQ_MinoPlacement_", false}) {}
 
 PellinAnimationView::~PellinAnimationView() {
-    if (mEffectLayer) mEffectLayer->release();
+    if (mEffectLayer) {
+        mEffectLayer->stopAllActions();
+        mEffectLayer->release();
+    }
 }
 
 bool PellinAnimationView::Init() {
@@ -48,6 +51,8 @@ bool PellinAnimationView::Release() {
     if (mEffectLayer) {
         // Taken off the scene too: the layer goes with the view, not with the scene.
         if (mEffectLayer->getParent()) mEffectLayer->removeFromParentAndCleanup(true);
+        // A layer that never reached the scene still holds its timeline's run, which holds it.
+        mEffectLayer->stopAllActions();
         mEffectLayer->release();
         mEffectLayer = nullptr;
     }

@@ -124,6 +124,8 @@ void BasePowerUpPaloAnimationView::Remove() {
             frames->removeSpriteFramesFromMultipartFile(mSpriteSheetName);
     }
     if (getParent()) removeFromParentAndCleanup(true);
+    // Actions run off the scene hold the layer; they end with it.
+    stopAllActions();
 }
 
 void BasePowerUpPaloAnimationView::Pause() {

@@ -562,6 +562,47 @@ TEST_F(EffectLayersTest, ThePellinLayerDeploysThenBurstsThenLeavesAndHides) {
     EXPECT_FALSE(static_cast<bool>(layer->onLocateTouchCallback("OnClick")));
 }
 
+TEST_F(EffectLayersTest, ThePellinVortexShowsItsLayerOverTheBoardAndLetsItLeaveAtTheEnd) {
+    auto* view = dynamic_cast<RA::PellinAnimationView*>(mHost->MakePowerUpView(RA::PellinAnimationView::kTypeId));
+    ASSERT_NE(view, nullptr);
+    view->Init();
+    mHost->Activate();
+    RA::PaloLayerPellinView* layer = view->GetEffectLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getParent(), nullptr) << "off screen until the vortex opens";
+    Lay({"11111.1111", "2222..2222"});
+    EngineActions actions(mEngine.get());
+    VD::MatrixAnimatorBase* effect = Fire(RA::PellinAnimationView::kTypeId);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(view->IsStarted());
+    EXPECT_EQ(mSounds.CountPlayed("SFX_PEQ_VortexEffect_01"), 1);
+    // Handed over with game message 420: on the scene over the board, shown, deploying.
+    EXPECT_EQ(layer->getParent(), mUi->Scene());
+    EXPECT_TRUE(layer->isVisible());
+    palostudio::timeline::ActionTimeline* timeline = layer->GetTimeline();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getStartFrame(), timeline->getAnimationInfo("animation_PU_Deploy").startIndex);
+    // Paused with the engine: the layer stands still with the quads.
+    Step(3);
+    Halt();
+    Step();
+    const int32_t frame = timeline->getCurrentFrame();
+    EXPECT_TRUE(layer->IsSuspended());
+    Step(10);
+    EXPECT_EQ(timeline->getCurrentFrame(), frame);
+    Unhalt();
+    ASSERT_GT(StepUntil([&] { return !view->IsStarted(); }, 2000), 0);
+    EXPECT_EQ(timeline->getStartFrame(), timeline->getAnimationInfo("animation_Out").startIndex);
+    ASSERT_GT(StepUntil([&] { return !layer->isVisible(); }, 200), 0);
+    // A second run reuses the layer: it is not added twice and deploys again.
+    const ssize_t children = mUi->Scene()->getChildrenCount();
+    Manager().PurgeStopped(mNow, kTickMs);
+    ASSERT_NE(Fire(RA::PellinAnimationView::kTypeId), nullptr);
+    EXPECT_EQ(mUi->Scene()->getChildrenCount(), children);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(timeline->getStartFrame(), timeline->getAnimationInfo("animation_PU_Deploy").startIndex);
+}
+
 // ---- Drawn and headless ------------------------------------------------------------------------
 
 struct Outcome {
@@ -581,7 +622,13 @@ protected:
         std::unique_ptr<VD::HeadlessViewDriver> driver;
         std::unique_ptr<EngineActions> actions;
         RA::BasePowerUpPaloAnimationView* layer = nullptr;
-        if (drawn) {
+        RA::BasePowerUpAnimationView* view = nullptr;
+        if (drawn && typeId == RA::PellinAnimationView::kTypeId) {
+            view = mHost->MakePowerUpView(typeId);
+            view->Init();
+            view->Activate();
+            actions = std::make_unique<EngineActions>(mEngine.get());
+        } else if (drawn) {
             layer = typeId == 38 ? static_cast<RA::BasePowerUpPaloAnimationView*>(MakeLayer<RA::PaloLayerPowerUpRocket>(38))
                                  : MakeLayer<RA::PaloScenePowerUpBolt>(39);
             actions = std::make_unique<EngineActions>(mEngine.get());
@@ -591,7 +638,8 @@ protected:
         }
         Outcome outcome;
         VD::MatrixAnimatorBase* effect = Fire(typeId);
-        outcome.mStarted = effect && (drawn ? layer && layer->IsStarted() : driver->GetPlayingCount() == 1);
+        outcome.mStarted = effect && (drawn ? (layer && layer->IsStarted()) || (view && view->IsStarted())
+                                            : driver->GetPlayingCount() == 1);
         for (int i = 0; i < 2000 && effect; ++i) {
             Step();
             Manager().PurgeStopped(mNow, kTickMs);
@@ -610,7 +658,7 @@ protected:
 };
 
 TEST_F(DrawnAndHeadlessLayersTest, EveryDrawnPowerUpLeavesTheBoardAndScoreOfTheHeadlessGame) {
-    for (int32_t typeId : {38, 39}) {
+    for (int32_t typeId : {37, 38, 39}) {
         for (uint32_t seed : {3u, 11u, 29u}) {
             const Outcome headless = Play(typeId, seed, false);
             const Outcome drawn = Play(typeId, seed, true);
