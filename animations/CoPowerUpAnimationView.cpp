@@ -278,7 +278,12 @@ void CoPowerUpAnimationView::ShowEffectLayer(void* node) {
         if (layer->getParent()) layer->removeFromParentAndCleanup(false);
         scene->addChild(layer);
     }
-    layer->setPosition(palo2d::Vec2(0.0f, 0.0f));
+    // Centred on the matrix: the layer's middle is where its effect is drawn.
+    const palo2d::Size size = layer->getContentSize();
+    const float height = scene->getContentSize().height > 0.0f ? scene->getContentSize().height
+                                                                : static_cast<float>(Layout::GetPortraitHeight());
+    layer->setPosition(palo2d::Vec2(static_cast<float>(Layout::GetCenterX()) - size.width * 0.5f,
+                                    height - static_cast<float>(Layout::GetMatrixCenterY()) - size.height * 0.5f));
     layer->setVisible(true);
 }
 
