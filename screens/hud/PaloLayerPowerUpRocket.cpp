@@ -146,7 +146,12 @@ void PaloLayerPowerUpRocket::StartAnimation() {
         Layout::GetCellCenter(centre, static_cast<float>(target.mColumn), static_cast<float>(target.mRow));
         mTargets.push_back(Target{target.mRow, static_cast<float>(centre.x), height - static_cast<float>(centre.y)});
     }
-    if (!PlayTimeline("animation_In")) return;
+    if (!PlayTimeline("animation_In")) {
+        // Without its launch the effect still flies its flares and ends: left waiting, the engine
+        // would never go on.
+        EmitFlares();
+        return;
+    }
     mTimeline->setAnimationStartedCallback([this](kelvstl::string name) { OnAnimationStarted(name); });
     mTimeline->setAnimationFinishedCallback([this](kelvstl::string name) { OnAnimationFinished(name); });
 }
