@@ -18,6 +18,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/hud/PaloHudSounds.h"
+#include "screens/hud/PaloLayerPowerUpBolt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,11 +158,11 @@ void PaloLayerPowerUpRocket::StartAnimation() {
 }
 
 void PaloLayerPowerUpRocket::OnAnimationStarted(const kelvstl::string& name) {
-    if (name == "animation_In") PaloHudSounds::Play("SFX_Rocket_LaunchExplosion");
+    if (SameName(name, "animation_In")) PaloHudSounds::Play("SFX_Rocket_LaunchExplosion");
 }
 
 void PaloLayerPowerUpRocket::OnAnimationFinished(const kelvstl::string& name) {
-    if (name != "animation_In") return;
+    if (!SameName(name, "animation_In")) return;
     EmitFlares();
     PlayTimeline("animation_Flare");
 }
