@@ -250,7 +250,7 @@ palo2d::FiniteTimeAction* PaloLayerPowerUpRocket::MakeLasers(palo2d::Node* cellI
         laser->setVisible(false);
         laser->setCustomBlendFuncRecursive(palo2d::BlendFunc::ADDITIVE);
         cellImage->addChild(laser);
-        const float to = (target.mX - static_cast<float>(Layout::GetMatrixCornerX())) - cell / 2.0f;
+        const float to = (target.mX - static_cast<float>(Layout::GetMatrixLeftX())) - cell / 2.0f;
         const bool first = index == 0;
         left = palo2d::ActionFloat::create(sweep, 0.0f, to, [laser, first](float value) {
             if (first && !laser->isVisible()) PaloHudSounds::Play("SFX_Rocket_LineClears");
