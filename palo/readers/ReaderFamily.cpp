@@ -131,6 +131,7 @@ void registerSceneReaders() {
         TypeEntry("TextReader", &TextReader::createInstance),
         TypeEntry("SpriteReader", &SpriteReader::createInstance),
         TypeEntry("Sprite3DReader", &Sprite3DReader::createInstance),
+        TypeEntry("Sprite3D", &createSceneSprite3D),
         TypeEntry("SliderReader", &SliderReader::createInstance),
         TypeEntry("TabControlReader", &TabControlReader::createInstance),
         TypeEntry("Button", &CreateButtonWidget),

@@ -6,7 +6,11 @@
 #include "palo/loader/SceneFile_generated.h"
 #include "palo/readers/ReaderFamily.h"
 #include "palo/runtime/FileUtils.h"
+#include "palo/scene/CompositeActions.h"
 #include "palo/scene/Node.h"
+#include "palo/scene3d/Animate3D.h"
+#include "palo/scene3d/Animation3D.h"
+#include "palo/scene3d/Sprite3D.h"
 
 #include <tinyxml2.h>
 
@@ -46,7 +50,41 @@ bool ModelFileExists(const kelvstl::string& path) {
     return files && palo2d::FileUtils::isConfinedName(path) && files->isFileExist(path);
 }
 
+// The 3D sprite of scene files: the node class with what the reader asks of it.
+class SceneSprite3D final : public palo2d::Sprite3D, public Sprite3DProtocol {
+public:
+    static SceneSprite3D* create() {
+        auto* sprite = new (std::nothrow) SceneSprite3D();
+        if (!sprite) return nullptr;
+        if (!sprite->init()) {
+            delete sprite;
+            return nullptr;
+        }
+        sprite->autorelease();
+        return sprite;
+    }
+
+    palo2d::Node* asNode() override { return this; }
+    bool initWithFile(const kelvstl::string& path) override { return palo2d::Sprite3D::initWithFile(path); }
+    bool runModelAnimationForever(const kelvstl::string& path) override {
+        palo2d::Animation3D* animation = palo2d::Animation3D::create(path);
+        palo2d::Animate3D* animate = animation ? palo2d::Animate3D::create(animation) : nullptr;
+        palo2d::RepeatForever* forever = animate ? palo2d::RepeatForever::create(animate) : nullptr;
+        if (!forever) return false;
+        runAction(forever);
+        return true;
+    }
+    void setCullFaceEnabled(bool enabled) override { palo2d::Sprite3D::setCullFaceEnabled(enabled); }
+    void setCullFace(uint32_t face) override { palo2d::Sprite3D::setCullFace(face); }
+    void setLightMask(unsigned mask) override { palo2d::Sprite3D::setLightMask(mask); }
+
+private:
+    SceneSprite3D() = default;
+};
+
 } // namespace
+
+palo2d::Ref* createSceneSprite3D() { return SceneSprite3D::create(); }
 
 Sprite3DReader* Sprite3DReader::getInstance() {
     static Sprite3DReader* const instance = new (std::nothrow) Sprite3DReader();
