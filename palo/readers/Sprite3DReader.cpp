@@ -4,6 +4,7 @@
 #include "palo/loader/NodeReader.h"
 #include "palo/loader/ObjectFactory.h"
 #include "palo/loader/SceneFile_generated.h"
+#include "palo/readers/Node3DReader.h"
 #include "palo/readers/ReaderFamily.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/scene/CompositeActions.h"
@@ -28,20 +29,6 @@ constexpr uint32_t kCullFront = 1028;
 
 NodeReaderProtocol* Node3DReaderFromFactory() {
     return dynamic_cast<NodeReaderProtocol*>(palo2d::ObjectFactory::getInstance()->createObject("Node3DReader"));
-}
-
-// "LIGHT0" to "LIGHT12", written without leading zeros, as the bit of that light; -1 for any other.
-int LightFlagBit(const char* text) {
-    if (std::strncmp(text, "LIGHT", 5) != 0) return -1;
-    const char* digits = text + 5;
-    const size_t length = std::strlen(digits);
-    if (length == 0 || length > 2 || (length == 2 && digits[0] == '0')) return -1;
-    int number = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (digits[i] < '0' || digits[i] > '9') return -1;
-        number = number * 10 + (digits[i] - '0');
-    }
-    return number <= 12 ? 1 << number : -1;
 }
 
 // A model path from a scene file, usable only when it stays inside the asset roots and exists.
@@ -117,7 +104,7 @@ uint32_t Sprite3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* element
         if (!std::strcmp(key, "IsFlipped")) isFlipped = !std::strcmp(value, "True");
         else if (!std::strcmp(key, "RunAction3D")) runAction = !std::strcmp(value, "True");
         else if (!std::strcmp(key, "LightFlag")) {
-            const int bit = LightFlagBit(value);
+            const int bit = lightFlagBitFromText(value);
             if (bit > 0) lightFlag = bit;
         }
     }
