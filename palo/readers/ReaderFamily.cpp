@@ -8,6 +8,7 @@
 #include "palo/readers/LayoutReader.h"
 #include "palo/readers/SliderReader.h"
 #include "palo/readers/Node3DReader.h"
+#include "palo/readers/NodeKindReaders.h"
 #include "palo/readers/Scene3DReaders.h"
 #include "palo/readers/Sprite3DReader.h"
 #include "palo/readers/SpriteReader.h"
@@ -138,6 +139,11 @@ void registerSceneReaders() {
         TypeEntry("GameNode3DReader", &GameNode3DReader::createInstance),
         TypeEntry("UserCameraReader", &UserCameraReader::createInstance),
         TypeEntry("Light3DReader", &Light3DReader::createInstance),
+        TypeEntry("ParticleReader", &ParticleReader::createInstance),
+        TypeEntry("GameMapReader", &GameMapReader::createInstance),
+        TypeEntry("BoneNodeReader", &BoneNodeReader::createInstance),
+        TypeEntry("SkeletonNodeReader", &SkeletonNodeReader::createInstance),
+        TypeEntry("ArmatureNodeReader", &ArmatureNodeReader::createInstance),
         TypeEntry("SliderReader", &SliderReader::createInstance),
         TypeEntry("TabControlReader", &TabControlReader::createInstance),
         TypeEntry("Button", &CreateButtonWidget),
