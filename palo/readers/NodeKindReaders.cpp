@@ -10,8 +10,6 @@
 #include "palo/runtime/FileUtils.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/ParticleSystemQuad.h"
-#include "palo/timeline/BoneNode.h"
-#include "palo/timeline/SkeletonNode.h"
 
 #include <tinyxml2.h>
 
@@ -165,66 +163,6 @@ palo2d::Node* GameMapReader::createNodeFromOptions(const flatbuffers::Table* tab
     palo2d::Node* node = palo2d::Node::create();
     if (node) applyOptions(node, table);
     return node;
-}
-
-// ---- BoneNodeReader ------------------------------------------------------------------------
-
-BoneNodeReader* BoneNodeReader::getInstance() {
-    static BoneNodeReader* const instance = new (std::nothrow) BoneNodeReader();
-    return instance;
-}
-
-palo2d::Ref* BoneNodeReader::createInstance() { return getInstance(); }
-
-uint32_t BoneNodeReader::buildOptionsFromXml(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) {
-    const uint32_t common = NodeReader::buildNodeOptions(element, builder, false);
-    const float length = element && element->Attribute("Length") ? ToFloat(element->Attribute("Length")) : 0.0f;
-    const FlatBlendFunc blend = DesignBlendFunc(element);
-    BoneOptionsTableBuilder table(*builder);
-    table.add_blendFunc(&blend);
-    table.add_length(length);
-    table.add_nodeOptions(flatbuffers::Offset<NodeOptionsTable>(common));
-    return table.Finish().o;
-}
-
-bool BoneNodeReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* table) const {
-    const auto* options = reinterpret_cast<const BoneOptionsTable*>(table);
-    return options && options->Verify(verifier) && VerifyCommon(verifier, options->nodeOptions());
-}
-
-void BoneNodeReader::applyOptions(palo2d::Node* node, const flatbuffers::Table* table) {
-    auto* bone = dynamic_cast<timeline::BoneNode*>(node);
-    const auto* options = reinterpret_cast<const BoneOptionsTable*>(table);
-    if (!bone || !options) return;
-    bone->setDebugDrawLength(options->length());
-    if (const FlatBlendFunc* blend = options->blendFunc()) {
-        bone->setBlendFunc(palo2d::BlendFunc{static_cast<uint32_t>(blend->src()), static_cast<uint32_t>(blend->dst())});
-    }
-}
-
-palo2d::Node* BoneNodeReader::createNodeFromOptions(const flatbuffers::Table* table) {
-    timeline::BoneNode* bone = timeline::BoneNode::create();
-    if (!bone) return nullptr;
-    applyOptions(bone, table);
-    const auto* options = reinterpret_cast<const BoneOptionsTable*>(table);
-    if (options) ApplyCommon(bone, options->nodeOptions());
-    return bone;
-}
-
-SkeletonNodeReader* SkeletonNodeReader::getInstance() {
-    static SkeletonNodeReader* const instance = new (std::nothrow) SkeletonNodeReader();
-    return instance;
-}
-
-palo2d::Ref* SkeletonNodeReader::createInstance() { return getInstance(); }
-
-palo2d::Node* SkeletonNodeReader::createNodeFromOptions(const flatbuffers::Table* table) {
-    timeline::SkeletonNode* skeleton = timeline::SkeletonNode::create();
-    if (!skeleton) return nullptr;
-    applyOptions(skeleton, table);
-    const auto* options = reinterpret_cast<const BoneOptionsTable*>(table);
-    if (options) ApplyCommon(skeleton, options->nodeOptions());
-    return skeleton;
 }
 
 // ---- ArmatureNodeReader --------------------------------------------------------------------

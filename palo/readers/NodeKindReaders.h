@@ -1,8 +1,8 @@
 #pragma once
 // The readers of the scene files' other node kinds: particle emitters ("Particle"), tile-map
-// entries ("GameMap"), timeline bones and skeletons ("BoneNode", "SkeletonNode") and armatures
-// ("ArmatureNode"). Each builds the common options through the plain node reader; file names from
-// a scene resolve only inside the asset roots.
+// entries ("GameMap") and armatures ("ArmatureNode"); the timeline's bones have theirs beside the
+// bone nodes. Each builds the common options through the plain node reader; file names from a
+// scene resolve only inside the asset roots.
 #include "palo/loader/NodeReaderProtocol.h"
 #include "palo/runtime/Ref.h"
 #include "runtime/kelvstl/string.h"
@@ -41,36 +41,6 @@ public:
 
 private:
     GameMapReader() = default;
-};
-
-class BoneNodeReader : public palo2d::Ref, public NodeReaderProtocol {
-public:
-    // Made on first use and never destroyed; also what the factory answers for "BoneNodeReader".
-    static BoneNodeReader* getInstance();
-    static palo2d::Ref* createInstance();
-
-    uint32_t buildOptionsFromXml(const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;
-    // Length and blend function of a bone (or skeleton) node; other nodes are left alone.
-    void applyOptions(palo2d::Node* node, const flatbuffers::Table* options) override;
-    // A bone with its own options, then the common ones.
-    palo2d::Node* createNodeFromOptions(const flatbuffers::Table* options) override;
-    bool verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
-
-protected:
-    BoneNodeReader() = default;
-};
-
-// Skeletons convert and apply as bones do; only the node made differs.
-class SkeletonNodeReader : public BoneNodeReader {
-public:
-    // Made on first use and never destroyed; also what the factory answers for "SkeletonNodeReader".
-    static SkeletonNodeReader* getInstance();
-    static palo2d::Ref* createInstance();
-
-    palo2d::Node* createNodeFromOptions(const flatbuffers::Table* options) override;
-
-private:
-    SkeletonNodeReader() = default;
 };
 
 class ArmatureNodeReader : public palo2d::Ref, public NodeReaderProtocol {

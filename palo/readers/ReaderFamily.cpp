@@ -141,8 +141,6 @@ void registerSceneReaders() {
         TypeEntry("Light3DReader", &Light3DReader::createInstance),
         TypeEntry("ParticleReader", &ParticleReader::createInstance),
         TypeEntry("GameMapReader", &GameMapReader::createInstance),
-        TypeEntry("BoneNodeReader", &BoneNodeReader::createInstance),
-        TypeEntry("SkeletonNodeReader", &SkeletonNodeReader::createInstance),
         TypeEntry("ArmatureNodeReader", &ArmatureNodeReader::createInstance),
         TypeEntry("SliderReader", &SliderReader::createInstance),
         TypeEntry("TabControlReader", &TabControlReader::createInstance),

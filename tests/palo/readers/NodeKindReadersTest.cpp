@@ -1,7 +1,6 @@
 // The readers of the scene files' other node kinds, through our design converter and the scene
 // loader: an armature that starts, loops or stands at its first frame over a tiny armature file,
-// particle emitters found only in an asset pack, bones with their length and blend function, and
-// tile-map entries, which stay plain nodes.
+// particle emitters found only in an asset pack, and tile-map entries, which stay plain nodes.
 #include "ReaderTestFixtures.h"
 #include "ParticleDefinitionWriter.h"
 #include "palo/armature/Armature.h"
@@ -11,8 +10,6 @@
 #include "palo/readers/SceneXmlConverter.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/scene/ParticleSystemQuad.h"
-#include "palo/timeline/BoneNode.h"
-#include "palo/timeline/SkeletonNode.h"
 #include "platform/AssetPackWriter.h"
 #include "platform/ZipManager.h"
 #include "support/EngineFolders.h"
@@ -135,27 +132,11 @@ TEST_F(NodeKindReadersTest, ParticlesComeFromThePacksOrStandAsPlainNodes) {
     EXPECT_EQ(lost->getPositionX(), 3.0f);
 }
 
-TEST_F(NodeKindReadersTest, BonesSkeletonsAndMapsKeepTheirOptions) {
+TEST_F(NodeKindReadersTest, TileMapEntriesStayPlainNodes) {
     if (IsSkipped()) return;
     palo2d::Node* root = Load(R"(
-        <N ctype="BoneNodeObjectData" Name="Arm" Length="12.75"><BlendFunc Src="770" Dst="1"/></N>
-        <N ctype="BoneNodeObjectData" Name="Leg"/>
-        <N ctype="SkeletonNodeObjectData" Name="Body" Length="4"/>
         <N ctype="GameMapObjectData" Name="Map"><FileData Type="Normal" Path="maps/absent.tmx"/><Position X="5" Y="6"/></N>)");
     ASSERT_NE(root, nullptr);
-    auto* arm = dynamic_cast<palostudio::timeline::BoneNode*>(root->getChildByName("Arm"));
-    ASSERT_NE(arm, nullptr);
-    EXPECT_EQ(arm->getDebugDrawLength(), 12.0f) << "the bone keeps whole lengths";
-    EXPECT_EQ(arm->getBlendFunc().src, 770u);
-    EXPECT_EQ(arm->getBlendFunc().dst, 1u);
-    auto* leg = dynamic_cast<palostudio::timeline::BoneNode*>(root->getChildByName("Leg"));
-    ASSERT_NE(leg, nullptr);
-    EXPECT_EQ(leg->getDebugDrawLength(), 0.0f);
-    EXPECT_EQ(leg->getBlendFunc().src, 1u);
-    EXPECT_EQ(leg->getBlendFunc().dst, 771u);
-    auto* body = dynamic_cast<palostudio::timeline::SkeletonNode*>(root->getChildByName("Body"));
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->getDebugDrawLength(), 4.0f);
     palo2d::Node* map = root->getChildByName("Map");
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getPositionY(), 6.0f);
