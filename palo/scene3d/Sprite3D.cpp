@@ -3,6 +3,7 @@
 #include "palo/renderer/GLProgramState.h"
 #include "palo/renderer/Material.h"
 #include "palo/renderer/PLTexture2D.h"
+#include "palo/renderer/RenderCommand.h"
 #include "palo/renderer/RenderState.h"
 #include "palo/renderer/TextureCache.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -38,9 +39,6 @@ constexpr int32_t kAttribBlendWeight = 7;
 constexpr int32_t kAttribBlendIndex = 8;
 constexpr int32_t kAttribTangent = 9;
 constexpr int32_t kAttribBinormal = 10;
-
-// The visit flag that sends a node's commands to the 3D queue.
-constexpr uint32_t kFlagRenderAs3D = 8;
 
 void ApplyNodeTransform(Node* node, const Mat4& transform) {
     Vec3 scale, translation;
@@ -469,7 +467,7 @@ Action* Sprite3D::runAction(Action* action) {
 
 void Sprite3D::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!isVisible()) return;
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags) | kFlagRenderAs3D;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags) | RenderCommand::FLAGS_RENDER_AS_3D;
     if (mDirector) {
         mDirector->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
         mDirector->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, mModelViewTransform);
