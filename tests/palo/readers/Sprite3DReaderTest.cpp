@@ -171,6 +171,8 @@ TEST_F(Sprite3DReaderTest, ASceneMakesThe3DSpriteWithItsModelLightMaskAndAnimati
         EXPECT_EQ(model->getLightMask(), 4u) << row.path;
         EXPECT_EQ(model->getActionManager()->getNumberOfRunningActionsInTarget(model) > 0, row.animated) << row.path;
         EXPECT_NE(root->getChildByName("After"), nullptr) << row.path;
+        // As a scene's exit does: the running animation lets the sprite go.
+        root->cleanup();
     }
     palo2d::Sprite3DCache::destroyInstance();
     palo2d::Sprite3DMaterial::releaseBuiltInMaterial();
