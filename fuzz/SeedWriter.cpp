@@ -1165,7 +1165,9 @@ void SceneFileSeeds() {
         <N ctype="BoneNodeObjectData" Name="B" Length="3.5"><BlendFunc Src="1"/></N>
         <N ctype="SkeletonNodeObjectData" Name="K"/>
         <N ctype="ArmatureNodeObjectData" Name="A" IsLoop="True" IsAutoPlay="True" CurrentAnimationName="walk">
-        <FileData Path="hero.json"/></N></Children></ObjectData></Scene>)");
+        <FileData Path="hero.json"/></N>
+        <N ctype="SimpleAudioObjectData" Name="S" Loop="True" Volume="3"><FileData Path="rain.ogg"/></N>
+        </Children></ObjectData></Scene>)");
     const std::string frames = put("seed-timeline", R"(<Scene><Textures><Sheet Path="sheet.plist"/></Textures>
         <Animation Duration="40" Speed="0.5">
         <Timeline ActionTag="1" Property="Position"><Frame FrameIndex="0" X="1" Y="2" EasingType="3"><EasingPoint X="0.1" Y="0.2"/></Frame></Timeline>

@@ -7,6 +7,7 @@
 #include "palo/readers/ImageViewReader.h"
 #include "palo/readers/LayoutReader.h"
 #include "palo/readers/SliderReader.h"
+#include "palo/readers/ComAudioReader.h"
 #include "palo/readers/Node3DReader.h"
 #include "palo/readers/NodeKindReaders.h"
 #include "palo/readers/Scene3DReaders.h"
@@ -142,6 +143,7 @@ void registerSceneReaders() {
         TypeEntry("ParticleReader", &ParticleReader::createInstance),
         TypeEntry("GameMapReader", &GameMapReader::createInstance),
         TypeEntry("ArmatureNodeReader", &ArmatureNodeReader::createInstance),
+        TypeEntry("ComAudioReader", &ComAudioReader::createInstance),
         TypeEntry("SliderReader", &SliderReader::createInstance),
         TypeEntry("TabControlReader", &TabControlReader::createInstance),
         TypeEntry("Button", &CreateButtonWidget),
