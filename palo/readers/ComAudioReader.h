@@ -1,8 +1,9 @@
 #pragma once
 // The reader of audio entries ("SimpleAudio"): a plain node carrying an audio component with its
 // name and loop flag. The loader makes the node and asks this reader for the component; the
-// component class is reached only through the object factory, under "ComAudio", and the small
-// interface below. Without it the node still stands and the loader tells of the miss.
+// component class (the legacy UI's, which lies above the readers) is reached only through the
+// object factory, under "ComAudio", and the small interface below. Without it the node still
+// stands and the loader tells of the miss.
 #include "palo/loader/ComponentReaderProtocol.h"
 #include "palo/loader/NodeReaderProtocol.h"
 #include "palo/runtime/Ref.h"

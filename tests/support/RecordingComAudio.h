@@ -1,6 +1,6 @@
 #pragma once
-// An audio component as far as the scene readers see one, keeping its loop flag, until the
-// legacy UI's own audio component takes the factory's "ComAudio" name. A test registers it.
+// An audio component as far as the scene readers see one, keeping its loop flag: the readers'
+// tests do not link the legacy UI, whose audio component the game registers. A test registers it.
 #include "palo/loader/ObjectFactory.h"
 #include "palo/readers/ComAudioReader.h"
 #include "palo/scene/Component.h"
