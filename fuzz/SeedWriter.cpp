@@ -1244,6 +1244,25 @@ void SceneFileSeeds() {
         <Children><N ctype="SingleNodeObjectData" Name="S"/><N ctype="GhostObjectData" Name="G"/>
         <N ctype="ProjectNodeObjectData" Name="P" InnerActionSpeed="2"><FileData Path="nested.csd"/></N>
         <N ctype="SimpleAudioObjectData" Name="A"/></Children></ObjectData></Scene>)");
+    put("seed-3d", R"(<Scene><ObjectData ctype="GameNode3DObjectData" Name="World" SkyBoxEnabled="True" UserData="u">
+        <LeftImage Path="px.png"/><RightImage Path="nx.png"/><UpImage Path="py.png"/><DownImage Path="ny.png"/>
+        <ForwardImage Path="pz.png"/><BackImage Path="nz.png" Type="1" Plist="faces.plist"/>
+        <Children><N ctype="UserCameraObjectData" Name="C" Fov="45" CameraFlagData="2" SkyBoxEnabled="True">
+        <ClipPlane X="0.5" Y="90"/><Position3D X="1" Y="2" Z="3"/><Rotation3D Y="30"/></N>
+        <N ctype="Light3DObjectData" Name="L" Type="SPOT" Flag="LIGHT3" OuterAngle="40" CameraFlagMode="2"/>
+        <N ctype="Light3DObjectData" Name="A" Type="AMBIENT" Enable="False"/>
+        <N ctype="Node3DObjectData" Name="N"><Scale3D X="2" Y="2" Z="2"/><CColor A="200"/></N>
+        <N ctype="Sprite3DObjectData" Name="S" RunAction3D="True" LightFlag="LIGHT1"><FileData Type="Normal" Path="m.c3b"/></N>
+        </Children></ObjectData></Scene>)");
+    put("seed-node-kinds", R"(<Scene><ObjectData ctype="NodeObjectData" Name="Root"><Children>
+        <N ctype="ParticleObjectData" Name="P"><FileData Path="fx.plist"/><BlendFunc Src="770" Dst="1"/></N>
+        <N ctype="GameMapObjectData" Name="M"><FileData Path="map.tmx"/></N>
+        <N ctype="BoneNodeObjectData" Name="B" Length="3.5"><BlendFunc Src="1"/></N>
+        <N ctype="SkeletonNodeObjectData" Name="K"/>
+        <N ctype="ArmatureNodeObjectData" Name="A" IsLoop="True" IsAutoPlay="True" CurrentAnimationName="walk">
+        <FileData Path="hero.json"/></N>
+        <N ctype="SimpleAudioObjectData" Name="S" Loop="True" Volume="3"><FileData Path="rain.ogg"/></N>
+        </Children></ObjectData></Scene>)");
     const std::string frames = put("seed-timeline", R"(<Scene><Textures><Sheet Path="sheet.plist"/></Textures>
         <Animation Duration="40" Speed="0.5">
         <Timeline ActionTag="1" Property="Position"><Frame FrameIndex="0" X="1" Y="2" EasingType="3"><EasingPoint X="0.1" Y="0.2"/></Frame></Timeline>
