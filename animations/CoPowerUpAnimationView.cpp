@@ -1,6 +1,7 @@
 #include "animations/CoPowerUpAnimationView.h"
 
 #include "animations/WildCardPicks.h"
+#include "animations/scenes/EffectSceneReaders.h"
 #include "animations/standard/LastHurrahAnimationView.h"
 #include "animations/standard/LineClearAnimationView.h"
 #include "animations/standard/MultiplierAnimationView.h"
@@ -61,6 +62,10 @@
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "game/powerups/WildCardBag.h"
 #include "runtime/MessageServer.h"
+#include "palo/loader/CSLoader.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "screens/framework/IPaloViewLifeCycle.h"
+#include "screens/hud/BasePowerUpPaloAnimationView.h"
 
 #include <cstring>
 
@@ -195,7 +200,10 @@ const char* FindName(const TypeView (&table)[N], int32_t type) {
 CoPowerUpAnimationView::CoPowerUpAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager)
     : mEngine(engine), mMatrixViewManager(manager) {}
 
-CoPowerUpAnimationView::~CoPowerUpAnimationView() { Subscribe(false); }
+CoPowerUpAnimationView::~CoPowerUpAnimationView() {
+    Subscribe(false);
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->release();
+}
 
 void CoPowerUpAnimationView::Subscribe(bool on) {
     if (on == mSubscribed) return;
@@ -209,16 +217,37 @@ void CoPowerUpAnimationView::Subscribe(bool on) {
     mSubscribed = on;
 }
 
+bool CoPowerUpAnimationView::Init() {
+    const bool done = CoBaseViewIrr::Init();
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Init();
+    return done;
+}
+
 bool CoPowerUpAnimationView::Activate() {
     CoBaseView::Activate();
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Subscribe();
     Subscribe(true);
     return true;
 }
 
 bool CoPowerUpAnimationView::Deactivate() {
     CoBaseView::Deactivate();
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Unsubscribe();
     Subscribe(false);
     return true;
+}
+
+bool CoPowerUpAnimationView::Release() {
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Remove();
+    return CoBaseView::Release();
+}
+
+void CoPowerUpAnimationView::AddLayer(BasePowerUpPaloAnimationView* layer, bool late) {
+    if (!layer) return;
+    mPaloLayers.push_back(layer);
+    if (!late) return;
+    layer->Init();
+    layer->Subscribe();
 }
 
 bool CoPowerUpAnimationView::HandleMessage(unsigned int id, void* data) {
@@ -270,7 +299,7 @@ void CoPowerUpAnimationView::BuildView() {
 BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) {
     for (const SceneFiles& scene : kPowerUpScenes) {
         if (scene.mType != type) continue;
-        if (void* layer = LoadPowerUpLayer(scene.mPlist, scene.mCsb)) mPaloLayers.push_back(layer);
+        AddLayer(LoadPowerUpLayer(scene.mPlist, scene.mCsb), false);
         return nullptr;
     }
     if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
@@ -284,7 +313,7 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
 
 BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type, bool late) {
     if (type == kSuperNovaScene.mType) {
-        if (void* layer = LoadPowerUpLayer(kSuperNovaScene.mPlist, kSuperNovaScene.mCsb)) mPaloLayers.push_back(layer);
+        AddLayer(LoadPowerUpLayer(kSuperNovaScene.mPlist, kSuperNovaScene.mCsb), late);
         return nullptr;
     }
     const char* name = FindName(kFinisherViews, type);
@@ -331,10 +360,37 @@ void CoPowerUpAnimationView::MakeWildCardPicks() {
     }
 }
 
-void* CoPowerUpAnimationView::LoadPowerUpLayer(const char*, const char*) {
-    // Scene files cannot be loaded yet: every effect scene answers no layer, and the effect plays
-    // as it does where there is no view at all.
-    return nullptr;
+BasePowerUpPaloAnimationView* CoPowerUpAnimationView::LoadPowerUpLayer(const char* plist, const char* csb) {
+    RegisterEffectSceneReaders();
+    auto* helper = new BaseHelperPaloView();
+    if (palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance()) frames->addSpriteFramesWithMultipartFile(plist);
+    palo2d::Node* root = palo2d::CSLoader::createNodeWithCallback(csb, [helper](palo2d::Ref* made) {
+        // The root is reported too; the layer itself is not one of its life-cycle nodes.
+        auto* node = dynamic_cast<IPaloViewLifeCycle*>(made);
+        if (node && !dynamic_cast<BasePowerUpPaloAnimationView*>(made)) helper->mNodes.push_back(node);
+    });
+    auto* layer = dynamic_cast<BasePowerUpPaloAnimationView*>(root);
+    if (!layer) {
+        // A file whose root is not an effect layer plays as if it had no scene at all.
+        delete helper;
+        return nullptr;
+    }
+    layer->retain();
+    layer->SetHelperView(helper);
+    layer->SetSceneFiles(csb, plist);
+    if (mEngine) layer->SetEngine(mEngine);
+    return layer;
+}
+
+bool CoPowerUpAnimationView::IsPlaying(const void* animator) const {
+    for (CoBaseView* child : GetChildren()) {
+        const auto* view = dynamic_cast<const BasePowerUpAnimationView*>(child);
+        if (view && view->IsStarted() && view->GetAnimator() == animator) return true;
+    }
+    for (const BasePowerUpPaloAnimationView* layer : mPaloLayers) {
+        if (layer->IsStarted() && layer->GetAnimator() == animator) return true;
+    }
+    return false;
 }
 
 BasePowerUpAnimationView* CoPowerUpAnimationView::FindView(int32_t kind, int32_t typeId) const {

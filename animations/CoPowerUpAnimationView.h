@@ -18,6 +18,7 @@ namespace Zazi::RivoriApp {
 
 class MatrixViewManager;
 class BasePowerUpAnimationView;
+class BasePowerUpPaloAnimationView;
 
 class CoPowerUpAnimationView : public CoBaseViewIrr {
 public:
@@ -29,8 +30,10 @@ public:
     CoPowerUpAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager);
     ~CoPowerUpAnimationView() override;
 
+    bool Init() override;
     bool Activate() override;
     bool Deactivate() override;
+    bool Release() override;
     bool HandleMessage(unsigned int id, void* data) override;
     void BuildView() override;
 
@@ -38,24 +41,30 @@ public:
     BasePowerUpAnimationView* MakePowerUpView(int32_t type);
     // The finisher's view; late: initialised and activated at once.
     BasePowerUpAnimationView* MakeFinisherView(int32_t type, bool late);
-    // The UI engine's effect layer of a scene file: none until scene files can be loaded.
-    void* LoadPowerUpLayer(const char* plist, const char* csb);
+    // The UI engine's effect layer of a scene file (its sprite sheet loaded first), with the
+    // life-cycle nodes of the file in its helper view; null when the file builds no layer.
+    BasePowerUpPaloAnimationView* LoadPowerUpLayer(const char* plist, const char* csb);
 
     // The view answering an effect's kind and type, or null.
     BasePowerUpAnimationView* FindView(int32_t kind, int32_t typeId) const;
     // Whether one of the views takes this effect's start request.
     bool TakesRequest(VududaDezor::MatrixAnimatorBase* animator) const;
     size_t GetLayerCount() const { return mPaloLayers.size(); }
+    BasePowerUpPaloAnimationView* GetLayer(size_t index) const { return mPaloLayers[index]; }
+    // Whether a view or an effect layer is playing this effect.
+    bool IsPlaying(const void* animator) const;
 
 private:
     BasePowerUpAnimationView* Append(BasePowerUpAnimationView* view);
     void Subscribe(bool on);
     // The wild card's three power-ups: drawn, handed to the session and the engine, and given views.
     void MakeWildCardPicks();
+    void AddLayer(BasePowerUpPaloAnimationView* layer, bool late);
 
     VududaDezor::FervoEngine* mEngine;
     MatrixViewManager* mMatrixViewManager;
-    std::vector<void*> mPaloLayers;
+    // Each held once by the container, so that a layer outlives its scene's visits.
+    std::vector<BasePowerUpPaloAnimationView*> mPaloLayers;
     bool mSubscribed = false;
 };
 

@@ -63,12 +63,7 @@ bool CoFervoAnimatedMatrixView::Release() {
 
 bool CoFervoAnimatedMatrixView::IsTakenByView(const void* animator) const {
     const CoPowerUpAnimationView* animations = GetAnimations();
-    if (!animations) return false;
-    for (CoBaseView* child : animations->GetChildren()) {
-        const auto* view = dynamic_cast<const BasePowerUpAnimationView*>(child);
-        if (view && view->IsStarted() && view->GetAnimator() == animator) return true;
-    }
-    return false;
+    return animations && animations->IsPlaying(animator);
 }
 
 bool CoFervoAnimatedMatrixView::HandleMessage(unsigned int id, void* data) {
