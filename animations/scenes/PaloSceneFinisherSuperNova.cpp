@@ -246,6 +246,12 @@ void PaloSceneFinisherSuperNova::RunStageEntry() {
         RunLightning();
         return;
     }
+    // Without its machine the slot stage has nobody to end it: it is skipped like a missing
+    // animation.
+    if (mStage == kStageSlot && !mSlotMachine) {
+        EnterStage(kStageReward);
+        return;
+    }
     for (const StageAnimation& entry : kStageAnimations) {
         if (entry.mStage != mStage) continue;
         if (!mTimeline || !mTimeline->hasAnyAnimationInfo() || !mTimeline->hasAnimationInfo(entry.mName)) {

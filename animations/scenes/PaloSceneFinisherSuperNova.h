@@ -92,7 +92,7 @@ public:
     const kelvstl::vector<Rewards::Cell>& GetBoltCells() const { return mBoltCells; }
     PaloLayerSuperNovaSlotMachine* GetSlotMachine() const { return mSlotMachine; }
     PaloLayerSlotSFX* GetSlotEffects() const { return mSlotEffects; }
-    const UI::Quad& GetQuad(int32_t index) const { return mQuads[index]; }
+    UI::Quad& GetQuad(int32_t index) { return mQuads[index]; }
     int32_t GetSuckedCount() const { return mSuckedCount; }
 
 private:
