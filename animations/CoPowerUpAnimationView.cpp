@@ -1,7 +1,8 @@
 #include "animations/CoPowerUpAnimationView.h"
 
+#include "animations/PaloScenePowerUpBolt.h"
 #include "animations/WildCardPicks.h"
-#include "animations/scenes/EffectSceneReaders.h"
+#include "animations/scenes/SuperNovaSceneReaders.h"
 #include "animations/standard/LastHurrahAnimationView.h"
 #include "animations/standard/LineClearAnimationView.h"
 #include "animations/standard/MultiplierAnimationView.h"
@@ -39,7 +40,7 @@
 #include "animations/views/MotavoAnimationView.h"
 #include "animations/views/NarrowMatrixAnimationView.h"
 #include "animations/views/NukeAnimationView.h"
-#include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PellinAnimationView.h"
 #include "animations/views/PopcornAnimationView.h"
 #include "animations/views/PowerShowerAnimationView.h"
 #include "animations/views/PowerUpClearAnimationView.h"
@@ -61,12 +62,18 @@
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "game/powerups/WildCardBag.h"
-#include "runtime/MessageServer.h"
 #include "palo/loader/CSLoader.h"
+#include "palo/loader/ObjectFactory.h"
+#include "palo/scene/Scene.h"
 #include "palo/scene/SpriteFrameCache.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
+#include "screens/framework/PaloSceneManager.h"
 #include "screens/hud/BasePowerUpPaloAnimationView.h"
+#include "screens/hud/PaloPowerUpReaders.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Zazi::RivoriApp {
@@ -134,8 +141,9 @@ struct TypeMaker {
     ViewMaker mMake;
 };
 
-// The power-up views built so far; every other name of the table above is a placeholder.
+// The view of every name of the table above.
 constexpr TypeMaker kPowerUpMakers[] = {
+    {PellinAnimationView::kTypeId, &MakeView<PellinAnimationView>},
     {BombAnimationView::kTypeId, &MakeView<BombAnimationView>},
     {BlockadeAnimationView::kTypeId, &MakeView<BlockadeAnimationView>},
     {Crusher8x8AnimationView::kTypeId, &MakeView<Crusher8x8AnimationView>},
@@ -174,7 +182,7 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {NarrowMatrixAnimationView::kTypeId, &MakeView<NarrowMatrixAnimationView>},
 };
 
-// The finisher views built so far; every other name of the finisher table is a placeholder.
+// The view of every name of the finisher table.
 constexpr TypeMaker kFinisherMakers[] = {
     {InversionAnimationView::kTypeId, &MakeView<InversionAnimationView>},
     {MinoTreeAnimationView::kTypeId, &MakeView<MinoTreeAnimationView>},
@@ -186,6 +194,13 @@ constexpr TypeMaker kFinisherMakers[] = {
     {MinoRainAnimationView::kTypeId, &MakeView<MinoRainAnimationView>},
     {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},
 };
+
+// The readers of every class an effect scene file names, known to the object factory once.
+void RegisterEffectSceneReaders() {
+    RegisterPowerUpLayerReaders();
+    RegisterSuperNovaSceneReaders();
+    static const palo2d::ObjectFactory::TypeEntry bolt("PaloScenePowerUpBoltReader", &PaloScenePowerUpBoltReader::createInstance);
+}
 
 template <size_t N>
 const char* FindName(const TypeView (&table)[N], int32_t type) {
@@ -202,6 +217,7 @@ CoPowerUpAnimationView::CoPowerUpAnimationView(VududaDezor::FervoEngine* engine,
 
 CoPowerUpAnimationView::~CoPowerUpAnimationView() {
     Subscribe(false);
+    // A host torn down without its release still lets go of its layers.
     for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->release();
 }
 
@@ -214,43 +230,65 @@ void CoPowerUpAnimationView::Subscribe(bool on) {
             engine->RemoveHandler(this, RivoriCore::kMsgFinisherDeployBegins, Messaging::Server::kAnyPriority);
         }
     }
+    if (Messaging::Server* game = GameFoundation::GameMessaging::GetServer()) {
+        if (on) {
+            game->AddHandler(this, kGameMsgShowEffectLayer, false, 0);
+        } else {
+            game->RemoveHandler(this, kGameMsgShowEffectLayer, Messaging::Server::kAnyPriority);
+        }
+    }
     mSubscribed = on;
 }
 
 bool CoPowerUpAnimationView::Init() {
-    const bool done = CoBaseViewIrr::Init();
+    CoBaseView::Init();
     for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Init();
-    return done;
+    mLayersStarted = true;
+    return true;
 }
 
 bool CoPowerUpAnimationView::Activate() {
     CoBaseView::Activate();
-    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Subscribe();
     Subscribe(true);
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Subscribe();
     return true;
 }
 
 bool CoPowerUpAnimationView::Deactivate() {
     CoBaseView::Deactivate();
-    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Unsubscribe();
     Subscribe(false);
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Unsubscribe();
     return true;
 }
 
 bool CoPowerUpAnimationView::Release() {
-    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Remove();
-    return CoBaseView::Release();
+    CoBaseView::Release();
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) {
+        layer->Remove();
+        layer->release();
+    }
+    mPaloLayers.clear();
+    mLayersStarted = false;
+    return true;
 }
 
-void CoPowerUpAnimationView::AddLayer(BasePowerUpPaloAnimationView* layer, bool late) {
-    if (!layer) return;
-    mPaloLayers.push_back(layer);
-    if (!late) return;
-    layer->Init();
-    layer->Subscribe();
+void CoPowerUpAnimationView::ShowEffectLayer(void* node) {
+    auto* layer = static_cast<palo2d::Node*>(node);
+    palo2d::Scene* scene = BasePowerUpPaloAnimationView::OverBoardScene();
+    if (!layer || !scene) return;
+    if (layer->getParent() != scene) {
+        if (layer->getParent()) layer->removeFromParentAndCleanup(false);
+        scene->addChild(layer);
+    }
+    layer->setPosition(palo2d::Vec2(0.0f, 0.0f));
+    layer->setVisible(true);
 }
 
 bool CoPowerUpAnimationView::HandleMessage(unsigned int id, void* data) {
+    if (id == kGameMsgShowEffectLayer) {
+        ShowEffectLayer(data);
+        return false;
+    }
     if (id != RivoriCore::kMsgFinisherDeployBegins) return false;
     const int32_t equipped = mEngine ? mEngine->GetEndSequence().GetSelectedFinisherId() : kNoFinisher;
     if (equipped != kNoFinisher || !data) return true;
@@ -299,7 +337,7 @@ void CoPowerUpAnimationView::BuildView() {
 BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) {
     for (const SceneFiles& scene : kPowerUpScenes) {
         if (scene.mType != type) continue;
-        AddLayer(LoadPowerUpLayer(scene.mPlist, scene.mCsb), false);
+        AddLayer(scene.mPlist, scene.mCsb);
         return nullptr;
     }
     if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
@@ -308,12 +346,16 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
     for (const TypeMaker& maker : kPowerUpMakers) {
         if (maker.mType == type) return Append(maker.mMake(mEngine, mMatrixViewManager));
     }
-    return Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kPowerUp, type));
+    return nullptr;
 }
 
 BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type, bool late) {
     if (type == kSuperNovaScene.mType) {
-        AddLayer(LoadPowerUpLayer(kSuperNovaScene.mPlist, kSuperNovaScene.mCsb), late);
+        AddLayer(kSuperNovaScene.mPlist, kSuperNovaScene.mCsb);
+        if (late && !mPaloLayers.empty() && mLayersStarted) {
+            mPaloLayers.back()->Init();
+            mPaloLayers.back()->Subscribe();
+        }
         return nullptr;
     }
     const char* name = FindName(kFinisherViews, type);
@@ -322,7 +364,7 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
     for (const TypeMaker& maker : kFinisherMakers) {
         if (maker.mType == type) view = Append(maker.mMake(mEngine, mMatrixViewManager));
     }
-    if (!view) view = Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+    if (!view) return nullptr;
     if (late) {
         view->Init();
         // The board's merged meshes were built with the scene: the late view's quads join them
@@ -360,37 +402,42 @@ void CoPowerUpAnimationView::MakeWildCardPicks() {
     }
 }
 
+void CoPowerUpAnimationView::AddLayer(const char* plist, const char* csb) {
+    if (BasePowerUpPaloAnimationView* layer = LoadPowerUpLayer(plist, csb)) {
+        layer->SetEngine(mEngine);
+        mPaloLayers.push_back(layer);
+    }
+}
+
 BasePowerUpPaloAnimationView* CoPowerUpAnimationView::LoadPowerUpLayer(const char* plist, const char* csb) {
+    if (!plist || !csb) return nullptr;
     RegisterEffectSceneReaders();
-    auto* helper = new BaseHelperPaloView();
-    if (palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance()) frames->addSpriteFramesWithMultipartFile(plist);
-    palo2d::Node* root = palo2d::CSLoader::createNodeWithCallback(csb, [helper](palo2d::Ref* made) {
-        // The root is reported too; the layer itself is not one of its life-cycle nodes.
-        auto* node = dynamic_cast<IPaloViewLifeCycle*>(made);
-        if (node && !dynamic_cast<BasePowerUpPaloAnimationView*>(made)) helper->mNodes.push_back(node);
+    palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
+    if (frames) frames->addSpriteFramesWithMultipartFile(plist);
+    auto* helperView = new BaseHelperPaloView();
+    palo2d::Node* root = palo2d::CSLoader::createNodeWithCallback(csb, [helperView](palo2d::Ref* object) {
+        auto* node = dynamic_cast<IPaloViewLifeCycle*>(object);
+        // The root comes twice: once built, once more at the end.
+        if (node && std::find(helperView->mNodes.begin(), helperView->mNodes.end(), node) == helperView->mNodes.end())
+            helperView->mNodes.push_back(node);
     });
     auto* layer = dynamic_cast<BasePowerUpPaloAnimationView*>(root);
     if (!layer) {
-        // A file whose root is not an effect layer plays as if it had no scene at all.
-        delete helper;
+        delete helperView;
+        if (frames) frames->removeSpriteFramesFromMultipartFile(plist);
         return nullptr;
     }
-    layer->retain();
-    layer->SetHelperView(helper);
+    layer->SetHelperView(helperView);
     layer->SetSceneFiles(csb, plist);
-    if (mEngine) layer->SetEngine(mEngine);
+    layer->retain();
     return layer;
 }
 
-bool CoPowerUpAnimationView::IsPlaying(const void* animator) const {
-    for (CoBaseView* child : GetChildren()) {
-        const auto* view = dynamic_cast<const BasePowerUpAnimationView*>(child);
-        if (view && view->IsStarted() && view->GetAnimator() == animator) return true;
+BasePowerUpPaloAnimationView* CoPowerUpAnimationView::FindLayer(int32_t kind, int32_t typeId) const {
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) {
+        if (layer->GetHelperKind() == kind && layer->GetTypeId() == typeId) return layer;
     }
-    for (const BasePowerUpPaloAnimationView* layer : mPaloLayers) {
-        if (layer->IsStarted() && layer->GetAnimator() == animator) return true;
-    }
-    return false;
+    return nullptr;
 }
 
 BasePowerUpAnimationView* CoPowerUpAnimationView::FindView(int32_t kind, int32_t typeId) const {
@@ -403,6 +450,7 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::FindView(int32_t kind, int32_t
 
 bool CoPowerUpAnimationView::TakesRequest(VududaDezor::MatrixAnimatorBase* animator) const {
     if (!animator) return false;
+    if (FindLayer(animator->GetKind(), animator->GetTypeId())) return true;
     for (CoBaseView* child : GetChildren()) {
         if (static_cast<BasePowerUpAnimationView*>(child)->Accepts(animator)) return true;
     }

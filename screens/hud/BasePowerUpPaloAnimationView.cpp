@@ -7,6 +7,7 @@
 #include "game/fervo/FervoEngine.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "game/powerups/MatrixAnimatorBase.h"
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/Scene.h"
 #include "palo/scene/SpriteFrameCache.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -32,6 +33,15 @@ constexpr uint32_t kGameIds[] = {BasePowerUpPaloAnimationView::kGameMsgPauseRequ
 } // namespace
 
 BasePowerUpPaloAnimationView::BasePowerUpPaloAnimationView() = default;
+
+palo2d::Scene* BasePowerUpPaloAnimationView::OverBoardScene() {
+    if (PaloSceneManager::HasInstance()) {
+        if (palo2d::Scene* scene = PaloSceneManager::GetInstance()->GetRootScene()) return scene;
+    }
+    // Without the scene manager (tools, tests), the scene the director runs.
+    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
+    return director ? director->getRunningScene() : nullptr;
+}
 
 BasePowerUpPaloAnimationView::~BasePowerUpPaloAnimationView() {
     SubscribeMessages(false);
@@ -66,7 +76,7 @@ void BasePowerUpPaloAnimationView::Init() {
     mParamsNode = mHelperDefinition && JsonSettingsStore::GetInstance()
                       ? JsonSettingsStore::GetInstance()->FindNode(u"params", mHelperDefinition, true)
                       : nullptr;
-    if (scenes && scenes->GetRootScene() && !getParent()) scenes->GetRootScene()->addChild(this);
+    if (palo2d::Scene* scene = OverBoardScene(); scene && !getParent()) scene->addChild(this);
     setVisible(false);
 }
 
@@ -114,6 +124,8 @@ void BasePowerUpPaloAnimationView::Remove() {
             frames->removeSpriteFramesFromMultipartFile(mSpriteSheetName);
     }
     if (getParent()) removeFromParentAndCleanup(true);
+    // Actions run off the scene hold the layer; they end with it.
+    stopAllActions();
 }
 
 void BasePowerUpPaloAnimationView::Pause() {

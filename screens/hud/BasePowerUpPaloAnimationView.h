@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace palo2d {
+class Scene;
+}
+
 namespace Zazi::Json {
 class JsonDomNode;
 }
@@ -104,6 +108,8 @@ public:
     int32_t GetMultiplierAtGameOver() const { return mMultiplierAtGameOver; }
     const char* GetName() const override { return ""; }
 
+    // The UI-engine scene drawn over the board: the scene manager's, else the director's running one.
+    static palo2d::Scene* OverBoardScene();
     // The first node of the name, depth first below the root (the root included).
     static palo2d::Node* FindNodeByName(palo2d::Node* root, const kelvstl::string& name);
 

@@ -2,8 +2,8 @@
 //
 //   scenec <design folder> <output folder>
 //
-// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, in the same
-// sub-folder (effect scenes live under "Scene_Game/..."). The view
+// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, at the same
+// place below it (the effect scenes live in folders such as "Scene_Game/PowerUps/Bolt/"). The view
 // registry's placeholder scenes are written from one template: each line "<view>|<title>|<kind>"
 // of placeholders/Views.txt becomes "Placeholder_<view>.csb" from placeholders/Placeholder.xml.
 // A file whose bytes did not change is left alone, so that what depends on it is not rebuilt.
@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
     for (auto entry = std::filesystem::recursive_directory_iterator(designs, error);
          !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
         // The placeholder template is no scene of its own.
-        if (entry->is_directory() && entry->path().filename() == "placeholders") entry.disable_recursion_pending();
+        if (entry->is_directory() && entry->path().filename() == "placeholders") {
+            entry.disable_recursion_pending();
+            continue;
+        }
         if (entry->is_regular_file() && entry->path().extension() == ".xml") documents.push_back(entry->path());
     }
     if (error) {

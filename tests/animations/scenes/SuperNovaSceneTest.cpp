@@ -101,6 +101,7 @@ protected:
         mOldPaths = files->getSearchPaths();
         const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
         files->addSearchPath((assets + "PaloScenes/").c_str(), true);
+        files->addSearchPath((assets + "Palo2dxImages/").c_str(), false);
         files->addSearchPath((assets + "Static/").c_str(), false);
     }
     void TearDown() override {
@@ -153,6 +154,7 @@ protected:
             mHost->LoadPowerUpLayer("Scene_SuperNova/Scene_SuperNova.plist", RA::PaloSceneFinisherSuperNova::kSceneFile);
         mLayer = dynamic_cast<RA::PaloSceneFinisherSuperNova*>(layer);
         if (!mLayer) return nullptr;
+        mLayer->SetEngine(mEngine.get());
         mDirector->GetScene()->addChild(mLayer);
         mLayer->Init();
         mLayer->Subscribe();

@@ -1,4 +1,4 @@
-#include "animations/scenes/EffectSceneReaders.h"
+#include "animations/scenes/SuperNovaSceneReaders.h"
 
 #include "animations/scenes/PaloLayerSlotMachineReel.h"
 #include "animations/scenes/PaloLayerSlotSFX.h"
@@ -18,7 +18,7 @@ void RegisterReader(const char* name) {
 
 } // namespace
 
-void RegisterEffectSceneReaders() {
+void RegisterSuperNovaSceneReaders() {
     RegisterReader<PaloSceneFinisherSuperNova>("PaloSceneFinisherSuperNovaReader");
     RegisterReader<PaloLayerSuperNovaSlotMachine>("PaloLayerSuperNovaSlotMachineReader");
     RegisterReader<PaloLayerSlotMachineReel>("PaloLayerSlotMachineReelReader");

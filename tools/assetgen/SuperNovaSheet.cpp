@@ -1,6 +1,5 @@
-#include "SceneSheets.h"
+#include "SuperNovaSheet.h"
 
-#include "FileOutput.h"
 #include "ImageAssets.h"
 #include "Paint.h"
 #include "SpriteSheetWriter.h"
@@ -141,7 +140,7 @@ struct Drawn {
     std::function<Image(const std::string&)> mDraw;
 };
 
-std::vector<Drawn> SuperNovaPictures() {
+std::vector<Drawn> DrawnPictures() {
     std::vector<Drawn> pictures;
     for (int i = 1; i <= 3; ++i) {
         pictures.push_back({nullptr, [i](const std::string& n) { return Star(n, i); }});
@@ -166,33 +165,14 @@ std::vector<Drawn> SuperNovaPictures() {
 
 } // namespace
 
-SceneSheetFiles SuperNovaSheetFiles() {
-    SceneSheetFiles files;
-    files.mPlist = std::string(kFolder) + "Scene_SuperNova.plist";
-    files.mTexture = std::string(kFolder) + "Scene_SuperNova.png";
-    for (const Drawn& drawn : SuperNovaPictures()) files.mFrames.push_back(std::string(kFolder) + drawn.mName);
-    return files;
-}
-
-bool WriteSceneSheets(const std::string& root, std::string* messages) {
-    const SceneSheetFiles files = SuperNovaSheetFiles();
+std::vector<SheetPicture> SuperNovaPictures() {
     std::vector<SheetPicture> pictures;
-    for (const Drawn& drawn : SuperNovaPictures()) {
+    for (const Drawn& drawn : DrawnPictures()) {
         SheetPicture picture;
         picture.mImage = drawn.mDraw(std::string(kFolder) + drawn.mName);
         pictures.push_back(std::move(picture));
     }
-    SheetOptions options;
-    options.mTextureWidth = 1024;
-    options.mTextureFileName = "Scene_SuperNova.png";
-    const SpriteSheet sheet = BuildSpriteSheet(files.mTexture, pictures, options);
-    if (sheet.mFrames.empty()) {
-        if (messages) *messages += "assetgen: the SuperNova sheet does not fit its texture\n";
-        return false;
-    }
-    bool ok = WriteFileIfChanged(root + "/Static/" + files.mTexture, WritePng(sheet.mTexture), messages);
-    ok = WriteFileIfChanged(root + "/Static/" + files.mPlist, SpriteSheetPlist(sheet, options), messages) && ok;
-    return ok;
+    return pictures;
 }
 
 } // namespace AssetGen
