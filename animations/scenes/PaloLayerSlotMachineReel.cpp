@@ -8,6 +8,7 @@
 #include "palo/widgets/Text.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "runtime/Trace.h"
 
 namespace Zazi::RivoriApp {
 
@@ -44,12 +45,18 @@ void PaloLayerSlotMachineReel::LoadMembers() {
 
 void PaloLayerSlotMachineReel::SetSymbols(int32_t reelType, const kelvstl::vector<kelvstl::string>& texts) {
     mReelType = reelType;
-    if (!mSymbolTemplate || !mReelPanel || texts.empty()) return;
+    if (!mSymbolTemplate || !mReelPanel) return;
     // The template is only the model of the symbols.
     mSymbolTemplate->setVisible(false);
     const size_t needed = static_cast<size_t>(TargetIndex(reelType)) + 1;
-    const size_t count = ((needed + texts.size() - 1) / texts.size()) * texts.size();
-    for (size_t i = 0; i < count; ++i) {
+    if (texts.size() < needed) {
+        // The pay line lies past the end of a shorter list: such a reel stays empty and reports
+        // its stop at once, and the machine pays what it drew all the same.
+        ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0, "Slot machine: reel %d has %d texts, needs %d", reelType,
+                   static_cast<int>(texts.size()), static_cast<int>(needed));
+        return;
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
         auto* symbol = dynamic_cast<palo2d::ui::Text*>(mSymbolTemplate->clone());
         if (!symbol) continue;
         symbol->setVisible(true);
@@ -61,7 +68,7 @@ void PaloLayerSlotMachineReel::SetSymbols(int32_t reelType, const kelvstl::vecto
             previous->addChild(symbol);
             symbol->setPosition(palo2d::Vec2(0.0f, previous->getContentSize().height));
         }
-        symbol->setString(texts[i % texts.size()], true);
+        symbol->setString(texts[i], true);
         mSymbols.push_back(symbol);
     }
     RefreshEnds();

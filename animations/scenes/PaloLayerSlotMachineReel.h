@@ -33,8 +33,7 @@ public:
     void LoadMembers() override;
 
     // Appends one clone of the template per text to the chain, each standing on the one before.
-    // A list too short for the reel's pay line is repeated until it reaches it, so that every
-    // reel can land.
+    // A list too short to reach the reel's pay line is refused (with a log line).
     void SetSymbols(int32_t reelType, const kelvstl::vector<kelvstl::string>& texts);
     void StartSpin() { mState = kSpinning; }
     // Puts the result on the landing symbol; the landing itself starts with the next scroll.

@@ -113,17 +113,18 @@ int32_t SuperNovaRewards::PickIndex(const Weights& weights, size_t symbolCount, 
     int64_t sum = 0;
     for (size_t i = 0; i < count; ++i) {
         sum += weights[i];
-        if (sum >= static_cast<int64_t>(draw)) return static_cast<int32_t>(i);
+        if (sum > static_cast<int64_t>(draw)) return static_cast<int32_t>(i);
     }
-    return count == 0 ? 0 : static_cast<int32_t>(count - 1);
+    return 0;
 }
 
 int32_t SuperNovaRewards::Draw(const Weights& weights, size_t symbolCount, RivoriCore::RivoriRand& random) {
     const size_t count = std::min(weights.size(), symbolCount);
-    if (count == 0) return random.Range(0, 0);
     int64_t total = 0;
     for (size_t i = 0; i < count; ++i) total += weights[i];
-    const uint32_t draw = static_cast<uint32_t>(random.Next() % static_cast<uint64_t>(total + 1));
+    // Nothing weighs anything: the first text, without a draw.
+    if (total == 0) return random.Range(0, 0);
+    const uint32_t draw = static_cast<uint32_t>(random.Next() % static_cast<uint64_t>(total));
     return PickIndex(weights, symbolCount, draw);
 }
 

@@ -65,12 +65,12 @@ public:
     static Json::JsonDomNode* FindScoreRange(int32_t score);
     // The weights of a reel in a range; elements that are not integers, and negative ones, weigh 0.
     static void LoadWeights(Json::JsonDomNode* range, int32_t reelType, int32_t keyCount, Weights& out);
-    // The index a draw of 0 to the total (inclusive) lands on: the first whose running sum reaches
-    // the draw. Only the first symbolCount weights count, so a longer list cannot point past the
-    // reel's texts.
+    // The index a draw of 0 to the total - 1 lands on: the first whose running sum is above the
+    // draw, so that each text wins as often as it weighs and a text of weight 0 never does. Only
+    // the first symbolCount weights count, so a longer list cannot point past the reel's texts.
     static int32_t PickIndex(const Weights& weights, size_t symbolCount, uint32_t draw);
-    // One draw of a reel: Next mod (total + 1), then PickIndex; an empty list takes index 0
-    // without drawing.
+    // One draw of a reel: Next mod total, then PickIndex; a list that weighs nothing (or is empty)
+    // takes index 0 without drawing.
     static int32_t Draw(const Weights& weights, size_t symbolCount, RivoriCore::RivoriRand& random);
     // The machine's whole decision, its three draws in reel order (power-up, multiplier, coin).
     static void Decide(int32_t score, int32_t selectedPowerUps, RivoriCore::RivoriRand& random, Outcome& out);

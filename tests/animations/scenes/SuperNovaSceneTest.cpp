@@ -315,6 +315,18 @@ TEST_F(ReelTest, TheResultIsSwappedOntoTheLandingSymbolOfEachReelType) {
     }
 }
 
+TEST_F(ReelTest, AListTooShortForThePayLineIsRefusedAndTheReelStillReports) {
+    // The multiplier reel lands its sixth symbol: five texts cannot reach it.
+    RA::PaloLayerSlotMachineReel* reel = LoadReel(Rewards::kReelMultiplier, {"a", "b", "c", "d", "e"}, 1.0f);
+    ASSERT_NE(reel, nullptr);
+    EXPECT_TRUE(reel->GetSymbols().empty());
+    reel->ScrollReel(30);
+    reel->mResult = "c";
+    reel->StopSpin();
+    reel->ScrollReel(30);
+    EXPECT_EQ(mStopped, std::vector<int32_t>{Rewards::kReelMultiplier});
+}
+
 TEST_F(ReelTest, AStoppedReelLandsItsResultOnThePayLineAndReportsOnce) {
     for (int32_t type : {Rewards::kReelPowerUp, Rewards::kReelCoin, Rewards::kReelMultiplier}) {
         mStopped.clear();

@@ -43,35 +43,42 @@ protected:
     }
 };
 
-TEST_F(SuperNovaRewardsTest, AWeightedDrawLandsOnTheFirstIndexWhoseRunningSumReachesIt) {
+TEST_F(SuperNovaRewardsTest, AWeightedDrawLandsOnEachTextAsOftenAsItWeighs) {
     struct Case {
         Weights weights;
         uint32_t draw;
         int32_t index;
     };
     const Case cases[] = {
-        {{1, 1}, 0, 0},       {{1, 1}, 1, 0},       {{1, 1}, 2, 1},        // equal weights: index 0 also takes the draw 0
-        {{0, 5}, 0, 0},       {{0, 5}, 1, 1},       {{0, 5}, 5, 1},        // a zero first weight still takes the draw 0
-        {{3, 0, 2}, 3, 0},    {{3, 0, 2}, 4, 2},    {{3, 0, 2}, 5, 2},     // a later zero weight is never taken
-        {{0, 0, 0}, 0, 0},                                                   // all zero: only the draw 0 exists
+        {{1, 1}, 0, 0},       {{1, 1}, 1, 1},                              // equal weights: one draw each
+        {{0, 5}, 0, 1},       {{0, 5}, 4, 1},                              // a zero first weight never wins
+        {{3, 0, 2}, 2, 0},    {{3, 0, 2}, 3, 2},    {{3, 0, 2}, 4, 2},     // nor does a later one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SuperNovaRewards::PickIndex(c.weights, c.weights.size(), c.draw), c.index) << "draw " << c.draw;
     }
     // Weights past the reel's texts do not count: they could name a text the reel does not have.
-    EXPECT_EQ(SuperNovaRewards::PickIndex({1, 1, 100}, 2, 2), 1);
+    EXPECT_EQ(SuperNovaRewards::PickIndex({1, 1, 100}, 2, 1), 1);
+    // Over many draws each text comes up in proportion to its weight.
+    RivoriRand random(11);
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < 6000; ++i) ++counts[SuperNovaRewards::Draw({1, 0, 2}, 3, random)];
+    EXPECT_EQ(counts[1], 0);
+    EXPECT_NEAR(counts[0], 2000, 200);
+    EXPECT_NEAR(counts[2], 4000, 200);
 }
 
-TEST_F(SuperNovaRewardsTest, ADrawTakesNextModuloTheTotalPlusOneAndAnEmptyListDrawsNothing) {
+TEST_F(SuperNovaRewardsTest, ADrawTakesNextModuloTheTotalAndAListWeighingNothingDrawsNothing) {
     RivoriRand random(77);
     RivoriRand mirror(77);
     const Weights weights = {2, 3, 4};
     for (int i = 0; i < 50; ++i) {
-        const uint32_t draw = mirror.Next() % 10;
+        const uint32_t draw = mirror.Next() % 9;
         EXPECT_EQ(SuperNovaRewards::Draw(weights, 3, random), SuperNovaRewards::PickIndex(weights, 3, draw));
     }
     EXPECT_EQ(SuperNovaRewards::Draw({}, 3, random), 0);
-    EXPECT_EQ(random.GetSeed(), mirror.GetSeed()) << "an empty list takes no number from the source";
+    EXPECT_EQ(SuperNovaRewards::Draw({0, 0, 0}, 3, random), 0);
+    EXPECT_EQ(random.GetSeed(), mirror.GetSeed()) << "an empty or weightless list takes no number from the source";
 }
 
 TEST_F(SuperNovaRewardsTest, TheFirstRangeAboveTheScoreIsChosenAndAnEqualScoreGoesOn) {
@@ -120,23 +127,21 @@ TEST_F(SuperNovaRewardsTest, TheTablesAreKeyedByThePowerUpsBroughtAndAPlayerWith
 }
 
 TEST_F(SuperNovaRewardsTest, TheDecisionDrawsPowerUpThenMultiplierThenCoinsFromOneSource) {
-    // Score 10 is in the first range: the power-up reel weighs only its sixth text (the draw 0
-    // still takes the first), the multiplier reel only its first, the coin reel its second.
+    // Score 10 is in the first range: the power-up reel weighs only its sixth text, the multiplier
+    // reel only its first, the coin reel only its second, whatever the draws.
     for (uint32_t seed : {1u, 5u, 17u, 23u, 99u}) {
         RivoriRand random(seed);
         RivoriRand mirror(seed);
         SuperNovaRewards::Outcome outcome;
         SuperNovaRewards::Decide(10, 1, random, outcome);
-        const uint32_t powerUpDraw = mirror.Next() % 6;
-        mirror.Next();
-        const uint32_t coinDraw = mirror.Next() % 2;
-        EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelPowerUp), powerUpDraw == 0 ? "1" : "6") << seed;
+        EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelPowerUp), "6") << seed;
         EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelMultiplier), "x2") << seed;
-        EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelCoin), coinDraw == 0 ? "1K" : "2K") << seed;
-        EXPECT_EQ(outcome.GetValue(SuperNovaRewards::kReelPowerUp), powerUpDraw == 0 ? 1 : 6) << seed;
+        EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelCoin), "2K") << seed;
+        EXPECT_EQ(outcome.GetValue(SuperNovaRewards::kReelPowerUp), 6) << seed;
         EXPECT_EQ(outcome.GetValue(SuperNovaRewards::kReelMultiplier), 2) << seed;
-        EXPECT_EQ(outcome.GetValue(SuperNovaRewards::kReelCoin), coinDraw == 0 ? 1000 : 2000) << seed;
+        EXPECT_EQ(outcome.GetValue(SuperNovaRewards::kReelCoin), 2000) << seed;
         // Three numbers were taken, in the order of the reels' draws.
+        for (int i = 0; i < 3; ++i) mirror.Next();
         EXPECT_EQ(random.GetSeed(), mirror.GetSeed()) << seed;
     }
     // The second range has no coin weights: the coin reel takes its first text without a draw.
@@ -144,8 +149,10 @@ TEST_F(SuperNovaRewardsTest, TheDecisionDrawsPowerUpThenMultiplierThenCoinsFromO
     RivoriRand mirror(99);
     SuperNovaRewards::Outcome outcome;
     SuperNovaRewards::Decide(1000, 1, random, outcome);
-    EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelPowerUp), mirror.Next() % 6 == 0 ? "1" : "2");
+    EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelPowerUp), "2");
+    EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelMultiplier), "x4");
     EXPECT_EQ(outcome.GetText(SuperNovaRewards::kReelCoin), "1K");
+    mirror.Next();
     mirror.Next();
     EXPECT_EQ(random.GetSeed(), mirror.GetSeed());
 }
