@@ -488,4 +488,29 @@ TEST_F(SuperNovaSceneTest, TheStopButtonStopsTheReelsInTurnAndTheRewardsReachThe
     EXPECT_FALSE(machine->IsCountdownActive());
 }
 
+TEST_F(SuperNovaSceneTest, InAWatchedGameTheStopIsPressedThreeSecondsAfterTheCountdownStarts) {
+    mSession.SetGameMode(RA::PaloLayerSuperNovaSlotMachine::kWatchMode);
+    Build();
+    FillFromSeed(5);
+    RA::PaloSceneFinisherSuperNova* scene = LoadLayer();
+    ASSERT_NE(scene, nullptr);
+    RA::PaloLayerSuperNovaSlotMachine* machine = scene->GetSlotMachine();
+    ASSERT_NE(machine, nullptr);
+    auto actions = std::make_unique<EngineActions>(mEngine.get());
+    int32_t id = RA::PaloSceneFinisherSuperNova::kTypeId;
+    mEngine->HandleAction(RC::kMsgActionFinisherChosen, &id);
+    ASSERT_TRUE(TickUntilFrame([&]() { return scene->GetStage() == RA::PaloSceneFinisherSuperNova::kStageSlot; }));
+    EXPECT_FALSE(machine->GetStopButton()->isTouchEnabled()) << "the watcher's touches do not stop the reels";
+    mSounds.mRequests.clear();
+    // 2.9 s of frames: nothing pressed yet; by 3.1 s the press has come, without a tap.
+    Frame(96);
+    EXPECT_EQ(mSounds.CountPlayed("SFX_Supernova_ButtonPress"), 0);
+    Frame(8);
+    EXPECT_EQ(mSounds.CountPlayed("SFX_Supernova_ButtonPress"), 1);
+    EXPECT_EQ(mSounds.CountPlayed("SFX_UI_ButtonTap"), 0);
+    EXPECT_FALSE(machine->GetStopButton()->isEnabled());
+    ASSERT_TRUE(TickUntilFrame([&]() { return scene->GetStage() == RA::PaloSceneFinisherSuperNova::kStageFinalBlast; }));
+    EXPECT_EQ(mSounds.CountPlayed("SFX_Supernova_ButtonPress"), 1) << "the countdown, still running, did not press again";
+}
+
 } // namespace
