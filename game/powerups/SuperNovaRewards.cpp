@@ -76,7 +76,8 @@ void SuperNovaRewards::LoadSymbols(int32_t reelType, int32_t keyCount, bool noPo
         }
     }
     if (noPowerUp && reelType == kReelPowerUp) {
-        for (kelvstl::string& text : out) text = kNoPowerUpText;
+        const kelvstl::string none(kNoPowerUpText);
+        for (kelvstl::string& text : out) text = none;
     }
 }
 
