@@ -351,9 +351,10 @@ void PaloSceneFinisherSuperNova::SuckNextMino(int32_t quadIndex) {
     }
     if (mMoves[quadIndex]) {
         mMoves[quadIndex]->Setup(mFlightMs, static_cast<int32_t>(quad.GetX()), static_cast<int32_t>(quad.GetY()),
-                                 static_cast<int32_t>(star.x - block / 4.0f), static_cast<int32_t>(WindowHeight() - star.y - cell / 4.0f));
+                                 static_cast<int32_t>(star.x), static_cast<int32_t>(WindowHeight() - star.y));
     }
-    if (mSizes[quadIndex]) mSizes[quadIndex]->Setup(mFlightMs, block, cell, block / 2.0f, cell / 2.0f);
+    // Down to half a pixel: the mino vanishes into the star.
+    if (mSizes[quadIndex]) mSizes[quadIndex]->Setup(mFlightMs, block, cell, kSwallowedSize, kSwallowedSize);
     // Showing the quad starts its tweens.
     quad.SetVisible(false);
     quad.SetVisible(true);

@@ -48,6 +48,7 @@ public:
     static constexpr float kSuckIntervalMs = 50.0f;
     static constexpr float kFlightMs = 250.0f;
     static constexpr float kFinalBlastEndMs = 600.0f;
+    static constexpr float kSwallowedSize = 0.5f;
 
     // The stages, each a bit, as the finisher reads them.
     enum Stage : int32_t {
