@@ -276,11 +276,16 @@ void CoPowerUpAnimationView::ShowEffectLayer(void* node) {
     auto* layer = static_cast<palo2d::Node*>(node);
     palo2d::Scene* scene = BasePowerUpPaloAnimationView::OverBoardScene();
     if (!layer || !scene) return;
-    if (layer->getParent() != scene) {
-        if (layer->getParent()) layer->removeFromParentAndCleanup(false);
+    // A layer that the in-game scene has taken in already stays where it is.
+    if (!layer->getParent()) {
         scene->addChild(layer);
+        // Centred on the matrix: the layer's middle is where its effect is drawn.
+        const palo2d::Size size = layer->getContentSize();
+        const float height = scene->getContentSize().height > 0.0f ? scene->getContentSize().height
+                                                                    : static_cast<float>(Layout::GetPortraitHeight());
+        layer->setPosition(palo2d::Vec2(static_cast<float>(Layout::GetCenterX()) - size.width * 0.5f,
+                                        height - static_cast<float>(Layout::GetMatrixCenterY()) - size.height * 0.5f));
     }
-    layer->setPosition(palo2d::Vec2(0.0f, 0.0f));
     layer->setVisible(true);
 }
 

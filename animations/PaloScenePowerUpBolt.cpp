@@ -8,6 +8,7 @@
 #include "palo/loader/CSLoader.h"
 #include "palo/scene/ActionInstant.h"
 #include "palo/scene/CompositeActions.h"
+#include "palo/timeline/ActionTimeline.h"
 #include "screens/hud/PaloHudSounds.h"
 #include "screens/hud/PaloLayerPowerUpBolt.h"
 #include "screens/hud/PaloLayerPowerUpRocket.h"
@@ -134,34 +135,38 @@ void PaloScenePowerUpBolt::SpawnPowerUpQuadrels(int32_t index) {
     float topY = static_cast<float>(top.y);
     const float distance = static_cast<float>(landed.y) + half - topY;
 
-    if (PaloLayerPowerUpBoltLightning* lightning = BuildLayer<PaloLayerPowerUpBoltLightning>(PaloLayerPowerUpBoltLightning::kSceneFile)) {
-        const float height = lightning->getSize().height;
-        if (distance < height) {
-            topY = static_cast<float>(static_cast<int32_t>(topY - (height - distance)));
-        } else if (height > 0.0f) {
-            lightning->SetBeamScaleY(distance / height);
-        }
-        lightning->setPosition(palo2d::Vec2(static_cast<float>(top.x), windowHeight - topY - height));
-        mEffectsNode->addChild(lightning);
-        PaloLayerPowerUpBolt* boltLayer = BuildLayer<PaloLayerPowerUpBolt>(PaloLayerPowerUpBolt::kSceneFile);
-        if (boltLayer) {
-            boltLayer->setPosition(palo2d::Vec2(static_cast<float>(landed.x), windowHeight - static_cast<float>(landed.y) - half));
-            mEffectsNode->addChild(boltLayer);
-            boltLayer->AnimationFinishedCallback = [this, index, column, landing](PaloLayerPowerUpBolt::BoltAnimationType type) {
-                if (type == PaloLayerPowerUpBolt::kBlast) OnBoltLanded(index, column, landing);
-            };
-            boltLayer->PlayAnimation(PaloLayerPowerUpBolt::kIdle);
-        }
-        lightning->AnimationFinishedCallback = [this, index, column, landing, lightning,
-                                                boltLayer](PaloLayerPowerUpBoltLightning::LightningAnimationType type) {
-            if (type != PaloLayerPowerUpBoltLightning::kIdle) return;
-            PaloHudSounds::Play("SFX_Bolt_Landing");
-            SpawnBonusMinos(index, column, landing);
-            lightning->PlayAnimation(PaloLayerPowerUpBoltLightning::kFade);
-            if (boltLayer) boltLayer->PlayAnimation(PaloLayerPowerUpBolt::kBlast);
-        };
-        lightning->PlayAnimation(PaloLayerPowerUpBoltLightning::kIdle);
+    PaloLayerPowerUpBoltLightning* lightning = BuildLayer<PaloLayerPowerUpBoltLightning>(PaloLayerPowerUpBoltLightning::kSceneFile);
+    PaloLayerPowerUpBolt* boltLayer = lightning ? BuildLayer<PaloLayerPowerUpBolt>(PaloLayerPowerUpBolt::kSceneFile) : nullptr;
+    if (!CanStrike(lightning, boltLayer)) {
+        // Without the beam or the bolt and their animations no strike would ever report its
+        // landing: the piece lands at once, so that the effect still ends.
+        SpawnBonusMinos(index, column, landing);
+        OnBoltLanded(index, column, landing);
+        return;
     }
+    const float height = lightning->getSize().height;
+    if (distance < height) {
+        topY = static_cast<float>(static_cast<int32_t>(topY - (height - distance)));
+    } else if (height > 0.0f) {
+        lightning->SetBeamScaleY(distance / height);
+    }
+    lightning->setPosition(palo2d::Vec2(static_cast<float>(top.x), windowHeight - topY - height));
+    mEffectsNode->addChild(lightning);
+    boltLayer->setPosition(palo2d::Vec2(static_cast<float>(landed.x), windowHeight - static_cast<float>(landed.y) - half));
+    mEffectsNode->addChild(boltLayer);
+    boltLayer->AnimationFinishedCallback = [this, index, column, landing](PaloLayerPowerUpBolt::BoltAnimationType type) {
+        if (type == PaloLayerPowerUpBolt::kBlast) OnBoltLanded(index, column, landing);
+    };
+    boltLayer->PlayAnimation(PaloLayerPowerUpBolt::kIdle);
+    lightning->AnimationFinishedCallback = [this, index, column, landing, lightning,
+                                            boltLayer](PaloLayerPowerUpBoltLightning::LightningAnimationType type) {
+        if (type != PaloLayerPowerUpBoltLightning::kIdle) return;
+        PaloHudSounds::Play("SFX_Bolt_Landing");
+        SpawnBonusMinos(index, column, landing);
+        lightning->PlayAnimation(PaloLayerPowerUpBoltLightning::kFade);
+        boltLayer->PlayAnimation(PaloLayerPowerUpBolt::kBlast);
+    };
+    lightning->PlayAnimation(PaloLayerPowerUpBoltLightning::kIdle);
     if (PaloLayerPowerUpBoltFlash* flash = BuildLayer<PaloLayerPowerUpBoltFlash>(PaloLayerPowerUpBoltFlash::kSceneFile)) {
         mEffectsNode->addChild(flash);
         flash->PlayFlash();
@@ -169,6 +174,15 @@ void PaloScenePowerUpBolt::SpawnPowerUpQuadrels(int32_t index) {
     char sound[32];
     std::snprintf(sound, sizeof(sound), "SFX_Bolt_Lightning%d", index % 3 + 1);
     PaloHudSounds::Play(sound);
+}
+
+bool PaloScenePowerUpBolt::CanStrike(PaloLayerPowerUpBoltLightning* lightning, PaloLayerPowerUpBolt* bolt) {
+    auto has = [](palostudio::timeline::ActionTimeline* timeline, const char* name) {
+        return timeline && timeline->hasAnimationInfo(name);
+    };
+    return lightning && bolt && has(lightning->GetTimeline(), "animation_LightningIdle") &&
+           has(lightning->GetTimeline(), "animation_LightningFade") && has(bolt->GetTimeline(), "animation_Idle") &&
+           has(bolt->GetTimeline(), "animation_Blast");
 }
 
 void PaloScenePowerUpBolt::SpawnBonusMinos(int32_t strike, int32_t column, int32_t row) {

@@ -13,6 +13,9 @@
 
 namespace Zazi::RivoriApp {
 
+class PaloLayerPowerUpBolt;
+class PaloLayerPowerUpBoltLightning;
+
 class PaloScenePowerUpBolt : public BasePowerUpPaloAnimationView {
 public:
     static constexpr int32_t kTypeId = 39;
@@ -41,6 +44,9 @@ public:
     int32_t GetStrikeCount() const { return mStrikeCount; }
     palo2d::Node* GetEffectsNode() const { return mEffectsNode; }
     const std::map<int32_t, VududaDezor::PowerUpBolt::PieceMinos>& GetBonusMinos() const { return mBonusMinos; }
+
+    // A strike needs its beam and bolt with their animations; without them it lands at once.
+    static bool CanStrike(PaloLayerPowerUpBoltLightning* lightning, PaloLayerPowerUpBolt* bolt);
 
 private:
     VududaDezor::PowerUpBolt* GetBolt() const;

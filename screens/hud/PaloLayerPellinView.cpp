@@ -25,7 +25,7 @@ PaloLayerPellinView* PaloLayerPellinView::create() {
 PaloLayerPellinView::~PaloLayerPellinView() { ReleaseLayerTimeline(mTimeline); }
 
 palo2d::ui::Widget::TouchCallback PaloLayerPellinView::onLocateTouchCallback(const kelvstl::string& name) {
-    if (name != "OnTouch") return {};
+    if (!SameName(name, "OnTouch")) return {};
     return [](palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
         if (type == palo2d::ui::Widget::TouchEventType::ENDED && dynamic_cast<palo2d::ui::Button*>(sender))
             PaloHudSounds::Play("SFX_UI_ButtonTap");
@@ -53,7 +53,7 @@ void PaloLayerPellinView::PlayAnimation(const kelvstl::string& name) {
 }
 
 void PaloLayerPellinView::OnAnimationStarted(const kelvstl::string& name) {
-    if (name != "animation_PU_VFX") return;
+    if (!SameName(name, "animation_PU_VFX")) return;
     for (palo2d::ParticleSystemQuad* emitter : mEmitters) {
         if (!emitter) continue;
         emitter->setVisible(true);
@@ -62,8 +62,8 @@ void PaloLayerPellinView::OnAnimationStarted(const kelvstl::string& name) {
 }
 
 void PaloLayerPellinView::OnAnimationFinished(const kelvstl::string& name) {
-    if (name == "animation_PU_Deploy") PlayAnimation("animation_PU_VFX");
-    else if (name == "animation_Out") Hide();
+    if (SameName(name, "animation_PU_Deploy")) PlayAnimation("animation_PU_VFX");
+    else if (SameName(name, "animation_Out")) Hide();
 }
 
 void PaloLayerPellinView::visit(palo2d::Renderer* renderer, const palo2d::Mat4& parentTransform, uint32_t parentFlags) {

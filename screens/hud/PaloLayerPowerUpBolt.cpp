@@ -5,6 +5,7 @@
 #include "palo/widgets/ImageView.h"
 #include "screens/hud/BasePowerUpPaloAnimationView.h"
 
+#include <cstring>
 #include <new>
 
 namespace Zazi::RivoriApp {
@@ -26,6 +27,12 @@ constexpr const char* kBoltNames[] = {"animation_Idle", "animation_Blast"};
 constexpr const char* kLightningNames[] = {"animation_LightningIdle", "animation_LightningFade"};
 
 } // namespace
+
+bool SameName(const kelvstl::string& name, const char* wanted) {
+    // Compared as C text: the string's own comparison, inlined into the timeline's callbacks,
+    // trips the compiler's uninitialised-use check.
+    return wanted && std::strcmp(name.c_str(), wanted) == 0;
+}
 
 palostudio::timeline::ActionTimeline* LoadLayerTimeline(const char* sceneFile) {
     auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(sceneFile));
@@ -73,7 +80,7 @@ void PaloLayerPowerUpBolt::PlayAnimation(int32_t type) {
 }
 
 void PaloLayerPowerUpBolt::OnAnimationFinished(const kelvstl::string& name) {
-    if (AnimationFinishedCallback) AnimationFinishedCallback(name == kBoltNames[kIdle] ? kIdle : kBlast);
+    if (AnimationFinishedCallback) AnimationFinishedCallback(SameName(name, kBoltNames[kIdle]) ? kIdle : kBlast);
 }
 
 // ---- The lightning beam ----
@@ -102,7 +109,7 @@ void PaloLayerPowerUpBoltLightning::PlayAnimation(int32_t type) {
 }
 
 void PaloLayerPowerUpBoltLightning::OnAnimationFinished(const kelvstl::string& name) {
-    if (AnimationFinishedCallback) AnimationFinishedCallback(name == kLightningNames[kIdle] ? kIdle : kFade);
+    if (AnimationFinishedCallback) AnimationFinishedCallback(SameName(name, kLightningNames[kIdle]) ? kIdle : kFade);
 }
 
 void PaloLayerPowerUpBoltLightning::SetBeamScaleY(float scale) {

@@ -28,6 +28,9 @@ public:
     palo2d::ui::Widget::StudioEventCallback findEventCallback(const kelvstl::string&) override { return {}; }
 };
 
+// Whether a timeline's animation name is the given one.
+bool SameName(const kelvstl::string& name, const char* wanted);
+
 // The timeline of a layer's scene file, made and retained; null when the file has none.
 palostudio::timeline::ActionTimeline* LoadLayerTimeline(const char* sceneFile);
 // Stops, releases and forgets a timeline still held.

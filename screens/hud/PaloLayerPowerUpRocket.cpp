@@ -18,6 +18,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/hud/PaloHudSounds.h"
+#include "screens/hud/PaloLayerPowerUpBolt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,17 +147,22 @@ void PaloLayerPowerUpRocket::StartAnimation() {
         Layout::GetCellCenter(centre, static_cast<float>(target.mColumn), static_cast<float>(target.mRow));
         mTargets.push_back(Target{target.mRow, static_cast<float>(centre.x), height - static_cast<float>(centre.y)});
     }
-    if (!PlayTimeline("animation_In")) return;
+    if (!PlayTimeline("animation_In")) {
+        // Without its launch the effect still flies its flares and ends: left waiting, the engine
+        // would never go on.
+        EmitFlares();
+        return;
+    }
     mTimeline->setAnimationStartedCallback([this](kelvstl::string name) { OnAnimationStarted(name); });
     mTimeline->setAnimationFinishedCallback([this](kelvstl::string name) { OnAnimationFinished(name); });
 }
 
 void PaloLayerPowerUpRocket::OnAnimationStarted(const kelvstl::string& name) {
-    if (name == "animation_In") PaloHudSounds::Play("SFX_Rocket_LaunchExplosion");
+    if (SameName(name, "animation_In")) PaloHudSounds::Play("SFX_Rocket_LaunchExplosion");
 }
 
 void PaloLayerPowerUpRocket::OnAnimationFinished(const kelvstl::string& name) {
-    if (name != "animation_In") return;
+    if (!SameName(name, "animation_In")) return;
     EmitFlares();
     PlayTimeline("animation_Flare");
 }
@@ -244,7 +250,7 @@ palo2d::FiniteTimeAction* PaloLayerPowerUpRocket::MakeLasers(palo2d::Node* cellI
         laser->setVisible(false);
         laser->setCustomBlendFuncRecursive(palo2d::BlendFunc::ADDITIVE);
         cellImage->addChild(laser);
-        const float to = (target.mX - static_cast<float>(Layout::GetMatrixCornerX())) - cell / 2.0f;
+        const float to = (target.mX - static_cast<float>(Layout::GetMatrixLeftX())) - cell / 2.0f;
         const bool first = index == 0;
         left = palo2d::ActionFloat::create(sweep, 0.0f, to, [laser, first](float value) {
             if (first && !laser->isVisible()) PaloHudSounds::Play("SFX_Rocket_LineClears");

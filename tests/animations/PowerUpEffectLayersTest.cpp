@@ -443,6 +443,23 @@ TEST_F(EffectLayersTest, AResetDuringTheRocketTakesItsFlaresAwayAndFillsNothing)
     EXPECT_EQ(TestSupport::BoardToText(*Matrix(), 4), before);
 }
 
+TEST_F(EffectLayersTest, ARocketWithoutItsLaunchAnimationStillFillsItsRowsAndEnds) {
+    RA::PaloLayerPowerUpRocket* rocket = MakeLayer<RA::PaloLayerPowerUpRocket>(38);
+    ASSERT_NE(rocket, nullptr);
+    // Unsubscribed, the layer has let its timeline go; subscribed again, it plays without one.
+    rocket->Unsubscribe();
+    rocket->Subscribe();
+    ASSERT_EQ(rocket->GetTimeline(), nullptr);
+    Lay({"1111.11111", "2.2.2.2.2."});
+    TestSupport::FakeAnimator animator(kPowerUp, 38);
+    RequestView(&animator);
+    EXPECT_NE(rocket->GetFlareRoot(), nullptr) << "the flares leave at once";
+    ASSERT_GT(StepUntil([&] { return animator.mFinishes > 0; }, 300), 0);
+    for (const VD::PowerUpRocket::Target& target : rocket->GetPicks().mTargets) {
+        for (int32_t column = 0; column < 10; ++column) EXPECT_NE(Matrix()->GetMino(column, target.mRow), nullptr);
+    }
+}
+
 // ---- Bolt ------------------------------------------------------------------------------------
 
 TEST(BoltStrike, TheLandingRowWalkStopsAboveTheFirstMinoBelowTheTarget) {
@@ -516,6 +533,27 @@ TEST_F(EffectLayersTest, TheBoltLayersReportTheEndOfEachAnimationByItsType) {
     bolt->UnloadMembers();
     flash->PlayFlash();
     Step(30);
+}
+
+TEST_F(EffectLayersTest, ABoltWhoseStrikeLayersAreMissingStillPlacesItsPiecesAndEnds) {
+    RA::PaloScenePowerUpBolt* bolt = MakeLayer<RA::PaloScenePowerUpBolt>(39);
+    ASSERT_NE(bolt, nullptr);
+    // The strike layers' scene files are out of reach from here on.
+    palo2d::FileUtils::getInstance()->setSearchPaths(mOldPaths);
+    palo2d::FileUtils::getInstance()->addSearchPath((mScope.mFolders.AssetRoot() + "Palo2dxImages/").c_str(), true);
+    Lay({"1111.11111", "2222.22222"});
+    EngineActions actions(mEngine.get());
+    VD::MatrixAnimatorBase* effect = Fire(39);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(bolt->IsStarted());
+    const int used = StepUntil([&] {
+        Manager().PurgeStopped(mNow, kTickMs);
+        return !Manager().IsLive(effect);
+    }, 400);
+    ASSERT_GT(used, 0) << "the effect ends";
+    EXPECT_FALSE(bolt->IsStarted());
+    // The first piece went into the hole of column 4.
+    for (int32_t row = 0; row < 2; ++row) EXPECT_NE(Matrix()->GetMino(4, row), nullptr) << row;
 }
 
 // ---- Pellin ----------------------------------------------------------------------------------
