@@ -321,24 +321,27 @@ void PaloLayerSuperNovaSlotMachine::OnRewardDelivered(int32_t reelType) {
 }
 
 void PaloLayerSuperNovaSlotMachine::MoveCoinsToDestination() {
-    PaloGenericPositionTweener::Settings settings;
-    settings.mImage = kCoinImage;
-    settings.mStart = mCoinTemplate ? mCoinTemplate->getWorldPosition() : palo2d::Vec2();
-    settings.mEnd = palo2d::Vec2(Layout::GetHudCoinX(), WindowHeight() - Layout::GetHudCoinY());
-    settings.mFlightSeconds = 1.0f;
-    settings.mFadeSeconds = 0.05f;
-    settings.mStaggerSeconds = 0.1f;
-    settings.mCount = kCoinCount;
-    settings.mCompletionMessage = kMsgCoinsLanded;
-    settings.mArrivalMessage = kMsgCoinArrived;
+    PaloGenericPositionTweener::Params params;
+    params.image = kCoinImage;
+    params.start = mCoinTemplate ? mCoinTemplate->getWorldPosition() : palo2d::Vec2();
+    params.end = palo2d::Vec2(Layout::GetHudCoinX(), WindowHeight() - Layout::GetHudCoinY());
+    params.speed = 1.0f;
+    params.fadeOut = 0.05f;
+    params.stagger = 0.1f;
+    params.count = kCoinCount;
+    params.doneMessage = kMsgCoinsLanded;
+    params.firstMessage = kMsgCoinArrived;
     SubscribeCoinFlight(kMsgCoinArrived, true);
     SubscribeCoinFlight(kMsgCoinsLanded, true);
     SendSound(kMsgPlaySound, kCoinsSound);
-    if (PaloGenericPositionTweener* coins = PaloGenericPositionTweener::create(settings)) {
-        // The flight is in screen points: it goes on the scene, which covers the screen.
-        palo2d::Node* parent = mOwner ? static_cast<palo2d::Node*>(mOwner) : this;
-        parent->addChild(coins);
-        coins->Start();
+    PaloGenericPositionTweener* coins = PaloGenericPositionTweener::create(params);
+    // Without the game's root scene (tools, tests) the flight goes over the finisher's scene.
+    if (coins && !coins->getParent() && mOwner) mOwner->addChild(coins);
+    if (coins) coins->Start();
+    if (!coins || coins->GetSprites().empty()) {
+        // No coin can fly: the reward is paid and the machine goes on as if they had landed.
+        HandleMessage(kMsgCoinArrived, nullptr);
+        HandleMessage(kMsgCoinsLanded, nullptr);
     }
 }
 

@@ -1,77 +1,100 @@
 #include "screens/framework/PaloGenericPositionTweener.h"
 
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/ActionEase.h"
 #include "palo/scene/ActionInstant.h"
 #include "palo/scene/CompositeActions.h"
 #include "palo/scene/PropertyActions.h"
 #include "palo/scene/Sprite.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneManager.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <new>
 
 namespace Zazi::RivoriApp {
 
-namespace {
-
-// The share of the image's width around the start point that the copies leave from.
-constexpr float kSpread = 0.2f;
-
-float ScreenHeight() {
-    palo2d::Director* director = palo2d::Director::peekInstance();
-    const float height = director ? director->getWinSize().height : 0.0f;
-    return height > 0.0f ? height : 960.0f;
-}
-
-float Jitter(float range) { return (static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 0.5f) * range; }
-
-} // namespace
-
-PaloGenericPositionTweener* PaloGenericPositionTweener::create(const Settings& settings) {
+PaloGenericPositionTweener* PaloGenericPositionTweener::create(const Params& params) {
     auto* tweener = new (std::nothrow) PaloGenericPositionTweener();
     if (!tweener || !tweener->init()) {
         delete tweener;
         return nullptr;
     }
-    tweener->mSettings = settings;
     tweener->autorelease();
+    tweener->mParams = params;
+    PaloSceneManager::GetInstance()->AddToRootScene(tweener, "Near");
     return tweener;
 }
 
-void PaloGenericPositionTweener::Start() {
-    mArrivals = 0;
-    mArrivalPoint = mSettings.mEnd;
-    for (int32_t i = 0; i < mSettings.mCount; ++i) {
-        palo2d::Sprite* sprite = palo2d::Sprite::createWithName(mSettings.mImage);
-        if (!sprite) sprite = palo2d::Sprite::create();
-        if (!sprite) continue;
-        const float width = sprite->getContentSize().width;
-        const palo2d::Vec2 from(mSettings.mStart.x + Jitter(kSpread * width), mSettings.mStart.y + Jitter(kSpread * width));
-        sprite->setPosition(from);
-        sprite->setVisible(false);
-        addChild(sprite);
-        const float distance = from.distance(mSettings.mEnd);
-        const float flight = mSettings.mFlightSeconds * distance / ScreenHeight();
-        sprite->runAction(palo2d::Sequence::create(
-            palo2d::DelayTime::create(mSettings.mStaggerSeconds * static_cast<float>(i)),
-            palo2d::CallFunc::create([sprite]() { sprite->setVisible(true); }), palo2d::MoveTo::create(flight, mSettings.mEnd),
-            palo2d::CallFunc::create([this]() { OnArrived(); }), palo2d::FadeTo::create(mSettings.mFadeSeconds, 0)));
-    }
-    if (mSettings.mCount <= 0) OnArrived();
+PaloGenericPositionTweener::~PaloGenericPositionTweener() {
+    for (palo2d::Sprite* sprite : mSprites) sprite->release();
 }
 
-void PaloGenericPositionTweener::OnArrived() {
-    ++mArrivals;
+void PaloGenericPositionTweener::onEnter() {
+    palo2d::Scene::onEnter();
+    // Entering again (a scene that leaves and comes back) keeps the sprites it has.
+    if (!mSprites.empty()) return;
+    const kelvstl::string frame = "Common/" + (mParams.image.empty() ? kelvstl::string("Coin_Big.png") : mParams.image);
+    for (int32_t i = 0; i < mParams.count; ++i) {
+        palo2d::Sprite* sprite = palo2d::Sprite::create();
+        if (!sprite) continue;
+        sprite->setSpriteFrame(frame);
+        sprite->retain();
+        sprite->setScale(kEndScale);
+        addChild(sprite);
+        sprite->setVisible(false);
+        mSprites.push_back(sprite);
+    }
+}
+
+float PaloGenericPositionTweener::FlightTime(const Params& params, float screenHeight) {
+    // A screen of no height (no display yet) flies in no time rather than dividing by zero.
+    if (!(screenHeight > 0)) return 0;
+    return params.speed * params.start.distance(params.end) / screenHeight;
+}
+
+void PaloGenericPositionTweener::Start() {
+    mArrived = 0;
+    if (mSprites.empty()) return;
+    mScatter.clear();
+    const float radius = 0.2f * mSprites.front()->getContentSize().width;
+    for (size_t i = 0; i < mSprites.size(); ++i) {
+        const float u1 = mRandom.NextFloat();
+        const float u2 = mRandom.NextFloat();
+        const float r = radius * std::sqrt(u1);
+        const float angle = 2.0f * static_cast<float>(M_PI) * u2;
+        mScatter.push_back(palo2d::Vec2(mParams.start.x + r * std::cos(angle), mParams.start.y + r * std::sin(angle)));
+    }
+    palo2d::Director* director = palo2d::Director::getInstance();
+    const float flight = FlightTime(mParams, director ? director->getVisibleSize().height : 0.0f);
+    for (size_t i = 0; i < mSprites.size(); ++i) {
+        palo2d::Sprite* sprite = mSprites[i];
+        const float delay = static_cast<float>(i) * mParams.stagger;
+        sprite->setOpacity(0);
+        sprite->setVisible(true);
+        sprite->setPosition(mScatter[i]);
+        sprite->setScale(kPeakScale * 0.5f);
+        sprite->runAction(palo2d::Sequence::create(
+            palo2d::Spawn::create(palo2d::FadeIn::create(delay), palo2d::ScaleTo::create(delay, kPeakScale)),
+            palo2d::EaseOut::create(palo2d::Spawn::create(palo2d::MoveTo::create(flight, mParams.end), palo2d::ScaleTo::create(flight, kEndScale)), 2.0f),
+            palo2d::FadeOut::create(mParams.fadeOut), palo2d::CallFunc::create([this] { OnSpriteArrived(); })));
+    }
+}
+
+void PaloGenericPositionTweener::OnSpriteArrived() {
+    const int32_t before = mArrived++;
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
-    if (mArrivals == 1 && server && mSettings.mArrivalMessage) server->MessageSend(mSettings.mArrivalMessage, &mArrivalPoint);
-    if (mArrivals < mSettings.mCount) return;
-    // The last copy ends the flight: nothing of it stays, and its owner hears of it last.
+    if (before == 0 && server) server->MessageSend(mParams.firstMessage, &mParams.payload);
+    if (mArrived != static_cast<int32_t>(mSprites.size())) return;
+    // Removal releases this tweener from inside its last sprite's action: it stays alive until
+    // the frame ends, and the done message is read before the removal.
+    const unsigned int done = mParams.doneMessage;
     retain();
+    autorelease();
     stopAllActions();
-    if (getParent()) removeFromParentAndCleanup(true);
-    if (server && mSettings.mCompletionMessage) server->MessageSend(mSettings.mCompletionMessage, nullptr);
-    release();
+    removeFromParentAndCleanup(true);
+    if (server) server->MessageSend(done);
 }
 
 } // namespace Zazi::RivoriApp

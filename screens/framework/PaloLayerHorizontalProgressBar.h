@@ -1,8 +1,11 @@
 #pragma once
-// A horizontal bar drawn by a loading bar of its scene file: screens set its percent, and read it
-// back from here rather than from the bar, whose own value is clamped to 0..100.
+// A horizontal bar showing a percentage; its owner sets the value and reads it back to continue
+// from it.
 #include "screens/framework/PaloScreenWidget.h"
 
+namespace palo2d {
+class Sprite;
+}
 namespace palo2d::ui {
 class LoadingBar;
 }
@@ -11,15 +14,20 @@ namespace Zazi::RivoriApp {
 
 class PaloLayerHorizontalProgressBar : public PaloScreenWidget<PaloLayerHorizontalProgressBar> {
 public:
-    static constexpr const char* kBarName = "LoadingBar_Progress";
+    static bool IsRegistered();
+
+    // Kept as given; the bar shows it clamped to 0..100.
+    void SetPercent(float percent);
+    float GetPercent() const { return mPercent; }
 
     void LoadMembers() override;
-    void SetPercent(float value);
-    float GetPercent() const { return mPercent; }
+
+    palo2d::ui::LoadingBar* GetBar() const { return mBar; }
 
 private:
     palo2d::ui::LoadingBar* mBar = nullptr;
-    float mPercent = 0.0f;
+    palo2d::Sprite* mGlow = nullptr;
+    float mPercent = 0;
 };
 
 } // namespace Zazi::RivoriApp

@@ -8,6 +8,7 @@
 #include "EffectSceneSheets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
+#include "ScreenAssets.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
     ok = AssetGen::WriteStringAssets(root, &messages) && ok;
     ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
+    ok = AssetGen::WriteScreenSheets(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

@@ -85,7 +85,8 @@ std::vector<std::pair<std::string, std::string>> PlaceholderDocuments(const std:
         const bool popup = line.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1) == "popup";
         const std::string screenClass = third == std::string::npos ? "PaloScenePlaceholder" : line.substr(third + 1);
         const int width = popup ? 520 : 600;
-        const int height = popup ? 400 : 900;
+        // A scene leaves the top of the screen to the shared background's header.
+        const int height = popup ? 400 : 800;
         std::string document = templateText;
         ReplaceAll(document, "@CLASS@", AttributeText(screenClass));
         ReplaceAll(document, "@TITLE@", AttributeText(line.substr(first + 1, second - first - 1)));
@@ -95,7 +96,7 @@ std::vector<std::pair<std::string, std::string>> PlaceholderDocuments(const std:
         ReplaceAll(document, "@HH@", std::to_string(height / 2));
         ReplaceAll(document, "@TY@", std::to_string(height - 70));
         ReplaceAll(document, "@X@", "320");
-        ReplaceAll(document, "@Y@", "480");
+        ReplaceAll(document, "@Y@", popup ? "480" : "420");
         documents.emplace_back("Placeholder_" + view, document);
     }
     return documents;
