@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
     ok = AssetGen::WriteStringAssets(root, &messages) && ok;
-    ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
     ok = AssetGen::WriteScreenSheets(root, &messages) && ok;
+    ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }
