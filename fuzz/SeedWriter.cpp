@@ -1463,6 +1463,25 @@ void JsonUiSeeds() {
     Put("json_ui", "seed-odd", FuzzSupport::JoinParts({custom, TestSupport::LegacyUiBinaryOf(custom, false)}));
 }
 
+// The SuperNova finisher's tables: a whole set, one without ranges above the scores, one with
+// weights of every wrong kind, and a cut one.
+void SuperNovaTablesSeeds() {
+    const std::string whole = R"({"PowerUpSlots": {"PowerUpsSelected_1": ["1", "2", "1", "3", "1", "5"], "PowerUpsSelected_2": ["2", "3", "2", "4", "2", "6"], "PowerUpsSelected_3": ["3", "4", "3", "5", "3", "8"]},
+"MultiplierSlots": {"PowerUpsSelected_1": ["x2", "x3", "x2", "x4", "x2", "x5"], "PowerUpsSelected_2": ["x2", "x3", "x2", "x4", "x2", "x5"], "PowerUpsSelected_3": ["x2", "x3", "x2", "x4", "x2", "x5"]},
+"CoinSlots": {"PowerUpsSelected_1": ["1K", "2K", "1K", "3K", "1K", "5K"], "PowerUpsSelected_2": ["2K", "3K", "2K", "5K", "2K", "8K"], "PowerUpsSelected_3": ["3K", "5K", "3K", "8K", "3K", "10K"]},
+"ScoreRange": [{"Score": 20000, "PowerUpsSelected_1": {"PowerUpWeights": [60, 25, 0, 10, 0, 5], "MultiplierWeights": [60, 25, 0, 10, 0, 5], "CoinWeights": [60, 25, 0, 10, 0, 5]}},
+{"Score": 2147483647, "PowerUpsSelected_2": {"PowerUpWeights": [30, 35, 0, 22, 0, 13], "MultiplierWeights": [1], "CoinWeights": []}}],
+"DOUBLE_REEL1_POWERUP_SCROLLYRATE": 1.2, "CountDownDurationMS": 5000})";
+    Put("super_nova_tables", "seed-whole", whole);
+    Put("super_nova_tables", "seed-low-ranges",
+        R"({"PowerUpSlots": {"PowerUpsSelected_1": ["X", "99999999999", "-4"]}, "CoinSlots": {"PowerUpsSelected_1": ["K", "", "7"]},
+"ScoreRange": [{"Score": -5, "PowerUpsSelected_1": {"PowerUpWeights": [2147483647, 2147483647, 5], "CoinWeights": [0, 0, 0]}}]})");
+    Put("super_nova_tables", "seed-wrong-kinds",
+        R"({"PowerUpSlots": {"PowerUpsSelected_1": [1, null, {"a": 1}]}, "MultiplierSlots": {"PowerUpsSelected_1": "x2"},
+"ScoreRange": [3, {"Score": "high", "PowerUpsSelected_1": {"PowerUpWeights": ["a", -4, 2.5, 9], "MultiplierWeights": {}}}]})");
+    Put("super_nova_tables", "seed-cut", whole.substr(0, whole.size() / 2));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1516,6 +1535,7 @@ int main(int argc, char** argv) {
     TmxMapSeeds();
     SceneFileSeeds();
     JsonSceneSeeds();
+    SuperNovaTablesSeeds();
     LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
