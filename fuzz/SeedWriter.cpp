@@ -629,6 +629,58 @@ void OutlineLayoutSeeds() {
 }
 
 // Page parameters as the game encodes them, and one in the padded form other writers use.
+// Custom node entries as the registry's data carries them: every attribute kind with good and
+// bad texts, nested entries, new children of each class and a scene file named by data.
+void CustomNodeAttributesSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    const auto attributes = [](JsonUtil::StringJsonWriter& writer, bool good) {
+        JsonUtil::WriteBeginObject(writer, "attributes");
+        JsonUtil::WriteBool(writer, "Visibility", good);
+        JsonUtil::WriteString(writer, "RealColour", good ? "-1, 200, 30" : "10 20");
+        JsonUtil::WriteString(writer, "Opacity", good ? "0x80" : "0x1234567890");
+        JsonUtil::WriteString(writer, "Anchor", good ? "0.5, -1" : "nan, inf");
+        JsonUtil::WriteString(writer, "Position", good ? "PER -1, 0.5" : "ABS 1e999,");
+        JsonUtil::WriteInt(writer, "Rotation", good ? 30 : -2147483647 - 1);
+        JsonUtil::WriteString(writer, "ContentSize", good ? "ABS 50, -1" : "PER");
+        JsonUtil::WriteString(writer, "Scale", good ? "0, 2" : "");
+        JsonUtil::WriteString(writer, "Texture", good ? "Common/Coin.png" : "../../etc/passwd");
+        JsonUtil::WriteString(writer, "FontResource", good ? "Fonts/Body.ttf" : "/usr/share/fonts/x.ttf");
+        JsonUtil::WriteInt(writer, "FontSize", good ? 24 : 0);
+        JsonUtil::WriteString(writer, "Text", "STRID_CORE_GENERIC_SEPARATOR");
+        JsonUtil::WriteString(writer, "FontColour", good ? "1, 2, 3, 4" : "-1");
+        JsonUtil::WriteString(writer, "FontAlign", good ? "HALIGN RIGHT VALIGN TOP" : "LEFT");
+        JsonUtil::WriteString(writer, "TextArea", good ? "100, -1" : ",,,");
+        JsonUtil::WriteEndObject(writer);
+    };
+    for (const bool good : {true, false}) {
+        JsonUtil::StringJsonWriter writer;
+        JsonUtil::WriteString(writer, "nodeName", "root");
+        attributes(writer, good);
+        JsonUtil::WriteBeginArray(writer, "CustomNodeAttributes");
+        JsonUtil::WriteBeginObject(writer);
+        JsonUtil::WriteString(writer, "nodeName", "Caption");
+        attributes(writer, !good);
+        JsonUtil::WriteEndObject(writer);
+        JsonUtil::WriteEndArray(writer);
+        JsonUtil::WriteBeginArray(writer, "DynamicChildren");
+        for (const char* type : {"Text", "Layout", "ImageView", "Button"}) {
+            JsonUtil::WriteBeginObject(writer);
+            JsonUtil::WriteString(writer, "ClassType", type);
+            attributes(writer, good);
+            JsonUtil::WriteEndObject(writer);
+        }
+        JsonUtil::WriteEndArray(writer);
+        Put("custom_node_attributes", good ? "seed-good" : "seed-bad", writer.GetText().c_str());
+    }
+    JsonUtil::StringJsonWriter file;
+    JsonUtil::WriteBeginObject(file, "attributes");
+    JsonUtil::WriteString(file, "FileNodeResource", "Common/Missing.csb");
+    JsonUtil::WriteString(file, "AnimName", "in");
+    JsonUtil::WriteInt(file, "Rotation", 5);
+    JsonUtil::WriteEndObject(file);
+    Put("custom_node_attributes", "seed-file", file.GetText().c_str());
+}
+
 void WebBase64Seeds() {
     for (const auto& [name, value] : {std::pair<const char*, const char*>{"seed-tournament", "tournamentId=12&lang=en"},
                                       {"seed-prize", "prize=3"}}) {
@@ -1335,6 +1387,7 @@ int main(int argc, char** argv) {
     GameSeeds();
     AtlasDescriptionSeeds();
     WebBase64Seeds();
+    CustomNodeAttributesSeeds();
     FontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });

@@ -1,6 +1,6 @@
 #pragma once
-// What a circular progress widget shows (PaloLayerProgressTimer): the end-of-game, level-up and
-// purse screens fill the fields they need and hand the record over with a layout number.
+// What a circular progress widget shows, as the end-of-game, level-up and purse screens describe
+// it: a plain record copied by value.
 #include "palo/runtime/Colors.h"
 #include "runtime/kelvstl/string.h"
 
@@ -9,15 +9,18 @@
 namespace Zazi::RivoriApp {
 
 struct DisplayTextParams {
-    kelvstl::string backgroundImage;  // sprite-frame name
+    // Sprite-frame names.
+    kelvstl::string backgroundImage;
+    // Shown as it is while titleIsRaw is 1; a string id of the current language while it is 0.
+    // Raw by default, so that an empty title stays empty instead of being looked up.
     kelvstl::string title;
-    uint8_t titleIsRaw = 1;  // 1: shown as it is; 0: a string id of the current language
-    kelvstl::string bigIcon;    // sprite-frame name
-    kelvstl::string smallIcon;  // sprite-frame name
+    uint8_t titleIsRaw = 1;
+    kelvstl::string bigIcon;
+    kelvstl::string smallIcon;
     kelvstl::string iconText;
     uint8_t iconTextIsRaw = 1;
-    float percentage = 0;
-    palo2d::Color3B ringColour = palo2d::Color3B(255, 255, 255);
+    float percentage = 0.0f;
+    palo2d::Color3B ringColour{255, 255, 255};
 };
 
 } // namespace Zazi::RivoriApp
