@@ -240,6 +240,8 @@ void PaloScenePagedInfoPopup::ShowPage() {
                 description->setString(Localized(page.description), true);
                 description->setVisible(true);
                 listDescription->pushBackCustomItem(description);
+                listDescription->doLayout();
+                listDescription->jumpToTop();
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "app/AssetMisses.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/scene/Node.h"
+#include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
@@ -196,9 +197,12 @@ TEST_F(ContentPopupsInWindowTest, EachContentPopupShowsOverTheMenuInTheGamesLook
     burst->setPosition(palo2d::Vec2(320, 480));
     scenes->AddToRootScene(burst, "Near");
     burst->LoadMembers();
-    Pump(40);
+    // Frames follow the wall clock, which a sanitizer build slows: both layers are held at a
+    // frame of their own for the picture.
+    shapes->GetTimeline()->gotoFrameAndPause(40);
     burst->Play(PaloLayerBurstAnim::kModeOnce);
-    Pump(9);
+    burst->GetTimeline()->gotoFrameAndPause(9);
+    Pump(2);
     EXPECT_GT(Shoot("content-7-burst.png", 0, 0, width, height, Colour{255, 214, 130}), 500) << "the burst's golden rays";
     shapes->OnViewHidden();
     shapes->OnViewUnload();

@@ -191,7 +191,7 @@ protected:
                                                               {"ImageName":"Scene_PagedInfo/Page_Drop_2.png"},{"ImageName":"Scene_PagedInfo/Page_Drop_3.png"}]},
                                          {"Title":"T3"}],
                                  "HowToPlay":[7,{"Title":"H1"},"text",{"Title":"H2"},null]})");
-        AddData(u"WhatsNew", R"({"TitleString":"STRID_NEWS","Pages":[{"Title":"W1"},{"Title":"W2"},{"Title":"W3"},{"Title":"W4"}]})");
+        AddData(u"WhatsNew", R"({"TitleString":"STRID_NEWS","Pages":[{"Title":"W1","Description":"Move and turn the falling piece so that it fills a row."},{"Title":"W2"},{"Title":"W3"},{"Title":"W4"}]})");
         AddData(u"DailyChallengeFTUE", R"({"info":[{"objective":"linesCleared","pages":[{"Title":"L1"}]},{"objective":"other","pages":[{"Title":"X"}]},
                                                   {"objective":"linesCleared","pages":[{"Title":"L2"},{"Title":"L3"}]}]})");
     }
@@ -473,6 +473,34 @@ TEST_F(InboxPopupTest, TheInboxVariantAnswersByItsMessage) {
         EXPECT_EQ(Messages(), (std::vector<std::string>{c.message}));
         EXPECT_EQ(mTelemetry.events, c.telemetry) << c.message;
     }
+}
+
+// A view that is shown again before it unloads hands the popup a second record while the first
+// is still held: the popup frees the first (the sanitizer build's leak check sees one that is not).
+TEST_F(ContentPopupsTest, ASecondRecordWhileOneIsHeldFreesTheFirst) {
+    mManager->ShowViewByName(PaloSceneSocialPopup::kViewName, SocialRecord(SocialPopupType::RateApp));
+    PaloView* view = mManager->FindView(PaloSceneSocialPopup::kViewName);
+    auto* popup = dynamic_cast<PaloSceneSocialPopup*>(view->GetNode());
+    ASSERT_NE(popup, nullptr);
+    PaloSocialPopUpInfo* second = SocialRecord(SocialPopupType::Like);
+    second->title = "STRID_SECOND";
+    view->mUserData = second;
+    popup->AttachToScene();
+    EXPECT_EQ(TextOf("Popup_Social", "Text_Popup_Title"), "STRID_SECOND");
+    mManager->CloseTopView();
+    mDirector->mainLoop();
+    EXPECT_EQ(view->GetNode(), nullptr);
+
+    PaloGenericRewardList first{Reward(1, 10)};
+    PaloGenericRewardList next{Reward(2, 4)};
+    mManager->ShowViewByName(PaloSceneGenericRewardsPopup::kViewName, &first);
+    PaloView* rewardsView = mManager->FindView(PaloSceneGenericRewardsPopup::kViewName);
+    rewardsView->mUserData = &next;
+    dynamic_cast<PaloSceneGenericRewardsPopup*>(rewardsView->GetNode())->AttachToScene();
+    EXPECT_TRUE(first.empty()) << "the earlier list's records are freed";
+    mManager->CloseTopView();
+    mDirector->mainLoop();
+    EXPECT_TRUE(next.empty());
 }
 
 TEST(SocialPopupNames, KindsAndAnswersHaveTheirTelemetryNames) {
