@@ -64,6 +64,7 @@
 #include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
 #include "tests/support/ArmatureDocuments.h"
+#include "tests/support/LegacyUiDocuments.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/BundleBytes.h"
 #include "tests/support/ModelBundleWriter.h"
@@ -1364,6 +1365,33 @@ void JsonSceneSeeds() {
     Put("json_scene", "seed-cut", scene.substr(0, scene.size() / 2));
 }
 
+// JSON UI files: one screen in the older format, the newer format and its binary forms (stored and
+// compressed), with files of either format alone, a file whose widgets nest each other deeply,
+// and a cut binary copy.
+void JsonUiSeeds() {
+    const TestSupport::LegacyUiDoc doc = TestSupport::PausePanelUi();
+    const std::string older = TestSupport::LegacyUiJson0250(doc);
+    const std::string newer = TestSupport::LegacyUiJson0300(doc);
+    const std::string binary = TestSupport::LegacyUiBinaryOf(newer, false);
+    Put("json_ui", "seed-older", FuzzSupport::JoinParts({older, binary}));
+    Put("json_ui", "seed-older-versioned", FuzzSupport::JoinParts({TestSupport::LegacyUiJson0250(doc, "0.2.4.9"), ""}));
+    Put("json_ui", "seed-newer", FuzzSupport::JoinParts({newer, TestSupport::LegacyUiBinaryOf(newer, true)}));
+    Put("json_ui", "seed-cut", FuzzSupport::JoinParts({newer.substr(0, newer.size() / 2), binary.substr(0, binary.size() * 2 / 3)}));
+    std::string deep = R"({"classname":"Panel","options":{"name":"leaf"}})";
+    for (int i = 0; i < 80; ++i) deep = R"({"classname":"Panel","options":{},"children":[)" + deep + "]}";
+    const std::string deepFile = R"({"version":"1.6.0.0","widgetTree":)" + deep + "}";
+    Put("json_ui", "seed-deep", FuzzSupport::JoinParts({deepFile, TestSupport::LegacyUiBinaryOf(deepFile, false)}));
+    const std::string custom = R"({"version":"1.6.0.0","textures":["../up.plist"],"widgetTree":{"classname":"ImageView",
+        "options":{"ignoreSize":false,"width":10,"height":10,"customProperty":"{\"a\":1}"},"children":[
+        {"classname":"PageView","options":{},"children":[{"classname":"Panel","options":{}},{"classname":"Button","options":{}}]},
+        {"classname":"ListView","options":{},"children":[{"classname":"Text","options":{"text":"x"}}]},
+        {"classname":"DragPanel","options":{"direction":7}}]},
+      "animation":{"actionlist":[{"name":"a","unittime":0,"actionnodelist":[{"ActionTag":0,"actionframelist":[
+        {"frameid":3,"tweenType":-1,"tweenParameter":[1],"positionx":1,"positiony":2,"rotation":5},
+        {"frameid":3,"tweenType":99,"scalex":2,"scaley":2,"colorr":1}]}]}]}})";
+    Put("json_ui", "seed-odd", FuzzSupport::JoinParts({custom, TestSupport::LegacyUiBinaryOf(custom, false)}));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1410,6 +1438,7 @@ int main(int argc, char** argv) {
     BundleReaderSeeds();
     ModelBundleSeeds();
     BinaryJsonSeeds();
+    JsonUiSeeds();
     ArmatureSeeds();
     TmxMapSeeds();
     SceneFileSeeds();

@@ -1,6 +1,6 @@
-// The progress widgets over scene files of their shape: the horizontal bar's clamping, the
-// circular widget's fills with their sound, its layouts, and where rewards fly to; then the
-// network spinners over their shipped scene file.
+// The progress widgets: the horizontal bar's clamping over a scene file of its shape, the circular
+// widget's fills with their sound, its layouts and where rewards fly to over its shipped scene
+// file; then the network spinners over theirs.
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/ActionInstant.h"
 #include "palo/scene/ProgressTimer.h"
@@ -27,29 +27,11 @@ const char* const kBarScene =
     R"(<N ctype="LoadingBarObjectData" Name="LoadingBar_StateLoading"><Size X="300" Y="40"/></N><N ctype="SpriteObjectData" Name="Sprite_LoadingBarGlow"/>)"
     R"(</Children></ObjectData>)";
 
-// Each layout's animation moves the title a little, so that the one played shows.
-std::string TimerScene() {
-    std::string timelines = "<Animation Duration=\"50\"><Timeline ActionTag=\"9\" Property=\"Alpha\">";
-    std::string infos = "<AnimationList>";
-    for (int layout = 0; layout < 5; ++layout) {
-        timelines += "<Frame FrameIndex=\"" + std::to_string(layout * 10) + "\" Value=\"" + std::to_string(10 + layout) + "\"/>";
-        infos += std::string("<AnimationInfo Name=\"") + PaloLayerProgressTimer::LayoutAnimation(layout) + "\" StartIndex=\"" +
-                 std::to_string(layout * 10) + "\" EndIndex=\"" + std::to_string(layout * 10 + 5) + "\"/>";
-    }
-    return timelines + "</Timeline></Animation>" + infos + "</AnimationList>" +
-           R"(<ObjectData ctype="WidgetObjectData" CustomClassName="PaloLayerProgressTimer" Name="Timer" ActionTag="9"><Size X="200" Y="200"/><Children>)"
-           R"(<N ctype="ImageViewObjectData" Name="Image_BG"><Position X="100" Y="110"/></N>)"
-           R"(<N ctype="TextObjectData" Name="Text_Title" LabelText="File title"/><N ctype="TextObjectData" Name="Text_IconText" LabelText="File text"/>)"
-           R"(<N ctype="ImageViewObjectData" Name="Image_IconCenterBig"/><N ctype="ImageViewObjectData" Name="Image_IconSmall"/>)"
-           R"(<N Name="ProjectNode_ProgressRing"><Position X="100" Y="100"/><Children><N ctype="SpriteObjectData" Name="Sprite_ProgressRing"><Position X="5" Y="6"/></N></Children></N>)"
-           R"(</Children></ObjectData>)";
-}
-
 class ProgressWidgetsTest : public FrameworkScreens::FrameworkScreensTest {
 protected:
     template <typename T>
     T* Build(const char* file, const std::string& scene) {
-        WriteScene(file, scene);
+        if (!scene.empty()) WriteScene(file, scene);
         auto* widget = dynamic_cast<T*>(palo2d::CSLoader::createNode(file));
         if (!widget) return nullptr;
         mManager->GetRootScene()->addChild(widget);
@@ -77,11 +59,14 @@ TEST_F(ProgressWidgetsTest, TheBarShowsAClampedPercentAndKeepsTheValueGiven) {
 
 TEST_F(ProgressWidgetsTest, AFillOfAWholePercentPlaysTheFillSoundOnceAndEasesTheRing) {
     ASSERT_TRUE(PaloLayerProgressTimer::IsRegistered());
-    auto* timer = Build<PaloLayerProgressTimer>(PaloLayerProgressTimer::kSceneFile, TimerScene());
+    auto* timer = Build<PaloLayerProgressTimer>(PaloLayerProgressTimer::kSceneFile, "");
     ASSERT_NE(timer, nullptr);
     palo2d::ProgressTimer* ring = timer->GetRing();
     ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->getPosition().x, 5) << "the ring stands where its sprite stood";
+    palo2d::Node* ringSprite = timer->getChildByName("Sprite_ProgressRing");
+    ASSERT_NE(ringSprite, nullptr);
+    EXPECT_EQ(ring->getPosition().x, ringSprite->getPosition().x) << "the ring stands where its sprite stood";
+    EXPECT_EQ(ring->getParent(), timer->getChildByName("ProjectNode_ProgressRing"));
 
     mHeard.Take();
     timer->AnimateTo(0.4f, 1.0f);
@@ -110,12 +95,14 @@ TEST_F(ProgressWidgetsTest, AFillOfAWholePercentPlaysTheFillSoundOnceAndEasesThe
     EXPECT_EQ(Sounds(), 1);
 }
 
-TEST_F(ProgressWidgetsTest, EachLayoutFillsItsPartsAndPlaysItsAnimation) {
-    auto* timer = Build<PaloLayerProgressTimer>(PaloLayerProgressTimer::kSceneFile, TimerScene());
+TEST_F(ProgressWidgetsTest, EachLayoutFillsItsPartsAndShowsThemByItsAnimation) {
+    auto* timer = Build<PaloLayerProgressTimer>(PaloLayerProgressTimer::kSceneFile, "");
     ASSERT_NE(timer, nullptr);
     auto* title = dynamic_cast<palo2d::ui::Text*>(timer->getChildByName("Text_Title"));
     auto* iconText = dynamic_cast<palo2d::ui::Text*>(timer->getChildByName("Text_IconText"));
-    ASSERT_TRUE(title && iconText && timer->GetRing());
+    palo2d::Node* bigIcon = timer->getChildByName("Image_IconCenterBig");
+    palo2d::Node* smallIcon = timer->getChildByName("Image_IconSmall");
+    ASSERT_TRUE(title && iconText && bigIcon && smallIcon && timer->GetRing());
     DisplayTextParams params;
     params.title = "Level 4";
     params.iconText = "x3";
@@ -127,12 +114,14 @@ TEST_F(ProgressWidgetsTest, EachLayoutFillsItsPartsAndPlaysItsAnimation) {
     EXPECT_EQ(timer->GetRing()->getPercentage(), 20) << "layout 4 leaves the ring";
     EXPECT_STREQ(title->getString().c_str(), "Level 4");
     EXPECT_STREQ(iconText->getString().c_str(), "x3");
-    EXPECT_EQ(timer->getOpacity(), 14) << "its animation played";
+    EXPECT_TRUE(title->isVisible() && smallIcon->isVisible() && iconText->isVisible()) << "its animation shows its parts";
+    EXPECT_FALSE(bigIcon->isVisible());
     EXPECT_TRUE(timer->GetRing()->getColor() == palo2d::Color3B(255, 0, 0));
 
     timer->SetLayout(PaloLayerProgressTimer::kLayoutTitleWithProgress, &params);
     EXPECT_EQ(timer->GetRing()->getPercentage(), 60);
-    EXPECT_EQ(timer->getOpacity(), 11);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_FALSE(smallIcon->isVisible() || iconText->isVisible() || bigIcon->isVisible());
 
     // An unknown layout stores the parameters and plays nothing.
     params.title = "Other";
@@ -140,7 +129,12 @@ TEST_F(ProgressWidgetsTest, EachLayoutFillsItsPartsAndPlaysItsAnimation) {
     EXPECT_EQ(timer->GetLayout(), 7);
     EXPECT_EQ(timer->GetDisplay().title, "Other");
     EXPECT_STREQ(title->getString().c_str(), "Level 4");
-    EXPECT_EQ(timer->getOpacity(), 11);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_FALSE(smallIcon->isVisible());
+
+    timer->SetLayout(PaloLayerProgressTimer::kLayoutIconBigOnly, &params);
+    EXPECT_TRUE(bigIcon->isVisible());
+    EXPECT_FALSE(title->isVisible());
 
     // Without parameters the texts are empty and shown as they are.
     timer->SetLayout(PaloLayerProgressTimer::kLayoutTitleNoProgress, nullptr);

@@ -9,6 +9,10 @@
 #include "palo/timeline/TimelineCache.h"
 #include "palo/widgets/Button.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/PaloLayerProgressTimer.h"
+#include "screens/framework/PaloNetworkLoadingText.h"
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -110,9 +114,61 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         for (const kelvstl::string& animation : {view->mAnimIn, view->mAnimOut}) {
             if (!animation.empty()) EXPECT_TRUE(timeline && timeline->hasAnimationInfo(animation)) << name;
         }
+        // Nested files run their timelines from the start: stopping them lets the tree go.
+        root->cleanup();
     }
     PaloSceneManager::DestroyInstance();
     JsonSettingsStore::DestroyInstance();
+}
+
+// The shared layers that screens nest or build by name: each file makes its class, holds the nodes
+// the class looks up, and the animations it plays.
+TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
+    palostudio::timeline::TimelineCache::installInSceneLoader();
+    palostudio::registerSceneReaders();
+    palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), true);
+    struct Layer {
+        const char* file;
+        bool (*isClass)(palo2d::Node*);
+        std::vector<std::string> nodes;
+        std::vector<std::string> animations;
+    };
+    const Layer layers[] = {
+        {Zazi::RivoriApp::PaloLayerNetworkLoader::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerNetworkLoader*>(n) != nullptr; }, {"Panel_Scrim"},
+         {Zazi::RivoriApp::PaloLayerNetworkLoader::kAnimation}},
+        {Zazi::RivoriApp::PaloNetworkLoadingText::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloNetworkLoadingText*>(n) != nullptr; }, {},
+         {Zazi::RivoriApp::PaloNetworkLoadingText::kAnimation}},
+        {Zazi::RivoriApp::PaloLayerGenericSizeTweener::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerGenericSizeTweener*>(n) != nullptr; },
+         {"Sprite_Tween", "Text_Tween"},
+         {Zazi::RivoriApp::PaloLayerGenericSizeTweener::kSpriteAnimation, Zazi::RivoriApp::PaloLayerGenericSizeTweener::kTextAnimation}},
+        {Zazi::RivoriApp::PaloLayerProgressTimer::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerProgressTimer*>(n) != nullptr; },
+         {"Image_BG", "Text_Title", "Sprite_ProgressRing", "ProjectNode_ProgressRing", "Image_IconCenterBig", "Image_IconSmall", "Text_IconText"},
+         {}},
+    };
+    for (const Layer& layer : layers) {
+        palo2d::Node* root = palo2d::CSLoader::createNode(layer.file);
+        ASSERT_NE(root, nullptr) << layer.file;
+        EXPECT_TRUE(layer.isClass(root)) << layer.file;
+        for (const std::string& node : layer.nodes) EXPECT_NE(root->getChildByName(node.c_str()), nullptr) << layer.file << ": " << node;
+        auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(layer.file));
+        ASSERT_NE(timeline, nullptr) << layer.file;
+        std::vector<std::string> animations = layer.animations;
+        if (animations.empty()) {
+            for (int layout = 0; layout < 5; ++layout) animations.push_back(Zazi::RivoriApp::PaloLayerProgressTimer::LayoutAnimation(layout));
+        }
+        for (const std::string& animation : animations) EXPECT_TRUE(timeline->hasAnimationInfo(animation.c_str())) << layer.file << ": " << animation;
+        root->cleanup();
+    }
+    // The popup's three button layouts.
+    auto* popup = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline("Common/Scene_Generic_PopUp.csb"));
+    ASSERT_NE(popup, nullptr);
+    for (int buttons = 0; buttons < 3; ++buttons) {
+        EXPECT_TRUE(popup->hasAnimationInfo(Zazi::RivoriApp::PaloSceneGenericPopup::ButtonAnimationName(buttons))) << buttons;
+    }
 }
 
 } // namespace
