@@ -47,6 +47,7 @@
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "server/AckGlobalRewardClaimCommand.h"
+#include "server/CloudSaveIOS.h"
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
@@ -1335,6 +1336,23 @@ void VantaLegacyRecordsSeeds() {
         std::string(R"([{"$record":"GameInfo","m_sellId":9,"m_title":"x"},{"$record":"CoreUserInfo","kelvuid":"1"}])"));
 }
 
+// The cloud store's file as the cloud save writes it (its token sealed under this run's key,
+// which the replay does not have), a record in the clear, and stores the reader must refuse.
+void CloudStoreSeeds() {
+    using namespace Zazi::RivoriApp::CloudSave;
+    FuzzSupport::UseScratchHome();
+    {
+        CloudSaveIOS cloud;
+        cloud.initialize();
+        cloud.requestUpload(CloudData{"r-1", "token-1"});
+        const Bytes written = ReadFile(cloud.GetStore().GetPath());
+        Put("cloud_store", "seed-uploaded", written.data(), written.size());
+    }
+    Put("cloud_store", "seed-clear-record", std::string(R"({"FervoUserData":{"RivoriId":"r-2","StutsRub":"00ff"},"dummyKey":"dummyValue"})"));
+    Put("cloud_store", "seed-wrong-types", std::string(R"({"FervoUserData":{"RivoriId":7,"StutsRub":["x"]},"k":null})"));
+    Put("cloud_store", "seed-not-object", std::string(R"(["FervoUserData"])"));
+}
+
 // JSON scene files: a tree with every loader's class, sprites, a nested file beside it, widgets
 // whose children older editors shift, components; a file nesting itself; and a cut copy.
 void JsonSceneSeeds() {
@@ -1402,6 +1420,7 @@ int main(int argc, char** argv) {
     VantaArchiveSeeds();
     VantaEnvironmentDataSeeds();
     VantaLegacyRecordsSeeds();
+    CloudStoreSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
