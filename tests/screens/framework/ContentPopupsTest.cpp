@@ -25,6 +25,7 @@
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "server/InboxMessageVm.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "support/HelperStore.h"
 #include "tests/screens/framework/FrameworkScreensFixture.h"
 
 #include <string>
@@ -179,6 +180,41 @@ TEST_F(ContentPopupsTest, TheRewardsPopupLaysOutItsRowsByKindAndHandsTheCoinsOnA
     mDirector->mainLoop();
     EXPECT_FALSE(mManager->HasOpenPopups());
     EXPECT_TRUE(list.empty());
+}
+
+TEST_F(ContentPopupsTest, ItemsFillTheSecondRowAndALockedItemShowsTheLock) {
+    ASSERT_NE(TestSupport::HelperStoreScope::SetHelpers(TestSupport::PowerUpEntry(501, 3, 1, 1) + "," + TestSupport::PowerUpEntry(502, 4, 1, 1)), nullptr);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> rewards;  // kind, definition
+        int32_t items;
+        bool lock;
+        bool infoReplaced;
+    };
+    for (const Case& c : {Case{"two items", {{4, 501}, {4, 502}}, 2, false, false}, Case{"a locked item", {{6, 502}}, 1, true, true},
+                          Case{"an unknown item beside a known one", {{4, 999}, {4, 501}}, 1, false, false}}) {
+        PaloGenericRewardList list;
+        for (auto [kind, definition] : c.rewards) list.push_back(Reward(kind, 2, "You won", "Well played", definition));
+        mManager->ShowViewByName(PaloSceneGenericRewardsPopup::kViewName, &list);
+        auto* popup = Find<PaloSceneGenericRewardsPopup>(PaloSceneGenericRewardsPopup::kViewName, "Scene_Generic_RewardsPopUp");
+        ASSERT_NE(popup, nullptr) << c.what;
+        EXPECT_EQ(popup->GetHelperRewardCount(), c.items) << c.what;
+        EXPECT_EQ(popup->GetOtherRewardCount(), 0) << c.what;
+        auto* row = Find<palo2d::ui::Layout>("Popup_GenericRewards", "Panel_HelperRewards");
+        for (int32_t i = 1; i <= c.items; ++i) {
+            palo2d::Node* entry = row->getChildByName(("helperReward" + std::to_string(i)).c_str());
+            ASSERT_NE(entry, nullptr) << c.what;
+            EXPECT_TRUE(entry->isVisible()) << c.what;
+            EXPECT_EQ(entry->getChildByName("Image_slot")->isVisible(), !c.lock) << c.what;
+            if (!c.lock) EXPECT_EQ(dynamic_cast<palo2d::ui::Text*>(entry->getChildByName("Text_UsagePU"))->getString(), "x2") << c.what;
+        }
+        EXPECT_EQ(Shown("Popup_GenericRewards", "Image_Lock"), c.lock) << c.what;
+        EXPECT_EQ(TextOf("Popup_GenericRewards", "Text_Popup_Info") != "Well played", c.infoReplaced) << c.what;
+        Tap<PaloSceneGenericRewardsPopup>("Popup_GenericRewards", "Button_Close");
+        mDirector->mainLoop();
+        EXPECT_TRUE(list.empty()) << c.what;
+    }
+    FervoHelperManager::DestroyInstance();
 }
 
 // ---- Paged info ---------------------------------------------------------------------------------
