@@ -324,6 +324,42 @@ void GameServerAnswerSeeds() {
     Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
 }
 
+// Asset indexes as the asset server sends them: a good one with a file of every kind, the two
+// named failures, and one whose names and addresses the reader must refuse.
+void AssetIndexSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    auto index = [](const std::vector<std::pair<std::string, std::string>>& files) {
+        JsonUtil::StringJsonWriter writer;
+        JsonUtil::WriteString(writer, "status", "SUCCESS");
+        JsonUtil::WriteString(writer, "message", "");
+        JsonUtil::WriteBeginArray(writer, "assets");
+        int32_t version = 1;
+        for (const auto& [name, url] : files) {
+            JsonUtil::WriteBeginObject(writer);
+            JsonUtil::WriteString(writer, "name", name.c_str());
+            JsonUtil::WriteInt64(writer, "size", 1024 * version);
+            JsonUtil::WriteInt(writer, "version", version++);
+            JsonUtil::WriteString(writer, "checksum", "0123456789abcdef0123456789ABCDEF");
+            JsonUtil::WriteString(writer, "servingUrl", url.c_str());
+            JsonUtil::WriteEndObject(writer);
+        }
+        JsonUtil::WriteEndArray(writer);
+        return std::string(writer.GetText().c_str());
+    };
+    Put("asset_index", "seed-files", index({{"Size200_Menus.Zip", "https://assets.vududa.test/a/1"},
+                                            {"strings.db", "https://assets.vududa.test/a/2"},
+                                            {"Coefficients.json", "https://assets.vududa.test/a/3"}}));
+    Put("asset_index", "seed-refused", index({{"../escape", "https://assets.vududa.test/x"},
+                                              {"plain.Zip", "http://assets.vududa.test/x"},
+                                              {"/absolute", "file:///etc/passwd"}}));
+    for (const char* message : {"DEVICE_SPECIFIC_ASSET_INDEX_NOT_AVAILABLE", "SERVER_FAILED_TO_LOAD_ASSET_INDEX", "busy"}) {
+        JsonUtil::StringJsonWriter failed;
+        JsonUtil::WriteString(failed, "status", "FAILURE");
+        JsonUtil::WriteString(failed, "message", message);
+        Put("asset_index", std::string("seed-") + message, std::string(failed.GetText().c_str()));
+    }
+}
+
 // Answers to the update commands, each entry with the members its handler reads.
 void UpdateAnswerSeeds() {
     namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
@@ -1427,6 +1463,7 @@ int main(int argc, char** argv) {
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
+    AssetIndexSeeds();
     UpdateAnswerSeeds();
     QueryAnswerSeeds();
     InboxAnswerSeeds();

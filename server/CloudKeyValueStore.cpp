@@ -70,17 +70,17 @@ bool CloudKeyValueStore::Load(std::map<std::string, std::string>& into) const {
         std::fprintf(stderr, "cloud store: %s is too large to be a store; it is ignored\n", mPath.c_str());
         return false;
     }
-    Json::Value root;
-    Json::CharReaderBuilder builder;
+    ::Json::Value root;
+    ::Json::CharReaderBuilder builder;
     std::string errors;
     std::istringstream in(text);
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+    if (!::Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
         std::fprintf(stderr, "cloud store: %s is no JSON object; it reads as empty\n", mPath.c_str());
         return false;
     }
-    Json::StreamWriterBuilder writer;
+    ::Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
-    for (const std::string& key : root.getMemberNames()) into[key] = Json::writeString(writer, root[key]);
+    for (const std::string& key : root.getMemberNames()) into[key] = ::Json::writeString(writer, root[key]);
     return true;
 }
 
@@ -102,17 +102,17 @@ std::vector<std::string> CloudKeyValueStore::GetKeys() const {
 
 bool CloudKeyValueStore::Synchronize() {
     if (mPath.empty()) return false;
-    Json::Value root(Json::objectValue);
-    Json::CharReaderBuilder builder;
+    ::Json::Value root(::Json::objectValue);
+    ::Json::CharReaderBuilder builder;
     for (const auto& [key, text] : mValues) {
-        Json::Value value;
+        ::Json::Value value;
         std::string errors;
         std::istringstream in(text);
-        if (Json::parseFromStream(builder, in, &value, &errors)) root[key] = value;
+        if (::Json::parseFromStream(builder, in, &value, &errors)) root[key] = value;
     }
-    Json::StreamWriterBuilder writer;
+    ::Json::StreamWriterBuilder writer;
     writer["indentation"] = "  ";
-    const std::string out = Json::writeString(writer, root) + "\n";
+    const std::string out = ::Json::writeString(writer, root) + "\n";
     IO::AtomicFile file;
     // Only the user may read the identity it holds: the mode is set before a byte is written.
     if (!file.Begin(mPath.c_str()) || ::chmod(file.GetTemporaryPath(), 0600) != 0 ||

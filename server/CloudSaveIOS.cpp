@@ -49,17 +49,17 @@ bool Unhex(const std::string& text, std::vector<uint8_t>& out) {
     return true;
 }
 
-bool ParseObject(const std::string& text, Json::Value& out) {
-    Json::CharReaderBuilder builder;
+bool ParseObject(const std::string& text, ::Json::Value& out) {
+    ::Json::CharReaderBuilder builder;
     std::string errors;
     std::istringstream in(text);
-    return Json::parseFromStream(builder, in, &out, &errors) && out.isObject();
+    return ::Json::parseFromStream(builder, in, &out, &errors) && out.isObject();
 }
 
-std::string Compact(const Json::Value& value) {
-    Json::StreamWriterBuilder writer;
+std::string Compact(const ::Json::Value& value) {
+    ::Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
-    return Json::writeString(writer, value);
+    return ::Json::writeString(writer, value);
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void CloudSaveIOS::finalize() { mStore.StopWatching(); }
 CloudData CloudSaveIOS::ReadRecord() const {
     CloudData data;
     const std::optional<std::string> text = mStore.Get(kRecordKey);
-    Json::Value record;
+    ::Json::Value record;
     if (!text || !ParseObject(*text, record)) return data;
     if (record["RivoriId"].isString()) data.RivoriId = record["RivoriId"].asCString();
     std::vector<uint8_t> sealed;
@@ -110,7 +110,7 @@ void CloudSaveIOS::iCloudValueChanged() {
 }
 
 void CloudSaveIOS::requestUpload(const CloudData& data) {
-    Json::Value record(Json::objectValue);
+    ::Json::Value record(::Json::objectValue);
     record["RivoriId"] = data.RivoriId.c_str();
     std::string sealedText;
     if (!data.StutsRub.empty()) {
