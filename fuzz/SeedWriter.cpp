@@ -1230,8 +1230,10 @@ void SceneFileSeeds() {
     const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
     const Bytes screen = ReadFile(shipped);
     if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
-    // The shipped shared screens: gradient panels, edge layouts, nested files and anchor frames.
-    for (const char* name : {"Scene_Generic_PopUp", "Scene_MenuBackground", "Layer_UnifiedHeader"}) {
+    // The shipped shared screens: gradient panels, edge layouts, nested files, anchor frames, list views,
+    // visibility and alpha frames.
+    for (const char* name : {"Scene_Generic_PopUp", "Scene_MenuBackground", "Layer_UnifiedHeader", "Scene_PagedInfo", "Layer_Generic_Social_Popup",
+                             "Layer_BurstAnimation"}) {
         const Bytes document = ReadFile(fs::path(source ? source : ".") / "tools/assetgen/scenes/Common" / (std::string(name) + ".xml"));
         if (!document.empty()) put(std::string("seed-") + name, std::string(document.begin(), document.end()));
     }
