@@ -27,6 +27,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "support/BoardAnimationFixture.h"
+#include "support/EngineActionRelay.h"
 #include "support/BoardText.h"
 #include "support/RecordingHandler.h"
 #include "support/SourceTree.h"
@@ -55,25 +56,6 @@ class DirectorScope : public PaloWidgetTests::WidgetTest {
 public:
     void TestBody() override {}
     palo2d::Scene* GetScene() const { return mScene; }
-};
-
-// Hands the effects' engine actions to the engine, as the game-play state does in the window.
-class EngineActions : public Zazi::Messaging::IHandler {
-public:
-    explicit EngineActions(RC::IGameActionReceiver* engine) : mEngine(engine) {
-        for (uint32_t id = VD::kMsgEffectAddTime; id <= VD::kMsgEffectTakeModifier; ++id)
-            RC::EngineMessaging::GetServer()->AddHandler(this, id, false, 0);
-    }
-    ~EngineActions() override {
-        if (auto* server = RC::EngineMessaging::GetServer()) server->RemoveHandlerFromAll(this);
-    }
-    bool HandleMessage(unsigned int id, void* data) override {
-        if (mEngine->IsActionAllowed(id)) mEngine->HandleAction(id, data);
-        return false;
-    }
-
-private:
-    RC::IGameActionReceiver* mEngine;
 };
 
 struct Outcome {
@@ -187,11 +169,11 @@ protected:
     // The finisher started as the end of the game starts it, played until the manager lets it go.
     Outcome Play(bool drawn, bool fromFile, const std::function<void()>& everyFrame = {}) {
         std::unique_ptr<VD::HeadlessViewDriver> driver;
-        std::unique_ptr<EngineActions> actions;
+        std::unique_ptr<TestSupport::EngineActionRelay> actions;
         if (drawn) {
             if (fromFile) EXPECT_NE(LoadLayer(), nullptr);
             else BareLayer();
-            actions = std::make_unique<EngineActions>(mEngine.get());
+            actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
         } else {
             driver = std::make_unique<VD::HeadlessViewDriver>(mEngine->GetAnimatorManager(), true);
             driver->SetActionReceiver(mEngine.get());
@@ -374,7 +356,7 @@ TEST_F(SuperNovaSceneTest, TheSuctionTakesOneMinoEachIntervalTopRowFirstRightToL
     for (int32_t column = 0; column < 10; ++column) Put(column, 5, 1);
     Put(4, 2, 3);
     RA::PaloSceneFinisherSuperNova* scene = BareLayer();
-    std::unique_ptr<EngineActions> actions = std::make_unique<EngineActions>(mEngine.get());
+    std::unique_ptr<TestSupport::EngineActionRelay> actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
     int32_t id = RA::PaloSceneFinisherSuperNova::kTypeId;
     mEngine->HandleAction(RC::kMsgActionFinisherChosen, &id);
     ASSERT_EQ(scene->GetStage(), RA::PaloSceneFinisherSuperNova::kStageInitialBlast);
@@ -457,7 +439,7 @@ TEST_F(SuperNovaSceneTest, TheStopButtonStopsTheReelsInTurnAndTheRewardsReachThe
     RA::PaloLayerSuperNovaSlotMachine* machine = scene->GetSlotMachine();
     ASSERT_NE(machine, nullptr);
     ASSERT_NE(scene->GetSlotEffects(), nullptr);
-    auto actions = std::make_unique<EngineActions>(mEngine.get());
+    auto actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
     int32_t id = RA::PaloSceneFinisherSuperNova::kTypeId;
     mEngine->HandleAction(RC::kMsgActionFinisherChosen, &id);
     ASSERT_EQ(TickUntilFrame([&]() { return scene->GetStage() == RA::PaloSceneFinisherSuperNova::kStageSlot; }), true);
@@ -496,7 +478,7 @@ TEST_F(SuperNovaSceneTest, InAWatchedGameTheStopIsPressedThreeSecondsAfterTheCou
     ASSERT_NE(scene, nullptr);
     RA::PaloLayerSuperNovaSlotMachine* machine = scene->GetSlotMachine();
     ASSERT_NE(machine, nullptr);
-    auto actions = std::make_unique<EngineActions>(mEngine.get());
+    auto actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
     int32_t id = RA::PaloSceneFinisherSuperNova::kTypeId;
     mEngine->HandleAction(RC::kMsgActionFinisherChosen, &id);
     ASSERT_TRUE(TickUntilFrame([&]() { return scene->GetStage() == RA::PaloSceneFinisherSuperNova::kStageSlot; }));
