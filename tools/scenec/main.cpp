@@ -2,7 +2,8 @@
 //
 //   scenec <design folder> <output folder>
 //
-// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder. The view
+// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, and one in a
+// sub-folder "<Folder>/<Name>.csb" in the same sub-folder of the output. The view
 // registry's placeholder scenes are written from one template: each line "<view>|<title>|<kind>"
 // of placeholders/Views.txt becomes "Placeholder_<view>.csb" from placeholders/Placeholder.xml.
 // A file whose bytes did not change is left alone, so that what depends on it is not rebuilt.
@@ -111,8 +112,15 @@ int main(int argc, char** argv) {
     const std::filesystem::path output = argv[2];
     std::vector<std::filesystem::path> documents;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(designs, error)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".xml") documents.push_back(entry.path());
+    // A scene that the game names inside a folder ("Scene_Game/Scene_Game.csb") is authored in
+    // the same folder under the design folder; the placeholder template is no scene of its own.
+    for (auto it = std::filesystem::recursive_directory_iterator(designs, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_directory() && it->path().filename() == "placeholders") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file() && it->path().extension() == ".xml") documents.push_back(it->path());
     }
     if (error) {
         std::fprintf(stderr, "scenec: %s cannot be read\n", designs.c_str());
@@ -121,7 +129,10 @@ int main(int argc, char** argv) {
     std::sort(documents.begin(), documents.end());
     bool ok = true;
     std::vector<std::pair<std::string, std::string>> sources;
-    for (const auto& document : documents) sources.emplace_back(document.stem().string(), ReadWhole(document));
+    for (const auto& document : documents) {
+        const std::filesystem::path relative = document.lexically_relative(designs);
+        sources.emplace_back((relative.parent_path() / relative.stem()).generic_string(), ReadWhole(document));
+    }
     for (auto& placeholder : PlaceholderDocuments(designs, &ok)) sources.push_back(std::move(placeholder));
     for (const auto& [stem, text] : sources) {
         std::string bytes;

@@ -2,6 +2,7 @@
 // registered view's scene exists, its root is a screen widget of the view life cycle, and the
 // back button the placeholder screens look up is a button wired to "OnTouch".
 #include "palo/loader/CSLoader.h"
+#include "palo/readers/ReaderFamily.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/timeline/TimelineCache.h"
@@ -10,6 +11,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
+#include "screens/hud/PaloSceneGame.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
@@ -27,6 +29,9 @@ using ShippedScreensTest = SceneLoaderTests::SceneLoaderTest;
 TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloScenePlaceholder::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneLoading::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloSceneGame::IsRegistered());
+    // The widgets' readers, which the product registers at start-up.
+    palostudio::registerSceneReaders();
     palostudio::timeline::TimelineCache::installInSceneLoader();
     const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
     palo2d::FileUtils::getInstance()->addSearchPath((assets + "PaloScenes/").c_str(), true);
@@ -46,8 +51,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
-    // Only the views drawn over the running game (or under every screen) have no scene yet.
-    const std::set<std::string> withoutScene = {"SplashView", "BG", "PaloSceneGame"};
+    // Only the splash and the shared background have no scene yet.
+    const std::set<std::string> withoutScene = {"SplashView", "BG"};
     for (const char* name : {"SplashView", "Load", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric"}) {
@@ -62,8 +67,11 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         auto* screen = dynamic_cast<Zazi::RivoriApp::PaloScreenWidgetBase*>(root);
         ASSERT_NE(screen, nullptr) << name;
         EXPECT_EQ(std::string(name) == "Load", dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(root) != nullptr) << name;
-        auto* back = dynamic_cast<palo2d::ui::Button*>(root->getChildByName("BackButton"));
-        ASSERT_NE(back, nullptr) << name;
+        // The placeholder screens' back button; the screens of their own have their own buttons.
+        if (view->mCsbFilename.rfind("Placeholder_", 0) == 0) {
+            auto* back = dynamic_cast<palo2d::ui::Button*>(root->getChildByName("BackButton"));
+            ASSERT_NE(back, nullptr) << name;
+        }
         // Its animations are the ones the registry names.
         auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(view->mCsbFilename));
         for (const kelvstl::string& animation : {view->mAnimIn, view->mAnimOut}) {
