@@ -49,6 +49,7 @@ protected:
         mSession.AddAvailableFinisher(kOfferedFinisher);
     }
     ~EndOfGameFinisherTest() override {
+        if (Engine()) Engine()->RemoveHandlerFromAll(&mForwardWait);
         mStoreListener.Unregister();
         Zazi::RivoriApp::RivoriSPManager::DestroyInstance();
         mEngineObject.reset();
@@ -65,6 +66,9 @@ protected:
         mLayer = dynamic_cast<PaloLayerEndOfGameFinisher*>(overlay->getChildByName("FileNode_EOGF"));
         ASSERT_NE(mLayer, nullptr);
         Record({405, 406, 481, 482, 518, 624, 425, 717, 698}, {60003, 1151, 1152, 1202, 1199});
+        // The engine hears the layer's wait as the game-play state hands it on in a game.
+        mForwardWait.mEngine = mEngineObject.get();
+        Engine()->AddHandler(&mForwardWait, PaloLayerEndOfGameFinisher::kEngineMsgWait, false, 0);
     }
     // The engine's end of the game, step by step, until it hands the stage over (1200).
     void RunEndUntilStageBegins() {
@@ -77,7 +81,7 @@ protected:
         if (Zazi::RivoriCore::RivoriTimer* timer = mEngineObject->GetTimer()) timer->AddTime(-timer->GetRemaining(), false, false);
         for (int step = 0; step < 20 && !stage.mHeard; ++step) {
             mEngineObject->GetEndSequence().Tick(30);
-            mEngineObject->GetEndSequence().Step(0, 30);
+            mNextState = mEngineObject->GetEndSequence().Step(0, 30);
         }
         Engine()->RemoveHandler(&stage, PaloLayerEndOfGameFinisher::kEngineMsgStageBegins);
         ASSERT_TRUE(stage.mHeard) << "the engine never asked for the finisher stage";
@@ -98,12 +102,23 @@ protected:
         RunEndUntilStageBegins();
         EXPECT_EQ(Take(), (Log{"e60003", "g405"}));
         EXPECT_TRUE(mLayer->isVisible());
+        // The engine waits while the offer runs, rather than going on to its game over.
+        EXPECT_EQ(mNextState, Zazi::RivoriCore::stateWaiting);
         Frames(30);
     }
 
     Zazi::RivoriApp::RivoriServiceMessageListener mStoreListener;
     std::unique_ptr<Zazi::VududaDezor::FervoEngine> mEngineObject;
     PaloLayerEndOfGameFinisher* mLayer = nullptr;
+    struct ForwardWait : Zazi::Messaging::IHandler {
+        bool HandleMessage(unsigned int id, void* data) override {
+            if (mEngine) mEngine->HandleAction(id, data);
+            return false;
+        }
+        Zazi::VududaDezor::FervoEngine* mEngine = nullptr;
+    } mForwardWait;
+    // The engine's next state from the step that handed the stage over.
+    int32_t mNextState = -1;
 };
 
 TEST_F(EndOfGameFinisherTest, AnEquippedFinisherIsDeployedAfterItsAnimationAndTheStageHandedBack) {
@@ -232,6 +247,7 @@ TEST_F(EndOfGameFinisherTest, NoOfferInADailyChallengeWithoutAShopItemOrWithTooF
         HideOverlay();
         Game()->RemoveHandlerFromAll(&mGame);
         Engine()->RemoveHandlerFromAll(&mEngine);
+        Engine()->RemoveHandlerFromAll(&mForwardWait);
         store->SetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", true);
         store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", 0);
         Player()->AddUnlock(PaloLayerEndOfGameFinisher::kUnlockLastChanceOffers);
