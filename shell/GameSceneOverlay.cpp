@@ -1,5 +1,8 @@
 #include "shell/GameSceneOverlay.h"
 
+#include "game/core/EngineMessages.h"
+#include "game/fervo/FervoEndSequence.h"
+#include "game/fervo/FervoEngine.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -10,6 +13,7 @@ namespace Zazi::RivoriApp {
 
 GameSceneOverlay::~GameSceneOverlay() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->RemoveHandlerFromAll(this);
+    if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) engine->RemoveHandlerFromAll(this);
 }
 
 bool GameSceneOverlay::HasOverlayScene() {
@@ -34,6 +38,10 @@ void GameSceneOverlay::Show() {
         server->AddHandler(this, kGameMsgBoardReady, false, 0);
         if (mHeadless) server->AddHandler(this, kGameMsgSinglePlayerIntro, false, 0);
     }
+    mPendingFinisher = -1;
+    if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer(); engine && mHeadless) {
+        engine->AddHandler(this, kEngineMsgFinisherRequest, false, 0);
+    }
 }
 
 void GameSceneOverlay::Hide() {
@@ -43,6 +51,10 @@ void GameSceneOverlay::Hide() {
         server->RemoveHandler(this, kGameMsgBoardReady, Messaging::Server::kAnyPriority);
         server->RemoveHandler(this, kGameMsgSinglePlayerIntro, Messaging::Server::kAnyPriority);
     }
+    if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) {
+        engine->RemoveHandler(this, kEngineMsgFinisherRequest, Messaging::Server::kAnyPriority);
+    }
+    mPendingFinisher = -1;
     if (mShownByUs && PaloSceneManager::HasInstance()) {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         // A pause menu left open over a game that is left goes with it.
@@ -52,7 +64,14 @@ void GameSceneOverlay::Hide() {
     mShownByUs = false;
 }
 
-bool GameSceneOverlay::HandleMessage(unsigned int id, void*) {
+bool GameSceneOverlay::HandleMessage(unsigned int id, void* data) {
+    if (id == kEngineMsgFinisherRequest) {
+        // The engine repeats the request on every step until it is answered; one answer is enough.
+        const auto* engine = static_cast<const VududaDezor::FervoEngine*>(data);
+        const int32_t equipped = engine ? engine->GetEndSequence().GetPendingFinisherId() : -1;
+        if (mHeadless && equipped != -1) mPendingFinisher = equipped;
+        return false;
+    }
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
     if (!server) return false;
     if (id == kGameMsgBoardReady) {
@@ -62,6 +81,15 @@ bool GameSceneOverlay::HandleMessage(unsigned int id, void*) {
     }
     if (id == kGameMsgSinglePlayerIntro && mHeadless) server->MessageSend(kGameMsgIntroFinished, nullptr);
     return false;
+}
+
+void GameSceneOverlay::Update() {
+    if (mPendingFinisher == -1) return;
+    // Answered outside the engine's step that asked: the engine starts the finisher on 1152.
+    int32_t finisher = mPendingFinisher;
+    mPendingFinisher = -1;
+    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgFinisherDeployBegins, &finisher);
+    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgActionFinisherChosen, &finisher);
 }
 
 } // namespace Zazi::RivoriApp

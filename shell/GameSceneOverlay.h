@@ -10,7 +10,10 @@
 // switch, the switch's end (919) asks for the start; a game the application enters directly
 // (the window's first game) has no switch, so the board's readiness (941) asks for it (416).
 // Where no scene manager holds the overlay's scene (the game runs without screens), its intro
-// has no screen to play on: the single-player intro message (944) ends it at once (945).
+// and its finisher stage have no screen to play on: the single-player intro message (944) ends
+// the intro at once (945), and the engine's request for the equipped finisher (1200) is answered
+// on the next frame with what the stage's layer sends once its deploy animation ends (1151,
+// 1152); a last-chance request is left alone, so the game ends without an offer.
 #include "runtime/IHandler.h"
 
 #include <cstdint>
@@ -24,6 +27,7 @@ public:
     static constexpr uint32_t kGameMsgStartGame = 416;
     static constexpr uint32_t kGameMsgSinglePlayerIntro = 944;
     static constexpr uint32_t kGameMsgIntroFinished = 945;
+    static constexpr uint32_t kEngineMsgFinisherRequest = 1200;
 
     GameSceneOverlay() = default;
     ~GameSceneOverlay() override;
@@ -36,6 +40,8 @@ public:
     // The game is left: the overlay is hidden and the steps stop listening.
     void Hide();
     bool HandleMessage(unsigned int id, void* data) override;
+    // One frame: without the overlay's scene, deploys the finisher the engine asked for.
+    void Update();
 
     // Whether the scene manager holds the overlay's scene, so that the overlay plays the intros.
     static bool HasOverlayScene();
@@ -45,6 +51,8 @@ private:
     bool mShown = false;
     bool mShownByUs = false;
     bool mHeadless = false;
+    // The finisher to deploy on the next frame, -1 for none.
+    int32_t mPendingFinisher = -1;
 };
 
 } // namespace Zazi::RivoriApp

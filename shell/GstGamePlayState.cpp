@@ -964,6 +964,7 @@ int32_t GstGamePlayState::Update(int32_t nowMs, int32_t deltaMs) {
         EngineMessaging::Send(kEngineQuit, nullptr);
         return kStatusFinishedNow;
     }
+    if (mOverlay) mOverlay->Update();
     if (mEngineRunning && mController) {
         mController->Tick(nowMs, deltaMs);
         if (mMatrixViewManager) mMatrixViewManager->OnFrame();

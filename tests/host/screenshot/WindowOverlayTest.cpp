@@ -227,6 +227,22 @@ TEST_F(WindowOverlay, EscapeOpensThePauseMenuOverTheFrozenBoardAndTheMouseResume
     EXPECT_FALSE(MenuOpen()) << "the menu goes with the pause";
     ASSERT_TRUE(StartPlaying());
 
+    // The window losing the focus pauses the game in play with its menu, as the application
+    // leaving the foreground does; getting it back leaves the menu for the player.
+    for (Uint8 change : {static_cast<Uint8>(SDL_WINDOWEVENT_FOCUS_LOST), static_cast<Uint8>(SDL_WINDOWEVENT_FOCUS_GAINED)}) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+        event.window.event = change;
+        SDL_PushEvent(&event);
+        Frames(10);
+        EXPECT_TRUE(play->IsPaused()) << static_cast<int>(change);
+        EXPECT_TRUE(MenuOpen()) << static_cast<int>(change);
+    }
+    ClickNode(Find("Popup_PauseMenu", "Button_Resume"));
+    Frames(30);
+    ASSERT_TRUE(StartPlaying());
+
     // The main menu asks first; yes leaves the game.
     Key(SDLK_p);
     Frames(30);
