@@ -147,6 +147,7 @@ TEST_F(EndOfGameFinisherTest, TheOfferCountsDownInGameTimeWithItsTickingAndClose
     const Log counting = Take();
     EXPECT_EQ(Ticks(counting), 4);
     EXPECT_EQ(counting.size(), 4u) << "the offer is still up at 4980 ms";
+    EXPECT_GE(mLayer->GetCountDownPercent(), 0.0f) << "the countdown bar is in the scene";
     EXPECT_LT(mLayer->GetCountDownPercent(), 5.0f);
     GameTime(30);
     EXPECT_EQ(Take(), (Log{"g481", "e1199", "g406"}));

@@ -3,7 +3,10 @@
 // and what its buttons tell the game-play state, and a scene that lacks the named nodes.
 #include "HudFixture.h"
 
+#include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
+#include "palo/widgets/CheckButton.h"
+#include "palo/widgets/Text.h"
 #include "palo/widgets/Layout.h"
 #include "screens/hud/PaloLayerGameObjective.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
@@ -210,6 +213,49 @@ TEST_F(GameOverlayTest, TheLastHurrahBannerEndsByMovingTheEngineOnAndAWidgetIsAt
     int copies = 0;
     for (palo2d::Node* child : overlay->getChildren()) copies += child == widget ? 1 : 0;
     EXPECT_EQ(copies, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Every node the layers look up by name, with the class they take it as, in the shipped scenes.
+TEST_F(GameOverlayTest, TheShippedScenesHoldEveryNodeTheLayersLookUp) {
+    mSession.SetGameMode(PaloSceneGame::kModeSinglePlayer);
+    PaloSceneGame* overlay = ShowOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_NE(overlay->GetPauseButton(), nullptr);
+    EXPECT_NE(overlay->GetObjective(), nullptr);
+    EXPECT_NE(overlay->GetFlashText(), nullptr) << "the flash text lies inside the objective layer";
+    palostudio::timeline::ActionTimeline* timeline = overlay->GetTimeline();
+    ASSERT_NE(timeline, nullptr);
+    for (const char* animation : {PaloSceneGame::kAnimInOut, PaloSceneGame::kAnimDailyChallenge, PaloSceneGame::kAnimLastHurrah,
+                                  PaloSceneGame::kAnimAllClear, PaloSceneGame::kAnimTimeUp, PaloSceneGame::kAnimChallengeComplete,
+                                  PaloSceneGame::kAnimTieBreakerIn, PaloSceneGame::kAnimTieBreakerOut}) {
+        EXPECT_TRUE(timeline->hasAnimationInfo(animation)) << animation;
+    }
+    Zazi::RivoriApp::PaloLayerGameObjective* objective = overlay->GetObjective();
+    ASSERT_NE(objective->GetTimeline(), nullptr);
+    for (const char* animation : {Zazi::RivoriApp::PaloLayerGameObjective::kAnimDailyChallengeIn,
+                                  Zazi::RivoriApp::PaloLayerGameObjective::kAnimDailyChallengeOut,
+                                  Zazi::RivoriApp::PaloLayerGameObjective::kAnimGoldRush,
+                                  Zazi::RivoriApp::PaloLayerGameObjective::kAnimLastHurrah}) {
+        EXPECT_TRUE(objective->GetTimeline()->hasAnimationInfo(animation)) << animation;
+    }
+    EXPECT_NE(dynamic_cast<palo2d::ui::Layout*>(objective->getChildByName("Panel_Touch")), nullptr);
+    EXPECT_NE(dynamic_cast<palo2d::ui::Layout*>(objective->getChildByName("Panel_DC_PopUp")), nullptr);
+    EXPECT_NE(dynamic_cast<palo2d::ui::Text*>(objective->getChildByName("Text_Objective_DC")), nullptr);
+    EXPECT_NE(dynamic_cast<palo2d::ui::Text*>(objective->getChildByName("Text_Time")), nullptr);
+
+    Game()->MessageSend(PaloSceneGame::kGameMsgPauseMenu);
+    ASSERT_NE(PauseMenu(), nullptr);
+    for (const char* button : {"Button_Resume", "Button_MainMenu", "Button_YES", "Button_NO", "Button_SFX", "Button_Music",
+                               "Button_SchoolOfFervo"}) {
+        EXPECT_NE(dynamic_cast<palo2d::ui::Button*>(MenuNode(button)), nullptr) << button;
+    }
+    for (const char* box : {"CheckBox_SFX", "CheckBox_Music"}) EXPECT_NE(dynamic_cast<palo2d::ui::CheckBox*>(MenuNode(box)), nullptr) << box;
+    for (const char* text : {"Text_Content", "Text_PauseTitle"}) EXPECT_NE(dynamic_cast<palo2d::ui::Text*>(MenuNode(text)), nullptr) << text;
+    EXPECT_NE(dynamic_cast<palo2d::ui::Layout*>(MenuNode("Panel_Generic_PopUp")), nullptr);
 }
 
 } // namespace
