@@ -64,6 +64,7 @@
 #include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
 #include "tests/support/ArmatureDocuments.h"
+#include "tests/support/LegacyUiDocuments.h"
 #include "tests/support/AtlasDescriptionBytes.h"
 #include "tests/support/BundleBytes.h"
 #include "tests/support/ModelBundleWriter.h"
@@ -629,6 +630,58 @@ void OutlineLayoutSeeds() {
 }
 
 // Page parameters as the game encodes them, and one in the padded form other writers use.
+// Custom node entries as the registry's data carries them: every attribute kind with good and
+// bad texts, nested entries, new children of each class and a scene file named by data.
+void CustomNodeAttributesSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    const auto attributes = [](JsonUtil::StringJsonWriter& writer, bool good) {
+        JsonUtil::WriteBeginObject(writer, "attributes");
+        JsonUtil::WriteBool(writer, "Visibility", good);
+        JsonUtil::WriteString(writer, "RealColour", good ? "-1, 200, 30" : "10 20");
+        JsonUtil::WriteString(writer, "Opacity", good ? "0x80" : "0x1234567890");
+        JsonUtil::WriteString(writer, "Anchor", good ? "0.5, -1" : "nan, inf");
+        JsonUtil::WriteString(writer, "Position", good ? "PER -1, 0.5" : "ABS 1e999,");
+        JsonUtil::WriteInt(writer, "Rotation", good ? 30 : -2147483647 - 1);
+        JsonUtil::WriteString(writer, "ContentSize", good ? "ABS 50, -1" : "PER");
+        JsonUtil::WriteString(writer, "Scale", good ? "0, 2" : "");
+        JsonUtil::WriteString(writer, "Texture", good ? "Common/Coin.png" : "../../etc/passwd");
+        JsonUtil::WriteString(writer, "FontResource", good ? "Fonts/Body.ttf" : "/usr/share/fonts/x.ttf");
+        JsonUtil::WriteInt(writer, "FontSize", good ? 24 : 0);
+        JsonUtil::WriteString(writer, "Text", "STRID_CORE_GENERIC_SEPARATOR");
+        JsonUtil::WriteString(writer, "FontColour", good ? "1, 2, 3, 4" : "-1");
+        JsonUtil::WriteString(writer, "FontAlign", good ? "HALIGN RIGHT VALIGN TOP" : "LEFT");
+        JsonUtil::WriteString(writer, "TextArea", good ? "100, -1" : ",,,");
+        JsonUtil::WriteEndObject(writer);
+    };
+    for (const bool good : {true, false}) {
+        JsonUtil::StringJsonWriter writer;
+        JsonUtil::WriteString(writer, "nodeName", "root");
+        attributes(writer, good);
+        JsonUtil::WriteBeginArray(writer, "CustomNodeAttributes");
+        JsonUtil::WriteBeginObject(writer);
+        JsonUtil::WriteString(writer, "nodeName", "Caption");
+        attributes(writer, !good);
+        JsonUtil::WriteEndObject(writer);
+        JsonUtil::WriteEndArray(writer);
+        JsonUtil::WriteBeginArray(writer, "DynamicChildren");
+        for (const char* type : {"Text", "Layout", "ImageView", "Button"}) {
+            JsonUtil::WriteBeginObject(writer);
+            JsonUtil::WriteString(writer, "ClassType", type);
+            attributes(writer, good);
+            JsonUtil::WriteEndObject(writer);
+        }
+        JsonUtil::WriteEndArray(writer);
+        Put("custom_node_attributes", good ? "seed-good" : "seed-bad", writer.GetText().c_str());
+    }
+    JsonUtil::StringJsonWriter file;
+    JsonUtil::WriteBeginObject(file, "attributes");
+    JsonUtil::WriteString(file, "FileNodeResource", "Common/Missing.csb");
+    JsonUtil::WriteString(file, "AnimName", "in");
+    JsonUtil::WriteInt(file, "Rotation", 5);
+    JsonUtil::WriteEndObject(file);
+    Put("custom_node_attributes", "seed-file", file.GetText().c_str());
+}
+
 void WebBase64Seeds() {
     for (const auto& [name, value] : {std::pair<const char*, const char*>{"seed-tournament", "tournamentId=12&lang=en"},
                                       {"seed-prize", "prize=3"}}) {
@@ -1305,6 +1358,33 @@ void JsonSceneSeeds() {
     Put("json_scene", "seed-cut", scene.substr(0, scene.size() / 2));
 }
 
+// JSON UI files: one screen in the older format, the newer format and its binary forms (stored and
+// compressed), with files of either format alone, a file whose widgets nest each other deeply,
+// and a cut binary copy.
+void JsonUiSeeds() {
+    const TestSupport::LegacyUiDoc doc = TestSupport::PausePanelUi();
+    const std::string older = TestSupport::LegacyUiJson0250(doc);
+    const std::string newer = TestSupport::LegacyUiJson0300(doc);
+    const std::string binary = TestSupport::LegacyUiBinaryOf(newer, false);
+    Put("json_ui", "seed-older", FuzzSupport::JoinParts({older, binary}));
+    Put("json_ui", "seed-older-versioned", FuzzSupport::JoinParts({TestSupport::LegacyUiJson0250(doc, "0.2.4.9"), ""}));
+    Put("json_ui", "seed-newer", FuzzSupport::JoinParts({newer, TestSupport::LegacyUiBinaryOf(newer, true)}));
+    Put("json_ui", "seed-cut", FuzzSupport::JoinParts({newer.substr(0, newer.size() / 2), binary.substr(0, binary.size() * 2 / 3)}));
+    std::string deep = R"({"classname":"Panel","options":{"name":"leaf"}})";
+    for (int i = 0; i < 80; ++i) deep = R"({"classname":"Panel","options":{},"children":[)" + deep + "]}";
+    const std::string deepFile = R"({"version":"1.6.0.0","widgetTree":)" + deep + "}";
+    Put("json_ui", "seed-deep", FuzzSupport::JoinParts({deepFile, TestSupport::LegacyUiBinaryOf(deepFile, false)}));
+    const std::string custom = R"({"version":"1.6.0.0","textures":["../up.plist"],"widgetTree":{"classname":"ImageView",
+        "options":{"ignoreSize":false,"width":10,"height":10,"customProperty":"{\"a\":1}"},"children":[
+        {"classname":"PageView","options":{},"children":[{"classname":"Panel","options":{}},{"classname":"Button","options":{}}]},
+        {"classname":"ListView","options":{},"children":[{"classname":"Text","options":{"text":"x"}}]},
+        {"classname":"DragPanel","options":{"direction":7}}]},
+      "animation":{"actionlist":[{"name":"a","unittime":0,"actionnodelist":[{"ActionTag":0,"actionframelist":[
+        {"frameid":3,"tweenType":-1,"tweenParameter":[1],"positionx":1,"positiony":2,"rotation":5},
+        {"frameid":3,"tweenType":99,"scalex":2,"scaley":2,"colorr":1}]}]}]}})";
+    Put("json_ui", "seed-odd", FuzzSupport::JoinParts({custom, TestSupport::LegacyUiBinaryOf(custom, false)}));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1330,6 +1410,7 @@ int main(int argc, char** argv) {
     GameSeeds();
     AtlasDescriptionSeeds();
     WebBase64Seeds();
+    CustomNodeAttributesSeeds();
     FontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });
@@ -1350,6 +1431,7 @@ int main(int argc, char** argv) {
     BundleReaderSeeds();
     ModelBundleSeeds();
     BinaryJsonSeeds();
+    JsonUiSeeds();
     ArmatureSeeds();
     TmxMapSeeds();
     SceneFileSeeds();

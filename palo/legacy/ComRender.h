@@ -22,9 +22,10 @@ public:
 
     ~ComRender() override;
 
-    // Stand-in until the render component reads its record (the JSON value helper and binary
-    // JSON documents it reads through exist; the reading itself does not yet): every record is
-    // refused and the component is left as it was.
+    // Makes the node from the record (a SerializeSource): a sprite, tile map, particle system,
+    // armature or JSON UI tree by the record's class name and file. A refused record, or a file
+    // that makes no node, answers false and leaves the node as it was. The node is shown from
+    // the next add or enter.
     bool serialize(void* data) override;
     void onEnter() override;
     void onExit() override;
@@ -39,6 +40,9 @@ protected:
     ComRender();
 
 private:
+    // The node of a plain file (resource type 0) of the class; null when the class or the file
+    // makes none.
+    palo2d::Node* nodeFromFile(const kelvstl::string& className, const kelvstl::string& path, const char* actionName);
     void attachRender();
     void detachRender();
 

@@ -43,6 +43,7 @@ using namespace palostudio::scenefile;
 namespace {
 
 CSLoader::TimelineSource* gSceneTimelineSource = nullptr;
+CSLoader::CustomPropertyPass gCustomPropertyPass = nullptr;
 CSLoader::MissReporter gSceneMissReporter = nullptr;
 void* gSceneMissContext = nullptr;
 
@@ -130,6 +131,8 @@ CSLoader::CSLoader() {
 }
 
 void CSLoader::setTimelineSource(TimelineSource* source) { gSceneTimelineSource = source; }
+
+void CSLoader::setCustomPropertyPass(CustomPropertyPass pass) { gCustomPropertyPass = pass; }
 
 void CSLoader::reportMiss(const char* what, const kelvstl::string& name) { ReportSceneMiss(what, name); }
 
@@ -656,6 +659,7 @@ Node* CSLoader::loadJsonWidget(const JsonDomNode& options) {
     ObjectFactory* factory = ObjectFactory::getInstance();
     ui::Widget* widget = nullptr;
     palostudio::WidgetReaderProtocol* reader = nullptr;
+    bool custom = false;
     if (isWidgetClassName(className)) {
         const kelvstl::string guiName = getGuiClassName(className);
         widget = dynamic_cast<ui::Widget*>(factory->createObject(guiName));
@@ -664,10 +668,7 @@ Node* CSLoader::loadJsonWidget(const JsonDomNode& options) {
         // A custom widget class: the first object only tells that it is one.
         widget = dynamic_cast<ui::Widget*>(factory->createObject(className));
         reader = dynamic_cast<palostudio::WidgetReaderProtocol*>(factory->createObject(getWidgetReaderName(widget)));
-        if (widget && reader && !JsonSceneText(options, "customProperty").empty()) {
-            // The custom readers' pass belongs to the legacy UI reader, which is not there yet.
-            ReportSceneMiss("no custom widget reader", className);
-        }
+        custom = widget && reader;
     }
     if (!widget) {
         ReportSceneMiss("no widget class", className);
@@ -675,6 +676,11 @@ Node* CSLoader::loadJsonWidget(const JsonDomNode& options) {
     }
     if (reader) reader->applyJsonProperties(widget, options);
     else ReportSceneMiss("no reader", className);
+    if (custom) {
+        const kelvstl::string customProperty = JsonSceneText(options, "customProperty");
+        if (gCustomPropertyPass) gCustomPropertyPass(className, widget, customProperty);
+        else if (!customProperty.empty()) ReportSceneMiss("no custom widget reader", className);
+    }
     ApplyJsonSkews(widget, options);
     ApplyJsonActionTag(widget, options);
     return widget;

@@ -64,6 +64,11 @@ public:
         }
     };
 
+    // The legacy UI sits above the loader and installs this pass: a game's widget class in a JSON
+    // scene, read by the reader of the built-in class it derives from, then hears of its
+    // "customProperty" text (empty when it has none) through it.
+    using CustomPropertyPass = void (*)(const kelvstl::string& className, ui::Widget* widget, const kelvstl::string& customProperty);
+
     // What the loader could not build of a scene: a class without a reader, a nested file that is
     // missing or refused. The application installs one that reports asset misses.
     using MissReporter = void (*)(const char* what, const char* name, void* context);
@@ -78,6 +83,7 @@ public:
     static CSLoader* getInstance();
 
     static void setTimelineSource(TimelineSource* source);
+    static void setCustomPropertyPass(CustomPropertyPass pass);
     static void setMissReporter(MissReporter reporter, void* context);
     // A reader tells what of a scene it could not build (logged, and told to the reporter).
     static void reportMiss(const char* what, const kelvstl::string& name);

@@ -4,7 +4,9 @@
 #include "palo/loader/NodeReader.h"
 #include "palo/loader/SceneFileText.h"
 #include "palo/loader/SceneFile_generated.h"
+#include "palo/runtime/Configuration.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/FileUtils.h"
 #include "palo/runtime/Utils.h"
 #include "palo/scene/BinaryJsonLoader.h"
 #include "palo/scene/JsonValueHelper.h"
@@ -194,6 +196,16 @@ kelvstl::string& JsonFileDirectorySlot() {
     static kelvstl::string directory;
     return directory;
 }
+
+// A file named by a legacy file, under that file's folder; empty, with a log line, when the name
+// would leave the asset roots (legacy files may come with downloads).
+kelvstl::string ConfinedFileName(const kelvstl::string& name) {
+    if (!palo2d::FileUtils::isConfinedName(name)) {
+        palo2d::log("Widget reader: refused file name %s", name.c_str());
+        return {};
+    }
+    return JsonFileDirectorySlot() + name;
+}
 } // namespace
 
 void WidgetReader::setJsonFileDirectory(const kelvstl::string& directory) { JsonFileDirectorySlot() = directory; }
@@ -204,7 +216,7 @@ kelvstl::string WidgetReader::getResourcePathFromJson(const Zazi::Json::JsonDomN
     const char* text = JsonValueHelper::getInstance()->getStringValue(object, key, "");
     if (!text || !*text) return {};
     const kelvstl::string path(text);
-    if (type == 0) return getJsonFileDirectory() + path;
+    if (type == 0) return ConfinedFileName(path);
     return type == 1 ? path : kelvstl::string();
 }
 
@@ -213,7 +225,7 @@ kelvstl::string WidgetReader::getResourcePathFromBinary(const BinaryJsonLoader* 
     if (!children || node.getChildCount() < 1) return {};
     const char* value = children[0].getValue(loader);
     if (!value || std::strlen(value) <= 2) return {};
-    if (type == 0) return getJsonFileDirectory() + value;
+    if (type == 0) return ConfinedFileName(value);
     return type == 1 ? kelvstl::string(value) : kelvstl::string();
 }
 

@@ -65,8 +65,8 @@ public:
                                              kelvstl::vector<kelvstl::string>* sheets);
 
     // A resource reference of the legacy forms made loadable: type 0 (a plain file) is put under
-    // the folder of the JSON file being read, type 1 (a sprite frame) stays as it is, any other
-    // type gives an empty name. The binary form's path is the reference node's first child, and a
+    // the folder of the JSON file being read (a name that would leave the asset roots gives an
+    // empty name), type 1 (a sprite frame) stays as it is, any other type gives an empty name. The binary form's path is the reference node's first child, and a
     // path of two characters or fewer gives an empty name too.
     static kelvstl::string getResourcePathFromJson(const Zazi::Json::JsonDomNode& object, const char* key, int type);
     static kelvstl::string getResourcePathFromBinary(const BinaryJsonLoader* loader, const BinaryJsonNode& node, int type);

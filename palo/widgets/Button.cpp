@@ -61,6 +61,10 @@ Button* Button::create(const kelvstl::string& normalImage, const kelvstl::string
 
 bool Button::init() { return Widget::init(); }
 
+void Button::setEnabled(bool enabled) { Widget::setEnabled(enabled && !mLocked); }
+
+void Button::setVisible(bool visible) { Widget::setVisible(visible && mMayShow); }
+
 bool Button::init(const kelvstl::string& normalImage, const kelvstl::string& selectedImage,
                   const kelvstl::string& disableImage, TextureResType texType) {
     if (!Widget::init()) return false;

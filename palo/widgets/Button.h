@@ -73,6 +73,16 @@ public:
     Scale9Sprite* getRendererDisabled() const { return mButtonDisabledRenderer; }
     float getZoomScale() const { return mZoomScale; }
 
+    // A locked button stays disabled whatever a screen later asks: the lock is for players the
+    // feature is barred for, and screens enable their buttons without knowing of it.
+    void setEnabled(bool enabled) override;
+    void setLocked(bool locked) { mLocked = locked; }
+    bool isLocked() const { return mLocked; }
+    // A button that may not show stays hidden for the same reason.
+    void setVisible(bool visible) override;
+    void setMayShow(bool mayShow) { mMayShow = mayShow; }
+    bool mayShow() const { return mMayShow; }
+
 protected:
     Button();
 
@@ -125,6 +135,8 @@ private:
     int mFontSize = 10;
     FontType mType = FontType::SYSTEM;
     kelvstl::string mFontName;
+    bool mLocked = false;
+    bool mMayShow = true;
 };
 
 } // namespace ui

@@ -1,28 +1,27 @@
 #pragma once
-// The crash reporter's custom keys: values that every crash report of the run carries.
+// The game's way to set the crash reporter's custom keys, the context every crash report of the
+// run carries: the scene manager sets "sceneName" for every view it shows, the application
+// "changelist", the power-up selection "game". While the wrapper exists, a crash writes its
+// report (see services/ads/CrashReporter.h).
 #include "runtime/Singleton.h"
-#include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the screen framework lands: no crash reporter runs on this system, so the keys are only kept.
 class CrashReporterWrapper : public Zazi::GameFoundation::Singleton<CrashReporterWrapper> {
 public:
+    // Installs the crash reporter's handlers; the destructor takes them away again.
+    CrashReporterWrapper();
+    virtual ~CrashReporterWrapper();
+    CrashReporterWrapper(const CrashReporterWrapper&) = delete;
+    CrashReporterWrapper& operator=(const CrashReporterWrapper&) = delete;
+
     void Init() {}
     void Shutdown() {}
     // Replaces an earlier value of the key.
-    void SetCustomKey(const char* key, const char* value) {
-        if (key) mCustomKeys[kelvstl::string(key)] = kelvstl::string(value ? value : "");
-    }
+    void SetCustomKey(const kelvstl::string& key, const kelvstl::string& value);
     // Empty for a key never set.
-    kelvstl::string GetCustomKey(const char* key) const {
-        auto found = key ? mCustomKeys.find(kelvstl::string(key)) : mCustomKeys.end();
-        return found == mCustomKeys.end() ? kelvstl::string() : found->second;
-    }
-
-private:
-    kelvstl::map<kelvstl::string, kelvstl::string> mCustomKeys;
+    kelvstl::string GetCustomKey(const kelvstl::string& key) const;
 };
 
 } // namespace Zazi::RivoriApp

@@ -1,8 +1,34 @@
 #pragma once
-// Free helpers of the screens.
+// Free helpers of every screen: the view-name hash of the navigation messages, number texts,
+// loading tips, small node builders and actions, the two hooks the scene framework runs on its
+// own (the social lock of under-age players on every built node, the reset of the session's
+// selections after a game), and shortcuts to the player's session and settings. They keep no
+// state. The custom node attributes live in PaloCustomNodeAttributes.h.
+#include "palo/runtime/Colors.h"
+#include "palo/runtime/Geometry.h"
+#include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
+
+namespace palo2d {
+class Action;
+class FiniteTimeAction;
+class Node;
+namespace ui {
+class ImageView;
+}
+} // namespace palo2d
+
+namespace Zazi::VududaDezor {
+class FervoHelper;
+}
+
+namespace Zazi::RivoriApp {
+class NetworkUserProfile;
+class PaloView;
+class ProfilePic;
+} // namespace Zazi::RivoriApp
 
 namespace Zazi::RivoriApp::PaloSceneHelpers {
 
@@ -16,5 +42,75 @@ inline uint32_t HashString(const kelvstl::string& name) {
     }
     return hash;
 }
+
+// ---- Texts and numbers ---------------------------------------------------------------------
+// With useSeparator 1 the digits are grouped by the language's separator text; any other value
+// gives the plain number.
+kelvstl::string FormatNumberWithSeparator(int32_t value, int useSeparator);
+kelvstl::string FormatSignedAmount(int32_t value);
+kelvstl::string FormatMultiplier(int32_t value);
+kelvstl::string FormatOrdinal(int32_t value);
+
+// ---- Tips: string ids, localised by the caller -----------------------------------------------
+kelvstl::string GetLoadingTip();
+kelvstl::string GetBattleLoadingTip();
+kelvstl::string GetDailyChallengeWrapTip();
+kelvstl::string GetDownloadFunMessage();
+
+// ---- Scene-graph utilities -----------------------------------------------------------------
+void RefreshNodeLayout(palo2d::Node* node);
+// The scene file built with the view's per-node steps, given the size; null without a view or
+// when the file builds nothing.
+palo2d::Node* CreateNodeForView(const kelvstl::string& fileName, PaloView* view, const palo2d::Size& size);
+palo2d::Size GetVisibleSize();
+palo2d::Vec2 GetNodeScreenPosition(palo2d::Node* node);
+palo2d::Node* CreateEmptyChild(palo2d::Node* parent);
+palo2d::ui::ImageView* CreateImageView(palo2d::Node* parent, const kelvstl::string& frameName, const palo2d::Vec2& anchor,
+                                       const palo2d::Vec2& position, float opacity);
+// A sprite on the parent that plays the numbered frames of the pattern (one "%d") once; the
+// returned action plays it and stays the caller's to run. Null when the first frame is missing.
+palo2d::Action* CreateFrameAnimation(palo2d::Node* parent, const kelvstl::string& pattern, int32_t frameCount, float frameDelay,
+                                     const palo2d::Vec2& anchor, const palo2d::Vec2& unused, float rotation, float opacity);
+palo2d::FiniteTimeAction* MoveToAction(palo2d::Node* target, float duration, const palo2d::Vec2& point);
+palo2d::FiniteTimeAction* FadeInAction(palo2d::Node* target, float duration);
+palo2d::FiniteTimeAction* FadeOutAction(palo2d::Node* target, float duration);
+palo2d::FiniteTimeAction* FadeToAction(palo2d::Node* target, float duration, uint8_t opacity);
+palo2d::FiniteTimeAction* ScaleToAction(palo2d::Node* target, float duration, float scaleX, float scaleY);
+void RotateTowards(palo2d::Node* node, const palo2d::Vec2& from, const palo2d::Vec2& to);
+// Degrees, clockwise as the engine counts rotations.
+float AngleBetween(const palo2d::Vec2& from, const palo2d::Vec2& to);
+kelvstl::string GetTournamentIconPath(const kelvstl::string& iconName, int holiday);
+bool HasSpriteFrame(const kelvstl::string& name, const kelvstl::string& folder);
+
+// ---- Framework hooks -------------------------------------------------------------------------
+// Locks ("social") or hides ("socialNotVisible") a social-network button for under-age players;
+// the scene manager runs it on every node it builds.
+void ApplyUnderAgeSocialLock(palo2d::Node* node);
+void ResetSessionSelections();
+
+// ---- Player state ------------------------------------------------------------------------------
+bool HasPreviousFinisher();
+NetworkUserProfile* GetNetworkUserProfile();
+bool HasPendingLevelUp();
+int32_t CountEquippedPowerUps();
+// Counting occupied slots only, in slot order; null when fewer are occupied.
+VududaDezor::FervoHelper* GetEquippedPowerUpByIndex(int32_t index);
+bool AreAllPowerUpSlotsFilled();
+bool HasAnyPowerUpSelected();
+ProfilePic* GetPlayerAvatarPicture();
+int32_t GetDataStoreInt(const kelvstl::string16& first, const kelvstl::string16& second, int32_t fallback);
+bool ShouldPromptBattlesProfile();
+
+// ---- Device settings (each write saves the settings) -----------------------------------------
+void SetDLCAssetsFetchDone(bool done);
+// No duplicate check: an id added twice is listed twice.
+void AddNewHelpersSeen(const kelvstl::vector<int32_t>& ids);
+void GetNewHelpersSeen(kelvstl::vector<int32_t>& ids);
+
+// ---- Screen shortcuts --------------------------------------------------------------------------
+void ShowLevelUpPopup();
+// Nothing for an amount below 1; a null node flies the coins from (0, 0).
+void AnimateCoinsFromNode(int32_t amount, palo2d::Node* node);
+void AnimateCoinsFromPoint(int32_t amount, const palo2d::Vec2& point);
 
 } // namespace Zazi::RivoriApp::PaloSceneHelpers

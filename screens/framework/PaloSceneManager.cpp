@@ -1,11 +1,15 @@
 #include "screens/framework/PaloSceneManager.h"
 
+#include "app/LanguageConfig.h"
 #include "data/json/JsonUtil.h"
+#include "data/strings/StringManager.h"
 #include "game/core/GameSession.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/EventDispatcher.h"
+#include "palo/runtime/FileUtils.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/Scene.h"
+#include "palo/scene/SpriteFrameCache.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -16,6 +20,7 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
+#include "services/ads/AdNetworkAdj.h"
 
 #include <cstring>
 
@@ -79,6 +84,7 @@ void PaloSceneManager::Init() {
         if (mRootScene) mRootScene->retain();
     }
     LoadViewRegistry();
+    LoadCommonAssets();
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer(); server && !mListening) {
         for (unsigned int id : kSceneManagerMessages) server->AddHandler(this, id, false, 0);
         mListening = true;
@@ -151,6 +157,7 @@ void PaloSceneManager::ParseEntry(PaloView* view, void* entryNode, void*) {
     ReadBool(entry, "CacheFully", view->mCacheFully);
     ReadBool(entry, "hasMultipleInstances", view->mHasMultipleInstances);
     view->mHasCustomNodes = JsonUtil::HasMember(entry, "CustomNodeAttributesTag");
+    if (view->mHasCustomNodes) ReadString(entry, "CustomNodeAttributesTag", view->mCustomNodeTag);
     Json::JsonDomNode* flow = JsonUtil::GetMember(entry, "viewsReqForFlow");
     if (JsonUtil::AsObject(flow)) {
         const std::pair<const char*, int32_t> modes[] = {
@@ -209,11 +216,15 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
         if (mStateSwitchPhase != 1) break;
         UnLoadScenesWithStateID(mPreviousStateId);
         UnLoadAudioWithStateID(mPreviousStateId);
+        RefreshWatchAnAdState();
+        LoadSpriteSheetsWithStateID(mNextStateId);
         LoadScenesWithStateID(mNextStateId);
         LoadAudioWithStateID(mNextStateId);
         break;
     case kMsgLoadLastStep:
-        if (mStateSwitchPhase == 1) FinishStateSwitch();
+        if (mStateSwitchPhase != 1) break;
+        UnLoadSpriteSheetsWithStateID(mPreviousStateId);
+        FinishStateSwitch();
         break;
     default: break;
     }
@@ -426,7 +437,10 @@ void PaloSceneManager::LeaveGameplay(bool toMenu) {
     case kModeBattles: ChangeScene("WrapScreenBattles", false); break;
     case kModeDailyChallenge: ChangeScene("WrapScreenDailyChallenge", false); break;
     case kModeGoldRush: ChangeScene("WrapScreenGoldRush", true); break;
-    case 2: ChangeScene("CoverFlow", false); break;
+    case 2:
+        PaloSceneHelpers::ResetSessionSelections();
+        ChangeScene("CoverFlow", false);
+        break;
     default: break;
     }
 }
@@ -595,6 +609,48 @@ void PaloSceneManager::UnLoadAudioWithStateID(const kelvstl::string& stateId) {
     if (const char* bank = SoundBankOf(stateId)) mLoadQueue.emplace_back([this, bank] { Send(kMsgUnloadSoundBank, const_cast<char*>(bank)); });
 }
 
+template <typename Step>
+void PaloSceneManager::ForEachSpriteSheetOf(const kelvstl::string& stateId, Step step) {
+    for (auto& [name, view] : mViews) {
+        // The registry is data the server can replace: a sheet is read only from inside the
+        // asset folders.
+        if (view->mStateId == stateId && palo2d::FileUtils::isConfinedName(view->mSpriteSheetName)) step(view->mSpriteSheetName);
+    }
+}
+
+void PaloSceneManager::LoadSpriteSheetsWithStateID(const kelvstl::string& stateId) {
+    palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
+    ForEachSpriteSheetOf(stateId, [frames](const kelvstl::string& sheet) { frames->addSpriteFramesWithMultipartFile(sheet); });
+}
+
+void PaloSceneManager::UnLoadSpriteSheetsWithStateID(const kelvstl::string& stateId) {
+    palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
+    ForEachSpriteSheetOf(stateId, [frames](const kelvstl::string& sheet) { frames->removeSpriteFramesFromMultipartFile(sheet); });
+}
+
+namespace {
+constexpr const char* kCommonSpriteSheets[] = {"Common/Common.plist", "HolidayTournament_Menu/HolidayTournament_Menu.plist"};
+constexpr const char* kCommonState = "CommonState";
+} // namespace
+
+void PaloSceneManager::LoadCommonAssets() {
+    palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
+    for (const char* sheet : kCommonSpriteSheets) frames->addSpriteFramesWithMultipartFile(sheet);
+    LoadSpriteSheetsWithStateID(kCommonState);
+}
+
+void PaloSceneManager::UnloadCommonAssets() {
+    palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
+    for (const char* sheet : kCommonSpriteSheets) frames->removeSpriteFramesFromMultipartFile(sheet);
+    UnLoadSpriteSheetsWithStateID(kCommonState);
+}
+
+void PaloSceneManager::RefreshWatchAnAdState() {
+    AdNetworkAdj* ads = AdNetworkAdj::GetInstance();
+    if (ads->IsWatchAnAdWindowOver()) ads->ResetWatchAnAdCounters();
+    ads->LoadPlacementSettings();
+}
+
 void PaloSceneManager::ProcessNextLoadTask() {
     if (mLoadQueue.empty()) return;
     std::function<void()> task = std::move(mLoadQueue.front());
@@ -638,14 +694,35 @@ void PaloSceneManager::CompleteStateSwitch() {
 }
 
 void PaloSceneManager::ReloadAfterAssetDownload() {
+    if (mAssetHost) {
+        mAssetHost->DownloadClientFiles();
+        if (!mAssetHost->IsResourceFileOpen()) {
+            mAssetHost->OpenResourceFiles(true);
+            ReapplyLanguage();
+        }
+    }
     for (auto& [name, view] : mViews) {
         if (!view->GetNode()) continue;
         view->Hide();
         view->Unload();
     }
     mSceneHistory.clear();
+    UnloadCommonAssets();
+    LoadCommonAssets();
     ChangeScene(mSwitchTargetScene, mSwitchResetHistory);
     Send(kMsgAssetsReloaded);
+}
+
+void PaloSceneManager::ReapplyLanguage() {
+    StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    if (!strings) return;
+    UserProfile* profile = UserProfile::GetInstance();
+    // The tables came from the files the download replaced: they are read afresh, not taken
+    // from the caches.
+    strings->ClearTables();
+    strings->SetReloading(true);
+    SetGameLanguage(profile->GetDeviceSettingInt(u"Language"));
+    strings->SetReloading(false);
 }
 
 } // namespace Zazi::RivoriApp

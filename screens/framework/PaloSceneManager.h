@@ -30,6 +30,18 @@ namespace Zazi::RivoriApp {
 class MatrixViewManager;
 class PaloView;
 
+// What the reload after an asset download needs of the application, which lives above the
+// screens: it registers itself at start-up. Without one, the reload skips those two steps.
+class ISceneAssetHost {
+public:
+    virtual ~ISceneAssetHost() = default;
+    // Starts fetching the client's data files again.
+    virtual void DownloadClientFiles() = 0;
+    // False when the resource files must be read again (the download replaced them).
+    virtual bool IsResourceFileOpen() = 0;
+    virtual void OpenResourceFiles(bool reload) = 0;
+};
+
 class PaloSceneManager : public Zazi::GameFoundation::Singleton<PaloSceneManager>,
                          public Messaging::IHandler,
                          public ISceneViews {
@@ -134,6 +146,14 @@ public:
     void UnLoadScenesWithStateID(const kelvstl::string& stateId);
     void LoadAudioWithStateID(const kelvstl::string& stateId);
     void UnLoadAudioWithStateID(const kelvstl::string& stateId);
+    // Sprite sheets go in and out at once, not through the queue: building a scene file needs
+    // its frames before its load task runs.
+    void LoadSpriteSheetsWithStateID(const kelvstl::string& stateId);
+    void UnLoadSpriteSheetsWithStateID(const kelvstl::string& stateId);
+    // The sheets every state uses: the two shared ones, then those of the views of "CommonState".
+    void LoadCommonAssets();
+    void UnloadCommonAssets();
+    void RefreshWatchAnAdState();
     bool IsLoadQueueEmpty() const { return mLoadQueue.empty(); }
     int GetLoadQueueSize() const { return static_cast<int>(mLoadQueue.size()); }
     void ProcessNextLoadTask();
@@ -142,6 +162,8 @@ public:
     void ReloadAfterAssetDownload();
     const kelvstl::string& GetCurrentStateId() const { return mCurrentStateId; }
     int GetStateSwitchPhase() const { return mStateSwitchPhase; }
+    // Not owned; null unregisters.
+    void SetAssetHost(ISceneAssetHost* host) { mAssetHost = host; }
 
     // ---- What the rest of the game asks through the profile's links ---------------------------
     kelvstl::string GetCurrentSceneName() override;
@@ -168,6 +190,9 @@ private:
     void CloseAllPopups();
     void SetInputEnabled(bool enabled);
     void Send(unsigned int id, void* data = nullptr);
+    void ReapplyLanguage();
+    template <typename Step>
+    void ForEachSpriteSheetOf(const kelvstl::string& stateId, Step step);
     int32_t CurrentGameMode() const;
 
     palo2d::Scene* mRootScene = nullptr;
@@ -193,6 +218,7 @@ private:
     VududaDezor::FervoEngine* mGameplayEngine = nullptr;
     MatrixViewManager* mGameplayMatrixViews = nullptr;
     kelvstl::string mActiveViewName;
+    ISceneAssetHost* mAssetHost = nullptr;
 };
 
 } // namespace Zazi::RivoriApp

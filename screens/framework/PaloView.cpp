@@ -1,14 +1,18 @@
 #include "screens/framework/PaloView.h"
 
+#include "data/json/JsonUtil.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/ParticleSystemQuad.h"
 #include "palo/scene/Scene.h"
 #include "palo/timeline/ActionTimeline.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
+#include "screens/framework/PaloCustomNodeAttributes.h"
+#include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 
 #include <cstdint>
@@ -40,7 +44,7 @@ void PaloView::Load(bool preload) {
         return;
     }
     mAttached = false;
-    mNode = palo2d::CSLoader::createNodeWithCallback(mCsbFilename, [this](palo2d::Ref* node) { OnNodeCreated(node); });
+    mNode = BuildSceneFile(mCsbFilename);
     if (!mNode) return;
     mNode->setVisible(false);
     mNode->retain();
@@ -56,14 +60,43 @@ void PaloView::AttachNode() {
     OnAttached();
 }
 
-void PaloView::OnNodeCreated(palo2d::Ref* node) {
-    if (auto* particles = dynamic_cast<palo2d::ParticleSystemQuad*>(node)) {
+palo2d::Node* PaloView::BuildSceneFile(const kelvstl::string& fileName) {
+    CollectCustomNodes();
+    palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(fileName, [this](palo2d::Ref* created) { OnNodeCreated(created); });
+    mCustomNodes.clear();
+    return node;
+}
+
+void PaloView::CollectCustomNodes() {
+    namespace JsonUtil = GameFoundation::JsonUtil;
+    mCustomNodes.clear();
+    if (!mHasCustomNodes) return;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    auto* lists = reinterpret_cast<Json::JsonDomNode*>(store->GetArrayNarrow("PaloViews.CustomNodes"));
+    for (int32_t i = 0, count = JsonUtil::GetArraySize(lists); i < count; ++i) {
+        auto* entries = reinterpret_cast<Json::JsonDomNode*>(JsonUtil::GetArrayMember(JsonUtil::GetArrayElement(lists, i), mCustomNodeTag.c_str()));
+        for (int32_t j = 0, entryCount = JsonUtil::GetArraySize(entries); j < entryCount; ++j) {
+            auto* entry = reinterpret_cast<Json::JsonDomNode*>(JsonUtil::GetArrayObject(entries, j));
+            kelvstl::string name;
+            if (entry && JsonUtil::GetString(JsonUtil::GetMember(entry, "nodeName"), name)) mCustomNodes[name] = entry;
+        }
+    }
+}
+
+void PaloView::OnNodeCreated(palo2d::Ref* created) {
+    if (auto* particles = dynamic_cast<palo2d::ParticleSystemQuad*>(created)) {
         mParticleSystems.push_back(particles);
-    } else if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(node)) {
+    } else if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(created)) {
         widget->SetOwner(this);
         mWidgets.push_back(widget);
         mWidgetDone.push_back(0);
     }
+    auto* node = dynamic_cast<palo2d::Node*>(created);
+    if (!node) return;
+    PaloSceneHelpers::ApplyUnderAgeSocialLock(node);
+    if (mCustomNodes.empty()) return;
+    const auto found = mCustomNodes.find(node->getName());
+    if (found != mCustomNodes.end()) PaloSceneHelpers::ApplyCustomNode(node, found->second);
 }
 
 void PaloView::Show(int mode, void* userData) {

@@ -20,6 +20,10 @@ namespace palostudio::timeline {
 class ActionTimeline;
 }
 
+namespace Zazi::Json {
+class JsonDomNode;
+}
+
 namespace Zazi::RivoriApp {
 
 class IPaloViewLifeCycle;
@@ -51,6 +55,9 @@ public:
     void NotifyInstanceDone(IPaloViewLifeCycle* widget);
     // Per node built from the scene file, the root included.
     void OnNodeCreated(palo2d::Ref* node);
+    // The scene file's node tree, each node passed through OnNodeCreated; null when the file
+    // builds nothing.
+    palo2d::Node* BuildSceneFile(const kelvstl::string& fileName);
 
     virtual void Activate();
     virtual void Hide();
@@ -94,6 +101,8 @@ public:
     bool mCacheFully = false;
     bool mUnloadOnClose = false;
     bool mHasCustomNodes = false;
+    // The key under which "PaloViews.CustomNodes" holds this view's entries.
+    kelvstl::string mCustomNodeTag;
     bool mHasMultipleInstances = false;
     void* mUserData = nullptr;
     kelvstl::string mSpriteSheetName;
@@ -112,6 +121,9 @@ private:
     void PlayWithSteps(const kelvstl::string& animation, const std::function<void()>& started,
                        const std::function<void()>& finished);
     void SendToBackground(unsigned int id, void* data);
+    // The entries of the view's tag by node name, read afresh for each build: the registry's
+    // container may be replaced between builds, and with it every entry.
+    void CollectCustomNodes();
 
     PaloSceneManager* mManager;
     palo2d::Node* mNode = nullptr;
@@ -123,6 +135,8 @@ private:
     bool mAttached = false;
     bool mCompletionHeld = false;
     bool mCompletionDue = false;
+    // Only while a build runs.
+    kelvstl::map<kelvstl::string, Json::JsonDomNode*> mCustomNodes;
 };
 
 // A registry entry with "isPopup"; it behaves as any view.

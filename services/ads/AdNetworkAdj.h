@@ -1,15 +1,20 @@
 #pragma once
-// The manager of the offer wall, as the application's start-up and shutdown reach it: created on
-// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+// The manager of the offer wall and the rewarded videos, as the application's start-up and shutdown
+// and the scene manager's state switches reach it. Its work arrives with its subsystem.
 #include "runtime/Singleton.h"
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the ads, marketing and notifications subsystem lands: created, initialised, shut down and deleted, and nothing more.
+// Stand-in until the ads, marketing and notifications subsystem lands: no video is ever watched, so no
+// counting window runs out and there are no counters or placement settings to refresh.
 class AdNetworkAdj : public Zazi::GameFoundation::Singleton<AdNetworkAdj> {
 public:
     void Init() {}
     void Shutdown() {}
+    // Whether the window in which watched videos are counted has ended.
+    bool IsWatchAnAdWindowOver() const { return false; }
+    void ResetWatchAnAdCounters() {}
+    void LoadPlacementSettings() {}
 };
 
 } // namespace Zazi::RivoriApp

@@ -1,6 +1,7 @@
 #include "services/ads/UIApplicationDelegateHook.h"
 
 #include "platform/NativeHandle.h"
+#include "services/ads/CrashReporter.h"
 
 namespace Zazi::Ads {
 
@@ -16,5 +17,7 @@ void UIApplicationDelegateHook::Destroy() {
     Brasq::SetNativeHandle(nullptr, 0);
     delete hook;
 }
+
+void UIApplicationDelegateHook::AddCrashReporterCustomKey(const char* key, const char* value) { CrashReporter::SetCustomKey(key, value); }
 
 } // namespace Zazi::Ads

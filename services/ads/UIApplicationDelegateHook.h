@@ -26,6 +26,8 @@ public:
     static void Create();
     // Clears native handle 0 and releases the hook; nothing when there is none.
     static void Destroy();
+    // Stores the value under the key in the crash reporter's custom keys.
+    static void AddCrashReporterCustomKey(const char* key, const char* value);
 };
 
 } // namespace Zazi::Ads

@@ -5,11 +5,17 @@
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the social subsystem lands: created, initialised, shut down and deleted, and nothing more.
+// Stand-in until the social subsystem lands: it opens no popup; it only keeps the mark that a
+// game of mode 2 has just been left, which its popups will read.
 class ViralPopupManager : public Zazi::GameFoundation::Singleton<ViralPopupManager> {
 public:
     void Init() {}
     void Shutdown() {}
+    void SetReturnedFromGame(bool returned) { mReturnedFromGame = returned; }
+    bool HasReturnedFromGame() const { return mReturnedFromGame; }
+
+private:
+    bool mReturnedFromGame = false;
 };
 
 } // namespace Zazi::RivoriApp

@@ -144,4 +144,28 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
+TEST_F(ScreensInWindowTest, TheWindowKeepsDrawingWhileAStateLoadsOneTaskPerFrame) {
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    Pump(2);
+    PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    // The posted change arrives with the next frame's queue pass; the loading view fills the
+    // queue as it starts showing.
+    std::vector<int> queued;
+    for (int frame = 0; frame < 200 && (queued.empty() || scenes->GetStateSwitchPhase() == 1); ++frame) {
+        Pump(1);
+        if (scenes->GetStateSwitchPhase() == 1) queued.push_back(scenes->GetLoadQueueSize());
+        if (queued.size() == 2) Shoot("screens-loading.png", 0, 0, 0, 0);
+    }
+    ASSERT_GE(queued.size(), 3u) << "the switch spans several frames";
+    EXPECT_GT(queued.front(), 2) << "the menu views and the bank wait in the queue";
+    for (size_t i = 1; i < queued.size(); ++i) {
+        EXPECT_LE(queued[i - 1] - queued[i], 1) << "at most one task per drawn frame, frame " << i;
+    }
+    // The frame that runs the last task also posts the last step, which the same frame's queue
+    // pass may already handle.
+    EXPECT_LE(queued.back(), 1);
+    EXPECT_GE(queued.size(), static_cast<size_t>(queued.front())) << "a drawn frame per task";
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+}
+
 } // namespace

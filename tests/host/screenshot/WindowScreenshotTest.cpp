@@ -564,6 +564,9 @@ TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
     ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
     Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
     for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    // Time enough however slowly the frames come: the last seconds' red tint and the time-up
+    // would otherwise lie over the top-out lines this test looks for.
+    engine->GetTimer()->AddTime(10 * 60 * 1000, true, false);
     auto* board = dynamic_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(play->GetViewById(Zazi::RivoriApp::kViewMatrix));
     ASSERT_NE(board, nullptr);
     Zazi::RivoriApp::LineClearAnimationView* lines = nullptr;
@@ -603,6 +606,9 @@ TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgScoreAnimationResult, &bonus);
     Frames(3);
     Capture("board-score-popup");
+    // The game's clock takes the capture's time in the next frame: spent before the top out
+    // starts, so that a slow capture cannot carry the lines through their 27 steps at once.
+    Frames(1);
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgTopOutRowsFollow);
     for (int i = 0; i < 200 && topOut->GetStep() < 13; ++i) Frames(1);
     Capture("board-top-out");

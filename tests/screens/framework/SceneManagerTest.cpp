@@ -1,8 +1,12 @@
 // The scene manager over a registry of its own and scene files made by the scene tool: the
 // registry's reading, the state switch into the menus, scene navigation with and without
 // animations, the popup list, the back key, history rebuilt per game mode, and the messages sent.
+#include "ImageAssets.h"
+#include "SpriteSheetWriter.h"
 #include "game/core/GameSession.h"
 #include "palo/scene/ActionManager.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "palo/widgets/Button.h"
 #include "palo/timeline/TimelineCache.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -24,19 +28,25 @@ using History = std::vector<std::string>;
 const char* const kSceneRegistry = R"({"Views":[
  {"viewName":"Load","csbFilename":"Load.csb","stateID":"CommonState"},
  {"viewName":"BG","csbFilename":"BG.csb","stateID":"CommonState","zDepth":"Far"},
- {"viewName":"A","csbFilename":"A.csb","stateID":"MenuState"},
+ {"viewName":"A","csbFilename":"A.csb","stateID":"MenuState","SpriteSheetName":"Menu/MenuSheet.plist","CustomNodeAttributesTag":"AScreen"},
  {"viewName":"B","csbFilename":"B.csb","stateID":"MenuState","animIN":"in","animOUT":"out","hasBG":true,
   "bgTransitionIN":"slide","showBack":false,"zDepth":"Near","viewsReqForFlow":{"singlePlayer":"A","battles":"NONE"}},
  {"viewName":"C","csbFilename":"C.csb","stateID":"MenuState","unloadOnClose":true},
- {"viewName":"P1","csbFilename":"P1.csb","stateID":"CommonState","isPopup":true,"animIN":"in","animOUT":"out","zDepth":"Nearest"},
+ {"viewName":"P1","csbFilename":"P1.csb","stateID":"CommonState","isPopup":true,"animIN":"in","animOUT":"out","zDepth":"Nearest",
+  "SpriteSheetName":"PopupSheet.plist"},
  {"viewName":"P2","csbFilename":"P2.csb","stateID":"CommonState","isPopup":true,"unloadOnClose":true},
  {"viewName":"P3","csbFilename":"P3.csb","stateID":"MenuState","isPopup":true,"CacheFully":true,"hasMultipleInstances":true},
- {"viewName":"G","csbFilename":"G.csb","stateID":"GameplayState"},
+ {"viewName":"G","csbFilename":"G.csb","stateID":"GameplayState","SpriteSheetName":"GameSheet.plist"},
  {"viewName":"X","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"Y"}},
  {"viewName":"Y","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"X"}},
  {"viewName":"Ghost","csbFilename":"Ghost.csb","stateID":"MenuState"},
  {"viewName":"Odd","showBack":"no","zDepth":"near","hasBG":1,"loadOnDemand":true},
  "not a view"
+],
+"CustomNodes":[
+ {"AScreen":[{"nodeName":"A","attributes":{"Rotation":30}},{"nodeName":"Share","attributes":{"Opacity":"0x80"}}]},
+ {"Other":[{"nodeName":"A","attributes":{"Rotation":90}}]},
+ {"AScreen":[{"nodeName":"A","attributes":{"Rotation":45}}]}
 ]})";
 
 const char* const kInOut =
@@ -48,6 +58,13 @@ const char* const kInOut =
 std::string ViewScene(const std::string& name, bool animated) {
     return std::string(animated ? kInOut : "") + "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"ScreenProbe\" Name=\"" + name +
            "\" ActionTag=\"1\"><Size X=\"480\" Y=\"320\"/></ObjectData>";
+}
+
+// A's scene also holds a social button the under-age lock knows by its user data.
+std::string MenuSceneA() {
+    return "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"ScreenProbe\" Name=\"A\" ActionTag=\"1\"><Size X=\"480\" Y=\"320\"/>"
+           "<Children><AbstractNodeData ctype=\"ButtonObjectData\" Name=\"Share\" UserData=\"social\"><Size X=\"80\" Y=\"40\"/>"
+           "</AbstractNodeData></Children></ObjectData>";
 }
 
 // What the manager told the rest of the game, as "<id> <text or number>".
@@ -72,7 +89,14 @@ protected:
         mServer = Zazi::GameFoundation::GameMessaging::GetServer();
         for (unsigned id : {922u, 924u, 931u, 698u, 702u, 423u, 919u, 696u, 697u, 969u, 257u}) mServer->AddHandler(&mHeard, id);
         palostudio::timeline::TimelineCache::installInSceneLoader();
-        for (const char* name : {"Load", "BG", "A", "C", "P2", "P3", "G"}) WriteScene(std::string(name) + ".csb", ViewScene(name, false));
+        for (const char* name : {"Load", "BG", "C", "P2", "P3", "G"}) WriteScene(std::string(name) + ".csb", ViewScene(name, false));
+        WriteScene("A.csb", MenuSceneA());
+        // One picture per sheet, named after the sheet's state; the menu sheet comes in two parts.
+        WriteSheet("Menu/MenuSheet0", "menu.png");
+        WriteSheet("Menu/MenuSheet1", "menu2.png");
+        WriteSheet("PopupSheet", "popup.png");
+        WriteSheet("GameSheet", "game.png");
+        WriteSheet("Common/Common", "common.png");
         // A root of a class nobody registered: the loader builds nothing.
         WriteScene("Ghost.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"NoSuchScreen\" Name=\"Ghost\"/>");
         for (const char* name : {"B", "P1"}) WriteScene(std::string(name) + ".csb", ViewScene(name, true));
@@ -93,8 +117,19 @@ protected:
         JsonSettingsStore::DestroyInstance();
         palo2d::CSLoader::setTimelineSource(nullptr);
         Zazi::GameFoundation::GameMessaging::DestroyServer();
+        // The frames hold the textures of this test's scripted GL.
+        palo2d::SpriteFrameCache::destroyInstance();
     }
 
+    void WriteSheet(const std::string& name, const std::string& picture) {
+        const AssetGen::SheetOptions options;
+        const std::string base = name.substr(name.rfind('/') + 1);
+        const AssetGen::SpriteSheet sheet =
+            AssetGen::BuildSpriteSheet(base + ".png", {AssetGen::SheetPicture{AssetGen::MakeImage(picture, 4, 4, 0xFF336699), false, {}, false}}, options);
+        WriteBytes(name + ".plist", AssetGen::SpriteSheetPlist(sheet, options));
+        WriteBytes(name + ".png", AssetGen::WritePng(sheet.mTexture));
+    }
+    static bool HasFrame(const char* name) { return palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr; }
     // Runs the timelines for the given number of 1/60 s frames.
     void Frames(int count) {
         for (int i = 0; i < count; ++i) mDirector->getActionManager()->update(1.0f / 60.0f);
@@ -437,6 +472,155 @@ TEST_F(SceneManagerTest, AViewInAnotherStateStartsASwitchAndTheGameContextIsKept
     EXPECT_EQ(mManager->GetGameEngine(), fakeEngine) << "a null argument keeps the pointer";
     mManager->ClearGameplayContext();
     EXPECT_EQ(mManager->GetGameEngine(), nullptr);
+}
+
+// What the state switches did, without the transition sounds every menu show plays.
+std::vector<std::string> WithoutSounds(std::vector<std::string> heard) {
+    heard.erase(std::remove(heard.begin(), heard.end(), "698 SFX_UI_MenuTransition"), heard.end());
+    return heard;
+}
+
+TEST_F(SceneManagerTest, SwitchesFromTheFirstStateToGamePlayLoadAndUnloadInTheirOrderOneTaskAtATime) {
+    EXPECT_TRUE(HasFrame("popup.png")) << "the sheets of the common state load at start-up";
+    EXPECT_TRUE(HasFrame("common.png"));
+    EXPECT_FALSE(HasFrame("menu.png"));
+
+    // Into the menus: the sheets at once, then one task per view and one for the bank.
+    mManager->ChangeScene("A", false);
+    mServer->MessageSend(920);
+    EXPECT_TRUE(HasFrame("menu.png") && HasFrame("menu2.png")) << "both parts of the menu sheet, before any task";
+    EXPECT_EQ(mManager->FindView("A")->GetNode(), nullptr);
+    EXPECT_EQ(mManager->GetLoadQueueSize(), 8);
+    while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
+    mServer->MessageSend(921);
+    mServer->ProcessQueue();
+    Frames(30);
+    EXPECT_EQ(WithoutSounds(mHeard.Take()), (std::vector<std::string>{"702", "696 SFX_UI_COMMON", "423", "969"}));
+
+    // Into game play: the menu views and their bank leave before the game's view and bank come.
+    mManager->ChangeScene("G", false);
+    mServer->MessageSend(920);
+    EXPECT_TRUE(HasFrame("game.png"));
+    EXPECT_TRUE(HasFrame("menu.png")) << "the leaving state's sheets stay while its views unload";
+    ASSERT_EQ(mManager->GetLoadQueueSize(), 10) << "7 menu views, the menu bank, G and the game bank";
+    std::vector<std::string> steps;
+    while (!mManager->IsLoadQueueEmpty()) {
+        mManager->ProcessNextLoadTask();
+        std::string step;
+        for (const char* view : {"A", "B", "C", "P3", "X", "Y", "G"}) step += mManager->FindView(view)->GetNode() ? view : "";
+        for (const std::string& heard : WithoutSounds(mHeard.Take())) step += " " + heard;
+        steps.push_back(step);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"BCP3XY 702", "CP3XY", "P3XY", "P3XY", "XY", "Y", "", " 697 SFX_UI_COMMON", "G",
+                                                "G 696 SFX_INGAME"}))
+        << "the views in name order (A, B, C, Ghost, P3, X, Y), then the bank";
+    mServer->MessageSend(921);
+    EXPECT_FALSE(HasFrame("menu.png") || HasFrame("menu2.png"));
+    EXPECT_TRUE(HasFrame("game.png") && HasFrame("popup.png"));
+    EXPECT_EQ(mManager->GetCurrentStateId(), "GameplayState");
+    EXPECT_EQ(WithoutSounds(mHeard.Take()), (std::vector<std::string>{"919"}));
+    mServer->ProcessQueue();
+    EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"969"}));
+
+    // And back: the game's bank and sheet go.
+    mManager->ChangeScene("A", false);
+    mServer->MessageSend(920);
+    while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
+    mServer->MessageSend(921);
+    EXPECT_FALSE(HasFrame("game.png"));
+    EXPECT_EQ(WithoutSounds(mHeard.Take()), (std::vector<std::string>{"702", "697 SFX_INGAME", "696 SFX_UI_COMMON", "423"}));
+}
+
+TEST_F(SceneManagerTest, ASheetNamedOutsideTheAssetFoldersIsNotRead) {
+    WriteSheet("Inside", "inside.png");
+    WriteSheet("Outside", "outside.png");
+    const std::string escape = "../" + mFolder.filename().string() + "/Outside.plist";
+    const std::string registry = R"({"Views":[{"viewName":"In","stateID":"OtherState","SpriteSheetName":"Inside.plist"},)"
+                                 R"({"viewName":"Out","stateID":"OtherState","SpriteSheetName":")" + escape + R"("}]})";
+    const std::u16string text(registry.begin(), registry.end());
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(text.c_str(), u"PaloViews"));
+    mServer->MessageSend(791, const_cast<char*>("PaloViews"));
+    mManager->LoadSpriteSheetsWithStateID("OtherState");
+    EXPECT_TRUE(HasFrame("inside.png"));
+    EXPECT_FALSE(HasFrame("outside.png"));
+    mManager->UnLoadSpriteSheetsWithStateID("OtherState");
+    EXPECT_FALSE(HasFrame("inside.png"));
+}
+
+TEST_F(SceneManagerTest, ANodeBuiltForAViewTakesTheViewsEntriesAndTheGivenSize) {
+    namespace Helpers = Zazi::RivoriApp::PaloSceneHelpers;
+    EXPECT_EQ(Helpers::CreateNodeForView("A.csb", nullptr, palo2d::Size(10, 10)), nullptr);
+    palo2d::Node* node = Helpers::CreateNodeForView("A.csb", mManager->FindView("A"), palo2d::Size(200, 100));
+    ASSERT_NE(node, nullptr);
+    EXPECT_FLOAT_EQ(node->getContentSize().width, 200.0f);
+    EXPECT_FLOAT_EQ(node->getRotation(), 45.0f) << "the view's custom node entry";
+    EXPECT_EQ(Helpers::CreateNodeForView("NoSuchFile.txt", mManager->FindView("A"), palo2d::Size(10, 10)), nullptr);
+}
+
+// The application's side of the reload, as the scene manager sees it.
+class RecordingAssetHost : public Zazi::RivoriApp::ISceneAssetHost {
+public:
+    void DownloadClientFiles() override { calls.push_back("download"); }
+    bool IsResourceFileOpen() override {
+        calls.push_back("open?");
+        return open;
+    }
+    void OpenResourceFiles(bool reload) override { calls.push_back(reload ? "reopen" : "open"); }
+    std::vector<std::string> calls;
+    bool open = false;
+};
+
+TEST_F(SceneManagerTest, TheReloadAfterADownloadActsOnceAndRebuildsEverything) {
+    const std::u16string settings = u"{}";
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(settings.c_str(), u"DeviceSettings"));
+    RecordingAssetHost host;
+    mManager->SetAssetHost(&host);
+    // The download arrives while the menus load.
+    mManager->ChangeScene("A", false);
+    mServer->MessageSend(920);
+    while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
+    ASSERT_NE(mManager->FindView("Load")->GetNode(), nullptr);
+    ASSERT_NE(mManager->FindView("B")->GetNode(), nullptr);
+    palo2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("PopupSheet.plist");
+    mHeard.Take();
+
+    mServer->MessageSend(256);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"download", "open?", "reopen"}));
+    EXPECT_EQ(mManager->FindView("B")->GetNode(), nullptr) << "every built view is unloaded";
+    EXPECT_TRUE(HasFrame("popup.png")) << "the common sheets are loaded again";
+    EXPECT_TRUE(JsonSettingsStore::GetInstance()->GetBool(u"DeviceSettings.DLCAssetsFetchDone"));
+    // The switch in progress starts again: the loading view is rebuilt and shown.
+    EXPECT_TRUE(mManager->IsViewVisible("Load"));
+    EXPECT_EQ(mManager->GetStateSwitchPhase(), 1);
+    EXPECT_EQ(WithoutSounds(mHeard.Take()), (std::vector<std::string>{"702", "257"}));
+
+    mServer->MessageSend(256);
+    EXPECT_EQ(host.calls.size(), 3u) << "acted on once";
+    EXPECT_TRUE(mHeard.Take().empty());
+
+    // With the resource files still open, only the download starts again.
+    host.calls.clear();
+    host.open = true;
+    mManager->ReloadAfterAssetDownload();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"download", "open?"}));
+    mManager->SetAssetHost(nullptr);
+}
+
+TEST_F(SceneManagerTest, BuiltViewsTakeTheirCustomNodeEntriesAndTheUnderAgeLock) {
+    const std::u16string settings = u"{\"LockFbForUnderageUsers\":true}";
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(settings.c_str(), u"DeviceSettings"));
+    EnterMenus("A");
+    palo2d::Node* screen = mManager->FindView("A")->GetNode();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FLOAT_EQ(screen->getRotation(), 45.0f) << "the later entry of the same name wins; other tags are not read";
+    auto* share = dynamic_cast<palo2d::ui::Button*>(screen->getChildByName("Share"));
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->getOpacity(), 128);
+    EXPECT_TRUE(share->isLocked());
+    share->setEnabled(true);
+    EXPECT_FALSE(share->isEnabled()) << "a locked button stays disabled";
+    EXPECT_FALSE(share->isTouchEnabled());
+    EXPECT_FLOAT_EQ(mManager->FindView("B")->GetNode()->getRotation(), 0.0f) << "a view without a tag takes no entries";
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+#include "screens/framework/PaloSceneHelpers.h"
+
+#include "app/AppUtilities.h"
+#include "data/strings/StringManager.h"
+#include "palo/loader/CSLoader.h"
+#include "palo/loader/ComExtensionData.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/Animation.h"
+#include "palo/scene/CompositeActions.h"
+#include "palo/scene/PropertyActions.h"
+#include "palo/scene/Sprite.h"
+#include "palo/scene/SpriteFrame.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/LayoutComponent.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "profile/player/TimeManager.h"
+#include "screens/framework/PaloView.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace Zazi::RivoriApp::PaloSceneHelpers {
+
+namespace {
+
+kelvstl::string LocalText(const char* id) {
+    const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    return strings ? strings->GetString(id) : kelvstl::string(id);
+}
+
+// The device clock as the tips count it: its low 32 bits, signed.
+int32_t TipClock() { return static_cast<int32_t>(static_cast<uint32_t>(TimeManager::GetDeviceTimeSeconds())); }
+
+constexpr const char* kLoadingTips[] = {
+    "STRID_CORE_LOADINGTIP_BACKGROUNDCYCLE", "STRID_CORE_LOADINGTIP_BONUSGAME",       "STRID_CORE_LOADINGTIP_DRAGMODE",
+    "STRID_CORE_LOADINGTIP_ENDFRENZY",       "STRID_CORE_LOADINGTIP_ENTERFRENZY",     "STRID_CORE_LOADINGTIP_FINISHERSCORE",
+    "STRID_CORE_LOADINGTIP_FRENZYMODE",      "STRID_CORE_LOADINGTIP_LEADERBOARDRESET", "STRID_CORE_LOADINGTIP_POWERUPACTIVATE",
+    "STRID_CORE_LOADINGTIP_POWERUPTIMEUP",   "STRID_CORE_LOADINGTIP_SCORECOINS",      "STRID_CORE_LOADINGTIP_STACKHIGH",
+    "STRID_CORE_LOADINGTIP_RIVORICLEAR"};
+constexpr int32_t kLoadingTipCount = static_cast<int32_t>(std::size(kLoadingTips));
+constexpr int32_t kBattleLoadingTipCount = 11;
+constexpr int32_t kWrapTipCount = 5;
+constexpr int32_t kFunMessageCount = 6;
+
+constexpr float kDegreesPerRadian = 57.29578f;
+
+uint8_t OpacityByte(float opacity) { return static_cast<uint8_t>(static_cast<int>(opacity)); }
+
+} // namespace
+
+// ---- Texts and numbers ------------------------------------------------------------------------
+
+kelvstl::string FormatNumberWithSeparator(int32_t value, int useSeparator) {
+    if (useSeparator != 1) {
+        kelvstl::string text;
+        text.sprintf("%d", value);
+        return text;
+    }
+    return RivoriApp::FormatNumberWithSeparator(value, LocalText("STRID_CORE_GENERIC_SEPARATOR"));
+}
+
+kelvstl::string FormatSignedAmount(int32_t value) {
+    kelvstl::string text;
+    text.sprintf("%s%d", "+", value);
+    return text;
+}
+
+kelvstl::string FormatMultiplier(int32_t value) {
+    kelvstl::string text;
+    text.sprintf("X%d", value);
+    return text;
+}
+
+kelvstl::string FormatOrdinal(int32_t value) {
+    const char* suffix = "STRID_CORE_SUFFIX_TH";
+    if (value == 1) suffix = "STRID_CORE_SUFFIX_ST";
+    else if (value == 2) suffix = "STRID_CORE_SUFFIX_ND";
+    else if (value == 3) suffix = "STRID_CORE_SUFFIX_RD";
+    return FormatNumberWithSeparator(value, 1) + LocalText(suffix);
+}
+
+// ---- Tips -------------------------------------------------------------------------------------
+
+kelvstl::string GetLoadingTip() {
+    const int32_t index = TipClock() % kLoadingTipCount;
+    return index < 0 ? kelvstl::string() : kelvstl::string(kLoadingTips[index]);
+}
+
+kelvstl::string GetBattleLoadingTip() {
+    const int32_t index = TipClock() % kBattleLoadingTipCount;
+    if (index < 0) return kelvstl::string();
+    kelvstl::string id;
+    id.sprintf("STRID_CORE_BATTLE_LOADINGTIP%02d", index + 1);
+    return id;
+}
+
+kelvstl::string GetDailyChallengeWrapTip() {
+    return kelvstl::string("STRID_CORE_DAILYCHALLENGE_WRAPSCREEN_TIP") + FormatNumberWithSeparator(std::rand() % kWrapTipCount + 1, 1);
+}
+
+kelvstl::string GetDownloadFunMessage() {
+    return kelvstl::string("STRID_CORE_DLC_FUNMESSAGE") + FormatNumberWithSeparator(TipClock() % kFunMessageCount + 1, 1);
+}
+
+// ---- Scene-graph utilities --------------------------------------------------------------------
+
+void RefreshNodeLayout(palo2d::Node* node) {
+    if (palo2d::ui::LayoutComponent* layout = node ? palo2d::ui::LayoutComponent::bindToNode(node) : nullptr) layout->refreshLayout();
+}
+
+palo2d::Node* CreateNodeForView(const kelvstl::string& fileName, PaloView* view, const palo2d::Size& size) {
+    if (!view) return nullptr;
+    palo2d::Node* node = view->BuildSceneFile(fileName);
+    if (node) node->setContentSize(size);
+    return node;
+}
+
+palo2d::Size GetVisibleSize() {
+    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
+    return director ? director->getVisibleSize() : palo2d::Size();
+}
+
+palo2d::Vec2 GetNodeScreenPosition(palo2d::Node* node) {
+    if (!node) return palo2d::Vec2();
+    palo2d::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+palo2d::Node* CreateEmptyChild(palo2d::Node* parent) {
+    palo2d::Node* node = palo2d::Node::create();
+    if (!node) return nullptr;
+    node->setPosition(palo2d::Vec2(0.0f, 0.0f));
+    if (parent) parent->addChild(node);
+    return node;
+}
+
+palo2d::ui::ImageView* CreateImageView(palo2d::Node* parent, const kelvstl::string& frameName, const palo2d::Vec2& anchor,
+                                       const palo2d::Vec2& position, float opacity) {
+    palo2d::ui::ImageView* image = palo2d::ui::ImageView::create();
+    if (!image) return nullptr;
+    image->loadTexture(frameName, palo2d::ui::Widget::TextureResType::PLIST);
+    image->setAnchorPoint(anchor);
+    image->setPosition(position);
+    image->setOpacity(OpacityByte(opacity));
+    if (parent) parent->addChild(image);
+    return image;
+}
+
+palo2d::Action* CreateFrameAnimation(palo2d::Node* parent, const kelvstl::string& pattern, int32_t frameCount, float frameDelay,
+                                     const palo2d::Vec2& anchor, const palo2d::Vec2&, float rotation, float opacity) {
+    palo2d::SpriteFrameCache* cache = palo2d::SpriteFrameCache::getInstance();
+    kelvstl::vector<palo2d::SpriteFrame*> frames;
+    for (int32_t number = 1; number == 1 || number <= frameCount; ++number) {
+        kelvstl::string name;
+        name.sprintf(pattern.c_str(), number);
+        palo2d::SpriteFrame* frame = cache->getSpriteFrameByName(name);
+        if (number == 1 && !frame) return nullptr;
+        // A missing later frame is left out: the animation cannot show a frame that is not there.
+        if (frame) frames.push_back(frame);
+    }
+    palo2d::Sprite* sprite = palo2d::Sprite::createWithSpriteFrame(frames.front());
+    if (!sprite) return nullptr;
+    sprite->setVisible(true);
+    sprite->setAnchorPoint(anchor);
+    sprite->setOpacity(OpacityByte(opacity));
+    sprite->setPosition(palo2d::Vec2(0.0f, 0.0f));
+    sprite->setBlendFunc(palo2d::BlendFunc{0x302, 1});
+    sprite->setRotation(rotation);
+    if (parent) parent->addChild(sprite);
+    palo2d::Animation* animation = palo2d::Animation::createWithSpriteFrames(frames, frameDelay, 1);
+    palo2d::Animate* animate = animation ? palo2d::Animate::create(animation) : nullptr;
+    return animate ? palo2d::TargetedAction::create(sprite, animate) : nullptr;
+}
+
+palo2d::FiniteTimeAction* MoveToAction(palo2d::Node* target, float duration, const palo2d::Vec2& point) {
+    return palo2d::TargetedAction::create(target, palo2d::MoveTo::create(duration, point));
+}
+
+palo2d::FiniteTimeAction* FadeInAction(palo2d::Node* target, float duration) {
+    return palo2d::TargetedAction::create(target, palo2d::FadeIn::create(duration));
+}
+
+palo2d::FiniteTimeAction* FadeOutAction(palo2d::Node* target, float duration) {
+    return palo2d::TargetedAction::create(target, palo2d::FadeOut::create(duration));
+}
+
+palo2d::FiniteTimeAction* FadeToAction(palo2d::Node* target, float duration, uint8_t opacity) {
+    return palo2d::TargetedAction::create(target, palo2d::FadeTo::create(duration, opacity));
+}
+
+palo2d::FiniteTimeAction* ScaleToAction(palo2d::Node* target, float duration, float scaleX, float scaleY) {
+    return palo2d::TargetedAction::create(target, palo2d::ScaleTo::create(duration, scaleX, scaleY));
+}
+
+void RotateTowards(palo2d::Node* node, const palo2d::Vec2& from, const palo2d::Vec2& to) {
+    if (node) node->setRotation(AngleBetween(from, to));
+}
+
+float AngleBetween(const palo2d::Vec2& from, const palo2d::Vec2& to) {
+    return -(std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian);
+}
+
+kelvstl::string GetTournamentIconPath(const kelvstl::string& iconName, int holiday) {
+    const kelvstl::string path = (holiday == 1 ? kelvstl::string("HolidayTournament_Menu/") : kelvstl::string("Common/")) + iconName;
+    if (palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(path)) return path;
+    return kelvstl::string("Common/") + "Tournament_IconCheck.png";
+}
+
+bool HasSpriteFrame(const kelvstl::string& name, const kelvstl::string& folder) {
+    return palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(folder + name) != nullptr;
+}
+
+// ---- Framework hooks --------------------------------------------------------------------------
+
+void ApplyUnderAgeSocialLock(palo2d::Node* node) {
+    // Every node of every scene file passes here: the cheap test of the node's class comes
+    // before the look-ups in the data store.
+    auto* button = dynamic_cast<palo2d::ui::Button*>(node);
+    if (!button) return;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    bool killSwitch = true;
+    store->TryGetBool(u"Killswitches.LockFbForUnderAgeUsers", killSwitch);
+    if (!killSwitch || !store->GetBool(u"DeviceSettings.LockFbForUnderageUsers")) return;
+    auto* extension = dynamic_cast<palostudio::ComExtensionData*>(button->getComponent(palostudio::ComExtensionData::COMPONENT_NAME));
+    if (!extension) return;
+    const kelvstl::string property = extension->getCustomProperty();
+    if (property == "social") {
+        if (palo2d::Node* lock = palo2d::CSLoader::createNode("Common/Layer_FBLock.csb")) {
+            button->addChild(lock);
+            lock->setPosition(palo2d::Vec2(button->getContentSize().width * 0.5f, 0.0f));
+            const float lockHeight = lock->getContentSize().height;
+            if (lockHeight > 0.0f) lock->setScale(button->getContentSize().height / lockHeight);
+        }
+        button->setEnabled(false);
+        button->setTouchEnabled(false);
+        button->setLocked(true);
+    } else if (property == "socialNotVisible") {
+        button->setVisible(false);
+        button->setMayShow(false);
+    }
+}
+
+} // namespace Zazi::RivoriApp::PaloSceneHelpers
