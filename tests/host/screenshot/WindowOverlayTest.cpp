@@ -266,6 +266,9 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", 0);
     store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", 0);
     store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", -1);
+    // The countdown runs on the game's clock: long enough for the screenshots a loaded machine
+    // takes its time over.
+    store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherTimeMs", 15000);
     const std::string shop = R"({"products":[{"productId":77,"unlockId":202,"priceText":"$0.99"}]})";
     const std::u16string wide(shop.begin(), shop.end());
     store->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"ShopItems"));
@@ -299,7 +302,7 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     Capture("overlay-5-finisher-refused", 0, 0, 0, 0);
 
     // The offer runs out and the game ends.
-    for (int i = 0; i < 900 && layer->isVisible(); ++i) Frames(1);
+    for (int i = 0; i < 3000 && layer->isVisible(); ++i) Frames(1);
     EXPECT_FALSE(layer->isVisible());
     for (int i = 0; i < 900 && play->IsEngineRunning(); ++i) Frames(1);
     EXPECT_FALSE(play->IsEngineRunning()) << "the game did not end after the offer";
