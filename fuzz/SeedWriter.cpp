@@ -1193,6 +1193,11 @@ void SceneFileSeeds() {
     const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
     const Bytes screen = ReadFile(shipped);
     if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
+    // The shipped shared screens: gradient panels, edge layouts, nested files and anchor frames.
+    for (const char* name : {"Scene_Generic_PopUp", "Scene_MenuBackground", "Layer_UnifiedHeader"}) {
+        const Bytes document = ReadFile(fs::path(source ? source : ".") / "tools/assetgen/scenes/Common" / (std::string(name) + ".xml"));
+        if (!document.empty()) put(std::string("seed-") + name, std::string(document.begin(), document.end()));
+    }
     put("seed-handlers", R"(<Scene><ObjectData ctype="WidgetObjectData" Name="R" CustomClassName="LoaderTestScreen">
         <Children><N ctype="WidgetObjectData" Name="W" CustomClassName="LoaderTestScreen" CallBackType="Touch" CallBackName="w">
         <Children><N ctype="WidgetObjectData" Name="X" CallBackType="Click" CallBackName="x"/></Children></N>

@@ -49,7 +49,10 @@
 #include "sdk/core/VantaMainRunLoop.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/menus/PaloLayerLevelPurse.h"
+#include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloSceneLoading.h"
+#include "services/store/PaloLayerCoinsPurse.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
@@ -275,6 +278,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The loading view's class comes from the menu screens; its reader must be known before the
     // first switch builds the view.
     (void)PaloSceneLoading::IsRegistered();
+    // So are the classes nested in the shared background's header.
+    (void)PaloLayerMenuButton::IsRegistered();
+    (void)PaloLayerLevelPurse::IsRegistered();
+    (void)PaloLayerCoinsPurse::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     StartupManagers::Init(Id::ViralPopupManager);
     if (mDevice) {

@@ -7,6 +7,7 @@
 #include "BoardAssets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
+#include "ScreenAssets.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
     ok = AssetGen::WriteStringAssets(root, &messages) && ok;
+    ok = AssetGen::WriteScreenSheets(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

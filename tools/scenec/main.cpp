@@ -3,7 +3,7 @@
 //   scenec <design folder> <output folder>
 //
 // Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, and one in a
-// sub-folder "<Folder>/<Name>.csb" in the same sub-folder of the output. The view
+// subfolder ("Common/<Name>.xml") the same file in that subfolder. The view
 // registry's placeholder scenes are written from one template: each line "<view>|<title>|<kind>"
 // of placeholders/Views.txt becomes "Placeholder_<view>.csb" from placeholders/Placeholder.xml.
 // A file whose bytes did not change is left alone, so that what depends on it is not rebuilt.
@@ -85,7 +85,8 @@ std::vector<std::pair<std::string, std::string>> PlaceholderDocuments(const std:
         const bool popup = line.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1) == "popup";
         const std::string screenClass = third == std::string::npos ? "PaloScenePlaceholder" : line.substr(third + 1);
         const int width = popup ? 520 : 600;
-        const int height = popup ? 400 : 900;
+        // A scene leaves the top of the screen to the shared background's header.
+        const int height = popup ? 400 : 800;
         std::string document = templateText;
         ReplaceAll(document, "@CLASS@", AttributeText(screenClass));
         ReplaceAll(document, "@TITLE@", AttributeText(line.substr(first + 1, second - first - 1)));
@@ -95,7 +96,7 @@ std::vector<std::pair<std::string, std::string>> PlaceholderDocuments(const std:
         ReplaceAll(document, "@HH@", std::to_string(height / 2));
         ReplaceAll(document, "@TY@", std::to_string(height - 70));
         ReplaceAll(document, "@X@", "320");
-        ReplaceAll(document, "@Y@", "480");
+        ReplaceAll(document, "@Y@", popup ? "480" : "420");
         documents.emplace_back("Placeholder_" + view, document);
     }
     return documents;
@@ -112,15 +113,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path output = argv[2];
     std::vector<std::filesystem::path> documents;
     std::error_code error;
-    // A scene that the game names inside a folder ("Scene_Game/Scene_Game.csb") is authored in
-    // the same folder under the design folder; the placeholder template is no scene of its own.
-    for (auto it = std::filesystem::recursive_directory_iterator(designs, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_directory() && it->path().filename() == "placeholders") {
-            it.disable_recursion_pending();
-            continue;
-        }
-        if (it->is_regular_file() && it->path().extension() == ".xml") documents.push_back(it->path());
+    // Scenes of a folder ("Common/") keep their folder, as the loaders name them with it.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(designs, error)) {
+        const std::filesystem::path relative = entry.path().lexically_relative(designs);
+        if (*relative.begin() == "placeholders") continue;
+        if (entry.is_regular_file() && entry.path().extension() == ".xml") documents.push_back(relative);
     }
     if (error) {
         std::fprintf(stderr, "scenec: %s cannot be read\n", designs.c_str());
@@ -130,8 +127,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     std::vector<std::pair<std::string, std::string>> sources;
     for (const auto& document : documents) {
-        const std::filesystem::path relative = document.lexically_relative(designs);
-        sources.emplace_back((relative.parent_path() / relative.stem()).generic_string(), ReadWhole(document));
+        sources.emplace_back((document.parent_path() / document.stem()).generic_string(), ReadWhole(designs / document));
     }
     for (auto& placeholder : PlaceholderDocuments(designs, &ok)) sources.push_back(std::move(placeholder));
     for (const auto& [stem, text] : sources) {
