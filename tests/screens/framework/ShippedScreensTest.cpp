@@ -39,9 +39,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloScenePlaceholder::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneLoading::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneGame::IsRegistered());
-    // The widgets' readers, which the product registers at start-up.
-    palostudio::registerSceneReaders();
     palostudio::timeline::TimelineCache::installInSceneLoader();
+    // The widgets' readers, which the product registers at start-up.
     palostudio::registerSceneReaders();
     const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
     palo2d::FileUtils::getInstance()->addSearchPath((assets + "PaloScenes/").c_str(), true);
