@@ -27,9 +27,12 @@ void GameSceneOverlay::Show() {
     // The overlay's scene names the classes of its layers: their readers must be registered.
     (void)PaloSceneGame::IsRegistered();
     mShown = true;
-    mHeadless = !HasOverlayScene();
     mShownByUs = false;
     PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
+    // A game run while the menus are on screen (and no switch brings the game in) lies under
+    // them: its overlay would take the menus' background away, so it plays as without screens.
+    const bool underMenus = scenes && scenes->GetStateSwitchPhase() == 0 && scenes->GetCurrentStateId() == "MenuState";
+    mHeadless = !HasOverlayScene() || underMenus;
     if (!mHeadless && scenes->GetStateSwitchPhase() == 0 && !scenes->IsViewVisible(kViewName)) {
         scenes->ShowViewOverlay(kViewName);
         mShownByUs = true;

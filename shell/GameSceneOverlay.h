@@ -9,7 +9,8 @@
 // Two steps belong to the road by which a game is entered. Through the scene manager's state
 // switch, the switch's end (919) asks for the start; a game the application enters directly
 // (the window's first game) has no switch, so the board's readiness (941) asks for it (416).
-// Where no scene manager holds the overlay's scene (the game runs without screens), its intro
+// Where no scene manager holds the overlay's scene (the game runs without screens), or the
+// menus are on screen over the game, its intro
 // and its finisher stage have no screen to play on: the single-player intro message (944) ends
 // the intro at once (945), and the engine's request for the equipped finisher (1200) is answered
 // on the next frame with what the stage's layer sends once its deploy animation ends (1151,
