@@ -47,6 +47,7 @@
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "server/AckGlobalRewardClaimCommand.h"
+#include "server/CloudSaveIOS.h"
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
@@ -321,6 +322,42 @@ void GameServerAnswerSeeds() {
     JsonUtil::StringJsonWriter failed;
     JsonUtil::WriteBool(failed, "error", true);
     Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
+}
+
+// Asset indexes as the asset server sends them: a good one with a file of every kind, the two
+// named failures, and one whose names and addresses the reader must refuse.
+void AssetIndexSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    auto index = [](const std::vector<std::pair<std::string, std::string>>& files) {
+        JsonUtil::StringJsonWriter writer;
+        JsonUtil::WriteString(writer, "status", "SUCCESS");
+        JsonUtil::WriteString(writer, "message", "");
+        JsonUtil::WriteBeginArray(writer, "assets");
+        int32_t version = 1;
+        for (const auto& [name, url] : files) {
+            JsonUtil::WriteBeginObject(writer);
+            JsonUtil::WriteString(writer, "name", name.c_str());
+            JsonUtil::WriteInt64(writer, "size", 1024 * version);
+            JsonUtil::WriteInt(writer, "version", version++);
+            JsonUtil::WriteString(writer, "checksum", "0123456789abcdef0123456789ABCDEF");
+            JsonUtil::WriteString(writer, "servingUrl", url.c_str());
+            JsonUtil::WriteEndObject(writer);
+        }
+        JsonUtil::WriteEndArray(writer);
+        return std::string(writer.GetText().c_str());
+    };
+    Put("asset_index", "seed-files", index({{"Size200_Menus.Zip", "https://assets.vududa.test/a/1"},
+                                            {"strings.db", "https://assets.vududa.test/a/2"},
+                                            {"Coefficients.json", "https://assets.vududa.test/a/3"}}));
+    Put("asset_index", "seed-refused", index({{"../escape", "https://assets.vududa.test/x"},
+                                              {"plain.Zip", "http://assets.vududa.test/x"},
+                                              {"/absolute", "file:///etc/passwd"}}));
+    for (const char* message : {"DEVICE_SPECIFIC_ASSET_INDEX_NOT_AVAILABLE", "SERVER_FAILED_TO_LOAD_ASSET_INDEX", "busy"}) {
+        JsonUtil::StringJsonWriter failed;
+        JsonUtil::WriteString(failed, "status", "FAILURE");
+        JsonUtil::WriteString(failed, "message", message);
+        Put("asset_index", std::string("seed-") + message, std::string(failed.GetText().c_str()));
+    }
 }
 
 // Answers to the update commands, each entry with the members its handler reads.
@@ -1207,6 +1244,25 @@ void SceneFileSeeds() {
         <Children><N ctype="SingleNodeObjectData" Name="S"/><N ctype="GhostObjectData" Name="G"/>
         <N ctype="ProjectNodeObjectData" Name="P" InnerActionSpeed="2"><FileData Path="nested.csd"/></N>
         <N ctype="SimpleAudioObjectData" Name="A"/></Children></ObjectData></Scene>)");
+    put("seed-3d", R"(<Scene><ObjectData ctype="GameNode3DObjectData" Name="World" SkyBoxEnabled="True" UserData="u">
+        <LeftImage Path="px.png"/><RightImage Path="nx.png"/><UpImage Path="py.png"/><DownImage Path="ny.png"/>
+        <ForwardImage Path="pz.png"/><BackImage Path="nz.png" Type="1" Plist="faces.plist"/>
+        <Children><N ctype="UserCameraObjectData" Name="C" Fov="45" CameraFlagData="2" SkyBoxEnabled="True">
+        <ClipPlane X="0.5" Y="90"/><Position3D X="1" Y="2" Z="3"/><Rotation3D Y="30"/></N>
+        <N ctype="Light3DObjectData" Name="L" Type="SPOT" Flag="LIGHT3" OuterAngle="40" CameraFlagMode="2"/>
+        <N ctype="Light3DObjectData" Name="A" Type="AMBIENT" Enable="False"/>
+        <N ctype="Node3DObjectData" Name="N"><Scale3D X="2" Y="2" Z="2"/><CColor A="200"/></N>
+        <N ctype="Sprite3DObjectData" Name="S" RunAction3D="True" LightFlag="LIGHT1"><FileData Type="Normal" Path="m.c3b"/></N>
+        </Children></ObjectData></Scene>)");
+    put("seed-node-kinds", R"(<Scene><ObjectData ctype="NodeObjectData" Name="Root"><Children>
+        <N ctype="ParticleObjectData" Name="P"><FileData Path="fx.plist"/><BlendFunc Src="770" Dst="1"/></N>
+        <N ctype="GameMapObjectData" Name="M"><FileData Path="map.tmx"/></N>
+        <N ctype="BoneNodeObjectData" Name="B" Length="3.5"><BlendFunc Src="1"/></N>
+        <N ctype="SkeletonNodeObjectData" Name="K"/>
+        <N ctype="ArmatureNodeObjectData" Name="A" IsLoop="True" IsAutoPlay="True" CurrentAnimationName="walk">
+        <FileData Path="hero.json"/></N>
+        <N ctype="SimpleAudioObjectData" Name="S" Loop="True" Volume="3"><FileData Path="rain.ogg"/></N>
+        </Children></ObjectData></Scene>)");
     const std::string frames = put("seed-timeline", R"(<Scene><Textures><Sheet Path="sheet.plist"/></Textures>
         <Animation Duration="40" Speed="0.5">
         <Timeline ActionTag="1" Property="Position"><Frame FrameIndex="0" X="1" Y="2" EasingType="3"><EasingPoint X="0.1" Y="0.2"/></Frame></Timeline>
@@ -1333,6 +1389,23 @@ void VantaLegacyRecordsSeeds() {
         std::string(R"([{"$record":"GameInfo","m_sellId":9,"m_title":"x"},{"$record":"CoreUserInfo","kelvuid":"1"}])"));
 }
 
+// The cloud store's file as the cloud save writes it (its token sealed under this run's key,
+// which the replay does not have), a record in the clear, and stores the reader must refuse.
+void CloudStoreSeeds() {
+    using namespace Zazi::RivoriApp::CloudSave;
+    FuzzSupport::UseScratchHome();
+    {
+        CloudSaveIOS cloud;
+        cloud.initialize();
+        cloud.requestUpload(CloudData{"r-1", "token-1"});
+        const Bytes written = ReadFile(cloud.GetStore().GetPath());
+        Put("cloud_store", "seed-uploaded", written.data(), written.size());
+    }
+    Put("cloud_store", "seed-clear-record", std::string(R"({"FervoUserData":{"RivoriId":"r-2","StutsRub":"00ff"},"dummyKey":"dummyValue"})"));
+    Put("cloud_store", "seed-wrong-types", std::string(R"({"FervoUserData":{"RivoriId":7,"StutsRub":["x"]},"k":null})"));
+    Put("cloud_store", "seed-not-object", std::string(R"(["FervoUserData"])"));
+}
+
 // JSON scene files: a tree with every loader's class, sprites, a nested file beside it, widgets
 // whose children older editors shift, components; a file nesting itself; and a cut copy.
 void JsonSceneSeeds() {
@@ -1390,6 +1463,25 @@ void JsonUiSeeds() {
     Put("json_ui", "seed-odd", FuzzSupport::JoinParts({custom, TestSupport::LegacyUiBinaryOf(custom, false)}));
 }
 
+// The SuperNova finisher's tables: a whole set, one without ranges above the scores, one with
+// weights of every wrong kind, and a cut one.
+void SuperNovaTablesSeeds() {
+    const std::string whole = R"({"PowerUpSlots": {"PowerUpsSelected_1": ["1", "2", "1", "3", "1", "5"], "PowerUpsSelected_2": ["2", "3", "2", "4", "2", "6"], "PowerUpsSelected_3": ["3", "4", "3", "5", "3", "8"]},
+"MultiplierSlots": {"PowerUpsSelected_1": ["x2", "x3", "x2", "x4", "x2", "x5"], "PowerUpsSelected_2": ["x2", "x3", "x2", "x4", "x2", "x5"], "PowerUpsSelected_3": ["x2", "x3", "x2", "x4", "x2", "x5"]},
+"CoinSlots": {"PowerUpsSelected_1": ["1K", "2K", "1K", "3K", "1K", "5K"], "PowerUpsSelected_2": ["2K", "3K", "2K", "5K", "2K", "8K"], "PowerUpsSelected_3": ["3K", "5K", "3K", "8K", "3K", "10K"]},
+"ScoreRange": [{"Score": 20000, "PowerUpsSelected_1": {"PowerUpWeights": [60, 25, 0, 10, 0, 5], "MultiplierWeights": [60, 25, 0, 10, 0, 5], "CoinWeights": [60, 25, 0, 10, 0, 5]}},
+{"Score": 2147483647, "PowerUpsSelected_2": {"PowerUpWeights": [30, 35, 0, 22, 0, 13], "MultiplierWeights": [1], "CoinWeights": []}}],
+"DOUBLE_REEL1_POWERUP_SCROLLYRATE": 1.2, "CountDownDurationMS": 5000})";
+    Put("super_nova_tables", "seed-whole", whole);
+    Put("super_nova_tables", "seed-low-ranges",
+        R"({"PowerUpSlots": {"PowerUpsSelected_1": ["X", "99999999999", "-4"]}, "CoinSlots": {"PowerUpsSelected_1": ["K", "", "7"]},
+"ScoreRange": [{"Score": -5, "PowerUpsSelected_1": {"PowerUpWeights": [2147483647, 2147483647, 5], "CoinWeights": [0, 0, 0]}}]})");
+    Put("super_nova_tables", "seed-wrong-kinds",
+        R"({"PowerUpSlots": {"PowerUpsSelected_1": [1, null, {"a": 1}]}, "MultiplierSlots": {"PowerUpsSelected_1": "x2"},
+"ScoreRange": [3, {"Score": "high", "PowerUpsSelected_1": {"PowerUpWeights": ["a", -4, 2.5, 9], "MultiplierWeights": {}}}]})");
+    Put("super_nova_tables", "seed-cut", whole.substr(0, whole.size() / 2));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1400,12 +1492,14 @@ int main(int argc, char** argv) {
     VantaArchiveSeeds();
     VantaEnvironmentDataSeeds();
     VantaLegacyRecordsSeeds();
+    CloudStoreSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
+    AssetIndexSeeds();
     UpdateAnswerSeeds();
     QueryAnswerSeeds();
     InboxAnswerSeeds();
@@ -1441,6 +1535,7 @@ int main(int argc, char** argv) {
     TmxMapSeeds();
     SceneFileSeeds();
     JsonSceneSeeds();
+    SuperNovaTablesSeeds();
     LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();

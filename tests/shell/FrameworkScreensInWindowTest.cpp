@@ -9,6 +9,9 @@
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/FervoPopUpManager.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "server/CloudSaveManager.h"
+#include "server/CloudSaveMessages.h"
 #include "screens/framework/PaloGenericPositionTweener.h"
 #include "screens/framework/PaloGenericTextRollUp.h"
 #include "palo/loader/CSLoader.h"
@@ -185,3 +188,26 @@ TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErr
 }
 
 } // namespace
+
+// The cloud save asks through the generic popup: the sync choice with nothing in the cloud
+// offers the upload, and the popup's decline reaches the cloud save, which turns itself off.
+TEST_F(FrameworkScreensInWindowTest, TheCloudSavesOfferIsTheGenericPopupAndItsAnswerReachesIt) {
+    PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+    Pump(20);
+    using Zazi::RivoriApp::CloudSave::CloudSaveManager;
+    ASSERT_TRUE(CloudSaveManager::HasInstance());
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    const int rim = ShootPopup("framework-cloud-upload-offer.png", [&] {
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(Zazi::RivoriApp::CloudSave::kMsgShowSyncChoice);
+        ASSERT_FALSE(scenes->GetPopups().empty());
+        auto* info = static_cast<Zazi::RivoriApp::PaloGenericPopUpInfo*>(scenes->GetPopups().back().userData);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->mContent, "STRID_CORE_ICLOUD_UPLOADPROFILE");
+        ASSERT_NE(info->mButtonInfo, nullptr);
+        EXPECT_EQ(info->mButtonInfo->mNoIntention, CloudSaveManager::kDisableIntention);
+        info->mCallback(info->mButtonInfo->mNoIntention);
+    });
+    EXPECT_GT(rim, 1000) << "the panel's gold rim shows";
+    EXPECT_EQ(CloudSaveManager::GetInstance()->GetState(), CloudSaveManager::kDisabled);
+}

@@ -2,8 +2,8 @@
 //
 //   scenec <design folder> <output folder>
 //
-// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, and one in a
-// subfolder ("Common/<Name>.xml") the same file in that subfolder. The view
+// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, at the same
+// place below it (the effect scenes live in folders such as "Scene_Game/PowerUps/Bolt/"). The view
 // registry's placeholder scenes are written from one template: each line "<view>|<title>|<kind>"
 // of placeholders/Views.txt becomes "Placeholder_<view>.csb" from placeholders/Placeholder.xml.
 // A file whose bytes did not change is left alone, so that what depends on it is not rebuilt.
@@ -113,11 +113,14 @@ int main(int argc, char** argv) {
     const std::filesystem::path output = argv[2];
     std::vector<std::filesystem::path> documents;
     std::error_code error;
-    // Scenes of a folder ("Common/") keep their folder, as the loaders name them with it.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(designs, error)) {
-        const std::filesystem::path relative = entry.path().lexically_relative(designs);
-        if (*relative.begin() == "placeholders") continue;
-        if (entry.is_regular_file() && entry.path().extension() == ".xml") documents.push_back(relative);
+    for (auto entry = std::filesystem::recursive_directory_iterator(designs, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        // The placeholder template is no scene of its own.
+        if (entry->is_directory() && entry->path().filename() == "placeholders") {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (entry->is_regular_file() && entry->path().extension() == ".xml") documents.push_back(entry->path());
     }
     if (error) {
         std::fprintf(stderr, "scenec: %s cannot be read\n", designs.c_str());
@@ -127,7 +130,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     std::vector<std::pair<std::string, std::string>> sources;
     for (const auto& document : documents) {
-        sources.emplace_back((document.parent_path() / document.stem()).generic_string(), ReadWhole(designs / document));
+        const std::filesystem::path relative = document.lexically_relative(designs);
+        sources.emplace_back((relative.parent_path() / relative.stem()).generic_string(), ReadWhole(document));
     }
     for (auto& placeholder : PlaceholderDocuments(designs, &ok)) sources.push_back(std::move(placeholder));
     for (const auto& [stem, text] : sources) {

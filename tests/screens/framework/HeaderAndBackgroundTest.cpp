@@ -10,7 +10,7 @@
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
-#include "services/store/PaloLayerCoinsPurse.h"
+#include "screens/menus/PaloLayerCoinsPurse.h"
 #include "tests/screens/framework/FrameworkScreensFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "services/store/PaloLayerCoinsPurse.h"
+#include "screens/menus/PaloLayerCoinsPurse.h"
 
 #include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
