@@ -21,6 +21,7 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "server/BackendSettings.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
@@ -274,6 +275,9 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     store->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"ShopItems"));
     Player()->AddUnlock(Zazi::RivoriApp::PaloLayerEndOfGameFinisher::kUnlockLastChanceOffers);
     GstGamePlayState::GetSession()->AddAvailableFinisher(2);
+    // The offer needs the platform's services connected: a game server's end point known (a
+    // port nobody listens on, so what the game sends is refused at once).
+    ASSERT_TRUE(Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("127.0.0.1:9/"));
 
     ASSERT_TRUE(StartPlaying()) << "the game did not start";
     GstGamePlayState* play = Play();
@@ -307,6 +311,7 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     for (int i = 0; i < 900 && play->IsEngineRunning(); ++i) Frames(1);
     EXPECT_FALSE(play->IsEngineRunning()) << "the game did not end after the offer";
     Capture("overlay-6-after-offer", 0, 0, 0, 0);
+    Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "palo/widgets/Button.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
+#include "server/BackendSettings.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/store/RivoriServiceMessageListener.h"
 
@@ -31,6 +32,8 @@ constexpr int32_t kProduct = 77;
 class EndOfGameFinisherTest : public HudTest {
 protected:
     EndOfGameFinisherTest() {
+        // Connected: a game server's end point is known (nothing is sent in these tests).
+        Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("127.0.0.1:9/");
         Zazi::RivoriApp::RivoriSPManager::GetInstance()->Init();
         mStoreListener.Register();
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -52,6 +55,7 @@ protected:
         if (Engine()) Engine()->RemoveHandlerFromAll(&mForwardWait);
         mStoreListener.Unregister();
         Zazi::RivoriApp::RivoriSPManager::DestroyInstance();
+        Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("");
         mEngineObject.reset();
     }
 
@@ -235,6 +239,7 @@ TEST_F(EndOfGameFinisherTest, NoOfferInADailyChallengeWithoutAShopItemOrWithTooF
         {"a daily challenge never offers", [] {}, 4},
         {"the offers are switched off", [store] { store->SetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", false); }, 0},
         {"two power-ups are needed", [store] { store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", 2); }, 0},
+        {"the platform services are not connected", [] { Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost(""); }, 0},
         {"the player has not the offers' unlock",
          [this] { Player()->RemoveUnlock(PaloLayerEndOfGameFinisher::kUnlockLastChanceOffers); }, 0},
     };
@@ -252,6 +257,7 @@ TEST_F(EndOfGameFinisherTest, NoOfferInADailyChallengeWithoutAShopItemOrWithTooF
         store->SetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", true);
         store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", 0);
         Player()->AddUnlock(PaloLayerEndOfGameFinisher::kUnlockLastChanceOffers);
+        Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("127.0.0.1:9/");
     }
 }
 
