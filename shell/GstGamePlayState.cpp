@@ -57,8 +57,7 @@
 #include "runtime/MessageServer.h"
 #include "screens/battles/Battle.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "screens/hud/PaloLayerEndOfGameFinisher.h"
-#include "screens/hud/PaloSceneGame.h"
+#include "shell/GameSceneOverlay.h"
 #include "server/CommandManager.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "services/social/SocialNetworkWrapper.h"
@@ -201,7 +200,6 @@ GstGamePlayState::~GstGamePlayState() {
     delete mScript;
     DestroyControllers();
     delete mOverlay;
-    delete mFinisherLayer;
     delete mMatrixViewManager;
     delete mController;
 }
@@ -381,12 +379,8 @@ void GstGamePlayState::ActivateScene() {
         mScript->SetEngine(mEngine);
         mScript->Start();
     }
-    // The scene manager opens the game scene's overlay over the board; until it exists the state
-    // shows the overlay's stand-in itself.
-    if (!mOverlay) mOverlay = new PaloSceneGame();
-    mOverlay->OnViewShown();
-    if (!mFinisherLayer) mFinisherLayer = new PaloLayerEndOfGameFinisher();
-    mFinisherLayer->OnViewShown();
+    if (!mOverlay) mOverlay = new GameSceneOverlay();
+    mOverlay->Show();
 }
 
 void GstGamePlayState::OnActivate() {
@@ -970,7 +964,7 @@ int32_t GstGamePlayState::Update(int32_t nowMs, int32_t deltaMs) {
         EngineMessaging::Send(kEngineQuit, nullptr);
         return kStatusFinishedNow;
     }
-    if (mFinisherLayer) mFinisherLayer->Update();
+    if (mOverlay) mOverlay->Update();
     if (mEngineRunning && mController) {
         mController->Tick(nowMs, deltaMs);
         if (mMatrixViewManager) mMatrixViewManager->OnFrame();
@@ -1209,8 +1203,7 @@ void GstGamePlayState::OnExit() {
 void GstGamePlayState::DeactivateSubStates() {
     if (AudioManager::HasInstance()) AudioManager::GetInstance()->LeaveAudioPhase(AudioManager::kPhaseGamePlay);
     if (MeshManager::HasInstance()) MeshManager::GetInstance()->DisableDrawing();
-    if (mOverlay) mOverlay->OnViewHidden();
-    if (mFinisherLayer) mFinisherLayer->OnViewHidden();
+    if (mOverlay) mOverlay->Hide();
     GstMenuAndPlayBaseState::DeactivateSubStates();
     if (mMatrixViewManager) mMatrixViewManager->Deactivate();
 }
@@ -1232,8 +1225,6 @@ void GstGamePlayState::ReleaseSubStates() {
     HandGameToSceneManager(nullptr, nullptr);
     delete mOverlay;
     mOverlay = nullptr;
-    delete mFinisherLayer;
-    mFinisherLayer = nullptr;
     if (IsRegistered()) Unregister();
     delete mScript;
     mScript = nullptr;

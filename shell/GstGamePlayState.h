@@ -44,8 +44,7 @@ namespace Zazi::RivoriApp {
 
 class MatrixViewManager;
 class NetworkUserProfile;
-class PaloLayerEndOfGameFinisher;
-class PaloSceneGame;
+class GameSceneOverlay;
 class RivoriKeyController;
 class TouchControllerBase;
 
@@ -245,8 +244,8 @@ private:
     bool mAssetsLoaded = false;
     bool mRestored = false;
     uint32_t mSeed = 0;
-    PaloSceneGame* mOverlay = nullptr;
-    PaloLayerEndOfGameFinisher* mFinisherLayer = nullptr;
+    // The UI-engine layers over the board: pause button and menu, banners, finisher offer.
+    GameSceneOverlay* mOverlay = nullptr;
     // Rules that may take the place of the start, advance and resume steps.
     EventsManager mEvents;
     Scripting::GamePlay::GamePlayScript* mScript = nullptr;

@@ -111,7 +111,9 @@ int32_t FervoEndSequence::Step(int64_t nowMs, int32_t dtMs) {
         if (mEngine.GetGameMode() != FervoGameSession::kGameModeWatchRecording) {
             mFinisherRequested = true;
             mEngine.SendEngineMessage(kMsgFinisherRequest, &mEngine);
-            return stateGameOver;
+            // A finisher offer made on this request has put the engine into its Waiting state
+            // (60003) until the offer is over; without one the engine is still in game over.
+            return mEngine.mState;
         }
     }
     if (mEndDelayMs > 0 || mEngine.mBlockingEffects > 0) return stateGameOver;

@@ -34,11 +34,12 @@ void PaloScreenWidgetBase::LoadTimeline(const kelvstl::string& sceneFile) {
     if (mTimeline) mTimeline->retain();
 }
 
-void PaloScreenWidgetBase::PlayAnimation(const kelvstl::string& name, int repeat) {
-    if (!mTimeline || !mTimeline->hasAnyAnimationInfo() || !mTimeline->hasAnimationInfo(name)) return;
+bool PaloScreenWidgetBase::PlayAnimation(const kelvstl::string& name, int repeat) {
+    if (!mTimeline || !mTimeline->hasAnyAnimationInfo() || !mTimeline->hasAnimationInfo(name)) return false;
     stopAllActions();
     runAction(mTimeline);
     mTimeline->play(name, repeat);
+    return true;
 }
 
 void PaloScreenWidgetBase::ReleaseTimeline() {

@@ -56,8 +56,8 @@ protected:
     // without a timeline leaves none.
     void LoadTimeline(const kelvstl::string& sceneFile);
     // Plays the named animation on this node: repeat -1 without end, 0 once, n further passes.
-    // A missing timeline or animation leaves the widget as it is.
-    void PlayAnimation(const kelvstl::string& name, int repeat);
+    // A missing timeline or animation leaves the widget as it is and answers false.
+    bool PlayAnimation(const kelvstl::string& name, int repeat);
     void ReleaseTimeline();
 
 private:

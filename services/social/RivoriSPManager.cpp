@@ -1,5 +1,8 @@
 #include "services/social/RivoriSPManager.h"
 
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
 #include "server/BackendAccess.h"
 #include "server/RivoriNetworkController.h"
 #include "server/RivoriNetworkImageLoader.h"
@@ -10,6 +13,9 @@ namespace Zazi::RivoriApp {
 RivoriSPManager::RivoriSPManager() : mRequestMgr(std::make_unique<RivoriNetworkRequestMgr>()) { mRequestMgr->Init(); }
 
 RivoriSPManager::~RivoriSPManager() {
+    if (mListening) {
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->RemoveHandler(this, kMsgPurchaseProduct);
+    }
     if (RivoriNetworkController::HasInstance()) {
         RivoriNetworkController::GetInstance()->Shutdown();
         RivoriNetworkController::Destroy();
@@ -20,9 +26,27 @@ RivoriSPManager::~RivoriSPManager() {
     }
 }
 
-void RivoriSPManager::Init() {}
+void RivoriSPManager::Init() {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    if (mListening || !server) return;
+    server->AddHandler(this, kMsgPurchaseProduct, false, 0);
+    mListening = true;
+}
+
+bool RivoriSPManager::HandleMessage(unsigned int id, void*) {
+    if (id != kMsgPurchaseProduct) return false;
+    // The answer comes later than the request, as a store's would, never inside the tap's call.
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        server->MessagePost(kMsgPurchaseNotConfirmed, new Messaging::MessageBasicRC<1>(kCodeUnknownProduct));
+    }
+    return false;
+}
 
 void RivoriSPManager::Shutdown() {
+    if (mListening) {
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->RemoveHandler(this, kMsgPurchaseProduct);
+        mListening = false;
+    }
     if (RivoriNetworkController::HasInstance()) RivoriNetworkController::GetInstance()->Close();
 }
 

@@ -5,6 +5,7 @@
 // The backend state itself (reachability, the refusal of this client, the server's version, the
 // end point, the last claim) lives in the command layer's BackendAccess, which the requests
 // write from below; the manager passes it on.
+#include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/string.h"
 
@@ -20,15 +21,23 @@ namespace Zazi::RivoriApp {
 class RivoriNetworkRequestMgr;
 
 // Stand-in for the purchase, catalog and life-cycle parts until the social subsystem lands: those
-// hooks do nothing; the backend requests it owns are real.
-class RivoriSPManager : public Zazi::GameFoundation::Singleton<RivoriSPManager> {
+// hooks do nothing, and a purchase asked for with game message 518 fails at once, as there is no
+// store to sell it: the store's answer "ended without a confirmation" (624, code 3: the store does
+// not know the product) is posted. The backend requests it owns are real.
+class RivoriSPManager : public Zazi::GameFoundation::Singleton<RivoriSPManager>, public Messaging::IHandler {
 public:
+    static constexpr uint32_t kMsgPurchaseProduct = 518;
+    static constexpr uint32_t kMsgPurchaseNotConfirmed = 624;
+    static constexpr intptr_t kCodeUnknownProduct = 3;
+
     RivoriSPManager();
     // Ends the network controller's transfers without completing them, then the controller, the
     // image loader and the request manager.
     ~RivoriSPManager();
 
+    // Listens for purchase requests on the game server.
     void Init();
+    bool HandleMessage(unsigned int id, void* data) override;
     // Fails every request still waiting in the network controller and refuses later ones.
     void Shutdown();
     // A pending purchase is announced as interrupted when the application leaves.
@@ -51,6 +60,7 @@ public:
 
 private:
     std::unique_ptr<RivoriNetworkRequestMgr> mRequestMgr;
+    bool mListening = false;
 };
 
 } // namespace Zazi::RivoriApp

@@ -12,7 +12,7 @@ constexpr uint32_t kStoreOutcomeMessages[] = {
     RivoriServiceMessageListener::kMsgPurchaseCompleted,    RivoriServiceMessageListener::kMsgLatePurchaseCompleted,
     RivoriServiceMessageListener::kMsgPurchaseFailed,       StoreCallbacks::kMsgPurchaseRestored,
     RivoriServiceMessageListener::kMsgRestorePopupRequest,  RivoriServiceMessageListener::kMsgRestoreFinished,
-    RivoriServiceMessageListener::kMsgRestoreFinishedEmpty,
+    RivoriServiceMessageListener::kMsgRestoreFinishedEmpty, RivoriServiceMessageListener::kMsgPurchaseNotConfirmed,
 };
 
 } // namespace
@@ -36,6 +36,10 @@ void RivoriServiceMessageListener::Unregister() {
 }
 
 bool RivoriServiceMessageListener::HandleMessage(unsigned int id, void* data) {
+    if (id == kMsgPurchaseNotConfirmed) {
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kMsgProblemPopupClosed);
+        return false;
+    }
     if (id != kMsgRestorePopupRequest) return false;
     mRestorePopup = data != nullptr;
     return true;

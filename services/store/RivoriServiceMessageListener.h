@@ -8,7 +8,7 @@
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the store subsystem lands: it registers for the outcome messages and keeps the restore-popup request; grants, restores and popups are not built.
+// Stand-in until the store subsystem lands: it registers for the outcome messages and keeps the restore-popup request; grants, restores and popups are not built. A purchase that ended without a confirmation (624) would show the purchase-problem popup; with no popup to close, its close (425) is posted at once.
 class RivoriServiceMessageListener : public Messaging::IHandler {
 public:
     // Game messages of the store's outcomes; the restored purchase's is the store callbacks' own.
@@ -19,13 +19,15 @@ public:
     static constexpr uint32_t kMsgLatePurchaseCompleted = 588;
     static constexpr uint32_t kMsgPurchaseCompleted = 590;
     static constexpr uint32_t kMsgPurchaseFailed = 591;
+    static constexpr uint32_t kMsgPurchaseNotConfirmed = 624;
+    static constexpr uint32_t kMsgProblemPopupClosed = 425;
 
     RivoriServiceMessageListener() = default;
     ~RivoriServiceMessageListener() override;
     RivoriServiceMessageListener(const RivoriServiceMessageListener&) = delete;
     RivoriServiceMessageListener& operator=(const RivoriServiceMessageListener&) = delete;
 
-    // On the game server for the seven outcome messages; again is harmless.
+    // On the game server for the eight outcome messages; again is harmless.
     void Register();
     void Unregister();
     bool IsRegistered() const { return mRegistered; }

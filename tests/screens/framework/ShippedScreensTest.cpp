@@ -3,8 +3,8 @@
 // button the placeholder screens look up is a button, and the framework's own scenes hold every
 // node their classes look up.
 #include "palo/loader/CSLoader.h"
-#include "palo/runtime/FileUtils.h"
 #include "palo/readers/ReaderFamily.h"
+#include "palo/runtime/FileUtils.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/timeline/TimelineCache.h"
 #include "palo/widgets/Button.h"
@@ -18,6 +18,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
+#include "screens/hud/PaloSceneGame.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
@@ -37,7 +38,9 @@ using ShippedScreensTest = SceneLoaderTests::SceneLoaderTest;
 TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloScenePlaceholder::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneLoading::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloSceneGame::IsRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
+    // The widgets' readers, which the product registers at start-up.
     palostudio::registerSceneReaders();
     const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
     palo2d::FileUtils::getInstance()->addSearchPath((assets + "PaloScenes/").c_str(), true);
@@ -58,8 +61,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
-    // Only the views drawn over the running game (or under every screen) have no scene yet.
-    const std::set<std::string> withoutScene = {"SplashView", "PaloSceneGame"};
+    // Only the splash has no scene yet.
+    const std::set<std::string> withoutScene = {"SplashView"};
     // The views with scenes of their own, and the nodes their classes look up; the others are
     // placeholders with a back button.
     const std::map<std::string, std::vector<std::string>> ownNodes = {
@@ -82,6 +85,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"Popup_GenericSmall",
          {"Text_Title", "Text_Description", "Text_OK_Button", "Text_Cancel_Button", "Button_OK", "Button_Cancel", "Button_Close"}},
         {"Popup_ForceUpdate", {"Button_Close", "Button_Update", "Text_Description"}},
+        {"PaloSceneGame", {"Button_Pause", "ProjectNode_GameObjective", "Text_InGameFlashMessage", "FileNode_EOGF"}},
         {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Menu",
                 "Button_Purse", "Text_Coins", "Text_Level"}},
     };

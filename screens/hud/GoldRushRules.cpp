@@ -1,0 +1,161 @@
+#include "screens/hud/GoldRushRules.h"
+
+#include "app/TextFormatting.h"
+#include "data/strings/StringManager.h"
+#include "game/core/CustomRules.h"
+#include "game/core/GameSession.h"
+#include "game/fervo/FervoGameSession.h"
+#include "data/json/JsonUtil.h"
+#include "palo/scene/Node.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/CrashReporterWrapper.h"
+
+#include <cstdio>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+RivoriCore::CustomRules* gCurrentRules = nullptr;
+
+NetworkUserProfile* GoldRushPlayer() {
+    UserProfile* profile = UserProfile::GetInstance();
+    return profile ? profile->GetNetworkUserProfile() : nullptr;
+}
+
+kelvstl::string GoldRushText(const char* id) {
+    const auto* strings = StringPackager::StringManager::GetInstance();
+    return strings ? strings->GetString(id) : kelvstl::string(id);
+}
+
+} // namespace
+
+GoldRushGamesBadge::GoldRushGamesBadge() { GoldRushRules::ForgetCurrentRules(); }
+
+void GoldRushGamesBadge::Bind(palo2d::Node* node) {
+    mNode = node;
+    mCountText = nullptr;
+    if (!node) return;
+    node->setVisible(false);
+    mCountText = dynamic_cast<palo2d::ui::Text*>(node->getChildByName("Text_NoOfGames"));
+}
+
+void GoldRushGamesBadge::Refresh() {
+    NetworkUserProfile* player = GoldRushPlayer();
+    const int32_t games = player ? player->GetGoldRushGames() : 0;
+    if (!mNode) return;
+    if (games < 1) {
+        mNode->setVisible(false);
+        return;
+    }
+    mNode->setVisible(true);
+    if (mCountText) mCountText->setString(kelvstl::string("x ") + std::to_string(games).c_str(), true);
+}
+
+RivoriCore::CustomRules* GoldRushRules::GetCurrentRules() { return gCurrentRules; }
+
+void GoldRushRules::ForgetCurrentRules() { gCurrentRules = nullptr; }
+
+double GoldRushRules::GetPayoutMultiplier() {
+    NetworkUserProfile* player = GoldRushPlayer();
+    const int32_t levelIndex = player ? player->GetLevelIndex() : 0;
+    const int32_t games = player ? player->GetGoldRushGames() : 0;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    double fallback = 1.0;
+    Json::JsonDomObject* rules = store ? store->GetObjectNarrow("GoldRushGameRules.rules") : nullptr;
+    if (rules) store->TryGetDouble(u"DefaultGoldRushPayoutMultiplier", fallback, reinterpret_cast<Json::JsonDomNode*>(rules));
+    int32_t key = levelIndex + 1 - games;
+    if (key < 1) key = 1;
+    Json::JsonDomArray* levels = store ? store->GetArrayNarrow("GoldRushGameRules.levels") : nullptr;
+    auto* list = reinterpret_cast<Json::JsonDomNode*>(levels);
+    const int32_t count = GameFoundation::JsonUtil::GetArraySize(list);
+    for (int32_t i = 0; i < count; ++i) {
+        Json::JsonDomObject* entry = GameFoundation::JsonUtil::GetArrayObject(list, i);
+        if (!entry) continue;
+        auto* node = reinterpret_cast<Json::JsonDomNode*>(entry);
+        if (store->GetInt(u"level", node) == key) return store->GetDouble(u"multiplier", node);
+    }
+    return fallback;
+}
+
+void GoldRushRules::StartGame() {
+    NetworkUserProfile* player = GoldRushPlayer();
+    if (!player || player->GetGoldRushGames() < 1) return;
+    UserProfile* profile = UserProfile::GetInstance();
+    auto* session = dynamic_cast<VududaDezor::FervoGameSession*>(profile->GetGameSession());
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    auto* rules = new RivoriCore::CustomRules();
+    Json::JsonDomObject* source = store ? store->GetObjectNarrow("GoldRushGameRules.rules") : nullptr;
+    rules->Read(reinterpret_cast<Json::JsonDomNode*>(source));
+    rules->mGoldenMinoPayoutMultiplier = GetPayoutMultiplier();
+    // The session owns the rules and destroys the ones it held once the new ones are in place:
+    // destroying them here first would leave the session pointing at freed rules.
+    gCurrentRules = rules;
+    if (session) {
+        session->SetSelectedFinisher(nullptr);
+        session->SetCustomRules(rules);
+        session->SetGameMode(kGameModeGoldRush);
+    } else {
+        delete rules;
+        gCurrentRules = nullptr;
+    }
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kGameMsgShowGameScene);
+    player->AddGoldRushGames(-1);
+    profile->SaveSettings();
+    if (CrashReporterWrapper::HasInstance()) CrashReporterWrapper::GetInstance()->SetCustomKey("game", "GoldRush");
+}
+
+kelvstl::string GoldRushRules::FillPattern(const kelvstl::string& pattern, const kelvstl::string& value, char conversion) {
+    size_t at = kelvstl::string::npos;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        if (at != kelvstl::string::npos || i + 1 >= pattern.size() || pattern[i + 1] != conversion) return value;
+        at = i;
+        ++i;
+    }
+    if (at == kelvstl::string::npos) return value;
+    kelvstl::string filled;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (i == at) {
+            filled += value;
+            ++i;
+        } else if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            filled += '%';
+            ++i;
+        } else {
+            filled += pattern[i];
+        }
+    }
+    return filled;
+}
+
+kelvstl::string GoldRushRules::FormatTimeLimit(int32_t gameTimeMs) {
+    constexpr int32_t kMinuteMs = 60000;
+    if (gameTimeMs >= kMinuteMs && gameTimeMs % kMinuteMs == 0) {
+        return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_MINUTETIMER"), kelvstl::string(std::to_string(gameTimeMs / kMinuteMs).c_str()), 'd');
+    }
+    if (gameTimeMs >= kMinuteMs) {
+        return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_TIMERLIMIT"), FormatClock(gameTimeMs / 1000), 's');
+    }
+    // Rules without a game time keep -1, which reads as 0 seconds.
+    const int32_t seconds = gameTimeMs > 0 ? gameTimeMs / 1000 : 0;
+    return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_SECONDTIMER"), kelvstl::string(std::to_string(seconds).c_str()), 'd');
+}
+
+kelvstl::string GoldRushRules::GetTimeLimitText() {
+    UserProfile* profile = UserProfile::GetInstance();
+    RivoriCore::GameSession* session = profile ? profile->GetGameSession() : nullptr;
+    RivoriCore::CustomRules* rules = session ? session->GetCustomRules() : nullptr;
+    return FormatTimeLimit(rules ? rules->mGameTimeMs : -1);
+}
+
+} // namespace Zazi::RivoriApp
