@@ -1,5 +1,6 @@
 #include "animations/CoPowerUpAnimationView.h"
 
+#include "animations/PaloScenePowerUpBolt.h"
 #include "animations/WildCardPicks.h"
 #include "animations/standard/LastHurrahAnimationView.h"
 #include "animations/standard/LineClearAnimationView.h"
@@ -38,7 +39,7 @@
 #include "animations/views/MotavoAnimationView.h"
 #include "animations/views/NarrowMatrixAnimationView.h"
 #include "animations/views/NukeAnimationView.h"
-#include "animations/views/PlaceholderAnimationView.h"
+#include "animations/views/PellinAnimationView.h"
 #include "animations/views/PopcornAnimationView.h"
 #include "animations/views/PowerShowerAnimationView.h"
 #include "animations/views/PowerUpClearAnimationView.h"
@@ -60,8 +61,18 @@
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "game/powerups/WildCardBag.h"
+#include "palo/loader/CSLoader.h"
+#include "palo/loader/ObjectFactory.h"
+#include "palo/scene/Scene.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/IPaloViewLifeCycle.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/hud/BasePowerUpPaloAnimationView.h"
+#include "screens/hud/PaloPowerUpReaders.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Zazi::RivoriApp {
@@ -129,8 +140,9 @@ struct TypeMaker {
     ViewMaker mMake;
 };
 
-// The power-up views built so far; every other name of the table above is a placeholder.
+// The view of every name of the table above.
 constexpr TypeMaker kPowerUpMakers[] = {
+    {PellinAnimationView::kTypeId, &MakeView<PellinAnimationView>},
     {BombAnimationView::kTypeId, &MakeView<BombAnimationView>},
     {BlockadeAnimationView::kTypeId, &MakeView<BlockadeAnimationView>},
     {Crusher8x8AnimationView::kTypeId, &MakeView<Crusher8x8AnimationView>},
@@ -169,7 +181,7 @@ constexpr TypeMaker kPowerUpMakers[] = {
     {NarrowMatrixAnimationView::kTypeId, &MakeView<NarrowMatrixAnimationView>},
 };
 
-// The finisher views built so far; every other name of the finisher table is a placeholder.
+// The view of every name of the finisher table.
 constexpr TypeMaker kFinisherMakers[] = {
     {InversionAnimationView::kTypeId, &MakeView<InversionAnimationView>},
     {MinoTreeAnimationView::kTypeId, &MakeView<MinoTreeAnimationView>},
@@ -181,6 +193,12 @@ constexpr TypeMaker kFinisherMakers[] = {
     {MinoRainAnimationView::kTypeId, &MakeView<MinoRainAnimationView>},
     {PowerShowerAnimationView::kTypeId, &MakeView<PowerShowerAnimationView>},
 };
+
+// The readers of every class an effect scene file names, known to the object factory once.
+void RegisterEffectSceneReaders() {
+    RegisterPowerUpLayerReaders();
+    static const palo2d::ObjectFactory::TypeEntry bolt("PaloScenePowerUpBoltReader", &PaloScenePowerUpBoltReader::createInstance);
+}
 
 template <size_t N>
 const char* FindName(const TypeView (&table)[N], int32_t type) {
@@ -195,7 +213,11 @@ const char* FindName(const TypeView (&table)[N], int32_t type) {
 CoPowerUpAnimationView::CoPowerUpAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager)
     : mEngine(engine), mMatrixViewManager(manager) {}
 
-CoPowerUpAnimationView::~CoPowerUpAnimationView() { Subscribe(false); }
+CoPowerUpAnimationView::~CoPowerUpAnimationView() {
+    Subscribe(false);
+    // A host torn down without its release still lets go of its layers.
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->release();
+}
 
 void CoPowerUpAnimationView::Subscribe(bool on) {
     if (on == mSubscribed) return;
@@ -206,22 +228,70 @@ void CoPowerUpAnimationView::Subscribe(bool on) {
             engine->RemoveHandler(this, RivoriCore::kMsgFinisherDeployBegins, Messaging::Server::kAnyPriority);
         }
     }
+    if (Messaging::Server* game = GameFoundation::GameMessaging::GetServer()) {
+        if (on) {
+            game->AddHandler(this, kGameMsgShowEffectLayer, false, 0);
+        } else {
+            game->RemoveHandler(this, kGameMsgShowEffectLayer, Messaging::Server::kAnyPriority);
+        }
+    }
     mSubscribed = on;
+}
+
+bool CoPowerUpAnimationView::Init() {
+    CoBaseView::Init();
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Init();
+    mLayersStarted = true;
+    return true;
 }
 
 bool CoPowerUpAnimationView::Activate() {
     CoBaseView::Activate();
     Subscribe(true);
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Subscribe();
     return true;
 }
 
 bool CoPowerUpAnimationView::Deactivate() {
     CoBaseView::Deactivate();
     Subscribe(false);
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) layer->Unsubscribe();
     return true;
 }
 
+bool CoPowerUpAnimationView::Release() {
+    CoBaseView::Release();
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) {
+        layer->Remove();
+        layer->release();
+    }
+    mPaloLayers.clear();
+    mLayersStarted = false;
+    return true;
+}
+
+void CoPowerUpAnimationView::ShowEffectLayer(void* node) {
+    auto* layer = static_cast<palo2d::Node*>(node);
+    palo2d::Scene* scene = BasePowerUpPaloAnimationView::OverBoardScene();
+    if (!layer || !scene) return;
+    // A layer that the in-game scene has taken in already stays where it is.
+    if (!layer->getParent()) {
+        scene->addChild(layer);
+        // Centred on the matrix: the layer's middle is where its effect is drawn.
+        const palo2d::Size size = layer->getContentSize();
+        const float height = scene->getContentSize().height > 0.0f ? scene->getContentSize().height
+                                                                    : static_cast<float>(Layout::GetPortraitHeight());
+        layer->setPosition(palo2d::Vec2(static_cast<float>(Layout::GetCenterX()) - size.width * 0.5f,
+                                        height - static_cast<float>(Layout::GetMatrixCenterY()) - size.height * 0.5f));
+    }
+    layer->setVisible(true);
+}
+
 bool CoPowerUpAnimationView::HandleMessage(unsigned int id, void* data) {
+    if (id == kGameMsgShowEffectLayer) {
+        ShowEffectLayer(data);
+        return false;
+    }
     if (id != RivoriCore::kMsgFinisherDeployBegins) return false;
     const int32_t equipped = mEngine ? mEngine->GetEndSequence().GetSelectedFinisherId() : kNoFinisher;
     if (equipped != kNoFinisher || !data) return true;
@@ -270,7 +340,7 @@ void CoPowerUpAnimationView::BuildView() {
 BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) {
     for (const SceneFiles& scene : kPowerUpScenes) {
         if (scene.mType != type) continue;
-        if (void* layer = LoadPowerUpLayer(scene.mPlist, scene.mCsb)) mPaloLayers.push_back(layer);
+        AddLayer(scene.mPlist, scene.mCsb);
         return nullptr;
     }
     if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
@@ -279,12 +349,16 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
     for (const TypeMaker& maker : kPowerUpMakers) {
         if (maker.mType == type) return Append(maker.mMake(mEngine, mMatrixViewManager));
     }
-    return Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kPowerUp, type));
+    return nullptr;
 }
 
 BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type, bool late) {
     if (type == kSuperNovaScene.mType) {
-        if (void* layer = LoadPowerUpLayer(kSuperNovaScene.mPlist, kSuperNovaScene.mCsb)) mPaloLayers.push_back(layer);
+        AddLayer(kSuperNovaScene.mPlist, kSuperNovaScene.mCsb);
+        if (late && !mPaloLayers.empty() && mLayersStarted) {
+            mPaloLayers.back()->Init();
+            mPaloLayers.back()->Subscribe();
+        }
         return nullptr;
     }
     const char* name = FindName(kFinisherViews, type);
@@ -293,7 +367,7 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
     for (const TypeMaker& maker : kFinisherMakers) {
         if (maker.mType == type) view = Append(maker.mMake(mEngine, mMatrixViewManager));
     }
-    if (!view) view = Append(new PlaceholderAnimationView(mEngine, mMatrixViewManager, name, kFinisher, type));
+    if (!view) return nullptr;
     if (late) {
         view->Init();
         // The board's merged meshes were built with the scene: the late view's quads join them
@@ -331,9 +405,41 @@ void CoPowerUpAnimationView::MakeWildCardPicks() {
     }
 }
 
-void* CoPowerUpAnimationView::LoadPowerUpLayer(const char*, const char*) {
-    // Scene files cannot be loaded yet: every effect scene answers no layer, and the effect plays
-    // as it does where there is no view at all.
+void CoPowerUpAnimationView::AddLayer(const char* plist, const char* csb) {
+    if (BasePowerUpPaloAnimationView* layer = LoadPowerUpLayer(plist, csb)) {
+        layer->SetEngine(mEngine);
+        mPaloLayers.push_back(layer);
+    }
+}
+
+BasePowerUpPaloAnimationView* CoPowerUpAnimationView::LoadPowerUpLayer(const char* plist, const char* csb) {
+    if (!plist || !csb) return nullptr;
+    RegisterEffectSceneReaders();
+    palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
+    if (frames) frames->addSpriteFramesWithMultipartFile(plist);
+    auto* helperView = new BaseHelperPaloView();
+    palo2d::Node* root = palo2d::CSLoader::createNodeWithCallback(csb, [helperView](palo2d::Ref* object) {
+        auto* node = dynamic_cast<IPaloViewLifeCycle*>(object);
+        // The root comes twice: once built, once more at the end.
+        if (node && std::find(helperView->mNodes.begin(), helperView->mNodes.end(), node) == helperView->mNodes.end())
+            helperView->mNodes.push_back(node);
+    });
+    auto* layer = dynamic_cast<BasePowerUpPaloAnimationView*>(root);
+    if (!layer) {
+        delete helperView;
+        if (frames) frames->removeSpriteFramesFromMultipartFile(plist);
+        return nullptr;
+    }
+    layer->SetHelperView(helperView);
+    layer->SetSceneFiles(csb, plist);
+    layer->retain();
+    return layer;
+}
+
+BasePowerUpPaloAnimationView* CoPowerUpAnimationView::FindLayer(int32_t kind, int32_t typeId) const {
+    for (BasePowerUpPaloAnimationView* layer : mPaloLayers) {
+        if (layer->GetHelperKind() == kind && layer->GetTypeId() == typeId) return layer;
+    }
     return nullptr;
 }
 
@@ -347,6 +453,7 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::FindView(int32_t kind, int32_t
 
 bool CoPowerUpAnimationView::TakesRequest(VududaDezor::MatrixAnimatorBase* animator) const {
     if (!animator) return false;
+    if (FindLayer(animator->GetKind(), animator->GetTypeId())) return true;
     for (CoBaseView* child : GetChildren()) {
         if (static_cast<BasePowerUpAnimationView*>(child)->Accepts(animator)) return true;
     }

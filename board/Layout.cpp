@@ -81,6 +81,7 @@ int32_t GetDoubleUnit() {
 int32_t GetCellSize() { return Cell(); }
 int32_t GetBlockSize() { return Cell(); }
 float ApplyContentScale(float value) { return value * Content(); }
+int32_t GetScreenClassFactor() { return static_cast<int32_t>(Features().mClassScale); }
 
 uint32_t GetPortraitWidth() { return Short(); }
 uint32_t GetPortraitHeight() { return Long(); }

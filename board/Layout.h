@@ -24,6 +24,8 @@ int32_t GetDoubleUnit();
 int32_t GetCellSize();
 int32_t GetBlockSize();
 float ApplyContentScale(float value);
+// The runtime feature set's class scale as a whole factor: 4, 2 or 1 by the display's width.
+int32_t GetScreenClassFactor();
 
 uint32_t GetPortraitWidth();
 uint32_t GetPortraitHeight();

@@ -47,6 +47,7 @@
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "server/AckGlobalRewardClaimCommand.h"
+#include "server/CloudSaveIOS.h"
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
@@ -321,6 +322,42 @@ void GameServerAnswerSeeds() {
     JsonUtil::StringJsonWriter failed;
     JsonUtil::WriteBool(failed, "error", true);
     Put("game_server_answer", "seed-error", std::string(failed.GetText().c_str()));
+}
+
+// Asset indexes as the asset server sends them: a good one with a file of every kind, the two
+// named failures, and one whose names and addresses the reader must refuse.
+void AssetIndexSeeds() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    auto index = [](const std::vector<std::pair<std::string, std::string>>& files) {
+        JsonUtil::StringJsonWriter writer;
+        JsonUtil::WriteString(writer, "status", "SUCCESS");
+        JsonUtil::WriteString(writer, "message", "");
+        JsonUtil::WriteBeginArray(writer, "assets");
+        int32_t version = 1;
+        for (const auto& [name, url] : files) {
+            JsonUtil::WriteBeginObject(writer);
+            JsonUtil::WriteString(writer, "name", name.c_str());
+            JsonUtil::WriteInt64(writer, "size", 1024 * version);
+            JsonUtil::WriteInt(writer, "version", version++);
+            JsonUtil::WriteString(writer, "checksum", "0123456789abcdef0123456789ABCDEF");
+            JsonUtil::WriteString(writer, "servingUrl", url.c_str());
+            JsonUtil::WriteEndObject(writer);
+        }
+        JsonUtil::WriteEndArray(writer);
+        return std::string(writer.GetText().c_str());
+    };
+    Put("asset_index", "seed-files", index({{"Size200_Menus.Zip", "https://assets.vududa.test/a/1"},
+                                            {"strings.db", "https://assets.vududa.test/a/2"},
+                                            {"Coefficients.json", "https://assets.vududa.test/a/3"}}));
+    Put("asset_index", "seed-refused", index({{"../escape", "https://assets.vududa.test/x"},
+                                              {"plain.Zip", "http://assets.vududa.test/x"},
+                                              {"/absolute", "file:///etc/passwd"}}));
+    for (const char* message : {"DEVICE_SPECIFIC_ASSET_INDEX_NOT_AVAILABLE", "SERVER_FAILED_TO_LOAD_ASSET_INDEX", "busy"}) {
+        JsonUtil::StringJsonWriter failed;
+        JsonUtil::WriteString(failed, "status", "FAILURE");
+        JsonUtil::WriteString(failed, "message", message);
+        Put("asset_index", std::string("seed-") + message, std::string(failed.GetText().c_str()));
+    }
 }
 
 // Answers to the update commands, each entry with the members its handler reads.
@@ -1193,6 +1230,11 @@ void SceneFileSeeds() {
     const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
     const Bytes screen = ReadFile(shipped);
     if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
+    // The shipped shared screens: gradient panels, edge layouts, nested files and anchor frames.
+    for (const char* name : {"Scene_Generic_PopUp", "Scene_MenuBackground", "Layer_UnifiedHeader"}) {
+        const Bytes document = ReadFile(fs::path(source ? source : ".") / "tools/assetgen/scenes/Common" / (std::string(name) + ".xml"));
+        if (!document.empty()) put(std::string("seed-") + name, std::string(document.begin(), document.end()));
+    }
     put("seed-handlers", R"(<Scene><ObjectData ctype="WidgetObjectData" Name="R" CustomClassName="LoaderTestScreen">
         <Children><N ctype="WidgetObjectData" Name="W" CustomClassName="LoaderTestScreen" CallBackType="Touch" CallBackName="w">
         <Children><N ctype="WidgetObjectData" Name="X" CallBackType="Click" CallBackName="x"/></Children></N>
@@ -1328,6 +1370,23 @@ void VantaLegacyRecordsSeeds() {
         std::string(R"([{"$record":"GameInfo","m_sellId":9,"m_title":"x"},{"$record":"CoreUserInfo","kelvuid":"1"}])"));
 }
 
+// The cloud store's file as the cloud save writes it (its token sealed under this run's key,
+// which the replay does not have), a record in the clear, and stores the reader must refuse.
+void CloudStoreSeeds() {
+    using namespace Zazi::RivoriApp::CloudSave;
+    FuzzSupport::UseScratchHome();
+    {
+        CloudSaveIOS cloud;
+        cloud.initialize();
+        cloud.requestUpload(CloudData{"r-1", "token-1"});
+        const Bytes written = ReadFile(cloud.GetStore().GetPath());
+        Put("cloud_store", "seed-uploaded", written.data(), written.size());
+    }
+    Put("cloud_store", "seed-clear-record", std::string(R"({"FervoUserData":{"RivoriId":"r-2","StutsRub":"00ff"},"dummyKey":"dummyValue"})"));
+    Put("cloud_store", "seed-wrong-types", std::string(R"({"FervoUserData":{"RivoriId":7,"StutsRub":["x"]},"k":null})"));
+    Put("cloud_store", "seed-not-object", std::string(R"(["FervoUserData"])"));
+}
+
 // JSON scene files: a tree with every loader's class, sprites, a nested file beside it, widgets
 // whose children older editors shift, components; a file nesting itself; and a cut copy.
 void JsonSceneSeeds() {
@@ -1395,12 +1454,14 @@ int main(int argc, char** argv) {
     VantaArchiveSeeds();
     VantaEnvironmentDataSeeds();
     VantaLegacyRecordsSeeds();
+    CloudStoreSeeds();
     PackedFileSeeds();
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
+    AssetIndexSeeds();
     UpdateAnswerSeeds();
     QueryAnswerSeeds();
     InboxAnswerSeeds();

@@ -27,6 +27,16 @@ kelvstl::string& CaFileText() {
     return path;
 }
 
+kelvstl::string& AssetHostText() {
+    static kelvstl::string host;
+    return host;
+}
+
+kelvstl::string& SigningKeyText() {
+    static kelvstl::string key;
+    return key;
+}
+
 constexpr size_t kMaxHostLength = 255;
 
 bool IsHostCharacter(char c) {
@@ -54,6 +64,10 @@ bool BackendSettings::SetGameServerHost(const char* host) { return SetHostText(H
 bool BackendSettings::SetInboxHost(const char* host) { return SetHostText(InboxHostText(), host); }
 
 const kelvstl::string& BackendSettings::GetInboxHost() { return InboxHostText(); }
+
+bool BackendSettings::SetAssetServerHost(const char* host) { return SetHostText(AssetHostText(), host); }
+
+const kelvstl::string& BackendSettings::GetAssetServerHost() { return AssetHostText(); }
 
 void BackendSettings::SetLinkHosts(const char* hosts) {
     LinkHostsText().clear();
@@ -103,11 +117,17 @@ void BackendSettings::SetCaFile(const char* path) { CaFileText() = path ? path :
 
 const kelvstl::string& BackendSettings::GetCaFile() { return CaFileText(); }
 
+void BackendSettings::SetSigningKey(const char* key) { SigningKeyText() = key ? key : ""; }
+
+const kelvstl::string& BackendSettings::GetSigningKey() { return SigningKeyText(); }
+
 void BackendSettings::LoadFromEnvironment() {
     SetGameServerHost(std::getenv(kGameServerHostVariable));
     SetCaFile(std::getenv(kCaFileVariable));
     SetInboxHost(std::getenv(kInboxHostVariable));
     SetLinkHosts(std::getenv(kLinkHostsVariable));
+    SetSigningKey(std::getenv(kSigningKeyVariable));
+    SetAssetServerHost(std::getenv(kAssetServerVariable));
 }
 
 void BackendSettings::Reset() {
@@ -115,6 +135,8 @@ void BackendSettings::Reset() {
     InboxHostText().clear();
     LinkHostsText().clear();
     CaFileText().clear();
+    SigningKeyText().clear();
+    AssetHostText().clear();
 }
 
 } // namespace Zazi::RivoriApp::NARC

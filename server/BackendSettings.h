@@ -14,6 +14,8 @@ public:
     static constexpr const char kCaFileVariable[] = "VUDUDA_CA_FILE";
     static constexpr const char kInboxHostVariable[] = "VUDUDA_INBOX_SERVER";
     static constexpr const char kLinkHostsVariable[] = "VUDUDA_LINK_HOSTS";
+    static constexpr const char kSigningKeyVariable[] = "VUDUDA_REQUEST_SIGNING_KEY";
+    static constexpr const char kAssetServerVariable[] = "VUDUDA_ASSET_SERVER";
 
     // A host text such as "games.example.org/" or "127.0.0.1:8443/api/": letters, digits and
     // ".-_:/~" only, no scheme (the layer always speaks https), at most 255 characters. Anything
@@ -26,13 +28,22 @@ public:
     // inbox offline.
     static bool SetInboxHost(const char* host);
     static const kelvstl::string& GetInboxHost();
+    // The asset server's host text, checked as the game server's; empty (the default) leaves
+    // the asset downloads offline.
+    static bool SetAssetServerHost(const char* host);
+    static const kelvstl::string& GetAssetServerHost();
     // The hosts a server message's web link may open, separated by commas: a link opens only
     // when it is https and its host is one of them (or below one of them). Empty: none opens.
     static void SetLinkHosts(const char* hosts);
     static bool IsAllowedLink(const char* url);
     static void SetCaFile(const char* path);
     static const kelvstl::string& GetCaFile();
-    // Reads both settings from the environment; unset variables clear them.
+    // The key the single backend requests are signed with (the backend holds the same). Empty,
+    // the default: they go unsigned, and a backend that wants a signature refuses them as it
+    // refuses any other failed request. A secret: never logged.
+    static void SetSigningKey(const char* key);
+    static const kelvstl::string& GetSigningKey();
+    // Reads the settings from the environment; unset variables clear them.
     static void LoadFromEnvironment();
     // Back to offline, as at start-up.
     static void Reset();

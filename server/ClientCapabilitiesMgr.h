@@ -1,15 +1,23 @@
 #pragma once
-// The manager of the client's capabilities, as the application's start-up and shutdown reach it: created on
-// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+// What this client announces to the backend it can do, one "name(version)" entry per
+// capability; the request manager sends the list with every request. The list is fixed at
+// construction.
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
+#include "runtime/kelvstl/containers.h"
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the downloads and cloud-save subsystem lands: created, initialised, shut down and deleted, and nothing more.
 class ClientCapabilitiesMgr : public Zazi::GameFoundation::Singleton<ClientCapabilitiesMgr> {
 public:
-    void Init() {}
-    void Shutdown() {}
+    ClientCapabilitiesMgr();
+    virtual ~ClientCapabilitiesMgr() = default;
+
+    // The entries in order, joined by "," with no blanks.
+    kelvstl::string GetCapabilityString() const;
+
+private:
+    kelvstl::vector<kelvstl::string> mCapabilities;
 };
 
 } // namespace Zazi::RivoriApp

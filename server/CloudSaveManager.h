@@ -1,15 +1,104 @@
 #pragma once
-// The manager of the cloud save, as the application's start-up and shutdown reach it: created on
-// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+// The cloud save: keeps the player's backend identity (player id and session token) in the
+// cloud key-value store, so that a reinstallation or a second device can take the identity
+// over; the game data follows from the backend once the identity is validated again.
+//
+// The manager reacts to game-server messages, compares the stored identity with the profile,
+// offers the player choices in generic popups and applies the answer. What it needs of the
+// screens and the social platform, which live above this library, it asks of a host that the
+// application installs; without one no popup opens, the platform reads as offline and nothing
+// is reported.
+#include "runtime/GameTimeControlled.h"
+#include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
+#include "server/CloudSaveIOS.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace Zazi::RivoriApp::CloudSave {
 
-// Stand-in until the downloads and cloud-save subsystem lands: created, initialised, shut down and deleted, and nothing more.
-class CloudSaveManager : public Zazi::GameFoundation::Singleton<CloudSaveManager> {
+// One generic popup: string ids for its header, content and up to two buttons, each button
+// with the intention text its press hands to CloudSaveManager::OnPopupIntention (empty: none).
+struct CloudPopup {
+    const char* mHeader = "";
+    const char* mContent = "";
+    const char* mFirstButton = "";
+    const char* mFirstIntention = "";
+    const char* mSecondButton = "";
+    const char* mSecondIntention = "";
+};
+
+class ICloudSaveHost {
 public:
-    void Init() {}
-    void Shutdown() {}
+    virtual ~ICloudSaveHost() = default;
+    // Opens the generic popup ("Popup_SceneGeneric") with the popup's texts.
+    virtual void ShowPopup(const CloudPopup& popup) = 0;
+    // The social-platform manager's connection.
+    virtual bool IsConnected() = 0;
+    // Whether the player is logged in to the social network.
+    virtual bool IsLoggedInToSocialNetwork() = 0;
+    // Whether the profile's game session names a game mode.
+    virtual bool HasGameMode() = 0;
+    virtual void LogProfileAction(int32_t action, int32_t source, int32_t detail) = 0;
+};
+
+class CloudSaveManager : public GameFoundation::Singleton<CloudSaveManager>,
+                         public Messaging::IHandler,
+                         public GameFoundation::GameTimeControlled {
+public:
+    enum State : int32_t { kDisabled = 0, kUnavailable = 1, kEnabled = 2 };
+    enum Comparison : int32_t { kNoCloudIdentity = 0, kOtherIdentity = 1, kSameIdentity = 2 };
+
+    static constexpr const char* kUploadIntention = "INTENTION_CLOUD_UPLOAD_ACCEPT";
+    static constexpr const char* kDownloadIntention = "INTENTION_CLOUD_DOWNLOAD_ACCEPT";
+    static constexpr const char* kDisableIntention = "INTENTION_CLOUD_DISABLE_REQUEST";
+
+    CloudSaveManager();
+    ~CloudSaveManager() override;
+
+    void Init();
+    void Shutdown();
+    bool HandleMessage(unsigned int id, void* data) override;
+    // The popups' buttons.
+    void OnPopupIntention(const char* intention);
+    // On game time: other writers' changes to the store.
+    void Update(int64_t nowMs, int32_t tickMs) override;
+    const char* GetName() const override { return "CloudSaveManager"; }
+
+    // Not owned; null for none.
+    static void SetHost(ICloudSaveHost* host);
+
+    virtual void OfferFirstTime();
+    virtual void ShowSyncChoice();
+    virtual void CheckCloudIdentity();
+
+    int32_t GetState() const { return mState; }
+    bool IsFirstTimeSeen() const { return mFirstTimeSeen; }
+    const CloudData& GetCloudData() const { return mCloudData; }
+    CloudSaveIOS* GetCloudSave() { return mCloudSave.get(); }
+    int32_t CompareCloudIdentity() const;
+
+private:
+    void Subscribe(bool on);
+    void MarkFirstTimeSeen();
+    void UploadIdentity();
+    void AdoptCloudIdentity();
+    void OnValidated(bool valid);
+    void OnAvailability(bool available);
+    void Popup(const CloudPopup& popup);
+
+    bool mFirstTimeSeen = true;
+    CloudData mCloudData;
+    int32_t mState = kEnabled;
+    std::unique_ptr<CloudSaveIOS> mCloudSave;
+    bool mSubscribed = false;
+    bool mAwaitingValidation = false;
+    // The identity the profile held before an adoption: put back if the adopted one is not
+    // validated, so that a failed take-over never loses the player's own identity.
+    bool mHasPreviousIdentity = false;
+    CloudData mPreviousIdentity;
 };
 
 } // namespace Zazi::RivoriApp::CloudSave

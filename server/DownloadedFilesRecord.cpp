@@ -1,5 +1,6 @@
 #include "server/DownloadedFilesRecord.h"
 
+#include "data/json/JsonDomNode.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <cstring>

@@ -24,19 +24,19 @@ int32_t ParticlePreset::GetLifeMin(int32_t preset) { return PresetInside(preset)
 int32_t ParticlePreset::GetLifeMax(int32_t preset) { return PresetInside(preset) ? kLifeMax[preset] : 0; }
 int32_t ParticlePreset::GetSpread(int32_t preset) { return PresetInside(preset) ? kSpread[preset] : 0; }
 
-float ParticlePreset::GetGravity(int32_t preset, int32_t axis) {
-    if (!PresetInside(preset)) return 0.0f;
-    return axis == kVertical ? kGravityY[preset] : kGravityX[preset];
+int32_t ParticlePreset::GetGravity(int32_t preset, int32_t axis, int32_t screenClassFactor) {
+    if (!PresetInside(preset)) return 0;
+    return static_cast<int32_t>((axis == kVertical ? kGravityY[preset] : kGravityX[preset]) * static_cast<float>(screenClassFactor));
 }
 
-float ParticlePreset::GetVelocity(int32_t preset, int32_t axis) {
-    if (!PresetInside(preset)) return 0.0f;
-    return axis == kVertical ? kVelocityY[preset] : kVelocityX[preset];
+int32_t ParticlePreset::GetVelocity(int32_t preset, int32_t axis, int32_t screenClassFactor) {
+    if (!PresetInside(preset)) return 0;
+    return static_cast<int32_t>((axis == kVertical ? kVelocityY[preset] : kVelocityX[preset]) * static_cast<float>(screenClassFactor));
 }
 
-float ParticlePreset::GetSpawnSize(int32_t preset, int32_t axis, int32_t shortSide, float contentScale) {
+float ParticlePreset::GetSpawnSize(int32_t preset, int32_t axis, int32_t shortSide, int32_t screenClassFactor) {
     if (preset != 0 && preset != 8) return 0.0f;
-    if (axis == kVertical) return 35.0f * contentScale;
+    if (axis == kVertical) return static_cast<float>(35 * screenClassFactor);
     return static_cast<float>(preset == 8 ? shortSide * 5 / 3 : shortSide);
 }
 

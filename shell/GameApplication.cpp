@@ -18,6 +18,7 @@
 #include "app/TextConversion.h"
 #include "data/json/CheatContainer.h"
 #include "game/core/EngineMessages.h"
+#include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/stats/LoadedGameStarter.h"
 #include "game/stats/ProfileGameSession.h"
@@ -48,8 +49,12 @@
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
 #include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/menus/PaloLayerLevelPurse.h"
+#include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloSceneLoading.h"
+#include "screens/menus/PaloLayerCoinsPurse.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
@@ -59,6 +64,9 @@
 #include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "services/social/SocialNetworkWrapper.h"
+#include "server/CloudSaveManager.h"
+#include "server/StoreCallbacks.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/social/SocialNetworkManager.h"
 #include "services/store/InventoryRefundManager.h"
@@ -127,6 +135,40 @@ public:
 
 InboxTextsOfApplication gInboxTexts;
 
+// The cloud save's reach into the screens and the social platform. The social platform has no
+// connection on this system yet (its manager is a stand-in), so an identity is never adopted
+// from the cloud: the player sees the network error, as with no connection.
+class CloudSaveOfApplication : public CloudSave::ICloudSaveHost {
+public:
+    void ShowPopup(const CloudSave::CloudPopup& popup) override {
+        if (!PaloSceneManager::HasInstance()) return;
+        PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create();
+        buttons->SetYesButton(popup.mFirstButton, false, popup.mFirstIntention);
+        buttons->SetNoButton(popup.mSecondButton, false, popup.mSecondIntention);
+        PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
+        info->SetHeader(popup.mHeader, false);
+        info->SetContent(popup.mContent, false);
+        info->SetButtonInfo(buttons);
+        info->mCallback = [](kelvstl::string intention) {
+            if (CloudSave::CloudSaveManager::HasInstance())
+                CloudSave::CloudSaveManager::GetInstance()->OnPopupIntention(intention.c_str());
+        };
+        PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string("Popup_SceneGeneric"), info);
+    }
+    bool IsConnected() override { return false; }
+    bool IsLoggedInToSocialNetwork() override {
+        return SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+    }
+    bool HasGameMode() override {
+        RivoriCore::GameSession* session = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetGameSession() : nullptr;
+        return session && session->GetGameMode() != -1;
+    }
+    // Telemetry has no profile-action event yet, so the cloud save's choices are not reported.
+    void LogProfileAction(int32_t, int32_t, int32_t) override {}
+};
+
+CloudSaveOfApplication gCloudSaveHost;
+
 using StartupManagers::Id;
 
 constexpr const char kStaticContentHost[] = "https://static.vududa.invalid/";
@@ -150,6 +192,18 @@ void ManagerStep(StartupManagers::Id manager, const char* action, Action act) {
 
 } // namespace
 
+void InstallStoreCallbacks(IPSP::OrbixIpspInterface* store) {
+    namespace Store = StoreCallbacks;
+    store->SetStoreCallback5(&Store::OnStoreCallback5);
+    store->SetStoreCallback3(&Store::OnStoreCallback3);
+    store->SetStoreCallback4(&Store::OnStoreCallback4);
+    store->SetCatalogCallback(&Store::OnStoreCatalog);
+    store->SetPurchaseResultCallback(&Store::OnPurchaseResult);
+    store->SetStoreCallback6(&Store::OnStoreCallback6);
+    store->SetStoreCallback7(&Store::OnMobileUserId);
+    store->SetRestoredItemCallback(&Store::OnRestoredItem);
+}
+
 void LaunchHook() {
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
@@ -160,6 +214,7 @@ void LaunchHook() {
         configuration->mAutoRotate = true;
     }
     StartupManagers::Create(Id::OrbixIpspInterface);
+    InstallStoreCallbacks(IPSP::OrbixIpspInterface::GetInstance());
     // The platform SDK reads the application's dictionary and must be listening before the
     // host announces the launch, which starts its components.
     Vanta::VantaInfoDictionary::setReader(&GetInfoPlistString);
@@ -216,6 +271,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     LoadSaveGame();
     CreateStringManager();
     SetInboxHost(&gInboxTexts);
+    CloudSave::CloudSaveManager::SetHost(&gCloudSaveHost);
     for (Id id : {Id::LocStringManager, Id::InventoryRefundManager, Id::InboxManager, Id::FervoHelperManager,
                   Id::FinisherManager, Id::ShopItemManager, Id::AchievementToastManager}) {
         StartupManagers::Init(id);
@@ -275,6 +331,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The loading view's class comes from the menu screens; its reader must be known before the
     // first switch builds the view.
     (void)PaloSceneLoading::IsRegistered();
+    // So are the classes nested in the shared background's header.
+    (void)PaloLayerMenuButton::IsRegistered();
+    (void)PaloLayerLevelPurse::IsRegistered();
+    (void)PaloLayerCoinsPurse::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     StartupManagers::Init(Id::ViralPopupManager);
     if (mDevice) {
@@ -477,6 +537,7 @@ void GameApplication::Shutdown() {
     gFileHasher = nullptr;
     if (RivoriTelemetryCoordinator::GetEventSink() == &gTelemetryToSocialPlatform) RivoriTelemetryCoordinator::SetEventSink(nullptr);
     if (&GetInboxHost() == &gInboxTexts) SetInboxHost(nullptr);
+    CloudSave::CloudSaveManager::SetHost(nullptr);
     mInitialised = false;
 }
 

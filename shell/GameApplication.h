@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Zazi::IPSP {
+class OrbixIpspInterface;
+}
+
 namespace Zazi::RivoriApp {
 
 class ApplicationPlayerServices;
@@ -27,8 +31,11 @@ struct FileVersionEntry {
     kelvstl::string mHash;
 };
 
-// Runs first at launch: the log formatter and the core configuration (portrait only).
+// Runs first at launch: the log formatter, the core configuration (portrait only), the
+// purchase interface with the store's callbacks, and the platform SDK.
 void LaunchHook();
+// The eight store callbacks on the purchase interface.
+void InstallStoreCallbacks(IPSP::OrbixIpspInterface* store);
 // Registers "GameApplication" (created at start).
 void RegisterGameModule();
 // Runs after the platform system's shutdown.

@@ -1,4 +1,5 @@
 #include "app/AppUtilities.h"
+#include "app/RuntimeFeatureSet.h"
 #include "shell/DataFileWorker.h"
 #include "shell/GameApplication.h"
 #include "shell/StartupManagers.h"
@@ -19,6 +20,30 @@
 namespace Zazi::RivoriApp {
 
 namespace {
+
+// The game application as the asset downloader sees it: where finished files go to be loaded,
+// and the device's asset size. The download timing log is not kept yet.
+class DownloadHost : public IDownloadHost {
+public:
+    void SetApplication(GameApplication* application) { mApplication = application; }
+    void RegisterDownloadedFile(const char* name, bool add) override { mApplication->OpenDownloadedPack(name, add); }
+    void RegisterClientFiles() override { mApplication->OpenClientFiles(); }
+    int32_t GetAssetScaleIndex() const override { return RuntimeFeatureSet::GetInstance()->mAssetSizeIndex; }
+    int32_t GetScreenClass() const override { return RuntimeFeatureSet::GetInstance()->mScreenClass; }
+
+private:
+    GameApplication* mApplication = nullptr;
+};
+
+// Created with the application's start-up list, then told where its files go.
+ClientFileDownloader* Downloader(GameApplication* application) {
+    StartupManagers::Create(StartupManagers::Id::ClientFileDownloader);
+    static DownloadHost host;
+    host.SetApplication(application);
+    ClientFileDownloader* downloader = ClientFileDownloader::GetInstance();
+    downloader->SetHost(&host);
+    return downloader;
+}
 
 constexpr const char16_t* kDataFiles[] = {
     u"Coefficients/LocStringsOverride.json",      u"Coefficients/NarcSave.json",
@@ -150,8 +175,7 @@ void GameApplication::CheckClientVersionChange() {
     // The data files another client version left in Documents give way to this package's.
     store->DeleteDocumentFiles();
     StartupManagers::Record("delete document files", "JsonSettingsStore");
-    StartupManagers::Create(StartupManagers::Id::ClientFileDownloader);
-    ClientFileDownloader::GetInstance()->DeleteDownloadedFiles();
+    Downloader(this)->DeleteDownloadedFiles();
     StartupManagers::Record("delete downloads", "ClientFileDownloader");
     RegisterDataFiles();
     profile->SetStoredVersionNumber(current.c_str());
@@ -232,10 +256,14 @@ bool GameApplication::IsAcceptedPackName(const char* name) {
     return std::strstr(name, ".Zip") != nullptr;
 }
 
-bool GameApplication::IsDataFileDownloaded(const char16_t*) {
-    // The client-file downloader keeps the record of downloads; until it lands nothing is.
-    StartupManagers::Create(StartupManagers::Id::ClientFileDownloader);
-    return false;
+bool GameApplication::IsDataFileDownloaded(const char16_t* fileName) {
+    kelvstl::string name;
+    for (const char16_t* c = fileName; c && *c; ++c) {
+        // Recorded names are plain ASCII names; anything else was never downloaded.
+        if (*c > 0x7e) return false;
+        name.push_back(static_cast<char>(*c));
+    }
+    return Downloader(this)->IsRecordedFileIntact(name.c_str());
 }
 
 void GameApplication::OpenDownloadedDataPacks() {

@@ -54,7 +54,7 @@
 #include "services/social/RivoriSPManager.h"
 #include "services/social/ViralPopupManager.h"
 #include "game/powerups/FervoHelperManager.h"
-#include "services/store/FervoPopUpManager.h"
+#include "screens/framework/FervoPopUpManager.h"
 #include "services/store/FinisherManager.h"
 #include "services/store/InventoryRefundManager.h"
 #include "services/store/PrizeManager.h"

@@ -37,7 +37,18 @@ constexpr int32_t kDimmingAnchors[] = {UI::kAnchorCenter, UI::kAnchorLeftMiddle,
 } // namespace
 
 MinoVortexAnimationView::MinoVortexAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager)
-    : BasePowerUpAnimationView(engine, manager) {}
+    : MinoVortexAnimationView(engine, manager,
+                              VortexStyle{kTypeId, kVortexBank, kVortexAtlases, 2, "SFX_MV_VortexEffect_01",
+                                          "SFX_MV_MinoPlacement_", true}) {}
+
+MinoVortexAnimationView::MinoVortexAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager,
+                                                 const VortexStyle& style)
+    : BasePowerUpAnimationView(engine, manager), mStyle(style) {}
+
+void MinoVortexAnimationView::GetLaunchStart(float& x, float& y) {
+    x = mTopVortex.GetX();
+    y = mTopVortex.GetY();
+}
 
 MinoVortexAnimationView::~MinoVortexAnimationView() {
     ListenForLandings(false);
@@ -60,8 +71,10 @@ const char* MinoVortexAnimationView::GetTrailTextureName(int32_t colour) {
 
 template <class Visit>
 void MinoVortexAnimationView::ForEachQuad(Visit visit) {
-    visit(mTopVortex);
-    visit(mBottomVortex);
+    if (mStyle.mVortexQuads) {
+        visit(mTopVortex);
+        visit(mBottomVortex);
+    }
     for (UI::Quad& quad : mDimming) visit(quad);
     for (int32_t i = 0; i < kRingSize; ++i) {
         visit(mMinos[i]);
@@ -84,14 +97,16 @@ void MinoVortexAnimationView::ListenForLandings(bool on) {
 
 bool MinoVortexAnimationView::Init() {
     if (Atlas* atlas = Atlas::GetInstance()) {
-        for (int32_t index : kVortexAtlases) atlas->LoadAtlas(index);
+        for (int32_t i = 0; i < mStyle.mAtlasCount; ++i) atlas->LoadAtlas(mStyle.mAtlases[i]);
     }
     CoBaseView::Init();
-    ViewSounds::LoadBank(kVortexBank);
+    ViewSounds::LoadBank(mStyle.mBank);
     for (int32_t i = 0; i < kDimmingCount; ++i)
         mDimming[i].InitFromMesh(kDimmingMeshes[i], kDimmingLayer, UI::kFlipNone, nullptr);
-    mTopVortex.InitFromMesh(UI::kAnchorCenter, kTopVortexLayer, UI::kFlipNone, nullptr);
-    mBottomVortex.InitFromMesh(UI::kAnchorCenter, kBottomVortexLayer, UI::kFlipNone, nullptr);
+    if (mStyle.mVortexQuads) {
+        mTopVortex.InitFromMesh(UI::kAnchorCenter, kTopVortexLayer, UI::kFlipNone, nullptr);
+        mBottomVortex.InitFromMesh(UI::kAnchorCenter, kBottomVortexLayer, UI::kFlipNone, nullptr);
+    }
     for (UI::Quad& quad : mMinos) quad.InitFromMesh(UI::kAnchorCenter, kMinoLayer, UI::kFlipNone, nullptr);
     for (UI::Quad& quad : mTrails) quad.InitFromMesh(UI::kAnchorBottomCenter, kTrailLayer, UI::kFlipNone, nullptr);
     for (UI::Quad& quad : mSparkles) quad.InitFromMesh(UI::kAnchorCenter, kSparkleLayer, UI::kFlipNone, nullptr);
@@ -120,22 +135,24 @@ bool MinoVortexAnimationView::Activate() {
         mTrails[i].Init("minoTrail_red.tga", UI::kAnchorTopLeft, 0.0f, 0.0f);
         mSparkles[i].Init("sparkle.tga", UI::kAnchorTopLeft, 0.0f, 0.0f);
     }
-    mTopVortex.Init("vortex_flare2.tga", UI::kAnchorCenter, 0.0f, 0.0f);
-    mBottomVortex.Init("vortex_flare1.tga", UI::kAnchorCenter, 0.0f, 0.0f);
+    if (mStyle.mVortexQuads) {
+        mTopVortex.Init("vortex_flare2.tga", UI::kAnchorCenter, 0.0f, 0.0f);
+        mBottomVortex.Init("vortex_flare1.tga", UI::kAnchorCenter, 0.0f, 0.0f);
+    }
     return true;
 }
 
 bool MinoVortexAnimationView::Release() {
     CoBaseView::Release();
     if (Atlas::HasInstance()) {
-        for (int32_t index : kVortexAtlases) Atlas::GetInstance()->UnloadAtlas(index);
+        for (int32_t i = 0; i < mStyle.mAtlasCount; ++i) Atlas::GetInstance()->UnloadAtlas(mStyle.mAtlases[i]);
     }
     ListenForLandings(false);
     ForEachQuad([](UI::Quad& quad) {
         quad.ClearBehaviors();
         quad.Release();
     });
-    ViewSounds::UnloadBank(kVortexBank);
+    ViewSounds::UnloadBank(mStyle.mBank);
     return true;
 }
 
@@ -144,7 +161,7 @@ bool MinoVortexAnimationView::HandleMessage(unsigned int id, void* data) {
     const int32_t row = *static_cast<const int32_t*>(data);
     const int32_t number = ((row % kLandingSounds) + kLandingSounds) % kLandingSounds + 1;
     char sound[40];
-    std::snprintf(sound, sizeof(sound), "%s%02d", "SFX_MV_MinoPlacement_", number);
+    std::snprintf(sound, sizeof(sound), "%s%02d", mStyle.mPlacementPrefix, number);
     ViewSounds::Play(sound);
     return true;
 }
@@ -174,6 +191,7 @@ void MinoVortexAnimationView::HideVortexSet() {
         quad.ClearBehaviors();
         quad.SetVisible(false);
     }
+    if (!mStyle.mVortexQuads) return;
     for (UI::Quad* vortex : {&mTopVortex, &mBottomVortex}) {
         vortex->ClearBehaviors();
         vortex->SetColor(0, 0, 0, 0);
@@ -192,8 +210,16 @@ void MinoVortexAnimationView::OpenVortex() {
     mDimming[kCentre].SetColor(0, 0, 0, 0);
     mDimming[kCentre].SetVisible(true);
     mDimming[kCentre].ColorTo(0x3C000000u, mVortexFadeInTime, 0.0f);
+    // Read by every vortex, used only by the one with images of its own.
+    const int32_t offset = GetIntParam(u"vortexPositionYOffset", -50);
+    if (mStyle.mVortexQuads) OpenVortexImages(offset);
+    ViewSounds::Play(mStyle.mVortexSound);
+    OnVortexOpened();
+}
+
+void MinoVortexAnimationView::OpenVortexImages(int32_t offset) {
     const float y = static_cast<float>(
-        static_cast<int32_t>(Layout::ApplyContentScale(static_cast<float>(GetIntParam(u"vortexPositionYOffset", -50)))));
+        static_cast<int32_t>(Layout::ApplyContentScale(static_cast<float>(offset))));
     const struct {
         UI::Quad* mQuad;
         uint32_t mColour;
@@ -212,15 +238,18 @@ void MinoVortexAnimationView::OpenVortex() {
         if (UI::Easing::RotateTweener* turn = v.mQuad->RotateTo(360.0f, GetIntParam(v.mTurnKey, v.mTurnMs), 0.0f))
             turn->mLoopsLeft = -1;
     }
-    ViewSounds::Play("SFX_MV_VortexEffect_01");
+
 }
 
 void MinoVortexAnimationView::CloseVortex() {
     for (UI::Quad& quad : mDimming) quad.ColorTo(0x00000000u, mVortexFadeOutTime, 0.0f);
-    for (UI::Quad* vortex : {&mTopVortex, &mBottomVortex}) {
-        vortex->ColorTo(0x00000000u, mVortexFadeOutTime, 0.0f);
-        vortex->SizeTo(1.0f, 1.0f, mVortexFadeOutTime, 0.0f);
+    if (mStyle.mVortexQuads) {
+        for (UI::Quad* vortex : {&mTopVortex, &mBottomVortex}) {
+            vortex->ColorTo(0x00000000u, mVortexFadeOutTime, 0.0f);
+            vortex->SizeTo(1.0f, 1.0f, mVortexFadeOutTime, 0.0f);
+        }
     }
+    OnVortexClosing();
 }
 
 void MinoVortexAnimationView::Launch(int32_t column, int32_t row, int32_t colour) {
@@ -236,8 +265,9 @@ void MinoVortexAnimationView::Launch(int32_t column, int32_t row, int32_t colour
     Layout::GetCellCenter(centre, static_cast<float>(column), static_cast<float>(row));
     const float targetX = static_cast<float>(static_cast<int32_t>(static_cast<float>(centre.x) + Layout::ApplyContentScale(2.0f)));
     const float targetY = static_cast<float>(static_cast<int32_t>(static_cast<float>(centre.y) + Layout::ApplyContentScale(2.0f)));
-    const float startX = mTopVortex.GetX();
-    const float startY = mTopVortex.GetY();
+    float startX = 0.0f;
+    float startY = 0.0f;
+    GetLaunchStart(startX, startY);
 
     mino.SetTexture(GetMinoTextureName(colour), true);
     mino.SetPosition(startX, startY);

@@ -29,7 +29,7 @@ public:
     bool Release() override;
     bool HandleMessage(unsigned int id, void* data) override;
     int32_t GetCategory() override;
-    int32_t GetTypeId() override { return kTypeId; }
+    int32_t GetTypeId() override { return mStyle.mTypeId; }
     void OnStart() override;
     void Reset() override;
     void OnPause() override;
@@ -46,9 +46,29 @@ public:
     UI::Quad& GetTopVortex() { return mTopVortex; }
     UI::Quad& GetDimming(int32_t index) { return mDimming[index]; }
 
+protected:
+    // What a twin of the vortex changes: its type, sounds and atlases, and whether it shows the
+    // two vortex images of its own.
+    struct VortexStyle {
+        int32_t mTypeId;
+        const char* mBank;
+        const int32_t* mAtlases;
+        int32_t mAtlasCount;
+        const char* mVortexSound;
+        const char* mPlacementPrefix;
+        bool mVortexQuads;
+    };
+    MinoVortexAnimationView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager, const VortexStyle& style);
+    // The vortex has opened (its dimming and sound have started) and is closing.
+    virtual void OnVortexOpened() {}
+    virtual void OnVortexClosing() {}
+    // Where the minos start their flights.
+    virtual void GetLaunchStart(float& x, float& y);
+
 private:
     void ListenForLandings(bool on);
     void OpenVortex();
+    void OpenVortexImages(int32_t offset);
     void HideVortexSet();
     void CloseVortex();
     void Launch(int32_t column, int32_t row, int32_t colour);
@@ -77,6 +97,7 @@ private:
     // The landing row each slot's flight reports; the end message points at it.
     int32_t mLandingRows[kRingSize] = {};
     bool mListening = false;
+    VortexStyle mStyle;
 };
 
 } // namespace Zazi::RivoriApp

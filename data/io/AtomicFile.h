@@ -56,6 +56,8 @@ public:
     void Abandon();
 
     bool IsActive() const { return mActive; }
+    // A write has failed (a full disk, for one): the commit will not happen.
+    bool HasFailed() const { return mFailed || mStream.mFailed; }
     const char* GetTargetPath() const { return mTarget; }
     const char* GetTemporaryPath() const { return mTemporary; }
 

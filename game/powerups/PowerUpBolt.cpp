@@ -4,6 +4,7 @@
 #include "game/core/RivoriCore.h"
 #include "game/powerups/IEffectEngine.h"
 #include "game/core/FervoMatrix.h"
+#include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
@@ -100,6 +101,39 @@ void PowerUpBolt::PlanPlacements() {
             taken[j] = true;
             mPlacements.push_back(planned[j]);
         }
+    }
+}
+
+int32_t PowerUpBolt::FindLandingRow(const FervoMatrix& matrix, int32_t column, int32_t row) {
+    for (int32_t below = row - 1; below >= 0; --below) {
+        if (matrix.GetMino(column, below)) return below + 1;
+    }
+    return row;
+}
+
+PowerUpBolt::PieceMinos PowerUpBolt::SpawnPiece(FervoMatrix& matrix, int32_t column, int32_t row) {
+    PieceMinos minos(kelvstl::allocator<RivoriCore::Mino*>("Game/PowerUpBolt"));
+    int32_t group = matrix.FindFreeGroup();
+    for (int32_t cell = 0; cell < kPieceCells; ++cell) {
+        if (!matrix.IsInside(column, row + cell) || matrix.GetMino(column, row + cell)) continue;
+        RivoriCore::Mino* mino = matrix.CreateInGroup(RivoriCore::Mino::kKindNormal, column, row + cell, group);
+        if (!mino) continue;
+        group = mino->mGroupId;
+        mino->SetFlag(RivoriCore::kFlagFalling, true);
+        mino->SetFlag(RivoriCore::kFlagLandingBreaksColumn, true);
+        mino->SetFlag(RivoriCore::kFlagLandingKeepsGarbage, true);
+        mino->mColour = kPieceColour;
+        minos.push_back(mino);
+    }
+    return minos;
+}
+
+void PowerUpBolt::LandPiece(int32_t column, int32_t row, const PieceMinos& minos) {
+    int32_t cell[2] = {column, row};
+    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgMinoLandedBreaksColumn, cell);
+    for (RivoriCore::Mino* mino : minos) {
+        mino->SetFlag(RivoriCore::kFlagLandingBreaksColumn, false);
+        mino->SetFlag(RivoriCore::kFlagLandingKeepsGarbage, false);
     }
 }
 

@@ -10,7 +10,13 @@
 #include <utility>
 #include <vector>
 
+namespace Zazi::RivoriCore {
+class Mino;
+}
+
 namespace Zazi::VududaDezor {
+
+class FervoMatrix;
 
 class PowerUpBolt : public MatrixAnimatorBase {
 public:
@@ -37,6 +43,20 @@ public:
     // For the view, once per activation: fills the plan. A later call keeps the plan already made
     // (the view may be placing its pieces) and adds nothing.
     void PlanPlacements();
+
+    // The four-cell piece of one bolt, as the drawn scene and the headless view both make it, in
+    // the colour of the I piece that it stands for.
+    static constexpr int32_t kPieceColour = 1;
+    using PieceMinos = std::vector<RivoriCore::Mino*, kelvstl::allocator<RivoriCore::Mino*>>;
+    // The row a bolt aimed at row lands on: just above the first occupied cell below it, or the
+    // row itself when every cell below is empty.
+    static int32_t FindLandingRow(const FervoMatrix& matrix, int32_t column, int32_t row);
+    // Four minos upwards from the cell in one new group, falling and held for the landing; the
+    // minos made (cells outside the matrix are left out).
+    static PieceMinos SpawnPiece(FervoMatrix& matrix, int32_t column, int32_t row);
+    // The bolt has landed: the engine resolves the column under the cell, and the piece's minos
+    // lose their landing marks.
+    static void LandPiece(int32_t column, int32_t row, const PieceMinos& minos);
 
     const PlacementList& GetPlacements() const { return mPlacements; }
     const StatsList& GetColumnStats() const { return mColumnStats; }

@@ -7,6 +7,7 @@
 #include "game/powerups/IEffectEngine.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
+#include "game/core/RivoriRand.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FinisherPicture.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -111,8 +112,6 @@ ViewProgress PlayGoldenMinoView(MatrixAnimatorBase& animator, ViewPlay& play) {
 // ---- Bolt: plans once, then each bolt strikes a spawn delay after the previous one and puts
 // its vertical piece into the matrix when its animation lands. ----
 
-// The piece kind whose colour the bolts take (the I piece).
-constexpr int32_t kBoltColour = 1;
 // Times from data are read in seconds; a broken value must not stall or skip the view.
 constexpr double kBoltLongestSeconds = 60.0;
 
@@ -121,17 +120,8 @@ int32_t SecondsToMs(float seconds) {
     return static_cast<int32_t>(std::min<double>(seconds, kBoltLongestSeconds) * 1000.0);
 }
 
-void PlaceBolt(FervoMatrix& matrix, int32_t column, int32_t row) {
-    int32_t group = matrix.FindFreeGroup();
-    for (int32_t cell = 0; cell < PowerUpBolt::kPieceCells; ++cell) {
-        if (!matrix.IsInside(column, row + cell)) continue;
-        RivoriCore::Mino* mino = matrix.CreateInGroup(RivoriCore::Mino::kKindNormal, column, row + cell, group);
-        if (!mino) continue;
-        mino->mColour = kBoltColour;
-        group = mino->mGroupId;
-    }
-}
-
+// As the drawn scene does each strike: the landing row found from the planned cell, the piece
+// put there, and its landing resolved at once.
 ViewProgress PlayBoltView(MatrixAnimatorBase& animator, ViewPlay& play) {
     auto& bolt = static_cast<PowerUpBolt&>(animator);
     if (play.mStep == 0) {
@@ -146,10 +136,40 @@ ViewProgress PlayBoltView(MatrixAnimatorBase& animator, ViewPlay& play) {
     // mValue: bolts put into the matrix so far.
     while (play.mValue < count && play.mElapsedMs >= play.mValue * delayMs + animMs) {
         const PowerUpBolt::Placement& placement = placements[static_cast<size_t>(play.mValue)];
-        if (matrix) PlaceBolt(*matrix, placement.first, placement.second);
+        if (matrix) {
+            const int32_t landing = PowerUpBolt::FindLandingRow(*matrix, placement.first, placement.second);
+            PowerUpBolt::LandPiece(placement.first, landing, PowerUpBolt::SpawnPiece(*matrix, placement.first, landing));
+        }
         ++play.mValue;
     }
     return play.mValue >= count ? ViewProgress::kFinish : ViewProgress::kPlaying;
+}
+
+// ---- Rocket: picks its rows as the launch starts, fills them when the flares have landed and
+// pays its bonus as it ends. ----
+
+ViewProgress PlayRocketView(MatrixAnimatorBase& animator, ViewPlay& play) {
+    (void)play;
+    if (play.mElapsedMs < kRocketViewMs) return ViewProgress::kPlaying;
+    // The engine waits while the view plays, so the board the drawn layer picked from at the
+    // start is the board here.
+    int32_t rows = 0;
+    if (FervoMatrix* matrix = MatrixOf(animator)) {
+        RivoriCore::RivoriRand random(static_cast<uint32_t>(matrix->GetBoardSignature()));
+        PowerUpRocket::Picks picks;
+        PowerUpRocket::PickTargets(*matrix, random, picks);
+        PowerUpRocket::FillRows(*matrix, picks.mTargets);
+        rows = picks.mTargets.empty() ? 0 : picks.mRowCount;
+    }
+    const int32_t factor = animator.GetIntParam(u"INT_bonusScoreMultiplier", 0);
+    RivoriCore::ScorePopUpStyle style;
+    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScorePopUpStyle, &style);
+    RivoriCore::ScoreAnimationResult popUp;
+    popUp.mPoints = PowerUpRocket::BonusPoints(PowerUpRocket::CurrentMultiplier(animator.GetEngine()), rows, factor);
+    popUp.mAddToScore = 1;
+    popUp.mForce = 1;
+    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScoreAnimationResult, &popUp);
+    return ViewProgress::kFinish;
 }
 
 // ---- Patterns: the picture is laid when the animation reaches the board. ----
@@ -305,7 +325,7 @@ bool FindSupportEffect(int32_t kind, int32_t typeId, EffectEntry& entry) {
         return true;
     case 38:
         entry.mCreate = &CreateEffect<PowerUpRocket>;
-        entry.mView = &PlayTimedView<kRocketViewMs>;
+        entry.mView = &PlayRocketView;
         return true;
     case 39:
         entry.mCreate = &CreateEffect<PowerUpBolt>;

@@ -85,6 +85,7 @@ bool CoAnimatedMatrixView::Init() {
     CoMatrixView::Init();
     const float block = static_cast<float>(Layout::GetBlockSize());
     const float cell = static_cast<float>(Layout::GetCellSize());
+    const int32_t factor = Layout::GetScreenClassFactor();
     if (MeshManager* meshes = EffectMeshes()) {
         mTrailFragment = meshes->AddFragment("hardDropTrail.x", kTrailLayer, kTrailCount, nullptr);
         mLineFragment = meshes->AddFragment("clearline.x", kLineLayer, kLineCapacity, nullptr);
@@ -94,22 +95,22 @@ bool CoAnimatedMatrixView::Init() {
         emitter = new ParticlesSystem(ParticlePreset::GetRateMin(kTrailPreset), ParticlePreset::GetRateMax(kTrailPreset),
                                       ParticlePreset::GetLifeMin(kTrailPreset), ParticlePreset::GetLifeMax(kTrailPreset),
                                       ParticlePreset::GetSpread(kTrailPreset),
-                                      Layout::ApplyContentScale(ParticlePreset::GetGravity(kTrailPreset, ParticlePreset::kHorizontal)),
-                                      Layout::ApplyContentScale(ParticlePreset::GetGravity(kTrailPreset, ParticlePreset::kVertical)),
+                                      static_cast<float>(ParticlePreset::GetGravity(kTrailPreset, ParticlePreset::kHorizontal, factor)),
+                                      static_cast<float>(ParticlePreset::GetGravity(kTrailPreset, ParticlePreset::kVertical, factor)),
                                       false);
-        emitter->setVelocity(Layout::ApplyContentScale(ParticlePreset::GetVelocity(kTrailPreset, ParticlePreset::kHorizontal)),
-                             Layout::ApplyContentScale(ParticlePreset::GetVelocity(kTrailPreset, ParticlePreset::kVertical)));
+        emitter->setVelocity(static_cast<float>(ParticlePreset::GetVelocity(kTrailPreset, ParticlePreset::kHorizontal, factor)),
+                             static_cast<float>(ParticlePreset::GetVelocity(kTrailPreset, ParticlePreset::kVertical, factor)));
         emitter->Create("particleSmall.x", kParticleLayer, 400, false);
         emitter->setSpawnArea(static_cast<int32_t>(block), static_cast<int32_t>(2.0f * cell));
     }
     for (ParticlesSystemAttractRepulse*& emitter : mLineEmitters) {
         emitter = new ParticlesSystemAttractRepulse(
-            Layout::ApplyContentScale(ParticlePreset::GetVelocity(kLinePreset, ParticlePreset::kHorizontal)),
+            static_cast<float>(ParticlePreset::GetVelocity(kLinePreset, ParticlePreset::kHorizontal, factor)),
             ParticlePreset::GetRateMin(kLinePreset), ParticlePreset::GetRateMax(kLinePreset),
             ParticlePreset::GetLifeMin(kLinePreset), ParticlePreset::GetLifeMax(kLinePreset),
             ParticlePreset::GetSpread(kLinePreset), ParticlesSystemAttractRepulse::kRepel,
-            Layout::ApplyContentScale(ParticlePreset::GetGravity(kLinePreset, ParticlePreset::kHorizontal)),
-            Layout::ApplyContentScale(ParticlePreset::GetGravity(kLinePreset, ParticlePreset::kVertical)));
+            static_cast<float>(ParticlePreset::GetGravity(kLinePreset, ParticlePreset::kHorizontal, factor)),
+            static_cast<float>(ParticlePreset::GetGravity(kLinePreset, ParticlePreset::kVertical, factor)));
         emitter->Create("particleSmall.x", kParticleLayer, 400, false);
         emitter->setSpawnArea(Layout::GetMatrixWidth(), static_cast<int32_t>(cell));
     }

@@ -18,7 +18,7 @@ namespace {
 bool gSnowEnabled = false;
 
 float SnowGravity() {
-    return Layout::ApplyContentScale(ParticlePreset::GetGravity(CoBlackBackgroundView::kSnowPreset, ParticlePreset::kVertical));
+    return static_cast<float>(ParticlePreset::GetGravity(CoBlackBackgroundView::kSnowPreset, ParticlePreset::kVertical, Layout::GetScreenClassFactor()));
 }
 
 } // namespace
@@ -62,9 +62,9 @@ bool CoBlackBackgroundView::Activate() {
     if (!mSnow) return true;
     const int32_t shortSide = static_cast<int32_t>(Layout::GetPortraitWidth());
     const float width = ParticlePreset::GetSpawnSize(kSnowPreset, ParticlePreset::kHorizontal, shortSide,
-                                                     Layout::ApplyContentScale(1.0f));
+                                                     Layout::GetScreenClassFactor());
     const float height = ParticlePreset::GetSpawnSize(kSnowPreset, ParticlePreset::kVertical, shortSide,
-                                                      Layout::ApplyContentScale(1.0f));
+                                                      Layout::GetScreenClassFactor());
     mSnow->setSpawnArea(static_cast<int32_t>(width), static_cast<int32_t>(height));
     mSnow->setPosition(Layout::GetCenterXf(), -height / 2.0f);
     mSnow->setScale(0.5f, 0.5f, 2.0f, 2.0f);

@@ -7,6 +7,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/powerups/HeadlessViewDriver.h"
+#include "screens/hud/BasePowerUpPaloAnimationView.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "runtime/MessageServer.h"
 
@@ -67,6 +68,11 @@ bool CoFervoAnimatedMatrixView::IsTakenByView(const void* animator) const {
     for (CoBaseView* child : animations->GetChildren()) {
         const auto* view = dynamic_cast<const BasePowerUpAnimationView*>(child);
         if (view && view->IsStarted() && view->GetAnimator() == animator) return true;
+    }
+    // The effect layers of the UI engine take their requests as the views do.
+    for (size_t i = 0; i < animations->GetLayerCount(); ++i) {
+        const BasePowerUpPaloAnimationView* layer = animations->GetLayer(i);
+        if (layer->IsStarted() && static_cast<const void*>(layer->GetAnimator()) == animator) return true;
     }
     return false;
 }

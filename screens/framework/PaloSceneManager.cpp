@@ -18,6 +18,14 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/PaloLayerHorizontalProgressBar.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/PaloLayerProgressTimer.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "screens/framework/PaloNetworkLoadingText.h"
+#include "screens/framework/PaloSceneBG.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
 #include "services/ads/AdNetworkAdj.h"
@@ -77,8 +85,16 @@ PaloSceneManager::~PaloSceneManager() {
 // ---- Start-up, registry and messages ------------------------------------------------------------
 
 void PaloSceneManager::Init() {
-    // The registry's placeholder scenes need their class's reader.
+    // The registry's scenes need their classes' readers.
     (void)PaloScenePlaceholder::IsRegistered();
+    (void)PaloSceneGenericPopup::IsRegistered();
+    (void)PaloSceneBG::IsRegistered();
+    (void)PaloLayerUnifiedHeader::IsRegistered();
+    (void)PaloLayerNetworkLoader::IsRegistered();
+    (void)PaloNetworkLoadingText::IsRegistered();
+    (void)PaloLayerGenericSizeTweener::IsReaderRegistered();
+    (void)PaloLayerHorizontalProgressBar::IsRegistered();
+    (void)PaloLayerProgressTimer::IsRegistered();
     if (!mRootScene) {
         mRootScene = palo2d::Scene::create();
         if (mRootScene) mRootScene->retain();
@@ -504,6 +520,17 @@ void PaloSceneManager::CloseTopView() {
     mPopups.erase(mPopups.begin());
     if (PaloView* view = FindView(name)) view->ClosePopup();
     NotifyPopupClosed(name);
+}
+
+bool PaloSceneManager::ClosePopupEntry(const kelvstl::string& name, void* userData) {
+    for (auto it = mPopups.begin(); it != mPopups.end(); ++it) {
+        if (it->name != name || it->userData != userData) continue;
+        mPopups.erase(it);
+        if (PaloView* view = FindView(name)) view->ClosePopup();
+        NotifyPopupClosed(name);
+        return true;
+    }
+    return false;
 }
 
 void PaloSceneManager::CloseView(const kelvstl::string& name) {

@@ -115,6 +115,9 @@ public:
     // Shows a popup at once, over the one on screen.
     void OpenView(const kelvstl::string& name, void* userData);
     void CloseTopView();
+    // Closes the entry of the name opened with that user data, wherever it stands in the list;
+    // false when there is none.
+    bool ClosePopupEntry(const kelvstl::string& name, void* userData);
     void CloseView(const kelvstl::string& name);
     bool IsViewOpen(const kelvstl::string& name) const;
     bool HasOpenPopups() const { return !mPopups.empty(); }

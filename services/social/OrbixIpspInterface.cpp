@@ -38,4 +38,8 @@ int32_t OrbixIpspInterface::LogTelemetryEvent(int32_t eventType, int32_t count, 
     return 1;
 }
 
+void OrbixIpspInterface::Purchase(int32_t) {
+    if (mPurchaseResultCallback) mPurchaseResultCallback(nullptr, RivoriApp::StoreCallbacks::kResultUnknownProduct);
+}
+
 } // namespace Zazi::IPSP

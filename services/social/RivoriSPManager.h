@@ -1,20 +1,56 @@
 #pragma once
 // The manager of the social platform: its connection state, pending purchases and the store
-// catalog, as the application's start-up, life cycle and shutdown reach it.
+// catalog, as the application's start-up, life cycle and shutdown reach it; and the owner of the
+// backend's single requests: the request manager, the network controller and the image loader.
+// The backend state itself (reachability, the refusal of this client, the server's version, the
+// end point, the last claim) lives in the command layer's BackendAccess, which the requests
+// write from below; the manager passes it on.
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Zazi::Json {
+class JsonDomNode;
+}
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the social subsystem lands: created, initialised, told of the life cycle and shut down, and nothing more.
+class RivoriNetworkRequestMgr;
+
+// Stand-in for the purchase, catalog and life-cycle parts until the social subsystem lands: those
+// hooks do nothing; the backend requests it owns are real.
 class RivoriSPManager : public Zazi::GameFoundation::Singleton<RivoriSPManager> {
 public:
-    void Init() {}
-    void Shutdown() {}
+    RivoriSPManager();
+    // Ends the network controller's transfers without completing them, then the controller, the
+    // image loader and the request manager.
+    ~RivoriSPManager();
+
+    void Init();
+    // Fails every request still waiting in the network controller and refuses later ones.
+    void Shutdown();
     // A pending purchase is announced as interrupted when the application leaves.
     void OnEnterBackground() {}
     // The connection state is computed afresh on return.
     void OnEnterForeground() {}
     void RefreshStoreCatalog() {}
+
+    RivoriNetworkRequestMgr* GetRequestManager() { return mRequestMgr.get(); }
+
+    void SetServerReachable(bool reachable);
+    // False: from now on the connection counts as down and no backend traffic goes out.
+    void SetBackendAllowed(bool allowed);
+    bool IsConnected() const;
+    void RequestServerEndPoint();
+    void SetServerVersion(const char* version);
+    const kelvstl::string& GetServerVersion() const;
+    int32_t GetClaimResult() const;
+    Json::JsonDomNode* GetRewardItems() const;
+
+private:
+    std::unique_ptr<RivoriNetworkRequestMgr> mRequestMgr;
 };
 
 } // namespace Zazi::RivoriApp

@@ -1,6 +1,7 @@
 #include "services/store/RivoriServiceMessageListener.h"
 
 #include "runtime/GameMessaging.h"
+#include "server/StoreCallbacks.h"
 #include "runtime/MessageServer.h"
 
 namespace Zazi::RivoriApp {
@@ -9,7 +10,7 @@ namespace {
 
 constexpr uint32_t kStoreOutcomeMessages[] = {
     RivoriServiceMessageListener::kMsgPurchaseCompleted,    RivoriServiceMessageListener::kMsgLatePurchaseCompleted,
-    RivoriServiceMessageListener::kMsgPurchaseFailed,       RivoriServiceMessageListener::kMsgPurchaseRestored,
+    RivoriServiceMessageListener::kMsgPurchaseFailed,       StoreCallbacks::kMsgPurchaseRestored,
     RivoriServiceMessageListener::kMsgRestorePopupRequest,  RivoriServiceMessageListener::kMsgRestoreFinished,
     RivoriServiceMessageListener::kMsgRestoreFinishedEmpty,
 };

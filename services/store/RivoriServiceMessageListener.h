@@ -11,8 +11,7 @@ namespace Zazi::RivoriApp {
 // Stand-in until the store subsystem lands: it registers for the outcome messages and keeps the restore-popup request; grants, restores and popups are not built.
 class RivoriServiceMessageListener : public Messaging::IHandler {
 public:
-    // Game messages of the store's outcomes.
-    static constexpr uint32_t kMsgPurchaseRestored = 531;
+    // Game messages of the store's outcomes; the restored purchase's is the store callbacks' own.
     // Payload non-null: show the coming restore result; null: do not.
     static constexpr uint32_t kMsgRestorePopupRequest = 532;
     static constexpr uint32_t kMsgRestoreFinished = 533;

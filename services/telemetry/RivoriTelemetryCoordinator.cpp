@@ -1,5 +1,7 @@
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
+#include "server/StoreCallbacks.h"
+
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -23,7 +25,7 @@ struct MilestoneMessage {
 constexpr MilestoneMessage kMilestoneMessages[] = {
     {RivoriTelemetryCoordinator::kMsgDownloadTimeout, 90},
     {RivoriTelemetryCoordinator::kMsgStoreItemsDownloaded, 80},
-    {RivoriTelemetryCoordinator::kMsgStoreItemsFailed, 85},
+    {StoreCallbacks::kMsgCatalogMissing, 85},
     {RivoriTelemetryCoordinator::kMsgFileDataDownloaded, 70},
 };
 constexpr int32_t kPlayerDataMilestone = 60;

@@ -65,7 +65,6 @@ public:
     static constexpr uint32_t kMsgPlayerDataDownloaded = 790;
     static constexpr uint32_t kMsgFileDataDownloaded = 792;
     static constexpr uint32_t kMsgStoreItemsDownloaded = 622;
-    static constexpr uint32_t kMsgStoreItemsFailed = 623;
     static constexpr uint32_t kMsgDownloadTimeout = 465;
 
     RivoriTelemetryCoordinator();

@@ -7,7 +7,6 @@
 #include "animations/views/ChimeAnimationView.h"
 #include "animations/views/Crusher8x8AnimationView.h"
 #include "animations/views/MotavoAnimationView.h"
-#include "animations/views/PlaceholderAnimationView.h"
 #include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/PowerUpHUDView.h"
 #include "app/DeviceInfo.h"
@@ -32,7 +31,6 @@
 namespace {
 
 using Zazi::RivoriApp::CoPowerUpAnimationView;
-using Zazi::RivoriApp::PlaceholderAnimationView;
 using Zazi::VududaDezor::MatrixAnimatorDetails;
 
 class CoPowerUpAnimationViewTest : public TestSupport::BuiltEngineFixture {
@@ -72,10 +70,9 @@ protected:
         return names;
     }
 
-    // The built views by their class, the placeholders by the name they stand for.
+    // The built views by their class.
     static std::string NameOf(Zazi::RivoriApp::CoBaseView* view) {
         namespace RA = Zazi::RivoriApp;
-        if (auto* placeholder = dynamic_cast<PlaceholderAnimationView*>(view)) return placeholder->GetViewName();
         if (dynamic_cast<RA::BombAnimationView*>(view)) return "BombAnimationView";
         if (dynamic_cast<RA::AmplifierAnimationView*>(view)) return "AmplifierAnimationView";
         if (dynamic_cast<RA::BlockadeAnimationView*>(view)) return "BlockadeAnimationView";
@@ -220,7 +217,6 @@ TEST_F(CoPowerUpAnimationViewTest, EveryFinisherTheHeadlessGamePlaysHasAViewThat
     for (int32_t finisher : {0, 3, 4, 5, 6, 7}) {
         Zazi::RivoriApp::BasePowerUpAnimationView* view = mFactory->MakeFinisherView(finisher, false);
         ASSERT_NE(view, nullptr) << finisher;
-        EXPECT_EQ(dynamic_cast<PlaceholderAnimationView*>(view), nullptr) << "finisher " << finisher << " is drawn";
         TestSupport::FakeAnimator request(MatrixAnimatorDetails::kKindFinisher, finisher);
         EXPECT_TRUE(view->Accepts(&request)) << finisher;
         TestSupport::FakeAnimator other(MatrixAnimatorDetails::kKindPowerUp, finisher);

@@ -24,6 +24,7 @@
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpChime.h"
 #include "game/powerups/PowerUpCrusher8x8.h"
+#include "runtime/MessageServer.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
@@ -377,10 +378,12 @@ TEST_F(PowerUpViewsTest, TheFactoryMakesTheBuiltViewsForTheirTypes) {
         TestSupport::FakeAnimator animator(MatrixAnimatorDetails::kKindPowerUp, c.type);
         EXPECT_TRUE(factory.TakesRequest(&animator)) << c.type;
     }
-    // The one power-up whose view is not built yet.
-    TestSupport::FakeAnimator placeholder(MatrixAnimatorDetails::kKindPowerUp, 37);
-    factory.MakePowerUpView(37);
-    EXPECT_FALSE(factory.TakesRequest(&placeholder)) << "a placeholder leaves its effect to the driver";
+    // The Pellin vortex has its view too: no power-up is left to the driver by a stand-in.
+    TestSupport::FakeAnimator pellin(MatrixAnimatorDetails::kKindPowerUp, 37);
+    Zazi::RivoriApp::BasePowerUpAnimationView* view = factory.MakePowerUpView(37);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTypeId(), 37);
+    EXPECT_TRUE(factory.TakesRequest(&pellin));
     factory.Release();
 }
 

@@ -9,8 +9,10 @@ The answers file is a JSON list, used in order, one element per request:
      "delay": seconds before answering, "cut": true to close after half the body,
      "garble": true to send bytes that are no HTTP,
      "chunked": true to send the body in chunks without announcing its length,
-     "repeat": n to send the body n times over}
-A request past the end of the list gets 404. Each request is appended to the log as one JSON
+     "repeat": n to send the body n times over,
+     "path": "/p" to keep the answer for the first request of that path (query left out)}
+Answers without a path go to the other requests in order. A request past the end of the list
+gets 404. Each request is appended to the log as one JSON
 line: {"method", "path", "headers": {name: value}, "body"}. The port is written to the port file
 once the server listens. It listens on the loopback address only, and ends on SIGTERM.
 """
@@ -34,6 +36,16 @@ def main():
         answers = json.load(answers_file)
     lock = threading.Lock()
     served = [0]
+    used = set()
+
+    def pick(path):
+        for i, answer in enumerate(answers):
+            if i not in used and answer.get("path") == path:
+                return i
+        while served[0] < len(answers) and (served[0] in used or "path" in answers[served[0]]):
+            served[0] += 1
+        served[0] += 1
+        return served[0] - 1
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -45,8 +57,8 @@ def main():
             length = int(self.headers.get("Content-Length", "0") or "0")
             body = self.rfile.read(length) if length > 0 else b""
             with lock:
-                index = served[0]
-                served[0] += 1
+                index = pick(self.path.split("?")[0])
+                used.add(index)
                 with open(args.log, "a", encoding="utf-8") as log:
                     log.write(json.dumps({"method": self.command, "path": self.path,
                                           "headers": {k: v for k, v in self.headers.items()},

@@ -120,12 +120,13 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
         Pump(1);
         palo2d::Node* node = scenes->FindView("Popup_SceneGeneric")->GetNode();
-        return node && node->getChildByName("Panel") && node->getChildByName("Panel")->getScale() == 1.0f;
+        return node && node->getChildByName("Panel_Generic_PopUp") && node->getChildByName("Panel_Generic_PopUp")->getScale() == 1.0f;
     }));
     Shoot("screens-3-popup.png", 0, 0, 0, 0);
 
-    // The popup's back button (under its 520 x 400 panel around (320, 480)) closes the popup only.
-    Click(320, 480 - 200 + 70);
+    // The popup's close button (top right of its 540 x 250 panel around (320, 480)) closes the
+    // popup only.
+    Click(320 - 270 + 6 + 490, 480 - 125 + 244 - 42);
     ASSERT_TRUE(TestSupport::WaitUntil([&] {
         Pump(1);
         return !scenes->IsViewVisible("Popup_SceneGeneric");
@@ -135,8 +136,9 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     EXPECT_EQ(scenes->FindView("Popup_SceneGeneric")->GetNode(), nullptr) << "unloaded on close";
     Shoot("screens-4-popup-closed.png", 0, 0, 0, 0);
 
-    // The shop's back button (under its 600 x 900 panel) goes back to the main menu.
-    Click(320, 480 - 450 + 70);
+    // The shop's back button (under its 600 x 800 panel, below the header) goes back to the main
+    // menu.
+    Click(320, 420 - 400 + 70);
     ASSERT_TRUE(SettleIn("CoverFlow"));
     EXPECT_EQ(scenes->GetSceneHistory().size(), 1u);
     Shoot("screens-5-back.png", 0, 0, 0, 0);

@@ -13,8 +13,11 @@
 #include "profile/player/VersionManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "server/StoreCallbacks.h"
+#include "services/social/OrbixIpspInterface.h"
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -101,3 +104,23 @@ TEST_F(ShellHostFixture, SceneFilesFindTheRenderComponentByName) {
 }
 
 } // namespace
+
+// The launch installs the store's callbacks on the purchase interface, so what the store
+// reports reaches the screens: here a purchase the store cannot make arrives as a failure with
+// the unknown-product code.
+TEST_F(ShellHostFixture, TheStoreReportsThroughTheGameServerFromLaunch) {
+    auto* store = Zazi::IPSP::OrbixIpspInterface::GetInstance();
+    ASSERT_TRUE(store->HasStoreCallbacks());
+    struct FailureProbe : Zazi::Messaging::IHandler {
+        std::vector<int32_t> mCodes;
+        bool HandleMessage(unsigned int, void* data) override {
+            mCodes.push_back(data ? *static_cast<int32_t*>(data) : -1);
+            return true;
+        }
+    } probe;
+    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
+    server->AddHandler(&probe, Zazi::RivoriApp::StoreCallbacks::kMsgPurchaseFailed);
+    store->Purchase(2);
+    server->RemoveHandler(&probe, Zazi::RivoriApp::StoreCallbacks::kMsgPurchaseFailed);
+    EXPECT_EQ(probe.mCodes, std::vector<int32_t>{Zazi::RivoriApp::StoreCallbacks::kResultUnknownProduct});
+}

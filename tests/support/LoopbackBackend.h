@@ -26,12 +26,21 @@ namespace TestSupport {
 class LoopbackBackend {
 public:
     // answersJson: the JSON list of answers, in order.
-    LoopbackBackend(const std::string& python, const std::string& answersJson) {
+    LoopbackBackend(const std::string& python, const std::string& answersJson) : LoopbackBackend(python, answersJson, "", "") {}
+    // The same serving the PEM texts given (the leaf followed by its chain, and the leaf's key)
+    // instead of a certificate of its own test CA.
+    LoopbackBackend(const std::string& python, const std::string& answersJson, const std::string& chainPem,
+                    const std::string& keyPem) {
         namespace fs = std::filesystem;
         std::string pattern = (fs::temp_directory_path() / "vududa-backend-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         mFolder = pattern;
-        if (!MakeCertificates()) return;
+        if (chainPem.empty()) {
+            if (!MakeCertificates()) return;
+        } else {
+            std::ofstream(mFolder / "server.pem") << chainPem;
+            std::ofstream(mFolder / "server.key") << keyPem;
+        }
         std::ofstream(mFolder / "answers.json") << answersJson;
         const std::string script = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "test_backend.py").string();
         std::vector<std::string> args = {python, script, "--answers", (mFolder / "answers.json").string(),

@@ -5,8 +5,10 @@
 // The build runs it into the asset folder; nothing it writes is kept in git. Files whose bytes
 // did not change are left as they are.
 #include "BoardAssets.h"
+#include "EffectSceneSheets.h"
 #include "FontAssets.h"
 #include "MeshAssets.h"
+#include "ScreenAssets.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
     ok = AssetGen::WriteStringAssets(root, &messages) && ok;
+    ok = AssetGen::WriteScreenSheets(root, &messages) && ok;
+    ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

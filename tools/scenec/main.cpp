@@ -2,7 +2,8 @@
 //
 //   scenec <design folder> <output folder>
 //
-// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder. The view
+// Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, at the same
+// place below it (the effect scenes live in folders such as "Scene_Game/PowerUps/Bolt/"). The view
 // registry's placeholder scenes are written from one template: each line "<view>|<title>|<kind>"
 // of placeholders/Views.txt becomes "Placeholder_<view>.csb" from placeholders/Placeholder.xml.
 // A file whose bytes did not change is left alone, so that what depends on it is not rebuilt.
@@ -84,7 +85,8 @@ std::vector<std::pair<std::string, std::string>> PlaceholderDocuments(const std:
         const bool popup = line.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1) == "popup";
         const std::string screenClass = third == std::string::npos ? "PaloScenePlaceholder" : line.substr(third + 1);
         const int width = popup ? 520 : 600;
-        const int height = popup ? 400 : 900;
+        // A scene leaves the top of the screen to the shared background's header.
+        const int height = popup ? 400 : 800;
         std::string document = templateText;
         ReplaceAll(document, "@CLASS@", AttributeText(screenClass));
         ReplaceAll(document, "@TITLE@", AttributeText(line.substr(first + 1, second - first - 1)));
@@ -94,7 +96,7 @@ std::vector<std::pair<std::string, std::string>> PlaceholderDocuments(const std:
         ReplaceAll(document, "@HH@", std::to_string(height / 2));
         ReplaceAll(document, "@TY@", std::to_string(height - 70));
         ReplaceAll(document, "@X@", "320");
-        ReplaceAll(document, "@Y@", "480");
+        ReplaceAll(document, "@Y@", popup ? "480" : "420");
         documents.emplace_back("Placeholder_" + view, document);
     }
     return documents;
@@ -111,8 +113,14 @@ int main(int argc, char** argv) {
     const std::filesystem::path output = argv[2];
     std::vector<std::filesystem::path> documents;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(designs, error)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".xml") documents.push_back(entry.path());
+    for (auto entry = std::filesystem::recursive_directory_iterator(designs, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        // The placeholder template is no scene of its own.
+        if (entry->is_directory() && entry->path().filename() == "placeholders") {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (entry->is_regular_file() && entry->path().extension() == ".xml") documents.push_back(entry->path());
     }
     if (error) {
         std::fprintf(stderr, "scenec: %s cannot be read\n", designs.c_str());
@@ -121,7 +129,10 @@ int main(int argc, char** argv) {
     std::sort(documents.begin(), documents.end());
     bool ok = true;
     std::vector<std::pair<std::string, std::string>> sources;
-    for (const auto& document : documents) sources.emplace_back(document.stem().string(), ReadWhole(document));
+    for (const auto& document : documents) {
+        const std::filesystem::path relative = document.lexically_relative(designs);
+        sources.emplace_back((relative.parent_path() / relative.stem()).generic_string(), ReadWhole(document));
+    }
     for (auto& placeholder : PlaceholderDocuments(designs, &ok)) sources.push_back(std::move(placeholder));
     for (const auto& [stem, text] : sources) {
         std::string bytes;

@@ -5,8 +5,12 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ImageAssets.h"
 #include "animations/CoPowerUpAnimationView.h"
+#include "animations/PaloScenePowerUpBolt.h"
+#include "animations/views/PellinAnimationView.h"
 #include "animations/views/AmplifierAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
 #include "animations/views/BombAnimationView.h"
@@ -58,6 +62,7 @@
 #include "game/powerups/FinisherSponsered.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpAmplifier.h"
+#include "game/powerups/PowerUpBolt.h"
 #include "game/powerups/PowerUpBomb.h"
 #include "game/powerups/PowerUpChime.h"
 #include "game/powerups/PowerUpCrusher8x8.h"
@@ -71,9 +76,13 @@
 #include "game/powerups/PowerUpMinoVortex.h"
 #include "game/powerups/PowerUpNuke.h"
 #include "game/powerups/PowerUpQuake.h"
+#include "game/powerups/PowerUpRocket.h"
 #include "game/powerups/PowerUpTimeAdd.h"
 #include "game/powerups/PowerUpWildCard.h"
 #include "gameplay/GamePlayMessages.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "screens/hud/PaloLayerPellinView.h"
+#include "screens/hud/PaloLayerPowerUpRocket.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "gameplay/views/CoGhostChoicesView.h"
@@ -1540,6 +1549,159 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
     std::string listed;
     for (const std::string& miss : misses) listed += "  " + miss + "\n";
     EXPECT_TRUE(misses.empty()) << misses.size() << " assets the views asked for are missing:\n" << listed;
+}
+
+// A clock of the UI engine that moves a sixtieth of a second a reading (one reading a frame).
+struct UiFrameClock {
+    static int64_t Read() {
+        // From the real clock's reading, so that the first frame's step is a frame's too.
+        static int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+        now += 16667;
+        return now;
+    }
+};
+
+// The power-ups drawn by the UI engine, set off by hand on the running board: the Rocket's and the
+// Bolt's layers and the Pellin vortex's effect layer play over the board, and the pictures of
+// them are saved for a look.
+TEST_F(WindowPlay, TheUiEnginePowerUpsPlayOverTheBoardWhenSetOff) {
+    namespace RA = Zazi::RivoriApp;
+    namespace VD = Zazi::VududaDezor;
+    constexpr int32_t kPowerUp = VD::MatrixAnimatorDetails::kKindPowerUp;
+    std::set<std::string> misses;
+    RA::AssetMisses::SetListener(
+        [](RA::AssetMisses::Kind kind, const char* name, int32_t layer, void* context) {
+            std::ostringstream line;
+            line << RA::AssetMisses::KindName(kind) << " " << name << " (layer " << layer << ")";
+            static_cast<std::set<std::string>*>(context)->insert(line.str());
+        },
+        &misses);
+    struct ListenerCleanup {
+        ~ListenerCleanup() { Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr); }
+    } cleanup;
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    VD::FervoEngine* engine = play->GetEngine();
+    for (int i = 0; i < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++i) Frames(1);
+    engine->PauseTimerFlow();
+    engine->HandleAction(VD::kMsgEffectEngineWait, nullptr);
+    auto* matrixView = static_cast<RA::CoFervoAnimatedMatrixView*>(play->GetViewById(RA::kViewMatrix));
+    RA::CoPowerUpAnimationView* animations = matrixView->GetAnimations();
+    ASSERT_NE(animations, nullptr);
+    // The layers a game with these power-ups would have, set up as the host sets up its own.
+    for (int32_t type : {38, 39}) {
+        if (animations->FindLayer(kPowerUp, type)) continue;
+        animations->MakePowerUpView(type);
+        RA::BasePowerUpPaloAnimationView* layer = animations->FindLayer(kPowerUp, type);
+        ASSERT_NE(layer, nullptr) << type;
+        layer->Init();
+        layer->Subscribe();
+    }
+    auto* pellinView = dynamic_cast<RA::PellinAnimationView*>(animations->FindView(kPowerUp, 37));
+    if (!pellinView) {
+        pellinView = dynamic_cast<RA::PellinAnimationView*>(animations->MakePowerUpView(37));
+        ASSERT_NE(pellinView, nullptr);
+        pellinView->Init();
+        RA::MeshManager::GetInstance()->Prepare();
+        pellinView->Activate();
+    }
+    Zazi::RivoriCore::GroupMatrix* matrix = engine->GetMatrix();
+    for (int row = 0; row < 7; ++row) {
+        for (int column = 0; column < matrix->GetWidth(); ++column) {
+            if ((column * 3 + row) % 4 == 0 || matrix->GetMino(column, row)) continue;
+            if (Zazi::RivoriCore::Mino* mino = matrix->CreateAt(Zazi::RivoriCore::Mino::kKindNormal, column, row))
+                mino->mColour = (column + row) % 6;
+        }
+    }
+    auto changed = [&](const std::vector<Pixel>& before) {
+        int count = 0;
+        for (int y = 0; y < 1136; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const Pixel a = before[static_cast<size_t>(y) * 640 + x];
+                const Pixel b = At(x, y);
+                count += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+            }
+        }
+        return count;
+    };
+    auto request = [](VD::MatrixAnimatorBase& effect) {
+        Zazi::RivoriCore::EngineMessaging::Send(VD::kMsgEffectRequestView, &effect);
+    };
+    // The UI engine's clock moves one sixtieth of a second a frame, however slowly the frames come
+    // here, so that the pictures catch each moment.
+    palo2d::Director::setMonotonicClock(&UiFrameClock::Read);
+    struct ClockCleanup {
+        ~ClockCleanup() { palo2d::Director::setMonotonicClock(nullptr); }
+    } clockCleanup;
+
+    // Rocket: the launch, then the flares and lasers over the picked rows.
+    auto* rocket = dynamic_cast<RA::PaloLayerPowerUpRocket*>(animations->FindLayer(kPowerUp, 38));
+    ASSERT_NE(rocket, nullptr);
+    HandFiredKind<VD::PowerUpRocket> rocketEffect(engine, kPowerUp, 38);
+    Frames(2);
+    Capture("powerup-rocket-before");
+    std::vector<Pixel> before = mPixels;
+    request(rocketEffect);
+    ASSERT_TRUE(rocket->IsStarted());
+    Frames(18);
+    Capture("powerup-rocket-launch");
+    EXPECT_GT(changed(before), 300) << "the rocket shows over the board";
+    for (int i = 0; i < 600 && !rocket->GetFlareRoot(); ++i) Frames(1);
+    ASSERT_NE(rocket->GetFlareRoot(), nullptr) << "the flares fly";
+    // Flight 0.45 s, fade 0.15 s, then the burst and the lasers' 0.35 s sweep.
+    Frames(40);
+    Capture("powerup-rocket-burst");
+    Frames(30);
+    Capture("powerup-rocket-lasers");
+    for (int i = 0; i < 600 && rocketEffect.mFinishes == 0; ++i) Frames(1);
+    EXPECT_EQ(rocketEffect.mFinishes, 1) << "the rocket hands its effect back";
+    Frames(2);
+    Capture("powerup-rocket-filled");
+
+    // Bolt: three strikes a second apart, each a beam, a bolt and a flash.
+    auto* bolt = dynamic_cast<RA::PaloScenePowerUpBolt*>(animations->FindLayer(kPowerUp, 39));
+    ASSERT_NE(bolt, nullptr);
+    HandFiredKind<VD::PowerUpBolt> boltEffect(engine, kPowerUp, 39);
+    Frames(2);
+    Capture("powerup-bolt-before");
+    before = mPixels;
+    request(boltEffect);
+    ASSERT_TRUE(bolt->IsStarted());
+    for (int i = 0; i < 900 && !(bolt->GetEffectsNode() && bolt->GetEffectsNode()->getChildrenCount() >= 3); ++i) Frames(1);
+    Frames(6);
+    Capture("powerup-bolt-strike");
+    EXPECT_GT(changed(before), 500) << "the bolt shows over the board";
+    for (int i = 0; i < 1800 && boltEffect.mFinishes == 0; ++i) Frames(1);
+    EXPECT_EQ(boltEffect.mFinishes, 1) << "the bolt hands its effect back after its strikes";
+    Frames(2);
+    Capture("powerup-bolt-landed");
+
+    // Pellin: the vortex layer over the darkened board while its minos fly.
+    HandFiredKind<VD::PowerUpPellin> pellin(engine, kPowerUp, 37);
+    pellin.mMatrix = engine->GetFervoMatrix();
+    Frames(2);
+    before = mPixels;
+    Capture("powerup-pellin-before");
+    request(pellin);
+    ASSERT_TRUE(pellinView->IsStarted());
+    for (int i = 0; i < 900 && pellinView->GetSpawned() < 2; ++i) Frames(1);
+    // The layer's own clock runs a frame's time a frame: its burst comes a little later.
+    for (int i = 0; i < 40 && pellinView->GetSpawned() < 6; ++i) Frames(1);
+    Capture("powerup-pellin");
+    EXPECT_GT(changed(before), 5000) << "the vortex shows over the board";
+    ASSERT_NE(pellinView->GetEffectLayer(), nullptr);
+    EXPECT_TRUE(pellinView->GetEffectLayer()->isVisible());
+    pellinView->Reset();
+    pellinView->Finish();
+    Frames(2);
+
+    std::string listed;
+    for (const std::string& miss : misses) listed += "  " + miss + "\n";
+    EXPECT_TRUE(misses.empty()) << misses.size() << " assets the layers asked for are missing:\n" << listed;
 }
 
 // The destruction power-ups set off by hand on the running board: each view plays over the

@@ -1,12 +1,20 @@
 // The shipped view registry against the shipped scene files, through the real loader: every
-// registered view's scene exists, its root is a screen widget of the view life cycle, and the
-// back button the placeholder screens look up is a button wired to "OnTouch".
+// registered view's scene exists, its root is a screen widget of the view life cycle, the back
+// button the placeholder screens look up is a button, and the framework's own scenes hold every
+// node their classes look up.
 #include "palo/loader/CSLoader.h"
 #include "palo/runtime/FileUtils.h"
+#include "palo/readers/ReaderFamily.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/timeline/TimelineCache.h"
 #include "palo/widgets/Button.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/PaloLayerProgressTimer.h"
+#include "screens/framework/PaloNetworkLoadingText.h"
+#include "screens/framework/PaloSceneBG.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
@@ -15,6 +23,8 @@
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 
 #include <fstream>
+#include <map>
+#include <vector>
 #include <set>
 #include <sstream>
 
@@ -28,6 +38,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloScenePlaceholder::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneLoading::IsRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
+    palostudio::registerSceneReaders();
     const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
     palo2d::FileUtils::getInstance()->addSearchPath((assets + "PaloScenes/").c_str(), true);
     std::ifstream file(assets + "Coefficients/PaloViews.json");
@@ -47,7 +58,16 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
     // Only the views drawn over the running game (or under every screen) have no scene yet.
-    const std::set<std::string> withoutScene = {"SplashView", "BG", "PaloSceneGame"};
+    const std::set<std::string> withoutScene = {"SplashView", "PaloSceneGame"};
+    // The views with scenes of their own, and the nodes their classes look up; the others are
+    // placeholders with a back button.
+    const std::map<std::string, std::vector<std::string>> ownNodes = {
+        {"Popup_SceneGeneric",
+         {"Panel_Generic_PopUp", "Panel_Header", "Text_Header", "Text_Content", "Button_CloseButton", "Button_YES", "Text_YES_Button",
+          "Button_NO", "Text_No_Button"}},
+        {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Menu",
+                "Button_Purse", "Text_Coins", "Text_Level"}},
+    };
     for (const char* name : {"SplashView", "Load", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric"}) {
@@ -62,16 +82,75 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         auto* screen = dynamic_cast<Zazi::RivoriApp::PaloScreenWidgetBase*>(root);
         ASSERT_NE(screen, nullptr) << name;
         EXPECT_EQ(std::string(name) == "Load", dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(root) != nullptr) << name;
-        auto* back = dynamic_cast<palo2d::ui::Button*>(root->getChildByName("BackButton"));
-        ASSERT_NE(back, nullptr) << name;
+        EXPECT_EQ(std::string(name) == "Popup_SceneGeneric", dynamic_cast<Zazi::RivoriApp::PaloSceneGenericPopup*>(root) != nullptr) << name;
+        EXPECT_EQ(std::string(name) == "BG", dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(root) != nullptr) << name;
+        const auto own = ownNodes.find(name);
+        if (own == ownNodes.end()) {
+            auto* back = dynamic_cast<palo2d::ui::Button*>(root->getChildByName("BackButton"));
+            ASSERT_NE(back, nullptr) << name;
+        } else {
+            for (const std::string& node : own->second) EXPECT_NE(root->getChildByName(node.c_str()), nullptr) << name << ": " << node;
+        }
         // Its animations are the ones the registry names.
         auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(view->mCsbFilename));
         for (const kelvstl::string& animation : {view->mAnimIn, view->mAnimOut}) {
             if (!animation.empty()) EXPECT_TRUE(timeline && timeline->hasAnimationInfo(animation)) << name;
         }
+        // Nested files run their timelines from the start: stopping them lets the tree go.
+        root->cleanup();
     }
     PaloSceneManager::DestroyInstance();
     JsonSettingsStore::DestroyInstance();
+}
+
+// The shared layers that screens nest or build by name: each file makes its class, holds the nodes
+// the class looks up, and the animations it plays.
+TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
+    palostudio::timeline::TimelineCache::installInSceneLoader();
+    palostudio::registerSceneReaders();
+    palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), true);
+    struct Layer {
+        const char* file;
+        bool (*isClass)(palo2d::Node*);
+        std::vector<std::string> nodes;
+        std::vector<std::string> animations;
+    };
+    const Layer layers[] = {
+        {Zazi::RivoriApp::PaloLayerNetworkLoader::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerNetworkLoader*>(n) != nullptr; }, {"Panel_Scrim"},
+         {Zazi::RivoriApp::PaloLayerNetworkLoader::kAnimation}},
+        {Zazi::RivoriApp::PaloNetworkLoadingText::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloNetworkLoadingText*>(n) != nullptr; }, {},
+         {Zazi::RivoriApp::PaloNetworkLoadingText::kAnimation}},
+        {Zazi::RivoriApp::PaloLayerGenericSizeTweener::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerGenericSizeTweener*>(n) != nullptr; },
+         {"Sprite_Tween", "Text_Tween"},
+         {Zazi::RivoriApp::PaloLayerGenericSizeTweener::kSpriteAnimation, Zazi::RivoriApp::PaloLayerGenericSizeTweener::kTextAnimation}},
+        {Zazi::RivoriApp::PaloLayerProgressTimer::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerProgressTimer*>(n) != nullptr; },
+         {"Image_BG", "Text_Title", "Sprite_ProgressRing", "ProjectNode_ProgressRing", "Image_IconCenterBig", "Image_IconSmall", "Text_IconText"},
+         {}},
+    };
+    for (const Layer& layer : layers) {
+        palo2d::Node* root = palo2d::CSLoader::createNode(layer.file);
+        ASSERT_NE(root, nullptr) << layer.file;
+        EXPECT_TRUE(layer.isClass(root)) << layer.file;
+        for (const std::string& node : layer.nodes) EXPECT_NE(root->getChildByName(node.c_str()), nullptr) << layer.file << ": " << node;
+        auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(layer.file));
+        ASSERT_NE(timeline, nullptr) << layer.file;
+        std::vector<std::string> animations = layer.animations;
+        if (animations.empty()) {
+            for (int layout = 0; layout < 5; ++layout) animations.push_back(Zazi::RivoriApp::PaloLayerProgressTimer::LayoutAnimation(layout));
+        }
+        for (const std::string& animation : animations) EXPECT_TRUE(timeline->hasAnimationInfo(animation.c_str())) << layer.file << ": " << animation;
+        root->cleanup();
+    }
+    // The popup's three button layouts.
+    auto* popup = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline("Common/Scene_Generic_PopUp.csb"));
+    ASSERT_NE(popup, nullptr);
+    for (int buttons = 0; buttons < 3; ++buttons) {
+        EXPECT_TRUE(popup->hasAnimationInfo(Zazi::RivoriApp::PaloSceneGenericPopup::ButtonAnimationName(buttons))) << buttons;
+    }
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+#include "screens/framework/FervoPopUpManager.h"
+
+#include "profile/player/PlayerCommand.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneManager.h"
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+void Send(unsigned int id) {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(id);
+}
+
+void ShowErrorPopup(const char* header, const char* content, PaloGenericPopUpButtonInfo* buttons,
+                    PaloGenericPopUpInfo::Callback callback) {
+    PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
+    info->SetButtonInfo(buttons);
+    info->SetHeader(header, false);
+    info->SetContent(content, false);
+    info->mCallback = std::move(callback);
+    PaloSceneManager::GetInstance()->ShowViewByName(PaloSceneGenericPopup::kViewName, info);
+}
+
+} // namespace
+
+FervoPopUpManager::FervoPopUpManager() {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        mListening = server->AddHandler(this, kMsgShowErrorPopup, false, 0);
+    }
+}
+
+FervoPopUpManager::~FervoPopUpManager() {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    if (mListening && server) server->RemoveHandler(this, kMsgShowErrorPopup, Messaging::Server::kAnyPriority);
+}
+
+bool FervoPopUpManager::HandleMessage(unsigned int id, void* data) {
+    if (id != kMsgShowErrorPopup || !data) return false;
+    // The payload arrives as the posted message; one of another type asks for nothing.
+    const auto* message = dynamic_cast<Messaging::MessageBasicRC<1>*>(static_cast<Messaging::IMessageRC*>(data));
+    if (!message) return false;
+    const intptr_t kind = message->mValue[0].mInt;
+    if (kind == kKindNoInternet) ShowNoInternetPopup();
+    else if (kind == kKindDownloadServerError) ShowDownloadServerErrorPopup();
+    else if (kind == kKindLoginError) ShowLoginErrorPopup();
+    return false;
+}
+
+void FervoPopUpManager::ShowNoInternetPopup() {
+    ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", nullptr, nullptr);
+}
+
+void FervoPopUpManager::ShowLoginErrorPopup() { ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", nullptr, nullptr); }
+
+void FervoPopUpManager::ShowDownloadServerErrorPopup() {
+    Send(kMsgErrorPopupShown);
+    ShowErrorPopup("STRID_CORE_DLC_SERVERERROR_TITLE", "STRID_CORE_GENERIC_WATCHERROR", nullptr, nullptr);
+}
+
+void FervoPopUpManager::ShowWatchIncompatiblePopup() {
+    Send(kMsgErrorPopupShown);
+    ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_WATCH_INCOMPATIBLE", nullptr, nullptr);
+}
+
+void FervoPopUpManager::ShowNetworkErrorRetryPopup() {
+    PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create();
+    buttons->SetYesButton("STRID_CORE_TOURNAMENTS_RETRY", false, kIntentionRetry);
+    buttons->SetNoButton("STRID_CORE_GENERIC_CANCEL", false, kIntentionDismiss);
+    ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_GENERIC_NETWORKERROR_DESCRIPTION", buttons,
+                   [](kelvstl::string intention) { FervoPopUpManager::GetInstance()->OnErrorPopupButton(std::move(intention)); });
+}
+
+void FervoPopUpManager::OnErrorPopupButton(kelvstl::string intention) {
+    if (intention != kIntentionRetry) return;
+    if (IsPlayerCommandLayerOnline()) Send(kMsgRetryLogin);
+    else ShowNetworkErrorRetryPopup();
+}
+
+} // namespace Zazi::RivoriApp

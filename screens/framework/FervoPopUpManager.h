@@ -1,0 +1,53 @@
+#pragma once
+// The game's standard error popups: no internet, login error, download-server error, watch
+// incompatibility, and a network error with a retry button. Each is the generic popup filled with
+// string ids. Call sites use the show functions; any code can ask for the first three by sending
+// message 438 with a MessageBasicRC<1> whose value is the kind.
+#include "runtime/IHandler.h"
+#include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
+
+namespace Zazi::RivoriApp {
+
+class FervoPopUpManager : public Zazi::GameFoundation::Singleton<FervoPopUpManager>, public Messaging::IHandler {
+public:
+    static constexpr unsigned int kMsgShowErrorPopup = 438;
+    // Sent before the download-server and watch popups: a screen waiting with a network loader
+    // takes it down, so that no loading indicator stays behind the error.
+    static constexpr unsigned int kMsgErrorPopupShown = 964;
+    // The social network's login is to be tried again.
+    static constexpr unsigned int kMsgRetryLogin = 453;
+    static constexpr int kKindNoInternet = 0;
+    static constexpr int kKindDownloadServerError = 1;
+    static constexpr int kKindLoginError = 2;
+    static constexpr const char* kIntentionRetry = "retryFbLogin";
+    static constexpr const char* kIntentionDismiss = "dismissErrorPopup";
+
+    // Listens for message 438 on the game message server.
+    FervoPopUpManager();
+    ~FervoPopUpManager() override;
+    FervoPopUpManager(const FervoPopUpManager&) = delete;
+    FervoPopUpManager& operator=(const FervoPopUpManager&) = delete;
+
+    // The application's start-up and shutdown steps; the work is done by the constructor and the
+    // destructor.
+    void Init() {}
+    void Shutdown() {}
+
+    // 438 with a kind of 0, 1 or 2 shows its popup; anything else nothing. Never consumes.
+    bool HandleMessage(unsigned int id, void* data) override;
+
+    static void ShowNoInternetPopup();
+    static void ShowLoginErrorPopup();
+    static void ShowDownloadServerErrorPopup();
+    static void ShowWatchIncompatiblePopup();
+    static void ShowNetworkErrorRetryPopup();
+    // The retry popup's callback: retry asks the social network to log in again when online, and
+    // shows the same popup again when still offline; every other intention only closes.
+    void OnErrorPopupButton(kelvstl::string intention);
+
+private:
+    bool mListening = false;
+};
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,215 @@
+#include "server/DLCController.h"
+
+#include "data/io/IStream.h"
+#include "server/BackendSettings.h"
+#include "server/HttpsPost.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr const char kDownloadCertificateFolder[] = "/etc/ssl/certs";
+// The transport codes -1011 to -1000, in that order.
+constexpr int32_t kTransportErrorTable[12] = {11, 11, 14, 11, 11, 11, 14, 14, 11, 11, 12, 11};
+constexpr int32_t kFirstTableCode = -1011;
+
+int32_t TransportCode(CURLcode code) {
+    switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK: return HttpsPost::kErrorCancelled;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: return HttpsPost::kErrorBadUrl;
+    case CURLE_OPERATION_TIMEDOUT: return HttpsPost::kErrorTimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST: return HttpsPost::kErrorCannotFindHost;
+    case CURLE_COULDNT_CONNECT: return HttpsPost::kErrorCannotConnect;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE: return HttpsPost::kErrorConnectionLost;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR: return HttpsPost::kErrorServerCertificateUntrusted;
+    default: return HttpsPost::kErrorUnknown;
+    }
+}
+
+} // namespace
+
+// What the worker hands to the main thread.
+struct DLCController::Transfer {
+    std::mutex mLock;
+    std::vector<char> mPending;
+    int64_t mReceived = 0;
+    int64_t mExpected = 0;
+    bool mProgressChanged = false;
+    bool mDone = false;
+    int32_t mTransportCode = 0;
+    int32_t mStatus = 0;
+    std::atomic<bool> mCancelled{false};
+    std::thread mThread;
+};
+
+namespace {
+
+size_t TakeBytes(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<DLCController::Transfer*>(user);
+    const size_t bytes = size * count;
+    std::lock_guard<std::mutex> lock(transfer->mLock);
+    transfer->mPending.insert(transfer->mPending.end(), data, data + bytes);
+    return bytes;
+}
+
+int TakeProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<DLCController::Transfer*>(user);
+    if (transfer->mCancelled.load()) return 1;
+    std::lock_guard<std::mutex> lock(transfer->mLock);
+    if (transfer->mReceived != received || transfer->mExpected != expected) {
+        transfer->mReceived = received;
+        transfer->mExpected = expected;
+        transfer->mProgressChanged = true;
+    }
+    return 0;
+}
+
+void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string caFile, int32_t timeoutMs) {
+    CURL* curl = curl_easy_init();
+    int32_t code = HttpsPost::kErrorUnknown;
+    long status = 0;
+    if (curl) {
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        if (!caFile.empty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+            curl_easy_setopt(curl, CURLOPT_CAPATH, kDownloadCertificateFolder);
+        }
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+        // No progress for the time-out's length ends the transfer; a long file that keeps coming
+        // does not.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((timeoutMs + 999) / 1000));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TakeBytes);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TakeProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, transfer);
+        const CURLcode result = curl_easy_perform(curl);
+        code = result == CURLE_OK ? 0 : TransportCode(result);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(curl);
+    }
+    std::lock_guard<std::mutex> lock(transfer->mLock);
+    transfer->mTransportCode = code;
+    transfer->mStatus = static_cast<int32_t>(status);
+    transfer->mDone = true;
+}
+
+} // namespace
+
+DLCController::DLCController() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+DLCController::~DLCController() { Stop(); }
+
+int32_t DLCController::ErrorForTransportCode(int32_t code) {
+    const int32_t index = code - kFirstTableCode;
+    if (index < 0 || index >= 12) return kDownloadErrorOther;
+    return kTransportErrorTable[index];
+}
+
+int32_t DLCController::ErrorForStatus(int32_t status) {
+    if (status == 404 || status == 410) return kDownloadErrorFileNotAvailable;
+    return kDownloadErrorServer;
+}
+
+void DLCController::Stop() {
+    if (mTransfer) {
+        mTransfer->mCancelled.store(true);
+        if (mTransfer->mThread.joinable()) mTransfer->mThread.join();
+        mTransfer.reset();
+    }
+    if (IsRegistered()) Unregister();
+}
+
+void DLCController::Download(const char* url, IO::IStream* destination, IDownloadClientListener* listener, int32_t clientId,
+                             const char* fileName) {
+    Stop();
+    mDestination = destination;
+    mListener = listener;
+    mClientId = clientId;
+    mFileName = fileName ? fileName : "";
+    mTransfer = std::make_shared<Transfer>();
+    mTransfer->mThread = std::thread(&RunTransfer, mTransfer.get(), std::string(url ? url : ""),
+                                     std::string(NARC::BackendSettings::GetCaFile().c_str()), mTimeoutMs);
+    Register();
+}
+
+void DLCController::Cancel() {
+    if (mTransfer) mTransfer->mCancelled.store(true);
+}
+
+void DLCController::Update(int64_t nowMs, int32_t tickMs) {
+    (void)nowMs;
+    (void)tickMs;
+    if (!mTransfer) {
+        Unregister();
+        return;
+    }
+    std::vector<char> bytes;
+    bool progress = false;
+    bool done = false;
+    int64_t received = 0;
+    int64_t expected = 0;
+    int32_t code = 0;
+    int32_t status = 0;
+    {
+        std::lock_guard<std::mutex> lock(mTransfer->mLock);
+        bytes.swap(mTransfer->mPending);
+        progress = mTransfer->mProgressChanged;
+        mTransfer->mProgressChanged = false;
+        received = mTransfer->mReceived;
+        expected = mTransfer->mExpected;
+        done = mTransfer->mDone;
+        code = mTransfer->mTransportCode;
+        status = mTransfer->mStatus;
+    }
+    bool writeFailed = false;
+    if (!bytes.empty() && mDestination) writeFailed = !mDestination->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    IDownloadClientListener* listener = mListener;
+    const int32_t clientId = mClientId;
+    const bool ended = done || writeFailed;
+    const bool cancelled = mTransfer->mCancelled.load() || writeFailed;
+    if (ended) {
+        mTransfer->mCancelled.store(true);
+        if (mTransfer->mThread.joinable()) mTransfer->mThread.join();
+        mTransfer.reset();
+        Unregister();
+    }
+    // A listener may delete this controller in any report: after one, only locals are used.
+    const std::weak_ptr<bool> alive = mAlive;
+    if (progress && listener) listener->OnDownloadProgress(IDownloadClientListener::kKindFile, received, expected, clientId);
+    if (!ended || !listener || alive.expired()) return;
+    if (cancelled) {
+        listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, kDownloadErrorOther, clientId);
+    } else if (code != 0) {
+        listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, ErrorForTransportCode(code), clientId);
+    } else if (status < 200 || status > 299) {
+        // An error page is no file: the status says what went wrong.
+        listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, ErrorForStatus(status), clientId);
+    } else {
+        listener->OnDownloadComplete(IDownloadClientListener::kKindFile, received, "", clientId);
+    }
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,56 @@
+#pragma once
+// The download client over libcurl: one https download at a time on a worker thread of its own,
+// its bytes, progress and end handed to the main thread in the game-time update, where they are
+// written to the destination and reported. The peer's certificate is always verified (the
+// system's store plus the operator's CA file), only https is spoken and no redirect is followed.
+// Deleting the controller stops its download without any further report or write.
+#include "runtime/GameTimeControlled.h"
+#include "server/IDownloadClient.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Zazi::RivoriApp {
+
+class DLCController : public IDownloadClient, public GameFoundation::GameTimeControlled {
+public:
+    static constexpr int32_t kDefaultTimeoutMs = 120000;
+
+    DLCController();
+    ~DLCController() override;
+
+    void Download(const char* url, IO::IStream* destination, IDownloadClientListener* listener, int32_t clientId,
+                  const char* fileName) override;
+    void Cancel() override;
+
+    void Update(int64_t nowMs, int32_t tickMs) override;
+    const char* GetName() const override { return "DLCController"; }
+
+    // A transfer that makes no progress for this long ends with error value 12.
+    void SetTimeoutMs(int32_t timeoutMs) { mTimeoutMs = timeoutMs; }
+    bool IsRunning() const { return mTransfer != nullptr; }
+
+    // The game's error value for a transport failure code (the https transport's codes, -1011 to
+    // -1000 mapped by table, every other one 0) or an HTTP status (404 and 410 mean the file is
+    // not there, any other failing status is the server's).
+    static int32_t ErrorForTransportCode(int32_t code);
+    static int32_t ErrorForStatus(int32_t status);
+
+    struct Transfer;
+
+private:
+    void Stop();
+
+    std::shared_ptr<Transfer> mTransfer;
+    // Expires with the controller, so that a report can tell whether its listener deleted it.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    IO::IStream* mDestination = nullptr;
+    IDownloadClientListener* mListener = nullptr;
+    int32_t mClientId = 0;
+    std::string mFileName;
+    int32_t mTimeoutMs = kDefaultTimeoutMs;
+};
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,213 @@
+// The framework's shared screens in the product's window: the menu background with its header,
+// each standard error popup over it, the full-screen network spinner, and coins flying with a
+// roll-up. Screenshots are written for a person to look at (test-screenshots/ in the build
+// folder); the checks name what a player sees.
+#include "ShellHostFixture.h"
+
+#include "app/AssetMisses.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/FervoPopUpManager.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "server/CloudSaveManager.h"
+#include "server/CloudSaveMessages.h"
+#include "screens/framework/PaloGenericPositionTweener.h"
+#include "screens/framework/PaloGenericTextRollUp.h"
+#include "palo/loader/CSLoader.h"
+#include "palo/scene/ProgressTimer.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/PaloLayerProgressTimer.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+#include "palo/scene/Node.h"
+#include "support/PngShot.h"
+#include "support/SourceTree.h"
+#include "support/WaitUntil.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::FervoPopUpManager;
+using Zazi::RivoriApp::PaloSceneManager;
+
+struct Colour {
+    int r, g, b;
+};
+// The popup's gold rim, the header's band and the spinner's cyan mino.
+constexpr Colour kGoldRim{240, 178, 58};
+constexpr Colour kHeaderBand{40, 22, 80};
+
+class FrameworkScreensInWindowTest : public ShellTest::ShellHostFixture {
+protected:
+    void Pump(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            Frame();
+        }
+    }
+    bool SettleIn(const char* scene) {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return TestSupport::WaitUntil([&] {
+            Pump(1);
+            return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+        });
+    }
+    void PostView(unsigned id, const char* view) {
+        auto* message = new Zazi::Messaging::MessageBasicRC<1>(static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString(view)));
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(id, message);
+    }
+    // Writes the window as a PNG; answers how many pixels of the rectangle (window points, y up)
+    // are near the colour.
+    int Shoot(const std::string& name, int left, int bottom, int right, int top, Colour colour) {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, pixels));
+        int count = 0;
+        for (int y = std::max(bottom, 0); y < top && y < height; ++y) {
+            for (int x = std::max(left, 0); x < right && x < width; ++x) {
+                const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+                if (std::abs(pixels[i] - colour.r) < 24 && std::abs(pixels[i + 1] - colour.g) < 24 && std::abs(pixels[i + 2] - colour.b) < 24) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+    // Shows one popup, lets it come in, shoots it and closes it; answers the rim pixels seen
+    // around the screen's centre.
+    int ShootPopup(const std::string& name, const std::function<void()>& show) {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        show();
+        Pump(40);
+        EXPECT_TRUE(scenes->IsViewVisible("Popup_SceneGeneric")) << name;
+        const int rim = Shoot(name, 0, 200, 640, 760, kGoldRim);
+        scenes->CloseTopView();
+        Pump(5);
+        EXPECT_FALSE(scenes->HasOpenPopups()) << name;
+        return rim;
+    }
+    static void HearScreenMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
+        static_cast<std::vector<std::string>*>(context)->push_back(std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
+    }
+};
+
+TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErrorPopupShowsOverIt) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+    Pump(40);
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    ASSERT_TRUE(scenes->IsViewVisible("BG"));
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+    EXPECT_GT(Shoot("framework-1-header.png", 0, height - 130, width, height, kHeaderBand), 10000) << "the header's band runs along the top";
+
+    FervoPopUpManager* popups = FervoPopUpManager::GetInstance();
+    (void)popups;
+    const struct {
+        const char* name;
+        void (*show)();
+    } kinds[] = {{"framework-2-no-internet.png", &FervoPopUpManager::ShowNoInternetPopup},
+                 {"framework-3-server-error.png", &FervoPopUpManager::ShowDownloadServerErrorPopup},
+                 {"framework-4-login-error.png", &FervoPopUpManager::ShowLoginErrorPopup},
+                 {"framework-5-watch-incompatible.png", &FervoPopUpManager::ShowWatchIncompatiblePopup},
+                 {"framework-6-network-retry.png", &FervoPopUpManager::ShowNetworkErrorRetryPopup}};
+    for (const auto& kind : kinds) EXPECT_GT(ShootPopup(kind.name, kind.show), 1000) << kind.name << ": the panel's gold rim shows";
+
+    // The full-screen spinner over everything, then coins flying to the purse with a roll-up.
+    Zazi::RivoriApp::PaloFullScreenNetworkLoader::GetInstance()->Show();
+    Pump(20);
+    Shoot("framework-7-network-loader.png", 0, 0, 0, 0, kGoldRim);
+    Zazi::RivoriApp::PaloFullScreenNetworkLoader::GetInstance()->Hide();
+    Zazi::RivoriApp::PaloGenericPositionTweener::Params flight;
+    flight.start = palo2d::Vec2(320, 300);
+    flight.end = palo2d::Vec2(400, 900);
+    flight.firstMessage = 873;
+    flight.doneMessage = 874;
+    Zazi::RivoriApp::PaloGenericPositionTweener* tweener = Zazi::RivoriApp::PaloGenericPositionTweener::create(flight);
+    ASSERT_NE(tweener, nullptr);
+    tweener->Start();
+    Zazi::RivoriApp::PaloGenericTextRollUp::Params rollUp;
+    rollUp.text = "250";
+    rollUp.position = palo2d::Vec2(320, 360);
+    Zazi::RivoriApp::PaloGenericTextRollUp::create(rollUp)->Start();
+    Pump(18);
+    Shoot("framework-8-coins.png", 0, 0, 0, 0, kGoldRim);
+    Pump(120);
+
+    // The circular progress widget filling to two thirds, and the size tweener pulsing.
+    auto* timer = dynamic_cast<Zazi::RivoriApp::PaloLayerProgressTimer*>(
+        palo2d::CSLoader::createNode(Zazi::RivoriApp::PaloLayerProgressTimer::kSceneFile));
+    ASSERT_NE(timer, nullptr);
+    timer->setPosition(palo2d::Vec2(200, 560));
+    scenes->AddToRootScene(timer, "Near");
+    timer->LoadMembers();
+    Zazi::RivoriApp::DisplayTextParams params;
+    params.title = "Level 7";
+    params.ringColour = palo2d::Color3B(255, 196, 60);
+    timer->SetLayout(Zazi::RivoriApp::PaloLayerProgressTimer::kLayoutTitleWithProgress, &params);
+    timer->AnimateTo(66, 0.5f);
+    auto* pulse = dynamic_cast<Zazi::RivoriApp::PaloLayerGenericSizeTweener*>(
+        palo2d::CSLoader::createNode(Zazi::RivoriApp::PaloLayerGenericSizeTweener::kSceneFile));
+    ASSERT_NE(pulse, nullptr);
+    pulse->setPosition(palo2d::Vec2(460, 560));
+    scenes->AddToRootScene(pulse, "Near");
+    pulse->LoadMembers();
+    pulse->AttachToScene();
+    pulse->SetText("STRID_CORE_LOADING");
+    pulse->Play(0);
+    pulse->PlayText(0);
+    Pump(60);
+    ASSERT_NE(timer->GetRing(), nullptr);
+    EXPECT_FLOAT_EQ(timer->GetRing()->getPercentage(), 66);
+    Shoot("framework-9-progress.png", 0, 0, 0, 0, kGoldRim);
+    // Nodes outside every view go before the window does, as the screens that own them would.
+    timer->removeFromParentAndCleanup(true);
+    pulse->OnViewUnload();
+    pulse->removeFromParentAndCleanup(true);
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+} // namespace
+
+// The cloud save asks through the generic popup: the sync choice with nothing in the cloud
+// offers the upload, and the popup's decline reaches the cloud save, which turns itself off.
+TEST_F(FrameworkScreensInWindowTest, TheCloudSavesOfferIsTheGenericPopupAndItsAnswerReachesIt) {
+    PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+    Pump(20);
+    using Zazi::RivoriApp::CloudSave::CloudSaveManager;
+    ASSERT_TRUE(CloudSaveManager::HasInstance());
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    const int rim = ShootPopup("framework-cloud-upload-offer.png", [&] {
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(Zazi::RivoriApp::CloudSave::kMsgShowSyncChoice);
+        ASSERT_FALSE(scenes->GetPopups().empty());
+        auto* info = static_cast<Zazi::RivoriApp::PaloGenericPopUpInfo*>(scenes->GetPopups().back().userData);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->mContent, "STRID_CORE_ICLOUD_UPLOADPROFILE");
+        ASSERT_NE(info->mButtonInfo, nullptr);
+        EXPECT_EQ(info->mButtonInfo->mNoIntention, CloudSaveManager::kDisableIntention);
+        info->mCallback(info->mButtonInfo->mNoIntention);
+    });
+    EXPECT_GT(rim, 1000) << "the panel's gold rim shows";
+    EXPECT_EQ(CloudSaveManager::GetInstance()->GetState(), CloudSaveManager::kDisabled);
+}

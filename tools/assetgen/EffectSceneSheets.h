@@ -1,0 +1,18 @@
+#pragma once
+// The sprite sheets of the power-up effect scenes of the UI engine: the Rocket's flare, burst
+// frames and lasers, the Bolt's beam, impact and flash, and the Pellin vortex. Each sheet is a
+// property list and its texture below the UI engine's image folder, in a folder named as the
+// scenes name it ("Scene_Rocket/Scene_Rocket.plist").
+#include <string>
+#include <vector>
+
+namespace AssetGen {
+
+struct SheetPicture;
+
+// The pictures of one sheet by its folder name ("Scene_Rocket", "Scene_Bolt", "Scene_Pellan");
+// empty for another name.
+std::vector<SheetPicture> EffectScenePictures(const std::string& sheet);
+bool WriteEffectSceneSheets(const std::string& root, std::string* messages);
+
+} // namespace AssetGen
