@@ -2,6 +2,7 @@
 
 #include "animations/PaloScenePowerUpBolt.h"
 #include "animations/WildCardPicks.h"
+#include "animations/scenes/SuperNovaSceneReaders.h"
 #include "animations/standard/LastHurrahAnimationView.h"
 #include "animations/standard/LineClearAnimationView.h"
 #include "animations/standard/MultiplierAnimationView.h"
@@ -197,6 +198,7 @@ constexpr TypeMaker kFinisherMakers[] = {
 // The readers of every class an effect scene file names, known to the object factory once.
 void RegisterEffectSceneReaders() {
     RegisterPowerUpLayerReaders();
+    RegisterSuperNovaSceneReaders();
     static const palo2d::ObjectFactory::TypeEntry bolt("PaloScenePowerUpBoltReader", &PaloScenePowerUpBoltReader::createInstance);
 }
 

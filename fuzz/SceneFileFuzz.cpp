@@ -4,6 +4,7 @@
 // exactly the input's size), and the loader's handler stack ends as it began.
 #include "palo/loader/CSLoader.h"
 #include "palo/readers/ReaderFamily.h"
+#include "palo/timeline/BoneNodeReader.h"
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/Data.h"
 #include "palo/scene/Node.h"
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Widgets reach the director, which needs the scene graph and the rendering.
     // The widget readers build what their classes name, as in the game.
     static const bool installed =
-        (palo2d::SceneGraphServices::install(), palo2d::RenderServices::install(), palostudio::registerSceneReaders(), true);
+        (palo2d::SceneGraphServices::install(), palo2d::RenderServices::install(), palostudio::registerSceneReaders(),
+         palostudio::registerTimelineReaders(), true);
     (void)installed;
     palo2d::CSLoader* loader = palo2d::CSLoader::getInstance();
     palo2d::Data bytes;

@@ -1230,8 +1230,10 @@ void SceneFileSeeds() {
     const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
     const Bytes screen = ReadFile(shipped);
     if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
-    // The shipped shared screens: gradient panels, edge layouts, nested files and anchor frames.
-    for (const char* name : {"Scene_Generic_PopUp", "Scene_MenuBackground", "Layer_UnifiedHeader"}) {
+    // The shipped shared screens: gradient panels, edge layouts, nested files, anchor frames, list views,
+    // visibility and alpha frames.
+    for (const char* name : {"Scene_Generic_PopUp", "Scene_MenuBackground", "Layer_UnifiedHeader", "Scene_PagedInfo", "Layer_Generic_Social_Popup",
+                             "Layer_BurstAnimation"}) {
         const Bytes document = ReadFile(fs::path(source ? source : ".") / "tools/assetgen/scenes/Common" / (std::string(name) + ".xml"));
         if (!document.empty()) put(std::string("seed-") + name, std::string(document.begin(), document.end()));
     }
@@ -1244,6 +1246,25 @@ void SceneFileSeeds() {
         <Children><N ctype="SingleNodeObjectData" Name="S"/><N ctype="GhostObjectData" Name="G"/>
         <N ctype="ProjectNodeObjectData" Name="P" InnerActionSpeed="2"><FileData Path="nested.csd"/></N>
         <N ctype="SimpleAudioObjectData" Name="A"/></Children></ObjectData></Scene>)");
+    put("seed-3d", R"(<Scene><ObjectData ctype="GameNode3DObjectData" Name="World" SkyBoxEnabled="True" UserData="u">
+        <LeftImage Path="px.png"/><RightImage Path="nx.png"/><UpImage Path="py.png"/><DownImage Path="ny.png"/>
+        <ForwardImage Path="pz.png"/><BackImage Path="nz.png" Type="1" Plist="faces.plist"/>
+        <Children><N ctype="UserCameraObjectData" Name="C" Fov="45" CameraFlagData="2" SkyBoxEnabled="True">
+        <ClipPlane X="0.5" Y="90"/><Position3D X="1" Y="2" Z="3"/><Rotation3D Y="30"/></N>
+        <N ctype="Light3DObjectData" Name="L" Type="SPOT" Flag="LIGHT3" OuterAngle="40" CameraFlagMode="2"/>
+        <N ctype="Light3DObjectData" Name="A" Type="AMBIENT" Enable="False"/>
+        <N ctype="Node3DObjectData" Name="N"><Scale3D X="2" Y="2" Z="2"/><CColor A="200"/></N>
+        <N ctype="Sprite3DObjectData" Name="S" RunAction3D="True" LightFlag="LIGHT1"><FileData Type="Normal" Path="m.c3b"/></N>
+        </Children></ObjectData></Scene>)");
+    put("seed-node-kinds", R"(<Scene><ObjectData ctype="NodeObjectData" Name="Root"><Children>
+        <N ctype="ParticleObjectData" Name="P"><FileData Path="fx.plist"/><BlendFunc Src="770" Dst="1"/></N>
+        <N ctype="GameMapObjectData" Name="M"><FileData Path="map.tmx"/></N>
+        <N ctype="BoneNodeObjectData" Name="B" Length="3.5"><BlendFunc Src="1"/></N>
+        <N ctype="SkeletonNodeObjectData" Name="K"/>
+        <N ctype="ArmatureNodeObjectData" Name="A" IsLoop="True" IsAutoPlay="True" CurrentAnimationName="walk">
+        <FileData Path="hero.json"/></N>
+        <N ctype="SimpleAudioObjectData" Name="S" Loop="True" Volume="3"><FileData Path="rain.ogg"/></N>
+        </Children></ObjectData></Scene>)");
     const std::string frames = put("seed-timeline", R"(<Scene><Textures><Sheet Path="sheet.plist"/></Textures>
         <Animation Duration="40" Speed="0.5">
         <Timeline ActionTag="1" Property="Position"><Frame FrameIndex="0" X="1" Y="2" EasingType="3"><EasingPoint X="0.1" Y="0.2"/></Frame></Timeline>
@@ -1444,6 +1465,25 @@ void JsonUiSeeds() {
     Put("json_ui", "seed-odd", FuzzSupport::JoinParts({custom, TestSupport::LegacyUiBinaryOf(custom, false)}));
 }
 
+// The SuperNova finisher's tables: a whole set, one without ranges above the scores, one with
+// weights of every wrong kind, and a cut one.
+void SuperNovaTablesSeeds() {
+    const std::string whole = R"({"PowerUpSlots": {"PowerUpsSelected_1": ["1", "2", "1", "3", "1", "5"], "PowerUpsSelected_2": ["2", "3", "2", "4", "2", "6"], "PowerUpsSelected_3": ["3", "4", "3", "5", "3", "8"]},
+"MultiplierSlots": {"PowerUpsSelected_1": ["x2", "x3", "x2", "x4", "x2", "x5"], "PowerUpsSelected_2": ["x2", "x3", "x2", "x4", "x2", "x5"], "PowerUpsSelected_3": ["x2", "x3", "x2", "x4", "x2", "x5"]},
+"CoinSlots": {"PowerUpsSelected_1": ["1K", "2K", "1K", "3K", "1K", "5K"], "PowerUpsSelected_2": ["2K", "3K", "2K", "5K", "2K", "8K"], "PowerUpsSelected_3": ["3K", "5K", "3K", "8K", "3K", "10K"]},
+"ScoreRange": [{"Score": 20000, "PowerUpsSelected_1": {"PowerUpWeights": [60, 25, 0, 10, 0, 5], "MultiplierWeights": [60, 25, 0, 10, 0, 5], "CoinWeights": [60, 25, 0, 10, 0, 5]}},
+{"Score": 2147483647, "PowerUpsSelected_2": {"PowerUpWeights": [30, 35, 0, 22, 0, 13], "MultiplierWeights": [1], "CoinWeights": []}}],
+"DOUBLE_REEL1_POWERUP_SCROLLYRATE": 1.2, "CountDownDurationMS": 5000})";
+    Put("super_nova_tables", "seed-whole", whole);
+    Put("super_nova_tables", "seed-low-ranges",
+        R"({"PowerUpSlots": {"PowerUpsSelected_1": ["X", "99999999999", "-4"]}, "CoinSlots": {"PowerUpsSelected_1": ["K", "", "7"]},
+"ScoreRange": [{"Score": -5, "PowerUpsSelected_1": {"PowerUpWeights": [2147483647, 2147483647, 5], "CoinWeights": [0, 0, 0]}}]})");
+    Put("super_nova_tables", "seed-wrong-kinds",
+        R"({"PowerUpSlots": {"PowerUpsSelected_1": [1, null, {"a": 1}]}, "MultiplierSlots": {"PowerUpsSelected_1": "x2"},
+"ScoreRange": [3, {"Score": "high", "PowerUpsSelected_1": {"PowerUpWeights": ["a", -4, 2.5, 9], "MultiplierWeights": {}}}]})");
+    Put("super_nova_tables", "seed-cut", whole.substr(0, whole.size() / 2));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1497,6 +1537,7 @@ int main(int argc, char** argv) {
     TmxMapSeeds();
     SceneFileSeeds();
     JsonSceneSeeds();
+    SuperNovaTablesSeeds();
     LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();

@@ -66,15 +66,19 @@ LEVELS = [
     # The application's utilities and input: atlases, fonts, localisation, touch and keys.
     ("app", 10),
     # The board kit reads the application's feature set and atlases and receives its touches.
+    # Beside it, the screen framework (scene manager, screen widgets, popups), which the board
+    # animations' UI-engine effect scenes are made of.
     ("board", 11),
+    ("screens/framework", 11),
+    # The in-game HUD: the game-scene overlay and the UI-engine layers of the power-up effects,
+    # which the board animations host.
+    ("screens/hud", 12),
     # The board animations, then the game-play scene whose matrix view owns them and whose views
     # emit their particles. The animations only carry the scene's matrix view manager along.
-    ("animations", 12),
-    ("gameplay", 13),
-    # The screens: their framework, then one library per screen subsystem; the tutorial and the
-    # developer tools run over both the game-play scene and the screens.
-    ("screens/framework", 14),
-    ("screens/hud", 15),
+    ("animations", 13),
+    ("gameplay", 14),
+    # The other screens, one library per screen subsystem; the tutorial and the developer tools
+    # run over both the game-play scene and the screens.
     ("screens/menus", 15),
     ("screens/powerups", 15),
     ("screens/results", 15),

@@ -25,6 +25,7 @@
 #include "graphics/PaloGlEntryPoints.h"
 #include "palo/legacy/LegacyUiTypes.h"
 #include "palo/readers/ReaderFamily.h"
+#include "palo/timeline/BoneNodeReader.h"
 #include "palo/timeline/TimelineCache.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/renderer/FrameBuffer.h"
@@ -282,6 +283,7 @@ bool RivoriBaseGameApplication::InitUiEngine() {
     // Classes that scene files name reach the object factory before the first scene is read.
     palostudio::registerLegacyUiTypes();
     palostudio::registerSceneReaders();
+    palostudio::registerTimelineReaders();
     // Scenes get their timelines from the timeline cache.
     palostudio::timeline::TimelineCache::installInSceneLoader();
     // What the scene loader cannot build of a scene counts as an asset miss; the layer is unknown.

@@ -124,6 +124,11 @@ const FervoHelper* FervoEngine::GetPowerUpInSlot(int32_t slot) const {
     return mSession ? mSession->GetPowerUpInSlot(slot) : nullptr;
 }
 
+int32_t FervoEngine::CountSelectedPowerUps() const {
+    if (!mSession || mSession->ArePowerUpsForcedOff()) return 0;
+    return mSession->CountRequiredPowerUps() + mSession->CountChosenPowerUps();
+}
+
 bool FervoEngine::AreGoldenMinosEnabled() const { return mSession && (mSession->GetGoldGame() & 0xFF) != 0; }
 
 int32_t FervoEngine::GetGameMode() const { return mSession ? mSession->GetGameMode() : 0; }

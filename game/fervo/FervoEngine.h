@@ -81,6 +81,8 @@ public:
     int32_t GetGoldenCleared() const override { return mGoldenCleared; }
     bool IsRainPending() const override { return mRain.IsPending(); }
     const FervoHelper* GetPowerUpInSlot(int32_t slot) const override;
+    // The session's pending (required) and equipped (chosen) power-ups; 0 when power-ups are off.
+    int32_t CountSelectedPowerUps() const override;
     void SetCustomBag(CustomQuadrelBag* bag) override;
     // The bag a power-up installed to deal the next pieces; null when none deals.
     CustomQuadrelBag* GetCustomBag() const { return mCustomBag; }

@@ -17,6 +17,13 @@
 #include "game/powerups/FinisherSponsered.h"
 #include "game/powerups/FinisherSuperNova.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
+#include "game/powerups/SuperNovaRewards.h"
+#include "game/core/FervoScore.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/RivoriRand.h"
+#include "game/core/RivoriScore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 
 #include <algorithm>
 
@@ -172,17 +179,76 @@ ViewProgress PlayMinoTreeView(MatrixAnimatorBase& animator, ViewPlay& play) {
     return ViewProgress::kPlaying;
 }
 
-// ---- Super nova: the explosion's stages, the last one ending the view. ----
+// ---- Super nova: the drawn scene's stages at fixed times, with its effects on the game. At the
+// start the board's random source draws the slot machine's rewards (the multiplier is raised, the
+// coins are paid) and the board is emptied as the suction empties it; the picture is laid at stage
+// 64; at stage 128 one bolt per won power-up turns a picture cell into a power-up mino, in the
+// order the drawn bolts land. mValue keeps the random source's state between the two, mCount the
+// bolts. ----
 
 constexpr int32_t kNovaStageMs[FinisherSuperNova::kStageCount] = {0, 300, 600, 900, 1200, 1500, 2500};
+constexpr uint32_t kGameMsgCoinsArrived = 745;
+
+void PaySuperNovaRewards(IEffectEngine& engine, const SuperNovaRewards::Outcome& outcome) {
+    auto* score = dynamic_cast<RivoriCore::FervoScore*>(engine.GetCore()->GetScore());
+    const int32_t multiplier = outcome.GetValue(SuperNovaRewards::kReelMultiplier);
+    if (score) score->SetMultiplier(score->GetMultiplier() + multiplier, true);
+    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgSnapshotEvent);
+    int32_t coins = outcome.GetValue(SuperNovaRewards::kReelCoin);
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kGameMsgCoinsArrived, &coins);
+}
+
+void StrikeSuperNovaBolts(IEffectEngine& engine, RivoriCore::RivoriRand& random, int32_t boltCount) {
+    FervoMatrix* matrix = engine.GetFervoMatrix();
+    if (!matrix || boltCount < 1) return;
+    kelvstl::vector<int32_t> collected, ids, order;
+    SuperNovaRewards::CollectSlotPowerUps(engine, collected);
+    SuperNovaRewards::CycleBoltIds(collected, engine.CountSelectedPowerUps(), boltCount, ids);
+    kelvstl::vector<SuperNovaRewards::Cell> cells;
+    SuperNovaRewards::SelectBoltCells(*matrix, boltCount, random, cells);
+    kelvstl::vector<float> delays;
+    for (size_t i = 0; i < cells.size(); ++i) delays.push_back(SuperNovaRewards::DrawBoltDelay(random));
+    SuperNovaRewards::LandingOrder(delays, order);
+    for (size_t landed = 0; landed < order.size() && landed < ids.size(); ++landed) {
+        const SuperNovaRewards::Cell& cell = cells[static_cast<size_t>(order[landed])];
+        matrix->Remove(cell.first, cell.second);
+        engine.PlacePowerUpMino(cell.first, cell.second, ids[landed]);
+    }
+}
 
 ViewProgress PlaySuperNovaView(MatrixAnimatorBase& animator, ViewPlay& play) {
     auto& nova = static_cast<FinisherSuperNova&>(animator);
+    IEffectEngine* engine = animator.GetEngine();
     while (play.mStep < FinisherSuperNova::kStageCount && play.mElapsedMs >= kNovaStageMs[play.mStep]) {
         nova.mStage = FinisherSuperNova::kStages[play.mStep];
+        if (engine && nova.mStage == FinisherSuperNova::kStages[0]) {
+            FervoMatrix* matrix = engine->GetFervoMatrix();
+            RivoriCore::RivoriRand random(static_cast<uint32_t>(matrix ? matrix->GetBoardSignature() : 0));
+            SuperNovaRewards::Outcome outcome;
+            SuperNovaRewards::Decide(engine->GetCore()->GetScore()->GetPoints(), engine->CountSelectedPowerUps(), random,
+                                     outcome);
+            PaySuperNovaRewards(*engine, outcome);
+            play.mValue = static_cast<int32_t>(random.GetSeed());
+            play.mCount = outcome.GetValue(SuperNovaRewards::kReelPowerUp);
+            if (matrix) {
+                for (int32_t row = matrix->GetHeight() - 1; row >= 0; --row) {
+                    for (int32_t column = matrix->GetWidth() - 1; column >= 0; --column) {
+                        if (matrix->GetMino(column, row)) matrix->Remove(column, row);
+                    }
+                }
+            }
+        }
+        if (engine && nova.mStage == FinisherSuperNova::kBoltStage && engine->CountSelectedPowerUps() > 0) {
+            RivoriCore::RivoriRand random(static_cast<uint32_t>(play.mValue));
+            StrikeSuperNovaBolts(*engine, random, play.mCount);
+        }
         ++play.mStep;
     }
-    return play.mStep >= FinisherSuperNova::kStageCount ? ViewProgress::kFinish : ViewProgress::kPlaying;
+    if (play.mStep < FinisherSuperNova::kStageCount) return ViewProgress::kPlaying;
+    // The drawn scene ends a frenzy that still runs as it hands control back.
+    FervoFrenzy* frenzy = engine ? engine->GetFrenzy() : nullptr;
+    if (frenzy && frenzy->IsActive()) frenzy->End();
+    return ViewProgress::kFinish;
 }
 
 // ---- Popcorn: eight batches of pops. A batch's pops start one per tick and each runs 900 ms;

@@ -16,6 +16,8 @@ public:
     static constexpr int32_t kStageCount = 7;
     // The stage at which the picture is laid.
     static constexpr int32_t kPictureStage = 64;
+    // The stage of the lightning, after the picture.
+    static constexpr int32_t kBoltStage = 128;
 
     FinisherSuperNova(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details);
     ~FinisherSuperNova() override;

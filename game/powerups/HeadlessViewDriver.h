@@ -37,6 +37,7 @@ public:
         int32_t mElapsedMs = 0; // since the view started
         int32_t mStep = 0;      // the script's own progress
         int32_t mValue = 0;     // a script's scratch value
+        int32_t mCount = 0;     // a script's second scratch value
         bool mPlaying = true;
     };
 

@@ -39,6 +39,13 @@ public:
     virtual bool IsRainPending() const = 0;
     // The power-up the player took into the game in the slot, or null.
     virtual const FervoHelper* GetPowerUpInSlot(int32_t slot) const = 0;
+    // Power-ups the player brought into the game, pending and equipped; an engine without a
+    // session of its own counts the slots that hold one.
+    virtual int32_t CountSelectedPowerUps() const {
+        int32_t count = 0;
+        for (int32_t slot = 0; slot < kPowerUpSlotCount; ++slot) count += GetPowerUpInSlot(slot) ? 1 : 0;
+        return count;
+    }
 
     // Takes ownership and starts the bag; the next pieces come from it until it runs out.
     virtual void SetCustomBag(CustomQuadrelBag* bag) = 0;

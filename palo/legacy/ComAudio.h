@@ -1,6 +1,7 @@
 #pragma once
 // A component that carries a sound: its file and whether it loops. It plays nothing itself;
 // starting it only forgets the last sound it was given.
+#include "palo/readers/ComAudioReader.h"
 #include "palo/scene/Component.h"
 #include "palo/scene/ParticleSystem.h"
 
@@ -8,7 +9,8 @@
 
 namespace palostudio {
 
-class ComAudio : public palo2d::Component, public palo2d::PlayableProtocol {
+// Scene files' audio entries reach it through the reader's ComAudioProtocol.
+class ComAudio : public palo2d::Component, public palo2d::PlayableProtocol, public ComAudioProtocol {
 public:
     static const char* const COMPONENT_NAME;
 
@@ -29,7 +31,8 @@ public:
     // Kept as given, without looking the file up.
     void setFile(const kelvstl::string& file) { mFile = file; }
     const kelvstl::string& getFile() const { return mFile; }
-    void setLoop(bool loop) { mLoop = loop; }
+    void setLoop(bool loop) override { mLoop = loop; }
+    palo2d::Component* asComponent() override { return this; }
     bool isLoop() const { return mLoop; }
     uint32_t getStartedSoundId() const { return mStartedSoundId; }
 

@@ -1,5 +1,7 @@
 #include "palo/loader/CSLoader.h"
 
+#include "palo/loader/ComponentReaderProtocol.h"
+#include "palo/scene/Component.h"
 #include "palo/loader/NodeReader.h"
 #include "palo/loader/ObjectFactory.h"
 #include "palo/loader/ActionTimelineData.h"
@@ -60,6 +62,9 @@ kelvstl::string SceneFileExtension(const kelvstl::string& fileName) {
 
 const char* const kProjectNodeClass = "ProjectNode";
 const char* const kSimpleAudioClass = "SimpleAudio";
+// The reader of audio entries, registered by the scene readers, and the name its component takes.
+const char* const kComAudioReaderName = "ComAudioReader";
+const char* const kAudioComponentName = "playable_extension";
 // A tab control's tabs are also written as its children; the control builds them from its own
 // table, so these entries build nothing and miss nothing.
 const char* const kTabItemClass = "TabItem";
@@ -82,7 +87,11 @@ bool VerifySceneTree(flatbuffers::Verifier& verifier, const SceneNodeTree* tree)
         const kelvstl::string className = tree->classname()->c_str();
         if (className == kProjectNodeClass) {
             if (!palostudio::ProjectNodeReader::getInstance()->verifyOptions(verifier, table)) return false;
-        } else if (className != kSimpleAudioClass) {
+        } else if (className == kSimpleAudioClass) {
+            auto* reader = dynamic_cast<palostudio::NodeReaderProtocol*>(
+                ObjectFactory::getInstance()->createObject(kComAudioReaderName));
+            if (reader && !reader->verifyOptions(verifier, table)) return false;
+        } else {
             // A class without a reader is never read, and so needs no verifying.
             kelvstl::string readerName;
             palostudio::NodeReaderProtocol* reader = SceneReaderFor(tree, &readerName);
@@ -279,10 +288,20 @@ Node* CSLoader::buildNodeFromTree(const SceneNodeTree* tree, const NodeLoadCallb
     } else if (className == kTabItemClass) {
         return nullptr;
     } else if (className == kSimpleAudioClass) {
-        // The audio component's reader is not there yet: the node stands, silent.
+        // A plain node carrying the audio component, named as the game's scripts look it up.
         node = Node::create();
         if (!node) return nullptr;
-        ReportSceneMiss("no reader", kSimpleAudioClass);
+        Ref* made = ObjectFactory::getInstance()->createObject(kComAudioReaderName);
+        auto* reader = dynamic_cast<palostudio::NodeReaderProtocol*>(made);
+        auto* components = dynamic_cast<palostudio::ComponentReaderProtocol*>(made);
+        Component* audio = components ? components->createComponent(options) : nullptr;
+        if (audio) {
+            audio->setName(kAudioComponentName);
+            node->addComponent(audio);
+        } else {
+            ReportSceneMiss("no audio component", kSimpleAudioClass);
+        }
+        if (reader) reader->applyOptions(node, options);
     } else {
         kelvstl::string readerName;
         palostudio::NodeReaderProtocol* reader = SceneReaderFor(tree, &readerName);

@@ -7,6 +7,10 @@
 #include "palo/readers/ImageViewReader.h"
 #include "palo/readers/LayoutReader.h"
 #include "palo/readers/SliderReader.h"
+#include "palo/readers/ComAudioReader.h"
+#include "palo/readers/Node3DReader.h"
+#include "palo/readers/NodeKindReaders.h"
+#include "palo/readers/Scene3DReaders.h"
 #include "palo/readers/Sprite3DReader.h"
 #include "palo/readers/SpriteReader.h"
 #include "palo/readers/TabControlReader.h"
@@ -131,6 +135,15 @@ void registerSceneReaders() {
         TypeEntry("TextReader", &TextReader::createInstance),
         TypeEntry("SpriteReader", &SpriteReader::createInstance),
         TypeEntry("Sprite3DReader", &Sprite3DReader::createInstance),
+        TypeEntry("Sprite3D", &createSceneSprite3D),
+        TypeEntry("Node3DReader", &Node3DReader::createInstance),
+        TypeEntry("GameNode3DReader", &GameNode3DReader::createInstance),
+        TypeEntry("UserCameraReader", &UserCameraReader::createInstance),
+        TypeEntry("Light3DReader", &Light3DReader::createInstance),
+        TypeEntry("ParticleReader", &ParticleReader::createInstance),
+        TypeEntry("GameMapReader", &GameMapReader::createInstance),
+        TypeEntry("ArmatureNodeReader", &ArmatureNodeReader::createInstance),
+        TypeEntry("ComAudioReader", &ComAudioReader::createInstance),
         TypeEntry("SliderReader", &SliderReader::createInstance),
         TypeEntry("TabControlReader", &TabControlReader::createInstance),
         TypeEntry("Button", &CreateButtonWidget),

@@ -170,9 +170,11 @@ uint32_t SceneXmlConverter::buildNodeTree(const XMLElement* element, const kelvs
         options = ProjectNodeReader::getInstance()->buildOptionsFromXml(element, &fbb);
         hasOptions = true;
     } else {
-        // The audio component's reader is not there yet: such a node is written without options,
-        // like any class without a reader.
-        const kelvstl::string readerName = palo2d::CSLoader::getInstance()->getGuiClassName(className) + "Reader";
+        // Audio entries are read by the audio component's reader; a class without a reader is
+        // written without options.
+        const kelvstl::string readerName = className == "SimpleAudio"
+                                               ? kelvstl::string("ComAudioReader")
+                                               : palo2d::CSLoader::getInstance()->getGuiClassName(className) + "Reader";
         auto* reader = dynamic_cast<NodeReaderProtocol*>(palo2d::ObjectFactory::getInstance()->createObject(readerName));
         if (reader) {
             options = reader->buildOptionsFromXml(element, &fbb);

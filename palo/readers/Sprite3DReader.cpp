@@ -4,9 +4,14 @@
 #include "palo/loader/NodeReader.h"
 #include "palo/loader/ObjectFactory.h"
 #include "palo/loader/SceneFile_generated.h"
+#include "palo/readers/Node3DReader.h"
 #include "palo/readers/ReaderFamily.h"
 #include "palo/runtime/FileUtils.h"
+#include "palo/scene/CompositeActions.h"
 #include "palo/scene/Node.h"
+#include "palo/scene3d/Animate3D.h"
+#include "palo/scene3d/Animation3D.h"
+#include "palo/scene3d/Sprite3D.h"
 
 #include <tinyxml2.h>
 
@@ -26,27 +31,47 @@ NodeReaderProtocol* Node3DReaderFromFactory() {
     return dynamic_cast<NodeReaderProtocol*>(palo2d::ObjectFactory::getInstance()->createObject("Node3DReader"));
 }
 
-// "LIGHT0" to "LIGHT12", written without leading zeros, as the bit of that light; -1 for any other.
-int LightFlagBit(const char* text) {
-    if (std::strncmp(text, "LIGHT", 5) != 0) return -1;
-    const char* digits = text + 5;
-    const size_t length = std::strlen(digits);
-    if (length == 0 || length > 2 || (length == 2 && digits[0] == '0')) return -1;
-    int number = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (digits[i] < '0' || digits[i] > '9') return -1;
-        number = number * 10 + (digits[i] - '0');
-    }
-    return number <= 12 ? 1 << number : -1;
-}
-
 // A model path from a scene file, usable only when it stays inside the asset roots and exists.
 bool ModelFileExists(const kelvstl::string& path) {
     palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
     return files && palo2d::FileUtils::isConfinedName(path) && files->isFileExist(path);
 }
 
+// The 3D sprite of scene files: the node class with what the reader asks of it.
+class SceneSprite3D final : public palo2d::Sprite3D, public Sprite3DProtocol {
+public:
+    static SceneSprite3D* create() {
+        auto* sprite = new (std::nothrow) SceneSprite3D();
+        if (!sprite) return nullptr;
+        if (!sprite->init()) {
+            delete sprite;
+            return nullptr;
+        }
+        sprite->autorelease();
+        return sprite;
+    }
+
+    palo2d::Node* asNode() override { return this; }
+    bool initWithFile(const kelvstl::string& path) override { return palo2d::Sprite3D::initWithFile(path); }
+    bool runModelAnimationForever(const kelvstl::string& path) override {
+        palo2d::Animation3D* animation = palo2d::Animation3D::create(path);
+        palo2d::Animate3D* animate = animation ? palo2d::Animate3D::create(animation) : nullptr;
+        palo2d::RepeatForever* forever = animate ? palo2d::RepeatForever::create(animate) : nullptr;
+        if (!forever) return false;
+        runAction(forever);
+        return true;
+    }
+    void setCullFaceEnabled(bool enabled) override { palo2d::Sprite3D::setCullFaceEnabled(enabled); }
+    void setCullFace(uint32_t face) override { palo2d::Sprite3D::setCullFace(face); }
+    void setLightMask(unsigned mask) override { palo2d::Sprite3D::setLightMask(mask); }
+
+private:
+    SceneSprite3D() = default;
+};
+
 } // namespace
+
+palo2d::Ref* createSceneSprite3D() { return SceneSprite3D::create(); }
 
 Sprite3DReader* Sprite3DReader::getInstance() {
     static Sprite3DReader* const instance = new (std::nothrow) Sprite3DReader();
@@ -79,7 +104,7 @@ uint32_t Sprite3DReader::buildOptionsFromXml(const tinyxml2::XMLElement* element
         if (!std::strcmp(key, "IsFlipped")) isFlipped = !std::strcmp(value, "True");
         else if (!std::strcmp(key, "RunAction3D")) runAction = !std::strcmp(value, "True");
         else if (!std::strcmp(key, "LightFlag")) {
-            const int bit = LightFlagBit(value);
+            const int bit = lightFlagBitFromText(value);
             if (bit > 0) lightFlag = bit;
         }
     }

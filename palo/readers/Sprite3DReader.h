@@ -2,8 +2,9 @@
 // The reader of 3D sprites ("Sprite3D"): a model file with its animation, face culling and light
 // mask. The 3D nodes are reached only through the object factory: the 3D node reader under
 // "Node3DReader" for the 3D and common options, and the 3D sprite under "Sprite3D" through the
-// small interface below. Until they are registered, a table's common options still apply to
-// nothing and the loader is told of the 3D sprite it could not make; the rest of the scene loads.
+// small interface below, which the scene files' 3D sprite (createSceneSprite3D) offers. Without
+// them registered, a table's common options still apply and the loader is told of the 3D sprite
+// it could not make; the rest of the scene loads.
 #include "palo/loader/NodeReaderProtocol.h"
 #include "palo/runtime/Ref.h"
 #include "runtime/kelvstl/containers.h"
@@ -41,6 +42,9 @@ public:
 private:
     Sprite3DReader() = default;
 };
+
+// A new 3D sprite offering Sprite3DProtocol, autoreleased: what the factory makes for "Sprite3D".
+palo2d::Ref* createSceneSprite3D();
 
 // Offsets of zero and scalars at their defaults are left out.
 uint32_t createSprite3DOptions(flatbuffers::FlatBufferBuilder* builder, uint32_t node3DOptions, uint32_t fileData,

@@ -29,6 +29,12 @@ bool Material::initWithGLProgramState(GLProgramState* glProgramState) {
 Material* Material::clone() const {
     auto* material = new (std::nothrow) Material();
     if (!material) return nullptr;
+    cloneMaterialInto(material);
+    material->autorelease();
+    return material;
+}
+
+void Material::cloneMaterialInto(Material* material) const {
     cloneInto(material);
     for (Technique* technique : mTechniques) {
         Technique* copy = technique->clone();
@@ -39,8 +45,6 @@ Material* Material::clone() const {
         material->mTechniques.push_back(copy);
     }
     if (mCurrentTechnique) material->mCurrentTechnique = material->getTechniqueByName(mCurrentTechnique->getName());
-    material->autorelease();
-    return material;
 }
 
 Technique* Material::getTechniqueByName(const kelvstl::string& name) const {

@@ -44,6 +44,8 @@ protected:
     ~Material() override;
 
     bool initWithGLProgramState(GLProgramState* glProgramState);
+    // Fills a new material (of this class or a derived one) as clone describes.
+    void cloneMaterialInto(Material* material) const;
 
 private:
     kelvstl::vector<Technique*> mTechniques;

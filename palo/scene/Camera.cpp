@@ -6,6 +6,8 @@
 #include "palo/renderer/GLProgramState.h"
 #include "palo/renderer/GLStateFunctions.h"
 #include "palo/renderer/RenderState.h"
+#include "palo/renderer/Renderer.h"
+#include "palo/renderer/TextureCube.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/Quaternion.h"
 #include "palo/runtime/Vec4.h"
@@ -103,6 +105,116 @@ void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/) {
     // Every stencil bit writable again, as the frame's clear expects.
     gl::glStencilMask(0xFFFFF);
     gl::glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+CameraBackgroundSkyBoxBrush* CameraBackgroundBrush::createSkyboxBrush(
+    const kelvstl::string& positiveX, const kelvstl::string& negativeX, const kelvstl::string& positiveY,
+    const kelvstl::string& negativeY, const kelvstl::string& positiveZ, const kelvstl::string& negativeZ) {
+    return CameraBackgroundSkyBoxBrush::create(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ);
+}
+
+CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create(
+    const kelvstl::string& positiveX, const kelvstl::string& negativeX, const kelvstl::string& positiveY,
+    const kelvstl::string& negativeY, const kelvstl::string& positiveZ, const kelvstl::string& negativeZ) {
+    TextureCube* texture = TextureCube::create(positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ);
+    if (!texture) return nullptr;
+    texture->setTexParameters(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    auto* brush = new (std::nothrow) CameraBackgroundSkyBoxBrush();
+    if (!brush) return nullptr;
+    if (!brush->init()) {
+        delete brush;
+        return nullptr;
+    }
+    brush->setTexture(texture);
+    brush->autorelease();
+    return brush;
+}
+
+CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush() {
+    namespace gl = Zazi::palo2dx;
+    if (mTexture) mTexture->release();
+    if (mVertexBuffer) gl::glDeleteBuffers(1, &mVertexBuffer);
+    if (mIndexBuffer) gl::glDeleteBuffers(1, &mIndexBuffer);
+}
+
+bool CameraBackgroundSkyBoxBrush::init() {
+    namespace gl = Zazi::palo2dx;
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    GLProgram* program = cache ? cache->getGLProgram(GLProgram::SHADER_3D_SKYBOX) : nullptr;
+    GLProgramState* state = program ? GLProgramState::create(program) : nullptr;
+    if (!state) return false;
+    state->retain();
+    if (mGLProgramState) mGLProgramState->release();
+    mGLProgramState = state;
+    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+
+    if (mVertexBuffer) gl::glDeleteBuffers(1, &mVertexBuffer);
+    if (mIndexBuffer) gl::glDeleteBuffers(1, &mIndexBuffer);
+    mVertexBuffer = 0;
+    mIndexBuffer = 0;
+    static const float kCorners[8][3] = {{1, -1, 1},  {1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},
+                                         {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}};
+    static const uint8_t kIndices[36] = {2, 1, 0, 3, 2, 0, 1, 5, 4, 1, 4, 0, 4, 5, 6, 4, 6, 7,
+                                         7, 6, 2, 7, 2, 3, 2, 6, 5, 2, 5, 1, 3, 0, 4, 3, 4, 7};
+    gl::glGenBuffers(1, &mVertexBuffer);
+    gl::glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    gl::glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
+    gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl::glGenBuffers(1, &mIndexBuffer);
+    gl::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    gl::glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kIndices), kIndices, GL_STATIC_DRAW);
+    gl::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture) {
+    if (texture) texture->retain();
+    if (mTexture) mTexture->release();
+    mTexture = texture;
+    if (mGLProgramState) mGLProgramState->setUniformTexture("u_Env", texture);
+}
+
+void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera) {
+    namespace gl = Zazi::palo2dx;
+    if (!mActived || !camera || !mGLProgramState) return;
+    Mat4 rotation = camera->getNodeToWorldTransform();
+    rotation.m[12] = 0.0f;
+    rotation.m[13] = 0.0f;
+    rotation.m[14] = 0.0f;
+    mGLProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    mGLProgramState->setUniformMat4("u_cameraRot", rotation);
+    mGLProgramState->apply(Mat4::IDENTITY);
+
+    // Each change is mirrored into the render state's record of GL, so later blocks stay true.
+    RenderState::StateBlock* record = RenderState::StateBlock::getDefaultState();
+    gl::glEnable(GL_DEPTH_TEST);
+    gl::glDepthMask(GL_TRUE);
+    gl::glDepthFunc(GL_ALWAYS);
+    gl::glEnable(GL_CULL_FACE);
+    gl::glCullFace(GL_BACK);
+    gl::glDisable(GL_BLEND);
+    if (record) {
+        record->setDepthTest(true);
+        record->setDepthWrite(true);
+        record->setDepthFunction(GL_ALWAYS);
+        record->setCullFace(true);
+        record->setCullFaceSide(GL_BACK);
+        record->setBlend(false);
+    }
+
+    gl::glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    gl::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    gl::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    gl::glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
+    gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    if (Director* director = Director::peekInstance()) {
+        if (Renderer* renderer = director->getRenderer()) {
+            renderer->addDrawnBatches(1);
+            renderer->addDrawnVertices(8);
+        }
+    }
 }
 
 // ---- Camera -------------------------------------------------------------------------------

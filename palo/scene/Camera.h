@@ -13,8 +13,10 @@ namespace palo2d {
 
 class Camera;
 class CameraBackgroundDepthBrush;
+class CameraBackgroundSkyBoxBrush;
 class GLProgramState;
 class Scene;
+class TextureCube;
 
 // Clears nothing: what a camera without a background keeps of the frame before it.
 class CameraBackgroundBrush : public Ref {
@@ -23,6 +25,14 @@ public:
 
     // Autoreleased; none when the brush's program is missing.
     static CameraBackgroundDepthBrush* createDepthBrush(float depth);
+    // A sky box of six face images, in face order +X, -X, +Y, -Y, +Z, -Z; autoreleased, none when
+    // the cube texture cannot be made.
+    static CameraBackgroundSkyBoxBrush* createSkyboxBrush(const kelvstl::string& positiveX,
+                                                          const kelvstl::string& negativeX,
+                                                          const kelvstl::string& positiveY,
+                                                          const kelvstl::string& negativeY,
+                                                          const kelvstl::string& positiveZ,
+                                                          const kelvstl::string& negativeZ);
 
     virtual BrushType getBrushType() const { return BrushType::NONE; }
     virtual void drawBackground(Camera* camera);
@@ -62,6 +72,39 @@ private:
     float mDepth = 0.0f;
     bool mClearColor = false;
     QuadVertex mQuad[4] = {};
+};
+
+// Paints a cube map around the camera: every pixel shows the cube's colour in the direction it
+// looks, turned with the camera, on the far plane.
+class CameraBackgroundSkyBoxBrush : public CameraBackgroundBrush {
+public:
+    // The six face images as createSkyboxBrush takes them.
+    static CameraBackgroundSkyBoxBrush* create(const kelvstl::string& positiveX, const kelvstl::string& negativeX,
+                                               const kelvstl::string& positiveY, const kelvstl::string& negativeY,
+                                               const kelvstl::string& positiveZ, const kelvstl::string& negativeZ);
+
+    BrushType getBrushType() const override { return BrushType::SKYBOX; }
+    // Draws only while active; leaves depth test on, depth writes on, the depth function ALWAYS,
+    // back faces culled and blending off, as the render state's record also says.
+    void drawBackground(Camera* camera) override;
+    bool isValid() override { return mActived; }
+    bool init() override;
+    virtual void setTextureValid(bool valid) { mTextureValid = valid; }
+
+    void setTexture(TextureCube* texture);
+    TextureCube* getTexture() const { return mTexture; }
+    void setActived(bool actived) { mActived = actived; }
+    bool isActived() const { return mActived; }
+
+private:
+    CameraBackgroundSkyBoxBrush() = default;
+    ~CameraBackgroundSkyBoxBrush() override;
+
+    uint32_t mVertexBuffer = 0;
+    uint32_t mIndexBuffer = 0;
+    TextureCube* mTexture = nullptr;
+    bool mActived = true;
+    bool mTextureValid = true;
 };
 
 class Camera : public Node {

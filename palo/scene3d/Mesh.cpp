@@ -169,6 +169,13 @@ void Mesh::setBlendFunc(const BlendFunc& blend) {
     }
 }
 
+void Mesh::setGLProgramState(GLProgramState* state) {
+    Material* material = state ? Material::createWithGLProgramState(state) : nullptr;
+    if (!material) return;
+    if (mMaterial) material->setStateBlock(mMaterial->getStateBlock());
+    setMaterial(material);
+}
+
 GLProgramState* Mesh::getGLProgramState() const {
     Technique* technique = mMaterial ? mMaterial->getTechnique() : nullptr;
     Pass* pass = technique ? technique->getPassByIndex(0) : nullptr;

@@ -48,6 +48,8 @@ public:
     Material* getMaterial() const { return mMaterial; }
     void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return mBlend; }
+    // A material of one pass drawing with the state, keeping the current material's state block.
+    void setGLProgramState(GLProgramState* state);
     // The first pass's program state, or null without a material.
     GLProgramState* getGLProgramState() const;
 

@@ -18,7 +18,15 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloGenericSmallPopup.h"
+#include "screens/framework/PaloLayerBurstAnim.h"
+#include "screens/framework/PaloLayerFallingShape.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/PaloPopupAchievementToast.h"
+#include "screens/framework/PaloPopupForceUpdate.h"
+#include "screens/framework/PaloSceneGenericRewardsPopup.h"
+#include "screens/framework/PaloScenePagedInfoPopup.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/PaloLayerHorizontalProgressBar.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/framework/PaloLayerProgressTimer.h"
@@ -95,6 +103,14 @@ void PaloSceneManager::Init() {
     (void)PaloLayerGenericSizeTweener::IsReaderRegistered();
     (void)PaloLayerHorizontalProgressBar::IsRegistered();
     (void)PaloLayerProgressTimer::IsRegistered();
+    (void)PaloSceneGenericRewardsPopup::IsRegistered();
+    (void)PaloScenePagedInfoPopup::IsRegistered();
+    (void)PaloSceneSocialPopup::IsRegistered();
+    (void)PaloPopupAchievementToast::IsReaderRegistered();
+    (void)PaloGenericSmallPopup::IsRegistered();
+    (void)PaloPopupForceUpdate::IsRegistered();
+    (void)PaloLayerBurstAnim::IsRegistered();
+    (void)PaloLayerFallingShape::IsRegistered();
     if (!mRootScene) {
         mRootScene = palo2d::Scene::create();
         if (mRootScene) mRootScene->retain();

@@ -12,6 +12,8 @@ public:
     void Shutdown() {}
     // Reported each time the application becomes active.
     void LogFriendsTelemetry() {}
+    // The picture published with a story; none until the social coefficients are read.
+    static const char* GetDefaultPublishPictureLink() { return ""; }
 };
 
 } // namespace Zazi::RivoriApp

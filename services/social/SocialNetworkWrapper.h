@@ -20,6 +20,12 @@ public:
     void Shutdown() {}
 
     bool IsLoggedIn() const { return false; }
+    // Announces the login (message 340) for the screens that wait on it; no session starts, as
+    // the desktop has no social network to sign in to.
+    void Login();
+    // The story (title, text, second text, link, picture link, telemetry source) is dropped.
+    void PublishToWall(const char*, const char*, const char*, const char*, const char*, const char*) {}
+    static constexpr unsigned int kMsgSocialRequestStarted = 340;
     bool HasPublishPermissions() const { return false; }
     void SendScore(int32_t) {}
     void PostFinisherStory(const VududaDezor::FervoHelper*) {}

@@ -156,6 +156,27 @@ void RivoriTelemetryCoordinator::LogEvent2013(int32_t item) {
               kPairEmpty, kelvstl::string());
 }
 
+void RivoriTelemetryCoordinator::LogViralPopupEvent(const kelvstl::string& typeName, const kelvstl::string& actionName,
+                                                    const kelvstl::string& detail) {
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairText, typeName.substr(0, kMaxTextBytes)));
+    pairs.push_back(Pair(kPairText, actionName.substr(0, kMaxTextBytes)));
+    pairs.push_back(Pair(kPairText, detail.substr(0, kMaxTextBytes)));
+    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
+    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
+    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
+    pairs.push_back(Pair(kPairText, SpendText()));
+    SendEvent(kEventViralPopup, pairs);
+}
+
+void RivoriTelemetryCoordinator::LogEvent60010(int32_t first, int32_t second) {
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairNumber, DecimalText(first)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(second)));
+    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
+    SendEvent(kEventTutorialAbTest, pairs);
+}
+
 const char* RivoriTelemetryCoordinator::PauseMenuItemName(int32_t item) {
     static const char* const kNames[] = {
         "eResume",           "eRestartGame",     "eExtra",          "eExtraSettings",     "eExtraMusic",

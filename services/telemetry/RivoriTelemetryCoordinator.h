@@ -48,6 +48,8 @@ public:
     static constexpr int32_t kEventExperienceAndLevel = 70010;
     static constexpr int32_t kEventStartupMilestone = 60008;
     static constexpr int32_t kEventFirstRunStartupMilestone = 60009;
+    static constexpr int32_t kEventViralPopup = 60006;
+    static constexpr int32_t kEventTutorialAbTest = 60010;
     // Pair type codes.
     static constexpr int32_t kPairEmpty = 0;
     static constexpr int32_t kPairElapsed = 7;
@@ -122,6 +124,11 @@ public:
     // Only the help and legal items (6 to 17) are worth an event; any other item sends nothing.
     void LogPauseMenuItem(const int32_t& item);
     void LogEvent2013(int32_t item);
+    // Event 60006: the player's answer to a social popup, given by the popup's own names of its
+    // kind and of the answer (the popup owns those tables).
+    void LogViralPopupEvent(const kelvstl::string& typeName, const kelvstl::string& actionName, const kelvstl::string& detail);
+    // Event 60010 as the paged tutorial sends it when it opens (3, 3) and closes (3, 4).
+    void LogEvent60010(int32_t first, int32_t second);
     // The item's name in telemetry; an item outside the menu names itself as not implemented.
     static const char* PauseMenuItemName(int32_t item);
 

@@ -23,6 +23,7 @@
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "support/AllocationCounter.h"
 #include "support/BoardAnimationFixture.h"
+#include "support/EngineActionRelay.h"
 #include "support/BoardText.h"
 #include "support/RecordingHandler.h"
 
@@ -71,25 +72,6 @@ public:
     bool mGifts;
     std::vector<int> mGiftTicks;
     std::vector<std::pair<int32_t, int>> mLights;
-};
-
-// Hands the effects' engine actions to the engine, as the game-play state does in the window.
-class EngineActions : public Zazi::Messaging::IHandler {
-public:
-    explicit EngineActions(RC::IGameActionReceiver* engine) : mEngine(engine) {
-        for (uint32_t id = VD::kMsgEffectAddTime; id <= VD::kMsgEffectTakeModifier; ++id)
-            RC::EngineMessaging::GetServer()->AddHandler(this, id, false, 0);
-    }
-    ~EngineActions() override {
-        if (auto* server = RC::EngineMessaging::GetServer()) server->RemoveHandlerFromAll(this);
-    }
-    bool HandleMessage(unsigned int id, void* data) override {
-        if (mEngine->IsActionAllowed(id)) mEngine->HandleAction(id, data);
-        return false;
-    }
-
-private:
-    RC::IGameActionReceiver* mEngine;
 };
 
 // The engine messages the views send to the scoring view, in order, with the tick of each.
@@ -496,12 +478,12 @@ protected:
         FillFromSeed(seed);
         std::unique_ptr<RA::BasePowerUpAnimationView> view;
         std::unique_ptr<VD::HeadlessViewDriver> driver;
-        std::unique_ptr<EngineActions> actions;
+        std::unique_ptr<TestSupport::EngineActionRelay> actions;
         if (drawn) {
             view.reset(MakeFinisherView(finisherId));
             view->Init();
             view->Activate();
-            actions = std::make_unique<EngineActions>(mEngine.get());
+            actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
         } else {
             driver = std::make_unique<VD::HeadlessViewDriver>(mEngine->GetAnimatorManager(), true);
             driver->SetActionReceiver(mEngine.get());

@@ -29,6 +29,7 @@
 #include "screens/hud/PaloLayerPowerUpRocket.h"
 #include "screens/hud/PaloPowerUpReaders.h"
 #include "support/BoardAnimationFixture.h"
+#include "support/EngineActionRelay.h"
 #include "support/BoardText.h"
 #include "support/FakeAnimator.h"
 #include "support/RecordingHandler.h"
@@ -61,25 +62,6 @@ public:
     void TestBody() override {}
     palo2d::Scene* Scene() const { return mScene; }
     palo2d::Director* Director() const { return mDirector; }
-};
-
-// Hands the effects' engine actions to the engine, as the game-play state does in the window.
-class EngineActions : public Zazi::Messaging::IHandler {
-public:
-    explicit EngineActions(RC::IGameActionReceiver* engine) : mEngine(engine) {
-        for (uint32_t id = VD::kMsgEffectAddTime; id <= VD::kMsgEffectTakeModifier; ++id)
-            RC::EngineMessaging::GetServer()->AddHandler(this, id, false, 0);
-    }
-    ~EngineActions() override {
-        if (auto* server = RC::EngineMessaging::GetServer()) server->RemoveHandlerFromAll(this);
-    }
-    bool HandleMessage(unsigned int id, void* data) override {
-        if (mEngine->IsActionAllowed(id)) mEngine->HandleAction(id, data);
-        return false;
-    }
-
-private:
-    RC::IGameActionReceiver* mEngine;
 };
 
 // The score pop-ups the layers ask the scoring view for, copied as they are sent.
@@ -542,7 +524,7 @@ TEST_F(EffectLayersTest, ABoltWhoseStrikeLayersAreMissingStillPlacesItsPiecesAnd
     palo2d::FileUtils::getInstance()->setSearchPaths(mOldPaths);
     palo2d::FileUtils::getInstance()->addSearchPath((mScope.mFolders.AssetRoot() + "Palo2dxImages/").c_str(), true);
     Lay({"1111.11111", "2222.22222"});
-    EngineActions actions(mEngine.get());
+    TestSupport::EngineActionRelay actions(mEngine.get());
     VD::MatrixAnimatorBase* effect = Fire(39);
     ASSERT_NE(effect, nullptr);
     ASSERT_TRUE(bolt->IsStarted());
@@ -609,7 +591,7 @@ TEST_F(EffectLayersTest, ThePellinVortexShowsItsLayerOverTheBoardAndLetsItLeaveA
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getParent(), nullptr) << "off screen until the vortex opens";
     Lay({"11111.1111", "2222..2222"});
-    EngineActions actions(mEngine.get());
+    TestSupport::EngineActionRelay actions(mEngine.get());
     VD::MatrixAnimatorBase* effect = Fire(RA::PellinAnimationView::kTypeId);
     ASSERT_NE(effect, nullptr);
     ASSERT_TRUE(view->IsStarted());
@@ -658,18 +640,18 @@ protected:
         mHost = std::make_unique<RA::CoPowerUpAnimationView>(mEngine.get(), nullptr);
         FillFromSeed(seed);
         std::unique_ptr<VD::HeadlessViewDriver> driver;
-        std::unique_ptr<EngineActions> actions;
+        std::unique_ptr<TestSupport::EngineActionRelay> actions;
         RA::BasePowerUpPaloAnimationView* layer = nullptr;
         RA::BasePowerUpAnimationView* view = nullptr;
         if (drawn && typeId == RA::PellinAnimationView::kTypeId) {
             view = mHost->MakePowerUpView(typeId);
             view->Init();
             view->Activate();
-            actions = std::make_unique<EngineActions>(mEngine.get());
+            actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
         } else if (drawn) {
             layer = typeId == 38 ? static_cast<RA::BasePowerUpPaloAnimationView*>(MakeLayer<RA::PaloLayerPowerUpRocket>(38))
                                  : MakeLayer<RA::PaloScenePowerUpBolt>(39);
-            actions = std::make_unique<EngineActions>(mEngine.get());
+            actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
         } else {
             driver = std::make_unique<VD::HeadlessViewDriver>(&Manager(), true);
             driver->SetActionReceiver(mEngine.get());

@@ -7,6 +7,7 @@
 #include "server/BackendAccess.h"
 #include "server/DownloadFilesCommand.h"
 #include "server/DownloadedFilesRecord.h"
+#include "server/RivoriNetworkController.h"
 #include "server/RivoriNetworkImageLoader.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,9 @@ protected:
     void TearDown() override {
         for (uint32_t id : {799u, 648u, 649u, 665u, 666u}) mServer->RemoveHandler(&mMessages, id);
         RivoriNetworkImageLoader::Destroy();
+        // A reachable backend asks for its end point through the one network controller: the
+        // request must not wait in the queue for the next suite.
+        Zazi::RivoriApp::RivoriNetworkController::Destroy();
         BackendAccess::Reset();
         ServerFixture::TearDown();
     }

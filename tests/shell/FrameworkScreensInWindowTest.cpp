@@ -2,7 +2,7 @@
 // each standard error popup over it, the full-screen network spinner, and coins flying with a
 // roll-up. Screenshots are written for a person to look at (test-screenshots/ in the build
 // folder); the checks name what a player sees.
-#include "ShellHostFixture.h"
+#include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
 #include "runtime/GameMessaging.h"
@@ -40,55 +40,13 @@ namespace {
 using Zazi::RivoriApp::FervoPopUpManager;
 using Zazi::RivoriApp::PaloSceneManager;
 
-struct Colour {
-    int r, g, b;
-};
+using ShellTest::Colour;
 // The popup's gold rim, the header's band and the spinner's cyan mino.
 constexpr Colour kGoldRim{240, 178, 58};
 constexpr Colour kHeaderBand{40, 22, 80};
 
-class FrameworkScreensInWindowTest : public ShellTest::ShellHostFixture {
+class FrameworkScreensInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
-    void Pump(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
-            Frame();
-        }
-    }
-    bool SettleIn(const char* scene) {
-        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-        return TestSupport::WaitUntil([&] {
-            Pump(1);
-            return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
-        });
-    }
-    void PostView(unsigned id, const char* view) {
-        auto* message = new Zazi::Messaging::MessageBasicRC<1>(static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString(view)));
-        Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(id, message);
-    }
-    // Writes the window as a PNG; answers how many pixels of the rectangle (window points, y up)
-    // are near the colour.
-    int Shoot(const std::string& name, int left, int bottom, int right, int top, Colour colour) {
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, pixels));
-        int count = 0;
-        for (int y = std::max(bottom, 0); y < top && y < height; ++y) {
-            for (int x = std::max(left, 0); x < right && x < width; ++x) {
-                const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-                if (std::abs(pixels[i] - colour.r) < 24 && std::abs(pixels[i + 1] - colour.g) < 24 && std::abs(pixels[i + 2] - colour.b) < 24) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    }
     // Shows one popup, lets it come in, shoots it and closes it; answers the rim pixels seen
     // around the screen's centre.
     int ShootPopup(const std::string& name, const std::function<void()>& show) {
@@ -101,9 +59,6 @@ protected:
         Pump(5);
         EXPECT_FALSE(scenes->HasOpenPopups()) << name;
         return rim;
-    }
-    static void HearScreenMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
     }
 };
 

@@ -2,7 +2,7 @@
 // board by the navigation messages, a popup over them, and the mouse on their back buttons
 // closing the popup and going back. Screenshots are written for a person to look at
 // (test-screenshots/ in the build folder).
-#include "ShellHostFixture.h"
+#include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -28,28 +28,8 @@ namespace {
 
 using Zazi::RivoriApp::PaloSceneManager;
 
-class ScreensInWindowTest : public ShellTest::ShellHostFixture {
+class ScreensInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
-    void Pump(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
-            Frame();
-        }
-    }
-    // Frames until the manager is idle in the scene (its animations played to the end).
-    bool SettleIn(const char* scene) {
-        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-        return TestSupport::WaitUntil([&] {
-            Pump(1);
-            return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
-        });
-    }
-    void PostView(unsigned id, const char* view) {
-        auto* message = new Zazi::Messaging::MessageBasicRC<1>(
-            static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString(view)));
-        Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(id, message);
-    }
     // A click at a design point (y up), as the mouse gives it (rows from the top).
     void Click(int x, int y) {
         int32_t width = 0;
@@ -68,28 +48,10 @@ protected:
         Pump(2);
     }
     // Writes the window as a PNG and answers how many pixels of the rectangle (window points, y
-    // up) have the placeholder panel's colour.
+    // up) have the placeholder panel's purple, a little lighter or darker where the board shows
+    // through.
     int Shoot(const std::string& name, int left, int bottom, int right, int top) {
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, pixels));
-        int count = 0;
-        for (int y = bottom; y < top && y < height; ++y) {
-            for (int x = left; x < right && x < width; ++x) {
-                const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-                // The panel's purple, a little lighter or darker where the board shows through.
-                if (std::abs(pixels[i] - 46) < 24 && std::abs(pixels[i + 1] - 28) < 24 && std::abs(pixels[i + 2] - 84) < 30) ++count;
-            }
-        }
-        return count;
-    }
-    static void HearScreenMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
+        return ScreensWindowFixture::Shoot(name, left, bottom, right, top, ShellTest::Colour{46, 28, 84, 30});
     }
 };
 

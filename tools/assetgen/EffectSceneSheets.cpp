@@ -1,4 +1,5 @@
 #include "EffectSceneSheets.h"
+#include "SuperNovaSheet.h"
 
 #include "FileOutput.h"
 #include "Paint.h"
@@ -142,6 +143,8 @@ std::vector<SheetPicture> EffectScenePictures(const std::string& sheet) {
         pictures.push_back(Picture(Beam(), "Scene_Bolt/Bolt_beam.png"));
         pictures.push_back(Picture(Impact(), "Scene_Bolt/Bolt_impact.png"));
         pictures.push_back(Picture(Flash(), "Scene_Bolt/Bolt_flash.png"));
+    } else if (sheet == "Scene_SuperNova") {
+        pictures = SuperNovaPictures();
     } else if (sheet == "Scene_Pellan") {
         pictures.push_back(Picture(Vortex(), "Scene_Pellan/Pellin_vortex.png"));
         pictures.push_back(Picture(Ring(), "Scene_Pellan/Pellin_ring.png"));
@@ -152,10 +155,11 @@ std::vector<SheetPicture> EffectScenePictures(const std::string& sheet) {
 
 bool WriteEffectSceneSheets(const std::string& root, std::string* messages) {
     bool ok = true;
-    for (const char* sheet : {"Scene_Rocket", "Scene_Bolt", "Scene_Pellan"}) {
+    for (const char* sheet : {"Scene_Rocket", "Scene_Bolt", "Scene_Pellan", "Scene_SuperNova"}) {
         SheetOptions options;
         options.mTrim = false;
-        options.mTextureWidth = 512;
+        // The slot machine's cabinet alone is wider than the other sheets.
+        options.mTextureWidth = std::string(sheet) == "Scene_SuperNova" ? 1024 : 512;
         options.mTextureFileName = std::string(sheet) + ".png";
         const SpriteSheet built = BuildSpriteSheet(options.mTextureFileName, EffectScenePictures(sheet), options);
         if (built.mFrames.empty()) {

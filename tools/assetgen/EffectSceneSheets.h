@@ -1,6 +1,7 @@
 #pragma once
 // The sprite sheets of the power-up effect scenes of the UI engine: the Rocket's flare, burst
-// frames and lasers, the Bolt's beam, impact and flash, and the Pellin vortex. Each sheet is a
+// frames and lasers, the Bolt's beam, impact and flash, the Pellin vortex and the SuperNova
+// finisher's star and slot machine. Each sheet is a
 // property list and its texture below the UI engine's image folder, in a folder named as the
 // scenes name it ("Scene_Rocket/Scene_Rocket.plist").
 #include <string>
@@ -10,7 +11,8 @@ namespace AssetGen {
 
 struct SheetPicture;
 
-// The pictures of one sheet by its folder name ("Scene_Rocket", "Scene_Bolt", "Scene_Pellan");
+// The pictures of one sheet by its folder name ("Scene_Rocket", "Scene_Bolt", "Scene_Pellan",
+// "Scene_SuperNova");
 // empty for another name.
 std::vector<SheetPicture> EffectScenePictures(const std::string& sheet);
 bool WriteEffectSceneSheets(const std::string& root, std::string* messages);

@@ -5,9 +5,118 @@
 #include "Paint.h"
 #include "SpriteSheetWriter.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace AssetGen {
+
+namespace {
+
+SheetPicture Picture(const Paint::Canvas& canvas, const std::string& name) {
+    SheetPicture picture;
+    picture.mImage = canvas.ToImage(name);
+    return picture;
+}
+
+// One mino of the board's look: a bevelled, glossy square.
+void DrawMino(Paint::Canvas& canvas, float x, float y, float size, const Paint::Colour& colour) {
+    const Paint::Rect cell{x, y, size, size};
+    Paint::FillRoundedRect(canvas, cell, size * 0.14f, Paint::VerticalGradient(Paint::Lighter(colour, 0.25f), Paint::Darker(colour, 0.2f), y, y + size));
+    Paint::Bevel(canvas, cell, size * 0.14f, size * 0.12f, 0.35f, 0.3f);
+    Paint::Gloss(canvas, cell, size * 0.14f, 0.25f);
+}
+
+// The popups' pictures: reward icons, the item slot and its lock, page dots, and the pieces of the
+// burst and the falling shapes.
+std::vector<SheetPicture> PopupPictures() {
+    std::vector<SheetPicture> pictures;
+    Paint::Canvas coin(64, 64);
+    Paint::FillDisc(coin, 32, 32, 30, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.3f), Paint::Palette::kGoldDeep, 2, 62));
+    Paint::StrokeCircle(coin, 32, 32, 22, 4, Paint::Darker(Paint::Palette::kGoldDeep, 0.2f));
+    Paint::FillStar(coin, 32, 32, 13, 6, 5, 0, Paint::Solid(Paint::Lighter(Paint::Palette::kGold, 0.5f)));
+    pictures.push_back(Picture(coin, "Common/Coin_Medium.png"));
+    Paint::Canvas spins(64, 64);
+    Paint::FillDisc(spins, 32, 32, 30, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kPurple, 0.3f), Paint::Darker(Paint::Palette::kPurple, 0.3f), 2, 62));
+    Paint::FillStar(spins, 32, 32, 24, 10, 6, 0.1f, Paint::Solid(Paint::Palette::kMagenta));
+    Paint::FillDisc(spins, 32, 32, 7, Paint::Solid(Paint::Palette::kWhite));
+    pictures.push_back(Picture(spins, "Common/Icon_BonusFervo.png"));
+    Paint::Canvas energy(64, 64);
+    Paint::FillDisc(energy, 32, 32, 30, Paint::VerticalGradient(Paint::Palette::kNight, Paint::Palette::kNightDeep, 2, 62));
+    Paint::Bolt(energy, 38, 6, 26, 58, 7, Paint::Palette::kCyan, 7);
+    Paint::Glow(energy, 32, 32, 26, Paint::WithAlpha(Paint::Palette::kCyan, 0.5f));
+    pictures.push_back(Picture(energy, "Common/Icon_Energy.png"));
+    Paint::Canvas gold(96, 96);
+    Paint::FillRoundedRect(gold, {4, 4, 88, 88}, 16, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.35f), Paint::Palette::kGoldDeep, 4, 92));
+    Paint::Bevel(gold, {4, 4, 88, 88}, 16, 8, 0.4f, 0.35f);
+    DrawMino(gold, 30, 30, 36, Paint::Palette::kYellow);
+    pictures.push_back(Picture(gold, "Common/BonusFervoItemGoldCover.png"));
+    Paint::Canvas slot(110, 110);
+    Paint::FillRoundedRect(slot, {3, 3, 104, 104}, 18, Paint::Solid(Paint::WithAlpha(Paint::Palette::kNightDeep, 0.8f)));
+    Paint::StrokeRoundedRect(slot, {3, 3, 104, 104}, 18, 4, Paint::Palette::kPanelRim);
+    pictures.push_back(Picture(slot, "Common/Item_Slot.png"));
+    Paint::Canvas lock(64, 72);
+    Paint::StrokeCircle(lock, 32, 26, 15, 6, Paint::Palette::kGrey);
+    Paint::FillRoundedRect(lock, {10, 28, 44, 40}, 8, Paint::VerticalGradient(Paint::Palette::kGold, Paint::Palette::kGoldDeep, 28, 68));
+    Paint::FillDisc(lock, 32, 46, 5, Paint::Solid(Paint::Palette::kInk));
+    pictures.push_back(Picture(lock, "Common/Icon_Lock.png"));
+    Paint::Canvas dot(28, 28);
+    Paint::FillDisc(dot, 14, 14, 11, Paint::Solid(Paint::WithAlpha(Paint::Palette::kWhite, 0.35f)));
+    pictures.push_back(Picture(dot, "Common/PageDot.png"));
+    Paint::Canvas dotOn(28, 28);
+    Paint::FillDisc(dotOn, 14, 14, 11, Paint::Solid(Paint::Palette::kGold));
+    Paint::Glow(dotOn, 14, 14, 13, Paint::WithAlpha(Paint::Palette::kGold, 0.6f));
+    pictures.push_back(Picture(dotOn, "Common/PageDotOn.png"));
+    Paint::Canvas ray(160, 160);
+    Paint::Glow(ray, 80, 80, 78, Paint::WithAlpha(Paint::Palette::kGold, 0.8f));
+    Paint::FillStar(ray, 80, 80, 76, 18, 8, 0, Paint::Solid(Paint::WithAlpha(Paint::Lighter(Paint::Palette::kGold, 0.5f), 0.9f)));
+    pictures.push_back(Picture(ray, "Common/Burst_Rays.png"));
+    const Paint::Colour minoColours[] = {Paint::Palette::kLightBlue, Paint::Palette::kPurple, Paint::Palette::kOrange, Paint::Palette::kGreen};
+    const char* const minoNames[] = {"Common/Mino_Cyan.png", "Common/Mino_Purple.png", "Common/Mino_Orange.png", "Common/Mino_Green.png"};
+    for (int i = 0; i < 4; ++i) {
+        Paint::Canvas mino(40, 40);
+        DrawMino(mino, 2, 2, 36, minoColours[i]);
+        pictures.push_back(Picture(mino, minoNames[i]));
+    }
+    return pictures;
+}
+
+// The paged popup's own pictures: a still board and three frames of a piece dropping into a gap.
+bool WritePagedInfoSheet(const std::string& root, std::string* messages) {
+    std::vector<SheetPicture> pictures;
+    auto board = [](int dropRow) {
+        Paint::Canvas canvas(240, 200);
+        Paint::FillRoundedRect(canvas, {0, 0, 240, 200}, 14, Paint::VerticalGradient(Paint::Palette::kNight, Paint::Palette::kNightDeep, 0, 200));
+        Paint::StrokeRoundedRect(canvas, {0, 0, 240, 200}, 14, 3, Paint::Palette::kPanelRim);
+        const Paint::Colour row[] = {Paint::Palette::kRed, Paint::Palette::kYellow, Paint::Palette::kGreen, Paint::Palette::kPurple,
+                                     Paint::Palette::kOrange, Paint::Palette::kLightBlue};
+        for (int x = 0; x < 8; ++x) {
+            if (x == 5) continue;
+            DrawMino(canvas, 24 + x * 24.0f, 152, 24, row[x % 6]);
+            if (x < 4 || x == 7) DrawMino(canvas, 24 + x * 24.0f, 128, 24, row[(x + 2) % 6]);
+        }
+        if (dropRow >= 0) {
+            for (int y = 0; y < 3; ++y) DrawMino(canvas, 24 + 5 * 24.0f, 24.0f + dropRow * 32.0f + y * 24.0f, 24, Paint::Palette::kLightBlue);
+        }
+        return canvas;
+    };
+    pictures.push_back(Picture(board(-1), "Scene_PagedInfo/Page_Board.png"));
+    for (int frame = 0; frame < 3; ++frame) pictures.push_back(Picture(board(frame), "Scene_PagedInfo/Page_Drop_" + std::to_string(frame + 1) + ".png"));
+    SheetOptions options;
+    options.mTextureFileName = "Scene_PagedInfo0.png";
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("Scene_PagedInfo0", pictures, options);
+    if (sheet.mFrames.empty()) {
+        if (messages) *messages += "the paged popup's sheet does not fit\n";
+        return false;
+    }
+    const std::string folder = root + "/PaloScenes/Scene_PagedInfo/";
+    bool ok = WriteFileIfChanged(folder + "Scene_PagedInfo0.png", WritePng(sheet.mTexture), messages);
+    ok = WriteFileIfChanged(folder + "Scene_PagedInfo0.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    return ok;
+}
+
+} // namespace
 
 bool WriteScreenSheets(const std::string& root, std::string* messages) {
     // The same coin the board's golden minos drop, so that coins look alike wherever they fly.
@@ -28,7 +137,9 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     SheetOptions options;
     options.mTextureFileName = "CommonUI.png";
     options.mTextureWidth = 512;
-    const SpriteSheet sheet = BuildSpriteSheet("CommonUI", {coin, ringPicture, trackPicture}, options);
+    std::vector<SheetPicture> pictures = {coin, ringPicture, trackPicture};
+    for (SheetPicture& picture : PopupPictures()) pictures.push_back(std::move(picture));
+    const SpriteSheet sheet = BuildSpriteSheet("CommonUI", pictures, options);
     if (sheet.mFrames.empty()) {
         if (messages) *messages += "the screens' sheet does not fit\n";
         return false;
@@ -36,7 +147,7 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     const std::string folder = root + "/PaloScenes/Common/";
     bool ok = WriteFileIfChanged(folder + "CommonUI.png", WritePng(sheet.mTexture), messages);
     ok = WriteFileIfChanged(folder + "CommonUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
-    return ok;
+    return WritePagedInfoSheet(root, messages) && ok;
 }
 
 } // namespace AssetGen

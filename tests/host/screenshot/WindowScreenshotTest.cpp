@@ -10,6 +10,9 @@
 #include "ImageAssets.h"
 #include "animations/CoPowerUpAnimationView.h"
 #include "animations/PaloScenePowerUpBolt.h"
+#include "animations/scenes/PaloLayerSlotMachineReel.h"
+#include "animations/scenes/PaloLayerSuperNovaSlotMachine.h"
+#include "animations/scenes/PaloSceneFinisherSuperNova.h"
 #include "animations/views/PellinAnimationView.h"
 #include "animations/views/AmplifierAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
@@ -1908,6 +1911,89 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectEngineGravitate);
     Frames(2);
     Capture("destruction-over");
+}
+
+// A game with power-ups and the SuperNova finisher, played to its end: the finisher's scene
+// swallows the board into its star, the slot machine rises and spins, its reels land, and the
+// lightning turns picture cells into power-up minos.
+class WindowNovaPlay : public WindowPlay {
+protected:
+    void SetUp() override {
+        WindowPlay::SetUp();
+        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+        ASSERT_NE(session, nullptr);
+        Zazi::RivoriApp::SetUpHeadlessSession(*session);
+        Zazi::VududaDezor::FervoHelper* nova = nullptr;
+        for (Zazi::VududaDezor::FervoHelper* helper : Zazi::RivoriApp::FervoHelperManager::GetInstance()->GetActiveHelpers()) {
+            if (helper && helper->IsFinisher() && helper->GetTypeId() == Zazi::RivoriApp::PaloSceneFinisherSuperNova::kTypeId) nova = helper;
+        }
+        ASSERT_NE(nova, nullptr) << "no SuperNova finisher among the helpers";
+        session->SetSelectedFinisher(nova);
+    }
+
+    // Bright gold of the cabinet's frame within the rectangle (window pixels, y down).
+    int GoldPixels(int left, int top, int right, int bottom) const {
+        int gold = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, 1136); y += 2) {
+            for (int x = std::max(left, 0); x < std::min(right, 640); x += 2) {
+                const Pixel p = At(x, y);
+                gold += p.mRed > 180 && p.mGreen > 110 && p.mBlue < 110 ? 1 : 0;
+            }
+        }
+        return gold;
+    }
+};
+
+TEST_F(WindowNovaPlay, TheSuperNovaFinisherSpinsItsSlotMachineOverTheBoardAndLands) {
+    namespace RA = Zazi::RivoriApp;
+    using Scene = RA::PaloSceneFinisherSuperNova;
+    for (int i = 0; i < kStartFrames && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
+    GstGamePlayState* play = Play();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the game did not start";
+    Zazi::VududaDezor::FervoEngine* engine = play->GetEngine();
+    auto* board = dynamic_cast<RA::CoFervoAnimatedMatrixView*>(play->GetViewById(RA::kViewMatrix));
+    ASSERT_NE(board, nullptr);
+    auto* scene = dynamic_cast<Scene*>(board->GetAnimations()->FindLayer(Scene::kKindFinisher, Scene::kTypeId));
+    ASSERT_NE(scene, nullptr) << "the finisher's scene was not loaded with the board";
+    RA::PaloLayerSuperNovaSlotMachine* machine = scene->GetSlotMachine();
+    ASSERT_NE(machine, nullptr);
+
+    const SDL_Keycode moves[] = {SDLK_x, SDLK_RIGHT, SDLK_UP, SDLK_z, SDLK_LEFT, SDLK_LEFT, SDLK_UP,
+                                 SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP, SDLK_c, SDLK_UP};
+    int turn = 0;
+    for (int i = 0; i < 3000 && !engine->IsGameOver(); ++i) Key(moves[turn++ % std::size(moves)]);
+    ASSERT_TRUE(engine->IsGameOver()) << "the time did not run out";
+    for (int i = 0; i < 600 && scene->GetStage() != Scene::kStageSuction; ++i) Frames(1);
+    ASSERT_EQ(scene->GetStage(), Scene::kStageSuction) << "the finisher's scene did not start";
+    Frames(6);
+    Capture("nova-suction");
+    for (int i = 0; i < 1500 && scene->GetStage() != Scene::kStageSlot; ++i) Frames(1);
+    ASSERT_EQ(scene->GetStage(), Scene::kStageSlot);
+    Frames(8);
+    Capture("nova-spinning");
+    // The cabinet stands in the middle of the screen, its gold frame around the reels.
+    EXPECT_GT(GoldPixels(40, 260, 600, 760), 400) << "no slot machine drawn";
+    // The reels land one after the other, then the machine pays.
+    auto landed = [&] {
+        for (int32_t type : {0, 1, 2}) {
+            RA::PaloLayerSlotMachineReel* reel = machine->GetReel(type);
+            if (!reel || reel->GetState() != RA::PaloLayerSlotMachineReel::kLanding) return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 900 && !landed(); ++i) Frames(1);
+    ASSERT_TRUE(landed()) << "the countdown did not stop the reels";
+    Frames(40);
+    Capture("nova-landed");
+    for (int i = 0; i < 1500 && scene->GetStage() != Scene::kStageLightning; ++i) Frames(1);
+    EXPECT_EQ(scene->GetStage(), Scene::kStageLightning);
+    EXPECT_GT(scene->GetMultiplierReward(), 1);
+    Frames(20);
+    Capture("nova-lightning");
+    for (int i = 0; i < 900 && play->IsEngineRunning(); ++i) Frames(1);
+    Frames(10);
+    Capture("nova-over");
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // The 3D sprite reader: the design attributes by their exact words, the light mask, culling and
-// animation applied to a 3D sprite, and a scene naming a 3D sprite while no 3D sprite class is
-// registered, which loads the rest and reports the miss.
+// animation applied to a 3D sprite, and scenes naming 3D sprites, which are made with their model,
+// light mask and animation; a model that is missing or outside the roots leaves the sprite empty.
 #include "ReaderTestFixtures.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/loader/NodeReader.h"
 #include "palo/readers/SceneXmlConverter.h"
 #include "palo/readers/Sprite3DReader.h"
+#include "palo/scene/ActionManager.h"
 #include "palo/scene/Node.h"
+#include "palo/scene3d/Sprite3DMaterial.h"
+#include "palo/scene3d/Sprite3D.h"
 #include "support/EngineFolders.h"
+#include "support/ModelBundleWriter.h"
 
 #include <string>
 #include <vector>
@@ -126,31 +130,52 @@ TEST_F(Sprite3DReaderTest, TablesGiveTheLightMaskCullingAnimationAndColour) {
     }
 }
 
-TEST_F(Sprite3DReaderTest, ASceneNamingA3DSpriteLoadsTheRestAndReportsTheMiss) {
-    if (IsSkipped()) return;
+// The scene of three nodes with a 3D sprite of the model path in the middle, loaded; the
+// misses the loader tells go to the list.
+palo2d::Node* LoadModelScene(const char* modelPath, std::vector<std::string>* misses) {
     std::string bytes, error;
-    ASSERT_TRUE(palostudio::SceneXmlConverter::getInstance()->convertDocument(
-        R"(<Scene><ObjectData Name="Root"><Children>
+    const std::string design = std::string(R"(<Scene><ObjectData Name="Root"><Children>
         <N ctype="NodeObjectData" Name="Before"/>
-        <N ctype="Sprite3DObjectData" Name="Model" LightFlag="LIGHT2"><FileData Type="Normal" Path="walker.c3b"/></N>
-        <N ctype="NodeObjectData" Name="After"/></Children></ObjectData></Scene>)",
-        &bytes, &error))
-        << error;
+        <N ctype="Sprite3DObjectData" Name="Model" LightFlag="LIGHT2" RunAction3D="True"><FileData Type="Normal" Path=")") +
+                               modelPath + R"("/></N>
+        <N ctype="NodeObjectData" Name="After"/></Children></ObjectData></Scene>)";
+    EXPECT_TRUE(palostudio::SceneXmlConverter::getInstance()->convertDocument(design.c_str(), &bytes, &error)) << error;
     palo2d::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ssize_t>(bytes.size()));
-    std::vector<std::string> misses;
     palo2d::CSLoader::setMissReporter(
         [](const char* what, const char* name, void* heard) {
             static_cast<std::vector<std::string>*>(heard)->push_back(std::string(what) + " " + name);
         },
-        &misses);
+        misses);
     palo2d::Node* root = palo2d::CSLoader::createNodeFromData(data, nullptr);
     palo2d::CSLoader::setMissReporter(nullptr, nullptr);
-    ASSERT_NE(root, nullptr);
-    EXPECT_NE(root->getChildByName("Before"), nullptr);
-    EXPECT_NE(root->getChildByName("After"), nullptr);
-    EXPECT_EQ(root->getChildByName("Model"), nullptr);
-    EXPECT_EQ(misses, (std::vector<std::string>{"no 3D sprite walker.c3b"}));
+    return root;
+}
+
+TEST_F(Sprite3DReaderTest, ASceneMakesThe3DSpriteWithItsModelLightMaskAndAnimation) {
+    if (IsSkipped()) return;
+    TestSupport::EngineFolders::Write(mFolder + "walker.c3t", TestSupport::CubeBundleText("0.6"));
+    struct Row {
+        const char* path;
+        size_t meshes;
+        bool animated;
+    };
+    for (const Row& row : {Row{"walker.c3t", 1, true}, Row{"absent.c3t", 0, false}, Row{"../walker.c3t", 0, false}}) {
+        std::vector<std::string> misses;
+        palo2d::Node* root = LoadModelScene(row.path, &misses);
+        ASSERT_NE(root, nullptr) << row.path;
+        EXPECT_TRUE(misses.empty()) << row.path;
+        auto* model = dynamic_cast<palo2d::Sprite3D*>(root->getChildByName("Model"));
+        ASSERT_NE(model, nullptr) << row.path << ": a missing model leaves the sprite empty";
+        EXPECT_EQ(model->getMeshCount(), row.meshes) << row.path;
+        EXPECT_EQ(model->getLightMask(), 4u) << row.path;
+        EXPECT_EQ(model->getActionManager()->getNumberOfRunningActionsInTarget(model) > 0, row.animated) << row.path;
+        EXPECT_NE(root->getChildByName("After"), nullptr) << row.path;
+        // As a scene's exit does: the running animation lets the sprite go.
+        root->cleanup();
+    }
+    palo2d::Sprite3DCache::destroyInstance();
+    palo2d::Sprite3DMaterial::releaseBuiltInMaterial();
 }
 
 } // namespace

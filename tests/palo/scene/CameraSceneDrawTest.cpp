@@ -8,6 +8,8 @@
 #include "palo/scene/DrawNode.h"
 #include "palo/scene/Scene.h"
 #include "palo/scene/StencilStateManager.h"
+#include "support/ImageFileWriters.h"
+#include "support/ModelFolder.h"
 
 #include <cmath>
 
@@ -459,6 +461,75 @@ TEST_F(SceneOnPbufferTest, AStencilShapeClipsTheContentInsideOrOutside) {
         EXPECT_TRUE(NearRgb(Pixel(10, 30), inverted ? black : green)) << "inverted " << inverted;
         EXPECT_TRUE(NearRgb(Pixel(50, 30), inverted ? green : black)) << "inverted " << inverted;
     }
+}
+
+// Six faces of one colour each; what the sky box shows in a direction is the face of the
+// direction's largest component, as cube maps pick them.
+TEST_F(SceneOnPbufferTest, TheSkyBoxShowsTheFaceTheCameraLooksAt) {
+    TestSupport::ModelFolder folder;
+    const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+    std::vector<std::string> faces;
+    for (const auto& c : colours) {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {c[0], c[1], c[2], 255});
+        const TestSupport::ImageBytes png = TestSupport::PngFile(4, 4, pixels);
+        faces.push_back(folder.Write("face" + std::to_string(faces.size()) + ".png", std::string(png.begin(), png.end())));
+    }
+    palo2d::CameraBackgroundSkyBoxBrush* brush = palo2d::CameraBackgroundBrush::createSkyboxBrush(
+        faces[0].c_str(), faces[1].c_str(), faces[2].c_str(), faces[3].c_str(), faces[4].c_str(), faces[5].c_str());
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->getBrushType(), palo2d::CameraBackgroundBrush::BrushType::SKYBOX);
+    EXPECT_TRUE(brush->isValid());
+    Camera* camera = Camera::create();
+    ASSERT_NE(camera, nullptr);
+    camera->setBackgroundBrush(brush);
+
+    const Vec3 turns[] = {{0, 0, 0}, {0, 90, 0}, {0, 180, 0}, {0, -90, 0}, {60, 0, 0}, {-60, 0, 0}};
+    int shot = 0;
+    for (const Vec3& turn : turns) {
+        camera->setRotation3D(turn);
+        // The middle of the picture shows the cube in the direction of the camera's z axis, turned
+        // with the camera: the face scene files call "forward" for an unturned camera.
+        const Mat4 world = camera->getNodeToWorldTransform();
+        const float d[3] = {world.m[8], world.m[9], world.m[10]};
+        int axis = 0;
+        for (int i = 1; i < 3; ++i) {
+            if (std::fabs(d[i]) > std::fabs(d[axis])) axis = i;
+        }
+        const int face = axis * 2 + (d[axis] < 0 ? 1 : 0);
+        Clear(0.2f, 0.2f, 0.2f);
+        Director::getInstance()->getRenderer()->clearDrawStats();
+        camera->clearBackground();
+        Shot("sky_box_" + std::to_string(shot++));
+        EXPECT_EQ(Zazi::palo2dx::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const Rgb expected{colours[face][0], colours[face][1], colours[face][2]};
+        EXPECT_TRUE(NearRgb(Pixel(32, 32), expected)) << "turn " << turn.x << ", " << turn.y << ": face " << face;
+        EXPECT_TRUE(NearRgb(Pixel(30, 35), expected)) << "turn " << turn.x << ", " << turn.y << ": face " << face;
+        EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawnBatches(), 1u);
+        EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawnVertices(), 8u);
+    }
+    // What the brush left is what the render state's record says.
+    palo2d::RenderState::StateBlock* record = palo2d::RenderState::StateBlock::getDefaultState();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getDepthFunction(), static_cast<uint32_t>(GL_ALWAYS));
+    EXPECT_TRUE(record->isCullFaceEnabled());
+    EXPECT_FALSE(record->isBlendEnabled());
+    GLint func = 0;
+    Zazi::palo2dx::glGetIntegerv(GL_DEPTH_FUNC, &func);
+    EXPECT_EQ(static_cast<GLenum>(func), static_cast<GLenum>(GL_ALWAYS));
+
+    // Switched off, it paints nothing and says it is not valid.
+    brush->setActived(false);
+    EXPECT_FALSE(brush->isValid());
+    Clear(0.2f, 0.2f, 0.2f);
+    camera->clearBackground();
+    EXPECT_TRUE(NearRgb(Pixel(32, 32), {51, 51, 51}));
+
+    faces[2] = folder.Write("broken.png", "not an image");
+    EXPECT_EQ(palo2d::CameraBackgroundBrush::createSkyboxBrush(faces[0].c_str(), faces[1].c_str(), faces[2].c_str(),
+                                                               faces[3].c_str(), faces[4].c_str(), faces[5].c_str()),
+              nullptr);
+    Zazi::palo2dx::glDepthFunc(GL_LESS);
 }
 
 } // namespace

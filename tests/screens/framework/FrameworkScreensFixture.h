@@ -45,7 +45,8 @@ inline const char* const kRegistry = R"({"Views":[
 
 class FrameworkScreensTest : public SceneLoaderTests::SceneLoaderTest {
 protected:
-    explicit FrameworkScreensTest(std::vector<unsigned> heardIds = {698, 922, 924, 931, 964, 453, 873, 874, 977}) {
+    explicit FrameworkScreensTest(std::vector<unsigned> heardIds = {698, 922, 924, 931, 964, 453, 873, 874, 977},
+                                  const char* registryText = kRegistry) {
         Zazi::GameFoundation::GameMessaging::CreateServer(nullptr);
         mServer = Zazi::GameFoundation::GameMessaging::GetServer();
         for (unsigned id : heardIds) mServer->AddHandler(&mHeard, id);
@@ -54,7 +55,7 @@ protected:
         palostudio::registerSceneReaders();
         palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), false);
         WriteScene("Menu.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"PaloScenePlaceholder\" Name=\"Menu\"/>");
-        const std::string registry = kRegistry;
+        const std::string registry = registryText;
         const std::u16string text(registry.begin(), registry.end());
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(text.c_str(), u"PaloViews"));
         mManager = Zazi::RivoriApp::PaloSceneManager::GetInstance();

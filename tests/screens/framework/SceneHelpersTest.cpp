@@ -3,6 +3,7 @@
 // settings they write and the coins they fly, and the progress ring's display record.
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
+#include "runtime/IHandler.h"
 #include "palo/loader/ComExtensionData.h"
 #include "palo/widgets/Button.h"
 #include "profile/player/PlayerWalletCounters.h"

@@ -54,7 +54,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     // The views of the navigation's own names are all there.
     for (const char* name : {"SplashView", "Load", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
-                             "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric"}) {
+                             "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
+                             "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
     // Only the views drawn over the running game (or under every screen) have no scene yet.
@@ -65,12 +66,29 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"Popup_SceneGeneric",
          {"Panel_Generic_PopUp", "Panel_Header", "Text_Header", "Text_Content", "Button_CloseButton", "Button_YES", "Text_YES_Button",
           "Button_NO", "Text_No_Button"}},
+        {"Popup_GenericRewards",
+         {"Text_Popup_Title", "Text_Popup_Info", "Button_Close", "Text_OtherReward", "Text_UsagePU", "Image_PowerUp", "Image_slot", "Image_Lock",
+          "Panel_OtherRewards", "Panel_HelperRewards", "Image_Reward"}},
+        {"Popup_WhatsNew",
+         {"Text_Header", "Button_Close", "Text_Title", "Image_ContentImage", "ListView_Description", "Text_Dummy", "Button_Continue",
+          "Button_Prev", "Button_Next", "ListView_PageIndicator", "Image_BG"}},
+        {"Popup_Social",
+         {"FileNode_SocialPopUpStates", "Text_Popup_Title", "Image_Icon", "Image_BG", "Image_PuPrview", "Text_InboxMessages", "Text_Score",
+          "Text_Popup_Info", "Text_Aditional_Info", "Text_Button_04", "Button_AL", "Text_Button_03", "Button_DAA", "Text_Button_02",
+          "Button_CL", "Text_Button_01", "Button_RMA", "Text_FB_Button", "Button_FB", "Text_FbInfo", "Button_Close"}},
+        {"Popup_AchievementToast",
+         {"Panel_HolderAchievement", "Panel_HolderTier", "Text_AchievementTitle", "Text_AchievementInfo", "FileNode_TierRank", "Text_Coins_Won",
+          "Image_AchievementIcon"}},
+        {"Popup_GenericSmall",
+         {"Text_Title", "Text_Description", "Text_OK_Button", "Text_Cancel_Button", "Button_OK", "Button_Cancel", "Button_Close"}},
+        {"Popup_ForceUpdate", {"Button_Close", "Button_Update", "Text_Description"}},
         {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Menu",
                 "Button_Purse", "Text_Coins", "Text_Level"}},
     };
     for (const char* name : {"SplashView", "Load", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
-                             "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric"}) {
+                             "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
+                             "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate"}) {
         Zazi::RivoriApp::PaloView* view = scenes->FindView(name);
         ASSERT_NE(view, nullptr) << name;
         if (withoutScene.count(name)) {

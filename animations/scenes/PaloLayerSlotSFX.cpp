@@ -1,0 +1,7 @@
+#include "animations/scenes/PaloLayerSlotSFX.h"
+
+namespace Zazi::RivoriApp {
+
+PALO_SCREEN_READER(PaloLayerSlotSFX);
+
+} // namespace Zazi::RivoriApp

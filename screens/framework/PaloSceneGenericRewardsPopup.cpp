@@ -1,0 +1,221 @@
+#include "screens/framework/PaloSceneGenericRewardsPopup.h"
+
+#include "data/strings/StringManager.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/GLView.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/PlayerWalletCounters.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Zazi::RivoriApp {
+
+PALO_SCREEN_READER(PaloSceneGenericRewardsPopup);
+
+namespace {
+
+kelvstl::string LocalText(const kelvstl::string& id) {
+    const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    return strings ? strings->GetString(id) : id;
+}
+
+const char* RewardFrame(int32_t kind) {
+    switch (kind) {
+    case PaloGenericRewardInfo::kKindCoins: return "Common/Coin_Medium.png";
+    case PaloGenericRewardInfo::kKindSpins: return "Common/Icon_BonusFervo.png";
+    default: return "Common/Icon_Energy.png";
+    }
+}
+
+} // namespace
+
+bool PaloSceneGenericRewardsPopup::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneGenericRewardsPopup.className.empty(); }
+
+kelvstl::string PaloSceneGenericRewardsPopup::RewardText(int32_t kind, int32_t quantity) {
+    char text[48];
+    if (kind != PaloGenericRewardInfo::kKindCoins) std::snprintf(text, sizeof(text), "x%d", quantity);
+    else if (quantity < 1000) std::snprintf(text, sizeof(text), "%d", quantity);
+    else std::snprintf(text, sizeof(text), "%gK", static_cast<double>(static_cast<float>(quantity) / 1000.0f));
+    return text;
+}
+
+void PaloSceneGenericRewardsPopup::LoadMembers() {
+    mTextPopupTitle = FindMember<palo2d::ui::Text>("Text_Popup_Title");
+    mTextPopupInfo = FindMember<palo2d::ui::Text>("Text_Popup_Info");
+    mButtonClose = FindMember<palo2d::ui::Button>("Button_Close");
+    mTextOtherReward = FindMember<palo2d::ui::Text>("Text_OtherReward");
+    mTextUsagePU = FindMember<palo2d::ui::Text>("Text_UsagePU");
+    mImagePowerUp = FindMember<palo2d::ui::ImageView>("Image_PowerUp");
+    mImageSlot = FindMember<palo2d::ui::ImageView>("Image_slot");
+    mImageLock = FindMember<palo2d::ui::ImageView>("Image_Lock");
+    mPanelOtherRewards = FindMember<palo2d::ui::Layout>("Panel_OtherRewards");
+    mPanelHelperRewards = FindMember<palo2d::ui::Layout>("Panel_HelperRewards");
+    mOtherRewardCount = 0;
+    mHelperRewardCount = 0;
+    mPendingCoins = 0;
+}
+
+void PaloSceneGenericRewardsPopup::AttachToScene() {
+    PaloView* owner = GetOwner();
+    auto* rewards = owner ? static_cast<PaloGenericRewardList*>(owner->mUserData) : nullptr;
+    // Records of an earlier list that never unloaded are freed before the new list is taken.
+    if (mRewards && mRewards != rewards) FreeRewards();
+    mRewards = rewards;
+    if (!mRewards) return;
+    for (const PaloGenericRewardInfo* reward : *mRewards) {
+        if (reward) AddReward(*reward);
+    }
+    LayoutOtherRewards();
+    LayoutHelperRewards();
+}
+
+palo2d::ui::Widget* PaloSceneGenericRewardsPopup::AddEntry(palo2d::ui::Widget* templateWidget, palo2d::ui::Layout* row, const char* prefix,
+                                                           int32_t& count) {
+    if (!templateWidget || !row) return nullptr;
+    palo2d::ui::Widget* entry = templateWidget->clone();
+    if (!entry) return nullptr;
+    row->addChild(entry);
+    ++count;
+    char name[32];
+    std::snprintf(name, sizeof(name), "%s%d", prefix, count);
+    entry->setName(name);
+    entry->setVisible(true);
+    return entry;
+}
+
+void PaloSceneGenericRewardsPopup::AddReward(const PaloGenericRewardInfo& reward) {
+    if (mTextPopupTitle) mTextPopupTitle->setString(reward.mTitle, true);
+    if (mTextPopupInfo) mTextPopupInfo->setString(reward.mInfo, true);
+    switch (reward.mKind) {
+    case PaloGenericRewardInfo::kKindCoins:
+    case PaloGenericRewardInfo::kKindSpins:
+    case PaloGenericRewardInfo::kKindEnergy: {
+        auto* entry = dynamic_cast<palo2d::ui::Text*>(AddEntry(mTextOtherReward, mPanelOtherRewards, "otherReward", mOtherRewardCount));
+        if (!entry) return;
+        if (reward.mKind == PaloGenericRewardInfo::kKindCoins) mPendingCoins = reward.mQuantity;
+        entry->setString(RewardText(reward.mKind, reward.mQuantity), true);
+        if (auto* image = dynamic_cast<palo2d::ui::ImageView*>(entry->getChildByName("Image_Reward"))) {
+            image->loadTexture(RewardFrame(reward.mKind), palo2d::ui::Widget::TextureResType::PLIST);
+            // The frame's own size, as a fresh image of it would have.
+            if (palo2d::ui::ImageView* fresh = palo2d::ui::ImageView::create(RewardFrame(reward.mKind), palo2d::ui::Widget::TextureResType::PLIST)) {
+                image->setContentSize(fresh->getContentSize());
+            }
+        }
+        return;
+    }
+    case PaloGenericRewardInfo::kKindGoldRushGames: {
+        auto* entry = dynamic_cast<palo2d::ui::ImageView*>(AddEntry(mImagePowerUp, mPanelOtherRewards, "otherReward", mOtherRewardCount));
+        if (!entry) return;
+        entry->loadTexture("Common/BonusFervoItemGoldCover.png", palo2d::ui::Widget::TextureResType::PLIST);
+        if (auto* usage = dynamic_cast<palo2d::ui::Text*>(entry->getChildByName("Text_UsagePU"))) usage->setString(RewardText(reward.mKind, reward.mQuantity), true);
+        return;
+    }
+    case PaloGenericRewardInfo::kKindItem:
+    case PaloGenericRewardInfo::kKindLockedItem: {
+        FervoHelperManager* helpers = FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance() : nullptr;
+        const VududaDezor::FervoHelper* helper = helpers ? helpers->FindByDefinition(reward.mDefinition) : nullptr;
+        if (!helper) return;
+        auto* entry = dynamic_cast<palo2d::ui::ImageView*>(AddEntry(mImagePowerUp, mPanelHelperRewards, "helperReward", mHelperRewardCount));
+        if (!entry) return;
+        entry->loadTexture(helper->GetIconPath(), palo2d::ui::Widget::TextureResType::PLIST);
+        if (reward.mKind == PaloGenericRewardInfo::kKindItem) {
+            if (auto* usage = dynamic_cast<palo2d::ui::Text*>(entry->getChildByName("Text_UsagePU"))) usage->setString(RewardText(reward.mKind, reward.mQuantity), true);
+            return;
+        }
+        if (palo2d::Node* slot = entry->getChildByName("Image_slot")) slot->setVisible(false);
+        if (mImageLock) mImageLock->setVisible(true);
+        if (mTextPopupInfo) {
+            // The locked text is a string of the tables with one "%s"; it is never a format of
+            // its own choosing, so only that one argument is put in.
+            const kelvstl::string pattern = LocalText("STRID_CORE_CONSUMABLE_LOCKED");
+            const kelvstl::string name = LocalText(helper->GetName());
+            kelvstl::string text;
+            const size_t at = pattern.find("%s");
+            if (at == kelvstl::string::npos) text = pattern;
+            else text = kelvstl::string(pattern.substr(0, at) + name + pattern.substr(at + 2));
+            mTextPopupInfo->setString(text, true);
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
+void PaloSceneGenericRewardsPopup::SpreadRow(palo2d::ui::Layout* row, const char* prefix, int32_t count) {
+    if (!row) return;
+    const float width = row->getContentSize().width;
+    for (int32_t i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "%s%d", prefix, i);
+        if (palo2d::Node* entry = row->getChildByName(name)) {
+            entry->setPosition(palo2d::Vec2(width / static_cast<float>(count + 1) * static_cast<float>(i), entry->getPosition().y));
+        }
+    }
+}
+
+void PaloSceneGenericRewardsPopup::LayoutOtherRewards() {
+    SpreadRow(mPanelOtherRewards, "otherReward", mOtherRewardCount);
+    if (mOtherRewardCount == 1 && mPanelOtherRewards) {
+        // A lone amount is written out in full: the number is rebuilt from its short text.
+        auto* entry = dynamic_cast<palo2d::ui::Text*>(mPanelOtherRewards->getChildByName("otherReward1"));
+        kelvstl::string text = entry ? entry->getString() : kelvstl::string();
+        const size_t k = text.find('K');
+        if (entry && k != kelvstl::string::npos) {
+            text.erase(k, 1);
+            const double thousands = std::strtod(text.c_str(), nullptr) * 1000.0;
+            const double clamped = std::clamp(thousands, -2147483648.0, 2147483647.0);
+            entry->setString(PaloSceneHelpers::FormatNumberWithSeparator(static_cast<int32_t>(clamped), 1), true);
+        }
+    }
+    if (mHelperRewardCount == 0 && mPanelOtherRewards) mPanelOtherRewards->setPositionPercent(palo2d::Vec2(0.5f, 0.5f));
+}
+
+void PaloSceneGenericRewardsPopup::LayoutHelperRewards() {
+    SpreadRow(mPanelHelperRewards, "helperReward", mHelperRewardCount);
+    if (mOtherRewardCount == 0 && mPanelHelperRewards) mPanelHelperRewards->setPositionPercent(palo2d::Vec2(0.5f, 0.5f));
+}
+
+void PaloSceneGenericRewardsPopup::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    if (sender && sender == mButtonClose && type == palo2d::ui::Widget::TouchEventType::ENDED) {
+        if (mPendingCoins > 0) {
+            palo2d::Size frame(0, 0);
+            if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
+                if (palo2d::GLView* view = director->getOpenGLView()) frame = view->getFrameSize();
+            }
+            const int shorter = static_cast<int>(std::min(frame.width, frame.height));
+            const int longer = static_cast<int>(std::max(frame.width, frame.height));
+            PlayerWalletCounters::GetInstance()->AddCoins(mPendingCoins, static_cast<float>(shorter / 2), static_cast<float>(longer / 2));
+        }
+        retain();
+        autorelease();
+        PaloSceneManager::GetInstance()->CloseTopView();
+    }
+    PaloScreenWidget::OnTouch(sender, type);
+}
+
+void PaloSceneGenericRewardsPopup::FreeRewards() {
+    if (!mRewards) return;
+    for (PaloGenericRewardInfo*& reward : *mRewards) {
+        delete reward;
+        reward = nullptr;
+    }
+    mRewards->clear();
+    mRewards = nullptr;
+}
+
+void PaloSceneGenericRewardsPopup::OnViewUnload() {
+    PaloScreenWidget::OnViewUnload();
+    FreeRewards();
+}
+
+} // namespace Zazi::RivoriApp

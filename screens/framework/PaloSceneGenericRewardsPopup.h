@@ -1,0 +1,80 @@
+#pragma once
+// What the player has just been given ("Popup_GenericRewards"): coins, bonus-board spins, energy
+// and gold-rush games in a first row, items in a second, or an item still locked. The opener
+// passes its vector of reward records; the popup frees the records when it unloads and leaves the
+// vector empty for the next list. Closing hands the coins shown to the coin counter.
+#include "runtime/kelvstl/containers.h"
+#include "runtime/kelvstl/string.h"
+#include "screens/framework/PaloScreenWidget.h"
+
+#include <cstdint>
+
+namespace palo2d::ui {
+class Button;
+class ImageView;
+class Layout;
+class Text;
+} // namespace palo2d::ui
+
+namespace Zazi::RivoriApp {
+
+struct PaloGenericRewardInfo {
+    static constexpr int32_t kKindCoins = 1;
+    static constexpr int32_t kKindSpins = 2;
+    static constexpr int32_t kKindEnergy = 3;
+    static constexpr int32_t kKindItem = 4;
+    static constexpr int32_t kKindGoldRushGames = 5;
+    static constexpr int32_t kKindLockedItem = 6;
+
+    int32_t mKind = 0;
+    int32_t mQuantity = 0;
+    // The item's definition id (kinds 4 and 6), as the helper manager finds it.
+    int32_t mDefinition = 0;
+    // Already in the player's language.
+    kelvstl::string mTitle;
+    kelvstl::string mInfo;
+};
+using PaloGenericRewardList = kelvstl::vector<PaloGenericRewardInfo*>;
+
+class PaloSceneGenericRewardsPopup : public PaloScreenWidget<PaloSceneGenericRewardsPopup> {
+public:
+    static constexpr const char* kViewName = "Popup_GenericRewards";
+
+    static bool IsRegistered();
+
+    void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
+    void LoadMembers() override;
+    void OnViewUnload() override;
+    void AttachToScene() override;
+
+    int32_t GetOtherRewardCount() const { return mOtherRewardCount; }
+    int32_t GetHelperRewardCount() const { return mHelperRewardCount; }
+    int32_t GetPendingCoins() const { return mPendingCoins; }
+    // The text of a first-row entry: "%d" below 1000 coins, else "%gK"; "x%d" for spins and energy.
+    static kelvstl::string RewardText(int32_t kind, int32_t quantity);
+
+private:
+    void AddReward(const PaloGenericRewardInfo& reward);
+    palo2d::ui::Widget* AddEntry(palo2d::ui::Widget* templateWidget, palo2d::ui::Layout* row, const char* prefix, int32_t& count);
+    void LayoutOtherRewards();
+    void LayoutHelperRewards();
+    static void SpreadRow(palo2d::ui::Layout* row, const char* prefix, int32_t count);
+    void FreeRewards();
+
+    palo2d::ui::Text* mTextPopupTitle = nullptr;
+    palo2d::ui::Text* mTextPopupInfo = nullptr;
+    palo2d::ui::Text* mTextOtherReward = nullptr;
+    palo2d::ui::Text* mTextUsagePU = nullptr;
+    palo2d::ui::ImageView* mImagePowerUp = nullptr;
+    palo2d::ui::ImageView* mImageSlot = nullptr;
+    palo2d::ui::ImageView* mImageLock = nullptr;
+    palo2d::ui::Layout* mPanelOtherRewards = nullptr;
+    palo2d::ui::Layout* mPanelHelperRewards = nullptr;
+    palo2d::ui::Button* mButtonClose = nullptr;
+    PaloGenericRewardList* mRewards = nullptr;
+    int32_t mOtherRewardCount = 0;
+    int32_t mHelperRewardCount = 0;
+    int32_t mPendingCoins = 0;
+};
+
+} // namespace Zazi::RivoriApp

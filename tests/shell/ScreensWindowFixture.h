@@ -1,0 +1,86 @@
+#pragma once
+// The launched application in its window, with what the screens' window tests do to it: frames
+// with the window's events, waiting until the scene manager has settled in a scene, posting a
+// navigation message by view name, and writing the window to a PNG while counting the pixels of
+// a colour in a rectangle.
+#include "ShellHostFixture.h"
+
+#include "app/AssetMisses.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "support/PngShot.h"
+#include "support/SourceTree.h"
+#include "support/WaitUntil.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ShellTest {
+
+// A colour to count, with how far each channel may stray (the blue one apart, as panels that let
+// the board show through drift most in blue).
+struct Colour {
+    int r, g, b;
+    int blueSlack = 24;
+};
+
+class ScreensWindowFixture : public ShellHostFixture {
+protected:
+    void Pump(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            Frame();
+        }
+    }
+    // Frames until the manager is idle in the scene (its animations played to the end).
+    bool SettleIn(const char* scene) {
+        Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
+        return TestSupport::WaitUntil([&] {
+            Pump(1);
+            return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+        });
+    }
+    static void PostView(unsigned id, const char* view) {
+        auto* message = new Zazi::Messaging::MessageBasicRC<1>(
+            static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString(view)));
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(id, message);
+    }
+    // Writes the window as a PNG into the build folder's test-screenshots; answers how many
+    // pixels of the rectangle (window pixels, y up) are near the colour.
+    int Shoot(const std::string& name, int left, int bottom, int right, int top, Colour colour) {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, pixels));
+        int count = 0;
+        for (int y = std::max(bottom, 0); y < top && y < height; ++y) {
+            for (int x = std::max(left, 0); x < right && x < width; ++x) {
+                const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+                if (std::abs(pixels[i] - colour.r) < 24 && std::abs(pixels[i + 1] - colour.g) < 24 &&
+                    std::abs(pixels[i + 2] - colour.b) < colour.blueSlack) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+    static void HearScreenMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
+        static_cast<std::vector<std::string>*>(context)->push_back(std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
+    }
+};
+
+} // namespace ShellTest
