@@ -12,6 +12,7 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpQuake.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Zazi::RivoriApp {
@@ -112,8 +113,16 @@ void QuakeAnimationView::Pop(int32_t column, int32_t row) {
     pop.SetVisible(true);
     const int32_t b = Layout::GetBlockSize();
     const int32_t k = Layout::GetCellSize();
-    pop.SetPosition(static_cast<float>(Layout::GetMatrixCornerX() + column * b + b / 2),
-                    static_cast<float>(Layout::GetMatrixBottomEdgeY() - row * k - k / 2));
+    // A pop swells to twice a block about its centre: one on an edge cell of the matrix moves in
+    // by as much as it would pass the edge, so that it never covers the frame or the timer panel
+    // below the floor.
+    const float half = static_cast<float>(b);
+    const float left = static_cast<float>(Layout::GetMatrixLeftX()) + half;
+    const float right = static_cast<float>(Layout::GetMatrixRightX()) - half;
+    const float floor = static_cast<float>(Layout::GetMatrixBottomEdgeY()) - half;
+    const float x = static_cast<float>(Layout::GetMatrixCornerX() + column * b + b / 2);
+    const float y = static_cast<float>(Layout::GetMatrixBottomEdgeY() - row * k - k / 2);
+    pop.SetPosition(left <= right ? std::clamp(x, left, right) : x, std::min(y, floor));
     ++mPopsShown;
 }
 

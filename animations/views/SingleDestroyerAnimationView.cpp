@@ -2,7 +2,10 @@
 
 #include "animations/ParticlesSystem.h"
 #include "board/Layout.h"
+#include "board/MeshManager.h"
 #include "board/QuadTweeners.h"
+
+#include <algorithm>
 
 namespace Zazi::RivoriApp {
 
@@ -117,9 +120,27 @@ bool SingleDestroyerAnimationView::Hide() {
 }
 
 void SingleDestroyerAnimationView::StartPieces(int32_t first, float x, float y) {
+    MeshManager* meshes = MeshManager::HasInstance() ? MeshManager::GetInstance() : nullptr;
+    const float floor = static_cast<float>(Layout::GetMatrixBottomEdgeY());
     for (int32_t i = first; i < first + 2; ++i) {
         UI::Quad& piece = mPieces[i];
+        const DebrisPiece& p = kDebrisPieces[i];
         piece.SetPosition(x, y);
+        // The debris of the bottom rows falls on the matrix's floor and no further: below it lies
+        // the timer panel. A piece whose lowest point, at its largest, would pass the floor falls
+        // less, and starts higher when even no fall would pass it.
+        float fall = static_cast<float>(p.mMoveY);
+        const float scale = piece.GetScaleY();
+        if (meshes && piece.GetFragment() >= 0 && scale > 0.0f) {
+            const float centre = meshes->GetFragmentBound(piece.GetFragment(), MeshManager::kCenterY);
+            const float lowest = centre + 0.5f * piece.GetHeight() / scale * std::max(p.mScaleFrom, p.mScaleTo);
+            float over = lowest + fall - floor;
+            const float shorter = std::clamp(over, 0.0f, fall);
+            fall -= shorter;
+            over -= shorter;
+            if (over > 0.0f) piece.SetPosition(x, y - over);
+        }
+        if (mMoves[i]) mMoves[i]->SetupTarget(static_cast<float>(p.mMoveMs), p.mMoveX, static_cast<int32_t>(fall));
         piece.SetVisible(true);
         // A piece still shown from the last burst keeps its place in game time: its tweens are
         // started again from the new point.
@@ -151,6 +172,9 @@ void SingleDestroyerAnimationView::Start(int32_t column, int32_t row, int32_t si
     }
     const float px = static_cast<float>(x);
     const float py = static_cast<float>(y);
+    // The bursts spawn up to a cell around their point: one on the matrix's floor would spill
+    // over the timer panel, so it goes off a cell above the floor at the lowest.
+    const float burstY = std::min(py, static_cast<float>(int64_t{Layout::GetMatrixBottomEdgeY()} - cell));
     switch (kind) {
     case kKindRed:
         mPieces[kPieceA].SetTexture("Crusher_Crumble_Debri_red_01.tga", false);
@@ -168,17 +192,17 @@ void SingleDestroyerAnimationView::Start(int32_t column, int32_t row, int32_t si
     }
     if (kind == kKindGrey) {
         if (mSystems[kDust]) {
-            mSystems[kDust]->setPosition(px, py);
+            mSystems[kDust]->setPosition(px, burstY);
             mSystems[kDust]->emitBurst();
         }
         StartPieces(kPieceC, px, py);
     } else {
         if (mSystems[kSparks]) {
-            mSystems[kSparks]->setPosition(px, py);
+            mSystems[kSparks]->setPosition(px, burstY);
             mSystems[kSparks]->emitBurst();
         }
         if (kind != kKindNoStars && mSystems[kStars]) {
-            mSystems[kStars]->setPosition(px, py);
+            mSystems[kStars]->setPosition(px, burstY);
             mSystems[kStars]->emitBurst();
         }
         StartPieces(kPieceA, px, py);

@@ -40,7 +40,7 @@ public:
     bool Hide() override;
 
     // Side: 1 or 4 half a block to the left of the cell's corner, 2 or 3 half a block to the
-    // right, 5 one cell lower (further down the screen).
+    // right, 5 one cell up. Debris on the bottom row stays on the matrix, clear of the timer panel.
     virtual void Start(int32_t column, int32_t row, int32_t side, int32_t kind);
     // Hides the pieces and leaves game time; the done flag stays as it is.
     virtual void Stop();

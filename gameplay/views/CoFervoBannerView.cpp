@@ -2,10 +2,13 @@
 
 #include "board/Layout.h"
 #include "board/MeshManager.h"
+#include "board/TextGenerator.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/ScoreListener.h"
 #include "runtime/MessageServer.h"
+#include "text/layout/LineLayout.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +35,67 @@ const char* SpecialMoveText(int32_t kind, int32_t lines) {
 }
 
 MeshManager* BannerMeshes() { return MeshManager::HasInstance() ? MeshManager::GetInstance() : nullptr; }
+
+// The styles a line may take, the banner's own first, then the smaller standard ones: a line that
+// does not fit the screen in one style (a long translation) is tried in the next.
+constexpr int32_t kLineStyles[] = {CoFervoBannerView::kLineStyle, 105, 106, 108};
+constexpr int32_t kLineAlignment = 7;
+constexpr int32_t kLineAnchor = 3;
+
+// Width and height of text laid out in a style within a box that wide; zeros without a text
+// generator (then nothing is drawn either).
+void MeasureText(const kelvstl::string16& text, int32_t style, float boxWidth, float* width, float* height) {
+    *width = 0.0f;
+    *height = 0.0f;
+    if (!TextGenerator::HasInstance() || !TextGenerator::GetInstance()->IsInitialized() || text.empty()) return;
+    TextGenerator* generator = TextGenerator::GetInstance();
+    int32_t mesh = generator->CreateTextMesh(CoFervoBannerView::kTextLayer, text.c_str(), 0.0f, 0.0f, style, kLineAlignment);
+    if (mesh < 0) return;
+    generator->SetTextMeshBox(mesh, boxWidth, static_cast<float>(Layout::GetPortraitHeight()));
+    generator->GetTextMeshSize(mesh, width, height);
+    generator->ReleaseTextMesh(mesh);
+}
+
+// The style a line takes: the first in which it lies on one line inside the width, or else wraps
+// into two lines at most without a word wider than the width; the smallest when none will do.
+int32_t FittingStyle(const kelvstl::string16& text, float limit) {
+    const float unwrapped = 8.0f * static_cast<float>(Layout::GetPortraitWidth());
+    for (int32_t style : kLineStyles) {
+        float oneLine = 0.0f, lineHeight = 0.0f;
+        MeasureText(text, style, unwrapped, &oneLine, &lineHeight);
+        if (oneLine <= limit) return style;
+        float widestWord = 0.0f;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find(u' ', start);
+            if (end == kelvstl::string16::npos) end = text.size();
+            float word = 0.0f, ignored = 0.0f;
+            MeasureText(text.substr(start, end - start), style, unwrapped, &word, &ignored);
+            widestWord = std::max(widestWord, word);
+            start = end + 1;
+        }
+        float wrapped = 0.0f, wrappedHeight = 0.0f;
+        MeasureText(text, style, limit, &wrapped, &wrappedHeight);
+        if (widestWord <= limit && wrapped <= limit && wrappedHeight <= 2.5f * lineHeight) return style;
+    }
+    return kLineStyles[std::size(kLineStyles) - 1];
+}
+
+// How far up and down the glyphs of a shown line reach on the screen: their own boxes, which
+// may pass the laid-out line's height, or that height about the line's centre without glyphs.
+void LineSpan(UI::Text& text, float* top, float* bottom) {
+    const float height = text.GetHeight();
+    *top = text.GetY() - 0.5f * height;
+    *bottom = text.GetY() + 0.5f * height;
+    if (!TextGenerator::HasInstance()) return;
+    const Text::LineLayout* layout = TextGenerator::GetInstance()->GetTextMeshLayout(text.GetMeshHandle());
+    if (!layout) return;
+    for (int32_t g = 0; g < layout->GetGlyphCount(); ++g) {
+        const Text::GlyphLayout& glyph = layout->mGlyphLayout[g];
+        if (glyph.mY2 <= glyph.mY1) continue;
+        *top = std::min(*top, glyph.mY1);
+        *bottom = std::max(*bottom, glyph.mY2);
+    }
+}
 
 } // namespace
 
@@ -104,8 +168,10 @@ bool CoFervoBannerView::Activate() {
             plate2Y = meshes->GetFragmentBound(mPlates[kPlate2In], MeshManager::kCenterY);
         }
     }
-    mLine1.Init(u"", 103, 7, kTextLayer, 3, plate1X, plate1Y, 0);
-    mLine2.Init(u"", 103, 7, kTextLayer, 3, plate2X, plate2Y, 0);
+    mLine1.Init(u"", kLineStyle, kLineAlignment, kTextLayer, kLineAnchor, plate1X, plate1Y, 0);
+    mLine2.Init(u"", kLineStyle, kLineAlignment, kTextLayer, kLineAnchor, plate2X, plate2Y, 0);
+    mLineY[0] = plate1Y;
+    mLineY[1] = plate2Y;
     mLine1.SetVisible(false);
     mLine2.SetVisible(false);
     mPicture1.Init("", 3, Layout::GetCenterXf(), plate1Y);
@@ -238,8 +304,38 @@ void CoFervoBannerView::ShowLine(int32_t line) {
     UI::Text& text = GetLine(line);
     text.SetText(queue.front().c_str(), false, -1.0f);
     queue.pop_front();
+    FitLine(text);
     text.SetVisible(true);
+    PlaceLines();
     SetRefreshEveryTick(true);
+}
+
+float CoFervoBannerView::GetLineWidthLimit() {
+    return static_cast<float>(Layout::GetPortraitWidth()) - 2.0f * Layout::ApplyContentScale(kLineMargin);
+}
+
+void CoFervoBannerView::FitLine(UI::Text& text) {
+    const float limit = GetLineWidthLimit();
+    const int32_t style = FittingStyle(text.GetText(), limit);
+    text.Init(static_cast<const char16_t*>(nullptr), style, kLineAlignment, kTextLayer, kLineAnchor, text.GetLocalX(),
+              text.GetLocalY(), 0);
+    // Wrapped within the width rather than the whole screen's: a line never touches the edges.
+    text.SetBox(limit, static_cast<float>(Layout::GetPortraitHeight()));
+}
+
+void CoFervoBannerView::PlaceLines() {
+    // Each line is centred on its plate; a line that wrapped would reach into the other, and
+    // the two then move apart by as much, each half of it.
+    mLine1.SetPosition(mLine1.GetLocalX(), mLineY[0]);
+    mLine2.SetPosition(mLine2.GetLocalX(), mLineY[1]);
+    if (!mLine1.IsVisible() || !mLine2.IsVisible()) return;
+    float top1 = 0.0f, bottom1 = 0.0f, top2 = 0.0f, bottom2 = 0.0f;
+    LineSpan(mLine1, &top1, &bottom1);
+    LineSpan(mLine2, &top2, &bottom2);
+    const float overlap = bottom1 - top2;
+    if (overlap <= 0.0f) return;
+    mLine1.SetPosition(mLine1.GetLocalX(), mLineY[0] - 0.5f * overlap);
+    mLine2.SetPosition(mLine2.GetLocalX(), mLineY[1] + 0.5f * overlap);
 }
 
 void CoFervoBannerView::HideLines() {

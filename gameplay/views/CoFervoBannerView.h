@@ -37,6 +37,9 @@ public:
     static constexpr int32_t kPlateLayer = 30;
     static constexpr int32_t kPictureLayer = 49;
     static constexpr int32_t kTextLayer = 61;
+    static constexpr int32_t kLineStyle = 103;
+    // Kept free of text at each side of the screen, before the content scale.
+    static constexpr float kLineMargin = 8.0f;
     static constexpr const char* kPlateMesh = "combosFx.x";
 
     // Not owned; may be null. Listens on the engine server from here to the destructor.
@@ -72,6 +75,8 @@ public:
     int32_t GetNextFrame() const { return mNextFrame; }
     bool IsSequenceRunning() const { return mSequenceRunning; }
     bool IsLineShown(int32_t line);
+    // The widest a line's text may be laid out: the screen's width less a margin at each side.
+    static float GetLineWidthLimit();
 
 private:
     void Subscribe(bool on);
@@ -82,6 +87,9 @@ private:
     // After plate 1 started: an empty second line is dropped, else plate 2 starts too.
     void StartSecondPlate(int32_t first, int32_t last);
     void ShowLine(int32_t line);
+    // A line's style and wrapping box for its text, so that it lies inside the screen.
+    static void FitLine(UI::Text& text);
+    void PlaceLines();
     void HideLines();
     void StartPictures(int32_t kind, int32_t variant);
     void AdvancePicture();
@@ -89,6 +97,8 @@ private:
 
     UI::Text mLine1;
     UI::Text mLine2;
+    // Where each line is centred when the two leave each other room: the centres of the plates.
+    float mLineY[2] = {0.0f, 0.0f};
     int32_t mPlates[kPlateCount] = {-1, -1, -1, -1};
     UI::Quad mPicture1;
     UI::Quad mPicture2;

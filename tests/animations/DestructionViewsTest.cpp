@@ -454,6 +454,80 @@ TEST_F(DestructionViewsTest, QuakePopsAtMostTwentyAndAResetStartsTheSweepAgain) 
     EXPECT_EQ(view.GetStep(), 0) << "a new start sweeps from columns 4 and 5 again";
 }
 
+// Below the matrix's floor lies the timer panel and beside it the frame: the debris of a cell on
+// the bottom row and the pops of the edge columns stay on the matrix through their whole run.
+TEST_F(DestructionViewsTest, DebrisAndPopsOfTheEdgeCellsStayOnTheMatrix) {
+    RA::MeshManager* meshes = RA::MeshManager::GetInstance();
+    const float floor = static_cast<float>(RA::Layout::GetMatrixBottomEdgeY());
+    const float left = static_cast<float>(RA::Layout::GetMatrixLeftX());
+    const float right = static_cast<float>(RA::Layout::GetMatrixRightX());
+    auto bound = [meshes](RA::UI::Quad& quad, int32_t which) { return meshes->GetFragmentBound(quad.GetFragment(), which); };
+    {
+        struct Case {
+            int32_t column, row, side, kind;
+        };
+        // The crusher's grey debris under a crushed bottom mino, a swell's and the rams' debris.
+        const Case cases[] = {{3, -1, 5, 29}, {3, 0, 5, 29}, {0, 0, 2, 32}, {9, 0, 1, 4}, {2, 0, 2, 6}, {5, 1, 2, 32}};
+        RA::SingleDestroyerAnimationView debris;
+        debris.Init();
+        // The pieces joined to the board's merged meshes, as the board does with its views.
+        meshes->Prepare();
+        debris.Activate();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row << " kind " << c.kind);
+            debris.Start(c.column, c.row, c.side, c.kind);
+            float lowest = 0.0f;
+            for (int ticks = 0; !debris.IsDone() && ticks < 50; ++ticks) {
+                for (int32_t i = 0; i < RA::SingleDestroyerAnimationView::kPieceCount; ++i) {
+                    RA::UI::Quad& piece = debris.GetPiece(i);
+                    if (!piece.IsShown()) continue;
+                    ASSERT_GT(piece.GetHeight(), 0.0f) << "piece " << i;
+                    lowest = std::max(lowest, bound(piece, RA::MeshManager::kBottom));
+                }
+                Tick();
+            }
+            EXPECT_TRUE(debris.IsDone());
+            EXPECT_LE(lowest, floor + 0.5f) << "debris fell over the timer panel";
+            EXPECT_GT(lowest, floor - 3.0f * RA::Layout::GetCellSize()) << "the debris still falls where the cell was";
+        }
+        debris.Release();
+    }
+    {
+        // The bottom row of all ten columns, each pop followed from its start to its end.
+        Matrix().Clear();
+        for (int32_t column = 0; column < 10; ++column) Fill(column, 0, column % 6);
+        Drop();
+        auto* made = new RA::QuakeAnimationView(mEngine.get(), nullptr);
+        mView.reset(made);
+        made->Init();
+        meshes->Prepare();
+        made->Activate();
+        RA::QuakeAnimationView& view = *made;
+        CountingQuake quake(mEngine.get(), 0);
+        quake.mBottomRow = 0;
+        quake.mTopRow = 0;
+        Request(quake);
+        int popped = 0;
+        float lowest = 0.0f, leftmost = right, rightmost = left;
+        for (int ticks = 0; quake.mFinishes == 0 && ticks < 300; ++ticks) {
+            Tick();
+            for (int32_t i = 0; i < view.GetPopsShown(); ++i) {
+                RA::UI::Quad& pop = view.GetPop(i);
+                if (!pop.IsShown()) continue;
+                ++popped;
+                lowest = std::max(lowest, bound(pop, RA::MeshManager::kBottom));
+                leftmost = std::min(leftmost, bound(pop, RA::MeshManager::kLeft));
+                rightmost = std::max(rightmost, bound(pop, RA::MeshManager::kRight));
+            }
+        }
+        EXPECT_EQ(quake.mFinishes, 1);
+        EXPECT_GT(popped, 10);
+        EXPECT_LE(lowest, floor + 0.5f) << "a pop swelled over the timer panel";
+        EXPECT_GE(leftmost, left - 0.5f) << "a pop swelled over the frame";
+        EXPECT_LE(rightmost, right + 0.5f) << "a pop swelled over the frame";
+    }
+}
+
 // Lasers on chosen rows, which count their ends.
 class CountingLasers : public VD::PowerUpLasers {
 public:

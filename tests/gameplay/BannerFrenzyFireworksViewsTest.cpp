@@ -3,7 +3,17 @@
 #include "EffectMeshes.h"
 #include "FileOutput.h"
 #include "QuadMeshes.h"
+#include "StringAssets.h"
 #include "XMeshWriter.h"
+#include "app/LanguageConfig.h"
+#include "board/FervoFontManager.h"
+#include "board/GameFontAliases.h"
+#include "board/TextGenerator.h"
+#include "data/resources/CacheBasic.h"
+#include "data/resources/DatabasePackedFile.h"
+#include "data/resources/Manager.h"
+#include "data/strings/StringManager.h"
+#include "text/layout/LineLayout.h"
 #include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
@@ -14,9 +24,15 @@
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
 #include "support/GameSceneViewFixture.h"
+#include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +193,181 @@ TEST_F(BannerViewTest, PictureSequencesRunTheirFramesAndPauseWhereTheyAre) {
     EXPECT_FALSE(mView->GetPicture(0).IsShown());
     EXPECT_FALSE(mView->GetPicture(1).IsShown());
     EXPECT_EQ(CoFervoBannerView::PictureFrameCount(CoFervoBannerView::kUltraCascade), 20);
+}
+
+// The game's own font styles over the free faces straight from their Debian packages.
+class BannerFonts : public FervoFontManager {
+public:
+    void LoadFonts() override {
+        for (const GameFontAliases::FreeFont* font : GameFontAliases::kFreeFonts)
+            GetTextService().OpenAssetStream(font->mPackagePath);
+    }
+};
+
+// The banner's lines laid out as the game lays them out: the game's font styles, and the texts of
+// a string package that the asset generator writes, read back through the string manager.
+class BannerLinesTest : public BannerViewTest {
+protected:
+    void SetUp() override {
+        BannerViewTest::SetUp();
+        mFonts = new BannerFonts();
+        TextGenerator::GetInstance()->Init(nullptr, mFonts);
+        const char* root = std::getenv("TMPDIR");
+        std::string pattern = std::string(root && *root ? root : "/tmp") + "/banner-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mDir = pattern;
+        mManager = new (0, nullptr, "ResourceMan/Manager", 0) Zazi::ResourceMan::Manager();
+        mManager->Init();
+        ASSERT_TRUE(mManager->AddCache(true, new (0, nullptr, "ResourceMan/CacheBasic", 0) Zazi::ResourceMan::CacheBasic(), 0));
+    }
+    void TearDown() override {
+        mView->Hide();
+        mView->Deactivate();
+        TextGenerator::GetInstance()->ReleaseAllTextMeshes();
+        TextGenerator::GetInstance()->Shutdown();
+        TextGenerator::DestroyInstance();
+        mStrings.ClearTables();
+        mManager->Shutdown();
+        delete mManager;
+        std::error_code ignored;
+        std::filesystem::remove_all(mDir, ignored);
+        BannerViewTest::TearDown();
+    }
+
+    // The package of the tables in that folder, registered as the application registers its own.
+    void AddStrings(const std::string& sourceFolder) {
+        const std::string package = mDir + "/strings-" + std::to_string(++mPackages) + ".db";
+        std::string messages;
+        ASSERT_TRUE(AssetGen::WriteStringDatabase(sourceFolder, package, &messages)) << messages;
+        auto* database = Zazi::ResourceMan::DatabasePackedFile::Create();
+        ASSERT_NE(database, nullptr);
+        database->AddRef();
+        database->Init();
+        const std::u16string location(package.begin(), package.end());
+        ASSERT_TRUE(database->SetLocation(location.c_str()));
+        ASSERT_TRUE(database->Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, false));
+        EXPECT_TRUE(mManager->AddDatabase(true, database, 0));
+        database->Release();
+    }
+
+    void UseLanguage(int32_t language) {
+        mStrings.ClearTables();
+        const kelvstl::string16 table = GetStringTableFileName(language);
+        ASSERT_TRUE(mStrings.LoadTableFile(static_cast<uint32_t>(language), mManager, table.c_str())) << language;
+        mFonts->SetLanguage(language);
+    }
+
+    struct Extent {
+        float mLeft = 1e9f, mRight = -1e9f, mTop = 1e9f, mBottom = -1e9f;
+        int32_t mGlyphs = 0;
+    };
+    // Where the glyphs of a shown line lie on the screen.
+    Extent Glyphs(int32_t line) {
+        Extent extent;
+        // Laid out now, as the batch's next rebuild lays it out for drawing.
+        const int32_t mesh = mView->GetLine(line).GetMeshHandle();
+        float width = 0.0f, height = 0.0f;
+        TextGenerator::GetInstance()->GetTextMeshSize(mesh, &width, &height);
+        const Zazi::Text::LineLayout* layout = TextGenerator::GetInstance()->GetTextMeshLayout(mesh);
+        if (!layout) return extent;
+        for (int32_t g = 0; g < layout->GetGlyphCount(); ++g) {
+            const Zazi::Text::GlyphLayout& glyph = layout->mGlyphLayout[g];
+            if (glyph.mX2 <= glyph.mX1) continue;
+            extent.mLeft = std::min(extent.mLeft, glyph.mX1);
+            extent.mRight = std::max(extent.mRight, glyph.mX2);
+            extent.mTop = std::min(extent.mTop, glyph.mY1);
+            extent.mBottom = std::max(extent.mBottom, glyph.mY2);
+            ++extent.mGlyphs;
+        }
+        return extent;
+    }
+
+    // Every announcement the banner makes, one after another, each checked on the screen once
+    // its lines are up: every glyph inside the screen's width, the second line below the first.
+    void CheckEveryAnnouncement(const std::string& language) {
+        const float screen = static_cast<float>(Layout::GetPortraitWidth());
+        const std::vector<std::pair<std::string, std::function<void()>>> announcements = {
+            {"twist", [] { Lock(0, 0, false); }},
+            {"back-to-back twist single", [] { Lock(1, 0, true); }},
+            {"back-to-back twist double", [] { Lock(2, 0, true); }},
+            {"back-to-back twist triple", [] { Lock(3, 0, true); }},
+            {"mini twist", [] { Lock(0, 1, false); }},
+            {"back-to-back mini twist single", [] { Lock(1, 1, true); }},
+            {"cascade", [] { int32_t level = 0; EngineMessaging::Send(kMsgSpecialCascade, &level); }},
+            {"mega cascade", [] { int32_t level = 1; EngineMessaging::Send(kMsgSpecialCascade, &level); }},
+            {"ultra cascade", [] { int32_t level = 2; EngineMessaging::Send(kMsgSpecialCascade, &level); }},
+            {"back-to-back four lines", [] { int32_t b2b = 1; EngineMessaging::Send(kMsgFourLinesCleared, &b2b); }},
+            {"back-to-back more lines", [] { int32_t b2b = 1; EngineMessaging::Send(kMsgMoreThanFourLinesCleared, &b2b); }},
+        };
+        for (const auto& [name, announce] : announcements) {
+            SCOPED_TRACE(language + ": " + name);
+            announce();
+            Animate(300);
+            ASSERT_TRUE(mView->IsLineShown(0));
+            Extent lines[2];
+            for (int32_t line = 0; line < 2; ++line) {
+                if (!mView->IsLineShown(line)) continue;
+                lines[line] = Glyphs(line);
+                const std::string text = TestSupport::Std(mView->GetLine(line).GetText());
+                EXPECT_GT(lines[line].mGlyphs, 0) << "line " << line << " is empty";
+                EXPECT_GE(lines[line].mLeft, 0.0f) << "line " << line << " \"" << text << "\" starts left of the screen";
+                EXPECT_LE(lines[line].mRight, screen) << "line " << line << " \"" << text << "\" ends right of the screen";
+            }
+            if (mView->IsLineShown(1)) {
+                EXPECT_LE(lines[0].mBottom, lines[1].mTop) << "the second line lies over the first";
+            }
+            mView->Tick(0, CoFervoBannerView::kLineMs);
+            Animate(600);
+        }
+    }
+
+    BannerFonts* mFonts = nullptr;
+    std::string mDir;
+    int mPackages = 0;
+    Zazi::ResourceMan::Manager* mManager = nullptr;
+    Zazi::StringPackager::StringManager mStrings;
+};
+
+TEST_F(BannerLinesTest, EveryBannerTextOfEveryShippedLanguageLiesInsideTheScreen) {
+    AddStrings(AssetGen::StringSourceFolder());
+    int languages = 0;
+    for (int32_t language = 0; language < 64; ++language) {
+        if (GetStringTableFileName(language).empty()) continue;
+        ++languages;
+        UseLanguage(language);
+        CheckEveryAnnouncement("language " + std::to_string(language));
+    }
+    EXPECT_EQ(languages, 12);
+}
+
+// Translations run longer than the English texts: a long line wraps inside the screen and a
+// word too wide for it is set smaller, and the second line makes room for a first that wrapped.
+TEST_F(BannerLinesTest, ALongTranslationWrapsOrShrinksInsideTheScreenAndKeepsTheLinesApart) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(mDir) / "src";
+    fs::create_directories(source);
+    fs::copy_file(fs::path(AssetGen::StringSourceFolder()) / "StringDefines_ENG_US.txt", source / "StringDefines_ENG_US.txt");
+    const kelvstl::string16 table = GetStringTableFileName(kLanguageGerman);
+    const std::string stem = TestSupport::Std(table.substr(0, table.rfind(u'.')));
+    std::ofstream(source / (stem + ".txt"), std::ios::binary)
+        << "STRID_MARATHON_GAMESCENEMOVES_BACKTOBACK = Zweimal hintereinander und noch einmal ohne die kleinste Pause dazwischen\n"
+           "STRID_MARATHON_GAMESCENEMOVES_TSPINDOUBLE = Doppelverdrehungsmeisterschaftsabschlussrundenfinale\n"
+           "STRID_MARATHON_GAMESCENEMOVES_RIVORI = Rivori!\n";
+    AddStrings(source.string());
+    UseLanguage(kLanguageGerman);
+    CheckEveryAnnouncement("long translation");
+    // The long lines were shown, not cut short.
+    Lock(2, 0, true);
+    Animate(300);
+    ASSERT_TRUE(mView->IsLineShown(1));
+    EXPECT_EQ(TestSupport::Std(mView->GetLine(1).GetText()), "Doppelverdrehungsmeisterschaftsabschlussrundenfinale");
+    EXPECT_FALSE(mView->GetLine(1).IsTruncated());
+    // The long word stays whole on one line, set smaller than the banner's own style.
+    const Extent word = Glyphs(1);
+    const Zazi::Text::LineLayout* layout = TextGenerator::GetInstance()->GetTextMeshLayout(mView->GetLine(1).GetMeshHandle());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->mLineCount, 1u) << "the word was cut across lines";
+    EXPECT_LE(word.mRight - word.mLeft, CoFervoBannerView::GetLineWidthLimit());
 }
 
 class FrenzyViewTest : public TestSupport::GameSceneViewFixture {

@@ -96,6 +96,7 @@
 #include "animations/standard/SingleLineClearAnimationView.h"
 #include "gameplay/views/CoHoldView.h"
 #include "gameplay/views/CoRecycleButtonView.h"
+#include "gameplay/views/CoScoreView.h"
 #include "host/AppDelegate.h"
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
@@ -299,6 +300,56 @@ protected:
     }
 
     Pixel At(int x, int y) const { return mPixels[static_cast<size_t>(y) * 640 + x]; }
+
+    // Counts, frame after frame, the pixels of the timer panel's rim just below the matrix's
+    // floor (above the clock's digits) that differ from how the rim looked at the start.
+    class RimWatch {
+    public:
+        explicit RimWatch(WindowPlay& window)
+            : mWindow(window), mFloor(Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY()),
+              mRows(Zazi::RivoriApp::Layout::GetCellSize() / 4), mBefore(window.Rows(mFloor + 1, mFloor + 1 + mRows)) {}
+        void Check() {
+            const std::vector<Pixel> rim = mWindow.Rows(mFloor + 1, mFloor + 1 + mRows);
+            if (rim.size() != mBefore.size()) return;
+            for (int py = 0; py < mRows; ++py) {
+                for (int px = Zazi::RivoriApp::Layout::GetMatrixLeftX(); px < Zazi::RivoriApp::Layout::GetMatrixRightX(); ++px) {
+                    const Pixel& a = mBefore[static_cast<size_t>(py) * 640 + px];
+                    const Pixel& b = rim[static_cast<size_t>(py) * 640 + px];
+                    mChanged += std::abs(a.mRed - b.mRed) + std::abs(a.mGreen - b.mGreen) + std::abs(a.mBlue - b.mBlue) > 60;
+                }
+            }
+        }
+        int GetChanged() const { return mChanged; }
+
+    private:
+        WindowPlay& mWindow;
+        int mFloor;
+        int mRows;
+        std::vector<Pixel> mBefore;
+        int mChanged = 0;
+    };
+
+    // The window's rows y0 to y1 (exclusive) as they are shown now, row by row; nothing saved.
+    std::vector<Pixel> Rows(int y0, int y1) {
+        std::vector<Pixel> rows;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(mDelegate->GetWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return rows;
+        Display* x = info.info.x11.display;
+        XSync(x, False);
+        XImage* image = XGetImage(x, info.info.x11.window, 0, y0, 640, static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+        if (!image) return rows;
+        for (int y = 0; y < y1 - y0; ++y) {
+            for (int x0 = 0; x0 < 640; ++x0) {
+                const unsigned long value = XGetPixel(image, x0, y);
+                rows.push_back(Pixel{static_cast<int>((value & image->red_mask) >> 16),
+                                     static_cast<int>((value & image->green_mask) >> 8),
+                                     static_cast<int>(value & image->blue_mask)});
+            }
+        }
+        XDestroyImage(image);
+        return rows;
+    }
 
     // The centre of a matrix cell on screen, with the board at rest.
     static void CellCentre(int column, int row, int& x, int& y) {
@@ -618,6 +669,27 @@ TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
     Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgScoreAnimationResult, &bonus);
     Frames(3);
     Capture("board-score-popup");
+    // The pop-up reaches the score, whose glow flashes behind the digits: a glow, never a dark
+    // shape over the score line's backdrop (no pixel there darker than the backdrop's darkest).
+    {
+        auto* score = dynamic_cast<Zazi::RivoriApp::CoScoreView*>(play->GetSubState(Zazi::RivoriApp::kSlotScore));
+        ASSERT_NE(score, nullptr);
+        for (int i = 0; i < 300 && !score->GetGlow().IsShown(); ++i) Frames(1);
+        EXPECT_TRUE(score->GetGlow().IsShown()) << "the pop-up never reached the score";
+        const int bar = Zazi::RivoriApp::Layout::GetTopBarHeight();
+        int dark = 0;
+        for (int frame = 0; frame < 8 && score->GetGlow().IsShown(); ++frame) {
+            const std::vector<Pixel> rows = Rows(0, bar);
+            for (int py = 0; py < bar && !rows.empty(); ++py) {
+                for (int px = 100; px < 540; ++px) {
+                    const Pixel& p = rows[static_cast<size_t>(py) * 640 + px];
+                    dark += p.mRed + p.mGreen + p.mBlue < 70;
+                }
+            }
+            Frames(1);
+        }
+        EXPECT_EQ(dark, 0) << "a dark shape behind the score";
+    }
     // The game's clock takes the capture's time in the next frame: spent before the top out
     // starts, so that a slow capture cannot carry the lines through their 27 steps at once.
     Frames(1);
@@ -1737,8 +1809,11 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     HandFiredEffect<Zazi::VududaDezor::PowerUpQuake> quake(engine, 0, 4, 1);
     quake.mBottomRow = 0;
     quake.mTopRow = 3;
+    // The pops of the bottom row swell over the timer panel below the matrix in no frame.
+    RimWatch rim(*this);
     request(quake);
     Frames(1);
+    rim.Check();
     engine->SetPlayMode(Zazi::RivoriCore::kPlayModeFinishing);
     Frames(2);
     Capture("destruction-quake");
@@ -1750,8 +1825,12 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
         const float popY = quakeView->GetPop(0).GetY();
         EXPECT_GT(changedAround(static_cast<int>(popX), static_cast<int>(popY), 30, 30), 100) << "a mino pops";
     }
-    for (int i = 0; i < 200 && !quake.mFinishes; ++i) Frames(1);
+    for (int i = 0; i < 200 && !quake.mFinishes; ++i) {
+        Frames(1);
+        rim.Check();
+    }
     EXPECT_EQ(quake.mFinishes, 1);
+    EXPECT_EQ(rim.GetChanged(), 0) << "the quake's pops were drawn over the timer panel below the matrix";
 
     refill();
     // Three laser beams, caught halfway across.
