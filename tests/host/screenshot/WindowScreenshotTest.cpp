@@ -674,6 +674,10 @@ TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
     {
         auto* score = dynamic_cast<Zazi::RivoriApp::CoScoreView*>(play->GetSubState(Zazi::RivoriApp::kSlotScore));
         ASSERT_NE(score, nullptr);
+        // The glow shows for 360 ms of game time: the first pop-up may have flown and flashed
+        // during the slow capture, so a second one goes off once a frame has taken that time.
+        Frames(1);
+        Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgScoreAnimationResult, &bonus);
         for (int i = 0; i < 300 && !score->GetGlow().IsShown(); ++i) Frames(1);
         EXPECT_TRUE(score->GetGlow().IsShown()) << "the pop-up never reached the score";
         const int bar = Zazi::RivoriApp::Layout::GetTopBarHeight();

@@ -70,6 +70,9 @@ TEST_F(GameOverlayTest, EachModesIntroEndsInTheMessageThatStartsTheGame) {
 
 TEST_F(GameOverlayTest, ADailyChallengeStartsWhenItsPanelIsDismissedByThePauseMenuOpening) {
     mSession.SetGameMode(PaloSceneGame::kModeDailyChallenge);
+    // The challenge's introduction pages were seen before (the mark of a challenge without
+    // objectives), so its objective panel comes at once.
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloSceneGame::kUnlockDailyChallengeMarkBase - 1);
     PaloSceneGame* overlay = ShowOverlay();
     ASSERT_NE(overlay, nullptr);
     Zazi::RivoriApp::PaloLayerGameObjective* objective = overlay->GetObjective();
