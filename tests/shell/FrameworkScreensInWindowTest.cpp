@@ -130,8 +130,13 @@ TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErr
     pulse->SetText("STRID_CORE_LOADING");
     pulse->Play(0);
     pulse->PlayText(0);
-    Pump(60);
     ASSERT_NE(timer->GetRing(), nullptr);
+    // The ring fills over half a second of the UI engine's clock, however many frames that takes.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        Pump(1);
+        return timer->GetRing()->getPercentage() >= 66.0f;
+    }));
+    Pump(2);
     EXPECT_FLOAT_EQ(timer->GetRing()->getPercentage(), 66);
     Shoot("framework-9-progress.png", 0, 0, 0, 0, kGoldRim);
     // Nodes outside every view go before the window does, as the screens that own them would.

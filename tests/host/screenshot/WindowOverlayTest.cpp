@@ -283,8 +283,10 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     GstGamePlayState* play = Play();
     auto* layer = dynamic_cast<Zazi::RivoriApp::PaloLayerEndOfGameFinisher*>(Find("PaloSceneGame", "FileNode_EOGF"));
     ASSERT_NE(layer, nullptr);
-    // Hard drops until the time is up and the end offers the finisher.
-    for (int i = 0; i < 3000 && !layer->isVisible(); ++i) {
+    // Hard drops until the time is up and the end offers the finisher. The bound counts frames,
+    // which a fast build draws in a fraction of the game's time: it leaves room for the whole
+    // game however quickly they come.
+    for (int i = 0; i < 20000 && !layer->isVisible(); ++i) {
         if (i % 6 == 0) Key(SDLK_UP);
         else Frames(1);
     }
