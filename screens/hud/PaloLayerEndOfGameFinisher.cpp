@@ -11,7 +11,7 @@
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
-#include "palo/widgets/LoadingBar.h"
+#include "screens/framework/PaloLayerHorizontalProgressBar.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -61,7 +61,7 @@ void PaloLayerEndOfGameFinisher::LoadMembers() {
     mFinisherTitleText = FindMember<palo2d::ui::Text>("Text_FinisherTitle");
     mFinisherCostText = FindMember<palo2d::ui::Text>("Text_FinisherCost");
     mFinisherImage = FindMember<palo2d::ui::ImageView>("Image_Finisher");
-    mCountDown = FindMember<palo2d::ui::LoadingBar>("FileNode_CountDown");
+    mCountDown = FindMember<PaloLayerHorizontalProgressBar>("FileNode_CountDown");
     LoadTimeline(kSceneFile);
     setVisible(false);
 }
@@ -79,7 +79,7 @@ void PaloLayerEndOfGameFinisher::AttachToScene() {
     mStopped = false;
     mStageRunning = false;
     mEngine = nullptr;
-    if (mCountDown) mCountDown->setPercent(100.0f);
+    if (mCountDown) mCountDown->SetPercent(100.0f);
     if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) {
         for (unsigned int id : {kEngineMsgStageBegins, kEngineMsgStageOver}) {
             if (!engine->IsHandlerRegistered(this, id)) engine->AddHandler(this, id, false, 0);
@@ -248,13 +248,13 @@ void PaloLayerEndOfGameFinisher::OnAnimationDone(const kelvstl::string& name) {
     }
 }
 
-float PaloLayerEndOfGameFinisher::GetCountDownPercent() const { return mCountDown ? mCountDown->getPercent() : -1.0f; }
+float PaloLayerEndOfGameFinisher::GetCountDownPercent() const { return mCountDown ? mCountDown->GetPercent() : -1.0f; }
 
 void PaloLayerEndOfGameFinisher::UpdateCountDown() {
     if (!mCountDown || mDurationMs <= 0) return;
     // The bar empties evenly over the countdown.
     const float left = 1.0f - static_cast<float>(mElapsedMs) / static_cast<float>(mDurationMs);
-    mCountDown->setPercent(left < 0.0f ? 0.0f : left * 100.0f);
+    mCountDown->SetPercent(left < 0.0f ? 0.0f : left * 100.0f);
 }
 
 void PaloLayerEndOfGameFinisher::Update(int64_t, int32_t tickMs) {

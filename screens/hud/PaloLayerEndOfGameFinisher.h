@@ -14,7 +14,6 @@
 namespace palo2d::ui {
 class Button;
 class ImageView;
-class LoadingBar;
 class Text;
 } // namespace palo2d::ui
 
@@ -24,6 +23,7 @@ class FervoEngine;
 
 namespace Zazi::RivoriApp {
 
+class PaloLayerHorizontalProgressBar;
 class ShopItemData;
 
 class PaloLayerEndOfGameFinisher : public PaloScreenWidget<PaloLayerEndOfGameFinisher>,
@@ -138,7 +138,7 @@ private:
     palo2d::ui::Text* mFinisherTitleText = nullptr;
     palo2d::ui::Text* mFinisherCostText = nullptr;
     palo2d::ui::ImageView* mFinisherImage = nullptr;
-    palo2d::ui::LoadingBar* mCountDown = nullptr;
+    PaloLayerHorizontalProgressBar* mCountDown = nullptr;
 };
 
 } // namespace Zazi::RivoriApp
