@@ -5,6 +5,7 @@
 // offer runs out. Screenshots go to screenshots/ of the build folder.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
+#include "WindowGameDriver.h"
 
 #include "ImageAssets.h"
 #include "app/AssetMisses.h"
@@ -51,7 +52,7 @@ using Zazi::RivoriApp::PaloSceneManager;
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 
-class WindowOverlay : public ::testing::Test {
+class WindowOverlay : public WindowTest::WindowGameDriver {
 protected:
     void SetUp() override {
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
@@ -93,45 +94,6 @@ protected:
     }
     static Zazi::RivoriApp::NetworkUserProfile* Player() {
         return Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
-    }
-    GstGamePlayState* Play() {
-        Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
-        if (!game || !game->GetStateMachine()) return nullptr;
-        return dynamic_cast<GstGamePlayState*>(game->GetStateMachine()->GetState(1));
-    }
-    void Frames(int count) {
-        for (int frame = 0; frame < count; ++frame) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
-            mDelegate->GetGLView()->DrawView();
-            SDL_Delay(16);
-        }
-    }
-    void Key(SDL_Keycode key) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.key.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = key;
-            SDL_PushEvent(&event);
-            Frames(2);
-        }
-    }
-    // A left click at a point of the window (rows from the top, as the mouse gives them).
-    void Click(int x, int y) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = x;
-            event.button.y = y;
-            SDL_PushEvent(&event);
-            Frames(2);
-        }
     }
     // A click on the centre of a node of the overlay's scenes (authored at the window's size).
     void ClickNode(palo2d::Node* node) {
@@ -186,7 +148,6 @@ protected:
         return purple;
     }
 
-    Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     std::vector<std::string> mMisses;
 };
 

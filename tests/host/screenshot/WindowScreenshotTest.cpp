@@ -4,6 +4,7 @@
 // and a game at the one-touch control, its offered ghosts clicked with the mouse.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
+#include "WindowGameDriver.h"
 
 #include <chrono>
 
@@ -153,7 +154,7 @@ std::ostream& operator<<(std::ostream& out, const Pixel& p) {
     return out << "(" << p.mRed << "," << p.mGreen << "," << p.mBlue << ")";
 }
 
-class WindowPlay : public ::testing::Test {
+class WindowPlay : public WindowTest::WindowGameDriver {
 protected:
     using Controls = Zazi::RivoriApp::GameApplication::FirstGameControls;
 
@@ -218,50 +219,6 @@ protected:
     void TearDown() override {
         delete mDelegate;
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Controls::kSetting);
-    }
-
-    GstGamePlayState* Play() {
-        Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
-        if (!game || !game->GetStateMachine()) return nullptr;
-        return dynamic_cast<GstGamePlayState*>(game->GetStateMachine()->GetState(1));
-    }
-
-    void Frames(int count) {
-        for (int frame = 0; frame < count; ++frame) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
-            mDelegate->GetGLView()->DrawView();
-            SDL_Delay(16);
-        }
-    }
-
-    void Key(SDL_Keycode key) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.key.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = key;
-            SDL_PushEvent(&event);
-            Frames(2);
-        }
-    }
-
-    // A left click of the mouse, which the window hands to the game as a finger.
-    void Click(int x, int y) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.button.which = 0;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = x;
-            event.button.y = y;
-            SDL_PushEvent(&event);
-            Frames(2);
-        }
     }
 
     // The window's pixels, saved as screenshots/<name>.png in the build folder.
@@ -358,7 +315,6 @@ protected:
         y = Zazi::RivoriApp::Layout::GetMatrixTopEdgeY() + (19 - row) * cell + cell / 2;
     }
 
-    Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     std::vector<Pixel> mPixels;
 };
 

@@ -1,0 +1,67 @@
+#pragma once
+// The window tests' hands on the running game: frames drawn with the window's events, keys and
+// left clicks sent as the window would send them, and the game-play state when one runs. Each
+// test fixture makes the application's delegate (its window) its own way.
+#include "host/AppDelegate.h"
+#include "host/GLView.h"
+#include "shell/BaseGameFSM.h"
+#include "shell/GameApplication.h"
+#include "shell/GstGamePlayState.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+namespace WindowTest {
+
+class WindowGameDriver : public ::testing::Test {
+protected:
+    static Zazi::RivoriApp::GstGamePlayState* Play() {
+        Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
+        if (!game || !game->GetStateMachine()) return nullptr;
+        return dynamic_cast<Zazi::RivoriApp::GstGamePlayState*>(game->GetStateMachine()->GetState(1));
+    }
+
+    // Each frame waits 16 ms after it is drawn, as the display's refresh would.
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            mDelegate->GetGLView()->DrawView();
+            SDL_Delay(16);
+        }
+    }
+
+    void Key(SDL_Keycode key) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            SDL_PushEvent(&event);
+            Frames(2);
+        }
+    }
+
+    // A left click at a point of the window (rows from the top, as the mouse gives them), which
+    // the window hands to the game as a finger.
+    void Click(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+            event.button.which = 0;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+            SDL_PushEvent(&event);
+            Frames(2);
+        }
+    }
+
+    Zazi::Brasq::AppDelegate* mDelegate = nullptr;
+};
+
+} // namespace WindowTest
