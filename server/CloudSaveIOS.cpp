@@ -1,7 +1,6 @@
 #include "server/CloudSaveIOS.h"
 
-#include "runtime/GameMessaging.h"
-#include "runtime/MessageServer.h"
+#include "profile/player/PlayerRecordStore.h"
 #include "sdk/core/VantaEncryptor.h"
 #include "server/CloudSaveMessages.h"
 
@@ -17,10 +16,6 @@
 namespace Zazi::RivoriApp::CloudSave {
 
 namespace {
-
-void Announce(uint32_t id, void* payload) {
-    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(id, payload);
-}
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -100,13 +95,13 @@ void CloudSaveIOS::iCloudValueChanged() {
         if (key == kRecordKey && mStore.Get(key)) {
             std::fprintf(stderr, "iCloud data found for key!\n");
             CloudData data = ReadRecord();
-            Announce(kMsgCloudDataChanged, &data);
+            SendGameMessage(kMsgCloudDataChanged, &data);
             return;
         }
     }
     std::fprintf(stderr, "iCloud data was found but empty\n");
     CloudData empty;
-    Announce(kMsgCloudDataChanged, &empty);
+    SendGameMessage(kMsgCloudDataChanged, &empty);
 }
 
 void CloudSaveIOS::requestUpload(const CloudData& data) {
@@ -120,7 +115,7 @@ void CloudSaveIOS::requestUpload(const CloudData& data) {
     record["StutsRub"] = sealedText;
     mStore.Set(kRecordKey, Compact(record));
     mStore.Synchronize();
-    Announce(kMsgUploaded, nullptr);
+    SendGameMessage(kMsgUploaded, nullptr);
 }
 
 bool CloudSaveIOS::iCloudIsAvailable() const { return mStore.IsAvailable(); }
@@ -138,7 +133,7 @@ void CloudSaveIOS::onResume() { mAvailabilityAsked = true; }
 void CloudSaveIOS::ReportAvailability() {
     if (!mAvailabilityAsked) return;
     mAvailabilityAsked = false;
-    Announce(kMsgAvailability, iCloudIsAvailable() ? reinterpret_cast<void*>(static_cast<intptr_t>(1)) : nullptr);
+    SendGameMessage(kMsgAvailability, iCloudIsAvailable() ? reinterpret_cast<void*>(static_cast<intptr_t>(1)) : nullptr);
 }
 
 bool CloudSaveIOS::excludeFileFromIcloud(const char* path) {

@@ -1,6 +1,7 @@
 #include "server/CloudSaveManager.h"
 
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordStore.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -43,9 +44,7 @@ constexpr CloudPopup kPopupNetworkError{"STRID_CORE_GENERIC_ERROR", "STRID_CORE_
 
 Messaging::Server* Server() { return GameFoundation::GameMessaging::GetServer(); }
 
-void SendToGame(uint32_t id, void* payload = nullptr) {
-    if (Messaging::Server* server = Server()) server->MessageSend(id, payload);
-}
+void SendToGame(uint32_t id, void* payload = nullptr) { SendGameMessage(id, payload); }
 
 void PostToGame(uint32_t id) {
     if (Messaging::Server* server = Server()) server->MessagePost(id);

@@ -2,8 +2,7 @@
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
-#include "runtime/GameMessaging.h"
-#include "runtime/MessageServer.h"
+#include "profile/player/PlayerRecordStore.h"
 
 #include <cstdio>
 
@@ -11,10 +10,8 @@ namespace Zazi::RivoriApp::StoreCallbacks {
 
 namespace {
 
-void Send(uint32_t id, const void* payload = nullptr) {
-    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
-        server->MessageSend(id, const_cast<void*>(payload));
-}
+// Payloads are handed on as sent; the handlers only read them.
+void Send(uint32_t id, const void* payload = nullptr) { SendGameMessage(id, const_cast<void*>(payload)); }
 
 } // namespace
 
