@@ -13,9 +13,14 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace Zazi::Engine3D {
 
 namespace {
+
+constexpr int kWorkerNice = 10;
 
 struct Entry {
     std::string mFile;
@@ -69,6 +74,9 @@ irr::video::IImage* Decode(irr::video::IVideoDriver* decoder, const std::string&
 }
 
 void Work(irr::video::IVideoDriver* decoder) {
+    // The main thread makes the window meanwhile and needs the images only later: on a busy
+    // machine the workers give way to it.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
     State& state = Shared();
     for (;;) {
         Entry* next = nullptr;
