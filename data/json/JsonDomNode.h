@@ -1,16 +1,26 @@
 #pragma once
 // The JSON document tree: one node class per value kind, objects as ordered lists of member
-// entries, arrays as ordered lists of nodes. Every node allocates through the allocator its name
-// string carries, and owns everything below it; a parent pointer is only a back reference.
+// entries, arrays as ordered lists of nodes. Every node allocates through its allocator and owns
+// everything below it; a parent pointer is only a back reference.
 //
 // Nodes are made with CreateNode (or Clone) from an allocator and returned to that allocator by
 // DestroyNode; a document or a lone container may also live on the stack or inside an object.
+//
+// A tree read from text is carved from its document's zone instead (see JsonDomZone): such a
+// node's allocator is still the document's, so that what CreateNode and Clone make from it is
+// free-standing, but the node itself, its texts and its lists live until the document is
+// cleared or destroyed. It may be moved about inside its document; to keep it beyond that, or
+// to put it into another tree, take a Clone. Add to such a tree through its lists (or replace a
+// member's node with one made by CreateNode of a node of the same tree), so that the document
+// knows to take it down node by node.
+#include "data/json/JsonDomList.h"
+#include "data/json/JsonDomText.h"
 #include "runtime/kelvstl/allocator.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 namespace Zazi::Allocator {
 class ICoreAllocator;
@@ -56,26 +66,29 @@ public:
     JsonDomArray* AsJsonDomArray();
     JsonDomString* AsJsonDomString();
 
-    Zazi::Allocator::ICoreAllocator* GetAllocator() const { return mName.get_allocator().get_allocator(); }
-    uint32_t GetAllocationFlags() const { return mName.get_allocator().get_flags(); }
+    // For a node carved from a document's zone, the document's allocator.
+    Zazi::Allocator::ICoreAllocator* GetAllocator() const { return JsonDomZone::Outside(mName.get_allocator()); }
+    // Nodes allocate with flags 0.
+    uint32_t GetAllocationFlags() const { return 0; }
 
     // Runs the node's destructor and gives its memory back to the node's own allocator; null is
     // ignored. Only for nodes made by CreateNode or Clone.
     static void DestroyNode(JsonDomNode* node);
 
     int32_t mKind;
-    kelvstl::string mName;
+    // Empty in trees read from text: member names live in the member entries.
+    JsonDomText mName;
     JsonDomNode* mParent = nullptr;
 
 protected:
-    JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag);
+    JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator) noexcept : mKind(kind), mName(allocator) {}
     // The steps every clone starts with: a node of this kind, with this node's kind and name.
     JsonDomNode* CloneHead();
 };
 
 class JsonDomInteger : public JsonDomNode {
 public:
-    explicit JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator);
+    explicit JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindInteger, allocator) {}
     JsonDomNode* Clone() override;
     int32_t Iterate(IJsonDomReaderCallback* callback) override;
 
@@ -84,7 +97,7 @@ public:
 
 class JsonDomDouble : public JsonDomNode {
 public:
-    explicit JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator);
+    explicit JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindDouble, allocator) {}
     JsonDomNode* Clone() override;
     int32_t Iterate(IJsonDomReaderCallback* callback) override;
 
@@ -93,7 +106,7 @@ public:
 
 class JsonDomBool : public JsonDomNode {
 public:
-    explicit JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator);
+    explicit JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindBool, allocator) {}
     JsonDomNode* Clone() override;
     int32_t Iterate(IJsonDomReaderCallback* callback) override;
 
@@ -102,18 +115,19 @@ public:
 
 class JsonDomString : public JsonDomNode {
 public:
-    explicit JsonDomString(Zazi::Allocator::ICoreAllocator* allocator);
+    explicit JsonDomString(Zazi::Allocator::ICoreAllocator* allocator) noexcept
+        : JsonDomNode(kKindString, allocator), mValue(allocator) {}
     JsonDomNode* Clone() override;
     void Clear() override;
     int32_t Iterate(IJsonDomReaderCallback* callback) override;
 
     // UTF-8 text.
-    kelvstl::string mValue;
+    JsonDomText mValue;
 };
 
 class JsonDomNull : public JsonDomNode {
 public:
-    explicit JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator);
+    explicit JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindNull, allocator) {}
     int32_t Iterate(IJsonDomReaderCallback* callback) override;
 };
 
@@ -125,10 +139,13 @@ public:
     // Named from the start: the name's bytes (zero bytes included), no node yet.
     JsonDomObjectValue(const char* name, size_t nameLength, Zazi::Allocator::ICoreAllocator* allocator,
                        uint32_t flags);
-    // The name keeps the source's allocator; the node is a clone (none when that fails).
+    // Takes the name and the node.
+    JsonDomObjectValue(JsonDomText&& name, JsonDomNode* node) noexcept : mName(std::move(name)), mNode(node) {}
+    // The name is copied as a text copies (outside any zone); the node is a clone (none when
+    // that fails).
     JsonDomObjectValue(const JsonDomObjectValue& other);
     JsonDomObjectValue(JsonDomObjectValue&& other) noexcept;
-    // Takes the source's allocator and name, destroys the own node and takes a clone of the
+    // Copies the source's name into the own one, destroys the own node and takes a clone of the
     // source's (none when the source has none or the clone fails).
     JsonDomObjectValue& operator=(const JsonDomObjectValue& other);
     JsonDomObjectValue& operator=(JsonDomObjectValue&& other) noexcept;
@@ -137,13 +154,13 @@ public:
     // Empties the name and destroys the node.
     void Reset();
 
-    kelvstl::string mName;
+    JsonDomText mName;
     JsonDomNode* mNode = nullptr;
 };
 
 class JsonDomObject : public JsonDomNode {
 public:
-    using MemberList = std::vector<JsonDomObjectValue, kelvstl::allocator<JsonDomObjectValue>>;
+    using MemberList = JsonDomList<JsonDomObjectValue>;
 
     // A null allocator means the default one.
     explicit JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator);
@@ -171,7 +188,7 @@ public:
 
 class JsonDomArray : public JsonDomNode {
 public:
-    using ElementList = std::vector<JsonDomNode*, kelvstl::allocator<JsonDomNode*>>;
+    using ElementList = JsonDomList<JsonDomNode*>;
 
     // A null allocator means the default one.
     explicit JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator);
@@ -192,7 +209,7 @@ public:
     ElementList mElements;
 
 protected:
-    JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag);
+    JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator);
     // Walks the elements in order until one answers 0; true when all were walked.
     void IterateElements(IJsonDomReaderCallback* callback);
 };

@@ -1110,7 +1110,7 @@ bool JsonSettingsStore::RemoveArrayItemByString(JsonDomNode* array, const char* 
         const auto member = element->FindMember(name, 0);
         std::string_view text;
         if (member != element->mMembers.end() && member->mNode && member->mNode->mKind == JsonDomNode::kKindString) {
-            const kelvstl::string& held = member->mNode->AsJsonDomString()->mValue;
+            const Zazi::Json::JsonDomText& held = member->mNode->AsJsonDomString()->mValue;
             text = std::string_view(held.data(), held.size());
         }
         if (text != wanted) continue;
@@ -1135,7 +1135,7 @@ bool JsonSettingsStore::AppendArrayFromWriterText(JsonDomNode* target, JsonUtil:
 
     // All copies are made before the target changes, so a copy that fails leaves it as it was.
     JsonDomArray* into = target->AsJsonDomArray();
-    JsonDomArray::ElementList copies(into->mElements.get_allocator());
+    JsonDomArray::ElementList copies(into->GetAllocator());
     bool ok = true;
     for (JsonDomNode* element : source->AsJsonDomArray()->mElements) {
         JsonDomNode* copy = element ? element->Clone() : nullptr;
