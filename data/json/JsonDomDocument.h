@@ -14,12 +14,12 @@ class JsonDomDocument : public JsonDomArray {
 public:
     // A null allocator means the default one.
     explicit JsonDomDocument(Zazi::Allocator::ICoreAllocator* allocator = nullptr);
-    ~JsonDomDocument() override;
+    ~JsonDomDocument();
 
     // BeginDocument, the elements until one answers 0, then EndDocument, whose answer is returned.
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    int32_t Iterate(IJsonDomReaderCallback* callback);
     // Empties the name, destroys the elements and gives the zone's blocks back.
-    void Clear() override;
+    void Clear();
 
     // Where the reader carves the nodes it builds.
     JsonDomZone& GetZone() { return mZone; }

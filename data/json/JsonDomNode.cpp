@@ -70,8 +70,6 @@ int64_t ReadIndex(const char* text, const char* end) {
 
 // ---- JsonDomNode ----
 
-JsonDomNode::~JsonDomNode() = default;
-
 JsonDomNode* JsonDomNode::CreateNode(int32_t kind) {
     // A node made for a tree carved from a zone is free-standing. It is most likely meant for
     // that tree, which from then on has to be taken down node by node.
@@ -106,16 +104,55 @@ JsonDomNode* JsonDomNode::CloneHead() {
     return copy;
 }
 
-JsonDomNode* JsonDomNode::Clone() { return CloneHead(); }
+JsonDomNode* JsonDomNode::Clone() {
+    switch (mClass) {
+    case kKindInteger: return static_cast<JsonDomInteger*>(this)->JsonDomInteger::Clone();
+    case kKindDouble: return static_cast<JsonDomDouble*>(this)->JsonDomDouble::Clone();
+    case kKindBool: return static_cast<JsonDomBool*>(this)->JsonDomBool::Clone();
+    case kKindString: return static_cast<JsonDomString*>(this)->JsonDomString::Clone();
+    case kKindObject: return static_cast<JsonDomObject*>(this)->JsonDomObject::Clone();
+    case kKindArray:
+    case kKindDocument: return static_cast<JsonDomArray*>(this)->JsonDomArray::Clone();
+    default: return CloneHead();
+    }
+}
 
-void JsonDomNode::Clear() { mName.clear(); }
+void JsonDomNode::Clear() {
+    switch (mClass) {
+    case kKindString: static_cast<JsonDomString*>(this)->JsonDomString::Clear(); break;
+    case kKindObject: static_cast<JsonDomObject*>(this)->JsonDomObject::Clear(); break;
+    case kKindArray: static_cast<JsonDomArray*>(this)->JsonDomArray::Clear(); break;
+    case kKindDocument: static_cast<JsonDomDocument*>(this)->JsonDomDocument::Clear(); break;
+    default: mName.clear(); break;
+    }
+}
+
+int32_t JsonDomNode::Iterate(IJsonDomReaderCallback* callback) {
+    switch (mClass) {
+    case kKindInteger: return static_cast<JsonDomInteger*>(this)->JsonDomInteger::Iterate(callback);
+    case kKindDouble: return static_cast<JsonDomDouble*>(this)->JsonDomDouble::Iterate(callback);
+    case kKindBool: return static_cast<JsonDomBool*>(this)->JsonDomBool::Iterate(callback);
+    case kKindString: return static_cast<JsonDomString*>(this)->JsonDomString::Iterate(callback);
+    case kKindNull: return static_cast<JsonDomNull*>(this)->JsonDomNull::Iterate(callback);
+    case kKindObject: return static_cast<JsonDomObject*>(this)->JsonDomObject::Iterate(callback);
+    case kKindArray: return static_cast<JsonDomArray*>(this)->JsonDomArray::Iterate(callback);
+    case kKindDocument: return static_cast<JsonDomDocument*>(this)->JsonDomDocument::Iterate(callback);
+    default: return 1;
+    }
+}
 
 void JsonDomNode::DestroyNode(JsonDomNode* node) {
     if (!node) return;
     // The allocator lives in the node's name, so it has to be fetched before the node goes. A
     // node carved from a zone goes back to the zone, which keeps its bytes until the release.
     Zazi::Allocator::ICoreAllocator* allocator = node->mName.get_allocator();
-    node->~JsonDomNode();
+    switch (node->mClass) {
+    case kKindString: static_cast<JsonDomString*>(node)->~JsonDomString(); break;
+    case kKindObject: static_cast<JsonDomObject*>(node)->~JsonDomObject(); break;
+    case kKindArray: static_cast<JsonDomArray*>(node)->~JsonDomArray(); break;
+    case kKindDocument: static_cast<JsonDomDocument*>(node)->~JsonDomDocument(); break;
+    default: node->~JsonDomNode(); break; // the rest hold nothing but the name
+    }
     allocator->Free(node, 0);
 }
 
@@ -169,7 +206,7 @@ JsonDomNode* JsonDomString::Clone() {
 }
 
 void JsonDomString::Clear() {
-    JsonDomNode::Clear();
+    mName.clear();
     mValue.clear();
 }
 
@@ -296,7 +333,7 @@ bool JsonDomObject::CopyMembers(const JsonDomObject& other) {
 }
 
 void JsonDomObject::Clear() {
-    JsonDomNode::Clear();
+    mName.clear();
     mMembers.clear();
 }
 
@@ -359,7 +396,8 @@ JsonDomArray::~JsonDomArray() {
 
 JsonDomArray& JsonDomArray::operator=(const JsonDomArray& other) {
     if (this == &other) return *this;
-    Clear();
+    // As the class this array was built as: a document also gives its zone back.
+    JsonDomNode::Clear();
     mKind = other.mKind;
     try {
         mName = other.mName;
@@ -399,7 +437,7 @@ bool JsonDomArray::CopyElements(const JsonDomArray& other) {
 }
 
 void JsonDomArray::Clear() {
-    JsonDomNode::Clear();
+    mName.clear();
     for (JsonDomNode* element : mElements) DestroyNode(element);
     mElements.clear();
 }

@@ -48,18 +48,22 @@ public:
 
     JsonDomNode(const JsonDomNode&) = delete;
     JsonDomNode& operator=(const JsonDomNode&) = delete;
-    virtual ~JsonDomNode();
+
+    // The operations below act as the class the node was built as, whatever the type it is
+    // called through. Nodes carry no table of virtual functions (a tree of small values is
+    // mostly nodes); each operation looks at the class the node was built as instead, so the
+    // node classes are not meant to be derived from outside this library.
 
     // A new node of the kind from this node's allocator, parentless and empty; null for a kind
     // that is no node kind or when the allocator is out.
-    virtual JsonDomNode* CreateNode(int32_t kind);
+    JsonDomNode* CreateNode(int32_t kind);
     // A deep copy from this node's allocator without a parent; null when any part of it could not
     // be made.
-    virtual JsonDomNode* Clone();
+    JsonDomNode* Clone();
     // Empties the name and whatever the node holds; numbers and booleans keep their value.
-    virtual void Clear();
+    void Clear();
     // Walks the node and everything below it through the callback; the last callback's answer.
-    virtual int32_t Iterate(IJsonDomReaderCallback* callback) = 0;
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     // Views without a check: callers test mKind first.
     JsonDomObject* AsJsonDomObject();
@@ -76,12 +80,20 @@ public:
     static void DestroyNode(JsonDomNode* node);
 
     int32_t mKind;
+
+protected:
+    // The class the node was built as (its first kind); a changed mKind does not change it.
+    uint8_t mClass;
+
+public:
     // Empty in trees read from text: member names live in the member entries.
     JsonDomText mName;
     JsonDomNode* mParent = nullptr;
 
 protected:
-    JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator) noexcept : mKind(kind), mName(allocator) {}
+    JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator) noexcept
+        : mKind(kind), mClass(static_cast<uint8_t>(kind)), mName(allocator) {}
+    ~JsonDomNode() = default;
     // The steps every clone starts with: a node of this kind, with this node's kind and name.
     JsonDomNode* CloneHead();
 };
@@ -89,8 +101,8 @@ protected:
 class JsonDomInteger : public JsonDomNode {
 public:
     explicit JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindInteger, allocator) {}
-    JsonDomNode* Clone() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    JsonDomNode* Clone();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     int64_t mValue = 0;
 };
@@ -98,8 +110,8 @@ public:
 class JsonDomDouble : public JsonDomNode {
 public:
     explicit JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindDouble, allocator) {}
-    JsonDomNode* Clone() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    JsonDomNode* Clone();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     double mValue = 0.0;
 };
@@ -107,8 +119,8 @@ public:
 class JsonDomBool : public JsonDomNode {
 public:
     explicit JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindBool, allocator) {}
-    JsonDomNode* Clone() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    JsonDomNode* Clone();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     bool mValue = false;
 };
@@ -117,9 +129,9 @@ class JsonDomString : public JsonDomNode {
 public:
     explicit JsonDomString(Zazi::Allocator::ICoreAllocator* allocator) noexcept
         : JsonDomNode(kKindString, allocator), mValue(allocator) {}
-    JsonDomNode* Clone() override;
-    void Clear() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    JsonDomNode* Clone();
+    void Clear();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     // UTF-8 text.
     JsonDomText mValue;
@@ -128,7 +140,7 @@ public:
 class JsonDomNull : public JsonDomNode {
 public:
     explicit JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindNull, allocator) {}
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 };
 
 // A member of an object: its name and its value node, which the entry owns (null until a value
@@ -164,11 +176,11 @@ public:
 
     // A null allocator means the default one.
     explicit JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator);
-    ~JsonDomObject() override;
+    ~JsonDomObject();
 
-    JsonDomNode* Clone() override;
-    void Clear() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    JsonDomNode* Clone();
+    void Clear();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     // The first member whose name matches, or mMembers.end(). With caseSensitive 1 a match needs
     // the same bytes; with any other value ASCII letters match either case. Both need the same
@@ -192,14 +204,14 @@ public:
 
     // A null allocator means the default one.
     explicit JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator);
-    ~JsonDomArray() override;
+    ~JsonDomArray();
     // Replaces this array's contents with clones of the other's, taking its kind and name. When a
     // clone fails the kind becomes kKindNone and the elements copied so far stay.
     JsonDomArray& operator=(const JsonDomArray& other);
 
-    JsonDomNode* Clone() override;
-    void Clear() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    JsonDomNode* Clone();
+    void Clear();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     // Appends clones of the other's elements with this array as parent; false at the first clone
     // that cannot be made.

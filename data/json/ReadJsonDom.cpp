@@ -11,8 +11,9 @@
 namespace Zazi::Json {
 
 // Makes the nodes, texts and lists of a tree read from text in the document's zone. Equal short
-// member names share one record, so the names of a list of like records cost their bytes once.
-// Nothing made here needs destroying: it all goes with the zone.
+// member names share one record, and so do equal short string values, so the names and the
+// recurring words of a list of like records cost their bytes once (a shared record is never
+// written in place). Nothing made here needs destroying: it all goes with the zone.
 class JsonDomCarver {
 public:
     // A member waiting for its object to close: its name as a text's word, and its node.
@@ -42,7 +43,8 @@ public:
     // A string node's value; false when the zone is out.
     bool SetText(JsonDomNode* node, const char* text, size_t length) {
         if (length == 0) return true;
-        const uintptr_t word = CarveText(text, length, false);
+        const uintptr_t word =
+            length <= kLongestSharedValue ? Shared(mSharedValues, text, length) : CarveText(text, length, false);
         if (!word) return false;
         node->AsJsonDomString()->mValue.mWord = word;
         return true;
@@ -51,7 +53,12 @@ public:
     // A member name as a text's word; 0 when the zone is out.
     uintptr_t Name(const char* text, size_t length) {
         if (length == 0) return JsonDomText::Tag(mZone);
-        if (length > kLongestShared) return CarveText(text, length, false);
+        if (length > kLongestSharedName) return CarveText(text, length, false);
+        return Shared(mSharedNames, text, length);
+    }
+
+    // One record for equal texts of 1 to kLongestSharedName bytes, looked up in the table.
+    uintptr_t Shared(uintptr_t* table, const char* text, size_t length) {
         uint64_t a;
         uint64_t b;
         if (length >= 8) {
@@ -70,10 +77,30 @@ public:
             b = 0;
         }
         const uint64_t hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ length;
-        uintptr_t& slot = mShared[(hash ^ (hash >> 29) ^ (hash >> 47)) & (kSharedSlots - 1)];
+        uintptr_t& slot = table[(hash ^ (hash >> 29) ^ (hash >> 47)) & (kSharedSlots - 1)];
         if (slot) {
+            // The words the hash was made of cover every byte of a text up to 16 bytes long.
             const JsonDomText::Record* record = JsonDomText::AsRecord(slot);
-            if (record->mSize == length && std::memcmp(record->Bytes(), text, length) == 0) return slot;
+            if (record->mSize == length) {
+                const char* held = record->Bytes();
+                bool same;
+                if (length >= 8) {
+                    uint64_t x;
+                    uint64_t y;
+                    std::memcpy(&x, held, 8);
+                    std::memcpy(&y, held + length - 8, 8);
+                    same = x == a && y == b && (length <= 16 || std::memcmp(held + 8, text + 8, length - 16) == 0);
+                } else if (length >= 4) {
+                    uint32_t x;
+                    uint32_t y;
+                    std::memcpy(&x, held, 4);
+                    std::memcpy(&y, held + length - 4, 4);
+                    same = x == a && y == b;
+                } else {
+                    same = held[0] == text[0] && held[length / 2] == text[length / 2] && held[length - 1] == text[length - 1];
+                }
+                if (same) return slot;
+            }
         }
         const uintptr_t word = CarveText(text, length, true);
         if (word) slot = word;
@@ -102,15 +129,16 @@ public:
         return true;
     }
 
-private:
-    static constexpr size_t kLongestShared = 32;
-    static constexpr size_t kSharedSlots = 256;
-
     template <typename T>
-    JsonDomNode* Make() {
+    T* Make() {
         void* block = mZone->Carve(sizeof(T));
         return block ? ::new (block) T(mZone) : nullptr;
     }
+
+private:
+    static constexpr size_t kLongestSharedName = 32;
+    static constexpr size_t kLongestSharedValue = 16;
+    static constexpr size_t kSharedSlots = 256;
 
     uintptr_t CarveText(const char* text, size_t length, bool shared) {
         if (length >= JsonDomText::kShared - sizeof(JsonDomText::Record) - 8) return 0;
@@ -125,8 +153,10 @@ private:
     }
 
     JsonDomZone* mZone;
-    // Recent short names by a hash of their bytes; a newer name takes the slot of an older one.
-    uintptr_t mShared[kSharedSlots] = {};
+    // Recent short names and values by a hash of their bytes; a newer text takes the slot of an
+    // older one.
+    uintptr_t mSharedNames[kSharedSlots] = {};
+    uintptr_t mSharedValues[kSharedSlots] = {};
 };
 
 namespace {
@@ -427,7 +457,7 @@ private:
         // p at an opening brace or bracket.
         if (mFrames.size() >= kMaxDepth) return false;
         const bool object = *p == '{';
-        JsonDomNode* node = NewNode(object ? JsonDomNode::kKindObject : JsonDomNode::kKindArray);
+        JsonDomNode* node = object ? static_cast<JsonDomNode*>(NewNode<JsonDomObject>()) : NewNode<JsonDomArray>();
         if (!node) return false;
         mFrames.push_back(Frame{node, object ? mMembers.size() : mElements.size(), object});
         ++p;
@@ -466,7 +496,7 @@ private:
             ++p;
             Span span;
             if (!ReadString(p, span)) return false;
-            JsonDomNode* node = NewNode(JsonDomNode::kKindString);
+            JsonDomNode* node = NewNode<JsonDomString>();
             if (!node) return false;
             // A string value ends at its first zero byte, whatever an escape put behind it.
             size_t length = span.mLength;
@@ -482,9 +512,13 @@ private:
             const size_t length = c == 'f' ? 5 : 4;
             if (static_cast<size_t>(mEnd - p) < length || std::memcmp(p, literal, length) != 0) return false;
             p += length;
-            JsonDomNode* node = NewNode(c == 'n' ? JsonDomNode::kKindNull : JsonDomNode::kKindBool);
-            if (!node) return false;
-            if (c != 'n') static_cast<JsonDomBool*>(node)->mValue = c == 't';
+            if (c == 'n') {
+                if (!NewNode<JsonDomNull>()) return false;
+            } else {
+                JsonDomBool* node = NewNode<JsonDomBool>();
+                if (!node) return false;
+                node->mValue = c == 't';
+            }
         } else {
             if (!ReadNumber(p)) return false;
         }
@@ -519,10 +553,11 @@ private:
     }
     }
 
-    // A node of the kind, carved and attached to the innermost container; null when it cannot
+    // A node of the class, carved and attached to the innermost container; null when it cannot
     // be had.
-    JsonDomNode* NewNode(int32_t kind) {
-        JsonDomNode* node = mCarver.NewNode(kind);
+    template <typename T>
+    T* NewNode() {
+        T* node = mCarver.Make<T>();
         if (node) Attach(node);
         return node;
     }
@@ -728,7 +763,7 @@ private:
         const char* text = reinterpret_cast<const char*>(start);
         JsonDomNode* node;
         if (fraction || exponent) {
-            node = NewNode(JsonDomNode::kKindDouble);
+            node = NewNode<JsonDomDouble>();
             if (!node) return false;
             double value;
             if (significant > 19) exact = false;
@@ -741,7 +776,7 @@ private:
             }
             static_cast<JsonDomDouble*>(node)->mValue = value;
         } else {
-            node = NewNode(JsonDomNode::kKindInteger);
+            node = NewNode<JsonDomInteger>();
             if (!node) return false;
             int64_t value;
             if (integerDigits <= 18) {

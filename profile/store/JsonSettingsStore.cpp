@@ -268,7 +268,9 @@ JsonDomObject* JsonSettingsStore::Container::GetRoot() const {
 
 bool JsonSettingsStore::Container::Parse(const char* text, size_t length) {
     AppDelete(mDocument);
-    mDocument = AppNew<JsonUtil::JsonDocument>("JsonSettingsStore/Document");
+    // Made and destroyed as the type the container holds it by (the node classes have no
+    // virtual destructor).
+    mDocument = AppNew<JsonDomDocument>("JsonSettingsStore/Document", Zazi::Allocator::GetDefaultAllocator());
     if (!mDocument) return false;
     JsonUtil::LoadDocumentFromBuffer(mDocument, text, length, false);
     return GetRoot() != nullptr;

@@ -534,7 +534,49 @@ TEST_F(JsonDomZoneTest, EqualNamesShareTheirBytesUntilOneChanges) {
     EXPECT_EQ(nameOf(0), "");
     EXPECT_EQ(nameOf(1), "renamed");
     EXPECT_EQ(nameOf(2), "names");
-    EXPECT_EQ(list->mElements[1]->AsJsonDomObject()->FindMember("renamed", 1)->mNode, list->mElements[1]->AsJsonDomObject()->mMembers[0].mNode);
+    EXPECT_EQ(list->mElements[1]->AsJsonDomObject()->FindMember("renamed", 1)->mNode,
+              list->mElements[1]->AsJsonDomObject()->mMembers[0].mNode);
+}
+
+TEST_F(JsonDomZoneTest, ManyNamesOfEachLengthKeepTheirOwnBytes) {
+    // More names than the shared-name table has slots, in every length class it compares by, so
+    // that names that meet in one slot must be told apart.
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+        const std::string n = std::to_string(i);
+        names.push_back(n.substr(0, 1 + i % 3));
+        names.push_back("k" + std::string(4 - n.size() % 4, '0') + n);
+        names.push_back("name_" + n + "_" + n);
+        names.push_back("a_rather_long_member_name_" + n);
+        names.push_back("the_longest_member_name_of_them_all_" + n);
+    }
+    std::string text = "{";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ",\"" : "\"") + names[i] + "\":\"" + names[i] + "\"";
+    text += "}";
+    for (bool stream : {false, true}) {
+        JsonDomObject* root = Parse(text, stream)->AsJsonDomObject();
+        ASSERT_EQ(root->mMembers.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(root->mMembers[i].mName, names[i]) << i;
+            ASSERT_EQ(TextOf(root->mMembers[i].mNode), names[i]) << i;
+        }
+        mDocument.Clear();
+    }
+}
+
+TEST_F(JsonDomZoneTest, EqualShortValuesShareTheirBytesUntilOneChanges) {
+    JsonDomArray* list = Parse(R"(["tag","tag","a longer text than values share","tag"])")->AsJsonDomArray();
+    auto textOf = [&](size_t i) -> JsonDomText& { return list->mElements[i]->AsJsonDomString()->mValue; };
+    EXPECT_EQ(textOf(0).data(), textOf(1).data());
+    textOf(1).assign("other");
+    textOf(3).push_back('s');
+    EXPECT_EQ(textOf(0), "tag");
+    EXPECT_EQ(textOf(1), "other");
+    EXPECT_EQ(textOf(3), "tags");
+    EXPECT_EQ(TextOf(list->mElements[2]), "a longer text than values share");
+    list->mElements[0]->Clear();
+    EXPECT_TRUE(textOf(0).empty());
+    EXPECT_EQ(textOf(3), "tags");
 }
 
 TEST_F(JsonDomZoneTest, ReadingAfterAClearReusesTheDocument) {
