@@ -234,6 +234,8 @@ void BM_ReaderEventsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderEventsOnly)->Unit(benchmark::kMillisecond);
 
+// The peer of BM_ReadJsonDom: RapidJSON's default document (its pool over the C library's heap in
+// 64 KB chunks, default parse flags), read and freed each iteration.
 void BM_RapidJsonDocument(benchmark::State& state) {
     const std::string& text = Text();
     for (auto _ : state) {
