@@ -553,7 +553,8 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
         if (entry >= 0) {
             count = mCache->GetPlacements(entry, mPositions);
         } else {
-            count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1);
+            // The paths are made again by BuildPendingMoves for the records asked for.
+            count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1, false);
             if (count >= 0) {
                 for (int32_t i = 0; i < count; ++i) mPositions[i] = mSearch.GetLockPosition(i);
                 if (keyed) entry = mCache->Store(key, mRows, mSearch, count);

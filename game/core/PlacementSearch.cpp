@@ -363,9 +363,10 @@ int32_t PlacementSearch::FindPlacements(MoveRecord* out, int32_t capacity) {
         auto onLock = [this, limit](int32_t index, int32_t layer) {
             return RecordGridLock(mGridCurrent, index, layer, limit);
         };
-        ExploreGrid(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock);
+        ExploreGrid<true>(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock);
         mGridFoundCount = mFound;
         mGridLatest = true;
+        mGridPathsKept = true;
         for (int32_t i = 0; i < mFound; ++i) BuildGridRecord(mGridFound[i], out[i]);
         return mFound;
     }
@@ -412,7 +413,7 @@ int32_t PlacementSearch::FindAllPlacements(PlacementSink sink, void* context) {
             sink(context, mScratch);
             return true;
         };
-        ExploreGrid(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock);
+        ExploreGrid<true>(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock);
         return mFound;
     }
     MarkUnvisited();
@@ -430,7 +431,7 @@ int32_t PlacementSearch::FindAllPlacements(PlacementSink sink, void* context) {
 }
 
 int32_t PlacementSearch::FindLockPositions(const uint64_t* rows, int32_t kind, int32_t column, int32_t row,
-                                           int32_t orientation, int32_t capacity) {
+                                           int32_t orientation, int32_t capacity, bool keepPaths) {
     ClearGridRecorded();
     mFound = 0;
     if (!GridServes() || !mManager || !rows || !IsValidQuadrelKind(kind)) return -1;
@@ -459,9 +460,14 @@ int32_t PlacementSearch::FindLockPositions(const uint64_t* rows, int32_t kind, i
     auto onLock = [this, &tables, limit](int32_t index, int32_t layer) {
         return RecordGridLock(tables, index, layer, limit);
     };
-    ExploreGrid(tables, column, row, orientation, onLock);
+    if (keepPaths) {
+        ExploreGrid<true>(tables, column, row, orientation, onLock);
+    } else {
+        ExploreGrid<false>(tables, column, row, orientation, onLock);
+    }
     mGridFoundCount = mFound;
     mGridLatest = true;
+    mGridPathsKept = keepPaths;
     return mFound;
 }
 
@@ -471,7 +477,7 @@ PlacementSearch::LockPosition PlacementSearch::GetLockPosition(int32_t index) co
 }
 
 bool PlacementSearch::FillRecord(int32_t index, MoveRecord& record) const {
-    if (!mGridLatest || index < 0 || index >= mGridFoundCount) return false;
+    if (!mGridLatest || !mGridPathsKept || index < 0 || index >= mGridFoundCount) return false;
     return BuildGridRecord(mGridFound[index], record);
 }
 
@@ -541,7 +547,7 @@ void PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
     }
 }
 
-template <typename OnLock>
+template <bool kKeepPaths, typename OnLock>
 void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow,
                                   int32_t startOrientation, OnLock& onLock) {
     if (!IsStateInside(startColumn, startRow) || startOrientation < 0 || startOrientation > 3) return;
@@ -565,8 +571,10 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
     const int32_t shift = mGridShift;
     auto reach = [grid, steps, parents, queue, &tail](int32_t next, int32_t step, int32_t from) {
         grid[next] = 2;
-        steps[next] = static_cast<int8_t>(step);
-        parents[next] = from;
+        if constexpr (kKeepPaths) {
+            steps[next] = static_cast<int8_t>(step);
+            parents[next] = from;
+        }
         queue[tail++] = next;
     };
     while (head < tail) {
@@ -579,15 +587,16 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
         // Once the lock rule stops the search nothing more is recorded.
         if (locks && !onLock(index, layer)) break;
         const int32_t(&turns)[2][5] = kind.mTurnSteps[index >> shift];
+        // The first kick test nearly always decides; the others are tried only behind it.
         for (int32_t turn = 0; turn < 2; ++turn) {
-            for (int32_t k = 0; k < 5; ++k) {
-                const int32_t next = index + turns[turn][k];
-                const uint8_t cell = grid[next];
-                if (cell != 0) {
-                    if (cell == 1) reach(next, turn == 0 ? kMoveStepTurnNext : kMoveStepTurnPrevious, index);
-                    break;
-                }
+            const int32_t(&tests)[5] = turns[turn];
+            int32_t next = index + tests[0];
+            uint8_t cell = grid[next];
+            for (int32_t k = 1; cell == 0 && k < 5; ++k) {
+                next = index + tests[k];
+                cell = grid[next];
             }
+            if (cell == 1) reach(next, turn == 0 ? kMoveStepTurnNext : kMoveStepTurnPrevious, index);
         }
         if (grid[index - 1] == 1) reach(index - 1, kMoveStepLeft, index);
         if (grid[index + 1] == 1) reach(index + 1, kMoveStepRight, index);

@@ -67,8 +67,10 @@ public:
     // are kept (GetLockPosition); FillRecord makes the record of one. Returns the number found,
     // or -1 when the grid route cannot serve the matrix or the kind (the caller then sets the
     // piece up and calls FindPlacements).
+    // Without keepPaths the steps that reach each state are not kept, and FillRecord answers
+    // false until a search keeps them again.
     int32_t FindLockPositions(const uint64_t* rows, int32_t kind, int32_t column, int32_t row, int32_t orientation,
-                              int32_t capacity);
+                              int32_t capacity, bool keepPaths = true);
     LockPosition GetLockPosition(int32_t index) const;
     // The record FindPlacements writes for placement index of the latest grid search (the
     // latest FindLockPositions, or FindPlacements when it took the grid route). False, with
@@ -116,7 +118,7 @@ private:
     bool PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][4][2], const int32_t (&kicks)[8][5][2]) const;
     // Marks every state where the piece fits (1) or not (0) from the occupancy rows.
     void BuildGrid(const uint64_t* rows, const GridKind& kind);
-    template <typename OnLock>
+    template <bool kKeepPaths, typename OnLock>
     void ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow, int32_t startOrientation,
                      OnLock& onLock);
     // The lock rule of FindPlacements on the grid: records the state unless a twin is recorded.
@@ -177,6 +179,7 @@ private:
     LockPosition mGridFoundAt[kMaxPlacements] = {};
     int32_t mGridFoundCount = 0;
     bool mGridLatest = false;
+    bool mGridPathsKept = false;
     GridKind mGridKinds[7];
     GridKind mGridCurrent;
     bool mGeneralOnly = false;
