@@ -829,7 +829,20 @@ void AIState::CacheSpawnShapes() {
         shape.mRowCount = high - shape.mLow + 1;
     }
     mSpawnShapesUsable = true;
-    for (const SpawnShape& shape : mSpawnShapes) mSpawnShapesUsable = mSpawnShapesUsable && shape.mUsable;
+    mSpawnLowestRow = mBoardHeight;
+    mClearSpawnMask = 0;
+    for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
+        const SpawnShape& shape = mSpawnShapes[kind];
+        mSpawnShapesUsable = mSpawnShapesUsable && shape.mUsable;
+        if (shape.mLow < mSpawnLowestRow) mSpawnLowestRow = shape.mLow;
+        // The empty-board test of SpawnFits: every row of the shape inside the board.
+        bool fits = true;
+        for (int32_t i = 0; i < shape.mRowCount; ++i) {
+            const int32_t row = shape.mLow + i;
+            if (shape.mMasks[i] != 0 && static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight)) fits = false;
+        }
+        if (fits) mClearSpawnMask |= 1u << kind;
+    }
 }
 
 bool AIState::SpawnFitsOn(const uint64_t* rows, int32_t kind, int32_t down) const {
@@ -844,7 +857,9 @@ bool AIState::SpawnFitsOn(const uint64_t* rows, int32_t kind, int32_t down) cons
     return true;
 }
 
-uint32_t AIState::SpawnMaskOn(const uint64_t* rows) const {
+uint32_t AIState::SpawnMaskOn(const uint64_t* rows, int32_t top) const {
+    // A stack below every spawn shape leaves them all as they are on an empty board.
+    if (top < mSpawnLowestRow) return mClearSpawnMask;
     uint32_t mask = 0;
     for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
         if (SpawnFitsOn(rows, kind, 0)) mask |= 1u << kind;
@@ -1000,7 +1015,7 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
         rows[height - 1] = 0;
     }
     board = ScoreRows(rows, top, filled);
-    spawnMask = SpawnMaskOn(rows);
+    spawnMask = SpawnMaskOn(rows, top);
 }
 
 // The board's score cell by cell on the matrix, for boards without row masks.

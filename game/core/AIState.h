@@ -166,8 +166,9 @@ private:
     bool SpawnFits(int32_t kind, int32_t down) const { return SpawnFitsOn(mRows, kind, down); }
     // The same test on other row masks; for a kind whose shape is not usable it reads the board.
     bool SpawnFitsOn(const uint64_t* rows, int32_t kind, int32_t down) const;
-    // SpawnMask of other row masks, when every kind's spawn shape is usable.
-    uint32_t SpawnMaskOn(const uint64_t* rows) const;
+    // SpawnMask of other row masks whose highest filled row is top, when every kind's spawn
+    // shape is usable.
+    uint32_t SpawnMaskOn(const uint64_t* rows, int32_t top) const;
     // The current piece at its spawn position, then one row lower when it fits there.
     bool SpawnCurrent();
     void CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const;
@@ -196,6 +197,9 @@ private:
     int32_t mBoardHeight = 0;
     SpawnShape mSpawnShapes[7];
     bool mSpawnShapesUsable = false;
+    // The lowest row a spawn shape covers, and the spawn mask of a board empty from there up.
+    int32_t mSpawnLowestRow = 0;
+    uint32_t mClearSpawnMask = 0;
     // The rows a placement is played on by EvaluatePlacementOnRows.
     uint64_t* mScratchRows = nullptr;
     bool mMasked = false;

@@ -91,6 +91,7 @@ void PlacementSearch::FreeArrays() {
     mGridRecorded = nullptr;
     mGridQueue = nullptr;
     mGridStride = 0;
+    mGridStrideShift = 0;
     mGridShift = 0;
     mGridFoundCount = 0;
     mGridLatest = false;
@@ -137,7 +138,12 @@ bool PlacementSearch::Resize(int32_t width, int32_t height) {
 }
 
 bool PlacementSearch::AllocateGrid() {
-    const int64_t stride = int64_t{mWidth} + 2 * kGridBorder;
+    // A power-of-two row stride: a lock position's row and column come from a grid index by a
+    // shift and a mask. The columns past the border are never fitting cells, like the border.
+    int64_t stride = 1;
+    while (stride < int64_t{mWidth} + 2 * kGridBorder) stride *= 2;
+    int32_t strideShift = 0;
+    while ((int64_t{1} << strideShift) < stride) ++strideShift;
     const int64_t plane = stride * (int64_t{mHeight} + 2 * kGridBorder);
     int32_t shift = 0;
     while ((int64_t{1} << shift) < plane) ++shift;
@@ -165,6 +171,7 @@ bool PlacementSearch::AllocateGrid() {
     std::memset(mGrid, 0, cells);
     std::memset(mGridRecorded, 0, cells);
     mGridStride = static_cast<int32_t>(stride);
+    mGridStrideShift = strideShift;
     mGridShift = shift;
     return true;
 }
@@ -607,8 +614,8 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
 void PlacementSearch::GridPosition(int32_t index, int32_t& column, int32_t& row, int32_t& orientation) const {
     orientation = index >> mGridShift;
     const int32_t cell = index & ((1 << mGridShift) - 1);
-    row = cell / mGridStride - kGridBorder;
-    column = cell % mGridStride - kGridBorder;
+    row = (cell >> mGridStrideShift) - kGridBorder;
+    column = (cell & (mGridStride - 1)) - kGridBorder;
 }
 
 bool PlacementSearch::RecordGridLock(const GridKind& kind, int32_t index, int32_t layer, int32_t limit) {

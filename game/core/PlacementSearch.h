@@ -172,7 +172,8 @@ private:
     int32_t* mGridParents = nullptr;
     uint8_t* mGridRecorded = nullptr;
     int32_t* mGridQueue = nullptr;
-    int32_t mGridStride = 0;
+    int32_t mGridStride = 0; // a power of two
+    int32_t mGridStrideShift = 0;
     int32_t mGridShift = 0;
     // The grid indices of the placements of the latest grid search, in the order found.
     int32_t mGridFound[kMaxPlacements] = {};
