@@ -210,9 +210,14 @@ void DeviceSoundEngine::DecodeThreadMain() {
         if (mDecodeThreadStop) return;
         const std::string path = mDecodeQueue.front();
         mDecodeQueue.pop_front();
+        // Unloaded, or taken by a play before its turn came: nothing to do.
+        auto wanted = mDecoded.find(path);
+        if (wanted == mDecoded.end() || wanted->second.mStarted) continue;
+        wanted->second.mStarted = true;
         lock.unlock();
         DecodedSound decoded;
         decoded.mLoaded = Mp3Decoder::DecodeFile(path.c_str(), &decoded.mSound);
+        decoded.mStarted = true;
         decoded.mDone = true;
         lock.lock();
         // An effect unloaded while it was decoded is not wanted any more.
@@ -226,6 +231,12 @@ bool DeviceSoundEngine::TakeDecoded(const std::string& path, PcmSound* sound) {
     std::unique_lock<std::mutex> lock(mDecodeLock);
     auto it = mDecoded.find(path);
     if (it == mDecoded.end()) return false;
+    if (!it->second.mStarted) {
+        // Its turn has not come: the caller decodes it at once rather than waiting behind the
+        // effects queued before it.
+        mDecoded.erase(it);
+        return false;
+    }
     mDecodeDone.wait(lock, [&] {
         it = mDecoded.find(path);
         return it == mDecoded.end() || it->second.mDone;

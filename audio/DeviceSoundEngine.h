@@ -77,14 +77,15 @@ private:
 
     // Effects decoded ahead on a worker thread; the buffers are made on the main thread.
     struct DecodedSound {
+        bool mStarted = false;
         bool mDone = false;
         bool mLoaded = false;
         PcmSound mSound;
     };
     void BeginDecode(const std::string& path);
     void DecodeThreadMain();
-    // The decoded sound of a preloaded effect, waiting for its decode; false when the effect
-    // was not preloaded (or did not decode).
+    // The decoded sound of a preloaded effect, waiting for a decode under way; false when the
+    // effect was not preloaded, did not decode, or waits for its turn (then it is the caller's).
     bool TakeDecoded(const std::string& path, PcmSound* sound);
     void ForgetDecode(const std::string& path);
     // Ends the worker and forgets what it decoded.

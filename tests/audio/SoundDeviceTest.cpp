@@ -172,8 +172,11 @@ TEST_F(SoundDeviceTest, PreloadedEffectsDecodeOnTheSideAndPlayWhole) {
     auto* audio = SimpleAudioEngine::getInstance();
     const double expected = LengthOf("SFX_BonusFervo_MeterRise");
     ASSERT_GT(expected, 0.4);
-    for (const char* name : {"SFX_UI_ButtonTap", "SFX_UI_ListScroll", "SFX_NoSuchSound", "SFX_BonusFervo_MeterRise"})
+    for (const char* name : {"SFX_BonusFervo_MeterRise", "SFX_UI_ButtonTap", "SFX_UI_ListScroll", "SFX_NoSuchSound"})
         audio->preloadEffect(name);
+    // Time for the worker to take up the first effect: played then, it is taken from the worker
+    // (an effect whose turn has not come is decoded by the play itself).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(audio->playEffect("SFX_NoSuchSound", false, 1.0f, 0.0f, 1.0f), PaloDenshion::SoundEngine::kNoSoundId);
     const unsigned int id = audio->playEffect("SFX_BonusFervo_MeterRise", false, 1.0f, 0.0f, 1.0f);
     ASSERT_NE(id, PaloDenshion::SoundEngine::kNoSoundId);
