@@ -629,8 +629,8 @@ void Node::visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool n
     // By index, re-reading the length: a child's visit may remove itself or its siblings.
     for (; index < children.size(); ++index) {
         Node* child = children[index];
-        // A large tree does not fit the caches: the next sibling's fields are fetched while
-        // this child's subtree is walked.
+        // A large tree does not fit the caches: the fields a visit reads (the first lines of a
+        // node) of the sibling four places on are fetched while this child is visited.
         if (index + 4 < children.size()) {
             const Node* next = children[index + 4];
             __builtin_prefetch(next);
@@ -649,12 +649,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (!mVisible) return;
     // Read once: nothing between here and the children's visits changes the visiting camera.
     const bool drawn = isVisitableByVisitingCamera();
-    uint32_t flags = parentFlags;
-    if (!mUsingNormalizedPosition && drawn) {
-        flags = applyParentFlags(parentTransform, parentFlags);
-    } else {
-        flags = processParentFlags(parentTransform, parentFlags);
-    }
+    const uint32_t flags = !mUsingNormalizedPosition && drawn ? applyParentFlags(parentTransform, parentFlags)
+                                                              : processParentFlags(parentTransform, parentFlags);
     if (mDirector) mDirector->pushModelViewMatrix(mModelViewTransform);
     // The matrix is copied: a child may change this node's transform during its visit.
     const Mat4 transform = mModelViewTransform;
