@@ -135,6 +135,19 @@ public:
         int16_t mBoardScore;
         uint8_t mCleared;   // bit d: row (placement row - 3 + d) was cleared
         uint8_t mSpawnMask; // bit k: kind k spawns on the board after the move
+
+        // What a played placement gave; a cleared row beyond the seven the mask holds leaves
+        // the whole list unkept.
+        static ChildValue Of(const SearchNode& child, int32_t board, uint32_t spawnMask, bool& keep) {
+            ChildValue value{static_cast<int16_t>(board), 0, static_cast<uint8_t>(spawnMask)};
+            for (const int32_t row : child.mClearedRows) {
+                const int32_t d = row - child.mRow + 3;
+                if (row < 0) continue;
+                if (d < 0 || d > 6) keep = false;
+                else value.mCleared |= static_cast<uint8_t>(1u << d);
+            }
+            return value;
+        }
     };
 
     AIPlacementCache() = default;
@@ -937,36 +950,14 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
             EvaluatePlacementOnRows(child, kind, board, spawnMask);
             const bool playable = ((spawnMask >> next) & 1u) != 0;
             child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
-            if (keep) {
-                AIPlacementCache::ChildValue& value = values[i];
-                value.mBoardScore = static_cast<int16_t>(board);
-                value.mSpawnMask = static_cast<uint8_t>(spawnMask);
-                value.mCleared = 0;
-                for (const int32_t row : child.mClearedRows) {
-                    const int32_t d = row - child.mRow + 3;
-                    if (row < 0) continue;
-                    if (d < 0 || d > 6) keep = false;
-                    else value.mCleared |= static_cast<uint8_t>(1u << d);
-                }
-            }
+            if (keep) values[i] = AIPlacementCache::ChildValue::Of(child, board, spawnMask, keep);
             continue;
         }
         const QueueState saved = SaveQueue();
         const bool playable = ApplyMove(child);
         const int32_t board = playable || keep ? BoardScore() : 0;
         child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
-        if (keep && !child.mHold) {
-            AIPlacementCache::ChildValue& value = values[i];
-            value.mBoardScore = static_cast<int16_t>(board);
-            value.mSpawnMask = static_cast<uint8_t>(SpawnMask());
-            value.mCleared = 0;
-            for (const int32_t row : child.mClearedRows) {
-                const int32_t d = row - child.mRow + 3;
-                if (row < 0) continue;
-                if (d < 0 || d > 6) keep = false;
-                else value.mCleared |= static_cast<uint8_t>(1u << d);
-            }
-        }
+        if (keep && !child.mHold) values[i] = AIPlacementCache::ChildValue::Of(child, board, SpawnMask(), keep);
         UndoMove(child);
         RestoreQueue(saved);
     }

@@ -25,6 +25,22 @@ constexpr uint64_t kBudgetFactor = 256;
 constexpr uint64_t kBudgetFloor = 1u << 20;
 
 uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+// In ranges ordered by their start without overlap, the last range starting at or before the
+// glyph is the only one that can hold it: answers one past its index, 0 when none starts there.
+template <typename Range>
+uint32_t RangesUpTo(const Range* ranges, uint32_t count, uint16_t glyph) {
+    uint32_t low = 0;
+    uint32_t high = count;
+    while (low < high) {
+        const uint32_t mid = (low + high) / 2;
+        if (ranges[mid].mStart <= glyph)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
 uint32_t Be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
@@ -89,16 +105,7 @@ uint16_t OtClassDef::GetClass(uint16_t glyph) const {
             return mClassValues[glyph - mStartGlyph];
     } else if (mFormat == 2 && mRanges) {
         if (mSorted) {
-            // The last range starting at or before the glyph is the only one that can hold it.
-            uint32_t low = 0;
-            uint32_t high = mRangeCount;
-            while (low < high) {
-                const uint32_t mid = (low + high) / 2;
-                if (mRanges[mid].mStart <= glyph)
-                    low = mid + 1;
-                else
-                    high = mid;
-            }
+            const uint32_t low = RangesUpTo(mRanges, mRangeCount, glyph);
             return low > 0 && glyph <= mRanges[low - 1].mEnd ? mRanges[low - 1].mClass : 0;
         }
         for (uint32_t i = 0; i < mRangeCount; ++i)
@@ -136,15 +143,7 @@ int OtCoverage::Find(uint16_t glyph) const {
                 return int(i);
     } else if (mFormat == 2 && mRanges) {
         if (mSorted) {
-            uint32_t low = 0;
-            uint32_t high = mRangeCount;
-            while (low < high) {
-                const uint32_t mid = (low + high) / 2;
-                if (mRanges[mid].mStart <= glyph)
-                    low = mid + 1;
-                else
-                    high = mid;
-            }
+            const uint32_t low = RangesUpTo(mRanges, mRangeCount, glyph);
             if (low == 0 || glyph > mRanges[low - 1].mEnd)
                 return -1;
             return int(mRanges[low - 1].mStartCoverageIndex) + (glyph - mRanges[low - 1].mStart);
