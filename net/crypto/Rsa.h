@@ -91,9 +91,8 @@ int32_t PadType1(State* state, const uint8_t* data, int32_t length);
 int32_t LoadBlock(State* state, const uint8_t* data, int32_t length);
 
 // Performs up to steps exponent bits (0: all, at once on libcrypto, on the key's factors when
-// Init kept them). Returns 1 while
-// unfinished, 0 when mBlock holds the result (zeros should libcrypto fail), -1 when Init did
-// not succeed.
+// Init kept them). Returns 1 while unfinished, 0 when mBlock holds the result (zeros should
+// libcrypto fail), -1 when Init did not succeed.
 int32_t Exponentiate(State* state, int32_t steps);
 
 // A whole operation with factors keeps the last few keys prepared on libcrypto, so that signing
