@@ -3,6 +3,7 @@
 #include "net/crypto/ProtoTlsCAStore.h"
 #include "net/crypto/ProtoTlsCertCheck.h"
 #include "net/crypto/ProtoTlsCertificate.h"
+#include "net/crypto/Rsa.h"
 #include "net/NetText.h"
 #include "tests/support/NetCertificates.h"
 
@@ -27,7 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProtoTls::CertName name;
     ProtoTls::ParseName(data, length, &name);
     ProtoTls::PrivateKey key;
-    ProtoTls::ParsePrivateKey(reinterpret_cast<const char*>(data), length, &key);
+    if (ProtoTls::ParsePrivateKey(reinterpret_cast<const char*>(data), length, &key) > 0) {
+        // The key's parts as the client's signature takes them: checked against each other, and
+        // a key that passes signs on its factors (a key without them would only be slow here).
+        Rsa::State rsa;
+        const uint8_t value[] = {0x5A, 0x5A, 0x5A, 0x5A};
+        if (Rsa::Init(&rsa, key.mModulus.mData, key.mModulus.mLength, key.mPrivateExponent.mData, key.mPrivateExponent.mLength,
+                      key.Factors()) == 0 &&
+            rsa.mHaveFactors && Rsa::PadType1(&rsa, value, sizeof(value)) == 0) {
+            Rsa::Exponentiate(&rsa, 0);
+        }
+    }
     // The host and the name a certificate carries, split at the first zero byte.
     const std::string text(reinterpret_cast<const char*>(data), size);
     const size_t split = text.find('\0');

@@ -132,15 +132,16 @@ void Sha256(benchmark::State& state) {
 }
 BENCHMARK(Sha256);
 
-// One RSA-2048 private-key operation (a signature with the private exponent; OpenSSL uses the
-// Chinese remainder theorem, which our client-certificate signature does not).
-void RsaPrivate2048(benchmark::State& state) {
+// One RSA-2048 private-key operation (a signature, as the client certificate's is made) with the
+// key's primes, as OpenSSL signs; "NoFactors" is a key that carries its private exponent alone.
+void RsaPrivate2048(benchmark::State& state, bool withFactors) {
     const NetCerts::TestKey& key = NetCerts::Key(NetTestKeys::kLeafKey);
     std::vector<uint8_t> block(key.mModulus.size(), 0x11);
     block[0] = 0x00;
     Rsa::State rsa;
+    const Rsa::KeyFactors none{};
     Rsa::Init(&rsa, key.mModulus.data(), static_cast<int32_t>(key.mModulus.size()), key.mPrivateExponent.data(),
-              static_cast<int32_t>(key.mPrivateExponent.size()));
+              static_cast<int32_t>(key.mPrivateExponent.size()), withFactors ? key.Factors() : none);
     const double seconds = TimedLoop(state, [&] {
         Rsa::LoadBlock(&rsa, block.data(), static_cast<int32_t>(block.size()));
         Rsa::Exponentiate(&rsa, 0);
@@ -152,6 +153,7 @@ void RsaPrivate2048(benchmark::State& state) {
     state.counters["openssl_ms"] = peer;
     state.counters["ratio"] = peer > 0 ? ours / peer : 0;
 }
-BENCHMARK(RsaPrivate2048)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RsaPrivate2048, Factors, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RsaPrivate2048, NoFactors, false)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,8 @@
 // The certificate half of the TLS client: a DER parser that reads exactly the X.509 fields the
 // client needs into a fixed record, the name parser, and the parser of RSA private keys.
 // Nothing here allocates; every length read from the data is checked against what holds it.
+#include "net/crypto/Rsa.h"
+
 #include <cstdint>
 
 namespace Zazi::Net::ProtoTls {
@@ -127,10 +129,7 @@ constexpr int32_t kMaxPrivateKeySize = 4096;
 // The parts of an RSA private key, each pointing into the key's own decoded bytes without
 // leading zero bytes.
 struct PrivateKey {
-    struct Part {
-        const uint8_t* mData;
-        int32_t mLength;
-    };
+    using Part = Rsa::Number;
 
     PrivateKey() = default;
     ~PrivateKey();
@@ -147,6 +146,9 @@ struct PrivateKey {
     Part mExponent1{};
     Part mExponent2{};
     Part mCoefficient{};
+
+    // The parts the private-key operation needs besides the modulus and private exponent.
+    Rsa::KeyFactors Factors() const { return {mPublicExponent, mPrime1, mPrime2, mExponent1, mExponent2, mCoefficient}; }
 };
 
 // Decodes Base64 text of a DER RSAPrivateKey (PKCS #1) of at most 4,096 bytes. Returns the

@@ -2,9 +2,15 @@
 
 #include "net/crypto/CryptMem.h"
 #include "net/crypto/SecureRandom.h"
+#include "net/crypto/Sha2.h"
 #include "runtime/Clock.h"
+#include "runtime/Mutex.h"
 
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+#include <openssl/rsa.h>
 
 #include <cstring>
 
@@ -150,6 +156,242 @@ bool RsaWhole(State* state) {
     return done;
 }
 
+// The numbers of a key with factors, as libcrypto's big numbers; secret ones are cleared when
+// freed and carry the constant-time flag, so that divisions and exponentiations do not branch
+// on their bits.
+struct RsaKeyNumbers {
+    BIGNUM* mModulus = nullptr;
+    BIGNUM* mPrivateExponent = nullptr;
+    BIGNUM* mParts[kFactorParts] = {};
+
+    explicit RsaKeyNumbers(const State* state) {
+        mModulus = BN_bin2bn(state->mModulus, state->mModulusLength, nullptr);
+        mPrivateExponent = RsaSecret(state->mExponent, state->mExponentLength);
+        for (int32_t i = 0; i < kFactorParts; ++i) mParts[i] = RsaSecret(state->mFactors[i], state->mFactorLengths[i]);
+    }
+    ~RsaKeyNumbers() {
+        for (BIGNUM* part : mParts) BN_clear_free(part);
+        BN_clear_free(mPrivateExponent);
+        BN_free(mModulus);
+    }
+    RsaKeyNumbers(const RsaKeyNumbers&) = delete;
+    RsaKeyNumbers& operator=(const RsaKeyNumbers&) = delete;
+
+    bool Complete() const {
+        bool complete = mModulus != nullptr && mPrivateExponent != nullptr;
+        for (const BIGNUM* part : mParts) complete = complete && part != nullptr;
+        return complete;
+    }
+    const BIGNUM* Part(int32_t index) const { return mParts[index]; }
+
+  private:
+    static BIGNUM* RsaSecret(const uint8_t* bytes, int32_t length) {
+        BIGNUM* value = BN_bin2bn(bytes, length, nullptr);
+        if (value != nullptr) BN_set_flags(value, BN_FLG_CONSTTIME);
+        return value;
+    }
+};
+
+enum RsaPart { kPartPublicExponent, kPartPrime1, kPartPrime2, kPartExponent1, kPartExponent2, kPartCoefficient };
+
+// True when the factors belong to the modulus and the private exponent (see Init). A key whose
+// parts disagree would give a wrong signature; libcrypto checks each result against the public
+// exponent, but its blinding rests on that same exponent, so the parts are checked once here.
+// False as well when libcrypto cannot do the arithmetic.
+bool RsaFactorsAgree(const State* state) {
+    const RsaKeyNumbers key(state);
+    BN_CTX* context = BN_CTX_new();
+    if (!key.Complete() || context == nullptr) {
+        BN_CTX_free(context);
+        return false;
+    }
+    BN_CTX_start(context);
+    BIGNUM* product = BN_CTX_get(context);
+    BIGNUM* primeLess1 = BN_CTX_get(context);
+    BIGNUM* primeLess2 = BN_CTX_get(context);
+    const BIGNUM* p = key.Part(kPartPrime1);
+    const BIGNUM* q = key.Part(kPartPrime2);
+    const BIGNUM* e = key.Part(kPartPublicExponent);
+    auto reducedEquals = [&](const BIGNUM* value, const BIGNUM* divisor, const BIGNUM* expected) {
+        return BN_mod(product, value, divisor, context) == 1 && BN_cmp(product, expected) == 0;
+    };
+    auto productIsOne = [&](const BIGNUM* a, const BIGNUM* b, const BIGNUM* divisor) {
+        return BN_mod_mul(product, a, b, divisor, context) == 1 && BN_is_one(product);
+    };
+    bool agree = primeLess2 != nullptr && BN_cmp(p, BN_value_one()) > 0 && BN_cmp(q, BN_value_one()) > 0 &&
+                 BN_mul(product, p, q, context) == 1 && BN_cmp(product, key.mModulus) == 0 &&
+                 BN_copy(primeLess1, p) != nullptr && BN_sub_word(primeLess1, 1) == 1 &&
+                 BN_copy(primeLess2, q) != nullptr && BN_sub_word(primeLess2, 1) == 1;
+    if (agree) {
+        BN_set_flags(product, BN_FLG_CONSTTIME);
+        BN_set_flags(primeLess1, BN_FLG_CONSTTIME);
+        BN_set_flags(primeLess2, BN_FLG_CONSTTIME);
+        agree = reducedEquals(key.mPrivateExponent, primeLess1, key.Part(kPartExponent1)) &&
+                reducedEquals(key.mPrivateExponent, primeLess2, key.Part(kPartExponent2)) &&
+                productIsOne(e, key.Part(kPartExponent1), primeLess1) && productIsOne(e, key.Part(kPartExponent2), primeLess2) &&
+                BN_cmp(key.Part(kPartCoefficient), p) < 0 && productIsOne(q, key.Part(kPartCoefficient), p);
+    }
+    BN_clear(product);
+    BN_CTX_end(context);
+    BN_CTX_free(context);
+    return agree;
+}
+
+// libcrypto's RSA key made of all the key's parts, or null when libcrypto fails.
+EVP_PKEY* RsaBuildKey(const State* state) {
+    const RsaKeyNumbers key(state);
+    static const char* const kNames[kFactorParts] = {OSSL_PKEY_PARAM_RSA_E,         OSSL_PKEY_PARAM_RSA_FACTOR1,
+                                                     OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
+                                                     OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
+    OSSL_PARAM_BLD* build = OSSL_PARAM_BLD_new();
+    bool built = build != nullptr && key.Complete() && OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_N, key.mModulus) == 1 &&
+                 OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_D, key.mPrivateExponent) == 1;
+    for (int32_t i = 0; i < kFactorParts && built; ++i) built = OSSL_PARAM_BLD_push_BN(build, kNames[i], key.Part(i)) == 1;
+    OSSL_PARAM* params = built ? OSSL_PARAM_BLD_to_param(build) : nullptr;
+    OSSL_PARAM_BLD_free(build);
+    EVP_PKEY_CTX* maker = params != nullptr ? EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr) : nullptr;
+    EVP_PKEY* pkey = nullptr;
+    if (maker == nullptr || EVP_PKEY_fromdata_init(maker) != 1 || EVP_PKEY_fromdata(maker, &pkey, EVP_PKEY_KEYPAIR, params) != 1) {
+        EVP_PKEY_free(pkey);
+        pkey = nullptr;
+    }
+    EVP_PKEY_CTX_free(maker);
+    // The parameters hold copies of the secret numbers.
+    for (OSSL_PARAM* param = params; param != nullptr && param->key != nullptr; ++param) {
+        if (param->data != nullptr) CryptMem::Wipe(param->data, param->data_size);
+    }
+    OSSL_PARAM_free(params);
+    return pkey;
+}
+
+// The private keys last used, prepared on libcrypto. Preparing one costs about as much as the
+// operation itself, mostly the blinding's random value and its inverse, which libcrypto then
+// renews cheaply at each use; a client that signs again with the same key (the next
+// handshake's CertificateVerify) takes it from here. An entry is found by a digest of all the
+// key's numbers. libcrypto clears a key's secret numbers when the last reference goes, which
+// is when its entry is replaced or ForgetKeys runs.
+constexpr int32_t kPreparedKeys = 4;
+constexpr int32_t kKeyDigestSize = 32;
+
+struct RsaPreparedKey {
+    uint8_t mDigest[kKeyDigestSize];
+    EVP_PKEY* mKey;
+    uint64_t mLastUse;
+};
+
+struct RsaPreparedKeys {
+    Zazi::Thread::Mutex mLock;
+    RsaPreparedKey mEntries[kPreparedKeys] = {};
+    uint64_t mUses = 0;
+};
+
+// Never destroyed: a thread may still sign while the process exits.
+RsaPreparedKeys& RsaKeys() {
+    static auto* keys = new RsaPreparedKeys();
+    return *keys;
+}
+
+class RsaKeysScope {
+  public:
+    explicit RsaKeysScope(RsaPreparedKeys& keys) : mKeys(keys) { mKeys.mLock.Lock(); }
+    ~RsaKeysScope() { mKeys.mLock.Unlock(); }
+    RsaKeysScope(const RsaKeysScope&) = delete;
+    RsaKeysScope& operator=(const RsaKeysScope&) = delete;
+
+  private:
+    RsaPreparedKeys& mKeys;
+};
+
+void RsaKeyDigest(const State* state, uint8_t digest[kKeyDigestSize]) {
+    Sha2::Context context;
+    Sha2::Init(&context, kKeyDigestSize);
+    auto add = [&](const uint8_t* data, int32_t length) {
+        // Each number's length first, so that no two keys give the same bytes.
+        const uint8_t size[4] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+                                 static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+        Sha2::Update(&context, size, 4);
+        Sha2::Update(&context, data, length);
+    };
+    add(state->mModulus, state->mModulusLength);
+    add(state->mExponent, state->mExponentLength);
+    for (int32_t i = 0; i < kFactorParts; ++i) add(state->mFactors[i], state->mFactorLengths[i]);
+    Sha2::Final(&context, digest, kKeyDigestSize);
+    CryptMem::Wipe(&context, sizeof(context));
+}
+
+// The entry holding the key, or null.
+RsaPreparedKey* RsaFindKey(RsaPreparedKeys& keys, const uint8_t digest[kKeyDigestSize]) {
+    for (RsaPreparedKey& entry : keys.mEntries) {
+        if (entry.mKey != nullptr && std::memcmp(entry.mDigest, digest, kKeyDigestSize) == 0) return &entry;
+    }
+    return nullptr;
+}
+
+// The state's key, prepared, with a reference of the caller's own; null when libcrypto fails.
+EVP_PKEY* RsaPreparedKeyOf(const State* state) {
+    uint8_t digest[kKeyDigestSize];
+    RsaKeyDigest(state, digest);
+    RsaPreparedKeys& keys = RsaKeys();
+    {
+        RsaKeysScope scope(keys);
+        if (RsaPreparedKey* entry = RsaFindKey(keys, digest)) {
+            entry->mLastUse = ++keys.mUses;
+            EVP_PKEY_up_ref(entry->mKey);
+            return entry->mKey;
+        }
+    }
+    // Built outside the lock: other threads' keys need not wait for this one.
+    EVP_PKEY* key = RsaBuildKey(state);
+    if (key == nullptr) return nullptr;
+    EVP_PKEY* dropped = nullptr;
+    {
+        RsaKeysScope scope(keys);
+        RsaPreparedKey* entry = RsaFindKey(keys, digest);
+        if (entry != nullptr) {
+            // Another thread prepared the same key meanwhile.
+            dropped = key;
+            key = entry->mKey;
+        } else {
+            entry = &keys.mEntries[0];
+            for (RsaPreparedKey& candidate : keys.mEntries) {
+                if (candidate.mKey == nullptr) {
+                    entry = &candidate;
+                    break;
+                }
+                if (candidate.mLastUse < entry->mLastUse) entry = &candidate;
+            }
+            dropped = entry->mKey;
+            std::memcpy(entry->mDigest, digest, kKeyDigestSize);
+            entry->mKey = key;
+        }
+        entry->mLastUse = ++keys.mUses;
+        EVP_PKEY_up_ref(key);
+    }
+    EVP_PKEY_free(dropped);
+    return key;
+}
+
+// The whole private-key operation on libcrypto's RSA key made of all the key's parts: the
+// exponentiation modulo each prime, the input blinded by a random value, and the result checked
+// with the public exponent before it is given out. False when libcrypto fails.
+bool RsaWholeWithFactors(State* state) {
+    const int32_t length = state->mModulusLength;
+    EVP_PKEY* key = RsaPreparedKeyOf(state);
+    EVP_PKEY_CTX* signer = key != nullptr ? EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr) : nullptr;
+    uint8_t result[kMaxModulusSize];
+    size_t resultLength = sizeof(result);
+    // No padding: the block is formatted already, exactly the modulus length and below it.
+    const bool done = signer != nullptr && EVP_PKEY_sign_init(signer) == 1 &&
+                      EVP_PKEY_CTX_set_rsa_padding(signer, RSA_NO_PADDING) == 1 &&
+                      EVP_PKEY_sign(signer, result, &resultLength, state->mBlock, static_cast<size_t>(length)) == 1 &&
+                      resultLength == static_cast<size_t>(length);
+    if (done) std::memcpy(state->mBlock, result, static_cast<size_t>(length));
+    CryptMem::Wipe(result, sizeof(result));
+    EVP_PKEY_CTX_free(signer);
+    EVP_PKEY_free(key);
+    return done;
+}
+
 } // namespace
 
 int32_t Init(State* state, const uint8_t* modulus, int32_t modulusLength, const uint8_t* exponent,
@@ -178,6 +420,47 @@ int32_t Init(State* state, const uint8_t* modulus, int32_t modulusLength, const 
     for (int i = 0; i < 5; ++i) inverse *= 2 - state->mModulusWords[0] * inverse;
     state->mModulusInverse = 0u - inverse;
     RsaRestart(state);
+    return 0;
+}
+
+int32_t Init(State* state, const uint8_t* modulus, int32_t modulusLength, const uint8_t* exponent,
+             int32_t exponentLength, const KeyFactors& factors) {
+    const int32_t result = Init(state, modulus, modulusLength, exponent, exponentLength);
+    if (result != 0) return result;
+    const Number parts[kFactorParts] = {factors.mPublicExponent, factors.mPrime1,    factors.mPrime2,
+                                        factors.mExponent1,      factors.mExponent2, factors.mCoefficient};
+    int32_t given = 0;
+    bool fits = true;
+    for (int32_t i = 0; i < kFactorParts; ++i) {
+        const uint8_t* data = parts[i].mData;
+        int32_t length = parts[i].mLength;
+        if (length < 0 || (length > 0 && data == nullptr)) {
+            fits = false;
+            continue;
+        }
+        while (length > 0 && data[0] == 0) {
+            ++data;
+            --length;
+        }
+        if (length > kMaxModulusSize) {
+            fits = false;
+            continue;
+        }
+        if (length > 0 && i != kPartPublicExponent) ++given;
+        if (length > 0) std::memcpy(state->mFactors[i], data, static_cast<size_t>(length));
+        state->mFactorLengths[i] = length;
+    }
+    // A key without primes (some writers leave them zero) is used with its private exponent.
+    if (fits && given == 0) {
+        CryptMem::Wipe(state->mFactors, sizeof(state->mFactors));
+        CryptMem::Wipe(state->mFactorLengths, sizeof(state->mFactorLengths));
+        return 0;
+    }
+    if (!fits || given != kFactorParts - 1 || state->mFactorLengths[kPartPublicExponent] == 0 || !RsaFactorsAgree(state)) {
+        CryptMem::Wipe(state, sizeof(*state));
+        return -3;
+    }
+    state->mHaveFactors = true;
     return 0;
 }
 
@@ -236,7 +519,7 @@ int32_t Exponentiate(State* state, int32_t steps) {
     const uint64_t start = RsaNowUs();
     ++state->mCalls;
     if (steps <= 0 && !state->mStarted) {
-        const bool whole = RsaWhole(state);
+        const bool whole = state->mHaveFactors ? RsaWholeWithFactors(state) : RsaWhole(state);
         state->mFinished = true;
         if (!whole) CryptMem::Wipe(state->mBlock, sizeof(state->mBlock));
         state->mElapsedUs += static_cast<int64_t>(RsaNowUs() - start);
@@ -285,6 +568,19 @@ int32_t Exponentiate(State* state, int32_t steps) {
     state->mElapsedUs += static_cast<int64_t>(RsaNowUs() - start);
     if (done) state->mElapsedMs = static_cast<int32_t>((state->mElapsedUs + 500) / 1000);
     return done ? 0 : 1;
+}
+
+void ForgetKeys() {
+    RsaPreparedKeys& keys = RsaKeys();
+    EVP_PKEY* dropped[kPreparedKeys] = {};
+    {
+        RsaKeysScope scope(keys);
+        for (int32_t i = 0; i < kPreparedKeys; ++i) {
+            dropped[i] = keys.mEntries[i].mKey;
+            keys.mEntries[i] = RsaPreparedKey{};
+        }
+    }
+    for (EVP_PKEY* key : dropped) EVP_PKEY_free(key);
 }
 
 } // namespace Zazi::Net::Rsa

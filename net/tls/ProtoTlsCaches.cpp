@@ -81,8 +81,9 @@ void Shutdown() {
     ModuleState* module = gProtoTlsModule.exchange(nullptr, std::memory_order_acq_rel);
     if (module == nullptr) return;
     module->mLock.Destroy();
-    // The master secrets go with the state.
+    // The master secrets go with the state, and the client keys prepared for signing with them.
     CryptMem::Wipe(module->mSessions, sizeof(module->mSessions));
+    Rsa::ForgetKeys();
     MurkDelete(module, kMemTagSsl, module->mGroup);
 }
 

@@ -345,7 +345,7 @@ void SendCertificateVerify(Connection* connection) {
         const bool usable = key != nullptr && valueLength > 0 && connection->mClientKey != nullptr &&
                             ParsePrivateKey(connection->mClientKey, connection->mClientKeyLength, key) > 0 &&
                             Rsa::Init(&secure->mRsa, key->mModulus.mData, key->mModulus.mLength, key->mPrivateExponent.mData,
-                                      key->mPrivateExponent.mLength) == 0 &&
+                                      key->mPrivateExponent.mLength, key->Factors()) == 0 &&
                             Rsa::PadType1(&secure->mRsa, value, valueLength) == 0;
         MurkDelete(key, kMemTagSsl, connection->mGroup);
         if (!usable) {
@@ -373,8 +373,10 @@ void SendCertificateVerify(Connection* connection) {
     }
     std::memcpy(body + length, secure->mRsa.mBlock, static_cast<size_t>(signatureLength));
     length += signatureLength;
-    // The private exponent stays in the RSA state until wiped here.
+    // The private exponent and the key's factors stay in the RSA state until wiped here.
     CryptMem::Wipe(secure->mRsa.mExponent, sizeof(secure->mRsa.mExponent));
+    CryptMem::Wipe(secure->mRsa.mFactors, sizeof(secure->mRsa.mFactors));
+    secure->mRsa.mHaveFactors = false;
     if (SendHandshakeMessage(connection, kHandshakeCertificateVerify, body, length) != 0) {
         Fail(connection, kFailHandshake);
         return;

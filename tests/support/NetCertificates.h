@@ -126,6 +126,17 @@ struct TestKey {
     Bytes mModulus;
     Bytes mPublicExponent;
     Bytes mPrivateExponent;
+    Bytes mPrime1;
+    Bytes mPrime2;
+    Bytes mExponent1;
+    Bytes mExponent2;
+    Bytes mCoefficient;
+
+    Rsa::KeyFactors Factors() const {
+        auto number = [](const Bytes& bytes) { return Rsa::Number{bytes.data(), static_cast<int32_t>(bytes.size())}; };
+        return {number(mPublicExponent), number(mPrime1), number(mPrime2), number(mExponent1), number(mExponent2),
+                number(mCoefficient)};
+    }
 };
 
 // The Base64 body of a PEM text (markers and line breaks are left to the decoder's rules).
@@ -144,7 +155,9 @@ inline const TestKey& Key(const char* pem) {
     TestKey key;
     if (ProtoTls::ParsePrivateKey(body.data(), static_cast<int32_t>(body.size()), &parsed) > 0) {
         auto copy = [](const ProtoTls::PrivateKey::Part& part) { return Bytes(part.mData, part.mData + part.mLength); };
-        key = TestKey{copy(parsed.mModulus), copy(parsed.mPublicExponent), copy(parsed.mPrivateExponent)};
+        key = TestKey{copy(parsed.mModulus),  copy(parsed.mPublicExponent), copy(parsed.mPrivateExponent),
+                      copy(parsed.mPrime1),   copy(parsed.mPrime2),         copy(parsed.mExponent1),
+                      copy(parsed.mExponent2), copy(parsed.mCoefficient)};
     }
     return keys.emplace(pem, key).first->second;
 }
@@ -159,15 +172,18 @@ inline Bytes Digest(int32_t hashId, const Bytes& data) {
     return digest;
 }
 
-// A PKCS #1 v1.5 signature: the private-key operation on a type 1 block around the DigestInfo.
-inline Bytes Sign(const Bytes& message, int32_t hashId, const char* signerPem) {
+// A PKCS #1 v1.5 signature: the private-key operation on a type 1 block around the DigestInfo,
+// on the key's factors as the client's CertificateVerify makes it, or on the private exponent
+// alone.
+inline Bytes Sign(const Bytes& message, int32_t hashId, const char* signerPem, bool withFactors = true) {
     const TestKey& key = Key(signerPem);
     const Bytes digest = Digest(hashId, message);
     uint8_t info[128];
     const int32_t infoLength = ProtoTls::EncodeDigestInfo(hashId, digest.data(), info, sizeof(info));
     Rsa::State rsa;
+    const Rsa::KeyFactors none{};
     Rsa::Init(&rsa, key.mModulus.data(), static_cast<int32_t>(key.mModulus.size()), key.mPrivateExponent.data(),
-              static_cast<int32_t>(key.mPrivateExponent.size()));
+              static_cast<int32_t>(key.mPrivateExponent.size()), withFactors ? key.Factors() : none);
     Rsa::PadType1(&rsa, info, infoLength);
     Rsa::Exponentiate(&rsa, 0);
     return Bytes(rsa.mBlock, rsa.mBlock + rsa.mModulusLength);

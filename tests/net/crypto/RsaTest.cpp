@@ -1,6 +1,7 @@
 // RSA with fixed keys: PKCS #1 v1.5 signatures equal to those Debian's openssl command made
 // with the same keys, the public operation undoing them, sliced exponentiation equal to the
-// whole, the block formats and their limits; and the secure random source failing closed.
+// whole, the private key's factors giving what its exponent gives and refused when damaged,
+// the block formats and their limits; and the secure random source failing closed.
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/ProtoTlsCertificate.h"
 #include "net/crypto/Rsa.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace Zazi::Net;
 
@@ -80,6 +82,105 @@ TEST(NetRsa, SignaturesMatchAnIndependentSignerAndVerify) {
         EXPECT_EQ(block[padEnd], 0x00);
         EXPECT_EQ(NetHex::ToHex(block.data() + padEnd + 1, static_cast<size_t>(infoLength)), NetHex::ToHex(info, static_cast<size_t>(infoLength)));
     }
+}
+
+// The private-key operation on a block, with the key's factors or with its private exponent
+// alone; empty when Init refuses the key.
+Bytes PrivateOperation(const NetCerts::TestKey& key, const Rsa::KeyFactors& factors, const Bytes& block) {
+    Rsa::State rsa;
+    if (Rsa::Init(&rsa, key.mModulus.data(), static_cast<int32_t>(key.mModulus.size()), key.mPrivateExponent.data(),
+                  static_cast<int32_t>(key.mPrivateExponent.size()), factors) != 0) {
+        return {};
+    }
+    EXPECT_EQ(Rsa::LoadBlock(&rsa, block.data(), static_cast<int32_t>(block.size())), 0);
+    EXPECT_EQ(Rsa::Exponentiate(&rsa, 0), 0);
+    return Bytes(rsa.mBlock, rsa.mBlock + rsa.mModulusLength);
+}
+
+const char* const kAllKeys[] = {NetTestKeys::kTestServicesG1Key, NetTestKeys::kTestServicesG2Key, NetTestKeys::kTestPublicRootKey,
+                                NetTestKeys::kIntermediateKey,   NetTestKeys::kLeafKey,           NetTestKeys::kWeakKey};
+
+TEST(NetRsa, FactorsGiveWhatThePrivateExponentGives) {
+    const Bytes message = NetHex::FromText(kSignedMessage);
+    for (const SignatureRow& row : kSignatures) {
+        EXPECT_EQ(NetHex::ToHex(NetCerts::Sign(message, row.mHash, row.mKey, true)), row.mSignature) << "with factors";
+        EXPECT_EQ(NetHex::ToHex(NetCerts::Sign(message, row.mHash, row.mKey, false)), row.mSignature) << "exponent alone";
+    }
+    // Decryption of a type 2 block, with more keys than are kept prepared, twice round, so that
+    // keys are both prepared anew and taken again; and once more after they are forgotten.
+    const Rsa::KeyFactors none{};
+    for (int32_t round = 0; round < 3; ++round) {
+        if (round == 2) Rsa::ForgetKeys();
+        for (const char* pem : kAllKeys) {
+            const NetCerts::TestKey& key = NetCerts::Key(pem);
+            ASSERT_FALSE(key.mPrime1.empty());
+            Rsa::State rsa;
+            ASSERT_EQ(Rsa::Init(&rsa, key.mModulus.data(), static_cast<int32_t>(key.mModulus.size()), key.mPublicExponent.data(),
+                                static_cast<int32_t>(key.mPublicExponent.size())),
+                      0);
+            const Bytes secret(48, static_cast<uint8_t>(0x30 + round));
+            ASSERT_EQ(Rsa::PadType2(&rsa, secret.data(), 48), 0);
+            const Bytes block(rsa.mBlock, rsa.mBlock + rsa.mModulusLength);
+            ASSERT_EQ(Rsa::Exponentiate(&rsa, 0), 0);
+            const Bytes encrypted(rsa.mBlock, rsa.mBlock + rsa.mModulusLength);
+            EXPECT_EQ(PrivateOperation(key, key.Factors(), encrypted), block) << "round " << round << " key " << key.mModulus.size();
+            EXPECT_EQ(PrivateOperation(key, none, encrypted), block) << "round " << round;
+        }
+    }
+}
+
+TEST(NetRsa, DamagedFactorsAreRefused) {
+    const NetCerts::TestKey& good = NetCerts::Key(NetTestKeys::kLeafKey);
+    const Bytes signature = NetHex::FromHex(kSignatures[0].mSignature);
+    const Bytes block = PublicOperation(good, signature, 0);
+    enum Damage { kFlipBit, kEmpty, kSwapPrimes };
+    const struct {
+        const char* mName;
+        Bytes NetCerts::TestKey::*mPart;
+        Damage mDamage;
+    } rows[] = {
+        {"prime 1", &NetCerts::TestKey::mPrime1, kFlipBit},
+        {"prime 2", &NetCerts::TestKey::mPrime2, kFlipBit},
+        {"exponent 1", &NetCerts::TestKey::mExponent1, kFlipBit},
+        {"exponent 2", &NetCerts::TestKey::mExponent2, kFlipBit},
+        {"coefficient", &NetCerts::TestKey::mCoefficient, kFlipBit},
+        {"public exponent", &NetCerts::TestKey::mPublicExponent, kFlipBit},
+        {"private exponent", &NetCerts::TestKey::mPrivateExponent, kFlipBit},
+        {"coefficient missing", &NetCerts::TestKey::mCoefficient, kEmpty},
+        {"prime 1 missing", &NetCerts::TestKey::mPrime1, kEmpty},
+        {"public exponent missing", &NetCerts::TestKey::mPublicExponent, kEmpty},
+        {"primes swapped", &NetCerts::TestKey::mPrime1, kSwapPrimes},
+    };
+    ASSERT_EQ(PrivateOperation(good, good.Factors(), block), signature);
+    for (const auto& row : rows) {
+        NetCerts::TestKey key = good;
+        Bytes& part = key.*row.mPart;
+        if (row.mDamage == kFlipBit) part[part.size() - 1] ^= 0x02;
+        if (row.mDamage == kEmpty) part.clear();
+        if (row.mDamage == kSwapPrimes) std::swap(key.mPrime1, key.mPrime2);
+        Rsa::State rsa;
+        EXPECT_EQ(Rsa::Init(&rsa, key.mModulus.data(), static_cast<int32_t>(key.mModulus.size()), key.mPrivateExponent.data(),
+                            static_cast<int32_t>(key.mPrivateExponent.size()), key.Factors()),
+                  -3)
+            << row.mName;
+        EXPECT_EQ(Rsa::Exponentiate(&rsa, 0), -1) << row.mName << ": a refused key does no operation";
+    }
+    // A key without primes (all five parts empty) signs with its private exponent alone.
+    NetCerts::TestKey bare = good;
+    bare.mPrime1.clear();
+    bare.mPrime2.clear();
+    bare.mExponent1.clear();
+    bare.mExponent2.clear();
+    bare.mCoefficient = Bytes{0x00, 0x00};
+    EXPECT_EQ(PrivateOperation(bare, bare.Factors(), block), signature);
+    // The modulus and exponent limits hold as in the plain Init.
+    Rsa::State rsa;
+    EXPECT_EQ(Rsa::Init(&rsa, good.mModulus.data(), 48, good.mPrivateExponent.data(),
+                        static_cast<int32_t>(good.mPrivateExponent.size()), good.Factors()),
+              -1);
+    EXPECT_EQ(Rsa::Init(&rsa, good.mModulus.data(), static_cast<int32_t>(good.mModulus.size()), good.mPrivateExponent.data(), 0,
+                        good.Factors()),
+              -2);
 }
 
 TEST(NetRsa, SlicedExponentiationEqualsTheWhole) {

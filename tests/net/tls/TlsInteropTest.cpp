@@ -198,6 +198,28 @@ TEST_F(TlsInterop, ClientCertificateThatTheServerDemands) {
         EXPECT_GE(ProtoTls::Stat(connection, FourCc("htim"), nullptr, 0), 0);
         ProtoTls::Destroy(connection);
     }
+    {
+        // A key whose coefficient is damaged would sign wrongly: the client refuses to sign
+        // with it and ends the handshake with its own internal-error alert.
+        uint8_t der[Zazi::Net::ProtoTls::kMaxPrivateKeySize];
+        const int32_t derLength = Zazi::Net::Base64::Decode(key.data(), static_cast<int32_t>(key.size()), der, sizeof(der));
+        ASSERT_GT(derLength, 0);
+        der[derLength - 1] ^= 0x02;  // the coefficient is the key's last number
+        char damaged[2 * Zazi::Net::ProtoTls::kMaxPrivateKeySize];
+        const int32_t damagedLength = Zazi::Net::Base64::Encode(der, derLength, damaged, sizeof(damaged));
+        ASSERT_GT(damagedLength, 0);
+        NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-cipher", kAll, "-tls1_2", "-Verify", "1", "-CAfile", mFiles.mRoot});
+        ASSERT_TRUE(server.Started()) << server.Log();
+        ProtoTls::Connection* connection = Connect(server.Port(), kTls12, kTls12, ProtoTls::kDefaultCipherMask);
+        ProtoTls::Control(connection, FourCc("scrt"), static_cast<int32_t>(certificate.size()), 0,
+                          const_cast<char*>(certificate.data()));
+        ProtoTls::Control(connection, FourCc("skey"), damagedLength, 0, damaged);
+        EXPECT_EQ(NetTls::Establish(connection), ProtoTls::kFailHandshake) << server.Log();
+        ProtoTls::AlertInfo alert{};
+        EXPECT_EQ(ProtoTls::Stat(connection, FourCc("alrt"), &alert, sizeof(alert)), 2) << "sent by the client";
+        EXPECT_EQ(alert.mDescription, 80);
+        ProtoTls::Destroy(connection);
+    }
     // Without a certificate the server refuses the client.
     NetTls::OpensslServer server(mFolder, mFiles, {"-rev", "-cipher", kAll, "-tls1_2", "-Verify", "1", "-CAfile", mFiles.mRoot});
     ASSERT_TRUE(server.Started()) << server.Log();
