@@ -10,7 +10,11 @@
 //    it counts, every draw into the window also increments the stencil (on depth pass and fail
 //    alike); after the frame the stencil's eight bits are summed into the red channel with eight
 //    additive full-screen quads and read back. Draws into an offscreen framebuffer are not counted.
-//  - peak_mb: the process's peak resident memory (VmHWM) after the frames.
+//  - peak_mb: the process's peak resident memory (VmHWM) after the frames; the peak of the whole
+//    process so far, so a case's own figure comes from running it alone (--benchmark_filter).
+// With VUDUDA_BENCH_DRAWS set, the last counted frame lists each draw into the window with the
+// fragments it made, its program, texture, blending and the return addresses of its callers
+// (offsets into the executable, for addr2line).
 // With VUDUDA_BENCH_SHOTS set to a folder, the last measured frame of each case is saved there as
 // a PNG, to compare the pictures of two builds.
 #include "shell/BaseGameFSM.h"
