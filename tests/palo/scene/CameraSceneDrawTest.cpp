@@ -547,6 +547,13 @@ TEST_F(SceneOnPbufferTest, AStencilShapeClipsTheContentInsideOrOutside) {
 // Six faces of one colour each; what the sky box shows in a direction is the face of the
 // direction's largest component, as cube maps pick them.
 TEST_F(SceneOnPbufferTest, TheSkyBoxShowsTheFaceTheCameraLooksAt) {
+    // The brush draws under a director that has run a frame of a scene, as in the game; run
+    // alone (or in another shard than the director's frame test) the test makes that frame.
+    if (Director::getInstance()->getRunningScene() == nullptr) {
+        Director::getInstance()->runWithScene(Scene::create());
+        Director::getInstance()->startAnimation();
+        Director::getInstance()->mainLoop();
+    }
     TestSupport::ModelFolder folder;
     const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
     std::vector<std::string> faces;
