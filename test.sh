@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, twice: once with the C library heap under
 # AddressSanitizer and UndefinedBehaviorSanitizer (built with clang), once as the product is built
-# (g++, in-house heap, with the benchmarks built but not run).
+# (g++, in-house heap, with the benchmarks built but not run; the fuzz corpora and the window's
+# screenshot games run in the first configuration only).
 # Prints the time of each phase and the total.
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -100,8 +101,12 @@ run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA
 # Line tables only: a failure here still points at its line, and the build is a third cheaper.
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-# The benchmarks are built here, as the product is, and not run, so that they cannot rot.
-run_config product -- "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
+# The benchmarks are built here, as the product is, and not run, so that they cannot rot. The
+# fuzz corpora are replayed once, under the sanitizers above, which are what a replay is for: a
+# second replay here built 86 more programs for checks the first already made. The window's
+# screenshot games (a third of a run's test time on two cores) likewise run once, above.
+run_config product -- "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON \
+  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace PaloDenshion {
@@ -67,9 +68,29 @@ void SoundEngine::Install(SoundEngine* engine) { gInstalledEngine = engine; }
 DeviceSoundEngine::~DeviceSoundEngine() { Shutdown(); }
 
 bool DeviceSoundEngine::EnsureStarted() {
-    if (mStarted) return true;
+    if (WaitForStart()) return true;
     if (mFailed) return false;
     ChooseDriverWithoutSoundCard();
+    return OpenDevice();
+}
+
+bool DeviceSoundEngine::WaitForStart() {
+    if (mStartThread.joinable()) mStartThread.join();
+    return mStarted;
+}
+
+void DeviceSoundEngine::BeginStart() {
+    if (mStartThread.joinable() || mStarted || mFailed) return;
+    // The environment is set here, on the main thread, not beside its readers.
+    ChooseDriverWithoutSoundCard();
+    try {
+        mStartThread = std::thread([this] { OpenDevice(); });
+    } catch (const std::system_error&) {
+        // No thread to open it on: the first sound opens it, as without a head start.
+    }
+}
+
+bool DeviceSoundEngine::OpenDevice() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         mFailed = true;
@@ -122,6 +143,8 @@ bool DeviceSoundEngine::EnsureStarted() {
 }
 
 void DeviceSoundEngine::Shutdown() {
+    WaitForStart();
+    StopDecoding();
     if (mMusicThread.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mMusicLock);
@@ -163,10 +186,92 @@ void DeviceSoundEngine::Shutdown() {
 
 // ---- Effects ---------------------------------------------------------------------------------
 
+void DeviceSoundEngine::BeginDecode(const std::string& path) {
+    if (mBuffers.count(path)) return;
+    std::lock_guard<std::mutex> lock(mDecodeLock);
+    if (mDecoded.count(path)) return;
+    if (!mDecodeThread.joinable()) {
+        mDecodeThreadStop = false;
+        try {
+            mDecodeThread = std::thread(&DeviceSoundEngine::DecodeThreadMain, this);
+        } catch (const std::system_error&) {
+            return;  // decoded when first played instead
+        }
+    }
+    mDecoded.emplace(path, DecodedSound{});
+    mDecodeQueue.push_back(path);
+    mDecodeWake.notify_all();
+}
+
+void DeviceSoundEngine::DecodeThreadMain() {
+    std::unique_lock<std::mutex> lock(mDecodeLock);
+    for (;;) {
+        mDecodeWake.wait(lock, [this] { return mDecodeThreadStop || !mDecodeQueue.empty(); });
+        if (mDecodeThreadStop) return;
+        const std::string path = mDecodeQueue.front();
+        mDecodeQueue.pop_front();
+        // Unloaded, or taken by a play before its turn came: nothing to do.
+        auto wanted = mDecoded.find(path);
+        if (wanted == mDecoded.end() || wanted->second.mStarted) continue;
+        wanted->second.mStarted = true;
+        lock.unlock();
+        DecodedSound decoded;
+        decoded.mLoaded = Mp3Decoder::DecodeFile(path.c_str(), &decoded.mSound);
+        decoded.mStarted = true;
+        decoded.mDone = true;
+        lock.lock();
+        // An effect unloaded while it was decoded is not wanted any more.
+        auto it = mDecoded.find(path);
+        if (it != mDecoded.end() && !it->second.mDone) it->second = std::move(decoded);
+        mDecodeDone.notify_all();
+    }
+}
+
+bool DeviceSoundEngine::TakeDecoded(const std::string& path, PcmSound* sound) {
+    std::unique_lock<std::mutex> lock(mDecodeLock);
+    auto it = mDecoded.find(path);
+    if (it == mDecoded.end()) return false;
+    if (!it->second.mStarted) {
+        // Its turn has not come: the caller decodes it at once rather than waiting behind the
+        // effects queued before it.
+        mDecoded.erase(it);
+        return false;
+    }
+    mDecodeDone.wait(lock, [&] {
+        it = mDecoded.find(path);
+        return it == mDecoded.end() || it->second.mDone;
+    });
+    if (it == mDecoded.end()) return false;
+    const bool loaded = it->second.mLoaded;
+    *sound = std::move(it->second.mSound);
+    mDecoded.erase(it);
+    return loaded;
+}
+
+void DeviceSoundEngine::ForgetDecode(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mDecodeLock);
+    mDecoded.erase(path);
+}
+
+void DeviceSoundEngine::StopDecoding() {
+    {
+        std::lock_guard<std::mutex> lock(mDecodeLock);
+        mDecodeThreadStop = true;
+    }
+    mDecodeWake.notify_all();
+    if (mDecodeThread.joinable()) mDecodeThread.join();
+    std::lock_guard<std::mutex> lock(mDecodeLock);
+    mDecodeQueue.clear();
+    mDecoded.clear();
+    mDecodeThreadStop = false;
+}
+
 unsigned int DeviceSoundEngine::FindOrLoadBuffer(const std::string& path) {
     if (auto it = mBuffers.find(path); it != mBuffers.end()) return it->second;
     PcmSound sound;
-    if (!Mp3Decoder::DecodeFile(path.c_str(), &sound)) return 0;
+    // An effect preloaded on the worker is taken from it (waiting for it to be decoded); any
+    // other is decoded here.
+    if (!TakeDecoded(path, &sound) && !Mp3Decoder::DecodeFile(path.c_str(), &sound)) return 0;
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -182,7 +287,7 @@ unsigned int DeviceSoundEngine::FindOrLoadBuffer(const std::string& path) {
 }
 
 DeviceSoundEngine::Voice* DeviceSoundEngine::FindVoice(unsigned int id) {
-    if (id == kNoSoundId || id == kNoVoiceId) return nullptr;
+    if (id == kNoSoundId || id == kNoVoiceId || !WaitForStart()) return nullptr;
     for (Voice& voice : mVoices) {
         if (voice.mSource == id) return &voice;
     }
@@ -221,6 +326,7 @@ void DeviceSoundEngine::PauseEffect(unsigned int id) {
 }
 
 void DeviceSoundEngine::PauseAllEffects() {
+    if (!WaitForStart()) return;
     for (Voice& voice : mVoices) {
         if (SourceState(voice.mSource) == AL_PLAYING) alSourcePause(voice.mSource);
     }
@@ -232,6 +338,7 @@ void DeviceSoundEngine::ResumeEffect(unsigned int id) {
 }
 
 void DeviceSoundEngine::ResumeAllEffects() {
+    if (!WaitForStart()) return;
     for (Voice& voice : mVoices) {
         if (SourceState(voice.mSource) == AL_PAUSED) alSourcePlay(voice.mSource);
     }
@@ -242,15 +349,22 @@ void DeviceSoundEngine::StopEffect(unsigned int id) {
 }
 
 void DeviceSoundEngine::StopAllEffects() {
+    if (!WaitForStart()) return;
     for (Voice& voice : mVoices) alSourceStop(voice.mSource);
 }
 
 void DeviceSoundEngine::PreloadEffect(const char* path) {
-    if (path && EnsureStarted()) FindOrLoadBuffer(path);
+    // Neither opening the device nor decoding holds up the caller (a frame of the launch): both
+    // go on on threads of their own, and the first play of the effect waits for what is left.
+    if (!path) return;
+    BeginStart();
+    BeginDecode(path);
 }
 
 void DeviceSoundEngine::UnloadEffect(const char* path) {
-    if (!path || !mStarted) return;
+    if (!path) return;
+    ForgetDecode(path);
+    if (!WaitForStart()) return;
     auto it = mBuffers.find(path);
     if (it == mBuffers.end()) return;
     // A buffer still attached to a voice cannot be released: those voices let go of it first.
@@ -272,6 +386,11 @@ bool DeviceSoundEngine::IsEffectPlaying(unsigned int id) {
 float DeviceSoundEngine::GetEffectsVolume() { return mEffectsVolume; }
 
 void DeviceSoundEngine::SetEffectsVolume(float volume) {
+    if (mStartThread.joinable()) {
+        // The device is still being opened: the voices take the level as they play.
+        mEffectsVolume = volume;
+        return;
+    }
     if (!EnsureStarted()) return;
     mEffectsVolume = volume;
     for (const Voice& voice : mVoices) ApplyVoiceGain(voice);
@@ -294,13 +413,13 @@ void DeviceSoundEngine::PlayMusic(const char* path, bool loop) {
 }
 
 void DeviceSoundEngine::StopMusic() {
-    if (!mStarted) return;
+    if (!WaitForStart()) return;
     std::lock_guard<std::mutex> lock(mMusicLock);
     StopMusicLocked();
 }
 
 void DeviceSoundEngine::PauseMusic() {
-    if (!mStarted) return;
+    if (!WaitForStart()) return;
     std::lock_guard<std::mutex> lock(mMusicLock);
     if (mMusicState != MusicState::kPlaying) return;
     alSourcePause(mMusicSource);
@@ -308,7 +427,7 @@ void DeviceSoundEngine::PauseMusic() {
 }
 
 void DeviceSoundEngine::ResumeMusic() {
-    if (!mStarted) return;
+    if (!WaitForStart()) return;
     std::lock_guard<std::mutex> lock(mMusicLock);
     if (mMusicState != MusicState::kPaused) return;
     alSourcePlay(mMusicSource);
@@ -316,7 +435,7 @@ void DeviceSoundEngine::ResumeMusic() {
 }
 
 void DeviceSoundEngine::RewindMusic() {
-    if (!mStarted) return;
+    if (!WaitForStart()) return;
     std::lock_guard<std::mutex> lock(mMusicLock);
     if (mMusicState == MusicState::kStopped) return;
     const bool paused = mMusicState == MusicState::kPaused;
@@ -334,13 +453,13 @@ bool DeviceSoundEngine::WillPlayMusic() {
 }
 
 bool DeviceSoundEngine::IsMusicPlaying() {
-    if (!mStarted) return false;
+    if (!WaitForStart()) return false;
     std::lock_guard<std::mutex> lock(mMusicLock);
     return mMusicState == MusicState::kPlaying;
 }
 
 bool DeviceSoundEngine::IsMusicPaused() {
-    if (!mStarted) return false;
+    if (!WaitForStart()) return false;
     std::lock_guard<std::mutex> lock(mMusicLock);
     return mMusicState == MusicState::kPaused;
 }

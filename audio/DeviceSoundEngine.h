@@ -8,6 +8,7 @@
 #include "audio/SoundEngine.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -65,8 +66,30 @@ private:
 
     enum class MusicState { kStopped, kPlaying, kPaused };
 
-    // Opens the device once; true while it works.
+    // Opens the device once (waiting for a start begun on the side); true while it works.
     bool EnsureStarted();
+    // Opens the device, on whichever thread runs it; true when it works.
+    bool OpenDevice();
+    // Begins opening the device on a thread of its own, when it is neither open nor failed.
+    void BeginStart();
+    // Waits for a start begun on the side; true while the device works. Main thread.
+    bool WaitForStart();
+
+    // Effects decoded ahead on a worker thread; the buffers are made on the main thread.
+    struct DecodedSound {
+        bool mStarted = false;
+        bool mDone = false;
+        bool mLoaded = false;
+        PcmSound mSound;
+    };
+    void BeginDecode(const std::string& path);
+    void DecodeThreadMain();
+    // The decoded sound of a preloaded effect, waiting for a decode under way; false when the
+    // effect was not preloaded, did not decode, or waits for its turn (then it is the caller's).
+    bool TakeDecoded(const std::string& path, PcmSound* sound);
+    void ForgetDecode(const std::string& path);
+    // Ends the worker and forgets what it decoded.
+    void StopDecoding();
     // The buffer of the file's sound, decoded and loaded on first use; 0 when it cannot be.
     unsigned int FindOrLoadBuffer(const std::string& path);
     Voice* FindVoice(unsigned int id);
@@ -90,6 +113,16 @@ private:
     std::vector<Voice> mVoices;
     size_t mNextVoice = 0;
     std::unordered_map<std::string, unsigned int> mBuffers;
+
+    std::thread mStartThread;
+
+    std::mutex mDecodeLock;
+    std::condition_variable mDecodeWake;
+    std::condition_variable mDecodeDone;
+    std::thread mDecodeThread;
+    bool mDecodeThreadStop = false;
+    std::deque<std::string> mDecodeQueue;
+    std::unordered_map<std::string, DecodedSound> mDecoded;
 
     std::mutex mMusicLock;
     std::condition_variable mMusicWake;

@@ -14,6 +14,7 @@
 #include "engine3d/io/ResourceManFactory.h"
 #include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/COGLES2Driver.h"
+#include "engine3d/video/ImagePrefetch.h"
 #include "platform/IDisplay.h"
 #include "runtime/BaseState.h"
 #include "runtime/ICoreAllocator.h"
@@ -207,6 +208,7 @@ void IrrlichtLoadingManager::Shutdown() {
     const int32_t before = gLoadCount--;
     if (before != 1) return;
     Engine3D::MaterialAnimationRegistry::Get().Clear();
+    Engine3D::ImagePrefetch::Clear();
     if (gDevice) {
         gDevice->closeDevice();
         gDevice->drop();

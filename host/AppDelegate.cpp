@@ -16,6 +16,7 @@
 #include "platform/PlatformMessages.h"
 #include "platform/PowerManager.h"
 #include "runtime/DateTime.h"
+#include "runtime/LaunchSteps.h"
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
 
@@ -198,6 +199,7 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
         return false;
     }
     mVideoStarted = true;
+    StdC::MarkLaunchStep("video started");
     // A display that does not answer makes SDL fall back to a driver without a screen: the
     // window would run where nobody sees it. Only a driver asked for by name may be one of those.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -219,12 +221,14 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
         return false;
     }
 
+    StdC::MarkLaunchStep("window made");
     Properties bag;
     mRootViewController = new RootViewController();
     bag.SetPointer("sys.os.viewcontroller", mRootViewController);
 
     mGLView.InitWithWindow(mWindow, retina, 0, rgb565);
     mGLViewCreated = true;
+    StdC::MarkLaunchStep("drawing context made");
     ZAZI_TRACE(1, "Platform", 0, "Device Type %s\n", MachineName().c_str());
 
     mLaunchOptions.Clear();
@@ -237,6 +241,7 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
     HandlePendingNotifications(&bag);
 
     if (!mSystem.Init(&bag)) return false;
+    StdC::MarkLaunchStep("platform system ready");
     mAllocator = mSystem.GetAllocator();
     mMsgAllocator = mSystem.GetMessageAllocator();
     mMsgDispatcher = mSystem.GetMessageDispatcher();
@@ -260,6 +265,7 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
         mExitCode = 1;
         return false;
     }
+    StdC::MarkLaunchStep("application started");
     mGLView.StartAnimation();
     NotificationCenter::AddObserver("START_ANIMATION", &OnStartAnimationNotification, this);
     NotificationCenter::AddObserver("STOP_ANIMATION", &OnStopAnimationNotification, this);

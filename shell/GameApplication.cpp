@@ -5,6 +5,7 @@
 #include "app/TextFormatting.h"
 #include "shell/DataFileWorker.h"
 #include "shell/GameAppFSM.h"
+#include "shell/GameSceneOverlay.h"
 #include "shell/StartupManagers.h"
 #include "app/Atlas.h"
 #include "app/KillSwitches.h"
@@ -24,6 +25,7 @@
 #include "game/stats/ProfileGameSession.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGManager.h"
+#include "engine3d/video/ImagePrefetch.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "platform/CoreConfiguration.h"
 #include "platform/Device.h"
@@ -43,6 +45,7 @@
 #include "data/io/AppFolders.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
+#include "runtime/LaunchSteps.h"
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
 #include "sdk/core/VantaBaseCore.h"
@@ -204,7 +207,32 @@ void InstallStoreCallbacks(IPSP::OrbixIpspInterface* store) {
     store->SetRestoredItemCallback(&Store::OnRestoredItem);
 }
 
+namespace {
+
+// The atlas textures the first board frame draws from on every screen, in the order the board's
+// views ask for them. Decoding them takes most of the board's load; they are decoded on workers
+// from the start of the launch, while the window and its drawing context are made. (The power-up
+// row's atlas, small and drawn only where the screen has room for the row, is left to its view.)
+constexpr const char* kFirstBoardTextures[] = {
+    "Atlas_MenuCommonAssets.png", "Atlas_GameCommonAlpha.png", "Atlas_GameCommonAdditive.png",
+    "Atlas_GameBackgrounds.png",  "Atlas_GameBitmapFonts.png",
+};
+constexpr int kPrefetchThreads = 3;
+
+void PrefetchFirstBoardTextures() {
+    std::vector<std::string> files;
+    for (const char* name : kFirstBoardTextures) {
+        irr::core::stringc path;
+        Atlas::GetTexturePath(path, name);
+        files.emplace_back(path.c_str());
+    }
+    Engine3D::ImagePrefetch::Start(files, kPrefetchThreads);
+}
+
+} // namespace
+
 void LaunchHook() {
+    PrefetchFirstBoardTextures();
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
         Brasq::GetCoreConfiguration()->AsInterface(Brasq::kIIDIOSCoreConfiguration));
@@ -224,6 +252,7 @@ void LaunchHook() {
 void RegisterGameModule() { GameApplication::RegisterModule(true); }
 
 void TerminateHook() {
+    Engine3D::ImagePrefetch::Clear();
     StartupManagers::Destroy(Id::OrbixIpspInterface);
     Brasq::ShutdownTrace();
 }
@@ -258,6 +287,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     if (system) system->SetKeepAwake(false);
     RegisterDataFiles();
     if (!RivoriBaseGameApplication::Init(system, info, allocator)) return false;
+    StdC::MarkLaunchStep("graphics and resources ready");
     CheckClientVersionChange();
     OpenDownloadedDataPacks();
     StartupManagers::Create(Id::TimeManager);
@@ -269,6 +299,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     SetUpVersionManager();
     StartupManagers::Create(Id::SinglePlayerLeaderboardManager);
     LoadSaveGame();
+    StdC::MarkLaunchStep("save game loaded");
     CreateStringManager();
     SetInboxHost(&gInboxTexts);
     CloudSave::CloudSaveManager::SetHost(&gCloudSaveHost);
@@ -321,7 +352,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::UpsightManager);
     if (Messaging::Server* server = GameServer()) server->MessageSend(kMsgStartupDone, nullptr);
     StartupManagers::Create(Id::UserProfile);
+    StdC::MarkLaunchStep("server commands ready");
     StartupManagers::Init(Id::AudioManager);
+    StdC::MarkLaunchStep("audio ready");
     StartupManagers::Init(Id::VideoPlayer);
     StartupManagers::Init(Id::NavigationManager);
     if (mNotification) StartupManagers::Init(Id::RivoriPushNotificationListener);
@@ -336,6 +369,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerLevelPurse::IsRegistered();
     (void)PaloLayerCoinsPurse::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
+    GameSceneOverlay::PrefetchSheets();
+    StdC::MarkLaunchStep("scene manager ready");
     StartupManagers::Init(Id::ViralPopupManager);
     if (mDevice) {
         mDevice->AddOrientationListener(this);
@@ -362,6 +397,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     gUrlOpener = new ApplicationUrlOpener(this);
     StatsLinks::Get().mUrls = gUrlOpener;
     OpenFirstScreen();
+    StdC::MarkLaunchStep("first screen asked for");
     return true;
 }
 
@@ -478,6 +514,8 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // presented.
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->mainLoop();
     if (mDisplay) mDisplay->EndRender();
+    StdC::MarkLaunchStep("first frame presented");
+    if (StdC::GetLaunchStepTime(StdC::kLaunchStepBoardDrawn) >= 0.0) StdC::MarkLaunchStep(StdC::kLaunchStepBoardShown);
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();
     // The engine's server exists while a game runs; what was posted to it waits for this.
     if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) engine->ProcessQueue();

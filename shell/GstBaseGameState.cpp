@@ -6,6 +6,7 @@
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/video/IVideoDriverExt.h"
 #include "runtime/GameMessaging.h"
+#include "runtime/LaunchSteps.h"
 #include "runtime/MessageServer.h"
 
 #include <IMeshCache.h>
@@ -30,12 +31,14 @@ int32_t GstBaseGameState::Init() {
     SetUp(true);
     StartSession();
     BuildScene();
+    StdC::MarkLaunchStep("board scene built");
     return kStatusInitialised;
 }
 
 int32_t GstBaseGameState::Load() {
     const bool done = LoadSubStates();
     ++mLoadFrameCount;
+    if (done) StdC::MarkLaunchStep("board views loaded");
     return done ? kStatusLoaded : kStatusInitialised;
 }
 
@@ -86,7 +89,10 @@ int32_t GstBaseGameState::Reset() {
     return kStatusCreated;
 }
 
-void GstBaseGameState::Draw() { Render(); }
+void GstBaseGameState::Draw() {
+    Render();
+    StdC::MarkLaunchStep(StdC::kLaunchStepBoardDrawn);
+}
 
 // The state re-subscribes while it runs: the application became active.
 bool GstBaseGameState::HandleMessage(unsigned int id, void*) {

@@ -10,6 +10,7 @@
 #include "host/AppDelegate.h"
 #include "platform/OpenedUrl.h"
 #include "profile/player/LoadedGameRecord.h"
+#include "runtime/LaunchSteps.h"
 #include "runtime/Trace.h"
 #include "services/ads/UIApplicationDelegateHook.h"
 
@@ -310,6 +311,7 @@ int ReadCommandLine(int argc, char** argv, CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Zazi::StdC::MarkLaunchStep("main entered");
     // A line at a time even into a pipe, so that a reader sees each game as it ends.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     CommandLine line;

@@ -1,6 +1,7 @@
 // Reading a ~5 MB JSON text into a document tree: our reader and document model against
 // RapidJSON parsing the same bytes into its own Document. Each iteration builds the whole tree
-// and frees it again; throughput is in bytes of text per second.
+// and frees it again; throughput is in bytes of text per second. BM_TreeMemory sets the memory
+// the two trees hold side by side.
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonReader.h"
 #include "data/json/JsonUtil.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,6 +234,8 @@ void BM_ReaderEventsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderEventsOnly)->Unit(benchmark::kMillisecond);
 
+// The peer of BM_ReadJsonDom: RapidJSON's default document (its pool over the C library's heap in
+// 64 KB chunks, default parse flags), read and freed each iteration.
 void BM_RapidJsonDocument(benchmark::State& state) {
     const std::string& text = Text();
     for (auto _ : state) {
@@ -263,5 +267,115 @@ void BM_RapidJsonDocumentArena(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_RapidJsonDocumentArena)->Unit(benchmark::kMillisecond);
+
+// Counts the bytes live through it, over the C library's heap, so that what a tree holds after
+// its reading is exactly what its allocator still has handed out.
+class MeasuringAllocator : public Zazi::Allocator::ICoreAllocator {
+public:
+    void* Alloc(uint32_t size, const char*, uint32_t) override {
+        auto* block = static_cast<char*>(std::malloc(size_t{size} + 16));
+        if (!block) return nullptr;
+        std::memcpy(block, &size, sizeof size);
+        mLive += size;
+        return block + 16;
+    }
+    void* Alloc(uint32_t size, const char* name, uint32_t flags, uint32_t, uint32_t) override {
+        return Alloc(size, name, flags);
+    }
+    void Free(void* block, uint32_t) override {
+        if (!block) return;
+        char* start = static_cast<char*>(block) - 16;
+        uint32_t size;
+        std::memcpy(&size, start, sizeof size);
+        mLive -= size;
+        std::free(start);
+    }
+    void* AllocDebug(uint32_t size, const Zazi::Allocator::DebugParams&, uint32_t flags) override {
+        return Alloc(size, nullptr, flags);
+    }
+    void* AllocDebug(uint32_t size, const Zazi::Allocator::DebugParams&, uint32_t flags, uint32_t,
+                     uint32_t) override {
+        return Alloc(size, nullptr, flags);
+    }
+    size_t Live() const { return mLive; }
+
+private:
+    size_t mLive = 0;
+};
+
+// RapidJSON's pool takes its chunks through this, so its held bytes are counted the same way.
+struct MeasuringBase {
+    static constexpr bool kNeedFree = true;
+    static inline size_t sLive = 0;
+    void* Malloc(size_t size) {
+        if (size == 0) return nullptr;
+        auto* block = static_cast<char*>(std::malloc(size + 16));
+        std::memcpy(block, &size, sizeof size);
+        sLive += size;
+        return block + 16;
+    }
+    void* Realloc(void* original, size_t, size_t newSize) {
+        void* block = Malloc(newSize);
+        if (original) {
+            size_t old;
+            std::memcpy(&old, static_cast<char*>(original) - 16, sizeof old);
+            std::memcpy(block, original, old < newSize ? old : newSize);
+            Free(original);
+        }
+        return block;
+    }
+    static void Free(void* block) {
+        if (!block) return;
+        char* start = static_cast<char*>(block) - 16;
+        size_t size;
+        std::memcpy(&size, start, sizeof size);
+        sLive -= size;
+        std::free(start);
+    }
+};
+
+// The memory each tree holds once read: ours through the document's allocator (the zone's
+// blocks and the document's own list; the reader's scratch is gone by then), RapidJSON's
+// default document through its pool's base allocator (its chunks; the parse stack is gone by
+// then). held_* are the bytes taken from the heap, used_* the bytes handed out of them.
+void BM_TreeMemory(benchmark::State& state) {
+    const std::string& text = Text();
+    double oursHeld = 0;
+    double oursUsed = 0;
+    double peerHeld = 0;
+    double peerUsed = 0;
+    for (auto _ : state) {
+        MeasuringAllocator allocator;
+        {
+            Zazi::Json::JsonDomDocument document(&allocator);
+            Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
+            reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
+            reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
+            reader.Reset();
+            reader.SetText(text.data(), text.size(), false);
+            if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
+            oursHeld = static_cast<double>(allocator.Live());
+            oursUsed = static_cast<double>(document.GetZone().GetCarvedBytes() +
+                                           document.mElements.capacity() * sizeof(void*));
+        }
+        if (allocator.Live() != 0) state.SkipWithError("our tree was not given back whole");
+        {
+            using Pool = rapidjson::MemoryPoolAllocator<MeasuringBase>;
+            using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, MeasuringBase>;
+            Document document;
+            document.Parse(text.data(), text.size());
+            if (document.HasParseError()) state.SkipWithError("text not read");
+            peerHeld = static_cast<double>(MeasuringBase::sLive);
+            peerUsed = static_cast<double>(document.GetAllocator().Size());
+        }
+    }
+    state.counters["held_ours"] = oursHeld;
+    state.counters["held_peer"] = peerHeld;
+    state.counters["held_ratio"] = peerHeld > 0 ? oursHeld / peerHeld : 0;
+    state.counters["used_ours"] = oursUsed;
+    state.counters["used_peer"] = peerUsed;
+    state.counters["used_ratio"] = peerUsed > 0 ? oursUsed / peerUsed : 0;
+}
+BENCHMARK(BM_TreeMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

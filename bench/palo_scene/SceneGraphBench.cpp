@@ -1,9 +1,9 @@
 // The scene graph's frame costs: a visit of a tree of 10,000 nodes (100 under the root, 100
 // under each of those) when nothing moved, when the root moved (every world matrix is
 // recomputed) and when every node turned (every node's own transform is rebuilt too), beside a
-// plain loop of the same 10,000 matrix products; and one update of the action manager with
-// 10,000 running actions (10 on each of 1,000 nodes), beside a plain loop stepping the same
-// actions.
+// plain loop of the same 10,000 matrix products and one that also turns each matrix first; and
+// one update of the action manager with 10,000 running actions (10 on each of 1,000 nodes),
+// beside a plain loop stepping the same actions.
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/Mat4.h"
@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -100,6 +101,37 @@ void PlainMatrixProducts(benchmark::State& state) {
     }
 }
 BENCHMARK(PlainMatrixProducts)->Unit(benchmark::kMicrosecond);
+
+// The floor of a tree whose every node turns: per node its own angle's sine and cosine, its
+// local matrix (the turn about the scaled anchor, moved to its place and scaled) and the world
+// product, in a flat loop; the tree visit does this and walks the tree.
+void PlainTurnsAndProducts(benchmark::State& state) {
+    constexpr float kHalfRadiansPerDegree = 0.5f * 3.14159265358979f / 180.0f;
+    constexpr float kScale = 1.5f;
+    std::vector<float> angles(kNodes, 0.0f);
+    std::vector<palo2d::Mat4> world(kNodes);
+    palo2d::Mat4 parent;
+    for (auto _ : state) {
+        for (float& angle : angles) angle += 1.0f;
+        for (int i = 0; i < kNodes; ++i) {
+            const float half = -angles[i] * kHalfRadiansPerDegree;
+            palo2d::Mat4 local;
+            palo2d::Mat4::createRotation(palo2d::Quaternion(0.0f, 0.0f, std::sin(half), std::cos(half)), &local);
+            float* m = local.m;
+            const float ax = 10.0f * kScale;
+            const float ay = 5.0f * kScale;
+            m[12] = static_cast<float>(i % kBranches) - m[0] * ax - m[4] * ay;
+            m[13] = static_cast<float>(i / kBranches) - m[1] * ax - m[5] * ay;
+            for (int k = 0; k < 3; ++k) {
+                m[k] *= kScale;
+                m[4 + k] *= kScale;
+            }
+            palo2d::Mat4::multiply(parent, local, &world[static_cast<size_t>(i)]);
+        }
+        benchmark::DoNotOptimize(world.data());
+    }
+}
+BENCHMARK(PlainTurnsAndProducts)->Unit(benchmark::kMicrosecond);
 
 // A long interval action doing a little arithmetic on its progress.
 class LongAction : public palo2d::ActionInterval {

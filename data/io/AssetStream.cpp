@@ -93,6 +93,12 @@ IStream* AssetStream::LoadIntoMemory(const char16_t* path) const {
         return nullptr;
     }
 
+    // The block takes the whole file at once: grown chunk by chunk, a large file (a font) would be
+    // copied again at every growth. A file that grows meanwhile still grows the block.
+    const uint32_t fileSize = file.GetSize();
+    if (fileSize != StreamErrorValue && fileSize > kInitialCopySize && memory->SetSize(fileSize))
+        memory->SetPosition(0, PositionBegin);
+
     char chunk[kLoadChunkSize];
     uint32_t total = 0;
     for (;;) {

@@ -5,7 +5,27 @@
 namespace Zazi::Json {
 
 JsonDomDocument::JsonDomDocument(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomArray(kKindDocument, allocator, "ZaziJSON/JsonDomDocument") {}
+    : JsonDomArray(kKindDocument, allocator), mZone(GetAllocator()) {}
+
+JsonDomDocument::~JsonDomDocument() { DestroyElements(); }
+
+void JsonDomDocument::DestroyElements() {
+    // A tree carved here and never added to holds nothing from elsewhere: it goes with the
+    // zone's blocks, unvisited. Anything else is destroyed as any tree is.
+    const bool mixed = mZone.IsMixed();
+    for (JsonDomNode* element : mElements) {
+        if (!element) continue;
+        if (!mixed && JsonDomZone::Of(element->mName.get_allocator()) == &mZone) continue;
+        DestroyNode(element);
+    }
+    mElements.clear();
+    mZone.Release();
+}
+
+void JsonDomDocument::Clear() {
+    mName.clear();
+    DestroyElements();
+}
 
 int32_t JsonDomDocument::Iterate(IJsonDomReaderCallback* callback) {
     if (callback->BeginDocument(this) == 1) IterateElements(callback);

@@ -23,10 +23,10 @@ const char kNullTag[] = "ZaziJSON/JsonDomNull";
 const char kDocumentTag[] = "ZaziJSON/JsonDomDocument";
 const char kObjectTag[] = "ZaziJSON/JsonDomObject";
 const char kArrayTag[] = "ZaziJSON/JsonDomArray";
-const char kObjectValueTag[] = "ZaziJSON/JsonDomObjectValue";
 
 template <typename T>
 JsonDomNode* MakeNode(Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag) {
+    static_assert(sizeof(T) % 8 == 0);
     void* block = allocator->Alloc(static_cast<uint32_t>(sizeof(T)), allocationTag, 0);
     if (!block) return nullptr;
     return ::new (block) T(allocator);
@@ -36,7 +36,7 @@ inline unsigned char LowerAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-bool NamesMatch(const kelvstl::string& memberName, const char* name, size_t nameLength, int32_t caseSensitive) {
+bool NamesMatch(const JsonDomText& memberName, const char* name, size_t nameLength, int32_t caseSensitive) {
     if (memberName.size() != nameLength) return false;
     const char* own = memberName.data();
     if (caseSensitive == 1) return std::memcmp(own, name, nameLength) == 0;
@@ -70,13 +70,14 @@ int64_t ReadIndex(const char* text, const char* end) {
 
 // ---- JsonDomNode ----
 
-JsonDomNode::JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag)
-    : mKind(kind), mName(kelvstl::allocator<char>(allocator, allocationTag)) {}
-
-JsonDomNode::~JsonDomNode() = default;
-
 JsonDomNode* JsonDomNode::CreateNode(int32_t kind) {
-    Zazi::Allocator::ICoreAllocator* allocator = GetAllocator();
+    // A node made for a tree carved from a zone is free-standing. It is most likely meant for
+    // that tree, which from then on has to be taken down node by node.
+    Zazi::Allocator::ICoreAllocator* allocator = mName.get_allocator();
+    if (JsonDomZone* zone = JsonDomZone::Of(allocator)) {
+        zone->MarkMixed();
+        allocator = zone->GetBacking();
+    }
     switch (kind) {
     case kKindInteger: return MakeNode<JsonDomInteger>(allocator, kIntegerTag);
     case kKindDouble: return MakeNode<JsonDomDouble>(allocator, kDoubleTag);
@@ -103,22 +104,59 @@ JsonDomNode* JsonDomNode::CloneHead() {
     return copy;
 }
 
-JsonDomNode* JsonDomNode::Clone() { return CloneHead(); }
+JsonDomNode* JsonDomNode::Clone() {
+    switch (mClass) {
+    case kKindInteger: return static_cast<JsonDomInteger*>(this)->JsonDomInteger::Clone();
+    case kKindDouble: return static_cast<JsonDomDouble*>(this)->JsonDomDouble::Clone();
+    case kKindBool: return static_cast<JsonDomBool*>(this)->JsonDomBool::Clone();
+    case kKindString: return static_cast<JsonDomString*>(this)->JsonDomString::Clone();
+    case kKindObject: return static_cast<JsonDomObject*>(this)->JsonDomObject::Clone();
+    case kKindArray:
+    case kKindDocument: return static_cast<JsonDomArray*>(this)->JsonDomArray::Clone();
+    default: return CloneHead();
+    }
+}
 
-void JsonDomNode::Clear() { mName.clear(); }
+void JsonDomNode::Clear() {
+    switch (mClass) {
+    case kKindString: static_cast<JsonDomString*>(this)->JsonDomString::Clear(); break;
+    case kKindObject: static_cast<JsonDomObject*>(this)->JsonDomObject::Clear(); break;
+    case kKindArray: static_cast<JsonDomArray*>(this)->JsonDomArray::Clear(); break;
+    case kKindDocument: static_cast<JsonDomDocument*>(this)->JsonDomDocument::Clear(); break;
+    default: mName.clear(); break;
+    }
+}
+
+int32_t JsonDomNode::Iterate(IJsonDomReaderCallback* callback) {
+    switch (mClass) {
+    case kKindInteger: return static_cast<JsonDomInteger*>(this)->JsonDomInteger::Iterate(callback);
+    case kKindDouble: return static_cast<JsonDomDouble*>(this)->JsonDomDouble::Iterate(callback);
+    case kKindBool: return static_cast<JsonDomBool*>(this)->JsonDomBool::Iterate(callback);
+    case kKindString: return static_cast<JsonDomString*>(this)->JsonDomString::Iterate(callback);
+    case kKindNull: return static_cast<JsonDomNull*>(this)->JsonDomNull::Iterate(callback);
+    case kKindObject: return static_cast<JsonDomObject*>(this)->JsonDomObject::Iterate(callback);
+    case kKindArray: return static_cast<JsonDomArray*>(this)->JsonDomArray::Iterate(callback);
+    case kKindDocument: return static_cast<JsonDomDocument*>(this)->JsonDomDocument::Iterate(callback);
+    default: return 1;
+    }
+}
 
 void JsonDomNode::DestroyNode(JsonDomNode* node) {
     if (!node) return;
-    // The allocator lives in the node's name, so it has to be fetched before the node goes.
-    Zazi::Allocator::ICoreAllocator* allocator = node->GetAllocator();
-    node->~JsonDomNode();
+    // The allocator lives in the node's name, so it has to be fetched before the node goes. A
+    // node carved from a zone goes back to the zone, which keeps its bytes until the release.
+    Zazi::Allocator::ICoreAllocator* allocator = node->mName.get_allocator();
+    switch (node->mClass) {
+    case kKindString: static_cast<JsonDomString*>(node)->~JsonDomString(); break;
+    case kKindObject: static_cast<JsonDomObject*>(node)->~JsonDomObject(); break;
+    case kKindArray: static_cast<JsonDomArray*>(node)->~JsonDomArray(); break;
+    case kKindDocument: static_cast<JsonDomDocument*>(node)->~JsonDomDocument(); break;
+    default: node->~JsonDomNode(); break; // the rest hold nothing but the name
+    }
     allocator->Free(node, 0);
 }
 
 // ---- Scalars ----
-
-JsonDomInteger::JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomNode(kKindInteger, allocator, kIntegerTag) {}
 
 JsonDomNode* JsonDomInteger::Clone() {
     JsonDomNode* copy = CloneHead();
@@ -130,9 +168,6 @@ int32_t JsonDomInteger::Iterate(IJsonDomReaderCallback* callback) {
     return callback->IntegerValue(this, mValue, mName.data(), mName.size());
 }
 
-JsonDomDouble::JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomNode(kKindDouble, allocator, kDoubleTag) {}
-
 JsonDomNode* JsonDomDouble::Clone() {
     JsonDomNode* copy = CloneHead();
     if (copy) static_cast<JsonDomDouble*>(copy)->mValue = mValue;
@@ -143,8 +178,6 @@ int32_t JsonDomDouble::Iterate(IJsonDomReaderCallback* callback) {
     return callback->DoubleValue(this, mValue, mName.data(), mName.size());
 }
 
-JsonDomBool::JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator) : JsonDomNode(kKindBool, allocator, kBoolTag) {}
-
 JsonDomNode* JsonDomBool::Clone() {
     JsonDomNode* copy = CloneHead();
     if (copy) static_cast<JsonDomBool*>(copy)->mValue = mValue;
@@ -154,9 +187,6 @@ JsonDomNode* JsonDomBool::Clone() {
 int32_t JsonDomBool::Iterate(IJsonDomReaderCallback* callback) {
     return callback->BoolValue(this, mValue, mName.data(), mName.size());
 }
-
-JsonDomString::JsonDomString(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomNode(kKindString, allocator, kStringTag), mValue(kelvstl::allocator<char>(allocator, kStringTag)) {}
 
 JsonDomNode* JsonDomString::Clone() {
     JsonDomNode* copy = CloneHead();
@@ -176,7 +206,7 @@ JsonDomNode* JsonDomString::Clone() {
 }
 
 void JsonDomString::Clear() {
-    JsonDomNode::Clear();
+    mName.clear();
     mValue.clear();
 }
 
@@ -184,20 +214,18 @@ int32_t JsonDomString::Iterate(IJsonDomReaderCallback* callback) {
     return callback->StringValue(this, mValue.data(), mValue.size(), mName.data(), mName.size());
 }
 
-JsonDomNull::JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator) : JsonDomNode(kKindNull, allocator, kNullTag) {}
-
 int32_t JsonDomNull::Iterate(IJsonDomReaderCallback* callback) { return callback->NullValue(this); }
 
 // ---- Member entries ----
 
-JsonDomObjectValue::JsonDomObjectValue(Zazi::Allocator::ICoreAllocator* allocator, uint32_t flags)
-    : mName(kelvstl::allocator<char>(allocator, kObjectValueTag, flags)) {}
+JsonDomObjectValue::JsonDomObjectValue(Zazi::Allocator::ICoreAllocator* allocator, uint32_t) : mName(allocator) {}
 
 JsonDomObjectValue::JsonDomObjectValue(const char* name, size_t nameLength,
-                                       Zazi::Allocator::ICoreAllocator* allocator, uint32_t flags)
-    : mName(name, nameLength, kelvstl::allocator<char>(allocator, kObjectValueTag, flags)) {}
+                                       Zazi::Allocator::ICoreAllocator* allocator, uint32_t)
+    : mName(name, nameLength, allocator) {}
 
-JsonDomObjectValue::JsonDomObjectValue(const JsonDomObjectValue& other) : mName(other.mName.get_allocator()) {
+JsonDomObjectValue::JsonDomObjectValue(const JsonDomObjectValue& other)
+    : mName(JsonDomZone::Outside(other.mName.get_allocator())) {
     // Out of memory the entry ends up without a node, the mark of a failed copy.
     try {
         mName = other.mName;
@@ -231,7 +259,9 @@ JsonDomObjectValue& JsonDomObjectValue::operator=(const JsonDomObjectValue& othe
 
 JsonDomObjectValue& JsonDomObjectValue::operator=(JsonDomObjectValue&& other) noexcept {
     if (this == &other) return *this;
-    mName = std::move(other.mName);
+    // The names trade places: a move must not fail, and each text carries its own allocator.
+    mName.swap(other.mName);
+    other.mName.clear();
     JsonDomNode* node = other.mNode;
     other.mNode = nullptr;
     JsonDomNode::DestroyNode(mNode);
@@ -252,8 +282,8 @@ void JsonDomObjectValue::Reset() {
 // ---- JsonDomObject ----
 
 JsonDomObject::JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomNode(kKindObject, allocator, kObjectTag),
-      mMembers(kelvstl::allocator<JsonDomObjectValue>(allocator, kObjectTag)) {}
+    : JsonDomNode(kKindObject, allocator ? allocator : Zazi::Allocator::GetDefaultAllocator()),
+      mMembers(mName.get_allocator()) {}
 
 JsonDomObject::~JsonDomObject() {
     // A large tree is taken down from memory long out of the caches. The member nodes are asked
@@ -281,13 +311,13 @@ JsonDomNode* JsonDomObject::Clone() {
 }
 
 bool JsonDomObject::CopyMembers(const JsonDomObject& other) {
-    // By index: copying an object into itself grows the very list being read.
+    // By index: copying an object into itself grows the very list being read. The names are
+    // made with this object's allocator (outside any zone, as the node itself is).
     const size_t count = other.mMembers.size();
-    Zazi::Allocator::ICoreAllocator* allocator = other.mMembers.get_allocator().get_allocator();
-    const uint32_t flags = other.mMembers.get_allocator().get_flags();
+    Zazi::Allocator::ICoreAllocator* allocator = GetAllocator();
     for (size_t i = 0; i < count; ++i) {
         try {
-            mMembers.emplace_back(allocator, flags);
+            mMembers.emplace_back(allocator, 0u);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -303,7 +333,7 @@ bool JsonDomObject::CopyMembers(const JsonDomObject& other) {
 }
 
 void JsonDomObject::Clear() {
-    JsonDomNode::Clear();
+    mName.clear();
     mMembers.clear();
 }
 
@@ -346,12 +376,11 @@ JsonDomObject::MemberList::const_iterator JsonDomObject::FindMember(const char* 
 
 // ---- JsonDomArray ----
 
-JsonDomArray::JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomArray(kKindArray, allocator, kArrayTag) {}
+JsonDomArray::JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator) : JsonDomArray(kKindArray, allocator) {}
 
-JsonDomArray::JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag)
-    : JsonDomNode(kind, allocator, allocationTag),
-      mElements(kelvstl::allocator<JsonDomNode*>(allocator, allocationTag)) {}
+JsonDomArray::JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator)
+    : JsonDomNode(kind, allocator ? allocator : Zazi::Allocator::GetDefaultAllocator()),
+      mElements(mName.get_allocator()) {}
 
 JsonDomArray::~JsonDomArray() {
     // As for an object's members: the elements are asked for a few ahead of their turn.
@@ -367,7 +396,8 @@ JsonDomArray::~JsonDomArray() {
 
 JsonDomArray& JsonDomArray::operator=(const JsonDomArray& other) {
     if (this == &other) return *this;
-    Clear();
+    // As the class this array was built as: a document also gives its zone back.
+    JsonDomNode::Clear();
     mKind = other.mKind;
     try {
         mName = other.mName;
@@ -407,7 +437,7 @@ bool JsonDomArray::CopyElements(const JsonDomArray& other) {
 }
 
 void JsonDomArray::Clear() {
-    JsonDomNode::Clear();
+    mName.clear();
     for (JsonDomNode* element : mElements) DestroyNode(element);
     mElements.clear();
 }

@@ -1,16 +1,26 @@
 #pragma once
 // The JSON document tree: one node class per value kind, objects as ordered lists of member
-// entries, arrays as ordered lists of nodes. Every node allocates through the allocator its name
-// string carries, and owns everything below it; a parent pointer is only a back reference.
+// entries, arrays as ordered lists of nodes. Every node allocates through its allocator and owns
+// everything below it; a parent pointer is only a back reference.
 //
 // Nodes are made with CreateNode (or Clone) from an allocator and returned to that allocator by
 // DestroyNode; a document or a lone container may also live on the stack or inside an object.
+//
+// A tree read from text is carved from its document's zone instead (see JsonDomZone): such a
+// node's allocator is still the document's, so that what CreateNode and Clone make from it is
+// free-standing, but the node itself, its texts and its lists live until the document is
+// cleared or destroyed. It may be moved about inside its document; to keep it beyond that, or
+// to put it into another tree, take a Clone. Add to such a tree through its lists (or replace a
+// member's node with one made by CreateNode of a node of the same tree), so that the document
+// knows to take it down node by node.
+#include "data/json/JsonDomList.h"
+#include "data/json/JsonDomText.h"
 #include "runtime/kelvstl/allocator.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 namespace Zazi::Allocator {
 class ICoreAllocator;
@@ -38,83 +48,99 @@ public:
 
     JsonDomNode(const JsonDomNode&) = delete;
     JsonDomNode& operator=(const JsonDomNode&) = delete;
-    virtual ~JsonDomNode();
+
+    // The operations below act as the class the node was built as, whatever the type it is
+    // called through. Nodes carry no table of virtual functions (a tree of small values is
+    // mostly nodes); each operation looks at the class the node was built as instead, so the
+    // node classes are not meant to be derived from outside this library.
 
     // A new node of the kind from this node's allocator, parentless and empty; null for a kind
     // that is no node kind or when the allocator is out.
-    virtual JsonDomNode* CreateNode(int32_t kind);
+    JsonDomNode* CreateNode(int32_t kind);
     // A deep copy from this node's allocator without a parent; null when any part of it could not
     // be made.
-    virtual JsonDomNode* Clone();
+    JsonDomNode* Clone();
     // Empties the name and whatever the node holds; numbers and booleans keep their value.
-    virtual void Clear();
+    void Clear();
     // Walks the node and everything below it through the callback; the last callback's answer.
-    virtual int32_t Iterate(IJsonDomReaderCallback* callback) = 0;
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     // Views without a check: callers test mKind first.
     JsonDomObject* AsJsonDomObject();
     JsonDomArray* AsJsonDomArray();
     JsonDomString* AsJsonDomString();
 
-    Zazi::Allocator::ICoreAllocator* GetAllocator() const { return mName.get_allocator().get_allocator(); }
-    uint32_t GetAllocationFlags() const { return mName.get_allocator().get_flags(); }
+    // For a node carved from a document's zone, the document's allocator.
+    Zazi::Allocator::ICoreAllocator* GetAllocator() const { return JsonDomZone::Outside(mName.get_allocator()); }
+    // Nodes allocate with flags 0.
+    uint32_t GetAllocationFlags() const { return 0; }
 
     // Runs the node's destructor and gives its memory back to the node's own allocator; null is
     // ignored. Only for nodes made by CreateNode or Clone.
     static void DestroyNode(JsonDomNode* node);
 
     int32_t mKind;
-    kelvstl::string mName;
+
+protected:
+    // The class the node was built as (its first kind); a changed mKind does not change it.
+    uint8_t mClass;
+
+public:
+    // Empty in trees read from text: member names live in the member entries.
+    JsonDomText mName;
     JsonDomNode* mParent = nullptr;
 
 protected:
-    JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag);
+    JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator) noexcept
+        : mKind(kind), mClass(static_cast<uint8_t>(kind)), mName(allocator) {}
+    ~JsonDomNode() = default;
     // The steps every clone starts with: a node of this kind, with this node's kind and name.
     JsonDomNode* CloneHead();
 };
 
 class JsonDomInteger : public JsonDomNode {
 public:
-    explicit JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator);
-    JsonDomNode* Clone() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    explicit JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindInteger, allocator) {}
+    JsonDomNode* Clone();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     int64_t mValue = 0;
 };
 
 class JsonDomDouble : public JsonDomNode {
 public:
-    explicit JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator);
-    JsonDomNode* Clone() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    explicit JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindDouble, allocator) {}
+    JsonDomNode* Clone();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     double mValue = 0.0;
 };
 
 class JsonDomBool : public JsonDomNode {
 public:
-    explicit JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator);
-    JsonDomNode* Clone() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    explicit JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindBool, allocator) {}
+    JsonDomNode* Clone();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     bool mValue = false;
 };
 
 class JsonDomString : public JsonDomNode {
 public:
-    explicit JsonDomString(Zazi::Allocator::ICoreAllocator* allocator);
-    JsonDomNode* Clone() override;
-    void Clear() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    explicit JsonDomString(Zazi::Allocator::ICoreAllocator* allocator) noexcept
+        : JsonDomNode(kKindString, allocator), mValue(allocator) {}
+    JsonDomNode* Clone();
+    void Clear();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     // UTF-8 text.
-    kelvstl::string mValue;
+    JsonDomText mValue;
 };
 
 class JsonDomNull : public JsonDomNode {
 public:
-    explicit JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator);
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    explicit JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindNull, allocator) {}
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 };
 
 // A member of an object: its name and its value node, which the entry owns (null until a value
@@ -125,10 +151,13 @@ public:
     // Named from the start: the name's bytes (zero bytes included), no node yet.
     JsonDomObjectValue(const char* name, size_t nameLength, Zazi::Allocator::ICoreAllocator* allocator,
                        uint32_t flags);
-    // The name keeps the source's allocator; the node is a clone (none when that fails).
+    // Takes the name and the node.
+    JsonDomObjectValue(JsonDomText&& name, JsonDomNode* node) noexcept : mName(std::move(name)), mNode(node) {}
+    // The name is copied as a text copies (outside any zone); the node is a clone (none when
+    // that fails).
     JsonDomObjectValue(const JsonDomObjectValue& other);
     JsonDomObjectValue(JsonDomObjectValue&& other) noexcept;
-    // Takes the source's allocator and name, destroys the own node and takes a clone of the
+    // Copies the source's name into the own one, destroys the own node and takes a clone of the
     // source's (none when the source has none or the clone fails).
     JsonDomObjectValue& operator=(const JsonDomObjectValue& other);
     JsonDomObjectValue& operator=(JsonDomObjectValue&& other) noexcept;
@@ -137,21 +166,21 @@ public:
     // Empties the name and destroys the node.
     void Reset();
 
-    kelvstl::string mName;
+    JsonDomText mName;
     JsonDomNode* mNode = nullptr;
 };
 
 class JsonDomObject : public JsonDomNode {
 public:
-    using MemberList = std::vector<JsonDomObjectValue, kelvstl::allocator<JsonDomObjectValue>>;
+    using MemberList = JsonDomList<JsonDomObjectValue>;
 
     // A null allocator means the default one.
     explicit JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator);
-    ~JsonDomObject() override;
+    ~JsonDomObject();
 
-    JsonDomNode* Clone() override;
-    void Clear() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    JsonDomNode* Clone();
+    void Clear();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     // The first member whose name matches, or mMembers.end(). With caseSensitive 1 a match needs
     // the same bytes; with any other value ASCII letters match either case. Both need the same
@@ -171,18 +200,18 @@ public:
 
 class JsonDomArray : public JsonDomNode {
 public:
-    using ElementList = std::vector<JsonDomNode*, kelvstl::allocator<JsonDomNode*>>;
+    using ElementList = JsonDomList<JsonDomNode*>;
 
     // A null allocator means the default one.
     explicit JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator);
-    ~JsonDomArray() override;
+    ~JsonDomArray();
     // Replaces this array's contents with clones of the other's, taking its kind and name. When a
     // clone fails the kind becomes kKindNone and the elements copied so far stay.
     JsonDomArray& operator=(const JsonDomArray& other);
 
-    JsonDomNode* Clone() override;
-    void Clear() override;
-    int32_t Iterate(IJsonDomReaderCallback* callback) override;
+    JsonDomNode* Clone();
+    void Clear();
+    int32_t Iterate(IJsonDomReaderCallback* callback);
 
     // Appends clones of the other's elements with this array as parent; false at the first clone
     // that cannot be made.
@@ -192,7 +221,7 @@ public:
     ElementList mElements;
 
 protected:
-    JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag);
+    JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator);
     // Walks the elements in order until one answers 0; true when all were walked.
     void IterateElements(IJsonDomReaderCallback* callback);
 };

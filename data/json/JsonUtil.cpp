@@ -83,7 +83,7 @@ bool GetInt(const JsonDomNode* node, int32_t& out) {
 
 bool GetString(const JsonDomNode* node, kelvstl::string& out) {
     if (!node || node->mKind != JsonDomNode::kKindString) return false;
-    const kelvstl::string& text = static_cast<const Json::JsonDomString*>(node)->mValue;
+    const Json::JsonDomText& text = static_cast<const Json::JsonDomString*>(node)->mValue;
     // Assigned, not copied: the caller's string keeps its own allocator.
     out.assign(text.data(), text.size());
     return true;
@@ -96,7 +96,7 @@ bool GetWideString(const JsonDomNode* node, kelvstl::string16& out) {
         return true;
     }
     if (node->mKind != JsonDomNode::kKindString) return false;
-    const kelvstl::string& text = static_cast<const Json::JsonDomString*>(node)->mValue;
+    const Json::JsonDomText& text = static_cast<const Json::JsonDomString*>(node)->mValue;
     if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1)) return false;
     const auto length = static_cast<int32_t>(text.size());
     const int32_t units = Zazi::StdC::Utf8ToUtf16(nullptr, 0, text.data(), length);

@@ -10,6 +10,155 @@
 
 namespace Zazi::Json {
 
+// Makes the nodes, texts and lists of a tree read from text in the document's zone. Equal short
+// member names share one record, and so do equal short string values, so the names and the
+// recurring words of a list of like records cost their bytes once (a shared record is never
+// written in place). Nothing made here needs destroying: it all goes with the zone.
+class JsonDomCarver {
+public:
+    // A member waiting for its object to close: its name as a text's word, and its node.
+    struct Member {
+        uintptr_t mName;
+        JsonDomNode* mNode;
+    };
+
+    explicit JsonDomCarver(JsonDomDocument* document) : mZone(&document->GetZone()) {}
+
+    JsonDomZone* GetZone() const { return mZone; }
+
+    // Null when the zone is out.
+    JsonDomNode* NewNode(int32_t kind) {
+        switch (kind) {
+        case JsonDomNode::kKindInteger: return Make<JsonDomInteger>();
+        case JsonDomNode::kKindDouble: return Make<JsonDomDouble>();
+        case JsonDomNode::kKindBool: return Make<JsonDomBool>();
+        case JsonDomNode::kKindString: return Make<JsonDomString>();
+        case JsonDomNode::kKindNull: return Make<JsonDomNull>();
+        case JsonDomNode::kKindObject: return Make<JsonDomObject>();
+        case JsonDomNode::kKindArray: return Make<JsonDomArray>();
+        default: return nullptr;
+        }
+    }
+
+    // A string node's value; false when the zone is out.
+    bool SetText(JsonDomNode* node, const char* text, size_t length) {
+        if (length == 0) return true;
+        const uintptr_t word =
+            length <= kLongestSharedValue ? Shared(mSharedValues, text, length) : CarveText(text, length, false);
+        if (!word) return false;
+        node->AsJsonDomString()->mValue.mWord = word;
+        return true;
+    }
+
+    // A member name as a text's word; 0 when the zone is out.
+    uintptr_t Name(const char* text, size_t length) {
+        if (length == 0) return JsonDomText::Tag(mZone);
+        if (length > kLongestSharedName) return CarveText(text, length, false);
+        return Shared(mSharedNames, text, length);
+    }
+
+    // One record for equal texts of 1 to kLongestSharedName bytes, looked up in the table.
+    uintptr_t Shared(uintptr_t* table, const char* text, size_t length) {
+        uint64_t a;
+        uint64_t b;
+        if (length >= 8) {
+            std::memcpy(&a, text, 8);
+            std::memcpy(&b, text + length - 8, 8);
+        } else if (length >= 4) {
+            uint32_t x;
+            uint32_t y;
+            std::memcpy(&x, text, 4);
+            std::memcpy(&y, text + length - 4, 4);
+            a = x;
+            b = y;
+        } else {
+            a = static_cast<uint8_t>(text[0]) | static_cast<uint64_t>(static_cast<uint8_t>(text[length / 2])) << 8 |
+                static_cast<uint64_t>(static_cast<uint8_t>(text[length - 1])) << 16;
+            b = 0;
+        }
+        const uint64_t hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ length;
+        uintptr_t& slot = table[(hash ^ (hash >> 29) ^ (hash >> 47)) & (kSharedSlots - 1)];
+        if (slot) {
+            // The words the hash was made of cover every byte of a text up to 16 bytes long.
+            const JsonDomText::Record* record = JsonDomText::AsRecord(slot);
+            if (record->mSize == length) {
+                const char* held = record->Bytes();
+                bool same;
+                if (length >= 8) {
+                    uint64_t x;
+                    uint64_t y;
+                    std::memcpy(&x, held, 8);
+                    std::memcpy(&y, held + length - 8, 8);
+                    same = x == a && y == b && (length <= 16 || std::memcmp(held + 8, text + 8, length - 16) == 0);
+                } else if (length >= 4) {
+                    uint32_t x;
+                    uint32_t y;
+                    std::memcpy(&x, held, 4);
+                    std::memcpy(&y, held + length - 4, 4);
+                    same = x == a && y == b;
+                } else {
+                    same = held[0] == text[0] && held[length / 2] == text[length / 2] && held[length - 1] == text[length - 1];
+                }
+                if (same) return slot;
+            }
+        }
+        const uintptr_t word = CarveText(text, length, true);
+        if (word) slot = word;
+        return word;
+    }
+
+    // The list of a closing container, allocated once at its size; false when the zone is out.
+    bool CloseArray(JsonDomNode* container, JsonDomNode* const* nodes, size_t count) {
+        if (count == 0) return true;
+        auto* list = static_cast<JsonDomNode**>(mZone->Carve(count * sizeof(JsonDomNode*)));
+        if (!list) return false;
+        std::memcpy(static_cast<void*>(list), nodes, count * sizeof(JsonDomNode*));
+        container->AsJsonDomArray()->mElements.Adopt(list, count);
+        return true;
+    }
+    bool CloseObject(JsonDomNode* container, const Member* members, size_t count) {
+        if (count == 0) return true;
+        auto* list = static_cast<JsonDomObjectValue*>(mZone->Carve(count * sizeof(JsonDomObjectValue)));
+        if (!list) return false;
+        for (size_t i = 0; i < count; ++i) {
+            JsonDomText name(nullptr, 0u);
+            name.mWord = members[i].mName;
+            ::new (static_cast<void*>(list + i)) JsonDomObjectValue(std::move(name), members[i].mNode);
+        }
+        container->AsJsonDomObject()->mMembers.Adopt(list, count);
+        return true;
+    }
+
+    template <typename T>
+    T* Make() {
+        void* block = mZone->Carve(sizeof(T));
+        return block ? ::new (block) T(mZone) : nullptr;
+    }
+
+private:
+    static constexpr size_t kLongestSharedName = 32;
+    static constexpr size_t kLongestSharedValue = 16;
+    static constexpr size_t kSharedSlots = 256;
+
+    uintptr_t CarveText(const char* text, size_t length, bool shared) {
+        if (length >= JsonDomText::kShared - sizeof(JsonDomText::Record) - 8) return 0;
+        auto* record = static_cast<JsonDomText::Record*>(mZone->Carve(sizeof(JsonDomText::Record) + length + 1));
+        if (!record) return 0;
+        record->mAllocator = mZone;
+        record->mSize = static_cast<uint32_t>(length);
+        record->mCapacity = shared ? JsonDomText::kShared : static_cast<uint32_t>(length);
+        std::memcpy(record->Bytes(), text, length);
+        record->Bytes()[length] = '\0';
+        return reinterpret_cast<uintptr_t>(record);
+    }
+
+    JsonDomZone* mZone;
+    // Recent short names and values by a hash of their bytes; a newer text takes the slot of an
+    // older one.
+    uintptr_t mSharedNames[kSharedSlots] = {};
+    uintptr_t mSharedValues[kSharedSlots] = {};
+};
+
 namespace {
 
 const char kScratchTag[] = "ZaziJSON/ReadJsonDom";
@@ -25,15 +174,12 @@ public:
     DomBuilder(JsonReader* reader, JsonDomDocument* document)
         : mReader(reader),
           mDocument(document),
-          mAllocator(document->GetAllocator()),
-          mFrames(kelvstl::allocator<Frame>(mAllocator, kScratchTag)),
-          mElements(kelvstl::allocator<JsonDomNode*>(mAllocator, kScratchTag)),
-          mMembers(kelvstl::allocator<JsonDomObjectValue>(mAllocator, kScratchTag)) {}
+          mCarver(document),
+          mFrames(kelvstl::allocator<Frame>(document->GetAllocator(), kScratchTag)),
+          mElements(kelvstl::allocator<JsonDomNode*>(document->GetAllocator(), kScratchTag)),
+          mMembers(kelvstl::allocator<JsonDomCarver::Member>(document->GetAllocator(), kScratchTag)) {}
 
-    ~DomBuilder() {
-        CloseAll();
-        JsonDomNode::DestroyNode(mLoose);
-    }
+    ~DomBuilder() { CloseAll(); }
 
     uint32_t Run() {
         try {
@@ -41,7 +187,7 @@ public:
             while (Step()) {
             }
         } catch (const std::bad_alloc&) {
-            // A list or a text could not grow.
+            // A scratch list could not grow.
             mReader->SetError(JsonReader::kErrorAllocation);
         }
         CloseAll();
@@ -90,7 +236,9 @@ private:
             size_t length = 0;
             const char* name = mReader->GetString(&length);
             // With its length, so a name keeps a zero byte an escape put into it.
-            mMembers.emplace_back(name, length, mAllocator, 0u);
+            const uintptr_t word = mCarver.Name(name, length);
+            if (!word) return Fail(JsonReader::kErrorAllocation);
+            mMembers.push_back(JsonDomCarver::Member{word, nullptr});
             return true;
         }
         default:
@@ -99,20 +247,22 @@ private:
     }
 
     bool AddValue(EventType event) {
-        // Every node comes from the document's allocator.
-        mLoose = mDocument->CreateNode(event);
-        if (!mLoose) return Fail(JsonReader::kErrorAllocation);
+        JsonDomNode* node = mCarver.NewNode(event);
+        if (!node) return Fail(JsonReader::kErrorAllocation);
         switch (event) {
-        case kEventInteger: static_cast<JsonDomInteger*>(mLoose)->mValue = mReader->GetInteger(); break;
-        case kEventDouble: static_cast<JsonDomDouble*>(mLoose)->mValue = mReader->GetDouble(); break;
-        case kEventBool: static_cast<JsonDomBool*>(mLoose)->mValue = mReader->GetBool(); break;
-        // A string value ends at its first zero byte, whatever an escape put behind it.
-        case kEventString: mLoose->AsJsonDomString()->mValue.assign(mReader->GetString()); break;
+        case kEventInteger: static_cast<JsonDomInteger*>(node)->mValue = mReader->GetInteger(); break;
+        case kEventDouble: static_cast<JsonDomDouble*>(node)->mValue = mReader->GetDouble(); break;
+        case kEventBool: static_cast<JsonDomBool*>(node)->mValue = mReader->GetBool(); break;
+        case kEventString: {
+            // A string value ends at its first zero byte, whatever an escape put behind it.
+            const char* text = mReader->GetString();
+            if (!mCarver.SetText(node, text, std::strlen(text))) return Fail(JsonReader::kErrorAllocation);
+            break;
+        }
         default: break;
         }
 
         const Frame& frame = mFrames.back();
-        JsonDomNode* node = mLoose;
         node->mParent = frame.mContainer;
         if (frame.mContainer->mKind == JsonDomNode::kKindObject) {
             // The value of the member named last; the reader's grammar guarantees there is one.
@@ -121,7 +271,6 @@ private:
         } else {
             mElements.push_back(node);
         }
-        mLoose = nullptr;
         if (event == kEventBeginObject || event == kEventBeginArray) {
             const size_t start = event == kEventBeginObject ? mMembers.size() : mElements.size();
             mFrames.push_back(Frame{node, start});
@@ -130,39 +279,32 @@ private:
     }
 
     // Moves a container's pending members or elements into its list. Should even that list not
-    // be had, the pending nodes are destroyed: the read has failed by then anyway.
+    // be had, they are dropped: the read has failed by then anyway, and carved nodes need no
+    // taking down.
     void Close(const Frame& frame) noexcept {
-        if (frame.mContainer->mKind == JsonDomNode::kKindObject) {
-            JsonDomObject::MemberList& list = frame.mContainer->AsJsonDomObject()->mMembers;
-            if (Reserve(list, mMembers.size() - frame.mStart)) {
-                for (size_t i = frame.mStart; i < mMembers.size(); ++i) list.push_back(std::move(mMembers[i]));
-            } else {
+        JsonDomNode* container = frame.mContainer;
+        if (container->mKind == JsonDomNode::kKindObject) {
+            if (!mCarver.CloseObject(container, mMembers.data() + frame.mStart, mMembers.size() - frame.mStart)) {
                 mReader->SetError(JsonReader::kErrorAllocation);
             }
-            mMembers.erase(mMembers.begin() + static_cast<ptrdiff_t>(frame.mStart), mMembers.end());
+            mMembers.resize(frame.mStart);
         } else {
-            JsonDomArray::ElementList& list = frame.mContainer->AsJsonDomArray()->mElements;
-            if (Reserve(list, mElements.size() - frame.mStart)) {
-                list.insert(list.end(), mElements.begin() + static_cast<ptrdiff_t>(frame.mStart), mElements.end());
-            } else {
+            const size_t count = mElements.size() - frame.mStart;
+            if (container == mDocument) {
+                // The document's own list is an ordinary one on its allocator.
+                try {
+                    if (count) {
+                        mDocument->mElements.insert(mDocument->mElements.end(), mElements.begin() + frame.mStart,
+                                                    mElements.end());
+                    }
+                } catch (const std::bad_alloc&) {
+                    mReader->SetError(JsonReader::kErrorAllocation);
+                }
+            } else if (!mCarver.CloseArray(container, mElements.data() + frame.mStart, count)) {
                 mReader->SetError(JsonReader::kErrorAllocation);
-                for (size_t i = frame.mStart; i < mElements.size(); ++i) JsonDomNode::DestroyNode(mElements[i]);
             }
             mElements.resize(frame.mStart);
         }
-    }
-
-    template <typename List>
-    static bool Reserve(List& list, size_t more) noexcept {
-        if (more == 0) return true;
-        try {
-            list.reserve(list.size() + more);
-        } catch (const std::bad_alloc&) {
-            return false;
-        } catch (const std::length_error&) {
-            return false;
-        }
-        return true;
     }
 
     // Innermost first: each container lands in its parent's pending list before that one closes.
@@ -175,12 +317,10 @@ private:
 
     JsonReader* mReader;
     JsonDomDocument* mDocument;
-    Zazi::Allocator::ICoreAllocator* mAllocator;
+    JsonDomCarver mCarver;
     std::vector<Frame, kelvstl::allocator<Frame>> mFrames;
     std::vector<JsonDomNode*, kelvstl::allocator<JsonDomNode*>> mElements;
-    std::vector<JsonDomObjectValue, kelvstl::allocator<JsonDomObjectValue>> mMembers;
-    // A node made but not yet in the tree.
-    JsonDomNode* mLoose = nullptr;
+    std::vector<JsonDomCarver::Member, kelvstl::allocator<JsonDomCarver::Member>> mMembers;
 };
 
 // The direct route for a text given with SetText: one pass over its bytes builds the tree the
@@ -238,6 +378,8 @@ public:
         : mReader(reader),
           mDocument(document),
           mAllocator(document->GetAllocator()),
+          mCarver(document),
+          mStart(document->GetZone().GetMark()),
           mBegin(reinterpret_cast<const uint8_t*>(text)),
           mEnd(reinterpret_cast<const uint8_t*>(text) + length),
           mCheckUtf8(!reader->GetOption(kOptionSkipUtf8Check)),
@@ -245,11 +387,8 @@ public:
           mAutoBase(reader->GetOption(kOptionIntegerBaseAuto)),
           mFrames(kelvstl::allocator<Frame>(mAllocator, kScratchTag)),
           mElements(kelvstl::allocator<JsonDomNode*>(mAllocator, kScratchTag)),
-          mMembers(kelvstl::allocator<PendingMember>(mAllocator, kScratchTag)),
-          mNames(kelvstl::allocator<char>(mAllocator, kScratchTag)),
+          mMembers(kelvstl::allocator<JsonDomCarver::Member>(mAllocator, kScratchTag)),
           mValue(kelvstl::allocator<char>(mAllocator, kScratchTag)) {}
-
-    ~TextDomBuilder() { Discard(); }
 
     // True when the whole text went into the document.
     bool Run() {
@@ -261,14 +400,17 @@ public:
         } catch (const std::length_error&) {
             read = false;
         }
-        if (!read) return false;
+        if (!read) {
+            // Nothing carved on this route stays: the event route starts over.
+            mCarver.GetZone()->Rewind(mStart);
+            return false;
+        }
         if (mRoot) {
             JsonDomArray::ElementList& list = mDocument->mElements;
             try {
                 list.reserve(list.size() + 1);
             } catch (const std::bad_alloc&) {
-                return false;
-            } catch (const std::length_error&) {
+                mCarver.GetZone()->Rewind(mStart);
                 return false;
             }
             list.push_back(mRoot);
@@ -290,14 +432,7 @@ private:
         size_t mStart; // where its pending members or elements begin
         bool mObject;
     };
-    // A member name in the text itself, or (mText null) decoded into mNames at mOffset.
-    struct PendingMember {
-        const char* mText;
-        size_t mOffset;
-        size_t mLength;
-        JsonDomNode* mNode;
-    };
-    // A string's bytes: in the text when it has no escape, else in the buffer given.
+    // A string's bytes: in the text when it has no escape, else in mValue.
     struct Span {
         const char* mText;
         size_t mLength;
@@ -322,7 +457,7 @@ private:
         // p at an opening brace or bracket.
         if (mFrames.size() >= kMaxDepth) return false;
         const bool object = *p == '{';
-        JsonDomNode* node = NewNode(object ? JsonDomNode::kKindObject : JsonDomNode::kKindArray);
+        JsonDomNode* node = object ? static_cast<JsonDomNode*>(NewNode<JsonDomObject>()) : NewNode<JsonDomArray>();
         if (!node) return false;
         mFrames.push_back(Frame{node, object ? mMembers.size() : mElements.size(), object});
         ++p;
@@ -341,12 +476,11 @@ private:
         if (*p != '"') return false;
         ++p;
         Span span;
-        if (!ReadString(p, span, true)) return false;
-        if (span.mText) {
-            mMembers.push_back(PendingMember{span.mText, 0, span.mLength, nullptr});
-        } else {
-            mMembers.push_back(PendingMember{nullptr, mNames.Size() - span.mLength, span.mLength, nullptr});
-        }
+        if (!ReadString(p, span)) return false;
+        // With its length, so a name keeps a zero byte an escape put into it.
+        const uintptr_t word = mCarver.Name(span.mText ? span.mText : mValue.Data(), span.mLength);
+        if (!word) return false;
+        mMembers.push_back(JsonDomCarver::Member{word, nullptr});
         SkipSpace(p);
         if (p == mEnd || *p != ':') return false;
         ++p;
@@ -361,8 +495,8 @@ private:
         if (c == '"') {
             ++p;
             Span span;
-            if (!ReadString(p, span, false)) return false;
-            JsonDomNode* node = NewNode(JsonDomNode::kKindString);
+            if (!ReadString(p, span)) return false;
+            JsonDomNode* node = NewNode<JsonDomString>();
             if (!node) return false;
             // A string value ends at its first zero byte, whatever an escape put behind it.
             size_t length = span.mLength;
@@ -370,7 +504,7 @@ private:
                 span.mText = mValue.Data();
                 length = strnlen(span.mText, length);
             }
-            node->AsJsonDomString()->mValue.assign(span.mText, length);
+            if (!mCarver.SetText(node, span.mText, length)) return false;
         } else if (c == '{' || c == '[') {
             goto open;
         } else if (c == 't' || c == 'f' || c == 'n') {
@@ -378,9 +512,13 @@ private:
             const size_t length = c == 'f' ? 5 : 4;
             if (static_cast<size_t>(mEnd - p) < length || std::memcmp(p, literal, length) != 0) return false;
             p += length;
-            JsonDomNode* node = NewNode(c == 'n' ? JsonDomNode::kKindNull : JsonDomNode::kKindBool);
-            if (!node) return false;
-            if (c != 'n') static_cast<JsonDomBool*>(node)->mValue = c == 't';
+            if (c == 'n') {
+                if (!NewNode<JsonDomNull>()) return false;
+            } else {
+                JsonDomBool* node = NewNode<JsonDomBool>();
+                if (!node) return false;
+                node->mValue = c == 't';
+            }
         } else {
             if (!ReadNumber(p)) return false;
         }
@@ -406,7 +544,7 @@ private:
     close: {
         // p at the closing brace or bracket of the innermost container.
         ++p;
-        Close(mFrames.back());
+        if (!Close(mFrames.back())) return false;
         mFrames.pop_back();
         if (!mFrames.empty()) goto after;
         // The top-level container is the document's one value: only white space may follow.
@@ -415,17 +553,12 @@ private:
     }
     }
 
-    // A node of the kind, in the tree at once so that nothing made is ever lost; null when it
-    // cannot be had.
-    JsonDomNode* NewNode(int32_t kind) {
-        JsonDomNode* node = mDocument->CreateNode(kind);
-        if (!node) return nullptr;
-        try {
-            Attach(node);
-        } catch (...) {
-            JsonDomNode::DestroyNode(node);
-            throw;
-        }
+    // A node of the class, carved and attached to the innermost container; null when it cannot
+    // be had.
+    template <typename T>
+    T* NewNode() {
+        T* node = mCarver.Make<T>();
+        if (node) Attach(node);
         return node;
     }
 
@@ -446,9 +579,8 @@ private:
     }
 
     // p just after the opening quote; leaves it after the closing one. A string without escapes
-    // is a span of the text; one with escapes is decoded into mNames (names) or mValue (values),
-    // span text null.
-    bool ReadString(const uint8_t*& p, Span& span, bool name) {
+    // is a span of the text; one with escapes is decoded into mValue, span text null.
+    bool ReadString(const uint8_t*& p, Span& span) {
         const uint8_t* const start = p;
         const uint8_t* q = ScanPlain(p);
         if (q == mEnd) return false;
@@ -459,9 +591,9 @@ private:
             return true;
         }
         if (*q != '\\') return false;
-        ByteStore& out = name ? mNames : mValue;
-        if (!name) out.Clear();
-        const size_t first = out.Size();
+        ByteStore& out = mValue;
+        out.Clear();
+        const size_t first = 0;
         out.Append(start, static_cast<size_t>(q - start));
         for (;;) {
             // q at a backslash; an escape writes at most three bytes.
@@ -631,7 +763,7 @@ private:
         const char* text = reinterpret_cast<const char*>(start);
         JsonDomNode* node;
         if (fraction || exponent) {
-            node = NewNode(JsonDomNode::kKindDouble);
+            node = NewNode<JsonDomDouble>();
             if (!node) return false;
             double value;
             if (significant > 19) exact = false;
@@ -644,7 +776,7 @@ private:
             }
             static_cast<JsonDomDouble*>(node)->mValue = value;
         } else {
-            node = NewNode(JsonDomNode::kKindInteger);
+            node = NewNode<JsonDomInteger>();
             if (!node) return false;
             int64_t value;
             if (integerDigits <= 18) {
@@ -658,47 +790,26 @@ private:
         return true;
     }
 
-    // Moves a container's pending members or elements into its list, allocated once at its size.
-    void Close(const Frame& frame) {
+    // Moves a container's pending members or elements into its list, carved once at its size.
+    // False when the zone is out.
+    bool Close(const Frame& frame) {
+        bool carved;
         if (frame.mObject) {
-            JsonDomObject::MemberList& list = frame.mContainer->AsJsonDomObject()->mMembers;
-            const size_t count = mMembers.size() - frame.mStart;
-            if (count != 0) list.reserve(list.size() + count);
-            for (size_t i = frame.mStart; i < mMembers.size(); ++i) {
-                PendingMember& member = mMembers[i];
-                const char* name = member.mText ? member.mText : mNames.Data() + member.mOffset;
-                list.emplace_back(name, member.mLength, mAllocator, 0u);
-                list.back().mNode = member.mNode;
-                member.mNode = nullptr;
-            }
+            carved = mCarver.CloseObject(frame.mContainer, mMembers.data() + frame.mStart, mMembers.size() - frame.mStart);
             mMembers.resize(frame.mStart);
         } else {
-            JsonDomArray::ElementList& list = frame.mContainer->AsJsonDomArray()->mElements;
-            const size_t count = mElements.size() - frame.mStart;
-            if (count != 0) {
-                list.reserve(list.size() + count);
-                list.insert(list.end(), mElements.begin() + static_cast<ptrdiff_t>(frame.mStart), mElements.end());
-            }
+            carved = mCarver.CloseArray(frame.mContainer, mElements.data() + frame.mStart, mElements.size() - frame.mStart);
             mElements.resize(frame.mStart);
         }
-    }
-
-    // Takes down whatever the route built and did not hand over. Every node hangs below the root
-    // or waits in a pending list; a container's own list only holds what was moved there.
-    void Discard() noexcept {
-        for (PendingMember& member : mMembers) JsonDomNode::DestroyNode(member.mNode);
-        mMembers.clear();
-        // Elements still pending belong to open arrays, which are not in their lists yet.
-        for (JsonDomNode* node : mElements) JsonDomNode::DestroyNode(node);
-        mElements.clear();
-        // An open container is either the root or pending in its parent, destroyed above.
-        JsonDomNode::DestroyNode(mRoot);
-        mRoot = nullptr;
+        return carved;
     }
 
     JsonReader* mReader;
     JsonDomDocument* mDocument;
     Zazi::Allocator::ICoreAllocator* mAllocator;
+    JsonDomCarver mCarver;
+    // Where the zone stood before this route began.
+    JsonDomZone::Mark mStart;
     const uint8_t* mBegin;
     const uint8_t* mEnd;
     bool mCheckUtf8;
@@ -707,9 +818,8 @@ private:
     bool mReadAny = false;
     std::vector<Frame, kelvstl::allocator<Frame>> mFrames;
     std::vector<JsonDomNode*, kelvstl::allocator<JsonDomNode*>> mElements;
-    std::vector<PendingMember, kelvstl::allocator<PendingMember>> mMembers;
-    // Decoded member names, kept until their object closes, and the latest decoded value.
-    ByteStore mNames;
+    std::vector<JsonDomCarver::Member, kelvstl::allocator<JsonDomCarver::Member>> mMembers;
+    // The latest string decoded from escapes.
     ByteStore mValue;
     // The top-level container until the document takes it.
     JsonDomNode* mRoot = nullptr;

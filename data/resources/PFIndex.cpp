@@ -11,8 +11,8 @@
 namespace Zazi::ResourceMan {
 namespace {
 
-constexpr const char* kIndexTag = "ResourceLoad/PackedFile/Index";
-constexpr const char* kImageTag = "ResourceLoad/PackedFile/IndexImage";
+constexpr const char* kPFIndexTag = "ResourceLoad/PackedFile/Index";
+constexpr const char* kPFImageTag = "ResourceLoad/PackedFile/IndexImage";
 
 uint32_t LoadWord(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
@@ -36,7 +36,7 @@ PFIndex::~PFIndex() = default;
 
 PFIndexModifiable::PFIndexModifiable(Allocator::ICoreAllocator* allocator)
     : mAllocator(allocator ? allocator : Allocator::GetDefaultAllocator()),
-      mEntries(kelvstl::allocator<std::pair<const ResourceKey, PFIndexEntry>>(mAllocator, kIndexTag)) {}
+      mEntries(kelvstl::allocator<std::pair<const ResourceKey, PFIndexEntry>>(mAllocator, kPFIndexTag)) {}
 
 PFIndexModifiable::~PFIndexModifiable() = default;
 
@@ -150,7 +150,7 @@ bool PFIndexModifiable::ReadImage(const void* image, uint32_t size, bool markCom
 
     // Parse into a separate map first, so that a malformed image leaves the index as it was.
     kelvstl::hash_map<ResourceKey, PFIndexEntry, ResourceKeyHash> parsed(
-        kelvstl::allocator<std::pair<const ResourceKey, PFIndexEntry>>(mAllocator, kIndexTag));
+        kelvstl::allocator<std::pair<const ResourceKey, PFIndexEntry>>(mAllocator, kPFIndexTag));
     uint32_t count = 0;
     while (at < words) {
         if (words - at < entryWords) {
@@ -200,7 +200,7 @@ bool PFIndexModifiable::WriteImage(void** image, uint32_t* size, bool markCommit
     const uint32_t shared = (sameType ? 1 : 0) + (sameGroup ? 1 : 0);
     const uint64_t bytes = 4ull * (2 + shared) + static_cast<uint64_t>(mEntries.size()) * 4ull * (7 - shared);
     if (bytes > 0x7FFFFFFFull) return false;
-    auto* out = static_cast<uint8_t*>(mAllocator->Alloc(static_cast<uint32_t>(bytes), kImageTag, 0));
+    auto* out = static_cast<uint8_t*>(mAllocator->Alloc(static_cast<uint32_t>(bytes), kPFImageTag, 0));
     if (!out) return false;
 
     uint8_t* at = out;

@@ -35,10 +35,17 @@ COGLESTexture<Traits>::COGLESTexture(irr::video::IImage* image, const irr::io::p
     if (!image || ImageSize.Width == 0 || ImageSize.Height == 0 || !Traits::Gl()) return;
 
     Traits::Gl()->glGenTextures(1, &TextureName);
-    Image = mDriver->createImage(ColorFormat, TextureSize);
-    if (!Image) return;
-    if (ImageSize == TextureSize) image->copyTo(Image);
-    else image->copyToScaling(Image);
+    if (mDriver->isImageHandedOver() && ImageSize == image->getDimension() && ImageSize == TextureSize &&
+        image->getColorFormat() == ColorFormat) {
+        // An image nobody else holds, already as the texture keeps it: kept rather than copied.
+        Image = image;
+        Image->grab();
+    } else {
+        Image = mDriver->createImage(ColorFormat, TextureSize);
+        if (!Image) return;
+        if (ImageSize == TextureSize) image->copyTo(Image);
+        else image->copyToScaling(Image);
+    }
     uploadTexture(true, mipmapData);
     // GL holds the pixels now: a texture nobody locks (an atlas) need not hold them twice.
     // Only 32-bit images, which a lock can read back from GL byte for byte.

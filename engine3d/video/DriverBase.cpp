@@ -4,6 +4,7 @@
 #include "engine3d/device/HelperDevice.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
 #include "engine3d/scene/MaterialAnimations.h"
+#include "engine3d/video/ImagePrefetch.h"
 #include "runtime/Clock.h"
 
 #include <irrlicht.h>
@@ -295,9 +296,14 @@ irr::video::ITexture* DriverBase::getTexture(const irr::io::path& filename) {
 irr::video::ITexture* DriverBase::getTexture(irr::io::IReadFile* file) {
     if (!file) return nullptr;
     if (irr::video::ITexture* cached = findTexture(file->getFileName())) return cached;
-    irr::video::IImage* image = createImageFromFile(file);
+    // A file decoded ahead at launch is not decoded again.
+    irr::video::IImage* image = ImagePrefetch::Take(file->getFileName());
+    if (!image) image = createImageFromFile(file);
     if (!image) return nullptr;
+    // The image was decoded for this texture alone and is dropped right after.
+    mImageHandedOver = true;
     irr::video::ITexture* texture = createDeviceDependentTexture(image, file->getFileName(), nullptr);
+    mImageHandedOver = false;
     image->drop();
     if (!texture) return nullptr;
     addToCache(texture);

@@ -248,6 +248,9 @@ public:
     // The engine clock material animations play by (grabbed); without one they stand at 0.
     void setTimer(irr::ITimer* timer);
     irr::u32 getAnimationTime() const;
+    // True while a texture is made from an image that nobody else holds: the texture may keep
+    // that image as its own copy instead of copying it.
+    bool isImageHandedOver() const { return mImageHandedOver; }
 
 protected:
     // The device-dependent texture for an image; the base keeps the image itself.
@@ -312,6 +315,7 @@ protected:
     bool mAllowZWriteOnTransparent = false;
     irr::u32 mTextureCreationFlags = 0;
     bool mKeepTextureImages = true;
+    bool mImageHandedOver = false;
     irr::u32 mDisabledFeatures = 0;
     irr::core::dimension2du mMaxTextureSize{2048, 2048};
     irr::u32 mMaxLights = 8;

@@ -369,7 +369,8 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
         const std::size_t bytes = static_cast<std::size_t>(height) * sizeof(uint64_t);
         mRows = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(bytes, 8));
         mPendingRows = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(bytes, 8));
-        if (!mRows || !mPendingRows) return false;
+        mScratchRows = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(bytes, 8));
+        if (!mRows || !mPendingRows || !mScratchRows) return false;
         std::memset(mRows, 0, bytes);
         std::memset(mPendingRows, 0, bytes);
         mFullRow = width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
@@ -390,8 +391,10 @@ AIState::~AIState() {
     mCache = nullptr;
     RivoriCore::FreeCoreBlock(mRows);
     RivoriCore::FreeCoreBlock(mPendingRows);
+    RivoriCore::FreeCoreBlock(mScratchRows);
     mRows = nullptr;
     mPendingRows = nullptr;
+    mScratchRows = nullptr;
     RivoriCore::FreeCoreBlock(mTops);
     mTops = nullptr;
     // The pieces refer to the matrix; they go first.
@@ -550,7 +553,8 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
         if (entry >= 0) {
             count = mCache->GetPlacements(entry, mPositions);
         } else {
-            count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1);
+            // The paths are made again by BuildPendingMoves for the records asked for.
+            count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1, false);
             if (count >= 0) {
                 for (int32_t i = 0; i < count; ++i) mPositions[i] = mSearch.GetLockPosition(i);
                 if (keyed) entry = mCache->Store(key, mRows, mSearch, count);
@@ -732,19 +736,24 @@ int32_t AIState::Evaluate() const { return BoardScore() + HoldScore(mHeldKind); 
 
 int32_t AIState::BoardScore() const {
     if (!mMasked) return BoardScoreOnMatrix();
-    const int32_t width = mBoardWidth;
     // Every row above the bound is empty; the bound tightens to the top row found.
     int32_t top = mTopBound;
-    while (top >= 0 && mRows[top] == 0) --top;
+    const int32_t score = ScoreRows(mRows, top, mFilledCells);
     mTopBound = top;
-    int32_t score = -mFilledCells;
+    return score;
+}
+
+int32_t AIState::ScoreRows(const uint64_t* rows, int32_t& top, int32_t filledCells) const {
+    const int32_t width = mBoardWidth;
+    while (top >= 0 && rows[top] == 0) --top;
+    int32_t score = -filledCells;
     for (int32_t column = 0; column < width; ++column) mTops[column] = 0;
     // Top down, a row at a time: a column's first filled cell is its top, its first empty cell
     // below that its hole; once every column has both, the rows below change nothing.
     uint64_t seen = 0;
     uint64_t holed = 0;
     for (int32_t row = top; row >= 0 && holed != mFullRow; --row) {
-        const uint64_t mask = mRows[row];
+        const uint64_t mask = rows[row];
         for (uint64_t fresh = mask & ~seen; fresh != 0; fresh &= fresh - 1) mTops[__builtin_ctzll(fresh)] = row;
         seen |= mask;
         const uint64_t holes = seen & ~mask & ~holed;
@@ -819,18 +828,43 @@ void AIState::CacheSpawnShapes() {
         }
         shape.mRowCount = high - shape.mLow + 1;
     }
+    mSpawnShapesUsable = true;
+    mSpawnLowestRow = mBoardHeight;
+    mClearSpawnMask = 0;
+    for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
+        const SpawnShape& shape = mSpawnShapes[kind];
+        mSpawnShapesUsable = mSpawnShapesUsable && shape.mUsable;
+        if (shape.mLow < mSpawnLowestRow) mSpawnLowestRow = shape.mLow;
+        // The empty-board test of SpawnFits: every row of the shape inside the board.
+        bool fits = true;
+        for (int32_t i = 0; i < shape.mRowCount; ++i) {
+            const int32_t row = shape.mLow + i;
+            if (shape.mMasks[i] != 0 && static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight)) fits = false;
+        }
+        if (fits) mClearSpawnMask |= 1u << kind;
+    }
 }
 
-bool AIState::SpawnFits(int32_t kind, int32_t down) const {
+bool AIState::SpawnFitsOn(const uint64_t* rows, int32_t kind, int32_t down) const {
     const SpawnShape& shape = mSpawnShapes[kind];
     if (!shape.mUsable) return FitsAt(kind, shape.mColumn, shape.mRow - down, 0);
     for (int32_t i = 0; i < shape.mRowCount; ++i) {
         const int32_t row = shape.mLow - down + i;
         if (shape.mMasks[i] == 0) continue;
-        if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight) || (mRows[row] & shape.mMasks[i]) != 0)
+        if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight) || (rows[row] & shape.mMasks[i]) != 0)
             return false;
     }
     return true;
+}
+
+uint32_t AIState::SpawnMaskOn(const uint64_t* rows, int32_t top) const {
+    // A stack below every spawn shape leaves them all as they are on an empty board.
+    if (top < mSpawnLowestRow) return mClearSpawnMask;
+    uint32_t mask = 0;
+    for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
+        if (SpawnFitsOn(rows, kind, 0)) mask |= 1u << kind;
+    }
+    return mask;
 }
 
 uint32_t AIState::SpawnMask() const {
@@ -886,8 +920,37 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
     for (int32_t i = 0; i < count; ++i) placements += children[i].mHold ? 0 : 1;
     bool keep = generated && placements == mCache->GetCount(mGeneratedEntry);
     if (keep) boardScore = BoardScore();
+    // On row masks a placement is played on a copy of the rows; the bag's next kind and the
+    // held piece are all it needs of the rest of the game.
+    const bool onRows = mMasked && mSpawnShapesUsable && mScratchRows;
+    const int32_t kind = GetCurrentKind();
+    int32_t next = -1;
+    if (onRows) {
+        AIQuadrelQueue bag = mQueue;
+        next = bag.Next();
+    }
     for (int32_t i = 0; i < count; ++i) {
         SearchNode& child = children[i];
+        if (onRows && !child.mHold) {
+            int32_t board = 0;
+            uint32_t spawnMask = 0;
+            EvaluatePlacementOnRows(child, kind, board, spawnMask);
+            const bool playable = ((spawnMask >> next) & 1u) != 0;
+            child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
+            if (keep) {
+                AIPlacementCache::ChildValue& value = values[i];
+                value.mBoardScore = static_cast<int16_t>(board);
+                value.mSpawnMask = static_cast<uint8_t>(spawnMask);
+                value.mCleared = 0;
+                for (const int32_t row : child.mClearedRows) {
+                    const int32_t d = row - child.mRow + 3;
+                    if (row < 0) continue;
+                    if (d < 0 || d > 6) keep = false;
+                    else value.mCleared |= static_cast<uint8_t>(1u << d);
+                }
+            }
+            continue;
+        }
         const QueueState saved = SaveQueue();
         const bool playable = ApplyMove(child);
         const int32_t board = playable || keep ? BoardScore() : 0;
@@ -908,6 +971,51 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
         RestoreQueue(saved);
     }
     if (keep) mCache->SetValues(mGeneratedEntry, boardScore, values);
+}
+
+void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& board, uint32_t& spawnMask) {
+    // ApplyMove's steps, in its order, on the copy: the cells filled, the full rows among the
+    // piece's rows taken out highest first.
+    const int32_t height = mBoardHeight;
+    uint64_t* rows = mScratchRows;
+    std::memcpy(rows, mRows, static_cast<std::size_t>(height) * sizeof(uint64_t));
+    child.mKindBefore = kind;
+    int32_t cells[8];
+    CellsOf(kind, child.mColumn, child.mRow, child.mOrientation, cells);
+    int32_t filled = mFilledCells;
+    int32_t top = mTopBound;
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t column = cells[i * 2];
+        const int32_t row = cells[i * 2 + 1];
+        if (!IsInsideBoard(column, row)) continue;
+        const uint64_t bit = uint64_t{1} << column;
+        if (rows[row] & bit) continue;
+        rows[row] |= bit;
+        ++filled;
+        if (row > top) top = row;
+    }
+    int32_t cleared = 0;
+    for (int32_t& row : child.mClearedRows) row = -1;
+    for (int32_t i = 3; i >= 0; --i) {
+        const int32_t row = cells[i * 2 + 1];
+        bool seen = false;
+        for (int32_t j = 0; j < cleared; ++j) seen = seen || child.mClearedRows[j] == row;
+        if (seen || static_cast<uint32_t>(row) >= static_cast<uint32_t>(height) || rows[row] != mFullRow) continue;
+        int32_t at = cleared++;
+        while (at > 0 && child.mClearedRows[at - 1] < row) {
+            child.mClearedRows[at] = child.mClearedRows[at - 1];
+            --at;
+        }
+        child.mClearedRows[at] = row;
+    }
+    for (int32_t i = 0; i < cleared; ++i) {
+        const int32_t row = child.mClearedRows[i];
+        filled -= CountBits(rows[row]);
+        std::memmove(rows + row, rows + row + 1, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
+        rows[height - 1] = 0;
+    }
+    board = ScoreRows(rows, top, filled);
+    spawnMask = SpawnMaskOn(rows, top);
 }
 
 // The board's score cell by cell on the matrix, for boards without row masks.

@@ -141,7 +141,13 @@ private:
     void InsertFullRow(int32_t row);
     // The evaluation in two parts: the board's own (cells, holes, height, wells) and the held piece's.
     int32_t BoardScore() const;
+    // BoardScore of the given row masks: top is a row at or above the highest filled one and comes
+    // back as the highest filled row (-1 for none).
+    int32_t ScoreRows(const uint64_t* rows, int32_t& top, int32_t filledCells) const;
     int32_t BoardScoreOnMatrix() const;
+    // EvaluateChildren's placements played on a copy of the row masks instead of the copy of the
+    // game: the same values, cleared rows and spawn tests, with nothing to take back.
+    void EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& board, uint32_t& spawnMask);
     int32_t WellScore(int32_t width) const;
     static int32_t HoldScore(int32_t heldKind);
     // The spawn test of SpawnCurrent for every kind at once: bit k set when kind k fits.
@@ -157,7 +163,12 @@ private:
     };
     void CacheSpawnShapes();
     // Whether the kind fits at its spawn position moved down by that many rows.
-    bool SpawnFits(int32_t kind, int32_t down) const;
+    bool SpawnFits(int32_t kind, int32_t down) const { return SpawnFitsOn(mRows, kind, down); }
+    // The same test on other row masks; for a kind whose shape is not usable it reads the board.
+    bool SpawnFitsOn(const uint64_t* rows, int32_t kind, int32_t down) const;
+    // SpawnMask of other row masks whose highest filled row is top, when every kind's spawn
+    // shape is usable.
+    uint32_t SpawnMaskOn(const uint64_t* rows, int32_t top) const;
     // The current piece at its spawn position, then one row lower when it fits there.
     bool SpawnCurrent();
     void CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const;
@@ -185,6 +196,12 @@ private:
     int32_t mBoardWidth = 0;
     int32_t mBoardHeight = 0;
     SpawnShape mSpawnShapes[7];
+    bool mSpawnShapesUsable = false;
+    // The lowest row a spawn shape covers, and the spawn mask of a board empty from there up.
+    int32_t mSpawnLowestRow = 0;
+    uint32_t mClearSpawnMask = 0;
+    // The rows a placement is played on by EvaluatePlacementOnRows.
+    uint64_t* mScratchRows = nullptr;
     bool mMasked = false;
     mutable bool mMatrixStale = false;
     AIPlacementCache* mCache = nullptr;

@@ -70,6 +70,7 @@ void PlacementSearch::Bind(Matrix* matrix, QuadrelManager* manager) {
     // The kinds' grid tables come from the manager's pieces.
     if (manager != mManager) {
         for (GridKind& kind : mGridKinds) kind = GridKind();
+        FreeOpenWalks();
     }
     mMatrix = matrix;
     mManager = manager;
@@ -91,10 +92,12 @@ void PlacementSearch::FreeArrays() {
     mGridRecorded = nullptr;
     mGridQueue = nullptr;
     mGridStride = 0;
+    mGridStrideShift = 0;
     mGridShift = 0;
     mGridFoundCount = 0;
     mGridLatest = false;
     for (GridKind& kind : mGridKinds) kind = GridKind();
+    FreeOpenWalks();
     mOccupied = nullptr;
     mMasked = false;
     mSteps = nullptr;
@@ -137,7 +140,12 @@ bool PlacementSearch::Resize(int32_t width, int32_t height) {
 }
 
 bool PlacementSearch::AllocateGrid() {
-    const int64_t stride = int64_t{mWidth} + 2 * kGridBorder;
+    // A power-of-two row stride: a lock position's row and column come from a grid index by a
+    // shift and a mask. The columns past the border are never fitting cells, like the border.
+    int64_t stride = 1;
+    while (stride < int64_t{mWidth} + 2 * kGridBorder) stride *= 2;
+    int32_t strideShift = 0;
+    while ((int64_t{1} << strideShift) < stride) ++strideShift;
     const int64_t plane = stride * (int64_t{mHeight} + 2 * kGridBorder);
     int32_t shift = 0;
     while ((int64_t{1} << shift) < plane) ++shift;
@@ -165,6 +173,7 @@ bool PlacementSearch::AllocateGrid() {
     std::memset(mGrid, 0, cells);
     std::memset(mGridRecorded, 0, cells);
     mGridStride = static_cast<int32_t>(stride);
+    mGridStrideShift = strideShift;
     mGridShift = shift;
     return true;
 }
@@ -363,9 +372,11 @@ int32_t PlacementSearch::FindPlacements(MoveRecord* out, int32_t capacity) {
         auto onLock = [this, limit](int32_t index, int32_t layer) {
             return RecordGridLock(mGridCurrent, index, layer, limit);
         };
-        ExploreGrid(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock);
+        ExploreGrid<true, false>(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock, WalkResume(),
+                                 nullptr);
         mGridFoundCount = mFound;
         mGridLatest = true;
+        mGridPathsKept = true;
         for (int32_t i = 0; i < mFound; ++i) BuildGridRecord(mGridFound[i], out[i]);
         return mFound;
     }
@@ -412,7 +423,8 @@ int32_t PlacementSearch::FindAllPlacements(PlacementSink sink, void* context) {
             sink(context, mScratch);
             return true;
         };
-        ExploreGrid(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock);
+        ExploreGrid<true, false>(mGridCurrent, piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation(), onLock, WalkResume(),
+                                 nullptr);
         return mFound;
     }
     MarkUnvisited();
@@ -430,7 +442,7 @@ int32_t PlacementSearch::FindAllPlacements(PlacementSink sink, void* context) {
 }
 
 int32_t PlacementSearch::FindLockPositions(const uint64_t* rows, int32_t kind, int32_t column, int32_t row,
-                                           int32_t orientation, int32_t capacity) {
+                                           int32_t orientation, int32_t capacity, bool keepPaths) {
     ClearGridRecorded();
     mFound = 0;
     if (!GridServes() || !mManager || !rows || !IsValidQuadrelKind(kind)) return -1;
@@ -459,9 +471,36 @@ int32_t PlacementSearch::FindLockPositions(const uint64_t* rows, int32_t kind, i
     auto onLock = [this, &tables, limit](int32_t index, int32_t layer) {
         return RecordGridLock(tables, index, layer, limit);
     };
-    ExploreGrid(tables, column, row, orientation, onLock);
+    // The walk's open start, before the grid is drawn: making it draws an empty matrix.
+    const OpenWalk* walk = GetOpenWalk(tables, column, row, orientation);
+    const int32_t top = BuildGrid(rows, tables);
+    WalkResume resume;
+    if (walk) {
+        // Rows from here up read as on the empty matrix for every orientation.
+        int32_t below = 0;
+        for (int32_t o = 0; o < 4; ++o) below = tables.mBelow[o] > below ? tables.mBelow[o] : below;
+        const int32_t openRow = top + below + 1;
+        // The running lowest row only falls: the first head position that read below the open rows.
+        int32_t low = 0;
+        int32_t high = walk->mCount;
+        while (low < high) {
+            const int32_t mid = (low + high) / 2;
+            if (walk->mLowestRead[mid] >= openRow)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        resume.mWalk = walk;
+        resume.mHeads = low;
+    }
+    if (keepPaths) {
+        ExploreGrid<true, false>(tables, column, row, orientation, onLock, resume, nullptr);
+    } else {
+        ExploreGrid<false, false>(tables, column, row, orientation, onLock, resume, nullptr);
+    }
     mGridFoundCount = mFound;
     mGridLatest = true;
+    mGridPathsKept = keepPaths;
     return mFound;
 }
 
@@ -471,7 +510,7 @@ PlacementSearch::LockPosition PlacementSearch::GetLockPosition(int32_t index) co
 }
 
 bool PlacementSearch::FillRecord(int32_t index, MoveRecord& record) const {
-    if (!mGridLatest || index < 0 || index >= mGridFoundCount) return false;
+    if (!mGridLatest || !mGridPathsKept || index < 0 || index >= mGridFoundCount) return false;
     return BuildGridRecord(mGridFound[index], record);
 }
 
@@ -508,7 +547,7 @@ bool PlacementSearch::PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][
     return true;
 }
 
-void PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
+int32_t PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
     const uint64_t columns = mWidth >= 64 ? ~uint64_t{0} : (uint64_t{1} << mWidth) - 1;
     const uint64_t walls = ~(columns << kWallBits);
     int32_t top = mHeight - 1;
@@ -539,11 +578,12 @@ void PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
         }
         for (; row < mHeight; ++row) SpreadRow(plane + row * mGridStride, fitsAt(row), mWidth);
     }
+    return top;
 }
 
-template <typename OnLock>
+template <bool kKeepPaths, bool kRecord, typename OnLock>
 void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow,
-                                  int32_t startOrientation, OnLock& onLock) {
+                                  int32_t startOrientation, OnLock& onLock, WalkResume resume, OpenWalk* record) {
     if (!IsStateInside(startColumn, startRow) || startOrientation < 0 || startOrientation > 3) return;
     const int32_t start = GridIndex(startColumn, startRow, startOrientation);
     uint8_t* grid = mGrid;
@@ -551,55 +591,163 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
     int8_t* steps = mGridSteps;
     int32_t* parents = mGridParents;
     int32_t* queue = mGridQueue;
-    grid[start] = 2;
-    steps[start] = kMoveStepStart;
-    parents[start] = -1;
-    queue[0] = start;
     int32_t head = 0;
     int32_t tail = 1;
     // The queue holds the states in the order first reached, so a state's layer is the length
     // of its path.
     int32_t layer = 0;
     int32_t layerEnd = 1;
+    const OpenWalk* walk = resume.mWalk;
+    if (walk && resume.mHeads > 0 && walk->mStart == start) {
+        // The open start of the walk, as the walk over the empty matrix left it.
+        head = resume.mHeads;
+        tail = walk->mTail[head];
+        layer = walk->mLayer[head];
+        layerEnd = walk->mLayerEnd[head];
+        std::memcpy(queue, walk->mQueue, static_cast<std::size_t>(tail) * sizeof(int32_t));
+        for (int32_t q = 0; q < tail; ++q) {
+            const int32_t index = queue[q];
+            grid[index] = 2;
+            if constexpr (kKeepPaths) {
+                steps[index] = walk->mSteps[q];
+                parents[index] = walk->mParents[q];
+            }
+        }
+    } else {
+        grid[start] = 2;
+        steps[start] = kMoveStepStart;
+        parents[start] = -1;
+        queue[0] = start;
+    }
     const int32_t down = mGridStride;
     const int32_t shift = mGridShift;
-    auto reach = [grid, steps, parents, queue, &tail](int32_t next, int32_t step, int32_t from) {
+    const int32_t cellMask = (1 << shift) - 1;
+    const int32_t strideShift = mGridStrideShift;
+    auto rowOf = [cellMask, strideShift](int32_t index) { return ((index & cellMask) >> strideShift) - kGridBorder; };
+    int32_t lowestRead = kRecord ? rowOf(start) : 0;
+    auto reach = [&](int32_t next, int32_t step, int32_t from) {
         grid[next] = 2;
-        steps[next] = static_cast<int8_t>(step);
-        parents[next] = from;
+        if constexpr (kKeepPaths) {
+            steps[next] = static_cast<int8_t>(step);
+            parents[next] = from;
+        }
         queue[tail++] = next;
     };
     while (head < tail) {
+        if constexpr (kRecord) {
+            record->mTail[head] = tail;
+            record->mLayer[head] = layer;
+            record->mLayerEnd[head] = layerEnd;
+        }
         if (head == layerEnd) {
             ++layer;
             layerEnd = tail;
         }
         const int32_t index = queue[head++];
         const bool locks = grid[index - down] == 0;
+        if constexpr (kRecord) {
+            const int32_t below = rowOf(index) - 1;
+            if (below < lowestRead) lowestRead = below;
+        }
         // Once the lock rule stops the search nothing more is recorded.
         if (locks && !onLock(index, layer)) break;
         const int32_t(&turns)[2][5] = kind.mTurnSteps[index >> shift];
+        // The first kick test nearly always decides; the others are tried only behind it.
         for (int32_t turn = 0; turn < 2; ++turn) {
-            for (int32_t k = 0; k < 5; ++k) {
-                const int32_t next = index + turns[turn][k];
-                const uint8_t cell = grid[next];
-                if (cell != 0) {
-                    if (cell == 1) reach(next, turn == 0 ? kMoveStepTurnNext : kMoveStepTurnPrevious, index);
-                    break;
+            const int32_t(&tests)[5] = turns[turn];
+            int32_t next = index + tests[0];
+            uint8_t cell = grid[next];
+            if constexpr (kRecord) {
+                if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+            }
+            for (int32_t k = 1; cell == 0 && k < 5; ++k) {
+                next = index + tests[k];
+                cell = grid[next];
+                if constexpr (kRecord) {
+                    if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
                 }
             }
+            if (cell == 1) reach(next, turn == 0 ? kMoveStepTurnNext : kMoveStepTurnPrevious, index);
         }
         if (grid[index - 1] == 1) reach(index - 1, kMoveStepLeft, index);
         if (grid[index + 1] == 1) reach(index + 1, kMoveStepRight, index);
         if (!locks && grid[index - down] == 1) reach(index - down, kMoveStepDown, index);
+        if constexpr (kRecord) record->mLowestRead[head - 1] = lowestRead;
     }
+    if constexpr (kRecord) {
+        record->mTail[head] = tail;
+        record->mLayer[head] = layer;
+        record->mLayerEnd[head] = layerEnd;
+        record->mLowestRead[head] = lowestRead;
+        record->mCount = head;
+        std::memcpy(record->mQueue, queue, static_cast<std::size_t>(tail) * sizeof(int32_t));
+        for (int32_t q = 0; q < tail; ++q) {
+            record->mSteps[q] = steps[queue[q]];
+            record->mParents[q] = parents[queue[q]];
+        }
+    }
+}
+
+const PlacementSearch::OpenWalk* PlacementSearch::GetOpenWalk(const GridKind& kind, int32_t column, int32_t row,
+                                                              int32_t orientation) {
+    if (!IsValidQuadrelKind(kind.mKind) || !IsStateInside(column, row) || orientation < 0 || orientation > 3)
+        return nullptr;
+    const int32_t start = GridIndex(column, row, orientation);
+    OpenWalk(&walks)[2] = mOpenWalks[kind.mKind];
+    for (const OpenWalk& walk : walks) {
+        if (walk.mStart == start && walk.mKind == kind.mKind) return &walk;
+    }
+    if (!mEmptyRows) {
+        mEmptyRows = static_cast<uint64_t*>(AllocCoreBlock(static_cast<std::size_t>(mHeight) * sizeof(uint64_t), 8));
+        if (!mEmptyRows) return nullptr;
+        std::memset(mEmptyRows, 0, static_cast<std::size_t>(mHeight) * sizeof(uint64_t));
+    }
+    OpenWalk& walk = walks[mOpenWalkNext[kind.mKind]];
+    mOpenWalkNext[kind.mKind] ^= 1;
+    if (!walk.mBlock) {
+        // Every state enters the queue at most once; the head positions run one further.
+        const std::size_t n = static_cast<std::size_t>(mStateCount) + 1;
+        const std::size_t bytes = n * (6 * sizeof(int32_t) + 1);
+        walk.mBlock = AllocCoreBlock(bytes, 8);
+        if (!walk.mBlock) return nullptr;
+        auto* ints = static_cast<int32_t*>(walk.mBlock);
+        walk.mQueue = ints;
+        walk.mParents = ints + n;
+        walk.mTail = ints + 2 * n;
+        walk.mLayer = ints + 3 * n;
+        walk.mLayerEnd = ints + 4 * n;
+        walk.mLowestRead = ints + 5 * n;
+        walk.mSteps = reinterpret_cast<int8_t*>(ints + 6 * n);
+    }
+    walk.mStart = -1;
+    walk.mKind = -1;
+    walk.mCount = 0;
+    BuildGrid(mEmptyRows, kind);
+    auto onLock = [](int32_t, int32_t) { return true; };
+    ExploreGrid<true, true>(kind, column, row, orientation, onLock, WalkResume(), &walk);
+    if (walk.mCount == 0) return nullptr;
+    walk.mStart = start;
+    walk.mKind = kind.mKind;
+    return &walk;
+}
+
+void PlacementSearch::FreeOpenWalks() {
+    for (auto& walks : mOpenWalks) {
+        for (OpenWalk& walk : walks) {
+            FreeCoreBlock(walk.mBlock);
+            walk = OpenWalk();
+        }
+    }
+    for (int32_t& next : mOpenWalkNext) next = 0;
+    FreeCoreBlock(mEmptyRows);
+    mEmptyRows = nullptr;
 }
 
 void PlacementSearch::GridPosition(int32_t index, int32_t& column, int32_t& row, int32_t& orientation) const {
     orientation = index >> mGridShift;
     const int32_t cell = index & ((1 << mGridShift) - 1);
-    row = cell / mGridStride - kGridBorder;
-    column = cell % mGridStride - kGridBorder;
+    row = (cell >> mGridStrideShift) - kGridBorder;
+    column = (cell & (mGridStride - 1)) - kGridBorder;
 }
 
 bool PlacementSearch::RecordGridLock(const GridKind& kind, int32_t index, int32_t layer, int32_t limit) {

@@ -67,8 +67,10 @@ public:
     // are kept (GetLockPosition); FillRecord makes the record of one. Returns the number found,
     // or -1 when the grid route cannot serve the matrix or the kind (the caller then sets the
     // piece up and calls FindPlacements).
+    // Without keepPaths the steps that reach each state are not kept, and FillRecord answers
+    // false until a search keeps them again.
     int32_t FindLockPositions(const uint64_t* rows, int32_t kind, int32_t column, int32_t row, int32_t orientation,
-                              int32_t capacity);
+                              int32_t capacity, bool keepPaths = true);
     LockPosition GetLockPosition(int32_t index) const;
     // The record FindPlacements writes for placement index of the latest grid search (the
     // latest FindLockPositions, or FindPlacements when it took the grid route). False, with
@@ -114,11 +116,39 @@ private:
     };
     bool AllocateGrid();
     bool PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][4][2], const int32_t (&kicks)[8][5][2]) const;
-    // Marks every state where the piece fits (1) or not (0) from the occupancy rows.
-    void BuildGrid(const uint64_t* rows, const GridKind& kind);
-    template <typename OnLock>
+    // Marks every state where the piece fits (1) or not (0) from the occupancy rows; returns the
+    // highest row holding a cell (-1 for none).
+    int32_t BuildGrid(const uint64_t* rows, const GridKind& kind);
+
+    // The walk of a kind from one start over an empty matrix, as the queue saw it: the walk over
+    // a real matrix is the same walk for as long as it reads only rows the stack leaves as on the
+    // empty matrix, so FindLockPositions takes that much of it as it stands.
+    struct OpenWalk {
+        int32_t mKind = -1;
+        int32_t mStart = -1; // grid index; -1 for no walk
+        int32_t mCount = 0;  // queue entries
+        int32_t* mQueue = nullptr;
+        int8_t* mSteps = nullptr;    // per queue entry
+        int32_t* mParents = nullptr; // per queue entry
+        // Per head position, before that state is taken from the queue: the queue's length and
+        // the layer bounds; and the lowest grid row read by the walk up to and with that state.
+        int32_t* mTail = nullptr;
+        int32_t* mLayer = nullptr;
+        int32_t* mLayerEnd = nullptr;
+        int32_t* mLowestRead = nullptr;
+        void* mBlock = nullptr;
+    };
+    struct WalkResume {
+        const OpenWalk* mWalk = nullptr;
+        int32_t mHeads = 0; // states of the walk taken as they stand
+    };
+    // The kind's walk from that start, made on first use; null when it cannot be had.
+    const OpenWalk* GetOpenWalk(const GridKind& kind, int32_t column, int32_t row, int32_t orientation);
+    void FreeOpenWalks();
+
+    template <bool kKeepPaths, bool kRecord, typename OnLock>
     void ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow, int32_t startOrientation,
-                     OnLock& onLock);
+                     OnLock& onLock, WalkResume resume, OpenWalk* record);
     // The lock rule of FindPlacements on the grid: records the state unless a twin is recorded.
     bool RecordGridLock(const GridKind& kind, int32_t index, int32_t layer, int32_t limit);
     int32_t GridIndex(int32_t column, int32_t row, int32_t orientation) const {
@@ -170,14 +200,20 @@ private:
     int32_t* mGridParents = nullptr;
     uint8_t* mGridRecorded = nullptr;
     int32_t* mGridQueue = nullptr;
-    int32_t mGridStride = 0;
+    int32_t mGridStride = 0; // a power of two
+    int32_t mGridStrideShift = 0;
     int32_t mGridShift = 0;
     // The grid indices of the placements of the latest grid search, in the order found.
     int32_t mGridFound[kMaxPlacements] = {};
     LockPosition mGridFoundAt[kMaxPlacements] = {};
     int32_t mGridFoundCount = 0;
     bool mGridLatest = false;
+    bool mGridPathsKept = false;
     GridKind mGridKinds[7];
+    // Two starts per kind: the spawn row and the row below it.
+    OpenWalk mOpenWalks[7][2];
+    int32_t mOpenWalkNext[7] = {};
+    uint64_t* mEmptyRows = nullptr;
     GridKind mGridCurrent;
     bool mGeneralOnly = false;
 };

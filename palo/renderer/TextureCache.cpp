@@ -6,6 +6,7 @@
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/StringUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -52,6 +53,10 @@ Texture2D* TextureCache::addImage(const kelvstl::string& path) {
     const kelvstl::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty()) return nullptr;
     if (Texture2D* cached = findTexture(full)) return cached;
+    // A file already being decoded on the worker is waited for rather than decoded twice.
+    if (finishPendingLoad(full)) {
+        if (Texture2D* loaded = findTexture(full)) return loaded;
+    }
 
     Image* image = new Image;
     if (!image->initWithImageFile(full)) {
@@ -179,9 +184,29 @@ void TextureCache::loadImage() {
                 request->imageAlpha->initWithImageFileThreadSafe(alphaName);
             }
         }
-        std::lock_guard<std::mutex> lock(mResponseMutex);
-        mResponseQueue.push_back(request);
+        {
+            std::lock_guard<std::mutex> lock(mResponseMutex);
+            mResponseQueue.push_back(request);
+        }
+        mResponseCondition.notify_all();
     }
+}
+
+bool TextureCache::finishPendingLoad(const kelvstl::string& fullPath) {
+    const auto pending = std::find_if(mAsyncStructQueue.begin(), mAsyncStructQueue.end(),
+                                      [&](const AsyncStruct* request) { return request->filename == fullPath; });
+    if (pending == mAsyncStructQueue.end() || !mLoadingThread.joinable()) return false;
+    const AsyncStruct* wanted = *pending;
+    {
+        std::unique_lock<std::mutex> lock(mResponseMutex);
+        mResponseCondition.wait(lock, [&] {
+            return std::find(mResponseQueue.begin(), mResponseQueue.end(), wanted) != mResponseQueue.end();
+        });
+    }
+    // The worker answers in order: this turn makes the textures of the wanted load and of those
+    // before it.
+    addImageAsyncCallBack(0.0f);
+    return true;
 }
 
 void TextureCache::addImageAsyncCallBack(float /*dt*/) {

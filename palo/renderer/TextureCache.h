@@ -71,6 +71,9 @@ private:
     // When the worker cannot serve a request, it is served here at once.
     void loadImageNow(const kelvstl::string& fullPath, const std::function<void(Texture2D*)>& callback);
     void parseNinePatchImage(Image* image, Texture2D* texture, const kelvstl::string& path);
+    // Waits for an asynchronous load of the file that is under way and makes its texture (and
+    // those of the loads before it); false when none is under way.
+    bool finishPendingLoad(const kelvstl::string& fullPath);
     Texture2D* findTexture(const kelvstl::string& key) const;
 
     std::thread mLoadingThread;
@@ -80,6 +83,7 @@ private:
     std::mutex mRequestMutex;
     std::mutex mResponseMutex;
     std::condition_variable mSleepCondition;
+    std::condition_variable mResponseCondition;
     bool mNeedQuit = false;  // guarded by mRequestMutex
     int mAsyncRefCount = 0;
     kelvstl::hash_map<kelvstl::string, Texture2D*> mTextures;

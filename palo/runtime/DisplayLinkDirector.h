@@ -93,6 +93,12 @@ public:
     void pushMatrix(MATRIX_STACK_TYPE type);
     // The base entry stays: a stack is never empty.
     void popMatrix(MATRIX_STACK_TYPE type);
+    // What a node's visit does with the model-view stack, inline and with one copy: the same as
+    // pushMatrix then loadMatrix, and popMatrix.
+    void pushModelViewMatrix(const Mat4& matrix) { mModelViewMatrixStack.push_back(matrix); }
+    void popModelViewMatrix() {
+        if (mModelViewMatrixStack.size() > 1) mModelViewMatrixStack.pop_back();
+    }
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& matrix);
     // The model-view top for a kind outside the three.

@@ -5,6 +5,8 @@
 #include "palo/runtime/Touch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace palo2d {
 
@@ -65,9 +67,23 @@ void EventDispatcher::EventListenerVector::clearFixedListeners() {
 }
 
 size_t EventDispatcher::ListenerIdHash::operator()(const EventListener::ListenerID& id) const {
-    uint32_t hash = 2166136261u;
-    for (char c : id) hash = (hash * 16777619u) ^ static_cast<unsigned char>(c);
-    return hash;
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* at = id.data();
+    size_t left = id.size();
+    uint64_t hash = left * kMultiplier;
+    while (left >= sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof(word));
+        hash = (std::rotl(hash, 5) ^ word) * kMultiplier;
+        at += sizeof(word);
+        left -= sizeof(word);
+    }
+    if (left > 0) {
+        uint64_t word = 0;
+        for (size_t i = 0; i < left; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+        hash = (std::rotl(hash, 5) ^ word) * kMultiplier;
+    }
+    return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
 // --- set-up ---
@@ -133,12 +149,12 @@ void EventDispatcher::forceAddEventListener(EventListener* listener) {
     if (!listeners) listeners = new EventListenerVector();
     listeners->push_back(listener);
     if (listener->getFixedPriority() == 0) {
-        setDirty(listenerID, DirtyFlag::SCENE_GRAPH_PRIORITY);
+        setDirty(listeners, DirtyFlag::SCENE_GRAPH_PRIORITY);
         Node* node = listener->getAssociatedNode();
         associateNodeAndEventListener(node, listener);
         if (SceneGraph()->isRunning(node)) resumeEventListenersForTarget(node);
     } else {
-        setDirty(listenerID, DirtyFlag::FIXED_PRIORITY);
+        setDirty(listeners, DirtyFlag::FIXED_PRIORITY);
     }
 }
 
@@ -148,8 +164,13 @@ EventDispatcher::EventListenerVector* EventDispatcher::getListeners(const EventL
 }
 
 void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag) {
-    DirtyFlag& stored = mPriorityDirtyFlagMap[listenerID];
-    stored = static_cast<DirtyFlag>(static_cast<uint32_t>(stored) | static_cast<uint32_t>(flag));
+    // An id without listeners has nothing to order.
+    if (EventListenerVector* listeners = getListeners(listenerID)) setDirty(listeners, flag);
+}
+
+void EventDispatcher::setDirty(EventListenerVector* listeners, DirtyFlag flag) {
+    listeners->setDirtyFlag(
+        static_cast<DirtyFlag>(static_cast<uint32_t>(listeners->getDirtyFlag()) | static_cast<uint32_t>(flag)));
 }
 
 void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener) {
@@ -205,8 +226,12 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
             removeListenerInVector(listeners->getFixedPriorityListeners());
             if (isFound) setDirty(listener->getListenerID(), DirtyFlag::FIXED_PRIORITY);
         }
-        if (listeners->empty()) {
-            mPriorityDirtyFlagMap.erase(listener->getListenerID());
+        if (isFound && mInDispatch != 0) listeners->setHoldsUnregistered(true);
+        if (listeners->empty() && mInDispatch != 0) {
+            // A delivery may hold the record: the end of the outermost one deletes it.
+            mMayHoldEmptyRecords = true;
+            ++it;
+        } else if (listeners->empty()) {
             delete listeners;
             it = mListenerMap.erase(it);
         } else {
@@ -250,7 +275,8 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
         };
         removeAllListenersInVector(listeners->getSceneGraphPriorityListeners());
         removeAllListenersInVector(listeners->getFixedPriorityListeners());
-        mPriorityDirtyFlagMap.erase(listenerID);
+        listeners->setDirtyFlag(DirtyFlag::NONE);
+        if (mInDispatch != 0) listeners->setHoldsUnregistered(true);
         if (mInDispatch == 0) {
             delete listeners;
             mListenerMap.erase(found);
@@ -366,26 +392,24 @@ void EventDispatcher::updateDirtyFlagForSceneGraph() {
     mDirtyNodes.clear();
 }
 
-void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listenerID) {
-    const auto found = mPriorityDirtyFlagMap.find(listenerID);
-    if (found == mPriorityDirtyFlagMap.end() || found->second == DirtyFlag::NONE) return;
-    const auto flag = static_cast<uint32_t>(found->second);
-    found->second = DirtyFlag::NONE;
-    if (flag & static_cast<uint32_t>(DirtyFlag::FIXED_PRIORITY)) sortEventListenersOfFixedPriority(listenerID);
+void EventDispatcher::sortEventListeners(EventListenerVector* listeners) {
+    const auto flag = static_cast<uint32_t>(listeners->getDirtyFlag());
+    if (flag == 0) return;
+    listeners->setDirtyFlag(DirtyFlag::NONE);
+    if (flag & static_cast<uint32_t>(DirtyFlag::FIXED_PRIORITY)) sortEventListenersOfFixedPriority(listeners);
     if (flag & static_cast<uint32_t>(DirtyFlag::SCENE_GRAPH_PRIORITY)) {
         Scene* scene = getRunningScene();
         if (scene) {
-            sortEventListenersOfSceneGraphPriority(listenerID, SceneGraph()->getSceneNode(scene));
+            sortEventListenersOfSceneGraphPriority(listeners, SceneGraph()->getSceneNode(scene));
         } else {
             // Sorted again once a scene runs; until then the last order holds.
-            mPriorityDirtyFlagMap[listenerID] = DirtyFlag::SCENE_GRAPH_PRIORITY;
+            listeners->setDirtyFlag(DirtyFlag::SCENE_GRAPH_PRIORITY);
         }
     }
 }
 
-void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID) {
-    EventListenerVector* listeners = getListeners(listenerID);
-    if (!listeners || !listeners->getFixedPriorityListeners()) return;
+void EventDispatcher::sortEventListenersOfFixedPriority(EventListenerVector* listeners) {
+    if (!listeners->getFixedPriorityListeners()) return;
     kelvstl::vector<EventListener*>& fixed = *listeners->getFixedPriorityListeners();
     // Stable: equal priorities keep the order they were added in.
     std::stable_sort(fixed.begin(), fixed.end(), [](const EventListener* a, const EventListener* b) {
@@ -399,9 +423,8 @@ void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::Lis
     listeners->setGt0Index(index);
 }
 
-void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode) {
-    EventListenerVector* listeners = getListeners(listenerID);
-    if (!listeners || !listeners->getSceneGraphPriorityListeners()) return;
+void EventDispatcher::sortEventListenersOfSceneGraphPriority(EventListenerVector* listeners, Node* rootNode) {
+    if (!listeners->getSceneGraphPriorityListeners()) return;
     kelvstl::vector<EventListener*>& sceneGraphListeners = *listeners->getSceneGraphPriorityListeners();
     mNodePriorityIndex = 0;
     mNodePriorityMap.clear();
@@ -447,9 +470,10 @@ void EventDispatcher::dispatchEvent(Event* event) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
         return;
     }
-    const EventListener::ListenerID listenerID = getListenerIdOfEvent(*event);
-    sortEventListeners(listenerID);
-    if (EventListenerVector* listeners = getListeners(listenerID)) {
+    // Records are deleted only at the end of the outermost delivery: the pointer holds until then.
+    EventListenerVector* listeners = getListeners(getListenerIdOfEvent(*event));
+    if (listeners) {
+        sortEventListeners(listeners);
         auto onEvent = [event](EventListener* listener) {
             event->setCurrentTarget(listener->getAssociatedNode());
             if (listener->getOnEvent()) listener->getOnEvent()(event);
@@ -461,7 +485,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
             dispatchEventToListeners(listeners, onEvent);
         }
     }
-    updateListeners(event);
+    updateListeners(listeners, nullptr);
 }
 
 void EventDispatcher::dispatchCustomEvent(const kelvstl::string& eventName, void* optionalUserData) {
@@ -470,50 +494,72 @@ void EventDispatcher::dispatchCustomEvent(const kelvstl::string& eventName, void
     dispatchEvent(&event);
 }
 
-void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent) {
+inline bool EventDispatcher::hears(EventListener* listener, EventListenerVector* listeners) {
+    if (IsListening(listener)) return true;
+    // Unregistered behind the dispatcher's back: dropped at the end like a removal.
+    if (!listener->isRegistered()) listeners->setHoldsUnregistered(true);
+    return false;
+}
+
+template <typename Visitor>
+void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners, Visitor& onEvent) {
     kelvstl::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
     kelvstl::vector<EventListener*>* sceneGraph = listeners->getSceneGraphPriorityListeners();
     ssize_t i = 0;
     if (fixed) {
         for (; i < listeners->getGt0Index(); ++i) {
             EventListener* listener = (*fixed)[static_cast<size_t>(i)];
-            if (IsListening(listener) && onEvent(listener)) return;
+            if (hears(listener, listeners) && onEvent(listener)) return;
         }
     }
     if (sceneGraph) {
         // Indices: a nested delivery may have sorted the list again, but never grows it.
         for (size_t s = 0; s < sceneGraph->size(); ++s) {
             EventListener* listener = (*sceneGraph)[s];
-            if (IsListening(listener) && onEvent(listener)) return;
+            if (hears(listener, listeners) && onEvent(listener)) return;
         }
     }
     if (fixed) {
         for (; i < static_cast<ssize_t>(fixed->size()); ++i) {
             EventListener* listener = (*fixed)[static_cast<size_t>(i)];
-            if (IsListening(listener) && onEvent(listener)) return;
+            if (hears(listener, listeners) && onEvent(listener)) return;
         }
     }
 }
 
-void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent) {
+EventDispatcher::DeliveryLists& EventDispatcher::deliveryListsOfThisDepth() {
+    const auto index = static_cast<size_t>(mInDispatch > 0 ? mInDispatch - 1 : 0);
+    while (mDeliveryLists.size() <= index) mDeliveryLists.emplace_back();
+    return mDeliveryLists[index];
+}
+
+template <typename Visitor>
+void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners, Visitor& onEvent) {
     kelvstl::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
     kelvstl::vector<EventListener*>* sceneGraphList = listeners->getSceneGraphPriorityListeners();
     ssize_t i = 0;
     if (fixed) {
         for (; i < listeners->getGt0Index(); ++i) {
             EventListener* listener = (*fixed)[static_cast<size_t>(i)];
-            if (IsListening(listener) && onEvent(listener)) return;
+            if (hears(listener, listeners) && onEvent(listener)) return;
         }
     }
     Scene* scene = getRunningScene();
     if (scene && sceneGraphList) {
-        kelvstl::vector<EventListener*> sceneListeners;
+        // This depth's lists: a nested delivery from a callback uses the next depth's.
+        DeliveryLists& lists = deliveryListsOfThisDepth();
+        kelvstl::vector<EventListener*>& sceneListeners = lists.listeners;
+        // Sized first and cut after: a push per listener would not be inlined.
+        sceneListeners.resize(sceneGraphList->size());
+        size_t hearing = 0;
         for (EventListener* listener : *sceneGraphList) {
-            if (IsListening(listener)) sceneListeners.push_back(listener);
+            if (hears(listener, listeners)) sceneListeners[hearing++] = listener;
         }
+        sceneListeners.resize(hearing);
         SceneGraphBridge* sceneGraph = SceneGraph();
         // A copy: callbacks may change the scene's cameras.
-        const kelvstl::vector<Camera*> cameras = sceneGraph->getCameras(scene);
+        sceneGraph->getCameras(scene, &lists.cameras);
+        const kelvstl::vector<Camera*>& cameras = lists.cameras;
         bool stopped = false;
         for (auto camera = cameras.rbegin(); camera != cameras.rend() && !stopped; ++camera) {
             if (!sceneGraph->isVisible(*camera)) continue;
@@ -534,27 +580,30 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
     if (fixed) {
         for (; i < static_cast<ssize_t>(fixed->size()); ++i) {
             EventListener* listener = (*fixed)[static_cast<size_t>(i)];
-            if (IsListening(listener) && onEvent(listener)) return;
+            if (hears(listener, listeners) && onEvent(listener)) return;
         }
     }
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
-    sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
-    sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
     EventListenerVector* oneByOneListeners = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
     EventListenerVector* allAtOnceListeners = getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (oneByOneListeners) sortEventListeners(oneByOneListeners);
+    if (allAtOnceListeners) sortEventListeners(allAtOnceListeners);
     if (!oneByOneListeners && !allAtOnceListeners) return;
     const bool needsMutableSet = oneByOneListeners && allAtOnceListeners;
     // The event's list may not change under the callbacks: walk a copy of it.
-    const kelvstl::vector<Touch*> originalTouches = event->getTouches();
-    kelvstl::vector<Touch*> mutableTouches = originalTouches;
+    DeliveryLists& lists = deliveryListsOfThisDepth();
+    const kelvstl::vector<Touch*>& originalTouches = lists.originalTouches;
+    kelvstl::vector<Touch*>& mutableTouches = lists.remainingTouches;
+    lists.originalTouches.assign(event->getTouches().begin(), event->getTouches().end());
+    mutableTouches.assign(originalTouches.begin(), originalTouches.end());
     size_t mutableTouchIndex = 0;
 
     if (oneByOneListeners) {
         for (Touch* touch : originalTouches) {
             bool isSwallowed = false;
-            auto onTouchEvent = [&](EventListener* base) {
+            auto onTouchEvent = [&](EventListener* base) __attribute__((always_inline)) {
                 auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
                 if (!listener->isRegistered()) return false;
                 event->setCurrentTarget(listener->getAssociatedNode());
@@ -581,7 +630,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                     }
                 }
                 if (event->isStopped()) {
-                    updateListeners(event);
+                    updateListeners(oneByOneListeners, allAtOnceListeners);
                     return true;
                 }
                 if (isClaimed && listener->isRegistered() && listener->isSwallowTouches()) {
@@ -619,7 +668,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 break;
             }
             if (event->isStopped()) {
-                updateListeners(event);
+                updateListeners(oneByOneListeners, allAtOnceListeners);
                 return true;
             }
             return false;
@@ -627,52 +676,54 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         dispatchTouchEventToListeners(allAtOnceListeners, onTouchesEvent);
         if (event->isStopped()) return;
     }
-    updateListeners(event);
+    updateListeners(oneByOneListeners, allAtOnceListeners);
 }
 
 // --- pending changes ---
 
-void EventDispatcher::updateListeners(Event* event) {
-    if (mInDispatch > 1) return;
-    auto onUpdateListeners = [this](const EventListener::ListenerID& listenerID) {
-        EventListenerVector* listeners = getListeners(listenerID);
-        if (!listeners) return;
-        auto dropUnregistered = [this](kelvstl::vector<EventListener*>* list) {
-            if (!list) return;
-            for (auto it = list->begin(); it != list->end();) {
-                EventListener* listener = *it;
-                if (listener->isRegistered()) {
-                    ++it;
-                    continue;
-                }
-                const auto pending = std::find(mToRemovedListeners.begin(), mToRemovedListeners.end(), listener);
-                if (pending != mToRemovedListeners.end()) mToRemovedListeners.erase(pending);
-                it = list->erase(it);
-                listener->release();
+void EventDispatcher::dropUnregisteredListeners(EventListenerVector* listeners) {
+    if (!listeners || !listeners->holdsUnregistered()) return;
+    listeners->setHoldsUnregistered(false);
+    auto dropUnregistered = [this](kelvstl::vector<EventListener*>* list) {
+        if (!list) return;
+        for (auto it = list->begin(); it != list->end();) {
+            EventListener* listener = *it;
+            if (listener->isRegistered()) {
+                ++it;
+                continue;
             }
-        };
-        dropUnregistered(listeners->getSceneGraphPriorityListeners());
-        dropUnregistered(listeners->getFixedPriorityListeners());
-        if (listeners->getSceneGraphPriorityListeners() && listeners->getSceneGraphPriorityListeners()->empty()) {
-            listeners->clearSceneGraphListeners();
-        }
-        if (listeners->getFixedPriorityListeners() && listeners->getFixedPriorityListeners()->empty()) {
-            listeners->clearFixedListeners();
+            const auto pending = std::find(mToRemovedListeners.begin(), mToRemovedListeners.end(), listener);
+            if (pending != mToRemovedListeners.end()) mToRemovedListeners.erase(pending);
+            it = list->erase(it);
+            listener->release();
         }
     };
-    if (event->getType() == Event::Type::TOUCH) {
-        onUpdateListeners(EventListenerTouchOneByOne::LISTENER_ID);
-        onUpdateListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
-    } else {
-        onUpdateListeners(getListenerIdOfEvent(*event));
+    dropUnregistered(listeners->getSceneGraphPriorityListeners());
+    dropUnregistered(listeners->getFixedPriorityListeners());
+    if (listeners->getSceneGraphPriorityListeners() && listeners->getSceneGraphPriorityListeners()->empty()) {
+        listeners->clearSceneGraphListeners();
     }
-    for (auto it = mListenerMap.begin(); it != mListenerMap.end();) {
-        if (it->second->empty()) {
-            mPriorityDirtyFlagMap.erase(it->first);
-            delete it->second;
-            it = mListenerMap.erase(it);
-        } else {
-            ++it;
+    if (listeners->getFixedPriorityListeners() && listeners->getFixedPriorityListeners()->empty()) {
+        listeners->clearFixedListeners();
+    }
+    if (listeners->empty()) mMayHoldEmptyRecords = true;
+}
+
+void EventDispatcher::updateListeners(EventListenerVector* first, EventListenerVector* second) {
+    if (mInDispatch > 1) return;
+    // Only the lists of the event's ids: those of other ids are cleaned when their events come
+    // (or, for single removals, by the pending list below).
+    dropUnregisteredListeners(first);
+    dropUnregisteredListeners(second);
+    if (mMayHoldEmptyRecords) {
+        mMayHoldEmptyRecords = false;
+        for (auto it = mListenerMap.begin(); it != mListenerMap.end();) {
+            if (it->second->empty()) {
+                delete it->second;
+                it = mListenerMap.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
     if (!mToAddedListeners.empty()) {
@@ -706,6 +757,8 @@ void EventDispatcher::cleanToRemovedListeners() {
         if (listeners->getFixedPriorityListeners() && listeners->getFixedPriorityListeners()->empty()) {
             listeners->clearFixedListeners();
         }
+        // Deleted by the next delivery's end.
+        if (listeners->empty()) mMayHoldEmptyRecords = true;
     }
     mToRemovedListeners.clear();
 }

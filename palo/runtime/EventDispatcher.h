@@ -16,8 +16,10 @@
 
 namespace palo2d {
 
+class Camera;
 class Node;
 class Scene;
+class Touch;
 
 class EventDispatcher : public Ref {
 public:
@@ -73,44 +75,72 @@ private:
         // The number of leading fixed listeners whose priority is below 0.
         ssize_t getGt0Index() const { return mGt0Index; }
         void setGt0Index(ssize_t index) { mGt0Index = index; }
+        // Which of the two lists must be ordered again before the next delivery. Kept with the
+        // lists, so that a delivery finds both with one look-up of the id.
+        DirtyFlag getDirtyFlag() const { return mDirtyFlag; }
+        void setDirtyFlag(DirtyFlag flag) { mDirtyFlag = flag; }
+        // Whether a listener was unregistered while it stays in a list (a removal during a
+        // delivery): the end of the next delivery of the id then drops it. Without it that end
+        // walks neither list.
+        bool holdsUnregistered() const { return mHoldsUnregistered; }
+        void setHoldsUnregistered(bool holds) { mHoldsUnregistered = holds; }
 
     private:
         kelvstl::vector<EventListener*>* mFixedListeners = nullptr;
         kelvstl::vector<EventListener*>* mSceneGraphListeners = nullptr;
         ssize_t mGt0Index = 0;
+        DirtyFlag mDirtyFlag = DirtyFlag::NONE;
+        bool mHoldsUnregistered = false;
     };
 
-    // Ids hashed with FNV-1 over their characters.
+    // Ids hashed eight characters at a time: the engine's own ids are long, and every delivery
+    // hashes one.
     struct ListenerIdHash {
         size_t operator()(const EventListener::ListenerID& id) const;
     };
     using ListenerMap = kelvstl::hash_map<EventListener::ListenerID, EventListenerVector*, ListenerIdHash>;
-    // Answers true to end the delivery.
-    using ListenerVisitor = std::function<bool(EventListener*)>;
+
+    // The working lists of one delivery depth, kept from one delivery to the next so that a
+    // delivery allocates nothing once they have grown; a nested delivery uses the next depth's.
+    struct DeliveryLists {
+        kelvstl::vector<EventListener*> listeners;
+        kelvstl::vector<Camera*> cameras;
+        kelvstl::vector<Touch*> originalTouches;
+        kelvstl::vector<Touch*> remainingTouches;
+    };
 
     void addEventListener(EventListener* listener);
     void forceAddEventListener(EventListener* listener);
     EventListenerVector* getListeners(const EventListener::ListenerID& listenerID) const;
     void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
+    static void setDirty(EventListenerVector* listeners, DirtyFlag flag);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
     void dissociateNodeAndEventListener(Node* node, EventListener* listener);
     void updateDirtyFlagForSceneGraph();
-    void sortEventListeners(const EventListener::ListenerID& listenerID);
-    void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);
-    void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode);
+    void sortEventListeners(EventListenerVector* listeners);
+    static void sortEventListenersOfFixedPriority(EventListenerVector* listeners);
+    void sortEventListenersOfSceneGraphPriority(EventListenerVector* listeners, Node* rootNode);
     void visitTarget(Node* node, bool isRootNode);
-    void dispatchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent);
+    // Whether the listener hears the event now; one found unregistered is noted for the end.
+    static bool hears(EventListener* listener, EventListenerVector* listeners);
+    // The visitor answers true to end the delivery. Templates rather than std::function: the
+    // visitor runs once per listener and is inlined into the walk.
+    template <typename Visitor>
+    static void dispatchEventToListeners(EventListenerVector* listeners, Visitor& onEvent);
     // The delivery by camera that touches and mouse events share.
-    void dispatchTouchEventToListeners(EventListenerVector* listeners, const ListenerVisitor& onEvent);
+    template <typename Visitor>
+    void dispatchTouchEventToListeners(EventListenerVector* listeners, Visitor& onEvent);
     void dispatchTouchEvent(EventTouch* event);
-    // The pending changes, applied after the outermost delivery only.
-    void updateListeners(Event* event);
+    // The pending changes, applied after the outermost delivery only; the two records are those
+    // of the event's ids (null where an id has none).
+    void updateListeners(EventListenerVector* first, EventListenerVector* second);
+    void dropUnregisteredListeners(EventListenerVector* listeners);
     void cleanToRemovedListeners();
+    DeliveryLists& deliveryListsOfThisDepth();
     // The director's running scene, or null.
     static Scene* getRunningScene();
 
     ListenerMap mListenerMap;
-    kelvstl::hash_map<EventListener::ListenerID, DirtyFlag, ListenerIdHash> mPriorityDirtyFlagMap;
     kelvstl::hash_map<Node*, kelvstl::vector<EventListener*>*> mNodeListenersMap;
     kelvstl::hash_map<Node*, int> mNodePriorityMap;
     // Filled and emptied by each scene-graph sort, read in ascending global Z.
@@ -119,6 +149,11 @@ private:
     kelvstl::vector<EventListener*> mToRemovedListeners;
     kelvstl::set<Node*> mDirtyNodes;
     int mInDispatch = 0;
+    // Set where a record may have been left empty; the outermost delivery's end then deletes
+    // the empty ones. Without it that end walks no record.
+    bool mMayHoldEmptyRecords = false;
+    // Indexed by the delivery depth; a deque, so that a deeper depth's growth moves nothing.
+    kelvstl::deque<DeliveryLists> mDeliveryLists;
     bool mIsEnabled = false;
     int mNodePriorityIndex = 0;
     kelvstl::set<kelvstl::string> mInternalCustomListenerIDs;

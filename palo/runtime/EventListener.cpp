@@ -26,17 +26,21 @@ const EventListener::ListenerID EventListenerTouchAllAtOnce::LISTENER_ID = "__cc
 const EventListener::ListenerID EventListenerKeyboard::LISTENER_ID = "__cc_keyboard";
 const EventListener::ListenerID EventListenerAcceleration::LISTENER_ID = "__cc_acceleration";
 
-EventListener::ListenerID getListenerIdOfEvent(const Event& event) {
+const EventListener::ListenerID& getListenerIdOfEvent(const Event& event) {
+    static const EventListener::ListenerID kMouse = "__cc_mouse";
+    static const EventListener::ListenerID kFocus = "__cc_focus_event";
+    static const EventListener::ListenerID kController = "__cc_controller";
+    static const EventListener::ListenerID kNone;
     switch (event.getType()) {
     case Event::Type::KEYBOARD: return EventListenerKeyboard::LISTENER_ID;
     case Event::Type::ACCELERATION: return EventListenerAcceleration::LISTENER_ID;
-    case Event::Type::MOUSE: return "__cc_mouse";
-    case Event::Type::FOCUS: return "__cc_focus_event";
-    case Event::Type::GAME_CONTROLLER: return "__cc_controller";
+    case Event::Type::MOUSE: return kMouse;
+    case Event::Type::FOCUS: return kFocus;
+    case Event::Type::GAME_CONTROLLER: return kController;
     case Event::Type::CUSTOM: return static_cast<const EventCustom&>(event).getEventName();
     case Event::Type::TOUCH: break;
     }
-    return EventListener::ListenerID();
+    return kNone;
 }
 
 bool EventListener::init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback) {

@@ -64,8 +64,9 @@ private:
 };
 
 // The id of the listeners an event goes to: the custom event's name, a fixed id per type, and
-// the empty id for touches (they go to both touch ids) and unknown types.
-EventListener::ListenerID getListenerIdOfEvent(const Event& event);
+// the empty id for touches (they go to both touch ids) and unknown types. A reference to the
+// event's own name or to a constant: every delivery asks, and a copy would allocate.
+const EventListener::ListenerID& getListenerIdOfEvent(const Event& event);
 
 // Called once per touch; a touch it claims on "began" comes back to it until it ends.
 class EventListenerTouchOneByOne : public EventListener {

@@ -45,8 +45,9 @@ public:
     virtual void renderScene(Scene* scene, Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection) = 0;
     // The scene as the root node of its tree.
     virtual Node* getSceneNode(Scene* scene) = 0;
-    // A copy of the scene's cameras in their order.
-    virtual kelvstl::vector<Camera*> getCameras(Scene* scene) = 0;
+    // Replaces the content of `cameras` with a copy of the scene's cameras in their order; the
+    // caller's storage is reused, so a touch delivery allocates nothing for it.
+    virtual void getCameras(Scene* scene, kelvstl::vector<Camera*>* cameras) = 0;
 
     // Nodes, as the event dispatcher orders the listeners of the scene graph.
     // Sorts the children (stable, by local Z then arrival) before they are read.

@@ -295,8 +295,10 @@ void Node::updateRotationQuat() {
     const float hy = mRotationY * halfRadians;
     // A rotational skew has no rotation about Z of its own; the transform shears instead.
     const float hz = mRotationZ_X == mRotationZ_Y ? -mRotationZ_X * halfRadians : 0.0f;
-    const float sx = std::sin(hx), cx = std::cos(hx);
-    const float sy = std::sin(hy), cy = std::cos(hy);
+    // The plain turn about Z leaves the other two angles at 0, whose sine (with its sign) and
+    // cosine need no call.
+    const float sx = hx == 0.0f ? hx : std::sin(hx), cx = hx == 0.0f ? 1.0f : std::cos(hx);
+    const float sy = hy == 0.0f ? hy : std::sin(hy), cy = hy == 0.0f ? 1.0f : std::cos(hy);
     const float sz = std::sin(hz), cz = std::cos(hz);
     mRotationQuat.x = sx * cy * cz - cx * sy * sz;
     mRotationQuat.y = cx * sy * cz + sx * cy * sz;
@@ -609,6 +611,10 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     }
     // A camera that does not draw this node leaves its changes for the camera that does.
     if (!isVisitableByVisitingCamera()) return parentFlags;
+    return applyParentFlags(parentTransform, parentFlags);
+}
+
+uint32_t Node::applyParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
     uint32_t flags = parentFlags;
     if (mTransformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (mContentSizeChanged) flags |= FLAGS_CONTENT_SIZE_DIRTY;
@@ -623,6 +629,15 @@ void Node::visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool n
     // By index, re-reading the length: a child's visit may remove itself or its siblings.
     for (; index < children.size(); ++index) {
         Node* child = children[index];
+        // A large tree does not fit the caches: the fields a visit reads (the first lines of a
+        // node) of the sibling four places on are fetched while this child is visited.
+        if (index + 4 < children.size()) {
+            const Node* next = children[index + 4];
+            __builtin_prefetch(next);
+            __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(next) + 128);
+            __builtin_prefetch(reinterpret_cast<const char*>(next) + 192);
+        }
         if (negativeOnly && child->mLocalZOrder >= 0) break;
         child->retain();
         child->visit(renderer, transform, flags);
@@ -632,12 +647,11 @@ void Node::visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool n
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!mVisible) return;
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    if (mDirector) {
-        mDirector->pushMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-        mDirector->loadMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, mModelViewTransform);
-    }
+    // Read once: nothing between here and the children's visits changes the visiting camera.
     const bool drawn = isVisitableByVisitingCamera();
+    const uint32_t flags = !mUsingNormalizedPosition && drawn ? applyParentFlags(parentTransform, parentFlags)
+                                                              : processParentFlags(parentTransform, parentFlags);
+    if (mDirector) mDirector->pushModelViewMatrix(mModelViewTransform);
     // The matrix is copied: a child may change this node's transform during its visit.
     const Mat4 transform = mModelViewTransform;
     if (!mChildren.empty()) {
@@ -649,7 +663,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     } else if (drawn) {
         draw(renderer, transform, flags);
     }
-    if (mDirector) mDirector->popMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (mDirector) mDirector->popModelViewMatrix();
 }
 
 Rect Node::getBoundingBox() const {
@@ -790,8 +804,6 @@ const Mat4& Node::getNodeToParentTransform() const {
             x -= ax;
             y -= ay;
         }
-        Mat4 translation;
-        Mat4::createTranslation(x + ax, y + ay, z, &translation);
         Mat4::createRotation(mRotationQuat, &mTransform);
         if (mRotationZ_X != mRotationZ_Y) {
             // Rotational skew: each axis turns by its own angle.
@@ -808,9 +820,13 @@ const Mat4& Node::getNodeToParentTransform() const {
             m[5] = sy * m4 + cx * m5;
             m[9] = sy * m8 + cx * m9;
         }
-        Mat4::multiply(translation, mTransform, &mTransform);
-        mTransform.translate(-ax, -ay, 0.0f);
+        // The rotation moved to (x + ax, y + ay, z), then shifted by the scaled anchor in its own
+        // axes: the product translation * rotation * translation(-ax, -ay, 0) written out, as the
+        // rotation has no translation of its own; the sums keep the order of the full product.
         float* m = mTransform.m;
+        m[12] = ((m[0] * -ax + m[4] * -ay) + m[8] * 0.0f) + (x + ax);
+        m[13] = ((m[1] * -ax + m[5] * -ay) + m[9] * 0.0f) + (y + ay);
+        m[14] = ((m[2] * -ax + m[6] * -ay) + m[10] * 0.0f) + z;
         if (mScaleX != 1.0f) {
             m[0] *= mScaleX;
             m[1] *= mScaleX;

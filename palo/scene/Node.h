@@ -170,10 +170,8 @@ public:
     virtual void onExitTransitionDidStart();
     // Stops the node's actions and schedules, and its children's.
     virtual void cleanup();
-    std::function<void()> onEnterCallback;
-    std::function<void()> onExitCallback;
-    std::function<void()> onEnterTransitionDidFinishCallback;
-    std::function<void()> onExitTransitionDidStartCallback;
+    // The hooks the four above run first (declared at the end of the class, behind the fields a
+    // visit reads).
 
     // Drawing: the base node queues nothing.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
@@ -276,6 +274,9 @@ protected:
     // Refreshes the normalized position and the model-view matrix for this visit and answers
     // the flags for the children.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    // Its second half, for a node the visiting camera draws: the flags, and the model-view matrix
+    // where the node or a parent changed (a clean node keeps last frame's).
+    uint32_t applyParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
     // Whether the camera visiting now draws this node; every node draws while none visits.
     bool isVisitableByVisitingCamera() const;
     // Visits the children in [from, to) of the list by index, so that a child removed by a
@@ -289,6 +290,28 @@ protected:
     void updateRotationQuat();
     void updateRotation3D();
 
+    // What every visit reads, together at the front so that a visit of a large tree touches
+    // few cache lines per node.
+    bool mVisible = true;
+    bool mReorderChildPending = false;
+    bool mUsingNormalizedPosition = false;
+    bool mContentSizeChanged = true;
+    mutable bool mTransformUpdated = true;
+    // Caches rebuilt on demand, hence mutable.
+    mutable bool mTransformStale = true;
+    mutable bool mAdditionalTransformChanged = false;
+    uint16_t mCameraMask = 1;
+    int mLocalZOrder = 0;
+    kelvstl::vector<Node*> mChildren;
+    Director* mDirector = nullptr;
+    // The extra matrix and the plain transform kept beside it.
+    struct AdditionalTransform {
+        Mat4 extra;
+        Mat4 backup;
+    };
+    mutable AdditionalTransform* mAdditionalTransform = nullptr;
+    Mat4 mModelViewTransform;
+    mutable Mat4 mTransform;
     float mRotationX = 0.0f;
     float mRotationY = 0.0f;
     float mRotationZ_X = 0.0f;
@@ -300,34 +323,17 @@ protected:
     Vec2 mPosition;
     float mPositionZ = 0.0f;
     Vec2 mNormalizedPosition;
-    bool mUsingNormalizedPosition = false;
     bool mNormalizedPositionPending = false;
     float mSkewX = 0.0f;
     float mSkewY = 0.0f;
     Vec2 mAnchorPointInPoints;
     Vec2 mAnchorPoint;
     Size mContentSize;
-    bool mContentSizeChanged = true;
-    Mat4 mModelViewTransform;
-    // Caches rebuilt on demand, hence mutable.
-    mutable Mat4 mTransform;
-    mutable bool mTransformStale = true;
     mutable Mat4 mInverse;
     mutable bool mInverseStale = true;
-    // The extra matrix and the plain transform kept beside it.
-    struct AdditionalTransform {
-        Mat4 extra;
-        Mat4 backup;
-    };
-    mutable AdditionalTransform* mAdditionalTransform = nullptr;
-    mutable bool mAdditionalTransformChanged = false;
-    mutable bool mTransformUpdated = true;
     uint32_t mOrderOfArrival = 0;
-    int mLocalZOrder = 0;
     float mGlobalZOrder = 0.0f;
-    kelvstl::vector<Node*> mChildren;
     Node* mParent = nullptr;
-    Director* mDirector = nullptr;
     int mTag = -1;
     kelvstl::string mName;
     uint32_t mNameHash = 0;
@@ -338,9 +344,7 @@ protected:
     ActionManager* mActionManager = nullptr;
     EventDispatcher* mEventDispatcher = nullptr;
     bool mRunning = false;
-    bool mVisible = true;
     bool mIgnoreAnchorPointForPosition = false;
-    bool mReorderChildPending = false;
     bool mIsTransitionFinished = false;
     ComponentContainer* mComponentContainer = nullptr;
     uint8_t mDisplayedOpacity = 255;
@@ -349,7 +353,12 @@ protected:
     Color3B mRealColor = Color3B::WHITE;
     bool mCascadeColorEnabled = false;
     bool mCascadeOpacityEnabled = false;
-    uint16_t mCameraMask = 1;
+
+public:
+    std::function<void()> onEnterCallback;
+    std::function<void()> onExitCallback;
+    std::function<void()> onEnterTransitionDidFinishCallback;
+    std::function<void()> onExitTransitionDidStartCallback;
 
 private:
     void releaseGLProgramState();

@@ -42,7 +42,10 @@ void SceneGraphServices::renderScene(Scene* scene, Renderer* renderer, const Mat
 
 Node* SceneGraphServices::getSceneNode(Scene* scene) { return scene; }
 
-kelvstl::vector<Camera*> SceneGraphServices::getCameras(Scene* scene) { return scene->getCameras(); }
+void SceneGraphServices::getCameras(Scene* scene, kelvstl::vector<Camera*>* cameras) {
+    const kelvstl::vector<Camera*>& own = scene->getCameras();
+    cameras->assign(own.begin(), own.end());
+}
 
 bool SceneGraphServices::isVisible(Camera* camera) { return camera->isVisible(); }
 

@@ -29,7 +29,7 @@ public:
     void cleanup(Scene* scene) override;
     void renderScene(Scene* scene, Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection) override;
     Node* getSceneNode(Scene* scene) override;
-    kelvstl::vector<Camera*> getCameras(Scene* scene) override;
+    void getCameras(Scene* scene, kelvstl::vector<Camera*>* cameras) override;
 
     void sortAllChildren(Node* node) override;
     size_t getChildrenCount(Node* node) override;

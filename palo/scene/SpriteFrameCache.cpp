@@ -220,6 +220,23 @@ Texture2D* SpriteFrameCache::loadSheetTexture(const ValueMap& dictionary, const 
     return texture;
 }
 
+void SpriteFrameCache::prefetchSheetTexture(const kelvstl::string& plist) {
+    FileUtils* files = FileUtils::getInstance();
+    const kelvstl::string fullPath = files->fullPathForFilename(plist);
+    TextureCache* textures = SheetTextureCache();
+    if (fullPath.empty() || !textures || mLoadedFileNames->count(plist)) return;
+    const ValueMap dictionary = files->getValueMapFromFile(fullPath);
+    const kelvstl::string textureFileName = textureFileNameFor(dictionary, plist);
+    if (textureFileName.empty()) return;
+    Texture2D::PixelFormat format = Texture2D::PixelFormat::AUTO;
+    const bool ownFormat =
+        SheetPixelFormat(SheetString(SheetEntry(dictionary, "metadata").asValueMap(), "pixelFormat"), &format);
+    const Texture2D::PixelFormat previous = Texture2D::getDefaultAlphaPixelFormat();
+    if (ownFormat) Texture2D::setDefaultAlphaPixelFormat(format);
+    textures->addImageAsync(textureFileName, nullptr);
+    if (ownFormat) Texture2D::setDefaultAlphaPixelFormat(previous);
+}
+
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
                                                      const kelvstl::string& textureFileName) {
     if (Texture2D* texture = loadSheetTexture(dictionary, textureFileName)) {

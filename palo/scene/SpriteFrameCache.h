@@ -33,6 +33,9 @@ public:
     void addSpriteFramesWithMultipartFile(const kelvstl::string& plist);
     void addSpriteFramesWithDictionary(const ValueMap& dictionary, const kelvstl::string& textureFileName);
     void addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture);
+    // Starts decoding the sheet's texture on the texture cache's worker, in the sheet's pixel
+    // format, so that loading the sheet later finds it decoded (or waits for the rest of it).
+    void prefetchSheetTexture(const kelvstl::string& plist);
 
     void removeSpriteFramesFromFile(const kelvstl::string& plist);
     void removeSpriteFramesFromMultipartFile(const kelvstl::string& plist);

@@ -268,7 +268,9 @@ JsonDomObject* JsonSettingsStore::Container::GetRoot() const {
 
 bool JsonSettingsStore::Container::Parse(const char* text, size_t length) {
     AppDelete(mDocument);
-    mDocument = AppNew<JsonUtil::JsonDocument>("JsonSettingsStore/Document");
+    // Made and destroyed as the type the container holds it by (the node classes have no
+    // virtual destructor).
+    mDocument = AppNew<JsonDomDocument>("JsonSettingsStore/Document", Zazi::Allocator::GetDefaultAllocator());
     if (!mDocument) return false;
     JsonUtil::LoadDocumentFromBuffer(mDocument, text, length, false);
     return GetRoot() != nullptr;
@@ -1110,7 +1112,7 @@ bool JsonSettingsStore::RemoveArrayItemByString(JsonDomNode* array, const char* 
         const auto member = element->FindMember(name, 0);
         std::string_view text;
         if (member != element->mMembers.end() && member->mNode && member->mNode->mKind == JsonDomNode::kKindString) {
-            const kelvstl::string& held = member->mNode->AsJsonDomString()->mValue;
+            const Zazi::Json::JsonDomText& held = member->mNode->AsJsonDomString()->mValue;
             text = std::string_view(held.data(), held.size());
         }
         if (text != wanted) continue;
@@ -1135,7 +1137,7 @@ bool JsonSettingsStore::AppendArrayFromWriterText(JsonDomNode* target, JsonUtil:
 
     // All copies are made before the target changes, so a copy that fails leaves it as it was.
     JsonDomArray* into = target->AsJsonDomArray();
-    JsonDomArray::ElementList copies(into->mElements.get_allocator());
+    JsonDomArray::ElementList copies(into->GetAllocator());
     bool ok = true;
     for (JsonDomNode* element : source->AsJsonDomArray()->mElements) {
         JsonDomNode* copy = element ? element->Clone() : nullptr;

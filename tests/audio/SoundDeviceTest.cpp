@@ -165,6 +165,31 @@ TEST_F(SoundDeviceTest, ABanksEffectLandsInTheOutputWithItsLength) {
     EXPECT_GT(span.mRms, 3000.0) << "the output holds the tone, not near-silence";
 }
 
+// Preloading neither opens the device nor decodes on the caller's thread: an effect played at
+// once waits for its decode and is heard whole; one preloaded and shut down unplayed leaves
+// nothing behind; one missing plays as missing.
+TEST_F(SoundDeviceTest, PreloadedEffectsDecodeOnTheSideAndPlayWhole) {
+    auto* audio = SimpleAudioEngine::getInstance();
+    const double expected = LengthOf("SFX_BonusFervo_MeterRise");
+    ASSERT_GT(expected, 0.4);
+    for (const char* name : {"SFX_BonusFervo_MeterRise", "SFX_UI_ButtonTap", "SFX_UI_ListScroll", "SFX_NoSuchSound"})
+        audio->preloadEffect(name);
+    // Time for the worker to take up the first effect: played then, it is taken from the worker
+    // (an effect whose turn has not come is decoded by the play itself).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(audio->playEffect("SFX_NoSuchSound", false, 1.0f, 0.0f, 1.0f), PaloDenshion::SoundEngine::kNoSoundId);
+    const unsigned int id = audio->playEffect("SFX_BonusFervo_MeterRise", false, 1.0f, 0.0f, 1.0f);
+    ASSERT_NE(id, PaloDenshion::SoundEngine::kNoSoundId);
+    ASSERT_TRUE(WaitUntil([&] { return !audio->isSoundEffectPlaying(id); }));
+    const Span span = Recorded();
+    EXPECT_NEAR(span.Length(), expected, 0.03);
+    EXPECT_GT(span.mRms, 3000.0);
+    // The end above came with two effects preloaded and never played; the engine starts again.
+    audio = SimpleAudioEngine::getInstance();
+    audio->preloadEffect("SFX_UI_ButtonTap");
+    EXPECT_NE(audio->playEffect("SFX_UI_ButtonTap", false, 1.0f, 0.0f, 1.0f), PaloDenshion::SoundEngine::kNoSoundId);
+}
+
 TEST_F(SoundDeviceTest, TheThirtyThirdVoiceStopsTheFirst) {
     auto* audio = SimpleAudioEngine::getInstance();
     const unsigned int first = audio->playEffect("SFX_INGAME_GameTimeOver", false, 1.0f, 0.0f, 1.0f);

@@ -1,5 +1,7 @@
 #include "data/json/IJsonDomReaderCallback.h"
 #include "data/json/JsonDomDocument.h"
+#include "data/json/JsonDomText.h"
+#include "data/json/JsonDomZone.h"
 #include "data/json/JsonReader.h"
 #include "data/json/ReadJsonDom.h"
 #include "tests/support/CountingAllocator.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -177,7 +180,9 @@ TEST_F(JsonDomTest, ClearEmptiesNamesAndContentsButKeepsScalarValues) {
     JsonDomObject* root = Parse(R"({"a":[1,2,{"b":"a string longer than the small buffer"}],"c":{}})")->AsJsonDomObject();
     root->Clear();
     EXPECT_TRUE(root->mMembers.empty());
-    EXPECT_EQ(mAllocator.GetLiveCount(), 3) << "only the document's list, the object and its emptied list stay";
+    // The tree read from text lies in the document's zone: what stays is the document's list and
+    // the zone's one block, and nothing that clearing should have freed.
+    EXPECT_EQ(mAllocator.GetLiveCount(), 2) << "only the document's list and the zone's block stay";
     mDocument.Clear();
     EXPECT_TRUE(mDocument.mElements.empty());
 }
@@ -383,6 +388,360 @@ TEST_F(JsonDomTest, IterateSkipsAMemberWithoutValue) {
     RecordingCallback callback;
     EXPECT_EQ(mDocument.Iterate(&callback), 1);
     EXPECT_EQ(callback.mLog, "doc { a: 1 ; } /doc ");
+}
+
+// Hands the text over a few bytes at a time, so the reader takes its event route.
+class ChunkStream : public IReadStream {
+public:
+    ChunkStream(const char* text, size_t length) : mText(text), mLength(length) {}
+    int32_t Read(void* buffer, uint32_t count) override {
+        size_t n = mLength - mPosition;
+        if (n > count) n = count;
+        if (n > 7) n = 7;
+        std::memcpy(buffer, mText + mPosition, n);
+        mPosition += n;
+        return static_cast<int32_t>(n);
+    }
+
+private:
+    const char* mText;
+    size_t mLength;
+    size_t mPosition = 0;
+};
+
+// Trees read from text are carved from their document's zone. Every block comes from a counting
+// allocator, so what a release leaves behind shows.
+class JsonDomZoneTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        mDocument.Clear();
+        mDocument.mElements.shrink_to_fit();
+        EXPECT_EQ(mAllocator.GetLiveCount(), 0) << "blocks or nodes left behind";
+    }
+
+    // Reads through the direct route (text in memory) or the event route (a stream).
+    JsonDomNode* Parse(const std::string& text, bool stream = false) {
+        JsonReader reader;
+        reader.Reset();
+        ChunkStream input(text.data(), text.size());
+        if (stream) reader.SetStream(&input);
+        else reader.SetText(text.data(), text.size(), false);
+        EXPECT_EQ(ReadJsonDom(&reader, &mDocument), 0u) << text.substr(0, 40);
+        return mDocument.mElements.empty() ? nullptr : mDocument.mElements.back();
+    }
+
+    TestSupport::CountingAllocator mAllocator;
+    JsonDomDocument mDocument{&mAllocator};
+};
+
+std::string TextOf(const JsonDomNode* node) {
+    EXPECT_EQ(node->mKind, JsonDomNode::kKindString);
+    const JsonDomText& text = static_cast<const JsonDomString*>(node)->mValue;
+    return std::string(text.data(), text.size());
+}
+
+TEST_F(JsonDomZoneTest, ATreeReadFromTextTakesAFewBlocksAndGoesInOneRelease) {
+    std::string text = "[";
+    for (int i = 0; i < 2000; ++i) text += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"on\":true}";
+    text += "]";
+    for (bool stream : {false, true}) {
+        Parse(text, stream);
+        const int64_t blocks = mAllocator.GetLiveCount();
+        // 6000 nodes: one allocation each would show thousands.
+        EXPECT_LT(blocks, 80) << "stream " << stream;
+        EXPECT_EQ(mDocument.GetZone().GetBlockBytes() > 0, true);
+        mDocument.Clear();
+        EXPECT_EQ(mAllocator.GetLiveCount(), 1) << "only the document's own list stays";
+    }
+}
+
+TEST_F(JsonDomZoneTest, DeepNestingReadsBackLevelByLevel) {
+    for (bool stream : {false, true}) {
+        const int depth = 400;
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += (i % 2) ? "{\"k\":" : "[";
+        text += "7";
+        for (int i = depth - 1; i >= 0; --i) text += (i % 2) ? "}" : "]";
+        JsonDomNode* node = Parse(text, stream);
+        for (int i = 0; i < depth; ++i) {
+            ASSERT_NE(node, nullptr);
+            if (i % 2) {
+                ASSERT_EQ(node->mKind, JsonDomNode::kKindObject) << i;
+                JsonDomObject* object = node->AsJsonDomObject();
+                ASSERT_EQ(object->mMembers.size(), 1u);
+                EXPECT_EQ(object->mMembers[0].mName, "k");
+                EXPECT_EQ(object->mMembers[0].mNode->mParent, node);
+                node = object->mMembers[0].mNode;
+            } else {
+                ASSERT_EQ(node->mKind, JsonDomNode::kKindArray) << i;
+                ASSERT_EQ(node->AsJsonDomArray()->mElements.size(), 1u);
+                EXPECT_EQ(node->AsJsonDomArray()->mElements[0]->mParent, node);
+                node = node->AsJsonDomArray()->mElements[0];
+            }
+        }
+        EXPECT_EQ(IntegerOf(node), 7);
+        mDocument.Clear();
+    }
+}
+
+TEST_F(JsonDomZoneTest, LargeArraysAndLongTextsOutgrowTheBlocks) {
+    const size_t count = 3 * JsonDomZone::kLargestBlock / sizeof(void*);
+    std::string text = "{\"list\":[";
+    for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + std::to_string(i * 3);
+    const std::string longText(5 * JsonDomZone::kLargestBlock / 2, 'x');
+    const std::string longName(1000, 'n');
+    text += "],\"" + longName + "\":\"" + longText + "\",\"short\":\"s\"}";
+    for (bool stream : {false, true}) {
+        JsonDomObject* root = Parse(text, stream)->AsJsonDomObject();
+        ASSERT_EQ(root->mMembers.size(), 3u);
+        const JsonDomArray::ElementList& list = root->mMembers[0].mNode->AsJsonDomArray()->mElements;
+        ASSERT_EQ(list.size(), count);
+        for (size_t i = 0; i < count; ++i) ASSERT_EQ(IntegerOf(list[i]), static_cast<int64_t>(i * 3)) << i;
+        EXPECT_EQ(root->mMembers[1].mName, longName);
+        EXPECT_EQ(TextOf(root->mMembers[1].mNode), longText);
+        EXPECT_EQ(TextOf(root->mMembers[2].mNode), "s");
+        EXPECT_GT(mDocument.GetZone().GetBlockBytes(), 3 * JsonDomZone::kLargestBlock);
+        mDocument.Clear();
+    }
+}
+
+TEST_F(JsonDomZoneTest, EscapesDecodeInNamesAndValues) {
+    for (bool stream : {false, true}) {
+        JsonDomObject* root =
+            Parse(R"({"a\"b":"q\\\/\n\u00e9\u20ac","ab":"x","a\u0062":"y","\u0000z":"cut\u0000off"})", stream)
+                ->AsJsonDomObject();
+        ASSERT_EQ(root->mMembers.size(), 4u);
+        EXPECT_EQ(root->mMembers[0].mName, "a\"b");
+        EXPECT_EQ(TextOf(root->mMembers[0].mNode), "q\\/\n\xC3\xA9\xE2\x82\xAC");
+        EXPECT_EQ(root->mMembers[1].mName, "ab");
+        EXPECT_EQ(root->mMembers[2].mName, "ab") << "an escaped name equals its plain spelling";
+        EXPECT_EQ(root->FindMember("AB", 0), root->mMembers.begin() + 1);
+        EXPECT_EQ(std::string(root->mMembers[3].mName.data(), root->mMembers[3].mName.size()), std::string("\0z", 2));
+        EXPECT_EQ(TextOf(root->mMembers[3].mNode), "cut");
+        mDocument.Clear();
+    }
+}
+
+TEST_F(JsonDomZoneTest, EqualNamesShareTheirBytesUntilOneChanges) {
+    JsonDomArray* list = Parse(R"([{"name":1},{"name":2},{"name":3}])")->AsJsonDomArray();
+    auto nameOf = [&](size_t i) -> JsonDomText& {
+        return list->mElements[i]->AsJsonDomObject()->mMembers[0].mName;
+    };
+    EXPECT_EQ(nameOf(0).data(), nameOf(2).data()) << "one record for equal short names";
+    nameOf(1).assign("renamed");
+    nameOf(2).append("s", 1);
+    nameOf(0).clear();
+    EXPECT_EQ(nameOf(0), "");
+    EXPECT_EQ(nameOf(1), "renamed");
+    EXPECT_EQ(nameOf(2), "names");
+    EXPECT_EQ(list->mElements[1]->AsJsonDomObject()->FindMember("renamed", 1)->mNode,
+              list->mElements[1]->AsJsonDomObject()->mMembers[0].mNode);
+}
+
+TEST_F(JsonDomZoneTest, ManyNamesOfEachLengthKeepTheirOwnBytes) {
+    // More names than the shared-name table has slots, in every length class it compares by, so
+    // that names that meet in one slot must be told apart.
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+        const std::string n = std::to_string(i);
+        names.push_back(n.substr(0, 1 + i % 3));
+        names.push_back("k" + std::string(4 - n.size() % 4, '0') + n);
+        names.push_back("name_" + n + "_" + n);
+        names.push_back("a_rather_long_member_name_" + n);
+        names.push_back("the_longest_member_name_of_them_all_" + n);
+    }
+    std::string text = "{";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ",\"" : "\"") + names[i] + "\":\"" + names[i] + "\"";
+    text += "}";
+    for (bool stream : {false, true}) {
+        JsonDomObject* root = Parse(text, stream)->AsJsonDomObject();
+        ASSERT_EQ(root->mMembers.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(root->mMembers[i].mName, names[i]) << i;
+            ASSERT_EQ(TextOf(root->mMembers[i].mNode), names[i]) << i;
+        }
+        mDocument.Clear();
+    }
+}
+
+TEST_F(JsonDomZoneTest, EqualShortValuesShareTheirBytesUntilOneChanges) {
+    JsonDomArray* list = Parse(R"(["tag","tag","a longer text than values share","tag"])")->AsJsonDomArray();
+    auto textOf = [&](size_t i) -> JsonDomText& { return list->mElements[i]->AsJsonDomString()->mValue; };
+    EXPECT_EQ(textOf(0).data(), textOf(1).data());
+    textOf(1).assign("other");
+    textOf(3).push_back('s');
+    EXPECT_EQ(textOf(0), "tag");
+    EXPECT_EQ(textOf(1), "other");
+    EXPECT_EQ(textOf(3), "tags");
+    EXPECT_EQ(TextOf(list->mElements[2]), "a longer text than values share");
+    list->mElements[0]->Clear();
+    EXPECT_TRUE(textOf(0).empty());
+    EXPECT_EQ(textOf(3), "tags");
+}
+
+TEST_F(JsonDomZoneTest, ReadingAfterAClearReusesTheDocument) {
+    for (int round = 0; round < 3; ++round) {
+        JsonDomObject* root = Parse(R"({"round":)" + std::to_string(round) + R"(,"s":"text"})")->AsJsonDomObject();
+        EXPECT_EQ(IntegerOf(root->mMembers[0].mNode), round);
+        EXPECT_EQ(root->mParent, &mDocument);
+        mDocument.Clear();
+        mDocument.mElements.shrink_to_fit();
+        EXPECT_EQ(mAllocator.GetLiveCount(), 0) << round;
+        EXPECT_EQ(mDocument.GetZone().GetBlockBytes(), 0u);
+    }
+    // And a document destroyed with its tree.
+    {
+        JsonDomDocument scoped(&mAllocator);
+        JsonReader reader;
+        reader.Reset();
+        const std::string text = R"({"a":[1,2,{"b":"c"}]})";
+        reader.SetText(text.data(), text.size(), false);
+        ASSERT_EQ(ReadJsonDom(&reader, &scoped), 0u);
+    }
+    EXPECT_EQ(mAllocator.GetLiveCount(), 0);
+}
+
+TEST_F(JsonDomZoneTest, NodesAddedToACarvedTreeAreTakenDownWithIt) {
+    JsonDomObject* root = Parse(R"({"a":1,"list":[1,2],"s":"text","o":{}})")->AsJsonDomObject();
+    const int64_t carved = mAllocator.GetLiveCount();
+    // A member added through the list, with a node of its own and a name on the heap.
+    root->mMembers.emplace_back(root->GetAllocator());
+    root->mMembers.back().mName = "a name long enough to need a record";
+    JsonDomNode* added = root->CreateNode(JsonDomNode::kKindString);
+    added->AsJsonDomString()->mValue = "added text";
+    added->mParent = root;
+    root->mMembers.back().mNode = added;
+    // A member's node replaced by one made from a node of the tree.
+    JsonDomNode* fresh = root->CreateNode(JsonDomNode::kKindArray);
+    fresh->AsJsonDomArray()->mElements.push_back(fresh->CreateNode(JsonDomNode::kKindNull));
+    JsonDomNode::DestroyNode(root->mMembers[0].mNode);
+    root->mMembers[0].mNode = fresh;
+    // Elements appended to a carved list, and a carved text grown past its bytes.
+    JsonDomArray* list = root->mMembers[1].mNode->AsJsonDomArray();
+    for (int i = 0; i < 20; ++i) list->mElements.push_back(list->CreateNode(JsonDomNode::kKindInteger));
+    root->mMembers[2].mNode->AsJsonDomString()->mValue.append(" that grew", 10);
+    EXPECT_EQ(TextOf(root->mMembers[2].mNode), "text that grew");
+    EXPECT_TRUE(mDocument.GetZone().IsMixed());
+    EXPECT_GT(mAllocator.GetLiveCount(), carved);
+    // TearDown checks that nothing stays.
+}
+
+TEST_F(JsonDomZoneTest, AddingElementsToTheDocumentItselfKeepsTheOneRelease) {
+    Parse(R"([1,2,3])");
+    JsonDomNode* own = mDocument.CreateNode(JsonDomNode::kKindInteger);
+    own->mParent = &mDocument;
+    mDocument.mElements.push_back(own);
+    EXPECT_FALSE(mDocument.GetZone().IsMixed()) << "the document's own list is no carved one";
+    mDocument.Clear();
+    mDocument.mElements.shrink_to_fit();
+    EXPECT_EQ(mAllocator.GetLiveCount(), 0) << "the free-standing element is destroyed";
+}
+
+TEST_F(JsonDomZoneTest, ClonesAndCopiedEntriesOutliveTheirDocument) {
+    JsonDomNode* copy = nullptr;
+    JsonDomObjectValue* entry = nullptr;
+    {
+        JsonDomDocument scoped(&mAllocator);
+        JsonReader reader;
+        reader.Reset();
+        const std::string text = R"({"member":{"list":[1,"a text long enough",true],"name":"v"}})";
+        reader.SetText(text.data(), text.size(), false);
+        ASSERT_EQ(ReadJsonDom(&reader, &scoped), 0u);
+        JsonDomObject* root = scoped.mElements[0]->AsJsonDomObject();
+        copy = root->mMembers[0].mNode->Clone();
+        entry = new JsonDomObjectValue(root->mMembers[0]);
+        EXPECT_EQ(copy->GetAllocator(), &mAllocator);
+        EXPECT_EQ(entry->mName.get_allocator(), &mAllocator) << "a copied name leaves the zone";
+    }
+    // The address sanitizer would see a read of released blocks here.
+    ASSERT_NE(copy, nullptr);
+    JsonDomObject* object = copy->AsJsonDomObject();
+    EXPECT_EQ(object->mMembers[1].mName, "name");
+    EXPECT_EQ(TextOf(object->mMembers[0].mNode->AsJsonDomArray()->mElements[1]), "a text long enough");
+    EXPECT_EQ(entry->mName, "member");
+    EXPECT_EQ(TextOf(entry->mNode->AsJsonDomObject()->mMembers[1].mNode), "v");
+    JsonDomNode::DestroyNode(copy);
+    delete entry;
+}
+
+TEST_F(JsonDomZoneTest, AFailedReadKeepsItsPartialTreeInTheZone) {
+    for (bool stream : {false, true}) {
+        JsonReader reader;
+        reader.Reset();
+        const std::string text = R"({"a":[1,{"b":"c","d")";
+        ChunkStream input(text.data(), text.size());
+        if (stream) reader.SetStream(&input);
+        else reader.SetText(text.data(), text.size(), false);
+        EXPECT_EQ(ReadJsonDom(&reader, &mDocument), JsonReader::kErrorUnexpectedEnd);
+        JsonDomNode* inner = GetNodeByPath(&mDocument, "/a/1");
+        ASSERT_NE(inner, nullptr);
+        ASSERT_EQ(inner->AsJsonDomObject()->mMembers.size(), 2u);
+        EXPECT_EQ(TextOf(inner->AsJsonDomObject()->mMembers[0].mNode), "c");
+        EXPECT_EQ(inner->AsJsonDomObject()->mMembers[1].mNode, nullptr);
+        mDocument.Clear();
+    }
+}
+
+TEST(JsonDomTextTest, KeepsItsBytesAndAllocatorThroughChanges) {
+    TestSupport::CountingAllocator allocator;
+    {
+        JsonDomText text(&allocator);
+        EXPECT_TRUE(text.empty());
+        EXPECT_STREQ(text.c_str(), "");
+        EXPECT_EQ(allocator.GetLiveCount(), 0) << "an empty text holds no record";
+        text = "abc";
+        text.push_back('d');
+        text.append(text.data(), text.size()); // from itself
+        EXPECT_EQ(text, "abcdabcd");
+        EXPECT_STREQ(text.c_str(), "abcdabcd");
+        text.assign(text.data() + 2, 3); // from inside itself
+        EXPECT_EQ(text, "cda");
+        const std::string zeros("a\0b", 3);
+        text.assign(zeros.data(), zeros.size());
+        EXPECT_EQ(text.size(), 3u);
+        EXPECT_EQ(std::string(text.data(), text.size()), zeros);
+
+        Zazi::Allocator::ICoreAllocator* other = Zazi::Allocator::GetDefaultAllocator();
+        JsonDomText elsewhere("moved bytes", 11, other);
+        text = std::move(elsewhere);
+        EXPECT_EQ(text, "moved bytes");
+        EXPECT_EQ(text.get_allocator(), &allocator) << "an assignment keeps the own allocator";
+        JsonDomText taken(std::move(text));
+        EXPECT_EQ(taken, "moved bytes");
+        EXPECT_TRUE(text.empty());
+        EXPECT_EQ(text.get_allocator(), &allocator);
+        text.clear();
+        EXPECT_TRUE(text.empty());
+
+        allocator.FailAfter(0);
+        EXPECT_THROW(text.assign("no room"), std::bad_alloc);
+        allocator.FailAfter(-1);
+        EXPECT_TRUE(text.empty()) << "a failed change leaves the text as it was";
+    }
+    EXPECT_EQ(allocator.GetLiveCount(), 0);
+}
+
+TEST(JsonDomListTest, GrowsInsertsAndErasesInOrder) {
+    TestSupport::CountingAllocator allocator;
+    {
+        JsonDomList<JsonDomObjectValue> list(&allocator);
+        for (int i = 0; i < 10; ++i) list.emplace_back(std::to_string(i).c_str(), 1, &allocator, 0u);
+        list.erase(list.begin() + 2, list.begin() + 4);
+        const JsonDomObjectValue extra("x", 1, &allocator, 0u);
+        list.insert(list.begin() + 1, extra);
+        std::string order;
+        for (const JsonDomObjectValue& member : list) order += std::string(member.mName.data(), member.mName.size());
+        EXPECT_EQ(order, "0x1456789");
+        list.push_back(list[0]); // from itself while growing
+        EXPECT_EQ(list.back().mName, "0");
+        list.resize(2);
+        EXPECT_EQ(list.size(), 2u);
+        EXPECT_THROW(list.at(2), std::out_of_range);
+        list.clear();
+        list.shrink_to_fit();
+        EXPECT_EQ(allocator.GetLiveCount(), 1) << "the copy of x";
+    }
+    EXPECT_EQ(allocator.GetLiveCount(), 0);
 }
 
 } // namespace

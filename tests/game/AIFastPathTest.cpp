@@ -153,6 +153,20 @@ protected:
         }
         MoveRecord untouched;
         EXPECT_FALSE(mSearch->FillRecord(found, untouched));
+
+        // Without the paths: the same positions in the same order, and no records until a search
+        // keeps its paths again.
+        const int32_t bare = mSearch->FindLockPositions(rows.data(), mManager->GetCurrentKind(), piece->GetCellColumn(0),
+                                                        piece->GetCellRow(0), piece->GetOrientation(), capacity, false);
+        ASSERT_EQ(found, bare);
+        for (int32_t i = 0; i < bare; ++i) {
+            SCOPED_TRACE(i);
+            const PlacementSearch::LockPosition at = mSearch->GetLockPosition(i);
+            EXPECT_EQ(general[static_cast<size_t>(i)].mColumn, at.mColumn);
+            EXPECT_EQ(general[static_cast<size_t>(i)].mRow, at.mRow);
+            EXPECT_EQ(general[static_cast<size_t>(i)].mOrientation, at.mOrientation);
+        }
+        if (bare > 0) EXPECT_FALSE(mSearch->FillRecord(0, untouched));
     }
 
     std::unique_ptr<Matrix> mMatrix;

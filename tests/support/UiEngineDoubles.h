@@ -87,10 +87,9 @@ public:
         Write("render " + FakeNode::Of(scene)->mName + (projection ? " with a projection" : ""));
     }
     palo2d::Node* getSceneNode(palo2d::Scene* scene) override { return FakeNode::Of(scene)->AsNode(); }
-    kelvstl::vector<palo2d::Camera*> getCameras(palo2d::Scene* scene) override {
-        kelvstl::vector<palo2d::Camera*> cameras;
-        for (FakeNode* camera : FakeNode::Of(scene)->mCameras) cameras.push_back(camera->AsCamera());
-        return cameras;
+    void getCameras(palo2d::Scene* scene, kelvstl::vector<palo2d::Camera*>* cameras) override {
+        cameras->clear();
+        for (FakeNode* camera : FakeNode::Of(scene)->mCameras) cameras->push_back(camera->AsCamera());
     }
 
     void sortAllChildren(palo2d::Node* node) override {

@@ -437,3 +437,97 @@ TEST(OutlineFontLayoutTest, FontReadsItsTablesWhenAsked) {
     }
     ShutdownLibrary();
 }
+
+namespace {
+
+// The answers of the lookups as the tables order them: the first matching entry wins.
+int ScanCoverage(const OtCoverage& c, uint16_t glyph) {
+    if (c.mFormat == 1)
+        for (uint32_t i = 0; i < c.mGlyphCount; ++i)
+            if (c.mGlyphs[i] == glyph)
+                return int(i);
+    if (c.mFormat == 2)
+        for (uint32_t i = 0; i < c.mRangeCount; ++i)
+            if (glyph >= c.mRanges[i].mStart && glyph <= c.mRanges[i].mEnd)
+                return int(c.mRanges[i].mStartCoverageIndex) + (glyph - c.mRanges[i].mStart);
+    return -1;
+}
+
+uint16_t ScanClass(const OtClassDef& d, uint16_t glyph) {
+    for (uint32_t i = 0; i < d.mRangeCount; ++i)
+        if (glyph >= d.mRanges[i].mStart && glyph <= d.mRanges[i].mEnd)
+            return d.mRanges[i].mClass;
+    return 0;
+}
+
+}  // namespace
+
+// Ordered tables are searched by halves; tables out of order, overlapping or with a backwards
+// range are scanned. Either way every glyph gets the answer of the scan in table order.
+TEST(OtLookupSearch, CoverageAndClassesAnswerAsTheTableOrderDoes) {
+    struct GlyphCase {
+        const char* mName;
+        std::vector<uint16_t> mGlyphs;
+        bool mSorted;
+    };
+    const GlyphCase glyphCases[] = {
+        {"ordered", {3, 7, 8, 20, 21, 40, 65535}, true},
+        {"one glyph", {9}, true},
+        {"out of order", {20, 3, 8, 7}, false},
+        {"repeated", {3, 7, 7, 9}, false},
+    };
+    for (const GlyphCase& t : glyphCases) {
+        SCOPED_TRACE(t.mName);
+        std::vector<uint16_t> glyphs = t.mGlyphs;
+        OtCoverage c;
+        c.mFormat = 1;
+        c.mGlyphCount = uint16_t(glyphs.size());
+        c.mGlyphs = glyphs.data();
+        c.Prepare();
+        EXPECT_EQ(t.mSorted, c.mSorted);
+        for (uint32_t g = 0; g <= 65535; ++g)
+            ASSERT_EQ(ScanCoverage(c, uint16_t(g)), c.Find(uint16_t(g))) << g;
+    }
+
+    struct RangeCase {
+        const char* mName;
+        std::vector<OtRangeRecord> mRanges;
+        bool mSorted;
+    };
+    const RangeCase rangeCases[] = {
+        {"ordered", {{2, 4, 0}, {10, 10, 3}, {12, 30, 4}, {65000, 65535, 23}}, true},
+        {"touching", {{2, 4, 0}, {5, 9, 3}}, true},
+        {"overlapping", {{2, 8, 0}, {5, 9, 7}}, false},
+        {"out of order", {{12, 30, 0}, {2, 4, 19}}, false},
+        {"backwards range", {{2, 4, 0}, {9, 6, 3}, {12, 14, 3}}, false},
+    };
+    for (const RangeCase& t : rangeCases) {
+        SCOPED_TRACE(t.mName);
+        std::vector<OtRangeRecord> ranges = t.mRanges;
+        OtCoverage c;
+        c.mFormat = 2;
+        c.mRangeCount = uint16_t(ranges.size());
+        c.mRanges = ranges.data();
+        c.Prepare();
+        EXPECT_EQ(t.mSorted, c.mSorted);
+        std::vector<OtClassRange> classRanges;
+        for (const OtRangeRecord& r : ranges)
+            classRanges.push_back({r.mStart, r.mEnd, uint16_t(r.mStartCoverageIndex + 1)});
+        OtClassDef d;
+        d.mFormat = 2;
+        d.mRangeCount = uint16_t(classRanges.size());
+        d.mRanges = classRanges.data();
+        d.Prepare();
+        EXPECT_EQ(t.mSorted, d.mSorted);
+        for (uint32_t g = 0; g <= 65535; ++g) {
+            ASSERT_EQ(ScanCoverage(c, uint16_t(g)), c.Find(uint16_t(g))) << g;
+            ASSERT_EQ(ScanClass(d, uint16_t(g)), d.GetClass(uint16_t(g))) << g;
+        }
+    }
+
+    // Nothing read: nothing covered.
+    OtCoverage empty;
+    empty.Prepare();
+    EXPECT_EQ(-1, empty.Find(0));
+    EXPECT_EQ(-1, empty.Find(1));
+}

@@ -220,7 +220,9 @@ enum JoiningType : uint8_t {
     kJoinTransparent = 5,
 };
 
-int ArabicJoiningType(char16_t c) {
+// The joining types of U+0620..U+06FF and U+0750..U+077F, one byte per character, made from
+// the range lists below: ArabicForm asks for several per character.
+struct ArabicJoiningTable {
     struct Range {
         char16_t mLast;
         uint8_t mType;
@@ -236,22 +238,39 @@ int ArabicJoiningType(char16_t c) {
     static constexpr Range kSupplement[] = {
         {0x0758, 2}, {0x075B, 4}, {0x076A, 2}, {0x076C, 4}, {0x076D, 2}, {0x077F, 0},
     };
+    static constexpr char16_t kArabicFirst = 0x0620;
+    static constexpr char16_t kSupplementFirst = 0x0750;
+
+    uint8_t mArabic[0x06FF - kArabicFirst + 1] = {};
+    uint8_t mSupplement[0x077F - kSupplementFirst + 1] = {};
+
+    template <size_t N>
+    static constexpr void Fill(const Range (&ranges)[N], char16_t first, uint8_t* out, size_t size) {
+        for (size_t k = 0; k < size; ++k) {
+            const char16_t c = char16_t(first + k);
+            out[k] = 0;
+            for (size_t i = 0; i < N; ++i) {
+                if (c <= ranges[i].mLast) {
+                    out[k] = ranges[i].mType;
+                    break;
+                }
+            }
+        }
+    }
+    constexpr ArabicJoiningTable() {
+        Fill(kArabic, kArabicFirst, mArabic, std::size(mArabic));
+        Fill(kSupplement, kSupplementFirst, mSupplement, std::size(mSupplement));
+    }
+};
+constexpr ArabicJoiningTable kArabicJoining;
+
+int ArabicJoiningType(char16_t c) {
     if (c == 0x200D)
         return kJoinCausing;
-    const Range* table = nullptr;
-    size_t size = 0;
-    if (c >= 0x0620 && c <= 0x06FF) {
-        table = kArabic;
-        size = std::size(kArabic);
-    } else if (c >= 0x0750 && c <= 0x077F) {
-        table = kSupplement;
-        size = std::size(kSupplement);
-    } else {
-        return kJoinNone;
-    }
-    for (size_t i = 0; i < size; ++i)
-        if (c <= table[i].mLast)
-            return table[i].mType;
+    if (c >= ArabicJoiningTable::kArabicFirst && c <= 0x06FF)
+        return kArabicJoining.mArabic[c - ArabicJoiningTable::kArabicFirst];
+    if (c >= ArabicJoiningTable::kSupplementFirst && c <= 0x077F)
+        return kArabicJoining.mSupplement[c - ArabicJoiningTable::kSupplementFirst];
     return kJoinNone;
 }
 

@@ -87,7 +87,20 @@ uint16_t OtClassDef::GetClass(uint16_t glyph) const {
     if (mFormat == 1) {
         if (glyph >= mStartGlyph && uint32_t(glyph - mStartGlyph) < mGlyphCount && mClassValues)
             return mClassValues[glyph - mStartGlyph];
-    } else if (mFormat == 2) {
+    } else if (mFormat == 2 && mRanges) {
+        if (mSorted) {
+            // The last range starting at or before the glyph is the only one that can hold it.
+            uint32_t low = 0;
+            uint32_t high = mRangeCount;
+            while (low < high) {
+                const uint32_t mid = (low + high) / 2;
+                if (mRanges[mid].mStart <= glyph)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            return low > 0 && glyph <= mRanges[low - 1].mEnd ? mRanges[low - 1].mClass : 0;
+        }
         for (uint32_t i = 0; i < mRangeCount; ++i)
             if (glyph >= mRanges[i].mStart && glyph <= mRanges[i].mEnd)
                 return mRanges[i].mClass;
@@ -95,17 +108,88 @@ uint16_t OtClassDef::GetClass(uint16_t glyph) const {
     return 0;
 }
 
+void OtClassDef::Prepare() {
+    mSorted = mFormat == 2 && mRanges != nullptr;
+    for (uint32_t i = 0; mSorted && i < mRangeCount; ++i) {
+        mSorted = mRanges[i].mStart <= mRanges[i].mEnd && (i == 0 || mRanges[i - 1].mEnd < mRanges[i].mStart);
+    }
+}
+
 int OtCoverage::Find(uint16_t glyph) const {
-    if (mFormat == 1) {
+    if (glyph < mFirst || glyph > mLast)
+        return -1;
+    if (mFormat == 1 && mGlyphs) {
+        if (mSorted) {
+            uint32_t low = 0;
+            uint32_t high = mGlyphCount;
+            while (low < high) {
+                const uint32_t mid = (low + high) / 2;
+                if (mGlyphs[mid] < glyph)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            return low < mGlyphCount && mGlyphs[low] == glyph ? int(low) : -1;
+        }
         for (uint32_t i = 0; i < mGlyphCount; ++i)
             if (mGlyphs[i] == glyph)
                 return int(i);
-    } else if (mFormat == 2) {
+    } else if (mFormat == 2 && mRanges) {
+        if (mSorted) {
+            uint32_t low = 0;
+            uint32_t high = mRangeCount;
+            while (low < high) {
+                const uint32_t mid = (low + high) / 2;
+                if (mRanges[mid].mStart <= glyph)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            if (low == 0 || glyph > mRanges[low - 1].mEnd)
+                return -1;
+            return int(mRanges[low - 1].mStartCoverageIndex) + (glyph - mRanges[low - 1].mStart);
+        }
         for (uint32_t i = 0; i < mRangeCount; ++i)
             if (glyph >= mRanges[i].mStart && glyph <= mRanges[i].mEnd)
                 return int(mRanges[i].mStartCoverageIndex) + (glyph - mRanges[i].mStart);
     }
     return -1;
+}
+
+void OtCoverage::Prepare() {
+    // An empty span (first past last) until an entry is seen.
+    uint32_t first = 0xFFFF;
+    uint32_t last = 0;
+    bool any = false;
+    bool sorted = true;
+    if (mFormat == 1 && mGlyphs) {
+        for (uint32_t i = 0; i < mGlyphCount; ++i) {
+            any = true;
+            first = mGlyphs[i] < first ? mGlyphs[i] : first;
+            last = mGlyphs[i] > last ? mGlyphs[i] : last;
+            sorted = sorted && (i == 0 || mGlyphs[i - 1] < mGlyphs[i]);
+        }
+    } else if (mFormat == 2 && mRanges) {
+        for (uint32_t i = 0; i < mRangeCount; ++i) {
+            const OtRangeRecord& range = mRanges[i];
+            sorted = sorted && range.mStart <= range.mEnd && (i == 0 || mRanges[i - 1].mEnd < range.mStart);
+            if (range.mStart > range.mEnd)
+                continue;  // covers nothing
+            any = true;
+            first = range.mStart < first ? range.mStart : first;
+            last = range.mEnd > last ? range.mEnd : last;
+        }
+    } else {
+        sorted = false;
+    }
+    mSorted = sorted;
+    if (any) {
+        mFirst = uint16_t(first);
+        mLast = uint16_t(last);
+    } else {
+        mFirst = 1;
+        mLast = 0;
+    }
 }
 
 const OtScriptRecord* OtScriptList::Find(uint32_t tag) const {
@@ -256,6 +340,7 @@ void LayoutTables::ReadClassDef(Reader& r, uint32_t at, OtClassDef& out) {
     }
     if (r.mBad)
         out = OtClassDef();
+    out.Prepare();
 }
 
 void LayoutTables::ReadCoverage(Reader& r, uint32_t at, OtCoverage& out) {
@@ -275,6 +360,7 @@ void LayoutTables::ReadCoverage(Reader& r, uint32_t at, OtCoverage& out) {
     }
     if (r.mBad)
         out = OtCoverage();
+    out.Prepare();
 }
 
 bool LayoutTables::ReadGdef(Reader& r) {

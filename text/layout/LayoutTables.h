@@ -63,9 +63,14 @@ struct OtClassDef {
     uint16_t* mClassValues = nullptr;
     uint16_t mRangeCount = 0;
     OtClassRange* mRanges = nullptr;
+    // Set by Prepare when the ranges are in order and apart, so that one binary search finds
+    // the range the scan in table order would.
+    bool mSorted = false;
 
     // 0 for a glyph the definition does not name.
     uint16_t GetClass(uint16_t glyph) const;
+    // Notes whether the ranges are ordered, once they are read.
+    void Prepare();
 };
 
 struct OtRangeRecord {
@@ -80,9 +85,16 @@ struct OtCoverage {
     uint16_t* mGlyphs = nullptr;
     uint16_t mRangeCount = 0;
     OtRangeRecord* mRanges = nullptr;
+    // Set by Prepare: no glyph outside [mFirst, mLast] is covered, and with mSorted the glyphs or
+    // ranges are in order and apart, so a binary search finds what the scan in table order would.
+    uint16_t mFirst = 0;
+    uint16_t mLast = 0xFFFF;
+    bool mSorted = false;
 
     // The coverage index of the glyph, or -1.
     int Find(uint16_t glyph) const;
+    // Notes the covered span and whether the entries are ordered, once they are read.
+    void Prepare();
 };
 
 struct OtLangSys {

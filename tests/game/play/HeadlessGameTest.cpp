@@ -357,6 +357,38 @@ TEST_F(OneTouchGameTest, TheComputerAtTheOneTouchControlClearsLinesAndFinishes) 
     EXPECT_EQ(first.mFinalBoard, second.mFinalBoard);
 }
 
+// The computer's choices are pinned: a faster search must choose every piece's move as before, so
+// a seeded minute of play ends with the same figures and the same board. The figures were taken
+// from the search as it stood before its evaluation played the children on a copy of the rows.
+TEST_F(OneTouchGameTest, SeededGamesWithTheWholeSearchPlayAsBefore) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 60000));
+    struct Pinned {
+        uint32_t mSeed;
+        int32_t mScore;
+        int32_t mLines;
+        int32_t mPieces;
+        int64_t mFrames;
+        std::vector<std::string> mBoardRows; // the bottom rows that hold minos, top first
+    };
+    const Pinned games[] = {
+        {57, 2910, 19, 50, 3891, {"baagg.....", "baacgg....", "bfccedd...", "bffcebdff.", "aafeebdff."}},
+        {1234, 3330, 23, 53, 3883, {"c.b.......", "ccb....eee"}},
+    };
+    for (const Pinned& pinned : games) {
+        SCOPED_TRACE(pinned.mSeed);
+        const HeadlessGameResult result = PlayOneTouch(pinned.mSeed);
+        EXPECT_EQ(pinned.mScore, result.mScore);
+        EXPECT_EQ(pinned.mLines, result.mLines);
+        EXPECT_EQ(pinned.mPieces, result.mPieces);
+        EXPECT_EQ(pinned.mFrames, result.mFrames);
+        std::vector<std::string> rows;
+        for (const std::string& row : result.mFinalBoard) {
+            if (row.find_first_not_of('.') != std::string::npos) rows.push_back(row);
+        }
+        EXPECT_EQ(pinned.mBoardRows, rows);
+    }
+}
+
 // Stands beside the computer at the one-touch control: notes the ghosts on offer before each of
 // its choices, then reads the look-ahead tree that the choice was made from, values every
 // offered ghost by the root move that covers the same cells, and checks what the computer did

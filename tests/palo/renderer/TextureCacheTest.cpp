@@ -211,6 +211,25 @@ TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheMainThreadInRequestOrder) {
     EXPECT_EQ(now, nullptr);
 }
 
+// A file asked for at once while the worker still decodes it is waited for, not decoded again:
+// its load and those before it finish in their order, callbacks included, before the answer.
+TEST_F(TextureCacheTest, AFileAskedForWhileItLoadsWaitsForThatLoad) {
+    Write("one.png", Png(1, 1));
+    Write("two.png", Png(2, 2));
+    std::vector<std::pair<std::string, Texture2D*>> delivered;
+    mCache->addImageAsync("one.png", [&](Texture2D* texture) { delivered.emplace_back("one", texture); });
+    mCache->addImageAsync("two.png", [&](Texture2D* texture) { delivered.emplace_back("two", texture); });
+    Texture2D* two = mCache->addImage("two.png");
+    ASSERT_NE(two, nullptr);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0].first, "one");
+    EXPECT_EQ(delivered[1].first, "two");
+    EXPECT_EQ(delivered[1].second, two);
+    EXPECT_EQ(two->getPixelsWide(), 2);
+    EXPECT_EQ(CountOf("glGenTextures"), 2u);
+    EXPECT_EQ(mFrames.mScheduled, 0);
+}
+
 TEST_F(TextureCacheTest, UnboundRequestsStillCacheTheirTexture) {
     Write("late.png", Png(1, 1));
     Write("broken.png", ImageBytes(40, 3));

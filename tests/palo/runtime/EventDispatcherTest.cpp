@@ -1,10 +1,13 @@
 // Custom events reach the listeners of their name in ascending priority, and a listener removed
-// during a dispatch is not called after its removal.
+// during a dispatch is not called after its removal; the order is kept per name and rebuilt only
+// after a change, and what a dispatch removed is released at its end.
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +90,102 @@ TEST_F(CustomEventTest, ChangesDuringADispatchTakeEffectAtOnceForRemovalsAndNext
     mDispatcher->removeEventListener(first);
     mDispatcher->dispatchCustomEvent("loaded");
     EXPECT_EQ(mSeen, (std::vector<std::string>{"first", "added:loaded"}));
+}
+
+TEST_F(CustomEventTest, NamesOfEveryLengthReachOnlyTheirOwnListeners) {
+    // Around the hash's eight-character steps, and names that differ in their last character.
+    const std::vector<std::string> names = {"",         "a",         "abcdefg",          "abcdefgh",
+                                            "abcdefgi", "abcdefgh1", "abcdefghabcdefgh", "director_after_update",
+                                            "director_after_updatf"};
+    for (const std::string& name : names) Listen(name.c_str(), 1, "[" + name + "]");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        mSeen.clear();
+        // A copy, so that nothing depends on the listener's own storage of the name.
+        const std::string sent = std::string(name.data(), name.size());
+        mDispatcher->dispatchCustomEvent(sent.c_str());
+        EXPECT_EQ(mSeen, (std::vector<std::string>{"[" + name + "]:" + name}));
+    }
+}
+
+TEST_F(CustomEventTest, AnOrderIsRebuiltAfterEveryChangeAndOnlyForItsName) {
+    Listen("loaded", 5, "five");
+    Listen("saved", 2, "saved two");
+    mDispatcher->dispatchCustomEvent("loaded");
+    mDispatcher->dispatchCustomEvent("saved");
+    Listen("loaded", -3, "minus three");
+    Listen("saved", 1, "saved one");
+    mSeen.clear();
+    mDispatcher->dispatchCustomEvent("loaded");
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"minus three:loaded", "five:loaded"})) << "added after a clean dispatch";
+    mDispatcher->dispatchCustomEvent("saved");
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"minus three:loaded", "five:loaded", "saved one:saved",
+                                               "saved two:saved"}));
+
+    // Every listener of the name goes, and its record with them; new ones are ordered afresh.
+    mDispatcher->removeEventListenersForListenerID("loaded");
+    mSeen.clear();
+    mDispatcher->dispatchCustomEvent("loaded");
+    EXPECT_TRUE(mSeen.empty());
+    Listen("loaded", 9, "nine");
+    Listen("loaded", -9, "minus nine");
+    mDispatcher->dispatchCustomEvent("loaded");
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"minus nine:loaded", "nine:loaded"}));
+}
+
+// How a callback takes listeners away during a dispatch of "loaded": those of "loaded" or of
+// another name, one or all.
+struct RemovalCase {
+    const char* label;
+    bool otherName;  // the removed listener listens to "saved"
+    std::function<void(EventDispatcher*, EventListenerCustom*)> remove;
+};
+
+TEST_F(CustomEventTest, ListenersRemovedDuringADispatchAreNotCalledAndAreReleased) {
+    const std::vector<RemovalCase> cases = {
+        {"one of the same name", false, [](EventDispatcher* d, EventListenerCustom* l) { d->removeEventListener(l); }},
+        {"one of another name", true, [](EventDispatcher* d, EventListenerCustom* l) { d->removeEventListener(l); }},
+        {"all of the same name", false,
+         [](EventDispatcher* d, EventListenerCustom*) { d->removeEventListenersForListenerID("loaded"); }},
+        {"all of another name", true,
+         [](EventDispatcher* d, EventListenerCustom*) { d->removeEventListenersForListenerID("saved"); }},
+        {"all", false, [](EventDispatcher* d, EventListenerCustom*) { d->removeAllEventListeners(); }},
+    };
+    for (const RemovalCase& test : cases) {
+        SCOPED_TRACE(test.label);
+        mDispatcher = std::make_unique<EventDispatcher>();
+        mDispatcher->setEnabled(true);
+        mSeen.clear();
+        EventListenerCustom* removed = Listen(test.otherName ? "saved" : "loaded", 5, "removed");
+        bool removing = true;
+        EventListenerCustom* remover = EventListenerCustom::create("loaded", [&](EventCustom* event) {
+            mSeen.push_back("remover");
+            if (!removing) return;
+            removing = false;
+            test.remove(mDispatcher.get(), removed);
+            // The delivery ends here and never reaches the removed listener: its release must
+            // not depend on being passed over.
+            event->stopPropagation();
+        });
+        mDispatcher->addEventListenerWithFixedPriority(remover, 1);
+        removed->retain();
+        palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        ASSERT_EQ(removed->getReferenceCount(), 2u) << "ours and the dispatcher's";
+
+        mDispatcher->dispatchCustomEvent("loaded");
+        mDispatcher->dispatchCustomEvent("saved");
+        EXPECT_EQ(mSeen, (std::vector<std::string>{"remover"}));
+        EXPECT_FALSE(removed->isRegistered());
+        EXPECT_EQ(removed->getReferenceCount(), 1u) << "the dispatcher let go";
+
+        // The name's record still works for listeners added afterwards.
+        Listen(test.otherName ? "saved" : "loaded", 7, "later");
+        mSeen.clear();
+        mDispatcher->dispatchCustomEvent(test.otherName ? "saved" : "loaded");
+        EXPECT_NE(std::find(mSeen.begin(), mSeen.end(), std::string("later:") + (test.otherName ? "saved" : "loaded")),
+                  mSeen.end());
+        removed->release();
+    }
 }
 
 } // namespace

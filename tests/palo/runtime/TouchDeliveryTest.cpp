@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +230,36 @@ TEST_F(TouchDeliveryTest, ANestedDispatchDeliversAtOnceButAdditionsWaitForTheOut
     mSeen.clear();
     mDispatcher->dispatchCustomEvent("inner");
     EXPECT_EQ(mSeen, (std::vector<std::string>{"inner", "added inner"}));
+}
+
+TEST_F(TouchDeliveryTest, ATouchSentFromACallbackLeavesTheOuterDeliveryItsListenersAndCameras) {
+    FakeNode* top = Child("top", 2);
+    FakeNode* middle = Child("middle", 1);
+    FakeNode* bottom = Child("bottom", 0);
+    bool sentInner = false;
+    auto hear = [this](FakeNode* node, std::function<void()> then) {
+        node->mCameraMask = 3;
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this, node, then](Touch* touch, Event*) {
+            mSeen.push_back(node->mName + " " + std::to_string(touch->getId()));
+            if (then) then();
+            return false;
+        };
+        mDispatcher->addEventListenerWithSceneGraphPriority(listener, node->AsNode());
+    };
+    hear(top, [&] {
+        if (sentInner) return;
+        sentInner = true;
+        // The inner touch sees one camera and no middle listener; the outer one keeps both.
+        mScene.mCameras = {&mDefaultCamera};
+        mDispatcher->pauseEventListenersForTarget(middle->AsNode());
+        Send(EventTouch::EventCode::BEGAN, {1});
+    });
+    hear(middle, nullptr);
+    hear(bottom, nullptr);
+    Send(EventTouch::EventCode::BEGAN, {0});
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"top 0", "top 1", "bottom 1", "middle 0", "bottom 0", "top 0",
+                                               "middle 0", "bottom 0"}));
 }
 
 TEST_F(TouchDeliveryTest, AStoppedEventEndsTheDeliveryAndADisabledDispatcherDeliversNothing) {

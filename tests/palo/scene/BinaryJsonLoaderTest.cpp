@@ -352,7 +352,7 @@ TEST(BinaryJsonLoaderTest, TheEncoderRefusesWhatTheFormatCannotHold) {
     auto& text = static_cast<Zazi::Json::JsonDomString&>(
         *static_cast<const Zazi::Json::JsonDomObject&>(withZero.Root()).mMembers.at(0).mNode);
     text.mValue.push_back('\0');
-    text.mValue += "inside";
+    text.mValue.append("inside", 6);
     EXPECT_TRUE(AssetGen::BinaryJsonBytes(withZero.Root(), false).empty()) << "a zero byte in a text";
     EXPECT_FALSE(BinaryJsonOf(R"([])", false).empty()) << "an empty array";
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -190,6 +191,133 @@ TEST_F(NodeTransformTest, TheVisitHandsDownWhatChanged) {
     child->setContentSize(Size(1, 1));
     Visit(root);
     EXPECT_EQ(child->mLastFlags, Node::FLAGS_CONTENT_SIZE_DIRTY | Node::FLAGS_TRANSFORM_DIRTY);
+}
+
+// The local transform against its definition: moved to the position, turned, scaled, with the
+// anchor (in points) as the origin of the turn and the scale.
+struct LocalTransformCase {
+    const char* label;
+    std::function<void(Node*)> arrange;
+};
+
+TEST_F(NodeTransformTest, TheLocalTransformIsTheProductOfItsParts) {
+    const std::vector<LocalTransformCase> cases = {
+        {"nothing", [](Node*) {}},
+        {"position and depth", [](Node* n) { n->setPosition3D(palo2d::Vec3(3, -4, 2)); }},
+        {"a turn about an anchor",
+         [](Node* n) {
+             n->setContentSize(Size(30, 10));
+             n->setAnchorPoint(Vec2(0.5f, 0.25f));
+             n->setPositionXY(40, 7);
+             n->setRotation(37);
+         }},
+        {"scale and turn about an anchor",
+         [](Node* n) {
+             n->setContentSize(Size(20, 10));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setPositionXY(-5, 11);
+             n->setScaleXY(1.5f, -2);
+             n->setScaleZ(3);
+             n->setRotation(-123);
+         }},
+        {"a turn in three dimensions",
+         [](Node* n) {
+             n->setContentSize(Size(8, 6));
+             n->setAnchorPoint(Vec2(1, 0.5f));
+             n->setPosition3D(palo2d::Vec3(1, 2, 3));
+             n->setScale(0.5f);
+             n->setRotation3D(palo2d::Vec3(30, -45, 60));
+         }},
+        {"a turn about one other axis only", [](Node* n) { n->setRotation3D(palo2d::Vec3(0, 25, 0)); }},
+        {"an ignored anchor",
+         [](Node* n) {
+             n->setContentSize(Size(10, 10));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setIgnoreAnchorPointForPosition(true);
+             n->setPositionXY(2, 3);
+             n->setRotation(90);
+         }},
+    };
+    for (const LocalTransformCase& test : cases) {
+        SCOPED_TRACE(test.label);
+        Node* node = Node::create();
+        test.arrange(node);
+        const Vec2 anchor = node->getAnchorPointInPoints();
+        Vec2 position = node->getPosition();
+        if (node->isIgnoreAnchorPointForPosition()) position = Vec2(position.x + anchor.x, position.y + anchor.y);
+        palo2d::Mat4 moved, turned, scaled, fromAnchor, movedAndTurned, withScale, expected;
+        palo2d::Mat4::createTranslation(position.x, position.y, node->getPositionZ(), &moved);
+        palo2d::Mat4::createRotation(node->getRotationQuat(), &turned);
+        scaled.m[0] = node->getScaleX();
+        scaled.m[5] = node->getScaleY();
+        scaled.m[10] = node->getScaleZ();
+        palo2d::Mat4::createTranslation(-anchor.x, -anchor.y, 0, &fromAnchor);
+        palo2d::Mat4::multiply(moved, turned, &movedAndTurned);
+        palo2d::Mat4::multiply(movedAndTurned, scaled, &withScale);
+        palo2d::Mat4::multiply(withScale, fromAnchor, &expected);
+        const palo2d::Mat4& actual = node->getNodeToParentTransform();
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], 1e-4f) << "entry " << i;
+
+        // The turn itself: the half angles' sines and cosines, about x, then y, then z.
+        const palo2d::Vec3 degrees = node->getRotation3D();
+        const float half = 0.5f * 3.14159265358979f / 180.0f;
+        const float sx = std::sin(degrees.x * half), cx = std::cos(degrees.x * half);
+        const float sy = std::sin(degrees.y * half), cy = std::cos(degrees.y * half);
+        const float sz = std::sin(-degrees.z * half), cz = std::cos(-degrees.z * half);
+        const palo2d::Quaternion quat = node->getRotationQuat();
+        EXPECT_NEAR(quat.x, sx * cy * cz - cx * sy * sz, 1e-6f);
+        EXPECT_NEAR(quat.y, cx * sy * cz + sx * cy * sz, 1e-6f);
+        EXPECT_NEAR(quat.z, cx * cy * sz - sx * sy * cz, 1e-6f);
+        EXPECT_NEAR(quat.w, cx * cy * cz + sx * sy * sz, 1e-6f);
+    }
+}
+
+TEST_F(NodeTransformTest, AChangeAfterACleanFrameReachesEveryNodeBelowIt) {
+    RecordingNode* root = Make("root");
+    RecordingNode* child = Make("child");
+    RecordingNode* grandchild = Make("grandchild");
+    root->addChild(child);
+    child->addChild(grandchild);
+    child->setPositionXY(10, 0);
+    grandchild->setPositionXY(0, 5);
+    // What the director's model-view stack holds while the grandchild draws, as drawing code
+    // that reads it (and not the matrix it is handed) sees it.
+    palo2d::Mat4 stackWhileDrawing;
+    grandchild->mOnDraw = [&] {
+        stackWhileDrawing = mDirector->getMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    };
+    auto expectGrandchildAt = [&](float x, float y) {
+        const palo2d::Mat4& world = grandchild->getModelViewTransform();
+        EXPECT_NEAR(world.m[12], x, 1e-4f);
+        EXPECT_NEAR(world.m[13], y, 1e-4f);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(stackWhileDrawing.m[i], world.m[i]) << "entry " << i;
+    };
+    const palo2d::Mat4 stackBefore =
+        mDirector->getMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    Visit(root);
+    Visit(root);
+    expectGrandchildAt(10, 5);
+    EXPECT_EQ(grandchild->mLastFlags, 0u) << "a clean frame";
+
+    child->setRotation(90);
+    Visit(root);
+    expectGrandchildAt(15, 0);
+    EXPECT_EQ(grandchild->mLastFlags, Node::FLAGS_TRANSFORM_DIRTY) << "the middle node turned";
+    Visit(root);
+    expectGrandchildAt(15, 0);
+
+    root->setPositionXY(100, 200);
+    Visit(root);
+    expectGrandchildAt(115, 200);
+    grandchild->setPositionXY(0, 1);
+    Visit(root);
+    expectGrandchildAt(111, 200);
+    Visit(root);
+    expectGrandchildAt(111, 200);
+    EXPECT_EQ(grandchild->mLastFlags, 0u);
+
+    const palo2d::Mat4& stackAfter = mDirector->getMatrix(palo2d::Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(stackAfter.m[i], stackBefore.m[i]) << "the visit leaves the stack as it was";
 }
 
 TEST_F(NodeTransformTest, NormalizedPositionsFollowTheParentsSize) {
