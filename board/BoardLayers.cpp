@@ -26,6 +26,9 @@ constexpr Range kDepthTestedLayers[] = {{7, 12},    {15, 16},   {20, 23},   {25,
                                         {110, 111}, {113, 115}, {117, 117}, {123, 123}, {125, 125}, {193, 193},
                                         {199, 199}, {208, 208}, {223, 223}};
 constexpr int32_t kNoShaderLayers[] = {12, 23, 24, 58};
+// Layers whose every quad is opaque: the black backdrop under the whole board. They are drawn
+// without blending, which gives the same pixels for less work.
+constexpr Range kOpaqueLayers[] = {{1, 1}};
 
 template <size_t N>
 bool In(const Range (&ranges)[N], int32_t layer) {
@@ -41,13 +44,15 @@ constexpr int32_t kDepthNone = 0;
 bool IsTextLayer(int32_t layer) { return In(kTextLayers, layer); }
 bool IsAdditiveLayer(int32_t layer) { return In(kAdditiveLayers, layer); }
 bool IsDepthTestedLayer(int32_t layer) { return In(kDepthTestedLayers, layer); }
+bool IsOpaqueLayer(int32_t layer) { return In(kOpaqueLayers, layer); }
 
 void ConfigureBoardLayers(MeshManager& meshes) {
     for (int32_t layer = 0; layer < MeshManager::kLayerCount; ++layer) {
         if (IsTextLayer(layer)) continue;
         const bool shader = std::find(std::begin(kNoShaderLayers), std::end(kNoShaderLayers), layer) ==
                             std::end(kNoShaderLayers);
-        meshes.SetLayer(layer, IsAdditiveLayer(layer) ? kBlendAdditive : kBlendAlpha,
+        const int32_t blend = IsOpaqueLayer(layer) ? kBlendOpaque : IsAdditiveLayer(layer) ? kBlendAdditive : kBlendAlpha;
+        meshes.SetLayer(layer, blend,
                         IsDepthTestedLayer(layer) ? kDepthLessEqual : kDepthNone, true, shader);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The game's 279 draw layers as the mesh manager sets them up: which are drawn by the text
-// generator, which blend additively, which test depth, and which go without the blend shader.
+// generator, which are opaque, which blend additively, which test depth, and which go without the blend shader.
 // The application shell calls ConfigureBoardLayers once at start.
 #include <cstdint>
 
@@ -16,7 +16,8 @@ constexpr uint32_t kMessageLayerDrawHook = 264;
 bool IsTextLayer(int32_t layer);
 bool IsAdditiveLayer(int32_t layer);
 bool IsDepthTestedLayer(int32_t layer);
-// Every layer that is not a text layer: additive or alpha blending, depth test less-or-equal
+bool IsOpaqueLayer(int32_t layer);
+// Every layer that is not a text layer: opaque, additive or alpha blending, depth test less-or-equal
 // or none, bilinear filtering, and the shader flag but on layers 12, 23, 24 and 58.
 void ConfigureBoardLayers(MeshManager& meshes);
 

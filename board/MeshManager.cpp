@@ -157,7 +157,12 @@ void MeshManager::BindAtlasTexture(MergedMeshInfo& layer, const char* texturePat
     const bool before = driver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL);
     const bool noAlpha = layer.mBlendKind == kBlendOpaque || layer.mBlendKind == kBlendAdditive;
     driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
+    // The board never locks an atlas: GL's copy of its pixels is the only one kept.
+    auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
+    const bool keptImages = extended && extended->getKeepTextureImages();
+    if (extended) extended->setKeepTextureImages(false);
     irr::video::ITexture* texture = driver->getTexture(texturePath);
+    if (extended) extended->setKeepTextureImages(keptImages);
     if (!texture) AssetMisses::Report(AssetMisses::Kind::kTexture, texturePath, -1);
     SetLayerTexture(layer, texture);
     driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);

@@ -21,6 +21,9 @@ struct COGLES1TextureTraits {
     static void SetAutomaticMipmaps(bool automatic);
     // After an upload of level 0 when GL builds the mip levels.
     static void GenerateMipmaps();
+    // GL ES 1 has no framebuffer to read a texture through: its textures keep their images.
+    static constexpr bool kCanReadBack = false;
+    static bool ReadBack(uint32_t, uint32_t, uint32_t, void*) { return false; }
 };
 
 class COGLES1Texture : public COGLESTexture<COGLES1TextureTraits> {

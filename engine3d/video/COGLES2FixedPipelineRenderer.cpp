@@ -157,7 +157,12 @@ void COGLES2FixedPipelineRenderer::enableBlend(const irr::video::SMaterial& mate
     case Blend::VertexAlpha: Gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
     case Blend::FromParameter: {
         const BlendParameter blend = UnpackBlendParameter(material.MaterialTypeParam);
-        Gl()->glBlendFunc(BlendFactor(blend.mSource), BlendFactor(blend.mDestination));
+        const GLenum source = BlendFactor(blend.mSource);
+        const GLenum destination = BlendFactor(blend.mDestination);
+        Gl()->glBlendFunc(source, destination);
+        // One and zero write the source as it is: the same pixels without reading the target,
+        // which a software rasteriser pays for every fragment.
+        if (source == GL_ONE && destination == GL_ZERO) Gl()->glDisable(GL_BLEND);
         mAlphaSource[0] = (blend.mAlphaSource & 1u) ? 1.0f : 0.0f;
         mAlphaSource[1] = (blend.mAlphaSource & 2u) ? 1.0f : 0.0f;
         break;

@@ -21,6 +21,28 @@ void COGLES2TextureTraits::SetAutomaticMipmaps(bool) {}
 
 void COGLES2TextureTraits::GenerateMipmaps() { Gl()->glGenerateMipmap(GL_TEXTURE_2D); }
 
+bool COGLES2TextureTraits::ReadBack(uint32_t texture, uint32_t width, uint32_t height, void* rgba) {
+    Graphics::IOpenGLES20* gl = Gl();
+    if (!gl || texture == 0 || !rgba) return false;
+    GLint previous = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint packAlignment = 4;
+    gl->glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    GLuint framebuffer = 0;
+    gl->glGenFramebuffers(1, &framebuffer);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl->glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    }
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    gl->glDeleteFramebuffers(1, &framebuffer);
+    return complete;
+}
+
 template class COGLESTexture<COGLES2TextureTraits>;
 
 } // namespace Zazi::Engine3D

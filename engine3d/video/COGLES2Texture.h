@@ -21,6 +21,10 @@ struct COGLES2TextureTraits {
     static void SetAutomaticMipmaps(bool automatic);
     // After an upload of level 0 when GL builds the mip levels.
     static void GenerateMipmaps();
+    // Reads level 0 of the texture back as RGBA bytes, rows in upload order; false when GL
+    // cannot (no complete framebuffer with it).
+    static constexpr bool kCanReadBack = true;
+    static bool ReadBack(uint32_t texture, uint32_t width, uint32_t height, void* rgba);
 };
 
 class COGLES2Texture : public COGLESTexture<COGLES2TextureTraits> {

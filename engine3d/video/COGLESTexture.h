@@ -1,6 +1,6 @@
 #pragma once
 // The texture both GL ES drivers share: keeps a copy of the image at the texture's size (so
-// locks and re-uploads need no read-back), uploads it with the GL formats the image's layout
+// locks and re-uploads need no read-back) unless the driver was told to keep none, uploads it with the GL formats the image's layout
 // needs and builds or generates the mip levels. A render target is an ordinary texture the
 // driver copies the rendered frame into.
 //
@@ -50,6 +50,8 @@ public:
     uint32_t getInternalFormat() const { return InternalFormat; }
     uint32_t getPixelFormat() const { return PixelFormat; }
     uint32_t getPixelType() const { return PixelType; }
+    // Whether the texture holds a copy of its image in memory beside GL's.
+    bool holdsImage() const { return Image != nullptr; }
 
 private:
     irr::video::ECOLOR_FORMAT getBestColorFormat(irr::video::ECOLOR_FORMAT format) const;
@@ -73,6 +75,8 @@ private:
     bool ReadOnlyLock = false;
     bool IsCompressedPVRTC = false;
     bool IsCompressedATITC = false;
+    // The image was let go after the upload: a lock reads the pixels back from GL.
+    bool ImageLetGo = false;
     // Which conversion the last format choice needs: 0 none, 1 rotate 16-bit left by one,
     // 2 swap red and blue.
     uint8_t mConversion = 0;

@@ -47,6 +47,14 @@ COGLESTexture<Traits>::COGLESTexture(irr::video::IImage* image, const irr::io::p
         else image->copyToScaling(Image);
     }
     uploadTexture(true, mipmapData);
+    // GL holds the pixels now: a texture nobody locks (an atlas) need not hold them twice.
+    // Only 32-bit images, which a lock can read back from GL byte for byte.
+    if (!mDriver->getKeepTextureImages() && ColorFormat == irr::video::ECF_A8R8G8B8 &&
+        Image->getColorFormat() == irr::video::ECF_A8R8G8B8 && Traits::kCanReadBack) {
+        Image->drop();
+        Image = nullptr;
+        ImageLetGo = true;
+    }
 }
 
 template <class Traits>
@@ -276,11 +284,33 @@ irr::video::ECOLOR_FORMAT COGLESTexture<Traits>::getColorFormat() const {
 }
 
 template <class Traits>
-irr::u32 COGLESTexture<Traits>::getPitch() const { return Image ? Image->getPitch() : 0; }
+irr::u32 COGLESTexture<Traits>::getPitch() const {
+    if (Image) return Image->getPitch();
+    return ImageLetGo ? TextureSize.Width * 4u : 0u;
+}
 
 template <class Traits>
 void* COGLESTexture<Traits>::lock(irr::video::E_TEXTURE_LOCK_MODE mode, irr::u32) {
     ReadOnlyLock |= mode == irr::video::ETLM_READ_ONLY;
+    if (!Image && ImageLetGo) {
+        // The image comes back from GL, as it was uploaded: RGBA bytes into the image's B, G,
+        // R, A memory order.
+        Image = mDriver->createImage(irr::video::ECF_A8R8G8B8, TextureSize);
+        if (!Image) return nullptr;
+        auto* pixels = static_cast<uint8_t*>(Image->lock());
+        const bool read = pixels && Traits::ReadBack(TextureName, TextureSize.Width, TextureSize.Height, pixels);
+        if (read) {
+            for (size_t i = 0, n = static_cast<size_t>(TextureSize.Width) * TextureSize.Height; i < n; ++i)
+                std::swap(pixels[i * 4], pixels[i * 4 + 2]);
+        }
+        Image->unlock();
+        if (!read) {
+            Image->drop();
+            Image = nullptr;
+            return nullptr;
+        }
+        ImageLetGo = false;
+    }
     if (!Image) {
         Image = mDriver->createImage(irr::video::ECF_A8R8G8B8, ImageSize);
         if (!Image) return nullptr;

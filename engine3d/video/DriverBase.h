@@ -108,6 +108,8 @@ public:
     irr::video::ITexture* findTexture(const irr::io::path& filename) override;
     void setTextureCreationFlag(irr::video::E_TEXTURE_CREATION_FLAG flag, bool enabled) override;
     bool getTextureCreationFlag(irr::video::E_TEXTURE_CREATION_FLAG flag) const override;
+    void setKeepTextureImages(bool keep) override { mKeepTextureImages = keep; }
+    bool getKeepTextureImages() const override { return mKeepTextureImages; }
     void makeColorKeyTexture(irr::video::ITexture* texture, irr::video::SColor color, bool zeroTexels) const override;
     void makeColorKeyTexture(irr::video::ITexture* texture, irr::core::position2d<irr::s32> colorKeyPixelPos,
                              bool zeroTexels) const override;
@@ -312,6 +314,7 @@ protected:
     bool mMaterial2DEnabled = false;
     bool mAllowZWriteOnTransparent = false;
     irr::u32 mTextureCreationFlags = 0;
+    bool mKeepTextureImages = true;
     bool mImageHandedOver = false;
     irr::u32 mDisabledFeatures = 0;
     irr::core::dimension2du mMaxTextureSize{2048, 2048};

@@ -33,6 +33,11 @@ public:
     // Our own feature ids (kFeaturePVRTCTextures, kFeatureATCTextures); stock ids go to
     // queryFeature.
     virtual bool queryExtFeature(int32_t feature) const = 0;
+    // Textures made while this is off let go of their image once GL has it (32-bit images, on
+    // a driver that can read them back for a lock); on by default. Off while loading pictures
+    // nobody locks, such as atlases, they are not held twice.
+    virtual void setKeepTextureImages(bool keep) = 0;
+    virtual bool getKeepTextureImages() const = 0;
 };
 
 } // namespace Zazi::Engine3D

@@ -66,8 +66,53 @@ bool CameraBackgroundDepthBrush::init() {
     return true;
 }
 
+// The depth brush's quad covers the viewport exactly and writes only depth, at the window depth
+// its NDC depth maps to: a depth clear limited to the viewport by the scissor box writes the same
+// values without shading a fragment, which on a software rasteriser is a whole screen of fill a
+// frame. Only where the quad would write nothing else and be cut by nothing but the viewport and
+// the scissor (no colour, no stencil test, its depth inside the clip volume).
+bool CameraBackgroundDepthBrush::clearDepthInViewport() {
+    namespace gl = Zazi::palo2dx;
+    if (mClearColor || mDepth < -1.0f || mDepth > 1.0f || gl::glIsEnabled(GL_STENCIL_TEST) != GL_FALSE) return false;
+    GLint viewport[4] = {};
+    gl::glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint box[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    const bool scissorWasOn = gl::glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    GLint oldBox[4] = {};
+    gl::glGetIntegerv(GL_SCISSOR_BOX, oldBox);
+    if (scissorWasOn) {
+        const GLint left = std::max(box[0], oldBox[0]);
+        const GLint bottom = std::max(box[1], oldBox[1]);
+        const GLint right = std::min(box[0] + box[2], oldBox[0] + oldBox[2]);
+        const GLint top = std::min(box[1] + box[3], oldBox[1] + oldBox[3]);
+        box[0] = left;
+        box[1] = bottom;
+        box[2] = std::max(0, right - left);
+        box[3] = std::max(0, top - bottom);
+    }
+    GLfloat range[2] = {0.0f, 1.0f};
+    gl::glGetFloatv(GL_DEPTH_RANGE, range);
+    GLfloat oldClearDepth = 1.0f;
+    gl::glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldClearDepth);
+    GLboolean oldDepthWrite = GL_TRUE;
+    gl::glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthWrite);
+
+    gl::glEnable(GL_SCISSOR_TEST);
+    gl::glScissor(box[0], box[1], box[2], box[3]);
+    gl::glDepthMask(GL_TRUE);
+    gl::glClearDepthf(range[0] + (range[1] - range[0]) * (mDepth * 0.5f + 0.5f));
+    gl::glClear(GL_DEPTH_BUFFER_BIT);
+
+    gl::glClearDepthf(oldClearDepth);
+    gl::glDepthMask(oldDepthWrite);
+    gl::glScissor(oldBox[0], oldBox[1], oldBox[2], oldBox[3]);
+    if (!scissorWasOn) gl::glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
 void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/) {
     namespace gl = Zazi::palo2dx;
+    if (clearDepthInViewport()) return;
     const GLboolean colour = mClearColor ? GL_TRUE : GL_FALSE;
     gl::glColorMask(colour, colour, colour, colour);
     gl::glStencilMask(0);

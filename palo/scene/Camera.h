@@ -46,7 +46,8 @@ protected:
     GLProgramState* mGLProgramState = nullptr;
 };
 
-// Writes its depth over the whole viewport with a full-screen quad; colour only when asked.
+// Writes its depth over the whole viewport (a clear of it, or a full-screen quad where the quad
+// must also write colour); colour only when asked.
 class CameraBackgroundDepthBrush : public CameraBackgroundBrush {
 public:
     BrushType getBrushType() const override { return BrushType::DEPTH; }
@@ -61,6 +62,8 @@ public:
 private:
     friend class CameraBackgroundBrush;
     CameraBackgroundDepthBrush() = default;
+    // The depth written as a clear of the viewport's pixels; false where only the quad will do.
+    bool clearDepthInViewport();
 
     struct QuadVertex {
         Vec3 position;

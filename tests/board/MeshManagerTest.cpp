@@ -427,6 +427,7 @@ TEST_F(MeshManagerAtlasTest, LayersTakeTheirAtlasTextureOnce) {
     EXPECT_TRUE(mManager->GetLayer(1)->mMaterialReady);
     EXPECT_FALSE(mScope.mDriver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL))
         << "the driver's flag is put back after the additive layer's texture";
+    EXPECT_TRUE(mScope.mDriver->getKeepTextureImages()) << "the driver keeps other textures' images again";
     EXPECT_EQ(mTexture->getReferenceCount(), 2) << "the layer holds one reference";
     const int32_t moon = mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "moon.tga");
     EXPECT_EQ(mTexture->getReferenceCount(), 2);

@@ -197,7 +197,8 @@ TEST_F(QuadTest, AdditiveLayersFadeByBrightness) {
         int32_t mBlend;
         int32_t mDepth;
     } layers[] = {{2, true, kBlendAdditive, 0}, {7, true, kBlendAdditive, 1}, {8, false, kBlendAlpha, 1},
-                  {259, true, kBlendAdditive, 0}, {0, false, kBlendAlpha, 0},  {223, false, kBlendAlpha, 1}};
+                  {259, true, kBlendAdditive, 0}, {0, false, kBlendAlpha, 0},  {223, false, kBlendAlpha, 1},
+                  {1, false, kBlendOpaque, 0}, {3, false, kBlendAlpha, 0}};
     for (const auto& l : layers) {
         Quad quad;
         quad.InitFromMesh(UI::kAnchorCenter, l.mLayer, 0, nullptr);

@@ -231,7 +231,25 @@ TEST_F(OGLES2RendererTest, OneTextureBlendTakesItsFactorsFromTheParameter) {
         mGl.mLog.mCalls.clear();
         Draw(material);
         EXPECT_EQ(Count(Call("glBlendFunc", c.mGlSource, c.mGlDestination)), 1u) << c.mSource << "/" << c.mDestination;
+        EXPECT_EQ(Count(Call("glDisable", GL_BLEND)), 0u) << c.mSource << "/" << c.mDestination;
     }
+    // One and zero draw the source as it is: blending is left off.
+    BlendParameter opaque;
+    opaque.mSource = 1;
+    opaque.mDestination = 0;
+    irr::video::SMaterial material;
+    material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
+    material.MaterialTypeParam = PackBlendParameter(opaque);
+    mGl.mLog.mCalls.clear();
+    Draw(material);
+    EXPECT_EQ(Count(Call("glDisable", GL_BLEND)), 1u);
+    bool blending = false;
+    for (const TestSupport::GlCall& call : mGl.mLog.mCalls) {
+        if (call.mName == "glDrawElements") break;
+        if (call == Call("glEnable", GL_BLEND)) blending = true;
+        if (call == Call("glDisable", GL_BLEND)) blending = false;
+    }
+    EXPECT_FALSE(blending) << "blending is off for the draw";
 }
 
 TEST_F(OGLES2RendererTest, TexturedVertexListsNeedAnOwnTexture) {

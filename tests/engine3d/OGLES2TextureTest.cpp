@@ -234,6 +234,53 @@ TEST_F(OGLES2TextureOnContext, UploadedColoursArriveInRgbOrder) {
     }
 }
 
+// A texture made while the driver keeps no images holds no copy once GL has it, for 32-bit
+// images only; a lock reads its pixels back exactly as they were given, rows in order, and an
+// unlock after a change uploads the change. With images kept, the copy stays.
+TEST_F(OGLES2TextureOnContext, ATextureMadeWithoutKeptImagesLetsGoOfItsCopyAndALockReadsItBack) {
+    struct Row {
+        bool keep;
+        irr::video::ECOLOR_FORMAT format;
+        bool holds;
+    };
+    for (const Row& row : {Row{true, irr::video::ECF_A8R8G8B8, true}, Row{false, irr::video::ECF_A8R8G8B8, false},
+                           Row{false, irr::video::ECF_R5G6B5, true}}) {
+        SCOPED_TRACE(std::string(row.keep ? "kept" : "not kept") + " format " + std::to_string(row.format));
+        auto* driver = new COGLES2Driver(WindowOf(64, 64), nullptr);
+        ASSERT_TRUE(driver->isReady());
+        EXPECT_TRUE(driver->getKeepTextureImages()) << "images are kept unless the driver is told otherwise";
+        driver->setKeepTextureImages(row.keep);
+        driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_16_BIT, row.format == irr::video::ECF_R5G6B5);
+        driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, row.format == irr::video::ECF_A8R8G8B8);
+        driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+        irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 2));
+        for (irr::u32 y = 0; y < 2; ++y)
+            for (irr::u32 x = 0; x < 4; ++x) image->setPixel(x, y, irr::video::SColor(200 - x * 10, x * 60, y * 200, 30 + x));
+        auto* texture = static_cast<COGLES2Texture*>(driver->addTexture("let-go", image, nullptr));
+        image->drop();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->holdsImage(), row.holds);
+        if (row.format == irr::video::ECF_A8R8G8B8) {
+            auto* pixels = static_cast<uint32_t*>(texture->lock(irr::video::ETLM_READ_WRITE, 0));
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(texture->getPitch(), 16u);
+            for (irr::u32 y = 0; y < 2; ++y) {
+                for (irr::u32 x = 0; x < 4; ++x) {
+                    EXPECT_EQ(pixels[y * 4 + x], irr::video::SColor(200 - x * 10, x * 60, y * 200, 30 + x).color)
+                        << "pixel " << x << "," << y;
+                }
+            }
+            pixels[1] = irr::video::SColor(255, 0, 255, 0).color;
+            texture->unlock();
+            EXPECT_TRUE(texture->holdsImage()) << "a locked texture keeps what it read";
+            const std::vector<uint8_t> shown = ReadBack(texture);
+            ExpectColour(&shown[4], {0, 255, 0, 255}, "the changed pixel");
+            ExpectColour(&shown[0], {0, 0, 30, 200}, "an unchanged pixel");
+        }
+        driver->drop();
+    }
+}
+
 TEST_F(OGLES2TextureOnContext, ARenderTargetTakesTheFramesLowerLeftRegion) {
     auto* driver = new COGLES2Driver(WindowOf(64, 64), nullptr);
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));

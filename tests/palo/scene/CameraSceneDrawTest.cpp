@@ -337,6 +337,87 @@ TEST_F(SceneOnPbufferTest, TheDepthBrushLeavesColourAndDepthStateAsItFoundThem) 
     gl::glDepthMask(GL_TRUE);
 }
 
+// The depth the brush writes reaches every pixel of the viewport inside the scissor box, and no
+// other: a red probe drawn at a depth between the brush's and the buffer's old one passes the
+// depth test exactly where the brush wrote.
+TEST_F(SceneOnPbufferTest, TheDepthBrushWritesItsDepthOverTheViewportInsideTheScissorBox) {
+    namespace gl = Zazi::palo2dx;
+    palo2d::CameraBackgroundDepthBrush* brush = palo2d::CameraBackgroundBrush::createDepthBrush(1.0f);
+    ASSERT_NE(brush, nullptr);
+    const char* vertex = "attribute vec2 aPos; void main() { gl_Position = vec4(aPos, -0.2, 1.0); }";
+    const char* fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }";
+    const GLuint probe = gl::glCreateProgram();
+    for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = gl::glCreateShader(kind);
+        gl::glShaderSource(shader, 1, &text, nullptr);
+        gl::glCompileShader(shader);
+        gl::glAttachShader(probe, shader);
+        gl::glDeleteShader(shader);
+    }
+    gl::glBindAttribLocation(probe, 0, "aPos");
+    gl::glLinkProgram(probe);
+    struct Row {
+        float depth;
+        GLint viewport[4];
+        bool scissor;
+        GLint box[4];
+        int insideX, insideY, outsideX, outsideY;
+    };
+    constexpr int w = kWidth;
+    constexpr int h = kHeight;
+    const Row rows[] = {
+        {1.0f, {0, 0, w, h}, false, {0, 0, 0, 0}, 1, 1, -1, -1},
+        {0.0f, {0, 0, w / 2, h}, false, {0, 0, 0, 0}, w / 2 - 1, h / 2, w / 2, h / 2},
+        {0.0f, {0, 0, w, h}, true, {0, 0, w, h / 2}, w / 2, h / 2 - 1, w / 2, h / 2},
+        {1.0f, {w / 4, 0, w / 2, h}, true, {0, h / 4, w, h / 2}, w / 4, h / 4, w / 4 - 1, h / 4},
+        {1.0f, {w / 4, 0, w / 2, h}, true, {0, h / 4, w, h / 2}, w / 2, h / 2, w / 2, h / 4 - 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("depth " + std::to_string(row.depth) + " viewport x " + std::to_string(row.viewport[0]) +
+                     " scissor " + std::to_string(row.scissor));
+        gl::glViewport(0, 0, w, h);
+        gl::glDisable(GL_SCISSOR_TEST);
+        Clear(0, 0, 0);
+        gl::glDepthMask(GL_TRUE);
+        gl::glClearDepthf(0.25f);
+        gl::glClear(GL_DEPTH_BUFFER_BIT);
+        gl::glClearDepthf(1.0f);
+        gl::glViewport(row.viewport[0], row.viewport[1], row.viewport[2], row.viewport[3]);
+        if (row.scissor) {
+            gl::glEnable(GL_SCISSOR_TEST);
+            gl::glScissor(row.box[0], row.box[1], row.box[2], row.box[3]);
+        }
+        brush->setDepth(row.depth);
+        brush->drawBackground(nullptr);
+        EXPECT_EQ(gl::glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE, row.scissor) << "the scissor test as it was";
+        GLint box[4] = {};
+        gl::glGetIntegerv(GL_SCISSOR_BOX, box);
+        if (row.scissor) EXPECT_EQ(box[2], row.box[2]) << "the scissor box as it was";
+
+        gl::glViewport(0, 0, w, h);
+        gl::glDisable(GL_SCISSOR_TEST);
+        gl::glEnable(GL_DEPTH_TEST);
+        gl::glDepthFunc(GL_LESS);
+        gl::glDepthMask(GL_FALSE);
+        gl::glDisable(GL_BLEND);
+        gl::glUseProgram(probe);
+        gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
+        static const float kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+        gl::glEnableVertexAttribArray(0);
+        gl::glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
+        gl::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl::glDisable(GL_DEPTH_TEST);
+        gl::glDepthMask(GL_TRUE);
+        EXPECT_TRUE(NearRgb(Pixel(row.insideX, row.insideY), {255, 0, 0})) << "the brush's depth is missing";
+        if (row.outsideX >= 0) EXPECT_TRUE(NearRgb(Pixel(row.outsideX, row.outsideY), {0, 0, 0})) << "depth written outside";
+        EXPECT_EQ(gl::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    gl::glUseProgram(0);
+    gl::glDeleteProgram(probe);
+    gl::glDepthFunc(GL_LESS);
+    gl::glViewport(0, 0, w, h);
+}
+
 // The stencil state of GL, read back.
 struct StencilState {
     GLint enabled, writeMask, func, ref, valueMask, fail, depthFail, depthPass;
@@ -466,6 +547,13 @@ TEST_F(SceneOnPbufferTest, AStencilShapeClipsTheContentInsideOrOutside) {
 // Six faces of one colour each; what the sky box shows in a direction is the face of the
 // direction's largest component, as cube maps pick them.
 TEST_F(SceneOnPbufferTest, TheSkyBoxShowsTheFaceTheCameraLooksAt) {
+    // The brush draws under a director that has run a frame of a scene, as in the game; run
+    // alone (or in another shard than the director's frame test) the test makes that frame.
+    if (Director::getInstance()->getRunningScene() == nullptr) {
+        Director::getInstance()->runWithScene(Scene::create());
+        Director::getInstance()->startAnimation();
+        Director::getInstance()->mainLoop();
+    }
     TestSupport::ModelFolder folder;
     const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
     std::vector<std::string> faces;

@@ -1,0 +1,404 @@
+// The window's whole frame with its drawing at 640x1136 on an EGL pbuffer (SDL's offscreen driver,
+// Mesa's llvmpipe where there is no GPU): the busiest board there is, in frenzy with a finisher
+// playing and score pop-ups flying, beside the calm board of a game's first seconds in the same
+// run. Each frame ends with glFinish so that the software rasteriser's fill, done on its own
+// threads, is inside the frame, and the time counted is the whole process's CPU.
+//
+// Counters:
+//  - fragments_per_pixel: fragments rasterised into the window per pixel of it, averaged over the
+//    last frames. The bench stands between the program and the GL library's two draw calls: while
+//    it counts, every draw into the window also increments the stencil (on depth pass and fail
+//    alike); after the frame the stencil's eight bits are summed into the red channel with eight
+//    additive full-screen quads and read back. Draws into an offscreen framebuffer are not counted.
+//  - peak_mb: the process's peak resident memory (VmHWM) after the frames; the peak of the whole
+//    process so far, so a case's own figure comes from running it alone (--benchmark_filter).
+// With VUDUDA_BENCH_DRAWS set, the last counted frame lists each draw into the window with the
+// fragments it made, its program, texture, blending and the return addresses of its callers
+// (offsets into the executable, for addr2line).
+// With VUDUDA_BENCH_SHOTS set to a folder, the last measured frame of each case is saved there as
+// a PNG, to compare the pictures of two builds.
+#include "shell/BaseGameFSM.h"
+#include "shell/GameApplication.h"
+#include "shell/GstGamePlayState.h"
+#include "animations/CoPowerUpAnimationView.h"
+#include "animations/BasePowerUpAnimationView.h"
+#include "board/MeshManager.h"
+#include "data/io/AppFolders.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/QuadrelManager.h"
+#include "game/core/RivoriTimer.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/powerups/FinisherPowerShower.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
+#include "gameplay/GamePlayMessages.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "host/AppDelegate.h"
+#include "runtime/StartupPaths.h"
+#include "support/PngShot.h"
+#include "support/SourceTree.h"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+
+bool gCounting = false;
+// Each launched game has a GL context of its own: the counting program is made again in it.
+int gContext = 0;
+
+// Every draw into the window adds one to the stencil of each fragment it makes.
+void BeginCountedDraw() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer != 0) return;
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_INCR, GL_INCR);
+}
+
+void EndCountedDraw() { glDisable(GL_STENCIL_TEST); }
+
+template <typename Function>
+Function Next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+double ReadFragmentsPerPixel(bool keepStencil = false);
+
+// With VUDUDA_BENCH_DRAWS set, the counted frames list each draw into the window with the
+// fragments it made (a fraction of the window), its program, texture, blending and callers.
+bool gListing = false;
+double gListed = 0.0;
+int gDrawIndex = 0;
+
+void ListDraw(GLenum mode, GLsizei count) {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    GLint program = 0;
+    GLint texture = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    const bool blend = glIsEnabled(GL_BLEND);
+    const bool depth = glIsEnabled(GL_DEPTH_TEST);
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+    if (framebuffer != 0) {
+        std::printf("draw %d fb=%d mode=%u n=%d prog=%d tex=%d blend=%d\n", gDrawIndex++, framebuffer, mode, count, program, texture, blend);
+        return;
+    }
+    gCounting = false;
+    const double total = ReadFragmentsPerPixel(true);
+    gCounting = true;
+    void* callers[8] = {};
+    const int depthOfStack = backtrace(callers, 8);
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&ListDraw), &info);
+    std::printf("draw %d frags=%.4f mode=%u n=%d prog=%d tex=%d blend=%d(%x,%x) depth=%d at", gDrawIndex++, total - gListed, mode, count,
+                program, texture, blend, src, dst, depth);
+    for (int i = 2; i < depthOfStack; ++i)
+        std::printf(" %#lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(callers[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase)));
+    std::printf("\n");
+    gListed = total;
+}
+
+} // namespace
+
+extern "C" {
+
+// The program's draws come here first (the executable's own definitions win over the library's).
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    static const auto next = Next<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+    if (gCounting) BeginCountedDraw();
+    next(mode, first, count);
+    if (gCounting) EndCountedDraw();
+    if (gCounting && gListing) ListDraw(mode, count);
+}
+
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    static const auto next = Next<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+    if (gCounting) BeginCountedDraw();
+    next(mode, count, type, indices);
+    if (gCounting) EndCountedDraw();
+    if (gCounting && gListing) ListDraw(mode, count);
+}
+
+} // extern "C"
+
+namespace {
+
+namespace RA = Zazi::RivoriApp;
+namespace VD = Zazi::VududaDezor;
+
+// The window's stencil summed into red, read back: fragments per pixel of the last frame. The GL
+// state it changes is put back as the game's renderers left it.
+double ReadFragmentsPerPixel(bool keepStencil) {
+    static const char* const kVertex = "attribute vec2 aPos; void main() { gl_Position = vec4(aPos, 0.0, 1.0); }";
+    static const char* const kFragment = "precision mediump float; uniform float uBit; void main() { gl_FragColor = vec4(uBit, 0.0, 0.0, 1.0); }";
+    static GLuint program = 0;
+    static GLint programContext = -1;
+    if (!program || programContext != gContext) {
+        programContext = gContext;
+        auto compile = [](GLenum kind, const char* text) {
+            GLuint shader = glCreateShader(kind);
+            glShaderSource(shader, 1, &text, nullptr);
+            glCompileShader(shader);
+            return shader;
+        };
+        program = glCreateProgram();
+        glAttachShader(program, compile(GL_VERTEX_SHADER, kVertex));
+        glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFragment));
+        glBindAttribLocation(program, 0, "aPos");
+        glLinkProgram(program);
+    }
+    GLint oldProgram = 0, oldArray = 0, oldFramebuffer = 0, oldEnabled = 0, oldSize = 0, oldType = 0, oldNormalized = 0,
+          oldStride = 0, oldAttribBuffer = 0;
+    GLint oldViewport[4] = {};
+    void* oldPointer = nullptr;
+    GLboolean oldColorMask[4] = {};
+    GLint oldBlendSrcRgb = 0, oldBlendDstRgb = 0, oldBlendSrcAlpha = 0, oldBlendDstAlpha = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldArray);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFramebuffer);
+    glGetIntegerv(GL_VIEWPORT, oldViewport);
+    glGetBooleanv(GL_COLOR_WRITEMASK, oldColorMask);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &oldBlendSrcRgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &oldBlendDstRgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &oldBlendSrcAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &oldBlendDstAlpha);
+    const GLboolean oldBlend = glIsEnabled(GL_BLEND);
+    const GLboolean oldDepth = glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean oldCull = glIsEnabled(GL_CULL_FACE);
+    const GLboolean oldScissor = glIsEnabled(GL_SCISSOR_TEST);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &oldEnabled);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &oldSize);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_TYPE, &oldType);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &oldNormalized);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &oldStride);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &oldAttribBuffer);
+    glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &oldPointer);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(program);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    static const float kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    const GLint bitUniform = glGetUniformLocation(program, "uBit");
+    for (int bit = 0; bit < 8; ++bit) {
+        glStencilFunc(GL_EQUAL, 0xFF, 1u << bit);
+        glUniform1f(bitUniform, static_cast<float>(1 << bit) / 255.0f);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glDisable(GL_STENCIL_TEST);
+    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    uint64_t fragments = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) fragments += pixels[i];
+    if (!keepStencil) {
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+
+    glUseProgram(static_cast<GLuint>(oldProgram));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
+    glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
+    glColorMask(oldColorMask[0], oldColorMask[1], oldColorMask[2], oldColorMask[3]);
+    glBlendFuncSeparate(static_cast<GLenum>(oldBlendSrcRgb), static_cast<GLenum>(oldBlendDstRgb),
+                        static_cast<GLenum>(oldBlendSrcAlpha), static_cast<GLenum>(oldBlendDstAlpha));
+    (oldBlend ? glEnable : glDisable)(GL_BLEND);
+    (oldDepth ? glEnable : glDisable)(GL_DEPTH_TEST);
+    (oldCull ? glEnable : glDisable)(GL_CULL_FACE);
+    (oldScissor ? glEnable : glDisable)(GL_SCISSOR_TEST);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldAttribBuffer));
+    glVertexAttribPointer(0, oldSize, static_cast<GLenum>(oldType), static_cast<GLboolean>(oldNormalized), oldStride,
+                          oldPointer);
+    if (!oldEnabled) glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldArray));
+    return static_cast<double>(fragments) / (static_cast<double>(kWidth) * kHeight);
+}
+
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0.0;
+}
+
+// A finisher fired by hand, as the screenshot tests fire one, fired again each time it ends.
+class RepeatedShower : public VD::FinisherPowerShower {
+public:
+    explicit RepeatedShower(VD::FervoEngine* engine)
+        : VD::FinisherPowerShower(958, engine, VD::MatrixAnimatorDetails(VD::MatrixAnimatorDetails::kKindFinisher, 8)) {}
+    void Finish() override { mFinished = true; }
+    bool mFinished = false;
+};
+
+class DrawnGame {
+public:
+    DrawnGame() {
+        mHome = std::filesystem::temp_directory_path() / ("vududa-drawn-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(mHome);
+        setenv("VUDUDA_HOME", mHome.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Zazi::StdC::InitStartupPaths();
+        mPackage = (std::filesystem::path(TestSupport::SourceDir()) / "assets").string();
+        Zazi::IO::SetResourceFolderPath(mPackage.c_str());
+        Zazi::Brasq::HostHooks hooks;
+        hooks.mLaunch = &RA::LaunchHook;
+        hooks.mRegisterGameModule = &RA::RegisterGameModule;
+        hooks.mTerminate = &RA::TerminateHook;
+        Zazi::Brasq::HostOptions options;
+        options.mWidth = kWidth;
+        options.mHeight = kHeight;
+        mDelegate = std::make_unique<Zazi::Brasq::AppDelegate>(hooks, options);
+        ++gContext;
+        if (!mDelegate->DidFinishLaunching(nullptr)) return;
+        mGame = RA::GameApplication::GetGameInstance();
+        mNow = mGame->GetLastFrameTime();
+        // The same game every run, so that two builds draw the same pictures.
+        if (VD::FervoGameSession* session = RA::GstGamePlayState::GetSession()) session->SetSeed(7);
+        for (int i = 0; i < 2000 && !Running(); ++i) Frame();
+        for (int i = 0; i < 600 && Running() && !Play()->GetEngine()->GetQuadrelManager()->GetCurrent(); ++i) Frame();
+        // Time enough for every frame of the measurement.
+        if (Running()) Play()->GetEngine()->GetTimer()->AddTime(60 * 60 * 1000, true, false);
+    }
+    ~DrawnGame() {
+        mShower.reset();
+        mDelegate.reset();
+        Zazi::IO::SetResourceFolderPath(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(mHome, ignored);
+    }
+    RA::GstGamePlayState* Play() const {
+        RA::BaseGameFSM* machine = mGame ? mGame->GetStateMachine() : nullptr;
+        return machine ? dynamic_cast<RA::GstGamePlayState*>(machine->GetState(1)) : nullptr;
+    }
+    bool Running() const { return Play() && Play()->IsEngineRunning(); }
+
+    // Frenzy, the power shower finisher over it and pop-ups: kept going frame after frame.
+    bool MakeBusy() {
+        VD::FervoEngine* engine = Play()->GetEngine();
+        auto* matrix = dynamic_cast<RA::CoFervoAnimatedMatrixView*>(Play()->GetViewById(RA::kViewMatrix));
+        if (!matrix || !matrix->GetAnimations()) return false;
+        RA::CoPowerUpAnimationView* animations = matrix->GetAnimations();
+        RA::BasePowerUpAnimationView* view = animations->FindView(VD::MatrixAnimatorDetails::kKindFinisher, 8);
+        if (!view) view = animations->MakeFinisherView(8, true);
+        if (!view) return false;
+        if (!view->IsShown()) view->Show();
+        mBusy = true;
+        engine->GetFrenzy()->Start();
+        for (int i = 0; i < 30; ++i) Frame();
+        return engine->GetFrenzy()->IsActive();
+    }
+
+    void Frame() {
+        if (mBusy) KeepBusy();
+        mGame->UpdateAt(mNow += 33);
+        glFinish();
+    }
+
+private:
+    void KeepBusy() {
+        VD::FervoEngine* engine = Play()->GetEngine();
+        if (!engine->GetFrenzy()->IsActive()) engine->GetFrenzy()->Start();
+        if (!mShower || mShower->mFinished) {
+            mShower.reset();
+            mShower = std::make_unique<RepeatedShower>(engine);
+            Zazi::RivoriCore::EngineMessaging::Send(VD::kMsgEffectRequestView, mShower.get());
+        }
+        // A pop-up every sixth frame, at a new spot over the board each time.
+        if (mFrame++ % 6 == 0) {
+            const float x = 120.0f + static_cast<float>((mFrame * 37) % 400);
+            const float y = 300.0f + static_cast<float>((mFrame * 53) % 600);
+            Zazi::RivoriCore::ScoreAnimationResult popUp{x, y, 12500, 0, 1, {0, 0}};
+            Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgScoreAnimationResult, &popUp);
+        }
+    }
+
+    std::filesystem::path mHome;
+    std::string mPackage;
+    std::unique_ptr<Zazi::Brasq::AppDelegate> mDelegate;
+    RA::GameApplication* mGame = nullptr;
+    std::unique_ptr<RepeatedShower> mShower;
+    uint64_t mNow = 0;
+    bool mBusy = false;
+    int mFrame = 0;
+};
+
+constexpr int kFrames = 600;
+constexpr int kCountedFrames = 20;
+
+void MeasureFrames(benchmark::State& state, bool busy) {
+    DrawnGame game;
+    if (!game.Running()) {
+        state.SkipWithError("no game runs");
+        return;
+    }
+    if (busy && !game.MakeBusy()) {
+        state.SkipWithError("the board could not be made busy");
+        return;
+    }
+    for (auto _ : state) game.Frame();
+    if (const char* shots = std::getenv("VUDUDA_BENCH_SHOTS"); shots && *shots) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const std::string name = std::string(busy ? "drawn-busiest" : "drawn-calm") + ".png";
+        TestSupport::WriteGlPixelsAsPng((std::filesystem::path(shots) / name).string(), kWidth, kHeight, rgba);
+    }
+    if (!game.Running()) {
+        state.SkipWithError("the game ended during the measurement");
+        return;
+    }
+    double fragments = 0.0;
+    const char* listing = std::getenv("VUDUDA_BENCH_DRAWS");
+    for (int i = 0; i < kCountedFrames; ++i) {
+        gListing = listing && *listing && i == kCountedFrames - 1;
+        gListed = 0.0;
+        gDrawIndex = 0;
+        gCounting = true;
+        game.Frame();
+        gCounting = false;
+        fragments += ReadFragmentsPerPixel();
+    }
+    state.counters["fragments_per_pixel"] = fragments / kCountedFrames;
+    state.counters["peak_mb"] = PeakResidentMb();
+}
+
+void BM_DrawnFrameBusiest(benchmark::State& state) { MeasureFrames(state, true); }
+BENCHMARK(BM_DrawnFrameBusiest)->Iterations(kFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_DrawnFrameCalm(benchmark::State& state) { MeasureFrames(state, false); }
+BENCHMARK(BM_DrawnFrameCalm)->Iterations(kFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
