@@ -57,16 +57,22 @@ const std::string& Text() {
     return text;
 }
 
+// A reader over the text in place, as every container load makes one: control characters read as
+// spaces and the UTF-8 check left to the writer.
+void StartReading(Zazi::Json::JsonReader& reader, const std::string& text) {
+    reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
+    reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
+    reader.Reset();
+    reader.SetText(text.data(), text.size(), false);
+}
+
 // The path every container load takes: a reader over the text in place, events into a document.
 void BM_ReadJsonDom(benchmark::State& state) {
     const std::string& text = Text();
     for (auto _ : state) {
         Zazi::Json::JsonDomDocument document(Zazi::Allocator::GetDefaultAllocator());
         Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
-        reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
-        reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
-        reader.Reset();
-        reader.SetText(text.data(), text.size(), false);
+        StartReading(reader, text);
         if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
         benchmark::DoNotOptimize(document.mElements.data());
     }
@@ -110,10 +116,7 @@ void BM_ReadJsonDomCHeap(benchmark::State& state) {
     for (auto _ : state) {
         Zazi::Json::JsonDomDocument document(&allocator);
         Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
-        reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
-        reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
-        reader.Reset();
-        reader.SetText(text.data(), text.size(), false);
+        StartReading(reader, text);
         if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
         benchmark::DoNotOptimize(document.mElements.data());
     }
@@ -180,10 +183,7 @@ bool ParseIntoArena(ArenaAllocator& allocator, const std::string& text, size_t* 
     {
         Zazi::Json::JsonDomDocument document(&allocator);
         Zazi::Json::JsonReader reader(&allocator, 256);
-        reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
-        reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
-        reader.Reset();
-        reader.SetText(text.data(), text.size(), false);
+        StartReading(reader, text);
         read = Zazi::Json::ReadJsonDom(&reader, &document) == 0;
         benchmark::DoNotOptimize(document.mElements.data());
     }
@@ -212,10 +212,7 @@ void BM_ReaderEventsOnly(benchmark::State& state) {
     const std::string& text = Text();
     for (auto _ : state) {
         Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
-        reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
-        reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
-        reader.Reset();
-        reader.SetText(text.data(), text.size(), false);
+        StartReading(reader, text);
         int64_t sum = 0;
         for (;;) {
             const Zazi::Json::EventType event = reader.Read();
@@ -349,10 +346,7 @@ void BM_TreeMemory(benchmark::State& state) {
         {
             Zazi::Json::JsonDomDocument document(&allocator);
             Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
-            reader.SetOption(Zazi::Json::kOptionControlCharsAsSpace, true);
-            reader.SetOption(Zazi::Json::kOptionSkipUtf8Check, true);
-            reader.Reset();
-            reader.SetText(text.data(), text.size(), false);
+            StartReading(reader, text);
             if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
             oursHeld = static_cast<double>(allocator.Live());
             oursUsed = static_cast<double>(document.GetZone().GetCarvedBytes() +
