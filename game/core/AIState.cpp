@@ -36,6 +36,28 @@ inline int32_t CountBits(uint64_t mask) {
     return count;
 }
 
+// Records the full rows among a placed piece's four cells (its cells as column and row pairs)
+// in the node, highest first, so that removing them in that order leaves the lower indices
+// valid; the rest of the list reads -1. Answers how many there are.
+template <typename IsFull>
+int32_t RecordClearedRows(SearchNode& node, const int32_t* cells, IsFull isFull) {
+    int32_t cleared = 0;
+    for (int32_t& row : node.mClearedRows) row = -1;
+    for (int32_t i = 3; i >= 0; --i) {
+        const int32_t row = cells[i * 2 + 1];
+        bool seen = false;
+        for (int32_t j = 0; j < cleared; ++j) seen = seen || node.mClearedRows[j] == row;
+        if (seen || !isFull(row)) continue;
+        int32_t at = cleared++;
+        while (at > 0 && node.mClearedRows[at - 1] < row) {
+            node.mClearedRows[at] = node.mClearedRows[at - 1];
+            --at;
+        }
+        node.mClearedRows[at] = row;
+    }
+    return cleared;
+}
+
 } // namespace
 
 // The occupancy copy: every filled cell holds the same marker mino, which the matrix never
@@ -673,21 +695,7 @@ bool AIState::ApplyMove(SearchNode& node) {
     CellsOf(kind, node.mColumn, node.mRow, node.mOrientation, cells);
     for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], true);
 
-    int32_t cleared = 0;
-    for (int32_t& row : node.mClearedRows) row = -1;
-    for (int32_t i = 3; i >= 0; --i) {
-        const int32_t row = cells[i * 2 + 1];
-        bool seen = false;
-        for (int32_t j = 0; j < cleared; ++j) seen = seen || node.mClearedRows[j] == row;
-        if (seen || !IsRowFull(row)) continue;
-        // Kept highest first, so that removing them in order leaves the lower indices valid.
-        int32_t at = cleared++;
-        while (at > 0 && node.mClearedRows[at - 1] < row) {
-            node.mClearedRows[at] = node.mClearedRows[at - 1];
-            --at;
-        }
-        node.mClearedRows[at] = row;
-    }
+    const int32_t cleared = RecordClearedRows(node, cells, [this](int32_t row) { return IsRowFull(row); });
     for (int32_t i = 0; i < cleared; ++i) RemoveRow(node.mClearedRows[i]);
 
     mManager->SetCurrent(QuadrelDescription::Plain(mQueue.Next()));
@@ -985,20 +993,9 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
         ++filled;
         if (row > top) top = row;
     }
-    int32_t cleared = 0;
-    for (int32_t& row : child.mClearedRows) row = -1;
-    for (int32_t i = 3; i >= 0; --i) {
-        const int32_t row = cells[i * 2 + 1];
-        bool seen = false;
-        for (int32_t j = 0; j < cleared; ++j) seen = seen || child.mClearedRows[j] == row;
-        if (seen || static_cast<uint32_t>(row) >= static_cast<uint32_t>(height) || rows[row] != mFullRow) continue;
-        int32_t at = cleared++;
-        while (at > 0 && child.mClearedRows[at - 1] < row) {
-            child.mClearedRows[at] = child.mClearedRows[at - 1];
-            --at;
-        }
-        child.mClearedRows[at] = row;
-    }
+    const int32_t cleared = RecordClearedRows(child, cells, [&](int32_t row) {
+        return static_cast<uint32_t>(row) < static_cast<uint32_t>(height) && rows[row] == mFullRow;
+    });
     for (int32_t i = 0; i < cleared; ++i) {
         const int32_t row = child.mClearedRows[i];
         filled -= CountBits(rows[row]);
