@@ -94,12 +94,16 @@ void PaloScenePagedInfoPopup::LoadMembers() {
         indicatorShifted = false;
     }
     headerStringId.clear();
-    gifFrameIndex = 0;
+    pageSetType = -1;
+    ResetPaging();
+}
+
+void PaloScenePagedInfoPopup::ResetPaging() {
     pageCount = 0;
     lastPageIndex = 0;
     currentPage = 0;
+    gifFrameIndex = 0;
     lastPageReached = false;
-    pageSetType = -1;
     objectiveStatId = -1;
 }
 
@@ -108,12 +112,7 @@ void PaloScenePagedInfoPopup::AttachToScene() {
     // counts, the current page and the dot row belong to one opening.
     stopAllActions();
     pages.clear();
-    pageCount = 0;
-    lastPageIndex = 0;
-    currentPage = 0;
-    gifFrameIndex = 0;
-    lastPageReached = false;
-    objectiveStatId = -1;
+    ResetPaging();
     ClearPageIndicator();
     if (textTitle) textTitle->setString("", true);
     if (listDescription) listDescription->removeAllItems();

@@ -71,6 +71,8 @@ private:
     static int32_t GetCurrentDailyChallengeObjective();
     void SetHeader();
     void LoadPages(Json::JsonDomNode* array);
+    // Counts, the current page and the objective of one opening back to none.
+    void ResetPaging();
     void ClearPageIndicator();
     void BuildPageIndicator();
     void ShowPage();

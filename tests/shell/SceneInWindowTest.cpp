@@ -37,13 +37,6 @@ struct SceneWindowPixel {
 
 class SceneInWindowTest : public ShellHostFixture {
 protected:
-    void Pump(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
-            Frame();
-        }
-    }
     // The window's pixels, bottom row first, as GL reads them.
     void Read() {
         SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &mWidth, &mHeight);

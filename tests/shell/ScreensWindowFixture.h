@@ -35,13 +35,6 @@ struct Colour {
 
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
-    void Pump(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
-            Frame();
-        }
-    }
     // Frames until the manager is idle in the scene (its animations played to the end).
     bool SettleIn(const char* scene) {
         Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();

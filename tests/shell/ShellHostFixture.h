@@ -76,6 +76,14 @@ protected:
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
     void Frame() { mDelegate->GetGLView()->DrawView(); }
+    // Frames drawn with the window's events handed to the host first, as its loop does.
+    void Pump(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            Frame();
+        }
+    }
     // Frames until the data-file worker's pass is over and its results are taken, so that a
     // new pass is the next step's own; fails after a bound of seconds.
     void WaitForIdleHashing() {
