@@ -546,6 +546,16 @@ void AppDelegate::PumpSources() {
 int AppDelegate::Run() {
     if (!mLaunched) return mExitCode ? mExitCode : 1;
     if (!mOptions.mOpenUrl.empty()) HandleOpenUrl(mOptions.mOpenUrl.c_str());
+    const auto counted = [this] {
+        ++mFramesDrawn;
+        if (mOptions.mMaxFrames && mFramesDrawn >= mOptions.mMaxFrames && !mTerminated) WillTerminate();
+    };
+    // The launch's first frame is drawn at once: waiting the frame timer's first period would only
+    // hold the board back. The timer's rhythm starts from the launch as before.
+    if (mGLView.IsAnimating()) {
+        mGLView.DrawView();
+        counted();
+    }
     while (!mTerminated) {
         // Wait for input until the next frame is due (or briefly while the loop is stopped).
         int waitMilliseconds = 100;
@@ -560,10 +570,7 @@ int AppDelegate::Run() {
             while (!mTerminated && SDL_PollEvent(&event)) HandleEvent(event);
         }
         if (mTerminated) break;
-        if (mGLView.DrawIfDue()) {
-            ++mFramesDrawn;
-            if (mOptions.mMaxFrames && mFramesDrawn >= mOptions.mMaxFrames && !mTerminated) WillTerminate();
-        }
+        if (mGLView.DrawIfDue()) counted();
     }
     return mExitCode;
 }

@@ -35,9 +35,15 @@ std::string DocumentsFolder() {
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::string text(static_cast<size_t>(kMaxFileBytes) + 1, '\0');
-    in.read(text.data(), kMaxFileBytes + 1);
-    text.resize(static_cast<size_t>(in.gcount()));
+    // Read as it comes rather than into a block of the largest size: the store is read at every
+    // poll, and is a few hundred bytes. Past the largest size is enough to tell it is too large.
+    std::string text;
+    char chunk[16 * 1024];
+    while (text.size() <= static_cast<size_t>(kMaxFileBytes)) {
+        in.read(chunk, sizeof(chunk));
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (!in) break;
+    }
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "shell/GameApplication.h"
 #include "audio/AudioMessageHandler.h"
 #include "host/AppDelegate.h"
+#include "host/DrawingHeap.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GeneralAllocator.h"
 #include "runtime/LaunchSteps.h"
@@ -91,6 +92,8 @@ void BM_ColdStartToFirstBoardFrame(benchmark::State& state) {
     };
     double sums[std::size(kCounted)] = {};
     int64_t launches = 0;
+    // As the game's window does before its launch.
+    Zazi::Brasq::PrepareDrawingHeap();
     for (auto _ : state) {
         state.PauseTiming();
         FreshHome home;

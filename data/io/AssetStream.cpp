@@ -10,11 +10,54 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Zazi::IO {
 namespace {
 
 // The memory copy starts this large and grows by the memory stream's policy.
 constexpr uint32_t kInitialCopySize = 1024;
+// Files this large (the fonts) are mapped instead of copied: the system's file cache serves them
+// without a second copy, and only the pages a reader reaches are ever touched. A copy of a
+// 5 MB font was most of the text service's start.
+constexpr uint32_t kMapThreshold = 1u << 20;
+
+// A memory stream over a read-only mapping of a whole file; the mapping goes with the stream.
+class MappedFileStream final : public MemoryStream {
+public:
+    MappedFileStream(void* mapping, uint32_t size)
+        : MemoryStream(mapping, size, true, false), mMapping(mapping), mLength(size) {
+        // Read only, as the copy is: a seek past the end must not grow it.
+        SetOption(OptionResizeEnabled, 0.0f);
+    }
+    ~MappedFileStream() override { ::munmap(mMapping, mLength); }
+
+private:
+    void* mMapping;
+    size_t mLength;
+};
+
+// The open file mapped whole, or null (the caller then copies it).
+IStream* MapWholeFile(const FileStream& file, uint32_t size) {
+    char name[FileStream::kPathCapacity];
+    const uint32_t length = file.GetPath(name, sizeof(name));
+    if (length == StreamErrorValue || length >= sizeof(name)) return nullptr;
+    const int descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    // The size is taken again from the file mapped: the one opened first may have been replaced.
+    struct stat info {};
+    void* mapping = MAP_FAILED;
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) == size)
+        mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    ::close(descriptor);
+    if (mapping == MAP_FAILED) return nullptr;
+    auto* stream = new (std::nothrow) MappedFileStream(mapping, size);
+    if (!stream) ::munmap(mapping, size);
+    return stream;
+}
 
 // The UTF-16 form of a UTF-8 path, or an empty text when the path is not valid UTF-8 or holds
 // characters 16-bit text cannot carry: either would make the path name some other file.
@@ -73,6 +116,13 @@ void AssetStream::Construct(const char16_t* path) {
 }
 
 IStream* AssetStream::LoadIntoMemory(const char16_t* path) const {
+    FileStream file(path);
+    if (!file.Open(AccessRead, DefaultDisposition, ShareRead, 0)) return nullptr;
+    const uint32_t fileSize = file.GetSize();
+    if (fileSize != StreamErrorValue && fileSize >= kMapThreshold) {
+        if (IStream* mapped = MapWholeFile(file, fileSize)) return mapped;
+    }
+
     auto* shared = new ("ZaziIO/ZaziStreamMemory/ptr", 0) SharedPointer(kInitialCopySize, mAllocator, nullptr);
     if (!shared) return nullptr;
     if (!shared->GetData()) {
@@ -87,15 +137,8 @@ IStream* AssetStream::LoadIntoMemory(const char16_t* path) const {
     }
     memory->SetOption(MemoryStream::OptionResizeEnabled, 1.0f);
 
-    FileStream file(path);
-    if (!file.Open(AccessRead, DefaultDisposition, ShareRead, 0)) {
-        delete memory;
-        return nullptr;
-    }
-
-    // The block takes the whole file at once: grown chunk by chunk, a large file (a font) would be
-    // copied again at every growth. A file that grows meanwhile still grows the block.
-    const uint32_t fileSize = file.GetSize();
+    // The block takes the whole file at once: grown chunk by chunk, a file would be copied again
+    // at every growth. A file that grows meanwhile still grows the block.
     if (fileSize != StreamErrorValue && fileSize > kInitialCopySize && memory->SetSize(fileSize))
         memory->SetPosition(0, PositionBegin);
 

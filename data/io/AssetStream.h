@@ -1,8 +1,10 @@
 #pragma once
 // The read-only stream over shipped and downloaded data files. In file mode it reads the file on
-// demand through a FileStream; in memory mode it copies the whole file into a MemoryStream when
-// it is made, so parsers can seek freely without system calls. The path is used as given: the
-// caller builds the full path.
+// demand through a FileStream; in memory mode the whole file is in memory from when the stream is
+// made, so parsers can seek freely without system calls: copied, or mapped when it is 1 MB or
+// more (a mapped file must then not be cut short in place while the stream lives; replacing it
+// by a rename, as the game's writers do, is safe). The path is used as given: the caller builds
+// the full path.
 #include "data/io/IStream.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -102,9 +103,11 @@ TEST_F(AssetStreamTest, BothModesServeTheFile) {
     }
 }
 
-// Whole 10000-byte chunks, a first block of 1024 bytes that is larger or smaller than the file.
+// Whole 10000-byte chunks, a first block of 1024 bytes that is larger or smaller than the file,
+// and either side of the size from which a file is mapped instead of copied.
 TEST_F(AssetStreamTest, MemoryCopyHasExactlyTheFileSize) {
-    for (size_t size : {0u, 1u, 100u, 1024u, 1025u, 9999u, 10000u, 10001u, 20000u, 25000u}) {
+    for (size_t size : {0u, 1u, 100u, 1024u, 1025u, 9999u, 10000u, 10001u, 20000u, 25000u, (1u << 20) - 1u, 1u << 20,
+                        (1u << 20) + 4097u}) {
         SCOPED_TRACE(size);
         const std::string content = Pattern(size);
         AssetStream stream(MakeFile("sized.bin", content).c_str(), AssetModeMemory);
@@ -170,6 +173,40 @@ TEST_F(AssetStreamTest, MemoryCopyCannotBeSeekedPastItsEnd) {
     EXPECT_TRUE(file.SetPosition(100, PositionBegin));
     char byte;
     EXPECT_EQ(file.Read(&byte, 1), 0u);
+}
+
+// A large file is mapped, not copied: nothing of it comes from the heap, it reads as the file
+// did when the stream was made even once the file is replaced and removed, it cannot be
+// seeked past its end, and the mapping goes with the stream.
+TEST_F(AssetStreamTest, LargeFileIsMappedForTheStreamsLifetime) {
+    const std::string content = Pattern((1u << 20) + 3u);
+    const std::string path = MakeFile("large.bin", content);
+    const auto mappings = [&path] {
+        std::ifstream maps("/proc/self/maps");
+        int count = 0;
+        for (std::string line; std::getline(maps, line);) count += line.find(path) != std::string::npos;
+        return count;
+    };
+    TestSupport::CountingAllocator allocator;
+    {
+        AssetStream stream(path.c_str(), AssetModeMemory, &allocator);
+        ASSERT_TRUE(stream.Open());
+        EXPECT_EQ(allocator.GetAllocCount(), 0u);
+        EXPECT_EQ(mappings(), 1);
+
+        const std::string replacement = MakeFile("replacement.bin", Pattern(100));
+        ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+        EXPECT_EQ(stream.GetSize(), content.size());
+        EXPECT_EQ(ReadAll(stream), content);
+        EXPECT_FALSE(stream.SetPosition(static_cast<int32_t>(content.size()) + 1, PositionBegin));
+        EXPECT_FALSE(stream.Write("x", 1));
+        std::remove(path.c_str());
+        ASSERT_TRUE(stream.SetPosition(-3, PositionEnd));
+        char tail[3];
+        ASSERT_EQ(stream.Read(tail, sizeof(tail)), 3u);
+        EXPECT_EQ(std::string(tail, 3), content.substr(content.size() - 3));
+    }
+    EXPECT_EQ(mappings(), 0);
 }
 
 TEST_F(AssetStreamTest, PathsAreCleanedAndCut) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -252,6 +253,30 @@ TEST_F(CloudSaveTest, AnotherWritersChangeReachesTheManager) {
     manager->Update(60, 30);
     EXPECT_TRUE(manager->GetCloudData().RivoriId.empty());
     EXPECT_EQ(manager->CompareCloudIdentity(), CloudSaveManager::kNoCloudIdentity);
+}
+
+// A store is read whole up to 1 MB, whatever its size against the reader's chunks; one byte more
+// and it is no store of ours.
+TEST_F(CloudSaveTest, TheStoreIsReadWholeUpToItsLargestSize) {
+    const std::string path = CloudKeyValueStore().GetPath();
+    ASSERT_FALSE(path.empty());
+    struct Case {
+        size_t mSize;
+        size_t mKeys;
+    };
+    for (const Case& c : {Case{100, 1}, Case{16 * 1024, 1}, Case{16 * 1024 + 1, 1}, Case{(1u << 20) - 1, 1},
+                          Case{1u << 20, 1}, Case{(1u << 20) + 1, 0}}) {
+        SCOPED_TRACE(c.mSize);
+        // The key's value is last, so a store cut short anywhere does not read.
+        const std::string head = "{";
+        const std::string tail = "\"key\":\"value\"}";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << head << std::string(c.mSize - head.size() - tail.size(), ' ')
+                                                                 << tail;
+        const CloudKeyValueStore store;
+        EXPECT_EQ(store.GetKeys().size(), c.mKeys);
+        if (c.mKeys) EXPECT_EQ(store.Get("key").value_or(""), "\"value\"");
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(CloudSaveTest, ClearingTheStoreRemovesEveryKey) {
