@@ -127,9 +127,22 @@ void PaloSceneGenericPopup::OnViewUnload() {
         }
     }
     if (PaloView* owner = GetOwner(); owner && owner->mUserData == info) owner->mUserData = nullptr;
+    DiscardRecord(info);
+}
+
+const void* PaloSceneGenericPopup::ShownRecord(const PaloView& view) {
+    for (IPaloViewLifeCycle* widget : view.GetWidgets()) {
+        if (const auto* popup = dynamic_cast<const PaloSceneGenericPopup*>(widget); popup && popup->mAppliedInfo)
+            return popup->mAppliedInfo;
+    }
+    return nullptr;
+}
+
+void PaloSceneGenericPopup::DiscardRecord(void* userData) {
+    auto* info = static_cast<PaloGenericPopUpInfo*>(userData);
+    if (!info) return;
     delete info->mButtonInfo;
     delete info;
 }
-
 
 } // namespace Zazi::RivoriApp

@@ -33,6 +33,12 @@ public:
     void ApplyPopupInfo();
     // "animation_<n>_button" for the number of labelled buttons the record asks for.
     static kelvstl::string ButtonAnimationName(int buttons);
+    // Frees a record this popup was opened with (and its button record); null does nothing. The
+    // popup owns its record from the opening: it frees the one it showed as it unloads, and the
+    // scene manager frees one it refused or dropped unshown.
+    static void DiscardRecord(void* userData);
+    // The record the popup of this view shows now, or null.
+    static const void* ShownRecord(const PaloView& view);
 
 private:
     PaloGenericPopUpInfo* OwnerInfo() const;

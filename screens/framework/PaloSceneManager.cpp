@@ -136,12 +136,20 @@ void PaloSceneManager::Shutdown() {
             for (unsigned int id : kSceneManagerMessages) server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
         }
     }
+    // Generic popups waiting behind another were never shown: their records are freed here. The
+    // one shown is freed by its popup as it unloads, once it is no longer in the list.
+    const PaloView* generic = FindView(PaloSceneGenericPopup::kViewName);
+    const void* shown = generic ? PaloSceneGenericPopup::ShownRecord(*generic) : nullptr;
+    for (const PopupEntry& entry : mPopups) {
+        if (entry.name == PaloSceneGenericPopup::kViewName && entry.userData != shown)
+            PaloSceneGenericPopup::DiscardRecord(entry.userData);
+    }
+    mPopups.clear();
     // The views' trees go with the application, while the engine they were built with is there.
     for (auto& [name, view] : mViews) {
         if (view->GetNode()) view->Unload();
     }
     mSceneHistory.clear();
-    mPopups.clear();
     if (mRootScene) {
         mRootScene->release();
         mRootScene = nullptr;
@@ -502,8 +510,13 @@ bool PaloSceneManager::OfferBackToTopPopup() {
 }
 
 void PaloSceneManager::ShowViewByName(const kelvstl::string& name, void* userData) {
-    if (mStateSwitchPhase == 1 || !HasView(name) || mPopupsBlocked) return;
-    if (name == "Popup_SceneGeneric") {
+    const bool generic = name == PaloSceneGenericPopup::kViewName;
+    if (mStateSwitchPhase == 1 || !HasView(name) || mPopupsBlocked) {
+        // The generic popup owns its record from the opening: one it will never show is freed.
+        if (generic) PaloSceneGenericPopup::DiscardRecord(userData);
+        return;
+    }
+    if (generic) {
         OpenView(name, userData);
         return;
     }

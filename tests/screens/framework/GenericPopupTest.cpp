@@ -167,6 +167,28 @@ TEST_F(GenericPopupTest, APopupOpenedByTheCallbackShowsItsOwnTextsAfterTheTapped
     EXPECT_EQ(gButtonInfosFreed, 2);
 }
 
+// The popup owns its record from the opening: one refused while popups are blocked is freed at
+// once, and the records of a popup shown and of one waiting behind it when the scenes shut down
+// are freed then, each once.
+TEST_F(GenericPopupTest, RecordsNotShownToTheirEndAreFreedOnce) {
+    mManager->SetPopupsBlocked(true);
+    mManager->ShowViewByName(PaloSceneGenericPopup::kViewName, Record("Refused", "", true));
+    EXPECT_FALSE(mManager->HasOpenPopups());
+    EXPECT_EQ(gInfosFreed, 1);
+    EXPECT_EQ(gButtonInfosFreed, 1);
+    mManager->SetPopupsBlocked(false);
+
+    mManager->ShowViewByName(PaloSceneGenericPopup::kViewName, Record("First", "one", true));
+    mManager->ShowViewByName(PaloSceneGenericPopup::kViewName, Record("Second", "two", false));
+    ASSERT_EQ(mManager->GetPopups().size(), 2u);
+    EXPECT_EQ(gInfosFreed, 1);
+    mManager->Shutdown();
+    EXPECT_EQ(gInfosFreed, 3);
+    EXPECT_EQ(gButtonInfosFreed, 2);
+    mManager->Shutdown();
+    EXPECT_EQ(gInfosFreed, 3) << "a second shut-down frees nothing again";
+}
+
 TEST_F(GenericPopupTest, NoRecordKeepsTheFilesTextsAndItsButtonsOnlyClose) {
     mManager->ShowViewByName(PaloSceneGenericPopup::kViewName, nullptr);
     ASSERT_NE(Popup(), nullptr);
