@@ -136,15 +136,9 @@ void PaloSceneManager::Shutdown() {
             for (unsigned int id : kSceneManagerMessages) server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
         }
     }
-    // Generic popups waiting behind another were never shown: their records are freed here. The
-    // one shown is freed by its popup as it unloads, once it is no longer in the list.
-    const PaloView* generic = FindView(PaloSceneGenericPopup::kViewName);
-    const void* shown = generic ? PaloSceneGenericPopup::ShownRecord(*generic) : nullptr;
-    for (const PopupEntry& entry : mPopups) {
-        if (entry.name == PaloSceneGenericPopup::kViewName && entry.userData != shown)
-            PaloSceneGenericPopup::DiscardRecord(entry.userData);
-    }
-    mPopups.clear();
+    // The list is emptied before the views unload, so that the generic popup frees the record it
+    // shows as it goes.
+    while (!mPopups.empty()) ErasePopupEntry(mPopups.end() - 1);
     // The views' trees go with the application, while the engine they were built with is there.
     for (auto& [name, view] : mViews) {
         if (view->GetNode()) view->Unload();
@@ -543,10 +537,21 @@ void PaloSceneManager::ShowFrontPopup() {
     if (PaloView* view = FindView(mPopups.front().name)) view->ShowAsPopup(mPopups.front().userData);
 }
 
+void PaloSceneManager::ErasePopupEntry(kelvstl::vector<PopupEntry>::iterator entry) {
+    const PopupEntry erased = *entry;
+    mPopups.erase(entry);
+    if (erased.name != PaloSceneGenericPopup::kViewName) return;
+    // A generic popup's record that the popup does not show waited behind another and will never
+    // be shown: it is freed here. The one shown is freed by the popup as it unloads.
+    const PaloView* generic = FindView(erased.name);
+    if (!generic || PaloSceneGenericPopup::ShownRecord(*generic) != erased.userData)
+        PaloSceneGenericPopup::DiscardRecord(erased.userData);
+}
+
 void PaloSceneManager::CloseTopView() {
     if (mPopups.empty()) return;
     const kelvstl::string name = mPopups.front().name;
-    mPopups.erase(mPopups.begin());
+    ErasePopupEntry(mPopups.begin());
     if (PaloView* view = FindView(name)) view->ClosePopup();
     NotifyPopupClosed(name);
 }
@@ -554,7 +559,7 @@ void PaloSceneManager::CloseTopView() {
 bool PaloSceneManager::ClosePopupEntry(const kelvstl::string& name, void* userData) {
     for (auto it = mPopups.begin(); it != mPopups.end(); ++it) {
         if (it->name != name || it->userData != userData) continue;
-        mPopups.erase(it);
+        ErasePopupEntry(it);
         if (PaloView* view = FindView(name)) view->ClosePopup();
         NotifyPopupClosed(name);
         return true;
@@ -565,7 +570,7 @@ bool PaloSceneManager::ClosePopupEntry(const kelvstl::string& name, void* userDa
 void PaloSceneManager::CloseView(const kelvstl::string& name) {
     for (auto it = mPopups.begin(); it != mPopups.end(); ++it) {
         if (it->name != name) continue;
-        mPopups.erase(it);
+        ErasePopupEntry(it);
         if (PaloView* view = FindView(name)) view->ClosePopup();
         NotifyPopupClosed(name);
         return;

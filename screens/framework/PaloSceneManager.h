@@ -194,6 +194,8 @@ private:
     void SetInputEnabled(bool enabled);
     void Send(unsigned int id, void* data = nullptr);
     void ReapplyLanguage();
+    // Takes the entry out of the popup list, freeing a generic popup's record never shown.
+    void ErasePopupEntry(kelvstl::vector<PopupEntry>::iterator entry);
     template <typename Step>
     void ForEachSpriteSheetOf(const kelvstl::string& stateId, Step step);
     int32_t CurrentGameMode() const;

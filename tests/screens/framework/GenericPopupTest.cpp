@@ -189,6 +189,26 @@ TEST_F(GenericPopupTest, RecordsNotShownToTheirEndAreFreedOnce) {
     EXPECT_EQ(gInfosFreed, 3) << "a second shut-down frees nothing again";
 }
 
+// Two message boxes at once: the back key takes the one in front of the list, which the popup
+// never showed, and its record goes then; the one shown stays until it is closed in its turn.
+TEST_F(GenericPopupTest, ARecordClosedUnshownIsFreedThenAndTheShownOneWhenItCloses) {
+    mManager->ShowViewByName(PaloSceneGenericPopup::kViewName, Record("First", "one", true));
+    mManager->ShowViewByName(PaloSceneGenericPopup::kViewName, Record("Second", "two", true));
+    mManager->OnKeyPressed(Zazi::RivoriApp::PaloSceneManager::kBackKeyCode);
+    mServer->ProcessQueue();
+    EXPECT_EQ(gInfosFreed, 1);
+    EXPECT_EQ(gButtonInfosFreed, 1);
+    for (int frame = 0; frame < 120 && Popup() == nullptr; ++frame) Frames(1), mDirector->mainLoop();
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(TextOf("Text_Header"), "First");
+    Tap("Button_NO");
+    mDirector->mainLoop();
+    EXPECT_FALSE(mManager->HasOpenPopups());
+    EXPECT_EQ(gInfosFreed, 2);
+    EXPECT_EQ(gButtonInfosFreed, 2);
+    EXPECT_EQ(mIntentions, (std::vector<std::string>{"noIntent"}));
+}
+
 TEST_F(GenericPopupTest, NoRecordKeepsTheFilesTextsAndItsButtonsOnlyClose) {
     mManager->ShowViewByName(PaloSceneGenericPopup::kViewName, nullptr);
     ASSERT_NE(Popup(), nullptr);
