@@ -17,9 +17,7 @@
 // (offsets into the executable, for addr2line).
 // With VUDUDA_BENCH_SHOTS set to a folder, the last measured frame of each case is saved there as
 // a PNG, to compare the pictures of two builds.
-#include "shell/BaseGameFSM.h"
-#include "shell/GameApplication.h"
-#include "shell/GstGamePlayState.h"
+#include "BenchHost.h"
 #include "animations/CoPowerUpAnimationView.h"
 #include "animations/BasePowerUpAnimationView.h"
 #include "board/MeshManager.h"
@@ -34,8 +32,6 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
-#include "host/AppDelegate.h"
-#include "runtime/StartupPaths.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 
@@ -267,21 +263,12 @@ public:
 class DrawnGame {
 public:
     DrawnGame() {
-        mHome = std::filesystem::temp_directory_path() / ("vududa-drawn-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(mHome);
-        setenv("VUDUDA_HOME", mHome.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Zazi::StdC::InitStartupPaths();
         mPackage = (std::filesystem::path(TestSupport::SourceDir()) / "assets").string();
         Zazi::IO::SetResourceFolderPath(mPackage.c_str());
-        Zazi::Brasq::HostHooks hooks;
-        hooks.mLaunch = &RA::LaunchHook;
-        hooks.mRegisterGameModule = &RA::RegisterGameModule;
-        hooks.mTerminate = &RA::TerminateHook;
         Zazi::Brasq::HostOptions options;
         options.mWidth = kWidth;
         options.mHeight = kHeight;
-        mDelegate = std::make_unique<Zazi::Brasq::AppDelegate>(hooks, options);
+        mDelegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), options);
         ++gContext;
         if (!mDelegate->DidFinishLaunching(nullptr)) return;
         mGame = RA::GameApplication::GetGameInstance();
@@ -297,13 +284,8 @@ public:
         mShower.reset();
         mDelegate.reset();
         Zazi::IO::SetResourceFolderPath(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(mHome, ignored);
     }
-    RA::GstGamePlayState* Play() const {
-        RA::BaseGameFSM* machine = mGame ? mGame->GetStateMachine() : nullptr;
-        return machine ? dynamic_cast<RA::GstGamePlayState*>(machine->GetState(1)) : nullptr;
-    }
+    RA::GstGamePlayState* Play() const { return BenchHost::PlayState(mGame); }
     bool Running() const { return Play() && Play()->IsEngineRunning(); }
 
     // Frenzy, the power shower finisher over it and pop-ups: kept going frame after frame.
@@ -346,7 +328,7 @@ private:
         }
     }
 
-    std::filesystem::path mHome;
+    BenchHost::FreshHome mHome;
     std::string mPackage;
     std::unique_ptr<Zazi::Brasq::AppDelegate> mDelegate;
     RA::GameApplication* mGame = nullptr;

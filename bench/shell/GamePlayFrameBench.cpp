@@ -2,13 +2,9 @@
 // driver (Mesa's llvmpipe): the state machine with the engine advanced, the board drawn through
 // the GL ES 2 driver and the frame presented; beside it the same frame with the game paused,
 // where the engine stands and the board's views are unmarked.
-#include "shell/BaseGameFSM.h"
-#include "shell/GameApplication.h"
-#include "shell/GstGamePlayState.h"
-#include "host/AppDelegate.h"
+#include "BenchHost.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
-#include "runtime/StartupPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +18,10 @@ namespace {
 class LaunchedGame {
 public:
     LaunchedGame() {
-        mHome = std::filesystem::temp_directory_path() / ("vududa-play-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(mHome);
-        setenv("VUDUDA_HOME", mHome.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Zazi::StdC::InitStartupPaths();
-        Zazi::Brasq::HostHooks hooks;
-        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
         Zazi::Brasq::HostOptions options;
         options.mWidth = 640;
         options.mHeight = 1136;
-        mDelegate = std::make_unique<Zazi::Brasq::AppDelegate>(hooks, options);
+        mDelegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), options);
         if (!mDelegate->DidFinishLaunching(nullptr)) return;
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         mNow = mGame->GetLastFrameTime();
@@ -42,20 +29,12 @@ public:
         for (int i = 0; i < 2000 && !Running(); ++i) Frame();
         for (int i = 0; i < 120; ++i) Frame();
     }
-    ~LaunchedGame() {
-        mDelegate.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(mHome, ignored);
-    }
-    Zazi::RivoriApp::GstGamePlayState* Play() const {
-        Zazi::RivoriApp::BaseGameFSM* machine = mGame ? mGame->GetStateMachine() : nullptr;
-        return machine ? dynamic_cast<Zazi::RivoriApp::GstGamePlayState*>(machine->GetState(1)) : nullptr;
-    }
+    Zazi::RivoriApp::GstGamePlayState* Play() const { return BenchHost::PlayState(mGame); }
     bool Running() const { return Play() && Play()->IsEngineRunning(); }
     void Frame() { mGame->UpdateAt(mNow += 33); }
 
 private:
-    std::filesystem::path mHome;
+    BenchHost::FreshHome mHome;
     std::unique_ptr<Zazi::Brasq::AppDelegate> mDelegate;
     Zazi::RivoriApp::GameApplication* mGame = nullptr;
     uint64_t mNow = 0;

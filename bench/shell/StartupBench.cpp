@@ -2,15 +2,14 @@
 // first presented frame, the cold start to the first frame that shows the game's board (with the
 // time each launch step ended, from the start of the launch), and the frame update with the
 // start-up managers in place.
+#include "BenchHost.h"
 #include "shell/DataFileWorker.h"
 #include "shell/GameApplication.h"
 #include "audio/AudioMessageHandler.h"
-#include "host/AppDelegate.h"
 #include "host/DrawingHeap.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GeneralAllocator.h"
 #include "runtime/LaunchSteps.h"
-#include "runtime/StartupPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,34 +22,7 @@
 
 namespace {
 
-Zazi::Brasq::HostHooks Hooks() {
-    Zazi::Brasq::HostHooks hooks;
-    hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-    hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-    hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
-    return hooks;
-}
-
-// A fresh home for each run, so every start is a first start.
-class FreshHome {
-public:
-    FreshHome() {
-        mPath = std::filesystem::temp_directory_path() / ("vududa-bench-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(sCount++));
-        std::filesystem::create_directories(mPath);
-        setenv("VUDUDA_HOME", mPath.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Zazi::StdC::InitStartupPaths();
-    }
-    ~FreshHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-
-private:
-    std::filesystem::path mPath;
-    static inline int sCount = 0;
-};
+using BenchHost::FreshHome;
 
 void BM_ColdStartToFirstPresentedFrame(benchmark::State& state) {
     for (auto _ : state) {
@@ -58,7 +30,7 @@ void BM_ColdStartToFirstPresentedFrame(benchmark::State& state) {
         FreshHome home;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(Hooks(), Zazi::Brasq::HostOptions{});
+        auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), Zazi::Brasq::HostOptions{});
         if (!delegate->DidFinishLaunching(nullptr)) {
             state.SkipWithError("the host did not launch");
             break;
@@ -100,7 +72,7 @@ void BM_ColdStartToFirstBoardFrame(benchmark::State& state) {
         Steps::ResetLaunchSteps();
         state.ResumeTiming();
         const double start = Steps::LaunchClockNowMs();
-        auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(Hooks(), Zazi::Brasq::HostOptions{});
+        auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), Zazi::Brasq::HostOptions{});
         if (!delegate->DidFinishLaunching(nullptr)) {
             state.SkipWithError("the host did not launch");
             break;
@@ -129,7 +101,7 @@ BENCHMARK(BM_ColdStartToFirstBoardFrame)->UseManualTime()->Iterations(5)->Unit(b
 // global allocations it makes per frame once the first frames have run.
 void BM_FrameUpdate(benchmark::State& state) {
     FreshHome home;
-    auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(Hooks(), Zazi::Brasq::HostOptions{});
+    auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), Zazi::Brasq::HostOptions{});
     if (!delegate->DidFinishLaunching(nullptr)) {
         state.SkipWithError("the host did not launch");
         return;
