@@ -265,28 +265,38 @@ void BM_RapidJsonDocumentArena(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJsonDocumentArena)->Unit(benchmark::kMillisecond);
 
-// Counts the bytes live through it, over the C library's heap, so that what a tree holds after
-// its reading is exactly what its allocator still has handed out.
+// Blocks over the C library's heap that carry their size in front, so that the bytes live through
+// a counter are exactly what its owner still has handed out.
+namespace counted {
+constexpr size_t kHeader = 16;
+void* Malloc(size_t size, size_t& live) {
+    auto* block = static_cast<char*>(std::malloc(size + kHeader));
+    if (!block) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    live += size;
+    return block + kHeader;
+}
+size_t SizeOf(const void* block) {
+    size_t size;
+    std::memcpy(&size, static_cast<const char*>(block) - kHeader, sizeof size);
+    return size;
+}
+void Free(void* block, size_t& live) {
+    if (!block) return;
+    live -= SizeOf(block);
+    std::free(static_cast<char*>(block) - kHeader);
+}
+} // namespace counted
+
+// Counts the bytes live through it, so that what a tree holds after its reading is exactly what
+// its allocator still has handed out.
 class MeasuringAllocator : public Zazi::Allocator::ICoreAllocator {
 public:
-    void* Alloc(uint32_t size, const char*, uint32_t) override {
-        auto* block = static_cast<char*>(std::malloc(size_t{size} + 16));
-        if (!block) return nullptr;
-        std::memcpy(block, &size, sizeof size);
-        mLive += size;
-        return block + 16;
-    }
+    void* Alloc(uint32_t size, const char*, uint32_t) override { return counted::Malloc(size, mLive); }
     void* Alloc(uint32_t size, const char* name, uint32_t flags, uint32_t, uint32_t) override {
         return Alloc(size, name, flags);
     }
-    void Free(void* block, uint32_t) override {
-        if (!block) return;
-        char* start = static_cast<char*>(block) - 16;
-        uint32_t size;
-        std::memcpy(&size, start, sizeof size);
-        mLive -= size;
-        std::free(start);
-    }
+    void Free(void* block, uint32_t) override { counted::Free(block, mLive); }
     void* AllocDebug(uint32_t size, const Zazi::Allocator::DebugParams&, uint32_t flags) override {
         return Alloc(size, nullptr, flags);
     }
@@ -304,31 +314,17 @@ private:
 struct MeasuringBase {
     static constexpr bool kNeedFree = true;
     static inline size_t sLive = 0;
-    void* Malloc(size_t size) {
-        if (size == 0) return nullptr;
-        auto* block = static_cast<char*>(std::malloc(size + 16));
-        std::memcpy(block, &size, sizeof size);
-        sLive += size;
-        return block + 16;
-    }
+    void* Malloc(size_t size) { return size == 0 ? nullptr : counted::Malloc(size, sLive); }
     void* Realloc(void* original, size_t, size_t newSize) {
         void* block = Malloc(newSize);
-        if (original) {
-            size_t old;
-            std::memcpy(&old, static_cast<char*>(original) - 16, sizeof old);
+        if (original && block) {
+            const size_t old = counted::SizeOf(original);
             std::memcpy(block, original, old < newSize ? old : newSize);
             Free(original);
         }
         return block;
     }
-    static void Free(void* block) {
-        if (!block) return;
-        char* start = static_cast<char*>(block) - 16;
-        size_t size;
-        std::memcpy(&size, start, sizeof size);
-        sLive -= size;
-        std::free(start);
-    }
+    static void Free(void* block) { counted::Free(block, sLive); }
 };
 
 // The memory each tree holds once read: ours through the document's allocator (the zone's
