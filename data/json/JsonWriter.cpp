@@ -205,12 +205,26 @@ void JsonWriter::PutSeparator() {
         return;
     }
     if (comma) PutChar(',');
-    for (int i = 0; i < 3 && mLineEnd[i] != '\0'; ++i) PutChar(mLineEnd[i]);
-    const int64_t wanted = static_cast<int64_t>(mDepth) * mIndentation;
-    for (int64_t spaces = wanted < 60 ? wanted : 60; spaces > 0; --spaces) PutChar(' ');
+    PutChar('\n');
 }
 
 void JsonWriter::PutEscapedText(const char* text, size_t length) {
+    // With room for the longest escape of every byte, straight into the pending text.
+    if (length <= (kPendingSize - mPendingLength) / 6) {
+        char* out = mPending + mPendingLength;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            const uint8_t escapeLength = kEscapes.mLength[c];
+            if (escapeLength == 0) {
+                *out++ = static_cast<char>(c);
+            } else {
+                std::memcpy(out, kEscapes.mText[c], 6);
+                out += escapeLength;
+            }
+        }
+        mPendingLength = static_cast<size_t>(out - mPending);
+        return;
+    }
     size_t runStart = 0;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);

@@ -129,8 +129,6 @@ private:
     bool mNoLineBreak = false;
     bool mCollect = false;
     bool mRefused = false;  // a write of the current operation was refused
-    int32_t mIndentation = 0;
-    char mLineEnd[4] = {'\n', 0, 0, 0};
     IWriteStream* mStream = nullptr;
     size_t mPendingLength = 0;
     char mPending[kPendingSize];
