@@ -404,44 +404,35 @@ class LineLayoutWriter : public rapidjson::Writer<Stream> {
 public:
     explicit LineLayoutWriter(Stream& stream) : Base(stream) {}
 
-    bool Null() { return Scalar(), Base::EndValue(Base::WriteNull()); }
-    bool Bool(bool b) { return Scalar(), Base::EndValue(Base::WriteBool(b)); }
-    bool Int(int i) { return Scalar(), Base::EndValue(Base::WriteInt(i)); }
-    bool Uint(unsigned u) { return Scalar(), Base::EndValue(Base::WriteUint(u)); }
-    bool Int64(int64_t i) { return Scalar(), Base::EndValue(Base::WriteInt64(i)); }
-    bool Uint64(uint64_t u) { return Scalar(), Base::EndValue(Base::WriteUint64(u)); }
-    bool Double(double d) { return Scalar(), Base::EndValue(Base::WriteDouble(d)); }
+    // Scalars: behind the colon of their name, or on a line of their own in an array.
+    bool Null() { return Line(false), Base::EndValue(Base::WriteNull()); }
+    bool Bool(bool b) { return Line(false), Base::EndValue(Base::WriteBool(b)); }
+    bool Int(int i) { return Line(false), Base::EndValue(Base::WriteInt(i)); }
+    bool Uint(unsigned u) { return Line(false), Base::EndValue(Base::WriteUint(u)); }
+    bool Int64(int64_t i) { return Line(false), Base::EndValue(Base::WriteInt64(i)); }
+    bool Uint64(uint64_t u) { return Line(false), Base::EndValue(Base::WriteUint64(u)); }
+    bool Double(double d) { return Line(false), Base::EndValue(Base::WriteDouble(d)); }
     bool String(const char* text, rapidjson::SizeType length, bool = false) {
-        return Scalar(), Base::EndValue(Base::WriteString(text, length));
+        return Line(false), Base::EndValue(Base::WriteString(text, length));
     }
     bool Key(const char* text, rapidjson::SizeType length, bool = false) {
-        Line(false);
-        return Base::EndValue(Base::WriteString(text, length));
+        return Line(false), Base::EndValue(Base::WriteString(text, length));
     }
-    bool StartObject() {
-        Line(true);
-        new (Base::level_stack_.template Push<typename Base::Level>()) typename Base::Level(false);
-        return Base::WriteStartObject();
-    }
-    bool EndObject(rapidjson::SizeType = 0) {
-        Base::level_stack_.template Pop<typename Base::Level>(1);
-        Base::os_->Put('\n');
-        return Base::EndValue(Base::WriteEndObject());
-    }
-    bool StartArray() {
-        Line(true);
-        new (Base::level_stack_.template Push<typename Base::Level>()) typename Base::Level(true);
-        return Base::WriteStartArray();
-    }
-    bool EndArray(rapidjson::SizeType = 0) {
-        Base::level_stack_.template Pop<typename Base::Level>(1);
-        Base::os_->Put('\n');
-        return Base::EndValue(Base::WriteEndArray());
-    }
+    bool StartObject() { return Open(false), Base::WriteStartObject(); }
+    bool EndObject(rapidjson::SizeType = 0) { return Close(), Base::EndValue(Base::WriteEndObject()); }
+    bool StartArray() { return Open(true), Base::WriteStartArray(); }
+    bool EndArray(rapidjson::SizeType = 0) { return Close(), Base::EndValue(Base::WriteEndArray()); }
 
 private:
-    // A scalar: behind the colon of its name, or on a line of its own in an array.
-    void Scalar() { Line(false); }
+    void Open(bool array) {
+        Line(true);
+        new (Base::level_stack_.template Push<typename Base::Level>()) typename Base::Level(array);
+    }
+    // Every closing bracket on a line of its own.
+    void Close() {
+        Base::level_stack_.template Pop<typename Base::Level>(1);
+        Base::os_->Put('\n');
+    }
     // The separator before a token; containers start a line of their own even after a name.
     void Line(bool container) {
         if (Base::level_stack_.Empty()) {
