@@ -75,9 +75,9 @@ void StartReading(Zazi::Json::JsonReader& reader, const std::string& text) {
     reader.SetText(text.data(), text.size(), false);
 }
 
-// The path every container load takes: a reader over the text in place, events into a document.
-void BM_ReadJsonDom(benchmark::State& state) {
-    const std::string& text = Text();
+// The path every container load takes: a reader over the text in place, events into a document
+// on the product heap, read and freed each iteration.
+void ReadEachIteration(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         Zazi::Json::JsonDomDocument document(Zazi::Allocator::GetDefaultAllocator());
         Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
@@ -87,22 +87,17 @@ void BM_ReadJsonDom(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+void BM_ReadJsonDom(benchmark::State& state) { ReadEachIteration(state, Text()); }
 BENCHMARK(BM_ReadJsonDom)->Unit(benchmark::kMillisecond);
 
 // The same path over texts of 1 to 100 MiB (the argument): a reading that takes time in
 // proportion to its text has the same nanoseconds per byte at every size.
 void BM_ReadJsonDomBySize(benchmark::State& state) {
     const std::string text = MakeText(static_cast<size_t>(state.range(0)) << 20);
-    for (auto _ : state) {
-        Zazi::Json::JsonDomDocument document(Zazi::Allocator::GetDefaultAllocator());
-        Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
-        StartReading(reader, text);
-        if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
-        benchmark::DoNotOptimize(document.mElements.data());
-    }
+    ReadEachIteration(state, text);
     state.counters["ns_per_byte"] = benchmark::Counter(static_cast<double>(text.size()),
                                                        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadJsonDomBySize)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(10)->Arg(16)->Arg(32)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
 
