@@ -19,25 +19,6 @@ constexpr const char kDownloadCertificateFolder[] = "/etc/ssl/certs";
 constexpr int32_t kTransportErrorTable[12] = {11, 11, 14, 11, 11, 11, 14, 14, 11, 11, 12, 11};
 constexpr int32_t kFirstTableCode = -1011;
 
-int32_t TransportCode(CURLcode code) {
-    switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK: return HttpsPost::kErrorCancelled;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return HttpsPost::kErrorBadUrl;
-    case CURLE_OPERATION_TIMEDOUT: return HttpsPost::kErrorTimedOut;
-    case CURLE_COULDNT_RESOLVE_HOST: return HttpsPost::kErrorCannotFindHost;
-    case CURLE_COULDNT_CONNECT: return HttpsPost::kErrorCannotConnect;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE: return HttpsPost::kErrorConnectionLost;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR: return HttpsPost::kErrorServerCertificateUntrusted;
-    default: return HttpsPost::kErrorUnknown;
-    }
-}
-
 } // namespace
 
 // What the worker hands to the main thread.
@@ -103,7 +84,7 @@ void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TakeProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, transfer);
         const CURLcode result = curl_easy_perform(curl);
-        code = result == CURLE_OK ? 0 : TransportCode(result);
+        code = HttpsPost::CodeForCurlResult(result);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_cleanup(curl);
     }
@@ -123,6 +104,12 @@ DLCController::DLCController() {
 DLCController::~DLCController() { Stop(); }
 
 int32_t DLCController::ErrorForTransportCode(int32_t code) {
+    // A secure connection that failed (an untrusted or unreadable certificate, no common
+    // cipher) is the server's failure, reported as one: the player is told and the cycle ends,
+    // where a value of 0 would leave it waiting for an answer that never comes.
+    if (code <= HttpsPost::kErrorSecureConnectionFailed && code >= HttpsPost::kErrorServerCertificateUntrusted - 4) {
+        return kDownloadErrorServer;
+    }
     const int32_t index = code - kFirstTableCode;
     if (index < 0 || index >= 12) return kDownloadErrorOther;
     return kTransportErrorTable[index];

@@ -33,7 +33,8 @@ public:
     bool IsRunning() const { return mTransfer != nullptr; }
 
     // The game's error value for a transport failure code (the https transport's codes, -1011 to
-    // -1000 mapped by table, every other one 0) or an HTTP status (404 and 410 mean the file is
+    // -1000 mapped by table, the secure-connection codes -1206 to -1200 the server's, every
+    // other one 0) or an HTTP status (404 and 410 mean the file is
     // not there, any other failing status is the server's).
     static int32_t ErrorForTransportCode(int32_t code);
     static int32_t ErrorForStatus(int32_t status);

@@ -10,7 +10,9 @@ The answers file is a JSON list, used in order, one element per request:
      "garble": true to send bytes that are no HTTP,
      "chunked": true to send the body in chunks without announcing its length,
      "repeat": n to send the body n times over,
-     "path": "/p" to keep the answer for the first request of that path (query left out)}
+     "path": "/p" to keep the answer for the first request of that path (query left out),
+     "port_marker": "TEXT" to put the server's own port in place of every TEXT of the body and
+     the header values (an answer naming the server itself, known only once it listens)}
 Answers without a path go to the other requests in order. A request past the end of the list
 gets 404. Each request is appended to the log as one JSON
 line: {"method", "path", "headers": {name: value}, "body"}. The port is written to the port file
@@ -69,11 +71,18 @@ def main():
                 self.wfile.write(b"\x00\x01garbled\r\n\r\n")
                 self.close_connection = True
                 return
-            payload = answer.get("body", "").encode("utf-8") * int(answer.get("repeat", 1))
+            body_text = answer.get("body", "")
+            headers = dict(answer.get("headers", {}))
+            marker = answer.get("port_marker")
+            if marker:
+                port = str(self.server.server_address[1])
+                body_text = body_text.replace(marker, port)
+                headers = {k: v.replace(marker, port) for k, v in headers.items()}
+            payload = body_text.encode("utf-8") * int(answer.get("repeat", 1))
             chunked = bool(answer.get("chunked"))
             try:
                 self.send_response(int(answer.get("status", 200)))
-                for name, value in answer.get("headers", {}).items():
+                for name, value in headers.items():
                     self.send_header(name, value)
                 if chunked:
                     self.send_header("Transfer-Encoding", "chunked")

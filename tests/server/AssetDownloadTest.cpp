@@ -126,6 +126,9 @@ protected:
         sClients = &mClients;
         Zazi::IO::GetDocumentsFolderPath(mDocumentsText);
         mDocuments = mDocumentsText.c_str();
+        kelvstl::string downloads;
+        Zazi::IO::GetDownloadsFolderPath(downloads);
+        mDownloads = downloads.c_str();
         for (uint32_t id : kWatched) mServer->AddHandler(&mMessages, id);
         mMessages.SetAction([this](TestSupport::RecordingHandler&, uint32_t id, void* data) {
             std::string line = std::to_string(id);
@@ -158,6 +161,15 @@ protected:
         return downloader;
     }
     std::string DocumentPath(const std::string& name) const { return (fs::path(mDocuments) / name).string(); }
+    // Downloaded files and the index live in the downloads folder; the record in the documents.
+    std::string DownloadPath(const std::string& name) const { return (fs::path(mDownloads) / name).string(); }
+    void WriteDownload(const std::string& name, const std::string& bytes) const {
+        std::ofstream(DownloadPath(name), std::ios::binary) << bytes;
+    }
+    std::string ReadDownload(const std::string& name) const {
+        std::ifstream in(DownloadPath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     void WriteDocument(const std::string& name, const std::string& bytes) const {
         std::ofstream(DocumentPath(name), std::ios::binary) << bytes;
     }
@@ -238,7 +250,7 @@ protected:
     }
     std::vector<std::string> Leftovers() const {
         std::vector<std::string> parts;
-        for (const auto& entry : fs::directory_iterator(mDocuments)) {
+        for (const auto& entry : fs::directory_iterator(mDownloads)) {
             if (entry.path().extension() == ".download") parts.push_back(entry.path().filename().string());
         }
         return parts;
@@ -246,6 +258,7 @@ protected:
 
     kelvstl::string mDocumentsText;
     std::string mDocuments;
+    std::string mDownloads;
     std::vector<ScriptedClient*> mClients;
     RecordingHost mHost;
     std::vector<std::string> mSent;
@@ -258,10 +271,10 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     const IndexFile older{"older.bin", Content("older"), 1};
     const IndexFile changed{"changed.bin", Content("changed"), 1};
     WriteRecord({same, damaged, older, changed});
-    WriteDocument("same.bin", same.mBytes);
-    WriteDocument("damaged.bin", Content("damaged, altered"));
-    WriteDocument("older.bin", older.mBytes);
-    WriteDocument("changed.bin", changed.mBytes);
+    WriteDownload("same.bin", same.mBytes);
+    WriteDownload("damaged.bin", Content("damaged, altered"));
+    WriteDownload("older.bin", older.mBytes);
+    WriteDownload("changed.bin", changed.mBytes);
     // The index: the same file, the damaged one as recorded, a new version of one, another file
     // changed under the same version, a new file, and one whose name leaves the folder.
     std::vector<IndexFile> index = {same,
@@ -270,8 +283,8 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
                                     {"changed.bin", Content("changed again"), 1},
                                     {"new.bin", Content("new"), 1},
                                     {"../escape.bin", Content("escape"), 1}};
-    for (IndexFile& file : index) file.mUrl = "https://files.test/" + file.mName;
-    WriteDocument("FileNames.json", IndexText(index));
+    for (IndexFile& file : index) file.mUrl = "https://assets.test/" + file.mName;
+    WriteDownload("FileNames.json", IndexText(index));
 
     ClientFileDownloader* downloader = Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
@@ -280,9 +293,9 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     EXPECT_EQ(downloader->GetTotalBytes(), 4u * 50000u);
     // Three at once, in index order, with client ids 2 to 4.
     ASSERT_EQ(mClients.size(), 3u);
-    EXPECT_EQ(mClients[0]->mUrl, "https://files.test/damaged.bin");
-    EXPECT_EQ(mClients[1]->mUrl, "https://files.test/older.bin");
-    EXPECT_EQ(mClients[2]->mUrl, "https://files.test/changed.bin");
+    EXPECT_EQ(mClients[0]->mUrl, "https://assets.test/damaged.bin");
+    EXPECT_EQ(mClients[1]->mUrl, "https://assets.test/older.bin");
+    EXPECT_EQ(mClients[2]->mUrl, "https://assets.test/changed.bin");
     EXPECT_EQ(downloader->GetActiveClientIds(), (std::array<int32_t, 3>{2, 3, 4}));
     EXPECT_EQ(mSent, (std::vector<std::string>{"255"}));
 
@@ -294,7 +307,7 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     FinishFile("new.bin", index[4].mBytes);
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "263:older.bin", "263:damaged.bin", "263:changed.bin", "263:new.bin", "256:4", "259"}));
-    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(ReadDocument(index[i].mName), index[i].mBytes) << index[i].mName;
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(ReadDownload(index[i].mName), index[i].mBytes) << index[i].mName;
     EXPECT_EQ(RecordVersions(), (std::map<std::string, int32_t>{{"same.bin", 1}, {"damaged.bin", 1}, {"older.bin", 2}, {"changed.bin", 1}, {"new.bin", 1}}));
     EXPECT_TRUE(downloader->IsCycleDone());
     EXPECT_TRUE(JsonSettingsStore::GetInstance()->GetBool(u"DeviceSettings.InitialDownloadCompleted"));
@@ -315,7 +328,7 @@ TEST_F(AssetDownloads, AskFirstWaitsForTheGoAhead) {
     // A second request while the first runs only changes the question.
     mServer->MessageSend(ClientFileDownloader::kMessageFetchIndex, &askFirst);
     EXPECT_EQ(mClients.size(), 1u);
-    mClients[0]->Finish(IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    mClients[0]->Finish(IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"254"}));
     EXPECT_TRUE(mClients.empty());
@@ -343,7 +356,7 @@ TEST_F(AssetDownloads, IndexFailuresAndAnEmptyIndexEndTheCycle) {
     };
     for (const auto& row : rows) {
         mSent.clear();
-        WriteDocument("FileNames.json", row.mIndex);
+        WriteDownload("FileNames.json", row.mIndex);
         ClientFileDownloader* downloader = Downloader();
         mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
         Deliver();
@@ -354,21 +367,21 @@ TEST_F(AssetDownloads, IndexFailuresAndAnEmptyIndexEndTheCycle) {
 }
 
 TEST_F(AssetDownloads, ABadChecksumIsNeitherWrittenNorRecorded) {
-    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     ASSERT_EQ(mClients.size(), 1u);
     mClients[0]->Finish(Content("not a"));
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:5", "259"}));
-    EXPECT_FALSE(fs::exists(DocumentPath("a.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("a.bin")));
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_TRUE(RecordVersions().empty());
     EXPECT_TRUE(mClients.empty()) << "259 clears the queue";
 }
 
 TEST_F(AssetDownloads, MoreBytesThanAnnouncedEndTheTransfer) {
-    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     ClientFileDownloader* downloader = Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     ASSERT_EQ(mClients.size(), 1u);
@@ -377,7 +390,7 @@ TEST_F(AssetDownloads, MoreBytesThanAnnouncedEndTheTransfer) {
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:5", "259"}));
     EXPECT_TRUE(mClients.empty());
     EXPECT_TRUE(Leftovers().empty());
-    EXPECT_FALSE(fs::exists(DocumentPath("a.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("a.bin")));
 }
 
 TEST_F(AssetDownloads, ClientErrorsMapToTheirReports) {
@@ -393,8 +406,8 @@ TEST_F(AssetDownloads, ClientErrorsMapToTheirReports) {
     };
     for (const auto& row : rows) {
         mSent.clear();
-        WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"},
-                                                    {"b.bin", Content("b"), 1, "", "https://files.test/b"}}));
+        WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"},
+                                                    {"b.bin", Content("b"), 1, "", "https://assets.test/b"}}));
         ClientFileDownloader* downloader = Downloader();
         mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
         ASSERT_EQ(mClients.size(), 2u);
@@ -419,9 +432,9 @@ TEST_F(AssetDownloads, ClientErrorsMapToTheirReports) {
 
 TEST_F(AssetDownloads, NotEnoughSpaceIsSaidBeforeAndDuringTheDownloads) {
     // A plan larger than the volume starts nothing.
-    WriteDocument("FileNames.json",
+    WriteDownload("FileNames.json",
                   "{\"status\":\"SUCCESS\",\"assets\":[{\"name\":\"huge.Zip\",\"size\":1099511627776,\"version\":1,"
-                  "\"checksum\":\"00000000000000000000000000000000\",\"servingUrl\":\"https://files.test/huge\"}]}");
+                  "\"checksum\":\"00000000000000000000000000000000\",\"servingUrl\":\"https://assets.test/huge\"}]}");
     Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     Deliver();
@@ -431,7 +444,7 @@ TEST_F(AssetDownloads, NotEnoughSpaceIsSaidBeforeAndDuringTheDownloads) {
 
     // A disk that fills while a file arrives: the report, and neither the file nor a part of it.
     mSent.clear();
-    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     ASSERT_EQ(mClients.size(), 1u);
@@ -440,15 +453,15 @@ TEST_F(AssetDownloads, NotEnoughSpaceIsSaidBeforeAndDuringTheDownloads) {
     mClients[0]->Finish(Content("a"));
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:2"}));
-    EXPECT_FALSE(fs::exists(DocumentPath("a.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("a.bin")));
     EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(AssetDownloads, AVersionChangeDeletesTheRecordedFilesOnly) {
     WriteRecord({{"a.Zip", Content("a")}, {"b.bin", Content("b")}, {"../outside.bin", Content("o")}});
-    WriteDocument("a.Zip", Content("a"));
-    WriteDocument("b.bin", Content("b"));
-    WriteDocument("kept.bin", Content("kept"));
+    WriteDownload("a.Zip", Content("a"));
+    WriteDownload("b.bin", Content("b"));
+    WriteDownload("kept.bin", Content("kept"));
     const fs::path outside = fs::path(mDocuments).parent_path() / "outside.bin";
     std::ofstream(outside) << "not ours";
     ClientFileDownloader* downloader = Downloader();
@@ -456,17 +469,17 @@ TEST_F(AssetDownloads, AVersionChangeDeletesTheRecordedFilesOnly) {
     EXPECT_FALSE(downloader->IsRecordedFileIntact("a"));
     EXPECT_FALSE(downloader->AreRecordedFilesIntact());
     downloader->DeleteDownloadedFiles();
-    EXPECT_FALSE(fs::exists(DocumentPath("a.Zip")));
-    EXPECT_FALSE(fs::exists(DocumentPath("b.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("a.Zip")));
+    EXPECT_FALSE(fs::exists(DownloadPath("b.bin")));
     EXPECT_FALSE(fs::exists(DocumentPath("DownloadedDataFiles.json")));
-    EXPECT_TRUE(fs::exists(DocumentPath("kept.bin")));
+    EXPECT_TRUE(fs::exists(DownloadPath("kept.bin")));
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_FALSE(downloader->IsRecordedFileIntact("a.Zip"));
 }
 
 TEST_F(AssetDownloads, OfflineWithIntactFilesNeedsNoDownloadPhase) {
     WriteRecord({{"a.Zip", Content("a")}});
-    WriteDocument("a.Zip", Content("a"));
+    WriteDownload("a.Zip", Content("a"));
     BackendSettings::SetAssetServerHost("");
     ClientFileDownloader* downloader = Downloader();
     EXPECT_FALSE(downloader->NeedsDownloadPhase());
@@ -528,20 +541,14 @@ protected:
 TEST_F(AssetServer, FiveFilesThreeAtATimeWithTheirProgress) {
     std::vector<IndexFile> files;
     for (const char* name : {"one.bin", "two.bin", "three.bin", "four.Zip", "five.bin"}) files.push_back({name, Content(name, 200000)});
-    // The index answer names the backend's own port, which is known only once it runs: the
-    // index is served from a second backend started after the first.
-    TestSupport::LoopbackBackend filesBackend(VUDUDA_PYTHON3, Answers(files));
-    ASSERT_TRUE(filesBackend.IsRunning());
-    const std::string index = IndexText(files, filesBackend.Port());
-    TestSupport::LoopbackBackend indexBackend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + JsonText(index) + "}]");
+    // Files come only from the asset server: the index names the backend's own port, which it
+    // puts in place of a marker as it answers.
+    std::vector<IndexFile> listed = files;
+    for (IndexFile& file : listed) file.mUrl = "https://127.0.0.1:PORT/files/" + file.mName;
+    TestSupport::LoopbackBackend indexBackend(
+        VUDUDA_PYTHON3, Answers(files, "{\"status\":200,\"port_marker\":\"PORT\",\"body\":" + JsonText(IndexText(listed)) + "},"));
     ASSERT_TRUE(indexBackend.IsRunning());
-    // Both backends' test authorities are trusted: each made its own.
-    const std::string bundle = (fs::path(mDocuments).parent_path() / "cas.pem").string();
-    {
-        std::ofstream out(bundle);
-        out << std::ifstream(filesBackend.CaFile()).rdbuf() << std::ifstream(indexBackend.CaFile()).rdbuf();
-    }
-    BackendSettings::SetCaFile(bundle.c_str());
+    BackendSettings::SetCaFile(indexBackend.CaFile().c_str());
     BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(indexBackend.Port()) + "/").c_str());
 
     ClientFileDownloader* downloader = Downloader(false);
@@ -563,12 +570,12 @@ TEST_F(AssetServer, FiveFilesThreeAtATimeWithTheirProgress) {
     EXPECT_EQ(mSent.front(), "255");
     EXPECT_EQ(std::count_if(mSent.begin(), mSent.end(), [](const std::string& line) { return line.rfind("263:", 0) == 0; }), 5);
     EXPECT_EQ(mSent[mSent.size() - 2], "256:5");
-    for (const IndexFile& file : files) EXPECT_EQ(ReadDocument(file.mName), file.mBytes) << file.mName;
+    for (const IndexFile& file : files) EXPECT_EQ(ReadDownload(file.mName), file.mBytes) << file.mName;
     EXPECT_EQ(RecordVersions().size(), 5u);
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_NE(std::find(mHost.mRegistered.begin(), mHost.mRegistered.end(), "+four.Zip"), mHost.mRegistered.end());
     const std::vector<std::string> requests = indexBackend.Requests();
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_NE(requests[0].find("/v1/assetindex/0/3.6.1/ios/Size200/"), std::string::npos) << requests[0];
 }
 
@@ -577,14 +584,15 @@ TEST_F(AssetServer, ADiskThatFillsLeavesNoPartOfTheFile) {
     TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers(files));
     ASSERT_TRUE(backend.IsRunning());
     BackendSettings::SetCaFile(backend.CaFile().c_str());
-    WriteDocument("FileNames.json", IndexText(files, backend.Port()));
+    BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(backend.Port()) + "/").c_str());
+    WriteDownload("FileNames.json", IndexText(files, backend.Port()));
     Downloader(false);
     Zazi::IO::SetAtomicFileFault([](Zazi::IO::AtomicFileStep step, void*) { return step == Zazi::IO::AtomicFileStep::Write ? ENOSPC : 0; },
                                  nullptr);
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     ASSERT_TRUE(RunUntil([&] { return mSent.size() >= 2; }));
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:2"}));
-    EXPECT_FALSE(fs::exists(DocumentPath("big.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("big.bin")));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -619,12 +627,12 @@ TEST_F(DownloadBridge, EachEndOfATransferHasItsValue) {
     BackendSettings::SetCaFile(backend.CaFile().c_str());
     const std::string base = "https://127.0.0.1:" + std::to_string(backend.Port());
     Zazi::IO::AtomicFile file;
-    ASSERT_TRUE(file.Begin(DocumentPath("bridge.bin").c_str(), ".download"));
+    ASSERT_TRUE(file.Begin(DownloadPath("bridge.bin").c_str(), ".download"));
     DLCController controller;
     EXPECT_EQ(Run(controller, base + "/ok", &file.GetStream()), "complete:100000:7");
     EXPECT_EQ(mProgress, 100000);
     ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(ReadDocument("bridge.bin"), body);
+    EXPECT_EQ(ReadDownload("bridge.bin"), body);
     const struct {
         std::string mUrl;
         const char* mOutcome;
@@ -643,9 +651,9 @@ TEST_F(DownloadBridge, EachEndOfATransferHasItsValue) {
     ASSERT_TRUE(scratch.Begin(DocumentPath("scratch.bin").c_str(), ".download"));
     controller.SetTimeoutMs(1000);
     EXPECT_EQ(Run(controller, base + "/slow", &scratch.GetStream()), "error:12:7");
-    // A certificate no trusted authority signed ends with the value that reports nothing.
+    // A certificate no trusted authority signed is the server's failure, reported as one.
     BackendSettings::SetCaFile(backend.WrongCaFile().c_str());
-    EXPECT_EQ(Run(controller, base + "/ok", &scratch.GetStream()), "error:0:7");
+    EXPECT_EQ(Run(controller, base + "/ok", &scratch.GetStream()), "error:11:7");
     BackendSettings::SetCaFile(backend.CaFile().c_str());
     // A cancelled transfer ends with 0; a deleted client reports nothing at all.
     controller.Download((base + "/gone").c_str(), &scratch.GetStream(), this, 8, "f");
@@ -668,7 +676,7 @@ TEST(DownloadErrorValues, PlatformCodesAndStatusesMapByTable) {
         int32_t mValue;
     } codes[] = {{-1011, 11}, {-1010, 11}, {-1009, 14}, {-1008, 11}, {-1007, 11}, {-1006, 11}, {-1005, 14},
                  {-1004, 14}, {-1003, 11}, {-1002, 11}, {-1001, 12}, {-1000, 11}, {-999, 0},   {-1012, 0},
-                 {-1200, 0},  {0, 0}};
+                 {-1200, 11}, {-1202, 11}, {-1206, 11}, {-1207, 0}, {-1199, 0}, {0, 0}};
     for (const auto& row : codes) EXPECT_EQ(DLCController::ErrorForTransportCode(row.mCode), row.mValue) << row.mCode;
     const struct {
         int32_t mStatus;
