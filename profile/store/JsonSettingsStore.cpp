@@ -628,8 +628,9 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
                            "Error: the last good save of %s could not be kept", nameUtf8.c_str());
         }
     }
-    // A crash or a full disk never leaves half a settings file.
-    if (!Zazi::IO::WriteFileAtomically(path.c_str(), bytes, size)) {
+    // A crash or a full disk never leaves half a settings file, and only the user may read the
+    // player's record, settings and queue.
+    if (!Zazi::IO::WritePrivateFileAtomically(path.c_str(), bytes, size)) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: writing %s failed, the old file stays",
                    ToUtf8(path.c_str()).c_str());
         return false;
