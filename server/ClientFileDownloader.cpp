@@ -180,6 +180,7 @@ void ClientFileDownloader::RequestAssetIndex() {
         return;
     }
     mIndexClient = mClientFactory();
+    mIndexClient->SetMaxBytes(static_cast<int64_t>(kMaxIndexBytes));
     mIndexInFlight = true;
     mIndexClient->Download(url.c_str(), &mIndexFile->GetStream(), this, kIndexClientId, kIndexFileName);
 }
@@ -318,6 +319,8 @@ void ClientFileDownloader::StartNextDownload() {
         return;
     }
     item->mClient = mClientFactory();
+    // A file is never longer than the index says (an empty one: not one byte long).
+    item->mClient->SetMaxBytes(item->mSize > 0 ? item->mSize : 1);
     item->mClient->Download(item->mServingUrl.c_str(), &item->mDestination->GetStream(), this, item->mClientId,
                             item->mName.c_str());
 }

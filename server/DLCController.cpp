@@ -31,6 +31,9 @@ struct DLCController::Transfer {
     bool mDone = false;
     int32_t mTransportCode = 0;
     int32_t mStatus = 0;
+    int64_t mMaxBytes = 0;
+    int64_t mTaken = 0;
+    bool mTooLong = false;
     std::atomic<bool> mCancelled{false};
     std::thread mThread;
 };
@@ -41,6 +44,12 @@ size_t TakeBytes(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<DLCController::Transfer*>(user);
     const size_t bytes = size * count;
     std::lock_guard<std::mutex> lock(transfer->mLock);
+    transfer->mTaken += static_cast<int64_t>(bytes);
+    if (transfer->mMaxBytes > 0 && transfer->mTaken > transfer->mMaxBytes) {
+        // The transfer ends here: what is beyond the bound is never kept.
+        transfer->mTooLong = true;
+        return 0;
+    }
     transfer->mPending.insert(transfer->mPending.end(), data, data + bytes);
     return bytes;
 }
@@ -57,7 +66,7 @@ int TakeProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_
     return 0;
 }
 
-void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string caFile, int32_t timeoutMs) {
+void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string caFile, int32_t timeoutMs, int32_t deadlineMs) {
     CURL* curl = curl_easy_init();
     int32_t code = HttpsPost::kErrorUnknown;
     long status = 0;
@@ -78,6 +87,7 @@ void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string
         // does not.
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((timeoutMs + 999) / 1000));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TakeBytes);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -137,8 +147,10 @@ void DLCController::Download(const char* url, IO::IStream* destination, IDownloa
     mClientId = clientId;
     mFileName = fileName ? fileName : "";
     mTransfer = std::make_shared<Transfer>();
+    mTransfer->mMaxBytes = mMaxBytes;
+    const int32_t deadlineMs = mDeadlineMs > 0 ? mDeadlineMs : NARC::BackendSettings::GetDownloadDeadlineMs();
     mTransfer->mThread = std::thread(&RunTransfer, mTransfer.get(), std::string(url ? url : ""),
-                                     std::string(NARC::BackendSettings::GetCaFile().c_str()), mTimeoutMs);
+                                     std::string(NARC::BackendSettings::GetCaFile().c_str()), mTimeoutMs, deadlineMs);
     Register();
 }
 
@@ -160,8 +172,10 @@ void DLCController::Update(int64_t nowMs, int32_t tickMs) {
     int64_t expected = 0;
     int32_t code = 0;
     int32_t status = 0;
+    bool tooLong = false;
     {
         std::lock_guard<std::mutex> lock(mTransfer->mLock);
+        tooLong = mTransfer->mTooLong;
         bytes.swap(mTransfer->mPending);
         progress = mTransfer->mProgressChanged;
         mTransfer->mProgressChanged = false;
@@ -187,7 +201,9 @@ void DLCController::Update(int64_t nowMs, int32_t tickMs) {
     const std::weak_ptr<bool> alive = mAlive;
     if (progress && listener) listener->OnDownloadProgress(IDownloadClientListener::kKindFile, received, expected, clientId);
     if (!ended || !listener || alive.expired()) return;
-    if (cancelled) {
+    if (tooLong) {
+        listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, kDownloadErrorServer, clientId);
+    } else if (cancelled) {
         listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, kDownloadErrorOther, clientId);
     } else if (code != 0) {
         listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, ErrorForTransportCode(code), clientId);

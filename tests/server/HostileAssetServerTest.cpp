@@ -287,5 +287,42 @@ TEST_F(HostileAssetServer, DownloadedFilesAreTheUsersAlone) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+// Huge and dripping answers, for the index and for a file: each ends the cycle with a failure
+// (never a success, never a hang), within the download deadline of the settings.
+TEST_F(HostileAssetServer, HugeAndDrippingAnswersEndTheCycleWithAFailure) {
+    BackendSettings::SetDownloadDeadlineMs(1500);
+    const std::string big(1024, 'x');
+    const struct {
+        const char* mName;
+        bool mIndex;          // the index itself answers so, else the one file
+        std::string mAnswer;  // the answer's members after the status
+    } rows[] = {
+        {"an index longer than an index may be", true, "\"chunked\":true,\"repeat\":5000,\"body\":\"" + big + "\""},
+        {"a dripping index", true, "\"drip\":0.1,\"body\":\"{\\\"status\\\":\\\"SUCCESS\\\",\\\"assets\\\":[]}" + std::string(60, ' ') + "\""},
+        {"a file longer than listed", false, "\"chunked\":true,\"repeat\":100,\"body\":\"" + big + "\""},
+        {"a dripping file", false, "\"drip\":0.1,\"body\":\"" + std::string(100, 'y') + "\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mName);
+        mSent.clear();
+        std::string answers;
+        if (row.mIndex) {
+            answers = "[{\"status\":200," + row.mAnswer + "}]";
+        } else {
+            // The index lists the file at the length the dripping answer has: only its pace is wrong.
+            const std::string listed = std::string(100, 'y');
+            answers = Answers({{"pack.Zip", listed}});
+            answers = answers.substr(0, answers.rfind(",{\"path\"")) + ",{\"path\":\"/files/0\",\"status\":200," + row.mAnswer + "}]";
+        }
+        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, answers);
+        UseBackend(backend);
+        ASSERT_TRUE(RunCycle());
+        ASSERT_EQ(mSent.size(), 1u);
+        EXPECT_EQ(mSent[0].rfind("258", 0), 0u) << mSent[0];
+        EXPECT_FALSE(fs::exists(fs::path(mDownloads) / "pack.Zip"));
+        ClientFileDownloader::DestroyInstance();
+    }
+}
+
 } // namespace
 } // namespace ServerTesting
