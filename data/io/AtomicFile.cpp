@@ -251,24 +251,25 @@ void AtomicFile::Abandon() {
     mActive = false;
 }
 
-bool WriteFileAtomically(const char* target, const void* data, uint32_t size) {
+namespace {
+
+template <typename Char>
+bool WriteWhole(const Char* target, const void* data, uint32_t size, bool isPrivate) {
     AtomicFile file;
-    return file.Begin(target) && file.Write(data, size) && file.Commit();
+    const bool begun = isPrivate ? file.BeginPrivate(target) : file.Begin(target);
+    return begun && file.Write(data, size) && file.Commit();
 }
 
-bool WriteFileAtomically(const char16_t* target, const void* data, uint32_t size) {
-    AtomicFile file;
-    return file.Begin(target) && file.Write(data, size) && file.Commit();
-}
+} // namespace
 
-bool WritePrivateFileAtomically(const char* target, const void* data, uint32_t size) {
-    AtomicFile file;
-    return file.BeginPrivate(target) && file.Write(data, size) && file.Commit();
-}
+bool WriteFileAtomically(const char* target, const void* data, uint32_t size) { return WriteWhole(target, data, size, false); }
+
+bool WriteFileAtomically(const char16_t* target, const void* data, uint32_t size) { return WriteWhole(target, data, size, false); }
+
+bool WritePrivateFileAtomically(const char* target, const void* data, uint32_t size) { return WriteWhole(target, data, size, true); }
 
 bool WritePrivateFileAtomically(const char16_t* target, const void* data, uint32_t size) {
-    AtomicFile file;
-    return file.BeginPrivate(target) && file.Write(data, size) && file.Commit();
+    return WriteWhole(target, data, size, true);
 }
 
 } // namespace Zazi::IO

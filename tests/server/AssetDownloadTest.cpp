@@ -8,7 +8,6 @@
 #include "data/io/AppFolders.h"
 #include "data/io/AtomicFile.h"
 #include "data/io/IStream.h"
-#include "data/io/Md5.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/MessageRC.h"
 #include "server/AssetIndex.h"
@@ -16,7 +15,9 @@
 #include "server/ClientFileDownloader.h"
 #include "server/DLCController.h"
 #include "server/DLCMessage.h"
+#include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
+#include "support/Md5Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +34,8 @@ namespace {
 using namespace Zazi::RivoriApp;
 namespace fs = std::filesystem;
 
-std::string Md5Hex(const std::string& bytes) {
-    uint8_t digest[Md5DigestSize];
-    ComputeMd5Digest(bytes.data(), bytes.size(), digest);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : digest) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 15]);
-    }
-    return text;
-}
+using TestSupport::JsonQuoted;
+using TestSupport::Md5Hex;
 
 // The bytes of a test file: distinct per name and long enough for several pieces.
 std::string Content(const std::string& name, size_t size = 50000) {
@@ -62,15 +54,6 @@ struct IndexFile {
     std::string mChecksum;  // empty: the bytes' own
     std::string mUrl;       // empty: the loopback path of the name
 };
-
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out.push_back('\\');
-        out.push_back(c);
-    }
-    return out + "\"";
-}
 
 // A download client whose transfers the test finishes or fails by hand.
 class ScriptedClient;
@@ -183,9 +166,9 @@ protected:
             const IndexFile& file = files[i];
             const std::string url = !file.mUrl.empty() ? file.mUrl
                                                        : "https://127.0.0.1:" + std::to_string(port) + "/files/" + file.mName;
-            text += std::string(i ? "," : "") + "{\"name\":" + JsonText(file.mName) + ",\"size\":" + std::to_string(file.mBytes.size()) +
+            text += std::string(i ? "," : "") + "{\"name\":" + JsonQuoted(file.mName) + ",\"size\":" + std::to_string(file.mBytes.size()) +
                     ",\"version\":" + std::to_string(file.mVersion) + ",\"checksum\":\"" +
-                    (file.mChecksum.empty() ? Md5Hex(file.mBytes) : file.mChecksum) + "\",\"servingUrl\":" + JsonText(url) + "}";
+                    (file.mChecksum.empty() ? Md5Hex(file.mBytes) : file.mChecksum) + "\",\"servingUrl\":" + JsonQuoted(url) + "}";
         }
         return text + "]}";
     }
@@ -195,7 +178,7 @@ protected:
         std::string text = "{\n\"assets\":[";
         for (size_t i = 0; i < entries.size(); ++i) {
             const IndexFile& entry = entries[i];
-            text += std::string(i ? "," : "") + "{\"name\":" + JsonText(entry.mName) + ",\"size\":" +
+            text += std::string(i ? "," : "") + "{\"name\":" + JsonQuoted(entry.mName) + ",\"size\":" +
                     std::to_string(entry.mBytes.size()) + ",\"version\":" + std::to_string(entry.mVersion) +
                     ",\"checksum\":\"" + Md5Hex(entry.mBytes) + "\",\"servingUrl\":\"https://old.test/\"}";
         }
@@ -505,8 +488,8 @@ TEST(AssetIndexReader, RefusesNamesAndAddressesThatLeadElsewhere) {
         {"", "https://files.test/p", false},
     };
     for (const auto& row : rows) {
-        const std::string text = std::string("{\"status\":\"SUCCESS\",\"assets\":[{\"name\":") + JsonText(row.mName) +
-                                 ",\"size\":3,\"version\":1,\"checksum\":\"x\",\"servingUrl\":" + JsonText(row.mUrl) + "}]}";
+        const std::string text = std::string("{\"status\":\"SUCCESS\",\"assets\":[{\"name\":") + JsonQuoted(row.mName) +
+                                 ",\"size\":3,\"version\":1,\"checksum\":\"x\",\"servingUrl\":" + JsonQuoted(row.mUrl) + "}]}";
         const AssetIndex index = AssetIndex::Parse(text.data(), text.size());
         EXPECT_EQ(index.mEntries.size(), row.mKept ? 1u : 0u) << row.mName << " " << row.mUrl;
     }
@@ -532,7 +515,7 @@ protected:
     std::string Answers(const std::vector<IndexFile>& files, const std::string& extra = "") const {
         std::string answers = "[";
         for (const IndexFile& file : files) {
-            answers += "{\"path\":\"/files/" + file.mName + "\",\"status\":200,\"delay\":0.2,\"body\":" + JsonText(file.mBytes) + "},";
+            answers += "{\"path\":\"/files/" + file.mName + "\",\"status\":200,\"delay\":0.2,\"body\":" + JsonQuoted(file.mBytes) + "},";
         }
         return answers + extra + "{\"status\":404,\"body\":\"\"}]";
     }
@@ -546,7 +529,7 @@ TEST_F(AssetServer, FiveFilesThreeAtATimeWithTheirProgress) {
     std::vector<IndexFile> listed = files;
     for (IndexFile& file : listed) file.mUrl = "https://127.0.0.1:PORT/files/" + file.mName;
     TestSupport::LoopbackBackend indexBackend(
-        VUDUDA_PYTHON3, Answers(files, "{\"status\":200,\"port_marker\":\"PORT\",\"body\":" + JsonText(IndexText(listed)) + "},"));
+        VUDUDA_PYTHON3, Answers(files, "{\"status\":200,\"port_marker\":\"PORT\",\"body\":" + JsonQuoted(IndexText(listed)) + "},"));
     ASSERT_TRUE(indexBackend.IsRunning());
     BackendSettings::SetCaFile(indexBackend.CaFile().c_str());
     BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(indexBackend.Port()) + "/").c_str());
@@ -619,9 +602,9 @@ protected:
 TEST_F(DownloadBridge, EachEndOfATransferHasItsValue) {
     const std::string body = Content("body", 100000);
     TestSupport::LoopbackBackend backend(
-        VUDUDA_PYTHON3, "[{\"path\":\"/ok\",\"status\":200,\"body\":" + JsonText(body) + "},{\"path\":\"/missing\",\"status\":404,\"body\":\"page\"},"
+        VUDUDA_PYTHON3, "[{\"path\":\"/ok\",\"status\":200,\"body\":" + JsonQuoted(body) + "},{\"path\":\"/missing\",\"status\":404,\"body\":\"page\"},"
                         "{\"path\":\"/broken\",\"status\":500,\"body\":\"page\"},{\"path\":\"/cut\",\"status\":200,\"cut\":true,\"body\":" +
-                            JsonText(body) + "},{\"path\":\"/slow\",\"status\":200,\"delay\":3,\"body\":\"late\"},"
+                            JsonQuoted(body) + "},{\"path\":\"/slow\",\"status\":200,\"delay\":3,\"body\":\"late\"},"
                                              "{\"path\":\"/gone\",\"status\":200,\"delay\":1,\"body\":\"late\"}]");
     ASSERT_TRUE(backend.IsRunning());
     BackendSettings::SetCaFile(backend.CaFile().c_str());

@@ -6,6 +6,7 @@
 
 #include "server/AppEngineCommandHandler.h"
 #include "server/HttpsPost.h"
+#include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,6 @@ protected:
         Step(5);
         return !AnswerPayloads(788).empty();
     }
-    static std::string Quoted(const std::string& text) {
-        std::string quoted = "\"";
-        for (char c : text) {
-            if (c == '"' || c == '\\') quoted += '\\';
-            quoted += c;
-        }
-        return quoted + "\"";
-    }
 };
 
 TEST_F(GameServerAnswers, AFailedAnswerIsAnnouncedOnceWithItsFailure) {
@@ -65,7 +58,7 @@ TEST_F(GameServerAnswers, AFailedAnswerIsAnnouncedOnceWithItsFailure) {
         if (QueuedOfType(AppEngineCommandSweeper::kValidateGenerateRivoriId) == 0) {
             Commands()->CreateAndAddCommand(AppEngineCommandSweeper::kValidateGenerateRivoriId);
         }
-        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + Quoted(row.mBody) + "}]");
+        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + TestSupport::JsonQuoted(row.mBody) + "}]");
         UseBackend(backend);
         Sweeper()->SweepNow();
         ASSERT_TRUE(StepUntilAnswered()) << row.mName;
@@ -88,7 +81,7 @@ TEST_F(GameServerAnswers, AnAcceptedAnswerListingNoCommandKeepsTheBatchQueued) {
     };
     for (const auto& row : rows) {
         mAnswerLog.clear();
-        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + Quoted(row.mBody) + "}]");
+        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + TestSupport::JsonQuoted(row.mBody) + "}]");
         UseBackend(backend);
         Sweeper()->SweepNow();
         ASSERT_TRUE(StepUntilAnswered()) << row.mName;

@@ -6,12 +6,13 @@
 #include "ServerFixture.h"
 
 #include "data/io/AppFolders.h"
-#include "data/io/Md5.h"
 #include "server/AssetIndex.h"
 #include "server/BackendSettings.h"
 #include "server/ClientFileDownloader.h"
 #include "server/DLCMessage.h"
+#include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
+#include "support/Md5Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -28,35 +29,8 @@ namespace {
 using namespace Zazi::RivoriApp;
 namespace fs = std::filesystem;
 
-std::string HostileMd5(const std::string& bytes) {
-    uint8_t digest[Md5DigestSize];
-    ComputeMd5Digest(bytes.data(), bytes.size(), digest);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : digest) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 15]);
-    }
-    return text;
-}
-
-// A JSON string literal, control characters and the zero byte written as \u escapes.
-std::string HostileJson(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x20 || c == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    return out + "\"";
-}
+using TestSupport::JsonQuoted;
+using TestSupport::Md5Hex;
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -101,14 +75,14 @@ protected:
         std::string answers;
         for (size_t i = 0; i < files.size(); ++i) {
             const Listed& file = files[i];
-            index += std::string(i ? "," : "") + "{\"name\":" + HostileJson(file.mName) + ",\"size\":" +
+            index += std::string(i ? "," : "") + "{\"name\":" + JsonQuoted(file.mName) + ",\"size\":" +
                      std::to_string(file.mBytes.size()) + ",\"version\":1,\"checksum\":\"" +
-                     (file.mChecksum.empty() ? HostileMd5(file.mBytes) : file.mChecksum) + "\",\"servingUrl\":\"https://" + host +
+                     (file.mChecksum.empty() ? Md5Hex(file.mBytes) : file.mChecksum) + "\",\"servingUrl\":\"https://" + host +
                      "/files/" + std::to_string(i) + "\"}";
-            answers += ",{\"path\":\"/files/" + std::to_string(i) + "\",\"status\":200,\"body\":" + HostileJson(file.mBytes) + "}";
+            answers += ",{\"path\":\"/files/" + std::to_string(i) + "\",\"status\":200,\"body\":" + JsonQuoted(file.mBytes) + "}";
         }
         index += "]}";
-        return "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" + HostileJson(index) + "}" + answers +
+        return "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" + JsonQuoted(index) + "}" + answers +
                "]";
     }
     void UseBackend(const TestSupport::LoopbackBackend& backend, bool rightCa = true) {
@@ -180,10 +154,10 @@ TEST(HostileAssetIndex, RefusesTheGamesOwnFilesControlCharactersAndOtherHosts) {
         {"pack.Zip", "https://assets.test:8443.else.test/p", false},
     };
     for (const auto& row : rows) {
-        const std::string text = "{\"status\":\"SUCCESS\",\"assets\":[{\"name\":" + HostileJson(row.mName) +
-                                 ",\"size\":3,\"version\":1,\"checksum\":\"x\",\"servingUrl\":" + HostileJson(row.mUrl) + "}]}";
+        const std::string text = "{\"status\":\"SUCCESS\",\"assets\":[{\"name\":" + JsonQuoted(row.mName) +
+                                 ",\"size\":3,\"version\":1,\"checksum\":\"x\",\"servingUrl\":" + JsonQuoted(row.mUrl) + "}]}";
         const AssetIndex index = AssetIndex::Parse(text.data(), text.size(), "assets.test:8443");
-        EXPECT_EQ(index.mEntries.size(), row.mKept ? 1u : 0u) << HostileJson(row.mName) << " " << HostileJson(row.mUrl);
+        EXPECT_EQ(index.mEntries.size(), row.mKept ? 1u : 0u) << JsonQuoted(row.mName) << " " << JsonQuoted(row.mUrl);
     }
 }
 
@@ -249,7 +223,7 @@ TEST_F(HostileAssetServer, LinksAtTheNameOrItsTemporaryNameSendNoWriteOutside) {
         fs::create_symlink(outside, fs::path(mDownloads) / row.mLinkAt);
         mSent.clear();
         TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3,
-                                             Answers({{"pack.Zip", "pack bytes", row.mRightDigest ? "" : HostileMd5("other bytes")}}));
+                                             Answers({{"pack.Zip", "pack bytes", row.mRightDigest ? "" : Md5Hex("other bytes")}}));
         UseBackend(backend);
         ASSERT_TRUE(RunCycle());
         EXPECT_EQ(mSent, (std::vector<std::string>{row.mSent}));
