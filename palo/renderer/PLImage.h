@@ -30,6 +30,9 @@ public:
     // Larger sides are refused before anything is allocated: no texture is that big, and a
     // header must not make the decoder ask for gigabytes.
     static constexpr int kMaxSide = 8192;
+    // Nor more pixels than this (64 MiB as RGBA): every reader holds at most a small multiple of
+    // the image it decodes, and refuses a chunk, a row or a payload larger than the image needs.
+    static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
 
     Image() = default;
 
