@@ -12,6 +12,7 @@
 #include "palo/loader/WidgetReader.h"
 #include "palo/runtime/Configuration.h"
 #include "palo/runtime/FileUtils.h"
+#include "palo/runtime/ScopedDepth.h"
 #include "palo/scene/Action.h"
 #include "palo/scene/JsonValueHelper.h"
 #include "palo/scene/Node.h"
@@ -83,17 +84,7 @@ palostudio::NodeReaderProtocol* SceneReaderFor(const SceneNodeTree* tree, kelvst
 // here, across them.
 unsigned gVerifyDepth = 0;
 
-// Holds one more level open for as long as it lives.
-class SceneDepthLevel {
-public:
-    explicit SceneDepthLevel(unsigned& depth) : mDepth(depth) { ++mDepth; }
-    ~SceneDepthLevel() { --mDepth; }
-    SceneDepthLevel(const SceneDepthLevel&) = delete;
-    SceneDepthLevel& operator=(const SceneDepthLevel&) = delete;
-
-private:
-    unsigned& mDepth;
-};
+using SceneDepthLevel = ScopedDepth<unsigned>;
 
 void LogSceneTooDeep(const char* what) {
     palo2d::log("Scene loader: %s nests nodes deeper than %u levels; refused", what, CSLoader::kMaxNodeDepth);
