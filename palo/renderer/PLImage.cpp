@@ -4,6 +4,7 @@
 #include "palo/runtime/Configuration.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/ZipUtils.h"
+#include "graphics/ImageFileBounds.h"
 
 // jpeglib.h needs FILE declared before it.
 #include <cstdio>
@@ -42,7 +43,7 @@ inline uint64_t Le64(const unsigned char* p) { return uint64_t(Le32(p)) | uint64
 inline int16_t Le16s(const unsigned char* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
 bool SideOk(int64_t side) { return side > 0 && side <= Image::kMaxSide; }
-bool SizeOk(int64_t width, int64_t height) { return SideOk(width) && SideOk(height) && width * height <= Image::kMaxPixels; }
+bool SizeOk(int64_t width, int64_t height) { return Zazi::Graphics::ImageSizeAllowed(width, height); }
 
 unsigned char* CopyBytes(const unsigned char* from, size_t length) {
     auto* bytes = static_cast<unsigned char*>(std::malloc(length ? length : 1));
@@ -125,21 +126,6 @@ void PngReadCallback(png_structp png, png_bytep out, png_size_t length) {
 }
 
 void PngQuietWarning(png_structp, png_const_charp) {}
-
-// Every chunk's length within the bytes that follow it, up to the end chunk. libpng takes a
-// length as it stands and asks for that much memory before it finds the data missing (two
-// gigabytes for a text chunk of a small file), so the chunks are walked first, allocating nothing.
-bool PngChunksFit(const unsigned char* data, size_t size) {
-    size_t offset = 8;
-    while (size - offset >= 12) {
-        const uint32_t length = uint32_t(data[offset]) << 24 | uint32_t(data[offset + 1]) << 16 |
-                                uint32_t(data[offset + 2]) << 8 | data[offset + 3];
-        if (length > size - offset - 12) return false;
-        if (std::memcmp(data + offset + 4, "IEND", 4) == 0) return true;
-        offset += 12 + size_t(length);
-    }
-    return false;
-}
 
 // libpng's own error handler prints to the standard error before it jumps back; the reason goes
 // to the engine's log instead, once, and the reader answers the refusal.
@@ -392,7 +378,10 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    if (!PngChunksFit(data, size_t(dataLen))) {
+    // libpng takes a chunk's length as it stands and asks for that much memory before it finds
+    // the data missing (two gigabytes for a text chunk of a small file): the chunks are walked
+    // first.
+    if (!Zazi::Graphics::PngChunksFit(data, size_t(dataLen))) {
         log("Image: PNG data refused: a chunk runs past the end of the data");
         return false;
     }
