@@ -2,6 +2,7 @@
 
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/SceneGraphBridge.h"
+#include "palo/runtime/ScopedDepth.h"
 #include "palo/runtime/Touch.h"
 
 #include <algorithm>
@@ -17,16 +18,7 @@ constexpr size_t kListenerListRoom = 100;
 constexpr size_t kPendingListRoom = 50;
 
 // Every way out of a delivery lowers the depth it raised.
-class DispatchDepth {
-public:
-    explicit DispatchDepth(int& depth) : mDepth(depth) { ++mDepth; }
-    ~DispatchDepth() { --mDepth; }
-    DispatchDepth(const DispatchDepth&) = delete;
-    DispatchDepth& operator=(const DispatchDepth&) = delete;
-
-private:
-    int& mDepth;
-};
+using DispatchDepth = ScopedDepth<int>;
 
 bool IsListening(const EventListener* listener) {
     return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
