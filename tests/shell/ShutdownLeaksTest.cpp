@@ -5,30 +5,19 @@
 
 #include "palo/renderer/FontAtlas.h"
 #include "palo/runtime/DisplayLinkDirector.h"
-#include "shell/GstGamePlayState.h"
 
 namespace {
 
-using ShellTest::ShellHostFixture;
 using Zazi::RivoriApp::GstGamePlayState;
 
-class ShutdownLeaksTest : public ShellHostFixture {
-protected:
-    GstGamePlayState* Play() {
-        Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
-        return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
-    }
-};
+using ShutdownLeaksTest = ShellTest::ShellHostFixture;
 
 TEST_F(ShutdownLeaksTest, AGameEndedMidFrameLeavesNoFontAtlasAlive) {
     // The game the application starts by itself, played until it runs, then paused with its menu,
     // whose labels make atlases of their own.
-    GstGamePlayState* play = nullptr;
-    for (int i = 0; i < 1500 && !(play && play->IsEngineRunning()); ++i) {
-        Pump(1);
-        play = Play();
-    }
-    ASSERT_TRUE(play && play->IsEngineRunning()) << "the application did not start a game";
+    ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 30000))
+        << "the application did not start a game";
+    GstGamePlayState* play = Play();
     play->Pause(true, 0);
     Pump(10);
     ASSERT_GT(palo2d::FontAtlas::getLiveCount(), 0) << "the game's screens show labels";
@@ -39,6 +28,7 @@ TEST_F(ShutdownLeaksTest, AGameEndedMidFrameLeavesNoFontAtlasAlive) {
     mDelegate->GetSystem().Quit(0);
     Pump(1);
     ASSERT_TRUE(mDelegate->IsTerminated());
+    mTime.Stop(mDelegate);
     delete mDelegate;
     mDelegate = nullptr;
     EXPECT_EQ(palo2d::FontAtlas::getLiveCount(), 0) << "atlases were never given back";
