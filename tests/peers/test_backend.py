@@ -10,7 +10,9 @@ The answers file is a JSON list, used in order, one element per request:
      "garble": true to send bytes that are no HTTP,
      "chunked": true to send the body in chunks without announcing its length,
      "repeat": n to send the body n times over,
-     "path": "/p" to keep the answer for the first request of that path (query left out)}
+     "path": "/p" to keep the answer for the first request of that path (query left out),
+     "commands": {"name": obj} to answer, in place of "body", each command of the posted batch
+         that the table names, with its obj and result SUCCESS, as the game server does}
 Answers without a path go to the other requests in order. A request past the end of the list
 gets 404. Each request is appended to the log as one JSON
 line: {"method", "path", "headers": {name: value}, "body"}. The port is written to the port file
@@ -25,6 +27,20 @@ import ssl
 import sys
 import threading
 import time
+
+
+def game_server_answer(request_body, known):
+    """The game server's answer to a posted batch: one SUCCESS entry per command it knows."""
+    try:
+        batch = json.loads(request_body.decode("utf-8"))
+    except ValueError:
+        batch = {}
+    answered = []
+    for command in batch.get("commands", []) if isinstance(batch, dict) else []:
+        name = command.get("cmd") if isinstance(command, dict) else None
+        if name in known:
+            answered.append({"cmd": name, "obj": known[name], "result": "SUCCESS"})
+    return json.dumps({"result": "SUCCESS", "commands": answered})
 
 
 def main():
@@ -69,7 +85,10 @@ def main():
                 self.wfile.write(b"\x00\x01garbled\r\n\r\n")
                 self.close_connection = True
                 return
-            payload = answer.get("body", "").encode("utf-8") * int(answer.get("repeat", 1))
+            body_text = answer.get("body", "")
+            if "commands" in answer:
+                body_text = game_server_answer(body, answer["commands"])
+            payload = body_text.encode("utf-8") * int(answer.get("repeat", 1))
             chunked = bool(answer.get("chunked"))
             try:
                 self.send_response(int(answer.get("status", 200)))

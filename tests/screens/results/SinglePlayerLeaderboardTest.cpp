@@ -4,6 +4,7 @@
 #include "LeaderboardFixture.h"
 
 #include "server/GetPlayerProfileCommand.h"
+#include "StringAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,45 @@ TEST_F(OfflineBoards, ThePreviousBoardKeepsTheTopTenAndThePlayerWithTheirResetRe
             // Band 1 halves the base reset rewards.
             EXPECT_EQ(entry->mCoinReward, static_cast<int32_t>((110 - 10 * entry->mRank) * 0.5f)) << entry->mRank;
         }
+    }
+}
+
+// The ids are collected from built boards (both titles, a poke row), so a new one cannot slip by.
+TEST_F(OfflineBoards, EveryTextIdTheBoardsShowHasAShippedText) {
+    AssetGen::StringTable english;
+    std::string messages;
+    ASSERT_TRUE(AssetGen::ReadStringTable(AssetGen::StringSourceFolder() + "/StringDefines_ENG_US.txt", &english, &messages)) << messages;
+    std::set<std::string> known;
+    for (const auto& line : english) known.insert(line.first);
+    StoreAnswer(Week(0, 3, 10));
+    std::set<std::string> ids;
+    for (int32_t kind : {kCurrentLeaderboard, kPreviousLeaderboard}) {
+        SPLeaderboard board(kind);
+        board.Load(nullptr);
+        ids.insert(board.GetTitle().c_str());
+    }
+    ids.insert(SPLeaderboard::kPokeText);
+    for (const std::string& id : ids) EXPECT_TRUE(known.count(id)) << id;
+}
+
+TEST_F(OfflineBoards, ServerRowsLeaveOutThePlayerAndTheLastWeekScoresTheSecondValue) {
+    StoreAnswer(Week(0, 3, 10, R"(,"entries":[{"playerId":41,"primaryValue":5},{"primaryValue":7,"secondaryValue":70,"displayName":"Ana"},)"
+                               R"("not a row",{"playerId":9,"primaryValue":"8","secondaryValue":90}])"));
+    mProfile->SetRivoriId("41", 0);
+    const std::pair<int32_t, std::vector<std::pair<int64_t, int32_t>>> rows[] = {
+        {kCurrentLeaderboard, {{0, 7}, {9, -1}}},
+        {kPreviousLeaderboard, {{0, 70}, {9, 90}}},
+    };
+    for (const auto& row : rows) {
+        SPLeaderboard board(row.first);
+        board.AddServerEntries(UserProfile::GetInstance()->GetSPLeaderboardResponse());
+        std::vector<std::pair<int64_t, int32_t>> read;
+        for (const auto& entry : board.GetEntries()) {
+            read.emplace_back(entry->mPlayerId, entry->mPrimaryValue);
+            EXPECT_EQ(entry->mEntryKind, kEntryPlayer);
+            EXPECT_TRUE(entry->mIsCompetitor);
+        }
+        EXPECT_EQ(read, row.second) << row.first;
     }
 }
 
