@@ -193,25 +193,22 @@ int64_t SinglePlayerLeaderboardManager::GenerateSeed() {
     return seed;
 }
 
-int32_t SinglePlayerLeaderboardManager::GetPreviousScore() {
-    if (Store()->GetString(kUserIdKey) == Network()->GetRivoriId()) return Store()->GetInt(kPreviousScoreKey);
+// The stored value while it belongs to the player on this device; otherwise the player's row
+// gives it, and it is stored for this player.
+int32_t SinglePlayerLeaderboardManager::PreviousValue(const char16_t* key, bool rank) {
+    if (Store()->GetString(kUserIdKey) == Network()->GetRivoriId()) return Store()->GetInt(key);
     SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry();
     if (!player) return 0;
+    const int32_t value = rank ? player->mRank : player->mPrimaryValue;
     Store()->SetString(kUserIdKey, Network()->GetRivoriId().c_str());
-    Store()->SetInt(kPreviousScoreKey, player->mPrimaryValue);
+    Store()->SetInt(key, value);
     Profile()->SaveSettings();
-    return player->mPrimaryValue;
+    return value;
 }
 
-int32_t SinglePlayerLeaderboardManager::GetPreviousRank() {
-    if (Store()->GetString(kUserIdKey) == Network()->GetRivoriId()) return Store()->GetInt(kPreviousRankKey);
-    SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry();
-    if (!player) return 0;
-    Store()->SetString(kUserIdKey, Network()->GetRivoriId().c_str());
-    Store()->SetInt(kPreviousRankKey, player->mRank);
-    Profile()->SaveSettings();
-    return player->mRank;
-}
+int32_t SinglePlayerLeaderboardManager::GetPreviousScore() { return PreviousValue(kPreviousScoreKey, false); }
+
+int32_t SinglePlayerLeaderboardManager::GetPreviousRank() { return PreviousValue(kPreviousRankKey, true); }
 
 void SinglePlayerLeaderboardManager::StorePreviousRankAndScore(int32_t score, bool force) {
     if (!force && IsEndGameEventPending()) return;

@@ -80,6 +80,7 @@ public:
 
 private:
     void ApplyLoadedCombos();
+    int32_t PreviousValue(const char16_t* key, bool rank);
     void RefreshForced();
 
     int32_t mClaimableRewardCount = 0;

@@ -129,7 +129,16 @@ TEST_F(LeaderboardCoefficients, AnOfflineCharacterTakesTheFirstThreePowerUpsAndO
     EXPECT_EQ(entry.GetPowerUpId(2), 4);
 }
 
-class OfflineBoards : public LeaderboardFixture {};
+class OfflineBoards : public LeaderboardFixture {
+protected:
+    // The section with another base score list.
+    static std::string SectionWithScores(const std::string& list) {
+        const std::string scores = "[1000,900,800,700,600,500,400,300,200,100,50,25]";
+        std::string section = LeaderboardSection();
+        section.replace(section.find(scores), scores.size(), list);
+        return section;
+    }
+};
 
 struct OfflineRow {
     int mConfigured;
@@ -184,9 +193,7 @@ TEST_F(OfflineBoards, TheSameSeedGivesTheSameCharactersInTheSameOrderWithTheSame
 }
 
 TEST_F(OfflineBoards, AShortScoreListLeavesTheLaterCharactersAtZeroBelowThePlayerWhoLeadsTheNonScorers) {
-    std::string section = LeaderboardSection();
-    section.replace(section.find("[1000,900,800,700,600,500,400,300,200,100,50,25]"), 48, "[1000]");
-    SetCoefficients(3, section);
+    SetCoefficients(3, SectionWithScores("[1000]"));
     StoreAnswer(Week(0, 5, 10));
     SPLeaderboard board(kCurrentLeaderboard);
     board.Load(nullptr);
@@ -200,9 +207,7 @@ TEST_F(OfflineBoards, AShortScoreListLeavesTheLaterCharactersAtZeroBelowThePlaye
 }
 
 TEST_F(OfflineBoards, EqualScoresSortTheSameWayEveryTimeWithThePlayerFirst) {
-    std::string section = LeaderboardSection();
-    section.replace(section.find("[1000,900,800,700,600,500,400,300,200,100,50,25]"), 48, "[500,500,500,500,500,500,500,500,500,500]");
-    SetCoefficients(12, section);
+    SetCoefficients(12, SectionWithScores("[500,500,500,500,500,500,500,500,500,500]"));
     StoreAnswer(Week(0, 9, 10));
     SPLeaderboard probe(kCurrentLeaderboard);
     probe.Load(nullptr);
@@ -332,6 +337,8 @@ TEST_F(LeaderboardRequests, EveryEndOfARequestLetsTheNextOneGoAndOnlyAnAnswerIsS
     const AnswerRow rows[] = {
         {"ok", Ok(Answer("SUCCESS", week)), true, true},
         {"warning", Ok(Answer("WARNING", week)), true, true},
+        // An "obj" that is no object is an answer without rows.
+        {"obj not an object", Ok(Answer("SUCCESS", "[1,2]")), false, true},
         {"failure", Ok(Answer("FAILURE", "{}")), false, true},
         {"fatal", Ok(Answer("FATAL", "{}")), false, true},
         {"time-out", Ok(Answer("TIMEOUT", "{}")), false, true},
@@ -417,6 +424,29 @@ TEST_F(LeaderboardRequests, OfflineTheBoardsAreRebuiltFromTheStoredAnswerAndNoth
     mProfile->RemoveUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
     Manager()->RequestUpdate(true);
     EXPECT_EQ(QueuedOfType(GetSinglePlayerLeaderboardCommand::kTypeId), 0);
+}
+
+TEST_F(LeaderboardRequests, AnotherPlayerOnTheDeviceTakesThePreviousScoreAndRankFromTheirRowAndAPendingGameEndWritesNothing) {
+    StoreAnswer(Week(250, 6, 10));
+    mProfile->SetRivoriId("77", 0);
+    Store()->SetString(u"DeviceSettings.UserId", "12");
+    Store()->SetInt(u"DeviceSettings.SPLBUserPreviousScore", 999);
+    Store()->SetInt(u"DeviceSettings.SPLBUserPreviousRank", 1);
+    Current()->Load(UserProfile::GetInstance()->GetSPLeaderboardResponse());
+    const int32_t rank = Current()->GetPlayerRank();
+    ASSERT_GT(rank, 0);
+    EXPECT_EQ(Manager()->GetPreviousScore(), 250);
+    EXPECT_EQ(Store()->GetString(u"DeviceSettings.UserId"), "77");
+    EXPECT_EQ(Store()->GetInt(u"DeviceSettings.SPLBUserPreviousScore"), 250);
+    // Now the stored values are this player's.
+    Store()->SetInt(u"DeviceSettings.SPLBUserPreviousRank", 4);
+    EXPECT_EQ(Manager()->GetPreviousRank(), 4);
+
+    Manager()->SetEndGameEventPending(true);
+    Manager()->StorePreviousRankAndScore(10, false);
+    EXPECT_EQ(Store()->GetInt(u"DeviceSettings.SPLBUserPreviousScore"), 250);
+    Manager()->StorePreviousRankAndScore(10, true);
+    EXPECT_EQ(Store()->GetInt(u"DeviceSettings.SPLBUserPreviousScore"), 10);
 }
 
 TEST_F(LeaderboardRequests, TheManagerLeavesTheStoredTimestampAtZero) {
