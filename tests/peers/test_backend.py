@@ -14,7 +14,9 @@ The answers file is a JSON list, used in order, one element per request:
      "drip": seconds to send the body one byte at a time with that pause between bytes,
      "drip_head": seconds to send the status line and headers so, a byte at a time, too,
      "port_marker": "TEXT" to put the server's own port in place of every TEXT of the body and
-     the header values (an answer naming the server itself, known only once it listens)}
+     the header values (an answer naming the server itself, known only once it listens),
+     "commands": {"name": obj} to answer, in place of "body", each command of the posted batch
+         that the table names, with its obj and result SUCCESS, as the game server does}
 Answers without a path go to the other requests in order. A request past the end of the list
 gets 404. Each request is appended to the log as one JSON
 line: {"method", "path", "headers": {name: value}, "body"}. The port is written to the port file
@@ -29,6 +31,20 @@ import ssl
 import sys
 import threading
 import time
+
+
+def game_server_answer(request_body, known):
+    """The game server's answer to a posted batch: one SUCCESS entry per command it knows."""
+    try:
+        batch = json.loads(request_body.decode("utf-8"))
+    except ValueError:
+        batch = {}
+    answered = []
+    for command in batch.get("commands", []) if isinstance(batch, dict) else []:
+        name = command.get("cmd") if isinstance(command, dict) else None
+        if name in known:
+            answered.append({"cmd": name, "obj": known[name], "result": "SUCCESS"})
+    return json.dumps({"result": "SUCCESS", "commands": answered})
 
 
 def main():
@@ -74,6 +90,8 @@ def main():
                 self.close_connection = True
                 return
             body_text = answer.get("body", "")
+            if "commands" in answer:
+                body_text = game_server_answer(body, answer["commands"])
             headers = dict(answer.get("headers", {}))
             marker = answer.get("port_marker")
             if marker:
