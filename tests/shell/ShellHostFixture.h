@@ -46,6 +46,8 @@ protected:
         Zazi::IO::SetResourceFolderPath(package.c_str());
         PrepareHome(mHome);
         Zazi::RivoriApp::StartupManagers::SetTracing(true);
+        // The game's own window tests start in a game; the boot screens' tests start on the splash.
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(OpensBootScreens());
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
@@ -71,17 +73,36 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(mHome, ignored);
     }
+    // Whether the launch opens the splash screen; the game's own tests start in a game.
+    virtual bool OpensBootScreens() const { return false; }
     // Files a test wants in the home folder before the launch.
     virtual void PrepareHome(const std::filesystem::path&) {}
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
     void Frame() { mDelegate->GetGLView()->DrawView(); }
-    // Frames drawn with the window's events handed to the host first, as its loop does.
+    // Frames drawn with the window's events handed to the host first, as its loop does. Once a
+    // test has stepped the game's clock itself (Step), every later frame is a stepped one.
     void Pump(int frames) {
+        if (mStepMs != 0) {
+            Step(frames, mStepMs);
+            return;
+        }
         for (int i = 0; i < frames; ++i) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
             Frame();
+        }
+    }
+    // Frames at a fixed step of the game's clock, each after the window's events: the same frames
+    // on a fast machine and a slow one.
+    void Step(int frames, uint64_t stepMs = 33) {
+        if (mClockMs == 0) mClockMs = mGame->GetTime() / 1000000u;
+        mStepMs = stepMs;
+        for (int i = 0; i < frames; ++i) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
+            mClockMs += stepMs;
+            mGame->UpdateAt(mClockMs);
         }
     }
     // Frames until the data-file worker's pass is over and its results are taken, so that a
@@ -95,6 +116,8 @@ protected:
 
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     Zazi::RivoriApp::GameApplication* mGame = nullptr;
+    uint64_t mClockMs = 0;
+    uint64_t mStepMs = 0;
     std::filesystem::path mHome;
     std::string mOldHome;
     static inline int sRun = 0;
