@@ -513,7 +513,13 @@ void GameApplication::OpenFirstScreen() {
     if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }
 
-uint64_t GameApplication::Update() { return UpdateAt(GetTime() / 1000000u); }
+namespace {
+GameApplication::FrameClock gFrameClock = nullptr;
+} // namespace
+
+void GameApplication::SetFrameClock(FrameClock clock) { gFrameClock = clock; }
+
+uint64_t GameApplication::Update() { return UpdateAt(gFrameClock ? gFrameClock() : GetTime() / 1000000u); }
 
 uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     const uint64_t delta = nowMs - mLastFrameTime;

@@ -74,6 +74,10 @@ public:
 
     // One frame; answers now in milliseconds.
     uint64_t Update();
+    // The clock the frames read, in milliseconds (tests step it themselves); null restores the
+    // platform's clock.
+    using FrameClock = uint64_t (*)();
+    static void SetFrameClock(FrameClock clock);
     // The frame update with the clock read by the caller (milliseconds).
     uint64_t UpdateAt(uint64_t nowMs);
     // The first screen the player sees once the start-up is done.

@@ -417,7 +417,12 @@ void PaloSceneLoading::Update(int64_t nowMs, int32_t tickMs) {
     case kWaitForGame: StartProgressStep(); break;
     case kStepRunning:
         if (mTween) mTween->Update(static_cast<int32_t>(nowMs), tickMs);
-        if (!mTween || mTween->IsFinished()) EndProgressStep();
+        if (!mTween || mTween->IsFinished()) {
+            // The step's tween is shorter than a millisecond, and the tweener's whole-millisecond
+            // clock ends it at its start value: the bar is given the step's end here.
+            mPercent = mBase + mStep;
+            EndProgressStep();
+        }
         SetBarPercent(std::clamp(mPercent, 0.0f, 100.0f));
         RotateTip(tickMs);
         break;

@@ -59,6 +59,7 @@ protected:
     }
     void TearDown() override {
         delete mDelegate;
+        Zazi::RivoriApp::GameApplication::SetFrameClock(nullptr);
         // The sound handler outlives the application (a process runs one application): a game
         // a test left running would otherwise still count as in play for the next launch.
         Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
@@ -96,13 +97,16 @@ protected:
     // Frames at a fixed step of the game's clock, each after the window's events: the same frames
     // on a fast machine and a slow one.
     void Step(int frames, uint64_t stepMs = 33) {
-        if (mClockMs == 0) mClockMs = mGame->GetTime() / 1000000u;
+        if (mStepMs == 0) {
+            sClockMs = mGame->GetTime() / 1000000u;
+            Zazi::RivoriApp::GameApplication::SetFrameClock([] { return sClockMs; });
+        }
         mStepMs = stepMs;
         for (int i = 0; i < frames; ++i) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
-            mClockMs += stepMs;
-            mGame->UpdateAt(mClockMs);
+            sClockMs += stepMs;
+            Frame();
         }
     }
     // Frames until the data-file worker's pass is over and its results are taken, so that a
@@ -116,8 +120,8 @@ protected:
 
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     Zazi::RivoriApp::GameApplication* mGame = nullptr;
-    uint64_t mClockMs = 0;
     uint64_t mStepMs = 0;
+    static inline uint64_t sClockMs = 0;
     std::filesystem::path mHome;
     std::string mOldHome;
     static inline int sRun = 0;

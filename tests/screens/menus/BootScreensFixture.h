@@ -4,6 +4,7 @@
 // they send heard. The game's clock is the test's: each tick is one 30 ms step of game time, the
 // UI engine's actions and the message queue.
 #include "palo/readers/ReaderFamily.h"
+#include "palo/runtime/AutoreleasePool.h"
 #include "palo/scene/ActionManager.h"
 #include "palo/timeline/TimelineCache.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -121,6 +122,7 @@ protected:
         Zazi::RivoriApp::RivoriTelemetryCoordinator::DestroyInstance();
         mScenes->Shutdown();
         PaloSceneManager::DestroyInstance();
+        palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
         Zazi::RivoriApp::ClientFileDownloader::DestroyInstance();
         Zazi::RivoriApp::NARC::CommandManager::DestroyInstance();
         Zazi::RivoriApp::NARC::BackendSettings::Reset();
@@ -151,6 +153,8 @@ protected:
             Zazi::GameFoundation::GameTimeSystem::GetInstance()->Update(mNowMs, 30);
             mDirector->getActionManager()->update(0.03f);
             Game()->ProcessQueue();
+            // As the director does at the end of every frame.
+            palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
         }
     }
     template <typename Condition>
