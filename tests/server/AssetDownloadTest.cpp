@@ -17,6 +17,7 @@
 #include "server/DLCController.h"
 #include "server/DLCMessage.h"
 #include "support/LoopbackBackend.h"
+#include "support/Md5Text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +34,7 @@ namespace {
 using namespace Zazi::RivoriApp;
 namespace fs = std::filesystem;
 
-std::string Md5Hex(const std::string& bytes) {
-    uint8_t digest[Md5DigestSize];
-    ComputeMd5Digest(bytes.data(), bytes.size(), digest);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : digest) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 15]);
-    }
-    return text;
-}
+using TestSupport::Md5Hex;
 
 // The bytes of a test file: distinct per name and long enough for several pieces.
 std::string Content(const std::string& name, size_t size = 50000) {

@@ -33,21 +33,7 @@ protected:
         ASSERT_NE(node, nullptr);
         const palo2d::Size size = node->getContentSize();
         const palo2d::Vec2 point = node->convertToWorldSpace(palo2d::Vec2(size.width * across, size.height * 0.5f));
-        int32_t width = 0;
-        int32_t height = 0;
-        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
-        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = static_cast<int>(point.x);
-            event.button.y = height - static_cast<int>(point.y);
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
-            Step(1);
-        }
-        Step(1);
+        Click(static_cast<int>(point.x), static_cast<int>(point.y));
     }
     template <typename Condition>
     bool StepUntil(Condition condition, int frames) {
@@ -73,20 +59,13 @@ protected:
         }
         ASSERT_TRUE(StepUntil([&] { return InTheGame(); }, 3000)) << scenes->GetCurrentSceneName().c_str();
     }
-    // The application ends and starts again over the same home.
+    // The application ends and starts again over the same home; its clock goes on from where the
+    // last one's ended.
     void Relaunch() {
         delete mDelegate;
         mDelegate = nullptr;
         Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
-        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(true);
-        Zazi::Brasq::HostHooks hooks;
-        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
-        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
-        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
-        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
-        // The new application goes on from the stepped clock where the last one ended.
+        Launch();
     }
 };
 

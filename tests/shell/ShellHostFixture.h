@@ -48,14 +48,7 @@ protected:
         Zazi::RivoriApp::StartupManagers::SetTracing(true);
         // The game's own window tests start in a game; the boot screens' tests start on the splash.
         Zazi::RivoriApp::GameApplication::SetOpensBootScreens(OpensBootScreens());
-        Zazi::Brasq::HostHooks hooks;
-        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
-        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
-        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
-        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
-        ASSERT_NE(mGame, nullptr);
+        Launch();
     }
     void TearDown() override {
         delete mDelegate;
@@ -73,6 +66,17 @@ protected:
         Zazi::StdC::InitStartupPaths();
         std::error_code ignored;
         std::filesystem::remove_all(mHome, ignored);
+    }
+    // The application launched in the desktop host over the home as it stands.
+    void Launch() {
+        Zazi::Brasq::HostHooks hooks;
+        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
+        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
+        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
+        ASSERT_NE(mGame, nullptr);
     }
     // Whether the launch opens the splash screen; the game's own tests start in a game.
     virtual bool OpensBootScreens() const { return false; }

@@ -8,10 +8,10 @@
 #include "palo/widgets/Button.h"
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/Text.h"
-#include "data/io/Md5.h"
 #include "platform/NetworkStatus.h"
 #include "server/DLCMessage.h"
 #include "support/LoopbackBackend.h"
+#include "support/Md5Text.h"
 
 #include <gtest/gtest.h>
 
@@ -189,17 +189,6 @@ bool WifiProbe(std::vector<Zazi::Network::InterfaceState>* interfaces) {
     return true;
 }
 
-std::string LoadingMd5Hex(const std::string& bytes) {
-    uint8_t digest[Md5DigestSize];
-    ComputeMd5Digest(bytes.data(), bytes.size(), digest);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : digest) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 15]);
-    }
-    return text;
-}
 
 std::string JsonQuoted(const std::string& text) {
     std::string out = "\"";
@@ -233,7 +222,7 @@ protected:
                                                               JsonQuoted(bytes) + "}]");
         if (!files.IsRunning()) return seen;
         const std::string index = "{\"status\":\"SUCCESS\",\"assets\":[{\"name\":\"pack.bin\",\"size\":" + std::to_string(size) +
-                                  ",\"version\":1,\"checksum\":\"" + Md5Of(bytes) + "\",\"servingUrl\":\"https://127.0.0.1:" +
+                                  ",\"version\":1,\"checksum\":\"" + TestSupport::Md5Hex(bytes) + "\",\"servingUrl\":\"https://127.0.0.1:" +
                                   std::to_string(files.Port()) + "/files/pack.bin\"}]}";
         TestSupport::LoopbackBackend indexServer(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + JsonQuoted(index) + "}]");
         if (!indexServer.IsRunning()) return seen;
@@ -259,10 +248,7 @@ protected:
         seen.handedOver = mSent.Heard(11);
         return seen;
     }
-    static std::string Md5Of(const std::string& bytes);
 };
-
-std::string LoadingDownloadTest::Md5Of(const std::string& bytes) { return LoadingMd5Hex(bytes); }
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
