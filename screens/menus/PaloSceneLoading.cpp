@@ -466,7 +466,11 @@ bool PaloSceneLoading::HandleMessage(unsigned int id, void* data) {
             ShowDownloadError(nullptr);
         }
         break;
-    case kMsgGameReady: mState = kFinishing; break;
+    case kMsgGameReady:
+        // Only the game this switch asked for ends it: a game readied while the screen still
+        // loads (one that started outside the switch) leaves the tasks to run.
+        if (mState == kWaitForGame) mState = kFinishing;
+        break;
     default: break;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "palo/scene/ActionManager.h"
 #include "palo/timeline/TimelineCache.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/player/VersionManager.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -127,6 +128,8 @@ protected:
         Zazi::RivoriApp::NARC::CommandManager::DestroyInstance();
         Zazi::RivoriApp::NARC::BackendSettings::Reset();
         Zazi::RivoriApp::ProfileGameSession::Detach();
+        // The counters keep the profile they were made with: they go with it.
+        if (Zazi::RivoriApp::PlayerWalletCounters::HasInstance()) Zazi::RivoriApp::PlayerWalletCounters::DestroyInstance();
         Zazi::RivoriApp::UserProfile::DestroyInstance();
         Zazi::RivoriApp::VersionManager::DestroyInstance();
         JsonSettingsStore::DestroyInstance();

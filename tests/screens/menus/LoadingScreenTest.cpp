@@ -55,6 +55,9 @@ protected:
 TEST_F(LoadingScreenTest, IntoAGameOneTaskPerStepThenTheGameIsAskedForAndWaitedFor) {
     PaloSceneLoading* loading = SwitchIntoGame();
     ASSERT_NE(loading, nullptr);
+    // A game readied before this switch asked for one does not end the switch.
+    Game()->MessageSend(PaloSceneLoading::kMsgGameReady);
+    EXPECT_EQ(loading->GetState(), PaloSceneLoading::kCountTasks);
     Tick();
     const int total = loading->GetTaskTotal();
     ASSERT_GT(total, 2) << "the game's views and its sound bank wait in the queue";

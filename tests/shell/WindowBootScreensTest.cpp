@@ -16,7 +16,7 @@ namespace {
 using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloSceneSplashView;
 
-class BootScreensInWindowTest : public ShellTest::ScreensWindowFixture {
+class WindowBootScreensTest : public ShellTest::ScreensWindowFixture {
 protected:
     bool OpensBootScreens() const override { return true; }
 
@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(BootScreensInWindowTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASecondStartSkipsTheGate) {
+TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASecondStartSkipsTheGate) {
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
     Step(1);
