@@ -56,7 +56,10 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
+#include "screens/menus/PaloSceneFTUE.h"
+#include "services/social/FacebookManager.h"
 #include "screens/menus/PaloSceneLoading.h"
+#include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -81,6 +84,9 @@
 #include <iterator>
 
 namespace Zazi::RivoriApp {
+
+// The window opens on the splash screen: boot screens on, and no recorded game to watch.
+static bool StartsOnSplash();
 
 namespace {
 
@@ -362,9 +368,11 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::NotificationManager);
     StartupManagers::Create(Id::BubbleNotificationManager);
     StartupManagers::Create(Id::LevelingManager);
-    // The loading view's class comes from the menu screens; its reader must be known before the
-    // first switch builds the view.
+    // The boot screens' classes come from the menu screens; their readers must be known before
+    // the first views are built.
     (void)PaloSceneLoading::IsRegistered();
+    (void)PaloSceneSplashView::IsRegistered();
+    (void)PaloSceneFTUE::IsRegistered();
     // So are the classes nested in the shared background's header.
     (void)PaloLayerMenuButton::IsRegistered();
     (void)PaloLayerLevelPurse::IsRegistered();
@@ -373,6 +381,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     GameSceneOverlay::PrefetchSheets();
     StdC::MarkLaunchStep("scene manager ready");
     StartupManagers::Init(Id::ViralPopupManager);
+    // The screens' login and guest requests have their answer from here on.
+    FacebookManager::GetInstance()->Init();
     if (mDevice) {
         mDevice->AddOrientationListener(this);
         if (mDisplay) mDisplay->SetOrientationAnimation(true, 0.3f);
@@ -387,7 +397,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The screens are drawn over the board: the scene manager's root scene is the director's
     // running scene from here on.
     PaloSceneManager::GetInstance()->RunRootScene();
-    PaloSceneManager::GetInstance()->ChangeScene("SplashView", false);
+    if (StartsOnSplash()) PaloSceneManager::GetInstance()->ChangeScene(PaloSceneSplashView::kViewName, false);
     StartupManagers::Init(Id::AdNetworkAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);
@@ -415,7 +425,13 @@ GameApplication::FirstGameControls GameApplication::GetFirstGameControls() { ret
 namespace {
 std::string gRecordFile;
 std::string gWatchRecord;
+bool gOpensBootScreens = true;
 } // namespace
+
+static bool StartsOnSplash() { return gOpensBootScreens && gWatchRecord.empty(); }
+
+void GameApplication::SetOpensBootScreens(bool open) { gOpensBootScreens = open; }
+bool GameApplication::OpensBootScreens() { return gOpensBootScreens; }
 
 void GameApplication::SetRecordFile(const std::string& path) { gRecordFile = path; }
 const std::string& GameApplication::GetRecordFile() { return gRecordFile; }
@@ -492,6 +508,9 @@ void GameApplication::OpenFirstScreen() {
             return;
         }
     }
+    // With the boot screens, the splash screen's way out starts the game through the loading
+    // screen; a watched game starts at once.
+    if (StartsOnSplash()) return;
     if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }
 
@@ -553,6 +572,7 @@ void GameApplication::Shutdown() {
     ManagerStep(Id::RivoriTelemetryCoordinator, "event 20000", [] { RivoriTelemetryCoordinator::GetInstance()->LogEvent20000(); });
     StartupManagers::Shutdown(Id::OrbixIpspInterface);
     if (mDevice) mDevice->RemoveOrientationListener(this);
+    if (FacebookManager::HasInstance()) FacebookManager::DestroyInstance();
     for (Id id : {Id::AdsManager, Id::BattleTierManager, Id::PaloSceneManager, Id::ViralPopupManager,
                   Id::GlobalRewardsManager}) {
         StartupManagers::Shutdown(id);

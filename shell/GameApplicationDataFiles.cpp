@@ -23,7 +23,7 @@ namespace Zazi::RivoriApp {
 namespace {
 
 // The game application as the asset downloader sees it: where finished files go to be loaded,
-// and the device's asset size. The download timing log is not kept yet.
+// the device's asset size, and the download timing log.
 class DownloadHost : public IDownloadHost {
 public:
     void SetApplication(GameApplication* application) { mApplication = application; }
@@ -31,6 +31,9 @@ public:
     void RegisterClientFiles() override { mApplication->OpenClientFiles(); }
     int32_t GetAssetScaleIndex() const override { return RuntimeFeatureSet::GetInstance()->mAssetSizeIndex; }
     int32_t GetScreenClass() const override { return RuntimeFeatureSet::GetInstance()->mScreenClass; }
+    void LogDownloadStep(int32_t step, const char* text) override {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "Game", 0, "download step %d%s%s", step, text ? ": " : "", text ? text : "");
+    }
 
 private:
     GameApplication* mApplication = nullptr;

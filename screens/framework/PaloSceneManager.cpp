@@ -370,7 +370,7 @@ void PaloSceneManager::OnSceneShowDone() {
 
 void PaloSceneManager::OnSceneShowFinished() {
     mIncomingScene.clear();
-    if (mStateSwitchPhase == 2) HideScene("Load", false);
+    if (mStateSwitchPhase == 2) HideScene(kLoadingView, false);
 }
 
 void PaloSceneManager::HideScene(const kelvstl::string& name, bool back) {
@@ -728,7 +728,7 @@ void PaloSceneManager::BeginStateSwitch(const kelvstl::string& targetScene, bool
     mSwitchResetHistory = resetHistory;
     mSceneHistory.clear();
     mStateSwitchPhase = 1;
-    ShowScene("Load");
+    ShowScene(kLoadingView);
     Send(kMsgStateSwitchBegins);
 }
 

@@ -164,6 +164,10 @@ public:
     void FinishStateSwitch();
     void ReloadAfterAssetDownload();
     const kelvstl::string& GetCurrentStateId() const { return mCurrentStateId; }
+    // The state a running switch goes to; empty outside a switch.
+    const kelvstl::string& GetNextStateId() const { return mNextStateId; }
+    // The view shown while a switch runs.
+    static constexpr const char* kLoadingView = "Loading";
     int GetStateSwitchPhase() const { return mStateSwitchPhase; }
     // Not owned; null unregisters.
     void SetAssetHost(ISceneAssetHost* host) { mAssetHost = host; }

@@ -33,6 +33,9 @@ PaloView::~PaloView() {
         mTimeline->release();
     }
     if (mNode) {
+        // A node built ahead of its state and never attached has no parent to clean it up on
+        // removal: its nested files' timelines would go on running and keep the tree alive.
+        if (!mNode->getParent()) mNode->cleanup();
         mNode->removeFromParentAndCleanup(true);
         mNode->release();
     }
@@ -288,6 +291,9 @@ void PaloView::Unload() {
     mWidgets.clear();
     mWidgetDone.clear();
     if (mNode) {
+        // A node built ahead of its state and never attached has no parent to clean it up on
+        // removal: its nested files' timelines would go on running and keep the tree alive.
+        if (!mNode->getParent()) mNode->cleanup();
         mNode->removeFromParentAndCleanup(true);
         mNode->release();
         mNode = nullptr;

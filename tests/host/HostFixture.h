@@ -48,6 +48,8 @@ protected:
     void SetUp() override {
         // Never the user's display.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The host's tests start in a game, without the boot screens.
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;

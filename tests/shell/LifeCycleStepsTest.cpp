@@ -204,7 +204,8 @@ TEST_F(LifeCycleSteps, TheSessionStartIsWrittenAsItsEvent) {
 TEST_F(LifeCycleSteps, StartUpHandsTheServicesWhatTheyNeed) {
     EXPECT_STREQ(Zazi::IO::GetStorageSubfolder(), "com.zazi.vududa/files/");
     EXPECT_EQ(Zazi::RivoriApp::CrashReporterWrapper::GetInstance()->GetCustomKey("changelist"), "224560");
-    EXPECT_EQ(Zazi::RivoriApp::PaloSceneManager::GetInstance()->GetCurrentSceneName(), "SplashView");
+    // Started without the boot screens, the window shows no screen of its own before its game.
+    EXPECT_EQ(Zazi::RivoriApp::PaloSceneManager::GetInstance()->GetCurrentSceneName(), "");
     // The id check and the daily challenge wait in the queue for the first batch.
     CommandManager* commands = CommandManager::GetInstance();
     std::vector<int32_t> queued;

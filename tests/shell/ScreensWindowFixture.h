@@ -41,6 +41,23 @@ protected:
             return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
         }, kSettleGameMs);
     }
+    // A click of the mouse at the window point (y up from the bottom), then two frames.
+    void Click(int x, int y) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = x;
+            event.button.y = height - y;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        Pump(2);
+    }
     static void PostView(unsigned id, const char* view) {
         auto* message = new Zazi::Messaging::MessageBasicRC<1>(
             static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString(view)));

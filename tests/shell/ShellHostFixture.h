@@ -49,15 +49,9 @@ protected:
         Zazi::IO::SetResourceFolderPath(package.c_str());
         PrepareHome(mHome);
         Zazi::RivoriApp::StartupManagers::SetTracing(true);
-        Zazi::Brasq::HostHooks hooks;
-        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
-        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
-        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
-        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
-        ASSERT_NE(mGame, nullptr);
-        mTime.Start(*mDelegate);
+        // The game's own window tests start in a game; the boot screens' tests start on the splash.
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(OpensBootScreens());
+        Launch();
     }
     void TearDown() override {
         mTime.Stop(mDelegate);
@@ -76,6 +70,20 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(mHome, ignored);
     }
+    // The application launched in the desktop host over the home as it stands.
+    void Launch() {
+        Zazi::Brasq::HostHooks hooks;
+        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
+        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
+        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
+        ASSERT_NE(mGame, nullptr);
+        mTime.Start(*mDelegate);
+    }
+    // Whether the launch opens the splash screen; the game's own tests start in a game.
+    virtual bool OpensBootScreens() const { return false; }
     // Files a test wants in the home folder before the launch.
     virtual void PrepareHome(const std::filesystem::path&) {}
     // The game-play state of the application's machine, once it has one.

@@ -26,9 +26,12 @@ public:
         sRunning = false;
     }
 
-    // From the delegate's time now, so the first step is a frame's like the others.
+    // From the delegate's time now, so the first step is a frame's like the others; a delegate
+    // started again after another goes on from the last one's time if that is later, so the
+    // application's clock never runs backwards across a relaunch.
     void Start(Zazi::Brasq::AppDelegate& delegate) {
-        sNowNs = delegate.GetSystem().GetTime();
+        const uint64_t platformNs = delegate.GetSystem().GetTime();
+        sNowNs = platformNs > sNowNs ? platformNs : sNowNs;
         sUiOffsetUs = palo2d::Director::now() - static_cast<int64_t>(sNowNs / 1000u);
         delegate.GetSystem().SetClock(&Ns);
         palo2d::Director::setMonotonicClock(&Us);

@@ -116,6 +116,56 @@ bool WritePagedInfoSheet(const std::string& root, std::string* messages) {
     return ok;
 }
 
+// The boot screens' pictures (splash, age gate, loading, tutorial overlay): the loading bar and its
+// glow, the age slider's track, fill and knob, and the tutorial buddy, a mino with a face.
+bool WriteBootSheet(const std::string& root, std::string* messages) {
+    std::vector<SheetPicture> pictures;
+    Paint::Canvas bar(420, 28);
+    Paint::FillRoundedRect(bar, {0, 0, 420, 28}, 14, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGreen, 0.45f), Paint::Darker(Paint::Palette::kGreen, 0.2f), 0, 28));
+    Paint::Gloss(bar, {0, 0, 420, 28}, 14, 0.35f);
+    pictures.push_back(Picture(bar, "Common/Boot_LoadingBarFill.png"));
+    Paint::Canvas track(420, 28);
+    Paint::FillRoundedRect(track, {0, 0, 420, 28}, 14, Paint::Solid(Paint::WithAlpha(Paint::Palette::kNightDeep, 0.9f)));
+    Paint::StrokeRoundedRect(track, {0, 0, 420, 28}, 14, 3, Paint::Palette::kPanelRim);
+    pictures.push_back(Picture(track, "Common/Boot_BarTrack.png"));
+    Paint::Canvas fill(420, 28);
+    Paint::FillRoundedRect(fill, {0, 0, 420, 28}, 14, Paint::HorizontalGradient(Paint::Palette::kGold, Paint::Palette::kFrenzyOrange, 0, 420));
+    Paint::Gloss(fill, {0, 0, 420, 28}, 14, 0.3f);
+    pictures.push_back(Picture(fill, "Common/Boot_SliderFill.png"));
+    Paint::Canvas glow(48, 48);
+    Paint::Glow(glow, 24, 24, 22, Paint::WithAlpha(Paint::Palette::kWhite, 0.8f));
+    pictures.push_back(Picture(glow, "Common/Boot_BarGlow.png"));
+    Paint::Canvas knob(56, 56);
+    Paint::FillDisc(knob, 28, 28, 25, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.4f), Paint::Palette::kGoldDeep, 3, 53));
+    Paint::StrokeCircle(knob, 28, 28, 25, 3, Paint::Palette::kWhite);
+    pictures.push_back(Picture(knob, "Common/Boot_SliderKnob.png"));
+    Paint::Canvas buddy(120, 120);
+    DrawMino(buddy, 10, 10, 100, Paint::Palette::kLightBlue);
+    Paint::FillDisc(buddy, 42, 52, 11, Paint::Solid(Paint::Palette::kWhite));
+    Paint::FillDisc(buddy, 78, 52, 11, Paint::Solid(Paint::Palette::kWhite));
+    Paint::FillDisc(buddy, 44, 54, 5, Paint::Solid(Paint::Palette::kInk));
+    Paint::FillDisc(buddy, 80, 54, 5, Paint::Solid(Paint::Palette::kInk));
+    Paint::FillEllipse(buddy, 60, 82, 16, 8, Paint::Solid(Paint::Darker(Paint::Palette::kDarkBlue, 0.2f)));
+    pictures.push_back(Picture(buddy, "Common/Boot_Buddy.png"));
+    const Paint::Colour logoColours[] = {Paint::Palette::kRed, Paint::Palette::kYellow, Paint::Palette::kGreen, Paint::Palette::kLightBlue,
+                                         Paint::Palette::kPurple, Paint::Palette::kOrange};
+    Paint::Canvas logo(288, 96);
+    for (int i = 0; i < 6; ++i) DrawMino(logo, 4 + i * 47.0f, i % 2 == 0 ? 4.0f : 48.0f, 44, logoColours[i]);
+    pictures.push_back(Picture(logo, "Common/Boot_Logo.png"));
+    SheetOptions options;
+    options.mTextureFileName = "BootUI.png";
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("BootUI", pictures, options);
+    if (sheet.mFrames.empty()) {
+        if (messages) *messages += "the boot screens' sheet does not fit\n";
+        return false;
+    }
+    const std::string folder = root + "/PaloScenes/Common/";
+    bool ok = WriteFileIfChanged(folder + "BootUI.png", WritePng(sheet.mTexture), messages);
+    ok = WriteFileIfChanged(folder + "BootUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    return ok;
+}
+
 } // namespace
 
 bool WriteScreenSheets(const std::string& root, std::string* messages) {
@@ -147,6 +197,7 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     const std::string folder = root + "/PaloScenes/Common/";
     bool ok = WriteFileIfChanged(folder + "CommonUI.png", WritePng(sheet.mTexture), messages);
     ok = WriteFileIfChanged(folder + "CommonUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    ok = WriteBootSheet(root, messages) && ok;
     return WritePagedInfoSheet(root, messages) && ok;
 }
 

@@ -59,6 +59,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(display && *display) << "needs an X server: run it under xvfb-run";
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;

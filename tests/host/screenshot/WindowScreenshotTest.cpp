@@ -167,6 +167,7 @@ protected:
         // Only the X server will do: without this SDL falls back to its offscreen driver when a
         // connection is refused, and the pictures would show nothing of the window.
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
