@@ -37,10 +37,18 @@ total_fail=0
 status=0
 timings=()
 
-phase_time() { # name start
-  local t=$(( $(date +%s) - $2 ))
-  timings+=("$1: ${t} s")
-  echo "== $1: ${t} s"
+# The CPU seconds (user and system) of every process this shell has waited for, so far. On a
+# shared machine the wall time says little; the CPU time of a phase over the cores it may use
+# approximates its wall time on a machine of its own.
+child_cpu() {
+  times >"$ROOT/build/.times"
+  sed -n 2p "$ROOT/build/.times" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }'
+}
+
+phase_time() { # name start-seconds start-cpu
+  local t=$(( $(date +%s) - $2 )) cpu=$(( $(child_cpu) - $3 ))
+  timings+=("$1: ${t} s (${cpu} CPU s)")
+  echo "== $1: ${t} s (${cpu} CPU s)"
 }
 
 # Counts the cases of every shard from its GoogleTest result file (CTest counts only shards).
@@ -54,6 +62,20 @@ count_cases() {
     tests=$((tests + m)); failed=$((failed + n2))
   done
   echo "$tests $failed"
+}
+
+# Prints the five test programs of a CTest log that took longest: a program's shards (NAME.shardN)
+# are added up, so that the figure is the program's whole time, with its longest shard beside.
+slowest_programs() {
+  local name=$1 log=$2 top line
+  top=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\1 \2/p' "$log" |
+    awk '{ p = $1; sub(/\.shard[0-9]+$/, "", p); sum[p] += $2; n[p]++; if ($2 > top[p]) top[p] = $2 }
+         END { for (p in sum) printf "%8.1f s  %s (%d run%s, longest %.1f s)\n", sum[p], p, n[p], (n[p] > 1 ? "s" : ""), top[p] }' |
+    sort -rn | head -5)
+  echo "== slowest test programs ($name):"
+  echo "$top"
+  timings+=("slowest test programs ($name):")
+  while IFS= read -r line; do timings+=("  $line"); done <<<"$top"
 }
 
 # run_config NAME [--target T]... -- CMAKE_ARGS...: configure, build and test one configuration.
@@ -71,22 +93,23 @@ run_config() {
   shift
   local dir=build/$name
   mkdir -p "$dir"
-  local start=$(date +%s)
+  local start=$(date +%s) cpu0=$(child_cpu)
   cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; echo "configure failed ($name)"; status=1; return; }
-  phase_time "configure ($name)" "$start"
-  start=$(date +%s)
+  phase_time "configure ($name)" "$start" "$cpu0"
+  start=$(date +%s) cpu0=$(child_cpu)
   if ! cmake --build "$dir" -j "$JOBS" "${targets[@]}"; then
     echo "build failed ($name)"; status=1; return
   fi
-  phase_time "build ($name)" "$start"
-  start=$(date +%s)
+  phase_time "build ($name)" "$start" "$cpu0"
+  start=$(date +%s) cpu0=$(child_cpu)
   rm -rf "$dir/test-results"
   local log=$dir/ctest.log
   ctest --test-dir "$dir" -j "$JOBS" "${labels[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   grep -qE 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || status=1
-  phase_time "test ($name)" "$start"
+  phase_time "test ($name)" "$start" "$cpu0"
+  slowest_programs "$name" "$log"
   read -r cases failed <<<"$(count_cases "$dir")"
   echo "== $name: $cases test cases, $failed failed"
   total_pass=$((total_pass + cases - failed))
