@@ -37,31 +37,21 @@ total_fail=0
 status=0
 timings=()
 
-# The CPU seconds (user and system) of every process this shell has waited for, so far. On a
-# shared machine the wall time says little; the CPU time of a phase over the cores it may use
+# Sets CPU to the CPU seconds (user and system) of every process this shell has waited for, so
+# far (in this shell: a command substitution would count its own children only). On a shared
+# machine the wall time says little; the CPU time of a phase over the cores it may use
 # approximates its wall time on a machine of its own.
+CPU=0
 child_cpu() {
   times >"$ROOT/build/.times"
-  sed -n 2p "$ROOT/build/.times" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }'
+  CPU=$(sed -n 2p "$ROOT/build/.times" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }')
 }
 
 phase_time() { # name start-seconds start-cpu
-  local t=$(( $(date +%s) - $2 )) cpu=$(( $(child_cpu) - $3 ))
+  child_cpu
+  local t=$(( $(date +%s) - $2 )) cpu=$(( CPU - $3 ))
   timings+=("$1: ${t} s (${cpu} CPU s)")
   echo "== $1: ${t} s (${cpu} CPU s)"
-}
-
-# Counts the cases of every shard from its GoogleTest result file (CTest counts only shards).
-count_cases() {
-  local dir=$1 tests=0 failed=0 f n m
-  for f in "$dir"/test-results/*.xml; do
-    [ -e "$f" ] || continue
-    n=$(grep -m1 -o '<testsuites tests="[0-9]*" failures="[0-9]*"' "$f" | sed -E 's/.*tests="([0-9]+)" failures="([0-9]+)"/\1 \2/')
-    [ -n "$n" ] || continue
-    read -r m n2 <<<"$n"
-    tests=$((tests + m)); failed=$((failed + n2))
-  done
-  echo "$tests $failed"
 }
 
 # Prints the five test programs of a CTest log that took longest: a program's shards (NAME.shardN)
@@ -93,16 +83,19 @@ run_config() {
   shift
   local dir=build/$name
   mkdir -p "$dir"
-  local start=$(date +%s) cpu0=$(child_cpu)
+  child_cpu
+  local start=$(date +%s) cpu0=$CPU
   cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; echo "configure failed ($name)"; status=1; return; }
   phase_time "configure ($name)" "$start" "$cpu0"
-  start=$(date +%s) cpu0=$(child_cpu)
+  child_cpu
+  start=$(date +%s) cpu0=$CPU
   if ! cmake --build "$dir" -j "$JOBS" "${targets[@]}"; then
     echo "build failed ($name)"; status=1; return
   fi
   phase_time "build ($name)" "$start" "$cpu0"
-  start=$(date +%s) cpu0=$(child_cpu)
+  child_cpu
+  start=$(date +%s) cpu0=$CPU
   rm -rf "$dir/test-results"
   local log=$dir/ctest.log
   ctest --test-dir "$dir" -j "$JOBS" "${labels[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
@@ -140,7 +133,8 @@ TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --target net
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"
-echo "   total: $(( $(date +%s) - t0 )) s"
+child_cpu
+echo "   total: $(( $(date +%s) - t0 )) s (${CPU} CPU s)"
 if [ -n "${CCACHE_STATSLOG:-}" ] && [ -f "$CCACHE_STATSLOG" ]; then
   hits=$(grep -cE '^(direct|preprocessed)_cache_hit$' "$CCACHE_STATSLOG" || true)
   misses=$(grep -cx cache_miss "$CCACHE_STATSLOG" || true)
