@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, twice: once with the C library heap under
-# AddressSanitizer and UndefinedBehaviorSanitizer (built with clang), once as the product is built
-# (g++, in-house heap, with the benchmarks built but not run; the fuzz corpora and the window's
-# screenshot games run in the first configuration only).
-# Prints the time of each phase and the total.
+# Sets up, builds and runs every test: all of them with the C library heap under
+# AddressSanitizer and UndefinedBehaviorSanitizer (built with clang); the heap's and the game
+# program's as the product is built (g++, in-house heap, every library and the benchmarks built,
+# the benchmarks not run); the threaded libraries' under ThreadSanitizer.
+# Prints the time of each phase (wall and CPU seconds), each configuration's five slowest test
+# programs, and the total. scripts/ci-times.sh runs it from fresh clones, cold and warm.
 set -uo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -13,6 +14,9 @@ bash scripts/install-deps.sh || { echo "dependency installation failed"; exit 1;
 
 JOBS=${VUDUDA_JOBS:-$(nproc)}
 export ALSOFT_DRIVERS=null
+# Every test that draws does so with the software renderer in its own thread (see
+# tests/CMakeLists.txt): CTest already keeps the cores busy with other tests.
+export LP_NUM_THREADS=0
 export VUDUDA_HOME="$(mktemp -d)"
 trap 'rm -rf "$VUDUDA_HOME"' EXIT
 
@@ -68,8 +72,9 @@ slowest_programs() {
   while IFS= read -r line; do timings+=("  $line"); done <<<"$top"
 }
 
-# run_config NAME [--target T]... -- CMAKE_ARGS...: configure, build and test one configuration.
-# Tests run with the configuration's own CTest file, restricted by -L LABEL when given.
+# run_config NAME [--target T]... [--label L] [--tests REGEX] -- CMAKE_ARGS...: configure, build
+# and test one configuration. Tests run with the configuration's own CTest file, restricted by
+# -L LABEL and -R REGEX when given.
 run_config() {
   local name=$1; shift
   local targets=() labels=()
@@ -77,6 +82,7 @@ run_config() {
     case $1 in
       --target) targets+=(--target "$2"); shift 2 ;;
       --label) labels+=(-L "$2"); shift 2 ;;
+      --tests) labels+=(-R "$2"); shift 2 ;;
       *) echo "run_config: bad argument $1"; exit 2 ;;
     esac
   done
@@ -117,12 +123,17 @@ run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA
 # Line tables only: a failure here still points at its line, and the build is a third cheaper.
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-# The benchmarks are built here, as the product is, and not run, so that they cannot rot. The
-# fuzz corpora are replayed once, under the sanitizers above, which are what a replay is for: a
-# second replay here built 86 more programs for checks the first already made. The window's
-# screenshot games (a third of a run's test time on two cores) likewise run once, above.
-run_config product -- "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON \
-  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF
+# The product configuration is there for what only it has: the in-house heap under every
+# allocation, g++ on every library, and the benchmarks, built as the product is and not run, so
+# that they cannot rot. Every library, program and benchmark is built; of the tests, the heap's
+# own (the runtime's) and the game program itself, which allocates through the heap from its
+# first frame. Every other test runs above, where the sanitizers check what it exercises: a second
+# run here took a third of the run's time and found what the first had found (the fuzz corpora and
+# the window's games likewise run once, above).
+run_config product --target all --target runtime_tests \
+  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help))$' -- \
+  "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON \
+  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's
