@@ -58,6 +58,19 @@ phase_time() { # name start-seconds start-cpu
   echo "== $1: ${t} s (${cpu} CPU s)"
 }
 
+# Counts the cases of every shard from its GoogleTest result file (CTest counts only shards).
+count_cases() {
+  local dir=$1 tests=0 failed=0 f n m
+  for f in "$dir"/test-results/*.xml; do
+    [ -e "$f" ] || continue
+    n=$(grep -m1 -o '<testsuites tests="[0-9]*" failures="[0-9]*"' "$f" | sed -E 's/.*tests="([0-9]+)" failures="([0-9]+)"/\1 \2/')
+    [ -n "$n" ] || continue
+    read -r m n2 <<<"$n"
+    tests=$((tests + m)); failed=$((failed + n2))
+  done
+  echo "$tests $failed"
+}
+
 # Prints the five test programs of a CTest log that took longest: a program's shards (NAME.shardN)
 # are added up, so that the figure is the program's whole time, with its longest shard beside.
 slowest_programs() {
