@@ -4,23 +4,26 @@
 # with the cache the first run filled (warm). Prints each run's phases (wall and CPU seconds)
 # and totals.
 #
-#   scripts/ci-times.sh [--cores LIST] [--jobs N] [--cold-only] [--keep] [COMMIT]
+#   scripts/ci-times.sh [--cores LIST] [--jobs N] [--cold-only | --warm-only --cache DIR] [--keep] [COMMIT]
 #
 # --cores 0,1 pins both runs to those cores with taskset (CI's machine has two); --jobs sets
-# VUDUDA_JOBS (default: the number of cores the run may use). COMMIT defaults to HEAD: only
+# VUDUDA_JOBS (default: the number of cores the run may use); --warm-only --cache DIR runs only the
+# warm run, with the compiler cache folder an earlier run kept. COMMIT defaults to HEAD: only
 # committed work is measured. On a machine shared with other work the wall times run long; the
 # CPU seconds of a phase divided by the cores it had approximate its time on a machine of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 REPO=$(pwd)
-cores="" jobs="" cold_only=0 keep=0 commit=HEAD
+cores="" jobs="" cold_only=0 warm_only=0 cache="" keep=0 commit=HEAD
 while [ $# -gt 0 ]; do
   case $1 in
     --cores) cores=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --cold-only) cold_only=1; shift ;;
+    --warm-only) warm_only=1; shift ;;
+    --cache) cache=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     -*) echo "ci-times.sh: unknown option $1" >&2; exit 2 ;;
     *) commit=$1; shift ;;
   esac
@@ -28,7 +31,10 @@ done
 rev=$(git rev-parse --verify "$commit^{commit}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/vududa-ci-times-XXXXXX")
 if [ "$keep" = 0 ]; then trap 'rm -rf "$work"' EXIT; fi
-export CCACHE_DIR="$work/ccache"
+if [ "$warm_only" = 1 ] && { [ -z "$cache" ] || [ "$cold_only" = 1 ]; }; then
+  echo "ci-times.sh: --warm-only needs --cache DIR (and no --cold-only)" >&2; exit 2
+fi
+export CCACHE_DIR="${cache:-$work/ccache}"
 mkdir -p "$CCACHE_DIR"
 pin=()
 [ -n "$cores" ] && pin=(taskset -c "$cores")
@@ -53,7 +59,9 @@ run_once() {
 
 echo "measuring in $work${cores:+ on cores $cores}"
 status=0
-run_once cold || status=1
+if [ "$warm_only" = 0 ]; then
+  run_once cold || status=1
+fi
 if [ "$cold_only" = 0 ]; then
   run_once warm || status=1
 fi
