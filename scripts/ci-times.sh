@@ -11,6 +11,7 @@
 # warm run, with the compiler cache folder an earlier run kept. COMMIT defaults to HEAD: only
 # committed work is measured. On a machine shared with other work the wall times run long; the
 # CPU seconds of a phase divided by the cores it had approximate its time on a machine of its own.
+# The two runs take about 10 GB of TMPDIR; --keep leaves them there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 REPO=$(pwd)
