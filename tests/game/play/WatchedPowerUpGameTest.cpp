@@ -130,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, WatchedPowerUpGameTest, ::testing::Values(7u, 23
 TEST(WatchedPowerUpGamesTest, EachPowerUpReplaysAsItWasPlayed) {
     TestSupport::GameDataScope data;
     ASSERT_TRUE(data.IsLoaded());
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.PowerUpPace", 1));
-    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 40000));
+    ASSERT_TRUE(TestSupport::GameDataScope::SetShortPowerUpGames(40000));
     using Zazi::VududaDezor::MatrixAnimatorDetails;
     using Zazi::VududaDezor::MatrixAnimatorFactory;
     int watched = 0;
@@ -159,9 +157,7 @@ TEST(WatchedPowerUpGamesTest, EachPowerUpReplaysAsItWasPlayed) {
 TEST(WatchedPowerUpGamesTest, TheWildCardsPicksFollowTheSeedAndReplayFromTheRecord) {
     TestSupport::GameDataScope data;
     ASSERT_TRUE(data.IsLoaded());
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.PowerUpPace", 1));
-    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 20000));
+    ASSERT_TRUE(TestSupport::GameDataScope::SetShortPowerUpGames(20000));
     Zazi::RivoriApp::UserProfile::GetInstance()->LoadSettings();
     Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
     ASSERT_NE(player, nullptr);
