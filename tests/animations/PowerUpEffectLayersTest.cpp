@@ -643,8 +643,10 @@ protected:
         std::unique_ptr<TestSupport::EngineActionRelay> actions;
         RA::BasePowerUpPaloAnimationView* layer = nullptr;
         RA::BasePowerUpAnimationView* view = nullptr;
-        if (drawn && typeId == RA::PellinAnimationView::kTypeId) {
+        if (drawn && typeId != 38 && typeId != 39) {
+            // The view the animated matrix view's factory makes for the type.
             view = mHost->MakePowerUpView(typeId);
+            if (!view) return {};
             view->Init();
             view->Activate();
             actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
@@ -678,7 +680,11 @@ protected:
 };
 
 TEST_F(DrawnAndHeadlessLayersTest, EveryDrawnPowerUpLeavesTheBoardAndScoreOfTheHeadlessGame) {
-    for (int32_t typeId : {37, 38, 39}) {
+    // The power-ups the factory draws that a mino carrying them sets off: their views and the
+    // scene layers (38, 39), each on three boards.
+    const int32_t cases[] = {0,  1,  2,  3,  4,  6,  12, 13, 16, 17, 18, 19, 20, 21, 23, 24,
+                             25, 27, 28, 29, 30, 31, 33, 34, 35, 37, 38, 39};
+    for (int32_t typeId : cases) {
         for (uint32_t seed : {3u, 11u, 29u}) {
             const Outcome headless = Play(typeId, seed, false);
             const Outcome drawn = Play(typeId, seed, true);
