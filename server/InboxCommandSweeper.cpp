@@ -131,6 +131,7 @@ void InboxCommandSweeper::OnSuccess(int32_t) {
         OnError(error);
     } else {
         ParseResponse(root);
+        EndBatch();
     }
     // One answer message per batch: the error's, or success.
     if (!mErrorReported) SendAnswered(0);
@@ -167,7 +168,10 @@ void InboxCommandSweeper::OnError(int32_t code) {
         if (manager->FindInFlight(command->GetTypeId()) != command) continue;
         command->HandleResponse(result, nullptr);
     }
+    // Inbox posts are not sent again under their id: the commands go back to the queue and a
+    // later post carries them with whatever was queued meanwhile.
     RequeueInFlight();
+    EndBatch();
     if (!mSweepNow) mCountdownMs = GetDefaultInterval();
     mErrorReported = true;
     SendAnswered(code);

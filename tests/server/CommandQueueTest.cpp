@@ -95,9 +95,10 @@ TEST_F(CommandQueue, ACommandInFlightWhenTheApplicationEndsIsSentAgainAfterTheRe
     Step();  // the step after the post saves the queue
 
     Restart();
-    EXPECT_EQ(ObjectOf(PlayerCommand::kUpdatePlayerBase),
-              R"({"Coins":{"type":"delta","value":7},"LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{}})")
-        << "the unanswered command was saved with the queue";
+    CommandBase* restored = Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase);
+    ASSERT_NE(restored, nullptr) << "the unanswered command was saved with its batch";
+    EXPECT_EQ(TestSupport::CommandObject(*restored),
+              R"({"Coins":{"type":"delta","value":7},"LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{}})");
 }
 
 TEST_F(CommandQueue, AnAnsweredCommandLeavesTheSavedQueue) {
