@@ -15,13 +15,6 @@ using Zazi::RivoriApp::PlayerCommand;
 
 class CommandQueue : public ServerFixture {
 protected:
-    // The application ends and starts again: the store forgets everything but the files.
-    void Restart() {
-        StopLayer();
-        AddContainer(u"NarcSave", u"{}");
-        ASSERT_TRUE(Store()->Load(u"Coefficients/NarcSave.json"));
-        StartLayer();
-    }
     // The "obj" the first queued command of the type would send, or "<none>".
     static std::string ObjectOf(int32_t type) {
         for (CommandBase* command : Commands()->GetQueuedCommands()) {

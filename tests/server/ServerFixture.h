@@ -56,6 +56,14 @@ protected:
         AppEngineCommandFactory::DestroyInstance();
         CommandManager::DestroyInstance();
     }
+    // The application ends and starts again: the store forgets everything but the files, and
+    // the saved queue is read back from its file.
+    void Restart() {
+        StopLayer();
+        AddContainer(u"NarcSave", u"{}");
+        ASSERT_TRUE(Store()->Load(u"Coefficients/NarcSave.json"));
+        StartLayer();
+    }
     static CommandManager* Commands() { return CommandManager::GetInstance(); }
     static AppEngineCommandSweeper* Sweeper() { return AppEngineCommandSweeper::GetInstance(); }
     // One game-time step of 30 ms.
