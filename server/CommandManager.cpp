@@ -369,6 +369,8 @@ void CommandManager::WriteStoredQueue(Json::JsonWriter& writer) {
         }
     }
     JsonUtil::WriteEndArray(writer);
+    // Without a batch waiting, the saved queue is as it always was.
+    if (mSentBatches.empty()) return;
     JsonUtil::WriteBeginArray(writer, "batches");
     for (const SentBatch& batch : mSentBatches) {
         JsonUtil::WriteBeginObject(writer, nullptr);
