@@ -668,5 +668,45 @@ TEST(DownloadErrorValues, PlatformCodesAndStatusesMapByTable) {
     for (const auto& row : statuses) EXPECT_EQ(DLCController::ErrorForStatus(row.mStatus), row.mValue) << row.mStatus;
 }
 
+// The player id is a path segment of the index's address: anything but plain file-name text goes
+// as "0", whatever the profile holds.
+TEST_F(AssetDownloads, APlayerIdThatIsNoPlainNameGoesIntoTheIndexAddressAsZero) {
+    const struct {
+        const char* mId;
+        const char* mSegment;
+    } rows[] = {
+        {"player-1_a.b", "player-1_a.b"}, {"a/b", "0"},   {"../up", "0"},  {".hidden", "0"},
+        {"two words", "0"},               {"id?x=1", "0"}, {"caf\xC3\xA9", "0"}, {"", "0"},
+    };
+    for (const auto& row : rows) {
+        UserProfile::GetInstance()->GetNetworkUserProfile()->SetRivoriId(row.mId, 0);
+        Downloader();
+        int askFirst = 1;
+        mServer->MessageSend(ClientFileDownloader::kMessageFetchIndex, &askFirst);
+        ASSERT_EQ(mClients.size(), 1u) << row.mId;
+        EXPECT_NE(mClients[0]->mUrl.find(std::string("/v1/assetindex/") + row.mSegment + "/3.6.1/"), std::string::npos)
+            << row.mId << ": " << mClients[0]->mUrl;
+        ClientFileDownloader::DestroyInstance();
+    }
+}
+
+// A failure reported by one start does not hold back the next, as when the player confirms the
+// downloads after the first try failed.
+TEST_F(AssetDownloads, AStartAfterAReportedFailureBuildsAndStartsTheQueue) {
+    ClientFileDownloader* downloader = Downloader();
+    WriteDocument("FileNames.json", "not an index");
+    mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
+    Deliver();
+    ASSERT_EQ(mSent, (std::vector<std::string>{"258:6"}));
+    ASSERT_TRUE(mClients.empty());
+    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
+    Deliver();
+    EXPECT_EQ(downloader->GetQueueSize(), 1u);
+    ASSERT_EQ(mClients.size(), 1u) << "the second start runs the download";
+    EXPECT_EQ(mClients[0]->mUrl, "https://files.test/a");
+    EXPECT_EQ(mSent, (std::vector<std::string>{"258:6", "255"}));
+}
+
 } // namespace
 } // namespace ServerTesting

@@ -77,10 +77,9 @@ TEST_F(SavedGameResumeTest, AResumedGameGoesOnFromItsSavedBoardAndTheSaveIsConsu
     EXPECT_FALSE(node->IsValid()) << "a resumed save is played once";
     // The start of play keeps the restored board: no new seed starts the game afresh.
     // The timer intro and the countdown run on game time first.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Frame();
+    ASSERT_TRUE(FramesUntil([&] {
         return play->IsEngineRunning();
-    }));
+    }, kSettleGameMs));
     EXPECT_EQ(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
 }
 
