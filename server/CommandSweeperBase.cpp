@@ -123,7 +123,7 @@ void CommandSweeperBase::EndBatch() {
     mResending = false;
 }
 
-void CommandSweeperBase::FailBatch(int32_t code, bool answered) {
+void CommandSweeperBase::TellFailure(int32_t code, bool answered) {
     CommandManager* manager = CommandManager::GetInstance();
     const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
     const int32_t result = code == 408 ? kResultTimeout : kResultFailure;
@@ -136,13 +136,17 @@ void CommandSweeperBase::FailBatch(int32_t code, bool answered) {
         if (!answered) command->SetMessageCode(-1);
         command->HandleResponse(result, nullptr);
     }
+}
+
+void CommandSweeperBase::FailBatch(int32_t code, bool answered) {
+    TellFailure(code, answered);
     DeleteFinished();
     if (answered) {
         RequeueInFlight();
         return;
     }
     bool left = false;
-    for (const CommandBase* command : manager->GetInFlightCommands()) left = left || OwnsInFlightType(command->GetTypeId());
+    for (const CommandBase* command : CommandManager::GetInstance()->GetInFlightCommands()) left = left || OwnsInFlightType(command->GetTypeId());
     if (!left) EndBatch();
 }
 

@@ -73,6 +73,9 @@ protected:
     void ProcessResults(Json::JsonDomNode* commands, int32_t count);
     // An answer was read: the batch's request id is spent.
     void EndBatch();
+    // Each in-flight command of the batch hears that it failed: a time-out for 408, else a
+    // failure. answered: the server said so; otherwise the failure carries no message code.
+    void TellFailure(int32_t code, bool answered);
     // The batch failed: each of its commands hears the failure (a time-out for 408) and those not
     // kept until delivered leave. answered: the server's answer said so, and the kept commands go
     // back to the queue for a later batch. Otherwise the batch stays to be sent again as it was,

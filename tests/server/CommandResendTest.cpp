@@ -31,16 +31,6 @@ bool IsHexId(const std::string& id) {
 
 class CommandResend : public ServerFixture {
 protected:
-    void QueueCoins(int64_t amount) {
-        PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
-        coins.AddDelta("Coins", amount);
-        Commands()->AddCommand(coins);
-    }
-    void Post(const FakeCommandHandler::Answer& answer) {
-        mGame.mAnswers.push_back(answer);
-        Sweeper()->SweepNow();
-        Step();
-    }
     std::string IdOf(size_t post) const { return HeaderValue(mGame.mPosts.at(post), "RequestId"); }
     // Whether the posted body carries a coins change of the amount (the writer breaks its lines).
     static bool Carries(const std::string& body, int64_t coins) {
@@ -55,7 +45,7 @@ protected:
 TEST_F(CommandResend, ABatchThatTimesOutGoesOutAgainAsItWasAndNewerCommandsWaitForTheNext) {
     GiveToken();
     QueueCoins(4);
-    Post(FakeCommandHandler::Answer{200, "", 0, -1});
+    PostAnswered(FakeCommandHandler::Answer{200, "", 0, -1});
     ASSERT_EQ(mGame.mPosts.size(), 1u);
     ASSERT_TRUE(IsHexId(IdOf(0))) << IdOf(0);
     QueueCoins(5);  // during the flight
@@ -63,7 +53,7 @@ TEST_F(CommandResend, ABatchThatTimesOutGoesOutAgainAsItWasAndNewerCommandsWaitF
     ASSERT_EQ(AnswerPayloads(788), std::vector<intptr_t>{408});
     QueueCoins(6);  // after the time-out: merges with the other waiting one, not into the batch
 
-    Post(Ok(kCoinsAnswered));
+    PostAnswered(Ok(kCoinsAnswered));
     ASSERT_EQ(mGame.mPosts.size(), 2u);
     EXPECT_EQ(IdOf(1), IdOf(0));
     EXPECT_EQ(mGame.mPosts[1].mBody, mGame.mPosts[0].mBody);
@@ -71,7 +61,7 @@ TEST_F(CommandResend, ABatchThatTimesOutGoesOutAgainAsItWasAndNewerCommandsWaitF
     EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << "the resend's answer ended the batch";
     EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << "the newer coins still wait";
 
-    Post(Ok(kCoinsAnswered));
+    PostAnswered(Ok(kCoinsAnswered));
     ASSERT_EQ(mGame.mPosts.size(), 3u);
     EXPECT_TRUE(IsHexId(IdOf(2)));
     EXPECT_NE(IdOf(2), IdOf(0)) << "a new batch, a new id";
@@ -97,8 +87,8 @@ TEST_F(CommandResend, OnlyAnAnswerSpendsTheId) {
     for (const auto& row : rows) {
         mGame.mPosts.clear();
         QueueCoins(1);
-        Post(row.mAnswer);
-        Post(Ok(kCoinsAnswered));
+        PostAnswered(row.mAnswer);
+        PostAnswered(Ok(kCoinsAnswered));
         ASSERT_EQ(mGame.mPosts.size(), 2u) << row.mName;
         EXPECT_EQ(IdOf(1) == IdOf(0), row.mSameId) << row.mName;
         if (row.mSameId) EXPECT_EQ(mGame.mPosts[1].mBody, mGame.mPosts[0].mBody) << row.mName;
@@ -111,20 +101,20 @@ TEST_F(CommandResend, OnlyAnAnswerSpendsTheId) {
 TEST_F(CommandResend, ABatchPostedBeforeARestartGoesOutAgainAfterItUnderItsId) {
     GiveToken();
     QueueCoins(7);
-    Post(FakeCommandHandler::Answer{200, "", 0, -1});
+    PostAnswered(FakeCommandHandler::Answer{200, "", 0, -1});
     Step();  // the step after the post saves the queue
     ASSERT_EQ(mGame.mPosts.size(), 1u);
 
     Restart();
     QueueCoins(2);
-    Post(Ok(kCoinsAnswered));
+    PostAnswered(Ok(kCoinsAnswered));
     ASSERT_EQ(mGame.mPosts.size(), 2u);
     EXPECT_EQ(IdOf(1), IdOf(0));
     EXPECT_EQ(mGame.mPosts[1].mBody, mGame.mPosts[0].mBody);
     EXPECT_FALSE(Carries(mGame.mPosts[1].mBody, 2));
     EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
 
-    Post(Ok(kCoinsAnswered));
+    PostAnswered(Ok(kCoinsAnswered));
     ASSERT_EQ(mGame.mPosts.size(), 3u);
     EXPECT_NE(IdOf(2), IdOf(0));
     EXPECT_TRUE(Carries(mGame.mPosts[2].mBody, 2));
@@ -165,7 +155,7 @@ TEST_F(CommandResend, ASavedQueueWithoutAUsableBatchLoadsIntoTheQueueForAFreshId
         mGame.mPosts.clear();
         EXPECT_EQ(Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase) != nullptr, row.mInFlight) << row.mName;
         EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), row.mInFlight ? 0 : 1) << row.mName;
-        Post(Ok(kCoinsAnswered));
+        PostAnswered(Ok(kCoinsAnswered));
         ASSERT_EQ(mGame.mPosts.size(), 1u) << row.mName;
         EXPECT_TRUE(IsHexId(IdOf(0))) << row.mName;
         EXPECT_EQ(IdOf(0) == "0123456789abcdef0123456789abcdef", row.mInFlight) << row.mName;

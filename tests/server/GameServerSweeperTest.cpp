@@ -14,20 +14,7 @@ namespace {
 
 using Zazi::RivoriApp::PlayerCommand;
 
-class GameServerSweeper : public ServerFixture {
-protected:
-    void QueueCoins(int64_t amount) {
-        PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
-        coins.AddDelta("Coins", amount);
-        Commands()->AddCommand(coins);
-    }
-    // Posts one batch with the answer given and runs the step that receives it.
-    void PostAnswered(const FakeCommandHandler::Answer& answer) {
-        mGame.mAnswers.push_back(answer);
-        Sweeper()->SweepNow();
-        Step();
-    }
-};
+class GameServerSweeper : public ServerFixture {};
 
 class LoggedIn : public ISocialLogin {
 public:
