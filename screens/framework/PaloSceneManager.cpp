@@ -46,9 +46,12 @@ namespace {
 
 namespace JsonUtil = GameFoundation::JsonUtil;
 
+// A finished game's 917 (leave for the results) is not among them: until the results screens
+// exist, the application's machine alone answers it by playing the next game, so that the window
+// never stops on a results placeholder with no road back (see GameAppFSM::kMsgLeaveForResults).
 constexpr unsigned int kSceneManagerMessages[] = {
     PaloSceneManager::kMsgChangeScene,   PaloSceneManager::kMsgGoBack,           PaloSceneManager::kMsgRequestScene,
-    PaloSceneManager::kMsgShowGameScene, PaloSceneManager::kMsgLeaveGameplay,    PaloSceneManager::kMsgLeaveGameplayToMenu,
+    PaloSceneManager::kMsgShowGameScene, PaloSceneManager::kMsgLeaveGameplayToMenu,
     PaloSceneManager::kMsgLoadFirstStep, PaloSceneManager::kMsgLoadLastStep,     PaloSceneManager::kMsgRefreshFonts,
     PaloSceneManager::kMsgBackKey,       PaloSceneManager::kMsgReloadContainer,  PaloSceneManager::kMsgAssetsDownloaded};
 
@@ -242,7 +245,6 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
     case kMsgGoBack: GoBackScene(); break;
     case kMsgRequestScene: RequestScene(ViewNameForHash(FirstPayloadWord(data)), false); break;
     case kMsgShowGameScene: ShowGameScene(); break;
-    case kMsgLeaveGameplay: LeaveGameplay(false); break;
     case kMsgLeaveGameplayToMenu: LeaveGameplay(true); break;
     // The loading steps belong to a running switch; outside one they would load for no state
     // and leave the switch half finished.
