@@ -532,11 +532,23 @@ void PaloSceneManager::OpenView(const kelvstl::string& name, void* userData) {
     if (mPopups.empty()) mPopups.push_back(PopupEntry{name, userData});
     else mPopups.insert(mPopups.begin(), PopupEntry{name, userData});
     view->ShowAsPopup(userData);
+    if (view->GetNode()) return;
+    // Refused, as in ShowFrontPopup.
+    ErasePopupEntry(mPopups.begin());
+    ShowFrontPopup();
 }
 
 void PaloSceneManager::ShowFrontPopup() {
-    if (mPopups.empty()) return;
-    if (PaloView* view = FindView(mPopups.front().name)) view->ShowAsPopup(mPopups.front().userData);
+    while (!mPopups.empty()) {
+        PaloView* view = FindView(mPopups.front().name);
+        if (!view) return;
+        view->ShowAsPopup(mPopups.front().userData);
+        if (view->GetNode()) return;
+        // A popup whose scene built nothing (a missing file, a root class without a reader) has
+        // no node to close: left at the front of the list it would hold every later popup behind
+        // it and take the back key for ever. It is refused, as a scene view without a node is.
+        ErasePopupEntry(mPopups.begin());
+    }
 }
 
 void PaloSceneManager::ErasePopupEntry(kelvstl::vector<PopupEntry>::iterator entry) {
