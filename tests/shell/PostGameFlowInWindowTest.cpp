@@ -48,34 +48,9 @@ public:
         GstGamePlayState* play = Play();
         return play && play->IsEngineRunning() && play->GetSeed() != seed;
     }
-    void PressEscape() {
-        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.key.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = SDLK_ESCAPE;
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
-        }
-        Pump(2);
-    }
-    void ClickBackButton() {
-        // The placeholder's back button, centred 90 points above the window's bottom.
-        int32_t width = 0;
-        int32_t height = 0;
-        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
-        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = width / 2;
-            event.button.y = height - 90;
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
-        }
-        Pump(2);
-    }
+    void PressEscape() { Key(SDLK_ESCAPE); }
+    // The placeholder's back button, centred 90 points above the window's bottom.
+    void ClickBackButton() { Click(320, 90); }
     // A game left for the main menu, as the pause menu's "Main menu" leaves it.
     void LeaveForTheMainMenu() {
         Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(PaloSceneManager::kMsgLeaveGameplayToMenu);
@@ -104,7 +79,9 @@ TEST_F(PostGameFlowInWindowTest, AFinishedGameIsFollowedByTheNextOneWithoutInput
     EXPECT_FALSE(scenes->HasOpenPopups());
     Pump(10);
     EXPECT_GT(HoldPanelPixels("post-game-1-second-game.png"), firstBoard / 2) << "the second game's board is drawn";
-    EXPECT_LT(Shoot("post-game-1-second-game.png", 100, 300, 540, 700, kPlaceholderPanel), 1000) << "no placeholder panel over it";
+    // The panel fills most of this rectangle (176,000 pixels); the board's pulsing tint comes near
+    // its purple in a few thousand.
+    EXPECT_LT(Shoot("post-game-1-second-game.png", 100, 300, 540, 700, kPlaceholderPanel), 20000) << "no placeholder panel over it";
 }
 
 TEST_F(PostGameFlowInWindowTest, TheMainMenuAGameWasLeftForLeadsBackIntoTheNextGame) {

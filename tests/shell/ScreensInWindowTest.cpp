@@ -30,23 +30,6 @@ using Zazi::RivoriApp::PaloSceneManager;
 
 class ScreensInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
-    // A click at a design point (y up), as the mouse gives it (rows from the top).
-    void Click(int x, int y) {
-        int32_t width = 0;
-        int32_t height = 0;
-        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
-        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = height - y;
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
-        }
-        Pump(2);
-    }
     // Writes the window as a PNG and answers how many pixels of the rectangle (window points, y
     // up) have the placeholder panel's purple, a little lighter or darker where the board shows
     // through.
