@@ -11,6 +11,8 @@
 #include "screens/hud/PaloLayerGameObjective.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
 
+#include <functional>
+
 namespace {
 
 using HudTests::HudTest;
@@ -174,6 +176,21 @@ TEST_F(GameOverlayTest, TheFirstGameHasNoPauseButtonAndNoWayToTheMainMenu) {
     ASSERT_NE(overlay, nullptr);
     ASSERT_NE(overlay->GetPauseButton(), nullptr);
     EXPECT_FALSE(overlay->GetPauseButton()->isVisible());
+    // Nothing drawn for the button is left on screen: a node shows only while it and every
+    // node above it are visible.
+    const std::function<palo2d::Node*(palo2d::Node*, const char*)> find = [&](palo2d::Node* node, const char* name) -> palo2d::Node* {
+        if (!node) return nullptr;
+        if (node->getName() == name) return node;
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::Node* found = find(child, name)) return found;
+        }
+        return nullptr;
+    };
+    palo2d::Node* plate = find(overlay, "Panel_PausePlate");
+    ASSERT_NE(plate, nullptr);
+    bool plateShown = true;
+    for (palo2d::Node* node = plate; node && node != overlay; node = node->getParent()) plateShown = plateShown && node->isVisible();
+    EXPECT_FALSE(plateShown) << "the button's plate hides with it";
     Game()->MessageSend(PaloSceneGame::kGameMsgPauseMenu);
     auto* mainMenu = dynamic_cast<palo2d::ui::Button*>(MenuNode("Button_MainMenu"));
     ASSERT_NE(mainMenu, nullptr);
