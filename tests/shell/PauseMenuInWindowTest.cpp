@@ -6,6 +6,7 @@
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
+#include "palo/scene/Node.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
 #include "shell/BaseGameFSM.h"
@@ -56,15 +57,27 @@ protected:
             },
             std::chrono::seconds(60));
     }
-    void ClickAt(Point point) {
-        Click(point.x, point.y);
-        Pump(20);
+    // The scene manager has no transition running: a navigation asked for now is not dropped.
+    bool ScenesIdle() {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
     }
-    // P opens the menu over the paused game; its animation is played out.
+    // The menu's panel has come in to its full size and opacity, so that a click lands where the
+    // button is finally drawn.
+    bool MenuSettled() {
+        palo2d::Node* panel = Menu() ? Menu()->getChildByName("Panel_Menu") : nullptr;
+        return panel && panel->isVisible() && panel->getScale() == 1.0f && panel->getOpacity() == 255;
+    }
+    // P opens the menu over the paused game.
     void OpenMenu() {
+        ASSERT_TRUE(PumpUntil([&] { return ScenesIdle(); }));
         Key(SDLK_p);
-        ASSERT_TRUE(PumpUntil([&] { return Play()->IsPaused() && PaloSceneManager::GetInstance()->IsViewVisible(PaloPauseMenuPopUp::kViewName); }));
-        Pump(20);
+        ASSERT_TRUE(PumpUntil([&] { return Play()->IsPaused() && MenuSettled(); }));
+    }
+    // A click, and frames until what it brings about is there.
+    bool ClickUntil(Point point, const std::function<bool()>& done) {
+        Click(point.x, point.y);
+        return PumpUntil(done);
     }
 };
 
@@ -75,48 +88,38 @@ TEST_F(PauseMenuInWindowTest, EveryButtonOfThePauseMenuActsWhereItIsDrawn) {
     ASSERT_TRUE(PumpUntil([&] { return Play() && Play()->IsEngineRunning(); }));
     OpenMenu();
     Shoot("pause-menu-0-open.png", 0, 0, 0, 0, kConfirmationPanel);
-    ASSERT_NE(Menu(), nullptr);
 
     // Resume: the game runs again and the menu is gone.
-    ClickAt(kResume);
-    EXPECT_FALSE(Play()->IsPaused()) << "resume";
-    EXPECT_FALSE(scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
+    EXPECT_TRUE(ClickUntil(kResume, [&] { return !Play()->IsPaused() && !scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName); })) << "resume";
 
     // The switches flip and flip back.
     OpenMenu();
     const bool sfx = Menu()->IsSfxOn();
     const bool music = Menu()->IsMusicOn();
-    ClickAt(kSoundEffects);
-    EXPECT_NE(Menu()->IsSfxOn(), sfx) << "sound effects";
-    ClickAt(kMusic);
-    EXPECT_NE(Menu()->IsMusicOn(), music) << "music";
+    EXPECT_TRUE(ClickUntil(kSoundEffects, [&] { return Menu()->IsSfxOn() != sfx; })) << "sound effects";
+    EXPECT_TRUE(ClickUntil(kMusic, [&] { return Menu()->IsMusicOn() != music; })) << "music";
     Shoot("pause-menu-1-switched.png", 0, 0, 0, 0, kConfirmationPanel);
-    ClickAt(kSoundEffects);
-    ClickAt(kMusic);
-    EXPECT_EQ(Menu()->IsSfxOn(), sfx);
-    EXPECT_EQ(Menu()->IsMusicOn(), music);
+    EXPECT_TRUE(ClickUntil(kSoundEffects, [&] { return Menu()->IsSfxOn() == sfx; }));
+    EXPECT_TRUE(ClickUntil(kMusic, [&] { return Menu()->IsMusicOn() == music; }));
 
     // How to play: its pages open over the menu, and closing them shows the menu again.
-    ClickAt(kHowToPlay);
-    ASSERT_TRUE(scenes->IsViewVisible(PaloPauseMenuPopUp::kWhatsNewView)) << "how to play";
+    ASSERT_TRUE(ClickUntil(kHowToPlay, [&] { return scenes->IsViewVisible(PaloPauseMenuPopUp::kWhatsNewView); })) << "how to play";
+    Pump(5);
     Shoot("pause-menu-2-how-to-play.png", 0, 0, 0, 0, kConfirmationPanel);
-    ClickAt(kPagesClose);
-    EXPECT_FALSE(scenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView)) << "the pages' close button";
+    EXPECT_TRUE(ClickUntil(kPagesClose, [&] { return !scenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView); })) << "the pages' close button";
     EXPECT_TRUE(scenes->IsViewVisible(PaloPauseMenuPopUp::kViewName)) << "back to the menu";
     EXPECT_TRUE(Play()->IsPaused());
 
     // The main menu asks first; no keeps the game, and the confirmation hides the buttons
     // behind it.
-    ClickAt(kMainMenu);
-    ASSERT_TRUE(Menu()->IsConfirmShown()) << "main menu";
+    ASSERT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); })) << "main menu";
     // Where the resume button lies under it, nothing but the panel shows.
     const int panel = Shoot("pause-menu-3-confirmation.png", 130, 690, 510, 766, kConfirmationPanel);
     EXPECT_GT(panel, 380 * 76 * 95 / 100) << "the confirmation is opaque";
-    ClickAt(kNo);
-    EXPECT_FALSE(Menu()->IsConfirmShown()) << "no";
+    EXPECT_TRUE(ClickUntil(kNo, [&] { return !Menu()->IsConfirmShown(); })) << "no";
     EXPECT_TRUE(Play()->IsPaused());
-    ClickAt(kMainMenu);
-    ClickAt(kYes);
+    ASSERT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); }));
+    Click(kYes.x, kYes.y);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "yes";
     EXPECT_FALSE(scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
 }

@@ -6,6 +6,7 @@
 #include "ScreensWindowFixture.h"
 
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/hud/PaloPauseMenuPopUp.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GstGamePlayState.h"
@@ -51,9 +52,14 @@ public:
     void PressEscape() { Key(SDLK_ESCAPE); }
     // The placeholder's back button, centred 90 points above the window's bottom.
     void ClickBackButton() { Click(320, 90); }
-    // A game left for the main menu, as the pause menu's "Main menu" leaves it.
+    // A game left for the main menu, as the pause menu's "Main menu" leaves it: the game-play
+    // state quits the game (404) and leaves for the menus (918).
     void LeaveForTheMainMenu() {
-        Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(PaloSceneManager::kMsgLeaveGameplayToMenu);
+        // Asked for while the manager is idle: a navigation that arrives during a transition is
+        // dropped.
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        ASSERT_TRUE(PumpUntil([&] { return !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0; }));
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(Zazi::RivoriApp::PaloPauseMenuPopUp::kGameMsgQuit);
         ASSERT_TRUE(SettleIn("CoverFlow"));
         EXPECT_EQ(PaloSceneManager::GetInstance()->GetCurrentStateId(), "MenuState");
     }

@@ -77,16 +77,7 @@ protected:
         int32_t width = 0;
         int32_t height = 0;
         SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
-        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = height - y;
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
-        }
+        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) PushMouse(type, x, height - y);
         Pump(2);
     }
     // A key pressed and let go.
