@@ -3,7 +3,6 @@
 #include "palo/scene/Node.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
-#include "screens/framework/PaloSceneManager.h"
 
 namespace Zazi::RivoriApp {
 
@@ -17,17 +16,6 @@ void PaloScenePlaceholder::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::Touc
     if (!node || type != palo2d::ui::Widget::TouchEventType::ENDED || node->getName() != "BackButton") return;
     // Posted: the back key hides this very view, which is still inside its touch handling.
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kBackKeyMessage);
-}
-
-bool PaloScenePlaceholder::OnBackPressed() {
-    if (!PaloSceneManager::HasInstance()) return false;
-    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-    if (scenes->GetCurrentStateId() != "MenuState" || scenes->GetSceneHistory().size() > 1) return false;
-    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
-    if (!server) return false;
-    server->MessageSend(kMsgShowGameScene);
-    server->MessagePost(kGameMsgPlayAgain);
-    return true;
 }
 
 } // namespace Zazi::RivoriApp
