@@ -57,7 +57,6 @@ public:
     static constexpr unsigned int kMsgGoBack = 914;
     static constexpr unsigned int kMsgRequestScene = 915;
     static constexpr unsigned int kMsgShowGameScene = 916;
-    static constexpr unsigned int kMsgLeaveGameplay = 917;
     static constexpr unsigned int kMsgLeaveGameplayToMenu = 918;
     static constexpr unsigned int kMsgLoadFirstStep = 920;
     static constexpr unsigned int kMsgLoadLastStep = 921;
@@ -109,6 +108,8 @@ public:
     // Replaces the current scene by the named one without growing the history.
     void RequestScene(const kelvstl::string& name, bool resetHistory);
     void ShowGameScene() { ChangeScene("PaloSceneGame", false); }
+    // Leaves game play for the menus (918, toMenu) or, once the results screens take 917 over,
+    // for the results of the game's mode.
     void LeaveGameplay(bool toMenu);
     // Queues a popup: it shows when it reaches the front of the list.
     void ShowViewByName(const kelvstl::string& name, void* userData);

@@ -54,16 +54,6 @@ protected:
         }
         return count;
     }
-    void PushMouse(uint32_t type, int32_t x, int32_t y) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    }
     static void HearMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
         static_cast<std::vector<std::string>*>(context)->push_back(
             std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);

@@ -29,7 +29,6 @@ using Zazi::RivoriApp::PaloSceneManager;
 
 class ScreensInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
-    // A click at a design point (y up), as the mouse gives it (rows from the top).
     // Writes the window as a PNG and answers how many pixels of the rectangle (window points, y
     // up) have the placeholder panel's purple, a little lighter or darker where the board shows
     // through.

@@ -114,6 +114,17 @@ protected:
             Frame();
         }
     }
+    // A left mouse button event at a window point (rows from the top, as the mouse gives them).
+    void PushMouse(uint32_t type, int32_t x, int32_t y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
     // Frames until the data-file worker's pass is over and its results are taken, so that a
     // new pass is the next step's own; fails after a bound of seconds.
     void WaitForIdleHashing() {

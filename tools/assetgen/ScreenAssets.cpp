@@ -184,10 +184,21 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     Paint::StrokeCircle(track, 110, 110, 108, 3, Paint::Palette::kGold);
     SheetPicture trackPicture;
     trackPicture.mImage = track.ToImage("Common/ProgressRingTrack.png");
+    // The switches' check box: a dark box with a gold rim, and the tick drawn over it when on.
+    Paint::Canvas box(48, 48);
+    Paint::FillRoundedRect(box, Paint::Rect{2, 2, 44, 44}, 8, Paint::Solid(Paint::Palette::kNightDeep));
+    Paint::StrokeRoundedRect(box, Paint::Rect{2, 2, 44, 44}, 8, 3, Paint::Palette::kGold);
+    SheetPicture boxPicture;
+    boxPicture.mImage = box.ToImage("Common/CheckBox_Box.png");
+    Paint::Canvas tick(48, 48);
+    Paint::Line(tick, 12, 25, 21, 34, 6, Paint::Palette::kGold);
+    Paint::Line(tick, 21, 34, 37, 14, 6, Paint::Palette::kGold);
+    SheetPicture tickPicture;
+    tickPicture.mImage = tick.ToImage("Common/CheckBox_Tick.png");
     SheetOptions options;
     options.mTextureFileName = "CommonUI.png";
     options.mTextureWidth = 512;
-    std::vector<SheetPicture> pictures = {coin, ringPicture, trackPicture};
+    std::vector<SheetPicture> pictures = {coin, ringPicture, trackPicture, boxPicture, tickPicture};
     for (SheetPicture& picture : PopupPictures()) pictures.push_back(std::move(picture));
     const SpriteSheet sheet = BuildSpriteSheet("CommonUI", pictures, options);
     if (sheet.mFrames.empty()) {

@@ -19,6 +19,8 @@
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 #include "tests/screens/framework/ScreenProbe.h"
 
+#include <functional>
+
 namespace {
 
 using Zazi::RivoriApp::PaloSceneManager;
@@ -40,6 +42,8 @@ const char* const kSceneRegistry = R"({"Views":[
  {"viewName":"X","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"Y"}},
  {"viewName":"Y","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"X"}},
  {"viewName":"Ghost","csbFilename":"Ghost.csb","stateID":"MenuState"},
+ {"viewName":"GhostPopup","csbFilename":"Ghost.csb","stateID":"CommonState","isPopup":true},
+ {"viewName":"MissingPopup","csbFilename":"NoSuchFile.csb","stateID":"CommonState","isPopup":true},
  {"viewName":"Odd","showBack":"no","zDepth":"near","hasBG":1,"loadOnDemand":true},
  "not a view"
 ],
@@ -421,6 +425,42 @@ TEST_F(SceneManagerTest, AViewWhoseSceneBuildsNothingAndStrayLoadingStepsLeaveNa
     EXPECT_EQ(Scenes(), (History{"A"}));
     mManager->ChangeScene("C", false);
     EXPECT_EQ(Scenes(), (History{"A", "C"}));
+}
+
+TEST_F(SceneManagerTest, APopupWhoseSceneBuildsNothingBlocksNeitherLaterPopupsNorTheBackKey) {
+    // Queued, opened over another, and reaching the front after another closes: each road.
+    struct Road {
+        const char* mName;
+        std::function<void(PaloSceneManager*, const char*)> mOpen;
+    };
+    const Road roads[] = {
+        {"queued", [](PaloSceneManager* m, const char* ghost) { m->ShowViewByName(ghost, nullptr); }},
+        {"opened at once", [](PaloSceneManager* m, const char* ghost) { m->OpenView(ghost, nullptr); }},
+        {"behind another", [](PaloSceneManager* m, const char* ghost) {
+             m->ShowViewByName("P2", nullptr);
+             m->ShowViewByName(ghost, nullptr);
+             m->CloseTopView();
+         }},
+    };
+    EnterMenus("A");
+    mManager->ChangeScene("C", false);
+    for (const char* ghost : {"GhostPopup", "MissingPopup"}) {
+        for (const Road& road : roads) {
+            road.mOpen(mManager, ghost);
+            Frames(15);
+            EXPECT_EQ(mManager->FindView(ghost)->GetNode(), nullptr) << ghost << ", " << road.mName;
+            EXPECT_FALSE(mManager->IsViewOpen(ghost)) << ghost << ", " << road.mName << ": refused";
+            mManager->ShowViewByName("P1", nullptr);
+            Frames(15);
+            EXPECT_TRUE(mManager->IsViewVisible("P1")) << ghost << ", " << road.mName << ": the next popup shows";
+            mServer->MessageSend(271);
+            Frames(15);
+            EXPECT_FALSE(mManager->HasOpenPopups()) << ghost << ", " << road.mName << ": the back key closed it";
+            mServer->MessageSend(271);
+            EXPECT_EQ(Scenes(), (History{"A"})) << ghost << ", " << road.mName << ": and then went back";
+            mManager->ChangeScene("C", false);
+        }
+    }
 }
 
 TEST_F(SceneManagerTest, ARebuiltHistoryFollowsTheChainOfTheGameModeAndStopsOnALoop) {

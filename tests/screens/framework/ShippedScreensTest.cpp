@@ -27,6 +27,8 @@
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 
 #include <fstream>
+#include <regex>
+#include <filesystem>
 #include <map>
 #include <vector>
 #include <set>
@@ -206,6 +208,58 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
     for (int buttons = 0; buttons < 3; ++buttons) {
         EXPECT_TRUE(popup->hasAnimationInfo(Zazi::RivoriApp::PaloSceneGenericPopup::ButtonAnimationName(buttons))) << buttons;
     }
+}
+
+// The names the product's code looks up, walked from its sources rather than listed here: every
+// view it opens, finds or names is in the shipped registry with its scene file, and every scene
+// file it builds by name is shipped.
+TEST(ShippedScreenNamesTest, EveryViewAndSceneFileTheCodeNamesIsShipped) {
+    const std::string source = TestSupport::SourceDir();
+    const std::string scenes = source + "/assets/Assets/PaloScenes/";
+    std::ifstream registryFile(source + "/assets/Assets/Coefficients/PaloViews.json");
+    std::stringstream registryText;
+    registryText << registryFile.rdbuf();
+    const std::string registry = registryText.str();
+    ASSERT_FALSE(registry.empty());
+    // The registry's entries: the view name and the scene file that follows it, if any.
+    std::map<std::string, std::string> views;
+    const std::regex entry(R"re("viewName"\s*:\s*"([^"]+)"\s*(,\s*"csbFilename"\s*:\s*"([^"]*)")?)re");
+    for (auto it = std::sregex_iterator(registry.begin(), registry.end(), entry); it != std::sregex_iterator(); ++it) {
+        views[(*it)[1].str()] = (*it)[3].str();
+    }
+    ASSERT_GT(views.size(), 20u);
+    const std::regex viewCall(R"re(\b(ChangeScene|RequestScene|ShowViewByName|OpenView|CloseView|FindView|HasView|IsViewOpen|IsViewVisible|ShowViewOverlay|HideViewOverlay)\("([A-Za-z_]+)")re");
+    const std::regex viewConstant(R"re(\bk\w*View\w*\s*=\s*"([A-Za-z_]+)")re");
+    const std::regex sceneFile(R"re("([A-Za-z0-9_/]+\.csb)")re");
+    std::set<std::string> viewNames;
+    std::set<std::string> sceneFiles;
+    int filesRead = 0;
+    for (const char* folder : {"app", "animations", "board", "gameplay", "screens", "services", "shell"}) {
+        for (const auto& item : std::filesystem::recursive_directory_iterator(source + "/" + folder)) {
+            const std::string extension = item.path().extension().string();
+            if (!item.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+            std::ifstream file(item.path());
+            std::stringstream text;
+            text << file.rdbuf();
+            const std::string code = text.str();
+            ++filesRead;
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), viewCall); it != std::sregex_iterator(); ++it) viewNames.insert((*it)[2].str());
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), viewConstant); it != std::sregex_iterator(); ++it) viewNames.insert((*it)[1].str());
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), sceneFile); it != std::sregex_iterator(); ++it) sceneFiles.insert((*it)[1].str());
+        }
+    }
+    ASSERT_GT(filesRead, 100);
+    EXPECT_GT(viewNames.size(), 15u) << "the walk finds the names the code uses";
+    EXPECT_GT(sceneFiles.size(), 15u);
+    for (const std::string& name : viewNames) {
+        const auto found = views.find(name);
+        if (found == views.end()) {
+            ADD_FAILURE() << "the code names view " << name << ", which the registry lacks";
+            continue;
+        }
+        if (!found->second.empty()) EXPECT_TRUE(std::filesystem::exists(scenes + found->second)) << name << ": " << found->second;
+    }
+    for (const std::string& file : sceneFiles) EXPECT_TRUE(std::filesystem::exists(scenes + file)) << "the code builds " << file;
 }
 
 } // namespace
