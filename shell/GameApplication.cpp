@@ -71,6 +71,7 @@
 #include "server/CloudSaveManager.h"
 #include "server/StoreCallbacks.h"
 #include "services/social/RivoriSPManager.h"
+#include "net/NetHub.h"
 #include "services/social/SocialNetworkManager.h"
 #include "services/store/InventoryRefundManager.h"
 #include "services/telemetry/AnalyticsCommandFactory.h"
@@ -369,6 +370,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerLevelPurse::IsRegistered();
     (void)PaloLayerCoinsPurse::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
+    RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
     StdC::MarkLaunchStep("scene manager ready");
     StartupManagers::Init(Id::ViralPopupManager);
@@ -525,6 +527,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // The platform SDK's timers (its stores' debounced saves, its log-file check) run here, on
     // the main thread.
     Vanta::VantaMainRunLoop::runDueTimers();
+    // The network library's update table: its connection follow-up and, when the library was
+    // started with it, the UPnP client's discovery. Empty while the game is offline.
+    Net::NetHub::RunUpdaters();
     StartupManagers::Create(Id::AdsManager);
     mLastFrameTime = nowMs;
     return nowMs;

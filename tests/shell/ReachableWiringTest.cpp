@@ -1,0 +1,54 @@
+// Pieces the launched application connects to the running game: the reload after an asset
+// download reaches the application's client files and string database, and the frame drives
+// the network library's update table.
+#include "ShellHostFixture.h"
+
+#include "data/json/JsonUtil.h"
+#include "net/NetHub.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneManager.h"
+
+#include <fstream>
+
+namespace {
+
+using ShellTest::ShellHostFixture;
+using Zazi::RivoriApp::PaloSceneManager;
+
+// A download that replaced the string database and the client-file list: the reload reads the
+// list again and opens the database anew.
+TEST_F(ShellHostFixture, TheReloadAfterADownloadReopensTheApplicationsFiles) {
+    Pump(3);
+    ASSERT_TRUE(mGame->IsStringDatabaseRegistered());
+    std::ofstream(mHome / "Documents" / "ClientFiles.json") << "{\n\"assets\":[{\"name\":\"Extra.Zip\"}]}";
+    // The downloader withdraws the old database before the new one takes its place.
+    mGame->OpenStringDatabase(false);
+    ASSERT_FALSE(mGame->IsStringDatabaseRegistered());
+
+    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgAssetsDownloaded);
+    EXPECT_TRUE(mGame->IsStringDatabaseRegistered()) << "the string database is open again";
+    Zazi::Json::JsonDomArray* assets = JsonSettingsStore::GetInstance()->GetArray(u"ClientFiles.assets");
+    EXPECT_EQ(Zazi::GameFoundation::JsonUtil::GetArraySize(assets), 1) << "the client-file list is read again";
+    Pump(3);
+}
+
+int32_t CountRun(void* data) {
+    ++*static_cast<int*>(data);
+    return 0;
+}
+
+// The network library's callbacks (its connection follow-up, the UPnP client's steps) run once
+// per frame of the window.
+TEST_F(ShellHostFixture, TheFrameRunsTheNetworkUpdateTable) {
+    int runs = 0;
+    ASSERT_EQ(Zazi::Net::NetHub::AddUpdater(&CountRun, &runs), 0);
+    Pump(4);
+    Zazi::Net::NetHub::RemoveUpdater(&CountRun, &runs);
+    EXPECT_EQ(runs, 4);
+    Pump(1);
+    EXPECT_EQ(runs, 4);
+}
+
+} // namespace
