@@ -133,12 +133,14 @@ ViewProgress PlayBoltView(MatrixAnimatorBase& animator, ViewPlay& play) {
     const int32_t delayMs = SecondsToMs(bolt.mSpawnDelay);
     const int32_t animMs = SecondsToMs(bolt.mAnimTime);
     FervoMatrix* matrix = MatrixOf(animator);
+    BoltMinoBonus* bonus = play.mDriver ? &play.mDriver->GetBoltBonus() : nullptr;
+    if (bonus) bonus->Set(animator.GetEngine(), animator.GetIntParam(PowerUpBolt::kParamMinoBonus, 0));
     // mValue: bolts put into the matrix so far.
     while (play.mValue < count && play.mElapsedMs >= play.mValue * delayMs + animMs) {
         const PowerUpBolt::Placement& placement = placements[static_cast<size_t>(play.mValue)];
         if (matrix) {
             const int32_t landing = PowerUpBolt::FindLandingRow(*matrix, placement.first, placement.second);
-            PowerUpBolt::LandPiece(placement.first, landing, PowerUpBolt::SpawnPiece(*matrix, placement.first, landing));
+            PowerUpBolt::LandPiece(placement.first, landing, PowerUpBolt::SpawnPiece(*matrix, placement.first, landing, bonus));
         }
         ++play.mValue;
     }

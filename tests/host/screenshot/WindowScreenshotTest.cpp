@@ -86,6 +86,7 @@
 #include "gameplay/GamePlayMessages.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "screens/hud/PaloLayerPellinView.h"
+#include "palo/scene/ParticleSystemQuad.h"
 #include "screens/hud/PaloLayerPowerUpRocket.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
@@ -1658,6 +1659,13 @@ TEST_F(WindowPlay, TheUiEnginePowerUpsPlayOverTheBoardWhenSetOff) {
     EXPECT_GT(changed(before), 5000) << "the vortex shows over the board";
     ASSERT_NE(pellinView->GetEffectLayer(), nullptr);
     EXPECT_TRUE(pellinView->GetEffectLayer()->isVisible());
+    // The burst's six emitters from the layer's scene file play over the vortex.
+    for (int i = 0; i < RA::PaloLayerPellinView::kEmitterCount; ++i) {
+        palo2d::ParticleSystemQuad* emitter = pellinView->GetEffectLayer()->GetEmitter(i);
+        ASSERT_NE(emitter, nullptr) << i;
+        EXPECT_TRUE(emitter->isVisible()) << i;
+        EXPECT_GT(emitter->getParticleCount(), 0) << "emitter " << i + 1 << " bursts in the window";
+    }
     pellinView->Reset();
     pellinView->Finish();
     Frames(2);
