@@ -3,7 +3,11 @@
 // the network library's update table.
 #include "ShellHostFixture.h"
 
+#include "app/AppUtilities.h"
 #include "data/json/JsonUtil.h"
+#include "palo/legacy/ComAudio.h"
+#include "palo/loader/CSLoader.h"
+#include "palo/scene/Node.h"
 #include "net/NetHub.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -49,6 +53,23 @@ TEST_F(ShellHostFixture, TheFrameRunsTheNetworkUpdateTable) {
     EXPECT_EQ(runs, 4);
     Pump(1);
     EXPECT_EQ(runs, 4);
+}
+
+// A JSON scene's audio records become the legacy UI's audio components, as the launch registers
+// them: a scene in the game's writable data folder is read as the game reads one.
+TEST_F(ShellHostFixture, AJsonScenesAudioRecordsBecomeAudioComponents) {
+    Pump(2);
+    std::ofstream(std::string(Zazi::RivoriApp::GetWritableDataPath().c_str()) + "AudioScene.json")
+        << R"({"palo2dVersion": "3.x", "nodeTree": {"classname": "Node", "options": {"visible": true,
+           "components": [{"componentType": "ComAudio", "componentName": "theme", "componentEnabled": true,
+                           "comAudioFilePath": "sounds/Theme.mp3", "comAudioloop": true}]}}})";
+    palo2d::Node* root = palo2d::CSLoader::createNode("AudioScene.json");
+    ASSERT_NE(root, nullptr);
+    auto* audio = dynamic_cast<palostudio::ComAudio*>(root->getComponent("theme"));
+    ASSERT_NE(audio, nullptr) << "the record is built into the game's audio component";
+    EXPECT_TRUE(audio->isEnabled());
+    EXPECT_EQ(audio->getFile(), "sounds/Theme.mp3");
+    EXPECT_TRUE(audio->isLoop());
 }
 
 } // namespace
