@@ -318,6 +318,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::CommandManager);
     // No game server is built in: its host and an extra CA come from the operator's settings.
     NARC::BackendSettings::LoadFromEnvironment();
+    // With a backend set, the first request asks for the server's end point.
+    RivoriSPManager::GetInstance()->UpdateConnectionState();
     NARC::ValidateRivoriIdCommand::DeviceInfo device;
     if (mDevice) {
         device.mModel = mDevice->GetModel() ? mDevice->GetModel() : "";

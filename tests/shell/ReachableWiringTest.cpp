@@ -13,8 +13,15 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "server/BackendAccess.h"
+#include "server/BackendSettings.h"
+#include "server/RivoriNetworkController.h"
+#include "services/social/RivoriSPManager.h"
+#include "support/LoopbackBackend.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -70,6 +77,44 @@ TEST_F(ShellHostFixture, AJsonScenesAudioRecordsBecomeAudioComponents) {
     EXPECT_TRUE(audio->isEnabled());
     EXPECT_EQ(audio->getFile(), "sounds/Theme.mp3");
     EXPECT_TRUE(audio->isLoop());
+}
+
+// A launch with a game server set (the operator's variables): the network controller asks for
+// the server's end point first, and its answer sets the end point and the country.
+class BackendLaunch : public ShellHostFixture {
+protected:
+    void PrepareHome(const std::filesystem::path&) override {
+        mBackend = std::make_unique<TestSupport::LoopbackBackend>(
+            VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"{\\\"url\\\":\\\"127.0.0.1:1\\\",\\\"country\\\":\\\"SE\\\"}\"}]");
+        ASSERT_TRUE(mBackend->IsRunning()) << "the test backend did not start";
+        setenv(Zazi::RivoriApp::NARC::BackendSettings::kGameServerHostVariable,
+               ("127.0.0.1:" + std::to_string(mBackend->Port()) + "/").c_str(), 1);
+        setenv(Zazi::RivoriApp::NARC::BackendSettings::kCaFileVariable, mBackend->CaFile().c_str(), 1);
+    }
+    void TearDown() override {
+        ShellHostFixture::TearDown();
+        unsetenv(Zazi::RivoriApp::NARC::BackendSettings::kGameServerHostVariable);
+        unsetenv(Zazi::RivoriApp::NARC::BackendSettings::kCaFileVariable);
+        Zazi::RivoriApp::NARC::BackendSettings::Reset();
+        Zazi::RivoriApp::BackendAccess::Reset();
+        mBackend.reset();
+    }
+    std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
+};
+
+TEST_F(BackendLaunch, TheFirstRequestAsksForTheServersEndPoint) {
+    EXPECT_TRUE(Zazi::RivoriApp::RivoriSPManager::GetInstance()->IsNetworkAvailable());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Zazi::RivoriApp::BackendAccess::IsEndPointReceived() && std::chrono::steady_clock::now() < deadline) {
+        Pump(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(Zazi::RivoriApp::BackendAccess::IsEndPointReceived()) << "no end point came back";
+    EXPECT_EQ(Zazi::RivoriApp::BackendAccess::GetCountry(), "SE");
+    EXPECT_EQ(Zazi::RivoriApp::NARC::BackendSettings::GetGameServerHost(), "127.0.0.1:1/");
+    const std::vector<std::string> requests = mBackend->Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_NE(requests.front().find("\"path\": \"/servers/get"), std::string::npos) << requests.front();
 }
 
 } // namespace
