@@ -21,6 +21,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
+#include "shell/GstGamePlayState.h"
 #include "game/stats/LoadedGameStarter.h"
 #include "game/stats/ProfileGameSession.h"
 #include "data/savegame/SGEntry.h"
@@ -663,6 +664,9 @@ void GameApplication::OnEnterBackground() {
     ManagerStep(Id::RivoriSPManager, "background", [] { RivoriSPManager::GetInstance()->OnEnterBackground(); });
     RivoriBaseGameApplication::OnEnterBackground();
     ManagerStep(Id::CommandManager, "background sweepers", [] { NARC::CommandManager::GetInstance()->OnBackground(); });
+    // The game in play saved itself into the tree as the application became inactive; a player
+    // who does not come back finds it in the file.
+    WriteSaveGame();
 }
 
 void GameApplication::OnEnterForeground() {
@@ -877,6 +881,10 @@ void GameApplication::LoadSaveGame() {
     profile->LoadPlayerContainers();
     StartupManagers::Record("reload from save", "UserProfile");
     profile->ReapplyShareUsageData();
+    // A game left in play in an earlier run goes on where it was: the next game resumes it.
+    if (VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession(); session && session->HasSavedGame()) {
+        session->SetResumeFromSave(true);
+    }
 }
 
 void GameApplication::CreateStringManager() {

@@ -46,11 +46,7 @@ protected:
         Zazi::IO::SetResourceFolderPath(package.c_str());
         PrepareHome(mHome);
         Zazi::RivoriApp::StartupManagers::SetTracing(true);
-        Zazi::Brasq::HostHooks hooks;
-        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
-        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
+        mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Zazi::Brasq::HostOptions{});
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
@@ -75,6 +71,23 @@ protected:
     virtual void PrepareHome(const std::filesystem::path&) {}
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
+    // Closes the program and starts it again in the same home folder, as a player's restart.
+    void Relaunch() {
+        delete mDelegate;
+        Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
+        Zazi::StdC::InitStartupPaths();
+        mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Zazi::Brasq::HostOptions{});
+        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
+        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
+        ASSERT_NE(mGame, nullptr);
+    }
+    static Zazi::Brasq::HostHooks Hooks() {
+        Zazi::Brasq::HostHooks hooks;
+        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+        return hooks;
+    }
     void Frame() { mDelegate->GetGLView()->DrawView(); }
     // Frames drawn with the window's events handed to the host first, as its loop does.
     void Pump(int frames) {

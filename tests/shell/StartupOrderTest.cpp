@@ -77,7 +77,7 @@ const Trace kShutdown = {
     "shutdown LocStringManager",
     // The base's shutdown.
     "destroy GameAppFSM", "shutdown TextGenerator", "shutdown MeshManager", "shutdown Engine3D", "uninstall UiEngine", "store ApplicationVersion",
-    "destroy SaveSystem", "destroy GraphicsDriver", "release DeviceModules",
+    "write SaveGame", "destroy SaveSystem", "destroy GraphicsDriver", "release DeviceModules",
 };
 
 // The base's singletons, then the game's in their order (absent ones skipped), then the server
