@@ -1,6 +1,7 @@
 #include "animations/PaloScenePowerUpBolt.h"
 
 #include "board/Layout.h"
+#include "game/powerups/EffectBonus.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/FervoScore.h"
 #include "game/core/RivoriCore.h"
@@ -211,7 +212,7 @@ void PaloScenePowerUpBolt::OnBonusMinoCleared(int32_t column, int32_t row) {
     Layout::GetCellCenter(point, static_cast<float>(column), static_cast<float>(row));
     mStyle.mNumberColourOn = 1;
     mStyle.mSecondColourOn = 1;
-    VududaDezor::PowerUpBolt::PayMinoBonus(bonus, static_cast<float>(point.x), static_cast<float>(point.y), mStyle);
+    if (bonus >= 1) VududaDezor::PayEffectBonus(bonus, static_cast<float>(point.x), static_cast<float>(point.y), mStyle);
 }
 
 void PaloScenePowerUpBolt::Finish() {

@@ -2,6 +2,7 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/RivoriCore.h"
+#include "game/powerups/EffectBonus.h"
 #include "game/powerups/IEffectEngine.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/FervoScore.h"
@@ -151,23 +152,10 @@ int32_t PowerUpBolt::CurrentMinoBonus(IEffectEngine* engine, int32_t spawnMinoBo
     return BonusForClear(spawnMinoBonus, score ? score->GetLastLines() : 0, fervo ? fervo->GetMultiplier() : 0);
 }
 
-void PowerUpBolt::PayMinoBonus(int32_t bonus, float x, float y, const RivoriCore::ScorePopUpStyle& style) {
-    if (bonus < 1) return;
-    RivoriCore::ScorePopUpStyle sent = style;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScorePopUpStyle, &sent);
-    RivoriCore::ScoreAnimationResult popUp;
-    popUp.mX = x;
-    popUp.mY = y;
-    popUp.mPoints = bonus;
-    popUp.mAddToScore = 1;
-    popUp.mForce = 1;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScoreAnimationResult, &popUp);
-}
-
 void BoltMinoBonus::OnMinoCleared(int32_t, int32_t) {
     if (mGameEnded) return;
-    PowerUpBolt::PayMinoBonus(PowerUpBolt::CurrentMinoBonus(mEngine, mSpawnMinoBonus), 0.0f, 0.0f,
-                              RivoriCore::ScorePopUpStyle());
+    const int32_t bonus = PowerUpBolt::CurrentMinoBonus(mEngine, mSpawnMinoBonus);
+    if (bonus >= 1) PayEffectBonus(bonus, 0.0f, 0.0f, RivoriCore::ScorePopUpStyle());
 }
 
 void PowerUpBolt::Finish() {

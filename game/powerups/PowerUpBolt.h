@@ -11,10 +11,6 @@
 #include <utility>
 #include <vector>
 
-namespace Zazi::RivoriCore {
-struct ScorePopUpStyle;
-}
-
 namespace Zazi::VududaDezor {
 
 class FervoMatrix;
@@ -62,11 +58,10 @@ public:
     static constexpr const char16_t kParamMinoBonus[] = u"spawnMinoBonus";
     // spawnMinoBonus x lines of the latest scoring x its multiplier.
     static int32_t BonusForClear(int32_t spawnMinoBonus, int32_t lines, int32_t multiplier);
-    // The bonus a piece mino cleared now pays, from the engine's latest scoring.
+    // The bonus a piece mino cleared now pays, from the engine's latest scoring; paid with
+    // PayEffectBonus when at least 1.
     static int32_t CurrentMinoBonus(IEffectEngine* engine, int32_t spawnMinoBonus);
-    // The bonus shown as a score pop-up at the point, in the style, and added to the score;
-    // nothing below 1. The drawn scene and the headless game pay through here alike.
-    static void PayMinoBonus(int32_t bonus, float x, float y, const RivoriCore::ScorePopUpStyle& style);
+
     // The bolt has landed: the engine resolves the column under the cell, and the piece's minos
     // lose their landing marks.
     static void LandPiece(int32_t column, int32_t row, const PieceMinos& minos);

@@ -8,6 +8,7 @@
 #include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
+#include "game/powerups/EffectBonus.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FinisherPicture.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -164,13 +165,8 @@ ViewProgress PlayRocketView(MatrixAnimatorBase& animator, ViewPlay& play) {
         rows = picks.mTargets.empty() ? 0 : picks.mRowCount;
     }
     const int32_t factor = animator.GetIntParam(u"INT_bonusScoreMultiplier", 0);
-    RivoriCore::ScorePopUpStyle style;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScorePopUpStyle, &style);
-    RivoriCore::ScoreAnimationResult popUp;
-    popUp.mPoints = PowerUpRocket::BonusPoints(PowerUpRocket::CurrentMultiplier(animator.GetEngine()), rows, factor);
-    popUp.mAddToScore = 1;
-    popUp.mForce = 1;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScoreAnimationResult, &popUp);
+    PayEffectBonus(PowerUpRocket::BonusPoints(PowerUpRocket::CurrentMultiplier(animator.GetEngine()), rows, factor), 0.0f, 0.0f,
+                   RivoriCore::ScorePopUpStyle());
     return ViewProgress::kFinish;
 }
 
