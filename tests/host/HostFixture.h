@@ -6,6 +6,7 @@
 #include "platform/ModuleManager.h"
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
+#include "support/FreshHome.h"
 
 #include <SDL2/SDL.h>
 
@@ -45,6 +46,9 @@ public:
 
 class HostFixture : public ::testing::Test {
 protected:
+    // Each launch a first start: no save of an earlier test's game is resumed.
+    TestSupport::FreshHome mHome;
+
     void SetUp() override {
         // Never the user's display.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

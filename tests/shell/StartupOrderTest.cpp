@@ -310,7 +310,7 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 0.25f);
     EXPECT_TRUE(palo2d::DisplayLinkDirector::peekInstance()->isPaused()) << "actions and timers stand";
     mGame->OnEnterBackground();
-    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "background sweepers CommandManager"}));
+    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "background sweepers CommandManager", "write SaveGame"}));
     mGame->OnEnterForeground();
     EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"foreground RivoriSPManager", "foreground sweepers CommandManager",
                                               "resume event RivoriTelemetryCoordinator"}));

@@ -1,12 +1,13 @@
 #pragma once
 // The window tests' hands on the running game: frames drawn with the window's events, keys and
 // left clicks sent as the window would send them, and the game-play state when one runs. Each
-// test fixture makes the application's delegate (its window) its own way.
+// test fixture makes the application's delegate (its window) its own way, in a home of its own.
 #include "host/AppDelegate.h"
 #include "host/GLView.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
+#include "support/FreshHome.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@ namespace WindowTest {
 
 class WindowGameDriver : public ::testing::Test {
 protected:
+    // Made before the fixture's launch, gone after its delegate.
+    TestSupport::FreshHome mHome;
+
     static Zazi::RivoriApp::GstGamePlayState* Play() {
         Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
         if (!game || !game->GetStateMachine()) return nullptr;
