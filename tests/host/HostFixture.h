@@ -6,7 +6,7 @@
 #include "platform/ModuleManager.h"
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
-#include "support/FreshHome.h"
+#include "support/ForgetSavedGame.h"
 
 #include <SDL2/SDL.h>
 
@@ -46,8 +46,8 @@ public:
 
 class HostFixture : public ::testing::Test {
 protected:
-    // Each launch a first start: no save of an earlier test's game is resumed.
-    TestSupport::FreshHome mHome;
+    // No game an earlier test left in play is resumed.
+    HostFixture() { TestSupport::ForgetSavedGame(); }
 
     void SetUp() override {
         // Never the user's display.

@@ -1,13 +1,13 @@
 #pragma once
 // The window tests' hands on the running game: frames drawn with the window's events, keys and
 // left clicks sent as the window would send them, and the game-play state when one runs. Each
-// test fixture makes the application's delegate (its window) its own way, in a home of its own.
+// test fixture makes the application's delegate (its window) its own way, each to a new game.
 #include "host/AppDelegate.h"
 #include "host/GLView.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
-#include "support/FreshHome.h"
+#include "support/ForgetSavedGame.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ namespace WindowTest {
 
 class WindowGameDriver : public ::testing::Test {
 protected:
-    // Made before the fixture's launch, gone after its delegate.
-    TestSupport::FreshHome mHome;
+    // Before the fixture's launch: no game an earlier test left in play is resumed.
+    WindowGameDriver() { TestSupport::ForgetSavedGame(); }
 
     static Zazi::RivoriApp::GstGamePlayState* Play() {
         Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
