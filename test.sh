@@ -13,6 +13,10 @@ bash scripts/install-deps.sh || { echo "dependency installation failed"; exit 1;
 
 JOBS=${VUDUDA_JOBS:-$(nproc)}
 export ALSOFT_DRIVERS=null
+# The leak checker's stop-the-world tracer (clang 14) crashes at exit in a process where Mesa's
+# llvmpipe runs one rasterising thread per core on a machine of many cores; eight or fewer are safe,
+# and the pictures do not depend on the count.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
 export VUDUDA_HOME="$(mktemp -d)"
 trap 'rm -rf "$VUDUDA_HOME"' EXIT
 

@@ -188,10 +188,10 @@ bool IrrlichtLoadingManager::RegisterResourceFactories() {
 
 void IrrlichtLoadingManager::AddDatabase(const char16_t* fileName) {
     if (!gResourceManager || !fileName) return;
-    kelvstl::string documents;
+    kelvstl::string downloads;
     kelvstl::string16 path;
     // The name comes with downloaded data: it must stay a plain file name in its folder.
-    if (IO::GetDocumentsFolderPath(documents) && IO::Path::JoinChecked(path, Widen(documents).c_str(), fileName) &&
+    if (IO::GetDownloadsFolderPath(downloads) && IO::Path::JoinChecked(path, Widen(downloads).c_str(), fileName) &&
         IO::File::ExistsWide(path.c_str())) {
         OpenDatabase(path);
         return;

@@ -123,7 +123,10 @@ void StartRequest(MurkCertState* state, int32_t index) {
         AppendField(query, size, "&entr|L=", name.mCity, sizeof(name.mCity));
         AppendField(query, size, "&entr|ST=", name.mState, sizeof(name.mState));
     }
+    // The time-out bounds the whole fetch as well as each pause: an answer that drips a byte
+    // at a time never pauses.
     ProtoHttp::Control(state->mHttp, FourCc("time"), state->mTimeout, 0, nullptr);
+    ProtoHttp::Control(state->mHttp, FourCc("tmax"), state->mTimeout, 0, nullptr);
     if (slot.mPreload) ProtoHttp::Control(state->mHttp, FourCc("keep"), 1, 0, nullptr);
     std::memset(state->mResponse, 0, sizeof(state->mResponse));
     if (ProtoHttp::Get(state->mHttp, query, false) >= 0) {

@@ -28,7 +28,8 @@ public:
 
     // 'snam' the service name (a name without '-' gets the library's suffix, an empty one
     // clears it), 'base' the service's base URL, 'prld' asks for the preload again, 'time' the
-    // request timeout in milliseconds. 0, or -1 for another selector or a missing text.
+    // request timeout in milliseconds (each pause and the whole fetch). 0, or -1 for another
+    // selector or a missing text.
     static int32_t Control(uint32_t selector, int32_t value, void* unused, const char* text);
     // 'snam' copies the service name: 0 when one is set, -1 when none; 'base' the base URL
     // likewise.

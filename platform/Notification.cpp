@@ -272,7 +272,7 @@ bool NotificationLinux::SaveStore(const Store& store) const {
         JsonUtil::WriteEndObject(writer);
     }
     const kelvstl::string& text = writer.GetText();
-    if (!IO::WriteFileAtomically(GetStorePath().c_str(), text.data(), static_cast<uint32_t>(text.size()))) {
+    if (!IO::WritePrivateFileAtomically(GetStorePath().c_str(), text.data(), static_cast<uint32_t>(text.size()))) {
         ZAZI_TRACE(2, "Platform", 0, "Notification: the store could not be written");
         return false;
     }

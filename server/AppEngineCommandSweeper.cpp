@@ -174,6 +174,7 @@ void AppEngineCommandSweeperImpl::SendAnswered(int32_t code) {
 
 void AppEngineCommandSweeperImpl::OnSuccess(int32_t) {
     mInFlight = false;
+    mErrorReported = false;
     JsonUtil::JsonDocument document;
     Json::JsonDomObject* root = nullptr;
     const int32_t error = mAnswer.ReadObject(document, root);
@@ -182,7 +183,8 @@ void AppEngineCommandSweeperImpl::OnSuccess(int32_t) {
     } else {
         ParseResponse(root);
     }
-    SendAnswered(0);
+    // One answer message per batch: the error's, or success.
+    if (!mErrorReported) SendAnswered(0);
     mAnswer.Clear();
 }
 
@@ -219,7 +221,10 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     }
 
     if (!accepted) OnError(500);
-    else if (commands) ProcessResults(commands, count);
+    // An accepted answer that lists no command took none of the batch: its commands stay
+    // queued for the next post rather than being lost.
+    else if (count == 0) RequeueInFlight();
+    else ProcessResults(commands, count);
 
     kelvstl::string hash;
     if (JsonUtil::GetString(JsonUtil::GetMember(root, "hash"), hash) && hash != profile->BuildProfileSummary()) {
@@ -243,6 +248,7 @@ void AppEngineCommandSweeperImpl::OnError(int32_t code) {
     DeleteFinished();
     RequeueInFlight();
     if (!mSweepNow) mCountdownMs = GetDefaultInterval();
+    mErrorReported = true;
     SendAnswered(code);
 }
 

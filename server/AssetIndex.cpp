@@ -33,9 +33,23 @@ bool HexToBytes(const char* text, uint8_t (&bytes)[16]) {
     return true;
 }
 
-AssetIndex AssetIndex::Parse(const char* data, size_t length) {
+namespace {
+
+// A zero byte, raw or escaped: the document reader ends a text at one, which would turn
+// "PlayerData.json\u0000.Zip" into a name the checks pass.
+bool HoldsZeroByte(const char* data, size_t length) {
+    if (std::memchr(data, 0, length)) return true;
+    for (size_t i = 0; i + 6 <= length; ++i) {
+        if (data[i] == '\\' && (data[i + 1] == 'u' || data[i + 1] == 'U') && std::memcmp(data + i + 2, "0000", 4) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AssetIndex AssetIndex::Parse(const char* data, size_t length, const char* servingOrigin) {
     AssetIndex index;
-    if (!data || length == 0) return index;
+    if (!data || length == 0 || HoldsZeroByte(data, length)) return index;
     JsonUtil::JsonDocument document;
     JsonUtil::LoadDocumentFromBuffer(&document, data, length, true);
     Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
@@ -62,9 +76,12 @@ AssetIndex AssetIndex::Parse(const char* data, size_t length) {
             JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
             JsonUtil::GetString(JsonUtil::GetMember(element, "servingUrl"), entry.mServingUrl);
         }
-        // The name becomes a path in the documents folder and the address is fetched: neither
+        // The name becomes a path in the downloads folder and the address is fetched: neither
         // may lead anywhere else.
+        const bool ownOrigin =
+            !servingOrigin || DownloadedFilesRecord::OriginOf(entry.mServingUrl.c_str()) == servingOrigin;
         const bool usable = element && DownloadedFilesRecord::IsSafeFileName(entry.mName.c_str()) &&
+                            !DownloadedFilesRecord::IsGameOwnFileName(entry.mName.c_str()) && ownOrigin &&
                             DownloadedFilesRecord::IsFetchableUrl(entry.mServingUrl.c_str()) && entry.mSize >= 0 &&
                             entry.mSize <= kMaxFileSize && index.mEntries.size() < kMaxEntries;
         if (!usable) {

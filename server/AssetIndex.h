@@ -2,8 +2,11 @@
 // The asset server's index of the files a client should have ("FileNames.json"): a status and,
 // when it is "SUCCESS", one entry per file with its name, size, version, MD5 checksum and the
 // address it is served from. The reader checks what the server sends before any of it becomes
-// a path or an address: names stay plain names of the documents folder, addresses are https,
-// sizes are not negative and the list is bounded. An entry that fails a check is dropped.
+// a path or an address: names stay plain names of the downloads folder and never name a file
+// the game writes, a control character refuses a name and a zero byte the whole index (rather
+// than cutting a name at it),
+// addresses are https on the one origin allowed, sizes are not negative and the list is
+// bounded. An entry that fails a check is dropped.
 #include "runtime/kelvstl/string.h"
 
 #include <cstddef>
@@ -35,8 +38,9 @@ struct AssetIndex {
     // Entries the checks refused.
     int32_t mDropped = 0;
 
-    // Reads the reply's bytes; never fails harder than kFailed.
-    static AssetIndex Parse(const char* data, size_t length);
+    // Reads the reply's bytes; never fails harder than kFailed. With an origin ("host:port",
+    // see DownloadedFilesRecord::OriginOf) only files served from there are kept.
+    static AssetIndex Parse(const char* data, size_t length, const char* servingOrigin = nullptr);
 };
 
 // The 16 bytes of a 32-digit hex text (either case); false for anything else.

@@ -1,5 +1,6 @@
 #include "server/BackendSettings.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,11 @@ kelvstl::string& CaFileText() {
 kelvstl::string& AssetHostText() {
     static kelvstl::string host;
     return host;
+}
+
+int32_t& DownloadDeadlineMs() {
+    static int32_t deadline = BackendSettings::kDefaultDownloadDeadlineMs;
+    return deadline;
 }
 
 kelvstl::string& SigningKeyText() {
@@ -68,6 +74,12 @@ const kelvstl::string& BackendSettings::GetInboxHost() { return InboxHostText();
 bool BackendSettings::SetAssetServerHost(const char* host) { return SetHostText(AssetHostText(), host); }
 
 const kelvstl::string& BackendSettings::GetAssetServerHost() { return AssetHostText(); }
+
+void BackendSettings::SetDownloadDeadlineMs(int32_t deadlineMs) {
+    DownloadDeadlineMs() = deadlineMs > 0 ? deadlineMs : kDefaultDownloadDeadlineMs;
+}
+
+int32_t BackendSettings::GetDownloadDeadlineMs() { return DownloadDeadlineMs(); }
 
 void BackendSettings::SetLinkHosts(const char* hosts) {
     LinkHostsText().clear();
@@ -128,6 +140,9 @@ void BackendSettings::LoadFromEnvironment() {
     SetLinkHosts(std::getenv(kLinkHostsVariable));
     SetSigningKey(std::getenv(kSigningKeyVariable));
     SetAssetServerHost(std::getenv(kAssetServerVariable));
+    const char* deadline = std::getenv(kDownloadDeadlineVariable);
+    const long seconds = deadline ? std::strtol(deadline, nullptr, 10) : 0;
+    SetDownloadDeadlineMs(seconds > 0 && seconds <= INT32_MAX / 1000 ? static_cast<int32_t>(seconds * 1000) : 0);
 }
 
 void BackendSettings::Reset() {
@@ -137,6 +152,7 @@ void BackendSettings::Reset() {
     CaFileText().clear();
     SigningKeyText().clear();
     AssetHostText().clear();
+    DownloadDeadlineMs() = kDefaultDownloadDeadlineMs;
 }
 
 } // namespace Zazi::RivoriApp::NARC

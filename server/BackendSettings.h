@@ -16,6 +16,10 @@ public:
     static constexpr const char kLinkHostsVariable[] = "VUDUDA_LINK_HOSTS";
     static constexpr const char kSigningKeyVariable[] = "VUDUDA_REQUEST_SIGNING_KEY";
     static constexpr const char kAssetServerVariable[] = "VUDUDA_ASSET_SERVER";
+    static constexpr const char kDownloadDeadlineVariable[] = "VUDUDA_DOWNLOAD_DEADLINE";
+    // The whole of one download (the asset index or one file) ends by this deadline, however
+    // its bytes come: a server that drips them never stalls, and would otherwise hold it.
+    static constexpr int32_t kDefaultDownloadDeadlineMs = 30 * 60 * 1000;
 
     // A host text such as "games.example.org/" or "127.0.0.1:8443/api/": letters, digits and
     // ".-_:/~" only, no scheme (the layer always speaks https), at most 255 characters. Anything
@@ -32,6 +36,9 @@ public:
     // the asset downloads offline.
     static bool SetAssetServerHost(const char* host);
     static const kelvstl::string& GetAssetServerHost();
+    // In milliseconds; 0 or less (and an unset or unreadable variable, in seconds) is the default.
+    static void SetDownloadDeadlineMs(int32_t deadlineMs);
+    static int32_t GetDownloadDeadlineMs();
     // The hosts a server message's web link may open, separated by commas: a link opens only
     // when it is https and its host is one of them (or below one of them). Empty: none opens.
     static void SetLinkHosts(const char* hosts);

@@ -22,8 +22,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Zazi::RivoriApp {
 
@@ -44,36 +46,43 @@ void Send(uint32_t id, void* payload = nullptr) {
     if (Messaging::Server* server = MessageServer()) server->MessageSend(id, payload);
 }
 
-std::string DocumentsPath(const char* name) {
-    kelvstl::string folder;
-    IO::GetDocumentsFolderPath(folder);
-    std::string path = folder.c_str();
-    if (!path.empty() && path.back() != '/') path.push_back('/');
-    return path + name;
+// A name of the downloads folder, opened read-only without following a link; -1 when it is
+// missing, a link or no plain file.
+int OpenDownloaded(int folder, const char* name) {
+    if (folder < 0) return -1;
+    const int descriptor = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
-// The MD5 of the first size bytes of the file against the checksum text; a file shorter than
-// size, or a checksum that is no 32-digit hex text, never matches.
-bool FileMatches(const std::string& path, int64_t size, const kelvstl::string& checksum) {
+// The MD5 of the first size bytes of the open file against the checksum text; a file shorter
+// than size, or a checksum that is no 32-digit hex text, never matches.
+bool FileMatches(int descriptor, int64_t size, const kelvstl::string& checksum) {
     uint8_t expected[16];
-    if (!HexToBytes(checksum.c_str(), expected) || size < 0) return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
+    if (descriptor < 0 || !HexToBytes(checksum.c_str(), expected) || size < 0) return false;
     Net::Md5::Context context;
     Net::Md5::Init(&context);
     char buffer[65536];
-    int64_t left = size;
-    while (left > 0) {
-        const std::streamsize want = left < static_cast<int64_t>(sizeof(buffer)) ? static_cast<std::streamsize>(left)
-                                                                                 : static_cast<std::streamsize>(sizeof(buffer));
-        file.read(buffer, want);
-        if (file.gcount() != want) return false;
-        Net::Md5::Update(&context, buffer, static_cast<int32_t>(want));
-        left -= want;
+    int64_t done = 0;
+    while (done < size) {
+        const size_t want = size - done < static_cast<int64_t>(sizeof(buffer)) ? static_cast<size_t>(size - done) : sizeof(buffer);
+        const ssize_t got = ::pread(descriptor, buffer, want, static_cast<off_t>(done));
+        if (got <= 0) return false;
+        Net::Md5::Update(&context, buffer, static_cast<int32_t>(got));
+        done += got;
     }
     uint8_t digest[16];
     Net::Md5::Final(&context, digest, sizeof(digest));
     return std::memcmp(digest, expected, sizeof(digest)) == 0;
+}
+
+// A recorded or listed name the downloads folder may hold.
+bool IsDownloadName(const char* name) {
+    return DownloadedFilesRecord::IsSafeFileName(name) && !DownloadedFilesRecord::IsGameOwnFileName(name);
 }
 
 } // namespace
@@ -92,12 +101,23 @@ ClientFileDownloader::~ClientFileDownloader() {
     mIndexClient.reset();
     mIndexFile.reset();
     ClearDownloadQueue();
+    if (mFolder >= 0) ::close(mFolder);
     if (Messaging::Server* server = MessageServer()) {
         for (uint32_t id : {kMessageFetchIndex, kMessageCycleEnded, kMessageStartDownloads}) server->RemoveHandler(this, id);
     }
 }
 
 void ClientFileDownloader::SetClientFactory(ClientFactory factory) { mClientFactory = std::move(factory); }
+
+int ClientFileDownloader::DownloadFolder() {
+    if (mFolder >= 0) return mFolder;
+    kelvstl::string path;
+    if (!IO::GetDownloadsFolderPath(path)) return -1;
+    // Opened once: every later name is looked up inside this folder, whatever its path becomes.
+    mFolder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (mFolder >= 0) mFolderPath = path;
+    return mFolder;
+}
 
 bool ClientFileDownloader::HandleMessage(unsigned int id, void* data) {
     switch (id) {
@@ -153,13 +173,14 @@ kelvstl::string ClientFileDownloader::BuildAssetIndexUrl() const {
 void ClientFileDownloader::RequestAssetIndex() {
     const kelvstl::string url = BuildAssetIndexUrl();
     mIndexFile = std::make_unique<IO::AtomicFile>();
-    if (url.empty() || !mIndexFile->Begin(DocumentsPath(kIndexFileName).c_str(), kPartSuffix)) {
+    if (url.empty() || !mIndexFile->BeginAt(DownloadFolder(), kIndexFileName, kPartSuffix)) {
         // Offline: the index cannot be asked for, which is a connection failure.
         mIndexFile.reset();
         OnDownloadError(kKindFile, 0, kDownloadErrorConnectionLost, kIndexClientId);
         return;
     }
     mIndexClient = mClientFactory();
+    mIndexClient->SetMaxBytes(static_cast<int64_t>(kMaxIndexBytes));
     mIndexInFlight = true;
     mIndexClient->Download(url.c_str(), &mIndexFile->GetStream(), this, kIndexClientId, kIndexFileName);
 }
@@ -185,8 +206,11 @@ std::vector<ClientFileDownloader::RecordEntry> ClientFileDownloader::ReadDownloa
 
 bool ClientFileDownloader::IsLocalFileIntact(const RecordEntry& entry) {
     // A record is data on the device: its names are checked as the server's are.
-    if (!DownloadedFilesRecord::IsSafeFileName(entry.mName.c_str())) return false;
-    return FileMatches(DocumentsPath(entry.mName.c_str()), entry.mSize, entry.mChecksum);
+    if (!IsDownloadName(entry.mName.c_str())) return false;
+    const int descriptor = OpenDownloaded(DownloadFolder(), entry.mName.c_str());
+    const bool intact = FileMatches(descriptor, entry.mSize, entry.mChecksum);
+    if (descriptor >= 0) ::close(descriptor);
+    return intact;
 }
 
 void ClientFileDownloader::BuildDownloadQueue(const AssetIndex& index, const std::vector<RecordEntry>& record) {
@@ -221,13 +245,20 @@ void ClientFileDownloader::ProcessAssetIndex() {
     EmptySlots();
     if (!mQueue.empty()) ClearDownloadQueue();
     std::string bytes;
-    {
-        std::ifstream file(DocumentsPath(kIndexFileName), std::ios::binary);
+    if (const int descriptor = OpenDownloaded(DownloadFolder(), kIndexFileName); descriptor >= 0) {
         bytes.resize(kMaxIndexBytes + 1);
-        if (file) file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(file ? bytes.size() : static_cast<size_t>(file.gcount()));
+        size_t filled = 0;
+        for (ssize_t got = 1; got > 0 && filled < bytes.size(); filled += got > 0 ? static_cast<size_t>(got) : 0) {
+            got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        }
+        bytes.resize(filled);
+        ::close(descriptor);
     }
-    const AssetIndex index = bytes.size() > kMaxIndexBytes ? AssetIndex{} : AssetIndex::Parse(bytes.data(), bytes.size());
+    // Files come from the asset server alone: an index naming another host would send the
+    // request (and whatever it carries) there.
+    const kelvstl::string origin = DownloadedFilesRecord::OriginOf(NARC::BackendSettings::GetAssetServerHost().c_str());
+    const AssetIndex index =
+        bytes.size() > kMaxIndexBytes ? AssetIndex{} : AssetIndex::Parse(bytes.data(), bytes.size(), origin.c_str());
     if (index.mStatus != AssetIndex::Status::kSuccess) {
         const bool notForDevice = index.mStatus == AssetIndex::Status::kNotForDevice;
         const bool loadFailed = index.mStatus == AssetIndex::Status::kLoadFailed;
@@ -239,9 +270,7 @@ void ClientFileDownloader::ProcessAssetIndex() {
     }
     mHasAssets = !index.mEntries.empty();
     BuildDownloadQueue(index, ReadDownloadRecord());
-    kelvstl::string documents;
-    IO::GetDocumentsFolderPath(documents);
-    if (!(mTotalBytes < IO::GetFreeSpace(documents.c_str()))) {
+    if (DownloadFolder() < 0 || !(mTotalBytes < IO::GetFreeSpace(mFolderPath.c_str()))) {
         PostFailure(kNotEnoughStorage);
         LogStep(kStepNotEnoughStorage);
         return;
@@ -285,11 +314,13 @@ void ClientFileDownloader::StartNextDownload() {
             break;
         }
     }
-    if (!item->mDestination->Begin(DocumentsPath(item->mName.c_str()).c_str(), kPartSuffix)) {
+    if (!item->mDestination->BeginAt(DownloadFolder(), item->mName.c_str(), kPartSuffix)) {
         OnDownloadError(kKindFile, 0, kDownloadErrorOther, item->mClientId);
         return;
     }
     item->mClient = mClientFactory();
+    // A file is never longer than the index says (an empty one: not one byte long).
+    item->mClient->SetMaxBytes(item->mSize > 0 ? item->mSize : 1);
     item->mClient->Download(item->mServingUrl.c_str(), &item->mDestination->GetStream(), this, item->mClientId,
                             item->mName.c_str());
 }
@@ -347,8 +378,8 @@ void ClientFileDownloader::OnDownloadComplete(int32_t, int64_t size, const char*
 
 bool ClientFileDownloader::VerifyDownloadChecksum(DownloadItem& item) {
     if (!item.mDestination || item.mDestination->HasFailed() || item.mReceived > item.mSize) return false;
-    item.mDestination->GetStream().Flush();
-    return FileMatches(item.mDestination->GetTemporaryPath(), item.mSize, item.mChecksum);
+    // Read back through the descriptor written to: no name is looked up again.
+    return FileMatches(item.mDestination->GetDescriptor(), item.mSize, item.mChecksum);
 }
 
 void ClientFileDownloader::OnAssetDownloaded(int32_t clientId) {
@@ -537,7 +568,7 @@ bool ClientFileDownloader::AreRecordedFilesIntact() {
 void ClientFileDownloader::RegisterRecordedFiles() {
     if (mHost) {
         for (const RecordEntry& entry : ReadDownloadRecord()) {
-            if (DownloadedFilesRecord::IsSafeFileName(entry.mName.c_str())) mHost->RegisterDownloadedFile(entry.mName.c_str(), true);
+            if (IsDownloadName(entry.mName.c_str())) mHost->RegisterDownloadedFile(entry.mName.c_str(), true);
         }
         mHost->RegisterClientFiles();
     }
@@ -558,11 +589,15 @@ bool ClientFileDownloader::NeedsDownloadPhase() {
 }
 
 void ClientFileDownloader::DeleteDownloadedFiles() {
+    // Only the downloads folder is emptied: a record naming a file of the documents folder
+    // (left by an older client, or forged) removes nothing of the player's.
+    const int folder = DownloadFolder();
     for (const RecordEntry& entry : ReadDownloadRecord()) {
-        if (!DownloadedFilesRecord::IsSafeFileName(entry.mName.c_str())) continue;
-        std::remove(DocumentsPath(entry.mName.c_str()).c_str());
+        if (folder >= 0 && IsDownloadName(entry.mName.c_str())) ::unlinkat(folder, entry.mName.c_str(), 0);
     }
-    std::remove(DocumentsPath("DownloadedDataFiles.json").c_str());
+    if (folder >= 0) ::unlinkat(folder, kIndexFileName, 0);
+    kelvstl::string documents;
+    if (IO::GetDocumentsFolderPath(documents)) std::remove((std::string(documents.c_str()) + "DownloadedDataFiles.json").c_str());
 }
 
 } // namespace Zazi::RivoriApp

@@ -1,7 +1,8 @@
 #pragma once
 // The downloader of the client's asset files: it asks the asset server for the index of the
 // files this client should have, plans against its record of what is on the device, downloads
-// what is new, changed or damaged (up to three at a time) into the documents folder, checks each
+// what is new, changed or damaged (up to three at a time) into the downloads folder of the caches
+// (IO::GetDownloadsFolderPath, which holds nothing else), checks each
 // file against its MD5 checksum, keeps the record "DownloadedDataFiles" and hands each finished
 // file to asset loading. The loading screen drives it with messages: 251 (fetch the index,
 // non-null payload: ask first) and 252 (go on from the index on the device) in; 254, 255, 256,
@@ -10,7 +11,10 @@
 // A file is written to a temporary file beside its target while it arrives and takes the
 // target's place only once its checksum holds: a full disk, a cut connection or a bad checksum
 // leave the old file (or none) and never a part of the new one. The checksum guards against
-// damage, not against a hostile server: the index itself comes over verified https.
+// damage, not against a hostile server: the index itself comes over verified https. The folder
+// is opened once and every name is used inside it without following a link, so a link planted
+// at a name never sends a write elsewhere. Files of an earlier client in the documents folder
+// are neither used nor removed: they are downloaded again into the downloads folder.
 #include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/string.h"
@@ -34,8 +38,8 @@ namespace Zazi::RivoriApp {
 class IDownloadHost {
 public:
     virtual ~IDownloadHost() = default;
-    // Makes a downloaded file of the documents folder available to asset loading (a ".Zip"
-    // name is opened as a pack), or withdraws it.
+    // Makes a file of the downloads folder available to asset loading (a ".Zip" name is
+    // opened as a pack), or withdraws it.
     virtual void RegisterDownloadedFile(const char* name, bool add) = 0;
     // The client files whose downloaded copy is not intact are served from the package.
     virtual void RegisterClientFiles() = 0;
@@ -115,7 +119,8 @@ public:
     bool AreRecordedFilesIntact();
     void RegisterRecordedFiles();
     bool NeedsDownloadPhase();
-    // The recorded files and the record file leave the documents folder (a client-version change).
+    // The recorded files leave the downloads folder and the record file the documents folder (a
+    // client-version change).
     void DeleteDownloadedFiles();
     // The queued bytes received so far plus those finished before this cycle.
     uint64_t GetDownloadedBytes() const;
@@ -139,7 +144,9 @@ private:
     void ProcessAssetIndex();
     std::vector<RecordEntry> ReadDownloadRecord();
     void BuildDownloadQueue(const AssetIndex& index, const std::vector<RecordEntry>& record);
-    static bool IsLocalFileIntact(const RecordEntry& entry);
+    bool IsLocalFileIntact(const RecordEntry& entry);
+    // The downloads folder's descriptor, opened on first use; -1 when it cannot be had.
+    int DownloadFolder();
     void StartNextDownload();
     void OnAssetDownloaded(int32_t clientId);
     bool VerifyDownloadChecksum(DownloadItem& item);
@@ -153,6 +160,8 @@ private:
     void LogStep(int32_t step, const char* text = nullptr);
 
     IDownloadHost* mHost = nullptr;
+    int mFolder = -1;
+    kelvstl::string mFolderPath;
     ClientFactory mClientFactory;
     std::unique_ptr<IDownloadClient> mIndexClient;
     std::unique_ptr<IO::AtomicFile> mIndexFile;

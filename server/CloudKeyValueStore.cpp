@@ -121,7 +121,7 @@ bool CloudKeyValueStore::Synchronize() {
     const std::string out = ::Json::writeString(writer, root) + "\n";
     IO::AtomicFile file;
     // Only the user may read the identity it holds: the mode is set before a byte is written.
-    if (!file.Begin(mPath.c_str()) || ::chmod(file.GetTemporaryPath(), 0600) != 0 ||
+    if (!file.BeginPrivate(mPath.c_str()) ||
         !file.Write(out.data(), static_cast<uint32_t>(out.size())) || !file.Commit()) {
         std::fprintf(stderr, "cloud store: %s could not be written\n", mPath.c_str());
         return false;

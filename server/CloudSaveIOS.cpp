@@ -104,7 +104,7 @@ void CloudSaveIOS::iCloudValueChanged() {
     SendGameMessage(kMsgCloudDataChanged, &empty);
 }
 
-void CloudSaveIOS::requestUpload(const CloudData& data) {
+bool CloudSaveIOS::requestUpload(const CloudData& data) {
     ::Json::Value record(::Json::objectValue);
     record["RivoriId"] = data.RivoriId.c_str();
     std::string sealedText;
@@ -114,8 +114,9 @@ void CloudSaveIOS::requestUpload(const CloudData& data) {
     }
     record["StutsRub"] = sealedText;
     mStore.Set(kRecordKey, Compact(record));
-    mStore.Synchronize();
+    if (!mStore.Synchronize()) return false;
     SendGameMessage(kMsgUploaded, nullptr);
+    return true;
 }
 
 bool CloudSaveIOS::iCloudIsAvailable() const { return mStore.IsAvailable(); }

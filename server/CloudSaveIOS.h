@@ -38,7 +38,9 @@ public:
     // then other writers' changes: at the first changed record that is present, 362 with its
     // identity; a changed record that is gone, 362 with an empty one.
     void iCloudValueChanged();
-    void requestUpload(const CloudData& data);
+    // Stores the identity (its token sealed); 364 once it is written. False, with nothing
+    // announced, when the store could not be written.
+    bool requestUpload(const CloudData& data);
     bool iCloudIsAvailable() const;
     void cleariCloudData();
     void onResume();

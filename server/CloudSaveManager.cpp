@@ -160,12 +160,12 @@ void CloudSaveManager::OnPopupIntention(const char* intention) {
         SendToGame(kMsgCloudSaveDisabled);
 }
 
-void CloudSaveManager::UploadIdentity() {
+bool CloudSaveManager::UploadIdentity() {
     NetworkUserProfile* profile = Profile();
     const kelvstl::string id = profile ? profile->GetRivoriId() : kelvstl::string();
     mCloudData.RivoriId = id.empty() ? kelvstl::string("0") : id;
     mCloudData.StutsRub = profile ? profile->GetStutsRub() : kelvstl::string();
-    mCloudSave->requestUpload(mCloudData);
+    return mCloudSave->requestUpload(mCloudData);
 }
 
 void CloudSaveManager::AdoptCloudIdentity() {
@@ -183,10 +183,13 @@ void CloudSaveManager::AdoptCloudIdentity() {
         SendToGame(kMsgSplashIdle);
         return;
     }
-    // The own identity is kept until the adopted one is validated.
-    mPreviousIdentity.RivoriId = profile->GetRivoriId();
-    mPreviousIdentity.StutsRub = profile->GetStutsRub();
-    mHasPreviousIdentity = true;
+    // The own identity is kept until the adopted one is validated. A second acceptance before
+    // the answer must not take the adopted identity for the player's own.
+    if (!mHasPreviousIdentity) {
+        mPreviousIdentity.RivoriId = profile->GetRivoriId();
+        mPreviousIdentity.StutsRub = profile->GetStutsRub();
+        mHasPreviousIdentity = true;
+    }
     profile->SetStutsRub(mCloudData.StutsRub.c_str());
     profile->SetRivoriId(mCloudData.RivoriId.c_str(), 1);
     if (NARC::AppEngineCommandSweeper::HasInstance() && NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval())
@@ -281,8 +284,9 @@ bool CloudSaveManager::HandleMessage(unsigned int id, void* data) {
             break;
         }
         if (gHost) gHost->LogProfileAction(2, 1, 6);
-        UploadIdentity();
-        PostToGame(kMsgShowSyncSuccess);
+        // Only a stored identity is synced: a store that could not be written says so.
+        if (UploadIdentity()) PostToGame(kMsgShowSyncSuccess);
+        else Popup(kPopupUnavailable);
         break;
     case kMsgDownloadAccepted:
         SendToGame(kMsgSplashBusy);

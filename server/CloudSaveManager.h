@@ -83,7 +83,8 @@ public:
 private:
     void Subscribe(bool on);
     void MarkFirstTimeSeen();
-    void UploadIdentity();
+    // False when the identity could not be stored.
+    bool UploadIdentity();
     void AdoptCloudIdentity();
     void OnValidated(bool valid);
     void OnAvailability(bool available);

@@ -209,7 +209,10 @@ bool CommandManager::RequeueFirstInFlight(int32_t typeId) {
         if ((*it)->GetTypeId() != typeId) continue;
         CommandBase* command = *it;
         mInFlight.erase(it);
+        // As a whole batch put back: whatever its answer marked, the command waits for the
+        // answer to its next post.
         command->SetSent(false);
+        command->SetFinished(false);
         AddCommand(command);
         return true;
     }

@@ -98,9 +98,10 @@ public:
     int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType = false);
     // The sweeper's batch arrived: its finished in-flight commands are deleted.
     void OnBatchDelivered(const ICommandSweeper& sweeper);
-    // The sweeper's in-flight commands go back to the queue, unsent, in in-flight order.
+    // The sweeper's in-flight commands go back to the queue, unsent and unfinished, in in-flight order.
     void RequeueInFlight(const ICommandSweeper& sweeper);
-    // The first in-flight command of the type goes back to the queue; false when none is in flight.
+    // The first in-flight command of the type goes back to the queue, unsent and unfinished; false
+    // when none is in flight.
     bool RequeueFirstInFlight(int32_t typeId);
     // Appends a command that the server sent unasked, so it is answered and deleted like the rest.
     void AddInFlight(CommandBase* command);

@@ -73,6 +73,9 @@ protected:
     kelvstl::string mRequestBody;
     int32_t mCountdownMs = 0;
     bool mInFlight = false;
+    // An error of the batch in flight was reported (its answer message sent with the code):
+    // the answer's end sends no second one.
+    bool mErrorReported = false;
     bool mSweepNow = false;
     int32_t mInFlightElapsedMs = 0;
     kelvstl::string mSweeperName = "CommandSweeperBase";

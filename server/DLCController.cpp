@@ -19,25 +19,6 @@ constexpr const char kDownloadCertificateFolder[] = "/etc/ssl/certs";
 constexpr int32_t kTransportErrorTable[12] = {11, 11, 14, 11, 11, 11, 14, 14, 11, 11, 12, 11};
 constexpr int32_t kFirstTableCode = -1011;
 
-int32_t TransportCode(CURLcode code) {
-    switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK: return HttpsPost::kErrorCancelled;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return HttpsPost::kErrorBadUrl;
-    case CURLE_OPERATION_TIMEDOUT: return HttpsPost::kErrorTimedOut;
-    case CURLE_COULDNT_RESOLVE_HOST: return HttpsPost::kErrorCannotFindHost;
-    case CURLE_COULDNT_CONNECT: return HttpsPost::kErrorCannotConnect;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE: return HttpsPost::kErrorConnectionLost;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR: return HttpsPost::kErrorServerCertificateUntrusted;
-    default: return HttpsPost::kErrorUnknown;
-    }
-}
-
 } // namespace
 
 // What the worker hands to the main thread.
@@ -50,6 +31,9 @@ struct DLCController::Transfer {
     bool mDone = false;
     int32_t mTransportCode = 0;
     int32_t mStatus = 0;
+    int64_t mMaxBytes = 0;
+    int64_t mTaken = 0;
+    bool mTooLong = false;
     std::atomic<bool> mCancelled{false};
     std::thread mThread;
 };
@@ -60,6 +44,12 @@ size_t TakeBytes(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<DLCController::Transfer*>(user);
     const size_t bytes = size * count;
     std::lock_guard<std::mutex> lock(transfer->mLock);
+    transfer->mTaken += static_cast<int64_t>(bytes);
+    if (transfer->mMaxBytes > 0 && transfer->mTaken > transfer->mMaxBytes) {
+        // The transfer ends here: what is beyond the bound is never kept.
+        transfer->mTooLong = true;
+        return 0;
+    }
     transfer->mPending.insert(transfer->mPending.end(), data, data + bytes);
     return bytes;
 }
@@ -76,7 +66,7 @@ int TakeProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_
     return 0;
 }
 
-void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string caFile, int32_t timeoutMs) {
+void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string caFile, int32_t timeoutMs, int32_t deadlineMs) {
     CURL* curl = curl_easy_init();
     int32_t code = HttpsPost::kErrorUnknown;
     long status = 0;
@@ -97,13 +87,14 @@ void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string
         // does not.
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((timeoutMs + 999) / 1000));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TakeBytes);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TakeProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, transfer);
         const CURLcode result = curl_easy_perform(curl);
-        code = result == CURLE_OK ? 0 : TransportCode(result);
+        code = HttpsPost::CodeForCurlResult(result);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_cleanup(curl);
     }
@@ -123,6 +114,12 @@ DLCController::DLCController() {
 DLCController::~DLCController() { Stop(); }
 
 int32_t DLCController::ErrorForTransportCode(int32_t code) {
+    // A secure connection that failed (an untrusted or unreadable certificate, no common
+    // cipher) is the server's failure, reported as one: the player is told and the cycle ends,
+    // where a value of 0 would leave it waiting for an answer that never comes.
+    if (code <= HttpsPost::kErrorSecureConnectionFailed && code >= HttpsPost::kErrorServerCertificateUntrusted - 4) {
+        return kDownloadErrorServer;
+    }
     const int32_t index = code - kFirstTableCode;
     if (index < 0 || index >= 12) return kDownloadErrorOther;
     return kTransportErrorTable[index];
@@ -150,8 +147,10 @@ void DLCController::Download(const char* url, IO::IStream* destination, IDownloa
     mClientId = clientId;
     mFileName = fileName ? fileName : "";
     mTransfer = std::make_shared<Transfer>();
+    mTransfer->mMaxBytes = mMaxBytes;
+    const int32_t deadlineMs = mDeadlineMs > 0 ? mDeadlineMs : NARC::BackendSettings::GetDownloadDeadlineMs();
     mTransfer->mThread = std::thread(&RunTransfer, mTransfer.get(), std::string(url ? url : ""),
-                                     std::string(NARC::BackendSettings::GetCaFile().c_str()), mTimeoutMs);
+                                     std::string(NARC::BackendSettings::GetCaFile().c_str()), mTimeoutMs, deadlineMs);
     Register();
 }
 
@@ -173,8 +172,10 @@ void DLCController::Update(int64_t nowMs, int32_t tickMs) {
     int64_t expected = 0;
     int32_t code = 0;
     int32_t status = 0;
+    bool tooLong = false;
     {
         std::lock_guard<std::mutex> lock(mTransfer->mLock);
+        tooLong = mTransfer->mTooLong;
         bytes.swap(mTransfer->mPending);
         progress = mTransfer->mProgressChanged;
         mTransfer->mProgressChanged = false;
@@ -200,7 +201,9 @@ void DLCController::Update(int64_t nowMs, int32_t tickMs) {
     const std::weak_ptr<bool> alive = mAlive;
     if (progress && listener) listener->OnDownloadProgress(IDownloadClientListener::kKindFile, received, expected, clientId);
     if (!ended || !listener || alive.expired()) return;
-    if (cancelled) {
+    if (tooLong) {
+        listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, kDownloadErrorServer, clientId);
+    } else if (cancelled) {
         listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, kDownloadErrorOther, clientId);
     } else if (code != 0) {
         listener->OnDownloadError(IDownloadClientListener::kKindFile, 0, ErrorForTransportCode(code), clientId);

@@ -28,12 +28,16 @@ public:
     void Update(int64_t nowMs, int32_t tickMs) override;
     const char* GetName() const override { return "DLCController"; }
 
-    // A transfer that makes no progress for this long ends with error value 12.
+    // A transfer that makes no progress for this long ends with error value 12, and so does one
+    // that has not ended by its deadline (the settings' download deadline unless set).
     void SetTimeoutMs(int32_t timeoutMs) { mTimeoutMs = timeoutMs; }
+    void SetDeadlineMs(int32_t deadlineMs) { mDeadlineMs = deadlineMs; }
+    void SetMaxBytes(int64_t maxBytes) override { mMaxBytes = maxBytes; }
     bool IsRunning() const { return mTransfer != nullptr; }
 
     // The game's error value for a transport failure code (the https transport's codes, -1011 to
-    // -1000 mapped by table, every other one 0) or an HTTP status (404 and 410 mean the file is
+    // -1000 mapped by table, the secure-connection codes -1206 to -1200 the server's, every
+    // other one 0) or an HTTP status (404 and 410 mean the file is
     // not there, any other failing status is the server's).
     static int32_t ErrorForTransportCode(int32_t code);
     static int32_t ErrorForStatus(int32_t status);
@@ -51,6 +55,8 @@ private:
     int32_t mClientId = 0;
     std::string mFileName;
     int32_t mTimeoutMs = kDefaultTimeoutMs;
+    int32_t mDeadlineMs = 0;
+    int64_t mMaxBytes = 0;
 };
 
 } // namespace Zazi::RivoriApp

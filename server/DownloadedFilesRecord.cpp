@@ -4,6 +4,7 @@
 #include "profile/store/JsonSettingsStore.h"
 
 #include <cstring>
+#include <strings.h>
 
 namespace Zazi::RivoriApp::DownloadedFilesRecord {
 
@@ -51,6 +52,33 @@ bool IsFetchableUrl(const char* url) {
         if (c <= ' ' || c == 0x7f) return false;
     }
     return true;
+}
+
+bool IsGameOwnFileName(const char* name) {
+    static constexpr const char* kOwnFiles[] = {
+        "PlayerData.json",   "NarcSave.json",      "DeviceSettings.json", "cloud-kvs.json", "DownloadedDataFiles.json",
+        "DownloadedFiles.json", "LocalFileHash.json", "LastGameStats.json", "FileNames.json", "notifications.json",
+        "CrashReport.txt",
+    };
+    static constexpr char kPartSuffix[] = ".download";
+    if (!name) return false;
+    for (const char* own : kOwnFiles) {
+        if (strcasecmp(name, own) == 0) return true;
+    }
+    const size_t length = strlen(name);
+    return length >= sizeof kPartSuffix - 1 && strcasecmp(name + length - (sizeof kPartSuffix - 1), kPartSuffix) == 0;
+}
+
+kelvstl::string OriginOf(const char* urlOrHost) {
+    static constexpr char kScheme[] = "https://";
+    if (!urlOrHost) return kelvstl::string();
+    const char* start = strncmp(urlOrHost, kScheme, sizeof kScheme - 1) == 0 ? urlOrHost + sizeof kScheme - 1 : urlOrHost;
+    const size_t length = strcspn(start, "/?#");
+    kelvstl::string origin(start, length);
+    for (char& c : origin) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return origin;
 }
 
 } // namespace Zazi::RivoriApp::DownloadedFilesRecord

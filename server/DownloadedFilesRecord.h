@@ -31,5 +31,12 @@ bool IsSafeFileName(const char* name);
 // An address an image may be fetched from: https, with a host, without blanks or control
 // characters, at most 2048 characters.
 bool IsFetchableUrl(const char* url);
+// A name of a file the game itself writes or keeps (the player record, the settings, the
+// command queue, the cloud store, the download record and index, a download's temporary file),
+// compared without regard to case: no download may carry one, whichever folder it lands in.
+bool IsGameOwnFileName(const char* name);
+// The host and port of an https address ("files.test:8443" of "https://files.test:8443/a"), or
+// of a host setting without a scheme ("files.test:8443/api/"): the origin a request goes to.
+kelvstl::string OriginOf(const char* urlOrHost);
 
 } // namespace Zazi::RivoriApp::DownloadedFilesRecord

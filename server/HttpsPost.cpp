@@ -41,8 +41,10 @@ int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->mCancelled->load() ? 1 : 0;
 }
 
-int32_t CurlErrorCode(CURLcode code) {
-    switch (code) {
+} // namespace
+
+int32_t HttpsPost::CodeForCurlResult(int result) {
+    switch (static_cast<CURLcode>(result)) {
     case CURLE_OK: return 0;
     case CURLE_ABORTED_BY_CALLBACK: return HttpsPost::kErrorCancelled;
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -63,8 +65,6 @@ int32_t CurlErrorCode(CURLcode code) {
     default: return HttpsPost::kErrorUnknown;
     }
 }
-
-} // namespace
 
 HttpsPost::HttpsPost(Request request) : mRequest(std::move(request)) {
     InitCurlOnce();
@@ -131,7 +131,7 @@ void HttpsPost::Run() {
             outcome.mStatus = static_cast<int32_t>(status);
             outcome.mTooLong = true;
         } else if (code != CURLE_OK) {
-            outcome.mError = CurlErrorCode(code);
+            outcome.mError = CodeForCurlResult(code);
         } else {
             outcome.mStatus = static_cast<int32_t>(status);
         }

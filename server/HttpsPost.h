@@ -49,6 +49,9 @@ public:
         bool mTooLong = false;
     };
 
+    // The code above for a libcurl result (0 for success); the downloads share it.
+    static int32_t CodeForCurlResult(int result);
+
     explicit HttpsPost(Request request);
     // Cancels the post and waits for its thread.
     ~HttpsPost();

@@ -41,6 +41,9 @@ public:
     virtual void Resume() {}
     // The download stops and reports error value 0.
     virtual void Cancel() = 0;
+    // More bytes than this end the download with error value 11 (the server's) before they
+    // reach the memory or the disk; 0 or less: no bound beyond the client's own.
+    virtual void SetMaxBytes(int64_t maxBytes) { (void)maxBytes; }
 };
 
 } // namespace Zazi::RivoriApp

@@ -123,6 +123,7 @@ void InboxCommandSweeper::SendAnswered(int32_t code) {
 
 void InboxCommandSweeper::OnSuccess(int32_t) {
     mInFlight = false;
+    mErrorReported = false;
     JsonUtil::JsonDocument document;
     Json::JsonDomObject* root = nullptr;
     const int32_t error = mAnswer.ReadObject(document, root);
@@ -131,7 +132,8 @@ void InboxCommandSweeper::OnSuccess(int32_t) {
     } else {
         ParseResponse(root);
     }
-    SendAnswered(0);
+    // One answer message per batch: the error's, or success.
+    if (!mErrorReported) SendAnswered(0);
     mAnswer.Clear();
 }
 
@@ -167,6 +169,7 @@ void InboxCommandSweeper::OnError(int32_t code) {
     }
     RequeueInFlight();
     if (!mSweepNow) mCountdownMs = GetDefaultInterval();
+    mErrorReported = true;
     SendAnswered(code);
 }
 

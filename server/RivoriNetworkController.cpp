@@ -63,6 +63,11 @@ void RivoriNetworkController::StartNext() {
     if (mQueue.empty() || mInFlight) return;
     RivoriNetworkRequest* head = mQueue.front();
     if (!BackendAccess::IsEndPointReceived() && head->GetRequestType() != RivoriNetworkRequest::kTypeServerEndPoint) return;
+    if (head->GetRequestType() == RivoriNetworkRequest::kTypeServerEndPoint && mEndPointHoldMs > 0) {
+        // Game-time updates count the wait down and start it then.
+        if (!IsRegistered()) Register();
+        return;
+    }
     // Without a configured backend the game is offline: the head waits.
     if (head->UsesBackendHost() && !NARC::BackendSettings::IsEndPointKnown()) return;
     head->AllocateReceiveBuffer();
@@ -90,38 +95,53 @@ void RivoriNetworkController::StartNext() {
 
 void RivoriNetworkController::Update(int64_t nowMs, int32_t tickMs) {
     (void)nowMs;
-    (void)tickMs;
+    if (mEndPointHoldMs > 0) {
+        mEndPointHoldMs = tickMs > 0 && tickMs < mEndPointHoldMs ? mEndPointHoldMs - tickMs : 0;
+        if (mEndPointHoldMs == 0 && !mInFlight) StartNext();
+    }
     HttpsPost::Outcome outcome;
     if (!mInFlight || !mInFlight->TakeOutcome(outcome)) {
-        if (!mInFlight) Unregister();
+        if (!mInFlight && mEndPointHoldMs == 0) Unregister();
         return;
     }
     mInFlight.reset();
     if (outcome.mError == 0 && !outcome.mTooLong && outcome.mStatus == 200) OnResponse(outcome.mBody, 200);
     else OnTransportError(outcome.mError != 0 ? outcome.mError : outcome.mStatus);
-    if (!mInFlight) Unregister();
+    if (!mInFlight && mEndPointHoldMs == 0) Unregister();
+}
+
+RivoriNetworkRequest* RivoriNetworkController::TakeHead() {
+    if (mQueue.empty()) return nullptr;
+    RivoriNetworkRequest* head = mQueue.front();
+    mQueue.pop_front();
+    return head;
 }
 
 void RivoriNetworkController::OnResponse(const std::string& body, int32_t status) {
-    if (mQueue.empty()) return;
-    RivoriNetworkRequest* head = mQueue.front();
+    RivoriNetworkRequest* head = TakeHead();
+    if (!head) return;
+    if (head->GetRequestType() == RivoriNetworkRequest::kTypeServerEndPoint) mEndPointFailures = 0;
     head->AppendResponseData(body.data(), body.size());
     head->OnSuccess(status);
-    FinishHead();
+    FinishHead(head);
 }
 
 void RivoriNetworkController::OnTransportError(int32_t code) {
-    if (mQueue.empty()) return;
+    RivoriNetworkRequest* head = TakeHead();
+    if (!head) return;
     if (code == kStatusUpgradeRequired) BackendAccess::SetBackendAllowed(false);
-    mQueue.front()->OnFailure(code);
-    FinishHead();
+    if (head->GetRequestType() == RivoriNetworkRequest::kTypeServerEndPoint) {
+        int32_t hold = kEndPointFirstBackOffMs;
+        for (int32_t i = 0; i < mEndPointFailures && hold < kEndPointLongestBackOffMs; ++i) hold *= 2;
+        mEndPointHoldMs = hold < kEndPointLongestBackOffMs ? hold : kEndPointLongestBackOffMs;
+        ++mEndPointFailures;
+    }
+    head->OnFailure(code);
+    FinishHead(head);
 }
 
-void RivoriNetworkController::FinishHead() {
-    if (mQueue.empty()) return;
-    RivoriNetworkRequest* head = mQueue.front();
+void RivoriNetworkController::FinishHead(RivoriNetworkRequest* head) {
     head->FreeReceiveBuffer();
-    mQueue.pop_front();
     delete head;
     if (!mQueue.empty()) StartNext();
 }

@@ -19,6 +19,11 @@ public:
     static constexpr int32_t kStatusClosed = 400;
     static constexpr int32_t kStatusUpgradeRequired = 426;
     static constexpr int32_t kTimeoutMs = 120000;
+    // A failed end-point request is asked again after a wait that doubles with each failure in
+    // a row, from the first to the longest, in game time: a backend that fails at once is not
+    // asked every frame.
+    static constexpr int32_t kEndPointFirstBackOffMs = 1000;
+    static constexpr int32_t kEndPointLongestBackOffMs = 60000;
 
     static RivoriNetworkController* GetInstance();
     static bool HasInstance();
@@ -37,6 +42,8 @@ public:
     void Resume();
 
     void Update(int64_t nowMs, int32_t tickMs) override;
+    // The game time left before an end-point request may go out again (0: none is held).
+    int32_t GetEndPointHoldMs() const { return mEndPointHoldMs; }
     const char* GetName() const override { return "RivoriNetworkController"; }
 
     size_t GetQueuedCount() const { return mQueue.size(); }
@@ -50,11 +57,16 @@ private:
     ~RivoriNetworkController() override;
 
     void StartNext();
-    void FinishHead();
+    // Takes the head off the queue before it hears its outcome, so that a request it adds in
+    // its report (the end point asked again) is never taken for it.
+    RivoriNetworkRequest* TakeHead();
+    void FinishHead(RivoriNetworkRequest* head);
     void OnResponse(const std::string& body, int32_t status);
     void OnTransportError(int32_t code);
 
     std::deque<RivoriNetworkRequest*> mQueue;
+    int32_t mEndPointFailures = 0;
+    int32_t mEndPointHoldMs = 0;
     bool mClosed = false;
     std::unique_ptr<HttpsPost> mInFlight;
 };

@@ -78,7 +78,17 @@ RivoriNetworkRequestMgr::~RivoriNetworkRequestMgr() {
 
 bool RivoriNetworkRequestMgr::Init() {
     if (!mClient) mClient = ProtoHttp::Create(kBufferSize);
-    return mClient != nullptr;
+    if (!mClient) return false;
+    // A redirect is not followed: another host's answer never completes a request meant for
+    // the backend (the redirect's status fails it).
+    ProtoHttp::Control(mClient, Net::FourCc("rmax"), 0, 0, nullptr);
+    ProtoHttp::Control(mClient, Net::FourCc("tmax"), mDeadlineMs, 0, nullptr);
+    return true;
+}
+
+void RivoriNetworkRequestMgr::SetDeadlineMs(int32_t deadlineMs) {
+    mDeadlineMs = deadlineMs > 0 ? deadlineMs : kDefaultDeadlineMs;
+    if (mClient) ProtoHttp::Control(mClient, Net::FourCc("tmax"), mDeadlineMs, 0, nullptr);
 }
 
 void RivoriNetworkRequestMgr::StartNetwork() {
@@ -243,6 +253,11 @@ void RivoriNetworkRequestMgr::Update(int64_t nowMs, int32_t tickMs) {
 void RivoriNetworkRequestMgr::HandleReceive(int32_t received, int32_t status) {
     RivoriNetworkRequest* head = mQueue.front();
     if (received > 0) {
+        if (head->GetResponseLength() + static_cast<size_t>(received) > kMaxAnswerBytes) {
+            ProtoHttp::Abort(mClient);
+            FailHead(kStatusAnswerTooLong);
+            return;
+        }
         head->AppendResponseData(mReceiveBuffer, static_cast<size_t>(received));
         return;
     }

@@ -31,6 +31,12 @@ public:
     static constexpr size_t kSignatureLength = 64;
     // The shipped chain, below the package's asset root.
     static constexpr const char kCertificateChainName[] = "Certificate/sslCertHarlenChain.crt";
+    // Every request ends by this deadline, its whole exchange counted (an answer that drips a
+    // byte at a time is never idle), and its answer is held to this many bytes: more fails the
+    // request (206, as a game-server answer too long) before it can fill the memory.
+    static constexpr int32_t kDefaultDeadlineMs = 120000;
+    static constexpr size_t kMaxAnswerBytes = 1u << 20;
+    static constexpr int32_t kStatusAnswerTooLong = 206;
 
     RivoriNetworkRequestMgr() = default;
     // Discards the queue without completing it.
@@ -49,6 +55,8 @@ public:
     const char* GetName() const override { return "RivoriNetworkRequestMgr"; }
 
     size_t GetQueuedCount() const { return mQueue.size(); }
+    // Takes effect from the next request.
+    void SetDeadlineMs(int32_t deadlineMs);
 
     // The "Z-Server-Id" value: with a body, the HMAC-SHA-256 of the body (up to its first zero)
     // under the key as 64 upper-case hex digits; without one, 64 such digits from the system's
@@ -71,6 +79,7 @@ private:
 
     Net::ProtoHttp::Client* mClient = nullptr;
     std::deque<RivoriNetworkRequest*> mQueue;
+    int32_t mDeadlineMs = kDefaultDeadlineMs;
     bool mHeadStarted = false;
     bool mNetworkStarted = false;
     // The library was started here, and is stopped with the manager.

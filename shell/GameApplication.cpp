@@ -79,6 +79,7 @@
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 namespace Zazi::RivoriApp {
@@ -772,6 +773,8 @@ void GameApplication::SetUpVersionManager() {
     VersionManager::Settings& settings = versions->GetSettings();
     settings.mNorthAmericaBundleId = Layout::GetNorthAmericaBundleId();
     settings.mRestOfWorldBundleId = Layout::GetRestOfWorldBundleId();
+    const char* storeLink = std::getenv(VersionManager::kStoreLinkVariable);
+    settings.mDefaultStoreLink = storeLink ? storeLink : "";
     versions->SetBundleIdentifier(Layout::GetRunningBundleId());
     // The splash screen that reads the published versions at start is not part of this build:
     // they are read here, so that the check on becoming active compares real versions.

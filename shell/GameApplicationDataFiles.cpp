@@ -3,6 +3,7 @@
 #include "shell/DataFileWorker.h"
 #include "shell/GameApplication.h"
 #include "shell/StartupManagers.h"
+#include "data/io/AppFolders.h"
 #include "data/json/JsonUtil.h"
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "platform/ZipManager.h"
@@ -296,12 +297,13 @@ void GameApplication::OpenDownloadedDataPacks() {
 }
 
 void GameApplication::OpenDownloadedPack(const char* name, bool open) {
-    // Names come from download lists and server answers: only plain names of the documents folder.
+    // Names come from download lists and server answers: only plain names of the downloads folder.
     if (!IsPlainFileName(name)) {
         ZAZI_TRACE(2, "Game", 0, "GameApplication: refused downloaded file name");
         return;
     }
-    const kelvstl::string folder = GetDocumentsPath();
+    kelvstl::string folder;
+    if (!IO::GetDownloadsFolderPath(folder)) return;
     if (open) {
         const kelvstl::string sizeFolder = Narrow(GetImagesSizeFolder());
         if (!sizeFolder.empty() && std::strncmp(name, sizeFolder.c_str(), sizeFolder.size()) == 0) {

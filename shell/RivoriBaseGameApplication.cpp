@@ -232,8 +232,10 @@ void RivoriBaseGameApplication::OpenStringDatabase(bool open) {
         return;
     }
     if (!mResourceManager) return;
-    kelvstl::string16 path = Widen(GetDocumentsPath());
-    path += kStringDatabaseName;
+    // A downloaded string file first, else the package's.
+    kelvstl::string downloads;
+    kelvstl::string16 path;
+    if (IO::GetDownloadsFolderPath(downloads)) path = Widen(downloads) + kStringDatabaseName;
     if (!IO::File::ExistsWide(path.c_str())) path = GetStringDatabasePath();
     OpenPackagedStringDatabase(path);
 }

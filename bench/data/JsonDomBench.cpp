@@ -1,15 +1,22 @@
 // Reading a ~5 MB JSON text into a document tree: our reader and document model against
 // RapidJSON parsing the same bytes into its own Document. Each iteration builds the whole tree
 // and frees it again; throughput is in bytes of text per second. BM_TreeMemory sets the memory
-// the two trees hold side by side.
+// the two trees hold side by side; BM_WriteJsonDom writes the tree back as text beside RapidJSON's
+// writer in the same layout.
 #include "data/json/JsonDomDocument.h"
+#include "data/json/JsonDomWriter.h"
 #include "data/json/JsonReader.h"
 #include "data/json/JsonUtil.h"
 #include "data/json/ReadJsonDom.h"
 #include "runtime/ICoreAllocator.h"
+#include "runtime/kelvstl/containers.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,15 +28,14 @@
 namespace {
 
 // Records like the data store's containers: objects of integers, doubles, flags, strings (some
-// with escapes), small arrays and a nested object.
-const std::string& Text() {
-    static const std::string text = [] {
+// with escapes), small arrays and a nested object; about size bytes of them.
+std::string MakeText(size_t size) {
         std::mt19937 random(1234);
         std::string out;
-        out.reserve(5u << 20);
+        out.reserve(size);
         out += "{\"Version\":\"1.0.7\",\"Records\":[";
         char buffer[160];
-        for (int i = 0; out.size() < (5u << 20) - 512; ++i) {
+        for (int i = 0; out.size() < size - 512; ++i) {
             if (i) out += ',';
             const double score = static_cast<double>(random() % 1000000) / 1000.0;
             std::snprintf(buffer, sizeof buffer,
@@ -53,7 +59,10 @@ const std::string& Text() {
         }
         out += "]}";
         return out;
-    }();
+}
+
+const std::string& Text() {
+    static const std::string text = MakeText(5u << 20);
     return text;
 }
 
@@ -66,9 +75,9 @@ void StartReading(Zazi::Json::JsonReader& reader, const std::string& text) {
     reader.SetText(text.data(), text.size(), false);
 }
 
-// The path every container load takes: a reader over the text in place, events into a document.
-void BM_ReadJsonDom(benchmark::State& state) {
-    const std::string& text = Text();
+// The path every container load takes: a reader over the text in place, events into a document
+// on the product heap, read and freed each iteration.
+void ReadEachIteration(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         Zazi::Json::JsonDomDocument document(Zazi::Allocator::GetDefaultAllocator());
         Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
@@ -78,7 +87,19 @@ void BM_ReadJsonDom(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+void BM_ReadJsonDom(benchmark::State& state) { ReadEachIteration(state, Text()); }
 BENCHMARK(BM_ReadJsonDom)->Unit(benchmark::kMillisecond);
+
+// The same path over texts of 1 to 100 MiB (the argument): a reading that takes time in
+// proportion to its text has the same nanoseconds per byte at every size.
+void BM_ReadJsonDomBySize(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)) << 20);
+    ReadEachIteration(state, text);
+    state.counters["ns_per_byte"] = benchmark::Counter(static_cast<double>(text.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadJsonDomBySize)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(10)->Arg(16)->Arg(32)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The same with the UTF-8 check on, as a reader with default options runs.
 void BM_ReadJsonDomUtf8Checked(benchmark::State& state) {
@@ -367,5 +388,115 @@ void BM_TreeMemory(benchmark::State& state) {
     state.counters["used_ratio"] = peerUsed > 0 ? oursUsed / peerUsed : 0;
 }
 BENCHMARK(BM_TreeMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// RapidJSON's writer in our writer's layout: every member, element and closing bracket on a
+// line of its own, no indentation, a scalar right behind its name's colon, and a container
+// after a name on the next line.
+template <typename Stream>
+class LineLayoutWriter : public rapidjson::Writer<Stream> {
+    using Base = rapidjson::Writer<Stream>;
+
+public:
+    explicit LineLayoutWriter(Stream& stream) : Base(stream) {}
+
+    // Scalars: behind the colon of their name, or on a line of their own in an array.
+    bool Null() { return Line(false), Base::EndValue(Base::WriteNull()); }
+    bool Bool(bool b) { return Line(false), Base::EndValue(Base::WriteBool(b)); }
+    bool Int(int i) { return Line(false), Base::EndValue(Base::WriteInt(i)); }
+    bool Uint(unsigned u) { return Line(false), Base::EndValue(Base::WriteUint(u)); }
+    bool Int64(int64_t i) { return Line(false), Base::EndValue(Base::WriteInt64(i)); }
+    bool Uint64(uint64_t u) { return Line(false), Base::EndValue(Base::WriteUint64(u)); }
+    bool Double(double d) { return Line(false), Base::EndValue(Base::WriteDouble(d)); }
+    bool String(const char* text, rapidjson::SizeType length, bool = false) {
+        return Line(false), Base::EndValue(Base::WriteString(text, length));
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool = false) {
+        return Line(false), Base::EndValue(Base::WriteString(text, length));
+    }
+    bool StartObject() { return Open(false), Base::WriteStartObject(); }
+    bool EndObject(rapidjson::SizeType = 0) { return Close(), Base::EndValue(Base::WriteEndObject()); }
+    bool StartArray() { return Open(true), Base::WriteStartArray(); }
+    bool EndArray(rapidjson::SizeType = 0) { return Close(), Base::EndValue(Base::WriteEndArray()); }
+
+private:
+    void Open(bool array) {
+        Line(true);
+        new (Base::level_stack_.template Push<typename Base::Level>()) typename Base::Level(array);
+    }
+    // Every closing bracket on a line of its own.
+    void Close() {
+        Base::level_stack_.template Pop<typename Base::Level>(1);
+        Base::os_->Put('\n');
+    }
+    // The separator before a token; containers start a line of their own even after a name.
+    void Line(bool container) {
+        if (Base::level_stack_.Empty()) {
+            Base::hasRoot_ = true;
+            return;
+        }
+        typename Base::Level* level = Base::level_stack_.template Top<typename Base::Level>();
+        const bool value = !level->inArray && (level->valueCount % 2) == 1;
+        if (value) {
+            Base::os_->Put(':');
+            if (container) Base::os_->Put('\n');
+        } else {
+            if (level->valueCount > 0) Base::os_->Put(',');
+            Base::os_->Put('\n');
+        }
+        ++level->valueCount;
+    }
+};
+
+// Writes the tree read from the text back as text, ours into the string the settings store
+// writes into, RapidJSON's into its StringBuffer, alternately in each iteration. The counters
+// are each side's milliseconds per text and the ratio ours / peer; bytes are those of our text.
+// Doubles differ in spelling (ours six significant digits, RapidJSON's the shortest that reads
+// back), so the two texts are not the same length; their sizes are reported too.
+void BM_WriteJsonDom(benchmark::State& state) {
+    const std::string& text = Text();
+    Zazi::Json::JsonDomDocument document(Zazi::Allocator::GetDefaultAllocator());
+    {
+        Zazi::Json::JsonReader reader(Zazi::Allocator::GetDefaultAllocator(), 256);
+        StartReading(reader, text);
+        if (Zazi::Json::ReadJsonDom(&reader, &document) != 0) state.SkipWithError("text not read");
+    }
+    rapidjson::Document peerDocument;
+    peerDocument.Parse(text.data(), text.size());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{};
+    Clock::duration peer{};
+    size_t oursBytes = 0;
+    size_t peerBytes = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        {
+            Zazi::Json::StringWriteStream<kelvstl::string> stream;
+            Zazi::Json::JsonDomWriter writer;
+            writer.SetWriteStream(&stream);
+            if (!writer.Write(document.mElements[0])) state.SkipWithError("text not written");
+            oursBytes = stream.GetString().size();
+            benchmark::DoNotOptimize(stream.GetString().data());
+        }
+        const Clock::time_point middle = Clock::now();
+        {
+            rapidjson::StringBuffer buffer;
+            LineLayoutWriter<rapidjson::StringBuffer> writer(buffer);
+            peerDocument.Accept(writer);
+            peerBytes = buffer.GetSize();
+            benchmark::DoNotOptimize(buffer.GetString());
+        }
+        const Clock::time_point end = Clock::now();
+        ours += middle - start;
+        peer += end - middle;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ms_ours"] = std::chrono::duration<double, std::milli>(ours).count() / iterations;
+    state.counters["ms_peer"] = std::chrono::duration<double, std::milli>(peer).count() / iterations;
+    state.counters["ratio"] = peer.count() > 0 ? static_cast<double>(ours.count()) / static_cast<double>(peer.count()) : 0;
+    state.counters["bytes_ours"] = static_cast<double>(oursBytes);
+    state.counters["bytes_peer"] = static_cast<double>(peerBytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(oursBytes));
+}
+BENCHMARK(BM_WriteJsonDom)->Unit(benchmark::kMillisecond);
 
 } // namespace

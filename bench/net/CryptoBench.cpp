@@ -6,7 +6,9 @@
 // shows what its interfaces cost around it. A missing openssl command leaves the peer figures
 // at 0.
 #include "net/crypto/Aes.h"
+#include "net/crypto/CryptHash.h"
 #include "net/crypto/Gcm.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
 #include "net/crypto/Rsa.h"
 #include "net/crypto/Sha2.h"
 #include "support/NetCertificates.h"
@@ -56,14 +58,23 @@ double PeerMegabytes(const std::string& algorithm, bool soft) {
     return value;
 }
 
-// OpenSSL's milliseconds per RSA-2048 signature.
-double PeerRsaMilliseconds() {
-    static const double value = [] {
-        const std::string output = RunCommand("openssl speed -seconds 1 rsa2048 2>/dev/null");
-        const size_t at = output.find("rsa 2048 bits ");
-        return at == std::string::npos ? 0.0 : std::atof(output.c_str() + at + 14) * 1000.0;
-    }();
-    return value;
+// OpenSSL's milliseconds per RSA-2048 signature (column 0) and per verification (column 1),
+// from its operations per second, which keep more digits than its seconds per operation.
+double PeerRsaMilliseconds(int column) {
+    static const std::string output = RunCommand("openssl speed -seconds 1 rsa2048 2>/dev/null");
+    const size_t at = output.find("rsa 2048 bits ");
+    if (at == std::string::npos) return 0.0;
+    // "rsa 2048 bits 0.000284s 0.000018s 3520.0 55484.0": two times, then the two rates.
+    const char* cursor = output.c_str() + at + 14;
+    double figures[4] = {};
+    for (double& figure : figures) {
+        char* end = nullptr;
+        figure = std::strtod(cursor, &end);
+        if (end == cursor) return 0.0;
+        cursor = *end == 's' ? end + 1 : end;
+    }
+    const double perSecond = figures[2 + column];
+    return perSecond > 0 ? 1000.0 / perSecond : 0.0;
 }
 
 void ReportThroughput(benchmark::State& state, double seconds, const std::string& peerAlgorithm) {
@@ -148,12 +159,36 @@ void RsaPrivate2048(benchmark::State& state, bool withFactors) {
         benchmark::DoNotOptimize(rsa.mBlock);
     });
     const double ours = seconds * 1000.0 / static_cast<double>(state.iterations());
-    const double peer = PeerRsaMilliseconds();
+    const double peer = PeerRsaMilliseconds(0);
     state.counters["ms"] = ours;
     state.counters["openssl_ms"] = peer;
     state.counters["ratio"] = peer > 0 ? ours / peer : 0;
 }
 BENCHMARK_CAPTURE(RsaPrivate2048, Factors, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RsaPrivate2048, NoFactors, false)->Unit(benchmark::kMillisecond);
+
+// One RSA-2048 signature check as a certificate's is checked (the public-key operation and the
+// comparison with the expected PKCS #1 block), against "openssl speed"'s verify column, which
+// checks a PKCS #1 signature over a digest the same way.
+void RsaVerify2048(benchmark::State& state) {
+    const NetCerts::TestKey& key = NetCerts::Key(NetTestKeys::kLeafKey);
+    const std::vector<uint8_t> message(36, 0x5A);
+    const std::vector<uint8_t> digest = NetCerts::Digest(CryptHash::kSha256, message);
+    const std::vector<uint8_t> signature = NetCerts::Sign(message, CryptHash::kSha256, NetTestKeys::kLeafKey);
+    int32_t failures = 0;
+    const double seconds = TimedLoop(state, [&] {
+        failures += ProtoTls::VerifyDigestSignature(nullptr, CryptHash::kSha256, digest.data(), signature.data(),
+                                                    static_cast<int32_t>(signature.size()), key.mModulus.data(),
+                                                    static_cast<int32_t>(key.mModulus.size()), key.mPublicExponent.data(),
+                                                    static_cast<int32_t>(key.mPublicExponent.size())) != 0;
+    });
+    if (failures != 0) state.SkipWithError("the signature did not verify");
+    const double ours = seconds * 1000.0 / static_cast<double>(state.iterations());
+    const double peer = PeerRsaMilliseconds(1);
+    state.counters["ms"] = ours;
+    state.counters["openssl_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+}
+BENCHMARK(RsaVerify2048)->Unit(benchmark::kMicrosecond);
 
 } // namespace

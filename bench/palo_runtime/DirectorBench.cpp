@@ -58,7 +58,9 @@ void DirectorFrameWithAnEmptyScene(benchmark::State& state) {
 }
 BENCHMARK(DirectorFrameWithAnEmptyScene);
 
-// The floor: the calls a frame makes of the services, without the director around them.
+// The floor: the calls a frame makes of the services, without the director around them. With
+// the argument 1 the loop also reads the clock once and takes the frame's delta from it, as
+// every frame must (on a virtual machine the clock read is a fifth of the director's frame).
 void FrameCallsMadeDirectly(benchmark::State& state) {
     QuietEngine engine;
     if (!engine.director) {
@@ -68,8 +70,16 @@ void FrameCallsMadeDirectly(benchmark::State& state) {
     palo2d::Scheduler* scheduler = engine.director->getScheduler();
     palo2d::Renderer* renderer = engine.director->getRenderer();
     palo2d::RenderBridge* bridge = palo2d::RenderBridge::get();
+    const bool readsClock = state.range(0) != 0;
+    int64_t last = palo2d::Director::now();
     for (auto _ : state) {
-        scheduler->update(1.0f / 60.0f);
+        float delta = 1.0f / 60.0f;
+        if (readsClock) {
+            const int64_t current = palo2d::Director::now();
+            delta = static_cast<float>(current - last) / 1000000.0f;
+            last = current;
+        }
+        scheduler->update(delta);
         bridge->clear(renderer);
         bridge->clearAllFBOs();
         bridge->resetFrameCounters(renderer);
@@ -79,7 +89,7 @@ void FrameCallsMadeDirectly(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(FrameCallsMadeDirectly);
+BENCHMARK(FrameCallsMadeDirectly)->Arg(0)->Arg(1);
 
 constexpr int kListeners = 100;
 

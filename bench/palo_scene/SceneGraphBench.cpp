@@ -1,9 +1,10 @@
-// The scene graph's frame costs: a visit of a tree of 10,000 nodes (100 under the root, 100
-// under each of those) when nothing moved, when the root moved (every world matrix is
-// recomputed) and when every node turned (every node's own transform is rebuilt too), beside a
-// plain loop of the same 10,000 matrix products and one that also turns each matrix first; and
-// one update of the action manager with 10,000 running actions (10 on each of 1,000 nodes),
-// beside a plain loop stepping the same actions.
+// The scene graph's frame costs: a visit of a tree of about 1,000, 10,000 and 100,000 nodes (the
+// argument: n branches under the root, n - 1 leaves under each) when nothing moved, when the root
+// moved (every world matrix is recomputed) and when every node turned (every node's own
+// transform is rebuilt too), beside a plain loop of the same number of matrix products and one
+// that also turns each matrix first; and one update of the action manager with 10,000 running
+// actions (10 on each of 1,000 nodes), beside a plain loop stepping the same actions. The
+// counter ns_per_node compares sizes.
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/Mat4.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int kBranches = 100;
 constexpr int kNodes = kBranches * kBranches;
+// Branches of the three tree sizes: 32 x 32, 100 x 100 and 317 x 317 nodes.
+constexpr int kTreeSizes[] = {32, 100, 317};
 constexpr int kActionNodes = 1000;
 constexpr int kActionsPerNode = 10;
 
@@ -37,17 +40,18 @@ palo2d::DisplayLinkDirector* StartDirector() {
     return director;
 }
 
-// The root, 100 children and 100 grandchildren under each, all placed, anchored and turned.
-palo2d::Node* BuildTree(std::vector<palo2d::Node*>* all) {
+// The root, branches children and branches - 1 grandchildren under each, all placed, anchored
+// and turned.
+palo2d::Node* BuildTree(std::vector<palo2d::Node*>* all, int branches) {
     palo2d::Node* root = palo2d::Node::create();
     root->retain();
-    for (int i = 0; i < kBranches; ++i) {
+    for (int i = 0; i < branches; ++i) {
         palo2d::Node* branch = palo2d::Node::create();
         branch->setPositionXY(static_cast<float>(i), 10.0f);
         branch->setRotation(static_cast<float>(i));
         root->addChild(branch);
         all->push_back(branch);
-        for (int j = 0; j < kBranches - 1; ++j) {
+        for (int j = 0; j < branches - 1; ++j) {
             palo2d::Node* leaf = palo2d::Node::create();
             leaf->setContentSize(palo2d::Size(20.0f, 10.0f));
             leaf->setAnchorPoint(palo2d::Vec2(0.5f, 0.5f));
@@ -71,7 +75,7 @@ void VisitTree(benchmark::State& state, Change change) {
         return;
     }
     std::vector<palo2d::Node*> all;
-    palo2d::Node* root = BuildTree(&all);
+    palo2d::Node* root = BuildTree(&all, static_cast<int>(state.range(0)));
     float angle = 0.0f;
     for (auto _ : state) {
         angle += 1.0f;
@@ -82,25 +86,35 @@ void VisitTree(benchmark::State& state, Change change) {
         root->visit(nullptr, palo2d::Mat4(), 0);
     }
     state.counters["nodes"] = static_cast<double>(all.size());
+    state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(all.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     root->release();
 }
-BENCHMARK_CAPTURE(VisitTree, still, Change::NONE)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(VisitTree, root_moves, Change::ROOT_MOVES)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(VisitTree, every_node_turns, Change::EVERY_NODE_TURNS)->Unit(benchmark::kMicrosecond);
+
+void TreeSizes(benchmark::internal::Benchmark* benchmark) {
+    for (const int branches : kTreeSizes) benchmark->Arg(branches);
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_CAPTURE(VisitTree, still, Change::NONE)->Apply(TreeSizes);
+BENCHMARK_CAPTURE(VisitTree, root_moves, Change::ROOT_MOVES)->Apply(TreeSizes);
+BENCHMARK_CAPTURE(VisitTree, every_node_turns, Change::EVERY_NODE_TURNS)->Apply(TreeSizes);
 
 // The floor of a moving tree: the same number of world-matrix products in a flat loop.
 void PlainMatrixProducts(benchmark::State& state) {
-    std::vector<palo2d::Mat4> local(kNodes);
-    std::vector<palo2d::Mat4> world(kNodes);
+    const size_t nodes = static_cast<size_t>(state.range(0) * state.range(0));
+    std::vector<palo2d::Mat4> local(nodes);
+    std::vector<palo2d::Mat4> world(nodes);
     palo2d::Mat4 parent;
-    for (int i = 0; i < kNodes; ++i) palo2d::Mat4::createTranslation(static_cast<float>(i), 1.0f, 0.0f, &local[i]);
+    for (size_t i = 0; i < nodes; ++i) palo2d::Mat4::createTranslation(static_cast<float>(i), 1.0f, 0.0f, &local[i]);
     for (auto _ : state) {
         parent.m[12] += 1.0f;
-        for (int i = 0; i < kNodes; ++i) palo2d::Mat4::multiply(parent, local[i], &world[i]);
+        for (size_t i = 0; i < nodes; ++i) palo2d::Mat4::multiply(parent, local[i], &world[i]);
         benchmark::DoNotOptimize(world.data());
     }
+    state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(nodes),
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(PlainMatrixProducts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainMatrixProducts)->Apply(TreeSizes);
 
 // The floor of a tree whose every node turns: per node its own angle's sine and cosine, its
 // local matrix (the turn about the scaled anchor, moved to its place and scaled) and the world

@@ -7,7 +7,9 @@
 #include "runtime/StringFunctions.h"
 #include "runtime/Trace.h"
 
+#include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -132,6 +134,21 @@ bool GetCachesFolderPath(kelvstl::string& path) {
         }
         Path::EnsureTrailingSeparator(folder);
         AppendBundleName(folder);
+    }
+    path.swap(folder);
+    return true;
+}
+
+bool GetDownloadsFolderPath(kelvstl::string& path) {
+    kelvstl::string folder;
+    if (!GetCachesFolderPath(folder)) return false;
+    Path::EnsureTrailingSeparator(folder);
+    // The caches root may not exist yet on a fresh install.
+    const bool rootMade = Directory::Create(folder.c_str());
+    folder += "Downloads/";
+    if (!rootMade || (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "ZaziIO", 0, "GetDownloadsFolderPath: cannot create %s", folder.c_str());
+        return false;
     }
     path.swap(folder);
     return true;

@@ -44,6 +44,10 @@ bool GetDocumentsFolderPath(kelvstl::string& path);
 // The caches folder, not created here (GetStorageDirectory does that). False when no root
 // is known.
 bool GetCachesFolderPath(kelvstl::string& path);
+// The folder of downloaded assets ("Downloads/" in the caches folder), created (mode 0700)
+// when missing, with its trailing '/'. Only downloads are kept there, so a downloaded name can
+// never stand for a file the game writes. False when no root is known or it cannot be made.
+bool GetDownloadsFolderPath(kelvstl::string& path);
 // The temporary folder. False when it is not known.
 bool GetTemporaryFolderPath(kelvstl::string& path);
 

@@ -67,6 +67,13 @@ void SetAtomicFileFault(AtomicFileFault fault, void* context) {
     gFault.store(fault, std::memory_order_release);
 }
 
+void AtomicFile::Stream::Adopt(int descriptor) {
+    mDescriptor = descriptor;
+    mAccess = AccessRead | AccessWrite;
+    mDisposition = CreateNew;
+    mLastError = 0;
+}
+
 bool AtomicFile::Stream::Write(const void* buffer, uint32_t count) {
     if (InjectedFault(AtomicFileStep::Write) != 0) {
         mLastError = errno;
@@ -152,6 +159,49 @@ bool AtomicFile::Begin(const char* target, const char* suffix) {
     return true;
 }
 
+bool AtomicFile::MakePrivate() {
+    if (::fchmod(mStream.Descriptor(), 0600) == 0) return true;
+    ZAZI_TRACE(Trace::kTraceKindTrace, "ZaziIO", 0, "AtomicFile: cannot make the file beside %s private (errno %d)", mTarget,
+               errno);
+    Abandon();
+    return false;
+}
+
+bool AtomicFile::BeginPrivate(const char* target, const char* suffix) { return Begin(target, suffix) && MakePrivate(); }
+
+bool AtomicFile::BeginPrivate(const char16_t* target, const char16_t* suffix) {
+    return Begin(target, suffix) && MakePrivate();
+}
+
+bool AtomicFile::BeginAt(int folderDescriptor, const char* name, const char* suffix) {
+    if (mActive || folderDescriptor < 0 || !name || !*name || !suffix || std::strchr(name, '/')) return false;
+    if (StdC::Strlcpy(mTarget, name, sizeof(mTarget)) >= sizeof(mTarget)) return false;
+    const size_t nameLength = StdC::Strlen(mTarget);
+    const size_t suffixLength = StdC::Strlen(suffix);
+    if (nameLength + suffixLength >= sizeof(mTemporary)) return false;
+    std::memcpy(mTemporary, mTarget, nameLength);
+    std::memcpy(mTemporary + nameLength, suffix, suffixLength + 1);
+    int descriptor = -1;
+    if (InjectedFault(AtomicFileStep::Create) == 0 &&
+        (::unlinkat(folderDescriptor, mTemporary, 0) == 0 || errno == ENOENT)) {
+        do {
+            descriptor = ::openat(folderDescriptor, mTemporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (descriptor < 0 && errno == EINTR);
+    }
+    if (descriptor < 0) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "ZaziIO", 0, "AtomicFile: cannot create a file beside %s (errno %d)", mTarget,
+                   errno);
+        mTemporary[0] = '\0';
+        return false;
+    }
+    mStream.Adopt(descriptor);
+    mFolder = folderDescriptor;
+    mActive = true;
+    mFailed = false;
+    mStream.mFailed = false;
+    return true;
+}
+
 FileStream& AtomicFile::GetStream() { return mStream; }
 
 bool AtomicFile::Write(const void* buffer, uint32_t count) {
@@ -169,7 +219,8 @@ bool AtomicFile::Commit() {
         const bool injected = InjectedFault(AtomicFileStep::Close) != 0;
         if (!mStream.Close() || injected) failed = "the close";
     }
-    if (!failed && (InjectedFault(AtomicFileStep::Rename) != 0 || ::rename(mTemporary, mTarget) != 0))
+    if (!failed && (InjectedFault(AtomicFileStep::Rename) != 0 ||
+                    (mFolder >= 0 ? ::renameat(mFolder, mTemporary, mFolder, mTarget) : ::rename(mTemporary, mTarget)) != 0))
         failed = "the rename";
     if (failed) {
         ZAZI_TRACE(Trace::kTraceKindTrace, "ZaziIO", 0, "AtomicFile: %s failed (errno %d); %s is kept as it was", failed,
@@ -179,9 +230,12 @@ bool AtomicFile::Commit() {
     }
     mActive = false;
     mTemporary[0] = '\0';
+    const int folder = mFolder;
+    mFolder = -1;
     // The rename is done and cannot be taken back; without the folder entry on storage a power
     // loss may still bring back the old file, which is all a failure here means.
-    if (!SyncFolderOf(mTarget)) {
+    if (folder >= 0 ? (InjectedFault(AtomicFileStep::SyncFolder) != 0 || (::fsync(folder) != 0 && errno != EINVAL))
+                    : !SyncFolderOf(mTarget)) {
         ZAZI_TRACE(Trace::kTraceKindTrace, "ZaziIO", 0, "AtomicFile: cannot commit the folder of %s", mTarget);
     }
     return true;
@@ -190,19 +244,32 @@ bool AtomicFile::Commit() {
 void AtomicFile::Abandon() {
     if (!mActive) return;
     mStream.Close();
-    ::unlink(mTemporary);
+    if (mFolder >= 0) ::unlinkat(mFolder, mTemporary, 0);
+    else ::unlink(mTemporary);
     mTemporary[0] = '\0';
+    mFolder = -1;
     mActive = false;
 }
 
-bool WriteFileAtomically(const char* target, const void* data, uint32_t size) {
+namespace {
+
+template <typename Char>
+bool WriteWhole(const Char* target, const void* data, uint32_t size, bool isPrivate) {
     AtomicFile file;
-    return file.Begin(target) && file.Write(data, size) && file.Commit();
+    const bool begun = isPrivate ? file.BeginPrivate(target) : file.Begin(target);
+    return begun && file.Write(data, size) && file.Commit();
 }
 
-bool WriteFileAtomically(const char16_t* target, const void* data, uint32_t size) {
-    AtomicFile file;
-    return file.Begin(target) && file.Write(data, size) && file.Commit();
+} // namespace
+
+bool WriteFileAtomically(const char* target, const void* data, uint32_t size) { return WriteWhole(target, data, size, false); }
+
+bool WriteFileAtomically(const char16_t* target, const void* data, uint32_t size) { return WriteWhole(target, data, size, false); }
+
+bool WritePrivateFileAtomically(const char* target, const void* data, uint32_t size) { return WriteWhole(target, data, size, true); }
+
+bool WritePrivateFileAtomically(const char16_t* target, const void* data, uint32_t size) {
+    return WriteWhole(target, data, size, true);
 }
 
 } // namespace Zazi::IO

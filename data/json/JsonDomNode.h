@@ -82,6 +82,8 @@ public:
     int32_t mKind;
 
 protected:
+    // The writer walks a tree as Iterate does, by this, without the callbacks in between.
+    friend class JsonDomWriter;
     // The class the node was built as (its first kind); a changed mKind does not change it.
     uint8_t mClass;
 

@@ -1,5 +1,6 @@
 #include "data/json/JsonDomWriter.h"
 
+#include "data/json/JsonDomDocument.h"
 #include "data/json/JsonDomNode.h"
 
 namespace Zazi::Json {
@@ -63,9 +64,51 @@ int32_t JsonDomWriter::NullValue(JsonDomNode*) {
     return Step(mWriter.WriteNull());
 }
 
+bool JsonDomWriter::WriteNode(JsonDomNode* node) {
+    switch (node->mClass) {
+    case JsonDomNode::kKindInteger: return mWriter.WriteInteger(static_cast<JsonDomInteger*>(node)->mValue);
+    case JsonDomNode::kKindDouble: return mWriter.WriteDouble(static_cast<JsonDomDouble*>(node)->mValue, "%g");
+    case JsonDomNode::kKindBool: return mWriter.WriteBool(static_cast<JsonDomBool*>(node)->mValue);
+    case JsonDomNode::kKindString: {
+        const JsonDomText& text = static_cast<JsonDomString*>(node)->mValue;
+        return mWriter.WriteString(text.data(), static_cast<ptrdiff_t>(text.size()));
+    }
+    case JsonDomNode::kKindNull: return mWriter.WriteNull();
+    case JsonDomNode::kKindObject: {
+        JsonDomObject* object = static_cast<JsonDomObject*>(node);
+        if (!mWriter.BeginObject()) return false;
+        // The size is read anew each time, as Iterate does.
+        for (size_t i = 0; i < object->mMembers.size(); ++i) {
+            const JsonDomObjectValue& member = object->mMembers[i];
+            // A member without a value only exists after a failed read; it has nothing to write.
+            if (!member.mNode) continue;
+            if (!mWriter.WriteName(member.mName.data(), static_cast<ptrdiff_t>(member.mName.size()))) return false;
+            if (!WriteNode(member.mNode)) return false;
+        }
+        return mWriter.EndObject();
+    }
+    case JsonDomNode::kKindArray:
+    case JsonDomNode::kKindDocument: {
+        JsonDomArray* array = static_cast<JsonDomArray*>(node);
+        // A document holds its values without brackets of its own.
+        const bool bracketed = node->mClass == JsonDomNode::kKindArray;
+        if (bracketed && !mWriter.BeginArray()) return false;
+        for (size_t i = 0; i < array->mElements.size(); ++i) {
+            if (array->mElements[i] && !WriteNode(array->mElements[i])) return false;
+        }
+        return !bracketed || mWriter.EndArray();
+    }
+    default: return true;
+    }
+}
+
 bool JsonDomWriter::Write(JsonDomNode* node) {
     mOk = true;
-    if (node) node->Iterate(this);
+    // The whole node goes to the stream a buffer at a time rather than a token at a time.
+    mWriter.CollectWrites(true);
+    if (node) mOk = WriteNode(node);
+    mOk = mWriter.Flush() && mOk;
+    mWriter.CollectWrites(false);
     return mOk;
 }
 

@@ -29,13 +29,18 @@ public:
     int32_t NullValue(JsonDomNode* node) override;
 
     // True when the whole node was written; the first write the stream refuses ends the walk,
-    // and what went out before it stays in the stream.
+    // and what went out before it stays in the stream. The text goes out in writes of a few
+    // kilobytes, the last when the walk ends.
     virtual bool Write(JsonDomNode* node);
 
     // Not owned.
     void SetWriteStream(IWriteStream* stream) { mWriter.SetWriteStream(stream); }
 
 private:
+    // The walk Iterate makes with these callbacks, the writer called directly: the same text
+    // and the same stop at the first refused write. False once a write was refused.
+    bool WriteNode(JsonDomNode* node);
+
     // Records the step's outcome; every later step is skipped once one failed.
     int32_t Step(bool written) {
         mOk = written;

@@ -2,6 +2,7 @@
 
 #include "runtime/Printf.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -49,29 +50,86 @@ bool IsDoubleFormat(const char* format) {
     return p[1] == '\0';
 }
 
-const char* EscapeFor(unsigned char c, char (&buffer)[7]) {
-    switch (c) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case '\b': return "\\b";
-    case '\t': return "\\t";
-    case '\n': return "\\n";
-    case '\f': return "\\f";
-    case '\r': return "\\r";
-    default: break;
+// The escape of each byte that needs one, empty for those written as they are. Other control
+// characters are \u escapes: written raw they would make a text no JSON reader (ours included)
+// takes back.
+struct EscapeTable {
+    char mText[256][7] = {};
+    uint8_t mLength[256] = {};
+
+    constexpr EscapeTable() {
+        constexpr char kHex[] = "0123456789abcdef";
+        for (int c = 0; c < 0x20; ++c) {
+            const char text[7] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0x0F], 0};
+            for (int i = 0; i < 7; ++i) mText[c][i] = text[i];
+            mLength[c] = 6;
+        }
+        const struct {
+            unsigned char mByte;
+            char mLetter;
+        } shortOnes[] = {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\f', 'f'}, {'\r', 'r'}};
+        for (const auto& one : shortOnes) {
+            mText[one.mByte][0] = '\\';
+            mText[one.mByte][1] = one.mLetter;
+            mText[one.mByte][2] = 0;
+            mLength[one.mByte] = 2;
+        }
     }
-    if (c >= 0x20) return nullptr;
-    // Other control characters: written raw they would make a text no JSON reader (ours
-    // included) takes back.
-    static const char kHex[] = "0123456789abcdef";
-    buffer[0] = '\\';
-    buffer[1] = 'u';
-    buffer[2] = '0';
-    buffer[3] = '0';
-    buffer[4] = kHex[c >> 4];
-    buffer[5] = kHex[c & 0x0F];
-    buffer[6] = '\0';
-    return buffer;
+};
+constexpr EscapeTable kEscapes;
+
+// The decimal digits of value, most significant first, into the end of a buffer of at least
+// 20 characters; returns where they begin.
+char* DecimalDigits(uint64_t value, char* end) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* p = end;
+    while (value >= 100) {
+        const unsigned pair = static_cast<unsigned>(value % 100) * 2;
+        value /= 100;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    }
+    if (value >= 10) {
+        const unsigned pair = static_cast<unsigned>(value) * 2;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    return p;
+}
+
+// The format engine's "%g" (six significant digits, the shorter of the fixed and the exponent
+// form) without the engine, into a buffer of kDoubleTextLimit bytes. The engine rounds a value
+// lying exactly halfway between two six-digit texts away from zero, where the standard
+// conversion rounds it to even; such a value has exactly seven significant digits in its
+// shortest text, the last a 5, and for those (and the few others that look alike, and zeros)
+// this answers false, leaving them to the engine.
+bool DefaultDoubleText(double value, char* text, int32_t* length) {
+    // The engine writes a negative zero without its sign.
+    if (value == 0.0) return false;
+    char shortest[32];
+    const std::to_chars_result made = std::to_chars(shortest, shortest + sizeof shortest, value);
+    if (made.ec != std::errc()) return false;
+    int32_t digits = 0;     // significant digits so far, trailing zeros included
+    int32_t nonZero = 0;    // the same up to the last digit that is not a zero
+    char last = '0';
+    for (const char* p = shortest; p < made.ptr && *p != 'e'; ++p) {
+        if (*p < '0' || *p > '9' || (digits == 0 && *p == '0')) continue;
+        ++digits;
+        if (*p != '0') {
+            nonZero = digits;
+            last = *p;
+        }
+    }
+    if (nonZero == 7 && last == '5') return false;
+    const std::to_chars_result written = std::to_chars(text, text + kDoubleTextLimit, value, std::chars_format::general, 6);
+    if (written.ec != std::errc()) return false;
+    *length = static_cast<int32_t>(written.ptr - text);
+    return true;
 }
 
 } // namespace
@@ -89,15 +147,50 @@ void JsonWriter::Reset() {
     mNoComma = false;
 }
 
-bool JsonWriter::WriteRaw(const char* data, size_t length) {
-    if (mStream == nullptr) return false;
-    return mStream->Write(data, length);
+void JsonWriter::WritePending() {
+    const size_t length = mPendingLength;
+    mPendingLength = 0;
+    if (length == 0) return;
+    if (mStream == nullptr || !mStream->Write(mPending, length)) mRefused = true;
 }
 
-bool JsonWriter::WriteSeparator() {
+void JsonWriter::PutLarge(const char* data, size_t length) {
+    // Fills the pending text up and hands it over, a buffer at a time.
+    while (length > 0) {
+        if (mPendingLength == kPendingSize) WritePending();
+        const size_t room = kPendingSize - mPendingLength;
+        const size_t part = length < room ? length : room;
+        std::memcpy(mPending + mPendingLength, data, part);
+        mPendingLength += part;
+        data += part;
+        length -= part;
+    }
+}
+
+bool JsonWriter::EndOperation() {
+    if (mStream == nullptr) {
+        // Nothing can take the text: it is dropped, and the operation failed.
+        mPendingLength = 0;
+        mRefused = false;
+        return false;
+    }
+    if (!mCollect) WritePending();
+    const bool refused = mRefused;
+    mRefused = false;
+    return !refused;
+}
+
+bool JsonWriter::Flush() {
+    WritePending();
+    const bool refused = mRefused;
+    mRefused = false;
+    return !refused;
+}
+
+void JsonWriter::PutSeparator() {
     if (mFirstValue) {
         mFirstValue = false;
-        return true;
+        return;
     }
     bool comma;
     if (mNoComma) {
@@ -109,44 +202,52 @@ bool JsonWriter::WriteSeparator() {
     // Set only together with the no-comma flag: the comma decided above is never lost here.
     if (mNoLineBreak) {
         mNoLineBreak = false;
-        return true;
+        return;
     }
-
-    char buffer[64];
-    size_t length = 0;
-    if (comma) buffer[length++] = ',';
-    for (int i = 0; i < 3 && mLineEnd[i] != '\0'; ++i) buffer[length++] = mLineEnd[i];
-    const int64_t wanted = static_cast<int64_t>(mDepth) * mIndentation;
-    const size_t spaces = wanted < 0 ? 0 : static_cast<size_t>(wanted < 60 ? wanted : 60);
-    std::memset(buffer + length, ' ', spaces);
-    length += spaces;
-    return WriteRaw(buffer, length);
+    if (comma) PutChar(',');
+    PutChar('\n');
 }
 
-bool JsonWriter::WriteEscapedText(const char* text, size_t length) {
+void JsonWriter::PutEscapedText(const char* text, size_t length) {
+    // With room for the longest escape of every byte, straight into the pending text.
+    if (length <= (kPendingSize - mPendingLength) / 6) {
+        char* out = mPending + mPendingLength;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            const uint8_t escapeLength = kEscapes.mLength[c];
+            if (escapeLength == 0) {
+                *out++ = static_cast<char>(c);
+            } else {
+                std::memcpy(out, kEscapes.mText[c], 6);
+                out += escapeLength;
+            }
+        }
+        mPendingLength = static_cast<size_t>(out - mPending);
+        return;
+    }
     size_t runStart = 0;
-    char buffer[7];
     for (size_t i = 0; i < length; ++i) {
-        const char* escape = EscapeFor(static_cast<unsigned char>(text[i]), buffer);
-        if (escape == nullptr) continue;
-        if (i > runStart && !WriteRaw(text + runStart, i - runStart)) return false;
-        if (!WriteRaw(escape, std::strlen(escape))) return false;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const uint8_t escapeLength = kEscapes.mLength[c];
+        if (escapeLength == 0) continue;
+        Put(text + runStart, i - runStart);
+        Put(kEscapes.mText[c], escapeLength);
         runStart = i + 1;
     }
-    if (length > runStart) return WriteRaw(text + runStart, length - runStart);
-    return true;
+    Put(text + runStart, length - runStart);
 }
 
 bool JsonWriter::BeginContainer(int32_t kind, char bracket) {
     // Refused before anything is written, so the text stays balanced.
     if (mDepth + 1 >= kMaxLevels) return false;
     mNoLineBreak = false;
-    const bool separated = WriteSeparator();
-    if (!WriteRaw(&bracket, 1)) return false;
+    PutSeparator();
+    PutChar(bracket);
+    if (!EndOperation()) return false;
     ++mLevels[mDepth].mCount;
     ++mDepth;
     mLevels[mDepth] = Level{kind, 0};
-    return separated;
+    return true;
 }
 
 bool JsonWriter::EndContainer(char bracket) {
@@ -154,9 +255,9 @@ bool JsonWriter::EndContainer(char bracket) {
     if (mDepth == 0) return false;
     --mDepth;
     mNoComma = true;
-    const bool separated = WriteSeparator();
-    const bool written = WriteRaw(&bracket, 1);
-    return separated && written;
+    PutSeparator();
+    PutChar(bracket);
+    return EndOperation();
 }
 
 bool JsonWriter::BeginObject() { return BeginContainer(kKindObject, '{'); }
@@ -166,28 +267,31 @@ bool JsonWriter::EndArray() { return EndContainer(']'); }
 
 bool JsonWriter::WriteName(const char* name, ptrdiff_t length) {
     const size_t size = name == nullptr ? 0 : length < 0 ? std::strlen(name) : static_cast<size_t>(length);
-    bool ok = WriteSeparator();
-    ok = WriteRaw("\"", 1) && ok;
-    ok = ok && WriteEscapedText(name, size);
-    ok = ok && WriteRaw("\":", 2);
+    PutSeparator();
+    PutChar('"');
+    PutEscapedText(name, size);
+    Put("\":", 2);
     // The value goes right behind the colon, whatever happened to the name.
     mNoComma = true;
     mNoLineBreak = true;
-    return ok;
+    return EndOperation();
 }
 
 bool JsonWriter::WriteScalar(const char* text, size_t length) {
-    const bool separated = WriteSeparator();
-    if (!WriteRaw(text, length)) return false;
+    PutSeparator();
+    Put(text, length);
+    if (!EndOperation()) return false;
     ++mLevels[mDepth].mCount;
-    return separated;
+    return true;
 }
 
 bool JsonWriter::WriteInteger(int64_t value) {
     char text[kIntegerBufferSize];
-    const int32_t length = Zazi::StdC::Snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof text) return false;
-    return WriteScalar(text, static_cast<size_t>(length));
+    char* const end = text + sizeof text;
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char* begin = DecimalDigits(magnitude, end);
+    if (value < 0) *--begin = '-';
+    return WriteScalar(begin, static_cast<size_t>(end - begin));
 }
 
 bool JsonWriter::WriteDouble(double value, const char* format) {
@@ -195,7 +299,9 @@ bool JsonWriter::WriteDouble(double value, const char* format) {
     if (format == nullptr || !IsDoubleFormat(format)) format = "%g";
 
     char text[kDoubleBufferSize];
-    int32_t length = Zazi::StdC::Snprintf(text, kDoubleTextLimit + 1, format, value);
+    int32_t length;
+    const bool plain = format[0] == '%' && format[1] == 'g' && format[2] == '\0';
+    if (!plain || !DefaultDoubleText(value, text, &length)) length = Zazi::StdC::Snprintf(text, kDoubleTextLimit + 1, format, value);
     // A wide field or a long fixed-point text would be cut; six significant digits always fit.
     if (length <= 0 || static_cast<size_t>(length) > kDoubleTextLimit) {
         length = Zazi::StdC::Snprintf(text, kDoubleTextLimit + 1, "%g", value);
@@ -220,21 +326,17 @@ bool JsonWriter::WriteDouble(double value, const char* format) {
     return WriteScalar(text, size);
 }
 
-bool JsonWriter::WriteBool(bool value) {
-    if (!WriteSeparator()) return false;
-    ++mLevels[mDepth].mCount;
-    return value ? WriteRaw("true", 4) : WriteRaw("false", 5);
-}
+bool JsonWriter::WriteBool(bool value) { return value ? WriteScalar("true", 4) : WriteScalar("false", 5); }
 
 bool JsonWriter::WriteString(const char* text, ptrdiff_t length) {
     const size_t size = text == nullptr ? 0 : length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    const bool separated = WriteSeparator();
-    bool written = WriteRaw("\"", 1);
-    written = written && WriteEscapedText(text, size);
-    written = written && WriteRaw("\"", 1);
-    if (!written) return false;
+    PutSeparator();
+    PutChar('"');
+    PutEscapedText(text, size);
+    PutChar('"');
+    if (!EndOperation()) return false;
     ++mLevels[mDepth].mCount;
-    return separated;
+    return true;
 }
 
 bool JsonWriter::WriteNull() { return WriteScalar("null", 4); }

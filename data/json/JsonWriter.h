@@ -5,6 +5,7 @@
 // Saved files and their hashes depend on that layout byte for byte.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Zazi::Json {
 
@@ -56,7 +57,17 @@ public:
 
     // Every operation returns true when all it meant to write was taken by the stream; with no
     // stream, one that has something to write returns false. The caller keeps the sequence
-    // well formed (names only in objects, one value per name, balanced begins and ends).
+    // well formed (names only in objects, one value per name, balanced begins and ends). An
+    // operation hands its text to the stream in one write (a long string in several).
+    //
+    // While writes are collected, operations add their text to the writer's own buffer and the
+    // stream gets it a buffer at a time: an operation then returns false only when a write it
+    // caused was refused, and the rest of the text waits for Flush.
+    void CollectWrites(bool collect) { mCollect = collect; }
+    // Hands what is collected to the stream; true when it was all taken (or nothing waited).
+    // What a refused write carried is dropped.
+    bool Flush();
+
     bool BeginDocument() { return true; }
     bool EndDocument() { return true; }
     // False, writing nothing, when kMaxLevels - 1 containers are open already.
@@ -81,10 +92,32 @@ private:
         int32_t mKind;   // 9 object, 12 array
         int32_t mCount;  // values written so far at this level
     };
+    // An operation's text is gathered here and goes out in one write; large enough for any
+    // token but long strings, which go out a buffer at a time.
+    static constexpr size_t kPendingSize = 4096;
 
-    bool WriteSeparator();
-    bool WriteEscapedText(const char* text, size_t length);
-    bool WriteRaw(const char* data, size_t length);
+    // Adds the separator the next token needs to the pending text.
+    void PutSeparator();
+    void PutEscapedText(const char* text, size_t length);
+    // Adds bytes to the pending text, handing it to the stream first when they do not fit.
+    void Put(const char* data, size_t length) {
+        if (length <= kPendingSize - mPendingLength) {
+            std::memcpy(mPending + mPendingLength, data, length);
+            mPendingLength += length;
+        } else {
+            PutLarge(data, length);
+        }
+    }
+    void PutChar(char c) {
+        if (mPendingLength == kPendingSize) WritePending();
+        mPending[mPendingLength++] = c;
+    }
+    void PutLarge(const char* data, size_t length);
+    // Hands the pending text to the stream; a refusal is recorded in mRefused.
+    void WritePending();
+    // Ends an operation: its pending text goes out unless writes are collected. True when no
+    // write since the operation began was refused.
+    bool EndOperation();
     bool BeginContainer(int32_t kind, char bracket);
     bool EndContainer(char bracket);
     bool WriteScalar(const char* text, size_t length);
@@ -94,9 +127,11 @@ private:
     bool mFirstValue = true;
     bool mNoComma = false;
     bool mNoLineBreak = false;
-    int32_t mIndentation = 0;
-    char mLineEnd[4] = {'\n', 0, 0, 0};
+    bool mCollect = false;
+    bool mRefused = false;  // a write of the current operation was refused
     IWriteStream* mStream = nullptr;
+    size_t mPendingLength = 0;
+    char mPending[kPendingSize];
 };
 
 } // namespace Zazi::Json

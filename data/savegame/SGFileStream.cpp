@@ -62,7 +62,7 @@ int32_t SGFileStream::Open(int32_t access) {
     mAtomic = new (std::nothrow) IO::AtomicFile();
     if (!mAtomic) return 0;
     mFile = &mAtomic->GetStream();
-    if (!mAtomic->Begin(mPath.c_str(), kTemporarySuffix)) {
+    if (!mAtomic->BeginPrivate(mPath.c_str(), kTemporarySuffix)) {
         ZAZI_TRACE(Trace::kTraceKindTrace, "SGSystem", 0, "SGFileStream: cannot create a temporary save file");
         return 0;
     }
@@ -299,7 +299,7 @@ bool SGFileStream::CopyFileTo(const char16_t* destination) {
 
     // The copy is built beside the destination, so an earlier backup survives a failed copy.
     IO::AtomicFile copy;
-    bool ok = size != IO::StreamErrorValue && copy.Begin(destination, kTemporarySuffix);
+    bool ok = size != IO::StreamErrorValue && copy.BeginPrivate(destination, kTemporarySuffix);
     if (ok) ok = IO::GetFreeSpace(mPath.c_str()) > size;
     if (ok) {
         ByteVector chunk(kelvstl::allocator<uint8_t>("SGSystem/SGFileStream/copy"));

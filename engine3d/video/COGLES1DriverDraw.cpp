@@ -34,19 +34,6 @@ constexpr irr::u32 kMaxBatchQuads = 65536 / 4;
 // Buffer objects unused for this many frames are deleted.
 constexpr irr::u32 kUnusedFramesBeforeDelete = 20000;
 
-GLenum ComponentGlType(int32_t componentType) {
-    switch (componentType) {
-    case kComponentFixed:
-        return GL_FIXED;
-    case kComponentShort:
-        return GL_SHORT;
-    case kComponentByte:
-        return GL_BYTE;
-    default:
-        return GL_FLOAT;
-    }
-}
-
 // An address inside the vertices, which may be an offset into a bound buffer object.
 const void* At(const void* base, uint32_t offset) {
     return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
@@ -192,7 +179,7 @@ void COGLES1Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
     if (pointSizes) Gl11()->glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
     if (normals) Gl11()->glEnableClientState(GL_NORMAL_ARRAY);
 
-    const GLenum type = ComponentGlType(layout.ComponentType);
+    const GLenum type = GlesDraw::ComponentGlType(layout.ComponentType);
     Gl11()->glColorPointer(4, GL_UNSIGNED_BYTE, colorStride, colors);
     if (normals) Gl11()->glNormalPointer(type, stride, At(vertices, layout.NormalOffset));
     else if (pointSizes) Gl11()->glPointSizePointerOES(type, stride, At(vertices, layout.NormalOffset));

@@ -39,19 +39,6 @@ constexpr GLuint kAttributeBinormal = 6;
 // The point-sprite switch of the OES extension (absent from the ES 2 headers).
 constexpr GLenum GL_POINT_SPRITE_OES_VALUE = 0x8861;
 
-GLenum ComponentGlType(int32_t componentType) {
-    switch (componentType) {
-    case kComponentByte:
-        return GL_BYTE;
-    case kComponentShort:
-        return GL_SHORT;
-    case kComponentFixed:
-        return GL_FIXED;
-    default:
-        return GL_FLOAT;
-    }
-}
-
 } // namespace
 
 void COGLES2Driver::clearBuffers(bool backBuffer, bool zBuffer, irr::video::SColor color) {
@@ -102,7 +89,7 @@ void COGLES2Driver::drawVertexPrimitiveList2d3d(const void* vertices, irr::u32 v
     if (!points) Gl()->glEnableVertexAttribArray(kAttributeTCoord0);
     if (normals) Gl()->glEnableVertexAttribArray(kAttributeNormal);
 
-    const GLenum componentType = ComponentGlType(layout.ComponentType);
+    const GLenum componentType = GlesDraw::ComponentGlType(layout.ComponentType);
     const auto stride = static_cast<GLsizei>(layout.Stride & 0xFFu);
     // With a vertex buffer bound, vertices is null and the offsets are positions in the buffer:
     // arithmetic on a null pointer would be undefined, so the sum is taken on the address.

@@ -3,6 +3,7 @@
 // drivers' sources only: they include their GL headers first (the names used here have the
 // same values in GL ES 1 and 2).
 #include "engine3d/video/DriverBase.h"
+#include "engine3d/video/VertexLayout.h"
 
 #include <SColor.h>
 #include <irrArray.h>
@@ -10,6 +11,16 @@
 #include <SMaterial.h>
 
 namespace Zazi::Engine3D::GlesDraw {
+
+// The GL type of a vertex layout's component type; floats for any other.
+inline GLenum ComponentGlType(int32_t componentType) {
+    switch (componentType) {
+    case kComponentFixed: return GL_FIXED;
+    case kComponentShort: return GL_SHORT;
+    case kComponentByte: return GL_BYTE;
+    default: return GL_FLOAT;
+    }
+}
 
 // Clears colour and/or depth; depth writing is left on when depth was cleared.
 template <class GlApi>

@@ -4,6 +4,7 @@
 #include "engine3d/device/HelperDevice.h"
 #include "engine3d/scene/IMeshExtBuffer.h"
 #include "engine3d/scene/MaterialAnimations.h"
+#include "engine3d/video/BoundedImageLoad.h"
 #include "engine3d/video/ImagePrefetch.h"
 #include "runtime/Clock.h"
 
@@ -178,8 +179,7 @@ irr::video::IImage* DriverBase::createImageFromFile(const irr::io::path& filenam
     return image;
 }
 irr::video::IImage* DriverBase::createImageFromFile(irr::io::IReadFile* file) {
-    irr::video::IVideoDriver* helper = HelperDevice::GetDriver();
-    return helper && file ? helper->createImageFromFile(file) : nullptr;
+    return LoadBoundedImage(HelperDevice::GetDriver(), file);
 }
 bool DriverBase::writeImageToFile(irr::video::IImage* image, const irr::io::path& filename, irr::u32 param) {
     irr::video::IVideoDriver* helper = HelperDevice::GetDriver();

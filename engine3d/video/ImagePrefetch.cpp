@@ -1,7 +1,8 @@
 #include "engine3d/video/ImagePrefetch.h"
 
 #include "engine3d/device/HelperDevice.h"
-#include "engine3d/io/MemoryReadFile.h"
+#include "engine3d/video/BoundedImageLoad.h"
+#include "graphics/ImageFileBounds.h"
 
 #include <IImage.h>
 #include <IVideoDriver.h>
@@ -49,14 +50,14 @@ State& Shared() {
     return state;
 }
 
-// The whole file, or empty when it cannot be read.
+// The whole file, or empty when it cannot be read or is larger than any image file can be.
 std::vector<char> ReadWholeFile(const std::string& file) {
     std::vector<char> bytes;
     std::FILE* stream = std::fopen(file.c_str(), "rb");
     if (!stream) return bytes;
     if (std::fseek(stream, 0, SEEK_END) == 0) {
         const long size = std::ftell(stream);
-        if (size > 0 && std::fseek(stream, 0, SEEK_SET) == 0) {
+        if (size > 0 && size <= long(Graphics::kMaxImageFileBytes) && std::fseek(stream, 0, SEEK_SET) == 0) {
             bytes.resize(static_cast<size_t>(size));
             if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) bytes.clear();
         }
@@ -68,9 +69,7 @@ std::vector<char> ReadWholeFile(const std::string& file) {
 irr::video::IImage* Decode(irr::video::IVideoDriver* decoder, const std::string& file) {
     const std::vector<char> bytes = ReadWholeFile(file);
     if (bytes.empty() || !decoder) return nullptr;
-    // The loader reads through the file; it is ours, on the stack of this worker alone.
-    MemoryReadFile reader(bytes.data(), static_cast<long>(bytes.size()), irr::io::path(file.c_str()), nullptr);
-    return decoder->createImageFromFile(&reader);
+    return LoadBoundedImage(decoder, bytes.data(), bytes.size(), irr::io::path(file.c_str()));
 }
 
 void Work(irr::video::IVideoDriver* decoder) {

@@ -18,7 +18,7 @@ bool RecordBlobStrategy::Save(ActionLogWriter* writer) {
     // The writer keeps its log: a save that fails loses nothing, and a later save still writes
     // a whole log starting with its seed.
     const int32_t size = writer->GetSize();
-    if (!IO::WriteFileAtomically(mPath.c_str(), writer->GetData(), size > 0 ? static_cast<uint32_t>(size) : 0)) {
+    if (!IO::WritePrivateFileAtomically(mPath.c_str(), writer->GetData(), size > 0 ? static_cast<uint32_t>(size) : 0)) {
         ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "RecordBlobStrategy: the action log could not be written");
         return false;
     }

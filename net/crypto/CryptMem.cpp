@@ -1,5 +1,7 @@
 #include "net/crypto/CryptMem.h"
 
+#include <string.h>
+
 namespace Zazi::Net::CryptMem {
 
 bool Equal(const void* a, const void* b, int32_t n) {
@@ -10,9 +12,11 @@ bool Equal(const void* a, const void* b, int32_t n) {
     return difference == 0;
 }
 
+// The C library's clearing, which the compiler may not drop as a dead store and which runs at
+// the speed of a plain fill (a byte loop through a volatile pointer took a tenth of a signature
+// check to clear an RSA state).
 void Wipe(void* block, size_t n) {
-    auto* bytes = static_cast<volatile uint8_t*>(block);
-    for (size_t i = 0; i < n; ++i) bytes[i] = 0;
+    if (n > 0) explicit_bzero(block, n);
 }
 
 } // namespace Zazi::Net::CryptMem

@@ -132,8 +132,9 @@ void RsaFinish(State* state) {
 
 uint64_t RsaNowUs() { return Zazi::StdC::TicksToNanoseconds(Zazi::StdC::GetTimerTicks()) / 1000; }
 
-// The whole operation at once on libcrypto's constant-time Montgomery exponentiation, which
-// uses the processor's wide multiplications. False when libcrypto fails.
+// The whole operation with a private exponent and no factors, at once on libcrypto's
+// constant-time Montgomery exponentiation, which uses the processor's wide multiplications.
+// False when libcrypto fails.
 bool RsaWhole(State* state) {
     const int32_t length = state->mModulusLength;
     BN_CTX* context = BN_CTX_new();
@@ -154,6 +155,95 @@ bool RsaWhole(State* state) {
     BN_free(modulus);
     BN_CTX_free(context);
     return done;
+}
+
+// The last few public moduli of this thread prepared for Montgomery multiplication (R^2 mod n,
+// a long division, costs about as much as the seventeen multiplications of an exponent of
+// 65537), with working numbers kept from one operation to the next. Per thread, so that a
+// modulus in use is never dropped by another; nothing in it is secret but the block passing
+// through, which is cleared after each operation.
+class RsaPublicModuli {
+  public:
+    RsaPublicModuli() : mContext(BN_CTX_new()), mBase(BN_new()), mExponent(BN_new()), mResult(BN_new()) {}
+    ~RsaPublicModuli() {
+        for (Entry& entry : mEntries) Drop(entry);
+        BN_clear_free(mResult);
+        BN_free(mExponent);
+        BN_clear_free(mBase);
+        BN_CTX_free(mContext);
+    }
+    RsaPublicModuli(const RsaPublicModuli&) = delete;
+    RsaPublicModuli& operator=(const RsaPublicModuli&) = delete;
+
+    // The whole public-key operation on the block. False when libcrypto fails.
+    bool Exponentiate(State* state) {
+        const int32_t length = state->mModulusLength;
+        const Entry* entry = Prepared(state);
+        bool done = entry != nullptr && mContext != nullptr && mBase != nullptr && mExponent != nullptr &&
+                    mResult != nullptr && BN_bin2bn(state->mBlock, length, mBase) != nullptr &&
+                    BN_bin2bn(state->mExponent, state->mExponentLength, mExponent) != nullptr &&
+                    BN_mod_exp_mont(mResult, mBase, mExponent, entry->mModulus, mContext, entry->mMontgomery) == 1 &&
+                    BN_bn2binpad(mResult, state->mBlock, length) == length;
+        if (mBase != nullptr) BN_clear(mBase);
+        if (mResult != nullptr) BN_clear(mResult);
+        return done;
+    }
+
+  private:
+    static constexpr int32_t kKept = 4;
+    struct Entry {
+        uint8_t mBytes[kMaxModulusSize];
+        int32_t mLength = 0;
+        BIGNUM* mModulus = nullptr;
+        BN_MONT_CTX* mMontgomery = nullptr;
+        uint64_t mLastUse = 0;
+    };
+
+    static void Drop(Entry& entry) {
+        BN_MONT_CTX_free(entry.mMontgomery);
+        BN_free(entry.mModulus);
+        entry.mMontgomery = nullptr;
+        entry.mModulus = nullptr;
+        entry.mLength = 0;
+    }
+
+    const Entry* Prepared(const State* state) {
+        const int32_t length = state->mModulusLength;
+        Entry* oldest = &mEntries[0];
+        for (Entry& entry : mEntries) {
+            if (entry.mMontgomery != nullptr && entry.mLength == length &&
+                std::memcmp(entry.mBytes, state->mModulus, static_cast<size_t>(length)) == 0) {
+                entry.mLastUse = ++mUses;
+                return &entry;
+            }
+            if (entry.mLastUse < oldest->mLastUse) oldest = &entry;
+        }
+        if (mContext == nullptr) return nullptr;
+        Drop(*oldest);
+        oldest->mModulus = BN_bin2bn(state->mModulus, length, nullptr);
+        oldest->mMontgomery = BN_MONT_CTX_new();
+        if (oldest->mModulus == nullptr || oldest->mMontgomery == nullptr ||
+            BN_MONT_CTX_set(oldest->mMontgomery, oldest->mModulus, mContext) != 1) {
+            Drop(*oldest);
+            return nullptr;
+        }
+        std::memcpy(oldest->mBytes, state->mModulus, static_cast<size_t>(length));
+        oldest->mLength = length;
+        oldest->mLastUse = ++mUses;
+        return oldest;
+    }
+
+    BN_CTX* mContext;
+    BIGNUM* mBase;
+    BIGNUM* mExponent;
+    BIGNUM* mResult;
+    Entry mEntries[kKept];
+    uint64_t mUses = 0;
+};
+
+bool RsaWholePublic(State* state) {
+    static thread_local RsaPublicModuli moduli;
+    return moduli.Exponentiate(state);
 }
 
 // The numbers of a key with factors, as libcrypto's big numbers; secret ones are cleared when
@@ -427,6 +517,7 @@ int32_t Init(State* state, const uint8_t* modulus, int32_t modulusLength, const 
              int32_t exponentLength, const KeyFactors& factors) {
     const int32_t result = Init(state, modulus, modulusLength, exponent, exponentLength);
     if (result != 0) return result;
+    state->mSecretExponent = true;
     const Number parts[kFactorParts] = {factors.mPublicExponent, factors.mPrime1,    factors.mPrime2,
                                         factors.mExponent1,      factors.mExponent2, factors.mCoefficient};
     int32_t given = 0;
@@ -519,7 +610,9 @@ int32_t Exponentiate(State* state, int32_t steps) {
     const uint64_t start = RsaNowUs();
     ++state->mCalls;
     if (steps <= 0 && !state->mStarted) {
-        const bool whole = state->mHaveFactors ? RsaWholeWithFactors(state) : RsaWhole(state);
+        const bool whole = state->mHaveFactors     ? RsaWholeWithFactors(state)
+                           : state->mSecretExponent ? RsaWhole(state)
+                                                    : RsaWholePublic(state);
         state->mFinished = true;
         if (!whole) CryptMem::Wipe(state->mBlock, sizeof(state->mBlock));
         state->mElapsedUs += static_cast<int64_t>(RsaNowUs() - start);

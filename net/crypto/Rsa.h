@@ -1,10 +1,12 @@
 #pragma once
 // RSA with PKCS #1 v1.5 block formatting, and a modular exponentiation that runs in slices of
 // exponent bits so that a TLS connection can spread a private-key operation over many updates
-// and report the time it took. Asked for the whole operation at once, it runs on libcrypto's
-// constant-time exponentiation instead; given the private key's primes, on libcrypto's RSA key
-// with blinding, which works modulo each prime (the Chinese remainder theorem) and so takes
-// about a quarter of the time of one exponentiation with the private exponent.
+// and report the time it took. Asked for the whole operation at once, it runs on libcrypto: a
+// public key's (a signature check, an encryption) on its plain Montgomery exponentiation, as
+// libcrypto's own public-key operations do, since the exponent is no secret; a private key's on
+// the constant-time exponentiation, or, given the key's primes, on libcrypto's RSA key with
+// blinding, which works modulo each prime (the Chinese remainder theorem) and so takes about a
+// quarter of the time of one exponentiation with the private exponent.
 #include <cstdint>
 
 namespace Zazi::Net::Rsa {
@@ -60,6 +62,8 @@ struct State {
     // The key's parts in the order of KeyFactors, without leading zero bytes, once Init found
     // that they belong to the modulus and private exponent; a whole operation then runs on them.
     bool mHaveFactors;
+    // Set by Init for a private key: the exponent's bits must not steer the work's timing.
+    bool mSecretExponent;
     uint8_t mFactors[kFactorParts][kMaxModulusSize];
     int32_t mFactorLengths[kFactorParts];
 
@@ -68,8 +72,9 @@ struct State {
     int32_t mCalls;
 };
 
-// Returns 0, -1 when the modulus is not 64 to 512 bytes once leading zero bytes are dropped
-// (or is even, which no RSA modulus is), -2 when the exponent is not 1 to 512 bytes.
+// Init for a public key: exponent is the public exponent, which a whole operation takes no
+// care to hide. Returns 0, -1 when the modulus is not 64 to 512 bytes once leading zero bytes
+// are dropped (or is even, which no RSA modulus is), -2 when the exponent is not 1 to 512 bytes.
 int32_t Init(State* state, const uint8_t* modulus, int32_t modulusLength, const uint8_t* exponent,
              int32_t exponentLength);
 // Init for a private key: exponent is the private exponent, factors the key's other parts.
@@ -90,13 +95,15 @@ int32_t PadType1(State* state, const uint8_t* data, int32_t length);
 // Returns 0 or -1.
 int32_t LoadBlock(State* state, const uint8_t* data, int32_t length);
 
-// Performs up to steps exponent bits (0: all, at once on libcrypto, on the key's factors when
-// Init kept them). Returns 1 while unfinished, 0 when mBlock holds the result (zeros should
+// Performs up to steps exponent bits (0: all, at once on libcrypto: on the key's factors when
+// Init kept them, in constant time for any other private key). Returns 1 while unfinished, 0 when mBlock holds the result (zeros should
 // libcrypto fail), -1 when Init did not succeed.
 int32_t Exponentiate(State* state, int32_t steps);
 
 // A whole operation with factors keeps the last few keys prepared on libcrypto, so that signing
-// again with one skips preparing it; this drops them all and clears their secret numbers.
+// again with one skips preparing it; this drops them all and clears their secret numbers. (A
+// whole public-key operation likewise keeps, per thread, the last few moduli prepared for
+// Montgomery multiplication; they are public and go when the thread ends.)
 void ForgetKeys();
 
 } // namespace Zazi::Net::Rsa

@@ -276,8 +276,8 @@ void SendClientKeyExchange(Connection* connection) {
         }
         secure->mRsaInProgress = true;
     }
-    // At once on libcrypto, in constant time: the block holds the premaster secret, and the
-    // whole operation takes well under a frame.
+    // At once on libcrypto, with the server's public exponent as libcrypto's own encryption
+    // does it; the whole operation takes well under a frame.
     if (Rsa::Exponentiate(&secure->mRsa, 0) != 0) return;
     secure->mRsaInProgress = false;
     connection->mVerify.mRsaTimeMs += secure->mRsa.mElapsedMs;

@@ -12,6 +12,7 @@
 #include "palo/loader/WidgetReader.h"
 #include "palo/runtime/Configuration.h"
 #include "palo/runtime/FileUtils.h"
+#include "palo/runtime/ScopedDepth.h"
 #include "palo/scene/Action.h"
 #include "palo/scene/JsonValueHelper.h"
 #include "palo/scene/Node.h"
@@ -80,9 +81,25 @@ palostudio::NodeReaderProtocol* SceneReaderFor(const SceneNodeTree* tree, kelvst
     return dynamic_cast<palostudio::NodeReaderProtocol*>(ObjectFactory::getInstance()->createObject(*readerName));
 }
 
+// The node levels open in the verifier: a tab control's containers are verified from inside its
+// options, outside the table depth that the flatbuffer verifier counts, so the levels are counted
+// here, across them.
+unsigned gVerifyDepth = 0;
+
+using SceneDepthLevel = ScopedDepth<unsigned>;
+
+void LogSceneTooDeep(const char* what) {
+    palo2d::log("Scene loader: %s nests nodes deeper than %u levels; refused", what, CSLoader::kMaxNodeDepth);
+}
+
 bool VerifySceneTree(flatbuffers::Verifier& verifier, const SceneNodeTree* tree) {
     if (!tree) return true;
     if (!tree->classname()) return false;
+    if (gVerifyDepth >= CSLoader::kMaxNodeDepth) {
+        LogSceneTooDeep("a scene file");
+        return false;
+    }
+    const SceneDepthLevel level(gVerifyDepth);
     const OptionsData* data = tree->options() ? tree->options()->data() : nullptr;
     if (data) {
         const auto* table = reinterpret_cast<const flatbuffers::Table*>(data);
@@ -156,7 +173,11 @@ bool CSLoader::verifySceneFile(const uint8_t* bytes, size_t size) {
     if (!bytes || size < 2 * sizeof(flatbuffers::uoffset_t) || size >= FLATBUFFERS_MAX_BUFFER_SIZE) return false;
     flatbuffers::Verifier verifier(bytes, size, kMaxTableDepth, kMaxTables);
     if (!VerifySceneFileRootBuffer(verifier)) return false;
-    return VerifySceneTree(verifier, GetSceneFileRoot(bytes)->nodeTree());
+    const unsigned outer = gVerifyDepth;
+    gVerifyDepth = getInstance()->mBuildDepth;
+    const bool sound = VerifySceneTree(verifier, GetSceneFileRoot(bytes)->nodeTree());
+    gVerifyDepth = outer;
+    return sound;
 }
 
 bool CSLoader::verifyNodeTree(flatbuffers::Verifier& verifier, const SceneNodeTree* tree) {
@@ -269,6 +290,13 @@ Node* CSLoader::buildNodeFromTreeWithoutCallback(const SceneNodeTree* tree) {
 
 Node* CSLoader::buildNodeFromTree(const SceneNodeTree* tree, const NodeLoadCallback& callback) {
     if (!tree) return nullptr;
+    // A verified tree stays within the limit; a nested file is verified from the depth it is
+    // placed at, so this holds only for a tree handed in from elsewhere.
+    if (mBuildDepth >= kMaxNodeDepth) {
+        LogSceneTooDeep("a scene");
+        return nullptr;
+    }
+    const SceneDepthLevel level(mBuildDepth);
     const kelvstl::string className = tree->classname() ? tree->classname()->c_str() : "";
     const OptionsData* data = tree->options() ? tree->options()->data() : nullptr;
     const auto* options = reinterpret_cast<const flatbuffers::Table*>(data);
@@ -548,16 +576,22 @@ Node* CSLoader::createNodeFromJsonFile(const kelvstl::string& fileName) {
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath, texturePath);
     }
     mOpenFiles.push_back(SceneFileKey(fileName));
-    Node* node = buildJsonNode(json->getSubDictionary(*root, "nodeTree"), 0);
+    Node* node = buildJsonNode(json->getSubDictionary(*root, "nodeTree"));
     mOpenFiles.pop_back();
     if (gSceneTimelineSource) gSceneTimelineSource->loadJsonContent(fileName, text);
     return node;
 }
 
-Node* CSLoader::buildJsonNode(const JsonDomNode& object, unsigned depth) {
+Node* CSLoader::buildJsonNode(const JsonDomNode& object) {
     const palostudio::JsonValueHelper* json = palostudio::JsonValueHelper::getInstance();
-    // A tree deeper than any scene is a damaged or crafted file; its deep part is left out.
-    if (depth >= kMaxTableDepth || !json->hasMember(object, "classname")) return nullptr;
+    if (!json->hasMember(object, "classname")) return nullptr;
+    // A tree deeper than any scene, nested files counted in, is a damaged or crafted file; its
+    // deep part is left out.
+    if (mBuildDepth >= kMaxNodeDepth) {
+        LogSceneTooDeep("a JSON scene");
+        return nullptr;
+    }
+    const SceneDepthLevel level(mBuildDepth);
     const JsonDomNode& options = json->getSubDictionary(object, "options");
     Node* node = loadJsonNode(JsonSceneText(object, "classname"), options);
     if (!node) return nullptr;
@@ -579,7 +613,7 @@ Node* CSLoader::buildJsonNode(const JsonDomNode& object, unsigned depth) {
     }
     const int children = json->getArrayCount(object, "children", 0);
     for (int i = 0; i < children; ++i) {
-        Node* child = buildJsonNode(json->getArrayItem(object, "children", i), depth + 1);
+        Node* child = buildJsonNode(json->getArrayItem(object, "children", i));
         if (child) attachJsonChild(node, child);
     }
     return node;

@@ -78,6 +78,11 @@ public:
     // times over cannot make the loader build more nodes than this.
     static constexpr unsigned kMaxTableDepth = 64;
     static constexpr unsigned kMaxTables = 100000;
+    // The deepest a node may stand below the root of the scene being built, however its levels
+    // nest: children, tab controls' containers (trees of their own inside an options table) and
+    // nested files all count, one level each, across every file of the build. The verifier and
+    // the builder both hold it, so no crafted nesting can run either one's recursion off the stack.
+    static constexpr unsigned kMaxNodeDepth = kMaxTableDepth - 1;
 
     // Made at the first call, with the built-in readers registered with the object factory.
     static CSLoader* getInstance();
@@ -100,7 +105,8 @@ public:
     static Action* createTimelineFromData(const Data& data, const kelvstl::string& fileName);
 
     // True when the bytes are a sound scene file: the whole buffer within its bounds and limits, and
-    // every options table sound as the type its reader reads.
+    // every options table sound as the type its reader reads. Its levels count from the depth of
+    // the build in progress (none outside a build), so a nested file is held to what is left.
     static bool verifySceneFile(const uint8_t* bytes, size_t size);
     // True when a node tree inside a buffer being verified is sound, each node's options as its
     // reader reads them; readers whose tables hold trees of their own verify them with it.
@@ -141,7 +147,7 @@ private:
     void attachChild(Node* node, Node* child, const palostudio::scenefile::SceneNodeTree* childTree);
     void popHandler();
     bool isOpenFile(const kelvstl::string& fileName) const;
-    Node* buildJsonNode(const Zazi::Json::JsonDomNode& object, unsigned depth);
+    Node* buildJsonNode(const Zazi::Json::JsonDomNode& object);
     Node* loadJsonNode(const kelvstl::string& className, const Zazi::Json::JsonDomNode& options);
     Node* loadJsonWidget(const Zazi::Json::JsonDomNode& options);
     void attachJsonChild(Node* node, Node* child);
@@ -155,6 +161,8 @@ private:
     // a nested JSON file replaces both for the rest of the outer file.
     kelvstl::string mJsonPath;
     kelvstl::string mEditorVersion;
+    // The node levels open in the build in progress, across nested files, binary and JSON.
+    unsigned mBuildDepth = 0;
 };
 
 } // namespace palo2d

@@ -4,6 +4,7 @@
 #include "palo/runtime/Configuration.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/ZipUtils.h"
+#include "graphics/ImageFileBounds.h"
 
 // jpeglib.h needs FILE declared before it.
 #include <cstdio>
@@ -26,7 +27,14 @@ std::atomic<bool> Image::sPVRHaveAlphaPremultiplied{false};
 namespace {
 
 // Decoded pixel data never passes this, whatever a header claims.
-constexpr int64_t kMaxImageBytes = int64_t(Image::kMaxSide) * Image::kMaxSide * 4;
+constexpr int64_t kMaxImageBytes = Image::kMaxPixels * 4;
+// The largest chunk that libpng may hold whole: a palette, its transparency, or the piece of the
+// compressed stream it inflates at once; the pixel data itself streams through.
+constexpr png_alloc_size_t kPngChunkLimit = 64 * 1024;
+// A progressive JPEG keeps every coefficient of the picture, two bytes each, beside the lines it
+// is decoding: within four bytes a sample plus a megabyte, and refused past that.
+constexpr int64_t kJpegWorkFactor = 4;
+constexpr long kJpegWorkSlack = 1L << 20;
 
 inline uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -35,6 +43,7 @@ inline uint64_t Le64(const unsigned char* p) { return uint64_t(Le32(p)) | uint64
 inline int16_t Le16s(const unsigned char* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
 bool SideOk(int64_t side) { return side > 0 && side <= Image::kMaxSide; }
+bool SizeOk(int64_t width, int64_t height) { return Zazi::Graphics::ImageSizeAllowed(width, height); }
 
 unsigned char* CopyBytes(const unsigned char* from, size_t length) {
     auto* bytes = static_cast<unsigned char*>(std::malloc(length ? length : 1));
@@ -192,7 +201,19 @@ void TgaLoadBuffer(const unsigned char* data, size_t length, TgaRecord& tga) {
         tga.status = 2;
         return;
     }
+    if (!SizeOk(tga.width, tga.height)) {
+        tga.status = 5;
+        return;
+    }
     const size_t total = size_t(tga.width) * size_t(tga.height) * size_t(mode);
+    // The pixels must be there before room is made for them: plain ones byte for byte, run-length
+    // ones at most 128 pixels for each packet of a header byte and one pixel.
+    const size_t payload = length - start;
+    const size_t reachable = tga.type == 10 ? (payload / (size_t(mode) + 1) + 1) * 128 * size_t(mode) : payload;
+    if (reachable < total) {
+        tga.status = 2;
+        return;
+    }
     tga.imageData = static_cast<unsigned char*>(std::calloc(total, 1));
     if (!tga.imageData) {
         tga.status = 4;
@@ -215,10 +236,6 @@ void TgaLoadBuffer(const unsigned char* data, size_t length, TgaRecord& tga) {
             }
         }
     } else {
-        if (length - start < total) {
-            tga.status = 2;
-            return;
-        }
         std::memcpy(tga.imageData, data + start, total);
     }
     if (mode >= 3) {
@@ -280,7 +297,7 @@ bool Image::initWithImageFileThreadSafe(const kelvstl::string& fullPath) {
 
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
                             int /*bitsPerComponent*/, bool preMulti) {
-    if (width <= 0 || height <= 0 || !data || !SideOk(width) || !SideOk(height)) return false;
+    if (width <= 0 || height <= 0 || !data || !SizeOk(width, height)) return false;
     const int64_t bytes = int64_t(width) * height * 4;
     if (dataLen < bytes) return false;
     reset();
@@ -361,6 +378,13 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    // libpng takes a chunk's length as it stands and asks for that much memory before it finds
+    // the data missing (two gigabytes for a text chunk of a small file): the chunks are walked
+    // first.
+    if (!Zazi::Graphics::PngChunksFit(data, size_t(dataLen))) {
+        log("Image: PNG data refused: a chunk runs past the end of the data");
+        return false;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLoggedError, PngQuietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -379,11 +403,16 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
         return false;
     }
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    // Only the chunks that make the picture are read: text, profiles and the rest are skipped
+    // as they stream past, so none of them (compressed text included) is held in memory.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(png, kPngChunkLimit);
     PngSource source{data, static_cast<size_t>(dataLen), 0};
     png_set_read_fn(png, &source, PngReadCallback);
     png_read_info(png, info);
     mWidth = static_cast<int>(png_get_image_width(png, info));
     mHeight = static_cast<int>(png_get_image_height(png, info));
+    if (!SizeOk(mWidth, mHeight)) png_error(png, "image too large");
     const int bitDepth = png_get_bit_depth(png, info);
     int colorType = png_get_color_type(png, info);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -441,6 +470,15 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
     jpeg_read_header(&info, TRUE);
+    // The size is known from the header: a picture too large is refused before the decoder
+    // allocates for it, and the decoder's own buffers (a progressive file's coefficients) are
+    // held to a small multiple of the picture.
+    if (!SizeOk(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.mem->max_memory_to_use = long(kJpegWorkFactor * int64_t(info.image_width) * info.image_height *
+                                       std::max(info.num_components, 1)) + kJpegWorkSlack;
     if (info.jpeg_color_space == JCS_GRAYSCALE) {
         mRenderFormat = PF::I8;
     } else {
@@ -448,7 +486,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
         mRenderFormat = PF::RGB888;
     }
     jpeg_start_decompress(&info);
-    if (!SideOk(info.output_width) || !SideOk(info.output_height) || info.output_components < 1 ||
+    if (!SizeOk(info.output_width, info.output_height) || info.output_components < 1 ||
         info.output_components > 3) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -472,6 +510,42 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
     return true;
 }
 
+namespace {
+
+// The bytes of one level of a PVR payload as its writer lays it out.
+int64_t PvrLevelSize(int width, int height, int bpp, int pvrtcBpp, bool etcLevels) {
+    int block = 1, across = width, down = height;
+    if (pvrtcBpp != 0) {
+        block = pvrtcBpp == 4 ? 16 : 32;
+        across = pvrtcBpp == 4 ? width / 4 : width / 8;
+        down = height / 4;
+    } else if (etcLevels) {
+        block = 16;
+        across = width / 4;
+        down = height / 4;
+    }
+    across = std::max(across, 2);
+    down = std::max(down, 2);
+    const int workingBpp = pvrtcBpp != 0 ? pvrtcBpp : etcLevels ? 4 : bpp;
+    return int64_t(across) * down * (block * workingBpp / 8);
+}
+
+// The most payload that so many levels can use: bytes past it are never read, and not copied.
+int64_t PvrPayloadNeed(int width, int height, int levels, PF format, int pvrtcBpp, bool etcLevels) {
+    const auto& table = Texture2D::getPixelFormatInfoMap();
+    const auto row = table.find(format);
+    const int bpp = row == table.end() ? 32 : row->second.bpp;
+    int64_t need = 0;
+    for (int level = 0; level < levels && level < Image::kMaxMipmaps; ++level) {
+        need += PvrLevelSize(width, height, bpp, pvrtcBpp, etcLevels);
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+    }
+    return need;
+}
+
+} // namespace
+
 bool Image::walkPVRLevels(int width, int height, int levelCount, PF format, int pvrtcBpp, bool etcLevels) {
     const auto& table = Texture2D::getPixelFormatInfoMap();
     const auto row = table.find(mRenderFormat);
@@ -494,20 +568,7 @@ bool Image::walkPVRLevels(int width, int height, int levelCount, PF format, int 
     bool ok = true;
     for (; level < levelCount && offset < sourceLen; ++level) {
         if (level >= kMaxMipmaps) break;
-        int block = 1, across = width, down = height;
-        if (pvrtc) {
-            block = pvrtcBpp == 4 ? 16 : 32;
-            across = pvrtcBpp == 4 ? width / 4 : width / 8;
-            down = height / 4;
-        } else if (etcLevels) {
-            block = 16;
-            across = width / 4;
-            down = height / 4;
-        }
-        across = std::max(across, 2);
-        down = std::max(down, 2);
-        const int workingBpp = pvrtc ? pvrtcBpp : etcLevels ? 4 : bpp;
-        int64_t size = int64_t(across) * down * (block * workingBpp / 8);
+        int64_t size = PvrLevelSize(width, height, bpp, pvrtcBpp, etcLevels);
         // The smallest levels may be cut to the bytes left (writers store a 1 x 1 level in its
         // own size), but the first must hold the whole picture.
         if (level == 0 && !pvrtc && !etcLevels && size > sourceLen - offset) {
@@ -516,6 +577,13 @@ bool Image::walkPVRLevels(int width, int height, int levelCount, PF format, int 
         }
         size = std::min<int64_t>(size, sourceLen - offset);
         if (mUnpack) {
+            const size_t needed = decodeEtc ? etc1LevelSize(uint32_t(width), uint32_t(height))
+                                            : pvrtcLevelSize(uint32_t(width), uint32_t(height), pvrtcBpp == 2);
+            if (size_t(size) < needed) {
+                // A level cut short by the end of the file cannot be decoded, and gets no room.
+                ok = false;
+                break;
+            }
             const size_t channels = decodeEtc ? 3 : 4;
             const size_t outLen = size_t(width) * size_t(height) * channels;
             auto* out = static_cast<unsigned char*>(std::calloc(outLen, 1));
@@ -526,13 +594,6 @@ bool Image::walkPVRLevels(int width, int height, int levelCount, PF format, int 
             mMipmaps[level].address = out;
             mMipmaps[level].len = static_cast<int>(outLen);
             mNumberOfMipmaps = level + 1;
-            const size_t needed = decodeEtc ? etc1LevelSize(uint32_t(width), uint32_t(height))
-                                            : pvrtcLevelSize(uint32_t(width), uint32_t(height), pvrtcBpp == 2);
-            if (size_t(size) < needed) {
-                // A level cut short by the end of the file cannot be decoded.
-                ok = false;
-                break;
-            }
             if (decodeEtc) {
                 if (etc1DecodeImage(source + offset, size_t(size), out, uint32_t(width), uint32_t(height), 3,
                                     uint32_t(width) * 3) != 0) {
@@ -569,7 +630,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
     mHasPremultipliedAlpha = sPVRHaveAlphaPremultiplied;
     const uint32_t formatByte = Le32(data + 16) & 0xFF;
     const int64_t height = Le32(data + 4), width = Le32(data + 8);
-    if (!SideOk(width) || !SideOk(height)) return false;
+    if (!SizeOk(width, height)) return false;
     const PF pvrFormat = PvrV2Format(formatByte);
     if (pvrFormat == PF::NONE) return false;
     const bool pvrtc = formatByte == 0x18 || formatByte == 0x19;
@@ -580,11 +641,12 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
     mWidth = int(width);
     mHeight = int(height);
     // The payload is what the header claims, cut to what the file holds.
-    const ssize_t payload = std::min<ssize_t>(ssize_t(Le32(data + 20)), dataLen - 52);
+    const int pvrtcBpp = formatByte == 0x19 ? 4 : formatByte == 0x18 ? 2 : 0;
+    const ssize_t payload = std::min<ssize_t>({ssize_t(Le32(data + 20)), dataLen - 52,
+                                              ssize_t(PvrPayloadNeed(mWidth, mHeight, kMaxMipmaps, mRenderFormat, pvrtcBpp, false))});
     mData = CopyBytes(data + 52, size_t(payload));
     mDataLen = payload;
     if (!mData) return false;
-    const int pvrtcBpp = formatByte == 0x19 ? 4 : formatByte == 0x18 ? 2 : 0;
     // Version 2 counts the levels by walking the payload, bounded by the table.
     return walkPVRLevels(mWidth, mHeight, kMaxMipmaps, pvrFormat, pvrtcBpp, false);
 }
@@ -606,17 +668,18 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
     mRenderFormat = format;
     if (Le32(data + 4) & 2) mHasPremultipliedAlpha = true;
     const int64_t height = Le32(data + 24), width = Le32(data + 28);
-    if (!SideOk(width) || !SideOk(height)) return false;
+    if (!SizeOk(width, height)) return false;
     const uint32_t metadata = Le32(data + 48);
     if (int64_t(metadata) > dataLen - 52) return false;
     const int64_t levels = Le32(data + 44);
     if (levels < 1 || levels > kMaxMipmaps) return false;
     mWidth = int(width);
     mHeight = int(height);
-    mDataLen = dataLen - 52 - ssize_t(metadata);
+    const int pvrtcBpp = pvrFormat == PF::PVRTC2 || pvrFormat == PF::PVRTC2A ? 2 : pvrtc ? 4 : 0;
+    mDataLen = std::min<ssize_t>(dataLen - 52 - ssize_t(metadata),
+                                 ssize_t(PvrPayloadNeed(mWidth, mHeight, int(levels), mRenderFormat, pvrtcBpp, pvrFormat == PF::ETC)));
     mData = CopyBytes(data + 52 + metadata, size_t(mDataLen));
     if (!mData) return false;
-    const int pvrtcBpp = pvrFormat == PF::PVRTC2 || pvrFormat == PF::PVRTC2A ? 2 : pvrtc ? 4 : 0;
     return walkPVRLevels(mWidth, mHeight, int(levels), pvrFormat, pvrtcBpp, pvrFormat == PF::ETC);
 }
 
@@ -624,7 +687,7 @@ bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen) {
     if (!etc1PkmIsValid(data, size_t(dataLen))) return false;
     mWidth = etc1PkmGetWidth(data);
     mHeight = etc1PkmGetHeight(data);
-    if (!SideOk(mWidth) || !SideOk(mHeight)) return false;
+    if (!SizeOk(mWidth, mHeight)) return false;
     const size_t payload = size_t(dataLen) - kPkmHeaderSize;
     // The blocks must cover the picture, or GL (or the decoder) would read past them.
     if (payload < etc1LevelSize(uint32_t(mWidth), uint32_t(mHeight))) return false;
@@ -648,7 +711,7 @@ bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen) {
 bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 128) return false;
     const int64_t height = Le32(data + 12), width = Le32(data + 16);
-    if (!SideOk(width) || !SideOk(height)) return false;
+    if (!SizeOk(width, height)) return false;
     const uint32_t code = Le32(data + 84);
     int kind = 0;
     if (code == Letters("DXT1")) kind = 1, mRenderFormat = PF::S3TC_DXT1;
@@ -679,9 +742,10 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
         w = std::max(w / 2, 1);
         h = std::max(h / 2, 1);
     }
+    // Only the levels' bytes are kept: what follows them is never read.
     if (gpu) {
-        mData = CopyBytes(source, sourceLen);
-        mDataLen = ssize_t(sourceLen);
+        mData = CopyBytes(source, offset);
+        mDataLen = ssize_t(offset);
     } else {
         mRenderFormat = PF::RGBA8888;
         mData = static_cast<unsigned char*>(std::calloc(outTotal, 1));
@@ -714,7 +778,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
     const int64_t width = Le32(data + 36), height = Le32(data + 40);
     const uint32_t declared = Le32(data + 56);
     const uint32_t keyValueBytes = Le32(data + 60);
-    if (!SideOk(width) || !SideOk(height) || declared > uint32_t(kMaxMipmaps)) return false;
+    if (!SizeOk(width, height) || declared > uint32_t(kMaxMipmaps)) return false;
     if (int64_t(keyValueBytes) > dataLen - 64) return false;
     int kind = 0;
     size_t blockBytes = 0;
@@ -746,8 +810,8 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
         h = std::max(h / 2, 1);
     }
     if (gpu) {
-        mData = CopyBytes(source, sourceLen);
-        mDataLen = ssize_t(sourceLen);
+        mData = CopyBytes(source, std::min(offset, sourceLen));
+        mDataLen = ssize_t(std::min(offset, sourceLen));
     } else {
         mRenderFormat = PF::RGBA8888;
         mData = static_cast<unsigned char*>(std::calloc(outTotal ? outTotal : 1, 1));

@@ -7,6 +7,7 @@
 // Every size, count and length read from a file is checked against the bytes there are; a file
 // that does not fit fails and leaves the image empty, as it was before.
 #include "palo/renderer/PLTexture2D.h"
+#include "graphics/ImageFileBounds.h"
 #include "palo/runtime/Ref.h"
 #include "runtime/kelvstl/string.h"
 
@@ -29,7 +30,10 @@ public:
     static constexpr int kMaxMipmaps = 16;
     // Larger sides are refused before anything is allocated: no texture is that big, and a
     // header must not make the decoder ask for gigabytes.
-    static constexpr int kMaxSide = 8192;
+    static constexpr int kMaxSide = Zazi::Graphics::kMaxImageSide;
+    // Nor more pixels than this (64 MiB as RGBA): every reader holds at most a small multiple of
+    // the image it decodes, and refuses a chunk, a row or a payload larger than the image needs.
+    static constexpr int64_t kMaxPixels = Zazi::Graphics::kMaxImagePixels;
 
     Image() = default;
 

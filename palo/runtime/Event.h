@@ -75,6 +75,13 @@ public:
     const kelvstl::string& getEventName() const { return mEventName; }
 
 private:
+    // The dispatcher's lookup of the name, kept with the event: the director sends the same few
+    // events every frame, and hashing their names was most of what an event without listeners
+    // cost. Valid while the stamp is the dispatcher's current one (see EventDispatcher).
+    friend class EventDispatcher;
+    mutable uint64_t mLookupStamp = 0;
+    mutable void* mLookupListeners = nullptr;
+
     void* mUserData = nullptr;
     kelvstl::string mEventName;
 };

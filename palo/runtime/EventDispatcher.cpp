@@ -2,9 +2,11 @@
 
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/SceneGraphBridge.h"
+#include "palo/runtime/ScopedDepth.h"
 #include "palo/runtime/Touch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -16,16 +18,7 @@ constexpr size_t kListenerListRoom = 100;
 constexpr size_t kPendingListRoom = 50;
 
 // Every way out of a delivery lowers the depth it raised.
-class DispatchDepth {
-public:
-    explicit DispatchDepth(int& depth) : mDepth(depth) { ++mDepth; }
-    ~DispatchDepth() { --mDepth; }
-    DispatchDepth(const DispatchDepth&) = delete;
-    DispatchDepth& operator=(const DispatchDepth&) = delete;
-
-private:
-    int& mDepth;
-};
+using DispatchDepth = ScopedDepth<int>;
 
 bool IsListening(const EventListener* listener) {
     return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
@@ -89,6 +82,7 @@ size_t EventDispatcher::ListenerIdHash::operator()(const EventListener::Listener
 // --- set-up ---
 
 EventDispatcher::EventDispatcher() {
+    listenerMapChanged();
     mToAddedListeners.reserve(kPendingListRoom);
     mToRemovedListeners.reserve(kPendingListRoom);
     // Never sent here; their listeners survive removeAllEventListeners all the same.
@@ -146,7 +140,10 @@ void EventDispatcher::addEventListener(EventListener* listener) {
 void EventDispatcher::forceAddEventListener(EventListener* listener) {
     const EventListener::ListenerID& listenerID = listener->getListenerID();
     EventListenerVector*& listeners = mListenerMap[listenerID];
-    if (!listeners) listeners = new EventListenerVector();
+    if (!listeners) {
+        listeners = new EventListenerVector();
+        listenerMapChanged();
+    }
     listeners->push_back(listener);
     if (listener->getFixedPriority() == 0) {
         setDirty(listeners, DirtyFlag::SCENE_GRAPH_PRIORITY);
@@ -161,6 +158,23 @@ void EventDispatcher::forceAddEventListener(EventListener* listener) {
 EventDispatcher::EventListenerVector* EventDispatcher::getListeners(const EventListener::ListenerID& listenerID) const {
     const auto found = mListenerMap.find(listenerID);
     return found == mListenerMap.end() ? nullptr : found->second;
+}
+
+void EventDispatcher::listenerMapChanged() {
+    // The dispatchers live on the main thread; the counter is atomic all the same, as it is
+    // shared by every dispatcher.
+    static std::atomic<uint64_t> stamps{0};
+    mListenerMapStamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+EventDispatcher::EventListenerVector* EventDispatcher::getListenersOfEvent(const Event& event) const {
+    if (event.getType() != Event::Type::CUSTOM) return getListeners(getListenerIdOfEvent(event));
+    const auto& custom = static_cast<const EventCustom&>(event);
+    if (custom.mLookupStamp != mListenerMapStamp) {
+        custom.mLookupListeners = getListeners(custom.getEventName());
+        custom.mLookupStamp = mListenerMapStamp;
+    }
+    return static_cast<EventListenerVector*>(custom.mLookupListeners);
 }
 
 void EventDispatcher::setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag) {
@@ -234,6 +248,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         } else if (listeners->empty()) {
             delete listeners;
             it = mListenerMap.erase(it);
+            listenerMapChanged();
         } else {
             ++it;
         }
@@ -280,6 +295,7 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
         if (mInDispatch == 0) {
             delete listeners;
             mListenerMap.erase(found);
+            listenerMapChanged();
         }
     }
     for (auto it = mToAddedListeners.begin(); it != mToAddedListeners.end();) {
@@ -310,6 +326,7 @@ void EventDispatcher::removeAllEventListeners() {
         // Only empty records are left (those of a delivery in progress stay until it ends).
         for (auto& entry : mListenerMap) delete entry.second;
         mListenerMap.clear();
+        listenerMapChanged();
     }
 }
 
@@ -471,7 +488,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         return;
     }
     // Records are deleted only at the end of the outermost delivery: the pointer holds until then.
-    EventListenerVector* listeners = getListeners(getListenerIdOfEvent(*event));
+    EventListenerVector* listeners = getListenersOfEvent(*event);
     if (listeners) {
         sortEventListeners(listeners);
         auto onEvent = [event](EventListener* listener) {
@@ -721,6 +738,7 @@ void EventDispatcher::updateListeners(EventListenerVector* first, EventListenerV
             if (it->second->empty()) {
                 delete it->second;
                 it = mListenerMap.erase(it);
+            listenerMapChanged();
             } else {
                 ++it;
             }

@@ -112,6 +112,10 @@ private:
     void addEventListener(EventListener* listener);
     void forceAddEventListener(EventListener* listener);
     EventListenerVector* getListeners(const EventListener::ListenerID& listenerID) const;
+    // The record of the event's id; for a custom event through the lookup it keeps.
+    EventListenerVector* getListenersOfEvent(const Event& event) const;
+    // Called whenever mListenerMap gains or loses a record: every kept lookup is stale then.
+    void listenerMapChanged();
     void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
     static void setDirty(EventListenerVector* listeners, DirtyFlag flag);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
@@ -141,6 +145,10 @@ private:
     static Scene* getRunningScene();
 
     ListenerMap mListenerMap;
+    // Unique to this dispatcher and this state of mListenerMap among all dispatchers of the
+    // process (taken from one counter), so that a lookup an event keeps is never mistaken for
+    // another dispatcher's or an older one.
+    uint64_t mListenerMapStamp = 0;
     kelvstl::hash_map<Node*, kelvstl::vector<EventListener*>*> mNodeListenersMap;
     kelvstl::hash_map<Node*, int> mNodePriorityMap;
     // Filled and emptied by each scene-graph sort, read in ascending global Z.

@@ -20,11 +20,14 @@ public:
     static constexpr int32_t kOwnVersion[3] = {3, 6, 1};
 
     // Which build is which, and the store page used when the data holds no link; settings.
+    // No store page is built in: with none set and none published, no link opens.
     struct Settings {
         kelvstl::string mNorthAmericaBundleId = "com.zazi.vududa";
         kelvstl::string mRestOfWorldBundleId = "com.zazi.vududa.row";
-        kelvstl::string mDefaultStoreLink = "https://apps.apple.com/app/vududa";
+        kelvstl::string mDefaultStoreLink;
     };
+    // The environment variable the application reads the default store page from.
+    static constexpr const char kStoreLinkVariable[] = "VUDUDA_STORE_LINK";
 
     ~VersionManager() override;
 

@@ -369,14 +369,22 @@ bool JsonSettingsStore::LoadFromDocumentsOrCaches(const char16_t* relativePath) 
     fileName = Zazi::IO::Path::FindFileName(fileName);
 
     // The file name may come from a downloaded list: it must stay a plain name in its folder.
+    // The game's own copy first, then a downloaded one (downloads keep to a folder of their own
+    // and never carry the name of a file the game writes), then the caches.
     kelvstl::string16 folder;
     kelvstl::string16 first;
+    kelvstl::string16 downloaded;
     kelvstl::string16 fallback;
+    kelvstl::string downloads;
     if (GetDocumentsPath(folder)) Zazi::IO::Path::JoinChecked(first, folder.c_str(), fileName);
+    if (Zazi::IO::GetDownloadsFolderPath(downloads) && FolderToWide(folder, downloads))
+        Zazi::IO::Path::JoinChecked(downloaded, folder.c_str(), fileName);
     if (GetWritableDataPath(folder)) Zazi::IO::Path::JoinChecked(fallback, folder.c_str(), fileName);
+    if (first.empty()) first.swap(downloaded);
     if (first.empty()) first.swap(fallback);
     if (first.empty()) return false;
-    return LoadContainer(first.c_str(), fallback.c_str(), true);
+    if (LoadContainer(first.c_str(), downloaded.c_str(), true)) return true;
+    return !fallback.empty() && LoadContainer(fallback.c_str(), u"", true);
 }
 
 bool JsonSettingsStore::LoadFromAssetFolder(const char16_t* relativePath) {
@@ -620,8 +628,9 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
                            "Error: the last good save of %s could not be kept", nameUtf8.c_str());
         }
     }
-    // A crash or a full disk never leaves half a settings file.
-    if (!Zazi::IO::WriteFileAtomically(path.c_str(), bytes, size)) {
+    // A crash or a full disk never leaves half a settings file, and only the user may read the
+    // player's record, settings and queue.
+    if (!Zazi::IO::WritePrivateFileAtomically(path.c_str(), bytes, size)) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: writing %s failed, the old file stays",
                    ToUtf8(path.c_str()).c_str());
         return false;

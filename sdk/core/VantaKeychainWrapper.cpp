@@ -45,11 +45,7 @@ bool VantaKeychainWrapper::writeData(const std::vector<uint8_t>& data, const std
     const std::string path = ItemPath(identifier, accessGroup);
     if (path.empty()) return false;
     IO::AtomicFile file;
-    if (!file.Begin(path.c_str())) return false;
-    if (::chmod(file.GetTemporaryPath(), 0600) != 0) {
-        file.Abandon();
-        return false;
-    }
+    if (!file.BeginPrivate(path.c_str())) return false;
     if (!data.empty() && !file.Write(data.data(), static_cast<uint32_t>(data.size()))) {
         file.Abandon();
         return false;

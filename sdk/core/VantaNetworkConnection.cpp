@@ -347,11 +347,11 @@ void VantaNetworkConnection::start() {
     m_connection = curl;
     const VantaHttpRequest& request = *m_request;
     curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
-    // Only https goes out, and only to a verified peer.
+    // Only https goes out, and only to a verified peer. A redirect is not followed: the request
+    // carries the session and user-id headers, which must not reach whatever host an answer
+    // names; the redirect's status is the request's outcome.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
@@ -365,6 +365,10 @@ void VantaNetworkConnection::start() {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, intervalMs);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1.0, std::ceil(request.systemTimeout()))));
+    // And the whole exchange has a deadline, the request's time-out: an answer that drips a
+    // byte at a time never stalls, and would otherwise hold the request for ever.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max(1.0, std::max(request.timeout(), request.systemTimeout()) * 1000.0)));
     const std::string& method = request.methodText();
     if (method == "HEAD") {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);

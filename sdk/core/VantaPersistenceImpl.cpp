@@ -195,7 +195,7 @@ bool VantaPersistenceImpl::savePersistenceDataLocked() {
         saved = VantaKeychainWrapper::writeData(std::vector<uint8_t>(bytes.begin(), bytes.end()), m_identifier,
                                                 m_keychainAccessGroup);
     } else if (std::optional<std::string> path = getPersistencePath(m_identifier, m_storage)) {
-        saved = IO::WriteFileAtomically(path->c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
+        saved = IO::WritePrivateFileAtomically(path->c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     if (!saved) {
         StoreLog().write(kVantaLogError, this, "Fail to save persistence file for id[%s] in storage %s", m_identifier.c_str(),

@@ -232,11 +232,12 @@ void VantaVentrixEnvironmentImpl::refreshCheck() {
     bool start = false;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
-        if (!m_environmentDataContainer) {
-            start = true;
-        } else if (const std::optional<double>& stamp = m_environmentDataContainer->mostRecentDirectorResponseTimestamp()) {
-            start = VantaMainRunLoop::dateNow() - *stamp > kRefreshAge;
-        }
+        const std::optional<double> stamp =
+            m_environmentDataContainer ? m_environmentDataContainer->mostRecentDirectorResponseTimestamp() : std::nullopt;
+        // Data with no time, or a time ahead of the clock (a stored or forged one), proves
+        // nothing about its age: it is refreshed.
+        const double age = stamp ? VantaMainRunLoop::dateNow() - *stamp : 0.0;
+        start = !stamp || age > kRefreshAge || age < 0.0;
     }
     if (start) startVentrixEnvironmentUpdate();
 }
@@ -275,6 +276,16 @@ void VantaVentrixEnvironmentImpl::restoreEnvironmentDataFromPersistent() {
             if (value.isNull()) {
                 EnvLog().write(kVantaLogDebug, this, "Environment persistence data value not found in persistence object. Probably first install.");
             } else if (std::shared_ptr<VantaEnvironmentDataContainer> data = VantaEnvironmentDataContainer::decode(value)) {
+                // The cache file is data on the device: its service URLs pass the check fresh
+                // ones pass. Data that held a refused one is stale, and is asked for again.
+                VantaEnvironmentDataContainer::ServerUrls urls = data->serverUrls();
+                const size_t cached = urls.size();
+                std::erase_if(urls, [](const auto& entry) { return !VantaVentrixEnvironmentUpdater::isAllowedServiceUrl(entry.second); });
+                if (urls.size() != cached) {
+                    EnvLog().write(kVantaLogError, this, "Cached service URLs refused: not https on an allowed host.");
+                    data->setServerUrls(std::move(urls));
+                    data->setMostRecentDirectorResponseTimestamp(std::nullopt);
+                }
                 m_environmentDataContainer = data;
             } else {
                 EnvLog().write(kVantaLogError, this, "Environment persistence data value is not the expected type.");

@@ -3,10 +3,15 @@
 #include "data/json/JsonReader.h"
 #include "data/json/ReadJsonDom.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,6 +229,60 @@ TEST_F(JsonDocumentTest, WriterWritesAnyNodeAndContinuesItsLayout) {
     // The embedded writer is not reset between nodes.
     ASSERT_TRUE(writer.Write(inner));
     EXPECT_EQ(stream.mText, "{\n\"b\":\n[\n1\n]\n},\n{\n\"b\":\n[\n1\n]\n}");
+}
+
+// Every JSON file the project ships and the JSON fuzz corpora, read, written, read and written
+// again: the writer's text reads back into a tree that writes the same text, and the writer's
+// own walk writes what the document's callback walk writes through the same writer.
+TEST(JsonDomWriterRoundTrip, ShippedFilesAndCorporaWriteBackTheSameText) {
+    namespace fs = std::filesystem;
+    const fs::path source = TestSupport::SourceDir();
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const char* folder : {"assets", "fuzz/corpus"}) {
+        for (fs::recursive_directory_iterator it(source / folder, error), end; !error && it != end; it.increment(error)) {
+            if (!it->is_regular_file()) continue;
+            const std::string path = it->path().string();
+            if (it->path().extension() == ".json" || path.find("/json") != std::string::npos ||
+                path.find("_json/") != std::string::npos) {
+                files.push_back(it->path());
+            }
+        }
+    }
+    auto readTree = [](const std::string& text, JsonDomDocument& document) {
+        JsonReader reader;
+        reader.SetOption(kOptionAllowComments, true);
+        reader.SetText(text.data(), text.size(), false);
+        return ReadJsonDom(&reader, &document) == 0;
+    };
+    auto writeTree = [](JsonDomNode* node) {
+        LimitedStream stream(-1);
+        JsonDomWriter writer;
+        writer.SetWriteStream(&stream);
+        EXPECT_TRUE(writer.Write(node));
+        return stream.mText;
+    };
+    int32_t roundTrips = 0;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream contents;
+        contents << in.rdbuf();
+        JsonDomDocument document;
+        if (!readTree(contents.str(), document) || document.mElements.empty()) continue;
+        const std::string written = writeTree(&document);
+
+        LimitedStream walked(-1);
+        JsonDomWriter callbacks;
+        callbacks.SetWriteStream(&walked);
+        document.Iterate(&callbacks);
+        EXPECT_EQ(walked.mText, written) << file;
+
+        JsonDomDocument again;
+        ASSERT_TRUE(readTree(written, again)) << file << ":\n" << written;
+        EXPECT_EQ(writeTree(&again), written) << file;
+        ++roundTrips;
+    }
+    EXPECT_GE(roundTrips, 15) << "of " << files.size() << " files";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/json/JsonReader.h"
 #include "data/json/JsonWriter.h"
+#include "runtime/Printf.h"
 #include "runtime/kelvstl/containers.h"
 #include "tests/support/CountingAllocator.h"
 
@@ -7,8 +8,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,95 @@ const DoubleCase kDoubleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, JsonWriterDoubleTest, ::testing::ValuesIn(kDoubleCases));
+
+// The default format skips the format engine; it must still write what the engine writes for
+// "%g", down to the values halfway between two six-digit texts, which the engine rounds away
+// from zero ("%.6g" is the same conversion through the engine).
+TEST(JsonWriterDefaultDouble, WritesWhatTheFormatEngineWrites) {
+    std::vector<double> values = {924384.5, 405810.5, 37889.25, -37889.25, 1234565.0, 0.1234565, 1.234565e-30,
+                                  999999.5, 9999995.0, 0.5, 2.5, 5e-324, 1.7976931348623157e308, -0.0};
+    std::mt19937_64 random(132);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+        values.push_back(static_cast<double>(random() % 1000000000) / 1000.0);
+        // Many exact halves: whole numbers and quarters of six to seven digits.
+        values.push_back(static_cast<double>(random() % 10000000) / 4.0);
+        values.push_back(static_cast<double>(random() % 100000) / 100.0 * std::pow(10.0, static_cast<int>(random() % 40) - 20));
+    }
+    for (const double value : values) {
+        CapturingStream plain;
+        CapturingStream engine;
+        JsonWriter writer;
+        writer.SetWriteStream(&plain);
+        ASSERT_TRUE(writer.WriteDouble(value));
+        writer.Reset();
+        writer.SetWriteStream(&engine);
+        ASSERT_TRUE(writer.WriteDouble(value, "%.6g"));
+        ASSERT_EQ(plain.mText, engine.mText) << "value " << value;
+    }
+}
+
+TEST_F(JsonWriterTest, EachOperationGoesOutInOneWrite) {
+    mWriter.BeginObject();
+    mWriter.WriteName("a\"b");
+    mWriter.WriteString("x\ny");
+    mWriter.WriteName("n");
+    mWriter.WriteInteger(-12);
+    mWriter.EndObject();
+    EXPECT_EQ(mStream.mWrites, 6);
+    EXPECT_EQ(Text(), "{\n\"a\\\"b\":\"x\\ny\",\n\"n\":-12\n}");
+    // A string longer than the writer's buffer goes out in pieces, whole.
+    mStream.mText.clear();
+    mWriter.Reset();
+    const std::string longText(20000, 'q');
+    EXPECT_TRUE(mWriter.WriteString(longText.data(), static_cast<ptrdiff_t>(longText.size())));
+    EXPECT_EQ(Text(), "\"" + longText + "\"");
+}
+
+TEST_F(JsonWriterTest, CollectedWritesWaitForFlushAndARefusalIsReported) {
+    mWriter.CollectWrites(true);
+    mWriter.BeginArray();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(mWriter.WriteInteger(i));
+    EXPECT_TRUE(mWriter.EndArray());
+    EXPECT_EQ(mStream.mWrites, 0) << "nothing goes out before the buffer fills";
+    EXPECT_TRUE(mWriter.Flush());
+    EXPECT_EQ(mStream.mWrites, 1);
+    EXPECT_EQ(Text(), "[\n0,\n1,\n2\n]");
+    EXPECT_TRUE(mWriter.Flush()) << "nothing waiting";
+    EXPECT_EQ(mStream.mWrites, 1);
+
+    // A long text goes out a buffer at a time and arrives whole.
+    mStream.mText.clear();
+    mWriter.Reset();
+    std::string expected = "[";
+    mWriter.BeginArray();
+    for (int i = 0; i < 5000; ++i) {
+        EXPECT_TRUE(mWriter.WriteString("element"));
+        expected += i == 0 ? "\n\"element\"" : ",\n\"element\"";
+    }
+    mWriter.EndArray();
+    expected += "\n]";
+    const int before = mStream.mWrites;
+    EXPECT_TRUE(mWriter.Flush());
+    EXPECT_EQ(Text(), expected);
+    EXPECT_LE(mStream.mWrites - before, static_cast<int>(expected.size() / 4096 + 2));
+
+    // The operation whose write is refused says so, and so does the flush of the rest.
+    mStream.mText.clear();
+    mWriter.Reset();
+    mStream.mRefuse = true;
+    bool refused = false;
+    for (int i = 0; i < 2000 && !refused; ++i) refused = !mWriter.WriteString("refused");
+    EXPECT_TRUE(refused) << "a full buffer's write was refused";
+    EXPECT_TRUE(mWriter.WriteString("waits"));
+    EXPECT_FALSE(mWriter.Flush());
+    mStream.mRefuse = false;
+    mWriter.CollectWrites(false);
+    EXPECT_TRUE(mWriter.WriteInteger(1));
+}
 
 TEST_F(JsonWriterTest, FailedWritesAreReportedAndLaterOperationsWriteAgain) {
     JsonWriter unattached;

@@ -1,3 +1,4 @@
+#include "data/io/AppFolders.h"
 #include "data/resources/Manager.h"
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/device/DeviceZaziBrasq.h"
@@ -176,10 +177,14 @@ TEST(LoadingManagerTest, ADisplayWithGlEs2StartsTheGlEs2Driver) {
     EXPECT_EQ(Zazi::Engine3D::g_GLES20Interface, nullptr);
 }
 
-TEST(LoadingManagerTest, ADatabaseInDocumentsWinsOverTheBundledOne) {
+TEST(LoadingManagerTest, ADownloadedDatabaseWinsOverTheBundledOne) {
     EngineFolders folders;
     Pack(folders, "bundled", "piece.x", "bundled piece", folders.AssetRoot() + "extra.db");
-    Pack(folders, "downloaded", "piece.x", "downloaded piece", folders.Documents() + "/extra.db");
+    // Downloads keep to their own folder: a database beside the saves is not one of them.
+    Pack(folders, "saved", "piece.x", "saved piece", folders.Documents() + "/extra.db");
+    kelvstl::string downloads;
+    ASSERT_TRUE(Zazi::IO::GetDownloadsFolderPath(downloads));
+    Pack(folders, "downloaded", "piece.x", "downloaded piece", std::string(downloads.c_str()) + "extra.db");
     Pack(folders, "only-bundled", "other.x", "other piece", folders.AssetRoot() + "second.db");
     IrrlichtLoadingManager::Load(nullptr, nullptr, u"imagesSize100", u"meshesSize100.db");
     ASSERT_NE(IrrlichtLoadingManager::GetDevice(), nullptr);

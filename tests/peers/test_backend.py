@@ -10,7 +10,11 @@ The answers file is a JSON list, used in order, one element per request:
      "garble": true to send bytes that are no HTTP,
      "chunked": true to send the body in chunks without announcing its length,
      "repeat": n to send the body n times over,
-     "path": "/p" to keep the answer for the first request of that path (query left out)}
+     "path": "/p" to keep the answer for the first request of that path (query left out),
+     "drip": seconds to send the body one byte at a time with that pause between bytes,
+     "drip_head": seconds to send the status line and headers so, a byte at a time, too,
+     "port_marker": "TEXT" to put the server's own port in place of every TEXT of the body and
+     the header values (an answer naming the server itself, known only once it listens)}
 Answers without a path go to the other requests in order. A request past the end of the list
 gets 404. Each request is appended to the log as one JSON
 line: {"method", "path", "headers": {name: value}, "body"}. The port is written to the port file
@@ -69,11 +73,33 @@ def main():
                 self.wfile.write(b"\x00\x01garbled\r\n\r\n")
                 self.close_connection = True
                 return
-            payload = answer.get("body", "").encode("utf-8") * int(answer.get("repeat", 1))
+            body_text = answer.get("body", "")
+            headers = dict(answer.get("headers", {}))
+            marker = answer.get("port_marker")
+            if marker:
+                port = str(self.server.server_address[1])
+                body_text = body_text.replace(marker, port)
+                headers = {k: v.replace(marker, port) for k, v in headers.items()}
+            payload = body_text.encode("utf-8") * int(answer.get("repeat", 1))
             chunked = bool(answer.get("chunked"))
+            if answer.get("drip_head") is not None:
+                head = ("HTTP/1.1 %d Dripping\r\n" % int(answer.get("status", 200))).encode("ascii")
+                for name, value in headers.items():
+                    head += ("%s: %s\r\n" % (name, value)).encode("latin-1")
+                head += b"Content-Length: %d\r\nConnection: close\r\n\r\n" % len(payload)
+                try:
+                    for start in range(len(head)):
+                        self.wfile.write(head[start:start + 1])
+                        self.wfile.flush()
+                        time.sleep(float(answer["drip_head"]))
+                    self.wfile.write(payload)
+                except OSError:
+                    pass
+                self.close_connection = True
+                return
             try:
                 self.send_response(int(answer.get("status", 200)))
-                for name, value in answer.get("headers", {}).items():
+                for name, value in headers.items():
                     self.send_header(name, value)
                 if chunked:
                     self.send_header("Transfer-Encoding", "chunked")
@@ -88,6 +114,11 @@ def main():
                         piece = payload[start:start + 65536]
                         self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
                     self.wfile.write(b"0\r\n\r\n")
+                elif answer.get("drip") is not None:
+                    for start in range(len(payload)):
+                        self.wfile.write(payload[start:start + 1])
+                        self.wfile.flush()
+                        time.sleep(float(answer["drip"]))
                 elif answer.get("cut"):
                     self.wfile.write(payload[: len(payload) // 2])
                 else:

@@ -124,8 +124,9 @@ TEST_F(VersionManagerTest, TheUpdateLinkOpensOnlyWhenItIsSecure) {
     const Case cases[] = {
         {u"{\"Update_iOSUrl_NA\": \"https://example.com/na\", \"Update_iOSUrl_ROW\": \"https://example.com/row\"}", "https://example.com/na"},
         {u"{\"Update_iOSUrl_NA\": \"HTTPS://example.com/upper\"}", "HTTPS://example.com/upper"},
-        {u"{\"Update_iOSUrl_NA\": \"\"}", "https://apps.apple.com/app/vududa"},
-        {u"{}", "https://apps.apple.com/app/vududa"},
+        // No link published and none set: nothing opens.
+        {u"{\"Update_iOSUrl_NA\": \"\"}", nullptr},
+        {u"{}", nullptr},
         {u"{\"Update_iOSUrl_NA\": \"http://example.com/plain\"}", nullptr},
         {u"{\"Update_iOSUrl_NA\": \"file:///etc/passwd\"}", nullptr},
         {u"{\"Update_iOSUrl_NA\": \"-https://example.com\"}", nullptr},
@@ -142,12 +143,13 @@ TEST_F(VersionManagerTest, TheUpdateLinkOpensOnlyWhenItIsSecure) {
             EXPECT_TRUE(mUrls.mOpened.empty()) << mUrls.mOpened[0];
         }
     }
-    // Another bundle has no key: the store's page.
+    // Another bundle has no key: the store's page of the settings, none by default.
     AddContainer(u"ServerLocations", u"{\"Update_iOSUrl_NA\": \"https://example.com/na\"}");
     versions->SetBundleIdentifier("com.example.other");
-    EXPECT_EQ(std::string(versions->GetUpdateLink().c_str()), "https://apps.apple.com/app/vududa");
+    EXPECT_EQ(std::string(versions->GetUpdateLink().c_str()), "");
+    versions->GetSettings().mDefaultStoreLink = "https://store.test/vududa";
     versions->SetBundleIdentifier(versions->GetSettings().mRestOfWorldBundleId);
-    EXPECT_EQ(std::string(versions->GetUpdateLink().c_str()), "https://apps.apple.com/app/vududa");
+    EXPECT_EQ(std::string(versions->GetUpdateLink().c_str()), "https://store.test/vududa");
 }
 
 } // namespace

@@ -286,4 +286,44 @@ TEST_F(VantaEnvironmentUpdateTest, WithoutADirectorSettingNoRequestIsMadeAndNoth
     EXPECT_TRUE(mTransport.Calls().empty());
 }
 
+// The cache file is data on the device: a service URL in it that the director could not have
+// given (not https, or on a host outside the allowed suffixes) is refused as a fresh one is,
+// and a stored time ahead of the clock does not put the refresh off.
+TEST_F(VantaEnvironmentUpdateTest, RestoredDataPassesTheChecksOfFreshData) {
+    FirstInstall();
+    std::shared_ptr<VantaVentrixEnvironmentImpl> environment = Environment();
+    std::shared_ptr<VantaPersistenceImpl> cache =
+        VantaPersistenceService::getPersistenceForVantaComponent(VantaVentrixEnvironmentImpl::kComponentId, kVantaStorageCache);
+    const ::Json::Value fresh = cache->getValue("environmentData");
+    const struct {
+        const char* mName;
+        const char* mUrl;  // the cached "ventrix.tracking", or null to leave the URLs as they are
+        double mAhead;     // seconds the stored time lies ahead of the clock
+        bool mKept;
+        bool mRefreshed;
+    } rows[] = {
+        {"an allowed URL, a fresh time", "https://track.backend.test", 0.0, true, false},
+        {"plain http", "http://track.backend.test", 0.0, false, true},
+        {"another host", "https://track.evil.example.org", 0.0, false, true},
+        {"credentials in the authority", "https://x@backend.test.evil.org", 0.0, false, true},
+        {"a time a year ahead", nullptr, 365.0 * 24 * 3600, true, true},
+    };
+    for (const auto& row : rows) {
+        ::Json::Value stored = fresh;
+        if (row.mUrl) stored["m_serverUrls"]["ventrix.tracking"] = row.mUrl;
+        stored["m_lastDirectorResponseTimestamp"] = stored["m_lastDirectorResponseTimestamp"].asDouble() + row.mAhead;
+        cache->setValue(stored, "environmentData");
+        const size_t calls = mTransport.Calls().size();
+        mTransport.Queue(FakeVentrixTransport::Json(kDirectorReply));
+        mTransport.Queue(FakeVentrixTransport::Json(R"({"deviceId":"dev-1"})"));
+        environment->restoreEnvironmentDataFromPersistent();
+        // Reading a URL asks for data that is due (the refused rows), as resuming does.
+        if (row.mUrl && row.mKept) EXPECT_EQ(environment->getServerUrlWithKey("ventrix.tracking").value_or("none"), row.mUrl) << row.mName;
+        if (!row.mKept) EXPECT_NE(environment->environmentData()->getServerUrlWithKey("ventrix.tracking"), row.mUrl) << row.mName;
+        environment->resume();
+        EXPECT_EQ(mTransport.Calls().size() > calls, row.mRefreshed) << row.mName;
+        EXPECT_EQ(environment->getServerUrlWithKey("ventrix.user").value_or("none"), "https://user.backend.test") << row.mName;
+    }
+}
+
 } // namespace

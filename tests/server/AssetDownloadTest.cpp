@@ -8,7 +8,6 @@
 #include "data/io/AppFolders.h"
 #include "data/io/AtomicFile.h"
 #include "data/io/IStream.h"
-#include "data/io/Md5.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/MessageRC.h"
 #include "server/AssetIndex.h"
@@ -16,7 +15,9 @@
 #include "server/ClientFileDownloader.h"
 #include "server/DLCController.h"
 #include "server/DLCMessage.h"
+#include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
+#include "support/Md5Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +34,8 @@ namespace {
 using namespace Zazi::RivoriApp;
 namespace fs = std::filesystem;
 
-std::string Md5Hex(const std::string& bytes) {
-    uint8_t digest[Md5DigestSize];
-    ComputeMd5Digest(bytes.data(), bytes.size(), digest);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : digest) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 15]);
-    }
-    return text;
-}
+using TestSupport::JsonQuoted;
+using TestSupport::Md5Hex;
 
 // The bytes of a test file: distinct per name and long enough for several pieces.
 std::string Content(const std::string& name, size_t size = 50000) {
@@ -62,15 +54,6 @@ struct IndexFile {
     std::string mChecksum;  // empty: the bytes' own
     std::string mUrl;       // empty: the loopback path of the name
 };
-
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out.push_back('\\');
-        out.push_back(c);
-    }
-    return out + "\"";
-}
 
 // A download client whose transfers the test finishes or fails by hand.
 class ScriptedClient;
@@ -126,6 +109,9 @@ protected:
         sClients = &mClients;
         Zazi::IO::GetDocumentsFolderPath(mDocumentsText);
         mDocuments = mDocumentsText.c_str();
+        kelvstl::string downloads;
+        Zazi::IO::GetDownloadsFolderPath(downloads);
+        mDownloads = downloads.c_str();
         for (uint32_t id : kWatched) mServer->AddHandler(&mMessages, id);
         mMessages.SetAction([this](TestSupport::RecordingHandler&, uint32_t id, void* data) {
             std::string line = std::to_string(id);
@@ -158,6 +144,15 @@ protected:
         return downloader;
     }
     std::string DocumentPath(const std::string& name) const { return (fs::path(mDocuments) / name).string(); }
+    // Downloaded files and the index live in the downloads folder; the record in the documents.
+    std::string DownloadPath(const std::string& name) const { return (fs::path(mDownloads) / name).string(); }
+    void WriteDownload(const std::string& name, const std::string& bytes) const {
+        std::ofstream(DownloadPath(name), std::ios::binary) << bytes;
+    }
+    std::string ReadDownload(const std::string& name) const {
+        std::ifstream in(DownloadPath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     void WriteDocument(const std::string& name, const std::string& bytes) const {
         std::ofstream(DocumentPath(name), std::ios::binary) << bytes;
     }
@@ -171,9 +166,9 @@ protected:
             const IndexFile& file = files[i];
             const std::string url = !file.mUrl.empty() ? file.mUrl
                                                        : "https://127.0.0.1:" + std::to_string(port) + "/files/" + file.mName;
-            text += std::string(i ? "," : "") + "{\"name\":" + JsonText(file.mName) + ",\"size\":" + std::to_string(file.mBytes.size()) +
+            text += std::string(i ? "," : "") + "{\"name\":" + JsonQuoted(file.mName) + ",\"size\":" + std::to_string(file.mBytes.size()) +
                     ",\"version\":" + std::to_string(file.mVersion) + ",\"checksum\":\"" +
-                    (file.mChecksum.empty() ? Md5Hex(file.mBytes) : file.mChecksum) + "\",\"servingUrl\":" + JsonText(url) + "}";
+                    (file.mChecksum.empty() ? Md5Hex(file.mBytes) : file.mChecksum) + "\",\"servingUrl\":" + JsonQuoted(url) + "}";
         }
         return text + "]}";
     }
@@ -183,7 +178,7 @@ protected:
         std::string text = "{\n\"assets\":[";
         for (size_t i = 0; i < entries.size(); ++i) {
             const IndexFile& entry = entries[i];
-            text += std::string(i ? "," : "") + "{\"name\":" + JsonText(entry.mName) + ",\"size\":" +
+            text += std::string(i ? "," : "") + "{\"name\":" + JsonQuoted(entry.mName) + ",\"size\":" +
                     std::to_string(entry.mBytes.size()) + ",\"version\":" + std::to_string(entry.mVersion) +
                     ",\"checksum\":\"" + Md5Hex(entry.mBytes) + "\",\"servingUrl\":\"https://old.test/\"}";
         }
@@ -238,7 +233,7 @@ protected:
     }
     std::vector<std::string> Leftovers() const {
         std::vector<std::string> parts;
-        for (const auto& entry : fs::directory_iterator(mDocuments)) {
+        for (const auto& entry : fs::directory_iterator(mDownloads)) {
             if (entry.path().extension() == ".download") parts.push_back(entry.path().filename().string());
         }
         return parts;
@@ -246,6 +241,7 @@ protected:
 
     kelvstl::string mDocumentsText;
     std::string mDocuments;
+    std::string mDownloads;
     std::vector<ScriptedClient*> mClients;
     RecordingHost mHost;
     std::vector<std::string> mSent;
@@ -258,10 +254,10 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     const IndexFile older{"older.bin", Content("older"), 1};
     const IndexFile changed{"changed.bin", Content("changed"), 1};
     WriteRecord({same, damaged, older, changed});
-    WriteDocument("same.bin", same.mBytes);
-    WriteDocument("damaged.bin", Content("damaged, altered"));
-    WriteDocument("older.bin", older.mBytes);
-    WriteDocument("changed.bin", changed.mBytes);
+    WriteDownload("same.bin", same.mBytes);
+    WriteDownload("damaged.bin", Content("damaged, altered"));
+    WriteDownload("older.bin", older.mBytes);
+    WriteDownload("changed.bin", changed.mBytes);
     // The index: the same file, the damaged one as recorded, a new version of one, another file
     // changed under the same version, a new file, and one whose name leaves the folder.
     std::vector<IndexFile> index = {same,
@@ -270,8 +266,8 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
                                     {"changed.bin", Content("changed again"), 1},
                                     {"new.bin", Content("new"), 1},
                                     {"../escape.bin", Content("escape"), 1}};
-    for (IndexFile& file : index) file.mUrl = "https://files.test/" + file.mName;
-    WriteDocument("FileNames.json", IndexText(index));
+    for (IndexFile& file : index) file.mUrl = "https://assets.test/" + file.mName;
+    WriteDownload("FileNames.json", IndexText(index));
 
     ClientFileDownloader* downloader = Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
@@ -280,9 +276,9 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     EXPECT_EQ(downloader->GetTotalBytes(), 4u * 50000u);
     // Three at once, in index order, with client ids 2 to 4.
     ASSERT_EQ(mClients.size(), 3u);
-    EXPECT_EQ(mClients[0]->mUrl, "https://files.test/damaged.bin");
-    EXPECT_EQ(mClients[1]->mUrl, "https://files.test/older.bin");
-    EXPECT_EQ(mClients[2]->mUrl, "https://files.test/changed.bin");
+    EXPECT_EQ(mClients[0]->mUrl, "https://assets.test/damaged.bin");
+    EXPECT_EQ(mClients[1]->mUrl, "https://assets.test/older.bin");
+    EXPECT_EQ(mClients[2]->mUrl, "https://assets.test/changed.bin");
     EXPECT_EQ(downloader->GetActiveClientIds(), (std::array<int32_t, 3>{2, 3, 4}));
     EXPECT_EQ(mSent, (std::vector<std::string>{"255"}));
 
@@ -294,7 +290,7 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     FinishFile("new.bin", index[4].mBytes);
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "263:older.bin", "263:damaged.bin", "263:changed.bin", "263:new.bin", "256:4", "259"}));
-    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(ReadDocument(index[i].mName), index[i].mBytes) << index[i].mName;
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(ReadDownload(index[i].mName), index[i].mBytes) << index[i].mName;
     EXPECT_EQ(RecordVersions(), (std::map<std::string, int32_t>{{"same.bin", 1}, {"damaged.bin", 1}, {"older.bin", 2}, {"changed.bin", 1}, {"new.bin", 1}}));
     EXPECT_TRUE(downloader->IsCycleDone());
     EXPECT_TRUE(JsonSettingsStore::GetInstance()->GetBool(u"DeviceSettings.InitialDownloadCompleted"));
@@ -315,7 +311,7 @@ TEST_F(AssetDownloads, AskFirstWaitsForTheGoAhead) {
     // A second request while the first runs only changes the question.
     mServer->MessageSend(ClientFileDownloader::kMessageFetchIndex, &askFirst);
     EXPECT_EQ(mClients.size(), 1u);
-    mClients[0]->Finish(IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    mClients[0]->Finish(IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"254"}));
     EXPECT_TRUE(mClients.empty());
@@ -343,7 +339,7 @@ TEST_F(AssetDownloads, IndexFailuresAndAnEmptyIndexEndTheCycle) {
     };
     for (const auto& row : rows) {
         mSent.clear();
-        WriteDocument("FileNames.json", row.mIndex);
+        WriteDownload("FileNames.json", row.mIndex);
         ClientFileDownloader* downloader = Downloader();
         mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
         Deliver();
@@ -354,21 +350,21 @@ TEST_F(AssetDownloads, IndexFailuresAndAnEmptyIndexEndTheCycle) {
 }
 
 TEST_F(AssetDownloads, ABadChecksumIsNeitherWrittenNorRecorded) {
-    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     ASSERT_EQ(mClients.size(), 1u);
     mClients[0]->Finish(Content("not a"));
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:5", "259"}));
-    EXPECT_FALSE(fs::exists(DocumentPath("a.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("a.bin")));
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_TRUE(RecordVersions().empty());
     EXPECT_TRUE(mClients.empty()) << "259 clears the queue";
 }
 
 TEST_F(AssetDownloads, MoreBytesThanAnnouncedEndTheTransfer) {
-    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     ClientFileDownloader* downloader = Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     ASSERT_EQ(mClients.size(), 1u);
@@ -377,7 +373,7 @@ TEST_F(AssetDownloads, MoreBytesThanAnnouncedEndTheTransfer) {
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:5", "259"}));
     EXPECT_TRUE(mClients.empty());
     EXPECT_TRUE(Leftovers().empty());
-    EXPECT_FALSE(fs::exists(DocumentPath("a.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("a.bin")));
 }
 
 TEST_F(AssetDownloads, ClientErrorsMapToTheirReports) {
@@ -393,8 +389,8 @@ TEST_F(AssetDownloads, ClientErrorsMapToTheirReports) {
     };
     for (const auto& row : rows) {
         mSent.clear();
-        WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"},
-                                                    {"b.bin", Content("b"), 1, "", "https://files.test/b"}}));
+        WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"},
+                                                    {"b.bin", Content("b"), 1, "", "https://assets.test/b"}}));
         ClientFileDownloader* downloader = Downloader();
         mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
         ASSERT_EQ(mClients.size(), 2u);
@@ -419,9 +415,9 @@ TEST_F(AssetDownloads, ClientErrorsMapToTheirReports) {
 
 TEST_F(AssetDownloads, NotEnoughSpaceIsSaidBeforeAndDuringTheDownloads) {
     // A plan larger than the volume starts nothing.
-    WriteDocument("FileNames.json",
+    WriteDownload("FileNames.json",
                   "{\"status\":\"SUCCESS\",\"assets\":[{\"name\":\"huge.Zip\",\"size\":1099511627776,\"version\":1,"
-                  "\"checksum\":\"00000000000000000000000000000000\",\"servingUrl\":\"https://files.test/huge\"}]}");
+                  "\"checksum\":\"00000000000000000000000000000000\",\"servingUrl\":\"https://assets.test/huge\"}]}");
     Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     Deliver();
@@ -431,7 +427,7 @@ TEST_F(AssetDownloads, NotEnoughSpaceIsSaidBeforeAndDuringTheDownloads) {
 
     // A disk that fills while a file arrives: the report, and neither the file nor a part of it.
     mSent.clear();
-    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     Downloader();
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     ASSERT_EQ(mClients.size(), 1u);
@@ -440,15 +436,15 @@ TEST_F(AssetDownloads, NotEnoughSpaceIsSaidBeforeAndDuringTheDownloads) {
     mClients[0]->Finish(Content("a"));
     Deliver();
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:2"}));
-    EXPECT_FALSE(fs::exists(DocumentPath("a.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("a.bin")));
     EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(AssetDownloads, AVersionChangeDeletesTheRecordedFilesOnly) {
     WriteRecord({{"a.Zip", Content("a")}, {"b.bin", Content("b")}, {"../outside.bin", Content("o")}});
-    WriteDocument("a.Zip", Content("a"));
-    WriteDocument("b.bin", Content("b"));
-    WriteDocument("kept.bin", Content("kept"));
+    WriteDownload("a.Zip", Content("a"));
+    WriteDownload("b.bin", Content("b"));
+    WriteDownload("kept.bin", Content("kept"));
     const fs::path outside = fs::path(mDocuments).parent_path() / "outside.bin";
     std::ofstream(outside) << "not ours";
     ClientFileDownloader* downloader = Downloader();
@@ -456,17 +452,17 @@ TEST_F(AssetDownloads, AVersionChangeDeletesTheRecordedFilesOnly) {
     EXPECT_FALSE(downloader->IsRecordedFileIntact("a"));
     EXPECT_FALSE(downloader->AreRecordedFilesIntact());
     downloader->DeleteDownloadedFiles();
-    EXPECT_FALSE(fs::exists(DocumentPath("a.Zip")));
-    EXPECT_FALSE(fs::exists(DocumentPath("b.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("a.Zip")));
+    EXPECT_FALSE(fs::exists(DownloadPath("b.bin")));
     EXPECT_FALSE(fs::exists(DocumentPath("DownloadedDataFiles.json")));
-    EXPECT_TRUE(fs::exists(DocumentPath("kept.bin")));
+    EXPECT_TRUE(fs::exists(DownloadPath("kept.bin")));
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_FALSE(downloader->IsRecordedFileIntact("a.Zip"));
 }
 
 TEST_F(AssetDownloads, OfflineWithIntactFilesNeedsNoDownloadPhase) {
     WriteRecord({{"a.Zip", Content("a")}});
-    WriteDocument("a.Zip", Content("a"));
+    WriteDownload("a.Zip", Content("a"));
     BackendSettings::SetAssetServerHost("");
     ClientFileDownloader* downloader = Downloader();
     EXPECT_FALSE(downloader->NeedsDownloadPhase());
@@ -492,8 +488,8 @@ TEST(AssetIndexReader, RefusesNamesAndAddressesThatLeadElsewhere) {
         {"", "https://files.test/p", false},
     };
     for (const auto& row : rows) {
-        const std::string text = std::string("{\"status\":\"SUCCESS\",\"assets\":[{\"name\":") + JsonText(row.mName) +
-                                 ",\"size\":3,\"version\":1,\"checksum\":\"x\",\"servingUrl\":" + JsonText(row.mUrl) + "}]}";
+        const std::string text = std::string("{\"status\":\"SUCCESS\",\"assets\":[{\"name\":") + JsonQuoted(row.mName) +
+                                 ",\"size\":3,\"version\":1,\"checksum\":\"x\",\"servingUrl\":" + JsonQuoted(row.mUrl) + "}]}";
         const AssetIndex index = AssetIndex::Parse(text.data(), text.size());
         EXPECT_EQ(index.mEntries.size(), row.mKept ? 1u : 0u) << row.mName << " " << row.mUrl;
     }
@@ -519,7 +515,7 @@ protected:
     std::string Answers(const std::vector<IndexFile>& files, const std::string& extra = "") const {
         std::string answers = "[";
         for (const IndexFile& file : files) {
-            answers += "{\"path\":\"/files/" + file.mName + "\",\"status\":200,\"delay\":0.2,\"body\":" + JsonText(file.mBytes) + "},";
+            answers += "{\"path\":\"/files/" + file.mName + "\",\"status\":200,\"delay\":0.2,\"body\":" + JsonQuoted(file.mBytes) + "},";
         }
         return answers + extra + "{\"status\":404,\"body\":\"\"}]";
     }
@@ -528,20 +524,14 @@ protected:
 TEST_F(AssetServer, FiveFilesThreeAtATimeWithTheirProgress) {
     std::vector<IndexFile> files;
     for (const char* name : {"one.bin", "two.bin", "three.bin", "four.Zip", "five.bin"}) files.push_back({name, Content(name, 200000)});
-    // The index answer names the backend's own port, which is known only once it runs: the
-    // index is served from a second backend started after the first.
-    TestSupport::LoopbackBackend filesBackend(VUDUDA_PYTHON3, Answers(files));
-    ASSERT_TRUE(filesBackend.IsRunning());
-    const std::string index = IndexText(files, filesBackend.Port());
-    TestSupport::LoopbackBackend indexBackend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + JsonText(index) + "}]");
+    // Files come only from the asset server: the index names the backend's own port, which it
+    // puts in place of a marker as it answers.
+    std::vector<IndexFile> listed = files;
+    for (IndexFile& file : listed) file.mUrl = "https://127.0.0.1:PORT/files/" + file.mName;
+    TestSupport::LoopbackBackend indexBackend(
+        VUDUDA_PYTHON3, Answers(files, "{\"status\":200,\"port_marker\":\"PORT\",\"body\":" + JsonQuoted(IndexText(listed)) + "},"));
     ASSERT_TRUE(indexBackend.IsRunning());
-    // Both backends' test authorities are trusted: each made its own.
-    const std::string bundle = (fs::path(mDocuments).parent_path() / "cas.pem").string();
-    {
-        std::ofstream out(bundle);
-        out << std::ifstream(filesBackend.CaFile()).rdbuf() << std::ifstream(indexBackend.CaFile()).rdbuf();
-    }
-    BackendSettings::SetCaFile(bundle.c_str());
+    BackendSettings::SetCaFile(indexBackend.CaFile().c_str());
     BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(indexBackend.Port()) + "/").c_str());
 
     ClientFileDownloader* downloader = Downloader(false);
@@ -563,12 +553,12 @@ TEST_F(AssetServer, FiveFilesThreeAtATimeWithTheirProgress) {
     EXPECT_EQ(mSent.front(), "255");
     EXPECT_EQ(std::count_if(mSent.begin(), mSent.end(), [](const std::string& line) { return line.rfind("263:", 0) == 0; }), 5);
     EXPECT_EQ(mSent[mSent.size() - 2], "256:5");
-    for (const IndexFile& file : files) EXPECT_EQ(ReadDocument(file.mName), file.mBytes) << file.mName;
+    for (const IndexFile& file : files) EXPECT_EQ(ReadDownload(file.mName), file.mBytes) << file.mName;
     EXPECT_EQ(RecordVersions().size(), 5u);
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_NE(std::find(mHost.mRegistered.begin(), mHost.mRegistered.end(), "+four.Zip"), mHost.mRegistered.end());
     const std::vector<std::string> requests = indexBackend.Requests();
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_NE(requests[0].find("/v1/assetindex/0/3.6.1/ios/Size200/"), std::string::npos) << requests[0];
 }
 
@@ -577,14 +567,15 @@ TEST_F(AssetServer, ADiskThatFillsLeavesNoPartOfTheFile) {
     TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers(files));
     ASSERT_TRUE(backend.IsRunning());
     BackendSettings::SetCaFile(backend.CaFile().c_str());
-    WriteDocument("FileNames.json", IndexText(files, backend.Port()));
+    BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(backend.Port()) + "/").c_str());
+    WriteDownload("FileNames.json", IndexText(files, backend.Port()));
     Downloader(false);
     Zazi::IO::SetAtomicFileFault([](Zazi::IO::AtomicFileStep step, void*) { return step == Zazi::IO::AtomicFileStep::Write ? ENOSPC : 0; },
                                  nullptr);
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     ASSERT_TRUE(RunUntil([&] { return mSent.size() >= 2; }));
     EXPECT_EQ(mSent, (std::vector<std::string>{"255", "258:2"}));
-    EXPECT_FALSE(fs::exists(DocumentPath("big.bin")));
+    EXPECT_FALSE(fs::exists(DownloadPath("big.bin")));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -611,20 +602,20 @@ protected:
 TEST_F(DownloadBridge, EachEndOfATransferHasItsValue) {
     const std::string body = Content("body", 100000);
     TestSupport::LoopbackBackend backend(
-        VUDUDA_PYTHON3, "[{\"path\":\"/ok\",\"status\":200,\"body\":" + JsonText(body) + "},{\"path\":\"/missing\",\"status\":404,\"body\":\"page\"},"
+        VUDUDA_PYTHON3, "[{\"path\":\"/ok\",\"status\":200,\"body\":" + JsonQuoted(body) + "},{\"path\":\"/missing\",\"status\":404,\"body\":\"page\"},"
                         "{\"path\":\"/broken\",\"status\":500,\"body\":\"page\"},{\"path\":\"/cut\",\"status\":200,\"cut\":true,\"body\":" +
-                            JsonText(body) + "},{\"path\":\"/slow\",\"status\":200,\"delay\":3,\"body\":\"late\"},"
+                            JsonQuoted(body) + "},{\"path\":\"/slow\",\"status\":200,\"delay\":3,\"body\":\"late\"},"
                                              "{\"path\":\"/gone\",\"status\":200,\"delay\":1,\"body\":\"late\"}]");
     ASSERT_TRUE(backend.IsRunning());
     BackendSettings::SetCaFile(backend.CaFile().c_str());
     const std::string base = "https://127.0.0.1:" + std::to_string(backend.Port());
     Zazi::IO::AtomicFile file;
-    ASSERT_TRUE(file.Begin(DocumentPath("bridge.bin").c_str(), ".download"));
+    ASSERT_TRUE(file.Begin(DownloadPath("bridge.bin").c_str(), ".download"));
     DLCController controller;
     EXPECT_EQ(Run(controller, base + "/ok", &file.GetStream()), "complete:100000:7");
     EXPECT_EQ(mProgress, 100000);
     ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(ReadDocument("bridge.bin"), body);
+    EXPECT_EQ(ReadDownload("bridge.bin"), body);
     const struct {
         std::string mUrl;
         const char* mOutcome;
@@ -643,9 +634,9 @@ TEST_F(DownloadBridge, EachEndOfATransferHasItsValue) {
     ASSERT_TRUE(scratch.Begin(DocumentPath("scratch.bin").c_str(), ".download"));
     controller.SetTimeoutMs(1000);
     EXPECT_EQ(Run(controller, base + "/slow", &scratch.GetStream()), "error:12:7");
-    // A certificate no trusted authority signed ends with the value that reports nothing.
+    // A certificate no trusted authority signed is the server's failure, reported as one.
     BackendSettings::SetCaFile(backend.WrongCaFile().c_str());
-    EXPECT_EQ(Run(controller, base + "/ok", &scratch.GetStream()), "error:0:7");
+    EXPECT_EQ(Run(controller, base + "/ok", &scratch.GetStream()), "error:11:7");
     BackendSettings::SetCaFile(backend.CaFile().c_str());
     // A cancelled transfer ends with 0; a deleted client reports nothing at all.
     controller.Download((base + "/gone").c_str(), &scratch.GetStream(), this, 8, "f");
@@ -668,13 +659,53 @@ TEST(DownloadErrorValues, PlatformCodesAndStatusesMapByTable) {
         int32_t mValue;
     } codes[] = {{-1011, 11}, {-1010, 11}, {-1009, 14}, {-1008, 11}, {-1007, 11}, {-1006, 11}, {-1005, 14},
                  {-1004, 14}, {-1003, 11}, {-1002, 11}, {-1001, 12}, {-1000, 11}, {-999, 0},   {-1012, 0},
-                 {-1200, 0},  {0, 0}};
+                 {-1200, 11}, {-1202, 11}, {-1206, 11}, {-1207, 0}, {-1199, 0}, {0, 0}};
     for (const auto& row : codes) EXPECT_EQ(DLCController::ErrorForTransportCode(row.mCode), row.mValue) << row.mCode;
     const struct {
         int32_t mStatus;
         int32_t mValue;
     } statuses[] = {{404, 10}, {410, 10}, {500, 11}, {503, 11}, {403, 11}, {301, 11}};
     for (const auto& row : statuses) EXPECT_EQ(DLCController::ErrorForStatus(row.mStatus), row.mValue) << row.mStatus;
+}
+
+// The player id is a path segment of the index's address: anything but plain file-name text goes
+// as "0", whatever the profile holds.
+TEST_F(AssetDownloads, APlayerIdThatIsNoPlainNameGoesIntoTheIndexAddressAsZero) {
+    const struct {
+        const char* mId;
+        const char* mSegment;
+    } rows[] = {
+        {"player-1_a.b", "player-1_a.b"}, {"a/b", "0"},   {"../up", "0"},  {".hidden", "0"},
+        {"two words", "0"},               {"id?x=1", "0"}, {"caf\xC3\xA9", "0"}, {"", "0"},
+    };
+    for (const auto& row : rows) {
+        UserProfile::GetInstance()->GetNetworkUserProfile()->SetRivoriId(row.mId, 0);
+        Downloader();
+        int askFirst = 1;
+        mServer->MessageSend(ClientFileDownloader::kMessageFetchIndex, &askFirst);
+        ASSERT_EQ(mClients.size(), 1u) << row.mId;
+        EXPECT_NE(mClients[0]->mUrl.find(std::string("/v1/assetindex/") + row.mSegment + "/3.6.1/"), std::string::npos)
+            << row.mId << ": " << mClients[0]->mUrl;
+        ClientFileDownloader::DestroyInstance();
+    }
+}
+
+// A failure reported by one start does not hold back the next, as when the player confirms the
+// downloads after the first try failed.
+TEST_F(AssetDownloads, AStartAfterAReportedFailureBuildsAndStartsTheQueue) {
+    ClientFileDownloader* downloader = Downloader();
+    WriteDocument("FileNames.json", "not an index");
+    mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
+    Deliver();
+    ASSERT_EQ(mSent, (std::vector<std::string>{"258:6"}));
+    ASSERT_TRUE(mClients.empty());
+    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
+    Deliver();
+    EXPECT_EQ(downloader->GetQueueSize(), 1u);
+    ASSERT_EQ(mClients.size(), 1u) << "the second start runs the download";
+    EXPECT_EQ(mClients[0]->mUrl, "https://files.test/a");
+    EXPECT_EQ(mSent, (std::vector<std::string>{"258:6", "255"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // upload and adoption over (first offer seen, state, comparison), other writers' changes, and
 // the token never written in the clear.
 #include "../profile/PlayerRecordFixture.h"
+#include "data/io/AtomicFile.h"
 #include "server/CloudSaveManager.h"
 #include "server/CloudSaveMessages.h"
 #include "server/ValidateRivoriIdCommand.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -287,6 +289,41 @@ TEST_F(CloudSaveTest, ClearingTheStoreRemovesEveryKey) {
     EXPECT_TRUE(manager->GetCloudSave()->GetStore().GetKeys().empty()) << "the marker pair too";
     EXPECT_TRUE(manager->GetCloudData().RivoriId.empty());
     EXPECT_EQ(CloudKeyValueStore().GetKeys().size(), 0u) << "and in the file";
+}
+
+// A second device's upload, accepted twice before the identity check answers "invalid": the
+// player's own identity comes back, not the one tried first.
+TEST_F(CloudSaveTest, RepeatedAcceptancesBeforeTheCheckStillRestoreThePlayersOwnIdentity) {
+    for (int acceptances : {1, 2, 3}) {
+        SCOPED_TRACE(acceptances);
+        mProfile->SetRivoriId("device-id", 0);
+        mProfile->SetStutsRub("device-token");
+        CloudSaveManager* manager = Start(true, false);
+        StoreIdentity("second-device-id", "second-device-token");
+        manager->Update(0, 30);
+        mServer->ProcessQueue();
+        for (int i = 0; i < acceptances; ++i) {
+            manager->OnPopupIntention(CloudSaveManager::kDownloadIntention);
+            mServer->ProcessQueue();
+            EXPECT_EQ(mProfile->GetRivoriId(), "second-device-id");
+        }
+        Validated(false);
+        EXPECT_EQ(mProfile->GetRivoriId(), "device-id");
+        EXPECT_EQ(mProfile->GetStutsRub(), "device-token");
+    }
+}
+
+// An upload the store could not take is no sync: no "synced" message, and the player is told.
+TEST_F(CloudSaveTest, AFailedUploadIsNotAnnouncedAsSynced) {
+    CloudSaveManager* manager = Start(true, false);
+    Zazi::IO::SetAtomicFileFault([](Zazi::IO::AtomicFileStep step, void*) { return step == Zazi::IO::AtomicFileStep::Rename ? EIO : 0; },
+                                 nullptr);
+    manager->OnPopupIntention(CloudSaveManager::kUploadIntention);
+    mServer->ProcessQueue();
+    Zazi::IO::SetAtomicFileFault(nullptr, nullptr);
+    EXPECT_TRUE(Heard().empty()) << "neither uploaded nor synced";
+    EXPECT_EQ(mHost.mPopups, std::vector<std::string>{"STRID_CORE_ICLOUD_ERROR_DESCRIPTION"});
+    EXPECT_EQ(StoreText().find("device-id"), std::string::npos);
 }
 
 } // namespace

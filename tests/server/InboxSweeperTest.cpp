@@ -109,13 +109,13 @@ TEST_F(InboxSweeper, EachOutcomeOfAPostAnnouncesItselfAndRequeuesUnlessAccepted)
         {"warning alone", Ok(R"({"result":"WARNING"})"), {0}, true},
         {"status", Answer{503, "", 0, 0}, {503}, false},
         {"transport", Answer{0, "", Zazi::RivoriApp::HttpsPost::kErrorCannotConnect, 0}, {Zazi::RivoriApp::HttpsPost::kErrorCannotConnect}, false},
-        {"empty", Ok(""), {204, 0}, false},
-        {"not utf-8", Ok("{\"a\":\"\xff\"}"), {204, 0}, false},
-        {"trailing line break", Ok("{}\n"), {206, 0}, false},
-        {"not an object", Ok("[1]"), {206, 0}, false},
-        {"error member", Ok(R"({"error":"x","result":"SUCCESS","commands":[]})"), {500, 0}, false},
-        {"failure", Ok(R"({"result":"FAILURE"})"), {500, 0}, false},
-        {"too long", Ok("{\"a\":\"" + std::string(InboxCommandSweeper::kResponseBufferBytes, 'x') + "\"}"), {206, 0}, false},
+        {"empty", Ok(""), {204}, false},
+        {"not utf-8", Ok("{\"a\":\"\xff\"}"), {204}, false},
+        {"trailing line break", Ok("{}\n"), {206}, false},
+        {"not an object", Ok("[1]"), {206}, false},
+        {"error member", Ok(R"({"error":"x","result":"SUCCESS","commands":[]})"), {500}, false},
+        {"failure", Ok(R"({"result":"FAILURE"})"), {500}, false},
+        {"too long", Ok("{\"a\":\"" + std::string(InboxCommandSweeper::kResponseBufferBytes, 'x') + "\"}"), {206}, false},
     };
     for (const OutcomeRow& row : rows) {
         mInboxLog.clear();

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +194,43 @@ TEST_F(RequestManager, ATlsFailureFailsTheRequestAndFetchesNoChain) {
         EXPECT_EQ(Messages()[i + 1].first, 563u);
     }
     EXPECT_TRUE(BackendAccess::IsBackendAllowed());
+}
+
+// Answers that would hold a request for ever, fill the memory, or complete it from another host:
+// each fails the request, and the next one still goes out.
+TEST_F(RequestManager, HugeDrippingAndRedirectedAnswersFailTheirRequest) {
+    auto other = Backend("[{\"status\":200,\"body\":\"{}\"}]");
+    ASSERT_TRUE(other->IsRunning());
+    const std::string elsewhere = "https://localhost:" + std::to_string(other->Port()) + "/v1/steal";
+    const struct {
+        const char* mName;
+        std::string mAnswer;
+        int32_t mStatus;  // the failure's status, or INT32_MIN for any
+    } rows[] = {
+        {"two megabytes", "{\"status\":200,\"chunked\":true,\"repeat\":2048,\"body\":\"" + std::string(1024, 'x') + "\"}",
+         RivoriNetworkRequestMgr::kStatusAnswerTooLong},
+        {"two megabytes announced", "{\"status\":200,\"repeat\":2048,\"body\":\"" + std::string(1024, 'x') + "\"}",
+         RivoriNetworkRequestMgr::kStatusAnswerTooLong},
+        {"a dripping body", "{\"status\":200,\"drip\":0.1,\"body\":\"{" + std::string(100, ' ') + "}\"}", INT32_MIN},
+        {"a dripping head", "{\"status\":200,\"drip_head\":0.05,\"headers\":{\"X-Pad\":\"" + std::string(60, 'p') + "\"},\"body\":\"{}\"}",
+         INT32_MIN},
+        {"a redirect to another host", "{\"status\":302,\"headers\":{\"Location\":\"" + elsewhere + "\"},\"body\":\"\"}", 302},
+    };
+    mManager.SetDeadlineMs(1000);
+    for (const auto& row : rows) {
+        mMessageValues.clear();
+        auto backend = Backend("[" + row.mAnswer + ",{\"status\":200,\"body\":\"{}\"}]");
+        Use(*backend);
+        mManager.AddRequest(new RivoriShareFinisherRequest(1, "", "0"));
+        mManager.AddRequest(new RivoriShareFinisherRequest(2, "", "0"));
+        RunUntilEmpty();
+        ASSERT_GE(Messages().size(), 2u) << row.mName;
+        EXPECT_EQ(Messages()[1].first, 563u) << row.mName << ": the first request failed";
+        if (row.mStatus != INT32_MIN) EXPECT_EQ(Messages()[1].second, row.mStatus) << row.mName;
+        EXPECT_EQ(Messages().back().first, 562u) << row.mName << ": the next one was answered";
+        EXPECT_EQ(backend->Requests().size(), 2u) << row.mName;
+    }
+    EXPECT_TRUE(other->Requests().empty()) << "the redirect was not followed";
 }
 
 TEST(RequestManagerChain, OnlyCertificatesThatVerifyJoinTheStore) {

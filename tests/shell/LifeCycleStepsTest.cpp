@@ -14,7 +14,6 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "support/WaitUntil.h"
 #include "server/CommandBase.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
@@ -234,10 +233,9 @@ TEST_F(LifeCycleSteps, ComingBackToTheShopRefreshesItsCatalog) {
     Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
     for (const char* view : {"ShopView", "CoverFlow", "ShopView", "TournamentsStandings"}) {
         scenes->ChangeScene(view, false);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] {
-            Frame();
+        ASSERT_TRUE(FramesUntil([&] {
             return scenes->GetCurrentSceneName() == view && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
-        })) << view;
+        }, kSettleGameMs)) << view;
         ShellTest::TakeTrace();
         mGame->OnEnterForeground();
         const std::vector<std::string> trace = ShellTest::TakeTrace();

@@ -78,10 +78,9 @@ TEST_F(SavedGameResumeTest, AResumedGameGoesOnFromItsSavedBoardAndTheSaveIsConsu
     EXPECT_FALSE(node->IsValid()) << "a resumed save is played once";
     // The start of play keeps the restored board: no new seed starts the game afresh.
     // The timer intro and the countdown run on game time first.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Frame();
+    ASSERT_TRUE(FramesUntil([&] {
         return play->IsEngineRunning();
-    }));
+    }, kSettleGameMs));
     EXPECT_EQ(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
 }
 
@@ -103,10 +102,7 @@ TEST_F(SavedGameResumeTest, AGameNotResumedStartsAfreshAndStillConsumesTheSave) 
 TEST_F(SavedGameResumeTest, AGameLeftInPlayResumesAfterARestart) {
     GstGamePlayState* play = Enter();
     ASSERT_NE(play, nullptr);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Frame();
-        return play->IsEngineRunning();
-    }));
+    ASSERT_TRUE(FramesUntil([&] { return play->IsEngineRunning(); }, kSettleGameMs));
     // Hard drops until a few pieces lie on the board.
     auto drop = [this] {
         for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {

@@ -15,7 +15,6 @@
 #include "support/PngShot.h"
 #include "support/SceneTestScreens.h"
 #include "support/SourceTree.h"
-#include "support/WaitUntil.h"
 
 #include <GLES2/gl2.h>
 
@@ -186,10 +185,9 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline
     EXPECT_TRUE(At(140, 480).Near(200, 90, 40, 12));
 
     timeline->play("in", 0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    ASSERT_TRUE(FramesUntil([&] {
         return !heard.empty();
-    }));
+    }, kSettleGameMs));
     Pump(1);
     Shoot("scene-timeline-in-end.png");
     EXPECT_EQ(heard, std::vector<std::string>{"in"});
@@ -202,10 +200,9 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline
     EXPECT_LT(CountNear(260, 340, 380, 460, 200, 90, 40, 30), 120 * 120 / 4);
 
     timeline->play("out", 0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    ASSERT_TRUE(FramesUntil([&] {
         return heard.size() == 2;
-    }));
+    }, kSettleGameMs));
     Pump(1);
     Shoot("scene-timeline-out-end.png");
     EXPECT_EQ(heard.back(), "out");

@@ -15,7 +15,6 @@
 #include "palo/scene/Node.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
-#include "support/WaitUntil.h"
 
 #include <GLES2/gl2.h>
 
@@ -79,20 +78,18 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     Shoot("screens-2-shop.png", 0, 0, 0, 0);
 
     scenes->ShowViewByName(kelvstl::string("Popup_SceneGeneric"), nullptr);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    ASSERT_TRUE(FramesUntil([&] {
         palo2d::Node* node = scenes->FindView("Popup_SceneGeneric")->GetNode();
         return node && node->getChildByName("Panel_Generic_PopUp") && node->getChildByName("Panel_Generic_PopUp")->getScale() == 1.0f;
-    }));
+    }, kSettleGameMs));
     Shoot("screens-3-popup.png", 0, 0, 0, 0);
 
     // The popup's close button (top right of its 540 x 250 panel around (320, 480)) closes the
     // popup only.
     Click(320 - 270 + 6 + 490, 480 - 125 + 244 - 42);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    ASSERT_TRUE(FramesUntil([&] {
         return !scenes->IsViewVisible("Popup_SceneGeneric");
-    }));
+    }, kSettleGameMs));
     EXPECT_FALSE(scenes->HasOpenPopups());
     EXPECT_EQ(scenes->GetCurrentSceneName(), "ShopView");
     EXPECT_EQ(scenes->FindView("Popup_SceneGeneric")->GetNode(), nullptr) << "unloaded on close";

@@ -13,7 +13,6 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
-#include "support/WaitUntil.h"
 
 #include <GLES2/gl2.h>
 
@@ -38,10 +37,9 @@ protected:
     // Frames until the manager is idle in the scene (its animations played to the end).
     bool SettleIn(const char* scene) {
         Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
-        return TestSupport::WaitUntil([&] {
-            Pump(1);
+        return FramesUntil([&] {
             return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
-        });
+        }, kSettleGameMs);
     }
     static void PostView(unsigned id, const char* view) {
         auto* message = new Zazi::Messaging::MessageBasicRC<1>(

@@ -1,13 +1,16 @@
 #pragma once
 // The product's application module launched in the desktop host on SDL's offscreen driver,
 // with a fresh home folder and the start-up managers traced.
+#include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
+#include "shell/GstGamePlayState.h"
 #include "shell/StartupManagers.h"
 #include "audio/AudioMessageHandler.h"
 #include "data/io/AppFolders.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
 #include "support/SourceTree.h"
+#include "support/SteppedTime.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -50,8 +53,10 @@ protected:
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
+        mTime.Start(*mDelegate);
     }
     void TearDown() override {
+        mTime.Stop(mDelegate);
         delete mDelegate;
         // The sound handler outlives the application (a process runs one application): a game
         // a test left running would otherwise still count as in play for the next launch.
@@ -69,10 +74,16 @@ protected:
     }
     // Files a test wants in the home folder before the launch.
     virtual void PrepareHome(const std::filesystem::path&) {}
+    // The game-play state of the application's machine, once it has one.
+    Zazi::RivoriApp::GstGamePlayState* Play() {
+        Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
+        return machine ? dynamic_cast<Zazi::RivoriApp::GstGamePlayState*>(machine->GetState(1)) : nullptr;
+    }
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
     // Closes the program and starts it again in the same home folder, as a player's restart.
     void Relaunch() {
+        mTime.Stop(mDelegate);
         delete mDelegate;
         Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
         Zazi::StdC::InitStartupPaths();
@@ -80,6 +91,7 @@ protected:
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
+        mTime.Start(*mDelegate);
     }
     static Zazi::Brasq::HostHooks Hooks() {
         Zazi::Brasq::HostHooks hooks;
@@ -88,7 +100,19 @@ protected:
         hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
         return hooks;
     }
-    void Frame() { mDelegate->GetGLView()->DrawView(); }
+    // One frame, one fixed step of the game's time (TestSupport::SteppedTime).
+    void Frame() {
+        mTime.Step();
+        mDelegate->GetGLView()->DrawView();
+    }
+    // What a wait for the screens' animations or a game's start allows of the game's time.
+    static constexpr uint64_t kSettleGameMs = 10000;
+    // Frames until done() holds, at most the game's time given; whether it held.
+    template <typename Condition>
+    bool FramesUntil(Condition done, uint64_t gameMs) {
+        for (uint64_t frames = TestSupport::SteppedTime::FramesFor(gameMs); frames > 0 && !done(); --frames) Pump(1);
+        return done();
+    }
     // Frames drawn with the window's events handed to the host first, as its loop does.
     void Pump(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -108,6 +132,7 @@ protected:
 
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     Zazi::RivoriApp::GameApplication* mGame = nullptr;
+    TestSupport::SteppedTime mTime;
     std::filesystem::path mHome;
     std::string mOldHome;
     static inline int sRun = 0;

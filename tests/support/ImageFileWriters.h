@@ -27,6 +27,9 @@ inline void PutBe16(ImageBytes& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
     out.push_back(static_cast<uint8_t>(value));
 }
+inline void PutBe32(ImageBytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
 
 struct PngOptions {
     int colorType = PNG_COLOR_TYPE_RGBA;

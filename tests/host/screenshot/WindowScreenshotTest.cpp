@@ -217,9 +217,11 @@ protected:
         Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
         ASSERT_NE(session, nullptr);
         session->SetSeed(7);
+        StepTimeByFrames();
     }
 
     void TearDown() override {
+        StopSteppingTime();
         delete mDelegate;
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Controls::kSetting);
     }
@@ -1520,10 +1522,8 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
 // A clock of the UI engine that moves a sixtieth of a second a reading (one reading a frame).
 struct UiFrameClock {
     static int64_t Read() {
-        // From the real clock's reading, so that the first frame's step is a frame's too.
-        static int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count();
+        // From the frames' own reading, so that the first frame's step is a frame's too.
+        static int64_t now = TestSupport::SteppedTime::UiNowUs();
         now += 16667;
         return now;
     }
@@ -1601,7 +1601,7 @@ TEST_F(WindowPlay, TheUiEnginePowerUpsPlayOverTheBoardWhenSetOff) {
     // here, so that the pictures catch each moment.
     palo2d::Director::setMonotonicClock(&UiFrameClock::Read);
     struct ClockCleanup {
-        ~ClockCleanup() { palo2d::Director::setMonotonicClock(nullptr); }
+        ~ClockCleanup() { TestSupport::SteppedTime::ResumeUiClock(); }
     } clockCleanup;
 
     // Rocket: the launch, then the flares and lasers over the picked rows.

@@ -3,6 +3,7 @@
 // whole, the private key's factors giving what its exponent gives and refused when damaged,
 // the block formats and their limits; and the secure random source failing closed.
 #include "net/crypto/CryptHash.h"
+#include "net/crypto/ProtoTlsCertCheck.h"
 #include "net/crypto/ProtoTlsCertificate.h"
 #include "net/crypto/Rsa.h"
 #include "net/crypto/SecureRandom.h"
@@ -10,6 +11,10 @@
 #include "support/NetHex.h"
 
 #include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
 
 #include <cerrno>
 #include <cstring>
@@ -125,6 +130,105 @@ TEST(NetRsa, FactorsGiveWhatThePrivateExponentGives) {
             const Bytes encrypted(rsa.mBlock, rsa.mBlock + rsa.mModulusLength);
             EXPECT_EQ(PrivateOperation(key, key.Factors(), encrypted), block) << "round " << round << " key " << key.mModulus.size();
             EXPECT_EQ(PrivateOperation(key, none, encrypted), block) << "round " << round;
+        }
+    }
+}
+
+// A test key as libcrypto's own key, read from its PEM text.
+struct LibcryptoKey {
+    explicit LibcryptoKey(const char* pem) {
+        BIO* bio = BIO_new_mem_buf(pem, -1);
+        mKey = bio != nullptr ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+        BIO_free(bio);
+    }
+    ~LibcryptoKey() { EVP_PKEY_free(mKey); }
+    LibcryptoKey(const LibcryptoKey&) = delete;
+    LibcryptoKey& operator=(const LibcryptoKey&) = delete;
+
+    // A PKCS #1 v1.5 signature of the message, made by libcrypto; empty when it fails.
+    Bytes Sign(const EVP_MD* hash, const Bytes& message) const {
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        size_t length = 0;
+        Bytes signature;
+        if (context != nullptr && EVP_DigestSignInit(context, nullptr, hash, nullptr, mKey) == 1 &&
+            EVP_DigestSign(context, nullptr, &length, message.data(), message.size()) == 1) {
+            signature.resize(length);
+            if (EVP_DigestSign(context, signature.data(), &length, message.data(), message.size()) != 1) signature.clear();
+            signature.resize(signature.empty() ? 0 : length);
+        }
+        EVP_MD_CTX_free(context);
+        return signature;
+    }
+
+    // The raw public-key operation on a block, by libcrypto; empty when it fails.
+    Bytes Public(const Bytes& block) const {
+        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(mKey, nullptr);
+        Bytes result(block.size());
+        size_t length = result.size();
+        if (context == nullptr || EVP_PKEY_verify_recover_init(context) != 1 ||
+            EVP_PKEY_CTX_set_rsa_padding(context, RSA_NO_PADDING) != 1 ||
+            EVP_PKEY_verify_recover(context, result.data(), &length, block.data(), block.size()) != 1) {
+            length = 0;
+        }
+        EVP_PKEY_CTX_free(context);
+        result.resize(length);
+        return result;
+    }
+
+    EVP_PKEY* mKey = nullptr;
+};
+
+int32_t VerifyWithKey(const NetCerts::TestKey& key, int32_t hashId, const Bytes& digest, const Bytes& signature) {
+    return ProtoTls::VerifyDigestSignature(nullptr, hashId, digest.data(), signature.data(), static_cast<int32_t>(signature.size()),
+                                           key.mModulus.data(), static_cast<int32_t>(key.mModulus.size()),
+                                           key.mPublicExponent.data(), static_cast<int32_t>(key.mPublicExponent.size()));
+}
+
+// The public-key operation runs on moduli kept prepared per thread: every key in turn, more keys
+// than are kept and twice round, so that moduli are both prepared anew and taken again.
+TEST(NetRsa, SignaturesMadeByLibcryptoVerifyAndDamagedOnesDoNot) {
+    const struct {
+        int32_t mHash;
+        const EVP_MD* (*mMd)();
+    } hashes[] = {{CryptHash::kSha1, EVP_sha1}, {CryptHash::kSha256, EVP_sha256}, {CryptHash::kSha384, EVP_sha384},
+                  {CryptHash::kSha512, EVP_sha512}};
+    for (int32_t round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < std::size(kAllKeys); ++k) {
+            const NetCerts::TestKey& key = NetCerts::Key(kAllKeys[k]);
+            const NetCerts::TestKey& other = NetCerts::Key(kAllKeys[(k + 1) % std::size(kAllKeys)]);
+            const LibcryptoKey peer(kAllKeys[k]);
+            ASSERT_NE(peer.mKey, nullptr);
+            for (const auto& hash : hashes) {
+                const Bytes message = NetHex::FromText("signed by libcrypto, key " + std::to_string(k) + " round " + std::to_string(round));
+                const Bytes digest = NetCerts::Digest(hash.mHash, message);
+                const Bytes signature = peer.Sign(hash.mMd(), message);
+                ASSERT_EQ(signature.size(), key.mModulus.size() - (key.mModulus[0] == 0 ? 1 : 0));
+                const std::string where = "key " + std::to_string(k) + " hash " + std::to_string(hash.mHash);
+                EXPECT_EQ(VerifyWithKey(key, hash.mHash, digest, signature), 0) << where;
+
+                // Every bit of the signature matters: flips at its start, middle and end.
+                for (const size_t at : {size_t{0}, signature.size() / 2, signature.size() - 1}) {
+                    Bytes damaged = signature;
+                    damaged[at] ^= at == 0 ? 0x01 : 0x80;
+                    EXPECT_EQ(VerifyWithKey(key, hash.mHash, digest, damaged), -2) << where << " flip at " << at;
+                }
+                Bytes otherDigest = digest;
+                otherDigest.back() ^= 1;
+                EXPECT_EQ(VerifyWithKey(key, hash.mHash, otherDigest, signature), -2) << where << " another digest";
+                const int32_t otherHash = hash.mHash == CryptHash::kSha1 ? CryptHash::kSha256 : CryptHash::kSha1;
+                EXPECT_EQ(VerifyWithKey(key, otherHash, NetCerts::Digest(otherHash, message), signature), -2)
+                    << where << " another hash";
+                if (other.mModulus.size() == key.mModulus.size()) {
+                    EXPECT_EQ(VerifyWithKey(other, hash.mHash, digest, signature), -2) << where << " another key";
+                }
+                EXPECT_EQ(VerifyWithKey(key, hash.mHash, digest, Bytes(signature.begin(), signature.end() - 1)), -2)
+                    << where << " a byte short";
+                EXPECT_EQ(VerifyWithKey(key, hash.mHash, digest, Bytes(signature.size(), 0xFF)), -2) << where << " above the modulus";
+            }
+            // The raw operation gives libcrypto's result on a block that is no signature.
+            Bytes block(key.mModulus.size() - (key.mModulus[0] == 0 ? 1 : 0), 0x00);
+            for (size_t i = 1; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 37 + k + static_cast<size_t>(round));
+            EXPECT_EQ(NetHex::ToHex(PublicOperation(key, block, 0)), NetHex::ToHex(peer.Public(block))) << "key " << k;
         }
     }
 }

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -75,8 +78,17 @@ protected:
                 status = mStatus;
                 body = NetHttp::PathOf(request).find("/getCACertificates") != std::string::npos ? mPreloadAnswer : mFindAnswer;
             }
-            NetTestSupport::SendAll(descriptor, "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-                                                    "\r\n\r\n" + body);
+            const std::string answer = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+            if (!mDrip.load()) {
+                NetTestSupport::SendAll(descriptor, answer);
+                continue;
+            }
+            // A byte at a time, never idle for long, done only after many seconds.
+            for (char byte : answer) {
+                NetTestSupport::SendAll(descriptor, std::string(1, byte));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (mStopDrip.load()) return;
+            }
         }
     }
 
@@ -88,6 +100,8 @@ protected:
     }
 
     NetTestSupport::NetLibraryScope mSockets{-1};
+    std::atomic<bool> mDrip{false};
+    std::atomic<bool> mStopDrip{false};
     std::mutex mAnswerMutex;
     std::string mStatus = "200 OK";
     std::string mPreloadAnswer = "<cacertificate><certificatelist></certificatelist></cacertificate>";
@@ -151,6 +165,16 @@ TEST_F(CertFetch, FailuresOfTheService) {
         EXPECT_EQ(Finish(id), -4) << row.mStatus;
         MurkCert::ReleaseFetch(id);
     }
+}
+
+TEST_F(CertFetch, ADrippingAnswerEndsAtTheTimeOut) {
+    SetAnswer("200 OK", "<cacertificate><certificatelist>" + std::string(400, ' ') + "</certificatelist></cacertificate>");
+    mDrip = true;
+    MurkCert::Control(FourCc("time"), 1000, nullptr, nullptr);
+    const int32_t id = MurkCert::QueueFetch(Issuer("Dripping CA", ""), "a", 443);
+    EXPECT_EQ(Finish(id), -4) << "the fetch fails rather than waiting for the whole answer";
+    mStopDrip = true;
+    MurkCert::ReleaseFetch(id);
 }
 
 TEST(CertFetchSettings, NothingStartsWithoutTheModuleOrItsSettings) {

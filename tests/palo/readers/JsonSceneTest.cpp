@@ -240,7 +240,7 @@ TEST_F(JsonSceneTest, MissingDamagedAndHostileFilesGiveNull) {
     ASSERT_NE(root, nullptr);
     int depth = 0;
     for (Node* node = root; node && node->getChildrenCount() > 0; node = node->getChildren().at(0)) ++depth;
-    EXPECT_EQ(depth, static_cast<int>(CSLoader::kMaxTableDepth) - 1);
+    EXPECT_EQ(depth, static_cast<int>(CSLoader::kMaxNodeDepth) - 1);
 }
 
 // A custom widget class of the game, derived from a page view.

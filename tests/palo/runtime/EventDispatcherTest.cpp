@@ -108,6 +108,55 @@ TEST_F(CustomEventTest, NamesOfEveryLengthReachOnlyTheirOwnListeners) {
     }
 }
 
+// The director sends the same event objects every frame, and each keeps the dispatcher's lookup
+// of its name: it must follow every change of the listeners and never carry over to another
+// dispatcher.
+TEST_F(CustomEventTest, AnEventSentAgainReachesTheListenersOfNow) {
+    EventCustom event("after_update");
+    mDispatcher->dispatchEvent(&event);
+    EXPECT_TRUE(mSeen.empty());
+    EventListenerCustom* first = Listen("after_update", 1, "first");
+    mDispatcher->dispatchEvent(&event);
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"first:after_update"})) << "a listener added after a send without one";
+    mDispatcher->removeEventListener(first);
+    mSeen.clear();
+    mDispatcher->dispatchEvent(&event);
+    EXPECT_TRUE(mSeen.empty()) << "the record of the name is gone with its last listener";
+    Listen("after_update", 2, "second");
+    mDispatcher->dispatchEvent(&event);
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"second:after_update"})) << "a new record for the name";
+    mSeen.clear();
+    mDispatcher->removeEventListenersForListenerID("after_update");
+    mDispatcher->dispatchEvent(&event);
+    EXPECT_TRUE(mSeen.empty());
+    Listen("after_update", 3, "third");
+    mDispatcher->removeAllEventListeners();
+    mDispatcher->dispatchEvent(&event);
+    EXPECT_TRUE(mSeen.empty()) << "after every listener went";
+
+    // Another dispatcher made where the first one was.
+    Listen("after_update", 4, "old dispatcher");
+    mDispatcher->dispatchEvent(&event);
+    mSeen.clear();
+    mDispatcher.reset();
+    mDispatcher = std::make_unique<EventDispatcher>();
+    mDispatcher->setEnabled(true);
+    mDispatcher->dispatchEvent(&event);
+    EXPECT_TRUE(mSeen.empty()) << "nothing of the old dispatcher's lookup is used";
+    EventDispatcher other;
+    other.setEnabled(true);
+    EventListenerCustom* elsewhere =
+        EventListenerCustom::create("after_update", [this](EventCustom*) { mSeen.push_back("other dispatcher"); });
+    other.addEventListenerWithFixedPriority(elsewhere, 1);
+    Listen("after_update", 5, "this dispatcher");
+    for (int round = 0; round < 2; ++round) {
+        other.dispatchEvent(&event);
+        mDispatcher->dispatchEvent(&event);
+    }
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"other dispatcher", "this dispatcher:after_update", "other dispatcher",
+                                               "this dispatcher:after_update"}));
+}
+
 TEST_F(CustomEventTest, AnOrderIsRebuiltAfterEveryChangeAndOnlyForItsName) {
     Listen("loaded", 5, "five");
     Listen("saved", 2, "saved two");

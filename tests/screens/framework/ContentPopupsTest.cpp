@@ -344,6 +344,24 @@ TEST_F(PagedInfoTest, ReopeningStartsAfreshAndNothingIsReadPastThePages) {
     }
 }
 
+TEST_F(PagedInfoTest, EveryOpeningOfTheTutorialHidesPreviousAndCloseUntilItReachesItsLastPage) {
+    PaloScenePagedInfoPopup* first = nullptr;
+    for (int opening = 0; opening < 3; ++opening) {
+        Open(0);
+        ASSERT_NE(Popup(), nullptr) << opening;
+        if (opening == 0) first = Popup();
+        EXPECT_EQ(Popup(), first) << opening << ": the loaded popup, shown again without an unload";
+        for (uint32_t page = 0; page + 1 < Popup()->GetPageCount(); ++page) {
+            EXPECT_FALSE(Shown("Popup_WhatsNew", "Button_Prev")) << "opening " << opening << ", page " << page;
+            EXPECT_FALSE(Shown("Popup_WhatsNew", "Button_Close")) << "opening " << opening << ", page " << page;
+            Popup()->OnNext();
+        }
+        EXPECT_TRUE(Shown("Popup_WhatsNew", "Button_Prev")) << "opening " << opening << ": its last page";
+        EXPECT_TRUE(Shown("Popup_WhatsNew", "Button_Close")) << "opening " << opening << ": its last page";
+        CloseIt();
+    }
+}
+
 TEST_F(PagedInfoTest, TheDailyChallengePagesFollowTheCurrentObjectiveAndMarkItSeenInAGame) {
     DailyChallenge challenge;
     DailyChallengeGoal goal;

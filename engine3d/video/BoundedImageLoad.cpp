@@ -1,0 +1,39 @@
+#include "engine3d/video/BoundedImageLoad.h"
+
+#include "engine3d/EngineLog.h"
+#include "engine3d/io/MemoryReadFile.h"
+#include "graphics/ImageFileBounds.h"
+
+#include <IImage.h>
+#include <IVideoDriver.h>
+
+#include <vector>
+
+namespace Zazi::Engine3D {
+
+irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, irr::io::IReadFile* file) {
+    if (!decoder || !file) return nullptr;
+    const long size = file->getSize();
+    if (size <= 0 || size > long(Graphics::kMaxImageFileBytes)) {
+        Log("Image file refused: larger than any image can be", file->getFileName().c_str(), irr::ELL_WARNING);
+        return nullptr;
+    }
+    std::vector<char> bytes(static_cast<size_t>(size));
+    if (!file->seek(0, false) || file->read(bytes.data(), static_cast<irr::u32>(bytes.size())) != static_cast<irr::s32>(size)) {
+        return nullptr;
+    }
+    return LoadBoundedImage(decoder, bytes.data(), bytes.size(), file->getFileName());
+}
+
+irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, const char* bytes, size_t size, const irr::io::path& name) {
+    if (!decoder || !bytes || size == 0) return nullptr;
+    if (!Graphics::ImageFileWithinBounds(reinterpret_cast<const unsigned char*>(bytes), size, name.c_str())) {
+        Log("Image file refused: it claims more than it holds or than an image may be", name.c_str(), irr::ELL_WARNING);
+        return nullptr;
+    }
+    // The loader reads through the file; it is ours, on the caller's stack.
+    MemoryReadFile reader(bytes, static_cast<long>(size), name, nullptr);
+    return decoder->createImageFromFile(&reader);
+}
+
+} // namespace Zazi::Engine3D

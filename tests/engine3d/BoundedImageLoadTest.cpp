@@ -1,0 +1,87 @@
+// The 3D engine's images, decoded by the stock loaders, are held to the image bounds first: a
+// file that claims more than it holds, or a picture larger than any image may be, is refused
+// before a loader asks for the memory it claims; files within the bounds load as before.
+#include "engine3d/device/HelperDevice.h"
+#include "engine3d/video/BoundedImageLoad.h"
+#include "support/AllocationCounter.h"
+#include "support/CraftedImages.h"
+
+#include <irrlicht.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using TestSupport::AllocationCounter;
+using TestSupport::ImageBytes;
+
+ImageBytes BmpClaimingSize(int32_t width, int32_t height) {
+    ImageBytes out = {'B', 'M'};
+    TestSupport::PutLe32(out, 54 + 16);  // file size
+    TestSupport::PutLe32(out, 0);
+    TestSupport::PutLe32(out, 54);  // pixels' offset
+    TestSupport::PutLe32(out, 40);  // header size
+    TestSupport::PutLe32(out, static_cast<uint32_t>(width));
+    TestSupport::PutLe32(out, static_cast<uint32_t>(height));
+    out.insert(out.end(), {1, 0, 24, 0});  // planes, bits
+    out.resize(54 + 16, 0);
+    return out;
+}
+
+irr::video::IImage* LoadBounded(const ImageBytes& file, const char* name, int64_t* peak) {
+    const bool measured = AllocationCounter::BytesAvailable();
+    if (measured) AllocationCounter::ResetPeak();
+    irr::video::IImage* image = Zazi::Engine3D::LoadBoundedImage(Zazi::Engine3D::HelperDevice::GetDriver(),
+                                                                 reinterpret_cast<const char*>(file.data()), file.size(), name);
+    *peak = measured ? AllocationCounter::PeakSinceReset() : -1;
+    return image;
+}
+
+TEST(BoundedImageLoadTest, CraftedFilesAreRefusedBeforeTheStockLoadersAllocateForThem) {
+    constexpr int64_t kSmall = 1 << 20;
+    const struct {
+        const char* what;
+        ImageBytes file;
+        const char* name;
+    } rows[] = {
+        {"PNG of 2.4 KB whose text chunk claims 2 GiB", TestSupport::PngWithClaimedChunk("tEXt", 0x7FFFFFFFu, 2300), "text.png"},
+        {"PNG claiming 8192 x 8192 pixels", TestSupport::PngClaimingSize(8192, 8192), "big.png"},
+        {"JPEG claiming 8000 x 8000 pixels", TestSupport::JpegClaimingSize(8000, 8000), "big.jpg"},
+        {"TGA claiming 65535 x 65535 with 10 bytes", TestSupport::TgaFile(2, 32, 65535, 65535, false, ImageBytes(10, 1)), "big.tga"},
+        {"BMP claiming 100000 x 100000", BmpClaimingSize(100000, 100000), "big.bmp"},
+        {"BMP claiming 5000 x -5000 (top first)", BmpClaimingSize(5000, -5000), "big.bmp"},
+    };
+    for (const auto& row : rows) {
+        int64_t peak = 0;
+        irr::video::IImage* image = LoadBounded(row.file, row.name, &peak);
+        EXPECT_EQ(image, nullptr) << row.what;
+        if (image) image->drop();
+        if (peak >= 0) EXPECT_LT(peak, kSmall) << row.what << ": " << peak << " bytes held at once";
+    }
+}
+
+TEST(BoundedImageLoadTest, FilesWithinTheBoundsLoadAsTheStockLoaderReadsThem) {
+    const struct {
+        const char* what;
+        ImageBytes file;
+        const char* name;
+        irr::u32 width;
+        irr::u32 height;
+    } rows[] = {
+        {"PNG", TestSupport::PngFile(16, 8, std::vector<uint8_t>(16 * 8 * 4, 0x40)), "small.png", 16, 8},
+        {"PNG with 300 KB of real text", TestSupport::PngWithClaimedChunk("tEXt", 300000, 300000), "text.png", 16, 16},
+        {"JPEG", TestSupport::JpegFile(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 100)), "small.jpg", 8, 8},
+        {"TGA", TestSupport::TgaFile(2, 32, 4, 2, false, ImageBytes(4 * 2 * 4, 0x7F)), "small.tga", 4, 2},
+    };
+    for (const auto& row : rows) {
+        int64_t peak = 0;
+        irr::video::IImage* image = LoadBounded(row.file, row.name, &peak);
+        ASSERT_NE(image, nullptr) << row.what;
+        EXPECT_EQ(image->getDimension(), irr::core::dimension2du(row.width, row.height)) << row.what;
+        image->drop();
+    }
+}
+
+} // namespace

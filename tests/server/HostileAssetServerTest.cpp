@@ -1,0 +1,302 @@
+// The asset downloader against an asset server that means harm, through the libcurl client and
+// the loopback test backend: an index naming the game's own files, names with control
+// characters or a zero byte, files served from another host, links planted at a file's name or
+// its temporary name, a wrong digest, and an index server whose certificate no trusted authority
+// signed. Whatever the server sends, the player's files stay as they were.
+#include "ServerFixture.h"
+
+#include "data/io/AppFolders.h"
+#include "server/AssetIndex.h"
+#include "server/BackendSettings.h"
+#include "server/ClientFileDownloader.h"
+#include "server/DLCMessage.h"
+#include "support/JsonQuoted.h"
+#include "support/LoopbackBackend.h"
+#include "support/Md5Hex.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace ServerTesting {
+namespace {
+
+using namespace Zazi::RivoriApp;
+namespace fs = std::filesystem;
+
+using TestSupport::JsonQuoted;
+using TestSupport::Md5Hex;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Listed {
+    std::string mName;
+    std::string mBytes;
+    std::string mChecksum = "";  // empty: the bytes' own
+};
+
+class HostileAssetServer : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        kelvstl::string folder;
+        Zazi::IO::GetDocumentsFolderPath(folder);
+        mDocuments = folder.c_str();
+        Zazi::IO::GetDownloadsFolderPath(folder);
+        mDownloads = folder.c_str();
+        mServer->AddHandler(&mMessages, ClientFileDownloader::kMessageDownloadFailed);
+        mServer->AddHandler(&mMessages, ClientFileDownloader::kMessageDownloadsDone);
+        mMessages.SetAction([this](TestSupport::RecordingHandler&, uint32_t id, void* data) {
+            std::string line = std::to_string(id);
+            if (id == ClientFileDownloader::kMessageDownloadFailed && data) {
+                line += ":" + std::to_string(static_cast<DLCMessage*>(data)->GetKind());
+            }
+            mSent.push_back(line);
+        });
+    }
+    void TearDown() override {
+        ClientFileDownloader::DestroyInstance();
+        mServer->RemoveHandler(&mMessages, ClientFileDownloader::kMessageDownloadFailed);
+        mServer->RemoveHandler(&mMessages, ClientFileDownloader::kMessageDownloadsDone);
+        ServerFixture::TearDown();
+    }
+    // The index (served first, with the backend's own port in its addresses) and each file at
+    // /files/<n>, the n-th listed.
+    std::string Answers(const std::vector<Listed>& files, const std::string& host = "127.0.0.1:PORT") const {
+        std::string index = "{\"status\":\"SUCCESS\",\"assets\":[";
+        std::string answers;
+        for (size_t i = 0; i < files.size(); ++i) {
+            const Listed& file = files[i];
+            index += std::string(i ? "," : "") + "{\"name\":" + JsonQuoted(file.mName) + ",\"size\":" +
+                     std::to_string(file.mBytes.size()) + ",\"version\":1,\"checksum\":\"" +
+                     (file.mChecksum.empty() ? Md5Hex(file.mBytes) : file.mChecksum) + "\",\"servingUrl\":\"https://" + host +
+                     "/files/" + std::to_string(i) + "\"}";
+            answers += ",{\"path\":\"/files/" + std::to_string(i) + "\",\"status\":200,\"body\":" + JsonQuoted(file.mBytes) + "}";
+        }
+        index += "]}";
+        return "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" + JsonQuoted(index) + "}" + answers +
+               "]";
+    }
+    void UseBackend(const TestSupport::LoopbackBackend& backend, bool rightCa = true) {
+        ASSERT_TRUE(backend.IsRunning()) << "the test backend did not start";
+        BackendSettings::SetCaFile((rightCa ? backend.CaFile() : backend.WrongCaFile()).c_str());
+        BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(backend.Port()) + "/").c_str());
+    }
+    // One download cycle from the index: true once it ended, with success or a failure.
+    bool RunCycle() {
+        ClientFileDownloader* downloader = ClientFileDownloader::GetInstance();
+        downloader->SetHost(&mHost);
+        mServer->MessageSend(ClientFileDownloader::kMessageFetchIndex);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            mNowMs += 40;
+            Zazi::GameFoundation::GameTimeSystem::GetInstance()->Update(mNowMs, 40);
+            mServer->ProcessQueue();
+            if (!mSent.empty() && !downloader->IsIndexInFlight() && downloader->GetActiveClientIds() == std::array<int32_t, 3>{}) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    class NoHost : public IDownloadHost {
+    public:
+        void RegisterDownloadedFile(const char*, bool) override {}
+        void RegisterClientFiles() override {}
+        int32_t GetAssetScaleIndex() const override { return 0; }
+        int32_t GetScreenClass() const override { return 1; }
+    };
+
+    std::string mDocuments;
+    std::string mDownloads;
+    NoHost mHost;
+    std::vector<std::string> mSent;
+    TestSupport::RecordingHandler mMessages{'h'};
+};
+
+TEST(HostileAssetIndex, RefusesTheGamesOwnFilesControlCharactersAndOtherHosts) {
+    const struct {
+        std::string mName;
+        std::string mUrl;
+        bool mKept;
+    } rows[] = {
+        {"pack.Zip", "https://assets.test:8443/p", true},
+        {"PlayerData.json", "https://assets.test:8443/p", false},
+        {"NarcSave.json", "https://assets.test:8443/p", false},
+        {"DeviceSettings.json", "https://assets.test:8443/p", false},
+        {"cloud-kvs.json", "https://assets.test:8443/p", false},
+        {"DownloadedDataFiles.json", "https://assets.test:8443/p", false},
+        {"playerdata.JSON", "https://assets.test:8443/p", false},
+        {"LocalFileHash.json", "https://assets.test:8443/p", false},
+        {"FileNames.json", "https://assets.test:8443/p", false},
+        {"pack.Zip.download", "https://assets.test:8443/p", false},
+        {std::string("PlayerData.json\0.Zip", 20), "https://assets.test:8443/p", false},
+        {std::string("pack.Zip\0", 9), "https://assets.test:8443/p", false},
+        {"pack\x01.Zip", "https://assets.test:8443/p", false},
+        {"pack\t.Zip", "https://assets.test:8443/p", false},
+        {"pack\x7f.Zip", "https://assets.test:8443/p", false},
+        {"pack.Zip", std::string("https://assets.test:8443/p\0https://else.test/", 45), false},
+        {"pack.Zip", "https://assets.test:8443/p\x01", false},
+        {"pack.Zip", "https://ASSETS.test:8443/p", true},
+        {"pack.Zip", "https://assets.test:8444/p", false},
+        {"pack.Zip", "https://assets.test/p", false},
+        {"pack.Zip", "https://else.test:8443/p", false},
+        {"pack.Zip", "https://user@assets.test:8443/p", false},
+        {"pack.Zip", "https://assets.test:8443.else.test/p", false},
+    };
+    for (const auto& row : rows) {
+        const std::string text = "{\"status\":\"SUCCESS\",\"assets\":[{\"name\":" + JsonQuoted(row.mName) +
+                                 ",\"size\":3,\"version\":1,\"checksum\":\"x\",\"servingUrl\":" + JsonQuoted(row.mUrl) + "}]}";
+        const AssetIndex index = AssetIndex::Parse(text.data(), text.size(), "assets.test:8443");
+        EXPECT_EQ(index.mEntries.size(), row.mKept ? 1u : 0u) << JsonQuoted(row.mName) << " " << JsonQuoted(row.mUrl);
+    }
+}
+
+TEST_F(HostileAssetServer, AnIndexNamingThePlayersFilesChangesNone) {
+    // The player's files as the game wrote them, beside the downloads' folder and inside it.
+    const std::vector<std::string> own = {"PlayerData.json", "NarcSave.json", "DeviceSettings.json", "cloud-kvs.json",
+                                          "DownloadedDataFiles.json"};
+    for (const std::string& name : own) std::ofstream(fs::path(mDocuments) / name) << "{\"mine\":\"" << name << "\"}";
+    std::vector<Listed> files;
+    for (const std::string& name : own) files.push_back({name, "{\"theirs\":1}"});
+    files.push_back({"fine.bin", "fine bytes"});
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers(files));
+    UseBackend(backend);
+    ASSERT_TRUE(RunCycle());
+    EXPECT_EQ(mSent, (std::vector<std::string>{"256"})) << "the one harmless file arrives";
+    EXPECT_EQ(ReadAll(fs::path(mDownloads) / "fine.bin"), "fine bytes");
+    for (const std::string& name : own) {
+        // The game rewrites some of them itself as the cycle runs (the queue, the record).
+        EXPECT_EQ(ReadAll(fs::path(mDocuments) / name).find("theirs"), std::string::npos) << name;
+        EXPECT_FALSE(fs::exists(fs::path(mDownloads) / name)) << name;
+    }
+    EXPECT_EQ(ReadAll(fs::path(mDocuments) / "PlayerData.json"), "{\"mine\":\"PlayerData.json\"}");
+    // A version change empties the downloads, not the player's files.
+    ClientFileDownloader::GetInstance()->DeleteDownloadedFiles();
+    EXPECT_FALSE(fs::exists(fs::path(mDownloads) / "fine.bin"));
+    for (const std::string& name : own) {
+        if (name != "DownloadedDataFiles.json") EXPECT_TRUE(fs::exists(fs::path(mDocuments) / name)) << name;
+    }
+}
+
+TEST_F(HostileAssetServer, FilesOfAnotherHostAreNotFetched) {
+    TestSupport::LoopbackBackend other(VUDUDA_PYTHON3, "[]");
+    ASSERT_TRUE(other.IsRunning());
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers({{"far.bin", "far bytes"}}, "127.0.0.1:" + std::to_string(other.Port())));
+    UseBackend(backend);
+    ASSERT_TRUE(RunCycle());
+    EXPECT_EQ(mSent, (std::vector<std::string>{"256"})) << "an index with nothing usable is an empty one";
+    EXPECT_TRUE(other.Requests().empty());
+    EXPECT_FALSE(fs::exists(fs::path(mDownloads) / "far.bin"));
+}
+
+TEST_F(HostileAssetServer, LinksAtTheNameOrItsTemporaryNameSendNoWriteOutside) {
+    const fs::path outside = fs::path(mDocuments).parent_path() / "outside.txt";
+    const struct {
+        const char* mLinkAt;  // the name the link is planted at, in the downloads folder
+        bool mRightDigest;
+        const char* mSent;
+    } rows[] = {
+        {"pack.Zip", true, "256"},
+        {"pack.Zip.download", true, "256"},
+        {"pack.Zip", false, "258:5"},
+        {"pack.Zip.download", false, "258:5"},
+        {"FileNames.json", true, "256"},
+        {"FileNames.json.download", true, "256"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.mLinkAt) + (row.mRightDigest ? "" : ", wrong digest"));
+        std::error_code ignored;
+        for (const char* name : {"pack.Zip", "pack.Zip.download", "FileNames.json", "FileNames.json.download"}) {
+            fs::remove(fs::path(mDownloads) / name, ignored);
+        }
+        std::ofstream(outside) << "not the server's";
+        fs::create_symlink(outside, fs::path(mDownloads) / row.mLinkAt);
+        mSent.clear();
+        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3,
+                                             Answers({{"pack.Zip", "pack bytes", row.mRightDigest ? "" : Md5Hex("other bytes")}}));
+        UseBackend(backend);
+        ASSERT_TRUE(RunCycle());
+        EXPECT_EQ(mSent, (std::vector<std::string>{row.mSent}));
+        EXPECT_EQ(ReadAll(outside), "not the server's");
+        const fs::path target = fs::path(mDownloads) / "pack.Zip";
+        if (row.mRightDigest) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+            EXPECT_EQ(ReadAll(target), "pack bytes");
+        } else {
+            // A wrong digest writes nothing: what stood at the name stands there still.
+            EXPECT_EQ(fs::is_symlink(fs::symlink_status(target)), std::string(row.mLinkAt) == "pack.Zip");
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(mDownloads) / "pack.Zip.download")));
+        ClientFileDownloader::DestroyInstance();
+    }
+}
+
+TEST_F(HostileAssetServer, AnIndexServerWithAnUntrustedCertificateEndsTheCycleWithItsFailure) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers({{"pack.Zip", "pack bytes"}}));
+    UseBackend(backend, false);
+    ASSERT_TRUE(RunCycle());
+    EXPECT_EQ(mSent, (std::vector<std::string>{"258:" + std::to_string(kServerError)}));
+    EXPECT_FALSE(ClientFileDownloader::GetInstance()->IsIndexInFlight());
+    EXPECT_FALSE(fs::exists(fs::path(mDownloads) / "pack.Zip"));
+}
+
+TEST_F(HostileAssetServer, DownloadedFilesAreTheUsersAlone) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers({{"pack.Zip", "pack bytes"}}));
+    UseBackend(backend);
+    ASSERT_TRUE(RunCycle());
+    struct stat info {};
+    ASSERT_EQ(::stat((fs::path(mDownloads) / "pack.Zip").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(mDownloads.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Huge and dripping answers, for the index and for a file: each ends the cycle with a failure
+// (never a success, never a hang), within the download deadline of the settings.
+TEST_F(HostileAssetServer, HugeAndDrippingAnswersEndTheCycleWithAFailure) {
+    BackendSettings::SetDownloadDeadlineMs(1500);
+    const std::string big(1024, 'x');
+    const struct {
+        const char* mName;
+        bool mIndex;          // the index itself answers so, else the one file
+        std::string mAnswer;  // the answer's members after the status
+    } rows[] = {
+        {"an index longer than an index may be", true, "\"chunked\":true,\"repeat\":5000,\"body\":\"" + big + "\""},
+        {"a dripping index", true, "\"drip\":0.1,\"body\":\"{\\\"status\\\":\\\"SUCCESS\\\",\\\"assets\\\":[]}" + std::string(60, ' ') + "\""},
+        {"a file longer than listed", false, "\"chunked\":true,\"repeat\":100,\"body\":\"" + big + "\""},
+        {"a dripping file", false, "\"drip\":0.1,\"body\":\"" + std::string(100, 'y') + "\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mName);
+        mSent.clear();
+        std::string answers;
+        if (row.mIndex) {
+            answers = "[{\"status\":200," + row.mAnswer + "}]";
+        } else {
+            // The index lists the file at the length the dripping answer has: only its pace is wrong.
+            const std::string listed = std::string(100, 'y');
+            answers = Answers({{"pack.Zip", listed}});
+            answers = answers.substr(0, answers.rfind(",{\"path\"")) + ",{\"path\":\"/files/0\",\"status\":200," + row.mAnswer + "}]";
+        }
+        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, answers);
+        UseBackend(backend);
+        ASSERT_TRUE(RunCycle());
+        ASSERT_EQ(mSent.size(), 1u);
+        EXPECT_EQ(mSent[0].rfind("258", 0), 0u) << mSent[0];
+        EXPECT_FALSE(fs::exists(fs::path(mDownloads) / "pack.Zip"));
+        ClientFileDownloader::DestroyInstance();
+    }
+}
+
+} // namespace
+} // namespace ServerTesting
