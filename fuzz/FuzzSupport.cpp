@@ -1,6 +1,8 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "data/io/AppFolders.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
 #include "runtime/StartupPaths.h"
 #include "tests/support/SourceTree.h"
 
@@ -60,6 +62,15 @@ void UseScratchHome() {
         setenv("VUDUDA_HOME", home.c_str(), 1);
         Zazi::StdC::InitStartupPaths();
         Zazi::IO::SetResourceFolderPath(PackageFolder());
+        return true;
+    }();
+    (void)done;
+}
+
+void UseScratchHomeAndMessageServer() {
+    static const bool done = [] {
+        UseScratchHome();
+        Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
         return true;
     }();
     (void)done;

@@ -18,6 +18,8 @@ const char* PackageFolder();
 // Points the app folders at a fresh home under the scratch folder and the package at the
 // repository's assets, once per process.
 void UseScratchHome();
+// UseScratchHome, and the game's message server made once, for readers that post their outcome.
+void UseScratchHomeAndMessageServer();
 // Pairs of bytes as UTF-16LE code units; a trailing odd byte is dropped.
 std::u16string Utf16FromBytes(const uint8_t* data, size_t size);
 // Each byte one code unit (Latin-1): shorter inputs for readers whose texts are ASCII.

@@ -38,8 +38,7 @@ void StartOnce() {
     static bool started = false;
     if (started) return;
     started = true;
-    FuzzSupport::UseScratchHome();
-    Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
+    FuzzSupport::UseScratchHomeAndMessageServer();
     BackendSettings::SetGameServerHost("backend.test/");
 }
 

@@ -34,19 +34,11 @@ constexpr const char16_t* kCoefficients = uR"({"MaxWaitTimeMsForLeaderboardUpdat
 "FacebookMultiplier":[1,2],"BaseScoreChallenge":[900,800,700,600,500,400,300,200,100,50],
 "BaseRankUpReward":[1,2,3],"BaseResetReward":[5,4,3],"DefaultRankUpReward":2}})";
 
-void StartOnce() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    FuzzSupport::UseScratchHome();
-    Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    StartOnce();
+    FuzzSupport::UseScratchHomeAndMessageServer();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
     store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));

@@ -44,19 +44,11 @@ public:
     void Poll() override {}
 };
 
-void StartQueueOnce() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    FuzzSupport::UseScratchHome();
-    Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    StartQueueOnce();
+    FuzzSupport::UseScratchHomeAndMessageServer();
     kelvstl::string16 text;
     if (!WidenUtf8(text, reinterpret_cast<const char*>(data), size)) return 0;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
