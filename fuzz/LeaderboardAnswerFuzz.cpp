@@ -1,20 +1,7 @@
 // The single-player leaderboard answer, read the way the game reads it: the input is the
 // "obj" of a getSinglePlayerLeaderboard answer; the manager stores it and rebuilds both boards
 // from it over coefficients with twelve offline characters, then the screens' lookups run.
-#include "fuzz/FuzzSupport.h"
-#include "data/json/JsonUtil.h"
-#include "profile/leveling/LevelingManager.h"
-#include "profile/player/NetworkUserProfile.h"
-#include "profile/player/TimeManager.h"
-#include "profile/player/UserProfile.h"
-#include "profile/store/JsonSettingsStore.h"
-#include "runtime/DefaultAllocator.h"
-#include "runtime/GameMessaging.h"
-#include "runtime/MessageServer.h"
-#include "screens/results/SinglePlayerLeaderboardManager.h"
-#include "screens/results/leaderboard/SPLeaderboard.h"
-#include "server/CommandManager.h"
-#include "server/GetPlayerProfileCommand.h"
+#include "fuzz/LeaderboardFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,34 +26,12 @@ constexpr const char16_t* kCoefficients = uR"({"MaxWaitTimeMsForLeaderboardUpdat
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     FuzzSupport::UseScratchHomeAndMessageServer();
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
-    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
-    store->AddContainer(new JsonSettingsStore::Container(kCoefficients, u"SinglePlayerLeaderboardData"));
-    UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
+    LeaderboardFuzz::AddPlayerContainers();
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(kCoefficients, u"SinglePlayerLeaderboardData"));
 
     JsonUtil::JsonDocument document;
     JsonUtil::LoadDocumentFromBuffer(&document, data, size, true);
-    Zazi::Json::JsonDomNode* answer = JsonUtil::GetRootObject(&document);
-    SinglePlayerLeaderboardManager* manager = SinglePlayerLeaderboardManager::GetInstance();
-    manager->HandleMessage(NARC::GetSinglePlayerLeaderboardCommand::kMessageAnswered, answer);
-    for (int32_t kind : {kCurrentLeaderboard, kPreviousLeaderboard}) {
-        SPLeaderboard* board = manager->GetLeaderboard(kind);
-        board->Load(UserProfile::GetInstance()->GetSPLeaderboardResponse());
-        board->AddServerEntries(answer);
-        board->GetEntryAbovePlayer();
-        board->GetRankForScore(board->GetScore());
-        board->GetMysteryBoxRewards("MysteryBox_1");
-        for (int32_t i = 0; i < board->GetEntryCount(); ++i) board->GetEntry(i)->GetDisplayName();
-    }
-    manager->CollectPassedFriends();
-    Zazi::GameFoundation::GameMessaging::GetServer()->ProcessQueue();
-
-    SinglePlayerLeaderboardManager::DestroyInstance();
-    NARC::CommandManager::DestroyInstance();
-    UserProfile::DestroyInstance();
-    Profile::LevelingManager::DestroyInstance();
-    TimeManager::DestroyInstance();
-    JsonSettingsStore::DestroyInstance();
+    LeaderboardFuzz::RebuildAndLookUp(JsonUtil::GetRootObject(&document));
+    LeaderboardFuzz::TearDown();
     return 0;
 }
