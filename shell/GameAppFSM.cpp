@@ -5,6 +5,7 @@
 #include "game/fervo/FervoGameSession.h"
 #include "platform/PlatformObject.h"
 #include "runtime/DefaultAllocator.h"
+#include "screens/framework/PaloSceneManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -52,12 +53,12 @@ void GameAppFSM::Subscribe(bool subscribe) {
     if (subscribe) {
         server->AddHandler(this, kMsgSetPendingState, false, 0);
         server->AddHandler(this, kMsgLeaveGamePlay, false, 0);
-        server->AddHandler(this, kMsgLeaveForResults, false, 0);
+        server->AddHandler(this, PaloSceneManager::kMsgLeaveGameplay, false, 0);
         for (uint32_t id = kFirstSubscribed; id <= kLastSubscribed; ++id) server->AddHandler(this, id, false, 0);
     } else {
         server->RemoveHandler(this, kMsgSetPendingState);
         server->RemoveHandler(this, kMsgLeaveGamePlay);
-        server->RemoveHandler(this, kMsgLeaveForResults);
+        server->RemoveHandler(this, PaloSceneManager::kMsgLeaveGameplay);
         for (uint32_t id = kFirstSubscribed; id <= kLastSubscribed; ++id) server->RemoveHandler(this, id);
     }
 }
@@ -100,7 +101,10 @@ bool GameAppFSM::HandleMessage(unsigned int id, void* data) {
     case kMsgLeaveGamePlay:
         Stop();
         return false;
-    case kMsgLeaveForResults:
+    case PaloSceneManager::kMsgLeaveGameplay:
+        // A finished game leaves for its results. Until the results screens exist, the machine
+        // alone answers it and plays the next game, as it enters the first one straight from the
+        // start; a watched game stays on its last board.
         // A watched game stops at its end and stays on the board it ended with: playing it
         // again would replay the same record for ever.
         if (VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
