@@ -5,7 +5,6 @@
 #include "game/fervo/FervoGameSession.h"
 #include "platform/PlatformObject.h"
 #include "runtime/DefaultAllocator.h"
-#include "screens/framework/PaloSceneManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -53,12 +52,12 @@ void GameAppFSM::Subscribe(bool subscribe) {
     if (subscribe) {
         server->AddHandler(this, kMsgSetPendingState, false, 0);
         server->AddHandler(this, kMsgLeaveGamePlay, false, 0);
-        server->AddHandler(this, PaloSceneManager::kMsgLeaveGameplay, false, 0);
+        server->AddHandler(this, kMsgLeaveForResults, false, 0);
         for (uint32_t id = kFirstSubscribed; id <= kLastSubscribed; ++id) server->AddHandler(this, id, false, 0);
     } else {
         server->RemoveHandler(this, kMsgSetPendingState);
         server->RemoveHandler(this, kMsgLeaveGamePlay);
-        server->RemoveHandler(this, PaloSceneManager::kMsgLeaveGameplay);
+        server->RemoveHandler(this, kMsgLeaveForResults);
         for (uint32_t id = kFirstSubscribed; id <= kLastSubscribed; ++id) server->RemoveHandler(this, id);
     }
 }
@@ -101,10 +100,7 @@ bool GameAppFSM::HandleMessage(unsigned int id, void* data) {
     case kMsgLeaveGamePlay:
         Stop();
         return false;
-    case PaloSceneManager::kMsgLeaveGameplay:
-        // A finished game leaves for its results. Until the results screens exist, the machine
-        // alone answers it and plays the next game, as it enters the first one straight from the
-        // start; a watched game stays on its last board.
+    case kMsgLeaveForResults:
         // A watched game stops at its end and stays on the board it ended with: playing it
         // again would replay the same record for ever.
         if (VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();

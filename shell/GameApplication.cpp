@@ -21,6 +21,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
+#include "shell/GstGamePlayState.h"
 #include "game/stats/LoadedGameStarter.h"
 #include "game/stats/ProfileGameSession.h"
 #include "data/savegame/SGEntry.h"
@@ -74,6 +75,7 @@
 #include "server/CloudSaveManager.h"
 #include "server/StoreCallbacks.h"
 #include "services/social/RivoriSPManager.h"
+#include "net/NetHub.h"
 #include "services/social/SocialNetworkManager.h"
 #include "services/store/InventoryRefundManager.h"
 #include "services/telemetry/AnalyticsCommandFactory.h"
@@ -324,6 +326,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::CommandManager);
     // No game server is built in: its host and an extra CA come from the operator's settings.
     NARC::BackendSettings::LoadFromEnvironment();
+    // With a backend set, the first request asks for the server's end point.
+    RivoriSPManager::GetInstance()->UpdateConnectionState();
     NARC::ValidateRivoriIdCommand::DeviceInfo device;
     if (mDevice) {
         device.mModel = mDevice->GetModel() ? mDevice->GetModel() : "";
@@ -378,6 +382,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerLevelPurse::IsRegistered();
     (void)PaloLayerCoinsPurse::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
+    RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
     StdC::MarkLaunchStep("scene manager ready");
     StartupManagers::Init(Id::ViralPopupManager);
@@ -546,6 +551,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // The platform SDK's timers (its stores' debounced saves, its log-file check) run here, on
     // the main thread.
     Vanta::VantaMainRunLoop::runDueTimers();
+    // The network library's update table: its connection follow-up and, when the library was
+    // started with it, the UPnP client's discovery. Empty while the game is offline.
+    Net::NetHub::RunUpdaters();
     StartupManagers::Create(Id::AdsManager);
     mLastFrameTime = nowMs;
     return nowMs;
@@ -678,6 +686,9 @@ void GameApplication::OnEnterBackground() {
     ManagerStep(Id::RivoriSPManager, "background", [] { RivoriSPManager::GetInstance()->OnEnterBackground(); });
     RivoriBaseGameApplication::OnEnterBackground();
     ManagerStep(Id::CommandManager, "background sweepers", [] { NARC::CommandManager::GetInstance()->OnBackground(); });
+    // The game in play saved itself into the tree as the application became inactive; a player
+    // who does not come back finds it in the file.
+    WriteSaveGame();
 }
 
 void GameApplication::OnEnterForeground() {
@@ -894,6 +905,10 @@ void GameApplication::LoadSaveGame() {
     profile->LoadPlayerContainers();
     StartupManagers::Record("reload from save", "UserProfile");
     profile->ReapplyShareUsageData();
+    // A game left in play in an earlier run goes on where it was: the next game resumes it.
+    if (VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession(); session && session->HasSavedGame()) {
+        session->SetResumeFromSave(true);
+    }
 }
 
 void GameApplication::CreateStringManager() {

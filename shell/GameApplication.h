@@ -171,6 +171,9 @@ public:
     void SendFileVersionCheck();
     void OpenDownloadedPack(const char* name, bool open);
     void OpenClientFiles();
+    // The scene manager's reload after an asset download reaches the client files and the
+    // string database through the application.
+    void RegisterSceneAssetHost();
     int32_t GetPendingJobCount() const;
     DataFileWorker* GetDataFileWorker() const { return mWorker; }
     const kelvstl::vector<FileVersionEntry>& GetLastFileVersionCheck() const { return mLastCheck; }

@@ -59,9 +59,10 @@ public:
     static constexpr unsigned int kMsgGoBack = 914;
     static constexpr unsigned int kMsgRequestScene = 915;
     static constexpr unsigned int kMsgShowGameScene = 916;
-    // A finished game leaves for its results. Until the results screens exist the scene manager
-    // does not answer it: the application's machine plays the next game (GameAppFSM).
-    static constexpr unsigned int kMsgLeaveGameplay = 917;
+    // A finished game leaves for its results (posted by the game-play state). The application
+    // machine answers it; the scene manager does not act on it until the results screens exist,
+    // and others (the leaderboard) only listen.
+    static constexpr unsigned int kMsgLeaveForResults = 917;
     static constexpr unsigned int kMsgLeaveGameplayToMenu = 918;
     static constexpr unsigned int kMsgLoadFirstStep = 920;
     static constexpr unsigned int kMsgLoadLastStep = 921;

@@ -47,7 +47,7 @@ constexpr uint32_t kHandledMessages[] = {
     NARC::GetSinglePlayerLeaderboardCommand::kMessageAnswered,
     NARC::SinglePlayerLeaderboardQuery::kMessageFailed,
     NARC::GetGameDataCommand::kMessageLoadedQuiet,
-    PaloSceneManager::kMsgLeaveGameplay,
+    PaloSceneManager::kMsgLeaveForResults,
     CommandManager::kMessageGameStarting,
     SinglePlayerLeaderboardManager::kMessageFriendsLoaded,
     SinglePlayerLeaderboardManager::kMessageSocialSessionClosed,
@@ -307,7 +307,7 @@ bool SinglePlayerLeaderboardManager::HandleMessage(unsigned int id, void* data) 
     case CommandManager::kMessageGameStarting:
         // The leaderboard view event waits for telemetry to have it.
         break;
-    case PaloSceneManager::kMsgLeaveGameplay:
+    case PaloSceneManager::kMsgLeaveForResults:
         if (StatsManager::GetGameMode() == kGameModeSinglePlayer) {
             SetEndGameEventPending(true);
             RequestUpdate(true);

@@ -72,11 +72,7 @@ protected:
     }
     // The application launched in the desktop host over the home as it stands.
     void Launch() {
-        Zazi::Brasq::HostHooks hooks;
-        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
-        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
+        mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Zazi::Brasq::HostOptions{});
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
@@ -93,6 +89,22 @@ protected:
     }
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
+    // Closes the program and starts it again in the same home folder, as a player's restart.
+    void Relaunch() {
+        mTime.Stop(mDelegate);
+        delete mDelegate;
+        mDelegate = nullptr;
+        Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
+        Zazi::StdC::InitStartupPaths();
+        Launch();
+    }
+    static Zazi::Brasq::HostHooks Hooks() {
+        Zazi::Brasq::HostHooks hooks;
+        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+        return hooks;
+    }
     // One frame, one fixed step of the game's time (TestSupport::SteppedTime).
     void Frame() {
         mTime.Step();

@@ -59,15 +59,6 @@ protected:
         }
         ASSERT_TRUE(StepUntil([&] { return InTheGame(); }, 3000)) << scenes->GetCurrentSceneName().c_str();
     }
-    // The application ends and starts again over the same home; its clock goes on from where the
-    // last one's ended.
-    void Relaunch() {
-        mTime.Stop(mDelegate);
-        delete mDelegate;
-        mDelegate = nullptr;
-        Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
-        Launch();
-    }
 };
 
 TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASecondStartSkipsTheGate) {

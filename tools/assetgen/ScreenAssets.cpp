@@ -166,6 +166,47 @@ bool WriteBootSheet(const std::string& root, std::string* messages) {
     return ok;
 }
 
+// The finishers' pictures, by the icon names their definitions give ("iconBasePath"): a badge in
+// the finisher's own colour with a star of its own number of points, for the end-of-game offer
+// and deploy.
+struct FinisherIcon {
+    const char* mName;
+    Paint::Colour mColour;
+    int mPoints;
+};
+
+bool WriteFinisherIconSheet(const std::string& root, std::string* messages) {
+    namespace Palette = Paint::Palette;
+    const FinisherIcon icons[] = {
+        {"finisher_inversion", Palette::kPurple, 4},    {"finisher_minorain", Palette::kLightBlue, 5},
+        {"finisher_rewind", Palette::kGreen, 3},        {"finisher_sponsored", Palette::kOrange, 6},
+        {"finisher_donira", Palette::kRed, 7},          {"finisher_minotree", Palette::kGreen, 8},
+        {"finisher_popcorn", Palette::kYellow, 9},      {"finisher_birthdaycake", Palette::kPink, 6},
+        {"finisher_powershower", Palette::kCyan, 5},    {"finisher_supernova", Palette::kGold, 8},
+    };
+    std::vector<SheetPicture> pictures;
+    for (const FinisherIcon& icon : icons) {
+        Paint::Canvas canvas(120, 120);
+        Paint::Glow(canvas, 60, 60, 60, Paint::WithAlpha(icon.mColour, 0.6f));
+        Paint::FillDisc(canvas, 60, 60, 50, Paint::VerticalGradient(icon.mColour, Paint::Darker(icon.mColour, 0.5f), 10, 110));
+        Paint::StrokeCircle(canvas, 60, 60, 50, 4, Palette::kGold);
+        Paint::FillStar(canvas, 60, 60, 34, 14, icon.mPoints, 0.0f, Paint::Solid(Palette::kWhite));
+        pictures.push_back(Picture(canvas, std::string("Common/") + icon.mName + ".png"));
+    }
+    SheetOptions options;
+    options.mTextureFileName = "FinisherIcons.png";
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("FinisherIcons", pictures, options);
+    if (sheet.mFrames.empty()) {
+        if (messages) *messages += "the finishers' sheet does not fit\n";
+        return false;
+    }
+    const std::string folder = root + "/PaloScenes/Common/";
+    bool ok = WriteFileIfChanged(folder + "FinisherIcons.png", WritePng(sheet.mTexture), messages);
+    ok = WriteFileIfChanged(folder + "FinisherIcons.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    return ok;
+}
+
 } // namespace
 
 bool WriteScreenSheets(const std::string& root, std::string* messages) {
@@ -209,6 +250,7 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     bool ok = WriteFileIfChanged(folder + "CommonUI.png", WritePng(sheet.mTexture), messages);
     ok = WriteFileIfChanged(folder + "CommonUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
     ok = WriteBootSheet(root, messages) && ok;
+    ok = WriteFinisherIconSheet(root, messages) && ok;
     return WritePagedInfoSheet(root, messages) && ok;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The window tests' hands on the running game: frames drawn with the window's events, keys and
 // left clicks sent as the window would send them, and the game-play state when one runs. Each
-// test fixture makes the application's delegate (its window) its own way.
+// test fixture makes the application's delegate (its window) its own way, each to a new game.
 #include "host/AppDelegate.h"
 #include "host/GLView.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
+#include "support/ForgetSavedGame.h"
 #include "support/SteppedTime.h"
 
 #include <SDL2/SDL.h>
@@ -16,6 +17,8 @@ namespace WindowTest {
 
 class WindowGameDriver : public ::testing::Test {
 protected:
+    // Before the fixture's launch: no game an earlier test left in play is resumed.
+    WindowGameDriver() { TestSupport::ForgetSavedGame(); }
     static constexpr uint64_t kFrameStepNs = TestSupport::SteppedTime::kFrameStepNs;
 
     // From here on each frame steps the game's time (TestSupport::SteppedTime).

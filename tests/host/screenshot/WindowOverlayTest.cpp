@@ -24,6 +24,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "server/BackendSettings.h"
 #include "screens/framework/PaloView.h"
+#include "palo/widgets/ImageView.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
 #include "screens/hud/PaloSceneGame.h"
@@ -258,6 +259,9 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     }
     ASSERT_TRUE(layer->isVisible()) << "no offer at the end of the game";
     EXPECT_EQ(layer->GetFinisherId(), 2);
+    auto* picture = dynamic_cast<palo2d::ui::ImageView*>(layer->getChildByName("Image_Finisher"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getTextureFile(), "Common/finisher_rewind.png") << "the offer shows the finisher's picture";
     Frames(40);
     EXPECT_GT(Capture("overlay-4-finisher-offer", 60, 320, 580, 880), 100000) << "the offer's panel is on screen";
     EXPECT_TRUE(layer->IsOfferActive());

@@ -221,21 +221,18 @@ protected:
     Seen DownloadThroughLoading(size_t size) {
         Seen seen;
         const std::string bytes(size, 'v');
-        TestSupport::LoopbackBackend files(VUDUDA_PYTHON3, "[{\"path\":\"/files/pack.bin\",\"status\":200,\"delay\":0.6,\"body\":" +
-                                                              JsonQuoted(bytes) + "}]");
-        if (!files.IsRunning()) return seen;
+        // The files come from the asset server itself, as the index may name no other host; the
+        // server puts its own port into the index's address.
         const std::string index = "{\"status\":\"SUCCESS\",\"assets\":[{\"name\":\"pack.bin\",\"size\":" + std::to_string(size) +
-                                  ",\"version\":1,\"checksum\":\"" + TestSupport::Md5Hex(bytes) + "\",\"servingUrl\":\"https://127.0.0.1:" +
-                                  std::to_string(files.Port()) + "/files/pack.bin\"}]}";
-        TestSupport::LoopbackBackend indexServer(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + JsonQuoted(index) + "}]");
-        if (!indexServer.IsRunning()) return seen;
-        const std::string bundle = (mHome / "cas.pem").string();
-        {
-            std::ofstream out(bundle);
-            out << std::ifstream(files.CaFile()).rdbuf() << std::ifstream(indexServer.CaFile()).rdbuf();
-        }
+                                  ",\"version\":1,\"checksum\":\"" + TestSupport::Md5Hex(bytes) +
+                                  "\",\"servingUrl\":\"https://127.0.0.1:SERVER_PORT/files/pack.bin\"}]}";
+        TestSupport::LoopbackBackend assetServer(
+            VUDUDA_PYTHON3, "[{\"path\":\"/files/pack.bin\",\"status\":200,\"delay\":0.6,\"body\":" + JsonQuoted(bytes) +
+                                "},{\"status\":200,\"port_marker\":\"SERVER_PORT\",\"body\":" + JsonQuoted(index) + "}]");
+        if (!assetServer.IsRunning()) return seen;
+        const std::string bundle = assetServer.CaFile();
         Zazi::RivoriApp::NARC::BackendSettings::SetCaFile(bundle.c_str());
-        Zazi::RivoriApp::NARC::BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(indexServer.Port()) + "/").c_str());
+        Zazi::RivoriApp::NARC::BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(assetServer.Port()) + "/").c_str());
         Zazi::RivoriApp::NARC::CommandManager::GetInstance()->RefreshNetworkState();
         mScenes->ChangeScene("PaloSceneGame", false);
         for (int i = 0; i < 3000 && !mSent.Heard(11); ++i) {
