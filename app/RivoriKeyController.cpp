@@ -5,6 +5,7 @@
 #include "game/core/OneInputTimeLimits.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "server/CommandManager.h"
 
 #include <SDL2/SDL_keycode.h>
 
@@ -81,6 +82,7 @@ RivoriKeyController::RivoriKeyController() {
         server->AddHandler(this, kGameMsgPaused, false, 0);
         server->AddHandler(this, kGameMsgPauseCleared, false, 0);
         server->AddHandler(this, kGameMsgMenuEntered, false, 0);
+        server->AddHandler(this, NARC::CommandManager::kMessageGameStarting, false, 0);
     }
 }
 
@@ -89,6 +91,7 @@ RivoriKeyController::~RivoriKeyController() {
         server->RemoveHandler(this, kGameMsgPaused);
         server->RemoveHandler(this, kGameMsgPauseCleared);
         server->RemoveHandler(this, kGameMsgMenuEntered);
+        server->RemoveHandler(this, NARC::CommandManager::kMessageGameStarting);
     }
 }
 
@@ -99,15 +102,14 @@ bool RivoriKeyController::HandleMessage(unsigned int id, void*) {
         mMenusOnScreen = true;
         mShift = mShiftBelow = mSoftDrop = HeldKey{};
     }
+    // A game is on its way from the menus: the board takes the keys again.
+    if (id == NARC::CommandManager::kMessageGameStarting) mMenusOnScreen = false;
     return false;
 }
 
 void RivoriKeyController::OnKeyDown(int32_t key) {
-    if (mMenusOnScreen) {
-        if (key != SDLK_ESCAPE) return;
-        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kGameMsgBackKey, nullptr);
-        return;
-    }
+    // The menus take Escape themselves (the scene manager's keys).
+    if (mMenusOnScreen) return;
     for (int32_t pauseKey : kPauseKeys) {
         if (pauseKey != key) continue;
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {

@@ -6,8 +6,8 @@
 // while it is paused, resume it: the keyboard has no pause menu to tap, so the key asks for what
 // the pause button (game message 3) or the menu's resume (403) would; the game-play state's pause
 // and its end (401 and 402) tell the controller which. Once the menus are on screen over the game
-// that was left (423), the board takes no keys and Escape is the back key (271), as a device's
-// back button is there.
+// that was left (423), the board takes no keys (Escape is the menus' back key there, taken by the
+// scene manager); a game on its way (916) gives the board its keys again.
 #include "app/IKeyboardReceiver.h"
 #include "runtime/IHandler.h"
 
@@ -22,7 +22,6 @@ public:
     static constexpr uint32_t kGameMsgPauseCleared = 402;
     static constexpr uint32_t kGameMsgResumeFromPause = 403;
     static constexpr uint32_t kGameMsgMenuEntered = 423;
-    static constexpr uint32_t kGameMsgBackKey = 271;
 
     // Listens to the game server (when there is one) for the pause and its end.
     RivoriKeyController();

@@ -516,6 +516,7 @@ void GameApplication::OpenFirstScreen() {
     // With the boot screens, the splash screen's way out starts the game through the loading
     // screen; a watched game starts at once.
     if (StartsOnSplash()) return;
+    PaloSceneManager::GetInstance()->EnteredGameplayWithoutSwitch();
     if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }
 

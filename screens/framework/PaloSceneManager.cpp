@@ -35,6 +35,7 @@
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloScenePlaceholder.h"
+#include "app/KeyboardEventListener.h"
 #include "screens/framework/PaloView.h"
 #include "services/ads/AdNetworkAdj.h"
 
@@ -48,7 +49,7 @@ namespace JsonUtil = GameFoundation::JsonUtil;
 
 // A finished game's 917 (leave for the results) is not among them: until the results screens
 // exist, the application's machine alone answers it by playing the next game, so that the window
-// never stops on a results placeholder with no road back (see GameAppFSM::kMsgLeaveForResults).
+// never stops on a results placeholder with no road back (see GameAppFSM).
 constexpr unsigned int kSceneManagerMessages[] = {
     PaloSceneManager::kMsgChangeScene,   PaloSceneManager::kMsgGoBack,           PaloSceneManager::kMsgRequestScene,
     PaloSceneManager::kMsgShowGameScene, PaloSceneManager::kMsgLeaveGameplayToMenu,
@@ -87,6 +88,7 @@ PaloSceneManager::PaloSceneManager() { StatsLinks::Get().mScenes = this; }
 
 PaloSceneManager::~PaloSceneManager() {
     if (StatsLinks::Get().mScenes == this) StatsLinks::Get().mScenes = nullptr;
+    if (KeyboardEventListener::HasInstance()) KeyboardEventListener::GetInstance()->RemoveReceiver(this);
     Shutdown();
     for (auto& [name, view] : mViews) delete view;
     mViews.clear();
@@ -130,6 +132,7 @@ void PaloSceneManager::RunRootScene() {
     palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
     if (!mRootScene || !director) return;
     if (director->getRunningScene() != mRootScene) director->runWithScene(mRootScene);
+    if (KeyboardEventListener::HasInstance()) KeyboardEventListener::GetInstance()->AddReceiver(this);
 }
 
 void PaloSceneManager::Shutdown() {
@@ -269,6 +272,10 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
 
 void PaloSceneManager::OnKeyPressed(int keyCode) {
     if (keyCode == kBackKeyCode) Send(kMsgBackKey);
+}
+
+void PaloSceneManager::OnKeyDown(int32_t key) {
+    if (key == kEscapeKey && mCurrentStateId == "MenuState" && mStateSwitchPhase == 0) OnKeyPressed(kBackKeyCode);
 }
 
 void PaloSceneManager::SetGameplayContext(VududaDezor::FervoEngine* engine, MatrixViewManager* matrixViews) {

@@ -5,6 +5,7 @@
 // history, the popup list, the state switches with their load queue, and a table from a name's
 // hash to the name so that posted messages can name a view by a number. It listens on the game
 // message server for the navigation messages.
+#include "app/IKeyboardReceiver.h"
 #include "profile/player/StatsLinks.h"
 #include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
@@ -44,6 +45,7 @@ public:
 
 class PaloSceneManager : public Zazi::GameFoundation::Singleton<PaloSceneManager>,
                          public Messaging::IHandler,
+                         public IKeyboardReceiver,
                          public ISceneViews {
 public:
     // Navigation messages.
@@ -96,6 +98,12 @@ public:
     bool HandleMessage(unsigned int id, void* data) override;
     // Key code 8 is the back key: message 271 is sent.
     void OnKeyPressed(int keyCode);
+    // The keyboard's Escape on a menu screen is the back key, as a device's back button is
+    // there (over a game the game's own keys pause it). The root scene's start adds the manager
+    // to the keyboard's receivers.
+    void OnKeyDown(int32_t key) override;
+    void OnKeyUp(int32_t) override {}
+    static constexpr int32_t kEscapeKey = 27;
     // The view's name registered under the hash; an unknown hash answers the empty name.
     kelvstl::string ViewNameForHash(uint32_t hash);
 
@@ -169,6 +177,10 @@ public:
     void FinishStateSwitch();
     void ReloadAfterAssetDownload();
     const kelvstl::string& GetCurrentStateId() const { return mCurrentStateId; }
+    // A game entered straight from the start (a watched one, or the window without its boot
+    // screens) has no switch into it: the manager is told it is in game play, so that leaving
+    // it later goes through the loading screen as from any game.
+    void EnteredGameplayWithoutSwitch() { mCurrentStateId = "GameplayState"; }
     // The state a running switch goes to; empty outside a switch.
     const kelvstl::string& GetNextStateId() const { return mNextStateId; }
     // The view shown while a switch runs.

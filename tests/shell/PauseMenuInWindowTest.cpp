@@ -9,6 +9,7 @@
 #include "palo/scene/Node.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
+#include "screens/menus/PaloSceneLoading.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GstGamePlayState.h"
@@ -37,6 +38,8 @@ constexpr Point kYes{190, 318};
 constexpr Point kNo{430, 318};
 // The paged popup's close button, at the right of its header.
 constexpr Point kPagesClose{556, 843};
+// The placeholder screens' back button, at the foot of the screen.
+constexpr Point kPlaceholderBack{320, 70};
 // The confirmation's panel, closely: a button showing through it by a few per cent strays further.
 constexpr ShellTest::Colour kConfirmationPanel{46, 28, 84, 6, 6};
 
@@ -73,6 +76,29 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return ScenesIdle(); }));
         Key(SDLK_p);
         ASSERT_TRUE(PumpUntil([&] { return Play()->IsPaused() && MenuSettled(); }));
+    }
+    // A game runs, off the main menu, the scenes at rest (the first game is entered with no scene
+    // named; a later one in the game scene).
+    bool GameRunning() {
+        return PaloSceneManager::GetInstance()->GetCurrentSceneName() != "CoverFlow" && ScenesIdle() && Play() &&
+               Play()->IsEngineRunning() && !Play()->IsPaused();
+    }
+    // The menu's main menu, confirmed: the game is left for the main menu's placeholder.
+    void QuitToMainMenu() {
+        OpenMenu();
+        ASSERT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); }));
+        Click(kYes.x, kYes.y);
+        ASSERT_TRUE(SettleIn("CoverFlow"));
+        ASSERT_FALSE(Play()->IsEngineRunning());
+    }
+    // Where the window stands, for a wait that failed.
+    std::string Describe() {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        Zazi::RivoriApp::PaloView* loadingView = scenes->FindView("Loading");
+        auto* loading = loadingView ? dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(loadingView->GetNode()) : nullptr;
+        return std::string(" on ") + scenes->GetCurrentSceneName().c_str() + ", switch phase " +
+               std::to_string(scenes->GetStateSwitchPhase()) + ", loading state " + std::to_string(loading ? loading->GetState() : -1) +
+               ", machine state " + std::to_string(mGame->GetStateMachine()->GetTopStateId());
     }
     // A click, and frames until what it brings about is there.
     bool ClickUntil(Point point, const std::function<bool()>& done) {
@@ -122,6 +148,23 @@ TEST_F(PauseMenuInWindowTest, EveryButtonOfThePauseMenuActsWhereItIsDrawn) {
     Click(kYes.x, kYes.y);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "yes";
     EXPECT_FALSE(scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
+}
+
+// The main menu's placeholder is no dead end: Back (Escape, then its back button) starts the next
+// game through the loading screen, and that game takes the board's keys again. The games are
+// whole ones: none ends on its own during the test.
+TEST_F(PauseMenuInWindowTest, BackOnTheMainMenuPlaceholderStartsTheNextGame) {
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloPauseMenuPopUp::kUnlockFirstGameEnded);
+    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs));
+    QuitToMainMenu();
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs)) << "Escape on the main menu" << Describe();
+    Pump(10);
+    Shoot("main-menu-back-1-escape.png", 0, 0, 0, 0, kConfirmationPanel);
+    // P pauses the new game: the board has its keys again.
+    QuitToMainMenu();
+    Click(kPlaceholderBack.x, kPlaceholderBack.y);
+    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs)) << "the back button on the main menu" << Describe();
 }
 
 } // namespace
