@@ -1,23 +1,122 @@
 #include "screens/goals/GoalManager.h"
 
+#include "data/json/JsonDomNode.h"
+#include "game/core/CustomRules.h"
 #include "profile/player/GoalRecords.h"
+#include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/TimeManager.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/goals/GoalRecordReader.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace Zazi::RivoriApp {
 
 namespace {
 
 constexpr int32_t kTournamentSection = 3;
+constexpr uint32_t kHeardMessages[] = {GoalManager::kMessageContainerReplaced, GoalManager::kMessageTournamentData,
+                                       GoalManager::kMessageDailyChallengeData};
+
+JsonSettingsStore* GoalStore() { return JsonSettingsStore::GetInstance(); }
+
+bool IsObjectNode(const Json::JsonDomNode* node) { return node && node->mKind == Json::JsonDomNode::kKindObject; }
+
+// The tutorial sets; null without tutorial data.
+Json::JsonDomArray* FtueSets() { return GoalStore()->GetArray(u"DailyChallengeFtue.dailychallengeFtue", nullptr, true); }
 
 } // namespace
 
 GoalManager::GoalManager() { StatsLinks::Get().mGoals = this; }
 
 GoalManager::~GoalManager() {
+    Shutdown();
     if (StatsLinks::Get().mGoals == this) StatsLinks::Get().mGoals = nullptr;
+    ClearDailyChallenges();
     for (Goal* goal : mGoals) delete goal;
     for (Tournament* tournament : mTournaments) delete tournament;
     for (Tournament* event : mTournamentEvents) delete event;
+}
+
+void GoalManager::Init() {
+    if (!mRegistered) {
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+            for (uint32_t id : kHeardMessages) server->AddHandler(this, id);
+            mRegistered = true;
+        }
+    }
+    LoadGoalsAtStartup();
+}
+
+void GoalManager::Shutdown() {
+    if (!mRegistered) return;
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : kHeardMessages) server->RemoveHandler(this, id);
+    }
+    mRegistered = false;
+}
+
+bool GoalManager::HandleMessage(unsigned int id, void* data) {
+    switch (id) {
+    case kMessageContainerReplaced:
+        // The payload is the replaced container's name; only the goals' own container counts.
+        if (!data || std::strcmp(static_cast<const char*>(data), "Goals") != 0) return false;
+        LoadGoals(true);
+        return true;
+    case kMessageTournamentData: OnTournamentsLoaded(); return true;
+    case kMessageDailyChallengeData:
+        // A null payload is a failed reply: the challenges held stay as they are.
+        LoadDailyChallenges(data != nullptr);
+        return true;
+    default: return false;
+    }
+}
+
+void GoalManager::SendLoaded(uint32_t id, intptr_t payload) {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
+        server->MessageSend(id, reinterpret_cast<void*>(payload));
+}
+
+// ---- Goals ----------------------------------------------------------------------------------
+
+Goal* GoalManager::FindGoal(int32_t id) const {
+    for (Goal* goal : mGoals) {
+        if (goal->mId == id) return goal;
+    }
+    return nullptr;
+}
+
+bool GoalManager::LoadGoals(bool forceNotify) {
+    Json::JsonDomArray* records = GoalStore()->GetArray(u"Goals.goals", nullptr, true);
+    if (!records && !forceNotify) return false;
+    bool changed = false;
+    if (records) {
+        for (Json::JsonDomNode* record : records->mElements) {
+            if (!IsObjectNode(record)) continue;
+            bool active = false;
+            int32_t id = 0;
+            GoalStore()->TryGetBool(u"active", active, record);
+            GoalStore()->TryGetInt(u"id", id, record);
+            Goal* goal = FindGoal(id);
+            if (!goal && active) {
+                goal = new Goal();
+                goal->mId = id;
+                mGoals.push_back(goal);
+                changed = true;
+            }
+            if (!goal) continue;
+            goal->mActive = active;
+            GoalRecordReader::ReadGoal(*goal, record);
+        }
+    }
+    if (!changed && !forceNotify) return false;
+    OnGoalsLoaded();
+    SendLoaded(kMessageGoalsLoaded, 0);
+    return true;
 }
 
 void GoalManager::AddGoal(Goal* goal) {
@@ -32,7 +131,11 @@ void GoalManager::AddTournamentEvent(Tournament* event) {
     if (event) mTournamentEvents.push_back(event);
 }
 
-void GoalManager::OnGoalsLoaded() { StatsManager::GetInstance()->BuildGoalStatuses(); }
+void GoalManager::OnGoalsLoaded() {
+    StatsManager::GetInstance()->BuildGoalStatuses();
+    // New statuses take the player's saved progress as the ones made at start-up did.
+    if (NetworkUserProfile* profile = CurrentNetworkProfile()) profile->LoadGoalData();
+}
 
 void GoalManager::OnTournamentsLoaded() {
     StatsManager* stats = StatsManager::GetInstance();
@@ -48,6 +151,128 @@ void GoalManager::RemoveTournament(int64_t tournamentId) {
         mTournaments.erase(it);
         return;
     }
+}
+
+// ---- Daily challenges -----------------------------------------------------------------------
+
+bool GoalManager::IsDailyChallengeFtueDone() {
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    if (profile && profile->IsUnlocked(kUnlockDailyChallengeFtueDone)) return true;
+    Json::JsonDomArray* sets = FtueSets();
+    const size_t count = sets ? sets->mElements.size() : 0;
+    // A profile that never recorded a tutorial set has completed none.
+    const int32_t completed = profile ? std::max(profile->GetDCFTUESetsCompleted(), 0) : 0;
+    if (static_cast<size_t>(completed) < count) return false;
+    if (profile) profile->AddUnlock(kUnlockDailyChallengeFtueDone);
+    return true;
+}
+
+bool GoalManager::LoadDailyChallenges(bool refresh) {
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    // A profile that never recorded a tutorial set counts none.
+    mFtueSetIndex = profile ? std::max(profile->GetDCFTUESetsCompleted(), 0) : 0;
+    Json::JsonDomArray* list = nullptr;
+    if (!IsDailyChallengeFtueDone()) {
+        const int64_t expiry = profile ? profile->GetFTUEDailyChallengeExpiryTime() : -1;
+        mDailyChallengeEndTime = expiry > 0 ? expiry : -1;
+        Json::JsonDomArray* sets = FtueSets();
+        const size_t index = static_cast<size_t>(mFtueSetIndex);
+        Json::JsonDomNode* set = sets && index < sets->mElements.size() ? sets->mElements[index] : nullptr;
+        list = IsObjectNode(set) ? GoalStore()->GetArray(u"dailyChallenges", set, true) : nullptr;
+    } else {
+        if (!refresh) {
+            SendLoaded(kMessageDailyChallengesLoaded, 0);
+            return false;
+        }
+        mDailyChallengeEndTime = -1;
+        GoalStore()->TryGetInt64(u"DailyChallenge.id", mDailyChallengeId);
+        if (profile && mDailyChallengeId != profile->GetDailyChallengeId()) {
+            // A new set: the player's progress on the last one means nothing for it.
+            profile->ResetDailyChallengeData();
+            profile->ResetDailyChallengeRetryAdCount();
+            profile->SetDailyChallengeServerID(mDailyChallengeId);
+            ClearDailyChallenges();
+        }
+        int64_t endMs = 0;
+        GoalStore()->TryGetInt64(u"DailyChallenge.endDate", endMs);
+        mDailyChallengeEndTime = endMs / 1000;
+        list = GoalStore()->GetArray(u"DailyChallenge.dailyChallenges", nullptr, true);
+        // The set rolls over on the server's clock once it is known, on the device's before.
+        if (!list || TimeManager::GetServerTime() > mDailyChallengeEndTime) {
+            SendLoaded(kMessageDailyChallengesLoaded, 0);
+            return false;
+        }
+    }
+    if (list) {
+        for (size_t i = 0; i < list->mElements.size(); ++i) {
+            Json::JsonDomNode* record = list->mElements[i];
+            if (!IsObjectNode(record)) continue;
+            int32_t level = 0;
+            GoalStore()->TryGetInt(u"dailyChallengeLevel", level, record);
+            if (!FindDailyChallenge(level)) AddDailyChallenge(level, static_cast<int32_t>(i) + 1);
+            for (size_t k = 0; k < mDailyChallenges.size(); ++k) {
+                if (mDailyChallenges[k]->mDailyChallengeLevel != level) continue;
+                GoalRecordReader::ReadDailyChallenge(*mDailyChallenges[k], *mDailyChallengeRules[k], record);
+                mDailyChallengeStatuses[k]->mChallengeNumber = mDailyChallenges[k]->mDailyChallengeLevel;
+                break;
+            }
+        }
+    }
+    RefreshDailyChallengeStatuses();
+    SendLoaded(kMessageDailyChallengesLoaded, 1);
+    return true;
+}
+
+void GoalManager::AddDailyChallenge(int32_t level, int32_t position) {
+    auto* challenge = new DailyChallenge();
+    challenge->mId = level;
+    challenge->mDailyChallengeLevel = level;
+    auto* rules = new RivoriCore::CustomRules();
+    challenge->mCustomRules = rules;
+    auto* status = new DailyChallengeStatus();
+    status->mChallenge = challenge;
+    status->mDefinitionId = level;
+    status->mChallengeNumber = level;
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    status->mState = profile ? profile->GetChallengeState(position) : 0;
+    mDailyChallenges.push_back(challenge);
+    mDailyChallengeRules.push_back(rules);
+    mDailyChallengeStatuses.push_back(status);
+}
+
+void GoalManager::ClearDailyChallenges() {
+    StatsManager* stats = StatsManager::HasInstance() ? StatsManager::GetInstance() : nullptr;
+    for (size_t i = 0; i < mDailyChallenges.size(); ++i) {
+        // The statistics manager must not keep a status that is about to go.
+        if (stats && stats->GetDailyChallengeStatus() == mDailyChallengeStatuses[i]) stats->SetDailyChallengeStatus(nullptr);
+        delete mDailyChallengeStatuses[i];
+        delete mDailyChallengeRules[i];
+        delete mDailyChallenges[i];
+    }
+    mDailyChallenges.clear();
+    mDailyChallengeRules.clear();
+    mDailyChallengeStatuses.clear();
+    mDailyChallengeEndTime = -1;
+}
+
+DailyChallenge* GoalManager::FindDailyChallenge(int64_t level) const {
+    for (DailyChallenge* challenge : mDailyChallenges) {
+        if (static_cast<int64_t>(challenge->mDailyChallengeLevel) == static_cast<int64_t>(static_cast<int32_t>(level)))
+            return challenge;
+    }
+    return nullptr;
+}
+
+void GoalManager::RefreshDailyChallengeStatuses() {
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    if (!profile) return;
+    for (size_t i = 0; i < mDailyChallengeStatuses.size(); ++i)
+        mDailyChallengeStatuses[i]->mState = profile->GetChallengeState(static_cast<int32_t>(i) + 1);
+}
+
+int64_t GoalManager::GetDailyChallengeTimeLeftMs() const {
+    if (mDailyChallengeEndTime < 0) return -1;
+    return (mDailyChallengeEndTime - TimeManager::GetServerTime()) * 1000;
 }
 
 } // namespace Zazi::RivoriApp
