@@ -31,11 +31,15 @@ Json::JsonDomArray* FtueSets() { return GoalStore()->GetArray(u"DailyChallengeFt
 
 } // namespace
 
-GoalManager::GoalManager() { StatsLinks::Get().mGoals = this; }
+GoalManager::GoalManager() {
+    StatsLinks::Get().mGoals = this;
+    PlayerRecordLinks::Get().mGoals = this;
+}
 
 GoalManager::~GoalManager() {
     Shutdown();
     if (StatsLinks::Get().mGoals == this) StatsLinks::Get().mGoals = nullptr;
+    if (PlayerRecordLinks::Get().mGoals == this) PlayerRecordLinks::Get().mGoals = nullptr;
     ClearDailyChallenges();
     for (Goal* goal : mGoals) delete goal;
     for (Tournament* tournament : mTournaments) delete tournament;
@@ -169,8 +173,7 @@ bool GoalManager::IsDailyChallengeFtueDone() {
 
 bool GoalManager::LoadDailyChallenges(bool refresh) {
     NetworkUserProfile* profile = CurrentNetworkProfile();
-    // A profile that never recorded a tutorial set counts none.
-    mFtueSetIndex = profile ? std::max(profile->GetDCFTUESetsCompleted(), 0) : 0;
+    mFtueSetIndex = GetFtueSetsCompleted();
     Json::JsonDomArray* list = nullptr;
     if (!IsDailyChallengeFtueDone()) {
         const int64_t expiry = profile ? profile->GetFTUEDailyChallengeExpiryTime() : -1;
@@ -268,6 +271,47 @@ void GoalManager::RefreshDailyChallengeStatuses() {
     if (!profile) return;
     for (size_t i = 0; i < mDailyChallengeStatuses.size(); ++i)
         mDailyChallengeStatuses[i]->mState = profile->GetChallengeState(static_cast<int32_t>(i) + 1);
+}
+
+int32_t GoalManager::GetFtueSetsCompleted() {
+    // Read from the record itself, so that a write of the count never puts back a stale one.
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    return profile ? std::max(profile->GetDCFTUESetsCompleted(), 0) : 0;
+}
+
+bool GoalManager::IsFirstDailyChallengeComplete() {
+    return !mDailyChallengeStatuses.empty() && mDailyChallengeStatuses[0]->mState == DailyChallengeStatus::kStateComplete;
+}
+
+void GoalManager::OnDailyChallengeCompleted() {
+    if (!IsDailyChallengeFtueDone()) RefreshFtueEndTime();
+}
+
+void GoalManager::RefreshFtueEndTime() {
+    mDailyChallengeEndTime = -1;
+    if (mDailyChallengeStatuses.empty()) return;
+    Json::JsonDomArray* sets = FtueSets();
+    const size_t index = static_cast<size_t>(mFtueSetIndex);
+    Json::JsonDomNode* set = sets && index < sets->mElements.size() ? sets->mElements[index] : nullptr;
+    const int64_t now = TimeManager::GetServerTime();
+    int64_t end = -1;
+    if (mDailyChallengeStatuses.front()->mState != DailyChallengeStatus::kStateComplete) {
+        int64_t expiresInMs = 0;
+        if (IsObjectNode(set)) GoalStore()->TryGetInt64(u"expiresIn", expiresInMs, set);
+        end = now + expiresInMs / 1000;
+    } else if (mDailyChallengeStatuses.back()->mState == DailyChallengeStatus::kStateComplete) {
+        int64_t nextInMs = 0;
+        if (IsObjectNode(set)) GoalStore()->TryGetInt64(u"nextIn", nextInMs, set);
+        end = now + nextInMs / 1000;
+    } else if (NetworkUserProfile* profile = CurrentNetworkProfile()) {
+        end = profile->GetFTUEDailyChallengeExpiryTime();
+    }
+    if (end > 0) mDailyChallengeEndTime = end;
+}
+
+int64_t GoalManager::GetFtueEndTime() {
+    if (IsDailyChallengeFtueDone() || mDailyChallengeEndTime < 0) return -1;
+    return mDailyChallengeEndTime;
 }
 
 int64_t GoalManager::GetDailyChallengeTimeLeftMs() const {

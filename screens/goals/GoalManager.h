@@ -3,7 +3,9 @@
 // the statistics manager counts with and the screens show, and reads them again when new data
 // arrives. Goals and daily challenges are updated in place across reloads, so a status that
 // points at one stays valid; the daily challenges go only when a new set arrives. It registers
-// itself as the statistics manager's goal catalogue while it exists.
+// itself as the statistics manager's goal catalogue and as the player record's daily-challenge
+// progress while it exists.
+#include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/StatsLinks.h"
 #include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
@@ -22,6 +24,7 @@ class DailyChallenge;
 struct DailyChallengeStatus;
 
 class GoalManager : public IGoalCatalogue,
+                    public IGoalProgress,
                     public Messaging::IHandler,
                     public Zazi::GameFoundation::Singleton<GoalManager> {
 public:
@@ -80,9 +83,25 @@ public:
     const DailyChallengeStatusList& GetDailyChallengeStatuses() const { return mDailyChallengeStatuses; }
     // Seconds since 1970; -1 while unset.
     int64_t GetDailyChallengeEndTime() const { return mDailyChallengeEndTime; }
+    // While the tutorial runs: the end of the tutorial's current set by how far the player got
+    // in it (its "expiresIn" from now while the first challenge is open, the saved expiry while a
+    // later one is, its "nextIn" from now once the last is completed).
+    void RefreshFtueEndTime();
+    // The end time while the tutorial runs and one is set; -1 otherwise.
+    int64_t GetFtueEndTime();
     // The end time minus the server time (the synchronised one, else the device's), in
     // milliseconds; negative once the set is over or while no end is known.
     int64_t GetDailyChallengeTimeLeftMs() const;
+
+    // ---- The player record's questions ------------------------------------------------------
+    bool IsFtueFinished() override { return IsDailyChallengeFtueDone(); }
+    int32_t GetFtueSetsCompleted() override;
+    int64_t GetFtueExpiryTime() override { return GetFtueEndTime(); }
+    int64_t GetFtueTimeLeftMs() override { return GetDailyChallengeTimeLeftMs(); }
+    // The tutorial set's last challenge is completed: the next set starts after its pause.
+    void StartNextFtueSet() override { RefreshFtueEndTime(); }
+    bool IsFirstDailyChallengeComplete() override;
+    void OnDailyChallengeCompleted() override;
 
     // ---- Tournaments ------------------------------------------------------------------------
     // The manager owns what it is given.

@@ -241,6 +241,36 @@ TEST_F(GoalManagerTest, WhileTheTutorialRunsTheSetComesFromTheTutorialSets) {
     EXPECT_TRUE(Manager()->IsDailyChallengeFtueDone()) << "the tutorial ends for good";
 }
 
+TEST_F(GoalManagerTest, TheTutorialSetsEndTimeFollowsHowFarThePlayerGotInIt) {
+    PutContainer(u"DailyChallengeFtue", R"({"dailychallengeFtue": [
+        {"dailyChallenges": [{"dailyChallengeLevel": 1}, {"dailyChallengeLevel": 2}], "expiresIn": 600000, "nextIn": 7200000},
+        {"dailyChallenges": [{"dailyChallengeLevel": 1}]}]})");
+    Manager()->Init();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->SetInt(u"PlayerData.DailyChallengeData.DCFTUESetsCompleted", 0);
+    const int64_t savedExpiry = NowSeconds() + 5000;
+    store->SetInt64(u"PlayerData.DailyChallengeData.FTUEDailyChallengeExpiryTime", savedExpiry);
+    TimeManager::GetInstance()->SetServerTime(NowSeconds() * 1000);
+    const int64_t now = TimeManager::GetServerTime();
+    struct Row {
+        int32_t mStored;
+        int64_t mEnd;
+    };
+    // Nothing completed: the set's own time from now; the first completed: the saved expiry;
+    // both completed: the pause before the next set.
+    const Row rows[] = {{0, now + 600}, {1, now + 600}, {2, savedExpiry}, {4, now + 7200}};
+    for (const Row& row : rows) {
+        store->SetInt(u"PlayerData.DailyChallengeData.ChallengesCompleted", row.mStored);
+        Manager()->LoadDailyChallenges(false);
+        Manager()->RefreshFtueEndTime();
+        EXPECT_EQ(Manager()->GetFtueEndTime(), row.mEnd) << "stored " << row.mStored;
+        EXPECT_EQ(Manager()->GetFtueExpiryTime(), row.mEnd) << "the player record asks the same";
+    }
+    EXPECT_TRUE(Manager()->IsFirstDailyChallengeComplete());
+    store->SetInt(u"PlayerData.DailyChallengeData.DCFTUESetsCompleted", 2);
+    EXPECT_EQ(Manager()->GetFtueEndTime(), -1) << "after the tutorial there is no tutorial end";
+}
+
 TEST_F(GoalManagerTest, ThePlayersProgressOutlivesARestartOfTheGoalModel) {
     const char* goals = R"({"goals": [{"id": 1, "active": true, "type": "achievement", "taskType": "gamesPlayed", "taskValue": 2},
         {"id": 2, "active": true, "type": "achievement", "taskType": "daysPlayed", "taskValue": 9}]})";
