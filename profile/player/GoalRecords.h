@@ -176,6 +176,10 @@ public:
     static constexpr int32_t kModeRetro = 1;
     static constexpr int32_t kModeHoliday = 2;
 
+    // Gives the player the rewards of a passed challenge, in order; a helper reward whose helper
+    // is unknown or of the other kind gives nothing.
+    void GrantRewards() const;
+
     int32_t mDailyChallengeLevel = 0;
     kelvstl::string mTitle;
     // 0xRRGGBB.

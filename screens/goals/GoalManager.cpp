@@ -29,6 +29,14 @@ bool IsObjectNode(const Json::JsonDomNode* node) { return node && node->mKind ==
 // The tutorial sets; null without tutorial data.
 Json::JsonDomArray* FtueSets() { return GoalStore()->GetArray(u"DailyChallengeFtue.dailychallengeFtue", nullptr, true); }
 
+// The tutorial set of that index when the data has one that is an object; null otherwise.
+Json::JsonDomNode* FtueSet(int32_t index) {
+    Json::JsonDomArray* sets = FtueSets();
+    const size_t at = static_cast<size_t>(index);
+    Json::JsonDomNode* set = sets && index >= 0 && at < sets->mElements.size() ? sets->mElements[at] : nullptr;
+    return IsObjectNode(set) ? set : nullptr;
+}
+
 } // namespace
 
 GoalManager::GoalManager() {
@@ -178,10 +186,8 @@ bool GoalManager::LoadDailyChallenges(bool refresh) {
     if (!IsDailyChallengeFtueDone()) {
         const int64_t expiry = profile ? profile->GetFTUEDailyChallengeExpiryTime() : -1;
         mDailyChallengeEndTime = expiry > 0 ? expiry : -1;
-        Json::JsonDomArray* sets = FtueSets();
-        const size_t index = static_cast<size_t>(mFtueSetIndex);
-        Json::JsonDomNode* set = sets && index < sets->mElements.size() ? sets->mElements[index] : nullptr;
-        list = IsObjectNode(set) ? GoalStore()->GetArray(u"dailyChallenges", set, true) : nullptr;
+        Json::JsonDomNode* set = FtueSet(mFtueSetIndex);
+        list = set ? GoalStore()->GetArray(u"dailyChallenges", set, true) : nullptr;
     } else {
         if (!refresh) {
             SendLoaded(kMessageDailyChallengesLoaded, 0);
@@ -290,18 +296,16 @@ void GoalManager::OnDailyChallengeCompleted() {
 void GoalManager::RefreshFtueEndTime() {
     mDailyChallengeEndTime = -1;
     if (mDailyChallengeStatuses.empty()) return;
-    Json::JsonDomArray* sets = FtueSets();
-    const size_t index = static_cast<size_t>(mFtueSetIndex);
-    Json::JsonDomNode* set = sets && index < sets->mElements.size() ? sets->mElements[index] : nullptr;
+    Json::JsonDomNode* set = FtueSet(mFtueSetIndex);
     const int64_t now = TimeManager::GetServerTime();
     int64_t end = -1;
     if (mDailyChallengeStatuses.front()->mState != DailyChallengeStatus::kStateComplete) {
         int64_t expiresInMs = 0;
-        if (IsObjectNode(set)) GoalStore()->TryGetInt64(u"expiresIn", expiresInMs, set);
+        if (set) GoalStore()->TryGetInt64(u"expiresIn", expiresInMs, set);
         end = now + expiresInMs / 1000;
     } else if (mDailyChallengeStatuses.back()->mState == DailyChallengeStatus::kStateComplete) {
         int64_t nextInMs = 0;
-        if (IsObjectNode(set)) GoalStore()->TryGetInt64(u"nextIn", nextInMs, set);
+        if (set) GoalStore()->TryGetInt64(u"nextIn", nextInMs, set);
         end = now + nextInMs / 1000;
     } else if (NetworkUserProfile* profile = CurrentNetworkProfile()) {
         end = profile->GetFTUEDailyChallengeExpiryTime();
