@@ -128,7 +128,7 @@ private:
     DailyChallengeList mDailyChallenges;
     DailyChallengeStatusList mDailyChallengeStatuses;
     // Parallel to the challenges: the rules each one's games are played with.
-    std::vector<RivoriCore::CustomRules*, kelvstl::allocator<RivoriCore::CustomRules*>> mDailyChallengeRules;
+    std::vector<Zazi::RivoriCore::CustomRules*, kelvstl::allocator<Zazi::RivoriCore::CustomRules*>> mDailyChallengeRules;
     bool mRegistered = false;
 };
 
