@@ -1,6 +1,9 @@
 #include "screens/goals/GoalManager.h"
 
+#include "app/TextFormatting.h"
 #include "data/json/JsonDomNode.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "game/core/CustomRules.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace Zazi::RivoriApp {
 
@@ -35,6 +39,74 @@ Json::JsonDomNode* FtueSet(int32_t index) {
     const size_t at = static_cast<size_t>(index);
     Json::JsonDomNode* set = sets && index >= 0 && at < sets->mElements.size() ? sets->mElements[at] : nullptr;
     return IsObjectNode(set) ? set : nullptr;
+}
+
+constexpr int32_t kStatGamesPlayed = 18;
+constexpr int32_t kPeriodDaily = 6;
+constexpr int32_t kConditionPowerUpInGame = 6;
+constexpr int32_t kConditionFinisherInGame = 9;
+constexpr int32_t kConditionFinishUnderRank = 16;
+
+// The position of the first token "%c" of the text at or after from, skipping escaped "%%"
+// pairs; npos when there is none.
+size_t FindToken(const kelvstl::string& text, char token, size_t from = 0) {
+    for (size_t i = from; i + 1 < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        if (text[i + 1] == token) return i;
+        // "%%" is a percent sign, never the start of a token.
+        if (text[i + 1] == '%') ++i;
+    }
+    return kelvstl::string::npos;
+}
+
+// Replaces the first token "%c" by the value; false when the text holds none.
+bool ReplaceToken(kelvstl::string& text, char token, const kelvstl::string& value) {
+    const size_t at = FindToken(text, token);
+    if (at == kelvstl::string::npos) return false;
+    text = text.substr(0, at) + value + text.substr(at + 2);
+    return true;
+}
+
+kelvstl::string DecimalOf(int32_t value) { return kelvstl::string(std::to_string(value).c_str()); }
+
+// The localised name of the helper of an in-game condition, or empty when none is known.
+kelvstl::string ConditionHelperName(const GoalCondition& condition) {
+    if (condition.mParam < 0 || !FervoHelperManager::HasInstance()) return kelvstl::string();
+    const FervoHelperManager* helpers = FervoHelperManager::GetInstance();
+    const VududaDezor::FervoHelper* helper = condition.mType == kConditionPowerUpInGame ? helpers->FindPowerUp(condition.mParam)
+                                                                                         : helpers->FindFinisher(condition.mParam);
+    return helper ? GetLocalizedText(helper->GetName().c_str()) : kelvstl::string();
+}
+
+kelvstl::string FillGoalText(const Goal& goal, const kelvstl::string& id, bool requirements) {
+    kelvstl::string text = GetLocalizedText(id.c_str());
+    if (text.size() >= 2 && (requirements || goal.mTimesToComplete > 1)) {
+        if (FindToken(text, 's') != kelvstl::string::npos) {
+            const bool daysOfGames = goal.mTaskType == kStatGamesPlayed && goal.mPeriodType == kPeriodDaily;
+            ReplaceToken(text, 's', FormatShortNumber(daysOfGames ? goal.mTimesToComplete : goal.mTaskValue));
+        } else {
+            ReplaceToken(text, 'd', DecimalOf(goal.mTaskValue));
+        }
+    }
+    if (FindToken(text, 's') != kelvstl::string::npos || FindToken(text, '2') != kelvstl::string::npos) {
+        for (const GoalCondition& condition : goal.mConditions) {
+            if (condition.mType != kConditionPowerUpInGame && condition.mType != kConditionFinisherInGame) continue;
+            const kelvstl::string name = ConditionHelperName(condition);
+            if (name.empty()) continue;
+            ReplaceToken(text, 's', name);
+            ReplaceToken(text, '2', name);
+        }
+    }
+    for (const GoalCondition& condition : goal.mConditions) {
+        if (condition.mType == kConditionFinishUnderRank) ReplaceToken(text, '3', DecimalOf(condition.mParam));
+    }
+    if (!requirements) return text;
+    kelvstl::string unescaped;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unescaped += text[i];
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
+    }
+    return unescaped;
 }
 
 } // namespace
@@ -130,6 +202,20 @@ bool GoalManager::LoadGoals(bool forceNotify) {
     SendLoaded(kMessageGoalsLoaded, 0);
     return true;
 }
+
+bool GoalManager::GetHelperName(int32_t itemId, kelvstl::string& name) {
+    const VududaDezor::FervoHelper* helper =
+        FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance()->FindByDefinition(itemId) : nullptr;
+    if (!helper) return false;
+    name = GetLocalizedText(helper->GetName().c_str());
+    return true;
+}
+
+kelvstl::string GoalManager::GetString(const kelvstl::string& id) { return GetLocalizedText(id.c_str()); }
+
+kelvstl::string GoalManager::GetRequirementsText(const Goal& goal) const { return FillGoalText(goal, goal.mRequirementsText, true); }
+
+kelvstl::string GoalManager::GetCurrentValueText(const Goal& goal) const { return FillGoalText(goal, goal.mCurrentValueText, false); }
 
 void GoalManager::AddGoal(Goal* goal) {
     if (goal) mGoals.push_back(goal);

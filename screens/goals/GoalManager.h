@@ -53,9 +53,8 @@ public:
     const GoalList& GetGoals() override { return mGoals; }
     const TournamentList& GetTournaments() override { return mTournaments; }
     const TournamentList& GetTournamentEvents() override { return mTournamentEvents; }
-    // No helper definitions or string tables are known here yet.
-    bool GetHelperName(int32_t, kelvstl::string&) override { return false; }
-    kelvstl::string GetString(const kelvstl::string& id) override { return id; }
+    bool GetHelperName(int32_t itemId, kelvstl::string& name) override;
+    kelvstl::string GetString(const kelvstl::string& id) override;
 
     bool HandleMessage(unsigned int id, void* data) override;
 
@@ -66,6 +65,13 @@ public:
     // is sent, when the list grew or forceNotify is set.
     bool LoadGoals(bool forceNotify);
     Goal* FindGoal(int32_t id) const;
+    // The goal's localised requirement and progress texts with its numbers, helper names and
+    // rank put into their tokens: "%s" (else "%d") the target, "%s" and "%2" the helpers of its
+    // in-game power-up and finisher conditions, "%3" its rank. The texts are data, so they are
+    // filled token by token and never handed to a formatter; "%%" is a percent sign (the
+    // progress text keeps it as written).
+    kelvstl::string GetRequirementsText(const Goal& goal) const;
+    kelvstl::string GetCurrentValueText(const Goal& goal) const;
 
     // ---- Daily challenges -------------------------------------------------------------------
     // While the tutorial runs, the tutorial set of the player's count of completed sets; after

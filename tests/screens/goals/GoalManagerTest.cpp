@@ -3,6 +3,9 @@
 // challenges with their statuses from the saved progress, the tutorial sets, the roll-over on the
 // server's clock or the device's, and the player's progress across a restart of the model.
 #include "GoalsFixture.h"
+#include "app/TextFormatting.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
 
 #include <ctime>
 
@@ -126,6 +129,61 @@ TEST_F(GoalManagerTest, ARepeatedClaimPaysAndCountsOnce) {
     EXPECT_EQ(status->mClaimCount, 1);
     status->SetState(GoalStatus::kStateClaimed);
     EXPECT_EQ(status->mClaimCount, 1) << "setting the claimed state again is no second claim";
+}
+
+TEST_F(GoalManagerTest, GoalTextsAreFilledTokenByTokenAndNeverFormatted) {
+    // Without a string table each text id stands for itself, so the ids below are the texts.
+    const Zazi::RivoriApp::FervoHelperManager* helpers = Zazi::RivoriApp::FervoHelperManager::GetInstance();
+    int32_t powerUpId = -1;
+    for (int32_t id = 0; id < 200 && powerUpId < 0; ++id)
+        if (helpers->FindPowerUp(id)) powerUpId = id;
+    ASSERT_GE(powerUpId, 0) << "the shipped helpers hold a power-up";
+    const std::string helperName = Zazi::RivoriApp::GetLocalizedText(helpers->FindPowerUp(powerUpId)->GetName().c_str()).c_str();
+    // A target from 10000 on is written in the short number form.
+    const std::string shortTarget = Zazi::RivoriApp::FormatShortNumber(25000).c_str();
+    struct Row {
+        const char* mText;
+        int32_t mTaskType;
+        int32_t mPeriod;
+        int32_t mTaskValue;
+        int32_t mTimes;
+        std::vector<std::pair<int32_t, int32_t>> mConditions;
+        std::string mRequirements;
+        std::string mCurrentValue;
+    };
+    const Row rows[] = {
+        {"Score %s points", 1, 1, 25000, 1, {}, "Score " + shortTarget + " points", "Score %s points"},
+        {"Win %d games", 18, 1, 3, 1, {}, "Win 3 games", "Win %d games"},
+        {"Play %s days", 18, 6, 1, 5, {}, "Play 5 days", "Play 5 days"},
+        {"100%% of %d", 2, 1, 7, 2, {}, "100% of 7", "100%% of 7"},
+        {"%n %x %d %%s", 2, 1, 3, 1, {}, "%n %x 3 %s", "%n %x %d %%s"},
+        {"Top %3 in %d games", 18, 1, 4, 1, {{16, 10}}, "Top 10 in 4 games", "Top 10 in %d games"},
+        {"Use %2 %d times", 15, 1, 6, 1, {{6, powerUpId}}, "Use " + helperName + " 6 times", "Use " + helperName + " %d times"},
+        {"Use %2", 15, 1, 6, 1, {{6, 100000}, {9, -1}}, "Use %2", "Use %2"},
+        {"%", 2, 1, 3, 1, {}, "%", "%"},
+    };
+    for (const Row& row : rows) {
+        Goal goal;
+        goal.mRequirementsText = row.mText;
+        goal.mCurrentValueText = row.mText;
+        goal.mTaskType = row.mTaskType;
+        goal.mPeriodType = row.mPeriod;
+        goal.mTaskValue = row.mTaskValue;
+        goal.mTimesToComplete = row.mTimes;
+        for (const auto& [type, param] : row.mConditions) {
+            Zazi::RivoriApp::GoalCondition condition;
+            condition.mType = type;
+            condition.mParam = param;
+            goal.mConditions.push_back(condition);
+        }
+        EXPECT_EQ(Manager()->GetRequirementsText(goal).c_str(), row.mRequirements) << row.mText;
+        EXPECT_EQ(Manager()->GetCurrentValueText(goal).c_str(), row.mCurrentValue) << row.mText;
+    }
+    // The statistics manager's progress log names an unlocked helper by its definition.
+    kelvstl::string name;
+    ASSERT_TRUE(Manager()->GetHelperName(helpers->FindPowerUp(powerUpId)->GetUId(), name));
+    EXPECT_EQ(name.c_str(), helperName);
+    EXPECT_FALSE(Manager()->GetHelperName(-5, name));
 }
 
 TEST_F(GoalManagerTest, TheDaysChallengesTakeTheirStatusesFromTheSavedProgress) {
