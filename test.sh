@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, twice: once with the C library heap under
-# AddressSanitizer and UndefinedBehaviorSanitizer (built with clang), once as the product is built
-# (g++, in-house heap, with the benchmarks built but not run; the fuzz corpora and the window's
-# screenshot games run in the first configuration only).
-# Prints the time of each phase and the total.
+# Sets up, builds and runs every test: all of them with the C library heap under
+# AddressSanitizer and UndefinedBehaviorSanitizer (built with clang); the heap's and the game
+# program's as the product is built (g++, in-house heap, every library and the benchmarks built,
+# the benchmarks not run); the threaded libraries' under ThreadSanitizer.
+# Prints the time of each phase (wall and CPU seconds), each configuration's five slowest test
+# programs, and the total. scripts/ci-times.sh runs it from fresh clones, cold and warm.
 set -uo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -13,6 +14,10 @@ bash scripts/install-deps.sh || { echo "dependency installation failed"; exit 1;
 
 JOBS=${VUDUDA_JOBS:-$(nproc)}
 export ALSOFT_DRIVERS=null
+# Every test that draws does so with the software renderer in its own thread (see
+# tests/CMakeLists.txt): CTest already keeps the cores busy with other tests, and the leak checker's
+# stop-the-world tracer (clang 14) crashes at exit in a process with many rasteriser threads.
+export LP_NUM_THREADS=0
 export VUDUDA_HOME="$(mktemp -d)"
 trap 'rm -rf "$VUDUDA_HOME"' EXIT
 
@@ -37,10 +42,21 @@ total_fail=0
 status=0
 timings=()
 
-phase_time() { # name start
-  local t=$(( $(date +%s) - $2 ))
-  timings+=("$1: ${t} s")
-  echo "== $1: ${t} s"
+# Sets CPU to the CPU seconds (user and system) of every process this shell has waited for, so
+# far (in this shell: a command substitution would count its own children only). On a shared
+# machine the wall time says little; the CPU time of a phase over the cores it may use
+# approximates its wall time on a machine of its own.
+CPU=0
+child_cpu() {
+  times >"$ROOT/build/.times"
+  CPU=$(sed -n 2p "$ROOT/build/.times" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }')
+}
+
+phase_time() { # name start-seconds start-cpu
+  child_cpu
+  local t=$(( $(date +%s) - $2 )) cpu=$(( CPU - $3 ))
+  timings+=("$1: ${t} s (${cpu} CPU s)")
+  echo "== $1: ${t} s (${cpu} CPU s)"
 }
 
 # Counts the cases of every shard from its GoogleTest result file (CTest counts only shards).
@@ -56,8 +72,23 @@ count_cases() {
   echo "$tests $failed"
 }
 
-# run_config NAME [--target T]... -- CMAKE_ARGS...: configure, build and test one configuration.
-# Tests run with the configuration's own CTest file, restricted by -L LABEL when given.
+# Prints the five test programs of a CTest log that took longest: a program's shards (NAME.shardN)
+# are added up, so that the figure is the program's whole time, with its longest shard beside.
+slowest_programs() {
+  local name=$1 log=$2 top line
+  top=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\1 \2/p' "$log" |
+    awk '{ p = $1; sub(/\.shard[0-9]+$/, "", p); sum[p] += $2; n[p]++; if ($2 > top[p]) top[p] = $2 }
+         END { for (p in sum) printf "%8.1f s  %s (%d run%s, longest %.1f s)\n", sum[p], p, n[p], (n[p] > 1 ? "s" : ""), top[p] }' |
+    sort -rn | head -5)
+  echo "== slowest test programs ($name):"
+  echo "$top"
+  timings+=("slowest test programs ($name):")
+  while IFS= read -r line; do timings+=("  $line"); done <<<"$top"
+}
+
+# run_config NAME [--target T]... [--label L] [--tests REGEX] -- CMAKE_ARGS...: configure, build
+# and test one configuration. Tests run with the configuration's own CTest file, restricted by
+# -L LABEL and -R REGEX when given.
 run_config() {
   local name=$1; shift
   local targets=() labels=()
@@ -65,28 +96,33 @@ run_config() {
     case $1 in
       --target) targets+=(--target "$2"); shift 2 ;;
       --label) labels+=(-L "$2"); shift 2 ;;
+      --tests) labels+=(-R "$2"); shift 2 ;;
       *) echo "run_config: bad argument $1"; exit 2 ;;
     esac
   done
   shift
   local dir=build/$name
   mkdir -p "$dir"
-  local start=$(date +%s)
+  child_cpu
+  local start=$(date +%s) cpu0=$CPU
   cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; echo "configure failed ($name)"; status=1; return; }
-  phase_time "configure ($name)" "$start"
-  start=$(date +%s)
+  phase_time "configure ($name)" "$start" "$cpu0"
+  child_cpu
+  start=$(date +%s) cpu0=$CPU
   if ! cmake --build "$dir" -j "$JOBS" "${targets[@]}"; then
     echo "build failed ($name)"; status=1; return
   fi
-  phase_time "build ($name)" "$start"
-  start=$(date +%s)
+  phase_time "build ($name)" "$start" "$cpu0"
+  child_cpu
+  start=$(date +%s) cpu0=$CPU
   rm -rf "$dir/test-results"
   local log=$dir/ctest.log
   ctest --test-dir "$dir" -j "$JOBS" "${labels[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   grep -qE 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || status=1
-  phase_time "test ($name)" "$start"
+  phase_time "test ($name)" "$start" "$cpu0"
+  slowest_programs "$name" "$log"
   read -r cases failed <<<"$(count_cases "$dir")"
   echo "== $name: $cases test cases, $failed failed"
   total_pass=$((total_pass + cases - failed))
@@ -101,12 +137,17 @@ run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA
 # Line tables only: a failure here still points at its line, and the build is a third cheaper.
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-# The benchmarks are built here, as the product is, and not run, so that they cannot rot. The
-# fuzz corpora are replayed once, under the sanitizers above, which are what a replay is for: a
-# second replay here built 86 more programs for checks the first already made. The window's
-# screenshot games (a third of a run's test time on two cores) likewise run once, above.
-run_config product -- "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON \
-  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF
+# The product configuration is there for what only it has: the in-house heap under every
+# allocation, g++ on every library, and the benchmarks, built as the product is and not run, so
+# that they cannot rot. Every library, program and benchmark is built; of the tests, the heap's
+# own (the runtime's) and the game program itself, which allocates through the heap from its
+# first frame. Every other test runs above, where the sanitizers check what it exercises: a second
+# run here took a third of the run's time and found what the first had found (the fuzz corpora and
+# the window's games likewise run once, above).
+run_config product --target all --target runtime_tests \
+  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help))$' -- \
+  "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON \
+  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's
@@ -117,7 +158,8 @@ TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --target net
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"
-echo "   total: $(( $(date +%s) - t0 )) s"
+child_cpu
+echo "   total: $(( $(date +%s) - t0 )) s (${CPU} CPU s)"
 if [ -n "${CCACHE_STATSLOG:-}" ] && [ -f "$CCACHE_STATSLOG" ]; then
   hits=$(grep -cE '^(direct|preprocessed)_cache_hit$' "$CCACHE_STATSLOG" || true)
   misses=$(grep -cx cache_miss "$CCACHE_STATSLOG" || true)

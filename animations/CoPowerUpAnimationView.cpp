@@ -1,7 +1,6 @@
 #include "animations/CoPowerUpAnimationView.h"
 
 #include "animations/PaloScenePowerUpBolt.h"
-#include "animations/WildCardPicks.h"
 #include "animations/scenes/SuperNovaSceneReaders.h"
 #include "animations/standard/LastHurrahAnimationView.h"
 #include "animations/standard/LineClearAnimationView.h"
@@ -54,7 +53,6 @@
 #include "animations/views/WildCardAnimationView.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
-#include "game/core/RivoriRand.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
@@ -226,8 +224,10 @@ void CoPowerUpAnimationView::Subscribe(bool on) {
     if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) {
         if (on) {
             engine->AddHandler(this, RivoriCore::kMsgFinisherDeployBegins, false, 0);
+            engine->AddHandler(this, RivoriCore::kMsgGameStartEnds, false, 0);
         } else {
             engine->RemoveHandler(this, RivoriCore::kMsgFinisherDeployBegins, Messaging::Server::kAnyPriority);
+            engine->RemoveHandler(this, RivoriCore::kMsgGameStartEnds, Messaging::Server::kAnyPriority);
         }
     }
     if (Messaging::Server* game = GameFoundation::GameMessaging::GetServer()) {
@@ -294,6 +294,11 @@ bool CoPowerUpAnimationView::HandleMessage(unsigned int id, void* data) {
         ShowEffectLayer(data);
         return false;
     }
+    if (id == RivoriCore::kMsgGameStartEnds) {
+        // The engine has drawn the wild card's power-ups from the game's seed.
+        MakeWildCardViews();
+        return false;
+    }
     if (id != RivoriCore::kMsgFinisherDeployBegins) return false;
     const int32_t equipped = mEngine ? mEngine->GetEndSequence().GetSelectedFinisherId() : kNoFinisher;
     if (equipped != kNoFinisher || !data) return true;
@@ -345,7 +350,6 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakePowerUpView(int32_t type) 
         AddLayer(scene.mPlist, scene.mCsb);
         return nullptr;
     }
-    if (type == VududaDezor::MatrixAnimatorManager::kWildCardTypeId) MakeWildCardPicks();
     const char* name = FindName(kPowerUpViews, type);
     if (!name) return nullptr;
     for (const TypeMaker& maker : kPowerUpMakers) {
@@ -370,41 +374,36 @@ BasePowerUpAnimationView* CoPowerUpAnimationView::MakeFinisherView(int32_t type,
         if (maker.mType == type) view = Append(maker.mMake(mEngine, mMatrixViewManager));
     }
     if (!view) return nullptr;
-    if (late) {
-        view->Init();
-        // The board's merged meshes were built with the scene: the late view's quads join them
-        // before they take their images, as the board's own views do.
-        if (MeshManager::HasInstance()) MeshManager::GetInstance()->Prepare();
-        view->Activate();
-    }
+    if (late) StartLate(view);
     return view;
 }
 
-void CoPowerUpAnimationView::MakeWildCardPicks() {
-    VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
-    if (!session) return;
-    WildCardPicks::Picks picks{};
-    if (session->GetGameMode() == kGameModeWatch) {
-        // A watched game replays the picks it was played with.
-        for (int32_t i = 0; i < WildCardPicks::kPickCount; ++i) picks[static_cast<size_t>(i)] = session->GetWildcardPowerUpId(i);
-    } else {
-        int32_t typesInSlots[WildCardPicks::kPickCount];
-        for (int32_t slot = 0; slot < WildCardPicks::kPickCount; ++slot) {
-            const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
-            typesInSlots[slot] = helper ? helper->GetTypeId() : WildCardPicks::kNone;
+void CoPowerUpAnimationView::MakeWildCardViews() {
+    if (!mEngine || !FindView(kPowerUp, VududaDezor::MatrixAnimatorManager::kWildCardTypeId))
+        return;
+    const VududaDezor::WildCardBag* bag = mEngine->GetAnimatorManager() ? mEngine->GetAnimatorManager()->GetWildCardBag() : nullptr;
+    if (!bag) return;
+    for (int32_t i = 0; i < VududaDezor::WildCardBag::kSize; ++i) {
+        const int32_t id = bag->GetEntry(i);
+        if (id < 0 || FindView(kPowerUp, id) ||
+            FindLayer(kPowerUp, id))
+            continue;
+        const size_t layers = mPaloLayers.size();
+        BasePowerUpAnimationView* view = MakePowerUpView(id);
+        if (mPaloLayers.size() > layers && mLayersStarted) {
+            mPaloLayers.back()->Init();
+            mPaloLayers.back()->Subscribe();
         }
-        std::vector<int32_t> unlocked, locked;
-        WildCardPicks::Collect(typesInSlots, unlocked, locked);
-        RivoriCore::RivoriRand random;
-        picks = WildCardPicks::Draw(std::move(unlocked), std::move(locked), random);
+        if (view) StartLate(view);
     }
-    VududaDezor::WildCardBag* bag = mEngine->GetAnimatorManager() ? mEngine->GetAnimatorManager()->GetWildCardBag() : nullptr;
-    for (int32_t i = 0; i < WildCardPicks::kPickCount; ++i) {
-        const int32_t id = picks[static_cast<size_t>(i)];
-        session->SetWildcardPowerUpId(i, id);
-        if (bag) bag->SetEntry(i, id);
-        MakePowerUpView(id);
-    }
+}
+
+void CoPowerUpAnimationView::StartLate(BasePowerUpAnimationView* view) {
+    view->Init();
+    // The board's merged meshes were built with the scene: the late view's quads join them
+    // before they take their images, as the board's own views do.
+    if (MeshManager::HasInstance()) MeshManager::GetInstance()->Prepare();
+    view->Activate();
 }
 
 void CoPowerUpAnimationView::AddLayer(const char* plist, const char* csb) {

@@ -63,8 +63,11 @@ public:
 private:
     BasePowerUpAnimationView* Append(BasePowerUpAnimationView* view);
     void Subscribe(bool on);
-    // The wild card's three power-ups: drawn, handed to the session and the engine, and given views.
-    void MakeWildCardPicks();
+    // The views of the wild card's three power-ups, which the engine draws when the game starts;
+    // made then and started at once.
+    void MakeWildCardViews();
+    // A view made after the host was started: initialised and activated at once.
+    void StartLate(BasePowerUpAnimationView* view);
 
     VududaDezor::FervoEngine* mEngine;
     MatrixViewManager* mMatrixViewManager;

@@ -1,6 +1,7 @@
 #include "animations/PaloScenePowerUpBolt.h"
 
 #include "board/Layout.h"
+#include "game/powerups/EffectBonus.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/FervoScore.h"
 #include "game/core/RivoriCore.h"
@@ -22,6 +23,7 @@ namespace Zazi::RivoriApp {
 namespace {
 
 constexpr const char* kBank = "POWERUP_BOLT";
+// The scene reads the same parameter as the headless game (PowerUpBolt::kParamMinoBonus).
 constexpr const char* kParamBonus = "spawnMinoBonus";
 constexpr const char* kOuter[] = {"BYTE_bonusScoreTextOuterColourR", "BYTE_bonusScoreTextOuterColourG",
                                   "BYTE_bonusScoreTextOuterColourB"};
@@ -187,7 +189,7 @@ bool PaloScenePowerUpBolt::CanStrike(PaloLayerPowerUpBoltLightning* lightning, P
 
 void PaloScenePowerUpBolt::SpawnBonusMinos(int32_t strike, int32_t column, int32_t row) {
     if (VududaDezor::FervoMatrix* matrix = GetMatrix())
-        mBonusMinos[strike] = VududaDezor::PowerUpBolt::SpawnPiece(*matrix, column, row);
+        mBonusMinos[strike] = VududaDezor::PowerUpBolt::SpawnPiece(*matrix, column, row, this);
 }
 
 void PaloScenePowerUpBolt::OnBoltLanded(int32_t strike, int32_t column, int32_t row) {
@@ -203,29 +205,14 @@ void PaloScenePowerUpBolt::OnBoltLanded(int32_t strike, int32_t column, int32_t 
     }
 }
 
-int32_t PaloScenePowerUpBolt::BonusForClear(int32_t spawnMinoBonus, int32_t lines, int32_t multiplier) {
-    return static_cast<int32_t>(static_cast<uint32_t>(spawnMinoBonus) * static_cast<uint32_t>(lines) *
-                                static_cast<uint32_t>(multiplier));
-}
-
 void PaloScenePowerUpBolt::OnBonusMinoCleared(int32_t column, int32_t row) {
     if (IsGameEnded()) return;
-    RivoriCore::RivoriScore* score = GetEngine() ? GetEngine()->GetScore() : nullptr;
-    const auto* fervo = dynamic_cast<const RivoriCore::FervoScore*>(score);
-    const int32_t bonus = BonusForClear(mSpawnMinoBonus, score ? score->GetLastLines() : 0, fervo ? fervo->GetMultiplier() : 0);
+    const int32_t bonus = VududaDezor::PowerUpBolt::CurrentMinoBonus(GetEngine(), mSpawnMinoBonus);
     Layout::CellPoint point;
     Layout::GetCellCenter(point, static_cast<float>(column), static_cast<float>(row));
     mStyle.mNumberColourOn = 1;
     mStyle.mSecondColourOn = 1;
-    if (bonus < 1) return;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScorePopUpStyle, &mStyle);
-    RivoriCore::ScoreAnimationResult popUp;
-    popUp.mX = static_cast<float>(point.x);
-    popUp.mY = static_cast<float>(point.y);
-    popUp.mPoints = bonus;
-    popUp.mAddToScore = 1;
-    popUp.mForce = 1;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScoreAnimationResult, &popUp);
+    if (bonus >= 1) VududaDezor::PayEffectBonus(bonus, static_cast<float>(point.x), static_cast<float>(point.y), mStyle);
 }
 
 void PaloScenePowerUpBolt::Finish() {

@@ -16,7 +16,7 @@ namespace Zazi::RivoriApp {
 class PaloLayerPowerUpBolt;
 class PaloLayerPowerUpBoltLightning;
 
-class PaloScenePowerUpBolt : public BasePowerUpPaloAnimationView {
+class PaloScenePowerUpBolt : public BasePowerUpPaloAnimationView, public RivoriCore::IMinoClearedListener {
 public:
     static constexpr int32_t kTypeId = 39;
     static constexpr const char* kSceneFile = "Scene_Game/PowerUps/Bolt/Scene_PowerUp_Bolt.csb";
@@ -35,10 +35,10 @@ public:
     void SpawnPowerUpQuadrels(int32_t index);
     void SpawnBonusMinos(int32_t strike, int32_t column, int32_t row);
     void OnBoltLanded(int32_t strike, int32_t column, int32_t row);
-    // A bonus mino was cleared: the bonus of the latest scoring at the mino's cell.
+    // A bonus mino was cleared: the bonus of the latest scoring at the mino's cell. The matrix
+    // calls it (OnMinoCleared) as it clears a mino of this scene's pieces.
     void OnBonusMinoCleared(int32_t column, int32_t row);
-    // spawnMinoBonus x lines of the latest scoring x its multiplier.
-    static int32_t BonusForClear(int32_t spawnMinoBonus, int32_t lines, int32_t multiplier);
+    void OnMinoCleared(int32_t column, int32_t row) override { OnBonusMinoCleared(column, row); }
 
     int32_t GetBoltsLanded() const { return mBoltsLanded; }
     int32_t GetStrikeCount() const { return mStrikeCount; }

@@ -80,6 +80,7 @@ RivoriKeyController::RivoriKeyController() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
         server->AddHandler(this, kGameMsgPaused, false, 0);
         server->AddHandler(this, kGameMsgPauseCleared, false, 0);
+        server->AddHandler(this, kGameMsgMenuEntered, false, 0);
     }
 }
 
@@ -87,16 +88,26 @@ RivoriKeyController::~RivoriKeyController() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
         server->RemoveHandler(this, kGameMsgPaused);
         server->RemoveHandler(this, kGameMsgPauseCleared);
+        server->RemoveHandler(this, kGameMsgMenuEntered);
     }
 }
 
 bool RivoriKeyController::HandleMessage(unsigned int id, void*) {
     if (id == kGameMsgPaused) mPaused = true;
     if (id == kGameMsgPauseCleared) mPaused = false;
+    if (id == kGameMsgMenuEntered) {
+        mMenusOnScreen = true;
+        mShift = mShiftBelow = mSoftDrop = HeldKey{};
+    }
     return false;
 }
 
 void RivoriKeyController::OnKeyDown(int32_t key) {
+    if (mMenusOnScreen) {
+        if (key != SDLK_ESCAPE) return;
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kGameMsgBackKey, nullptr);
+        return;
+    }
     for (int32_t pauseKey : kPauseKeys) {
         if (pauseKey != key) continue;
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {

@@ -5,7 +5,9 @@
 // 0xF042 to 0xF04B. A code without an action sends nothing. P and Escape pause the game and,
 // while it is paused, resume it: the keyboard has no pause menu to tap, so the key asks for what
 // the pause button (game message 3) or the menu's resume (403) would; the game-play state's pause
-// and its end (401 and 402) tell the controller which.
+// and its end (401 and 402) tell the controller which. Once the menus are on screen over the game
+// that was left (423), the board takes no keys and Escape is the back key (271), as a device's
+// back button is there.
 #include "app/IKeyboardReceiver.h"
 #include "runtime/IHandler.h"
 
@@ -19,6 +21,8 @@ public:
     static constexpr uint32_t kGameMsgPaused = 401;
     static constexpr uint32_t kGameMsgPauseCleared = 402;
     static constexpr uint32_t kGameMsgResumeFromPause = 403;
+    static constexpr uint32_t kGameMsgMenuEntered = 423;
+    static constexpr uint32_t kGameMsgBackKey = 271;
 
     // Listens to the game server (when there is one) for the pause and its end.
     RivoriKeyController();
@@ -27,6 +31,7 @@ public:
     RivoriKeyController& operator=(const RivoriKeyController&) = delete;
     bool HandleMessage(unsigned int id, void* data) override;
     bool IsGamePaused() const { return mPaused; }
+    bool AreMenusOnScreen() const { return mMenusOnScreen; }
     void OnKeyDown(int32_t key) override;
     // Only the soft-drop keys act on release: they end the soft drop.
     void OnKeyUp(int32_t key) override;
@@ -50,6 +55,7 @@ private:
     void Repeat(HeldKey& held, int64_t deltaMs);
 
     bool mPaused = false;
+    bool mMenusOnScreen = false;
     // The shift key pressed last (the other one pressed before it waits under it) and the
     // soft-drop key.
     HeldKey mShift;

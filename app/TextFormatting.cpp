@@ -133,4 +133,46 @@ kelvstl::string FormatLocalizedTemplate(const char* argumentId, const char* temp
     return out;
 }
 
+bool ApplyCheckedTemplate(const kelvstl::string& pattern, std::initializer_list<TemplateArgument> arguments,
+                          kelvstl::string& out) {
+    kelvstl::string text;
+    const TemplateArgument* next = arguments.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            text += pattern[i];
+            continue;
+        }
+        const char conversion = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        ++i;
+        if (conversion == '%') {
+            text += '%';
+            continue;
+        }
+        // Anything but a bare "%d" or "%s" of the next argument's kind (widths, flags, "%n",
+        // one conversion too many) is refused.
+        if (next == arguments.end()) return false;
+        if (conversion == 'd' && !next->IsText()) {
+            text += Print("%lld", static_cast<long long>(next->GetNumber()));
+        } else if (conversion == 's' && next->IsText()) {
+            text += next->GetText();
+        } else {
+            return false;
+        }
+        ++next;
+    }
+    if (next != arguments.end()) return false;
+    out = text;
+    return true;
+}
+
+kelvstl::string FormatCheckedTemplate(const char* templateId, const char* englishTemplate,
+                                      std::initializer_list<TemplateArgument> arguments) {
+    kelvstl::string out;
+    if (templateId && ApplyCheckedTemplate(GetLocalizedText(templateId), arguments, out)) return out;
+    ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0, "FormatCheckedTemplate: a template does not match its arguments: %s",
+               templateId ? templateId : "(none)");
+    if (englishTemplate && ApplyCheckedTemplate(englishTemplate, arguments, out)) return out;
+    return kelvstl::string();
+}
+
 } // namespace Zazi::RivoriApp

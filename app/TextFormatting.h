@@ -5,6 +5,7 @@
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace Zazi::RivoriApp {
 
@@ -29,5 +30,34 @@ kelvstl::string FormatOrdinal(int32_t n);
 // translated data, never a print format: "%%" gives "%", and a template with any other
 // conversion or a second "%s" is refused (empty result, with a log line).
 kelvstl::string FormatLocalizedTemplate(const char* argumentId, const char* templateId);
+
+// One argument of a checked template: a whole number for "%d", a text for "%s". A text argument
+// (a server's name, say) is only ever substituted, never read for conversions.
+class TemplateArgument {
+public:
+    TemplateArgument(int64_t number) : mNumber(number) {}
+    TemplateArgument(int32_t number) : mNumber(number) {}
+    TemplateArgument(const char* text) : mText(text ? text : ""), mIsText(true) {}
+    TemplateArgument(const kelvstl::string& text) : mText(text.c_str()), mIsText(true) {}
+    bool IsText() const { return mIsText; }
+    int64_t GetNumber() const { return mNumber; }
+    const char* GetText() const { return mText; }
+
+private:
+    int64_t mNumber = 0;
+    const char* mText = "";
+    bool mIsText = false;
+};
+
+// The text of the template id with its conversions replaced by the arguments, in order. The
+// template is translated data, never a print format: "%%" gives "%", "%d" takes a number and
+// "%s" a text, and the template must hold exactly one conversion per argument, each of its
+// argument's kind. A template that does not match is refused with a log line and the English
+// template (the caller's own, written for these arguments) is used in its place.
+kelvstl::string FormatCheckedTemplate(const char* templateId, const char* englishTemplate,
+                                      std::initializer_list<TemplateArgument> arguments);
+// The same over a template text already in hand; false (and nothing written) when it does not match.
+bool ApplyCheckedTemplate(const kelvstl::string& pattern, std::initializer_list<TemplateArgument> arguments,
+                          kelvstl::string& out);
 
 } // namespace Zazi::RivoriApp

@@ -442,6 +442,20 @@ void InboxQueueSeeds() {
         R"({"cmd":"readMessages","obj":{"messages":[{"Id":8}]}},{"cmd":"updateMessages","obj":{}}]})");
 }
 
+// Leaderboard answers: both weeks with rows (the player's own among them), and one whose
+// members all have the wrong kinds.
+void LeaderboardAnswerSeeds() {
+    Put("leaderboard_answer", "seed-weeks",
+        R"({"currentLeaderboardType":"WEEKDAY","previousLeaderboardType":"HOLIDAY","resetSPLB":true,"nextLeaderboardReset":1700000000000,)"
+        R"("currentSPLBScore":{"Score":650,"Seed":-1,"AvgPastScore":300,"MaxRankClaimed":4},)"
+        R"("previousSPLBScore":{"Score":900,"Seed":77,"AvgPastScore":200},)"
+        R"("entries":[{"playerId":5,"primaryValue":700,"secondaryValue":800,"socialId":"s-5","socialNetwork":1,"displayName":"Ana"},)"
+        R"({"playerId":0,"primaryValue":650},{"primaryValue":0,"secondaryValue":-4}]})");
+    Put("leaderboard_answer", "seed-wrong-kinds",
+        R"({"currentLeaderboardType":7,"currentSPLBScore":{"Score":"x","Seed":"y"},"entries":{"playerId":1},)"
+        R"("previousSPLBScore":[1,2],"resetSPLB":"yes"})");
+}
+
 void InboxAnswerSeeds() {
     Put("inbox_answer", "seed-messages",
         R"({"result":"SUCCESS","commands":[{"cmd":"getMessages","result":"SUCCESS","obj":{"contents":{"messages":[)"
@@ -1532,6 +1546,7 @@ int main(int argc, char** argv) {
     UpdateAnswerSeeds();
     QueryAnswerSeeds();
     InboxAnswerSeeds();
+    LeaderboardAnswerSeeds();
     InboxQueueSeeds();
     SavedCommandQueueSeeds();
     ActionLogSeeds();

@@ -131,6 +131,8 @@ int32_t NetHub::Start(const char* options) {
         result = -7;
     }
     if (result == 0) {
+        // Connecting: the follow-up reads the status on every update until it is decided.
+        state->mConnState = 1;
         gNetHub = state;
         return 0;
     }
@@ -229,6 +231,25 @@ int32_t NetHub::RemoveUpdater(NetHubUpdater callback, void* data) {
 void NetHub::ClearUpdaters() {
     NetLockScope scope(NetLock::Global());
     for (NetHubUpdaterSlot& slot : gNetHubUpdaters) slot = NetHubUpdaterSlot{};
+}
+
+void NetHub::RunUpdaters() {
+    NetHubUpdaterSlot slots[kUpdaters];
+    {
+        NetLockScope scope(NetLock::Global());
+        std::memcpy(slots, gNetHubUpdaters, sizeof(slots));
+    }
+    for (int32_t i = 0; i < kUpdaters; ++i) {
+        if (slots[i].mCallback == nullptr) continue;
+        bool present = false;
+        {
+            NetLockScope scope(NetLock::Global());
+            for (const NetHubUpdaterSlot& slot : gNetHubUpdaters) {
+                present = present || (slot.mCallback == slots[i].mCallback && slot.mData == slots[i].mData);
+            }
+        }
+        if (present) slots[i].mCallback(slots[i].mData);
+    }
 }
 
 int32_t NetHub::Update(void* data) {

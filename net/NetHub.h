@@ -35,7 +35,12 @@ public:
     static int32_t AddUpdater(NetHubUpdater callback, void* data);
     static int32_t RemoveUpdater(NetHubUpdater callback, void* data);
     static void ClearUpdaters();
-    // The callback registered by Start: the connection follow-up.
+    // Calls every registered callback once, in slot order; the application's frame drives it.
+    // A callback may add or remove pairs: the table is read before the first call, and a pair
+    // removed meanwhile is not called.
+    static void RunUpdaters();
+    // The callback registered by Start: the connection follow-up, which watches the socket
+    // layer's connection status from start-up on and starts the UPnP sequence once online.
     static int32_t Update(void* state);
 };
 

@@ -91,6 +91,7 @@ System::~System() = default;
 int64_t System::GetLaunchOptions() { return GetPropertyInt64("sys.os.launchOptions"); }
 
 uint64_t System::GetTime() {
+    if (mClock) return mClock();
     // Whole nanoseconds from the tick count: a single-precision read-out would step by
     // milliseconds once the program has run for a day.
     return StdC::Stopwatch::TicksToUnits(mTimer.GetElapsedTicks(), StdC::Stopwatch::kUnitsNanoseconds);

@@ -48,6 +48,11 @@ public:
     void SetGameModuleRegistrar(GameModuleRegistrar registrar) { mGameModuleRegistrar = registrar; }
     // Before Start. Null (headless) keeps nothing awake.
     void SetIdleTimerControl(IIdleTimerControl* control) { mIdleTimerControl = control; }
+    // Nanoseconds of the application's time. A window test steps it itself, a fixed step a frame,
+    // so that what the game does in a frame does not hang on the machine's speed; null restores
+    // the system's own stopwatch.
+    using Clock = uint64_t (*)();
+    void SetClock(Clock clock) { mClock = clock; }
 
     int64_t GetLaunchOptions() override;
     uint64_t GetTime() override;
@@ -115,6 +120,7 @@ protected:
     PowerManager* mPowerManager = nullptr;
     Properties mProperties;
     StdC::Stopwatch mTimer;
+    Clock mClock = nullptr;
     int32_t mExitCode = 0;
     GameModuleRegistrar mGameModuleRegistrar = nullptr;
     IIdleTimerControl* mIdleTimerControl = nullptr;

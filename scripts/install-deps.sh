@@ -21,6 +21,8 @@ PACKAGES=(
   # The network library's tests and benchmark compare with Debian's openssl command, Python's
   # http.server and curl (peers started by the tests, never linked).
   openssl ca-certificates python3 curl
+  # The offline check traces the window's calls to the network.
+  strace
   # The network library's forward-secret key exchange (X25519, P-256) runs on libcrypto.
   libssl-dev
   # The web view's engine, loaded at run time (the game plays without it).

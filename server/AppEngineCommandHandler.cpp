@@ -36,6 +36,7 @@ std::vector<std::string> AppEngineCommandHandler::BuildHeaders() const {
     };
     std::vector<std::string> headers = {"Content-Type: application/json", "Accept: application/json",
                                          line("VududaDezorClientVersion", mClientVersion), line("StutsRub", mStutsRub)};
+    if (!mRequestId.empty()) headers.push_back(line(kRequestIdHeader, mRequestId));
     if (mIsFacebookConnected) {
         headers.push_back(line("FacebookId", mFacebookId));
         headers.push_back(line("FacebookAccessToken", mFacebookToken));

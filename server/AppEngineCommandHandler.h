@@ -18,6 +18,8 @@ class NetworkListener;
 class AppEngineCommandHandler {
 public:
     static constexpr int32_t kTimeoutSeconds = 120;
+    // The header that carries a batch's request id.
+    static constexpr const char kRequestIdHeader[] = "RequestId";
 
     AppEngineCommandHandler();
     virtual ~AppEngineCommandHandler();
@@ -27,6 +29,8 @@ public:
     void SetRequestInfo(const kelvstl::string& clientVersion, const kelvstl::string& stutsRub,
                         const kelvstl::string& facebookId, const kelvstl::string& facebookToken, const kelvstl::string& body);
     void SetFacebookConnectedStatus(bool connected) { mIsFacebookConnected = connected; }
+    // The batch's request id, sent in its header; empty sends none.
+    void SetRequestId(const kelvstl::string& id) { mRequestId = id; }
     void SetServerUrl(const kelvstl::string& url) { mServerUrl = url; }
     void SetNarcListener(NetworkListener* listener) { mNarcListener = listener; }
     // The listener's answer room; a longer body is handed over one byte past it, to be refused.
@@ -41,7 +45,8 @@ public:
     // Main thread: hands a finished post to the listener.
     virtual void Poll();
 
-    // "Name: value" lines of the request: the social-network pair only while connected.
+    // "Name: value" lines of the request: the request id when there is one, the social-network
+    // pair only while connected.
     std::vector<std::string> BuildHeaders() const;
     const kelvstl::string& GetServerUrl() const { return mServerUrl; }
     const kelvstl::string& GetJsonBody() const { return mJsonBody; }
@@ -59,6 +64,7 @@ private:
     kelvstl::string mFacebookId;
     kelvstl::string mFacebookToken;
     kelvstl::string mJsonBody;
+    kelvstl::string mRequestId;
     kelvstl::string mServerUrl;
     bool mIsFacebookConnected = false;
     NetworkListener* mNarcListener = nullptr;

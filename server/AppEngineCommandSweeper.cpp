@@ -147,6 +147,7 @@ void AppEngineCommandSweeperImpl::Post() {
     const bool social = gSocialLogin && gSocialLogin->IsLoggedIn();
     mHandler->SetRequestInfo(BuildClientVersion(), SweeperProfile()->GetStutsRub(), social ? gSocialLogin->GetUserId() : kelvstl::string(),
                              social ? gSocialLogin->GetAccessToken() : kelvstl::string(), mRequestBody);
+    mHandler->SetRequestId(mRequestId);
     mHandler->SetFacebookConnectedStatus(social);
     mHandler->SetServerUrl(BuildUrl());
     mHandler->SetCaFile(BackendSettings::GetCaFile());
@@ -155,8 +156,8 @@ void AppEngineCommandSweeperImpl::Post() {
 }
 
 void AppEngineCommandSweeperImpl::OnResponse(const char* body, size_t length, int32_t status) {
-    // An answer with no batch in flight is late: its batch already failed and went back to the
-    // queue, and applying it now would apply its changes twice.
+    // An answer with no batch in flight is late: the sweeper gave its post up, and the batch's
+    // resend under the same id is the one whose answer counts.
     if (!mInFlight) return;
     mAnswer.Keep(body, length, status);
 }
@@ -182,6 +183,7 @@ void AppEngineCommandSweeperImpl::OnSuccess(int32_t) {
         OnError(error);
     } else {
         ParseResponse(root);
+        EndBatch();
     }
     // One answer message per batch: the error's, or success.
     if (!mErrorReported) SendAnswered(0);
@@ -190,7 +192,7 @@ void AppEngineCommandSweeperImpl::OnSuccess(int32_t) {
 
 void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     if (JsonUtil::HasMember(root, "error")) {
-        OnError(500);
+        FailAnswered(500);
         return;
     }
     int32_t next = 0;
@@ -220,7 +222,7 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
         profile->UpdateSignInTimesIfNotLocal();
     }
 
-    if (!accepted) OnError(500);
+    if (!accepted) FailAnswered(500);
     // An accepted answer that lists no command took none of the batch: its commands stay
     // queued for the next post rather than being lost.
     else if (count == 0) RequeueInFlight();
@@ -232,21 +234,15 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     }
 }
 
-void AppEngineCommandSweeperImpl::OnError(int32_t code) {
+void AppEngineCommandSweeperImpl::OnError(int32_t code) { Fail(code, false); }
+
+void AppEngineCommandSweeperImpl::FailAnswered(int32_t code) { Fail(code, true); }
+
+void AppEngineCommandSweeperImpl::Fail(int32_t code, bool answered) {
     mInFlight = false;
     // The sweeper gives up on the post: the transport stops, and no later answer can reach it.
     if (mHandler) mHandler->Cancel();
-    CommandManager* manager = CommandManager::GetInstance();
-    const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
-    const int32_t result = code == 408 ? kResultTimeout : kResultFailure;
-    for (CommandBase* command : inFlight) {
-        if (!OwnsInFlightType(command->GetTypeId())) continue;
-        // A handler may have put a command back already (the contention retry).
-        if (manager->FindInFlight(command->GetTypeId()) != command) continue;
-        command->HandleResponse(result, nullptr);
-    }
-    DeleteFinished();
-    RequeueInFlight();
+    FailBatch(code, answered);
     if (!mSweepNow) mCountdownMs = GetDefaultInterval();
     mErrorReported = true;
     SendAnswered(code);

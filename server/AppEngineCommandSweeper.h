@@ -88,6 +88,9 @@ protected:
 private:
     void ParseResponse(Json::JsonDomObject* root);
     void SendAnswered(int32_t code);
+    // The server answered that the batch failed.
+    void FailAnswered(int32_t code);
+    void Fail(int32_t code, bool answered);
 
     std::unique_ptr<AppEngineCommandHandler> mHandler;
     int32_t mIdentityBackOffs = 0;

@@ -126,7 +126,16 @@ public:
     uint64_t GetDownloadedBytes() const;
     uint64_t GetTotalBytes() const { return mTotalBytes; }
     bool HasAssets() const { return mHasAssets; }
+    // The index was read and names files still to download.
+    bool HasFilesPending() const { return mHasAssets && !mQueue.empty(); }
+    // The downloads of this run are over: finished, or given up by the loading screen.
     bool IsCycleDone() const { return mCycleDone; }
+    void MarkCycleDone() { mCycleDone = true; }
+    // Files downloaded by the last cycle that finished; the loading screen takes the count once.
+    int32_t GetFilesDownloadedInLastRun() const { return mFinishedCount; }
+    void ClearFilesDownloadedInLastRun() { mFinishedCount = 0; }
+    // Stops the transfers running now; the queue stays for a later 252.
+    void CancelDownloads() { CancelActiveDownloads(); }
     bool IsIndexInFlight() const { return mIndexInFlight; }
     size_t GetQueueSize() const { return mQueue.size(); }
     // The client ids of the downloads running now, in slot order (0 for a free slot).

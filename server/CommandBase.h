@@ -51,6 +51,9 @@ public:
     void SetFinished(bool finished) { mFinished = finished; }
     int32_t GetMessageCode() const { return mMessageCode; }
     void SetMessageCode(int32_t code) { mMessageCode = code; }
+    // The request id of the posted batch that carries the command; empty while it waits.
+    const kelvstl::string& GetBatchId() const { return mBatchId; }
+    void SetBatchId(const kelvstl::string& id) { mBatchId = id; }
     int32_t GetRetryCount() const { return mRetryCount; }
     int32_t GetRetryLimit() const { return mRetryLimit; }
 
@@ -72,6 +75,7 @@ private:
     bool mFinished = false;
     int32_t mRetryCount = 0;
     int32_t mRetryLimit = kDefaultRetryLimit;
+    kelvstl::string mBatchId;
 };
 
 // The base of the player-record update commands: every one waits until delivered and is saved

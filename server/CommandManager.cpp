@@ -15,7 +15,10 @@
 #include "server/CommandFactoryBase.h"
 #include "server/ServerText.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <random>
 
 namespace Zazi::RivoriApp::NARC {
 
@@ -81,16 +84,56 @@ void CommandManager::UnregisterSweeper(const ICommandSweeper* sweeper) {
 void CommandManager::LoadQueue() {
     if (!IsRegistered()) Register();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    // The batches posted and not answered before the restart. A saved queue from before batches
+    // were kept has none: its commands wait in the queue and go out under a fresh id.
+    std::vector<SentBatch, kelvstl::allocator<SentBatch>> saved;
+    if (Json::JsonDomArray* batches = store->GetArray(u"NarcSave.batches")) {
+        const int32_t count = JsonUtil::GetArraySize(batches);
+        for (int32_t i = 0; i < count; ++i) {
+            Json::JsonDomObject* element = JsonUtil::GetArrayObject(batches, i);
+            SentBatch batch;
+            if (!element || !JsonUtil::GetString(JsonUtil::GetMember(element, "sweeper"), batch.mSweeper) ||
+                !JsonUtil::GetString(JsonUtil::GetMember(element, "requestId"), batch.mRequestId) ||
+                !JsonUtil::GetString(JsonUtil::GetMember(element, "body"), batch.mBody) || batch.mSweeper.empty() ||
+                batch.mBody.empty() || !IsRequestId(batch.mRequestId)) {
+                continue;
+            }
+            bool known = false;
+            for (const SentBatch& other : saved) known = known || other.mSweeper == batch.mSweeper || other.mRequestId == batch.mRequestId;
+            if (!known) saved.push_back(batch);
+        }
+    }
+    std::vector<bool> restored(saved.size(), false);
     Json::JsonDomArray* commands = store->GetArray(u"NarcSave.commands");
-    if (!commands) return;
-    const int32_t count = JsonUtil::GetArraySize(commands);
+    const int32_t count = commands ? JsonUtil::GetArraySize(commands) : 0;
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomObject* element = JsonUtil::GetArrayObject(commands, i);
         kelvstl::string name;
         if (!element || !JsonUtil::GetString(JsonUtil::GetMember(element, "cmd"), name)) continue;
         const int32_t typeId = GetCommandId(name.c_str());
         if (typeId == -1) continue;
-        AddCommand(CreateCommand(typeId, element));
+        CommandBase* command = CreateCommand(typeId, element);
+        if (!command) continue;
+        kelvstl::string requestId;
+        JsonUtil::GetString(JsonUtil::GetMember(element, "requestId"), requestId);
+        size_t batch = saved.size();
+        for (size_t b = 0; b < saved.size() && !requestId.empty(); ++b) {
+            if (saved[b].mRequestId == requestId) batch = b;
+        }
+        // One command of a type per batch, as it was posted.
+        if (batch == saved.size() || FindInFlight(typeId)) {
+            AddCommand(command);
+            continue;
+        }
+        command->SetSent(true);
+        command->SetFinished(!command->KeepUntilDelivered());
+        command->SetBatchId(requestId);
+        mInFlight.push_back(command);
+        restored[batch] = true;
+    }
+    // A batch none of whose commands came back has nothing left to deliver.
+    for (size_t b = 0; b < saved.size(); ++b) {
+        if (restored[b]) mSentBatches.push_back(saved[b]);
     }
 }
 
@@ -158,7 +201,8 @@ void CommandManager::WriteCommandElement(Json::JsonWriter& writer, CommandBase* 
     JsonUtil::WriteEndObject(writer);
 }
 
-int32_t CommandManager::WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType) {
+int32_t CommandManager::WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType,
+                                   const kelvstl::string& requestId) {
     int32_t written = 0;
     CommandObjectList kept;
     for (CommandBase* command : mQueue) {
@@ -168,6 +212,7 @@ int32_t CommandManager::WriteBatch(Json::JsonWriter& writer, const ICommandSweep
         }
         WriteCommandElement(writer, command);
         command->SetSent(true);
+        command->SetBatchId(requestId);
         if (!command->KeepUntilDelivered()) command->SetFinished(true);
         mInFlight.push_back(command);
         ++written;
@@ -200,6 +245,7 @@ void CommandManager::RequeueInFlight(const ICommandSweeper& sweeper) {
     for (CommandBase* command : back) {
         command->SetSent(false);
         command->SetFinished(false);
+        command->SetBatchId(kelvstl::string());
         AddCommand(command);
     }
 }
@@ -213,10 +259,57 @@ bool CommandManager::RequeueFirstInFlight(int32_t typeId) {
         // answer to its next post.
         command->SetSent(false);
         command->SetFinished(false);
+        command->SetBatchId(kelvstl::string());
         AddCommand(command);
         return true;
     }
     return false;
+}
+
+const CommandManager::SentBatch* CommandManager::FindSentBatch(const kelvstl::string& sweeper) const {
+    for (const SentBatch& batch : mSentBatches) {
+        if (batch.mSweeper == sweeper) return &batch;
+    }
+    return nullptr;
+}
+
+void CommandManager::KeepSentBatch(const SentBatch& batch) {
+    EndSentBatch(batch.mSweeper);
+    mSentBatches.push_back(batch);
+    mSaveNeeded = true;
+}
+
+void CommandManager::EndSentBatch(const kelvstl::string& sweeper) {
+    for (auto it = mSentBatches.begin(); it != mSentBatches.end(); ++it) {
+        if (it->mSweeper != sweeper) continue;
+        mSentBatches.erase(it);
+        mSaveNeeded = true;
+        return;
+    }
+}
+
+kelvstl::string CommandManager::NewRequestId() {
+    unsigned char bytes[16];
+    // Only unique, not secret: the system's generator, else the library's.
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        std::random_device device;
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    kelvstl::string text;
+    for (unsigned char byte : bytes) {
+        text += kHex[byte >> 4];
+        text += kHex[byte & 15];
+    }
+    return text;
+}
+
+bool CommandManager::IsRequestId(const kelvstl::string& text) {
+    if (text.size() != 32) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
 }
 
 void CommandManager::AddInFlight(CommandBase* command) {
@@ -270,8 +363,24 @@ void CommandManager::WriteStoredQueue(Json::JsonWriter& writer) {
     JsonUtil::WriteBeginArray(writer, "commands");
     for (const CommandObjectList* list : {&mInFlight, &mQueue}) {
         for (CommandBase* command : *list) {
-            if (command->IsPersistent()) WriteCommandElement(writer, command);
+            if (!command->IsPersistent()) continue;
+            JsonUtil::WriteBeginObject(writer, nullptr);
+            command->WriteJson(writer);
+            const kelvstl::string& requestId = command->GetBatchId();
+            if (list == &mInFlight && !requestId.empty()) JsonUtil::WriteString(writer, "requestId", requestId.c_str());
+            JsonUtil::WriteEndObject(writer);
         }
+    }
+    JsonUtil::WriteEndArray(writer);
+    // Without a batch waiting, the saved queue is as it always was.
+    if (mSentBatches.empty()) return;
+    JsonUtil::WriteBeginArray(writer, "batches");
+    for (const SentBatch& batch : mSentBatches) {
+        JsonUtil::WriteBeginObject(writer, nullptr);
+        JsonUtil::WriteString(writer, "sweeper", batch.mSweeper.c_str());
+        JsonUtil::WriteString(writer, "requestId", batch.mRequestId.c_str());
+        JsonUtil::WriteString(writer, "body", batch.mBody.c_str(), static_cast<ptrdiff_t>(batch.mBody.size()));
+        JsonUtil::WriteEndObject(writer);
     }
     JsonUtil::WriteEndArray(writer);
 }

@@ -60,6 +60,15 @@ public:
 
     using CommandObjectList = std::vector<CommandBase*, kelvstl::allocator<CommandBase*>>;
 
+    // A batch a sweeper posted and that no answer has ended yet: it is posted again word for word
+    // under the same request id (a repeat the server can recognise and drop) until one does, and
+    // is kept in the saved queue, so a restart resends it too. Its commands stay in flight.
+    struct SentBatch {
+        kelvstl::string mSweeper;
+        kelvstl::string mRequestId;
+        kelvstl::string mBody;
+    };
+
     CommandManager();
     ~CommandManager() override;
     CommandManager(const CommandManager&) = delete;
@@ -95,7 +104,19 @@ public:
     // Each queued command the sweeper handles, in queue order, as one anonymous object; they move
     // to the in-flight list. With oneOfEachType a command whose type is already in flight waits
     // for a later batch, as answers find their command by type. Answers how many were written.
-    int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType = false);
+    // Each command written carries the batch's request id (none when empty).
+    int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType = false,
+                       const kelvstl::string& requestId = kelvstl::string());
+    // The sweeper's batch that no answer has ended, or null.
+    const SentBatch* FindSentBatch(const kelvstl::string& sweeper) const;
+    // Keeps the sweeper's posted batch (in place of one it kept before) and saves it.
+    void KeepSentBatch(const SentBatch& batch);
+    // An answer ended the sweeper's batch: its request id is spent.
+    void EndSentBatch(const kelvstl::string& sweeper);
+    // 32 lower-case hex digits, random.
+    static kelvstl::string NewRequestId();
+    // Whether the text is an id NewRequestId makes.
+    static bool IsRequestId(const kelvstl::string& text);
     // The sweeper's batch arrived: its finished in-flight commands are deleted.
     void OnBatchDelivered(const ICommandSweeper& sweeper);
     // The sweeper's in-flight commands go back to the queue, unsent and unfinished, in in-flight order.
@@ -115,8 +136,9 @@ public:
     bool IsSaveNeeded() const { return mSaveNeeded; }
     // Writes the saved queue now; false when the store could not write it.
     bool SaveQueue();
-    // The saved queue's object: every persistent command, those in flight first, so a command
-    // posted and not answered when the application ends is sent again after a restart.
+    // The saved queue's object: every persistent command, those in flight first (each with the
+    // request id of its batch), then the batches no answer has ended, so a batch posted and not
+    // answered when the application ends is sent again after a restart, as it was first sent.
     void WriteStoredQueue(Json::JsonWriter& writer);
     const CommandObjectList& GetQueuedCommands() const { return mQueue; }
     const CommandObjectList& GetInFlightCommands() const { return mInFlight; }
@@ -158,6 +180,7 @@ private:
     bool mBetweenGames = true;
     CommandObjectList mQueue;
     CommandObjectList mInFlight;
+    std::vector<SentBatch, kelvstl::allocator<SentBatch>> mSentBatches;
     bool mSubscribed = false;
 };
 

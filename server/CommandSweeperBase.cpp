@@ -58,7 +58,7 @@ void CommandSweeperBase::Update(int64_t, int32_t tickMs) {
         return;
     }
     if (!IsDue()) return;
-    if (HasPendingCommands()) {
+    if (HasSentBatch() || HasPendingCommands()) {
         Send();
         return;
     }
@@ -66,16 +66,28 @@ void CommandSweeperBase::Update(int64_t, int32_t tickMs) {
     mCountdownMs = GetDefaultInterval();
 }
 
+bool CommandSweeperBase::HasSentBatch() const { return CommandManager::GetInstance()->FindSentBatch(mSweeperName) != nullptr; }
+
 void CommandSweeperBase::Send() {
     mInFlight = true;
     mInFlightElapsedMs = 0;
     mSweepNow = false;
-    JsonUtil::StringJsonWriter writer;
-    WriteHeader(writer);
-    WriteCommands(writer);
-    FinishBody(writer);
+    CommandManager* manager = CommandManager::GetInstance();
+    if (const CommandManager::SentBatch* batch = manager->FindSentBatch(mSweeperName)) {
+        mRequestId = batch->mRequestId;
+        mRequestBody = batch->mBody;
+        mResending = true;
+    } else {
+        mRequestId = CommandManager::NewRequestId();
+        mResending = false;
+        JsonUtil::StringJsonWriter writer;
+        WriteHeader(writer);
+        WriteCommands(writer);
+        FinishBody(writer);
+        manager->KeepSentBatch(CommandManager::SentBatch{mSweeperName, mRequestId, mRequestBody});
+    }
     Post();
-    CommandManager::GetInstance()->MarkSaveNeeded();
+    manager->MarkSaveNeeded();
 }
 
 void CommandSweeperBase::WriteHeader(Json::JsonWriter& writer) { JsonUtil::WriteBeginArray(writer, "commands"); }
@@ -91,7 +103,7 @@ void CommandSweeperBase::WriteCommands(Json::JsonWriter& writer) {
     private:
         const CommandSweeperBase& mSweeper;
     };
-    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), true);
+    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), true, mRequestId);
 }
 
 void CommandSweeperBase::FinishBody(Json::JsonWriter& writer) {
@@ -106,6 +118,38 @@ void CommandSweeperBase::DeleteFinished() { CommandManager::GetInstance()->Delet
 
 void CommandSweeperBase::RequeueInFlight() { CommandManager::GetInstance()->RequeueInFlight(OwnedRange(*this)); }
 
+void CommandSweeperBase::EndBatch() {
+    CommandManager::GetInstance()->EndSentBatch(mSweeperName);
+    mResending = false;
+}
+
+void CommandSweeperBase::TellFailure(int32_t code, bool answered) {
+    CommandManager* manager = CommandManager::GetInstance();
+    const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
+    const int32_t result = code == 408 ? kResultTimeout : kResultFailure;
+    for (CommandBase* command : inFlight) {
+        if (!OwnsInFlightType(command->GetTypeId())) continue;
+        // A handler may have put a command back already (the contention retry).
+        if (manager->FindInFlight(command->GetTypeId()) != command) continue;
+        // A failure with no answer carries no message: a reason an earlier answer gave must not
+        // send the command back to the queue while its batch may still be applied.
+        if (!answered) command->SetMessageCode(-1);
+        command->HandleResponse(result, nullptr);
+    }
+}
+
+void CommandSweeperBase::FailBatch(int32_t code, bool answered) {
+    TellFailure(code, answered);
+    DeleteFinished();
+    if (answered) {
+        RequeueInFlight();
+        return;
+    }
+    bool left = false;
+    for (const CommandBase* command : CommandManager::GetInstance()->GetInFlightCommands()) left = left || OwnsInFlightType(command->GetTypeId());
+    if (!left) EndBatch();
+}
+
 void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) {
     CommandManager* manager = CommandManager::GetInstance();
     for (int32_t i = 0; i < count; ++i) {
@@ -118,6 +162,9 @@ void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t cou
         if (!obj || obj->mKind == Json::JsonDomNode::kKindNull || !HandlesType(typeId)) continue;
         CommandBase* command = manager->FindInFlight(typeId);
         if (!command) {
+            // On a resend, the entry of a command that already heard its batch fail (or did not
+            // outlive a restart) is not applied a second time.
+            if (mResending) continue;
             // The server sends a command nobody asked for: it is answered and deleted like the rest.
             command = manager->CreateCommand(typeId, nullptr);
             if (!command) continue;

@@ -3,6 +3,9 @@
 // hands each entry of the answer to its command. The base holds what every sweeper shares: the
 // countdown to the next post, the in-flight state with its time-out, the type range, the body,
 // moving commands between the queue and the in-flight list, and dispatching answer entries.
+// A batch keeps its request id and body until an answer ends it: a post that times out, fails
+// in transport or gets no readable answer may still have been applied, so the same batch goes
+// out again under the same id, and commands queued meanwhile wait for the next batch.
 #include "runtime/IHandler.h"
 #include "runtime/kelvstl/string.h"
 #include "server/CommandManager.h"
@@ -48,6 +51,10 @@ public:
     bool IsSweepNowSet() const { return mSweepNow; }
     int32_t GetCountdownMs() const { return mCountdownMs; }
     const kelvstl::string& GetRequestBody() const { return mRequestBody; }
+    // The request id of the batch posted last.
+    const kelvstl::string& GetRequestId() const { return mRequestId; }
+    // A posted batch waits for an answer to end it.
+    bool HasSentBatch() const;
     const kelvstl::string& GetSweeperName() const { return mSweeperName; }
 
 protected:
@@ -61,9 +68,19 @@ protected:
     virtual void OnSuccess(int32_t status) = 0;
     virtual void Init() = 0;
 
-    // Hands each entry of the answer's "commands" to its in-flight command (or to a fresh one
-    // for an entry nobody asked for), then deletes this sweeper's in-flight commands.
+    // Hands each entry of the answer's "commands" to its in-flight command (or, on a first post,
+    // to a fresh one for an entry nobody asked for), then deletes this sweeper's in-flight commands.
     void ProcessResults(Json::JsonDomNode* commands, int32_t count);
+    // An answer was read: the batch's request id is spent.
+    void EndBatch();
+    // Each in-flight command of the batch hears that it failed: a time-out for 408, else a
+    // failure. answered: the server said so; otherwise the failure carries no message code.
+    void TellFailure(int32_t code, bool answered);
+    // The batch failed: each of its commands hears the failure (a time-out for 408) and those not
+    // kept until delivered leave. answered: the server's answer said so, and the kept commands go
+    // back to the queue for a later batch. Otherwise the batch stays to be sent again as it was,
+    // unless none of its commands is left.
+    void FailBatch(int32_t code, bool answered);
     // This sweeper's in-flight commands go back into the queue.
     void RequeueInFlight();
     // The in-flight commands this sweeper sent: its whole type range, whatever gate applies
@@ -71,6 +88,9 @@ protected:
     bool OwnsInFlightType(int32_t typeId) const { return typeId >= mTypeMin && typeId <= mTypeMax; }
 
     kelvstl::string mRequestBody;
+    kelvstl::string mRequestId;
+    // The post in flight sends again a batch posted before.
+    bool mResending = false;
     int32_t mCountdownMs = 0;
     bool mInFlight = false;
     // An error of the batch in flight was reported (its answer message sent with the code):

@@ -138,8 +138,10 @@ void SinglePlayerLeaderboardQuery::WriteJson(Json::JsonWriter& writer) {
 }
 
 void SinglePlayerLeaderboardQuery::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    // Every end of the command is announced, a fatal one too: the leaderboard holds back its
+    // next request until it hears how this one ended.
     if (IsOk(resultCode)) SendMessageWith(mAnswered, response);
-    else if (resultCode != kResultFatal) SendMessage(kMessageFailed);
+    else SendMessage(kMessageFailed);
 }
 
 } // namespace Zazi::RivoriApp::NARC

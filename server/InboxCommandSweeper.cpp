@@ -131,6 +131,7 @@ void InboxCommandSweeper::OnSuccess(int32_t) {
         OnError(error);
     } else {
         ParseResponse(root);
+        EndBatch();
     }
     // One answer message per batch: the error's, or success.
     if (!mErrorReported) SendAnswered(0);
@@ -159,15 +160,12 @@ void InboxCommandSweeper::OnError(int32_t code) {
     mInFlight = false;
     // The sweeper gives up on the post: the transport stops, and no later answer can reach it.
     if (mHandler) mHandler->Cancel();
-    CommandManager* manager = CommandManager::GetInstance();
-    const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
-    const int32_t result = code == 408 ? kResultTimeout : kResultFailure;
-    for (CommandBase* command : inFlight) {
-        if (!OwnsInFlightType(command->GetTypeId())) continue;
-        if (manager->FindInFlight(command->GetTypeId()) != command) continue;
-        command->HandleResponse(result, nullptr);
-    }
+    // Its posts are not sent again, so a failure leaves the commands' message codes as they are.
+    TellFailure(code, true);
+    // Inbox posts are not sent again under their id: the commands go back to the queue and a
+    // later post carries them with whatever was queued meanwhile.
     RequeueInFlight();
+    EndBatch();
     if (!mSweepNow) mCountdownMs = GetDefaultInterval();
     mErrorReported = true;
     SendAnswered(code);

@@ -21,6 +21,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
+#include "shell/GstGamePlayState.h"
 #include "game/stats/LoadedGameStarter.h"
 #include "game/stats/ProfileGameSession.h"
 #include "data/savegame/SGEntry.h"
@@ -56,7 +57,10 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
+#include "screens/menus/PaloSceneFTUE.h"
+#include "services/social/FacebookManager.h"
 #include "screens/menus/PaloSceneLoading.h"
+#include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -71,6 +75,7 @@
 #include "server/CloudSaveManager.h"
 #include "server/StoreCallbacks.h"
 #include "services/social/RivoriSPManager.h"
+#include "net/NetHub.h"
 #include "services/social/SocialNetworkManager.h"
 #include "services/store/InventoryRefundManager.h"
 #include "services/telemetry/AnalyticsCommandFactory.h"
@@ -81,6 +86,9 @@
 #include <iterator>
 
 namespace Zazi::RivoriApp {
+
+// The window opens on the splash screen: boot screens on, and no recorded game to watch.
+static bool StartsOnSplash();
 
 namespace {
 
@@ -318,6 +326,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::CommandManager);
     // No game server is built in: its host and an extra CA come from the operator's settings.
     NARC::BackendSettings::LoadFromEnvironment();
+    // With a backend set, the first request asks for the server's end point.
+    RivoriSPManager::GetInstance()->UpdateConnectionState();
     NARC::ValidateRivoriIdCommand::DeviceInfo device;
     if (mDevice) {
         device.mModel = mDevice->GetModel() ? mDevice->GetModel() : "";
@@ -362,17 +372,22 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::NotificationManager);
     StartupManagers::Create(Id::BubbleNotificationManager);
     StartupManagers::Create(Id::LevelingManager);
-    // The loading view's class comes from the menu screens; its reader must be known before the
-    // first switch builds the view.
+    // The boot screens' classes come from the menu screens; their readers must be known before
+    // the first views are built.
     (void)PaloSceneLoading::IsRegistered();
+    (void)PaloSceneSplashView::IsRegistered();
+    (void)PaloSceneFTUE::IsRegistered();
     // So are the classes nested in the shared background's header.
     (void)PaloLayerMenuButton::IsRegistered();
     (void)PaloLayerLevelPurse::IsRegistered();
     (void)PaloLayerCoinsPurse::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
+    RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
     StdC::MarkLaunchStep("scene manager ready");
     StartupManagers::Init(Id::ViralPopupManager);
+    // The screens' login and guest requests have their answer from here on.
+    FacebookManager::GetInstance()->Init();
     if (mDevice) {
         mDevice->AddOrientationListener(this);
         if (mDisplay) mDisplay->SetOrientationAnimation(true, 0.3f);
@@ -387,7 +402,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The screens are drawn over the board: the scene manager's root scene is the director's
     // running scene from here on.
     PaloSceneManager::GetInstance()->RunRootScene();
-    PaloSceneManager::GetInstance()->ChangeScene("SplashView", false);
+    if (StartsOnSplash()) PaloSceneManager::GetInstance()->ChangeScene(PaloSceneSplashView::kViewName, false);
     StartupManagers::Init(Id::AdNetworkAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);
@@ -415,7 +430,13 @@ GameApplication::FirstGameControls GameApplication::GetFirstGameControls() { ret
 namespace {
 std::string gRecordFile;
 std::string gWatchRecord;
+bool gOpensBootScreens = true;
 } // namespace
+
+static bool StartsOnSplash() { return gOpensBootScreens && gWatchRecord.empty(); }
+
+void GameApplication::SetOpensBootScreens(bool open) { gOpensBootScreens = open; }
+bool GameApplication::OpensBootScreens() { return gOpensBootScreens; }
 
 void GameApplication::SetRecordFile(const std::string& path) { gRecordFile = path; }
 const std::string& GameApplication::GetRecordFile() { return gRecordFile; }
@@ -492,6 +513,9 @@ void GameApplication::OpenFirstScreen() {
             return;
         }
     }
+    // With the boot screens, the splash screen's way out starts the game through the loading
+    // screen; a watched game starts at once.
+    if (StartsOnSplash()) return;
     if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }
 
@@ -526,6 +550,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // The platform SDK's timers (its stores' debounced saves, its log-file check) run here, on
     // the main thread.
     Vanta::VantaMainRunLoop::runDueTimers();
+    // The network library's update table: its connection follow-up and, when the library was
+    // started with it, the UPnP client's discovery. Empty while the game is offline.
+    Net::NetHub::RunUpdaters();
     StartupManagers::Create(Id::AdsManager);
     mLastFrameTime = nowMs;
     return nowMs;
@@ -553,6 +580,7 @@ void GameApplication::Shutdown() {
     ManagerStep(Id::RivoriTelemetryCoordinator, "event 20000", [] { RivoriTelemetryCoordinator::GetInstance()->LogEvent20000(); });
     StartupManagers::Shutdown(Id::OrbixIpspInterface);
     if (mDevice) mDevice->RemoveOrientationListener(this);
+    if (FacebookManager::HasInstance()) FacebookManager::DestroyInstance();
     for (Id id : {Id::AdsManager, Id::BattleTierManager, Id::PaloSceneManager, Id::ViralPopupManager,
                   Id::GlobalRewardsManager}) {
         StartupManagers::Shutdown(id);
@@ -657,6 +685,9 @@ void GameApplication::OnEnterBackground() {
     ManagerStep(Id::RivoriSPManager, "background", [] { RivoriSPManager::GetInstance()->OnEnterBackground(); });
     RivoriBaseGameApplication::OnEnterBackground();
     ManagerStep(Id::CommandManager, "background sweepers", [] { NARC::CommandManager::GetInstance()->OnBackground(); });
+    // The game in play saved itself into the tree as the application became inactive; a player
+    // who does not come back finds it in the file.
+    WriteSaveGame();
 }
 
 void GameApplication::OnEnterForeground() {
@@ -873,6 +904,10 @@ void GameApplication::LoadSaveGame() {
     profile->LoadPlayerContainers();
     StartupManagers::Record("reload from save", "UserProfile");
     profile->ReapplyShareUsageData();
+    // A game left in play in an earlier run goes on where it was: the next game resumes it.
+    if (VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession(); session && session->HasSavedGame()) {
+        session->SetResumeFromSave(true);
+    }
 }
 
 void GameApplication::CreateStringManager() {

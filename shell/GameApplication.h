@@ -91,6 +91,11 @@ public:
     // watched one) equipped as the headless game is: three power-ups and a finisher.
     static void SetEquipsDefaultHelpers(bool equip);
     static bool EquipsDefaultHelpers();
+    // Whether the window opens on the splash screen (legal notice, age gate, welcome) and comes to
+    // its game through the loading screen (the default), or goes straight into a game, as the
+    // window tests of the game itself and a watched game do.
+    static void SetOpensBootScreens(bool open);
+    static bool OpensBootScreens();
     virtual void OpenFirstScreen();
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
     // The director's in-game delegate: the states update with this frame's time and delta, and
@@ -166,6 +171,9 @@ public:
     void SendFileVersionCheck();
     void OpenDownloadedPack(const char* name, bool open);
     void OpenClientFiles();
+    // The scene manager's reload after an asset download reaches the client files and the
+    // string database through the application.
+    void RegisterSceneAssetHost();
     int32_t GetPendingJobCount() const;
     DataFileWorker* GetDataFileWorker() const { return mWorker; }
     const kelvstl::vector<FileVersionEntry>& GetLastFileVersionCheck() const { return mLastCheck; }

@@ -10,6 +10,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloSceneManager.h"
 #include "runtime/Trace.h"
 #include "server/CheckFileVersionsCommand.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -23,7 +24,7 @@ namespace Zazi::RivoriApp {
 namespace {
 
 // The game application as the asset downloader sees it: where finished files go to be loaded,
-// and the device's asset size. The download timing log is not kept yet.
+// the device's asset size, and the download timing log.
 class DownloadHost : public IDownloadHost {
 public:
     void SetApplication(GameApplication* application) { mApplication = application; }
@@ -31,6 +32,23 @@ public:
     void RegisterClientFiles() override { mApplication->OpenClientFiles(); }
     int32_t GetAssetScaleIndex() const override { return RuntimeFeatureSet::GetInstance()->mAssetSizeIndex; }
     int32_t GetScreenClass() const override { return RuntimeFeatureSet::GetInstance()->mScreenClass; }
+    void LogDownloadStep(int32_t step, const char* text) override {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "Game", 0, "download step %d%s%s", step, text ? ": " : "", text ? text : "");
+    }
+
+private:
+    GameApplication* mApplication = nullptr;
+};
+
+// The application side of the reload after an asset download: the client files are read and
+// opened again from the documents folder, and the string database, which a download may have
+// replaced, is opened anew when it is no longer registered.
+class SceneAssetHost : public ISceneAssetHost {
+public:
+    void SetApplication(GameApplication* application) { mApplication = application; }
+    void DownloadClientFiles() override { mApplication->OpenClientFiles(); }
+    bool IsResourceFileOpen() override { return mApplication->IsStringDatabaseRegistered(); }
+    void OpenResourceFiles(bool reload) override { mApplication->OpenStringDatabase(reload); }
 
 private:
     GameApplication* mApplication = nullptr;
@@ -305,6 +323,12 @@ void GameApplication::OpenDownloadedPack(const char* name, bool open) {
     } else if (IsAcceptedPackName(name)) {
         ZipManager::GetInstance()->ClosePack((folder + name).c_str());
     }
+}
+
+void GameApplication::RegisterSceneAssetHost() {
+    static SceneAssetHost host;
+    host.SetApplication(this);
+    PaloSceneManager::GetInstance()->SetAssetHost(&host);
 }
 
 void GameApplication::OpenClientFiles() {

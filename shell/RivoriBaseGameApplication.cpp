@@ -363,8 +363,16 @@ void RivoriBaseGameApplication::InitSaveSystem() {
     StartupManagers::Record("create", "SaveSystem");
 }
 
+void RivoriBaseGameApplication::WriteSaveGame() {
+    if (!mSaveSystem || !mSaveSystem->GetRoot()) return;
+    if (mSaveSystem->Save()) StartupManagers::Record("write", "SaveGame");
+}
+
 void RivoriBaseGameApplication::ReleaseSaveSystem() {
     if (!mSaveSystem) return;
+    // The states have left by now (a game in play saved itself into the tree): the tree goes to
+    // its file before it is let go.
+    WriteSaveGame();
     mSaveSystem->Shutdown();
     delete mSaveSystem;
     mSaveSystem = nullptr;

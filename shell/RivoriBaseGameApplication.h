@@ -111,6 +111,9 @@ public:
     virtual const char16_t* GetMeshesDatabaseName() = 0;
     virtual void DestroySingletons();
     virtual void LoadSaveGame() = 0;
+    // Writes the save tree back to its file (the game left in play among it); a failure is
+    // logged and leaves the last file.
+    void WriteSaveGame();
     virtual void CreateStringManager();
     // The UI engine's director with its view, search paths and touches; false when the director
     // cannot start.

@@ -17,6 +17,8 @@
 namespace BenchHost {
 
 inline Zazi::Brasq::HostHooks GameHooks() {
+    // The benchmarks measure the game, entered straight away without the boot screens.
+    Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
     Zazi::Brasq::HostHooks hooks;
     hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
     hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;

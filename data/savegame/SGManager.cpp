@@ -2,6 +2,7 @@
 
 #include "data/io/AppFolders.h"
 #include "data/io/FileUtil.h"
+#include "data/io/IStream.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGFormatUpdater.h"
 #include "data/savegame/SGJsonFileStream.h"
@@ -75,6 +76,20 @@ int32_t SGManager::Shutdown() {
     }
     ReleaseStream();
     return 1;
+}
+
+bool SGManager::Save() {
+    if (!mRoot || mPath.empty()) return false;
+    const kelvstl::string16 filePath = mPath + kPrimarySuffix;
+    SGJsonFileStream* stream = CreateSaveStream(kSaveStreamKind, filePath.c_str());
+    if (!stream) return false;
+    bool saved = stream->Open(IO::AccessReadWrite) == 1 &&
+                 stream->WriteRoot(mRoot, mFormatVersion, mFormatRevision, static_cast<int16_t>(kSaveStreamKind), mFormatTag) == 1;
+    // Close commits the file; a write that failed anywhere is discarded there.
+    saved = stream->Close() == 1 && saved;
+    delete stream;
+    if (!saved) ZAZI_TRACE(Trace::kTraceKindTrace, "SGSystem", 0, "SGManager: the save file could not be written");
+    return saved;
 }
 
 int32_t SGManager::Load(const char16_t* rootName, bool useSecondary) {

@@ -2,8 +2,9 @@
 // Owns the save-game field tree of the running game: loads it once at start-up from the save
 // files in the documents folder (the primary, base name + "1", else the secondary, base name
 // + "2"), checks the header words, and brings an old tree up to the current format with the
-// registered updaters, keeping a copy of the converted file (base name + ".vubk"). One
-// instance, main thread only.
+// registered updaters, keeping a copy of the converted file (base name + ".vubk"); and writes it
+// back to the primary file when the application asks (a game left in play is kept that way
+// across a restart). One instance, main thread only.
 #include "runtime/kelvstl/allocator.h"
 #include "runtime/kelvstl/string.h"
 
@@ -38,6 +39,10 @@ public:
     // then be null). A tree left by an earlier Load is released first.
     int32_t Load(const char16_t* rootName, bool useSecondary);
     SGFieldGroup* GetRoot() const { return mRoot; }
+    // Writes the tree to the primary file with the format words of Init, through a temporary
+    // file that takes the old one's place only once complete (a failed write leaves the old
+    // file). False, with a log line, when there is no tree or base path or the write failed.
+    bool Save();
     // Releases the tree and the stream; returns 1.
     int32_t Shutdown();
 

@@ -143,9 +143,7 @@ void GroupMatrix::DestroyAt(int32_t column, int32_t row) {
         }
     }
     mino->mGroupId = -1;
-    mino->mLastColumn = column;
-    mino->mLastRow = row;
-    DeleteMino(mino);
+    DeleteClearedMino(mino, column, row);
 }
 
 void GroupMatrix::Clear() {

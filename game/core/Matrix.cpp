@@ -67,6 +67,18 @@ void Matrix::DeleteMino(Mino* mino) {
     delete mino;
 }
 
+void Matrix::DeleteClearedMino(Mino* mino, int32_t column, int32_t row) {
+    if (!mino) return;
+    mino->mLastColumn = column;
+    mino->mLastRow = row;
+    // Told once: the listener may change the game (a bonus), never this mino again.
+    if (IMinoClearedListener* listener = mino->mClearedListener) {
+        mino->mClearedListener = nullptr;
+        listener->OnMinoCleared(column, row);
+    }
+    DeleteMino(mino);
+}
+
 void Matrix::DeleteAllMinos() {
     for (int32_t row = mHeight - 1; row >= 0; --row) {
         for (int32_t column = mWidth - 1; column >= 0; --column) {
@@ -112,9 +124,7 @@ void Matrix::DestroyAt(int32_t column, int32_t row) {
     Mino* mino = GetMino(column, row);
     if (!mino) return;
     StoreRaw(nullptr, column, row);
-    mino->mLastColumn = column;
-    mino->mLastRow = row;
-    DeleteMino(mino);
+    DeleteClearedMino(mino, column, row);
 }
 
 void Matrix::Remove(int32_t column, int32_t row) { DestroyAt(column, row); }

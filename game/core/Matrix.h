@@ -117,6 +117,8 @@ protected:
     void SetLastPlacedMino(int32_t index, Mino* mino);
     // Deletes a mino that has left the grid, forgetting it as a last placed mino.
     void DeleteMino(Mino* mino);
+    // A mino taken out of its cell by a clear: its listener hears of it, then it is deleted.
+    void DeleteClearedMino(Mino* mino, int32_t column, int32_t row);
     // Deletes every mino without any group bookkeeping.
     void DeleteAllMinos();
 

@@ -43,6 +43,17 @@ enum MinoFlag : int32_t {
 
 constexpr int32_t kMinoLinkCount = 8;
 
+// Hears that the matrix cleared a mino that names it, with the cell the mino stood in: the Bolt's
+// bonus minos pay their bonus this way. The listener outlives every mino that names it; a mino
+// restored from a saved game names none.
+class IMinoClearedListener {
+public:
+    virtual void OnMinoCleared(int32_t column, int32_t row) = 0;
+
+protected:
+    ~IMinoClearedListener() = default;
+};
+
 class Mino {
 public:
     enum Kind : int32_t {
@@ -118,6 +129,8 @@ public:
     void* mEffect = nullptr;
     int32_t mLastColumn = -1;
     int32_t mLastRow = -1;
+    // Not copied, moved with the mino; told once, as the matrix clears it.
+    IMinoClearedListener* mClearedListener = nullptr;
 };
 
 class MinoGarbage : public Mino {

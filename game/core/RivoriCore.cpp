@@ -42,7 +42,7 @@ const char* const kStateNames[] = {
 
 } // namespace
 
-RivoriCore::RivoriCore() { mRand.SeedFromClock(); }
+RivoriCore::RivoriCore() = default;
 
 RivoriCore::~RivoriCore() {
     DeleteOwned(mIterateOverride);

@@ -213,7 +213,10 @@ public:
     QuadrelQueue* mQueue = nullptr;
     QuadrelHold* mHolds[2] = {nullptr, nullptr};
     QuadrelManager* mQuadrelManager = nullptr;
-    RivoriRand mRand;
+    // Until a game gives it its seed the source starts from a fixed one, never from the clock: an
+    // engine that plays before or without a start (a tool, a test, a drawn and a headless run of
+    // one board) then draws the same whenever it runs.
+    RivoriRand mRand{0u};
     Gravity mGravity;
     RivoriScore* mScore = nullptr;
     QuadrelCountManager mQuadrelCounts;

@@ -13,6 +13,9 @@
 #include "game/core/FervoMatrix.h"
 #include "game/fervo/FervoQuadrelQueue.h"
 #include "game/fervo/FervoRecorder.h"
+#include "game/fervo/WildCardPicks.h"
+#include "game/core/RivoriRand.h"
+#include "game/powerups/FervoHelper.h"
 #include "game/core/FervoScore.h"
 #include "game/core/FervoScoreCalculator.h"
 #include "game/core/Mino.h"
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Zazi::VududaDezor {
 
@@ -292,9 +296,40 @@ void FervoEngine::StartGame(uint32_t seed) {
         if (mTimer) mTimer->Stop();
         if (mRain.GetTotal() == -1 && mRules) PlanRain(mRules->mInitialRainCount, true);
         if (AreGoldenMinosEnabled()) PlanGoldenRain();
+        MakeWildCardPicks();
     }
     mFrenzyTopUpAllowed = true;
     SendEngineMessage(kMsgGameStartEnds, nullptr);
+}
+
+void FervoEngine::MakeWildCardPicks() {
+    if (!mSession) return;
+    using RivoriApp::WildCardPicks;
+    int32_t typesInSlots[WildCardPicks::kPickCount];
+    bool carried = false;
+    for (int32_t slot = 0; slot < WildCardPicks::kPickCount; ++slot) {
+        const FervoHelper* helper = mSession->GetPowerUpInSlot(slot);
+        typesInSlots[slot] = helper ? helper->GetTypeId() : WildCardPicks::kNone;
+        if (helper && helper->IsPowerUp() && helper->GetTypeId() == MatrixAnimatorManager::kWildCardTypeId) carried = true;
+    }
+    if (!carried) return;
+    WildCardPicks::Picks picks{};
+    if (mSession->GetGameMode() == FervoGameSession::kGameModeWatchRecording) {
+        // A watched game replays the picks its record holds.
+        for (int32_t i = 0; i < WildCardPicks::kPickCount; ++i) picks[static_cast<size_t>(i)] = mSession->GetWildcardPowerUpId(i);
+    } else {
+        std::vector<int32_t> unlocked, locked;
+        WildCardPicks::Collect(typesInSlots, unlocked, locked);
+        // A source of its own from the game's seed: the picks follow the seed and leave the
+        // pieces' draws as they are.
+        Zazi::RivoriCore::RivoriRand random(GetRand().GetInitialSeed());
+        picks = WildCardPicks::Draw(std::move(unlocked), std::move(locked), random);
+    }
+    WildCardBag* bag = mAnimatorManager ? mAnimatorManager->GetWildCardBag() : nullptr;
+    for (int32_t i = 0; i < WildCardPicks::kPickCount; ++i) {
+        mSession->SetWildcardPowerUpId(i, picks[static_cast<size_t>(i)]);
+        if (bag) bag->SetEntry(i, picks[static_cast<size_t>(i)]);
+    }
 }
 
 void FervoEngine::ResetPieceTimers() { RivoriCore::ResetPieceTimers(); }

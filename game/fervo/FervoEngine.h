@@ -122,6 +122,10 @@ public:
     void PauseTimerFlow();
     void ResumeTimerFlow();
     bool AreGoldenMinosEnabled() const;
+    // The wild card's three power-ups for a game that carries it, drawn from the game's own seed
+    // (a watched game takes the ones it was played with) and handed to the session and the
+    // wild card's bag, the same whether the game is drawn or not.
+    void MakeWildCardPicks();
 
     // Ownership hand-over from the builder.
     void SetSession(FervoGameSession* session) { mSession = session; }

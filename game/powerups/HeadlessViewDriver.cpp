@@ -39,6 +39,7 @@ bool HeadlessViewDriver::Attach() {
     Messaging::Server* server = RivoriCore::EngineMessaging::GetServer();
     if (!server) return false;
     server->AddHandler(this, kMsgEffectRequestView);
+    server->AddHandler(this, RivoriCore::kMsgGameOver);
     for (uint32_t id = kFirstForwardedAction; id <= kLastForwardedAction; ++id) server->AddHandler(this, id);
     mAttached = true;
     return true;
@@ -58,6 +59,10 @@ bool HeadlessViewDriver::HandleMessage(unsigned int id, void* data) {
     if (id == kMsgEffectRequestView) {
         StartView(static_cast<MatrixAnimatorBase*>(data));
         return true;
+    }
+    if (id == RivoriCore::kMsgGameOver) {
+        mBoltBonus.SetGameEnded();
+        return false;
     }
     if (id >= kFirstForwardedAction && id <= kLastForwardedAction) {
         if (mActionReceiver && mActionReceiver->IsActionAllowed(id)) mActionReceiver->HandleAction(id, data);
@@ -79,6 +84,7 @@ void HeadlessViewDriver::StartView(MatrixAnimatorBase* animator) {
     ViewPlay play;
     play.mAnimator = animator;
     play.mAnimatorId = animator->GetId();
+    play.mDriver = this;
     mPlays.push_back(play);
 }
 

@@ -7,6 +7,7 @@
 // Each effect's view behaviour is a script chosen by kind and type id; effects without a script
 // of their own get the base view's behaviour (play for a while, then Finish).
 #include "game/core/CoreObject.h"
+#include "game/powerups/PowerUpBolt.h"
 #include "runtime/GameTimeControlled.h"
 #include "runtime/IHandler.h"
 #include "runtime/kelvstl/allocator.h"
@@ -39,6 +40,7 @@ public:
         int32_t mValue = 0;     // a script's scratch value
         int32_t mCount = 0;     // a script's second scratch value
         bool mPlaying = true;
+        HeadlessViewDriver* mDriver = nullptr;
     };
 
     enum class ViewProgress : int32_t {
@@ -86,6 +88,9 @@ public:
     bool IsPlaying(const MatrixAnimatorBase* animator) const;
     // Forgets every view without calling anything.
     void Reset();
+    // The listener of the Bolt's piece minos in this game: it pays their bonus as they are
+    // cleared, until the game is over (kMsgGameOver), as the drawn scene does.
+    BoltMinoBonus& GetBoltBonus() { return mBoltBonus; }
 
     // The view script of an effect's family, or null for the base view's behaviour.
     static ViewScript FindViewScript(int32_t kind, int32_t typeId);
@@ -107,6 +112,7 @@ private:
     PlayList mPlays;
     bool mAttached = false;
     bool mAdvancing = false;
+    BoltMinoBonus mBoltBonus;
 };
 
 } // namespace Zazi::VududaDezor

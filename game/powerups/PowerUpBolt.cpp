@@ -2,8 +2,10 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/RivoriCore.h"
+#include "game/powerups/EffectBonus.h"
 #include "game/powerups/IEffectEngine.h"
 #include "game/core/FervoMatrix.h"
+#include "game/core/FervoScore.h"
 #include "game/core/Mino.h"
 #include "runtime/Trace.h"
 
@@ -111,7 +113,8 @@ int32_t PowerUpBolt::FindLandingRow(const FervoMatrix& matrix, int32_t column, i
     return row;
 }
 
-PowerUpBolt::PieceMinos PowerUpBolt::SpawnPiece(FervoMatrix& matrix, int32_t column, int32_t row) {
+PowerUpBolt::PieceMinos PowerUpBolt::SpawnPiece(FervoMatrix& matrix, int32_t column, int32_t row,
+                                                RivoriCore::IMinoClearedListener* bonus) {
     PieceMinos minos(kelvstl::allocator<RivoriCore::Mino*>("Game/PowerUpBolt"));
     int32_t group = matrix.FindFreeGroup();
     for (int32_t cell = 0; cell < kPieceCells; ++cell) {
@@ -123,6 +126,7 @@ PowerUpBolt::PieceMinos PowerUpBolt::SpawnPiece(FervoMatrix& matrix, int32_t col
         mino->SetFlag(RivoriCore::kFlagLandingBreaksColumn, true);
         mino->SetFlag(RivoriCore::kFlagLandingKeepsGarbage, true);
         mino->mColour = kPieceColour;
+        mino->mClearedListener = bonus;
         minos.push_back(mino);
     }
     return minos;
@@ -135,6 +139,23 @@ void PowerUpBolt::LandPiece(int32_t column, int32_t row, const PieceMinos& minos
         mino->SetFlag(RivoriCore::kFlagLandingBreaksColumn, false);
         mino->SetFlag(RivoriCore::kFlagLandingKeepsGarbage, false);
     }
+}
+
+int32_t PowerUpBolt::BonusForClear(int32_t spawnMinoBonus, int32_t lines, int32_t multiplier) {
+    return static_cast<int32_t>(static_cast<uint32_t>(spawnMinoBonus) * static_cast<uint32_t>(lines) *
+                                static_cast<uint32_t>(multiplier));
+}
+
+int32_t PowerUpBolt::CurrentMinoBonus(IEffectEngine* engine, int32_t spawnMinoBonus) {
+    RivoriCore::RivoriScore* score = engine && engine->GetCore() ? engine->GetCore()->GetScore() : nullptr;
+    const auto* fervo = dynamic_cast<const RivoriCore::FervoScore*>(score);
+    return BonusForClear(spawnMinoBonus, score ? score->GetLastLines() : 0, fervo ? fervo->GetMultiplier() : 0);
+}
+
+void BoltMinoBonus::OnMinoCleared(int32_t, int32_t) {
+    if (mGameEnded) return;
+    const int32_t bonus = PowerUpBolt::CurrentMinoBonus(mEngine, mSpawnMinoBonus);
+    if (bonus >= 1) PayEffectBonus(bonus, 0.0f, 0.0f, RivoriCore::ScorePopUpStyle());
 }
 
 void PowerUpBolt::Finish() {

@@ -3,16 +3,13 @@
 // landing cells; its view asks for the plan, animates the bolts and puts the pieces into the
 // matrix. Snapshots and the frenzy's message handling are off while it runs, and the pieces
 // count as placed pieces once it ends.
+#include "game/core/Mino.h"
 #include "game/powerups/MatrixAnimatorBase.h"
 #include "runtime/kelvstl/allocator.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-namespace Zazi::RivoriCore {
-class Mino;
-}
 
 namespace Zazi::VududaDezor {
 
@@ -52,8 +49,19 @@ public:
     // row itself when every cell below is empty.
     static int32_t FindLandingRow(const FervoMatrix& matrix, int32_t column, int32_t row);
     // Four minos upwards from the cell in one new group, falling and held for the landing; the
-    // minos made (cells outside the matrix are left out).
-    static PieceMinos SpawnPiece(FervoMatrix& matrix, int32_t column, int32_t row);
+    // minos made (cells outside the matrix are left out). Each names the listener, which hears
+    // of it when the matrix clears it and pays its bonus.
+    static PieceMinos SpawnPiece(FervoMatrix& matrix, int32_t column, int32_t row,
+                                 RivoriCore::IMinoClearedListener* bonus = nullptr);
+
+    // The parameter of the bonus a cleared piece mino pays.
+    static constexpr const char16_t kParamMinoBonus[] = u"spawnMinoBonus";
+    // spawnMinoBonus x lines of the latest scoring x its multiplier.
+    static int32_t BonusForClear(int32_t spawnMinoBonus, int32_t lines, int32_t multiplier);
+    // The bonus a piece mino cleared now pays, from the engine's latest scoring; paid with
+    // PayEffectBonus when at least 1.
+    static int32_t CurrentMinoBonus(IEffectEngine* engine, int32_t spawnMinoBonus);
+
     // The bolt has landed: the engine resolves the column under the cell, and the piece's minos
     // lose their landing marks.
     static void LandPiece(int32_t column, int32_t row, const PieceMinos& minos);
@@ -69,6 +77,25 @@ public:
     int32_t mPieceCount = kDefaultPieceCount;
     float mSpawnDelay = kDefaultSpawnDelay;
     float mAnimTime = kDefaultAnimTime;
+};
+
+// Pays the bonus of the Bolt's piece minos as the matrix clears them in a game without the drawn
+// scene (whose own listener shows the pop-up at the mino's cell). It outlives the game's minos:
+// the headless view driver keeps it for the game.
+class BoltMinoBonus : public RivoriCore::IMinoClearedListener {
+public:
+    void Set(IEffectEngine* engine, int32_t spawnMinoBonus) {
+        mEngine = engine;
+        mSpawnMinoBonus = spawnMinoBonus;
+    }
+    // From the game's end on, a cleared mino pays nothing.
+    void SetGameEnded() { mGameEnded = true; }
+    void OnMinoCleared(int32_t column, int32_t row) override;
+
+private:
+    IEffectEngine* mEngine = nullptr;
+    int32_t mSpawnMinoBonus = 0;
+    bool mGameEnded = false;
 };
 
 } // namespace Zazi::VududaDezor

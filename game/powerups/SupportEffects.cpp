@@ -8,6 +8,7 @@
 #include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriRand.h"
+#include "game/powerups/EffectBonus.h"
 #include "game/powerups/EffectFamilies.h"
 #include "game/powerups/FinisherPicture.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -133,12 +134,14 @@ ViewProgress PlayBoltView(MatrixAnimatorBase& animator, ViewPlay& play) {
     const int32_t delayMs = SecondsToMs(bolt.mSpawnDelay);
     const int32_t animMs = SecondsToMs(bolt.mAnimTime);
     FervoMatrix* matrix = MatrixOf(animator);
+    BoltMinoBonus* bonus = play.mDriver ? &play.mDriver->GetBoltBonus() : nullptr;
+    if (bonus) bonus->Set(animator.GetEngine(), animator.GetIntParam(PowerUpBolt::kParamMinoBonus, 0));
     // mValue: bolts put into the matrix so far.
     while (play.mValue < count && play.mElapsedMs >= play.mValue * delayMs + animMs) {
         const PowerUpBolt::Placement& placement = placements[static_cast<size_t>(play.mValue)];
         if (matrix) {
             const int32_t landing = PowerUpBolt::FindLandingRow(*matrix, placement.first, placement.second);
-            PowerUpBolt::LandPiece(placement.first, landing, PowerUpBolt::SpawnPiece(*matrix, placement.first, landing));
+            PowerUpBolt::LandPiece(placement.first, landing, PowerUpBolt::SpawnPiece(*matrix, placement.first, landing, bonus));
         }
         ++play.mValue;
     }
@@ -162,13 +165,8 @@ ViewProgress PlayRocketView(MatrixAnimatorBase& animator, ViewPlay& play) {
         rows = picks.mTargets.empty() ? 0 : picks.mRowCount;
     }
     const int32_t factor = animator.GetIntParam(u"INT_bonusScoreMultiplier", 0);
-    RivoriCore::ScorePopUpStyle style;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScorePopUpStyle, &style);
-    RivoriCore::ScoreAnimationResult popUp;
-    popUp.mPoints = PowerUpRocket::BonusPoints(PowerUpRocket::CurrentMultiplier(animator.GetEngine()), rows, factor);
-    popUp.mAddToScore = 1;
-    popUp.mForce = 1;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScoreAnimationResult, &popUp);
+    PayEffectBonus(PowerUpRocket::BonusPoints(PowerUpRocket::CurrentMultiplier(animator.GetEngine()), rows, factor), 0.0f, 0.0f,
+                   RivoriCore::ScorePopUpStyle());
     return ViewProgress::kFinish;
 }
 

@@ -78,6 +78,8 @@ bool LoadedGameStarter::Start(VududaDezor::FervoGameSession& session) {
     // The rules may have placed required power-ups; the recorded ones take the slots in order.
     session.ClearChosenPowerUps();
     for (int32_t slot = 0; slot < record.mPowerUpCount; ++slot) session.SetChosenPowerUp(powerUps[slot], slot);
+    // The engine hands the wild card these when the game starts, in place of drawing its own.
+    for (int32_t i = 0; i < LoadedGameRecord::kMaxPowerUps; ++i) session.SetWildcardPowerUpId(i, record.mWildCardPowerUps[i]);
 
     session.SetSeed(record.mSeed);
     session.SetRecordingText(record.mData.c_str());

@@ -29,7 +29,7 @@ public:
     void stop() override {}
 
     // Kept as given, without looking the file up.
-    void setFile(const kelvstl::string& file) { mFile = file; }
+    void setFile(const kelvstl::string& file) override { mFile = file; }
     const kelvstl::string& getFile() const { return mFile; }
     void setLoop(bool loop) override { mLoop = loop; }
     palo2d::Component* asComponent() override { return this; }

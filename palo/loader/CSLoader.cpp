@@ -66,6 +66,8 @@ const char* const kSimpleAudioClass = "SimpleAudio";
 // The reader of audio entries, registered by the scene readers, and the name its component takes.
 const char* const kComAudioReaderName = "ComAudioReader";
 const char* const kAudioComponentName = "playable_extension";
+// The component records of JSON scenes that the loader builds.
+const char* const kJsonAudioComponentType = "ComAudio";
 // A tab control's tabs are also written as its children; the control builds them from its own
 // table, so these entries build nothing and miss nothing.
 const char* const kTabItemClass = "TabItem";
@@ -599,8 +601,15 @@ Node* CSLoader::buildJsonNode(const JsonDomNode& object) {
         const JsonDomNode& component = json->getArrayItem(options, "components", i);
         if (!json->hasMember(component, "componentType")) continue;
         const kelvstl::string type = JsonSceneText(component, "componentType");
-        // The audio component is not there yet: the node stands without it.
-        ReportSceneMiss("no component loader", type);
+        if (type != kJsonAudioComponentType) {
+            ReportSceneMiss("no component loader", type);
+            continue;
+        }
+        auto* reader = dynamic_cast<palostudio::ComponentReaderProtocol*>(ObjectFactory::getInstance()->createObject(kComAudioReaderName));
+        Component* audio = reader ? reader->createComponentFromJson(component) : nullptr;
+        // Without the component class the node stands without its sound.
+        if (audio) node->addComponent(audio);
+        else ReportSceneMiss("no component class", type);
     }
     const int children = json->getArrayCount(object, "children", 0);
     for (int i = 0; i < children; ++i) {

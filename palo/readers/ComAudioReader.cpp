@@ -1,5 +1,7 @@
 #include "palo/readers/ComAudioReader.h"
 
+#include "palo/scene/JsonValueHelper.h"
+
 #include "palo/loader/NodeReader.h"
 #include "palo/loader/ObjectFactory.h"
 #include "palo/loader/SceneFileText.h"
@@ -78,6 +80,18 @@ palo2d::Component* ComAudioReader::createComAudio(const flatbuffers::Table* tabl
     const auto* options = reinterpret_cast<const ComAudioOptionsTable*>(table);
     audio->setLoop(options && options->loop());
     component->setName(options && options->name() ? options->name()->c_str() : "");
+    return component;
+}
+
+palo2d::Component* ComAudioReader::createComponentFromJson(const Zazi::Json::JsonDomNode& record) {
+    auto* audio = dynamic_cast<ComAudioProtocol*>(palo2d::ObjectFactory::getInstance()->createObject("ComAudio"));
+    palo2d::Component* component = audio ? audio->asComponent() : nullptr;
+    if (!component) return nullptr;
+    const JsonValueHelper* json = JsonValueHelper::getInstance();
+    component->setName(json->getStringValue(record, "componentName", ""));
+    component->setEnabled(json->getBoolValue(record, "componentEnabled", false));
+    if (json->hasMember(record, "comAudioFilePath")) audio->setFile(json->getStringValue(record, "comAudioFilePath", ""));
+    audio->setLoop(json->getBoolValue(record, "comAudioloop", false));
     return component;
 }
 

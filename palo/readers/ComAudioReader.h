@@ -7,6 +7,7 @@
 #include "palo/loader/ComponentReaderProtocol.h"
 #include "palo/loader/NodeReaderProtocol.h"
 #include "palo/runtime/Ref.h"
+#include "runtime/kelvstl/string.h"
 
 namespace palo2d {
 class Component;
@@ -21,6 +22,7 @@ public:
     virtual ~ComAudioProtocol() = default;
     virtual palo2d::Component* asComponent() = 0;
     virtual void setLoop(bool loop) = 0;
+    virtual void setFile(const kelvstl::string& file) = 0;
 };
 
 class ComAudioReader : public palo2d::Ref, public NodeReaderProtocol, public ComponentReaderProtocol {
@@ -40,6 +42,10 @@ public:
     // in the table, not applied. Null while no audio component class is registered.
     palo2d::Component* createComAudio(const flatbuffers::Table* options);
     palo2d::Component* createComponent(const flatbuffers::Table* options) override { return createComAudio(options); }
+    // A JSON scene's "ComAudio" record: "componentName" (absent: empty), "componentEnabled"
+    // (default false), the file "comAudioFilePath" (absent: none, kept as written) and the loop
+    // flag "comAudioloop" (default false).
+    palo2d::Component* createComponentFromJson(const Zazi::Json::JsonDomNode& record) override;
 
 private:
     ComAudioReader() = default;

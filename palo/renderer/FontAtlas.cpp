@@ -11,6 +11,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -23,11 +24,16 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+std::atomic<int> gLiveAtlases{0};
+
 bool atlasHasOutline(const FontFreeType* font) { return font && font->getOutlineSize() > 0.0f; }
 
 } // namespace
 
+int FontAtlas::getLiveCount() { return gLiveAtlases.load(); }
+
 FontAtlas::FontAtlas(Font& font) : mFont(&font) {
+    gLiveAtlases.fetch_add(1);
     mFont->retain();
     mFontFreeType = dynamic_cast<FontFreeType*>(mFont);
     if (!mFontFreeType) return;
@@ -47,6 +53,7 @@ FontAtlas::FontAtlas(Font& font) : mFont(&font) {
 }
 
 FontAtlas::~FontAtlas() {
+    gLiveAtlases.fetch_sub(1);
     if (mFontFreeType) mFontFreeType->forgetFontAtlas(this);
     mFont->release();
     for (auto& slot : mAtlasTextures) {

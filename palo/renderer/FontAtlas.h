@@ -28,6 +28,9 @@ public:
     ~FontAtlas() override;
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
+    // Atlases alive now: each holds its pages and its font's file, so a count left after the
+    // application's end is memory that end never gave back.
+    static int getLiveCount();
 
     bool isReady() const { return mReady; }
 

@@ -20,6 +20,15 @@ kelvstl::hash_map<kelvstl::string, FontAtlas*>& atlasMap() {
     return map;
 }
 
+// Atlases a purge took off the map while holders still had them. The director's end purges
+// before the scenes and views holding labels go (they may go in any order after it): without
+// this list those labels' releases found nothing, and the atlases, their pages and their font
+// files were never freed.
+kelvstl::hash_set<FontAtlas*>& purgedAtlases() {
+    static kelvstl::hash_set<FontAtlas*> atlases;
+    return atlases;
+}
+
 // While the cache purges, the keys of the atlases its users make again in answer to the reset
 // events; those atlases belong to live users and stay in the map.
 kelvstl::hash_set<kelvstl::string>*& madeDuringPurge() {
@@ -104,7 +113,12 @@ bool FontAtlasCache::releaseFontAtlas(FontAtlas* atlas) {
         atlas->release();
         return true;
     }
-    return false;
+    auto& purged = purgedAtlases();
+    const auto found = purged.find(atlas);
+    if (found == purged.end()) return false;
+    if (atlas->getReferenceCount() == 1) purged.erase(found);
+    atlas->release();
+    return true;
 }
 
 void FontAtlasCache::purgeCachedData() {
@@ -120,8 +134,14 @@ void FontAtlasCache::purgeCachedData() {
     madeDuringPurge() = nullptr;
     // Emptying the whole map would drop the atlases just made, so their users' later release
     // would find nothing and they would never be freed.
+    // The map holds no reference: an atlas still listed has a holder, who hands it back later.
     for (auto it = map.begin(); it != map.end();) {
-        it = remade.count(it->first) ? std::next(it) : map.erase(it);
+        if (remade.count(it->first)) {
+            ++it;
+            continue;
+        }
+        purgedAtlases().insert(it->second);
+        it = map.erase(it);
     }
 }
 

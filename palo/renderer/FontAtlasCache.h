@@ -19,10 +19,12 @@ public:
     static FontAtlas* getFontAtlasCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
     static FontAtlas* getFontAtlasCharMap(const kelvstl::string& charMapFile, int itemWidth, int itemHeight,
                                           int startCharMap);
-    // Gives back one reference; the entry goes with the last one. False for null or an atlas
-    // the cache does not hold.
+    // Gives back one reference; the entry goes with the last one. An atlas a purge took off the
+    // map is still the cache's to free: its holders hand it back the same way, whenever they end.
+    // False for null or an atlas the cache never handed out.
     static bool releaseFontAtlas(FontAtlas* atlas);
-    // Every outline-font atlas is emptied (its users told), and the map forgotten.
+    // Every outline-font atlas is emptied (its users told), and the map forgotten; atlases still
+    // held are kept apart until their last holder hands them back.
     static void purgeCachedData();
     // Whether an atlas is kept under that key.
     static bool hasKey(const kelvstl::string& key);

@@ -90,6 +90,20 @@ LoadedGameRecord::Result LoadedGameRecord::Read(const char* text, size_t length,
             mPowerUps[mPowerUpCount++] = id;
         }
     }
+    if (JsonDomNode* list = store.FindNode(u"wildcardpowerups", root, true)) {
+        if (list->mKind != JsonDomNode::kKindArray) return Result::kInvalid;
+        const auto& elements = static_cast<Zazi::Json::JsonDomArray*>(list)->mElements;
+        if (elements.size() > static_cast<size_t>(kMaxPowerUps)) return Result::kInvalid;
+        int32_t index = 0;
+        for (JsonDomNode* element : elements) {
+            if (!element || element->mKind != JsonDomNode::kKindObject) return Result::kInvalid;
+            int32_t id = -1;
+            if (!store.FindNode(u"id", element, true) ||
+                !ReadInt(store, element, u"id", -1, std::numeric_limits<int32_t>::max(), id))
+                return Result::kInvalid;
+            mWildCardPowerUps[index++] = id;
+        }
+    }
     if (mFinisher >= 0 && helpers) {
         const HelperInfo* helper = helpers->FindById(mFinisher);
         if (!helper || !helper->mFinisher) return Result::kInvalid;

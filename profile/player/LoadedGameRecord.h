@@ -25,6 +25,9 @@ struct LoadedGameRecord {
     int32_t mFinisher = -1;
     int32_t mPowerUps[kMaxPowerUps] = {};
     int32_t mPowerUpCount = 0;
+    // The wild card's three power-ups the game was played with, -1 where none; a record written
+    // before the game kept them reads as none.
+    int32_t mWildCardPowerUps[kMaxPowerUps] = {-1, -1, -1};
     int32_t mSeed = 0;
     kelvstl::string mData;
     int32_t mHolds = 1;

@@ -209,6 +209,14 @@ public:
     bool IsUnlocked(int32_t id) { return mUnlocks.IsUnlocked(id); }
     int32_t AddUnlock(int32_t id) { return mUnlocks.AddUnlock(id); }
     void RemoveUnlock(int32_t id) { mUnlocks.RemoveUnlock(id); }
+    // The tutorial's introduction is over (the starter and welcome unlocks), and its later steps
+    // are open too (skipping the whole tutorial takes both).
+    void CompleteTutorialIntro() {
+        for (int32_t id : {1014, 1022}) mUnlocks.AddUnlock(id);
+    }
+    void UnlockTutorialSteps() {
+        for (int32_t id : {1023, 1024, 1025, 1030}) mUnlocks.AddUnlock(id);
+    }
     int32_t GetUnlockCount() { return mUnlocks.GetUnlockCount(); }
     int32_t GetUnlockedPowerUpCount() { return mUnlocks.GetUnlockedPowerUpCount(); }
     void GrantStarterRewards() { mUnlocks.GrantStarterRewards(); }

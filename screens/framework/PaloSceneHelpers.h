@@ -107,6 +107,17 @@ void SetDLCAssetsFetchDone(bool done);
 void AddNewHelpersSeen(const kelvstl::vector<int32_t>& ids);
 void GetNewHelpersSeen(kelvstl::vector<int32_t>& ids);
 
+// ---- Web addresses -----------------------------------------------------------------------------
+// The lower-cased host of an "https://" address, or empty when the text is no https address
+// with a plain host (no user part, no other scheme, no spaces).
+kelvstl::string HttpsHostOf(const kelvstl::string& address);
+// The hosts a link from the game's texts may open: "ServerLocations.AllowedLinkHosts" (an array
+// of names), or the game's own site when the data holds none.
+kelvstl::vector<kelvstl::string> GetAllowedLinkHosts();
+// Opens the address through the application's browser launcher when it is an https address of
+// an allowed host; false (and a log line) otherwise or when it could not be opened.
+bool OpenWebAddress(const kelvstl::string& address);
+
 // ---- Screen shortcuts --------------------------------------------------------------------------
 void ShowLevelUpPopup();
 // Nothing for an amount below 1; a null node flies the coins from (0, 0).

@@ -46,9 +46,12 @@ namespace {
 
 namespace JsonUtil = GameFoundation::JsonUtil;
 
+// A finished game's 917 (leave for the results) is not among them: until the results screens
+// exist, the application's machine alone answers it by playing the next game, so that the window
+// never stops on a results placeholder with no road back (see GameAppFSM::kMsgLeaveForResults).
 constexpr unsigned int kSceneManagerMessages[] = {
     PaloSceneManager::kMsgChangeScene,   PaloSceneManager::kMsgGoBack,           PaloSceneManager::kMsgRequestScene,
-    PaloSceneManager::kMsgShowGameScene, PaloSceneManager::kMsgLeaveGameplay,    PaloSceneManager::kMsgLeaveGameplayToMenu,
+    PaloSceneManager::kMsgShowGameScene, PaloSceneManager::kMsgLeaveGameplayToMenu,
     PaloSceneManager::kMsgLoadFirstStep, PaloSceneManager::kMsgLoadLastStep,     PaloSceneManager::kMsgRefreshFonts,
     PaloSceneManager::kMsgBackKey,       PaloSceneManager::kMsgReloadContainer,  PaloSceneManager::kMsgAssetsDownloaded};
 
@@ -242,7 +245,6 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
     case kMsgGoBack: GoBackScene(); break;
     case kMsgRequestScene: RequestScene(ViewNameForHash(FirstPayloadWord(data)), false); break;
     case kMsgShowGameScene: ShowGameScene(); break;
-    case kMsgLeaveGameplay: LeaveGameplay(false); break;
     case kMsgLeaveGameplayToMenu: LeaveGameplay(true); break;
     // The loading steps belong to a running switch; outside one they would load for no state
     // and leave the switch half finished.
@@ -370,7 +372,7 @@ void PaloSceneManager::OnSceneShowDone() {
 
 void PaloSceneManager::OnSceneShowFinished() {
     mIncomingScene.clear();
-    if (mStateSwitchPhase == 2) HideScene("Load", false);
+    if (mStateSwitchPhase == 2) HideScene(kLoadingView, false);
 }
 
 void PaloSceneManager::HideScene(const kelvstl::string& name, bool back) {
@@ -530,11 +532,23 @@ void PaloSceneManager::OpenView(const kelvstl::string& name, void* userData) {
     if (mPopups.empty()) mPopups.push_back(PopupEntry{name, userData});
     else mPopups.insert(mPopups.begin(), PopupEntry{name, userData});
     view->ShowAsPopup(userData);
+    if (view->GetNode()) return;
+    // Refused, as in ShowFrontPopup.
+    ErasePopupEntry(mPopups.begin());
+    ShowFrontPopup();
 }
 
 void PaloSceneManager::ShowFrontPopup() {
-    if (mPopups.empty()) return;
-    if (PaloView* view = FindView(mPopups.front().name)) view->ShowAsPopup(mPopups.front().userData);
+    while (!mPopups.empty()) {
+        PaloView* view = FindView(mPopups.front().name);
+        if (!view) return;
+        view->ShowAsPopup(mPopups.front().userData);
+        if (view->GetNode()) return;
+        // A popup whose scene built nothing (a missing file, a root class without a reader) has
+        // no node to close: left at the front of the list it would hold every later popup behind
+        // it and take the back key for ever. It is refused, as a scene view without a node is.
+        ErasePopupEntry(mPopups.begin());
+    }
 }
 
 void PaloSceneManager::ErasePopupEntry(kelvstl::vector<PopupEntry>::iterator entry) {
@@ -728,7 +742,7 @@ void PaloSceneManager::BeginStateSwitch(const kelvstl::string& targetScene, bool
     mSwitchResetHistory = resetHistory;
     mSceneHistory.clear();
     mStateSwitchPhase = 1;
-    ShowScene("Load");
+    ShowScene(kLoadingView);
     Send(kMsgStateSwitchBegins);
 }
 

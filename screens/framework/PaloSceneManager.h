@@ -57,7 +57,10 @@ public:
     static constexpr unsigned int kMsgGoBack = 914;
     static constexpr unsigned int kMsgRequestScene = 915;
     static constexpr unsigned int kMsgShowGameScene = 916;
-    static constexpr unsigned int kMsgLeaveGameplay = 917;
+    // A finished game leaves for its results (posted by the game-play state). The application
+    // machine answers it; the scene manager does not act on it until the results screens exist,
+    // and others (the leaderboard) only listen.
+    static constexpr unsigned int kMsgLeaveForResults = 917;
     static constexpr unsigned int kMsgLeaveGameplayToMenu = 918;
     static constexpr unsigned int kMsgLoadFirstStep = 920;
     static constexpr unsigned int kMsgLoadLastStep = 921;
@@ -109,6 +112,8 @@ public:
     // Replaces the current scene by the named one without growing the history.
     void RequestScene(const kelvstl::string& name, bool resetHistory);
     void ShowGameScene() { ChangeScene("PaloSceneGame", false); }
+    // Leaves game play for the menus (918, toMenu) or, once the results screens take 917 over,
+    // for the results of the game's mode.
     void LeaveGameplay(bool toMenu);
     // Queues a popup: it shows when it reaches the front of the list.
     void ShowViewByName(const kelvstl::string& name, void* userData);
@@ -164,6 +169,10 @@ public:
     void FinishStateSwitch();
     void ReloadAfterAssetDownload();
     const kelvstl::string& GetCurrentStateId() const { return mCurrentStateId; }
+    // The state a running switch goes to; empty outside a switch.
+    const kelvstl::string& GetNextStateId() const { return mNextStateId; }
+    // The view shown while a switch runs.
+    static constexpr const char* kLoadingView = "Loading";
     int GetStateSwitchPhase() const { return mStateSwitchPhase; }
     // Not owned; null unregisters.
     void SetAssetHost(ISceneAssetHost* host) { mAssetHost = host; }

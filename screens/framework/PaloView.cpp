@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "palo/loader/CSLoader.h"
+#include "palo/runtime/FileUtils.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/ParticleSystemQuad.h"
 #include "palo/scene/Scene.h"
@@ -33,6 +34,9 @@ PaloView::~PaloView() {
         mTimeline->release();
     }
     if (mNode) {
+        // A node built ahead of its state and never attached has no parent to clean it up on
+        // removal: its nested files' timelines would go on running and keep the tree alive.
+        if (!mNode->getParent()) mNode->cleanup();
         mNode->removeFromParentAndCleanup(true);
         mNode->release();
     }
@@ -61,6 +65,14 @@ void PaloView::AttachNode() {
 }
 
 palo2d::Node* PaloView::BuildSceneFile(const kelvstl::string& fileName) {
+    // The loader makes an empty node of a file it cannot find: a view built from one would show
+    // nothing and, as a popup, could never be closed. It builds nothing instead, and the miss is
+    // reported as the loader reports a missing nested file.
+    palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
+    if (!fileName.empty() && !palo2d::FileUtils::isFileInArchive(fileName) && !(files && files->isFileExist(fileName))) {
+        palo2d::CSLoader::reportMiss("missing scene file", fileName);
+        return nullptr;
+    }
     CollectCustomNodes();
     palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(fileName, [this](palo2d::Ref* created) { OnNodeCreated(created); });
     mCustomNodes.clear();
@@ -288,6 +300,9 @@ void PaloView::Unload() {
     mWidgets.clear();
     mWidgetDone.clear();
     if (mNode) {
+        // A node built ahead of its state and never attached has no parent to clean it up on
+        // removal: its nested files' timelines would go on running and keep the tree alive.
+        if (!mNode->getParent()) mNode->cleanup();
         mNode->removeFromParentAndCleanup(true);
         mNode->release();
         mNode = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/hud/PaloLayerPowerUpRocket.h"
 
 #include "board/Layout.h"
+#include "game/powerups/EffectBonus.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoMatrix.h"
 #include "game/fervo/FervoEngine.h"
@@ -312,14 +313,7 @@ void PaloLayerPowerUpRocket::PostBonusScore() {
     }
     style.mNumberColourOn = 1;
     style.mSecondColourOn = 1;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScorePopUpStyle, &style);
-    RivoriCore::ScoreAnimationResult popUp;
-    popUp.mX = x;
-    popUp.mY = y;
-    popUp.mPoints = bonus;
-    popUp.mAddToScore = 1;
-    popUp.mForce = 1;
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgScoreAnimationResult, &popUp);
+    VududaDezor::PayEffectBonus(bonus, x, y, style);
 }
 
 PaloLayerPowerUpRocketReader* PaloLayerPowerUpRocketReader::getInstance() {

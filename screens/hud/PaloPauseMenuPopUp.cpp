@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/AudioSettings.h"
+#include "data/json/JsonUtil.h"
 #include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
 #include "palo/widgets/Button.h"
@@ -10,9 +11,11 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloScenePagedInfoPopup.h"
 
 namespace Zazi::RivoriApp {
 
@@ -71,14 +74,17 @@ void PaloPauseMenuPopUp::LoadMembers() {
     mConfirmPanel = FindMember<palo2d::ui::Layout>("Panel_Generic_PopUp");
     if (mConfirmPanel) mConfirmPanel->setVisible(false);
     RefreshSettings();
+    mSettingsFresh = true;
 }
 
 void PaloPauseMenuPopUp::RefreshSettings() {
-    if (PauseMenuMode() != kModeWatch) {
-        UserProfile* profile = UserProfile::GetInstance();
-        NetworkUserProfile* player = profile ? profile->GetNetworkUserProfile() : nullptr;
-        if (!player || !player->IsUnlocked(kUnlockFirstGameEnded)) SetButtonEnabled(mMainMenuButton, false);
-    }
+    // Set both ways: the view outlives its openings, and the first game may have ended since the
+    // last one.
+    UserProfile* profile = UserProfile::GetInstance();
+    NetworkUserProfile* player = profile ? profile->GetNetworkUserProfile() : nullptr;
+    SetButtonEnabled(mMainMenuButton, PauseMenuMode() == kModeWatch || (player && player->IsUnlocked(kUnlockFirstGameEnded)));
+    // Not offered while there are no pages to show.
+    if (mSchoolButton) mSchoolButton->setVisible(HasHowToPlayPages());
     RefreshAudioButtons();
     mMusicOn = IsMusicEnabled();
     PauseMenuSend(mMusicOn ? kGameMsgMusicOn : kGameMsgMusicOff);
@@ -88,6 +94,14 @@ void PaloPauseMenuPopUp::RefreshSettings() {
     if (mMusicCheckBox) mMusicCheckBox->setSelected(mMusicOn);
 }
 
+bool PaloPauseMenuPopUp::HasHowToPlayPages() {
+    if (!PaloSceneManager::HasInstance() || !PaloSceneManager::GetInstance()->HasView(kWhatsNewView)) return false;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    auto* pages = store ? reinterpret_cast<Json::JsonDomNode*>(store->GetArray(PaloScenePagedInfoPopup::GetPageSetKey(HowToPlay), nullptr, true))
+                        : nullptr;
+    return GameFoundation::JsonUtil::GetArraySize(pages) > 0;
+}
+
 void PaloPauseMenuPopUp::RefreshAudioButtons() {
     mOtherAudioPlaying = PauseMenuOtherAudio();
     SetButtonEnabled(mMusicButton, !mOtherAudioPlaying);
@@ -95,6 +109,10 @@ void PaloPauseMenuPopUp::RefreshAudioButtons() {
 }
 
 void PaloPauseMenuPopUp::AttachToScene() {
+    // The view is built once and kept: every opening after the first refreshes what the loading
+    // refreshed for the first.
+    if (!mSettingsFresh) RefreshSettings();
+    mSettingsFresh = false;
     if (mContentText) {
         mContentText->setString(PauseMenuMode() == kModeGoldRush ? "STRID_CORE_PAUSE_QUITGAME" : "STRID_CORE_GENERIC_AREYOUSUREDESCRIPTION");
     }
@@ -175,12 +193,12 @@ void PaloPauseMenuPopUp::OnButtonTouched(palo2d::Ref* sender, palo2d::ui::Widget
         if (mMusicCheckBox) mMusicCheckBox->setSelected(mMusicOn);
         PauseMenuSend(mMusicOn ? kGameMsgMusicOn : kGameMsgMusicOff);
     } else if (sender == mSchoolButton) {
-        // Without the introduction's popup the menu stays: closing it would leave the game
-        // paused with nothing on screen to resume it.
+        // The pages open over the menu, which stays listed behind them: closing them shows the
+        // menu again. Closing the menu instead would leave the game paused with nothing on
+        // screen to resume it.
         PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
-        if (!scenes || !scenes->HasView(kWhatsNewView)) return;
-        Close();
-        scenes->OpenView(kWhatsNewView, reinterpret_cast<void*>(static_cast<intptr_t>(1)));
+        if (!scenes || !HasHowToPlayPages()) return;
+        scenes->OpenView(kWhatsNewView, reinterpret_cast<void*>(static_cast<intptr_t>(HowToPlay)));
     }
 }
 

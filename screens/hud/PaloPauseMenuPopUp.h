@@ -47,9 +47,12 @@ public:
     void OnButtonTouched(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type);
 
     // Mirrors the stored switches and sends them again; the main menu waits for the first game.
+    // Runs at every opening.
     void RefreshSettings();
 
     bool IsConfirmShown() const;
+    // Whether the data holds how-to-play pages and the registry their popup.
+    static bool HasHowToPlayPages();
     bool IsSfxOn() const { return mSfxOn; }
     bool IsMusicOn() const { return mMusicOn; }
 
@@ -72,6 +75,8 @@ private:
     bool mMusicOn = false;
     bool mSfxOn = false;
     bool mOtherAudioPlaying = false;
+    // RefreshSettings ran at the loading, for the opening that follows it.
+    bool mSettingsFresh = false;
 };
 
 } // namespace Zazi::RivoriApp

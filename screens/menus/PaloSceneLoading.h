@@ -1,27 +1,157 @@
 #pragma once
-// The loading view (registered as "Load"): it works off the scene manager's load queue while a
-// state switch runs.
+// The loading screen ("Loading"), shown by the scene manager while it changes from one view state
+// to another. It runs the asset downloads when they are due (index, files with their progress in
+// KB or MB, the cellular warning, error panels with a retry countdown and a retry limit), then
+// the manager's load tasks one per step with the bar moving by the share of finished tasks, and
+// hands over: into a game it asks for the game-play state (11) and waits for the game's word that
+// it is ready (941); into the menus it ends the change (921).
+#include "runtime/GameTimeControlled.h"
 #include "screens/framework/PaloScreenWidget.h"
+
+#include <memory>
+
+namespace palo2d {
+class Node;
+class Sprite;
+namespace ui {
+class Button;
+class Layout;
+class LoadingBar;
+class Text;
+} // namespace ui
+} // namespace palo2d
+
+namespace Zazi::RivoriApp::UI::Easing {
+class IntegerTweener;
+}
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the menu screens land: it posts the two loading steps and runs one load task
-// per frame between them; it shows no progress and waits for no downloads.
-class PaloSceneLoading : public PaloScreenWidget<PaloSceneLoading> {
+class PaloSceneLoading : public PaloScreenWidget<PaloSceneLoading>, public GameFoundation::GameTimeControlled {
 public:
+    static constexpr const char* kViewName = "Loading";
+    static constexpr const char* kSceneFile = "Common/Scene_Loading.csb";
+    static constexpr const char* kAnimationIn = "animationLoadingIn";
+
+    // Messages heard.
+    static constexpr unsigned int kMsgAskFirst = 254;
+    static constexpr unsigned int kMsgDownloadsStarting = 255;
+    static constexpr unsigned int kMsgAssetsReloaded = 257;
+    static constexpr unsigned int kMsgDownloadFailed = 258;
+    // Subscribed with the downloads; nothing here acts on them.
+    static constexpr unsigned int kMsgDownloadSideNotice = 262;
+    static constexpr unsigned int kMsgStoreSideNotice = 612;
+    static constexpr unsigned int kMsgConnectionTypeChanged = 854;
+    static constexpr unsigned int kMsgGameReady = 941;
+    // Messages sent.
+    static constexpr unsigned int kMsgEnterGamePlay = 11;
+    static constexpr unsigned int kMsgFetchIndex = 251;
+    static constexpr unsigned int kMsgStartDownloads = 252;
+    static constexpr unsigned int kMsgLeaveGamePlay = 352;
+    static constexpr unsigned int kMsgStopSounds = 702;
     static constexpr unsigned int kMsgLoadFirstStep = 920;
     static constexpr unsigned int kMsgLoadLastStep = 921;
+    static constexpr int32_t kMilestoneLoadingDone = 100;
+
+    enum LoadingState : int32_t {
+        kIndexRequested = 0,
+        kErrorPanel = 1,
+        kCellularWarning = 2,
+        kDownloading = 3,
+        kCountTasks = 4,
+        kRunTask = 5,
+        kWaitForGame = 6,
+        kStepRunning = 7,
+        kFinishing = 8,
+        kDone = 9,
+    };
+
+    static constexpr int32_t kTipPeriodMs = 5000;
+    static constexpr int32_t kFunMessagePeriodMs = 15000;
+    static constexpr int32_t kRetryCountdownMs = 10000;
+    // Sizes above this are shown in MB.
+    static constexpr uint64_t kLargestKbSize = 1048575;
 
     // Keeps the class's reader registered: the application calls it at start-up, so the linker
     // keeps this unit and its registration.
     static bool IsRegistered();
 
+    PaloSceneLoading();
+    ~PaloSceneLoading() override;
+
+    void LoadMembers() override;
+    void OnViewUnload() override;
     void AttachToScene() override;
     void OnViewHidden() override;
-    void update(float delta) override;
+    bool HandleMessage(unsigned int id, void* data) override;
+    void Update(int64_t nowMs, int32_t tickMs) override;
+    void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
+
+    // The in-animation has ended (or could not play): downloads, or the load tasks.
+    void OnInAnimationFinished();
+
+    int32_t GetState() const { return mState; }
+    float GetPercent() const { return mPercent; }
+    int32_t GetTaskTotal() const { return mTaskTotal; }
+    int32_t GetNetworkRetries() const { return mNetworkRetries; }
+    bool IsRetryCountdownActive() const { return mRetryCountdownActive; }
 
 private:
-    bool mFirstStepPosted = false;
+    void SetBarPercent(float percent);
+    void ResetProgress();
+    bool ChooseTutorialTip();
+    void PlayInAnimation();
+    void BeginDownloads();
+    void StartDownloads();
+    void ShowCellularWarning();
+    // Null for a lost network; otherwise the downloader's failure record.
+    void ShowDownloadError(void* failure);
+    void GiveUpDownloads();
+    void UpdateDownloadProgress();
+    void StartProgressStep();
+    void EndProgressStep();
+    void RotateTip(int32_t tickMs);
+    void Subscribe(unsigned int id);
+    void Show(palo2d::Node* node, bool visible);
+    void SetText(palo2d::ui::Text* text, const kelvstl::string& value, bool raw);
+    static bool IsOnline();
+
+    int32_t mState = kCountTasks;
+    int32_t mTaskTotal = 0;
+    float mPercent = 0.0f;
+    float mBase = 0.0f;
+    float mPreviousStep = 0.0f;
+    float mStep = 0.0f;
+    bool mIntoGame = false;
+    bool mFromGame = false;
+    bool mTutorialTipShown = false;
+    int32_t mTipTimerMs = kTipPeriodMs;
+    int32_t mRetryCountdownMs = kRetryCountdownMs;
+    bool mRetryCountdownActive = false;
+    int32_t mNetworkRetries = 0;
+    std::unique_ptr<UI::Easing::IntegerTweener> mTween;
+
+    palo2d::ui::LoadingBar* mBar = nullptr;
+    palo2d::Sprite* mBarGlow = nullptr;
+    palo2d::ui::Layout* mPanelLoading = nullptr;
+    palo2d::ui::Layout* mPanelBattles = nullptr;
+    palo2d::Node* mBattlesBackground = nullptr;
+    palo2d::ui::Layout* mPanelTournament = nullptr;
+    palo2d::Node* mTournamentBackground = nullptr;
+    palo2d::ui::Layout* mPanelRetro = nullptr;
+    palo2d::Node* mDailyChallengeLayer = nullptr;
+    palo2d::ui::Layout* mPanelPopUp = nullptr;
+    palo2d::ui::Layout* mPanelRetry = nullptr;
+    palo2d::ui::Layout* mPanelContinue = nullptr;
+    palo2d::ui::Layout* mPanelExit = nullptr;
+    palo2d::ui::Text* mTextTitle = nullptr;
+    palo2d::ui::Text* mTextDescription = nullptr;
+    palo2d::ui::Text* mTextWarningTitle = nullptr;
+    palo2d::ui::Text* mTextWarningMessage = nullptr;
+    palo2d::ui::Text* mTextRetry = nullptr;
+    palo2d::ui::Button* mButtonRetry = nullptr;
+    palo2d::ui::Button* mButtonContinue = nullptr;
+    palo2d::ui::Button* mButtonExit = nullptr;
 };
 
 } // namespace Zazi::RivoriApp

@@ -50,6 +50,16 @@ void RivoriSPManager::Shutdown() {
     if (RivoriNetworkController::HasInstance()) RivoriNetworkController::GetInstance()->Close();
 }
 
+void RivoriSPManager::UpdateConnectionState() {
+    const bool wasAvailable = mNetworkAvailable;
+    mNetworkAvailable = BackendAccess::IsConnected();
+    if (!mNetworkAvailable) {
+        SetServerReachable(false);
+        return;
+    }
+    if (!wasAvailable) SetServerReachable(true);
+}
+
 void RivoriSPManager::SetServerReachable(bool reachable) { BackendAccess::SetServerReachable(reachable); }
 
 void RivoriSPManager::SetBackendAllowed(bool allowed) { BackendAccess::SetBackendAllowed(allowed); }

@@ -23,7 +23,9 @@ class RivoriNetworkRequestMgr;
 // Stand-in for the purchase, catalog and life-cycle parts until the social subsystem lands: those
 // hooks do nothing, and a purchase asked for with game message 518 fails at once, as there is no
 // store to sell it: the store's answer "ended without a confirmation" (624, code 3: the store does
-// not know the product) is posted. The backend requests it owns are real.
+// not know the product) is posted. The connection state counts the network as available while
+// the backend can be used (no reachability service is asked). The backend requests it owns are
+// real.
 class RivoriSPManager : public Zazi::GameFoundation::Singleton<RivoriSPManager>, public Messaging::IHandler {
 public:
     static constexpr uint32_t kMsgPurchaseProduct = 518;
@@ -43,7 +45,11 @@ public:
     // A pending purchase is announced as interrupted when the application leaves.
     void OnEnterBackground() {}
     // The connection state is computed afresh on return.
-    void OnEnterForeground() {}
+    void OnEnterForeground() { UpdateConnectionState(); }
+    // Available now and not before: the server counts as reachable, which asks for the server's
+    // end point once while it is unknown (and sends 648). Not available: not reachable (649).
+    void UpdateConnectionState();
+    bool IsNetworkAvailable() const { return mNetworkAvailable; }
     void RefreshStoreCatalog() {}
 
     RivoriNetworkRequestMgr* GetRequestManager() { return mRequestMgr.get(); }
@@ -61,6 +67,7 @@ public:
 private:
     std::unique_ptr<RivoriNetworkRequestMgr> mRequestMgr;
     bool mListening = false;
+    bool mNetworkAvailable = false;
 };
 
 } // namespace Zazi::RivoriApp

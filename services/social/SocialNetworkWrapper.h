@@ -3,6 +3,7 @@
 // player, and the stories it publishes after a game. Created on first use, initialised, shut down
 // and deleted by the application. Its work arrives with its subsystem.
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ public:
     void Shutdown() {}
 
     bool IsLoggedIn() const { return false; }
+    // The signed-in user's id; empty, as no session signs in.
+    kelvstl::string GetUserId() const { return kelvstl::string(); }
     // Announces the login (message 340) for the screens that wait on it; no session starts, as
     // the desktop has no social network to sign in to.
     void Login();

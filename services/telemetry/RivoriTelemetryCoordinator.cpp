@@ -177,6 +177,15 @@ void RivoriTelemetryCoordinator::LogEvent60010(int32_t first, int32_t second) {
     SendEvent(kEventTutorialAbTest, pairs);
 }
 
+void RivoriTelemetryCoordinator::LogFtueStep(int32_t step, int32_t subStep, const kelvstl::string& text) {
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairNumber, DecimalText(step)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(subStep)));
+    pairs.push_back(Pair(kPairText, text));
+    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
+    SendEvent(kEventFtueStep, pairs);
+}
+
 const char* RivoriTelemetryCoordinator::PauseMenuItemName(int32_t item) {
     static const char* const kNames[] = {
         "eResume",           "eRestartGame",     "eExtra",          "eExtraSettings",     "eExtraMusic",

@@ -50,6 +50,7 @@ public:
     static constexpr int32_t kEventFirstRunStartupMilestone = 60009;
     static constexpr int32_t kEventViralPopup = 60006;
     static constexpr int32_t kEventTutorialAbTest = 60010;
+    static constexpr int32_t kEventFtueStep = 60004;
     // Pair type codes.
     static constexpr int32_t kPairEmpty = 0;
     static constexpr int32_t kPairElapsed = 7;
@@ -129,6 +130,9 @@ public:
     void LogViralPopupEvent(const kelvstl::string& typeName, const kelvstl::string& actionName, const kelvstl::string& detail);
     // Event 60010 as the paged tutorial sends it when it opens (3, 3) and closes (3, 4).
     void LogEvent60010(int32_t first, int32_t second);
+    // Event 60004: a step of the first-time player's funnel, its sub-step and a text (the age
+    // confirmed at the age gate; empty elsewhere).
+    void LogFtueStep(int32_t step, int32_t subStep, const kelvstl::string& text);
     // The item's name in telemetry; an item outside the menu names itself as not implemented.
     static const char* PauseMenuItemName(int32_t item);
 

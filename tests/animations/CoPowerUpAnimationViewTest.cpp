@@ -167,7 +167,7 @@ TEST_F(CoPowerUpAnimationViewTest, AFinisherBoughtLateIsAddedOnlyWhenNoneIsEquip
     EXPECT_EQ(mFactory->GetChildren().size(), before + 1) << "an equipped finisher keeps its view";
 }
 
-TEST_F(CoPowerUpAnimationViewTest, AWildCardMakesTheViewsOfItsPicksBeforeItsOwn) {
+TEST_F(CoPowerUpAnimationViewTest, AWildCardMakesTheViewsOfThePicksTheEngineDrawsWhenTheGameStarts) {
     // The player, as the application makes and loads it at start-up.
     Zazi::RivoriApp::UserProfile::GetInstance()->LoadSettings();
     Zazi::RivoriApp::NetworkUserProfile* record = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
@@ -176,6 +176,9 @@ TEST_F(CoPowerUpAnimationViewTest, AWildCardMakesTheViewsOfItsPicksBeforeItsOwn)
     for (int32_t uId : {103, 104, 105}) record->AddUnlock(uId);
     Equip(0, 26);
     Make(-1);
+    const size_t built = mFactory->GetChildren().size();
+    EXPECT_EQ(mSession.GetWildcardPowerUpId(0), -1) << "nothing is drawn before the game's seed is known";
+    mEngine->StartGame(4711u);
     const std::vector<std::string> names = Names();
     const auto wildCard = std::find(names.begin(), names.end(), "WildCardAnimationView");
     ASSERT_NE(wildCard, names.end());
@@ -185,11 +188,16 @@ TEST_F(CoPowerUpAnimationViewTest, AWildCardMakesTheViewsOfItsPicksBeforeItsOwn)
         EXPECT_EQ(mEngine->GetAnimatorManager()->GetWildCardBag()->GetEntry(i), id) << "the engine's option " << i;
         if (id < 0) continue;
         ++picks;
-        EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, id), nullptr) << "pick " << i << ": " << id;
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, id);
+        ASSERT_NE(view, nullptr) << "pick " << i << ": " << id;
+        EXPECT_TRUE(view->IsInitialised() && view->IsActivated()) << "a pick's view is started at once";
         EXPECT_NE(id, 26);
     }
     EXPECT_EQ(picks, 3) << "the three unlocked power-ups";
-    EXPECT_GE(wildCard - names.begin(), 7 + picks) << "the fixed views, the clear view and the picks come first";
+    EXPECT_EQ(mFactory->GetChildren().size(), built + 3u);
+    // A second start of the same game makes no view twice.
+    mEngine->StartGame(4711u);
+    EXPECT_EQ(mFactory->GetChildren().size(), built + 3u);
 }
 
 TEST_F(CoPowerUpAnimationViewTest, AScreenWithoutRoomForThePowerUpRowGetsNoRowView) {

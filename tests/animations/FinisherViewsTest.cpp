@@ -5,6 +5,8 @@
 #include "animations/views/BirthdayCakeAnimationView.h"
 #include "animations/views/DoniraFinisherAnimationView.h"
 #include "animations/views/InversionAnimationView.h"
+#include "animations/views/PowerShowerAnimationView.h"
+#include "animations/views/RewindAnimationView.h"
 #include "animations/views/MinoTreeAnimationView.h"
 #include "animations/views/PopcornAnimationView.h"
 #include "animations/views/SponseredFinisherAnimationView.h"
@@ -523,13 +525,16 @@ protected:
         case 4: return new RA::DoniraFinisherAnimationView(mEngine.get(), nullptr);
         case 5: return new RA::MinoTreeAnimationView(mEngine.get(), nullptr);
         case 6: return new RA::PopcornAnimationView(mEngine.get(), nullptr);
+        case 2: return new RA::RewindAnimationView(mEngine.get(), nullptr);
+        case 8: return new RA::PowerShowerAnimationView(mEngine.get(), nullptr);
         default: return new RA::BirthdayCakeAnimationView(mEngine.get(), nullptr);
         }
     }
 };
 
 TEST_F(DrawnAndHeadlessTest, EveryDrawnFinisherLeavesTheBoardAndScoreOfTheHeadlessGame) {
-    for (int32_t finisherId : {0, 3, 4, 5, 6, 7}) {
+    // Every finisher view but the mino rain's, whose minos fall only with the engine's gravity.
+    for (int32_t finisherId : {0, 2, 3, 4, 5, 6, 7, 8}) {
         for (uint32_t seed : {3u, 11u, 29u}) {
             const Outcome headless = Play(finisherId, seed, false);
             const Outcome drawn = Play(finisherId, seed, true);

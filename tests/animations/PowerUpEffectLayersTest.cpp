@@ -15,6 +15,7 @@
 #include "game/core/RivoriScore.h"
 #include "game/powerups/HeadlessViewDriver.h"
 #include "palo/loader/CSLoader.h"
+#include "palo/scene/ParticleSystemQuad.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "game/powerups/PowerUpBolt.h"
 #include "game/powerups/PowerUpRocket.h"
@@ -465,9 +466,9 @@ TEST(BoltStrike, TheLandingRowWalkStopsAboveTheFirstMinoBelowTheTarget) {
 }
 
 TEST(BoltStrike, TheClearBonusIsTheBaseTimesLinesTimesMultiplier) {
-    EXPECT_EQ(RA::PaloScenePowerUpBolt::BonusForClear(50, 2, 3), 300);
-    EXPECT_EQ(RA::PaloScenePowerUpBolt::BonusForClear(0, 2, 3), 0);
-    EXPECT_EQ(RA::PaloScenePowerUpBolt::BonusForClear(50, 1, 1), 50);
+    EXPECT_EQ(VD::PowerUpBolt::BonusForClear(50, 2, 3), 300);
+    EXPECT_EQ(VD::PowerUpBolt::BonusForClear(0, 2, 3), 0);
+    EXPECT_EQ(VD::PowerUpBolt::BonusForClear(50, 1, 1), 50);
 }
 
 TEST_F(EffectLayersTest, TheBoltLayersReportTheEndOfEachAnimationByItsType) {
@@ -582,6 +583,39 @@ TEST_F(EffectLayersTest, ThePellinLayerDeploysThenBurstsThenLeavesAndHides) {
     EXPECT_FALSE(static_cast<bool>(layer->onLocateTouchCallback("OnClick")));
 }
 
+// The six emitters come from the layer's scene file: hidden while the vortex opens, then shown
+// and bursting as its burst starts, each with a picture of its own and stopping by itself.
+TEST_F(EffectLayersTest, ThePellinLayersSixEmittersBurstFromItsSceneFile) {
+    auto* layer = dynamic_cast<RA::PaloLayerPellinView*>(palo2d::CSLoader::createNode(RA::PaloLayerPellinView::kSceneFile));
+    ASSERT_NE(layer, nullptr);
+    mUi->Scene()->addChild(layer);
+    layer->LoadMembers();
+    layer->LoadTimeline();
+    for (int i = 0; i < RA::PaloLayerPellinView::kEmitterCount; ++i) {
+        palo2d::ParticleSystemQuad* emitter = layer->GetEmitter(i);
+        ASSERT_NE(emitter, nullptr) << "emitter " << i + 1 << " is missing from the scene file";
+        EXPECT_FALSE(emitter->isVisible()) << i;
+        EXPECT_NE(emitter->getTexture(), nullptr) << i;
+        EXPECT_GT(emitter->getDuration(), 0.0f) << i << " must stop by itself";
+    }
+    layer->PlayAnimation("animation_PU_Deploy");
+    palostudio::timeline::ActionTimeline* timeline = layer->GetTimeline();
+    const int32_t deployEnd = timeline->getAnimationInfo("animation_PU_Deploy").endIndex;
+    ASSERT_GT(StepUntil([&] { return timeline->getCurrentFrame() > deployEnd; }, 200), 0);
+    Step(10);
+    for (int i = 0; i < RA::PaloLayerPellinView::kEmitterCount; ++i) {
+        palo2d::ParticleSystemQuad* emitter = layer->GetEmitter(i);
+        EXPECT_TRUE(emitter->isVisible()) << i;
+        EXPECT_GT(emitter->getParticleCount(), 0) << "emitter " << i + 1 << " bursts";
+    }
+    // Long after the burst's time every emitter has stopped and its particles have died out.
+    Step(300);
+    for (int i = 0; i < RA::PaloLayerPellinView::kEmitterCount; ++i) {
+        EXPECT_FALSE(layer->GetEmitter(i)->isActive()) << i;
+        EXPECT_EQ(layer->GetEmitter(i)->getParticleCount(), 0) << i;
+    }
+}
+
 TEST_F(EffectLayersTest, ThePellinVortexShowsItsLayerOverTheBoardAndLetsItLeaveAtTheEnd) {
     auto* view = dynamic_cast<RA::PellinAnimationView*>(mHost->MakePowerUpView(RA::PellinAnimationView::kTypeId));
     ASSERT_NE(view, nullptr);
@@ -630,21 +664,43 @@ struct Outcome {
     int32_t mPoints = 0;
     bool mStarted = false;
     bool mReleased = false;
+    // The points of the forced pop-ups added to the score (the bonuses), in order.
+    std::vector<int32_t> mBonuses;
+};
+
+// Hears the score pop-ups that add to the score and show even when pop-ups are off.
+struct ForcedPopUpProbe : Zazi::Messaging::IHandler {
+    ForcedPopUpProbe() { RC::EngineMessaging::GetServer()->AddHandler(this, RC::kMsgScoreAnimationResult); }
+    ~ForcedPopUpProbe() override {
+        if (Zazi::Messaging::Server* server = RC::EngineMessaging::GetServer()) server->RemoveHandlerFromAll(this);
+    }
+    bool HandleMessage(unsigned int, void* data) override {
+        const auto* popUp = static_cast<const RC::ScoreAnimationResult*>(data);
+        if (popUp && popUp->mForce && popUp->mAddToScore) mBonuses.push_back(popUp->mPoints);
+        return false;
+    }
+    std::vector<int32_t> mBonuses;
 };
 
 class DrawnAndHeadlessLayersTest : public EffectLayersTest {
 protected:
-    Outcome Play(int32_t typeId, uint32_t seed, bool drawn) {
+    // On the board of the seed, or on the rows given; then the rows to clear are cleared as the
+    // engine clears full rows: announced, scored, then taken away by the line-clear view.
+    Outcome Play(int32_t typeId, uint32_t seed, bool drawn, const Board& rows = {}, const std::vector<int32_t>& cleared = {}) {
         DropHost();
         Build();
         mHost = std::make_unique<RA::CoPowerUpAnimationView>(mEngine.get(), nullptr);
-        FillFromSeed(seed);
+        if (rows.empty()) FillFromSeed(seed);
+        else Lay(rows);
+        ForcedPopUpProbe popUps;
         std::unique_ptr<VD::HeadlessViewDriver> driver;
         std::unique_ptr<TestSupport::EngineActionRelay> actions;
         RA::BasePowerUpPaloAnimationView* layer = nullptr;
         RA::BasePowerUpAnimationView* view = nullptr;
-        if (drawn && typeId == RA::PellinAnimationView::kTypeId) {
+        if (drawn && typeId != 38 && typeId != 39) {
+            // The view the animated matrix view's factory makes for the type.
             view = mHost->MakePowerUpView(typeId);
+            if (!view) return {};
             view->Init();
             view->Activate();
             actions = std::make_unique<TestSupport::EngineActionRelay>(mEngine.get());
@@ -670,15 +726,27 @@ protected:
         }
         // The engine clears what the effect left.
         Step(100);
+        if (!cleared.empty()) {
+            RC::LineClearInfo record;
+            for (int32_t row : cleared) record.AddClearedRow(row);
+            RC::EngineMessaging::Send(RC::kMsgRowsCleared, &record);
+            mEngine->GetCore()->GetScore()->Compute(true);
+            for (auto row = cleared.rbegin(); row != cleared.rend(); ++row) Matrix()->DestroyRow(*row);
+        }
         outcome.mBoard = TestSupport::BoardToText(*Matrix(), Matrix()->GetHeight());
         outcome.mPoints = Points();
+        outcome.mBonuses = popUps.mBonuses;
         DropHost();
         return outcome;
     }
 };
 
 TEST_F(DrawnAndHeadlessLayersTest, EveryDrawnPowerUpLeavesTheBoardAndScoreOfTheHeadlessGame) {
-    for (int32_t typeId : {37, 38, 39}) {
+    // The power-ups the factory draws that a mino carrying them sets off: their views and the
+    // scene layers (38, 39), each on three boards.
+    const int32_t cases[] = {0,  1,  2,  3,  4,  6,  12, 13, 16, 17, 18, 19, 20, 21, 23, 24,
+                             25, 27, 28, 29, 30, 31, 33, 34, 35, 37, 38, 39};
+    for (int32_t typeId : cases) {
         for (uint32_t seed : {3u, 11u, 29u}) {
             const Outcome headless = Play(typeId, seed, false);
             const Outcome drawn = Play(typeId, seed, true);
@@ -690,6 +758,21 @@ TEST_F(DrawnAndHeadlessLayersTest, EveryDrawnPowerUpLeavesTheBoardAndScoreOfTheH
             EXPECT_EQ(drawn.mPoints, headless.mPoints) << "power-up " << typeId << ", seed " << seed;
         }
     }
+}
+
+// A Bolt piece that completes rows: the matrix tells the piece's owner of each of its minos it
+// clears, and each pays its bonus, the same in the drawn game (with its pop-up) and the headless.
+TEST_F(DrawnAndHeadlessLayersTest, TheBoltsClearedPieceMinosPayTheirBonusInBothGames) {
+    const Board rows = {"1111.11111", "2222.22222"};
+    const Outcome headless = Play(39, 0, false, rows, {0, 1});
+    const Outcome drawn = Play(39, 0, true, rows, {0, 1});
+    ASSERT_TRUE(headless.mReleased);
+    ASSERT_TRUE(drawn.mReleased);
+    // Two of the piece's minos go with the two rows: 50 x 2 lines x multiplier 1 each.
+    EXPECT_EQ(drawn.mBonuses, (std::vector<int32_t>{100, 100})) << "the cleared piece minos pay their bonus";
+    EXPECT_EQ(drawn.mBonuses, headless.mBonuses);
+    EXPECT_EQ(drawn.mBoard, headless.mBoard);
+    EXPECT_EQ(drawn.mPoints, headless.mPoints);
 }
 
 } // namespace EffectLayerTests

@@ -116,4 +116,35 @@ TEST_F(TextFormattingTest, TemplateWithAnyOtherConversionIsRefused) {
     for (const char* pattern : refused) EXPECT_EQ(Std(FormatLocalizedTemplate("Gold", pattern)), "") << pattern;
 }
 
+TEST_F(TextFormattingTest, CheckedTemplateTakesNumbersAndTextsOfTheirKindInOrder) {
+    // The ids stand for their own texts here; the English template is what a mismatch falls back on.
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%d/%d %s", "3/12 MB"},
+        {"%d of %d (%s)", "3 of 12 (MB)"},
+        {"100%% %d %d %s", "100% 3 12 MB"},
+        // A translation that does not match is refused: the English text stands in.
+        {"%s/%d %d", "[3/12 MB]"},
+        {"%d/%d", "[3/12 MB]"},
+        {"%d/%d %s %d", "[3/12 MB]"},
+        {"%5d/%d %s", "[3/12 MB]"},
+        {"%n%d/%d %s", "[3/12 MB]"},
+        {"%d/%d %s%", "[3/12 MB]"},
+        {"%ld/%d %s", "[3/12 MB]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Std(FormatCheckedTemplate(c.pattern, "[%d/%d %s]", {3, 12, "MB"})), c.expected) << c.pattern;
+    }
+    // A text argument's own marks are never read as conversions.
+    EXPECT_EQ(Std(FormatCheckedTemplate("Hi %s", "Hi %s", {"%d%n%s"})), "Hi %d%n%s");
+    // Large numbers keep every digit.
+    EXPECT_EQ(Std(FormatCheckedTemplate("%d", "%d", {int64_t{5000000000}})), "5000000000");
+    // An English template that does not match either gives nothing.
+    EXPECT_EQ(Std(FormatCheckedTemplate("%s", "%s", {7})), "");
+}
+
 } // namespace
+

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -234,6 +235,26 @@ TEST_F(JsonDocumentTest, WriterWritesAnyNodeAndContinuesItsLayout) {
 // Every JSON file the project ships and the JSON fuzz corpora, read, written, read and written
 // again: the writer's text reads back into a tree that writes the same text, and the writer's
 // own walk writes what the document's callback walk writes through the same writer.
+// The deepest nesting of objects and arrays in a JSON text, strings skipped.
+int32_t NestingOfJsonText(const std::string& text) {
+    int32_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 TEST(JsonDomWriterRoundTrip, ShippedFilesAndCorporaWriteBackTheSameText) {
     namespace fs = std::filesystem;
     const fs::path source = TestSupport::SourceDir();
@@ -269,6 +290,9 @@ TEST(JsonDomWriterRoundTrip, ShippedFilesAndCorporaWriteBackTheSameText) {
         contents << in.rdbuf();
         JsonDomDocument document;
         if (!readTree(contents.str(), document) || document.mElements.empty()) continue;
+        // The reader takes deeper nesting than the writer, which refuses a document nested past
+        // its levels (the crafted corpus files that probe the readers' limits).
+        if (NestingOfJsonText(contents.str()) >= JsonWriter::kMaxLevels) continue;
         const std::string written = writeTree(&document);
 
         LimitedStream walked(-1);

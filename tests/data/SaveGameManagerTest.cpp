@@ -290,6 +290,45 @@ TEST_F(SaveGameManagerTest, ALoadedTreeStartsUnchanged) {
     EXPECT_TRUE(root->IsChanged());
 }
 
+// The tree written back is the tree the next load reads, with its saved-game marks.
+TEST_F(SaveGameManagerTest, ASavedTreeIsWhatTheNextLoadReads) {
+    WriteSave(Primary(), u"primary", 1);
+    {
+        SGManager manager;
+        InitManager(manager);
+        ASSERT_EQ(manager.Load(u"ROOT", false), 1);
+        SGFieldGroup* marathon = manager.GetRoot()->FindGroup(u"SavedGames")->FindGroup(u"Marathon");
+        marathon->AddField(u"Timer", SGEntryType::Int)->SetInt(4321);
+        marathon->SetValid(false);
+        manager.GetRoot()->FindGroup(u"SavedGames")->AddGroup(u"MarathonOneTouch")->SetValid(true);
+        ASSERT_TRUE(manager.Save());
+        manager.Shutdown();
+    }
+    SGManager again;
+    InitManager(again);
+    ASSERT_EQ(again.Load(u"ROOT", false), 1);
+    SGFieldGroup* saved = again.GetRoot()->FindGroup(u"SavedGames");
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->FindGroup(u"Marathon")->FindField(u"Timer"), nullptr);
+    EXPECT_EQ(saved->FindGroup(u"Marathon")->FindField(u"Timer")->GetInt(), 4321);
+    EXPECT_FALSE(saved->FindGroup(u"Marathon")->IsValid());
+    ASSERT_NE(saved->FindGroup(u"MarathonOneTouch"), nullptr);
+    EXPECT_TRUE(saved->FindGroup(u"MarathonOneTouch")->IsValid());
+    EXPECT_FALSE(fs::exists(Backup())) << "a current file is not converted";
+
+    // Without a tree nothing is written; with the documents folder gone the write fails and
+    // says so.
+    SGManager empty;
+    InitManager(empty);
+    EXPECT_FALSE(empty.Save());
+    SGManager lost;
+    InitManager(lost);
+    ASSERT_EQ(lost.Load(u"ROOT", false), 1);
+    fs::remove_all(mDocuments);
+    EXPECT_FALSE(lost.Save());
+    EXPECT_FALSE(fs::exists(Primary()));
+}
+
 TEST_F(SaveGameManagerTest, TheFirstRegisteredUpdaterOfAVersionRuns) {
     WriteSave(Primary(), u"primary", 0);
     SGManager manager;

@@ -8,12 +8,14 @@
 #include "game/core/FervoMatrix.h"
 #include "game/fervo/FervoQuadrelQueue.h"
 #include "game/core/Mino.h"
+#include "game/core/RivoriRand.h"
 #include "game/core/OneInputControlFallingState.h"
 #include "game/core/QuadrelBag.h"
 #include "game/fervo/ReplayFallingState.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/Clock.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "support/BuiltEngineFixture.h"
 #include "support/GameDataScope.h"
@@ -21,9 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 using namespace Zazi::RivoriCore;
 using namespace Zazi::VududaDezor;
@@ -92,6 +97,23 @@ TEST_F(FervoEngineBuilderTest, TheSelectedFinisherIsPendingAndTheHistoryRotates)
     EXPECT_EQ(6, engine.GetEndSequence().GetSelectedFinisherId());
     EXPECT_EQ(nullptr, mSession.GetSelectedFinisher());
     EXPECT_EQ(finisher, mSession.GetPreviousFinisher());
+}
+
+// The first draws of an engine's random source, taken from a copy so the engine's own stays put.
+std::vector<uint32_t> FirstDrawsOf(FervoEngine& engine) {
+    RivoriRand copy = engine.GetRand();
+    std::vector<uint32_t> draws{copy.GetInitialSeed()};
+    for (int i = 0; i < 16; ++i) draws.push_back(copy.Next());
+    return draws;
+}
+
+TEST_F(FervoEngineBuilderTest, AnEngineDrawsTheSameBeforeItsStartWhateverTheClockSays) {
+    // A power-up fired before a game's start (a tool's or a test's board) draws from the engine's
+    // source as it was built: two engines built a second apart must be the same game.
+    const std::vector<uint32_t> first = FirstDrawsOf(Build());
+    const uint64_t second = Zazi::StdC::GetTime() / 1000000000u;
+    while (Zazi::StdC::GetTime() / 1000000000u == second) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(FirstDrawsOf(Build()), first);
 }
 
 // A pattern is 10 columns of 40 two-character cells: colour letter, then group ('.' new group).

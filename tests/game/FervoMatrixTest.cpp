@@ -1,3 +1,4 @@
+#include "support/BoardText.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
 #include "game/core/FervoFrenzy.h"
@@ -31,13 +32,7 @@ Mino* Put(GroupMatrix& matrix, int32_t column, int32_t row, int32_t colour, int3
     return mino;
 }
 
-int32_t CountMinos(const Matrix& matrix) {
-    int32_t count = 0;
-    for (int32_t column = 0; column < matrix.GetWidth(); ++column) {
-        for (int32_t row = 0; row < matrix.GetHeight(); ++row) count += matrix.GetMino(column, row) ? 1 : 0;
-    }
-    return count;
-}
+using TestSupport::CountMinos;
 
 int32_t CountInRow(const Matrix& matrix, int32_t row) {
     int32_t count = 0;

@@ -1,3 +1,4 @@
+#include "support/BoardText.h"
 #include "data/savegame/SGEntry.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GameTypes.h"
@@ -78,12 +79,7 @@ std::vector<std::string> Marks(const Matrix& matrix, int32_t rows) {
     return text;
 }
 
-int32_t CountMinos(const Matrix& matrix) {
-    int32_t count = 0;
-    for (int32_t row = 0; row < matrix.GetHeight(); ++row)
-        for (int32_t column = 0; column < matrix.GetWidth(); ++column) count += matrix.GetMino(column, row) ? 1 : 0;
-    return count;
-}
+using TestSupport::CountMinos;
 
 // Mark and step until a step reports that nothing moved.
 int32_t Settle(IGravityImpl& gravity, Matrix& matrix) {

@@ -223,6 +223,7 @@ int gHookReleases = 0;
 
 TEST(AppDelegateLaunch, LaunchOptionsReachTheSystemAndTheHookLivesUntilTheEnd) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
     Zazi::Brasq::HostHooks hooks;
     hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
     hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;

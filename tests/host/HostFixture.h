@@ -6,6 +6,7 @@
 #include "platform/ModuleManager.h"
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
+#include "support/ForgetSavedGame.h"
 
 #include <SDL2/SDL.h>
 
@@ -45,9 +46,14 @@ public:
 
 class HostFixture : public ::testing::Test {
 protected:
+    // No game an earlier test left in play is resumed.
+    HostFixture() { TestSupport::ForgetSavedGame(); }
+
     void SetUp() override {
         // Never the user's display.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The host's tests start in a game, without the boot screens.
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;

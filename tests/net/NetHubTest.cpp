@@ -132,4 +132,56 @@ TEST_F(NetStartUp, UpdateTableAndPlatformStatus) {
     EXPECT_STREQ(option, "dflt");
 }
 
+// The table's callbacks run once per pass in slot order; a pair removed by an earlier callback
+// of the same pass is not called, and one added during the pass waits for the next.
+struct UpdaterProbe {
+    std::string* mHeard;
+    char mName;
+    UpdaterProbe* mRemove = nullptr;
+    UpdaterProbe* mAdd = nullptr;
+};
+
+int32_t HeardUpdater(void* data) {
+    auto* probe = static_cast<UpdaterProbe*>(data);
+    *probe->mHeard += probe->mName;
+    if (probe->mRemove) NetHub::RemoveUpdater(HeardUpdater, probe->mRemove);
+    if (probe->mAdd) NetHub::AddUpdater(HeardUpdater, probe->mAdd);
+    return 0;
+}
+
+TEST_F(NetStartUp, RunningTheTableCallsEachPairOnce) {
+    std::string heard;
+    UpdaterProbe c{&heard, 'c'};
+    UpdaterProbe d{&heard, 'd'};
+    UpdaterProbe b{&heard, 'b', &c, &d};
+    UpdaterProbe a{&heard, 'a'};
+    ASSERT_EQ(NetHub::AddUpdater(HeardUpdater, &a), 0);
+    ASSERT_EQ(NetHub::AddUpdater(HeardUpdater, &b), 0);
+    ASSERT_EQ(NetHub::AddUpdater(HeardUpdater, &c), 0);
+    NetHub::RunUpdaters();
+    EXPECT_EQ(heard, "ab");
+    heard.clear();
+    b.mRemove = nullptr;
+    b.mAdd = nullptr;
+    NetHub::RunUpdaters();
+    // d took the slot c left.
+    EXPECT_EQ(heard, "abd");
+    NetHub::ClearUpdaters();
+    heard.clear();
+    NetHub::RunUpdaters();
+    EXPECT_EQ(heard, "");
+}
+
+// From start-up on, the follow-up watches the socket layer's connection status: undecided while
+// the status is unknown, settled once the layer reports the connection down.
+TEST_F(NetStartUp, TheFollowUpSettlesOnTheSocketLayersStatus) {
+    ASSERT_EQ(NetHub::Start("-singlethreaded -noupnp"), 0);
+    NetHub::RunUpdaters();
+    EXPECT_EQ(NetHub::Status(FourCc("conn"), 0, nullptr, 0), 0) << "no status before a test has run";
+    // No test page is set: the layer reports the connection down.
+    Zazi::Net::NetSocket::Control(nullptr, FourCc("conn"), 0, nullptr, nullptr);
+    NetHub::RunUpdaters();
+    EXPECT_EQ(static_cast<uint32_t>(NetHub::Status(FourCc("conn"), 0, nullptr, 0)), FourCc("-off"));
+}
+
 } // namespace

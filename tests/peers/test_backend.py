@@ -14,10 +14,15 @@ The answers file is a JSON list, used in order, one element per request:
      "drip": seconds to send the body one byte at a time with that pause between bytes,
      "drip_head": seconds to send the status line and headers so, a byte at a time, too,
      "port_marker": "TEXT" to put the server's own port in place of every TEXT of the body and
-     the header values (an answer naming the server itself, known only once it listens)}
+     the header values (an answer naming the server itself, known only once it listens),
+     "commands": {"name": obj} to answer, in place of "body", each command of the posted batch
+         that the table names, with its obj and result SUCCESS, as the game server does}
 Answers without a path go to the other requests in order. A request past the end of the list
-gets 404. Each request is appended to the log as one JSON
-line: {"method", "path", "headers": {name: value}, "body"}. The port is written to the port file
+gets 404. A request whose "RequestId" header repeats one seen before is not applied again: it
+takes no answer of the list and is answered at once with the status, headers and body the first
+request of that id got. Each request is appended to the log as one JSON
+line: {"method", "path", "headers": {name: value}, "body", "applied"}, "applied" false for such
+a repeat. The port is written to the port file
 once the server listens. It listens on the loopback address only, and ends on SIGTERM.
 """
 import argparse
@@ -31,6 +36,20 @@ import threading
 import time
 
 
+def game_server_answer(request_body, known):
+    """The game server's answer to a posted batch: one SUCCESS entry per command it knows."""
+    try:
+        batch = json.loads(request_body.decode("utf-8"))
+    except ValueError:
+        batch = {}
+    answered = []
+    for command in batch.get("commands", []) if isinstance(batch, dict) else []:
+        name = command.get("cmd") if isinstance(command, dict) else None
+        if name in known:
+            answered.append({"cmd": name, "obj": known[name], "result": "SUCCESS"})
+    return json.dumps({"result": "SUCCESS", "commands": answered})
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--answers", "--log", "--port-file", "--cert", "--key"):
@@ -41,6 +60,8 @@ def main():
     lock = threading.Lock()
     served = [0]
     used = set()
+    # The answer index each request id was first given.
+    first_of_id = {}
 
     def pick(path):
         for i, answer in enumerate(answers):
@@ -60,20 +81,32 @@ def main():
         def handle_any(self):
             length = int(self.headers.get("Content-Length", "0") or "0")
             body = self.rfile.read(length) if length > 0 else b""
+            request_id = self.headers.get("RequestId")
             with lock:
-                index = pick(self.path.split("?")[0])
-                used.add(index)
+                repeat = request_id is not None and request_id in first_of_id
+                if repeat:
+                    index = first_of_id[request_id]
+                else:
+                    index = pick(self.path.split("?")[0])
+                    used.add(index)
+                    if request_id is not None:
+                        first_of_id[request_id] = index
                 with open(args.log, "a", encoding="utf-8") as log:
                     log.write(json.dumps({"method": self.command, "path": self.path,
                                           "headers": {k: v for k, v in self.headers.items()},
-                                          "body": body.decode("utf-8", "replace")}) + "\n")
+                                          "body": body.decode("utf-8", "replace"),
+                                          "applied": not repeat}) + "\n")
             answer = answers[index] if index < len(answers) else {"status": 404, "body": ""}
+            if repeat:
+                answer = {key: answer[key] for key in ("status", "headers", "body", "port_marker") if key in answer}
             time.sleep(float(answer.get("delay", 0)))
             if answer.get("garble"):
                 self.wfile.write(b"\x00\x01garbled\r\n\r\n")
                 self.close_connection = True
                 return
             body_text = answer.get("body", "")
+            if "commands" in answer:
+                body_text = game_server_answer(body, answer["commands"])
             headers = dict(answer.get("headers", {}))
             marker = answer.get("port_marker")
             if marker:

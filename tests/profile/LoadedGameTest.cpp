@@ -4,6 +4,8 @@
 #include "profile/player/LoadedGameRecord.h"
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace PlayerRecordTesting {
 namespace {
@@ -57,6 +59,12 @@ TEST_F(LoadedGameTest, RecordsAreCheckedMemberByMember) {
         {R"({"size": 10, "data": 7})", Result::kInvalid},
         {R"({"size": 10, "rules": []})", Result::kInvalid},
         {R"({"size": 10, "singlePlayerGamesPlayed": -1})", Result::kInvalid},
+        {R"({"size": 10, "wildcardpowerups": [{"id": 5}, {"id": -1}, {"id": 9}]})", Result::kValid},
+        {R"({"size": 10, "wildcardpowerups": [{"id": -2}]})", Result::kInvalid},
+        {R"({"size": 10, "wildcardpowerups": [{"id": 5}, {"id": 5}, {"id": 5}, {"id": 5}]})", Result::kInvalid},
+        {R"({"size": 10, "wildcardpowerups": [5]})", Result::kInvalid},
+        {R"({"size": 10, "wildcardpowerups": [{}]})", Result::kInvalid},
+        {R"({"size": 10, "wildcardpowerups": {"id": 5}})", Result::kInvalid},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadText(c.text), c.expected) << c.text;
 }
@@ -79,6 +87,14 @@ TEST_F(LoadedGameTest, ValidRecordCarriesItsValues) {
     EXPECT_EQ(mRecord.mGoldenMinosInBag, 2);
     EXPECT_EQ(mRecord.mSinglePlayerGamesPlayed, 41);
     EXPECT_TRUE(mRecord.mHasRules);
+    // A record written before the wild card's power-ups were kept: none.
+    EXPECT_EQ(std::vector<int32_t>(std::begin(mRecord.mWildCardPowerUps), std::end(mRecord.mWildCardPowerUps)),
+              (std::vector<int32_t>{-1, -1, -1}));
+    LoadedGameRecord picks;
+    const char* text = R"({"size": 3, "wildcardpowerups": [{"id": 12}, {"id": -1}, {"id": 9}]})";
+    ASSERT_EQ(picks.Read(text, std::strlen(text), &mHelpers), Result::kValid);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(picks.mWildCardPowerUps), std::end(picks.mWildCardPowerUps)),
+              (std::vector<int32_t>{12, -1, 9}));
 }
 
 TEST_F(LoadedGameTest, HelpersOfTheFetchedGame) {

@@ -694,17 +694,17 @@ TEST_F(AssetDownloads, APlayerIdThatIsNoPlainNameGoesIntoTheIndexAddressAsZero) 
 // downloads after the first try failed.
 TEST_F(AssetDownloads, AStartAfterAReportedFailureBuildsAndStartsTheQueue) {
     ClientFileDownloader* downloader = Downloader();
-    WriteDocument("FileNames.json", "not an index");
+    WriteDownload("FileNames.json", "not an index");
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     Deliver();
     ASSERT_EQ(mSent, (std::vector<std::string>{"258:6"}));
     ASSERT_TRUE(mClients.empty());
-    WriteDocument("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://files.test/a"}}));
+    WriteDownload("FileNames.json", IndexText({{"a.bin", Content("a"), 1, "", "https://assets.test/a"}}));
     mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
     Deliver();
     EXPECT_EQ(downloader->GetQueueSize(), 1u);
     ASSERT_EQ(mClients.size(), 1u) << "the second start runs the download";
-    EXPECT_EQ(mClients[0]->mUrl, "https://files.test/a");
+    EXPECT_EQ(mClients[0]->mUrl, "https://assets.test/a");
     EXPECT_EQ(mSent, (std::vector<std::string>{"258:6", "255"}));
 }
 

@@ -15,13 +15,6 @@ using Zazi::RivoriApp::PlayerCommand;
 
 class CommandQueue : public ServerFixture {
 protected:
-    // The application ends and starts again: the store forgets everything but the files.
-    void Restart() {
-        StopLayer();
-        AddContainer(u"NarcSave", u"{}");
-        ASSERT_TRUE(Store()->Load(u"Coefficients/NarcSave.json"));
-        StartLayer();
-    }
     // The "obj" the first queued command of the type would send, or "<none>".
     static std::string ObjectOf(int32_t type) {
         for (CommandBase* command : Commands()->GetQueuedCommands()) {
@@ -95,9 +88,10 @@ TEST_F(CommandQueue, ACommandInFlightWhenTheApplicationEndsIsSentAgainAfterTheRe
     Step();  // the step after the post saves the queue
 
     Restart();
-    EXPECT_EQ(ObjectOf(PlayerCommand::kUpdatePlayerBase),
-              R"({"Coins":{"type":"delta","value":7},"LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{}})")
-        << "the unanswered command was saved with the queue";
+    CommandBase* restored = Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase);
+    ASSERT_NE(restored, nullptr) << "the unanswered command was saved with its batch";
+    EXPECT_EQ(TestSupport::CommandObject(*restored),
+              R"({"Coins":{"type":"delta","value":7},"LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{}})");
 }
 
 TEST_F(CommandQueue, AnAnsweredCommandLeavesTheSavedQueue) {

@@ -14,20 +14,7 @@ namespace {
 
 using Zazi::RivoriApp::PlayerCommand;
 
-class GameServerSweeper : public ServerFixture {
-protected:
-    void QueueCoins(int64_t amount) {
-        PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
-        coins.AddDelta("Coins", amount);
-        Commands()->AddCommand(coins);
-    }
-    // Posts one batch with the answer given and runs the step that receives it.
-    void PostAnswered(const FakeCommandHandler::Answer& answer) {
-        mGame.mAnswers.push_back(answer);
-        Sweeper()->SweepNow();
-        Step();
-    }
-};
+class GameServerSweeper : public ServerFixture {};
 
 class LoggedIn : public ISocialLogin {
 public:
@@ -92,22 +79,26 @@ TEST_F(GameServerSweeper, TheSocialNetworkPairTravelsOnlyWhileLoggedIn) {
     EXPECT_EQ(HeaderValue(mGame.mPosts[0], "FacebookAccessToken"), "fb-secret");
 }
 
-TEST_F(GameServerSweeper, AnswersThatFailTheBatchPutKeptCommandsBackAndDropTheOthers) {
+TEST_F(GameServerSweeper, AnswersThatFailTheBatchKeepKeptCommandsAndDropTheOthers) {
     struct Row {
         const char* mWhat;
         FakeCommandHandler::Answer mAnswer;
         int32_t mCode;
+        // The server's answer said the batch failed: the kept command goes back to the queue.
+        // Otherwise nothing says the batch was not applied, and it waits in flight to be sent
+        // again under its request id.
+        bool mAnswered;
     };
     const Row rows[] = {
-        {"empty body", {200, "", 0, 0}, 204},
-        {"space before the brace", {200, " {\"result\":\"SUCCESS\"}", 0, 0}, 206},
-        {"no closing brace", {200, "{\"result\":\"SUCCESS\"", 0, 0}, 206},
-        {"empty object", {200, "{}", 0, 0}, 500},
-        {"error member", {200, "{\"error\":false,\"result\":\"SUCCESS\"}", 0, 0}, 500},
-        {"FAILURE", {200, "{\"result\":\"FAILURE\",\"commands\":[{\"cmd\":\"updatePlayerBase\",\"obj\":{},\"result\":\"SUCCESS\"}]}", 0, 0}, 500},
-        {"HTTP 503", {503, "busy", 0, 0}, 503},
-        {"not UTF-8", {200, "{\"result\":\"SUCCESS\xff\"}", 0, 0}, 204},
-        {"transport failure", {0, "", -1004, 0}, -1004},
+        {"empty body", {200, "", 0, 0}, 204, false},
+        {"space before the brace", {200, " {\"result\":\"SUCCESS\"}", 0, 0}, 206, false},
+        {"no closing brace", {200, "{\"result\":\"SUCCESS\"", 0, 0}, 206, false},
+        {"empty object", {200, "{}", 0, 0}, 500, true},
+        {"error member", {200, "{\"error\":false,\"result\":\"SUCCESS\"}", 0, 0}, 500, true},
+        {"FAILURE", {200, "{\"result\":\"FAILURE\",\"commands\":[{\"cmd\":\"updatePlayerBase\",\"obj\":{},\"result\":\"SUCCESS\"}]}", 0, 0}, 500, true},
+        {"HTTP 503", {503, "busy", 0, 0}, 503, false},
+        {"not UTF-8", {200, "{\"result\":\"SUCCESS\xff\"}", 0, 0}, 204, false},
+        {"transport failure", {0, "", -1004, 0}, -1004, false},
     };
     GiveToken();
     for (const Row& row : rows) {
@@ -119,10 +110,16 @@ TEST_F(GameServerSweeper, AnswersThatFailTheBatchPutKeptCommandsBackAndDropTheOt
         const std::vector<intptr_t> answered = AnswerPayloads(788);
         ASSERT_FALSE(answered.empty()) << row.mWhat;
         EXPECT_EQ(answered.front(), row.mCode) << row.mWhat;
-        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << row.mWhat << ": kept until delivered";
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), row.mAnswered ? 1 : 0) << row.mWhat;
+        EXPECT_EQ(Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase) != nullptr, !row.mAnswered) << row.mWhat << ": kept until delivered";
+        EXPECT_EQ(Sweeper()->HasSentBatch(), !row.mAnswered) << row.mWhat;
         EXPECT_EQ(QueuedOfType(10043), 0) << row.mWhat << ": sent once only";
-        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
         EXPECT_EQ(Sweeper()->GetCountdownMs(), AppEngineCommandSweeperImpl::kDefaultIntervalMs) << row.mWhat;
+        // The batch's resend (or the next batch) is answered, so the next row starts clean.
+        PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"));
+        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat;
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
     }
 }
 
@@ -134,7 +131,7 @@ TEST_F(GameServerSweeper, AnAnswerLongerThanItsBufferFailsCleanly) {
     huge += "\"}";
     PostAnswered(Ok(huge));
     EXPECT_EQ(AnswerPayloads(788).front(), 206);
-    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1);
+    EXPECT_NE(Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase), nullptr) << "kept for its resend";
     // One byte under the room is still read whole.
     std::string fits = "{\"result\":\"SUCCESS\",\"pad\":\"";
     fits.append(AppEngineCommandSweeperImpl::kResponseBufferBytes - fits.size() - 3, 'x');
@@ -160,7 +157,7 @@ TEST_F(GameServerSweeper, AWarningIsAcceptedAndTheServerSetsTheNextPause) {
     EXPECT_TRUE(Sweeper()->UsesDefaultInterval());
 }
 
-TEST_F(GameServerSweeper, TheTimeOutFiresPastThirtyFiveSecondsCancelsThePostAndRequeues) {
+TEST_F(GameServerSweeper, TheTimeOutFiresPastThirtyFiveSecondsCancelsThePostAndKeepsTheBatch) {
     GiveToken();
     QueueCoins(4);
     Commands()->CreateAndAddCommand(10043);
@@ -172,7 +169,9 @@ TEST_F(GameServerSweeper, TheTimeOutFiresPastThirtyFiveSecondsCancelsThePostAndR
     EXPECT_FALSE(Sweeper()->IsInFlight());
     EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{408});
     EXPECT_EQ(mGame.mCancels, 1) << "the transport stops when the sweeper gives up";
-    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1);
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0);
+    EXPECT_NE(Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase), nullptr) << "in flight until an answer";
+    EXPECT_EQ(Commands()->FindInFlight(10043), nullptr);
     EXPECT_EQ(QueuedOfType(10043), 0);
 }
 
@@ -181,14 +180,14 @@ TEST_F(GameServerSweeper, ALateAnswerToABatchNoLongerInFlightIsDropped) {
     QueueCoins(4);
     PostAnswered(FakeCommandHandler::Answer{200, "", 0, -1});
     Step(1167);
-    ASSERT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1);
+    ASSERT_NE(Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase), nullptr);
     // The answer of the timed-out batch arrives now: it must not be applied.
     const std::string late = R"({"result":"SUCCESS","playerProfile":{"Coins":999999},"commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})";
     mAnswerLog.clear();
     Sweeper()->OnResponse(late.data(), late.size(), 200);
     Step();
     EXPECT_TRUE(mAnswerLog.empty());
-    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << "the requeued command still waits";
+    EXPECT_NE(Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase), nullptr) << "the batch still waits for its resend";
     EXPECT_NE(mProfile->CoinCount(), 999999);
     // Nor does it count for the next batch, which has an answer of its own.
     PostAnswered(FakeCommandHandler::Answer{200, "", 0, -1});

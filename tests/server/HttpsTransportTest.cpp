@@ -73,7 +73,7 @@ TEST_F(HttpsTransport, AServerThatTheCaFileDoesNotVouchForIsRefused) {
     UseBackend(backend, false);
     EXPECT_EQ(StepUntilAnswered(), Zazi::RivoriApp::HttpsPost::kErrorServerCertificateUntrusted);
     EXPECT_TRUE(backend.Requests().empty()) << "nothing reached the server";
-    EXPECT_EQ(QueuedOfType(10004), 1) << "the check waits for the next batch";
+    EXPECT_NE(Commands()->FindInFlight(10004), nullptr) << "the check waits for the batch's resend";
 }
 
 TEST_F(HttpsTransport, AnAnswerSlowerThanTheTransportsTimeOutFails) {
@@ -99,7 +99,7 @@ TEST_F(HttpsTransport, AnAnswerLongerThanTheBufferIsRefused) {
                                          Answers("{\"status\":200,\"body\":\"{\\\"result\\\":\\\"SUCCESS\\\",\\\"pad\\\":\\\"" + pad + "\\\"}\"}"));
     UseBackend(backend);
     EXPECT_EQ(StepUntilAnswered(), 206);
-    EXPECT_EQ(QueuedOfType(10004), 1);
+    EXPECT_NE(Commands()->FindInFlight(10004), nullptr);
 }
 
 TEST_F(HttpsTransport, APostTheSweeperGaveUpOnIsStoppedAndItsAnswerNeverApplied) {

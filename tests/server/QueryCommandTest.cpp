@@ -101,8 +101,8 @@ TEST_F(Queries, EachResultSendsTheMessagesOfItsCommand) {
         {10027, {{833, 1}}, {{833, 0}}, {{833, 0}}, {{833, 0}}},
         {10030, {{802, kNode}}, {{803, kNode}}, {{803, kNode}}, {{803, kNode}}},
         {10044, {}, {}, {}, {}},
-        {10002, {{797, kNode}}, {{798, kNone}}, {}, {{798, kNone}}},
-        {10003, {{796, kNode}}, {{798, kNone}}, {}, {{798, kNone}}},
+        {10002, {{797, kNode}}, {{798, kNone}}, {{798, kNone}}, {{798, kNone}}},
+        {10003, {{796, kNode}}, {{798, kNone}}, {{798, kNone}}, {{798, kNone}}},
         {10031, {{804, kNode}}, {{805, kNone}}, {{805, kNone}}, {{805, kNone}}},
         {10032, {{806, kNode}}, {{807, kNone}}, {{807, kNone}}, {{807, kNone}}},
         {10033, {{808, kNode}}, {{809, kNone}}, {{809, kNone}}, {{809, kNone}}},
@@ -322,7 +322,7 @@ TEST_F(Queries, TournamentDetailsGoToTheCurrentStatusAndAnnounceTheChange) {
 }
 
 // Through the game-server sweeper: a query goes out in a batch and its entry reaches it.
-TEST_F(Queries, AnAnsweredBatchReachesTheQueriesAndAFailedOneRequeuesOnlyThoseKeptUntilDelivered) {
+TEST_F(Queries, AnAnsweredBatchReachesTheQueriesAndAFailedOneKeepsOnlyThoseKeptUntilDelivered) {
     GiveToken();
     Commands()->CreateAndAddCommand(10030);
     Commands()->CreateAndAddCommand(10044);
@@ -332,7 +332,10 @@ TEST_F(Queries, AnAnsweredBatchReachesTheQueriesAndAFailedOneRequeuesOnlyThoseKe
     Sweeper()->SweepNow();
     Step(2);
     ASSERT_EQ(mGame.mPosts.size(), 1u);
-    EXPECT_EQ(QueuedOfType(10030), 1);
+    // No answer: the batch waits to be sent again under its id with the kept query in it.
+    EXPECT_NE(Commands()->FindInFlight(10030), nullptr);
+    EXPECT_EQ(Commands()->FindInFlight(10044), nullptr);
+    EXPECT_EQ(Commands()->FindInFlight(10031), nullptr);
     EXPECT_EQ(QueuedOfType(10044), 0);
     EXPECT_EQ(QueuedOfType(10031), 0);
     EXPECT_EQ(AnswerPayloads(803), std::vector<intptr_t>());
@@ -343,6 +346,7 @@ TEST_F(Queries, AnAnsweredBatchReachesTheQueriesAndAFailedOneRequeuesOnlyThoseKe
     Sweeper()->SweepNow();
     Step(2);
     ASSERT_EQ(mGame.mPosts.size(), 2u);
+    EXPECT_EQ(mGame.mPosts[1].mBody, mGame.mPosts[0].mBody);
     int answered = 0;
     for (const auto& call : mMessageLog) answered += call.mId == 802 && call.mData ? 1 : 0;
     EXPECT_EQ(answered, 1);

@@ -56,6 +56,14 @@ protected:
         AppEngineCommandFactory::DestroyInstance();
         CommandManager::DestroyInstance();
     }
+    // The application ends and starts again: the store forgets everything but the files, and
+    // the saved queue is read back from its file.
+    void Restart() {
+        StopLayer();
+        AddContainer(u"NarcSave", u"{}");
+        ASSERT_TRUE(Store()->Load(u"Coefficients/NarcSave.json"));
+        StartLayer();
+    }
     static CommandManager* Commands() { return CommandManager::GetInstance(); }
     static AppEngineCommandSweeper* Sweeper() { return AppEngineCommandSweeper::GetInstance(); }
     // One game-time step of 30 ms.
@@ -66,6 +74,18 @@ protected:
         }
     }
     void GiveToken(const char* token = "tok-1") { mProfile->SetStutsRub(token); }
+    // A coins change of the player record, queued as the record queues it.
+    static void QueueCoins(int64_t amount) {
+        Zazi::RivoriApp::PlayerCommand coins(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerBase);
+        coins.AddDelta("Coins", amount);
+        Commands()->AddCommand(coins);
+    }
+    // Posts one batch with the answer given and runs the step that receives it.
+    void PostAnswered(const FakeCommandHandler::Answer& answer) {
+        mGame.mAnswers.push_back(answer);
+        Sweeper()->SweepNow();
+        Step();
+    }
     static FakeCommandHandler::Answer Ok(const std::string& body) { return FakeCommandHandler::Answer{200, body, 0, 0}; }
     // The types of the commands a posted body carries, in order.
     static std::vector<std::string> CommandsOf(const std::string& body) {

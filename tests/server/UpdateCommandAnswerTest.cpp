@@ -213,14 +213,21 @@ TEST_F(CommandAnswers, AFetchThatTimesOutIsReportedOnceAndNotSentAgain) {
     mGame.mAnswers.push_back(FakeCommandHandler::Answer{0, "", -28, 0});
     Sweeper()->SweepNow();
     Step(3);
-    mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+    // The batch also carried the identity check, so it goes out again as it was; the fetch's
+    // entry in that answer is not applied a second time.
+    mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"getGameData","obj":{"a":1},"result":"SUCCESS"},)"
+                                R"({"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
     Sweeper()->SweepNow();
     Step(3);
+    Sweeper()->SweepNow();
+    Step(3);
+    ASSERT_EQ(mGame.mPosts.size(), 2u) << "nothing is left to send";
+    EXPECT_EQ(mGame.mPosts[1].mBody, mGame.mPosts[0].mBody) << "the resend";
     int fetches = 0;
     for (const auto& post : mGame.mPosts) {
         for (const std::string& name : CommandsOf(post.mBody)) fetches += name == "getGameData";
     }
-    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(fetches, 2) << "in the first post and its resend only";
     int reports = 0;
     for (const auto& call : mMessageLog) reports += call.mId == 13 ? 1 : 0;
     EXPECT_EQ(reports, 1);

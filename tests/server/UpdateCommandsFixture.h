@@ -33,13 +33,6 @@ public:
     }
 
 protected:
-    // The application ends and starts again: the store forgets everything but the files.
-    void Restart() {
-        StopLayer();
-        AddContainer(u"NarcSave", u"{}");
-        ASSERT_TRUE(Store()->Load(u"Coefficients/NarcSave.json"));
-        StartLayer();
-    }
     // A fresh layer with an empty queue.
     void ClearQueue() {
         StopLayer();

@@ -25,7 +25,6 @@
 #include "palo/scene/Node.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
-#include "support/WaitUntil.h"
 
 #include <GLES2/gl2.h>
 
@@ -132,10 +131,9 @@ TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErr
     pulse->PlayText(0);
     ASSERT_NE(timer->GetRing(), nullptr);
     // The ring fills over half a second of the UI engine's clock, however many frames that takes.
-    EXPECT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    EXPECT_TRUE(FramesUntil([&] {
         return timer->GetRing()->getPercentage() >= 66.0f;
-    }));
+    }, kSettleGameMs));
     Pump(2);
     EXPECT_FLOAT_EQ(timer->GetRing()->getPercentage(), 66);
     Shoot("framework-9-progress.png", 0, 0, 0, 0, kGoldRim);

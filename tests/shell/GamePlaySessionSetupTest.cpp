@@ -77,14 +77,8 @@ protected:
     }
     GstGamePlayState* EnterAndPlay() {
         GstGamePlayState* play = Enter();
-        // The timer intro and the countdown run on game time first.
-        // Frames run on the clock: a loaded machine takes longer over them.
-        if (play) TestSupport::WaitUntil(
-            [&] {
-                Frame();
-                return play->IsEngineRunning();
-            },
-            std::chrono::seconds(60));
+        // The timer intro and the countdown run on game time first: a few seconds of it.
+        if (play) FramesUntil([&] { return play->IsEngineRunning(); }, 30000);
         return play && play->IsEngineRunning() ? play : nullptr;
     }
     // Hard-drops pieces until the board holds some minos.

@@ -73,7 +73,6 @@ protected:
             SDL_Event event;
             while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
             Frame();
-            SDL_Delay(4);
         }
     }
     // The window's pixel at (x, y) from the top left, as RGB.

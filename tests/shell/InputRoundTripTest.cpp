@@ -26,16 +26,15 @@ protected:
         while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
         Frame();
     }
-    // The game the application starts by itself, until its first piece falls.
+    // The game the application starts by itself, until its first piece falls: a few seconds of
+    // the game's time.
     const Zazi::RivoriCore::Quadrel* WaitForPiece() {
-        for (int i = 0; i < 1500; ++i) {
+        const auto falling = [&] {
             GstGamePlayState* play = Play();
-            if (play && play->IsEngineRunning() && play->GetEngine()->GetQuadrelManager()->GetCurrent())
-                return play->GetEngine()->GetQuadrelManager()->GetCurrent();
-            Pump();
-            SDL_Delay(4);
-        }
-        return nullptr;
+            return play && play->IsEngineRunning() ? play->GetEngine()->GetQuadrelManager()->GetCurrent() : nullptr;
+        };
+        FramesUntil([&] { return falling() != nullptr; }, 30000);
+        return falling();
     }
     int32_t PieceColumn() {
         const Zazi::RivoriCore::Quadrel* piece = Play()->GetEngine()->GetQuadrelManager()->GetCurrent();
@@ -79,10 +78,7 @@ TEST_F(InputRoundTripTest, AHeldArrowKeyGoesOnShiftingThePiece) {
     Pump();
     EXPECT_EQ(PieceColumn(), column - 1) << "the first shift comes at once";
     // Without a release the repeat follows within a few frames of the delay.
-    EXPECT_TRUE(TestSupport::WaitUntil([&] {
-        Pump();
-        return PieceColumn() <= column - 2;
-    }));
+    EXPECT_TRUE(FramesUntil([&] { return PieceColumn() <= column - 2; }, 2000));
     SDL_Event release = press;
     release.type = SDL_KEYUP;
     release.key.state = SDL_RELEASED;

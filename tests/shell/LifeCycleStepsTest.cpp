@@ -14,7 +14,6 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "support/WaitUntil.h"
 #include "server/CommandBase.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
@@ -205,7 +204,8 @@ TEST_F(LifeCycleSteps, TheSessionStartIsWrittenAsItsEvent) {
 TEST_F(LifeCycleSteps, StartUpHandsTheServicesWhatTheyNeed) {
     EXPECT_STREQ(Zazi::IO::GetStorageSubfolder(), "com.zazi.vududa/files/");
     EXPECT_EQ(Zazi::RivoriApp::CrashReporterWrapper::GetInstance()->GetCustomKey("changelist"), "224560");
-    EXPECT_EQ(Zazi::RivoriApp::PaloSceneManager::GetInstance()->GetCurrentSceneName(), "SplashView");
+    // Started without the boot screens, the window shows no screen of its own before its game.
+    EXPECT_EQ(Zazi::RivoriApp::PaloSceneManager::GetInstance()->GetCurrentSceneName(), "");
     // The id check and the daily challenge wait in the queue for the first batch.
     CommandManager* commands = CommandManager::GetInstance();
     std::vector<int32_t> queued;
@@ -234,10 +234,9 @@ TEST_F(LifeCycleSteps, ComingBackToTheShopRefreshesItsCatalog) {
     Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
     for (const char* view : {"ShopView", "CoverFlow", "ShopView", "TournamentsStandings"}) {
         scenes->ChangeScene(view, false);
-        ASSERT_TRUE(TestSupport::WaitUntil([&] {
-            Frame();
+        ASSERT_TRUE(FramesUntil([&] {
             return scenes->GetCurrentSceneName() == view && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
-        })) << view;
+        }, kSettleGameMs)) << view;
         ShellTest::TakeTrace();
         mGame->OnEnterForeground();
         const std::vector<std::string> trace = ShellTest::TakeTrace();

@@ -12,6 +12,7 @@
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,9 @@ TEST_F(SavedGameResumeTest, AResumedGameGoesOnFromItsSavedBoardAndTheSaveIsConsu
     EXPECT_FALSE(node->IsValid()) << "a resumed save is played once";
     // The start of play keeps the restored board: no new seed starts the game afresh.
     // The timer intro and the countdown run on game time first.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Frame();
+    ASSERT_TRUE(FramesUntil([&] {
         return play->IsEngineRunning();
-    }));
+    }, kSettleGameMs));
     EXPECT_EQ(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
 }
 
@@ -95,6 +95,47 @@ TEST_F(SavedGameResumeTest, AGameNotResumedStartsAfreshAndStillConsumesTheSave) 
     ASSERT_NE(play, nullptr);
     EXPECT_NE(SavedBoardRows(play->GetEngine()->GetMatrix()), saved);
     EXPECT_FALSE(node->IsValid());
+}
+
+// A game left in play when the window closes is written into the save file with the tree, and
+// the next launch of the program goes on with it: the same board, the save consumed.
+TEST_F(SavedGameResumeTest, AGameLeftInPlayResumesAfterARestart) {
+    GstGamePlayState* play = Enter();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return play->IsEngineRunning(); }, kSettleGameMs));
+    // Hard drops until a few pieces lie on the board.
+    auto drop = [this] {
+        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.keysym.sym = SDLK_UP;
+            event.key.keysym.scancode = SDL_SCANCODE_UP;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&event);
+            Pump(3);
+        }
+    };
+    auto filled = [](const std::vector<std::string>& rows) {
+        int count = 0;
+        for (const std::string& row : rows) count += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+        return count;
+    };
+    for (int i = 0; i < 400 && filled(SavedBoardRows(play->GetEngine()->GetMatrix())) < 12; ++i) {
+        drop();
+        Pump(10);
+    }
+    Pump(2);
+    const std::vector<std::string> board = SavedBoardRows(play->GetEngine()->GetMatrix());
+    ASSERT_GE(filled(board), 12) << "pieces lie on the board";
+
+    // The window closes with the game in play; the program starts again in the same home.
+    Relaunch();
+    Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+    ASSERT_NE(session->GetSaveNode(), nullptr);
+    GstGamePlayState* resumed = Enter();
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(SavedBoardRows(resumed->GetEngine()->GetMatrix()), board) << "the game goes on from its board";
+    EXPECT_FALSE(session->GetSaveNode()->IsValid()) << "the save is played once";
 }
 
 } // namespace

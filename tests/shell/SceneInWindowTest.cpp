@@ -15,7 +15,6 @@
 #include "support/PngShot.h"
 #include "support/SceneTestScreens.h"
 #include "support/SourceTree.h"
-#include "support/WaitUntil.h"
 
 #include <GLES2/gl2.h>
 
@@ -54,16 +53,6 @@ protected:
             for (int x = left; x < right; ++x) count += At(x, y).Near(red, green, blue, tolerance) ? 1 : 0;
         }
         return count;
-    }
-    void PushMouse(uint32_t type, int32_t x, int32_t y) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
     static void HearMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
         static_cast<std::vector<std::string>*>(context)->push_back(
@@ -186,10 +175,9 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline
     EXPECT_TRUE(At(140, 480).Near(200, 90, 40, 12));
 
     timeline->play("in", 0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    ASSERT_TRUE(FramesUntil([&] {
         return !heard.empty();
-    }));
+    }, kSettleGameMs));
     Pump(1);
     Shoot("scene-timeline-in-end.png");
     EXPECT_EQ(heard, std::vector<std::string>{"in"});
@@ -202,10 +190,9 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline
     EXPECT_LT(CountNear(260, 340, 380, 460, 200, 90, 40, 30), 120 * 120 / 4);
 
     timeline->play("out", 0);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    ASSERT_TRUE(FramesUntil([&] {
         return heard.size() == 2;
-    }));
+    }, kSettleGameMs));
     Pump(1);
     Shoot("scene-timeline-out-end.png");
     EXPECT_EQ(heard.back(), "out");

@@ -15,7 +15,6 @@
 #include "palo/scene/Node.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
-#include "support/WaitUntil.h"
 
 #include <GLES2/gl2.h>
 
@@ -30,23 +29,6 @@ using Zazi::RivoriApp::PaloSceneManager;
 
 class ScreensInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
-    // A click at a design point (y up), as the mouse gives it (rows from the top).
-    void Click(int x, int y) {
-        int32_t width = 0;
-        int32_t height = 0;
-        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
-        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = height - y;
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
-        }
-        Pump(2);
-    }
     // Writes the window as a PNG and answers how many pixels of the rectangle (window points, y
     // up) have the placeholder panel's purple, a little lighter or darker where the board shows
     // through.
@@ -63,7 +45,8 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     ASSERT_NE(director, nullptr);
     Pump(2);
     EXPECT_EQ(director->getRunningScene(), scenes->GetRootScene()) << "the screens are drawn over the board";
-    EXPECT_EQ(scenes->GetCurrentSceneName(), "SplashView");
+    // Started without the boot screens: no screen is on before the first switch.
+    EXPECT_EQ(scenes->GetCurrentSceneName(), "");
     const int emptyPanel = Shoot("screens-0-start.png", 100, 300, 540, 700);
 
     // Into the menus: the loading view works off the switch, then the main menu animates in.
@@ -79,20 +62,18 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     Shoot("screens-2-shop.png", 0, 0, 0, 0);
 
     scenes->ShowViewByName(kelvstl::string("Popup_SceneGeneric"), nullptr);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    ASSERT_TRUE(FramesUntil([&] {
         palo2d::Node* node = scenes->FindView("Popup_SceneGeneric")->GetNode();
         return node && node->getChildByName("Panel_Generic_PopUp") && node->getChildByName("Panel_Generic_PopUp")->getScale() == 1.0f;
-    }));
+    }, kSettleGameMs));
     Shoot("screens-3-popup.png", 0, 0, 0, 0);
 
     // The popup's close button (top right of its 540 x 250 panel around (320, 480)) closes the
     // popup only.
     Click(320 - 270 + 6 + 490, 480 - 125 + 244 - 42);
-    ASSERT_TRUE(TestSupport::WaitUntil([&] {
-        Pump(1);
+    ASSERT_TRUE(FramesUntil([&] {
         return !scenes->IsViewVisible("Popup_SceneGeneric");
-    }));
+    }, kSettleGameMs));
     EXPECT_FALSE(scenes->HasOpenPopups());
     EXPECT_EQ(scenes->GetCurrentSceneName(), "ShopView");
     EXPECT_EQ(scenes->FindView("Popup_SceneGeneric")->GetNode(), nullptr) << "unloaded on close";
@@ -113,11 +94,12 @@ TEST_F(ScreensInWindowTest, TheWindowKeepsDrawingWhileAStateLoadsOneTaskPerFrame
     Pump(2);
     PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
     // The posted change arrives with the next frame's queue pass; the loading view fills the
-    // queue as it starts showing.
+    // queue once its in-animation has played, and works it off from then on.
     std::vector<int> queued;
-    for (int frame = 0; frame < 200 && (queued.empty() || scenes->GetStateSwitchPhase() == 1); ++frame) {
+    for (int frame = 0; frame < 400 && (queued.empty() || scenes->GetStateSwitchPhase() == 1); ++frame) {
         Pump(1);
-        if (scenes->GetStateSwitchPhase() == 1) queued.push_back(scenes->GetLoadQueueSize());
+        const int size = scenes->GetLoadQueueSize();
+        if (scenes->GetStateSwitchPhase() == 1 && (!queued.empty() || size > 0)) queued.push_back(size);
         if (queued.size() == 2) Shoot("screens-loading.png", 0, 0, 0, 0);
     }
     ASSERT_GE(queued.size(), 3u) << "the switch spans several frames";

@@ -13,7 +13,6 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
-#include "support/WaitUntil.h"
 
 #include <GLES2/gl2.h>
 
@@ -31,6 +30,7 @@ namespace ShellTest {
 struct Colour {
     int r, g, b;
     int blueSlack = 24;
+    int slack = 24;
 };
 
 class ScreensWindowFixture : public ShellHostFixture {
@@ -38,10 +38,9 @@ protected:
     // Frames until the manager is idle in the scene (its animations played to the end).
     bool SettleIn(const char* scene) {
         Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
-        return TestSupport::WaitUntil([&] {
-            Pump(1);
+        return FramesUntil([&] {
             return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
-        });
+        }, kSettleGameMs);
     }
     static void PostView(unsigned id, const char* view) {
         auto* message = new Zazi::Messaging::MessageBasicRC<1>(
@@ -63,13 +62,34 @@ protected:
         for (int y = std::max(bottom, 0); y < top && y < height; ++y) {
             for (int x = std::max(left, 0); x < right && x < width; ++x) {
                 const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-                if (std::abs(pixels[i] - colour.r) < 24 && std::abs(pixels[i + 1] - colour.g) < 24 &&
+                if (std::abs(pixels[i] - colour.r) < colour.slack && std::abs(pixels[i + 1] - colour.g) < colour.slack &&
                     std::abs(pixels[i + 2] - colour.b) < colour.blueSlack) {
                     ++count;
                 }
             }
         }
         return count;
+    }
+    // A left click at a window point (y up), as the mouse gives it (rows from the top), then two
+    // frames.
+    void Click(int x, int y) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) PushMouse(type, x, height - y);
+        Pump(2);
+    }
+    // A key pressed and let go.
+    void Key(SDL_Keycode key) {
+        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = key;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        Pump(2);
     }
     static void HearScreenMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
         static_cast<std::vector<std::string>*>(context)->push_back(std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);

@@ -1,13 +1,16 @@
 #pragma once
 // The product's application module launched in the desktop host on SDL's offscreen driver,
 // with a fresh home folder and the start-up managers traced.
+#include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
+#include "shell/GstGamePlayState.h"
 #include "shell/StartupManagers.h"
 #include "audio/AudioMessageHandler.h"
 #include "data/io/AppFolders.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
 #include "support/SourceTree.h"
+#include "support/SteppedTime.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -46,16 +49,12 @@ protected:
         Zazi::IO::SetResourceFolderPath(package.c_str());
         PrepareHome(mHome);
         Zazi::RivoriApp::StartupManagers::SetTracing(true);
-        Zazi::Brasq::HostHooks hooks;
-        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
-        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
-        mDelegate = new Zazi::Brasq::AppDelegate(hooks, Zazi::Brasq::HostOptions{});
-        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
-        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
-        ASSERT_NE(mGame, nullptr);
+        // The game's own window tests start in a game; the boot screens' tests start on the splash.
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(OpensBootScreens());
+        Launch();
     }
     void TearDown() override {
+        mTime.Stop(mDelegate);
         delete mDelegate;
         // The sound handler outlives the application (a process runs one application): a game
         // a test left running would otherwise still count as in play for the next launch.
@@ -71,11 +70,54 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(mHome, ignored);
     }
+    // The application launched in the desktop host over the home as it stands.
+    void Launch() {
+        mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Zazi::Brasq::HostOptions{});
+        ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
+        mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
+        ASSERT_NE(mGame, nullptr);
+        mTime.Start(*mDelegate);
+    }
+    // Whether the launch opens the splash screen; the game's own tests start in a game.
+    virtual bool OpensBootScreens() const { return false; }
     // Files a test wants in the home folder before the launch.
     virtual void PrepareHome(const std::filesystem::path&) {}
+    // The game-play state of the application's machine, once it has one.
+    Zazi::RivoriApp::GstGamePlayState* Play() {
+        Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
+        return machine ? dynamic_cast<Zazi::RivoriApp::GstGamePlayState*>(machine->GetState(1)) : nullptr;
+    }
     // Runs the host's shutdown now (the delegate's destructor would run it otherwise).
     void Terminate() { mDelegate->Terminate(&mDelegate->GetSystem(), false); }
-    void Frame() { mDelegate->GetGLView()->DrawView(); }
+    // Closes the program and starts it again in the same home folder, as a player's restart.
+    void Relaunch() {
+        mTime.Stop(mDelegate);
+        delete mDelegate;
+        mDelegate = nullptr;
+        Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
+        Zazi::StdC::InitStartupPaths();
+        Launch();
+    }
+    static Zazi::Brasq::HostHooks Hooks() {
+        Zazi::Brasq::HostHooks hooks;
+        hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
+        hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+        hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
+        return hooks;
+    }
+    // One frame, one fixed step of the game's time (TestSupport::SteppedTime).
+    void Frame() {
+        mTime.Step();
+        mDelegate->GetGLView()->DrawView();
+    }
+    // What a wait for the screens' animations or a game's start allows of the game's time.
+    static constexpr uint64_t kSettleGameMs = 10000;
+    // Frames until done() holds, at most the game's time given; whether it held.
+    template <typename Condition>
+    bool FramesUntil(Condition done, uint64_t gameMs) {
+        for (uint64_t frames = TestSupport::SteppedTime::FramesFor(gameMs); frames > 0 && !done(); --frames) Pump(1);
+        return done();
+    }
     // Frames drawn with the window's events handed to the host first, as its loop does.
     void Pump(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -83,6 +125,17 @@ protected:
             while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
             Frame();
         }
+    }
+    // A left mouse button event at a window point (rows from the top, as the mouse gives them).
+    void PushMouse(uint32_t type, int32_t x, int32_t y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
     // Frames until the data-file worker's pass is over and its results are taken, so that a
     // new pass is the next step's own; fails after a bound of seconds.
@@ -95,6 +148,7 @@ protected:
 
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
     Zazi::RivoriApp::GameApplication* mGame = nullptr;
+    TestSupport::SteppedTime mTime;
     std::filesystem::path mHome;
     std::string mOldHome;
     static inline int sRun = 0;

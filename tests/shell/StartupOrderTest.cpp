@@ -77,7 +77,7 @@ const Trace kShutdown = {
     "shutdown LocStringManager",
     // The base's shutdown.
     "destroy GameAppFSM", "shutdown TextGenerator", "shutdown MeshManager", "shutdown Engine3D", "uninstall UiEngine", "store ApplicationVersion",
-    "destroy SaveSystem", "destroy GraphicsDriver", "release DeviceModules",
+    "write SaveGame", "destroy SaveSystem", "destroy GraphicsDriver", "release DeviceModules",
 };
 
 // The base's singletons, then the game's in their order (absent ones skipped), then the server
@@ -310,7 +310,7 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 0.25f);
     EXPECT_TRUE(palo2d::DisplayLinkDirector::peekInstance()->isPaused()) << "actions and timers stand";
     mGame->OnEnterBackground();
-    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "background sweepers CommandManager"}));
+    EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"background RivoriSPManager", "background sweepers CommandManager", "write SaveGame"}));
     mGame->OnEnterForeground();
     EXPECT_EQ(ShellTest::TakeTrace(), (Trace{"foreground RivoriSPManager", "foreground sweepers CommandManager",
                                               "resume event RivoriTelemetryCoordinator"}));

@@ -69,4 +69,13 @@ inline std::vector<std::string> BoardToText(const Zazi::RivoriCore::Matrix& matr
     return rows;
 }
 
+// The minos on the whole matrix.
+inline int32_t CountMinos(const Zazi::RivoriCore::Matrix& matrix) {
+    int32_t count = 0;
+    for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
+        for (int32_t column = 0; column < matrix.GetWidth(); ++column) count += matrix.GetMino(column, row) ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace TestSupport

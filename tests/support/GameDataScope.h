@@ -49,6 +49,12 @@ public:
     GameDataScope& operator=(const GameDataScope&) = delete;
 
     bool IsLoaded() const { return mLoaded; }
+    // Short games in which every piece carries a power-up, so that a table of power-ups stays quick.
+    static bool SetShortPowerUpGames(int32_t gameMs) {
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        return store && store->SetIntExisting(u"CoreMechanicsCoefficients.PowerUpPace", 1) &&
+               store->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", gameMs);
+    }
 
 private:
     // The helper manager points into the store's nodes, so it goes first.

@@ -2,11 +2,12 @@
 // Runs the loopback test backend (tests/peers/test_backend.py) for one test: a test CA and a
 // server certificate for 127.0.0.1 made with openssl in a fresh folder, the answers table
 // written there, the server started on an ephemeral loopback port and waited for with a bound,
-// and stopped when the object ends. A second CA that signed nothing stands for a wrong one.
+// and stopped when the object ends (or with the test process, see TiedPeer.h). A second CA that
+// signed nothing stands for a wrong one. The backend's own output goes to backend.log there.
 #include "support/SourceTree.h"
+#include "support/TiedPeer.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace TestSupport {
 
@@ -46,13 +45,8 @@ public:
         std::vector<std::string> args = {python, script, "--answers", (mFolder / "answers.json").string(),
                                          "--log", (mFolder / "requests.log").string(), "--port-file", (mFolder / "port").string(),
                                          "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string()};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&mPid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            mPid = -1;
-            return;
-        }
+        mPid = StartTiedPeer(args, "", (mFolder / "backend.log").string());
+        if (mPid < 0) return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             std::ifstream port(mFolder / "port");
@@ -73,6 +67,7 @@ public:
     LoopbackBackend& operator=(const LoopbackBackend&) = delete;
 
     bool IsRunning() const { return mPort > 0; }
+    pid_t Pid() const { return mPid; }
     int Port() const { return mPort; }
     std::string CaFile() const { return (mFolder / "ca.pem").string(); }
     std::string WrongCaFile() const { return (mFolder / "wrong-ca.pem").string(); }

@@ -1,9 +1,10 @@
 #pragma once
 // Peers and helpers of the TLS client's tests and benchmark: Debian's openssl command as an
 // independent server (s_server) and client (s_client), started on the loopback address and
-// ended by their process ids; the PEM files they read, made by the tests' certificate writer;
-// a driver that runs a connection until it is established or has failed; and the skipping of
-// certificate checks, which only tests can reach. Nothing here links OpenSSL.
+// ended by their process ids (or with the test process, see TiedPeer.h); the PEM files they
+// read, made by the tests' certificate writer; a driver that runs a connection until it is
+// established or has failed; and the skipping of certificate checks, which only tests can reach.
+// Nothing here links OpenSSL.
 #include "net/MurkCert.h"
 #include "net/NetCore.h"
 #include "net/tls/ProtoTls.h"
@@ -11,10 +12,10 @@
 #include "NetCertificates.h"
 #include "NetTestKeys.h"
 #include "NetTestSupport.h"
+#include "TiedPeer.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace NetTls {
 
@@ -75,28 +74,17 @@ class PeerProcess {
 public:
     PeerProcess(const std::vector<std::string>& arguments, const std::string& logPath, const std::string& inputPath = "")
         : mLogPath(logPath) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
         // Debian's system-wide settings would decide which versions and suites the peer may
         // speak; each test says so itself.
-        std::vector<std::string> environment{"OPENSSL_CONF=/dev/null", "PATH=/usr/bin:/bin"};
-        std::vector<char*> envp;
-        for (std::string& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        if (posix_spawnp(&mPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        const std::vector<std::string> environment{"OPENSSL_CONF=/dev/null", "PATH=/usr/bin:/bin"};
+        mPid = TestSupport::StartTiedPeer(arguments, inputPath, logPath, &environment);
     }
     ~PeerProcess() { Stop(); }
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     bool Running() const { return mPid > 0; }
+    pid_t Pid() const { return mPid; }
     std::string Log() const {
         std::ifstream in(mLogPath, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,5 +1,5 @@
 #pragma once
-// An audio component as far as the scene readers see one, keeping its loop flag: the readers'
+// An audio component as far as the scene readers see one, keeping its loop flag and file: the readers'
 // tests do not link the legacy UI, whose audio component the game registers. A test registers it.
 #include "palo/loader/ObjectFactory.h"
 #include "palo/readers/ComAudioReader.h"
@@ -21,11 +21,14 @@ public:
 
     palo2d::Component* asComponent() override { return this; }
     void setLoop(bool loop) override { mLoop = loop; }
+    void setFile(const kelvstl::string& file) override { mFile = file; }
     bool IsLooping() const { return mLoop; }
+    const kelvstl::string& GetFile() const { return mFile; }
 
 private:
     RecordingComAudio() = default;
     bool mLoop = false;
+    kelvstl::string mFile;
 };
 
 } // namespace TestSupport

@@ -3,6 +3,7 @@
 
 #include "FileOutput.h"
 #include "Paint.h"
+#include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
 
 #include <cmath>
@@ -124,6 +125,67 @@ Canvas Ring() {
     return canvas;
 }
 
+// The Pellin vortex's particle pictures: a soft spark and a four-pointed star, white so that the
+// emitters' colours tint them.
+Canvas PellinSpark() {
+    Canvas canvas(32, 32);
+    Paint::Glow(canvas, 16.0f, 16.0f, 15.0f, Palette::kWhite);
+    return canvas;
+}
+
+Canvas PellinStar() {
+    Canvas canvas(32, 32);
+    Paint::Glow(canvas, 16.0f, 16.0f, 10.0f, Paint::WithAlpha(Palette::kWhite, 0.6f));
+    Paint::FillStar(canvas, 16.0f, 16.0f, 15.0f, 3.0f, 4, 0.0f, Paint::Solid(Palette::kWhite));
+    return canvas;
+}
+
+ParticleDefinition PellinEmitter(int maxParticles, double duration, double life, double size, const Colour& start,
+                                 const Colour& finish) {
+    ParticleDefinition d;
+    d.Number("maxParticles", maxParticles).Number("duration", duration).Number("angle", 90).Number("angleVariance", 180);
+    d.Number("blendFuncSource", 770).Number("blendFuncDestination", 1);
+    d.Number("startColorRed", start.mRed).Number("startColorGreen", start.mGreen).Number("startColorBlue", start.mBlue).Number("startColorAlpha", 1);
+    d.Number("finishColorRed", finish.mRed).Number("finishColorGreen", finish.mGreen).Number("finishColorBlue", finish.mBlue).Number("finishColorAlpha", 0);
+    d.Number("startParticleSize", size).Number("startParticleSizeVariance", size / 3).Number("finishParticleSize", size / 4);
+    d.Number("particleLifespan", life).Number("particleLifespanVariance", life / 4);
+    return d;
+}
+
+// The six emitters of the vortex's burst, by the names its layer looks them up by: two swirls
+// turning opposite ways, a star burst, sparks drawn into the eye, a ring opening outwards and a
+// slow glowing dust. Each runs a little less than the burst's three seconds.
+std::vector<std::pair<std::string, ParticleDefinition>> PellinEmitters() {
+    std::vector<std::pair<std::string, ParticleDefinition>> emitters;
+    const Image spark = PellinSpark().ToImage("Pellin_spark");
+    const Image star = PellinStar().ToImage("Pellin_star");
+    ParticleDefinition swirl = PellinEmitter(60, 2.5, 1.2, 18, Palette::kMagenta, Palette::kPurple);
+    swirl.Number("emitterType", 1).Number("maxRadius", 150).Number("maxRadiusVariance", 20).Number("minRadius", 0);
+    swirl.Number("rotatePerSecond", 200).Number("rotatePerSecondVariance", 30);
+    emitters.emplace_back("pellin_PU_vfx1", swirl.EmbeddedTexture(spark));
+    ParticleDefinition counter = PellinEmitter(50, 2.5, 1.4, 14, Palette::kPurple, Palette::kCyan);
+    counter.Number("emitterType", 1).Number("maxRadius", 120).Number("maxRadiusVariance", 30).Number("minRadius", 10);
+    counter.Number("rotatePerSecond", -240).Number("rotatePerSecondVariance", 40);
+    emitters.emplace_back("pellin_PU_vfx2", counter.EmbeddedTexture(spark));
+    ParticleDefinition burst = PellinEmitter(40, 0.4, 0.9, 24, Palette::kWhite, Palette::kMagenta);
+    burst.Number("emitterType", 0).Number("speed", 260).Number("speedVariance", 60).Number("gravityx", 0).Number("gravityy", 0);
+    burst.Number("rotationEnd", 180).Number("rotationEndVariance", 90);
+    emitters.emplace_back("pellin_PU_vfx3", burst.EmbeddedTexture(star));
+    ParticleDefinition pull = PellinEmitter(45, 2.5, 1.0, 10, Palette::kGold, Palette::kWhite);
+    pull.Number("emitterType", 0).Number("speed", 20).Number("gravityx", 0).Number("gravityy", 0);
+    pull.Number("sourcePositionVariancex", 220).Number("sourcePositionVariancey", 220);
+    pull.Number("radialAcceleration", -260).Number("radialAccelVariance", 40).Number("tangentialAcceleration", 80);
+    emitters.emplace_back("pellin_PU_vfx4", pull.EmbeddedTexture(spark));
+    ParticleDefinition ring = PellinEmitter(36, 2.4, 1.1, 12, Palette::kGold, Palette::kMagenta);
+    ring.Number("emitterType", 1).Number("maxRadius", 30).Number("minRadius", 200).Number("rotatePerSecond", 60);
+    emitters.emplace_back("pellin_PU_vfx5", ring.EmbeddedTexture(star));
+    ParticleDefinition dust = PellinEmitter(24, 2.6, 2.0, 48, Palette::kPurple, Palette::kNight);
+    dust.Number("emitterType", 0).Number("speed", 25).Number("speedVariance", 10).Number("gravityx", 0).Number("gravityy", 8);
+    dust.Number("sourcePositionVariancex", 140).Number("sourcePositionVariancey", 140);
+    emitters.emplace_back("pellin_PU_vfx6", dust.EmbeddedTexture(spark));
+    return emitters;
+}
+
 } // namespace
 
 std::vector<SheetPicture> EffectScenePictures(const std::string& sheet) {
@@ -170,6 +232,10 @@ bool WriteEffectSceneSheets(const std::string& root, std::string* messages) {
         const std::string folder = root + "/Palo2dxImages/" + sheet + "/";
         ok = WriteFileIfChanged(folder + options.mTextureFileName, WritePng(built.mTexture), messages) && ok;
         ok = WriteFileIfChanged(folder + sheet + ".plist", SpriteSheetPlist(built, options), messages) && ok;
+    }
+    // The vortex's emitters beside its sheet, each carrying its picture.
+    for (const auto& [name, definition] : PellinEmitters()) {
+        ok = WriteFileIfChanged(root + "/Palo2dxImages/Scene_Pellan/" + name + ".plist", ParticleDefinitionPlist(definition), messages) && ok;
     }
     return ok;
 }

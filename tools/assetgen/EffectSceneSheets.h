@@ -3,7 +3,9 @@
 // frames and lasers, the Bolt's beam, impact and flash, the Pellin vortex and the SuperNova
 // finisher's star and slot machine. Each sheet is a
 // property list and its texture below the UI engine's image folder, in a folder named as the
-// scenes name it ("Scene_Rocket/Scene_Rocket.plist").
+// scenes name it ("Scene_Rocket/Scene_Rocket.plist"). Beside the Pellin sheet lie the six
+// particle definitions of the vortex's burst ("Scene_Pellan/pellin_PU_vfx1.plist" to 6), each
+// carrying its own picture.
 #include <string>
 #include <vector>
 

@@ -116,6 +116,97 @@ bool WritePagedInfoSheet(const std::string& root, std::string* messages) {
     return ok;
 }
 
+// The boot screens' pictures (splash, age gate, loading, tutorial overlay): the loading bar and its
+// glow, the age slider's track, fill and knob, and the tutorial buddy, a mino with a face.
+bool WriteBootSheet(const std::string& root, std::string* messages) {
+    std::vector<SheetPicture> pictures;
+    Paint::Canvas bar(420, 28);
+    Paint::FillRoundedRect(bar, {0, 0, 420, 28}, 14, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGreen, 0.45f), Paint::Darker(Paint::Palette::kGreen, 0.2f), 0, 28));
+    Paint::Gloss(bar, {0, 0, 420, 28}, 14, 0.35f);
+    pictures.push_back(Picture(bar, "Common/Boot_LoadingBarFill.png"));
+    Paint::Canvas track(420, 28);
+    Paint::FillRoundedRect(track, {0, 0, 420, 28}, 14, Paint::Solid(Paint::WithAlpha(Paint::Palette::kNightDeep, 0.9f)));
+    Paint::StrokeRoundedRect(track, {0, 0, 420, 28}, 14, 3, Paint::Palette::kPanelRim);
+    pictures.push_back(Picture(track, "Common/Boot_BarTrack.png"));
+    Paint::Canvas fill(420, 28);
+    Paint::FillRoundedRect(fill, {0, 0, 420, 28}, 14, Paint::HorizontalGradient(Paint::Palette::kGold, Paint::Palette::kFrenzyOrange, 0, 420));
+    Paint::Gloss(fill, {0, 0, 420, 28}, 14, 0.3f);
+    pictures.push_back(Picture(fill, "Common/Boot_SliderFill.png"));
+    Paint::Canvas glow(48, 48);
+    Paint::Glow(glow, 24, 24, 22, Paint::WithAlpha(Paint::Palette::kWhite, 0.8f));
+    pictures.push_back(Picture(glow, "Common/Boot_BarGlow.png"));
+    Paint::Canvas knob(56, 56);
+    Paint::FillDisc(knob, 28, 28, 25, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.4f), Paint::Palette::kGoldDeep, 3, 53));
+    Paint::StrokeCircle(knob, 28, 28, 25, 3, Paint::Palette::kWhite);
+    pictures.push_back(Picture(knob, "Common/Boot_SliderKnob.png"));
+    Paint::Canvas buddy(120, 120);
+    DrawMino(buddy, 10, 10, 100, Paint::Palette::kLightBlue);
+    Paint::FillDisc(buddy, 42, 52, 11, Paint::Solid(Paint::Palette::kWhite));
+    Paint::FillDisc(buddy, 78, 52, 11, Paint::Solid(Paint::Palette::kWhite));
+    Paint::FillDisc(buddy, 44, 54, 5, Paint::Solid(Paint::Palette::kInk));
+    Paint::FillDisc(buddy, 80, 54, 5, Paint::Solid(Paint::Palette::kInk));
+    Paint::FillEllipse(buddy, 60, 82, 16, 8, Paint::Solid(Paint::Darker(Paint::Palette::kDarkBlue, 0.2f)));
+    pictures.push_back(Picture(buddy, "Common/Boot_Buddy.png"));
+    const Paint::Colour logoColours[] = {Paint::Palette::kRed, Paint::Palette::kYellow, Paint::Palette::kGreen, Paint::Palette::kLightBlue,
+                                         Paint::Palette::kPurple, Paint::Palette::kOrange};
+    Paint::Canvas logo(288, 96);
+    for (int i = 0; i < 6; ++i) DrawMino(logo, 4 + i * 47.0f, i % 2 == 0 ? 4.0f : 48.0f, 44, logoColours[i]);
+    pictures.push_back(Picture(logo, "Common/Boot_Logo.png"));
+    SheetOptions options;
+    options.mTextureFileName = "BootUI.png";
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("BootUI", pictures, options);
+    if (sheet.mFrames.empty()) {
+        if (messages) *messages += "the boot screens' sheet does not fit\n";
+        return false;
+    }
+    const std::string folder = root + "/PaloScenes/Common/";
+    bool ok = WriteFileIfChanged(folder + "BootUI.png", WritePng(sheet.mTexture), messages);
+    ok = WriteFileIfChanged(folder + "BootUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    return ok;
+}
+
+// The finishers' pictures, by the icon names their definitions give ("iconBasePath"): a badge in
+// the finisher's own colour with a star of its own number of points, for the end-of-game offer
+// and deploy.
+struct FinisherIcon {
+    const char* mName;
+    Paint::Colour mColour;
+    int mPoints;
+};
+
+bool WriteFinisherIconSheet(const std::string& root, std::string* messages) {
+    namespace Palette = Paint::Palette;
+    const FinisherIcon icons[] = {
+        {"finisher_inversion", Palette::kPurple, 4},    {"finisher_minorain", Palette::kLightBlue, 5},
+        {"finisher_rewind", Palette::kGreen, 3},        {"finisher_sponsored", Palette::kOrange, 6},
+        {"finisher_donira", Palette::kRed, 7},          {"finisher_minotree", Palette::kGreen, 8},
+        {"finisher_popcorn", Palette::kYellow, 9},      {"finisher_birthdaycake", Palette::kPink, 6},
+        {"finisher_powershower", Palette::kCyan, 5},    {"finisher_supernova", Palette::kGold, 8},
+    };
+    std::vector<SheetPicture> pictures;
+    for (const FinisherIcon& icon : icons) {
+        Paint::Canvas canvas(120, 120);
+        Paint::Glow(canvas, 60, 60, 60, Paint::WithAlpha(icon.mColour, 0.6f));
+        Paint::FillDisc(canvas, 60, 60, 50, Paint::VerticalGradient(icon.mColour, Paint::Darker(icon.mColour, 0.5f), 10, 110));
+        Paint::StrokeCircle(canvas, 60, 60, 50, 4, Palette::kGold);
+        Paint::FillStar(canvas, 60, 60, 34, 14, icon.mPoints, 0.0f, Paint::Solid(Palette::kWhite));
+        pictures.push_back(Picture(canvas, std::string("Common/") + icon.mName + ".png"));
+    }
+    SheetOptions options;
+    options.mTextureFileName = "FinisherIcons.png";
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("FinisherIcons", pictures, options);
+    if (sheet.mFrames.empty()) {
+        if (messages) *messages += "the finishers' sheet does not fit\n";
+        return false;
+    }
+    const std::string folder = root + "/PaloScenes/Common/";
+    bool ok = WriteFileIfChanged(folder + "FinisherIcons.png", WritePng(sheet.mTexture), messages);
+    ok = WriteFileIfChanged(folder + "FinisherIcons.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    return ok;
+}
+
 } // namespace
 
 bool WriteScreenSheets(const std::string& root, std::string* messages) {
@@ -134,10 +225,21 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     Paint::StrokeCircle(track, 110, 110, 108, 3, Paint::Palette::kGold);
     SheetPicture trackPicture;
     trackPicture.mImage = track.ToImage("Common/ProgressRingTrack.png");
+    // The switches' check box: a dark box with a gold rim, and the tick drawn over it when on.
+    Paint::Canvas box(48, 48);
+    Paint::FillRoundedRect(box, Paint::Rect{2, 2, 44, 44}, 8, Paint::Solid(Paint::Palette::kNightDeep));
+    Paint::StrokeRoundedRect(box, Paint::Rect{2, 2, 44, 44}, 8, 3, Paint::Palette::kGold);
+    SheetPicture boxPicture;
+    boxPicture.mImage = box.ToImage("Common/CheckBox_Box.png");
+    Paint::Canvas tick(48, 48);
+    Paint::Line(tick, 12, 25, 21, 34, 6, Paint::Palette::kGold);
+    Paint::Line(tick, 21, 34, 37, 14, 6, Paint::Palette::kGold);
+    SheetPicture tickPicture;
+    tickPicture.mImage = tick.ToImage("Common/CheckBox_Tick.png");
     SheetOptions options;
     options.mTextureFileName = "CommonUI.png";
     options.mTextureWidth = 512;
-    std::vector<SheetPicture> pictures = {coin, ringPicture, trackPicture};
+    std::vector<SheetPicture> pictures = {coin, ringPicture, trackPicture, boxPicture, tickPicture};
     for (SheetPicture& picture : PopupPictures()) pictures.push_back(std::move(picture));
     const SpriteSheet sheet = BuildSpriteSheet("CommonUI", pictures, options);
     if (sheet.mFrames.empty()) {
@@ -147,6 +249,8 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     const std::string folder = root + "/PaloScenes/Common/";
     bool ok = WriteFileIfChanged(folder + "CommonUI.png", WritePng(sheet.mTexture), messages);
     ok = WriteFileIfChanged(folder + "CommonUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    ok = WriteBootSheet(root, messages) && ok;
+    ok = WriteFinisherIconSheet(root, messages) && ok;
     return WritePagedInfoSheet(root, messages) && ok;
 }
 

@@ -150,6 +150,7 @@ bool DrawEffect(const std::string& name, Synth& s, const EffectStyle& style) {
     if (is("SFX_UI_ListScroll")) { s.Noise(0, 0.02, 0.6, 0.001, 0.005, 0.8); s.Tone(0, 0.025, 2200, 2000, Wave::kSine, 0.3, 0.001, 0.006); return true; }
     if (is("SFX_UI_MenuBounceBack")) { s.Tone(0, 0.14, 320, 170, soft, 0.8, 0.004, 0.05); return true; }
     if (is("SFX_UI_MenuTransition")) { s.Noise(0, 0.35, 0.5, 0.15, 0.08, 0.25); s.Tone(0, 0.35, 220, 880, Wave::kSine, 0.4, 0.1, 0.12); return true; }
+    if (is("SFX_UI_CoinsCredit")) { s.Bell(0, 88, 0.5, 0.15, lead); s.Bell(0.06, 91, 0.5, 0.3, lead); return true; }
     if (is("SFX_UI_StorePurchase")) { s.Bell(0, 83, 0.6, 0.12, lead); s.Bell(0.08, 88, 0.7, 0.4, lead); return true; }
     if (is("SFX_UI_FIN_FinisherPurchase")) { Arpeggio(s, {72, 76, 79, 84}, 0.07, 0.6, 0.45, lead); return true; }
     if (is("SFX_UI_PremiumFervo_Upgrade")) { Arpeggio(s, {76, 79, 83, 88, 91}, 0.06, 0.5, 0.6, lead); s.Noise(0.2, 0.6, 0.15, 0.05, 0.2, 0.9); return true; }
@@ -318,7 +319,7 @@ std::vector<float> DrawMusic(const Track& track, uint32_t seed) {
 // The names effects are drawn for; "_Retro" variants come from the plain recipe in the retro look.
 const char* const kEffectNames[] = {
     "SFX_UI_ButtonTap", "SFX_UI_BackButton", "SFX_UI_ListScroll", "SFX_UI_MenuBounceBack", "SFX_UI_MenuTransition",
-    "SFX_UI_StorePurchase", "SFX_UI_FIN_FinisherPurchase", "SFX_UI_PremiumFervo_Upgrade",
+    "SFX_UI_StorePurchase", "SFX_UI_CoinsCredit", "SFX_UI_FIN_FinisherPurchase", "SFX_UI_PremiumFervo_Upgrade",
     "SFX_BonusFervo_ScreenWipeON", "SFX_BonusFervo_SpinStop", "SFX_BonusFervo_WIN_Appears",
     "SFX_BonusFervo_MeterRise", "SFX_BonusFervo_MeterFull", "SFX_BonusFervo_MeterDrop",
     "SFX_BonusFervo_PrizeUpgrade", "SFX_BonusFervo_SpinReelHighlight",

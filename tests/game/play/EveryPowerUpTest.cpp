@@ -55,10 +55,8 @@ public:
 TEST(EveryPowerUpTest, EachPowerUpIsDrawnSetOffAndPlayedToItsEndInAGame) {
     TestSupport::GameDataScope data;
     ASSERT_TRUE(data.IsLoaded());
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     // Every piece carries the power-up, and a shorter game keeps the table quick.
-    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.PowerUpPace", 1));
-    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 40000));
+    ASSERT_TRUE(TestSupport::GameDataScope::SetShortPowerUpGames(40000));
 
     int played = 0;
     for (int32_t type = 0; type < MatrixAnimatorFactory::kPowerUpTypeCount; ++type) {

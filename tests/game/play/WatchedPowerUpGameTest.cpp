@@ -12,11 +12,15 @@
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "game/powerups/MatrixAnimatorFactory.h"
 #include "game/stats/LoadedGameStarter.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "support/GameDataScope.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,9 +54,15 @@ PlayedGame PlayRecorded(FervoGameSession& session, uint32_t seed) {
     return game;
 }
 
+std::vector<int32_t> WildCardPicksOf(const FervoGameSession& session) {
+    std::vector<int32_t> picks;
+    for (int32_t i = 0; i < FervoGameSession::kPowerUpSlotCount; ++i) picks.push_back(session.GetWildcardPowerUpId(i));
+    return picks;
+}
+
 // The record watched as the window's watch mode starts it (the record's power-ups, finisher,
 // seed and events), with nobody at the controls.
-HeadlessGameResult Watch(const std::string& record) {
+HeadlessGameResult Watch(const std::string& record, std::vector<int32_t>* wildCardPicks = nullptr) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->GetRoot(u"LoadedGameData")) store->AddContainer(new JsonSettingsStore::Container(u"{}", u"LoadedGameData"));
     EXPECT_TRUE(store->SetString(u"LoadedGameData.gameData", record.c_str()));
@@ -60,7 +70,9 @@ HeadlessGameResult Watch(const std::string& record) {
     EXPECT_TRUE(Zazi::RivoriApp::LoadedGameStarter::Start(session));
     HeadlessGameRunner runner(&session, nullptr);
     // The seed comes from the record, as the game-play state takes it from the session.
-    return runner.Run(static_cast<uint32_t>(session.GetSeed()), kMostWatchedFrames);
+    HeadlessGameResult result = runner.Run(static_cast<uint32_t>(session.GetSeed()), kMostWatchedFrames);
+    if (wildCardPicks) *wildCardPicks = WildCardPicksOf(session);
+    return result;
 }
 
 // (power-up, score when it went off), in order.
@@ -118,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, WatchedPowerUpGameTest, ::testing::Values(7u, 23
 TEST(WatchedPowerUpGamesTest, EachPowerUpReplaysAsItWasPlayed) {
     TestSupport::GameDataScope data;
     ASSERT_TRUE(data.IsLoaded());
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.PowerUpPace", 1));
-    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 40000));
+    ASSERT_TRUE(TestSupport::GameDataScope::SetShortPowerUpGames(40000));
     using Zazi::VududaDezor::MatrixAnimatorDetails;
     using Zazi::VududaDezor::MatrixAnimatorFactory;
     int watched = 0;
@@ -139,6 +149,48 @@ TEST(WatchedPowerUpGamesTest, EachPowerUpReplaysAsItWasPlayed) {
         ++watched;
     }
     EXPECT_GT(watched, 30);
+}
+
+// The wild card's three power-ups come from the game's seed in the game itself: the game without
+// a window draws them, the same seed draws the same ones, and the watched game takes them from
+// its record (whatever the watcher has unlocked) and ends as the game it replays.
+TEST(WatchedPowerUpGamesTest, TheWildCardsPicksFollowTheSeedAndReplayFromTheRecord) {
+    TestSupport::GameDataScope data;
+    ASSERT_TRUE(data.IsLoaded());
+    ASSERT_TRUE(TestSupport::GameDataScope::SetShortPowerUpGames(20000));
+    Zazi::RivoriApp::UserProfile::GetInstance()->LoadSettings();
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    ASSERT_NE(player, nullptr);
+    for (int32_t uId : {103, 104, 105}) player->AddUnlock(uId);
+    FervoHelper* wildCard = Zazi::RivoriApp::FervoHelperManager::GetInstance()->FindPowerUp(26);
+    ASSERT_NE(wildCard, nullptr);
+    auto play = [&](uint32_t seed, std::vector<int32_t>& picks) {
+        FervoGameSession session;
+        Zazi::RivoriApp::SetUpHeadlessSession(session);
+        session.ClearChosenPowerUps();
+        EXPECT_TRUE(session.SetChosenPowerUp(wildCard, 0));
+        PlayedGame game = PlayRecorded(session, seed);
+        picks = WildCardPicksOf(session);
+        return game;
+    };
+    std::set<std::vector<int32_t>> drawn;
+    for (uint32_t seed : {5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<int32_t> picks, again, watchedPicks;
+        const PlayedGame played = play(seed, picks);
+        ASSERT_TRUE(played.mResult.mFinished);
+        EXPECT_EQ(std::count(picks.begin(), picks.end(), -1), 0) << "three power-ups drawn";
+        play(seed, again);
+        EXPECT_EQ(again, picks) << "the seed decides the picks";
+        drawn.insert(picks);
+        // The watcher has nothing unlocked: the picks are the record's, not a draw of its own.
+        player->RemoveUnlock(103);
+        ExpectTheSameGame(played.mResult, Watch(played.mRecord, &watchedPicks));
+        player->AddUnlock(103);
+        EXPECT_EQ(watchedPicks, picks);
+    }
+    EXPECT_GT(drawn.size(), 1u) << "another seed, other picks";
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
 }
 
 } // namespace

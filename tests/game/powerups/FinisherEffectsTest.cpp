@@ -78,13 +78,7 @@ Board Stack(const Board& top, const Board& bottom) {
 
 Board Repeat(const std::string& row, int count) { return Board(static_cast<size_t>(count), row); }
 
-int32_t CountMinos(const RC::Matrix& matrix) {
-    int32_t count = 0;
-    for (int32_t row = 0; row < matrix.GetHeight(); ++row) {
-        for (int32_t column = 0; column < matrix.GetWidth(); ++column) count += matrix.GetMino(column, row) ? 1 : 0;
-    }
-    return count;
-}
+using TestSupport::CountMinos;
 
 // A game engine built from the shipped data with the start board, its finishers played by the
 // headless views on game time; each frame ticks game time and then lets the manager purge, as

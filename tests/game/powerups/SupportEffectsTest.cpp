@@ -471,11 +471,7 @@ int32_t CountRow(const RC::Matrix& matrix, int32_t row) {
     return count;
 }
 
-int32_t CountMinos(const RC::Matrix& matrix) {
-    int32_t count = 0;
-    for (int32_t row = 0; row < matrix.GetHeight(); ++row) count += CountRow(matrix, row);
-    return count;
-}
+using TestSupport::CountMinos;
 
 TEST_F(SupportEffectsTest, RainsAimAtTheLowestColumnsAndScatterOneMinoPerRow) {
     struct RainCase {

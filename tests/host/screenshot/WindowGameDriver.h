@@ -1,12 +1,14 @@
 #pragma once
 // The window tests' hands on the running game: frames drawn with the window's events, keys and
 // left clicks sent as the window would send them, and the game-play state when one runs. Each
-// test fixture makes the application's delegate (its window) its own way.
+// test fixture makes the application's delegate (its window) its own way, each to a new game.
 #include "host/AppDelegate.h"
 #include "host/GLView.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
+#include "support/ForgetSavedGame.h"
+#include "support/SteppedTime.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -15,15 +17,32 @@ namespace WindowTest {
 
 class WindowGameDriver : public ::testing::Test {
 protected:
+    // Before the fixture's launch: no game an earlier test left in play is resumed.
+    WindowGameDriver() { TestSupport::ForgetSavedGame(); }
+    static constexpr uint64_t kFrameStepNs = TestSupport::SteppedTime::kFrameStepNs;
+
+    // From here on each frame steps the game's time (TestSupport::SteppedTime).
+    void StepTimeByFrames() { mTime.Start(*mDelegate); }
+    // Before the delegate is deleted.
+    void StopSteppingTime() { mTime.Stop(mDelegate); }
+    // Frames until done() holds, at most the game's time given; whether it held.
+    template <typename Condition>
+    bool FramesUntil(Condition done, uint64_t gameMs) {
+        for (uint64_t frames = TestSupport::SteppedTime::FramesFor(gameMs); frames > 0 && !done(); --frames) Frames(1);
+        return done();
+    }
+
     static Zazi::RivoriApp::GstGamePlayState* Play() {
         Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();
         if (!game || !game->GetStateMachine()) return nullptr;
         return dynamic_cast<Zazi::RivoriApp::GstGamePlayState*>(game->GetStateMachine()->GetState(1));
     }
 
-    // Each frame waits 16 ms after it is drawn, as the display's refresh would.
+    // Each frame waits 16 ms after it is drawn, as the display's refresh would: the network's
+    // and the X server's threads get their time. With the time stepped, the frame first moves it.
     void Frames(int count) {
         for (int frame = 0; frame < count; ++frame) {
+            mTime.Step();
             SDL_Event event;
             while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
             mDelegate->GetGLView()->DrawView();
@@ -62,6 +81,10 @@ protected:
     }
 
     Zazi::Brasq::AppDelegate* mDelegate = nullptr;
+
+
+private:
+    TestSupport::SteppedTime mTime;
 };
 
 } // namespace WindowTest

@@ -24,6 +24,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "server/BackendSettings.h"
 #include "screens/framework/PaloView.h"
+#include "palo/widgets/ImageView.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
 #include "screens/hud/PaloSceneGame.h"
@@ -59,6 +60,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(display && *display) << "needs an X server: run it under xvfb-run";
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
@@ -74,15 +76,19 @@ protected:
         }
         ASSERT_NE(mDelegate, nullptr) << "no window on the X server";
         Zazi::RivoriApp::AssetMisses::SetListener(&HearMiss, &mMisses);
-        Frames(10);
+        // A short game of a fixed seed, set before the first frames build the game the
+        // application starts by itself (its rules are read then).
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         ASSERT_TRUE(store->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 12000));
         GstGamePlayState::GetSession()->SetSeed(7);
+        StepTimeByFrames();
+        Frames(10);
         // A player past the first game: the pause button shows and the main menu may be asked for.
         Player()->AddUnlock(Zazi::RivoriApp::PaloSceneGame::kUnlockFirstGameEnded);
     }
     void TearDown() override {
         Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+        StopSteppingTime();
         delete mDelegate;
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
         EXPECT_TRUE(mMisses.empty()) << mMisses.front();
@@ -111,9 +117,9 @@ protected:
         return root ? root->getChildByName(name) : nullptr;
     }
     bool MenuOpen() { return PaloSceneManager::GetInstance()->IsViewOpen(Zazi::RivoriApp::PaloPauseMenuPopUp::kViewName); }
+    // The start-up presentation and the countdown take a few seconds of the game's time.
     bool StartPlaying() {
-        for (int i = 0; i < 900 && !(Play() && Play()->IsEngineRunning()); ++i) Frames(1);
-        return Play() && Play()->IsEngineRunning();
+        return FramesUntil([] { return Play() && Play()->IsEngineRunning(); }, 30000);
     }
 
     // The window as the X server shows it, saved as screenshots/<name>.png; answers the count of
@@ -228,8 +234,8 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", 0);
     store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", 0);
     store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", -1);
-    // The countdown runs on the game's clock: long enough for the screenshots a loaded machine
-    // takes its time over.
+    // The countdown runs on the game's clock, which the frames step: the screenshots take none of
+    // it, however long they take.
     store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherTimeMs", 15000);
     const std::string shop = R"({"products":[{"productId":77,"unlockId":202,"priceText":"$0.99"}]})";
     const std::u16string wide(shop.begin(), shop.end());
@@ -244,15 +250,18 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     GstGamePlayState* play = Play();
     auto* layer = dynamic_cast<Zazi::RivoriApp::PaloLayerEndOfGameFinisher*>(Find("PaloSceneGame", "FileNode_EOGF"));
     ASSERT_NE(layer, nullptr);
-    // Hard drops until the time is up and the end offers the finisher. The bound counts frames,
-    // which a fast build draws in a fraction of the game's time: it leaves room for the whole
-    // game however quickly they come.
-    for (int i = 0; i < 20000 && !layer->isVisible(); ++i) {
-        if (i % 6 == 0) Key(SDLK_UP);
-        else Frames(1);
+    // Hard drops until the time is up and the end offers the finisher: the game's 12 s, its end
+    // sequence and the offer's entry, bounded in the game's time.
+    constexpr uint64_t kDropEveryFrames = 6;
+    for (uint64_t usedMs = 0; !layer->isVisible() && usedMs < 60000; usedMs += kDropEveryFrames * kFrameStepNs / 1000000u) {
+        Key(SDLK_UP);
+        Frames(static_cast<int>(kDropEveryFrames) - 4);
     }
     ASSERT_TRUE(layer->isVisible()) << "no offer at the end of the game";
     EXPECT_EQ(layer->GetFinisherId(), 2);
+    auto* picture = dynamic_cast<palo2d::ui::ImageView*>(layer->getChildByName("Image_Finisher"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getTextureFile(), "Common/finisher_rewind.png") << "the offer shows the finisher's picture";
     Frames(40);
     EXPECT_GT(Capture("overlay-4-finisher-offer", 60, 320, 580, 880), 100000) << "the offer's panel is on screen";
     EXPECT_TRUE(layer->IsOfferActive());
@@ -268,10 +277,9 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     EXPECT_GT(layer->GetElapsedMs(), elapsed) << "the countdown runs on";
     Capture("overlay-5-finisher-refused", 0, 0, 0, 0);
 
-    // The offer runs out and the game ends.
-    for (int i = 0; i < 3000 && layer->isVisible(); ++i) Frames(1);
-    EXPECT_FALSE(layer->isVisible());
-    for (int i = 0; i < 900 && play->IsEngineRunning(); ++i) Frames(1);
+    // The offer's 15 s run out and the game ends.
+    EXPECT_TRUE(FramesUntil([&] { return !layer->isVisible(); }, 20000));
+    FramesUntil([&] { return !play->IsEngineRunning(); }, 30000);
     EXPECT_FALSE(play->IsEngineRunning()) << "the game did not end after the offer";
     Capture("overlay-6-after-offer", 0, 0, 0, 0);
     Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("");

@@ -47,7 +47,9 @@
 #include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
+#include "game/core/FervoMatrix.h"
 #include "game/core/Mino.h"
+#include "game/core/RivoriScore.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
@@ -86,6 +88,7 @@
 #include "gameplay/GamePlayMessages.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "screens/hud/PaloLayerPellinView.h"
+#include "palo/scene/ParticleSystemQuad.h"
 #include "screens/hud/PaloLayerPowerUpRocket.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
@@ -167,6 +170,7 @@ protected:
         // Only the X server will do: without this SDL falls back to its offscreen driver when a
         // connection is refused, and the pictures would show nothing of the window.
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
@@ -214,9 +218,11 @@ protected:
         Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
         ASSERT_NE(session, nullptr);
         session->SetSeed(7);
+        StepTimeByFrames();
     }
 
     void TearDown() override {
+        StopSteppingTime();
         delete mDelegate;
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Controls::kSetting);
     }
@@ -1517,10 +1523,8 @@ TEST_F(WindowPlay, TheFinisherAndVortexViewsPlayOnTheBoard) {
 // A clock of the UI engine that moves a sixtieth of a second a reading (one reading a frame).
 struct UiFrameClock {
     static int64_t Read() {
-        // From the real clock's reading, so that the first frame's step is a frame's too.
-        static int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count();
+        // From the frames' own reading, so that the first frame's step is a frame's too.
+        static int64_t now = TestSupport::SteppedTime::UiNowUs();
         now += 16667;
         return now;
     }
@@ -1598,7 +1602,7 @@ TEST_F(WindowPlay, TheUiEnginePowerUpsPlayOverTheBoardWhenSetOff) {
     // here, so that the pictures catch each moment.
     palo2d::Director::setMonotonicClock(&UiFrameClock::Read);
     struct ClockCleanup {
-        ~ClockCleanup() { palo2d::Director::setMonotonicClock(nullptr); }
+        ~ClockCleanup() { TestSupport::SteppedTime::ResumeUiClock(); }
     } clockCleanup;
 
     // Rocket: the launch, then the flares and lasers over the picked rows.
@@ -1642,6 +1646,41 @@ TEST_F(WindowPlay, TheUiEnginePowerUpsPlayOverTheBoardWhenSetOff) {
     EXPECT_EQ(boltEffect.mFinishes, 1) << "the bolt hands its effect back after its strikes";
     Frames(2);
     Capture("powerup-bolt-landed");
+    // A row holding a piece mino is cleared as the engine clears full rows (announced, scored,
+    // taken away): the matrix tells the scene, whose bonus pop-up shows over the board.
+    int32_t bonusRow = -1;
+    VD::FervoMatrix* boltMatrix = engine->GetFervoMatrix();
+    for (int32_t row = 0; row < boltMatrix->GetHeight() && bonusRow < 0; ++row) {
+        for (int32_t column = 0; column < boltMatrix->GetWidth(); ++column) {
+            const Zazi::RivoriCore::Mino* mino = boltMatrix->GetMino(column, row);
+            if (mino && mino->mClearedListener == bolt) bonusRow = row;
+        }
+    }
+    ASSERT_GE(bonusRow, 0) << "a bolt piece stands in the matrix";
+    std::vector<int32_t> bonuses;
+    struct BonusProbe : Zazi::Messaging::IHandler {
+        std::vector<int32_t>* mBonuses;
+        bool HandleMessage(unsigned int, void* data) override {
+            const auto* popUp = static_cast<const Zazi::RivoriCore::ScoreAnimationResult*>(data);
+            if (popUp && popUp->mForce) mBonuses->push_back(popUp->mPoints);
+            return false;
+        }
+    } bonusProbe;
+    bonusProbe.mBonuses = &bonuses;
+    Zazi::RivoriCore::EngineMessaging::GetServer()->AddHandler(&bonusProbe, Zazi::RivoriCore::kMsgScoreAnimationResult);
+    const int32_t pointsBefore = engine->GetScore()->GetPoints();
+    before = mPixels;
+    Zazi::RivoriCore::LineClearInfo bonusClear;
+    bonusClear.AddClearedRow(bonusRow);
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgRowsCleared, &bonusClear);
+    engine->GetScore()->Compute(true);
+    boltMatrix->DestroyRow(bonusRow);
+    Zazi::RivoriCore::EngineMessaging::GetServer()->RemoveHandlerFromAll(&bonusProbe);
+    Frames(8);
+    Capture("powerup-bolt-bonus");
+    ASSERT_FALSE(bonuses.empty()) << "the cleared piece mino pays its bonus";
+    EXPECT_GE(engine->GetScore()->GetPoints(), pointsBefore + bonuses.front()) << "the bonus is added to the score";
+    EXPECT_GT(changed(before), 200) << "the row goes and the bonus pop-up shows over the board";
 
     // Pellin: the vortex layer over the darkened board while its minos fly.
     HandFiredKind<VD::PowerUpPellin> pellin(engine, kPowerUp, 37);
@@ -1658,6 +1697,13 @@ TEST_F(WindowPlay, TheUiEnginePowerUpsPlayOverTheBoardWhenSetOff) {
     EXPECT_GT(changed(before), 5000) << "the vortex shows over the board";
     ASSERT_NE(pellinView->GetEffectLayer(), nullptr);
     EXPECT_TRUE(pellinView->GetEffectLayer()->isVisible());
+    // The burst's six emitters from the layer's scene file play over the vortex.
+    for (int i = 0; i < RA::PaloLayerPellinView::kEmitterCount; ++i) {
+        palo2d::ParticleSystemQuad* emitter = pellinView->GetEffectLayer()->GetEmitter(i);
+        ASSERT_NE(emitter, nullptr) << i;
+        EXPECT_TRUE(emitter->isVisible()) << i;
+        EXPECT_GT(emitter->getParticleCount(), 0) << "emitter " << i + 1 << " bursts in the window";
+    }
     pellinView->Reset();
     pellinView->Finish();
     Frames(2);

@@ -18,6 +18,7 @@
 #include "palo/widgets/Text.h"
 #include "palo/scene3d/TMXTiledMap.h"
 #include "support/EngineFolders.h"
+#include "support/RecordingComAudio.h"
 #include "support/TmxDocuments.h"
 
 #include <string>
@@ -102,13 +103,16 @@ TEST_F(JsonSceneTest, OlderEditorsFilesShiftWidgetChildrenByTheParentsAnchorButN
 
 TEST_F(JsonSceneTest, ASceneWithSpritesASubGraphAndComponentsBuildsWhatItCan) {
     if (IsSkipped()) return;
+    TestSupport::RecordingComAudio::Register();
     AddFrame("star.png", 32, 32);
     WriteFlat("parts/plain.png", 16, 8, AssetGen::Paint::Palette::kGreen);
     WriteText("parts/inner.json", R"({"palo2dVersion": "3.x", "nodeTree": {"classname": "Node", "options": {"name": "x"},
         "children": [{"classname": "Node", "options": {"tag": 9, "visible": true}}]}})");
     WriteText("scene.json", R"({"palo2dVersion": "2.1", "nodeTree": {"classname": "Node",
       "options": {"x": 10, "y": 20, "tag": 3, "actionTag": 44, "colorR": 255, "colorG": 255, "colorB": 254, "opacity": 300,
-                  "visible": true, "components": [{"componentType": "ComAudio", "componentName": "music"}, {"nothing": 1}]},
+                  "visible": true, "components": [{"componentType": "ComAudio", "componentName": "music", "componentEnabled": true,
+                  "comAudioFilePath": "sounds/Theme.mp3", "comAudioloop": true}, {"nothing": 1}, {"componentType": "ComRender"},
+                  {"componentType": "ComAudio", "componentName": "tap"}]},
       "components": [{"componentType": "ComAudio"}],
       "children": [
         {"classname": "Sprite", "options": {"fileName": "star.png", "flipX": true, "visible": true, "tag": 1}},
@@ -132,8 +136,20 @@ TEST_F(JsonSceneTest, ASceneWithSpritesASubGraphAndComponentsBuildsWhatItCan) {
     auto* tag = dynamic_cast<palostudio::timeline::ActionTimelineData*>(root->getUserObject());
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->getActionTag(), 44);
-    EXPECT_TRUE(Missed("no component loader ComAudio")) << "only the components inside the options count";
-    EXPECT_EQ(std::count(mMisses.begin(), mMisses.end(), "no component loader ComAudio"), 1);
+    // The audio records inside the options become components of the node, as their records say;
+    // the one beside the options is no record of the node's.
+    auto* music = dynamic_cast<TestSupport::RecordingComAudio*>(root->getComponent("music"));
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->isEnabled());
+    EXPECT_EQ(music->GetFile(), "sounds/Theme.mp3");
+    EXPECT_TRUE(music->IsLooping());
+    auto* tap = dynamic_cast<TestSupport::RecordingComAudio*>(root->getComponent("tap"));
+    ASSERT_NE(tap, nullptr);
+    EXPECT_FALSE(tap->isEnabled());
+    EXPECT_EQ(tap->GetFile(), "");
+    EXPECT_FALSE(tap->IsLooping());
+    EXPECT_FALSE(Missed("no component loader ComAudio"));
+    EXPECT_TRUE(Missed("no component loader ComRender")) << "only audio records have a loader";
 
     auto* star = dynamic_cast<Sprite*>(root->getChildByTag(1));
     ASSERT_NE(star, nullptr);

@@ -365,15 +365,21 @@ TEST_F(BitmapFontTest, AtlasCacheSharesAtlasesByKeyAndReference) {
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(static_cast<palo2d::FontFreeType*>(field->getFont())->isDistanceFieldEnabled());
 
-    // After a purge every request makes a new atlas; the old ones stay with their holders.
+    // After a purge every request makes a new atlas; the old ones stay with their holders, who
+    // still hand them back through the cache, which frees each with its last holder.
+    const int live = FontAtlas::getLiveCount();
     FontAtlasCache::purgeCachedData();
     FontAtlas* again = FontAtlasCache::getFontAtlasTTF(config);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, field);
     EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(again));
-    EXPECT_FALSE(FontAtlasCache::releaseFontAtlas(field)) << "no longer the cache's";
-    outlined->release();
-    field->release();
+    EXPECT_EQ(FontAtlas::getLiveCount(), live);
+    field->retain();
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(field)) << "still the cache's to free";
+    EXPECT_EQ(FontAtlas::getLiveCount(), live) << "a holder is left";
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(field));
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(outlined));
+    EXPECT_EQ(FontAtlas::getLiveCount(), live - 2) << "freed with their last holders";
 
     // Bitmap fonts and character maps by their keys; failures store nothing.
     Write("digits.fnt", BitmapFontText(TestSupport::SampleBitmapFont()));

@@ -19,6 +19,8 @@
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 #include "tests/screens/framework/ScreenProbe.h"
 
+#include <functional>
+
 namespace {
 
 using Zazi::RivoriApp::PaloSceneManager;
@@ -26,7 +28,7 @@ using Zazi::RivoriApp::PaloView;
 using History = std::vector<std::string>;
 
 const char* const kSceneRegistry = R"({"Views":[
- {"viewName":"Load","csbFilename":"Load.csb","stateID":"CommonState"},
+ {"viewName":"Loading","csbFilename":"Loading.csb","stateID":"CommonState"},
  {"viewName":"BG","csbFilename":"BG.csb","stateID":"CommonState","zDepth":"Far"},
  {"viewName":"A","csbFilename":"A.csb","stateID":"MenuState","SpriteSheetName":"Menu/MenuSheet.plist","CustomNodeAttributesTag":"AScreen"},
  {"viewName":"B","csbFilename":"B.csb","stateID":"MenuState","animIN":"in","animOUT":"out","hasBG":true,
@@ -40,6 +42,8 @@ const char* const kSceneRegistry = R"({"Views":[
  {"viewName":"X","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"Y"}},
  {"viewName":"Y","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"X"}},
  {"viewName":"Ghost","csbFilename":"Ghost.csb","stateID":"MenuState"},
+ {"viewName":"GhostPopup","csbFilename":"Ghost.csb","stateID":"CommonState","isPopup":true},
+ {"viewName":"MissingPopup","csbFilename":"NoSuchFile.csb","stateID":"CommonState","isPopup":true},
  {"viewName":"Odd","showBack":"no","zDepth":"near","hasBG":1,"loadOnDemand":true},
  "not a view"
 ],
@@ -89,7 +93,7 @@ protected:
         mServer = Zazi::GameFoundation::GameMessaging::GetServer();
         for (unsigned id : {922u, 924u, 931u, 698u, 702u, 423u, 919u, 696u, 697u, 969u, 257u}) mServer->AddHandler(&mHeard, id);
         palostudio::timeline::TimelineCache::installInSceneLoader();
-        for (const char* name : {"Load", "BG", "C", "P2", "P3", "G"}) WriteScene(std::string(name) + ".csb", ViewScene(name, false));
+        for (const char* name : {"Loading", "BG", "C", "P2", "P3", "G"}) WriteScene(std::string(name) + ".csb", ViewScene(name, false));
         WriteScene("A.csb", MenuSceneA());
         // One picture per sheet, named after the sheet's state; the menu sheet comes in two parts.
         WriteSheet("Menu/MenuSheet0", "menu.png");
@@ -218,7 +222,7 @@ TEST_F(SceneManagerTest, TheRegistryGivesEachViewItsRecordAndAReloadKeepsTheFirs
 TEST_F(SceneManagerTest, AStateSwitchShowsTheLoadingViewLoadsTheStateAndEndsInTheTarget) {
     mManager->ChangeScene("A", false);
     EXPECT_EQ(mManager->GetStateSwitchPhase(), 1);
-    EXPECT_TRUE(mManager->IsViewVisible("Load"));
+    EXPECT_TRUE(mManager->IsViewVisible("Loading"));
     EXPECT_EQ(mManager->GetActiveViewName(), "") << "leaving the splash state";
     EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"702"}));
     mManager->ShowViewByName("P1", nullptr);
@@ -236,7 +240,7 @@ TEST_F(SceneManagerTest, AStateSwitchShowsTheLoadingViewLoadsTheStateAndEndsInTh
     mServer->MessageSend(921);
     EXPECT_EQ(Scenes(), (History{"A"}));
     EXPECT_TRUE(mManager->IsViewVisible("A"));
-    EXPECT_FALSE(mManager->IsViewVisible("Load"));
+    EXPECT_FALSE(mManager->IsViewVisible("Loading"));
     EXPECT_EQ(mManager->GetCurrentStateId(), "MenuState");
     EXPECT_EQ(mManager->GetStateSwitchPhase(), 0);
     EXPECT_EQ(mHeard.Take(), (std::vector<std::string>{"423"}));
@@ -423,6 +427,42 @@ TEST_F(SceneManagerTest, AViewWhoseSceneBuildsNothingAndStrayLoadingStepsLeaveNa
     EXPECT_EQ(Scenes(), (History{"A", "C"}));
 }
 
+TEST_F(SceneManagerTest, APopupWhoseSceneBuildsNothingBlocksNeitherLaterPopupsNorTheBackKey) {
+    // Queued, opened over another, and reaching the front after another closes: each road.
+    struct Road {
+        const char* mName;
+        std::function<void(PaloSceneManager*, const char*)> mOpen;
+    };
+    const Road roads[] = {
+        {"queued", [](PaloSceneManager* m, const char* ghost) { m->ShowViewByName(ghost, nullptr); }},
+        {"opened at once", [](PaloSceneManager* m, const char* ghost) { m->OpenView(ghost, nullptr); }},
+        {"behind another", [](PaloSceneManager* m, const char* ghost) {
+             m->ShowViewByName("P2", nullptr);
+             m->ShowViewByName(ghost, nullptr);
+             m->CloseTopView();
+         }},
+    };
+    EnterMenus("A");
+    mManager->ChangeScene("C", false);
+    for (const char* ghost : {"GhostPopup", "MissingPopup"}) {
+        for (const Road& road : roads) {
+            road.mOpen(mManager, ghost);
+            Frames(15);
+            EXPECT_EQ(mManager->FindView(ghost)->GetNode(), nullptr) << ghost << ", " << road.mName;
+            EXPECT_FALSE(mManager->IsViewOpen(ghost)) << ghost << ", " << road.mName << ": refused";
+            mManager->ShowViewByName("P1", nullptr);
+            Frames(15);
+            EXPECT_TRUE(mManager->IsViewVisible("P1")) << ghost << ", " << road.mName << ": the next popup shows";
+            mServer->MessageSend(271);
+            Frames(15);
+            EXPECT_FALSE(mManager->HasOpenPopups()) << ghost << ", " << road.mName << ": the back key closed it";
+            mServer->MessageSend(271);
+            EXPECT_EQ(Scenes(), (History{"A"})) << ghost << ", " << road.mName << ": and then went back";
+            mManager->ChangeScene("C", false);
+        }
+    }
+}
+
 TEST_F(SceneManagerTest, ARebuiltHistoryFollowsTheChainOfTheGameModeAndStopsOnALoop) {
     EnterMenus("C");
     SetGameMode(0);
@@ -579,7 +619,7 @@ TEST_F(SceneManagerTest, TheReloadAfterADownloadActsOnceAndRebuildsEverything) {
     mManager->ChangeScene("A", false);
     mServer->MessageSend(920);
     while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
-    ASSERT_NE(mManager->FindView("Load")->GetNode(), nullptr);
+    ASSERT_NE(mManager->FindView("Loading")->GetNode(), nullptr);
     ASSERT_NE(mManager->FindView("B")->GetNode(), nullptr);
     palo2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("PopupSheet.plist");
     mHeard.Take();
@@ -590,7 +630,7 @@ TEST_F(SceneManagerTest, TheReloadAfterADownloadActsOnceAndRebuildsEverything) {
     EXPECT_TRUE(HasFrame("popup.png")) << "the common sheets are loaded again";
     EXPECT_TRUE(JsonSettingsStore::GetInstance()->GetBool(u"DeviceSettings.DLCAssetsFetchDone"));
     // The switch in progress starts again: the loading view is rebuilt and shown.
-    EXPECT_TRUE(mManager->IsViewVisible("Load"));
+    EXPECT_TRUE(mManager->IsViewVisible("Loading"));
     EXPECT_EQ(mManager->GetStateSwitchPhase(), 1);
     EXPECT_EQ(WithoutSounds(mHeard.Take()), (std::vector<std::string>{"702", "257"}));
 

@@ -19,11 +19,16 @@
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloSceneGame.h"
+#include "screens/framework/FTUEFBuddyView.h"
+#include "screens/menus/PaloSceneFTUE.h"
 #include "screens/menus/PaloSceneLoading.h"
+#include "screens/menus/PaloSceneSplashView.h"
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 
 #include <fstream>
+#include <regex>
+#include <filesystem>
 #include <map>
 #include <vector>
 #include <set>
@@ -38,6 +43,8 @@ using ShippedScreensTest = SceneLoaderTests::SceneLoaderTest;
 TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloScenePlaceholder::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneLoading::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloSceneSplashView::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloSceneFTUE::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneGame::IsRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
     // The widgets' readers, which the product registers at start-up.
@@ -55,14 +62,14 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     scenes->LoadViewRegistry();
 
     // The views of the navigation's own names are all there.
-    for (const char* name : {"SplashView", "Load", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
+    for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
-    // Only the splash has no scene yet.
-    const std::set<std::string> withoutScene = {"SplashView"};
+    // Every view has a scene of its own or a placeholder.
+    const std::set<std::string> withoutScene = {};
     // The views with scenes of their own, and the nodes their classes look up; the others are
     // placeholders with a back button.
     const std::map<std::string, std::vector<std::string>> ownNodes = {
@@ -85,11 +92,23 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"Popup_GenericSmall",
          {"Text_Title", "Text_Description", "Text_OK_Button", "Text_Cancel_Button", "Button_OK", "Button_Cancel", "Button_Close"}},
         {"Popup_ForceUpdate", {"Button_Close", "Button_Update", "Text_Description"}},
+        {"SplashView",
+         {"Slider_Fill", "Button_Confirm", "Text_Age", "Button_PrivacyCookiePolicy", "Button_2", "Text_Error", "Text_Legal", "Text_Anti_Spam",
+          "FileNode_Loading", "ProjectNode_NetworkLoader", "Panel_FBLogin", "Button_FBLogin", "Button_Guest_Login", "FileNode_FBuddy",
+          "FileNode_FTUEWelcome", "Button_Start", "Button_Skip", "Button_FTUE_FBLogin", "Text_FBLogin_Info", "FileNode_WelcomePopup"}},
+        {"Loading",
+         {"ProjectNode_LoadingBar_Up", "LoadingBar_StateLoading", "Sprite_LoadingBarGlow", "Panel_Loading", "Panel_Battles_Loading",
+          "Battles_Loading_BG", "Panel_Tournament_Loading", "Tournament_Loading_BG", "Panel_Retro_Loading", "Panel_PopUp", "Panel_Retry",
+          "Panel_Continue", "Panel_Exit", "Text_LoadingTitle", "Text_LoadingDescription", "Text_WarningTitle", "Text_WarningMessage",
+          "Text_Retry", "Button_Retry", "Button_Continue", "Button_Exit"}},
+        {"FTUE",
+         {"ProjectNode_FBuddy", "ProjectNode_Popup", "ProjectNode_MenuController", "Placement_FTUE_TopLeft", "Placement_FTUE_CenterCenter",
+          "ProjectNode_IngameScrim", "Panel_Scrim", "PowerUpLaser_Icon", "MenuHolderNode"}},
         {"PaloSceneGame", {"Button_Pause", "ProjectNode_GameObjective", "Text_InGameFlashMessage", "FileNode_EOGF"}},
         {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Menu",
                 "Button_Purse", "Text_Coins", "Text_Level"}},
     };
-    for (const char* name : {"SplashView", "Load", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
+    for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate"}) {
@@ -101,9 +120,10 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         }
         palo2d::Node* root = palo2d::CSLoader::createNode(view->mCsbFilename);
         ASSERT_NE(root, nullptr) << name << ": " << view->mCsbFilename.c_str();
-        auto* screen = dynamic_cast<Zazi::RivoriApp::PaloScreenWidgetBase*>(root);
+        // A screen widget of the view life cycle (the splash is one through its tutorial-script side).
+        auto* screen = dynamic_cast<Zazi::RivoriApp::IPaloViewLifeCycle*>(root);
         ASSERT_NE(screen, nullptr) << name;
-        EXPECT_EQ(std::string(name) == "Load", dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(root) != nullptr) << name;
+        EXPECT_EQ(std::string(name) == "Loading", dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(root) != nullptr) << name;
         EXPECT_EQ(std::string(name) == "Popup_SceneGeneric", dynamic_cast<Zazi::RivoriApp::PaloSceneGenericPopup*>(root) != nullptr) << name;
         EXPECT_EQ(std::string(name) == "BG", dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(root) != nullptr) << name;
         const auto own = ownNodes.find(name);
@@ -152,6 +172,21 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
          [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerProgressTimer*>(n) != nullptr; },
          {"Image_BG", "Text_Title", "Sprite_ProgressRing", "ProjectNode_ProgressRing", "Image_IconCenterBig", "Image_IconSmall", "Text_IconText"},
          {}},
+        // The boot screens' layers and the animations their screens play.
+        {Zazi::RivoriApp::FTUEFBuddyView::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEFBuddyView*>(n) != nullptr; }, {"Image_Buddy"},
+         {"FBuddy_Spawn", "FBuddy_Idle", "FBuddy_Disappear", "FBuddy_SimpleArrow", "FBuddy_MMArrow"}},
+        {Zazi::RivoriApp::PaloSceneSplashView::kAgeGateFile, [](palo2d::Node* n) { return n != nullptr; },
+         {"Slider_Fill", "Button_Confirm", "Text_Age", "Button_PrivacyCookiePolicy", "Button_2"}, {"animation_SliderLoop"}},
+        {Zazi::RivoriApp::PaloSceneSplashView::kWelcomeFile, [](palo2d::Node* n) { return n != nullptr; },
+         {"FileNode_WelcomePopup", "FileNode_FBuddy", "Button_Start", "Button_Skip", "Button_FTUE_FBLogin", "Text_FBLogin_Info"},
+         {"animation_FTUE_Intro"}},
+        {"Scene_Splash/Scene_Splash.csb",
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloSceneSplashView*>(n) != nullptr; }, {},
+         {"animation_NothingToLegal", "animation_LegalToCoppa", "animation_LegalToLogin", "animation_FTUE_Welcome"}},
+        {Zazi::RivoriApp::PaloSceneLoading::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(n) != nullptr; }, {},
+         {Zazi::RivoriApp::PaloSceneLoading::kAnimationIn}},
     };
     for (const Layer& layer : layers) {
         palo2d::Node* root = palo2d::CSLoader::createNode(layer.file);
@@ -173,6 +208,58 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
     for (int buttons = 0; buttons < 3; ++buttons) {
         EXPECT_TRUE(popup->hasAnimationInfo(Zazi::RivoriApp::PaloSceneGenericPopup::ButtonAnimationName(buttons))) << buttons;
     }
+}
+
+// The names the product's code looks up, walked from its sources rather than listed here: every
+// view it opens, finds or names is in the shipped registry with its scene file, and every scene
+// file it builds by name is shipped.
+TEST(ShippedScreenNamesTest, EveryViewAndSceneFileTheCodeNamesIsShipped) {
+    const std::string source = TestSupport::SourceDir();
+    const std::string scenes = source + "/assets/Assets/PaloScenes/";
+    std::ifstream registryFile(source + "/assets/Assets/Coefficients/PaloViews.json");
+    std::stringstream registryText;
+    registryText << registryFile.rdbuf();
+    const std::string registry = registryText.str();
+    ASSERT_FALSE(registry.empty());
+    // The registry's entries: the view name and the scene file that follows it, if any.
+    std::map<std::string, std::string> views;
+    const std::regex entry(R"re("viewName"\s*:\s*"([^"]+)"\s*(,\s*"csbFilename"\s*:\s*"([^"]*)")?)re");
+    for (auto it = std::sregex_iterator(registry.begin(), registry.end(), entry); it != std::sregex_iterator(); ++it) {
+        views[(*it)[1].str()] = (*it)[3].str();
+    }
+    ASSERT_GT(views.size(), 20u);
+    const std::regex viewCall(R"re(\b(ChangeScene|RequestScene|ShowViewByName|OpenView|CloseView|FindView|HasView|IsViewOpen|IsViewVisible|ShowViewOverlay|HideViewOverlay)\("([A-Za-z_]+)")re");
+    const std::regex viewConstant(R"re(\bk\w*View\w*\s*=\s*"([A-Za-z_]+)")re");
+    const std::regex sceneFile(R"re("([A-Za-z0-9_/]+\.csb)")re");
+    std::set<std::string> viewNames;
+    std::set<std::string> sceneFiles;
+    int filesRead = 0;
+    for (const char* folder : {"app", "animations", "board", "gameplay", "screens", "services", "shell"}) {
+        for (const auto& item : std::filesystem::recursive_directory_iterator(source + "/" + folder)) {
+            const std::string extension = item.path().extension().string();
+            if (!item.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+            std::ifstream file(item.path());
+            std::stringstream text;
+            text << file.rdbuf();
+            const std::string code = text.str();
+            ++filesRead;
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), viewCall); it != std::sregex_iterator(); ++it) viewNames.insert((*it)[2].str());
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), viewConstant); it != std::sregex_iterator(); ++it) viewNames.insert((*it)[1].str());
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), sceneFile); it != std::sregex_iterator(); ++it) sceneFiles.insert((*it)[1].str());
+        }
+    }
+    ASSERT_GT(filesRead, 100);
+    EXPECT_GT(viewNames.size(), 15u) << "the walk finds the names the code uses";
+    EXPECT_GT(sceneFiles.size(), 15u);
+    for (const std::string& name : viewNames) {
+        const auto found = views.find(name);
+        if (found == views.end()) {
+            ADD_FAILURE() << "the code names view " << name << ", which the registry lacks";
+            continue;
+        }
+        if (!found->second.empty()) EXPECT_TRUE(std::filesystem::exists(scenes + found->second)) << name << ": " << found->second;
+    }
+    for (const std::string& file : sceneFiles) EXPECT_TRUE(std::filesystem::exists(scenes + file)) << "the code builds " << file;
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "game/play/FervoEngineBuilder.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
+#include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "server/BackendSettings.h"
 #include "services/social/RivoriSPManager.h"
@@ -132,6 +134,10 @@ TEST_F(EndOfGameFinisherTest, AnEquippedFinisherIsDeployedAfterItsAnimationAndTh
     RunEndUntilStageBegins();
     EXPECT_EQ(Take(), (Log{"e60003", "g698 SFX_INGAME_FinisherIntro"}));
     EXPECT_EQ(mLayer->GetFinisherId(), 8);
+    // Its picture is the finisher's frame of the layer's sheet.
+    auto* picture = dynamic_cast<palo2d::ui::ImageView*>(mLayer->getChildByName("Image_Finisher"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getTextureFile(), equipped->GetIconPath());
     // The engine asks again on its next steps while it waits: the stage is not played twice.
     Zazi::RivoriCore::EngineMessaging::Send(PaloLayerEndOfGameFinisher::kEngineMsgStageBegins, mEngineObject.get());
     EXPECT_TRUE(Take().empty());
@@ -259,6 +265,20 @@ TEST_F(EndOfGameFinisherTest, NoOfferInADailyChallengeWithoutAShopItemOrWithTooF
         Player()->AddUnlock(PaloLayerEndOfGameFinisher::kUnlockLastChanceOffers);
         Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("127.0.0.1:9/");
     }
+}
+
+// Every finisher's picture is a frame of the sheet the layer's scene file loads, whatever the
+// definitions list.
+TEST_F(EndOfGameFinisherTest, EveryFinishersPictureIsInTheLayersSheet) {
+    Start(0, -1);
+    int finishers = 0;
+    for (const Zazi::VududaDezor::FervoHelper* helper : Zazi::RivoriApp::FervoHelperManager::GetInstance()->GetActiveHelpers()) {
+        if (!helper->IsFinisher()) continue;
+        ++finishers;
+        EXPECT_NE(palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(helper->GetIconPath()), nullptr)
+            << helper->GetName() << ": " << helper->GetIconPath();
+    }
+    EXPECT_GE(finishers, 10);
 }
 
 } // namespace

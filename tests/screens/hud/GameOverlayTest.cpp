@@ -11,6 +11,8 @@
 #include "screens/hud/PaloLayerGameObjective.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
 
+#include <functional>
+
 namespace {
 
 using HudTests::HudTest;
@@ -124,6 +126,17 @@ TEST_F(GameOverlayTest, ThePauseMenuResumesWithASendAndQuitsWithAPostBehindItsCo
     ASSERT_NE(PauseMenu(), nullptr);
     Frames(20);
 
+    // Each switch's check box is drawn, its tick standing for on.
+    for (const char* name : {"CheckBox_SFX", "CheckBox_Music"}) {
+        auto* box = dynamic_cast<palo2d::ui::CheckBox*>(MenuNode(name));
+        ASSERT_NE(box, nullptr) << name;
+        ASSERT_NE(box->getRendererBackground(), nullptr) << name;
+        EXPECT_GT(box->getRendererBackground()->getContentSize().width, 0.0f) << name << ": the box";
+        ASSERT_NE(box->getRendererFrontCross(), nullptr) << name;
+        EXPECT_GT(box->getRendererFrontCross()->getContentSize().width, 0.0f) << name << ": the tick";
+    }
+    EXPECT_EQ(dynamic_cast<palo2d::ui::CheckBox*>(MenuNode("CheckBox_SFX"))->getRendererFrontCross()->isVisible(), PauseMenu()->IsSfxOn());
+
     // Two taps on the sound effects switch it and back: the check box is as it was.
     const bool sfx = PauseMenu()->IsSfxOn();
     Touch(MenuNode("Button_SFX"));
@@ -163,10 +176,53 @@ TEST_F(GameOverlayTest, TheFirstGameHasNoPauseButtonAndNoWayToTheMainMenu) {
     ASSERT_NE(overlay, nullptr);
     ASSERT_NE(overlay->GetPauseButton(), nullptr);
     EXPECT_FALSE(overlay->GetPauseButton()->isVisible());
+    // Nothing drawn for the button is left on screen: a node shows only while it and every
+    // node above it are visible.
+    const std::function<palo2d::Node*(palo2d::Node*, const char*)> find = [&](palo2d::Node* node, const char* name) -> palo2d::Node* {
+        if (!node) return nullptr;
+        if (node->getName() == name) return node;
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::Node* found = find(child, name)) return found;
+        }
+        return nullptr;
+    };
+    palo2d::Node* plate = find(overlay, "Panel_PausePlate");
+    ASSERT_NE(plate, nullptr);
+    bool plateShown = true;
+    for (palo2d::Node* node = plate; node && node != overlay; node = node->getParent()) plateShown = plateShown && node->isVisible();
+    EXPECT_FALSE(plateShown) << "the button's plate hides with it";
     Game()->MessageSend(PaloSceneGame::kGameMsgPauseMenu);
     auto* mainMenu = dynamic_cast<palo2d::ui::Button*>(MenuNode("Button_MainMenu"));
     ASSERT_NE(mainMenu, nullptr);
     EXPECT_FALSE(mainMenu->isEnabled());
+}
+
+TEST_F(GameOverlayTest, ThePauseMenuOpenedAgainAfterTheFirstGameEndedOffersTheMainMenu) {
+    Player()->RemoveUnlock(PaloSceneGame::kUnlockFirstGameEnded);
+    mSession.SetGameMode(PaloSceneGame::kModeSinglePlayer);
+    ASSERT_NE(ShowOverlay(), nullptr);
+    Record({692, 693, 694, 695}, {});
+    struct Opening {
+        const char* mWhen;
+        bool mUnlocked;
+        bool mMainMenu;
+    };
+    // The view is built at the first opening and kept for the next ones.
+    const Opening openings[] = {{"during the first game", false, false}, {"after it ended", true, true}, {"and again", true, true}};
+    for (const Opening& opening : openings) {
+        if (opening.mUnlocked) Player()->AddUnlock(PaloSceneGame::kUnlockFirstGameEnded);
+        Take();
+        Game()->MessageSend(PaloSceneGame::kGameMsgPauseMenu);
+        Frames(20);
+        auto* mainMenu = dynamic_cast<palo2d::ui::Button*>(MenuNode("Button_MainMenu"));
+        ASSERT_NE(mainMenu, nullptr);
+        EXPECT_EQ(mainMenu->isEnabled(), opening.mMainMenu) << opening.mWhen;
+        EXPECT_EQ(mainMenu->isBright(), opening.mMainMenu) << opening.mWhen << ": its look says so";
+        EXPECT_EQ(Take().size(), 2u) << opening.mWhen << ": the stored switches are sent once at every opening";
+        Touch(MenuNode("Button_Resume"));
+        Frames(20);
+        ASSERT_FALSE(mScenes->IsViewOpen(PaloPauseMenuPopUp::kViewName)) << opening.mWhen;
+    }
 }
 
 // A scene whose root is the overlay and holds none of the nodes it looks for.

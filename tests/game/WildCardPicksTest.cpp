@@ -1,4 +1,4 @@
-#include "animations/WildCardPicks.h"
+#include "game/fervo/WildCardPicks.h"
 #include "game/core/RivoriRand.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,323 @@
+#include "screens/results/SinglePlayerLeaderboardManager.h"
+
+#include "data/json/JsonDomNode.h"
+#include "game/core/RivoriRand.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/results/leaderboard/SPLeaderboard.h"
+#include "server/CloudSaveMessages.h"
+#include "server/CommandBase.h"
+#include "server/CommandManager.h"
+#include "server/GetPlayerProfileCommand.h"
+#include "server/StoreGameDataCommand.h"
+#include "server/UpdateTournamentCommand.h"
+#include "server/AckGlobalRewardClaimCommand.h"
+#include "services/social/SocialNetworkWrapper.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+using NARC::CommandManager;
+
+constexpr const char16_t* kLastUpdateKey = u"DeviceSettings.lastLeaderboardUpdateTimestamp";
+constexpr const char16_t* kMaxWaitKey = u"SinglePlayerLeaderboardData.MaxWaitTimeMsForLeaderboardUpdate";
+constexpr const char16_t* kPreviousRankKey = u"DeviceSettings.SPLBUserPreviousRank";
+constexpr const char16_t* kPreviousScoreKey = u"DeviceSettings.SPLBUserPreviousScore";
+constexpr const char16_t* kEndGamePendingKey = u"DeviceSettings.SPLBEndGameEventPending";
+constexpr const char16_t* kTopShownKey = u"DeviceSettings.TopSingleplayerLeaderboardShown";
+constexpr const char16_t* kUserIdKey = u"DeviceSettings.UserId";
+constexpr const char16_t* kWeeklyWrapKey = u"CoreMechanicsCoefficients.IsWeeklyWrapEnabled";
+// A plain single-player game.
+constexpr int32_t kGameModeSinglePlayer = 0;
+
+constexpr uint32_t kHandledMessages[] = {
+    NetworkUserProfile::kMessageProfileReplaced,
+    NARC::GetSinglePlayerLeaderboardCommand::kMessageAnswered,
+    NARC::SinglePlayerLeaderboardQuery::kMessageFailed,
+    NARC::GetGameDataCommand::kMessageLoadedQuiet,
+    PaloSceneManager::kMsgLeaveForResults,
+    CommandManager::kMessageGameStarting,
+    SinglePlayerLeaderboardManager::kMessageFriendsLoaded,
+    SinglePlayerLeaderboardManager::kMessageSocialSessionClosed,
+    CloudSave::kMsgDownloadAccepted,
+};
+
+JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
+UserProfile* Profile() { return UserProfile::GetInstance(); }
+NetworkUserProfile* Network() { return Profile()->GetNetworkUserProfile(); }
+
+void Post(uint32_t id) {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(id);
+}
+
+int64_t SyncedServerTime() { return TimeManager::GetInstance()->GetSyncedServerTime(); }
+
+} // namespace
+
+bool SinglePlayerLeaderboardManager::IsSocialLoggedIn() {
+    return SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+}
+
+SinglePlayerLeaderboardManager::SinglePlayerLeaderboardManager()
+    : mCurrent(new SPLeaderboard(kCurrentLeaderboard)), mPrevious(new SPLeaderboard(kPreviousLeaderboard)) {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : kHandledMessages) server->AddHandler(this, id);
+    }
+}
+
+SinglePlayerLeaderboardManager::~SinglePlayerLeaderboardManager() {
+    // The next run asks the server afresh, whatever the throttle says.
+    if (Store() && Store()->FindContainer(u"DeviceSettings")) Store()->SetInt64(kLastUpdateKey, 0);
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : kHandledMessages) server->RemoveHandler(this, id);
+    }
+    delete mCurrent;
+    delete mPrevious;
+}
+
+SPLeaderboard* SinglePlayerLeaderboardManager::GetLeaderboard(int32_t kind) const {
+    if (kind == kCurrentLeaderboard) return mCurrent;
+    if (kind == kPreviousLeaderboard) return mPrevious;
+    return nullptr;
+}
+
+void SinglePlayerLeaderboardManager::RequestUpdate(bool force) {
+    if (!Network()->IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) return;
+    const int64_t now = SyncedServerTime();
+    const int64_t elapsed = now - GetLastUpdateTimestamp();
+    if (!force && now <= Profile()->GetSPLeaderboardNextReset() && elapsed < GetMaxWaitTimeMs()) {
+        ShowResetPopupIfDue();
+        return;
+    }
+    if (mCurrent->GetEntryCount() == 0) {
+        mLoading = true;
+        Post(kMessageLeaderboardRefreshing);
+    }
+    CommandManager* commands = CommandManager::GetInstance();
+    if (!commands->IsOnline()) {
+        mLoading = false;
+        ReloadFromStoredResponse();
+        return;
+    }
+    SetLastUpdateTimestamp(now);
+    // The friends list joins the request once a social session can sign in; until then nobody
+    // is logged in and the request goes out at once.
+    if (mRequestInFlight && TimeManager::GetDeviceTimeSeconds() - mRequestQueuedAt < kRequestTimeLimitSeconds) return;
+    commands->CreateAndAddCommand(NARC::GetSinglePlayerLeaderboardCommand::kTypeId);
+    commands->SweepNow();
+    mRequestInFlight = true;
+    mRequestQueuedAt = TimeManager::GetDeviceTimeSeconds();
+}
+
+void SinglePlayerLeaderboardManager::LoadLeaderboards(Json::JsonDomNode* response) {
+    if (IsWeeklyWrapDue()) mPrevious->Load(response);
+    mCurrent->Load(response);
+    Post(kMessageLeaderboardsRebuilt);
+    if (IsEndGameEventPending()) {
+        // The end-of-game leaderboard event is not sent yet, as telemetry has no such event;
+        // the game it was for is done with all the same.
+        SetEndGameEventPending(false);
+        CollectPassedFriends();
+    }
+    StorePreviousRankAndScore(GetPreviousScore(), false);
+}
+
+void SinglePlayerLeaderboardManager::ReloadFromStoredResponse() { LoadLeaderboards(Profile()->GetSPLeaderboardResponse()); }
+
+bool SinglePlayerLeaderboardManager::IsWeeklyWrapDue() {
+    if (!PaloSceneManager::HasInstance() || PaloSceneManager::GetInstance()->GetActiveViewName() != kMenuView) return false;
+    bool enabled = true;
+    Store()->TryGetBool(kWeeklyWrapKey, enabled);
+    if (!enabled) return false;
+    if (!Network()->IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) return false;
+    if (!Profile()->GetSPLeaderboardReset()) return false;
+    if (Profile()->GetSPLeaderboardPreviousScore() > 0) return true;
+    // Nothing to show for a week the player did not play: the reset is acknowledged at once.
+    Profile()->SetSPLeaderboardReset(false);
+    CommandManager::GetInstance()->CreateAndAddCommand(NARC::AckSinglePlayerLeaderboardReset::kTypeId);
+    CommandManager::GetInstance()->SweepNow();
+    Profile()->SaveSettings();
+    return false;
+}
+
+void SinglePlayerLeaderboardManager::ShowResetPopupIfDue() {
+    if (!IsWeeklyWrapDue()) return;
+    if (mPrevious->GetEntryCount() == 0) {
+        RequestUpdate(true);
+        return;
+    }
+    PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string(kResetPopup), nullptr);
+    Store()->SetBool(kTopShownKey, false);
+}
+
+bool SinglePlayerLeaderboardManager::IsWeekRunning() {
+    return !Profile()->GetSPLeaderboardReset() && Profile()->GetSPLeaderboardNextReset() >= SyncedServerTime();
+}
+
+void SinglePlayerLeaderboardManager::SetMaxRankClaimed(int32_t rank) {
+    Profile()->SetSPLeaderboardMaxRankClaimed(rank);
+    CommandManager* commands = CommandManager::GetInstance();
+    auto* update = dynamic_cast<NARC::UpdateSinglePlayerLeaderboardCommand*>(commands->CreateCommand(NARC::UpdateSinglePlayerLeaderboardCommand::kTypeId));
+    if (update) {
+        update->mMaxRankClaimed.SetAbsolute(rank);
+        commands->AddCommand(update);
+        commands->SweepAllNow();
+    }
+    Profile()->SaveSettings();
+}
+
+int64_t SinglePlayerLeaderboardManager::GenerateSeed() {
+    RivoriCore::RivoriRand random(static_cast<uint32_t>(TimeManager::GetDeviceTimeSeconds()));
+    random.Next();
+    const int64_t seed = static_cast<int64_t>(random.GetSeed());
+    Profile()->SetSPLeaderboardSeed(seed);
+    CommandManager* commands = CommandManager::GetInstance();
+    auto* update = dynamic_cast<NARC::UpdateSinglePlayerLeaderboardCommand*>(commands->CreateCommand(NARC::UpdateSinglePlayerLeaderboardCommand::kTypeId));
+    if (update) {
+        update->mSeed.SetAbsolute(seed);
+        commands->AddCommand(update);
+    }
+    mCurrent->SetSeed(seed);
+    return seed;
+}
+
+// The stored value while it belongs to the player on this device; otherwise the player's row
+// gives it, and it is stored for this player.
+int32_t SinglePlayerLeaderboardManager::PreviousValue(const char16_t* key, bool rank) {
+    if (Store()->GetString(kUserIdKey) == Network()->GetRivoriId()) return Store()->GetInt(key);
+    SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry();
+    if (!player) return 0;
+    const int32_t value = rank ? player->mRank : player->mPrimaryValue;
+    Store()->SetString(kUserIdKey, Network()->GetRivoriId().c_str());
+    Store()->SetInt(key, value);
+    Profile()->SaveSettings();
+    return value;
+}
+
+int32_t SinglePlayerLeaderboardManager::GetPreviousScore() { return PreviousValue(kPreviousScoreKey, false); }
+
+int32_t SinglePlayerLeaderboardManager::GetPreviousRank() { return PreviousValue(kPreviousRankKey, true); }
+
+void SinglePlayerLeaderboardManager::StorePreviousRankAndScore(int32_t score, bool force) {
+    if (!force && IsEndGameEventPending()) return;
+    Store()->SetString(kUserIdKey, Network()->GetRivoriId().c_str());
+    const int32_t rank = std::max(mCurrent->GetRankForScore(score), Profile()->GetSPLeaderboardMaxRankClaimed());
+    Store()->SetInt(kPreviousRankKey, rank);
+    Store()->SetInt(kPreviousScoreKey, score);
+    Profile()->SaveSettings();
+}
+
+void SinglePlayerLeaderboardManager::SetEndGameEventPending(bool value) { Store()->SetBool(kEndGamePendingKey, value); }
+
+bool SinglePlayerLeaderboardManager::IsEndGameEventPending() {
+    bool pending = false;
+    Store()->TryGetBool(kEndGamePendingKey, pending);
+    return pending;
+}
+
+void SinglePlayerLeaderboardManager::CollectPassedFriends() {
+    mPassedFriendIds.clear();
+    const int32_t previousRank = GetPreviousRank();
+    SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry();
+    const int32_t newRank = player ? player->mRank : 0;
+    const auto& entries = mCurrent->GetEntries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const auto& entry = *it;
+        if (entry->mEntryKind == kEntryPlayer && newRank < entry->mRank && entry->mRank <= previousRank) mPassedFriendIds.push_back(entry->mPlayerId);
+    }
+    // The pass-up notification goes out through the social session, which cannot sign in yet.
+}
+
+void SinglePlayerLeaderboardManager::RefreshPlayerAvatar() {
+    if (SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry()) player->mPlayerId = Network()->GetPlayerDataAvatarIconId();
+}
+
+void SinglePlayerLeaderboardManager::SetLastUpdateTimestamp(int64_t time) { Store()->SetInt64(kLastUpdateKey, time); }
+
+int64_t SinglePlayerLeaderboardManager::GetLastUpdateTimestamp() { return Store()->GetInt64(kLastUpdateKey); }
+
+int64_t SinglePlayerLeaderboardManager::GetMaxWaitTimeMs() { return Store()->GetInt64(kMaxWaitKey); }
+
+void SinglePlayerLeaderboardManager::RefreshForced() {
+    mLoading = true;
+    RequestUpdate(true);
+    Post(kMessageLeaderboardRefreshing);
+}
+
+// The combo of the player to beat, from the game data that arrived for that row.
+void SinglePlayerLeaderboardManager::ApplyLoadedCombos() {
+    SPLeaderboard::EntryPtr row = mCurrent->GetEntryByRank(mCurrent->GetPlayerRank() - 1);
+    if (!row || mCurrent->GetPlayerRank() < 0) return;
+    row->mCombosLoaded = true;
+    FervoHelperManager* helpers = FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance() : nullptr;
+    uint32_t slot = 0;
+    for (int32_t id : Network()->GetLoadedGameHelpers()) {
+        VududaDezor::FervoHelper* helper = helpers ? helpers->FindByDefinition(id) : nullptr;
+        if (!helper) continue;
+        if (helper->IsFinisher()) {
+            row->mFinisherId = id;
+        } else if (helper->IsPowerUp()) {
+            row->SetPowerUpId(id, slot++);
+        }
+    }
+}
+
+bool SinglePlayerLeaderboardManager::HandleMessage(unsigned int id, void* data) {
+    switch (id) {
+    case NARC::GetGameDataCommand::kMessageLoadedQuiet:
+        if (data) ApplyLoadedCombos();
+        break;
+    case CloudSave::kMsgDownloadAccepted: mCloudDownloadAccepted = true; break;
+    case kMessageFriendsLoaded:
+    case kMessageSocialSessionClosed: RefreshForced(); break;
+    case NetworkUserProfile::kMessageProfileReplaced:
+        if (mCloudDownloadAccepted) {
+            mCloudDownloadAccepted = false;
+            RefreshForced();
+        }
+        break;
+    case NARC::GetSinglePlayerLeaderboardCommand::kMessageAnswered: {
+        auto* response = static_cast<Json::JsonDomNode*>(data);
+        SetLastUpdateTimestamp(SyncedServerTime());
+        mLoading = false;
+        mRequestInFlight = false;
+        Profile()->StoreSPLeaderboardResponse(response);
+        Profile()->SaveSettings();
+        LoadLeaderboards(response);
+        break;
+    }
+    case NARC::SinglePlayerLeaderboardQuery::kMessageFailed:
+        mRequestInFlight = false;
+        mLoading = false;
+        if (mCurrent->GetEntryCount() == 0) ReloadFromStoredResponse();
+        else Post(kMessageLeaderboardRefreshing);
+        break;
+    case CommandManager::kMessageGameStarting:
+        // The leaderboard view event waits for telemetry to have it.
+        break;
+    case PaloSceneManager::kMsgLeaveForResults:
+        if (StatsManager::GetGameMode() == kGameModeSinglePlayer) {
+            SetEndGameEventPending(true);
+            RequestUpdate(true);
+        } else {
+            RequestUpdate(false);
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+} // namespace Zazi::RivoriApp

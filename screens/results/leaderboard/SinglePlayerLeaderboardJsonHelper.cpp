@@ -1,0 +1,141 @@
+#include "screens/results/leaderboard/SinglePlayerLeaderboardJsonHelper.h"
+
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/kelvstl/string.h"
+
+namespace Zazi::RivoriApp {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+namespace {
+
+kelvstl::string16 LeaderboardSectionKey(const kelvstl::string& type) {
+    kelvstl::string16 key = u"SinglePlayerLeaderboardData.";
+    for (char c : type) key.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// A number of the band, integer or real; 1.0 when the key is missing or holds no number, so a
+// band without a multiplier neither scales nor zeroes its rewards.
+float BandMultiplier(Json::JsonDomNode* band, const char* key) {
+    double value = 1.0;
+    if (!JsonUtil::GetDouble(JsonUtil::GetMember(band, key), value)) return 1.0f;
+    return static_cast<float>(value);
+}
+
+void ReadIntegerList(Json::JsonDomNode* section, const char* key, kelvstl::vector<int32_t>& out) {
+    out.clear();
+    Json::JsonDomNode* list = JsonUtil::GetArrayMember(section, key);
+    const int32_t count = JsonUtil::GetArraySize(list);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t value = 1;
+        if (!JsonUtil::GetInt(JsonUtil::GetArrayElement(list, i), value)) value = 1;
+        out.push_back(value);
+    }
+}
+
+} // namespace
+
+Json::JsonDomObject* SinglePlayerLeaderboardJsonHelper::FindSection(const kelvstl::string& type) {
+    if (!JsonSettingsStore::GetInstance()) return nullptr;
+    return JsonSettingsStore::GetInstance()->GetObject(LeaderboardSectionKey(type).c_str(), nullptr, true);
+}
+
+Json::JsonDomArray* SinglePlayerLeaderboardJsonHelper::GetOfflineCharactersNode() {
+    return JsonSettingsStore::GetInstance()->GetArray(kOfflineCharactersKey, nullptr, true);
+}
+
+void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool isCurrent) {
+    UserProfile* profile = UserProfile::GetInstance();
+    const int32_t average = isCurrent ? profile->GetSPLeaderboardAvgPastScore() : profile->GetSPLeaderboardPreviousAvgPastScore();
+    Json::JsonDomObject* section = FindSection(type);
+    if (!section) section = FindSection(kDefaultType);
+
+    // The boxes belong to the band of this load only: a box kept from an earlier band would
+    // grant that band's contents.
+    mMysteryBoxRewards.clear();
+    Json::JsonDomNode* bands = JsonUtil::GetArrayMember(section, "Bands");
+    const int32_t bandCount = JsonUtil::GetArraySize(bands);
+    for (int32_t i = 0; i < bandCount; ++i) {
+        Json::JsonDomNode* band = JsonUtil::GetArrayElement(bands, i);
+        int32_t minScore = 0;
+        int32_t maxScore = 0;
+        JsonUtil::GetInt(JsonUtil::GetMember(band, "MinScore"), minScore);
+        JsonUtil::GetInt(JsonUtil::GetMember(band, "MaxScore"), maxScore);
+        if (minScore <= average && average <= maxScore) {
+            ReadBand(band);
+            break;
+        }
+    }
+
+    mFacebookMultipliers.clear();
+    Json::JsonDomNode* multipliers = JsonUtil::GetArrayMember(section, "FacebookMultiplier");
+    const int32_t multiplierCount = JsonUtil::GetArraySize(multipliers);
+    for (int32_t i = 0; i < multiplierCount; ++i) {
+        double value = 1.0;
+        if (!JsonUtil::GetDouble(JsonUtil::GetArrayElement(multipliers, i), value)) value = 1.0;
+        mFacebookMultipliers.push_back(static_cast<float>(value));
+    }
+    ReadIntegerList(section, "BaseScoreChallenge", mBaseScoreChallenges);
+    ReadIntegerList(section, "BaseRankUpReward", mBaseRankUpRewards);
+    ReadIntegerList(section, "BaseResetReward", mBaseResetRewards);
+    JsonUtil::GetInt(JsonUtil::GetMember(section, "DefaultRankUpReward"), mDefaultRankUpReward);
+
+    mOfflineCharacters.clear();
+    Json::JsonDomArray* characters = GetOfflineCharactersNode();
+    const int32_t characterCount = JsonUtil::GetArraySize(characters);
+    for (int32_t i = 0; i < characterCount; ++i) {
+        OfflineLeaderboardCharacter character;
+        Json::JsonDomNode* element = JsonUtil::GetArrayElement(characters, i);
+        if (element && element->mKind != Json::JsonDomNode::kKindNull) character.ReadFromJson(element);
+        mOfflineCharacters.push_back(character);
+    }
+}
+
+void SinglePlayerLeaderboardJsonHelper::ReadBand(Json::JsonDomNode* band) {
+    mBand = 0;
+    JsonUtil::GetInt(JsonUtil::GetMember(band, "Band"), mBand);
+    mScoreChallengeMultiplier = BandMultiplier(band, "ScoreChallengeMultiplier");
+    mResetRewardMultiplier = BandMultiplier(band, "ResetRewardMultiplier");
+    mRankUpRewardMultiplier = BandMultiplier(band, "RankUpRewardMultiplier");
+    Json::JsonDomNode* boxes = JsonUtil::GetArrayMember(band, "ResetMysteryBoxReward");
+    const int32_t boxCount = JsonUtil::GetArraySize(boxes);
+    for (int32_t b = 0; b < boxCount; ++b) {
+        Json::JsonDomNode* box = JsonUtil::GetArrayElement(boxes, b);
+        kelvstl::string name;
+        JsonUtil::GetString(JsonUtil::GetMember(box, "name"), name);
+        kelvstl::vector<RewardItem> rewards;
+        Json::JsonDomNode* items = JsonUtil::GetArrayMember(box, "rewards");
+        const int32_t itemCount = JsonUtil::GetArraySize(items);
+        for (int32_t r = 0; r < itemCount; ++r) {
+            Json::JsonDomNode* item = JsonUtil::GetArrayElement(items, r);
+            if (!item || item->mKind == Json::JsonDomNode::kKindNull) continue;
+            RewardItem reward;
+            ReadRewardItem(reward, item);
+            rewards.push_back(reward);
+        }
+        // Within one band the first box of a name is the one kept.
+        mMysteryBoxRewards.emplace(name, std::move(rewards));
+    }
+}
+
+float SinglePlayerLeaderboardJsonHelper::GetFacebookMultiplier(int32_t friendCount) const {
+    if (friendCount <= 0) return 1.0f;
+    const size_t index = friendCount >= 10 ? 9 : static_cast<size_t>(friendCount - 1);
+    return index < mFacebookMultipliers.size() ? mFacebookMultipliers[index] : 1.0f;
+}
+
+OfflineLeaderboardCharacter SinglePlayerLeaderboardJsonHelper::GetOfflineCharacter(int32_t index) const {
+    if (index < 0 || index >= GetOfflineCharacterCount()) return OfflineLeaderboardCharacter();
+    return mOfflineCharacters[static_cast<size_t>(index)];
+}
+
+kelvstl::vector<RewardItem> SinglePlayerLeaderboardJsonHelper::GetMysteryBoxRewards(const kelvstl::string& name) const {
+    auto found = mMysteryBoxRewards.find(name);
+    return found == mMysteryBoxRewards.end() ? kelvstl::vector<RewardItem>() : found->second;
+}
+
+} // namespace Zazi::RivoriApp

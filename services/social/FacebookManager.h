@@ -1,0 +1,28 @@
+#pragma once
+// The game's handler of the social-network requests of the screens: a login asked for (453),
+// the guest choice (454) and a logout (455).
+#include "runtime/IHandler.h"
+#include "runtime/Singleton.h"
+
+namespace Zazi::RivoriApp {
+
+// Stand-in until the social subsystem lands: the desktop has no social network, so a login is
+// refused at once with the login failure (679) and the screens go back to their choice.
+class FacebookManager : public Messaging::IHandler, public Zazi::GameFoundation::Singleton<FacebookManager> {
+public:
+    static constexpr unsigned int kMsgRequestLogin = 453;
+    static constexpr unsigned int kMsgPlayAsGuest = 454;
+    static constexpr unsigned int kMsgRequestLogout = 455;
+    static constexpr unsigned int kMsgLoginFailed = 679;
+
+    ~FacebookManager() override;
+    // Listens for the requests on the game server.
+    void Init();
+    void Shutdown();
+    bool HandleMessage(unsigned int id, void* data) override;
+
+private:
+    bool mListening = false;
+};
+
+} // namespace Zazi::RivoriApp

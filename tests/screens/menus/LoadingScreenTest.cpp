@@ -1,0 +1,288 @@
+// The loading screen driven by the test's clock over the shipped scene files: one load task per
+// step with the bar moving by the finished share, the hand-over into a game (11, 941, 921) and
+// back to the menus (352 or the start-up milestone, 921), the retry countdown and the give-up
+// after the retry limit, and a download of a small asset index from the loopback test backend
+// with its progress in KB and MB.
+#include "BootScreensFixture.h"
+
+#include "palo/widgets/Button.h"
+#include "palo/widgets/LoadingBar.h"
+#include "palo/widgets/Text.h"
+#include "platform/NetworkStatus.h"
+#include "server/DLCMessage.h"
+#include "support/LoopbackBackend.h"
+#include "support/Md5Hex.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace BootScreens {
+namespace {
+
+using Zazi::RivoriApp::PaloSceneLoading;
+
+class LoadingScreenTest : public BootScreensTest {
+protected:
+    PaloSceneLoading* Loading() { return Screen<PaloSceneLoading>(PaloSceneLoading::kViewName); }
+    std::string Text(const char* name) {
+        auto* text = Child<palo2d::ui::Text>(PaloSceneLoading::kViewName, name);
+        return text ? std::string(text->getString().c_str()) : std::string("(none)");
+    }
+    float Bar() {
+        auto* holder = Child<palo2d::Node>(PaloSceneLoading::kViewName, "ProjectNode_LoadingBar_Up");
+        auto* bar = holder ? dynamic_cast<palo2d::ui::LoadingBar*>(holder->getChildByName("LoadingBar_StateLoading")) : nullptr;
+        return bar ? bar->getPercent() : -1.0f;
+    }
+    // A record of a downloaded file that is not on the device: the downloads are due, and offline
+    // they cannot be done.
+    void RecordAMissingDownload() {
+        Store()->AddContainer(new JsonSettingsStore::Container(
+            u"{\"assets\":[{\"name\":\"pack.bin\",\"size\":5,\"version\":1,\"checksum\":\"00112233445566778899aabbccddeeff\"}]}",
+            u"DownloadedDataFiles"));
+    }
+    // Into the game's scene from the start state, up to the loading screen's first step.
+    PaloSceneLoading* SwitchIntoGame() {
+        mScenes->ChangeScene("PaloSceneGame", false);
+        PaloSceneLoading* loading = Loading();
+        if (loading) TickUntil([&] { return mSent.Heard(920); }, 200);
+        return loading;
+    }
+};
+
+TEST_F(LoadingScreenTest, IntoAGameOneTaskPerStepThenTheGameIsAskedForAndWaitedFor) {
+    PaloSceneLoading* loading = SwitchIntoGame();
+    ASSERT_NE(loading, nullptr);
+    // A game readied before this switch asked for one does not end the switch.
+    Game()->MessageSend(PaloSceneLoading::kMsgGameReady);
+    EXPECT_EQ(loading->GetState(), PaloSceneLoading::kCountTasks);
+    Tick();
+    const int total = loading->GetTaskTotal();
+    ASSERT_GT(total, 2) << "the game's views and its sound bank wait in the queue";
+    // Each task takes two steps: one runs it and starts the bar, the next ends the bar's step.
+    std::vector<int> queue;
+    std::vector<float> bar;
+    for (int i = 0; i < 4 * total && !mSent.Heard(11); ++i) {
+        Tick();
+        queue.push_back(mScenes->GetLoadQueueSize());
+        bar.push_back(Bar());
+    }
+    ASSERT_TRUE(mSent.Heard(11)) << "the application is asked for the game-play state";
+    for (size_t i = 1; i < queue.size(); ++i) EXPECT_LE(queue[i - 1] - queue[i], 1) << "one task per step, tick " << i;
+    EXPECT_EQ(queue.size(), static_cast<size_t>(2 * total)) << "two ticks a task";
+    // The bar moves by the finished share of the tasks, to 100.
+    for (int done = 1; done <= total; ++done) {
+        const float expected = 100.0f / static_cast<float>(total) * static_cast<float>(done);
+        EXPECT_NEAR(bar[static_cast<size_t>(2 * done - 1)], expected, 0.01f) << done;
+    }
+    EXPECT_EQ(loading->GetState(), PaloSceneLoading::kWaitForGame);
+    // Until the game says it is ready, the switch waits.
+    Tick(20);
+    EXPECT_FALSE(mSent.Heard(921));
+    Game()->MessageSend(PaloSceneLoading::kMsgGameReady);
+    EXPECT_EQ(loading->GetState(), PaloSceneLoading::kFinishing);
+    Tick(2);
+    EXPECT_TRUE(mSent.Heard(921));
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), "PaloSceneGame");
+    EXPECT_EQ(mScenes->GetStateSwitchPhase(), 0);
+}
+
+TEST_F(LoadingScreenTest, BackToTheMenusFromAGameLeavesGamePlayAndFromTheSplashLogsTheMilestone) {
+    struct Row {
+        bool fromGame;
+        bool leavesGamePlay;
+        int milestones;
+    };
+    const Row rows[] = {{false, false, 1}, {true, true, 0}};
+    for (const Row& row : rows) {
+        if (row.fromGame) {
+            SwitchIntoGame();
+            ASSERT_TRUE(TickUntil([&] { return mSent.Heard(11); }));
+            Game()->MessageSend(PaloSceneLoading::kMsgGameReady);
+            ASSERT_TRUE(TickUntil([&] { return mScenes->GetStateSwitchPhase() == 0; }));
+            ASSERT_EQ(mScenes->GetCurrentStateId(), "GameplayState");
+        }
+        mSent.Take();
+        const int before = Zazi::RivoriApp::RivoriTelemetryCoordinator::GetInstance()->GetPendingMilestoneCount();
+        mScenes->ChangeScene("CoverFlow", false);
+        ASSERT_TRUE(TickUntil([&] { return mSent.Heard(921); })) << row.fromGame;
+        EXPECT_FALSE(mSent.Heard(11)) << row.fromGame;
+        EXPECT_EQ(mSent.Heard(352), row.leavesGamePlay) << row.fromGame;
+        EXPECT_EQ(Zazi::RivoriApp::RivoriTelemetryCoordinator::GetInstance()->GetPendingMilestoneCount() - before, row.milestones)
+            << row.fromGame;
+        ASSERT_TRUE(TickUntil([&] { return mScenes->GetStateSwitchPhase() == 0; }));
+        EXPECT_EQ(mScenes->GetCurrentSceneName(), "CoverFlow");
+    }
+}
+
+TEST_F(LoadingScreenTest, ALostNetworkCountsDownTheRetryAndGivesUpAfterTheLimit) {
+    RecordAMissingDownload();
+    mScenes->ChangeScene("PaloSceneGame", false);
+    PaloSceneLoading* loading = Loading();
+    ASSERT_NE(loading, nullptr);
+    // Offline at the start: the first lost-network panel.
+    ASSERT_TRUE(TickUntil([&] { return loading->GetState() == PaloSceneLoading::kErrorPanel; }, 200));
+    EXPECT_EQ(loading->GetNetworkRetries(), 1);
+    EXPECT_EQ(Text("Text_WarningMessage"), "STRID_CORE_DLC_NETWORKLOST");
+    EXPECT_FALSE(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry")->isEnabled());
+    // Whole seconds left plus one, then the retry label and the button.
+    std::vector<std::string> shown;
+    for (int i = 0; i < 400 && loading->IsRetryCountdownActive(); ++i) {
+        Tick();
+        if (shown.empty() || shown.back() != Text("Text_Retry")) shown.push_back(Text("Text_Retry"));
+    }
+    const std::vector<std::string> expected = {"Retry in 10", "Retry in 9", "Retry in 8", "Retry in 7", "Retry in 6", "Retry in 5",
+                                               "Retry in 4",  "Retry in 3", "Retry in 2", "Retry in 1", "STRID_CORE_TOURNAMENTS_RETRY"};
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry")->isEnabled());
+    // With the limit absent (1), the retry finds the network lost again and asks once more; the
+    // third loss gives up.
+    loading->OnTouch(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry"), palo2d::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(loading->GetNetworkRetries(), 2);
+    EXPECT_TRUE(loading->IsRetryCountdownActive());
+    EXPECT_FALSE(Zazi::RivoriApp::ClientFileDownloader::GetInstance()->IsCycleDone());
+    mSent.Take();
+    Game()->MessageSend(PaloSceneLoading::kMsgDownloadFailed);
+    EXPECT_TRUE(Zazi::RivoriApp::ClientFileDownloader::GetInstance()->IsCycleDone());
+    // The reload brings a fresh loading screen that loads with the content at hand.
+    ASSERT_TRUE(TickUntil([&] { return mSent.Heard(11); }));
+}
+
+TEST_F(LoadingScreenTest, ServerAndStorageFailuresNameTheirCause) {
+    RecordAMissingDownload();
+    mScenes->ChangeScene("PaloSceneGame", false);
+    PaloSceneLoading* loading = Loading();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return loading->GetState() == PaloSceneLoading::kErrorPanel; }, 200));
+    struct Row {
+        Zazi::RivoriApp::DLCMessageKind kind;
+        const char* title;
+    };
+    const Row rows[] = {{Zazi::RivoriApp::kNotEnoughStorage, "STRID_CORE_DLC_NOTENOUGHMEMORY_TITLE"},
+                        {Zazi::RivoriApp::kIndexNotForDevice, "STRID_CORE_DLC_SERVERERROR_TITLE"},
+                        {Zazi::RivoriApp::kServerError, "STRID_CORE_DLC_SERVERERROR_TITLE"}};
+    for (const Row& row : rows) {
+        Zazi::RivoriApp::DLCMessage failure(row.kind);
+        Game()->MessageSend(PaloSceneLoading::kMsgDownloadFailed, &failure);
+        EXPECT_EQ(loading->GetState(), PaloSceneLoading::kErrorPanel) << row.kind;
+        EXPECT_EQ(Text("Text_WarningTitle"), row.title) << row.kind;
+        EXPECT_EQ(loading->GetNetworkRetries(), 1) << "no further loss of the network is counted";
+    }
+}
+
+TEST_F(LoadingScreenTest, ASceneWithoutItsNodesAndAnimationStillHandsOver) {
+    WriteScene("BareLoading.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"PaloSceneLoading\" Name=\"Bare\"/>");
+    mScenes->FindView(PaloSceneLoading::kViewName)->mCsbFilename = "BareLoading.csb";
+    mScenes->ChangeScene("CoverFlow", false);
+    ASSERT_TRUE(TickUntil([&] { return mSent.Heard(921); }));
+    ASSERT_TRUE(TickUntil([&] { return mScenes->GetStateSwitchPhase() == 0; }));
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), "CoverFlow");
+}
+
+// ---- Downloads from the loopback test backend ------------------------------------------------------
+
+bool WifiProbe(std::vector<Zazi::Network::InterfaceState>* interfaces) {
+    Zazi::Network::InterfaceState wifi;
+    wifi.mName = "wlan0";
+    wifi.mUp = true;
+    wifi.mHasAddress = true;
+    interfaces->push_back(wifi);
+    return true;
+}
+
+
+std::string JsonQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+class LoadingDownloadTest : public LoadingScreenTest {
+protected:
+    LoadingDownloadTest() {
+        ZaziMNetworkUtil::SetInterfaceProbe(&WifiProbe);
+        Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("backend.test/");
+    }
+    ~LoadingDownloadTest() override { ZaziMNetworkUtil::SetInterfaceProbe(nullptr); }
+
+    struct Seen {
+        std::vector<std::string> titles;
+        float highestWhileDownloading = -1.0f;
+        float barAtTaskStart = -1.0f;
+        bool handedOver = false;
+    };
+    // Serves an index of one file of the size (its bytes slow to come) and loads into the game
+    // through it.
+    Seen DownloadThroughLoading(size_t size) {
+        Seen seen;
+        const std::string bytes(size, 'v');
+        // The files come from the asset server itself, as the index may name no other host; the
+        // server puts its own port into the index's address.
+        const std::string index = "{\"status\":\"SUCCESS\",\"assets\":[{\"name\":\"pack.bin\",\"size\":" + std::to_string(size) +
+                                  ",\"version\":1,\"checksum\":\"" + TestSupport::Md5Hex(bytes) +
+                                  "\",\"servingUrl\":\"https://127.0.0.1:SERVER_PORT/files/pack.bin\"}]}";
+        TestSupport::LoopbackBackend assetServer(
+            VUDUDA_PYTHON3, "[{\"path\":\"/files/pack.bin\",\"status\":200,\"delay\":0.6,\"body\":" + JsonQuoted(bytes) +
+                                "},{\"status\":200,\"port_marker\":\"SERVER_PORT\",\"body\":" + JsonQuoted(index) + "}]");
+        if (!assetServer.IsRunning()) return seen;
+        const std::string bundle = assetServer.CaFile();
+        Zazi::RivoriApp::NARC::BackendSettings::SetCaFile(bundle.c_str());
+        Zazi::RivoriApp::NARC::BackendSettings::SetAssetServerHost(("127.0.0.1:" + std::to_string(assetServer.Port()) + "/").c_str());
+        Zazi::RivoriApp::NARC::CommandManager::GetInstance()->RefreshNetworkState();
+        mScenes->ChangeScene("PaloSceneGame", false);
+        for (int i = 0; i < 3000 && !mSent.Heard(11); ++i) {
+            Tick();
+            PaloSceneLoading* loading = Loading();
+            if (!loading) continue;
+            const std::string title = Text("Text_LoadingTitle");
+            if (seen.titles.empty() || seen.titles.back() != title) seen.titles.push_back(title);
+            if (loading->GetState() == PaloSceneLoading::kDownloading) seen.highestWhileDownloading = std::max(seen.highestWhileDownloading, Bar());
+            if (loading->GetState() == PaloSceneLoading::kRunTask && seen.barAtTaskStart < 0.0f) seen.barAtTaskStart = Bar();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        seen.handedOver = mSent.Heard(11);
+        return seen;
+    }
+};
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST_F(LoadingDownloadTest, ASmallIndexIsDownloadedThroughTheLoadingScreenInKilobytes) {
+    const Seen seen = DownloadThroughLoading(2000);
+    ASSERT_TRUE(seen.handedOver);
+    EXPECT_TRUE(Contains(seen.titles, "Downloading 0/1 KB")) << seen.titles.size();
+    // During the downloads the bar stays within their half; the tasks start from it.
+    EXPECT_LE(seen.highestWhileDownloading, 50.0f);
+    EXPECT_GE(seen.barAtTaskStart, 50.0f);
+}
+
+TEST_F(LoadingDownloadTest, ProgressAboveOneMegabyteLessOneIsShownInMegabytes) {
+    const Seen seen = DownloadThroughLoading(1048576);
+    ASSERT_TRUE(seen.handedOver);
+    EXPECT_TRUE(Contains(seen.titles, "Downloading 0/1 MB"));
+}
+
+TEST_F(LoadingDownloadTest, AnEmptyDownloadShowsNoProgress) {
+    const Seen seen = DownloadThroughLoading(0);
+    ASSERT_TRUE(seen.handedOver);
+    EXPECT_LE(seen.highestWhileDownloading, 0.0f) << "0 bytes in all is 0 %";
+}
+
+TEST_F(LoadingDownloadTest, WithoutAnAssetServerLoadingFinishesAtOnce) {
+    Zazi::RivoriApp::NARC::BackendSettings::SetAssetServerHost("");
+    PaloSceneLoading* loading = SwitchIntoGame();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_NE(loading->GetState(), PaloSceneLoading::kIndexRequested);
+    EXPECT_FALSE(mSent.Heard(251));
+    ASSERT_TRUE(TickUntil([&] { return mSent.Heard(11); }, 200));
+}
+
+} // namespace
+} // namespace BootScreens

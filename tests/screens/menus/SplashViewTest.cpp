@@ -1,0 +1,275 @@
+// The splash screen's way through a start, driven by the test's clock over the shipped scene
+// files: the legal hold, the age gate asked or skipped by the kill-switch window, the answers on
+// either side of 13, a second start, the forced update, the limit on the login offer, and the
+// ways out into the first game.
+#include "BootScreensFixture.h"
+
+#include "game/core/GameSession.h"
+#include "game/core/CustomRules.h"
+#include "game/fervo/FervoGameSession.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/Slider.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/VersionManager.h"
+
+#include <gtest/gtest.h>
+
+namespace BootScreens {
+namespace {
+
+using Zazi::RivoriApp::PaloSceneSplashView;
+using TouchType = palo2d::ui::Widget::TouchEventType;
+
+// 5500 ms of 30 ms ticks: the hold is over at the tick that brings the legal time to 5520 ms.
+constexpr int kTicksThroughLegalHold = 184;
+
+class SplashViewTest : public BootScreensTest {
+protected:
+    PaloSceneSplashView* Start() {
+        mScenes->ChangeScene(PaloSceneSplashView::kViewName, false);
+        return Screen<PaloSceneSplashView>(PaloSceneSplashView::kViewName);
+    }
+    // Another start of the game over the same device settings and player record.
+    PaloSceneSplashView* Restart() {
+        mScenes->Shutdown();
+        PaloSceneManager::DestroyInstance();
+        Zazi::RivoriApp::VersionManager::DestroyInstance();
+        mScenes = PaloSceneManager::GetInstance();
+        mScenes->Init();
+        mScenes->RunRootScene();
+        mSent.Take();
+        mEvents.events.clear();
+        return Start();
+    }
+    // The states the splash passes through over the ticks, each listed once as it is entered.
+    std::vector<int> TickStates(PaloSceneSplashView* splash, int ticks) {
+        std::vector<int> states;
+        for (int i = 0; i < ticks; ++i) {
+            Tick();
+            if (states.empty() || states.back() != splash->GetState()) states.push_back(splash->GetState());
+        }
+        return states;
+    }
+    void Tap(PaloSceneSplashView* splash, const char* button) {
+        auto* widget = Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, button);
+        ASSERT_NE(widget, nullptr) << button;
+        splash->OnTouch(widget, TouchType::ENDED);
+    }
+    void MoveSlider(PaloSceneSplashView* splash, int percent) {
+        auto* slider = Child<palo2d::ui::Slider>(PaloSceneSplashView::kViewName, "Slider_Fill");
+        ASSERT_NE(slider, nullptr);
+        slider->setPercent(percent);
+        splash->OnEvent(slider, static_cast<int>(palo2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED));
+    }
+    bool HasEvent(const std::string& line) const {
+        return std::find(mEvents.events.begin(), mEvents.events.end(), line) != mEvents.events.end();
+    }
+};
+
+TEST_F(SplashViewTest, AFirstStartHoldsTheLegalNoticeThenAsksTheAgeAtEightPercent) {
+    PaloSceneSplashView* splash = Start();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(TickStates(splash, kTicksThroughLegalHold - 1), (std::vector<int>{PaloSceneSplashView::kLegal}));
+    Tick();
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kAgeGate);
+    // The age shown, confirmed and on the slider are one.
+    EXPECT_EQ(Child<palo2d::ui::Slider>(PaloSceneSplashView::kViewName, "Slider_Fill")->getPercent(), 8);
+    EXPECT_EQ(splash->GetAge(), 8);
+    EXPECT_EQ(std::string(Child<palo2d::ui::Text>(PaloSceneSplashView::kViewName, "Text_Age")->getString().c_str()), "8");
+    EXPECT_TRUE(Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, "Button_Confirm")->isEnabled());
+    // The gate stays until it is answered.
+    Tick(400);
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kAgeGate);
+}
+
+TEST_F(SplashViewTest, TheAnswerDecidesTheSocialLockAndIsStoredWithTheGate) {
+    struct Row {
+        int age;
+        bool confirmable;
+        bool locked;
+    };
+    // Under 13 is locked; 13 is not; 0 cannot be confirmed.
+    const Row rows[] = {{12, true, true}, {13, true, false}, {1, true, true}, {0, false, false}};
+    PaloSceneSplashView* splash = Start();
+    for (const Row& row : rows) {
+        Store()->SetBool(u"DeviceSettings.HasAcceptedCoppa", false);
+        Store()->SetBool(u"DeviceSettings.LockFbForUnderageUsers", false);
+        splash = Restart();
+        Tick(kTicksThroughLegalHold);
+        ASSERT_EQ(splash->GetState(), PaloSceneSplashView::kAgeGate) << row.age;
+        MoveSlider(splash, row.age);
+        EXPECT_EQ(Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, "Button_Confirm")->isEnabled(), row.confirmable) << row.age;
+        if (!row.confirmable) continue;
+        Tap(splash, "Button_Confirm");
+        EXPECT_TRUE(GetBool(u"DeviceSettings.HasAcceptedCoppa")) << row.age;
+        EXPECT_EQ(GetBool(u"DeviceSettings.LockFbForUnderageUsers"), row.locked) << row.age;
+        EXPECT_EQ(Player()->GetPlayerDataIntOr(u"Age", -1), row.age) << row.age;
+        EXPECT_TRUE(HasEvent("60004 1 1 " + std::to_string(row.age))) << row.age;
+        // A new player goes on to the tutorial welcome.
+        EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome) << row.age;
+    }
+}
+
+TEST_F(SplashViewTest, TheUnderAgeNoticeShowsWhereBothLocksHold) {
+    SetDevice(u"Killswitches.LockFbForUnderageUsers", true);
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    MoveSlider(splash, 12);
+    Tap(splash, "Button_Confirm");
+    auto key = [](palo2d::ui::Text* text) { return text ? std::string(text->getLocalizationKey().c_str()) : std::string("(none)"); };
+    EXPECT_EQ(key(Child<palo2d::ui::Text>(PaloSceneSplashView::kViewName, "Text_FBLogin_Info")), "STRID_CORE_FACEBOOK_UNDER13");
+    // The login panel's notice follows from the next start on.
+    Restart();
+    EXPECT_EQ(key(Child<palo2d::ui::Text>(PaloSceneSplashView::kViewName, "Text_Anti_Spam")), "STRID_CORE_FACEBOOK_UNDER13");
+}
+
+TEST_F(SplashViewTest, ASecondStartNeverShowsTheGateAgain) {
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    MoveSlider(splash, 30);
+    Tap(splash, "Button_Confirm");
+    splash = Restart();
+    const std::vector<int> states = TickStates(splash, kTicksThroughLegalHold + 50);
+    EXPECT_EQ(std::count(states.begin(), states.end(), PaloSceneSplashView::kAgeGate), 0);
+    // Still a new player (no welcome done): the welcome, whatever the login.
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome);
+}
+
+TEST_F(SplashViewTest, InsideTheKillSwitchWindowTheGateIsSkippedAndNoAgeIsStored) {
+    const int64_t now = Zazi::RivoriApp::TimeManager::GetServerTime();
+    struct Row {
+        int64_t start, end;
+        bool asked;
+    };
+    // The window is [start, end): its first second skips, its end asks again.
+    const Row rows[] = {{now - 100, now + 100000, false}, {now, now + 100000, false}, {now + 50, now + 100000, true},
+                        {now - 100000, now, true}, {-1, -1, true}};
+    PaloSceneSplashView* splash = Start();
+    for (const Row& row : rows) {
+        Store()->SetBool(u"DeviceSettings.HasAcceptedCoppa", false);
+        Store()->SetBool(u"DeviceSettings.AgeGateSkipped", false);
+        // -1 is what an absent key reads as.
+        for (auto [key, value] : {std::pair{u"Killswitches.COPPAKillswitchStartDate", row.start}, std::pair{u"Killswitches.COPPAKillswitchEndDate", row.end}}) {
+            if (!Store()->SetInt64(key, value)) Store()->CreateInt64(key, value);
+        }
+        splash = Restart();
+        Tick(kTicksThroughLegalHold);
+        EXPECT_EQ(splash->GetState() == PaloSceneSplashView::kAgeGate, row.asked) << row.start - now;
+        if (row.asked) continue;
+        EXPECT_TRUE(GetBool(u"DeviceSettings.HasAcceptedCoppa"));
+        EXPECT_TRUE(GetBool(u"DeviceSettings.AgeGateSkipped"));
+        // No age the player did not give is kept or sent.
+        EXPECT_EQ(Player()->GetPlayerDataIntOr(u"Age", 0), 0);
+        EXPECT_TRUE(HasEvent("60004 1 2 "));
+        EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome);
+    }
+}
+
+TEST_F(SplashViewTest, ARequiredUpdateOpensItsPopupOnceThenTheLoginFollows) {
+    SetDevice(u"DeviceSettings.HasAcceptedCoppa", true);
+    Player()->AddUnlock(1022);
+    Store()->AddContainer(new JsonSettingsStore::Container(u"{\"iOS_reqNA\":[9,0,0],\"iOS_reqROW\":[9,0,0]}", u"Version"));
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kUpdateCheck);
+    EXPECT_TRUE(splash->WasUpdatePopupShown());
+    ASSERT_EQ(mScenes->GetPopups().size(), 1u);
+    EXPECT_EQ(mScenes->GetPopups().front().name, "Popup_ForceUpdate");
+    // Further ticks and checks open no second one.
+    Tick(100);
+    EXPECT_EQ(mScenes->GetPopups().size(), 1u);
+    mScenes->CloseView("Popup_ForceUpdate");
+    // Not logged in: the login or guest choice.
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLogin);
+    EXPECT_TRUE(mScenes->GetPopups().empty());
+}
+
+TEST_F(SplashViewTest, TheLoginOfferEndsAfterItsLimitOfGuestChoices) {
+    SetDevice(u"DeviceSettings.HasAcceptedCoppa", true);
+    Player()->AddUnlock(1022);
+    SetInt(u"FacebookCoefficients.MaxNoOfTimesFBLoginScreen", 2);
+    struct Row {
+        bool offered;
+        int countAfter;
+    };
+    const Row rows[] = {{true, 1}, {true, 2}, {false, 2}, {false, 2}};
+    PaloSceneSplashView* splash = Start();
+    int start = 0;
+    for (const Row& row : rows) {
+        splash = start++ == 0 ? splash : Restart();
+        const std::vector<int> states = TickStates(splash, kTicksThroughLegalHold);
+        if (row.offered) {
+            EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLogin) << start;
+            EXPECT_TRUE(mSent.Heard(423)) << "the menu music with the login panel";
+            Tap(splash, "Button_Guest_Login");
+            EXPECT_TRUE(mSent.Heard(454)) << start;
+        }
+        // Either way the splash leaves, and the guest choices are counted.
+        EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLeaving) << start;
+        int32_t count = -1;
+        Store()->TryGetInt(u"DeviceSettings.NumOfTimesUserPressedLater", count);
+        EXPECT_EQ(count, row.countAfter) << start;
+        EXPECT_TRUE(mSent.Heard(923)) << start;
+    }
+    // The first choice only is told to telemetry.
+    EXPECT_TRUE(Player()->IsUnlocked(1150));
+}
+
+TEST_F(SplashViewTest, TheWelcomeStartsTheDirectedGameThroughTheLoadingScreen) {
+    SetInt(u"Tutorial.DirectedGameFreePlayTimeMs", 45000);
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    MoveSlider(splash, 30);
+    Tap(splash, "Button_Confirm");
+    ASSERT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome);
+    EXPECT_TRUE(Child<palo2d::Node>(PaloSceneSplashView::kViewName, "Button_Skip")->isVisible());
+    Tap(splash, "Button_Start");
+    EXPECT_TRUE(Player()->IsUnlocked(1163));
+    Zazi::RivoriCore::CustomRules* rules = Zazi::RivoriApp::ProfileGameSession::Attach()->GetCustomRules();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->mGameTimeMs, 45000);
+    EXPECT_EQ(rules->mFrenzySize, 3);
+    Tick();
+    // The game's scene comes in through the loading screen.
+    EXPECT_TRUE(mSent.Heard(916));
+    EXPECT_EQ(mScenes->GetStateSwitchPhase(), 1);
+    EXPECT_TRUE(mScenes->IsViewVisible("Loading"));
+}
+
+TEST_F(SplashViewTest, LoggingInOfflineOffersTheRetryPopupAndASecondTryWaitsForIt) {
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    MoveSlider(splash, 30);
+    Tap(splash, "Button_Confirm");
+    Tap(splash, "Button_FTUE_FBLogin");
+    ASSERT_EQ(mScenes->GetPopups().size(), 1u);
+    EXPECT_EQ(mScenes->GetPopups().front().name, "Popup_SceneGeneric");
+    EXPECT_FALSE(mSent.Heard(453)) << "no login is asked for without the network";
+    // A second try while the popup is open waits for it to close.
+    Tap(splash, "Button_FTUE_FBLogin");
+    EXPECT_EQ(mScenes->GetPopups().size(), 1u);
+}
+
+TEST_F(SplashViewTest, ASceneWithoutItsNodesAndAnimationsStillFinishes) {
+    WriteScene("BareSplash.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"PaloSceneSplashView\" Name=\"Bare\"/>");
+    auto* splash = dynamic_cast<PaloSceneSplashView*>(palo2d::CSLoader::createNode("BareSplash.csb"));
+    ASSERT_NE(splash, nullptr);
+    splash->retain();
+    SetDevice(u"DeviceSettings.HasAcceptedCoppa", true);
+    Player()->AddUnlock(1022);
+    // The login offer is used up: the splash goes straight out.
+    SetInt(u"FacebookCoefficients.MaxNoOfTimesFBLoginScreen", 1);
+    SetInt(u"DeviceSettings.NumOfTimesUserPressedLater", 1);
+    splash->LoadMembers();
+    splash->AttachToScene();
+    Tick(kTicksThroughLegalHold);
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLeaving);
+    EXPECT_TRUE(mSent.Heard(916));
+    splash->OnViewHidden();
+    splash->OnViewUnload();
+    splash->release();
+}
+
+} // namespace
+} // namespace BootScreens

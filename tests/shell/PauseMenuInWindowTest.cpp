@@ -1,0 +1,127 @@
+// The pause menu in the product's window, each of its buttons clicked by its place on screen:
+// the sound switches, the how-to-play pages over the menu and back, the main menu behind its
+// confirmation, and resume. Screenshots are written for a person to look at (test-screenshots/ in
+// the build folder).
+#include "ScreensWindowFixture.h"
+
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "palo/scene/Node.h"
+#include "screens/framework/PaloView.h"
+#include "screens/hud/PaloPauseMenuPopUp.h"
+#include "shell/BaseGameFSM.h"
+#include "shell/GameAppFSM.h"
+#include "shell/GstGamePlayState.h"
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using Zazi::RivoriApp::GameAppFSM;
+using Zazi::RivoriApp::GstGamePlayState;
+using Zazi::RivoriApp::PaloPauseMenuPopUp;
+using Zazi::RivoriApp::PaloSceneManager;
+
+// Where the menu's buttons are drawn (window points, y up): the menu panel of 520 x 680 is
+// centred on the 640 x 1136 window, and the confirmation covers its lower part.
+struct Point {
+    int x, y;
+};
+constexpr Point kResume{320, 728};
+constexpr Point kMainMenu{320, 618};
+constexpr Point kSoundEffects{290, 518};
+constexpr Point kMusic{290, 433};
+constexpr Point kHowToPlay{320, 338};
+constexpr Point kYes{190, 318};
+constexpr Point kNo{430, 318};
+// The paged popup's close button, at the right of its header.
+constexpr Point kPagesClose{556, 843};
+// The confirmation's panel, closely: a button showing through it by a few per cent strays further.
+constexpr ShellTest::Colour kConfirmationPanel{46, 28, 84, 6, 6};
+
+class PauseMenuInWindowTest : public ShellTest::ScreensWindowFixture {
+protected:
+    GstGamePlayState* Play() {
+        return dynamic_cast<GstGamePlayState*>(mGame->GetStateMachine()->GetState(GameAppFSM::kStateGamePlay));
+    }
+    PaloPauseMenuPopUp* Menu() {
+        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloPauseMenuPopUp::kViewName);
+        return view ? dynamic_cast<PaloPauseMenuPopUp*>(view->GetNode()) : nullptr;
+    }
+    bool PumpUntil(const std::function<bool()>& done) {
+        return TestSupport::WaitUntil(
+            [&] {
+                Pump(1);
+                return done();
+            },
+            std::chrono::seconds(60));
+    }
+    // The scene manager has no transition running: a navigation asked for now is not dropped.
+    bool ScenesIdle() {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+    }
+    // The menu's panel has come in to its full size and opacity, so that a click lands where the
+    // button is finally drawn.
+    bool MenuSettled() {
+        palo2d::Node* panel = Menu() ? Menu()->getChildByName("Panel_Menu") : nullptr;
+        return panel && panel->isVisible() && panel->getScale() == 1.0f && panel->getOpacity() == 255;
+    }
+    // P opens the menu over the paused game.
+    void OpenMenu() {
+        ASSERT_TRUE(PumpUntil([&] { return ScenesIdle(); }));
+        Key(SDLK_p);
+        ASSERT_TRUE(PumpUntil([&] { return Play()->IsPaused() && MenuSettled(); }));
+    }
+    // A click, and frames until what it brings about is there.
+    bool ClickUntil(Point point, const std::function<bool()>& done) {
+        Click(point.x, point.y);
+        return PumpUntil(done);
+    }
+};
+
+TEST_F(PauseMenuInWindowTest, EveryButtonOfThePauseMenuActsWhereItIsDrawn) {
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    // The first game is over for this player: the main menu is offered.
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloPauseMenuPopUp::kUnlockFirstGameEnded);
+    ASSERT_TRUE(PumpUntil([&] { return Play() && Play()->IsEngineRunning(); }));
+    OpenMenu();
+    Shoot("pause-menu-0-open.png", 0, 0, 0, 0, kConfirmationPanel);
+
+    // Resume: the game runs again and the menu is gone.
+    EXPECT_TRUE(ClickUntil(kResume, [&] { return !Play()->IsPaused() && !scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName); })) << "resume";
+
+    // The switches flip and flip back.
+    OpenMenu();
+    const bool sfx = Menu()->IsSfxOn();
+    const bool music = Menu()->IsMusicOn();
+    EXPECT_TRUE(ClickUntil(kSoundEffects, [&] { return Menu()->IsSfxOn() != sfx; })) << "sound effects";
+    EXPECT_TRUE(ClickUntil(kMusic, [&] { return Menu()->IsMusicOn() != music; })) << "music";
+    Shoot("pause-menu-1-switched.png", 0, 0, 0, 0, kConfirmationPanel);
+    EXPECT_TRUE(ClickUntil(kSoundEffects, [&] { return Menu()->IsSfxOn() == sfx; }));
+    EXPECT_TRUE(ClickUntil(kMusic, [&] { return Menu()->IsMusicOn() == music; }));
+
+    // How to play: its pages open over the menu, and closing them shows the menu again.
+    ASSERT_TRUE(ClickUntil(kHowToPlay, [&] { return scenes->IsViewVisible(PaloPauseMenuPopUp::kWhatsNewView); })) << "how to play";
+    Pump(5);
+    Shoot("pause-menu-2-how-to-play.png", 0, 0, 0, 0, kConfirmationPanel);
+    EXPECT_TRUE(ClickUntil(kPagesClose, [&] { return !scenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView); })) << "the pages' close button";
+    EXPECT_TRUE(scenes->IsViewVisible(PaloPauseMenuPopUp::kViewName)) << "back to the menu";
+    EXPECT_TRUE(Play()->IsPaused());
+
+    // The main menu asks first; no keeps the game, and the confirmation hides the buttons
+    // behind it.
+    ASSERT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); })) << "main menu";
+    // Where the resume button lies under it, nothing but the panel shows.
+    const int panel = Shoot("pause-menu-3-confirmation.png", 130, 690, 510, 766, kConfirmationPanel);
+    EXPECT_GT(panel, 380 * 76 * 95 / 100) << "the confirmation is opaque";
+    EXPECT_TRUE(ClickUntil(kNo, [&] { return !Menu()->IsConfirmShown(); })) << "no";
+    EXPECT_TRUE(Play()->IsPaused());
+    ASSERT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); }));
+    Click(kYes.x, kYes.y);
+    ASSERT_TRUE(SettleIn("CoverFlow")) << "yes";
+    EXPECT_FALSE(scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
+}
+
+} // namespace

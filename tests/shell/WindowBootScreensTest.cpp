@@ -1,0 +1,105 @@
+// The window as a player first meets it: a fresh home opens on the splash screen, the age gate is
+// answered with the mouse, the welcome's play button leads through the loading screen into the
+// game; a second start of the same home goes past the gate. The window's clock is stepped by the
+// test, and pictures of the splash, the gate, the welcome and the loading screen are saved.
+#include "ScreensWindowFixture.h"
+
+#include "audio/AudioMessageHandler.h"
+#include "palo/widgets/Slider.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloView.h"
+#include "screens/menus/PaloSceneLoading.h"
+#include "screens/menus/PaloSceneSplashView.h"
+
+namespace {
+
+using Zazi::RivoriApp::PaloSceneManager;
+using Zazi::RivoriApp::PaloSceneSplashView;
+
+class WindowBootScreensTest : public ShellTest::ScreensWindowFixture {
+protected:
+    bool OpensBootScreens() const override { return true; }
+
+    PaloSceneSplashView* Splash() {
+        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneSplashView::kViewName);
+        return view ? dynamic_cast<PaloSceneSplashView*>(view->GetNode()) : nullptr;
+    }
+    palo2d::Node* SplashChild(const char* name) {
+        PaloSceneSplashView* splash = Splash();
+        return splash ? splash->getChildByName(name) : nullptr;
+    }
+    // A click of the mouse at the point of the node, a share of its width from its left edge.
+    void ClickNode(palo2d::Node* node, float across = 0.5f) {
+        ASSERT_NE(node, nullptr);
+        const palo2d::Size size = node->getContentSize();
+        const palo2d::Vec2 point = node->convertToWorldSpace(palo2d::Vec2(size.width * across, size.height * 0.5f));
+        Click(static_cast<int>(point.x), static_cast<int>(point.y));
+    }
+    template <typename Condition>
+    bool StepUntil(Condition condition, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) return true;
+            Pump(1);
+        }
+        return condition();
+    }
+    bool InTheGame() {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return scenes->GetCurrentSceneName() == "PaloSceneGame" && scenes->GetStateSwitchPhase() == 0 && !scenes->IsTransitionBusy();
+    }
+    // The welcome's play button, then the loading screen into the game.
+    void PlayFromTheWelcome(const std::string& loadingShot) {
+        ClickNode(SplashChild("Button_Start"));
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        ASSERT_TRUE(StepUntil([&] { return scenes->IsViewVisible(Zazi::RivoriApp::PaloSceneLoading::kViewName); }, 100));
+        Pump(8);
+        if (!loadingShot.empty()) {
+            // The loading bar's dark track and the tip panel stand over the night backdrop.
+            EXPECT_GT(Shoot(loadingShot, 0, 0, 640, 1136, ShellTest::Colour{40, 26, 84, 40}), 1000);
+        }
+        ASSERT_TRUE(StepUntil([&] { return InTheGame(); }, 3000)) << scenes->GetCurrentSceneName().c_str();
+    }
+};
+
+TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASecondStartSkipsTheGate) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    Pump(1);
+    EXPECT_EQ(PaloSceneManager::GetInstance()->GetCurrentSceneName(), PaloSceneSplashView::kViewName);
+    ASSERT_NE(Splash(), nullptr);
+    Pump(40);
+    EXPECT_EQ(Splash()->GetState(), PaloSceneSplashView::kLegal);
+    // The night backdrop fills the window behind the logo and the notice.
+    EXPECT_GT(Shoot("boot-1-splash.png", 0, 0, 640, 1136, ShellTest::Colour{30, 20, 64, 40}), 100000);
+
+    // The legal hold is game time: 5500 ms of 33 ms frames.
+    ASSERT_TRUE(StepUntil([&] { return Splash()->GetState() == PaloSceneSplashView::kAgeGate; }, 400));
+    Pump(20);
+    // The gold rim of the gate's panel.
+    EXPECT_GT(Shoot("boot-2-age-gate.png", 0, 0, 640, 1136, ShellTest::Colour{240, 178, 58}), 2000);
+    // A click three tenths along the slider's bar sets the age there.
+    ClickNode(SplashChild("Slider_Fill"), 0.3f);
+    EXPECT_NEAR(Splash()->GetAge(), 30, 3);
+    ClickNode(SplashChild("Button_Confirm"));
+    ASSERT_EQ(Splash()->GetState(), PaloSceneSplashView::kWelcome);
+    Pump(20);
+    Shoot("boot-3-welcome.png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
+    PlayFromTheWelcome("boot-4-loading.png");
+
+    // The same home again: the gate is not asked, the welcome is.
+    Relaunch();
+    std::vector<int> states;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (Splash() && (states.empty() || states.back() != Splash()->GetState())) states.push_back(Splash()->GetState());
+            return Splash() && Splash()->GetState() == PaloSceneSplashView::kWelcome;
+        },
+        400));
+    EXPECT_EQ(std::count(states.begin(), states.end(), PaloSceneSplashView::kAgeGate), 0);
+    Pump(20);
+    PlayFromTheWelcome("");
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// Starts a peer program for a test (the loopback backend, openssl, Python's http.server) tied to
+// the test process: the kernel kills the peer when the thread that started it ends, however the
+// test process ends (a crash, a sanitizer's abort, SIGKILL from CTest's time-out), so that no
+// peer outlives its test and holds its port or its files. Its standard output and error go to a
+// file of its own, never to the test's: CTest reads a test's output until every holder has
+// closed it, and an orphaned peer writing there would keep the whole run waiting.
+//
+// A test starts its peers from its own thread (the one that runs the test body), which lives
+// until the test ends: a peer started from a worker thread would end with that worker.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace TestSupport {
+
+// The program's path: as given when it holds a '/', else the first executable of that name on
+// this process's PATH (looked up before the fork, where the child may no longer allocate).
+inline std::string PeerProgramPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        const std::string candidate = folder + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return program;
+}
+
+// Starts arguments[0] with the arguments, its input read from inputPath (/dev/null when empty)
+// and its output and errors written to outputPath (created or emptied). environment replaces
+// this process's environment when given. Returns the peer's process id, -1 when it did not start.
+inline pid_t StartTiedPeer(const std::vector<std::string>& arguments, const std::string& inputPath,
+                           const std::string& outputPath, const std::vector<std::string>* environment = nullptr) {
+    if (arguments.empty()) return -1;
+    // Everything the child needs is made here: between fork and exec only system calls are safe.
+    const std::string program = PeerProgramPath(arguments[0]);
+    const std::string input = inputPath.empty() ? "/dev/null" : inputPath;
+    const std::string output = outputPath.empty() ? "/dev/null" : outputPath;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (environment != nullptr) {
+        for (const std::string& entry : *environment) envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+    }
+    char* const* childEnvironment = environment != nullptr ? envp.data() : environ;
+    // A pipe closed by the exec tells the parent that the program runs; an errno written to it,
+    // that it did not start.
+    int started[2];
+    if (::pipe2(started, O_CLOEXEC) != 0) return -1;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        ::close(started[1]);
+        int error = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(started[0], &error, sizeof error);
+        } while (got < 0 && errno == EINTR);
+        ::close(started[0]);
+        if (pid < 0) return -1;
+        if (got > 0) {
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        return pid;
+    }
+    // The child. SIGKILL, as the peer's own handlers (Python's, openssl's) could hold it up.
+    const auto fail = [&] {
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(started[1], &error, sizeof error);
+        ::_exit(127);
+    };
+    ::close(started[0]);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+    // The test may have ended before the line above: then the child belongs to another process.
+    if (::getppid() != parent) ::_exit(127);
+    const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) fail();
+    // Nothing else of the test's goes along (a pipe the test inherited would stay open), but the
+    // pipe that reports the start, which the exec closes.
+    if (started[1] != 3 && ::dup2(started[1], 3) < 0) fail();
+    started[1] = 3;
+    ::fcntl(3, F_SETFD, FD_CLOEXEC);
+    ::close_range(4, ~0U, 0);
+    ::execve(program.c_str(), argv.data(), childEnvironment);
+    fail();
+    return -1;
+}
+
+} // namespace TestSupport
