@@ -234,6 +234,32 @@ void TransformSeeds() {
     if (written > 0) Put("save_transform", "seed-6", std::string(1, '\x06') + base64.substr(0, static_cast<size_t>(written)));
 }
 
+// The goal containers as a download brings them: goals with conditions, prizes and information,
+// a day's set of three challenges with rules, objectives and rewards, and two tutorial sets.
+void GoalRecordsSeeds() {
+    const std::string goals =
+        R"({"Version": "1", "goals": [{"id": 1, "active": true, "type": "achievement", "name": "Points",)"
+        R"( "taskType": "pointsScored", "taskValue": 3000, "periodType": "game", "section": "standard",)"
+        R"( "conditions": [{"type": "frenzy", "param": 1}, {"type": "finishUnderRank", "param": 3, "paramText": "t"}],)"
+        R"( "prizeAward": [{"prizeType": "coins", "prizeValue": 100}, {"prizeType": "helperUses", "prizeValue": 2,)"
+        R"( "prizeAdditionalData": 31}], "additionalInfo": [{"id": "a", "value": "b"}]},)"
+        R"( {"id": 2, "active": true, "type": "trackedChallenge", "group": "set", "level": 2, "dependent": true,)"
+        R"( "taskType": "linesCleared", "taskValue": 4, "timesToComplete": 3, "streak": true, "countingUp": false}]})";
+    const std::string daily =
+        R"({"id": 7, "endDate": 4102444800000, "hash": "h", "dailyChallenges": [{"dailyChallengeLevel": 1,)"
+        R"( "title": "One", "tryCost": 0, "retryCost": 50, "passCondition": 30, "failCondition": 60, "powerUpFactor": 1,)"
+        R"( "themeColor": 16711935, "inGameBg": "bg", "inGameBgFrenzy": "bgf", "dailyChallengeGameMode": "HOLIDAY",)"
+        R"( "rules": {"GameTimeMs": 90000, "display_noRain": true, "display_fastDrop": false},)"
+        R"( "objectives": [{"name": "pointsScored", "target": 25000}, {"name": "cascades", "target": 3}],)"
+        R"( "prizes": [{"rewardType": "coins", "reward": 200}, {"rewardType": "power_ups", "reward": 1, "rewardId": 31}]},)"
+        R"( {"dailyChallengeLevel": 2, "dailyChallengeGameMode": "RETRO"}, {"dailyChallengeLevel": 3}]})";
+    const std::string tutorial =
+        R"({"dailychallengeFtue": [{"dailyChallenges": [{"dailyChallengeLevel": 1, "objectives": [{"name": "linesCleared",)"
+        R"( "target": 10}]}], "expiresIn": 86400000, "nextIn": 3600000}, {"dailyChallenges": []}]})";
+    Put("goal_records", "seed-all", FuzzSupport::JoinParts({goals, daily, tutorial}));
+    Put("goal_records", "seed-after-tutorial", FuzzSupport::JoinParts({goals, daily, "{}"}));
+}
+
 void DataStoreSeeds() {
     FuzzSupport::UseScratchHome();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -1513,6 +1539,7 @@ int main(int argc, char** argv) {
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
+    GoalRecordsSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
     AssetIndexSeeds();

@@ -74,9 +74,17 @@ public:
     // The additional-info text of that name; empty when absent.
     const kelvstl::string& GetAdditionalInfo(const char* name) const;
 
+    // The first condition of that type, or null.
+    const GoalCondition* FindCondition(int32_t type) const;
+    // The first prize of that kind, or null.
+    const PrizeInstance* FindPrize(int32_t kind) const;
+    bool IsSameGroup(const Goal& other) const { return mGroup == other.mGroup; }
+
     bool mActive = true;
     int32_t mType = kTypeAchievement;
     kelvstl::string mName;
+    kelvstl::string mTitle;
+    kelvstl::string mIcon;
     kelvstl::string mGroup;
     int32_t mLevel = 0;
     bool mDependent = false;
@@ -88,6 +96,10 @@ public:
     bool mStreak = false;
     int32_t mSection = 1;
     kelvstl::string mRequirementsText;
+    kelvstl::string mCurrentValueText;
+    kelvstl::string mBannerText;
+    // Higher values are better; false: the target is reached at or below the task value.
+    bool mCountingUp = true;
     std::vector<std::pair<kelvstl::string, kelvstl::string>,
                 kelvstl::allocator<std::pair<kelvstl::string, kelvstl::string>>>
         mAdditionalInfo;
@@ -136,13 +148,48 @@ public:
     int32_t mStatId = -1;
     int32_t mTarget = 0;
     int32_t mValue = 0;
+    // Localised, with the target filled in: during the game, and before and after it. Empty for
+    // a statistic without texts.
+    kelvstl::string mInGameText;
+    kelvstl::string mObjectiveText;
     // The status of the challenge this objective belongs to; borrowed, may be null.
     DailyChallengeStatus* mStatus = nullptr;
 };
 
+// What passing a daily challenge gives: coins, spins, or helper uses of a power-up or finisher.
+struct DailyChallengeReward {
+    static constexpr int32_t kTypeCoins = 0;
+    static constexpr int32_t kTypeSpins = 1;
+    static constexpr int32_t kTypePowerUps = 2;
+    static constexpr int32_t kTypeFinishers = 3;
+
+    int32_t mType = -1;
+    int32_t mAmount = 0;
+    // The helper id of a power-up or finisher reward.
+    int32_t mRewardId = 0;
+};
+
 class DailyChallenge : public BaseGoal {
 public:
+    using TextList = std::vector<kelvstl::string, kelvstl::allocator<kelvstl::string>>;
+    static constexpr int32_t kModeNormal = 0;
+    static constexpr int32_t kModeRetro = 1;
+    static constexpr int32_t kModeHoliday = 2;
+
+    // Gives the player the rewards of a passed challenge, in order; a helper reward whose helper
+    // is unknown or of the other kind gives nothing.
+    void GrantRewards() const;
+
     int32_t mDailyChallengeLevel = 0;
+    kelvstl::string mTitle;
+    // 0xRRGGBB.
+    int32_t mThemeColor = 0;
+    bool mIsHoliday = false;
+    // One short and one long localised text per displayed rule, and the game time's text.
+    TextList mShortRuleTexts;
+    TextList mLongRuleTexts;
+    kelvstl::string mTimerRuleText;
+    std::vector<DailyChallengeReward, kelvstl::allocator<DailyChallengeReward>> mRewards;
     // Atlas images behind the board in the holiday look, as a tournament's.
     kelvstl::string mInGameBg;
     kelvstl::string mInGameBgFrenzy;

@@ -20,6 +20,10 @@ constexpr const char* kConditionTypeTexts[] = {
     "numPowerupsInGame", "finishUnderRank", "requiredTourney", "requiresHelperUnlock",
 };
 
+// The statistics counted within a game; their progress is written at the game's end.
+constexpr int32_t kFirstInGameStat = 1;
+constexpr int32_t kLastInGameStat = 17;
+
 } // namespace
 
 int32_t GoalCondition::TypeFromText(const char* text) {
@@ -42,6 +46,20 @@ int64_t Goal::GetCoinTotal() const {
         if (prize.mKind == PrizeInstance::kKindCoins) total += prize.mAmount;
     }
     return total;
+}
+
+const GoalCondition* Goal::FindCondition(int32_t type) const {
+    for (const GoalCondition& condition : mConditions) {
+        if (condition.mType == type) return &condition;
+    }
+    return nullptr;
+}
+
+const PrizeInstance* Goal::FindPrize(int32_t kind) const {
+    for (const PrizeInstance& prize : mPrizes) {
+        if (prize.mKind == kind) return &prize;
+    }
+    return nullptr;
 }
 
 const kelvstl::string& Goal::GetAdditionalInfo(const char* name) const {
@@ -84,10 +102,17 @@ const char* DailyChallengeGoal::GetTitleId() const {
 
 void GoalStatus::SetProgress(int32_t value) {
     mProgress = value;
-    if (value > mBestValue) mBestValue = value;
     const Goal* goal = mGoal;
-    if (!goal || IsDone() || mState == kStateLocked || mState == kStateCompletedOnce || value < goal->mTaskValue) {
+    // A goal where lower is better keeps its lowest value, and reaches its target at or below it.
+    const bool countingUp = !goal || goal->mCountingUp;
+    if (countingUp ? value > mBestValue : value < mBestValue) mBestValue = value;
+    const bool reached = goal && (countingUp ? value >= goal->mTaskValue : value <= goal->mTaskValue);
+    // Progress in a statistic counted outside games is written at once: no game end would write
+    // it, and it would be lost with the program.
+    const bool inGame = goal && goal->mTaskType >= kFirstInGameStat && goal->mTaskType <= kLastInGameStat;
+    if (!goal || IsDone() || mState == kStateLocked || mState == kStateCompletedOnce || !reached) {
         SendGameMessage(StatsManager::kMessageGoalProgress, this);
+        if (goal && !inGame) Save();
         return;
     }
     // Retention counted offline does not complete a goal until the server's clock confirms it.
@@ -109,13 +134,15 @@ void GoalStatus::SetProgress(int32_t value) {
         stats->AddStat(25, 1);
         if (stats->IsGroupDone(this)) stats->AddStat(26, 1);
     }
+    Save();
 }
 
 void GoalStatus::AddProgress(int32_t amount) { SetProgress(SaturatingAdd(mProgress, amount)); }
 
 void GoalStatus::SetState(int32_t state) {
+    // A claim repeated by a second message is the same claim: it counts once.
+    if (state == kStateClaimed && mState != kStateClaimed) ++mClaimCount;
     mState = state;
-    if (state == kStateClaimed) ++mClaimCount;
 }
 
 bool GoalStatus::HasUnsavedChanges() const {

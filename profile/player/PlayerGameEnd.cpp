@@ -2,6 +2,8 @@
 // totals, the single-player counters and scores.
 #include "profile/player/PlayerGameEnd.h"
 
+#include "profile/player/GoalRecords.h"
+
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/PlayerCommand.h"
@@ -123,8 +125,11 @@ void PlayerGameEnd::OnGameFinished(const FinishedGame& game) {
     case FinishedGame::kModeDailyChallenge:
         RecordLastGame(game, coins);
         UpdateBestStats();
-        if (DailyChallengeStatus* status = stats->GetDailyChallengeStatus(); status && stats->IsDailyChallengeComplete()) {
+        // The game passes the challenge when it reached every objective; the status is what the
+        // pass changes, so it cannot be what decides it.
+        if (DailyChallengeStatus* status = stats->GetDailyChallengeStatus(); status && stats->AreDailyChallengeObjectivesMet()) {
             status->mState = DailyChallengeStatus::kStateComplete;
+            if (status->mChallenge) status->mChallenge->GrantRewards();
             ResetDailyChallengeRetryAdCount();
             stats->OnTournamentEventChecked(kEventDailyChallengeComplete, 1);
             if (IGoalProgress* goals = PlayerRecordLinks::Get().mGoals) goals->OnDailyChallengeCompleted();

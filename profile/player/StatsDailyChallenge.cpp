@@ -1,7 +1,9 @@
 // The daily challenge being played: its entry cost, its objectives and the power-up pace that
 // adapts from one attempt to the next.
+#include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
@@ -28,7 +30,41 @@ int32_t CoreMechanicsInt(const char16_t* key, int32_t fallback) {
     return value;
 }
 
+// The reason the coins, spins and helpers of a passed daily challenge are credited under.
+constexpr int32_t kReasonDailyChallengeReward = 19;
+
 } // namespace
+
+void DailyChallenge::GrantRewards() const {
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    if (!profile) return;
+    std::vector<CurrencyItem, kelvstl::allocator<CurrencyItem>> records;
+    for (const DailyChallengeReward& reward : mRewards) {
+        switch (reward.mType) {
+        case DailyChallengeReward::kTypeCoins:
+            profile->AddCoins(reward.mAmount, kReasonDailyChallengeReward, mTitle);
+            break;
+        case DailyChallengeReward::kTypeSpins:
+            profile->AddSpins(reward.mAmount);
+            records.push_back(CurrencyItem{1, reward.mRewardId, reward.mAmount});
+            break;
+        case DailyChallengeReward::kTypePowerUps:
+        case DailyChallengeReward::kTypeFinishers: {
+            const HelperInfo* helper = PlayerRecordLinks::FindHelper(reward.mRewardId);
+            const bool fits = helper && (reward.mType == DailyChallengeReward::kTypePowerUps ? helper->mPowerUp : helper->mFinisher);
+            VududaDezor::FervoHelperInventory* inventory = fits ? profile->FindHelperInventoryFor(helper, true) : nullptr;
+            if (!inventory) break;
+            inventory->AddQuantity(reward.mAmount);
+            records.push_back(CurrencyItem{0, reward.mRewardId, reward.mAmount});
+            break;
+        }
+        default: break;
+        }
+    }
+    if (records.empty()) return;
+    if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry)
+        telemetry->LogCurrencyChange(records.data(), static_cast<int32_t>(records.size()), kReasonDailyChallengeReward);
+}
 
 void StatsManager::StartDailyChallenge(DailyChallengeStatus* status, bool free) {
     mDailyChallenge = status;

@@ -465,7 +465,9 @@ GoalStatusGroup* StatsManager::RebuildGroupView() {
 void StatsManager::ClaimGoal(void* data) {
     if (!data) return;
     GoalStatus* status = *static_cast<GoalStatus**>(data);
-    if (!status) return;
+    // Only a completed goal is claimed: a claim message repeated for a claimed goal (or sent for
+    // one not yet completed) pays nothing.
+    if (!status || status->mState != GoalStatus::kStateClaimable) return;
     AwardGoalPrizes(status->mGoal);
     status->SetState(GoalStatus::kStateClaimed);
     status->Save();

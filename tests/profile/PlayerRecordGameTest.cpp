@@ -3,10 +3,12 @@
 #include "PlayerRecordFixture.h"
 
 #include "profile/player/FervoHelperInventory.h"
+#include "profile/player/GoalRecords.h"
 
 #include "data/json/JsonDomNode.h"
 
 #include <climits>
+#include <tuple>
 
 namespace {
 
@@ -324,6 +326,53 @@ TEST_F(GameEndTest, ACompletedDailyChallengeIsHandedOn) {
     // Challenge 3 complete: the next first-time set starts and the counter stands at 6.
     EXPECT_EQ(mGoals.mSetsStarted, 1);
     EXPECT_EQ(Int(u"PlayerData.DailyChallengeData.ChallengesCompleted"), 6);
+    stats->SetDailyChallengeStatus(nullptr);
+}
+
+TEST_F(GameEndTest, ADailyChallengeIsPassedByItsObjectivesAndGrantsItsRewards) {
+    using Zazi::RivoriApp::DailyChallengeReward;
+    mHelpers.Add(6, 100, false);
+    Zazi::RivoriApp::DailyChallenge challenge;
+    Zazi::RivoriApp::DailyChallengeGoal lines;
+    lines.mStatId = 2;
+    lines.mTarget = 10;
+    challenge.mObjectives.push_back(lines);
+    // Coins, spins, a power-up's uses, a finisher's uses given as a power-up (nothing), and a
+    // finisher's uses.
+    for (const auto& [type, amount, id] : {std::tuple{DailyChallengeReward::kTypeCoins, 200, 0},
+                                           std::tuple{DailyChallengeReward::kTypeSpins, 2, 0},
+                                           std::tuple{DailyChallengeReward::kTypePowerUps, 3, 5},
+                                           std::tuple{DailyChallengeReward::kTypePowerUps, 4, 6},
+                                           std::tuple{DailyChallengeReward::kTypeFinishers, 1, 6}}) {
+        challenge.mRewards.push_back(DailyChallengeReward{type, amount, id});
+    }
+    Zazi::RivoriApp::DailyChallengeStatus status;
+    status.mState = Zazi::RivoriApp::DailyChallengeStatus::kStateUnderWay;
+    status.mChallengeNumber = 1;
+    status.mChallenge = &challenge;
+    auto* stats = Zazi::RivoriApp::StatsManager::GetInstance();
+    stats->SetDailyChallengeStatus(&status);
+
+    challenge.mObjectives[0].mValue = 9;
+    const int32_t coins = mProfile->CoinCount();
+    mProfile->OnGameFinished(Game(FinishedGame::kModeDailyChallenge, 2000));
+    EXPECT_EQ(status.mState, Zazi::RivoriApp::DailyChallengeStatus::kStateUnderWay) << "one line short";
+    EXPECT_EQ(mGoals.mCompletedHandOvers, 0);
+    const int32_t coinsAfterFailure = mProfile->CoinCount();
+
+    challenge.mObjectives[0].mValue = 10;
+    mProfile->OnGameFinished(Game(FinishedGame::kModeDailyChallenge, 2000));
+    EXPECT_EQ(status.mState, Zazi::RivoriApp::DailyChallengeStatus::kStateComplete);
+    EXPECT_EQ(mGoals.mCompletedHandOvers, 1);
+    EXPECT_EQ(mProfile->CoinCount() - coinsAfterFailure, coinsAfterFailure - coins + 200) << "the game's coins and the reward";
+    ASSERT_NE(mProfile->GetHelperInventory(5, false), nullptr);
+    EXPECT_EQ(mProfile->GetHelperInventory(5, false)->GetQuantity(), 3);
+    ASSERT_NE(mProfile->GetHelperInventory(6, false), nullptr);
+    EXPECT_EQ(mProfile->GetHelperInventory(6, false)->GetQuantity(), 1) << "a finisher given as a power-up gives nothing";
+    ASSERT_EQ(mTelemetry.mCurrencyItems.size(), 3u);
+    EXPECT_EQ(mTelemetry.mCurrencyReason, 19);
+    EXPECT_EQ(mTelemetry.mCurrencyItems[0].mKind, 1);
+    EXPECT_EQ(Int(u"PlayerData.DailyChallengeData.ChallengesCompleted"), 2);
     stats->SetDailyChallengeStatus(nullptr);
 }
 

@@ -330,8 +330,14 @@ TEST_F(StatsManagerTest, ClaimingPaysEachPrizeOnce) {
     const int32_t coins = mProfile->CoinCount();
     GoalStatus* claim[1] = {&Status(1)};
     mStats->ClaimGoal(claim);
-    // 30 + 20, not the goal's total of 50 at each of its two coin prizes.
+    EXPECT_EQ(mProfile->CoinCount(), coins) << "a goal not yet completed cannot be claimed";
+    Status(1).mState = GoalStatus::kStateClaimable;
+    mStats->ClaimGoal(claim);
+    mStats->ClaimGoal(claim);
+    // 30 + 20, not the goal's total of 50 at each of its two coin prizes, and once although the
+    // claim came twice.
     EXPECT_EQ(mProfile->CoinCount(), coins + 50);
+    EXPECT_EQ(Status(1).mClaimCount, 1);
     EXPECT_TRUE(mProfile->IsUnlocked(1145));
     ASSERT_NE(mProfile->GetHelperInventory(5, false), nullptr);
     EXPECT_EQ(mProfile->GetHelperInventory(5, false)->GetQuantity(), 3);

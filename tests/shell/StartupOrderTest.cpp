@@ -40,8 +40,10 @@ const Trace kStartup = {
     // First start: no stored client version.
     "create UserProfile", "delete document files JsonSettingsStore", "delete downloads ClientFileDownloader",
     "remove unlock 1009 NetworkUserProfile",
+    // The goal manager's start-up load of the shipped goals builds their statuses, which makes
+    // the statistics manager before the start-up list reaches it.
     "create TimeManager", "create PrizeManager", "init PrizeManager", "create GoalManager", "init GoalManager",
-    "create StatsManager", "init StatsManager", "create ProfilePicManager", "init ProfilePicManager",
+    "init StatsManager", "create ProfilePicManager", "init ProfilePicManager",
     "create DailyBattleQuestManager", "init DailyBattleQuestManager", "create BattleTierManager",
     "init BattleTierManager", "create BattleLeaderBoardManager", "init BattleLeaderBoardManager",
     "create VersionManager", "create SinglePlayerLeaderboardManager", "load SaveGame",

@@ -1,0 +1,359 @@
+#include "screens/goals/GoalRecordReader.h"
+
+#include "app/AppUtilities.h"
+#include "app/TextFormatting.h"
+#include "data/json/JsonDomNode.h"
+#include "game/core/CustomRules.h"
+#include "game/core/NameTables.h"
+#include "profile/player/GoalRecords.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/hud/GoldRushRules.h"
+
+#include <cstring>
+#include <string>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+using Json::JsonDomNode;
+
+constexpr int32_t kGoalSectionChallenge = 0;
+constexpr int32_t kGoalSectionTournament = 3;
+constexpr int32_t kStatPointsScored = 1;
+
+JsonSettingsStore* RecordStore() { return JsonSettingsStore::GetInstance(); }
+
+bool IsObject(const JsonDomNode* node) { return node && node->mKind == JsonDomNode::kKindObject; }
+
+// The member of that name of an object node, or null; the name is one component (no dots).
+JsonDomNode* MemberOf(JsonDomNode* node, const char16_t* name) {
+    return IsObject(node) ? RecordStore()->FindNode(name, node, true) : nullptr;
+}
+
+Json::JsonDomArray* ArrayMember(JsonDomNode* node, const char16_t* name) {
+    JsonDomNode* member = MemberOf(node, name);
+    return member && member->mKind == JsonDomNode::kKindArray ? member->AsJsonDomArray() : nullptr;
+}
+
+// Reads into out only when the key is there and holds a value of the kind: a member of another
+// kind keeps what the record held, as an absent one does.
+void ReadText(JsonDomNode* node, const char16_t* key, kelvstl::string& out) {
+    JsonDomNode* member = MemberOf(node, key);
+    if (member && member->mKind == JsonDomNode::kKindString) RecordStore()->TryGetString(key, out, node);
+}
+
+void ReadInt(JsonDomNode* node, const char16_t* key, int32_t& out) {
+    JsonDomNode* member = MemberOf(node, key);
+    if (member && member->mKind == JsonDomNode::kKindInteger) RecordStore()->TryGetInt(key, out, node);
+}
+
+void ReadBool(JsonDomNode* node, const char16_t* key, bool& out) {
+    JsonDomNode* member = MemberOf(node, key);
+    if (member && member->mKind == JsonDomNode::kKindBool) RecordStore()->TryGetBool(key, out, node);
+}
+
+// The text of a member, empty when absent or not a text.
+kelvstl::string TextOf(JsonDomNode* node, const char16_t* key) {
+    kelvstl::string text;
+    ReadText(node, key, text);
+    return text;
+}
+
+// A text of a vocabulary, converted: -1 for a text outside it; a member that is no text keeps the
+// value held, as an absent one does.
+void ReadTerm(JsonDomNode* node, const char16_t* key, int32_t& out, int32_t (*convert)(const char*)) {
+    JsonDomNode* member = MemberOf(node, key);
+    if (member && member->mKind == JsonDomNode::kKindString) out = convert(TextOf(node, key).c_str());
+}
+
+// ---- Goal records ---------------------------------------------------------------------------
+
+void ReadConditions(Goal& goal, JsonDomNode* node) {
+    Json::JsonDomArray* conditions = ArrayMember(node, u"conditions");
+    if (!conditions) return;
+    for (JsonDomNode* element : conditions->mElements) {
+        // An element that is no object still counts as a condition, one that no game meets.
+        GoalCondition condition;
+        if (IsObject(element)) {
+            condition.mType = RivoriCore::GetGoalRequirementId(TextOf(element, u"type").c_str());
+            ReadInt(element, u"param", condition.mParam);
+            ReadText(element, u"paramText", condition.mParamText);
+        }
+        goal.mConditions.push_back(condition);
+    }
+}
+
+void ReadPrizes(Goal& goal, JsonDomNode* node) {
+    Json::JsonDomArray* prizes = ArrayMember(node, u"prizeAward");
+    if (!prizes) return;
+    for (JsonDomNode* element : prizes->mElements) {
+        if (!IsObject(element)) continue;
+        const kelvstl::string type = TextOf(element, u"prizeType");
+        int32_t value = 0;
+        ReadInt(element, u"prizeValue", value);
+        PrizeInstance prize;
+        if (type == "coins") {
+            prize.mKind = PrizeInstance::kKindCoins;
+            prize.mAmount = value;
+        } else if (type == "helperUnlock") {
+            prize.mKind = PrizeInstance::kKindUnlock;
+            prize.mAmount = value;
+        } else if (type == "helperUses") {
+            // The helper is named by the additional data, the uses by the value.
+            int32_t helper = 0;
+            ReadInt(element, u"prizeAdditionalData", helper);
+            prize.mKind = PrizeInstance::kKindHelpers;
+            prize.mHelpers.push_back({helper, value});
+        } else {
+            continue;
+        }
+        goal.mPrizes.push_back(prize);
+    }
+}
+
+void ReadAdditionalInfo(Goal& goal, JsonDomNode* node) {
+    Json::JsonDomArray* entries = ArrayMember(node, u"additionalInfo");
+    if (!entries) return;
+    for (JsonDomNode* element : entries->mElements) {
+        if (!IsObject(element)) continue;
+        const kelvstl::string id = TextOf(element, u"id");
+        const kelvstl::string value = TextOf(element, u"value");
+        bool replaced = false;
+        for (auto& [key, held] : goal.mAdditionalInfo) {
+            if (key != id) continue;
+            held = value;
+            replaced = true;
+            break;
+        }
+        if (!replaced) goal.mAdditionalInfo.push_back({id, value});
+    }
+}
+
+// ---- Daily-challenge records ----------------------------------------------------------------
+
+// The displayed rules of a daily challenge, in the order their texts are listed.
+constexpr const char16_t* kDailyChallengeDisplayRules[] = {
+    u"display_fastCascade", u"display_fastDrop",         u"display_frenzyOn", u"display_morePowerups",
+    u"display_noPowerups",  u"display_gameEndsOnTopOut", u"display_hugeRain", u"display_noFrenzy",
+    u"display_noRain",      u"display_singePowerup",
+};
+
+struct RuleTexts {
+    const char* mName;
+    const char* mShort;
+    const char* mLong;
+};
+
+// The timer's short text is built from the game time; "display_gameEndsOnTopOut" has none.
+constexpr RuleTexts kRuleTexts[] = {
+    {"display_timerLimit", nullptr, "STRID_CORE_TOURNAMENTS_RULE_TIMERLIMIT_LONG"},
+    {"display_fastCascade", "STRID_CORE_TOURNAMENTS_RULE_FASTCASCADE", "STRID_CORE_TOURNAMENTS_RULE_FASTCASCADE_LONG"},
+    {"display_fastDrop", "STRID_CORE_TOURNAMENTS_RULE_FASTDROP", "STRID_CORE_TOURNAMENTS_RULE_FASTDROP_LONG"},
+    {"display_frenzyOn", "STRID_CORE_TOURNAMENTS_RULE_FRENZYON", "STRID_CORE_TOURNAMENTS_RULE_FRENZYON_LONG"},
+    {"display_hugeRain", "STRID_CORE_TOURNAMENTS_RULE_HUGERAIN", "STRID_CORE_TOURNAMENTS_RULE_HUGERAIN_LONG"},
+    {"display_morePowerups", "STRID_CORE_TOURNAMENTS_RULE_MOREPOWERUPS", "STRID_CORE_TOURNAMENTS_RULE_MOREPOWERUPS_LONG"},
+    {"display_noFrenzy", "STRID_CORE_TOURNAMENTS_RULE_NOFRENZY", "STRID_CORE_TOURNAMENTS_RULE_NOFRENZY_LONG"},
+    {"display_noPowerups", "STRID_CORE_TOURNAMENTS_RULE_NOPOWERUPS", "STRID_CORE_TOURNAMENTS_RULE_NOPOWERUPS_LONG"},
+    {"display_noRain", "STRID_CORE_TOURNAMENTS_RULE_NORAIN", "STRID_CORE_TOURNAMENTS_RULE_NORAIN_LONG"},
+    {"display_singePowerup", "STRID_CORE_TOURNAMENTS_RULE_SINGLEPOWERUP", "STRID_CORE_TOURNAMENTS_RULE_SINGLEPOWERUP_LONG"},
+};
+
+const RuleTexts* FindRuleTexts(const kelvstl::string& name) {
+    for (const RuleTexts& entry : kRuleTexts) {
+        if (name == entry.mName) return &entry;
+    }
+    return nullptr;
+}
+
+void ReadChallengeRules(DailyChallenge& challenge, RivoriCore::CustomRules& rules, JsonDomNode* node) {
+    // The challenge's rules are always its own object, read or not, so a game of it never plays
+    // with the rules of another.
+    challenge.mCustomRules = &rules;
+    JsonDomNode* member = MemberOf(node, u"rules");
+    if (!member || member->mKind == JsonDomNode::kKindNull) return;
+    rules.Read(member);
+    rules.mTexts.clear();
+    for (const char16_t* name : kDailyChallengeDisplayRules) {
+        if (!MemberOf(member, name)) continue;
+        std::string narrow;
+        for (const char16_t* c = name; *c; ++c) narrow += static_cast<char>(*c);
+        rules.mTexts.push_back(kelvstl::string(narrow.c_str()));
+    }
+}
+
+void ReadObjectives(DailyChallenge& challenge, JsonDomNode* node) {
+    Json::JsonDomArray* objectives = ArrayMember(node, u"objectives");
+    if (!objectives) return;
+    for (JsonDomNode* element : objectives->mElements) {
+        DailyChallengeGoal objective;
+        objective.mStatId = RivoriCore::GetStatisticId(TextOf(element, u"name").c_str());
+        ReadInt(element, u"target", objective.mTarget);
+        GoalRecordReader::BuildObjectiveTexts(objective);
+        challenge.mObjectives.push_back(objective);
+    }
+}
+
+void ReadRewards(DailyChallenge& challenge, JsonDomNode* node) {
+    Json::JsonDomArray* prizes = ArrayMember(node, u"prizes");
+    if (!prizes) return;
+    for (JsonDomNode* element : prizes->mElements) {
+        DailyChallengeReward reward;
+        reward.mType = GoalRecordReader::RewardTypeFromName(TextOf(element, u"rewardType"));
+        ReadInt(element, u"reward", reward.mAmount);
+        ReadInt(element, u"rewardId", reward.mRewardId);
+        challenge.mRewards.push_back(reward);
+    }
+}
+
+struct ObjectiveTexts {
+    int32_t mStatId;
+    const char* mObjective;
+    // Null: the same as the objective text.
+    const char* mInGame;
+};
+
+constexpr ObjectiveTexts kObjectiveTexts[] = {
+    {1, "STRID_CORE_DC_OBJECTIVE_POINTS", nullptr},
+    {2, "STRID_CORE_DC_OBJECTIVE_CLEAR", nullptr},
+    {3, "STRID_CORE_DC_OBJECTIVE_SINGLE", nullptr},
+    {4, "STRID_CORE_DC_OBJECTIVE_DOUBLE", nullptr},
+    {5, "STRID_CORE_DC_OBJECTIVE_TRIPLE", nullptr},
+    {6, "STRID_CORE_DC_OBJECTIVE_RIVORI", "STRID_CORE_DC_OBJECTIVE_INGAME_RIVORI"},
+    {7, "STRID_CORE_DC_OBJECTIVE_RIVORIP", "STRID_CORE_DC_OBJECTIVE_INGAME_RIVORIP"},
+    {9, "STRID_CORE_DC_OBJECTIVE_B2BRIVORI", "STRID_CORE_DC_OBJECTIVE_INGAME_B2BRIVORI"},
+    {11, "STRID_CORE_DC_OBJECTIVE_ALLCLEAR", "STRID_CORE_DC_OBJECTIVE_INGAME_ALLCLEAR"},
+    {12, "STRID_CORE_DC_OBJECTIVE_FRENZY", nullptr},
+    {13, "STRID_CORE_DC_OBJECTIVE_MULTIPLIER", nullptr},
+    {14, "STRID_CORE_DC_OBJECTIVE_CASCADE", "STRID_CORE_DC_OBJECTIVE_INGAME_CASCADE"},
+    {15, "STRID_CORE_DC_OBJECTIVE_PU", nullptr},
+    {16, "STRID_CORE_DC_OBJECTIVE_DROP", nullptr},
+    {17, "STRID_CORE_DC_OBJECTIVE_PLAYFOR", "STRID_CORE_DC_OBJECTIVE_INGAME_PLAYFOR"},
+};
+
+// A string-table text is data: it is filled with the target through the pattern filler, which
+// takes exactly one conversion of the expected kind and never hands the text to a formatter.
+kelvstl::string FillObjectiveText(const char* id, const kelvstl::string& target, char conversion) {
+    return GoldRushRules::FillPattern(GetLocalizedText(id), target, conversion);
+}
+
+constexpr const char* kRewardTypeNames[] = {"coins", "spins", "power_ups", "finishers"};
+
+} // namespace
+
+void GoalRecordReader::ReadGoal(Goal& goal, JsonDomNode* node) {
+    goal.mConditions.clear();
+    goal.mPrizes.clear();
+    goal.mAdditionalInfo.clear();
+    if (!IsObject(node)) return;
+    ReadTerm(node, u"type", goal.mType, RivoriCore::GetGoalKindId);
+    ReadText(node, u"name", goal.mName);
+    ReadText(node, u"title", goal.mTitle);
+    ReadText(node, u"icon", goal.mIcon);
+    ReadText(node, u"group", goal.mGroup);
+    ReadText(node, u"requirementsText", goal.mRequirementsText);
+    ReadText(node, u"currentValueText", goal.mCurrentValueText);
+    ReadText(node, u"bannerText", goal.mBannerText);
+    ReadInt(node, u"level", goal.mLevel);
+    ReadText(node, u"taskType", goal.mIdText);
+    ReadTerm(node, u"taskType", goal.mTaskType, RivoriCore::GetStatisticId);
+    ReadInt(node, u"taskValue", goal.mTaskValue);
+    ReadTerm(node, u"periodType", goal.mPeriodType, RivoriCore::GetGoalScopeId);
+    ReadInt(node, u"timesToComplete", goal.mTimesToComplete);
+    ReadBool(node, u"streak", goal.mStreak);
+    ReadBool(node, u"dependent", goal.mDependent);
+    goal.mCountingUp = true;
+    ReadBool(node, u"countingUp", goal.mCountingUp);
+    if (goal.mType == Goal::kTypeChallenge || goal.mType == Goal::kTypeTrackedChallenge) {
+        goal.mSection = kGoalSectionChallenge;
+    } else if (goal.mType == Goal::kTypeTournamentChallenge) {
+        goal.mSection = kGoalSectionTournament;
+    } else {
+        goal.mSection = RivoriCore::GetGoalCategoryId(TextOf(node, u"section").c_str());
+    }
+    ReadConditions(goal, node);
+    ReadPrizes(goal, node);
+    ReadAdditionalInfo(goal, node);
+}
+
+void GoalRecordReader::ReadDailyChallenge(DailyChallenge& challenge, RivoriCore::CustomRules& rules, JsonDomNode* node) {
+    challenge.mObjectives.clear();
+    challenge.mRewards.clear();
+    if (!IsObject(node)) return;
+    ReadInt(node, u"dailyChallengeLevel", challenge.mDailyChallengeLevel);
+    ReadText(node, u"title", challenge.mTitle);
+    ReadInt(node, u"tryCost", challenge.mTryCost);
+    ReadInt(node, u"retryCost", challenge.mRetryCost);
+    ReadInt(node, u"passCondition", challenge.mPassCondition);
+    ReadInt(node, u"failCondition", challenge.mFailCondition);
+    ReadInt(node, u"powerUpFactor", challenge.mPowerUpFactor);
+    ReadInt(node, u"themeColor", challenge.mThemeColor);
+    ReadText(node, u"inGameBg", challenge.mInGameBg);
+    ReadText(node, u"inGameBgFrenzy", challenge.mInGameBgFrenzy);
+    const kelvstl::string mode = TextOf(node, u"dailyChallengeGameMode");
+    challenge.mIsHoliday = mode == "HOLIDAY";
+    challenge.mDailyChallengeGameMode = challenge.mIsHoliday ? DailyChallenge::kModeHoliday
+                                        : mode == "RETRO"    ? DailyChallenge::kModeRetro
+                                                             : DailyChallenge::kModeNormal;
+    ReadChallengeRules(challenge, rules, node);
+    ReadObjectives(challenge, node);
+    ReadRewards(challenge, node);
+    BuildRuleTexts(challenge);
+}
+
+void GoalRecordReader::BuildObjectiveTexts(DailyChallengeGoal& objective) {
+    objective.mInGameText.clear();
+    objective.mObjectiveText.clear();
+    for (const ObjectiveTexts& entry : kObjectiveTexts) {
+        if (entry.mStatId != objective.mStatId) continue;
+        // Points are written with group separators and filled in as text.
+        const bool points = objective.mStatId == kStatPointsScored;
+        const kelvstl::string target = points ? FormatNumberWithSeparator(objective.mTarget, GetThousandsSeparator())
+                                              : kelvstl::string(std::to_string(objective.mTarget).c_str());
+        const char conversion = points ? 's' : 'd';
+        objective.mObjectiveText = FillObjectiveText(entry.mObjective, target, conversion);
+        objective.mInGameText = FillObjectiveText(entry.mInGame ? entry.mInGame : entry.mObjective, target, conversion);
+        return;
+    }
+}
+
+void GoalRecordReader::BuildRuleTexts(DailyChallenge& challenge) {
+    challenge.mShortRuleTexts.clear();
+    challenge.mLongRuleTexts.clear();
+    int32_t gameTimeMs = challenge.mCustomRules ? challenge.mCustomRules->mGameTimeMs : -1;
+    if (gameTimeMs == -1) {
+        gameTimeMs = 0;
+        RecordStore()->TryGetInt(u"CoreMechanicsCoefficients.GameTimeInMs", gameTimeMs);
+    }
+    challenge.mTimerRuleText = GoldRushRules::FormatTimeLimit(gameTimeMs);
+    if (!challenge.mCustomRules) return;
+    for (const kelvstl::string& name : challenge.mCustomRules->mTexts) {
+        const RuleTexts* texts = FindRuleTexts(name);
+        kelvstl::string shortText;
+        kelvstl::string longText;
+        if (texts && texts->mLong) {
+            shortText = texts->mShort ? GetLocalizedText(texts->mShort) : challenge.mTimerRuleText;
+            longText = GetLocalizedText(texts->mLong);
+        }
+        challenge.mShortRuleTexts.push_back(shortText);
+        challenge.mLongRuleTexts.push_back(longText);
+    }
+}
+
+int32_t GoalRecordReader::RewardTypeFromName(const kelvstl::string& name) {
+    kelvstl::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+        if (lower == kRewardTypeNames[i]) return i;
+    }
+    return -1;
+}
+
+const char* GoalRecordReader::RewardTypeToName(int32_t type) {
+    if (type == -1) return "";
+    return type >= 0 && type < 4 ? kRewardTypeNames[type] : "UNKNOWN";
+}
+
+} // namespace Zazi::RivoriApp
