@@ -1267,8 +1267,8 @@ void SceneFileSeeds() {
         return bytes;
     };
     const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
-    const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
-    const Bytes screen = ReadFile(shipped);
+    const fs::path proving = fs::path(source ? source : ".") / "tests/shell/scenes/TestScreen.xml";
+    const Bytes screen = ReadFile(proving);
     if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
     // The shipped shared screens: gradient panels, edge layouts, nested files, anchor frames, list views,
     // visibility and alpha frames.

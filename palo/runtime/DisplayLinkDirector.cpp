@@ -196,8 +196,9 @@ void Director::purgeCachedData() {
     mRenderBridge->purgeFontCaches();
     if (mOpenGLView) {
         mSceneGraph->removeUnusedSpriteFrames();
+        // The cache's listing stays with getCachedTextureInfo: a purge is routine (every launch
+        // does one) and its standard error is for faults.
         mRenderBridge->removeUnusedTextures(mTextureCache);
-        log("%s\n", mRenderBridge->getCachedTextureInfo(mTextureCache).c_str());
     }
     if (FileUtils* files = FileUtils::getInstance()) files->purgeCachedEntries();
 }
