@@ -143,6 +143,7 @@ bool RivoriBaseGameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo*
     if (mTouchscreen) {
         // The application hears the pointers alone and hands them on in game points, to the
         // board's listener first and then to the screens.
+        TouchEventListener::GetInstance();
         mTouchscreen->AddPointerListener(this);
         StartupManagers::Record("add", "TouchEventListener");
     }
