@@ -71,7 +71,6 @@ void BonusFervoManager::Init() {
     mFreeSpinRequested = false;
     mSpinCount = 0;
     mPrizeVm = std::make_unique<BonusFervoPrizeVm>();
-    mPrizePending = false;
     mUpgradeProgress = 0.0f;
     if (mAvailableSquares.empty()) {
         RebuildAvailableSquares();
@@ -85,7 +84,6 @@ void BonusFervoManager::Shutdown() {
     Unregister();
     UnregisterMessages();
     mPrizeVm.reset();
-    mPrizePending = false;
 }
 
 namespace {

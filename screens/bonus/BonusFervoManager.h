@@ -88,7 +88,7 @@ public:
     // Fills the prize view model from the current square (message 484); nothing without one.
     void PreparePrize();
     // Uses the spin on the prepared square and queues useSpin (message 493). False, changing
-    // nothing, unless a prize is prepared for an unclaimed square and not yet claimed.
+    // nothing, unless the prize on show is the current square's and that square is unclaimed.
     bool ClaimCurrentSquare();
     void LogSpinTelemetry();
     // Progress 0..1 towards the next upgrade threshold; performs a due upgrade.
@@ -176,8 +176,6 @@ private:
     std::array<std::shared_ptr<ShopItemData>, kSpinPackCount> mSpinPacks;
     std::shared_ptr<ShopItemData> mPremiumBoardPack;
     Zazi::RivoriCore::RivoriRand mRandom;
-    // A prize was prepared (484) and its square not claimed yet: a claim (493) may run once.
-    bool mPrizePending = false;
     bool mRegistered = false;
 };
 

@@ -111,19 +111,16 @@ int32_t BonusFervoManager::DrawAnyUnclaimed(Zazi::RivoriCore::RivoriRand& source
 // ---- The prize ------------------------------------------------------------------------------
 
 void BonusFervoManager::PreparePrize() {
-    mPrizePending = false;
     if (!mPrizeVm || !IsUnclaimed(mCurrentSquare)) return;
     const BonusSquare& square = GetSquare(mCurrentSquare);
     mPrizeVm->SetPrize(square.mPrizes, square.mTelemetryName, mCurrentSquare, square.mKind == SquareKind::Premium,
                        square.mKind == SquareKind::Upgraded);
     mPrizeVm->SetEnableZazi2(square.mEnableZazi2);
-    mPrizePending = true;
 }
 
 bool BonusFervoManager::ClaimCurrentSquare() {
-    if (!mPrizePending || !mPrizeVm || mPrizeVm->GetSquareIndex() != mCurrentSquare || !IsUnclaimed(mCurrentSquare))
+    if (!mPrizeVm || mPrizeVm->GetSquareIndex() != mCurrentSquare || !IsUnclaimed(mCurrentSquare))
         return false;
-    mPrizePending = false;
     NetworkUserProfile* player = SpinPlayer();
     StatsManager::GetInstance()->OnTournamentEventChecked(kStatSpinClaimed, 1);
     const auto found = std::find(mAvailableSquares.begin(), mAvailableSquares.end(), mCurrentSquare);

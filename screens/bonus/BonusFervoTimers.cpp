@@ -134,7 +134,6 @@ void BonusFervoManager::ResetBoard() {
     QueuePlayerCommand(command);
     SweepPlayerCommandsNow();
     mCurrentSquare = -1;
-    mPrizePending = false;
 }
 
 void BonusFervoManager::RequestFreeSpin() {

@@ -108,8 +108,13 @@ protected:
         Zazi::RivoriApp::IPlayerCommandQueue::Set(&mCommands);
         Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(&mTelemetry);
         sSeed = 12345;
-        // Each read moves on by one, so that repeated draws differ but replay.
-        Manager::SetSeedClock([] { return sSeed++; });
+        // Each read moves on by a large odd step, as a nanosecond clock does between draws
+        // (neighbouring seeds roll alike), so that repeated draws differ but replay.
+        Manager::SetSeedClock([] {
+            const uint64_t seed = sSeed;
+            sSeed = (sSeed + 1234567891u) % 2000000000u;
+            return seed;
+        });
         Player()->EnsurePlayerData();
         // The board resets tomorrow and the next free spin is an hour away unless a test says so.
         Player()->SetNextBoardResetTime(kNow + 24 * kHour);
