@@ -197,6 +197,8 @@ TEST_F(BonusBoardSpinsTest, NothingIsClaimedWithoutAPreparedPrizeForTheSquareSho
     const int32_t coins = Player()->CoinCount();
     // No landing yet: no square to prepare.
     Send(Manager::kMessagePreparePrize);
+    EXPECT_EQ(manager->GetPrizeVm()->GetPrize(0), nullptr);
+    EXPECT_EQ(manager->GetPrizeVm()->GetSquareIndex(), -1);
     Send(Manager::kMessageClaimPrize, -1);
     Send(Manager::kMessageClaimPrize, 0);
     // A landing, but the claim names another square.

@@ -78,6 +78,7 @@ TEST_F(BonusBoardTimersTest, ADueFreeSpinIsAskedForOnceUntilItsAnswer) {
     for (int64_t t : {kNow, kNow + 30, kNow + 60}) TickAt(manager, t);
     EXPECT_EQ(mCommands.CountOfType(kAwardFreeSpin), 1);
     EXPECT_TRUE(manager->IsFreeSpinRequested());
+    EXPECT_EQ(manager->GetMsUntilFreeSpin(), -1000) << "the countdown waits while the request is out";
     Send(NARC::AwardFreeSpinCommand::kMessageAwardFailed);
     EXPECT_FALSE(manager->IsFreeSpinRequested());
     TickAt(manager, kNow + 90);
