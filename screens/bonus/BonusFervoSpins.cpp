@@ -7,6 +7,7 @@
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
+#include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -19,6 +20,7 @@
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace Zazi::RivoriApp {
@@ -127,8 +129,8 @@ bool BonusFervoManager::ClaimCurrentSquare() {
     if (found != mAvailableSquares.end()) mAvailableSquares.erase(found);
     SetSquareAvailable(mCurrentSquare, false);
     const int32_t mask = GetBonusSquares();
-    player->SetSpins(player->GetSpins() - 1);
-    const int32_t streak = GetSpinsInStreak() + 1;
+    player->SetSpins(SaturatingAdd(player->GetSpins(), -1));
+    const int32_t streak = SaturatingAdd(GetSpinsInStreak(), 1);
     player->SetPlayerDataInt(u"SpinsInStreak", streak);
     RefreshUpgradeProgress();
     const int32_t upgraded = GetUpgradedBonusSquares();
@@ -165,7 +167,9 @@ void BonusFervoManager::OnVideoWatched(int32_t multiplier) {
     if (!mPrizeVm || !mPrizeVm->GrantVideoBonus(multiplier)) return;
     const PrizeDefinition* first = mPrizeVm->GetPrize(0);
     if (!first || !first->IsType("coins")) return;
-    const int64_t extra = (std::min(multiplier, BonusFervoPrizeVm::kMaxVideoMultiplier) - 1) * first->GetQuantity();
+    // The wallet shows what was added: the extra grants of a coin amount it can hold.
+    const int64_t quantity = std::clamp<int64_t>(first->GetQuantity(), 0, INT32_MAX);
+    const int64_t extra = (std::min(multiplier, BonusFervoPrizeVm::kMaxVideoMultiplier) - 1) * quantity;
     palo2d::Vec2 centre(0.0f, 0.0f);
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
         const palo2d::Size size = director->getWinSize();

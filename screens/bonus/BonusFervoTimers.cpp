@@ -22,6 +22,7 @@
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace Zazi::RivoriApp {
@@ -47,6 +48,14 @@ kelvstl::string LocalizedText(const kelvstl::string& id) {
 int64_t NextBoardResetTime() { return TimerPlayer()->GetPlayerDataInt64Or(u"NextBoardResetTime", 0); }
 int64_t NextFreeSpinTime() { return TimerPlayer()->GetPlayerDataInt64Or(u"NextFreeSpinTime", 0); }
 
+// Times come from the backend and the data: their differences are held to the 64-bit range
+// instead of wrapping round.
+int64_t MsBetween(int64_t later, int64_t earlier) {
+    int64_t difference = 0;
+    if (!__builtin_sub_overflow(later, earlier, &difference)) return difference;
+    return later < earlier ? INT64_MIN : INT64_MAX;
+}
+
 void SaveBoardSettings() {
     if (!UserProfile::GetInstance()->SaveSettings()) std::fprintf(stderr, "bonus board: the player settings were not saved\n");
 }
@@ -69,7 +78,7 @@ bool BonusFervoManager::RefreshTimers() {
     if (!time->IsSynchronised()) return false;
     const int64_t now = time->GetSyncedServerTime();
     if (mBoardState != BoardState::ResetPending) {
-        mMsUntilBoardReset = NextBoardResetTime() - now;
+        mMsUntilBoardReset = MsBetween(NextBoardResetTime(), now);
         JsonSettingsStore::GetInstance()->TryGetBool(u"BonusBoards.ResetEnabled", mResetEnabled);
     }
     // The free-spin countdown waits while a request is out.
@@ -77,7 +86,7 @@ bool BonusFervoManager::RefreshTimers() {
     NetworkUserProfile* player = TimerPlayer();
     const int32_t spins = player->GetSpins();
     const int64_t nextFreeSpin = NextFreeSpinTime();
-    mMsUntilFreeSpin = nextFreeSpin - now;
+    mMsUntilFreeSpin = MsBetween(nextFreeSpin, now);
     mNoSpins = spins < 1;
     if (spins > mSpinCount) {
         mSpinCount = spins;
@@ -192,9 +201,9 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
     JsonUtil::GetInt(JsonUtil::GetMember(entry, "iconBadgeNumber"), note.mBadge);
     int64_t lead = 0;
     JsonUtil::GetInt64(JsonUtil::GetMember(entry, "time"), lead);
-    int64_t delay = NextBoardResetTime() - lead;
+    int64_t delay = MsBetween(NextBoardResetTime(), lead);
     if (delay <= 0) return;
-    delay -= TimeManager::GetServerTime() * 1000;
+    delay = MsBetween(delay, TimeManager::GetServerTime() * 1000);
     if (delay <= 0) return;
     Zazi::StdC::DateTime date;
     TimeManager::GetInstance()->GetNowDateTime(date);
@@ -266,7 +275,7 @@ void BonusFervoManager::OnContainerReplaced(const char* name) {
 void BonusFervoManager::OnSpinAnswered() {
     NetworkUserProfile* player = TimerPlayer();
     if (player->GetSpins() < 1)
-        ScheduleFreeSpinNote(NextFreeSpinTime() - TimeManager::GetInstance()->GetSyncedServerTime());
+        ScheduleFreeSpinNote(MsBetween(NextFreeSpinTime(), TimeManager::GetInstance()->GetSyncedServerTime()));
     else
         NotificationManager::GetInstance()->CancelNotes();
     mFreeSpinRequested = false;

@@ -3,6 +3,7 @@
 // records what the board sends, a command queue that records what it queues, the telemetry it
 // logs, a server clock the test sets, and a fixed seed clock so that every draw replays.
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
@@ -133,6 +134,8 @@ protected:
         Zazi::RivoriApp::TimeManager::GetInstance()->ClearServerTime();
         Zazi::RivoriApp::TimeManager::SetClock(nullptr);
         Zazi::RivoriApp::StatsManager::DestroyInstance();
+        // The wallet counters point at the player record.
+        Zazi::RivoriApp::PlayerWalletCounters::DestroyInstance();
         Zazi::RivoriApp::UserProfile::DestroyInstance();
         Zazi::GameFoundation::GameMessaging::DestroyServer();
         Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
