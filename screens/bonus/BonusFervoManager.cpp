@@ -32,9 +32,14 @@ BonusFervoManager::SeedClock sSeedClock = nullptr;
 
 uint64_t SeedClockNow() { return sSeedClock ? sSeedClock() : Zazi::StdC::GetTime(); }
 
-NetworkUserProfile* BoardPlayer() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
-
 } // namespace
+
+NetworkUserProfile* BonusFervoManager::Player() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
+
+void BonusFervoManager::Send(uint32_t id, intptr_t payload) {
+    if (Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer())
+        server->MessageSend(id, reinterpret_cast<void*>(payload));
+}
 
 Json::JsonDomArray* BonusFervoManager::BoardEntries() {
     Json::JsonDomArray* boards = JsonSettingsStore::GetInstance()->GetArray(u"BonusBoards.boards", nullptr, true);
@@ -133,13 +138,13 @@ const std::shared_ptr<ShopItemData>& BonusFervoManager::GetSpinPack(int32_t inde
 }
 
 int32_t BonusFervoManager::GetBonusSquares() {
-    const int32_t mask = BoardPlayer()->GetPlayerDataIntOr(u"BonusSquares", 0);
+    const int32_t mask = Player()->GetPlayerDataIntOr(u"BonusSquares", 0);
     return mask == 0 ? kFreshBoardMask : mask;
 }
 
-int32_t BonusFervoManager::GetUpgradedBonusSquares() { return BoardPlayer()->GetPlayerDataIntOr(u"UpgradedBonusSquares", 0); }
+int32_t BonusFervoManager::GetUpgradedBonusSquares() { return Player()->GetPlayerDataIntOr(u"UpgradedBonusSquares", 0); }
 
-int32_t BonusFervoManager::GetSpinsInStreak() { return BoardPlayer()->GetPlayerDataIntOr(u"SpinsInStreak", 0); }
+int32_t BonusFervoManager::GetSpinsInStreak() { return Player()->GetPlayerDataIntOr(u"SpinsInStreak", 0); }
 
 bool BonusFervoManager::IsBitSet(int32_t mask, int32_t index) {
     if (index < 0 || index >= 32) return false;
@@ -241,7 +246,7 @@ void BonusFervoManager::SetSquareAvailable(int32_t index, bool available) {
         // Claimed to the last square, the board must not read as untouched.
         if (mask == 0) mask = kClaimedBoardMark;
     }
-    BoardPlayer()->SetBonusSquares(mask);
+    Player()->SetBonusSquares(mask);
 }
 
 void BonusFervoManager::MarkSquareUpgraded(int32_t index) {
@@ -249,7 +254,7 @@ void BonusFervoManager::MarkSquareUpgraded(int32_t index) {
     BonusSquare& square = mSquares[static_cast<size_t>(index)];
     square.mClaimedKind = static_cast<int32_t>(square.mKind);
     square.mKind = SquareKind::Upgraded;
-    BoardPlayer()->SetUpgradedBonusSquares(GetUpgradedBonusSquares() | static_cast<int32_t>(1u << index));
+    Player()->SetUpgradedBonusSquares(GetUpgradedBonusSquares() | static_cast<int32_t>(1u << index));
 }
 
 } // namespace Zazi::RivoriApp

@@ -27,6 +27,7 @@ class JsonDomArray;
 namespace Zazi::RivoriApp {
 
 class BonusFervoPrizeVm;
+class NetworkUserProfile;
 class ShopItemData;
 
 class BonusFervoManager : public Zazi::GameFoundation::Singleton<BonusFervoManager>,
@@ -127,6 +128,8 @@ public:
     int32_t GetCachedSpinCount() const override { return mSpinCount; }
 
     // ---- The board's data (also for the prize popup and the tests) -----------------------
+    // The player record the board's masks, spins and times live in.
+    static NetworkUserProfile* Player();
     // "BonusSquares" with 0 read as a fresh board; "UpgradedBonusSquares"; "SpinsInStreak".
     static int32_t GetBonusSquares();
     static int32_t GetUpgradedBonusSquares();
@@ -143,6 +146,8 @@ public:
     void MarkSquareUpgraded(int32_t index);
 
 private:
+    // Sends on the game server, when it runs.
+    static void Send(uint32_t id, intptr_t payload);
     // The board entries of the first board definition; null when the data has none.
     static Zazi::Json::JsonDomArray* BoardEntries();
     void RegisterMessages();

@@ -29,13 +29,6 @@ namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-NetworkUserProfile* SpinPlayer() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
-
-void SendSpinMessage(uint32_t id, intptr_t payload) {
-    if (Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer())
-        server->MessageSend(id, reinterpret_cast<void*>(payload));
-}
-
 } // namespace
 
 // ---- The draw -------------------------------------------------------------------------------
@@ -123,7 +116,7 @@ void BonusFervoManager::PreparePrize() {
 bool BonusFervoManager::ClaimCurrentSquare() {
     if (!mPrizeVm || mPrizeVm->GetSquareIndex() != mCurrentSquare || !IsUnclaimed(mCurrentSquare))
         return false;
-    NetworkUserProfile* player = SpinPlayer();
+    NetworkUserProfile* player = Player();
     StatsManager::GetInstance()->OnTournamentEventChecked(kStatSpinClaimed, 1);
     const auto found = std::find(mAvailableSquares.begin(), mAvailableSquares.end(), mCurrentSquare);
     if (found != mAvailableSquares.end()) mAvailableSquares.erase(found);
@@ -149,7 +142,7 @@ bool BonusFervoManager::ClaimCurrentSquare() {
 
 void BonusFervoManager::LogSpinTelemetry() {
     const int32_t claimed = kSquareCount - static_cast<int32_t>(mAvailableSquares.size());
-    const int32_t spins = SpinPlayer()->GetSpins();
+    const int32_t spins = Player()->GetSpins();
     kelvstl::string kind(spins > 0 ? "Paid-" : "Free-");
     if (mBoardState == BoardState::Premium)
         kind += "Premium";
@@ -209,7 +202,7 @@ float BonusFervoManager::RefreshUpgradeProgress() {
             const int32_t index = PickSquareToUpgrade(entries, JsonUtil::GetArraySize(entries));
             if (IsValidSquareIndex(index)) {
                 mUpgradedSquare = index;
-                SendSpinMessage(kMessageSquareUpgraded, index);
+                Send(kMessageSquareUpgraded, index);
                 MarkSquareUpgraded(index);
                 LoadSquare(index);
             }

@@ -31,22 +31,14 @@ namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-NetworkUserProfile* TimerPlayer() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
-
-void SendTimerMessage(uint32_t id, void* payload) {
-    if (Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer()) server->MessageSend(id, payload);
-}
-
-void* WordPayload(intptr_t word) { return reinterpret_cast<void*>(word); }
-
 kelvstl::string LocalizedText(const kelvstl::string& id) {
     return LocStringManager::GetInstance()->GetString(id.c_str());
 }
 
 // The time keys of the player data: an absent reset or free-spin time is due now (0), so that a
 // player the backend never answered asks for a board and a spin; an absent premium start is none.
-int64_t NextBoardResetTime() { return TimerPlayer()->GetPlayerDataInt64Or(u"NextBoardResetTime", 0); }
-int64_t NextFreeSpinTime() { return TimerPlayer()->GetPlayerDataInt64Or(u"NextFreeSpinTime", 0); }
+int64_t NextBoardResetTime() { return BonusFervoManager::Player()->GetPlayerDataInt64Or(u"NextBoardResetTime", 0); }
+int64_t NextFreeSpinTime() { return BonusFervoManager::Player()->GetPlayerDataInt64Or(u"NextFreeSpinTime", 0); }
 
 // Times come from the backend and the data: their differences are held to the 64-bit range
 // instead of wrapping round.
@@ -83,14 +75,14 @@ bool BonusFervoManager::RefreshTimers() {
     }
     // The free-spin countdown waits while a request is out.
     if (mFreeSpinRequested) return true;
-    NetworkUserProfile* player = TimerPlayer();
+    NetworkUserProfile* player = Player();
     const int32_t spins = player->GetSpins();
     const int64_t nextFreeSpin = NextFreeSpinTime();
     mMsUntilFreeSpin = MsBetween(nextFreeSpin, now);
     mNoSpins = spins < 1;
     if (spins > mSpinCount) {
         mSpinCount = spins;
-        SendTimerMessage(kMessageSpinCountRose, WordPayload(spins > 0 ? 1 : 0));
+        Send(kMessageSpinCountRose, spins > 0 ? 1 : 0);
     }
     mSpinCount = spins;
     if (nextFreeSpin == -1) player->SetNextFreeSpinTime(0);
@@ -113,11 +105,11 @@ void BonusFervoManager::RefreshBoardState(BoardState state) {
     mBoardState = IsPremiumBoardActive() ? BoardState::Premium : BoardState::Normal;
     RebuildAvailableSquares();
     LoadAllSquares();
-    SendTimerMessage(mBoardState == BoardState::Premium ? kMessagePremiumBoardReady : kMessageNormalBoardReady, nullptr);
+    Send(mBoardState == BoardState::Premium ? kMessagePremiumBoardReady : kMessageNormalBoardReady, 0);
 }
 
 bool BonusFervoManager::IsPremiumBoardActive() {
-    NetworkUserProfile* player = TimerPlayer();
+    NetworkUserProfile* player = Player();
     const int64_t start = player->GetPlayerDataInt64Or(u"PremiumBoardStartTime", -1);
     if (start == -1) return false;
     if (start > 0 && mMsUntilBoardReset > 0) return true;
@@ -127,12 +119,12 @@ bool BonusFervoManager::IsPremiumBoardActive() {
 
 void BonusFervoManager::StartReset() {
     mBoardState = BoardState::ResetPending;
-    SendTimerMessage(NetworkUserProfile::kMessageBonusBoardReset, nullptr);
+    Send(NetworkUserProfile::kMessageBonusBoardReset, 0);
     ResetBoard();
 }
 
 void BonusFervoManager::ResetBoard() {
-    NetworkUserProfile* player = TimerPlayer();
+    NetworkUserProfile* player = Player();
     player->SetBonusSquares(kFreshBoardMask);
     player->SetSpinsInStreak(0);
     player->SetUpgradedBonusSquares(0);
@@ -165,7 +157,7 @@ void BonusFervoManager::LoadSpinPacks() {
     const kelvstl::string premiumId = store->GetString(u"GameDesignerCoefficients.PremiumBoardPack");
     if (premiumId.empty()) return;
     mPremiumBoardPack = shop->FindItem(premiumId);
-    SendTimerMessage(kMessageSpinPacksFound, nullptr);
+    Send(kMessageSpinPacksFound, 0);
 }
 
 // ---- Local notes ----------------------------------------------------------------------------
@@ -230,9 +222,9 @@ bool BonusFervoManager::HandleMessage(unsigned int id, void* data) {
         break;
     case kMessageVideoWatched: OnVideoWatched(static_cast<int32_t>(reinterpret_cast<intptr_t>(data))); break;
     case kMessagePremiumBoardReady:
-        TimerPlayer()->AddUnlock(kUnlockPremiumBoard);
+        Player()->AddUnlock(kUnlockPremiumBoard);
         SchedulePremiumBoardNote();
-        SendTimerMessage(kMessagePremiumBoardSetUp, nullptr);
+        Send(kMessagePremiumBoardSetUp, 0);
         break;
     case kMessagePreviewRequest: OnPreviewRequest(data != nullptr); break;
     case RivoriTelemetryCoordinator::kMsgStoreItemsDownloaded: LoadSpinPacks(); break;
@@ -259,7 +251,7 @@ void BonusFervoManager::OnPreviewRequest(bool on) {
     else
         RefreshBoardState(mBoardState == BoardState::ResetPending ? BoardState::ResetPending : BoardState::Normal);
     LoadAllSquares();
-    SendTimerMessage(kMessagePreviewToggled, WordPayload(on ? 1 : 0));
+    Send(kMessagePreviewToggled, on ? 1 : 0);
 }
 
 void BonusFervoManager::OnContainerReplaced(const char* name) {
@@ -267,13 +259,13 @@ void BonusFervoManager::OnContainerReplaced(const char* name) {
     const bool override = JsonSettingsStore::GetInstance()->GetBool(u"BonusBoards.OverridePremiumBoard");
     if (IsPremiumBoardActive() && !override) return;
     mBoardState = BoardState::ResetPending;
-    SendTimerMessage(NetworkUserProfile::kMessageBonusBoardReset, nullptr);
+    Send(NetworkUserProfile::kMessageBonusBoardReset, 0);
     mBoardState = BoardState::None;
     RefreshBoardState(BoardState::None);
 }
 
 void BonusFervoManager::OnSpinAnswered() {
-    NetworkUserProfile* player = TimerPlayer();
+    NetworkUserProfile* player = Player();
     if (player->GetSpins() < 1)
         ScheduleFreeSpinNote(MsBetween(NextFreeSpinTime(), TimeManager::GetInstance()->GetSyncedServerTime()));
     else
