@@ -28,7 +28,8 @@ public:
     // Grants every prize of the list in order, each call the whole list again.
     void GrantPrizes() const;
 
-    // The claim of this prize opens one video bonus; a watched video with multiplier m then adds
+    // The claim of this prize, when the popup offers a video for it, opens one video bonus; a
+    // watched video with multiplier m then adds
     // m - 1 more grants of the list (so the player ends with m times the prize, the figure the
     // popup shows), once. False, granting nothing, when no bonus is open or m is below 2; m is
     // held to kMaxVideoMultiplier.

@@ -136,7 +136,9 @@ bool BonusFervoManager::ClaimCurrentSquare() {
     QueuePlayerCommand(command);
     SweepPlayerCommandsNow();
     UserProfile::GetInstance()->SaveSettings();
-    mPrizeVm->OpenVideoBonus();
+    // The popup offers a video that multiplies the prize only for such a square; only then may a
+    // watched video add to what the player took.
+    if (mPrizeVm->GetEnableZazi2() && !mPrizeVm->IsUpgraded()) mPrizeVm->OpenVideoBonus();
     return true;
 }
 

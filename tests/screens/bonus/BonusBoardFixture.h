@@ -33,6 +33,8 @@ struct Look {
     int32_t mWeight = 10;
     std::string mName = "Square";
     std::vector<std::pair<std::string, int64_t>> mPrizes = {{"coins", 100}};
+    // The claim popup may offer a video that multiplies the prize.
+    bool mEnableZazi2 = true;
 };
 
 struct Entry {
@@ -44,7 +46,8 @@ struct Entry {
 
 inline std::string LookJson(const Look& look) {
     std::string json = "{\"weight\": " + std::to_string(look.mWeight) + ", \"telemetryName\": \"" + look.mName +
-                       "\", \"image\": \"Square.png\", \"prizes\": [";
+                       "\", \"image\": \"Square.png\", \"enableZazi2\": " +
+                       (look.mEnableZazi2 ? "true" : "false") + ", \"prizes\": [";
     for (size_t i = 0; i < look.mPrizes.size(); ++i) {
         if (i) json += ", ";
         json += "{\"type\": \"" + look.mPrizes[i].first + "\", \"quantity\": " + std::to_string(look.mPrizes[i].second) + "}";

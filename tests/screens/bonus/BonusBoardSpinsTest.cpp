@@ -235,6 +235,22 @@ TEST_F(BonusBoardSpinsTest, AWatchedVideoAddsTheMultipliedPrizeOnceAfterAClaim) 
     EXPECT_EQ(Player()->CoinCount(), coins + 300);
 }
 
+TEST_F(BonusBoardSpinsTest, NoVideoBonusFollowsAPrizeThePopupOffersNoVideoFor) {
+    std::vector<Entry> entries(25);
+    entries[2].mDefault.mEnableZazi2 = false;
+    entries[3].mUpgraded.mEnableZazi2 = true;
+    Player()->SetPlayerDataInt(u"UpgradedBonusSquares", 1 << 3);
+    Player()->SetSpins(5);
+    Manager* manager = StartSyncedBoard(entries);
+    ASSERT_TRUE(manager->GetSquare(3).mEnableZazi2);
+    for (int32_t square : {2, 3}) {
+        SpinOn(manager, square);
+        const int32_t coins = Player()->CoinCount();
+        Send(Manager::kMessageVideoWatched, 2);
+        EXPECT_EQ(Player()->CoinCount(), coins) << "square " << square;
+    }
+}
+
 TEST_F(BonusBoardSpinsTest, TheVideoMultiplierIsHeldToItsBounds) {
     struct Row {
         int32_t mMultiplier;
