@@ -41,6 +41,10 @@ void BonusFervoManager::Send(uint32_t id, intptr_t payload) {
         server->MessageSend(id, reinterpret_cast<void*>(payload));
 }
 
+void BonusFervoManager::SaveSettings() {
+    if (!UserProfile::GetInstance()->SaveSettings()) std::fprintf(stderr, "bonus board: the player settings were not saved\n");
+}
+
 Json::JsonDomArray* BonusFervoManager::BoardEntries() {
     Json::JsonDomArray* boards = JsonSettingsStore::GetInstance()->GetArray(u"BonusBoards.boards", nullptr, true);
     Json::JsonDomObject* board = JsonUtil::GetArrayObject(boards, 0);

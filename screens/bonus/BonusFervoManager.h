@@ -148,6 +148,8 @@ public:
 private:
     // Sends on the game server, when it runs.
     static void Send(uint32_t id, intptr_t payload);
+    // Saves the player's settings; a failed save is logged.
+    static void SaveSettings();
     // The board entries of the first board definition; null when the data has none.
     static Zazi::Json::JsonDomArray* BoardEntries();
     void RegisterMessages();

@@ -11,8 +11,6 @@
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
-#include "runtime/GameMessaging.h"
-#include "runtime/MessageServer.h"
 #include "screens/bonus/BonusFervoPrizeVm.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "server/UseFreeSpinCommand.h"
@@ -21,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 namespace Zazi::RivoriApp {
 
@@ -135,7 +132,7 @@ bool BonusFervoManager::ClaimCurrentSquare() {
     command.SetAbsolute("SpinsInStreak", streak);
     QueuePlayerCommand(command);
     SweepPlayerCommandsNow();
-    UserProfile::GetInstance()->SaveSettings();
+    SaveSettings();
     // The popup offers a video that multiplies the prize only for such a square; only then may a
     // watched video add to what the player took.
     if (mPrizeVm->GetEnableZazi2() && !mPrizeVm->IsUpgraded()) mPrizeVm->OpenVideoBonus();

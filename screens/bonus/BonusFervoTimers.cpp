@@ -48,10 +48,6 @@ int64_t MsBetween(int64_t later, int64_t earlier) {
     return later < earlier ? INT64_MIN : INT64_MAX;
 }
 
-void SaveBoardSettings() {
-    if (!UserProfile::GetInstance()->SaveSettings()) std::fprintf(stderr, "bonus board: the player settings were not saved\n");
-}
-
 } // namespace
 
 // ---- Ticks and countdowns -------------------------------------------------------------------
@@ -129,7 +125,7 @@ void BonusFervoManager::ResetBoard() {
     player->SetSpinsInStreak(0);
     player->SetUpgradedBonusSquares(0);
     mUpgradeProgress = 0.0f;
-    SaveBoardSettings();
+    SaveSettings();
     PlayerCommand command(PlayerCommand::kBoardReset);
     command.SetAbsolute("PremiumBoardTime", -1);
     QueuePlayerCommand(command);
@@ -238,7 +234,7 @@ bool BonusFervoManager::HandleMessage(unsigned int id, void* data) {
             mBoardState = BoardState::None;
             RefreshBoardState(BoardState::None);
         }
-        SaveBoardSettings();
+        SaveSettings();
         break;
     default: break;
     }
