@@ -3,7 +3,7 @@
 // the local notes, and every game message the manager hears.
 #include "screens/bonus/BonusFervoManager.h"
 
-#include "app/LocStringManager.h"
+#include "app/TextFormatting.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -30,10 +30,6 @@ namespace Zazi::RivoriApp {
 namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
-
-kelvstl::string LocalizedText(const kelvstl::string& id) {
-    return LocStringManager::GetInstance()->GetString(id.c_str());
-}
 
 // The time keys of the player data: an absent reset or free-spin time is due now (0), so that a
 // player the backend never answered asks for a board and a spin; an absent premium start is none.
@@ -161,8 +157,8 @@ void BonusFervoManager::LoadSpinPacks() {
 void BonusFervoManager::ScheduleFreeSpinNote(int64_t delayMs) {
     if (delayMs <= 0) return;
     NotificationManager::Note note;
-    note.mAlert = LocalizedText(kelvstl::string("STRID_CORE_PUSHNOTE_BONUSEARNED"));
-    note.mAction = LocalizedText(kelvstl::string("STRID_CORE_TUTORIAL_PLAYTUTORIAL"));
+    note.mAlert = GetLocalizedText("STRID_CORE_PUSHNOTE_BONUSEARNED");
+    note.mAction = GetLocalizedText("STRID_CORE_TUTORIAL_PLAYTUTORIAL");
     note.mBadge = 1;
     Zazi::StdC::DateTime date;
     TimeManager::GetInstance()->GetNowDateTime(date);
@@ -184,8 +180,8 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
         !JsonUtil::GetString(JsonUtil::GetMember(entry, "alert"), alert) || alert.empty())
         return;
     NotificationManager::Note note;
-    note.mAlert = LocalizedText(body);
-    note.mAction = LocalizedText(alert);
+    note.mAlert = GetLocalizedText(body.c_str());
+    note.mAction = GetLocalizedText(alert.c_str());
     JsonUtil::GetInt(JsonUtil::GetMember(entry, "iconBadgeNumber"), note.mBadge);
     int64_t lead = 0;
     JsonUtil::GetInt64(JsonUtil::GetMember(entry, "time"), lead);
