@@ -234,6 +234,48 @@ void TransformSeeds() {
     if (written > 0) Put("save_transform", "seed-6", std::string(1, '\x06') + base64.substr(0, static_cast<size_t>(written)));
 }
 
+// The bonus board as downloads and answers bring it: a whole board of 25 squares with upgrade
+// thresholds and the premium note, a board played to its last square, a premium board, and
+// boards whose weights, prizes and thresholds are of every wrong kind.
+void BonusBoardsSeeds() {
+    std::string entries;
+    for (int i = 0; i < 25; ++i) {
+        const std::string weight = std::to_string((i * 37) % 101);
+        const std::string prize = i % 3 == 0 ? R"({"type": "coins", "quantity": )" + std::to_string(250 * (i + 1)) + "}"
+                                  : i % 3 == 1 ? R"({"type": "spin", "quantity": 1})"
+                                               : R"({"type": "powerup", "quantity": 2, "uId": 31})";
+        const std::string look = R"({"weight": )" + weight + R"(, "telemetryName": "S)" + std::to_string(i) +
+                                 R"(", "image": "Square.png", "enableZazi2": true, "prizes": [)" + prize +
+                                 (i % 5 == 0 ? R"(, {"type": "coins", "quantity": 5})" : "") + "]}";
+        entries += (i ? ", " : "") + std::string(R"({"upgradeWeight": )") + std::to_string(1 + i % 4) +
+                   R"(, "default": )" + look + R"(, "upgraded": )" + look + R"(, "premium": )" + look + "}";
+    }
+    const std::string board = R"({"boards": [{"boardEntries": [)" + entries +
+                              R"(]}], "SpinInfo": [{"NextUpgradeSpinThreshold": 3}, {"NextUpgradeSpinThreshold": 6},)"
+                              R"( {"NextUpgradeSpinThreshold": 10}], "ResetEnabled": true, "OverridePremiumBoard": false})";
+    const std::string notes =
+        R"({"PremiumBoard": {"pushNotes": [{"body": "STRID_CORE_PUSHNOTE_BONUSEARNED", "alert": "STRID_CORE_TUTORIAL_PLAYTUTORIAL",)"
+        R"( "iconBadgeNumber": 1, "time": 3600000}]}})";
+    Put("bonus_boards", "seed-fresh",
+        FuzzSupport::JoinParts({board, R"({"Spins": 40, "SpinsInStreak": 2, "NextFreeSpinTime": 1700000600000,)"
+                                       R"( "NextBoardResetTime": 1700086400000})", notes}));
+    Put("bonus_boards", "seed-last-square",
+        FuzzSupport::JoinParts({board, R"({"BonusSquares": 4096, "UpgradedBonusSquares": 3, "Spins": 3,)"
+                                       R"( "NextBoardResetTime": 1700086400000})", notes}));
+    Put("bonus_boards", "seed-premium",
+        FuzzSupport::JoinParts({board, R"({"Spins": 0, "NextFreeSpinTime": -1, "PremiumBoardStartTime": 1699990000000,)"
+                                       R"( "NextBoardResetTime": 1700090000000})", notes}));
+    Put("bonus_boards", "seed-wrong-kinds",
+        FuzzSupport::JoinParts({R"({"boards": [{"boardEntries": [{"upgradeWeight": -7, "default": {"weight": -3, "prizes": [7, {"type": 1}]}},)"
+                                R"( {"upgradeWeight": 2147483647, "premium": []}, 5, {"default": {"weight": 2147483647, "telemetryName": 3,)"
+                                R"( "prizes": [{"type": "COINS", "quantity": 99999999999}]}}]}], "SpinInfo": [{}, 4, {"NextUpgradeSpinThreshold": -2147483648},)"
+                                R"( {"NextUpgradeSpinThreshold": 2147483647}], "ResetEnabled": "yes"})",
+                                R"({"BonusSquares": -1, "UpgradedBonusSquares": -1, "SpinsInStreak": 2147483647, "Spins": -2147483648,)"
+                                R"( "NextBoardResetTime": -9223372036854775808, "PremiumBoardStartTime": 9223372036854775807})",
+                                R"({"PremiumBoard": {"pushNotes": [{"body": 1, "time": -9223372036854775808}]}})"}));
+    Put("bonus_boards", "seed-cut", board.substr(0, board.size() / 3));
+}
+
 // The goal containers as a download brings them: goals with conditions, prizes and information,
 // a day's set of three challenges with rules, objectives and rewards, and two tutorial sets.
 void GoalRecordsSeeds() {
@@ -1540,6 +1582,7 @@ int main(int argc, char** argv) {
     TransformSeeds();
     DataStoreSeeds();
     GoalRecordsSeeds();
+    BonusBoardsSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
     AssetIndexSeeds();

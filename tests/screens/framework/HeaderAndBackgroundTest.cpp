@@ -19,6 +19,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "screens/framework/PaloSceneBG.h"
+#include "screens/framework/PaloSceneHelpers.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
