@@ -107,6 +107,10 @@ struct BattleRecord {
     bool IsSocialFriend() const;
     // The social name when the side has a social id and a name, else the avatar name.
     kelvstl::string GetDisplayName() const;
+
+private:
+    // Id, names, avatar and level of another player's side.
+    void ReadIdentity(Json::JsonDomNode* side);
 };
 
 struct Battle {
@@ -169,7 +173,7 @@ extern int32_t ScoreLimitForDrawReward;
 int32_t PickTauntId();
 
 // The battle being played or just played; null when none. Owned.
-// Stand-in until the battles subsystem lands: the lobby and the end screen that make a battle active are not built, so nothing in the game sets it yet.
+// Set by the lobby and the end screen, which are not built yet: nothing in the game sets it.
 extern Battle* ActiveBattle;
 void ClearActiveBattle();
 

@@ -97,7 +97,7 @@ bool BattleLeaderBoardManager::HandleMessage(unsigned int id, void* data) {
 int32_t BattleLeaderBoardManager::ParseLeaderboardType(Json::JsonDomNode* reply) {
     kelvstl::string type;
     JsonUtil::GetString(JsonUtil::GetMember(reply, "leaderboardType"), type);
-    return strcasecmp(type.c_str(), "GLOBAL") == 0 && type.size() == 6 ? kGlobal : kTier;
+    return strcasecmp(type.c_str(), "GLOBAL") == 0 ? kGlobal : kTier;
 }
 
 const BattleLeaderboardList* BattleLeaderBoardManager::GetList(int32_t type) const {

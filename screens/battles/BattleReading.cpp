@@ -112,16 +112,20 @@ void BattleRecord::FillFromLocalPlayer() {
     }
 }
 
+void BattleRecord::ReadIdentity(JsonDomNode* side) {
+    ReadText(side, "rivoriId", mRivoriId);
+    ReadText(side, "userName", mUserName);
+    ReadText(side, "facebookId", mFacebookId);
+    ReadText(side, "avatarName", mAvatarName);
+    ReadInt(side, "avatarIconId", mAvatarIconId);
+    ReadInt(side, "level", mLevel);
+}
+
 bool BattleRecord::Read(JsonDomNode* side, bool local) {
     if (local) {
         FillFromLocalPlayer();
     } else {
-        ReadText(side, "rivoriId", mRivoriId);
-        ReadText(side, "userName", mUserName);
-        ReadText(side, "facebookId", mFacebookId);
-        ReadText(side, "avatarName", mAvatarName);
-        ReadInt(side, "avatarIconId", mAvatarIconId);
-        ReadInt(side, "level", mLevel);
+        ReadIdentity(side);
         ReadBool(side, "bot", mBot);
         ReadBool(side, "maxBattlesReached", mMaxBattlesReached);
         ReadText(side, "tier", mTier);
@@ -148,12 +152,7 @@ bool BattleRecord::ReadOffered(JsonDomNode* element, bool local, JsonDomNode* ro
         if (root) ReadInt(root, "myTrophies", mTrophies);
         mBattleAction = kBattleActionPlay;
     } else {
-        ReadText(element, "rivoriId", mRivoriId);
-        ReadText(element, "userName", mUserName);
-        ReadText(element, "facebookId", mFacebookId);
-        ReadText(element, "avatarName", mAvatarName);
-        ReadInt(element, "avatarIconId", mAvatarIconId);
-        ReadInt(element, "level", mLevel);
+        ReadIdentity(element);
         ReadInt(element, "score", mScore);
         ReadInt(element, "wins", mWins);
         ReadText(element, "gameData", mGameData);

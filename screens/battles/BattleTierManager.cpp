@@ -114,8 +114,8 @@ void BattleTierManager::SplitKey(const kelvstl::string& tierKey, kelvstl::string
     name.clear();
     number = 0;
     const size_t dash = tierKey.find('-');
-    // No hyphen, or one first: no name and sub-tier 0.
-    if (dash == kelvstl::string::npos || dash == 0) return;
+    // No hyphen: no name and sub-tier 0 (a hyphen first gives an empty name too).
+    if (dash == kelvstl::string::npos) return;
     name = tierKey.substr(0, dash);
     size_t at = dash + 1;
     bool negative = false;

@@ -5,6 +5,7 @@
 #include "../../server/UpdateCommandsFixture.h"
 
 #include "platform/NetworkStatus.h"
+#include "support/ScriptedNetwork.h"
 #include "screens/battles/Battle.h"
 #include "screens/battles/BattleLeaderBoardManager.h"
 #include "screens/battles/BattleLists.h"
@@ -19,14 +20,6 @@ namespace BattleTesting {
 
 using namespace Zazi::RivoriApp;
 using ServerTesting::AnswerNode;
-
-inline bool gBattlesOnline = true;
-
-inline bool BattlesNetworkProbe(std::vector<Zazi::Network::InterfaceState>* interfaces) {
-    interfaces->clear();
-    if (gBattlesOnline) interfaces->push_back(Zazi::Network::InterfaceState{"eth0", true, false, true});
-    return true;
-}
 
 // Tiers 0..3: WOOD, BRONZE, SILVER, GOLD; BRONZE and SILVER with quest rewards.
 inline constexpr const char16_t* kBattleTiers = uR"({"battleTiers":[
@@ -89,8 +82,8 @@ inline std::string BattleArray(const std::vector<BattleState>& states) {
 class BattleFixture : public ServerTesting::ServerFixture {
 protected:
     void SetUp() override {
-        gBattlesOnline = true;
-        ZaziMNetworkUtil::SetInterfaceProbe(&BattlesNetworkProbe);
+        TestSupport::gScriptedNetworkOnline = true;
+        ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::ProbeScriptedNetwork);
         ServerFixture::SetUp();
         SetPlayerData(uR"({"RivoriId":"42","AvatarName":"Ana","AvatarIconId":7,"Tier":"SILVER-2","PrevTier":"BRONZE-3",
                            "LevelData":{"Level":5,"XpToNextLevel":10}})");

@@ -117,16 +117,16 @@ TEST_F(BattleLeaderboards, TheOwnRowShowsTheLocalPlayersNameAndPicture) {
     AddContainer(u"ProfilePics", uR"({"profilePics":[{"id":7,"order":1,"active":true,"icon":"pic_seven.png"}]})");
     ASSERT_TRUE(ProfilePicManager::GetInstance()->Load());
     Send(BattleLeaderBoardManager::kMsgLeaderboardAnswered, std::string(R"({"leaderboardType":"TIER",)") + kRows + "}");
-    BattleLeaderboardEntry& own = *Boards()->GetList(BattleLeaderBoardManager::kTier)->mEntries[1];
+    // The player's own row as the server sent it, with a social id and another player's names.
+    BattleLeaderboardEntry& own = *Boards()->GetList(BattleLeaderBoardManager::kTier)->mEntries[0];
+    EXPECT_EQ(own.GetPictureName(BattleLeaderboardEntry::kSmallPicture), "facebook_friend_blank.png")
+        << "another player's social picture: none is downloaded";
     own.SetIsMe();
-    EXPECT_EQ(own.GetDisplayName(), "Ana") << "signed out: the local avatar name";
-    EXPECT_EQ(own.GetPictureName(BattleLeaderboardEntry::kSmallPicture), "pic_seven.png") << "the chosen profile picture";
+    EXPECT_EQ(own.GetDisplayName(), "Ana") << "signed out: the local avatar name, not the row's social name";
+    EXPECT_EQ(own.GetPictureName(BattleLeaderboardEntry::kSmallPicture), "pic_seven.png") << "signed out: the chosen profile picture";
     EXPECT_EQ(own.GetAvatarIconId(), 7);
     Store()->SetInt(u"PlayerData.AvatarIconId", 55);
     EXPECT_EQ(own.GetPictureName(2), "facebook_friend_blank.png") << "an id that names no picture";
-    BattleLeaderboardEntry& social = *Boards()->GetList(BattleLeaderBoardManager::kTier)->mEntries[0];
-    EXPECT_EQ(social.GetPictureName(BattleLeaderboardEntry::kSmallPicture), "facebook_friend_blank.png")
-        << "no social picture is downloaded";
     BattleLeaderboardEntry& plain = *Boards()->GetList(BattleLeaderBoardManager::kTier)->mEntries[2];
     EXPECT_EQ(plain.GetPictureName(1), "facebook_friend_blank.png") << "icon 0 names no picture";
 }

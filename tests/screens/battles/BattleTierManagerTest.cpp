@@ -156,7 +156,7 @@ TEST_F(BattleTiers, ACheckedTierChangeOpensTheViewThatShowsItWhileOnline) {
         {"unknown tier", "PLATINUM-1", "SILVER-2", true, true, {}},
     };
     for (const Row& row : rows) {
-        gBattlesOnline = row.mOnline;
+        TestSupport::gScriptedNetworkOnline = row.mOnline;
         SetTiers(row.mTier, row.mPrevious);
         if (row.mUnlocked) mProfile->AddUnlock(BattleTierManager::kUnlockBattleLeaderboardTutorial);
         Tiers()->SetDisplayedTierChange(-7, -7);
@@ -168,7 +168,7 @@ TEST_F(BattleTiers, ACheckedTierChangeOpensTheViewThatShowsItWhileOnline) {
     EXPECT_EQ(Tiers()->GetFromTierIndex(), -1) << "no change shows the current tier";
     mServer->RemoveHandler(&scenes, 913);
     Tiers()->Shutdown();
-    gBattlesOnline = true;
+    TestSupport::gScriptedNetworkOnline = true;
     SetTiers("SILVER-1", "BRONZE-3");
     opened.clear();
     mServer->AddHandler(&scenes, 913);

@@ -219,9 +219,14 @@ TEST_F(DailyBattleQuest, TheRewardIsDrawnOncePerQuestAndReopeningShowsTheSame) {
     }
     const std::string shown = describe(first);
     EXPECT_EQ(describe(Quest()->DrawQuestRewards()), shown) << "reopening draws nothing new";
-    // A restart of the game draws the same again for the same quest and player.
+    // A restart of the game, and draws for another quest in between, draw the same again for
+    // the same quest and player.
     DailyBattleQuestManager::DestroyInstance();
     Quest()->Init();
+    for (int32_t other = 9; other < 12; ++other) {
+        ReadReply(Reply(R"({"questId":)" + std::to_string(other) + R"(,"status":2,"uniqueOppIds":["a","b","c"]})", other));
+        Quest()->DrawQuestRewards();
+    }
     ReadReply(Reply(R"({"questId":8,"status":2,"uniqueOppIds":["a","b","c"]})"));
     EXPECT_EQ(describe(Quest()->DrawQuestRewards()), shown);
 }
