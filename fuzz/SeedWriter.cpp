@@ -498,6 +498,54 @@ void LeaderboardAnswerSeeds() {
         R"("previousSPLBScore":[1,2],"resetSPLB":"yes"})");
 }
 
+// Battle answers: a current and history list with the quest, an offered list with a rematch
+// invitation and friends, both leaderboards' rows with top players, an update's confirmed result,
+// and one whose members all have the wrong kinds.
+void BattleAnswerSeeds() {
+    const std::string record = R"({"rivoriId":"7","userName":"Sev","facebookId":"fb-1","avatarName":"Seven","avatarIconId":2,"level":9,)"
+                               R"("score":1500,"trophies":300,"battleAction":"RESULT","battleResult":"win","canTaunt":true,"tauntId":2,)"
+                               R"("gameData":"{\"seed\":4242}","tier":"SILVER-2","rewards":{"win":{"items":[{"type":"COINS","value":50},)"
+                               R"({"type":"TROPHIES","value":20}]},"loss":{"items":[{"type":"gems","value":1}]},"draw":{"items":[]}}})";
+    Put("battle_answer", "seed-lists",
+        R"({"currentBattles":[{"battleId":"b-1","myBattleRecord":)" + record + R"(,"oppBattleRecord":)" + record +
+            R"(,"playTimeout":1000000,"resultTimeout":45000}],"historyBattles":[{"battleId":"b-2","myBattleRecord":)" + record +
+            R"(,"oppBattleRecord":)" + record + R"(,"hisExpTime":99}],"fbRewards":{"win":{"items":[{"type":"COINS","value":80}]}},)"
+            R"("ftueBotId":"bot","scoreLimitForDrawReward":1200,"maxBattlesReached":false,"questId":8,"questStartTime":1700000000,)"
+            R"("questEndTime":1700086400,"battleQuest":{"questId":7,"status":1,"uniqueOppIds":["a","b"]}})");
+    Put("battle_answer", "seed-offered",
+        R"({"myTrophies":410,"opponents":[)" + record + R"(,{"rivoriId":"8"}],"opponent":)" + record +
+            R"(,"friends":[{"rivoriId":"9","facebookId":"fb-1","tier":"GOLD-1"}]})");
+    Put("battle_answer", "seed-leaderboard",
+        R"({"leaderboardType":"global","topRankings":10,"surroundRange":2,"leaderboardRecords":[{"rivoriId":"1","trophies":900,)"
+        R"("tier":"SILVER-1","rank":1,"facebookId":"fb-1","userName":"Uno","avatarIconName":"One","avatarIconId":4},{"rivoriId":"2"}],)"
+        R"("BRONZE":[{"rivoriId":"a","rank":2},{"rivoriId":"b"}],"SILVER":[{"rivoriId":"c","rank":1,"friend":true}]})");
+    Put("battle_answer", "seed-confirmed",
+        R"({"currentBattles":[{"battleId":"b-1","myBattleRecord":{},"oppBattleRecord":{"rivoriId":"7"}}],"battleId":"b-1",)"
+        R"("myBattleRecord":{"battleResult":"LOSS","trophies":395,"rewards":{"loss":{"items":[{"type":"COINS","value":7}]}}},)"
+        R"("oppBattleRecord":{"battleResult":"WIN","score":2600}})");
+    Put("battle_answer", "seed-wrong-kinds",
+        R"({"currentBattles":{"battleId":1},"historyBattles":[{"myBattleRecord":[],"oppBattleRecord":"x"}],"opponents":[7],)"
+        R"("opponent":[1],"friends":"none","questId":"8","battleQuest":[1],"leaderboardRecords":{"rank":1},"ftueBotId":3,)"
+        R"("myBattleRecord":{"battleResult":4},"BRONZE":"none"})");
+}
+
+// Battle tier files: the tier table and the quest weights (two parts), well formed with a
+// repeated index, and with the wrong kinds.
+void BattleTierFilesSeeds() {
+    Put("battle_tier_files", "seed-tiers",
+        FuzzSupport::JoinParts(
+            {R"({"battleTiers":[{"index":0,"name":"WOOD","locString":"STRID_T0","subBattleTiers":[{"subIndex":1,"gainingPoint":0}]},)"
+             R"({"index":1,"name":"BRONZE","subBattleTiers":[{"subIndex":1,"gainingPoint":100,"losingPoint":90},{"subIndex":1,"losingPoint":5}]},)"
+             R"({"index":1,"name":"SILVER"},{"index":2,"name":"GOLD"}]})",
+             R"({"battleTierQuestWeights":[{"name":"SILVER","GuaranteedCoins":250,"numRewards":3,"PowerUpWeight":3,"FinisherWeight":1,)"
+             R"("FinisherTypes":[{"finisherUid":901,"count":1,"weight":5}],"PoweUpTypes":[{"powerUpUid":11,"count":2,"weight":5},)"
+             R"({"powerUpUid":12,"count":3,"weight":0}]},{"name":"GOLD","numRewards":1000000,"PowerUpWeight":2147483647,)"
+             R"("FinisherWeight":2147483647},{"name":"NONE"}]})"}));
+    Put("battle_tier_files", "seed-wrong-kinds",
+        FuzzSupport::JoinParts({R"({"battleTiers":[{"index":"1","name":7,"subBattleTiers":{"subIndex":1}},3]})",
+                                R"({"battleTierQuestWeights":{"name":"WOOD"}})"}));
+}
+
 void InboxAnswerSeeds() {
     Put("inbox_answer", "seed-messages",
         R"({"result":"SUCCESS","commands":[{"cmd":"getMessages","result":"SUCCESS","obj":{"contents":{"messages":[)"
@@ -1590,6 +1638,8 @@ int main(int argc, char** argv) {
     QueryAnswerSeeds();
     InboxAnswerSeeds();
     LeaderboardAnswerSeeds();
+    BattleAnswerSeeds();
+    BattleTierFilesSeeds();
     InboxQueueSeeds();
     SavedCommandQueueSeeds();
     ActionLogSeeds();

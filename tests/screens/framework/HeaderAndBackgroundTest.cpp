@@ -18,6 +18,7 @@
 #include "screens/framework/PaloLayerProgressTimer.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
