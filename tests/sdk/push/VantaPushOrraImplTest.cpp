@@ -334,6 +334,8 @@ TEST_F(VantaPushOrraImplTest, ReceivedNotificationsAreReportedByTheirEnsEvents) 
         {"received, received only", kVantaApplicationBackground, R"({"pushId":"p","pnType":"t","ensEvents":"2"})", "NOTIFICATION_RECEIVED"},
         {"opened while active, received only", kVantaApplicationActive, R"({"pushId":"p","pnType":"t","ensEvents":2})", nullptr},
         {"out of range is both", kVantaApplicationBackground, R"({"pushId":"p","pnType":"t","ensEvents":"7"})", "NOTIFICATION_RECEIVED"},
+        {"four is out of range too", kVantaApplicationActive, R"({"pushId":"p","pnType":"t","ensEvents":4})", "NOTIFICATION_OPENED"},
+        {"a negative number is both", kVantaApplicationBackground, R"({"pushId":"p","pnType":"t","ensEvents":"-2"})", "NOTIFICATION_RECEIVED"},
         {"not a number is both", kVantaApplicationActive, R"({"pushId":"p","pnType":"t","ensEvents":"abc"})", "NOTIFICATION_OPENED"},
         {"absent is both", kVantaApplicationBackground, R"({"pushId":"p","pnType":"t"})", "NOTIFICATION_RECEIVED"},
         {"an object is both", kVantaApplicationActive, R"({"pushId":"p","pnType":"t","ensEvents":{}})", "NOTIFICATION_OPENED"},
