@@ -262,10 +262,10 @@ void VantaPushOrraImpl::startDisabledWithUserAlias(const std::string& userAlias,
     start();
 }
 
-void VantaPushOrraImpl::registerENSWithUserAlias(const std::string& userAlias, VantaBirthDate dateOfBirth, std::vector<uint8_t> apnsToken,
+void VantaPushOrraImpl::registerENSWithUserAlias(const std::string& userAlias, VantaBirthDate dateOfBirth, std::vector<uint8_t> deviceToken,
                                                  bool useSandbox, std::shared_ptr<ZaziDPPushConnectionDelegate> delegate) {
     m_pnDelegate = std::move(delegate);
-    auto config = std::make_shared<ZaziDPPushConfig>(userAlias, std::move(apnsToken), birthMonthText(dateOfBirth), useSandbox);
+    auto config = std::make_shared<ZaziDPPushConfig>(userAlias, std::move(deviceToken), birthMonthText(dateOfBirth), useSandbox);
     setProxyMode(false);
     registerDeviceWhenReady(std::move(config));
 }

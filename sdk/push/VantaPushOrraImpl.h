@@ -53,7 +53,7 @@ public:
                                     std::shared_ptr<ZaziDPPushConnectionDelegate> delegate) = 0;
     virtual void startDisabledWithUserAlias(const std::string& userAlias, VantaBirthDate dateOfBirth, int32_t disabledReason,
                                             bool useSandbox, std::shared_ptr<ZaziDPPushConnectionDelegate> delegate) = 0;
-    virtual void registerENSWithUserAlias(const std::string& userAlias, VantaBirthDate dateOfBirth, std::vector<uint8_t> apnsToken,
+    virtual void registerENSWithUserAlias(const std::string& userAlias, VantaBirthDate dateOfBirth, std::vector<uint8_t> deviceToken,
                                           bool useSandbox, std::shared_ptr<ZaziDPPushConnectionDelegate> delegate) = 0;
     virtual void trackPNReceivedByApplication(ZaziDPApplication& application, const ::Json::Value& userInfo) = 0;
     virtual bool getRegistrationStatus() const = 0;
@@ -93,7 +93,7 @@ public:
                             std::shared_ptr<ZaziDPPushConnectionDelegate> delegate) override;
     void startDisabledWithUserAlias(const std::string& userAlias, VantaBirthDate dateOfBirth, int32_t disabledReason, bool useSandbox,
                                     std::shared_ptr<ZaziDPPushConnectionDelegate> delegate) override;
-    void registerENSWithUserAlias(const std::string& userAlias, VantaBirthDate dateOfBirth, std::vector<uint8_t> apnsToken, bool useSandbox,
+    void registerENSWithUserAlias(const std::string& userAlias, VantaBirthDate dateOfBirth, std::vector<uint8_t> deviceToken, bool useSandbox,
                                   std::shared_ptr<ZaziDPPushConnectionDelegate> delegate) override;
     void trackPNReceivedByApplication(ZaziDPApplication& application, const ::Json::Value& userInfo) override;
     bool getRegistrationStatus() const override { return m_statusCheck; }
