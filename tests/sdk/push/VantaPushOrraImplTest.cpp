@@ -142,7 +142,9 @@ TEST_F(VantaPushOrraImplTest, RegistrationOutcomesThroughTheTransport) {
         mScope->Advance(0.0);
         EXPECT_EQ(Sent().size() - sentBefore, row.mAnswer ? 1u : 0u) << row.mName;
         EXPECT_EQ(EventKinds(), row.mEvents) << row.mName;
-        if (!mDelegate->mEvents.empty()) EXPECT_EQ(mDelegate->mEvents[0].mStatus, row.mCode) << row.mName;
+        if (!mDelegate->mEvents.empty()) {
+            EXPECT_EQ(mDelegate->mEvents[0].mStatus, row.mCode) << row.mName;
+        }
         EXPECT_EQ(Push()->getRegistrationStatus(), row.mRegistered) << row.mName;
         // A registration answer is announced to tracking, whatever its status.
         EXPECT_EQ(mTracking->mEvents.size(), row.mEvents[0] == "registration" ? 1u : 0u) << row.mName;

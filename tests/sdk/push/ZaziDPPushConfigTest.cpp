@@ -149,7 +149,9 @@ TEST_F(ZaziDPPushConfigTest, AResponseBodyIsTextOnlyWhenItIsWellFormedUtf8) {
     for (const auto& row : rows) {
         VantaPushOrraHttpResponse response(200, std::vector<uint8_t>(row.mBody.begin(), row.mBody.end()), nullptr);
         EXPECT_EQ(response.bodyAsString().has_value(), row.mText) << testing::PrintToString(row.mBody);
-        if (row.mText) EXPECT_EQ(*response.bodyAsString(), row.mBody);
+        if (row.mText) {
+            EXPECT_EQ(*response.bodyAsString(), row.mBody);
+        }
     }
 }
 
