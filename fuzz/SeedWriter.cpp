@@ -1510,6 +1510,19 @@ void VantaEnvironmentDataSeeds() {
 
 // Legacy account records in the SDK's own legacy form: a user-info record with messages, a
 // social user, and a first element of another type.
+// The push service's answers and push-note payloads: the status byte, the body, then the
+// payload (see PushAnswerFuzz.cpp).
+void PushAnswerSeeds() {
+    const auto seed = [](const char* name, char status, const std::string& body, const std::string& payload) {
+        Put("push_answer", name, std::string(1, status) + FuzzSupport::JoinParts({body, payload}));
+    };
+    seed("seed-registered", 0, R"({"id":"dev-1","status":"registered"})", R"({"pushId":"p-1","pnType":"promo","ensEvents":"1"})");
+    seed("seed-not-found", 6, "no such game", R"({"messageId":"m-1","ensEvents":2})");
+    seed("seed-server-error", 7, "", R"({"pushId":7,"pnType":"t","ensEvents":"abc"})");
+    seed("seed-not-text", 4, std::string("\xC3\x28\xFF", 3), R"({"ensEvents":{"nested":[1,2]}})");
+    seed("seed-transport-failure", 3, "", "[1,2,3]");
+}
+
 void VantaLegacyRecordsSeeds() {
     Put("vanta_legacy_records", "seed-user-info",
         std::string(R"([{"$record":"CoreUserInfo","kelvuid":"777","appVersion":"1.0","userLoggingDisabled":"1",)"
@@ -1624,6 +1637,7 @@ int main(int argc, char** argv) {
     VantaArchiveSeeds();
     VantaEnvironmentDataSeeds();
     VantaLegacyRecordsSeeds();
+    PushAnswerSeeds();
     CloudStoreSeeds();
     PackedFileSeeds();
     SaveSeeds();

@@ -9,6 +9,7 @@
 #include "sdk/core/VantaVentrixEnvironmentImpl.h"
 #include "sdk/core/VantaVentrixIdManagerImpl.h"
 #include "sdk/core/VantaVentrixNetworkImpl.h"
+#include "sdk/push/VantaPushOrraImpl.h"
 
 #include "platform/NotificationCenter.h"
 
@@ -198,6 +199,10 @@ void VantaBaseCore::initialize() {
     m_componentManager->registerComponent(std::make_shared<VantaVentrixEnvironmentImpl>(weak_from_this()), VantaVentrixEnvironmentImpl::kComponentId);
     m_componentManager->registerComponent(std::make_shared<VantaVentrixNetworkImpl>(telemetry), VantaVentrixNetworkImpl::kComponentId);
     m_componentManager->registerComponent(telemetry, VantaOperationalTelemetryDispatchImpl::kComponentId);
+    // The push component is registered by its class name, as a component of the SDK's other
+    // parts is.
+    VantaComponentManager::registerClass(VantaPushOrraImpl::kClassName, &VantaPushOrraImpl::create);
+    m_componentManager->registerComponentClass(VantaPushOrraImpl::kClassName, VantaPushOrra::kComponentId);
 }
 
 void VantaBaseCore::loadConfiguration() {

@@ -401,6 +401,8 @@ std::string ValueText(const ::Json::Value& value) {
 
 } // namespace
 
+std::string VantaNetwork::percentEscape(const std::string& text) { return PercentEscape(text); }
+
 std::optional<std::string> VantaNetwork::generateParameterString(const ::Json::Value& parameters) {
     if (!parameters.isObject() || parameters.empty()) return std::nullopt;
     std::string text;

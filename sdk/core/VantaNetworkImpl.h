@@ -140,6 +140,9 @@ public:
     static std::shared_ptr<VantaNetworkImpl> getComponent() { return VantaNetworkImpl::getComponent(); }
     // Keys in the map's order; values percent-escaped, arrays give one pair per element.
     static std::optional<std::string> generateParameterString(const ::Json::Value& parameters);
+    // Every byte but the unreserved ones (letters, digits, "-", ".", "_", "~") as "%XX": safe as
+    // a query value and as one path segment.
+    static std::string percentEscape(const std::string& text);
     static std::optional<std::string> generateURL(const std::string& base, const ::Json::Value& parameters);
     static std::optional<::Json::Value> parseURL(const std::optional<std::string>& url);
     static ::Json::Value parseParameterString(const std::string& query);

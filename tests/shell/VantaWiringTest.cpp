@@ -3,6 +3,7 @@
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
+#include "sdk/push/VantaPushOrraImpl.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -34,6 +35,13 @@ TEST_F(VantaWiring, TheWindowsLifeCycleDrivesThePlatformSdk) {
     EXPECT_EQ(core->configuration(), kVantaConfigurationLive) << "from the application's dictionary";
     EXPECT_EQ(core->applicationEnvironment()->getApplicationBundleId().value_or(""), "org.vududa.game");
     EXPECT_TRUE(core->applicationEnvironment()->getApplicationLanguageCode().has_value());
+    // The push component is there, waiting for a network and a backend the shipped settings
+    // leave unset, so it has no push client and has put no proxy in front of any delegate.
+    auto push = std::dynamic_pointer_cast<VantaPushOrraImpl>(VantaPushOrra::getComponent());
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->service(), nullptr);
+    EXPECT_EQ(push->proxyAppDelegate(), nullptr);
+    EXPECT_FALSE(push->getRegistrationStatus());
 
     // A change is saved half a second later by the frames' timers.
     auto store = VantaPersistenceService::getPersistenceForVantaComponent("com.zazi.vanta.test", kVantaStorageDocument);
