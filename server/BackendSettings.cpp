@@ -43,6 +43,16 @@ kelvstl::string& SigningKeyText() {
     return key;
 }
 
+kelvstl::string& AnalyticsHostText() {
+    static kelvstl::string host;
+    return host;
+}
+
+kelvstl::string& AnalyticsKeyText() {
+    static kelvstl::string key;
+    return key;
+}
+
 constexpr size_t kMaxHostLength = 255;
 
 bool IsHostCharacter(char c) {
@@ -70,6 +80,14 @@ bool BackendSettings::SetGameServerHost(const char* host) { return SetHostText(H
 bool BackendSettings::SetInboxHost(const char* host) { return SetHostText(InboxHostText(), host); }
 
 const kelvstl::string& BackendSettings::GetInboxHost() { return InboxHostText(); }
+
+bool BackendSettings::SetAnalyticsHost(const char* host) { return SetHostText(AnalyticsHostText(), host); }
+
+const kelvstl::string& BackendSettings::GetAnalyticsHost() { return AnalyticsHostText(); }
+
+void BackendSettings::SetAnalyticsKey(const char* key) { AnalyticsKeyText() = key ? key : ""; }
+
+const kelvstl::string& BackendSettings::GetAnalyticsKey() { return AnalyticsKeyText(); }
 
 bool BackendSettings::SetAssetServerHost(const char* host) { return SetHostText(AssetHostText(), host); }
 
@@ -140,6 +158,8 @@ void BackendSettings::LoadFromEnvironment() {
     SetLinkHosts(std::getenv(kLinkHostsVariable));
     SetSigningKey(std::getenv(kSigningKeyVariable));
     SetAssetServerHost(std::getenv(kAssetServerVariable));
+    SetAnalyticsHost(std::getenv(kAnalyticsServerVariable));
+    SetAnalyticsKey(std::getenv(kAnalyticsKeyVariable));
     const char* deadline = std::getenv(kDownloadDeadlineVariable);
     const long seconds = deadline ? std::strtol(deadline, nullptr, 10) : 0;
     SetDownloadDeadlineMs(seconds > 0 && seconds <= INT32_MAX / 1000 ? static_cast<int32_t>(seconds * 1000) : 0);
@@ -152,6 +172,8 @@ void BackendSettings::Reset() {
     CaFileText().clear();
     SigningKeyText().clear();
     AssetHostText().clear();
+    AnalyticsHostText().clear();
+    AnalyticsKeyText().clear();
     DownloadDeadlineMs() = kDefaultDownloadDeadlineMs;
 }
 

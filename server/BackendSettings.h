@@ -17,6 +17,8 @@ public:
     static constexpr const char kSigningKeyVariable[] = "VUDUDA_REQUEST_SIGNING_KEY";
     static constexpr const char kAssetServerVariable[] = "VUDUDA_ASSET_SERVER";
     static constexpr const char kDownloadDeadlineVariable[] = "VUDUDA_DOWNLOAD_DEADLINE";
+    static constexpr const char kAnalyticsServerVariable[] = "VUDUDA_ANALYTICS_SERVER";
+    static constexpr const char kAnalyticsKeyVariable[] = "VUDUDA_ANALYTICS_KEY";
     // The whole of one download (the asset index or one file) ends by this deadline, however
     // its bytes come: a server that drips them never stalls, and would otherwise hold it.
     static constexpr int32_t kDefaultDownloadDeadlineMs = 30 * 60 * 1000;
@@ -36,6 +38,14 @@ public:
     // the asset downloads offline.
     static bool SetAssetServerHost(const char* host);
     static const kelvstl::string& GetAssetServerHost();
+    // The analytics service's host text, checked as the game server's; empty (the default) sends
+    // no analytics batch anywhere.
+    static bool SetAnalyticsHost(const char* host);
+    static const kelvstl::string& GetAnalyticsHost();
+    // The key the analytics batches' session tokens are made with (the service holds the same).
+    // Empty, the default: the token carries no digest. A secret: never logged.
+    static void SetAnalyticsKey(const char* key);
+    static const kelvstl::string& GetAnalyticsKey();
     // In milliseconds; 0 or less (and an unset or unreadable variable, in seconds) is the default.
     static void SetDownloadDeadlineMs(int32_t deadlineMs);
     static int32_t GetDownloadDeadlineMs();

@@ -337,6 +337,11 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     NARC::ValidateRivoriIdCommand::SetDeviceInfo(device);
     // The record's labels name the reason of a grant in the telemetry's words.
     NARC::UpdatePlayerStatsCommand::SetReasonNamer(&GetTelemetryReasonName);
+    // The analytics events carry the same names, the client's version and the store region's
+    // product ids.
+    Network::Analytics::AnalyticsCommandFactory::SetReasonNamer(&GetTelemetryReasonName);
+    Network::Analytics::AnalyticsCommandFactory::SetAppVersion(GetClientVersionString());
+    Network::Analytics::AnalyticsCommandFactory::SetProductIdKey(Layout::GetStoreProductIdKey());
     StartupManagers::Init(Id::AppEngineCommandFactory);
     StartupManagers::Init(Id::InboxCommandFactory);
     StartupManagers::Init(Id::AnalyticsCommandFactory);

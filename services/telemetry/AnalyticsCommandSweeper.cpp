@@ -1,60 +1,207 @@
 #include "services/telemetry/AnalyticsCommandSweeper.h"
 
 #include "data/json/JsonUtil.h"
+#include "net/crypto/CryptHash.h"
+#include "net/crypto/Hmac.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "server/BackendSettings.h"
 #include "server/CommandBase.h"
+#include "server/HttpsPost.h"
+#include "services/telemetry/AnalyticsCommandFactory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace Zazi::RivoriApp::Network::Analytics {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-AnalyticsCommandSweeper::AnalyticsCommandSweeper() { NARC::CommandManager::GetInstance()->RegisterSweeper(this); }
+namespace {
+
+// The post over the command layer's HTTPS transport: the peer verified, no redirect followed.
+class HttpsAnalyticsTransport : public IAnalyticsTransport {
+public:
+    void Start(const kelvstl::string& url, const kelvstl::string& body) override {
+        HttpsPost::Request request;
+        request.mUrl.assign(url.c_str(), url.size());
+        request.mHeaders.push_back("Content-Type: application/json");
+        request.mBody.assign(body.c_str(), body.size());
+        request.mTimeoutMs = AnalyticsCommandSweeper::kInFlightTimeoutMs;
+        request.mCaFile.assign(NARC::BackendSettings::GetCaFile().c_str(), NARC::BackendSettings::GetCaFile().size());
+        request.mMaxAnswerBytes = AnalyticsCommandSweeper::kMaxAnswerBytes;
+        mPost = std::make_unique<HttpsPost>(std::move(request));
+    }
+    bool Poll(int32_t& status) override {
+        HttpsPost::Outcome outcome;
+        if (!mPost || !mPost->TakeOutcome(outcome)) return false;
+        status = outcome.mError != 0 ? outcome.mError : outcome.mStatus;
+        mPost.reset();
+        return true;
+    }
+    void Cancel() override { mPost.reset(); }
+
+private:
+    std::unique_ptr<HttpsPost> mPost;
+};
+
+kelvstl::string Hex(const uint8_t* bytes, size_t count) {
+    static const char kDigits[] = "0123456789abcdef";
+    kelvstl::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+} // namespace
+
+AnalyticsCommandSweeper::AnalyticsCommandSweeper() : mTransport(std::make_unique<HttpsAnalyticsTransport>()) {
+    NARC::CommandManager::GetInstance()->RegisterSweeper(this);
+}
 
 AnalyticsCommandSweeper::~AnalyticsCommandSweeper() {
     if (NARC::CommandManager::HasInstance()) NARC::CommandManager::GetInstance()->UnregisterSweeper(this);
 }
 
-namespace {
-
-// The names of the analytics commands from the first type id on; the range ends one past them.
-constexpr int32_t kFirstAnalyticsType = 20000;
-constexpr int32_t kLastAnalyticsType = 20010;
-constexpr const char* kAnalyticsCommandNames[] = {
-    "AwardCoins",     "ConnectToFacebook",        "JoinedFromFacebookInvite",     "ProfileProgressMilestone",
-    "PurchaseCoins",  "PurchasePowerupWithCoins", "PurchasePowerupWithRealMoney", "ReachRank",
-    "SessionStart",   "UiAction",
-};
-
-} // namespace
-
-bool AnalyticsCommandSweeper::HandlesType(int32_t typeId) const {
-    return typeId >= kFirstAnalyticsType && typeId <= kLastAnalyticsType;
+void AnalyticsCommandSweeper::Init() {
+    ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
+    if (!store) return;
+    mGameId = store->GetInt(u"ServerLocations.AnalyticsGameId");
+    int32_t disabled = 0;
+    mEnabled = !store->TryGetInt(u"ServerLocations.DisableAnalytics", disabled) || disabled == 0;
 }
 
-const char* AnalyticsCommandSweeper::GetCommandName(int32_t typeId) const {
-    const int32_t index = typeId - kFirstAnalyticsType;
-    constexpr int32_t count = static_cast<int32_t>(sizeof(kAnalyticsCommandNames) / sizeof(kAnalyticsCommandNames[0]));
-    return index >= 0 && index < count ? kAnalyticsCommandNames[index] : "";
+void AnalyticsCommandSweeper::Shutdown() {
+    if (mTransport) mTransport->Cancel();
+    mInFlight = false;
+}
+
+bool AnalyticsCommandSweeper::HandlesType(int32_t typeId) const {
+    return typeId >= AnalyticsCommandFactory::kFirstType && typeId <= AnalyticsCommandFactory::kEndType;
+}
+
+const char* AnalyticsCommandSweeper::GetCommandName(int32_t typeId) const { return AnalyticsCommandFactory::GetCommandName(typeId); }
+
+int32_t AnalyticsCommandSweeper::GetCommandId(const char* name) const { return AnalyticsCommandFactory::GetCommandId(name); }
+
+kelvstl::string AnalyticsCommandSweeper::BuildSessionToken(int32_t gameId, const kelvstl::string& userId, int32_t timeMs) {
+    char clock[16];
+    std::snprintf(clock, sizeof(clock), "%d", timeMs);
+    kelvstl::string digest;
+    const kelvstl::string& key = NARC::BackendSettings::GetAnalyticsKey();
+    if (!key.empty()) {
+        const kelvstl::string signedText = userId + clock;
+        uint8_t mac[32] = {};
+        Net::Hmac::Generate(mac, sizeof(mac), signedText.c_str(), static_cast<int32_t>(signedText.size()), key.data(),
+                            static_cast<int32_t>(key.size()), Net::CryptHash::kSha256);
+        digest = Hex(mac, sizeof(mac));
+    }
+    char head[32];
+    std::snprintf(head, sizeof(head), "%d=", gameId);
+    return kelvstl::string(head) + userId + "=" + clock + "=" + digest;
+}
+
+kelvstl::string AnalyticsCommandSweeper::BuildUrl() {
+    const kelvstl::string& host = NARC::BackendSettings::GetAnalyticsHost();
+    if (host.empty()) return kelvstl::string();
+    kelvstl::string url = kelvstl::string("https://") + host;
+    if (url.back() != '/') url += '/';
+    return url + kPath;
 }
 
 int32_t AnalyticsCommandSweeper::WriteBatch(Json::JsonWriter& writer) {
-    JsonUtil::WriteString(writer, "user", mHeader.mUser.c_str(), -1);
-    JsonUtil::WriteString(writer, "version", mHeader.mVersion.c_str(), -1);
-    JsonUtil::WriteString(writer, "app_version", mHeader.mAppVersion.c_str(), -1);
-    JsonUtil::WriteString(writer, "session_token", mHeader.mSessionToken.c_str(), -1);
+    const kelvstl::string user = UserProfile::GetInstance()->GetNetworkUserProfile()->GetRivoriId();
+    const int32_t now = TimeManager::GetInstance()->GetLastFrameTimeMs();
+    JsonUtil::WriteString(writer, "user", user.c_str(), -1);
+    JsonUtil::WriteString(writer, "version", "2", -1);
+    JsonUtil::WriteString(writer, "app_version", AnalyticsCommandFactory::GetAppVersion().c_str(), -1);
+    JsonUtil::WriteString(writer, "session_token", BuildSessionToken(mGameId, user, now).c_str(), -1);
     JsonUtil::WriteBeginArray(writer, "data");
     const int32_t written = NARC::CommandManager::GetInstance()->WriteBatch(writer, *this);
     JsonUtil::WriteEndArray(writer);
     return written;
 }
 
-void AnalyticsCommandSweeper::OnBatchDelivered() { NARC::CommandManager::GetInstance()->OnBatchDelivered(*this); }
+void AnalyticsCommandSweeper::SetTransport(std::unique_ptr<IAnalyticsTransport> transport) {
+    if (mTransport) mTransport->Cancel();
+    mTransport = std::move(transport);
+    mInFlight = false;
+}
 
-void AnalyticsCommandSweeper::OnBatchFailed(int32_t resultCode) {
+bool AnalyticsCommandSweeper::HasQueuedCommands() const {
+    const NARC::CommandManager::CommandObjectList& queue = NARC::CommandManager::GetInstance()->GetQueuedCommands();
+    return std::any_of(queue.begin(), queue.end(), [this](const NARC::CommandBase* command) {
+        return command && HandlesType(command->GetTypeId());
+    });
+}
+
+void AnalyticsCommandSweeper::Update(int64_t, int32_t tickMs) {
+    if (mInFlight) {
+        int32_t status = 0;
+        if (mTransport && mTransport->Poll(status)) {
+            Finish(status);
+        } else if ((mInFlightMs += tickMs) > kInFlightTimeoutMs) {
+            if (mTransport) mTransport->Cancel();
+            Finish(408);
+        }
+        return;
+    }
+    mCountdownMs -= tickMs;
+    if (mCountdownMs >= 0) return;
+    if (HasQueuedCommands()) {
+        Send();
+    } else {
+        mCountdownMs = kDefaultIntervalMs;
+    }
+}
+
+void AnalyticsCommandSweeper::Send() {
+    JsonUtil::StringJsonWriter writer;
+    WriteBatch(writer);
+    const kelvstl::string url = BuildUrl();
     NARC::CommandManager* manager = NARC::CommandManager::GetInstance();
+    // Switched off, or nowhere to send: the batch is taken and dropped unsent.
+    if (!mEnabled || url.empty() || !mTransport) {
+        manager->OnBatchDelivered(*this);
+        mCountdownMs = kDefaultIntervalMs;
+        return;
+    }
+    mInFlight = true;
+    mInFlightMs = 0;
+    mTransport->Start(url, kelvstl::string(writer.GetText().c_str()));
+}
+
+void AnalyticsCommandSweeper::Finish(int32_t status) {
+    mInFlight = false;
+    NARC::CommandManager* manager = NARC::CommandManager::GetInstance();
+    if (status >= 200 && status < 300) {
+        manager->OnBatchDelivered(*this);
+        mFailures = 0;
+        mCountdownMs = kDefaultIntervalMs;
+        return;
+    }
+    if (status >= 400 && status < 500 && status != 408) {
+        // The service refuses the batch itself: sent again it would be refused again.
+        std::fprintf(stderr, "analytics: the service refused a batch (HTTP %d); its events are dropped\n", status);
+        manager->DeleteInFlight(*this);
+        mFailures = 0;
+        mCountdownMs = kDefaultIntervalMs;
+        return;
+    }
+    // A failure the service may recover from: the events wait for a later batch.
     for (NARC::CommandBase* command : manager->GetInFlightCommands()) {
-        if (HandlesType(command->GetTypeId())) command->HandleResponse(resultCode, nullptr);
+        if (command && HandlesType(command->GetTypeId())) command->HandleResponse(status == 408 ? 4 : 2, nullptr);
     }
     manager->RequeueInFlight(*this);
+    mFailures = std::min(mFailures + 1, 16);
+    int64_t pause = kDefaultIntervalMs;
+    for (int32_t i = 1; i < mFailures && pause < kMaxBackOffMs; ++i) pause *= 2;
+    mCountdownMs = static_cast<int32_t>(std::min<int64_t>(pause, kMaxBackOffMs));
 }
 
 } // namespace Zazi::RivoriApp::Network::Analytics

@@ -1,11 +1,16 @@
 #pragma once
 // Sends the queued analytics commands in batches: a header and the array "data" of the
-// commands' events. A failed batch hands its commands back to the queue.
+// commands' events, posted over https to the analytics service the operator names (none by
+// default: a batch is then taken and dropped unsent, as with the kill switch). The answer's
+// status ends a post: 2xx delivers the batch, 4xx drops it with a log line (it would be refused
+// again), and a 5xx, a transport failure or no answer in 35 s hands the commands back to the
+// queue for a later batch, the pause doubling with each failure in a row.
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/string.h"
 #include "server/CommandManager.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Zazi::Json {
 class JsonWriter;
@@ -13,38 +18,70 @@ class JsonWriter;
 
 namespace Zazi::RivoriApp::Network::Analytics {
 
+// One post at a time; the sweeper steps it every game-time tick.
+class IAnalyticsTransport {
+public:
+    virtual ~IAnalyticsTransport() = default;
+    // A new post drops one still running.
+    virtual void Start(const kelvstl::string& url, const kelvstl::string& body) = 0;
+    // True once the post has ended: its HTTP status, or a negative failure code.
+    virtual bool Poll(int32_t& status) = 0;
+    virtual void Cancel() = 0;
+};
+
 class AnalyticsCommandSweeper : public Zazi::GameFoundation::Singleton<AnalyticsCommandSweeper>, public NARC::ICommandSweeper {
 public:
-    // The batch header's values.
-    struct Header {
-        kelvstl::string mUser;
-        kelvstl::string mVersion = "3";
-        kelvstl::string mAppVersion = "3.6.1";
-        kelvstl::string mSessionToken;
-    };
+    static constexpr int32_t kDefaultIntervalMs = 60000;
+    static constexpr int32_t kInFlightTimeoutMs = 35000;
+    // The longest pause after failures in a row.
+    static constexpr int32_t kMaxBackOffMs = 30 * 60 * 1000;
+    // The longest answer read; the body is not used.
+    static constexpr size_t kMaxAnswerBytes = 15000;
+    static constexpr const char kPath[] = "batch";
 
     ~AnalyticsCommandSweeper() override;
-    // The application's start-up and shutdown steps; the sweeper works from its creation on.
-    void Init() {}
-    void Shutdown() {}
+    // The application's start-up and shutdown steps: Init reads the kill switch and the game id
+    // from the data store; Shutdown cancels a post in flight.
+    void Init();
+    void Shutdown();
 
     bool HandlesType(int32_t typeId) const override;
     const char* GetCommandName(int32_t typeId) const override;
+    int32_t GetCommandId(const char* name) const override;
+    void Update(int64_t nowMs, int32_t tickMs) override;
 
-    // The batch body into an open object; answers how many events it holds.
+    // The batch body into an open object; answers how many events it holds. The commands move
+    // to the in-flight list, finished.
     int32_t WriteBatch(Json::JsonWriter& writer);
-    void OnBatchDelivered();
-    // A failed batch (no answer in time counts as 408): every in-flight command hears the code
-    // and goes back to the queue.
-    void OnBatchFailed(int32_t resultCode);
+    // "%d=%s=%d=%s": the game id, the player's id, the game clock and the hex HMAC-SHA-256 of the
+    // id followed by the clock under the operator's key (empty without a key).
+    static kelvstl::string BuildSessionToken(int32_t gameId, const kelvstl::string& userId, int32_t timeMs);
+    // "https://" and the analytics host with the path; empty without a host.
+    static kelvstl::string BuildUrl();
 
-    Header& GetHeader() { return mHeader; }
+    // Replaces the transport (a test's fake); the sweeper owns it.
+    void SetTransport(std::unique_ptr<IAnalyticsTransport> transport);
+    bool IsInFlight() const { return mInFlight; }
+    int32_t GetCountdownMs() const { return mCountdownMs; }
+    int32_t GetFailuresInARow() const { return mFailures; }
+    bool IsEnabled() const { return mEnabled; }
 
 private:
     friend class Zazi::GameFoundation::Singleton<AnalyticsCommandSweeper>;
     AnalyticsCommandSweeper();
 
-    Header mHeader;
+    bool HasQueuedCommands() const;
+    void Send();
+    void Finish(int32_t status);
+
+    std::unique_ptr<IAnalyticsTransport> mTransport;
+    bool mEnabled = true;
+    int32_t mGameId = 0;
+    // The first batch goes at the first step that finds a command queued.
+    int32_t mCountdownMs = 0;
+    bool mInFlight = false;
+    int32_t mInFlightMs = 0;
+    int32_t mFailures = 0;
 };
 
 } // namespace Zazi::RivoriApp::Network::Analytics

@@ -1,11 +1,7 @@
 // Profile-progress milestones: queued from game message 632 while usage data is shared, written
 // into the analytics batch as "profileProgress" events and requeued when a batch fails.
-#include "../../profile/PlayerRecordFixture.h"
-#include "data/json/JsonUtil.h"
-#include "server/CommandManager.h"
+#include "AnalyticsFixture.h"
 #include "services/telemetry/ProfileProgressMilestoneCommand.h"
-#include "services/telemetry/AnalyticsCommandFactory.h"
-#include "services/telemetry/AnalyticsCommandSweeper.h"
 
 #include <string>
 
@@ -13,48 +9,15 @@ namespace PlayerRecordTesting {
 namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
-using Zazi::RivoriApp::NARC::CommandManager;
 using Zazi::RivoriApp::Network::Analytics::ProfileProgressMilestoneCommand;
-using Zazi::RivoriApp::Network::Analytics::AnalyticsCommandFactory;
-using Zazi::RivoriApp::Network::Analytics::AnalyticsCommandSweeper;
 
-class ProfileProgressMilestoneTest : public PlayerRecordFixture {
+class ProfileProgressMilestoneTest : public AnalyticsFixture {
 protected:
-    void SetUp() override {
-        PlayerRecordFixture::SetUp();
-        mCommands = CommandManager::GetInstance();
-        AnalyticsCommandFactory::GetInstance();
-        mSweeper = AnalyticsCommandSweeper::GetInstance();
-        Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(true);
-    }
-    void TearDown() override {
-        AnalyticsCommandSweeper::DestroyInstance();
-        AnalyticsCommandFactory::DestroyInstance();
-        CommandManager::DestroyInstance();
-        PlayerRecordFixture::TearDown();
-    }
     void Milestone(const char* text) { mServer->MessageSend(632, const_cast<char*>(text)); }
-    static void Frame(int64_t ms) { Zazi::RivoriApp::TimeManager::GetInstance()->Update(ms, 30); }
-    // The batch's text without its line breaks.
-    std::string Batch() {
-        JsonUtil::StringJsonWriter writer;
-        mSweeper->WriteBatch(writer);
-        std::string text;
-        for (char c : writer.GetText()) {
-            if (c != '\n') text += c;
-        }
-        return text;
-    }
     static std::string Event(int time, const std::string& description) {
         return "{\"type\":\"event\",\"time\":" + std::to_string(time) +
                ",\"name\":\"profileProgress\",\"payload\":{\"description\":\"" + description + "\"}}";
     }
-    static std::string Body(const std::string& events) {
-        return "{\"user\":\"\",\"version\":\"3\",\"app_version\":\"3.6.1\",\"session_token\":\"\",\"data\":[" + events + "]}";
-    }
-
-    CommandManager* mCommands = nullptr;
-    AnalyticsCommandSweeper* mSweeper = nullptr;
 };
 
 TEST_F(ProfileProgressMilestoneTest, EachMilestoneIsOneEventWithTheTimeOfItsBatch) {
@@ -63,23 +26,23 @@ TEST_F(ProfileProgressMilestoneTest, EachMilestoneIsOneEventWithTheTimeOfItsBatc
     Milestone("");
     EXPECT_EQ(mCommands->GetQueuedCommands().size(), 2u) << "milestones are never merged";
     Frame(2500);
-    EXPECT_EQ(Batch(), Body(Event(2500, "reached level 5") + "," + Event(2500, "")));
+    EXPECT_EQ(Batch(), Body(Event(2500, "reached level 5") + "," + Event(2500, ""), 2500));
     EXPECT_TRUE(mCommands->GetQueuedCommands().empty());
     ASSERT_EQ(mCommands->GetInFlightCommands().size(), 2u);
     EXPECT_TRUE(mCommands->GetInFlightCommands()[0]->IsFinished());
-    mSweeper->OnBatchDelivered();
+    mCommands->OnBatchDelivered(*mSweeper);
     EXPECT_TRUE(mCommands->GetInFlightCommands().empty());
 }
 
 TEST_F(ProfileProgressMilestoneTest, AFailedBatchSendsTheEventAgainWithTheLaterTime) {
     Milestone("first win");
     Frame(100);
-    EXPECT_EQ(Batch(), Body(Event(100, "first win")));
-    mSweeper->OnBatchFailed(408);
+    EXPECT_EQ(Batch(), Body(Event(100, "first win"), 100));
+    mCommands->RequeueInFlight(*mSweeper);
     ASSERT_EQ(mCommands->GetQueuedCommands().size(), 1u);
     EXPECT_FALSE(mCommands->GetQueuedCommands()[0]->IsSent());
     Frame(900);
-    EXPECT_EQ(Batch(), Body(Event(900, "first win")));
+    EXPECT_EQ(Batch(), Body(Event(900, "first win"), 900));
 }
 
 TEST_F(ProfileProgressMilestoneTest, NothingIsQueuedWhileUsageDataIsNotShared) {
