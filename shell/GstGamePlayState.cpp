@@ -604,8 +604,9 @@ void GstGamePlayState::BeginPlay() {
     if (!RivoriTelemetryCoordinator::HasInstance()) return;
     const int32_t entryPoint = GetEntryPoint();
     kelvstl::string tournament;
-    if (entryPoint == kEntryJoin && StatsManager::HasInstance()) {
-        tournament = std::to_string(StatsManager::GetInstance()->GetCurrentTournamentId()).c_str();
+    if ((entryPoint == kEntryJoin || entryPoint == kEntryResume) && StatsManager::HasInstance()) {
+        const TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+        if (status && status->mTournament) tournament = status->mTournament->mName;
     }
     if ((entryPoint == kEntryInitiateBattle || entryPoint == kEntryContinueBattle || entryPoint == kEntryBattleRematch) &&
         ActiveBattle) {
@@ -613,7 +614,7 @@ void GstGamePlayState::BeginPlay() {
                                                                 GetBattleActionLabel(), GetTrophyCount());
     }
     // Daily challenges' objectives are not played yet: that part stays empty.
-    RivoriTelemetryCoordinator::GetInstance()->LogEvent2014(entryPoint, session->GetGameMode(), resumed,
+    RivoriTelemetryCoordinator::GetInstance()->LogEvent2014(entryPoint, session->GetGameMode(), resumed ? 1 : 0,
                                                             kelvstl::string(), tournament);
 }
 
@@ -776,18 +777,21 @@ void GstGamePlayState::LogGameEndEvents() {
     mGoldenMinosThisGame = 0;
     const int32_t controlValues[5] = {stat(Zazi::RivoriCore::kStatPiecesPlaced), stat(Zazi::RivoriCore::kStatAllTSpins), stat(Zazi::RivoriCore::kStatBackToBackCount),
                                       stat(kStatMaxComboStreak), stat(Zazi::RivoriCore::kStatAllClears)};
-    telemetry->LogEvent2020(IsSwipeControlsEnabled() ? "Swipe" : "One touch", controlValues);
-    const int32_t seconds = stat(Zazi::RivoriCore::kStatGameDuration) / 1000;
-    const int32_t scoreValues[3] = {stat(Zazi::RivoriCore::kStatClearedLines), stat(Zazi::RivoriCore::kStatCascadeLines), stat(Zazi::RivoriCore::kStatMostCascadeLines)};
-    telemetry->LogEvent2021(scoreValues, stat(Zazi::RivoriCore::kStatPoints), seconds);
+    const int32_t durationMs = stat(Zazi::RivoriCore::kStatGameDuration);
+    telemetry->LogEvent2020(controlValues, static_cast<uint32_t>(durationMs < 0 ? 0 : durationMs),
+                            IsSwipeControlsEnabled() ? "Swipe" : "One touch");
+    const int32_t seconds = durationMs / 1000;
+    const int32_t scoreValues[6] = {stat(Zazi::RivoriCore::kStatClearedLines), stat(Zazi::RivoriCore::kStatPoints), seconds,
+                                    stat(Zazi::RivoriCore::kStatCascadeLines), stat(Zazi::RivoriCore::kStatClearedLines),
+                                    stat(Zazi::RivoriCore::kStatMostCascadeLines)};
+    telemetry->LogEvent2021(scoreValues);
 
-    int32_t helpers[3] = {-1, -1, -1};
+    kelvstl::vector<int32_t> helpers;
     int32_t equipped = 0;
     for (int32_t slot = 0; slot < 3; ++slot) {
-        if (const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot)) {
-            helpers[slot] = helper->GetUId();
-            ++equipped;
-        }
+        const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
+        helpers.push_back(helper ? helper->GetTypeId() : -1);
+        if (helper) ++equipped;
     }
     const VududaDezor::FervoHelper* finisher = session->GetSelectedFinisher();
     char helperText[24];
@@ -797,17 +801,15 @@ void GstGamePlayState::LogGameEndEvents() {
     const int32_t entryPoint = GetEntryPoint();
     if (mode == 1) {
         modeLabel = "tournament";
-        if (StatsManager::HasInstance()) eventText = std::to_string(StatsManager::GetInstance()->GetCurrentTournamentId()).c_str();
+        const TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
+        if (status && status->mTournament) eventText = status->mTournament->mName;
     } else if (mode == 3) {
         modeLabel = "battle";
         eventText = GetBattleKindLabel();
-    } else if (mode == 4 || mode == 5) {
-        char label[24];
-        const int32_t number = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetDailyChallengesFinished() : 0;
-        std::snprintf(label, sizeof(label), "DC%d", number);
-        modeLabel = label;
+    } else if (mode == 4) {
+        modeLabel = RivoriTelemetryCoordinator::GameModeName(mode);
     }
-    telemetry->LogEvent2016(seconds, helperText, modeLabel, GetTrophyCount(), helpers, finisher ? finisher->GetUId() : -1,
+    telemetry->LogEvent2016(seconds, helperText, modeLabel, GetTrophyCount(), helpers, finisher ? finisher->GetTypeId() : -1,
                             GetEntryPointLabel(entryPoint), eventText);
 }
 

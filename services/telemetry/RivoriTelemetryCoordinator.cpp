@@ -2,12 +2,16 @@
 
 #include "server/StoreCallbacks.h"
 
+#include "game/core/GameSession.h"
+#include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "game/powerups/FervoHelper.h"
 
 #include <cstdio>
 
@@ -30,20 +34,18 @@ constexpr MilestoneMessage kMilestoneMessages[] = {
 };
 constexpr int32_t kPlayerDataMilestone = 60;
 
-NetworkUserProfile* PlayerRecord() {
+} // namespace
+
+NetworkUserProfile* RivoriTelemetryCoordinator::PlayerRecord() {
     // Events sent before the profile exists (or after it is gone) carry the answers of no player.
     return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
 }
 
-TelemetryPair Pair(int32_t type, kelvstl::string text) { return TelemetryPair{type, std::move(text)}; }
-
-kelvstl::string DecimalText(int64_t value) {
+kelvstl::string RivoriTelemetryCoordinator::Decimal(int64_t value) {
     char text[24];
     std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
     return kelvstl::string(text);
 }
-
-} // namespace
 
 RivoriTelemetryCoordinator::RivoriTelemetryCoordinator() {
     PlayerRecordLinks::Get().mTelemetry = this;
@@ -62,155 +64,100 @@ void RivoriTelemetryCoordinator::SetEventSink(ITelemetryEventSink* sink) { gTele
 
 ITelemetryEventSink* RivoriTelemetryCoordinator::GetEventSink() { return gTelemetrySink; }
 
-// ---- The layout ----------------------------------------------------------------------------
+// ---- The gate and the layout ----------------------------------------------------------------
+
+bool RivoriTelemetryCoordinator::IsReportingAllowed() {
+    int32_t disabled = 0;
+    if (JsonSettingsStore::GetInstance()->TryGetInt(u"ServerLocations.DisableTelemetry", disabled) && disabled != 0) {
+        return false;
+    }
+    // Before the profile exists no choice has been made against sharing.
+    return !UserProfile::HasInstance() || UserProfile::GetInstance()->GetShareUsageData();
+}
 
 void RivoriTelemetryCoordinator::SendEvent(int32_t id, TelemetryPairList& pairs) {
+    if (!IsReportingAllowed()) return;
+    Complete(id, pairs);
+}
+
+void RivoriTelemetryCoordinator::Complete(int32_t id, TelemetryPairList& pairs) {
     if (pairs.size() != kPairCount) {
-        while (pairs.size() < kPairCount - 1) pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-        pairs.push_back(Pair(kPairText, PlayerIdText()));
+        while (pairs.size() < kPairCount - 1) pairs.push_back(EmptyPair());
+        pairs.push_back(TextPair(PlayerIdText()));
     }
     if (gTelemetrySink) gTelemetrySink->LogTelemetryEvent(id, pairs);
 }
 
 void RivoriTelemetryCoordinator::LogEvent3(int32_t id, int32_t type1, const kelvstl::string& text1, int32_t type2,
                                            const kelvstl::string& text2, int32_t type3, const kelvstl::string& text3) {
-    int32_t disabled = 0;
-    if (JsonSettingsStore::GetInstance()->TryGetInt(u"ServerLocations.DisableTelemetry", disabled) && disabled != 0) return;
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(type1, text1.substr(0, kMaxTextBytes)));
-    pairs.push_back(Pair(type2, text2.substr(0, kMaxTextBytes)));
-    pairs.push_back(Pair(type3, text3.substr(0, kMaxTextBytes)));
-    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
-    SendEvent(id, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogEvent2014(int32_t entryPoint, int32_t gameMode, bool resumed,
-                                              const kelvstl::string& objective, const kelvstl::string& tournamentId) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairNumber, DecimalText(entryPoint)));
-    pairs.push_back(Pair(kPairNumber, DecimalText(gameMode)));
-    pairs.push_back(Pair(kPairNumber, DecimalText(resumed ? 1 : 0)));
-    pairs.push_back(Pair(kPairText, objective.substr(0, kMaxTextBytes)));
-    pairs.push_back(Pair(kPairText, tournamentId.substr(0, kMaxTextBytes)));
-    SendEvent(kEventGameStart, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogEvent2966(const kelvstl::string& battle, const kelvstl::string& kindLabel,
-                                              const kelvstl::string& actionLabel, int32_t trophies) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairText, battle.substr(0, kMaxTextBytes)));
-    pairs.push_back(Pair(kPairText, kindLabel));
-    pairs.push_back(Pair(kPairText, actionLabel));
-    pairs.push_back(Pair(kPairNumber, DecimalText(trophies)));
-    SendEvent(kEventBattleStart, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogEvent2019(int32_t gameMode, const int32_t (&lineStats)[5], bool goldenChain,
-                                              int32_t counter) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairNumber, DecimalText(gameMode)));
-    for (int32_t value : lineStats) pairs.push_back(Pair(kPairNumber, DecimalText(value)));
-    pairs.push_back(Pair(kPairNumber, DecimalText(goldenChain ? 1 : 0)));
-    pairs.push_back(Pair(kPairNumber, DecimalText(counter)));
-    SendEvent(kEventGameModeStats, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogEvent2020(const kelvstl::string& controls, const int32_t (&values)[5]) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairText, controls));
-    for (int32_t value : values) pairs.push_back(Pair(kPairNumber, DecimalText(value)));
-    SendEvent(kEventControlStats, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogEvent2021(const int32_t (&values)[3], int32_t totalScore, int32_t secondsPlayed) {
-    TelemetryPairList pairs;
-    for (int32_t value : values) pairs.push_back(Pair(kPairNumber, DecimalText(value)));
-    pairs.push_back(Pair(kPairNumber, DecimalText(totalScore)));
-    pairs.push_back(Pair(kPairElapsed, DecimalText(secondsPlayed)));
-    SendEvent(kEventScoreStats, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogEvent2016(int32_t secondsPlayed, const kelvstl::string& helperText,
-                                              const kelvstl::string& modeLabel, int32_t trophies,
-                                              const int32_t (&helpers)[3], int32_t finisher,
-                                              const kelvstl::string& entryLabel, const kelvstl::string& eventText) {
-    // Ten pairs of its own: the event leaves without the player-id pair.
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairElapsed, DecimalText(secondsPlayed)));
-    pairs.push_back(Pair(kPairText, helperText));
-    pairs.push_back(Pair(kPairText, modeLabel));
-    pairs.push_back(Pair(kPairNumber, DecimalText(trophies)));
-    for (int32_t helper : helpers) pairs.push_back(Pair(kPairNumber, DecimalText(helper)));
-    pairs.push_back(Pair(kPairNumber, DecimalText(finisher)));
-    pairs.push_back(Pair(kPairText, entryLabel));
-    pairs.push_back(Pair(kPairText, eventText.substr(0, kMaxTextBytes)));
-    SendEvent(kEventGameSummary, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogPauseMenuItem(const int32_t& item) {
-    if (item >= 6 && item <= 17) LogEvent2013(item);
-}
-
-void RivoriTelemetryCoordinator::LogEvent2013(int32_t item) {
-    LogEvent3(kEventPauseMenuItem, kPairText, kelvstl::string(PauseMenuItemName(item)), kPairEmpty, kelvstl::string(),
-              kPairEmpty, kelvstl::string());
-}
-
-void RivoriTelemetryCoordinator::LogEvent2017(const kelvstl::string& kind, const kelvstl::string& telemetryName,
-                                              const kelvstl::string& counts) {
-    LogEvent3(kEventBonusBoardSpin, kPairText, kind, kPairText, telemetryName, kPairText, counts);
-}
-
-void RivoriTelemetryCoordinator::LogViralPopupEvent(const kelvstl::string& typeName, const kelvstl::string& actionName,
-                                                    const kelvstl::string& detail) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairText, typeName.substr(0, kMaxTextBytes)));
-    pairs.push_back(Pair(kPairText, actionName.substr(0, kMaxTextBytes)));
-    pairs.push_back(Pair(kPairText, detail.substr(0, kMaxTextBytes)));
-    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
-    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-    pairs.push_back(Pair(kPairText, SpendText()));
-    SendEvent(kEventViralPopup, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogEvent60010(int32_t first, int32_t second) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairNumber, DecimalText(first)));
-    pairs.push_back(Pair(kPairNumber, DecimalText(second)));
-    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
-    SendEvent(kEventTutorialAbTest, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogFtueStep(int32_t step, int32_t subStep, const kelvstl::string& text) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairNumber, DecimalText(step)));
-    pairs.push_back(Pair(kPairNumber, DecimalText(subStep)));
-    pairs.push_back(Pair(kPairText, text));
-    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
-    SendEvent(kEventFtueStep, pairs);
-}
-
-const char* RivoriTelemetryCoordinator::PauseMenuItemName(int32_t item) {
-    static const char* const kNames[] = {
-        "eResume",           "eRestartGame",     "eExtra",          "eExtraSettings",     "eExtraMusic",
-        "eExtraHelp",        "eExtraHelpMarathon", "eExtHelpClsCtrl", "eExtHelpOTouchCtl", "eExtraHelpRush",
-        "eExtHelpRushPWRUps", "eExtHelpSpecialMove", "eExtraHelpLegal", "eExtHelpEUA",      "eExtHelpPP",
-        "eExtHelpTOS",       "eExtHelpSU",       "eExtraHelpAbout", "eExtraStats",        "eExtraStatsMarathon",
-        "eExtStatsMaraOTouch", "eExtraStatsRush", "eCurrentGameStats", "eMainMenu"};
-    if (item < 0 || item >= static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0]))) return "ERROR - Not implt 4";
-    return kNames[item];
+    Emit(id, [&](TelemetryPairList& pairs) {
+        pairs.push_back(TelemetryPair{type1, text1.substr(0, kMaxTextBytes)});
+        pairs.push_back(TelemetryPair{type2, text2.substr(0, kMaxTextBytes)});
+        pairs.push_back(TelemetryPair{type3, text3.substr(0, kMaxTextBytes)});
+        pairs.push_back(LevelPair());
+    });
 }
 
 kelvstl::string RivoriTelemetryCoordinator::MakeLevelText() {
     NetworkUserProfile* record = PlayerRecord();
-    kelvstl::string text = DecimalText(static_cast<int64_t>(record ? record->GetLevelIndex() : 0) + 1);
+    kelvstl::string text = Decimal(static_cast<int64_t>(record ? record->GetLevelIndex() : 0) + 1);
     PadWithZeros(text, 3);
     return text;
 }
 
+void RivoriTelemetryCoordinator::LogOptOut() {
+    if (UserProfile::HasInstance()) UserProfile::GetInstance()->SetShareUsageData(false);
+}
+
+void RivoriTelemetryCoordinator::LogOptIn() {
+    if (UserProfile::HasInstance()) UserProfile::GetInstance()->SetShareUsageData(true);
+}
+
+kelvstl::string RivoriTelemetryCoordinator::PlayerIdText() {
+    NetworkUserProfile* record = PlayerRecord();
+    return record ? record->GetRivoriId() : kelvstl::string();
+}
+
+TelemetryPair RivoriTelemetryCoordinator::LevelPair() { return TelemetryPair{kPairLevel, MakeLevelText()}; }
+
+TelemetryPair RivoriTelemetryCoordinator::SpendPair() {
+    NetworkUserProfile* record = PlayerRecord();
+    return TextPair(FormatInt(record ? record->GetAmountSpent() : 0, -1));
+}
+
+TelemetryPair RivoriTelemetryCoordinator::CoinPair() {
+    NetworkUserProfile* record = PlayerRecord();
+    return TextPair(FormatInt(record ? record->CoinCount() : 0, -1));
+}
+
+TelemetryPair RivoriTelemetryCoordinator::TextPair(kelvstl::string text) { return TelemetryPair{kPairText, std::move(text)}; }
+
+TelemetryPair RivoriTelemetryCoordinator::NumberPair(int32_t value) { return TextPair(FormatInt(value, -1)); }
+
+TelemetryPair RivoriTelemetryCoordinator::EmptyPair() { return TelemetryPair{kPairEmpty, kelvstl::string()}; }
+
+int32_t RivoriTelemetryCoordinator::CurrentGameMode() {
+    if (!UserProfile::HasInstance()) return -1;
+    RivoriCore::GameSession* session = UserProfile::GetInstance()->GetGameSession();
+    return session ? session->GetGameMode() : -1;
+}
+
+int32_t RivoriTelemetryCoordinator::TrophyCount() {
+    NetworkUserProfile* record = PlayerRecord();
+    return record ? record->GetPlayerDataIntOr(u"Trophies", 0) : 0;
+}
+
+kelvstl::string RivoriTelemetryCoordinator::TournamentText() {
+    const TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
+    if (!status) return "NULL TOURNAMENT STATUS";
+    if (!status->mTournament) return "NULL TOURNAMENT";
+    return status->mTournament->mName;
+}
+
+// ---- Text helpers and name tables -------------------------------------------------------------
+
 kelvstl::string RivoriTelemetryCoordinator::FormatInt(int32_t value, int32_t width) {
-    kelvstl::string text = DecimalText(value < 0 && width != -1 ? -static_cast<int64_t>(value) : value);
+    kelvstl::string text = Decimal(value < 0 && width != -1 ? -static_cast<int64_t>(value) : value);
     if (width == -1) return text;
     // As "%0<width>d" prints it: the sign comes before the zeros and counts towards the width.
     if (value < 0) {
@@ -224,6 +171,62 @@ kelvstl::string RivoriTelemetryCoordinator::FormatInt(int32_t value, int32_t wid
 void RivoriTelemetryCoordinator::PadWithZeros(kelvstl::string& text, int32_t width) {
     if (width > 0 && text.size() < static_cast<size_t>(width)) text.insert(0, static_cast<size_t>(width) - text.size(), '0');
 }
+
+kelvstl::string RivoriTelemetryCoordinator::JoinIntList(const kelvstl::vector<int32_t>& list) {
+    if (list.empty()) return "0,0,0";
+    kelvstl::string text;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) text += ",";
+        text += FormatInt(list[i], -1);
+    }
+    return text;
+}
+
+kelvstl::string RivoriTelemetryCoordinator::GameModeName(int32_t mode) {
+    switch (mode) {
+    case 0: return "Single Player";
+    case 1: return "Tournament";
+    case 3: return "Battle";
+    case 4: {
+        const DailyChallengeStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetDailyChallengeStatus() : nullptr;
+        const int32_t number = status && status->mChallenge ? status->mChallenge->mDailyChallengeLevel : 0;
+        return "DC" + FormatInt(number, -1);
+    }
+    case 5: return "Gold Rush";
+    default: return "Others";
+    }
+}
+
+kelvstl::string RivoriTelemetryCoordinator::HelperTelemetryName(const VududaDezor::FervoHelper* helper) {
+    return helper ? HelperTelemetryNameFromTextId(helper->GetName()) : kelvstl::string();
+}
+
+kelvstl::string RivoriTelemetryCoordinator::HelperTelemetryNameFromTextId(const kelvstl::string& text) {
+    kelvstl::string name = text;
+    auto dropPrefix = [&name](const char* prefix) {
+        const size_t length = std::char_traits<char>::length(prefix);
+        if (name.compare(0, length, prefix) == 0) name.erase(0, length);
+    };
+    dropPrefix("STRID_");
+    dropPrefix("HELPERS_");
+    constexpr const char* kSuffix = "_TITLE";
+    constexpr size_t kSuffixLength = 6;
+    if (name.size() >= kSuffixLength && name.compare(name.size() - kSuffixLength, kSuffixLength, kSuffix) == 0) {
+        name.erase(name.size() - kSuffixLength);
+    }
+    return name;
+}
+
+namespace {
+
+// A name table: index to text, the last row for any index outside it.
+template <size_t N>
+const char* TelemetryTableName(const char* const (&table)[N], int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= N - 1) return table[N - 1];
+    return table[index];
+}
+
+} // namespace
 
 const char* RivoriTelemetryCoordinator::StartupMilestoneName(int32_t code) {
     switch (code) {
@@ -247,6 +250,197 @@ const char* RivoriTelemetryCoordinator::StartupMilestoneName(int32_t code) {
     case 120: return "Bonus Fervo Enter";
     default: return "";
     }
+}
+
+const char* RivoriTelemetryCoordinator::FtueStepName(int32_t step) {
+    static const char* const kNames[] = {"",
+                                         "01 - COPPA - Confirm age",
+                                         "02 - Welcome to ZF",
+                                         "03 - Sandbox - Directed Tutorial Start",
+                                         "03A - Line Clear - Placed Mino",
+                                         "03B - Frenzy Tutorial Started",
+                                         "03C - Frenzy Tutorial Completed",
+                                         "03D - 30 Sec Timer Finished",
+                                         "04 - Main Lobby - Play Button clicked",
+                                         "04A - PU selection tutorial completed",
+                                         "04B - Gold Mino Tutorial Pop-up",
+                                         "04C - Laser activation pop-up",
+                                         "05 - DC Intro Pop-up",
+                                         "06 - DC1 Intro",
+                                         "07 - Cycle - Completed",
+                                         "XX - Cycle Interaction",
+                                         "08 - Hold - Completed",
+                                         "XX - Hold Interaction",
+                                         "09 - SP Leaderboard Tutorial Completed",
+                                         "10 - More Info pop-up on PU",
+                                         "11 - Spin Board Tutorial Completed",
+                                         "12 - Finisher Tutorial Completed",
+                                         "13 - Battles Unlocked Pop-up",
+                                         "14 - Logs in at Battles Unlock",
+                                         "15 - Battle First Game Start",
+                                         "16 - Find Opponents in Battle Lobby",
+                                         "17 - Select opponent pop-up",
+                                         "18 - Taps Battle LB",
+                                         "19 - Tournament Unlocked - pop-up",
+                                         "20 - Logs in at Tournaments Unlock",
+                                         "21 - Tournament mode clicked",
+                                         "22 - Clicks Tournament Tutorial Pop-up",
+                                         "XX - Avalanche Info Popup",
+                                         ""};
+    return TelemetryTableName(kNames, step);
+}
+
+const char* RivoriTelemetryCoordinator::FtueStepActionName(int32_t action) {
+    static const char* const kNames[] = {"",     "Seen", "NotSeen",  "FB Login", "Later",   "Avatar", "Play",
+                                         "Skip", "Minimize", "Back", "Open",     "Preview", "Closed", ""};
+    return TelemetryTableName(kNames, action);
+}
+
+const char* RivoriTelemetryCoordinator::FirstRunStepName(int32_t step) {
+    static const char* const kNames[] = {"01 - Welcome Screen", "02A - PlayButton Click", "02B - SkipButton Click",
+                                         "03 - School Of Fervo Shown", ""};
+    return TelemetryTableName(kNames, step);
+}
+
+const char* RivoriTelemetryCoordinator::FirstRunChoiceName(int32_t choice) {
+    static const char* const kNames[] = {"Two Buttons", "Sandbox One Skipped", "Sandbox Two Skipped", "Opened", "Closed", ""};
+    return TelemetryTableName(kNames, choice);
+}
+
+const char* RivoriTelemetryCoordinator::StartTypeName(int32_t type) {
+    static const char* const kNames[] = {"NewGame",        "ResumedGame",   "ReplayTournament", "NewTournament",
+                                         "ResumeTournament", "InitiateBattle", "ContinueBattle", "BattleRematch",
+                                         "",               "NewDailyChallenge", "RetryDailyChallenge", ""};
+    return TelemetryTableName(kNames, type);
+}
+
+const char* RivoriTelemetryCoordinator::PauseMenuItemName(int32_t item) {
+    static const char* const kNames[] = {
+        "eResume",           "eRestartGame",     "eExtra",          "eExtraSettings",     "eExtraMusic",
+        "eExtraHelp",        "eExtraHelpMarathon", "eExtHelpClsCtrl", "eExtHelpOTouchCtl", "eExtraHelpRush",
+        "eExtHelpRushPWRUps", "eExtHelpSpecialMove", "eExtraHelpLegal", "eExtHelpEUA",      "eExtHelpPP",
+        "eExtHelpTOS",       "eExtHelpSU",       "eExtraHelpAbout", "eExtraStats",        "eExtraStatsMarathon",
+        "eExtStatsMaraOTouch", "eExtraStatsRush", "eCurrentGameStats", "eMainMenu", "ERROR - Not implt 4"};
+    return TelemetryTableName(kNames, item);
+}
+
+const char* RivoriTelemetryCoordinator::RatePromptAnswerName(int32_t answer) {
+    static const char* const kNames[] = {"Rate it now", "Rate later", "No thanks", "ERROR - Not implt 10"};
+    return TelemetryTableName(kNames, answer);
+}
+
+kelvstl::string RivoriTelemetryCoordinator::CurrencyChangeReasonName(int32_t reason) {
+    static const char* const kNames[] = {"Purchase Item",
+                                         "Finishing Game",
+                                         "Finishing Battle Game",
+                                         "Pass Friends",
+                                         "New High Score",
+                                         "Leaderboard Reset",
+                                         "Purchasing with real Money",
+                                         "",
+                                         "Retroactive Reward",
+                                         "Daily Bonus",
+                                         "Level Up",
+                                         "",
+                                         "Facebook Connect",
+                                         "Facebook Like",
+                                         "Achievement",
+                                         "Challenge",
+                                         "Inbox Message",
+                                         "Customer Service Message",
+                                         "",
+                                         "",
+                                         "Join Tournament",
+                                         "Push Notes Enabled",
+                                         "Supersonic-Zazi2",
+                                         "Supersonic-OfferWall",
+                                         "Battle Q Award",
+                                         "Send Facebook Requests",
+                                         "Rate My App",
+                                         "Reward from Upsight",
+                                         "",
+                                         "Award by Grandfathering",
+                                         "Refund from Crash",
+                                         "Skill",
+                                         "",
+                                         "Sink by Tournament Entry",
+                                         "Award by POTW",
+                                         "Reward from Global Rewards",
+                                         ""};
+    if (reason == 18) return TournamentText();
+    if (reason == 19) return GameModeName(4);
+    if (reason == 28) {
+        const int32_t mode = CurrentGameMode();
+        return mode == 5 ? "Gold Rush" : mode == 0 ? "Golden Mino" : "";
+    }
+    return TelemetryTableName(kNames, reason);
+}
+
+const char* RivoriTelemetryCoordinator::CurrencySourceName(int32_t reason) {
+    switch (reason) {
+    case 9:
+    case 12:
+    case 13:
+    case 21:
+    case 25: return "Free";
+    case 22:
+    case 23: return "Ads";
+    case 6: return "Purchase";
+    default: return "Grind";
+    }
+}
+
+const char* RivoriTelemetryCoordinator::StoreActionName(int32_t code) {
+    static const char* const kNames[] = {"Enter-Store",   "UnknownEventSource", "Exit-Store",       "Buy-From-Store",
+                                         "Clicked Bundle Info", "Closed Bundle Info", "Clicked Limited Time Offer",
+                                         "Buy-From-Info", "Buy-From-BF",        "Not-Enough-Coins", "Not-Enough-Energy",
+                                         "EoGF",          "UnknownEventSource"};
+    return TelemetryTableName(kNames, code);
+}
+
+const char* RivoriTelemetryCoordinator::IapResultName(int32_t outcome) {
+    static const char* const kNames[] = {"Success",        "Failed-ZServer",  "Failed-Network", "Failed-Store",
+                                         "Failed-Receipt", "Failed-Canceled", "AskToBuy",       "UnknownEventType"};
+    return TelemetryTableName(kNames, outcome < 12 ? -1 : outcome - 12);
+}
+
+const char* RivoriTelemetryCoordinator::ProfilePlaceName(int32_t place) {
+    static const char* const kNames[] = {"Unknown",       "Splash",      "ViralPopup",    "Minimenu",
+                                         "SPLeaderboard", "BattleLobby", "CreateProfile", ""};
+    return TelemetryTableName(kNames, place);
+}
+
+const char* RivoriTelemetryCoordinator::ProfilePlatformName(int32_t platform) {
+    static const char* const kNames[] = {"facebook", "iCloud", ""};
+    return TelemetryTableName(kNames, platform);
+}
+
+const char* RivoriTelemetryCoordinator::ProfileActionName(int32_t action) {
+    static const char* const kNames[] = {"Accept",  "Decline",   "AcceptExisting", "DeclineExisting",
+                                         "Connect", "Cancelled", "NewID",          "VaildationFailed", ""};
+    return TelemetryTableName(kNames, action);
+}
+
+const char* RivoriTelemetryCoordinator::CostTypeName(int32_t type) {
+    switch (type) {
+    case 1: return "energy";
+    case 2: return "coins";
+    case 3: return "tickets";
+    default: return "";
+    }
+}
+
+kelvstl::string RivoriTelemetryCoordinator::LinkWithoutParameters(const kelvstl::string& link) {
+    // Tokens and referrers travel in the query and the fragment, and credentials before the host.
+    kelvstl::string text = link.substr(0, link.find_first_of("?#"));
+    const size_t scheme = text.find("://");
+    if (scheme != kelvstl::string::npos) {
+        const size_t hostStart = scheme + 3;
+        const size_t hostEnd = text.find('/', hostStart);
+        const size_t at = text.rfind('@', hostEnd == kelvstl::string::npos ? kelvstl::string::npos : hostEnd);
+        if (at != kelvstl::string::npos && at >= hostStart) text.erase(hostStart, at + 1 - hostStart);
+    }
+    return text;
 }
 
 // ---- Launch, sessions and milestones ---------------------------------------------------------
@@ -289,10 +483,10 @@ void RivoriTelemetryCoordinator::LogLaunch() {
 void RivoriTelemetryCoordinator::LogResume() { SendSessionEvent("Resume"); }
 
 void RivoriTelemetryCoordinator::SendSessionEvent(const char* word) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairText, JsonSettingsStore::GetInstance()->GetString(u"DeviceSettings.UserId")));
-    pairs.push_back(Pair(kPairText, kelvstl::string(word ? word : "")));
-    SendEvent(kEventSession, pairs);
+    Emit(kEventSession, [&](TelemetryPairList& pairs) {
+        pairs.push_back(TextPair(JsonSettingsStore::GetInstance()->GetString(u"DeviceSettings.UserId")));
+        pairs.push_back(TextPair(kelvstl::string(word ? word : "")));
+    });
 }
 
 void RivoriTelemetryCoordinator::RegisterHandlers() {
@@ -320,81 +514,5 @@ void RivoriTelemetryCoordinator::RefreshFirstRunFlag() {
     NetworkUserProfile* record = PlayerRecord();
     mFirstRun = !record || record->GetStutsRub().empty();
 }
-
-kelvstl::string RivoriTelemetryCoordinator::PlayerIdText() {
-    NetworkUserProfile* record = PlayerRecord();
-    return record ? record->GetRivoriId() : kelvstl::string();
-}
-
-kelvstl::string RivoriTelemetryCoordinator::SpendText() {
-    NetworkUserProfile* record = PlayerRecord();
-    return FormatInt(record ? record->GetAmountSpent() : 0, -1);
-}
-
-// ---- Events of the application ----------------------------------------------------------------
-
-void RivoriTelemetryCoordinator::LogEvent20000() {
-    LogEvent3(kEventShutdown, kPairEmpty, kelvstl::string(), kPairEmpty, kelvstl::string(), kPairEmpty, kelvstl::string());
-}
-
-void RivoriTelemetryCoordinator::LogEvent40022(int32_t coins) {
-    const int64_t synced = TimeManager::GetInstance()->GetSyncedServerTime();
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairText, FormatInt(coins, -1)));
-    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
-    pairs.push_back(Pair(kPairText, DecimalText(synced)));
-    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-    pairs.push_back(Pair(kPairText, SpendText()));
-    SendEvent(kEventCoinBalance, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogEvent70010(int32_t experience, int32_t levelIndex) {
-    TelemetryPairList pairs;
-    pairs.push_back(Pair(kPairNumber, FormatInt(experience, -1)));
-    pairs.push_back(Pair(kPairText, FormatInt(levelIndex, 21)));
-    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
-    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
-    pairs.push_back(Pair(kPairText, SpendText()));
-    SendEvent(kEventExperienceAndLevel, pairs);
-}
-
-void RivoriTelemetryCoordinator::LogServerConnectionState(bool connected) {
-    LogEvent3(kEventServerConnection, kPairText, connected ? "Connected" : "Disconnected", kPairEmpty, kelvstl::string(),
-              kPairEmpty, kelvstl::string());
-}
-
-int32_t RivoriTelemetryCoordinator::GetPlayerXp(NetworkUserProfile& profile) { return profile.GetPlayerDataInt(u"XP"); }
-
-// ---- Events not built yet ------------------------------------------------------------------
-
-void RivoriTelemetryCoordinator::LogEvent3736() { ++mUnbuiltEventCount; }
-
-void RivoriTelemetryCoordinator::LogCoinsAwarded(int32_t amount, int32_t, const kelvstl::string&) {
-    if (amount > 0) ++mUnbuiltEventCount;
-}
-
-void RivoriTelemetryCoordinator::LogCurrencyChange(const CurrencyItem*, int32_t count, int32_t) {
-    if (count > 0) ++mUnbuiltEventCount;
-}
-
-void RivoriTelemetryCoordinator::LogEvent70008(int32_t, int32_t, int64_t) { ++mUnbuiltEventCount; }
-
-void RivoriTelemetryCoordinator::LogHelperPurchase(int32_t, int32_t, int32_t, int32_t, int32_t, const kelvstl::string&) {
-    ++mUnbuiltEventCount;
-}
-
-void RivoriTelemetryCoordinator::LogLevelReached(int32_t) { ++mUnbuiltEventCount; }
-
-void RivoriTelemetryCoordinator::LogGoalProgress(const kelvstl::string&, const kelvstl::string&, const kelvstl::string&) {
-    ++mUnbuiltEventCount;
-}
-
-void RivoriTelemetryCoordinator::LogDailyChallenge(int32_t, int32_t) { ++mUnbuiltEventCount; }
-
-void RivoriTelemetryCoordinator::LogDailyChallengeStart(const DailyChallengeStatus*) { ++mUnbuiltEventCount; }
 
 } // namespace Zazi::RivoriApp

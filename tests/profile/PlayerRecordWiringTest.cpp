@@ -7,6 +7,7 @@
 #include "server/CommandManager.h"
 #include "support/CommandWire.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "support/TelemetrySink.h"
 #include "profile/player/FervoHelperInventory.h"
 
 namespace {
@@ -41,12 +42,15 @@ TEST_F(PlayerRecordWiringTest, TheCommandManagerQueuesTheRecordsCommands) {
     EXPECT_EQ(mProfile->GetSpins(), 3);
 }
 
-TEST_F(PlayerRecordWiringTest, TheTelemetryCoordinatorCountsTheRecordsEvents) {
+TEST_F(PlayerRecordWiringTest, TheTelemetryCoordinatorSendsTheRecordsCoinCredits) {
     using Zazi::RivoriApp::RivoriTelemetryCoordinator;
-    RivoriTelemetryCoordinator* telemetry = RivoriTelemetryCoordinator::GetInstance();
+    RecordingTelemetrySink sink;
+    RivoriTelemetryCoordinator::SetEventSink(&sink);
+    RivoriTelemetryCoordinator::GetInstance();
     mProfile->AddCoins(10, 1, kelvstl::string());
     mProfile->AddCoins(-10, 1, kelvstl::string());
-    EXPECT_EQ(telemetry->GetUnbuiltEventCount(), 1);
+    EXPECT_EQ(sink.Ids(), std::vector<int32_t>{40011}) << "a credit is reported, a debit is not";
+    RivoriTelemetryCoordinator::SetEventSink(nullptr);
     RivoriTelemetryCoordinator::DestroyInstance();
     EXPECT_EQ(Zazi::RivoriApp::PlayerRecordLinks::Get().mTelemetry, nullptr);
 }

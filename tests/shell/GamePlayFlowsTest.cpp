@@ -225,15 +225,15 @@ TEST_F(GamePlayFlowsTest, AGameLogsItsStartAndResumesAndItsEndInOrderAndFlushesT
     GstGamePlayState* play = Enter();
     RunUntilPlaying(play);
     ASSERT_EQ(sink.mIds, std::vector<int32_t>{App::RivoriTelemetryCoordinator::kEventGameStart});
-    // Entry point 8 (single player), mode 0, not a resumed start.
-    EXPECT_EQ(sink.mPairs[0][0].mText, "8");
-    EXPECT_EQ(sink.mPairs[0][1].mText, "0");
-    EXPECT_EQ(sink.mPairs[0][2].mText, "0");
+    // Mode 0, start type 8 (single player, which has no name), not a resumed start.
+    EXPECT_EQ(sink.mPairs[0][0].mText, "Single Player");
+    EXPECT_EQ(sink.mPairs[0][1].mText, "");
+    EXPECT_EQ(sink.mPairs[0][2].mText, "NewGame");
     Send(3);
     Send(403);
     RunUntilPlaying(play);
     ASSERT_EQ(sink.mIds.size(), 2u);
-    EXPECT_EQ(sink.mPairs[1][2].mText, "1") << "play resumed after a pause";
+    EXPECT_EQ(sink.mPairs[1][2].mText, "ResumedGame") << "play resumed after a pause";
 
     for (int i = 0; i < 30; ++i) Frame();
     sink.mIds.clear();
@@ -241,7 +241,7 @@ TEST_F(GamePlayFlowsTest, AGameLogsItsStartAndResumesAndItsEndInOrderAndFlushesT
     EngineMessaging::Send(kMsgGameOver, nullptr);
     EXPECT_EQ(sink.mIds, (std::vector<int32_t>{2019, 2020, 2021, 2016}));
     ASSERT_EQ(sink.mPairs.size(), 4u);
-    EXPECT_EQ(sink.mPairs[1][0].mText, "One touch") << "the player's control setting, which was never set";
+    EXPECT_EQ(sink.mPairs[1][9].mText, "One touch") << "the player's control setting, which was never set";
     EXPECT_EQ(sink.mPairs[3][2].mText, "singlePlayer");
     EXPECT_EQ(sink.mPairs[3][8].mText, "Single Player");
     EXPECT_NE(sweeper.Take().find('S'), std::string::npos) << "the game's commands leave now";
@@ -338,7 +338,7 @@ TEST_F(GamePlayFlowsTest, ABattleFromThePlayersListsIsPlayedOnTheOpponentsSeedAn
                                                            App::RivoriTelemetryCoordinator::kEventGameStart}));
     EXPECT_EQ(services.mSink.mPairs[0][0].mText, "000000000000r-1-000000000000r-2-00-0003");
     EXPECT_EQ(services.mSink.mPairs[0][1].mText, "Ranked Battle");
-    EXPECT_EQ(services.mSink.mPairs[1][0].mText, "6") << "a battle from the lists continues";
+    EXPECT_EQ(services.mSink.mPairs[1][1].mText, "ContinueBattle") << "a battle from the lists continues";
 
     for (int i = 0; i < 30; ++i) Frame();
     services.mSink.mIds.clear();

@@ -298,16 +298,19 @@ TEST_F(BonusBoardSpinsTest, TheSpinTelemetryNamesTheKindAndTheCounts) {
     Player()->SetSpins(13);
     Manager* manager = StartSyncedBoard(entries);
     SpinOn(manager, 5);
-    ASSERT_FALSE(mTelemetry.mEvents.empty());
-    const auto& event = mTelemetry.mEvents.back();
-    EXPECT_EQ(event.first, 2017);
-    EXPECT_EQ(event.second, (std::vector<std::string>{"Paid-Upgraded", "U5", "03,12"}));
+    auto lastSpin = [this] {
+        for (auto it = mTelemetry.mEvents.rbegin(); it != mTelemetry.mEvents.rend(); ++it) {
+            if (it->first == 2017) return it->second;
+        }
+        return std::vector<std::string>();
+    };
+    EXPECT_EQ(lastSpin(), (std::vector<std::string>{"Paid-Upgraded", "U5", "03,12"}));
     // The last spin of the player on a premium board.
     Player()->SetSpins(1);
     manager->RefreshBoardState(BoardState::Premium);
     manager->LoadAllSquares();
     SpinOn(manager, 9);
-    EXPECT_EQ(mTelemetry.mEvents.back().second, (std::vector<std::string>{"Free-Premium", "P9", "04,00"}));
+    EXPECT_EQ(lastSpin(), (std::vector<std::string>{"Free-Premium", "P9", "04,00"}));
 }
 
 // ---- Upgrades -------------------------------------------------------------------------------

@@ -283,7 +283,7 @@ TEST_F(PagedInfoTest, TheTutorialClosesOnlyOnceItsLastPageWasReachedAndItsPictur
     ASSERT_NE(Popup(), nullptr);
     EXPECT_FALSE(Shown("Popup_WhatsNew", "Button_Close"));
     EXPECT_FALSE(Shown("Popup_WhatsNew", "Button_Prev"));
-    EXPECT_EQ(mTelemetry.events, (std::vector<std::string>{"60010 3/3/001"}));
+    EXPECT_EQ(mTelemetry.events, (std::vector<std::string>{"60010 03 - School Of Fervo Shown/Opened/"}));
     Popup()->OnNext();
     mDirector->getActionManager()->update(0.0f);
     // The second page's picture loops over its three named frames, half a second each.
@@ -306,7 +306,7 @@ TEST_F(PagedInfoTest, TheTutorialClosesOnlyOnceItsLastPageWasReachedAndItsPictur
     mHeard.Take();
     CloseIt();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"945"}));
-    EXPECT_EQ(mTelemetry.events.back(), "60010 3/4/001");
+    EXPECT_EQ(mTelemetry.events.back(), "60010 03 - School Of Fervo Shown/Closed/");
 }
 
 TEST_F(PagedInfoTest, ReopeningStartsAfreshAndNothingIsReadPastThePages) {

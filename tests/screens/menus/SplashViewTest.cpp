@@ -105,7 +105,7 @@ TEST_F(SplashViewTest, TheAnswerDecidesTheSocialLockAndIsStoredWithTheGate) {
         EXPECT_TRUE(GetBool(u"DeviceSettings.HasAcceptedCoppa")) << row.age;
         EXPECT_EQ(GetBool(u"DeviceSettings.LockFbForUnderageUsers"), row.locked) << row.age;
         EXPECT_EQ(Player()->GetPlayerDataIntOr(u"Age", -1), row.age) << row.age;
-        EXPECT_TRUE(HasEvent("60004 1 1 " + std::to_string(row.age))) << row.age;
+        EXPECT_TRUE(HasEvent("60004 01 - COPPA - Confirm age Seen " + std::to_string(row.age))) << row.age;
         // A new player goes on to the tutorial welcome.
         EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome) << row.age;
     }
@@ -161,7 +161,7 @@ TEST_F(SplashViewTest, InsideTheKillSwitchWindowTheGateIsSkippedAndNoAgeIsStored
         EXPECT_TRUE(GetBool(u"DeviceSettings.AgeGateSkipped"));
         // No age the player did not give is kept or sent.
         EXPECT_EQ(Player()->GetPlayerDataIntOr(u"Age", 0), 0);
-        EXPECT_TRUE(HasEvent("60004 1 2 "));
+        EXPECT_TRUE(HasEvent("60004 01 - COPPA - Confirm age NotSeen "));
         EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome);
     }
 }
