@@ -33,6 +33,9 @@ constexpr uint32_t kGameMsgHoldHide = 1126;
 constexpr int32_t kUnlockOneTouchStep = 1022;
 constexpr int32_t kUnlockFirstHold = 1156;
 constexpr int32_t kUnlockFirstRecycle = 1157;
+// The tutorial funnel's steps of the first cycle and the first hold.
+constexpr int32_t kFtueStepCycleInteraction = 15;
+constexpr int32_t kFtueStepHoldInteraction = 17;
 
 struct ViewReport {
     int32_t mViewId = 0;

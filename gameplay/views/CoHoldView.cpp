@@ -11,6 +11,7 @@
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/PiecePreview.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -228,7 +229,10 @@ bool CoHoldView::HandleMessage(unsigned int id, void* data) {
                 server->MessageSend(kGameMsgCycleSound, nullptr);
             NetworkUserProfile* player = PiecePreview::GetPlayer();
             // The first hold a player ever makes is remembered; the tutorial funnel reads it.
-            if (player && !player->IsUnlocked(kUnlockFirstHold)) player->AddUnlock(kUnlockFirstHold);
+            if (player && !player->IsUnlocked(kUnlockFirstHold)) {
+                player->AddUnlock(kUnlockFirstHold);
+                RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(kFtueStepHoldInteraction, 0, kelvstl::string());
+            }
         }
         break;
     }

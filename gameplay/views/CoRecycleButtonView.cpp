@@ -10,6 +10,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 namespace Zazi::RivoriApp {
 
@@ -189,7 +190,10 @@ void CoRecycleButtonView::Tap() {
         server->MessageSend(kGameMsgCycleSound, nullptr);
     NetworkUserProfile* player = PiecePreview::GetPlayer();
     // The first cycle a player ever makes is remembered; the tutorial funnel reads it.
-    if (player && !player->IsUnlocked(kUnlockFirstRecycle)) player->AddUnlock(kUnlockFirstRecycle);
+    if (player && !player->IsUnlocked(kUnlockFirstRecycle)) {
+        player->AddUnlock(kUnlockFirstRecycle);
+        RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(kFtueStepCycleInteraction, 0, kelvstl::string());
+    }
 }
 
 void CoRecycleButtonView::OnClick() {

@@ -36,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "support/TelemetrySink.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,6 +89,7 @@ protected:
         MinoRenderResources::GetInstance()->Init();
         UserProfile::GetInstance()->SetGameSession(&mSession);
         mSession.SetHoldSlotCount(2);
+        Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(&mTelemetry);
         // A player record with no unlocks yet.
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(u"{\"Unlocks\": []}", u"PlayerData"));
     }
@@ -105,6 +108,8 @@ protected:
             delete *it;
         }
         mViews.clear();
+        Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(nullptr);
+        Zazi::RivoriApp::RivoriTelemetryCoordinator::DestroyInstance();
         MinoRenderResources::DestroyInstance();
         UserProfile::GetInstance()->SetGameSession(nullptr);
         Zazi::GameFoundation::GameMessaging::DestroyServer();
@@ -171,6 +176,7 @@ protected:
     static NetworkUserProfile* Player() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
 
     TestSupport::BoardMeshScope mBoard;
+    RecordingTelemetrySink mTelemetry;
     std::vector<CoBaseView*> mViews;
     CoHoldView* mHold0 = nullptr;
     CoHoldView* mHold1 = nullptr;
@@ -221,6 +227,8 @@ TEST_F(BoardSideViewsTest, AHoldButtonTapAsksTheEngineToHoldIntoItsOwnSlot) {
     }
     mSession.SetGameMode(0);
     EXPECT_TRUE(Player()->IsUnlocked(kUnlockFirstHold));
+    ASSERT_EQ(mTelemetry.Ids(), std::vector<int32_t>{60004}) << "the tutorial funnel hears of the first hold only";
+    EXPECT_EQ(mTelemetry.mEvents[0].mPairs[0].mText, "XX - Hold Interaction");
 }
 
 TEST_F(BoardSideViewsTest, OnlyTheFirstHoldViewStepsTheOneTouchSelectorOncePerFrameInOneTouchPlay) {
@@ -420,6 +428,8 @@ TEST_F(BoardSideViewsTest, ARecycleTapCyclesTheChoicesAndTurnsTheIconAQuarterTur
         EXPECT_NEAR(std::fmod(mRecycle->GetFrenzyIcon().GetRotation() - start + 3600.0f, 360.0f), turned, 0.01f);
     }
     EXPECT_TRUE(Player()->IsUnlocked(kUnlockFirstRecycle));
+    ASSERT_EQ(mTelemetry.Ids(), std::vector<int32_t>{60004}) << "the tutorial funnel hears of the first cycle only";
+    EXPECT_EQ(mTelemetry.mEvents[0].mPairs[0].mText, "XX - Cycle Interaction");
 
     // Disabled: nothing is sent or turned, on the button or on the view's own part.
     SendGame(kGameMsgRecycleDisable);
