@@ -11,6 +11,7 @@
 #include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Zazi::VududaDezor {
@@ -285,6 +286,17 @@ private:
         TelemetryPairList pairs;
         fill(pairs);
         Complete(id, pairs);
+    }
+    // Pairs 1 to 3, 5 and 6 of the layout most events share: the level pair stands fourth and
+    // the spend pair seventh. Unset pairs stay empty.
+    using CommonPairs = std::array<TelemetryPair, 5>;
+    template <typename Fill>
+    void EmitCommon(int32_t id, Fill&& fill) {
+        Emit(id, [&](TelemetryPairList& pairs) {
+            CommonPairs own;
+            fill(own);
+            pairs.assign({own[0], own[1], own[2], LevelPair(), own[3], own[4], SpendPair()});
+        });
     }
     void Complete(int32_t id, TelemetryPairList& pairs);
     void SendFtueStepAbTest(TelemetryPairList& pairs);

@@ -36,15 +36,13 @@ void RivoriTelemetryCoordinator::LogEvent2010(int32_t count) {
 }
 
 void RivoriTelemetryCoordinator::LogEvent2011(const VududaDezor::FervoHelper* helper, const kelvstl::string& action) {
-    Emit(2011, [&](TelemetryPairList& pairs) {
+    EmitCommon(2011, [&](CommonPairs& pairs) {
         const kelvstl::string name = HelperTelemetryName(helper);
-        pairs.push_back(TextPair(helper && helper->IsPowerUp() ? name : kelvstl::string()));
-        pairs.push_back(TextPair(helper && helper->IsFinisher() ? name : kelvstl::string()));
-        pairs.push_back(TextPair(action));
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+        pairs = {TextPair(helper && helper->IsPowerUp() ? name : kelvstl::string()),
+                 TextPair(helper && helper->IsFinisher() ? name : kelvstl::string()),
+                 TextPair(action),
+                 EmptyPair(),
+                 EmptyPair()};
     });
 }
 
@@ -112,55 +110,43 @@ void RivoriTelemetryCoordinator::LogEvent3593(int32_t mode, const kelvstl::vecto
 
 void RivoriTelemetryCoordinator::LogEvent3659(const kelvstl::string& text1, const kelvstl::string& text2, int32_t value,
                                               int32_t coins) {
-    Emit(3659, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(text1));
-        pairs.push_back(TextPair(text2));
-        pairs.push_back(TelemetryPair{kPairNumber, FormatInt(value, -1)});
-        pairs.push_back(LevelPair());
-        pairs.push_back(NumberPair(coins));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(3659, [&](CommonPairs& pairs) {
+        pairs = {TextPair(text1),
+                 TextPair(text2),
+                 TelemetryPair{kPairNumber, FormatInt(value, -1)},
+                 NumberPair(coins),
+                 EmptyPair()};
     });
 }
 
 // ---- A game's start, end and loading ----------------------------------------------------
 
 void RivoriTelemetryCoordinator::LogEvent2453(const kelvstl::string& description) {
-    Emit(2453, [&](TelemetryPairList& pairs) {
+    EmitCommon(2453, [&](CommonPairs& pairs) {
         NetworkUserProfile* record = PlayerRecord();
-        pairs.push_back(TextPair(description));
-        pairs.push_back(NumberPair(record ? record->GetPlayerDataEnergy() : 0));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+        pairs = {TextPair(description),
+                 NumberPair(record ? record->GetPlayerDataEnergy() : 0),
+                 EmptyPair(),
+                 EmptyPair(),
+                 EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent2014(int32_t startType, int32_t gameMode, int32_t earlierStartState,
                                               const kelvstl::string& challenge, const kelvstl::string& tournament) {
-    Emit(2014, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(GameModeName(gameMode)));
-        pairs.push_back(TextPair(StartTypeName(startType)));
-        pairs.push_back(TextPair(StartTypeName(earlierStartState)));
-        pairs.push_back(LevelPair());
-        pairs.push_back(TextPair(challenge));
-        pairs.push_back(TextPair(tournament));
-        pairs.push_back(SpendPair());
+    EmitCommon(2014, [&](CommonPairs& pairs) {
+        pairs = {TextPair(GameModeName(gameMode)),
+                 TextPair(StartTypeName(startType)),
+                 TextPair(StartTypeName(earlierStartState)),
+                 TextPair(challenge),
+                 TextPair(tournament)};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent2966(const kelvstl::string& battle, const kelvstl::string& battleKind,
                                               const kelvstl::string& startKind, int32_t trophies) {
-    Emit(2966, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(battle));
-        pairs.push_back(TextPair(battleKind));
-        pairs.push_back(NumberPair(trophies));
-        pairs.push_back(LevelPair());
-        pairs.push_back(TextPair(startKind));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(2966, [&](CommonPairs& pairs) {
+        pairs = {TextPair(battle), TextPair(battleKind), NumberPair(trophies), TextPair(startKind), EmptyPair()};
     });
 }
 
@@ -248,29 +234,25 @@ void RivoriTelemetryCoordinator::LogCoinsCredited(int32_t amount, int32_t reason
 void RivoriTelemetryCoordinator::LogHelperCoinSpend(int32_t cost, int32_t premiumPart, int32_t coinPart, int32_t mode,
                                                     const VududaDezor::FervoHelper* helper,
                                                     const kelvstl::string& callerText) {
-    Emit(40020, [&](TelemetryPairList& pairs) {
+    EmitCommon(40020, [&](CommonPairs& pairs) {
         const char* payment = premiumPart > 0 && coinPart > 0 ? "Both" : premiumPart > 0 ? "True" : coinPart > 0 ? "Free" : "";
-        pairs.push_back(TelemetryPair{kPairNumber, FormatInt(cost, -1)});
-        pairs.push_back(TextPair(HelperTelemetryName(helper)));
-        pairs.push_back(TextPair(mode == 1 ? TournamentText() : GameModeName(mode)));
-        pairs.push_back(LevelPair());
-        pairs.push_back(TextPair(callerText));
-        pairs.push_back(TextPair(payment));
-        pairs.push_back(SpendPair());
+        pairs = {TelemetryPair{kPairNumber, FormatInt(cost, -1)},
+                 TextPair(HelperTelemetryName(helper)),
+                 TextPair(mode == 1 ? TournamentText() : GameModeName(mode)),
+                 TextPair(callerText),
+                 TextPair(payment)};
     });
 }
 
 void RivoriTelemetryCoordinator::LogPurchaseDecision(const VududaDezor::FervoHelper* helper, bool purchased,
                                                      const kelvstl::string& context,
                                                      const kelvstl::vector<int32_t>& powerUps) {
-    Emit(3729, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(HelperTelemetryName(helper)));
-        pairs.push_back(NumberPair(helper ? helper->GetFinisherId() : -1));
-        pairs.push_back(TextPair(purchased ? "Purchased" : "Declined"));
-        pairs.push_back(LevelPair());
-        pairs.push_back(TextPair(JoinIntList(powerUps)));
-        pairs.push_back(TextPair(context));
-        pairs.push_back(SpendPair());
+    EmitCommon(3729, [&](CommonPairs& pairs) {
+        pairs = {TextPair(HelperTelemetryName(helper)),
+                 NumberPair(helper ? helper->GetFinisherId() : -1),
+                 TextPair(purchased ? "Purchased" : "Declined"),
+                 TextPair(JoinIntList(powerUps)),
+                 TextPair(context)};
     });
 }
 
@@ -319,14 +301,8 @@ void RivoriTelemetryCoordinator::LogEvent2931(const kelvstl::string& battle, con
 
 void RivoriTelemetryCoordinator::LogEvent2017(const kelvstl::string& kind, const kelvstl::string& telemetryName,
                                               const kelvstl::string& counts) {
-    Emit(2017, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(kind));
-        pairs.push_back(TextPair(telemetryName));
-        pairs.push_back(TextPair(counts));
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(2017, [&](CommonPairs& pairs) {
+        pairs = {TextPair(kind), TextPair(telemetryName), TextPair(counts), EmptyPair(), EmptyPair()};
     });
 }
 
@@ -336,14 +312,12 @@ void RivoriTelemetryCoordinator::LogServerConnectionState(bool connected) {
 }
 
 void RivoriTelemetryCoordinator::LogEvent10010(const kelvstl::string& link, int32_t badgeNumber) {
-    Emit(10010, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(LinkWithoutParameters(link)));
-        pairs.push_back(NumberPair(badgeNumber));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(10010, [&](CommonPairs& pairs) {
+        pairs = {TextPair(LinkWithoutParameters(link)),
+                 NumberPair(badgeNumber),
+                 EmptyPair(),
+                 EmptyPair(),
+                 EmptyPair()};
     });
 }
 

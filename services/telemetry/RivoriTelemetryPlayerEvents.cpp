@@ -271,26 +271,22 @@ void RivoriTelemetryCoordinator::LogEvent3662(const kelvstl::string& tournament,
 // ---- Player progress, launch balances and energy ---------------------------------------
 
 void RivoriTelemetryCoordinator::LogEvent40022(int32_t coins) {
-    Emit(40022, [&](TelemetryPairList& pairs) {
-        pairs.push_back(NumberPair(coins));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(TextPair(Decimal(TimeManager::GetInstance()->GetSyncedServerTime())));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(40022, [&](CommonPairs& pairs) {
+        pairs = {NumberPair(coins),
+                 EmptyPair(),
+                 EmptyPair(),
+                 TextPair(Decimal(TimeManager::GetInstance()->GetSyncedServerTime())),
+                 EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent70010(int32_t experience, int32_t levelIndex) {
-    Emit(70010, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TelemetryPair{kPairNumber, FormatInt(experience, -1)});
-        pairs.push_back(TextPair(FormatInt(levelIndex, 21)));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(70010, [&](CommonPairs& pairs) {
+        pairs = {TelemetryPair{kPairNumber, FormatInt(experience, -1)},
+                 TextPair(FormatInt(levelIndex, 21)),
+                 EmptyPair(),
+                 EmptyPair(),
+                 EmptyPair()};
     });
 }
 
@@ -329,14 +325,12 @@ void RivoriTelemetryCoordinator::LogEvent70005() {
 
 void RivoriTelemetryCoordinator::LogEvent70007(const kelvstl::string& helperName, const kelvstl::string& goal,
                                                const kelvstl::string& remaining) {
-    Emit(70007, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(helperName));
-        pairs.push_back(TextPair(goal));
-        pairs.push_back(TextPair(remaining));
-        pairs.push_back(LevelPair());
-        pairs.push_back(TextPair(remaining == "0" ? "Y" : "N"));
-        pairs.push_back(NumberPair(TrophyCount()));
-        pairs.push_back(SpendPair());
+    EmitCommon(70007, [&](CommonPairs& pairs) {
+        pairs = {TextPair(helperName),
+                 TextPair(goal),
+                 TextPair(remaining),
+                 TextPair(remaining == "0" ? "Y" : "N"),
+                 NumberPair(TrophyCount())};
     });
 }
 
@@ -350,26 +344,22 @@ int32_t RivoriTelemetryCoordinator::GetPlayerXp(NetworkUserProfile& profile) { r
 
 void RivoriTelemetryCoordinator::LogStoreEvent(int32_t code, const kelvstl::string& product) {
     mLastStoreAction = StoreActionName(code);
-    Emit(60005, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(mLastStoreAction));
-        pairs.push_back(TextPair(product));
-        pairs.push_back(TextPair(Decimal(TimeManager::GetServerTime())));
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(CoinPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(60005, [&](CommonPairs& pairs) {
+        pairs = {TextPair(mLastStoreAction),
+                 TextPair(product),
+                 TextPair(Decimal(TimeManager::GetServerTime())),
+                 EmptyPair(),
+                 CoinPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogIapResult(int32_t outcome, const kelvstl::string& detail) {
-    Emit(40006, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(IapResultName(outcome)));
-        pairs.push_back(TextPair(detail));
-        pairs.push_back(TextPair(Decimal(TimeManager::GetServerTime())));
-        pairs.push_back(LevelPair());
-        pairs.push_back(TextPair(mLastStoreAction));
-        pairs.push_back(CoinPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(40006, [&](CommonPairs& pairs) {
+        pairs = {TextPair(IapResultName(outcome)),
+                 TextPair(detail),
+                 TextPair(Decimal(TimeManager::GetServerTime())),
+                 TextPair(mLastStoreAction),
+                 CoinPair()};
     });
 }
 
@@ -392,14 +382,8 @@ void RivoriTelemetryCoordinator::LogEvent3738(const kelvstl::string& reason, int
 
 void RivoriTelemetryCoordinator::LogViralPopupEvent(const kelvstl::string& typeName, const kelvstl::string& actionName,
                                                     const kelvstl::string& detail) {
-    Emit(60006, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(typeName));
-        pairs.push_back(TextPair(actionName));
-        pairs.push_back(TextPair(detail));
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(60006, [&](CommonPairs& pairs) {
+        pairs = {TextPair(typeName), TextPair(actionName), TextPair(detail), EmptyPair(), EmptyPair()};
     });
 }
 
@@ -418,62 +402,36 @@ const char* TelemetrySessionKind(int32_t kind) { return kind == 1 ? "Automatic" 
 } // namespace
 
 void RivoriTelemetryCoordinator::LogEvent80026(int32_t sessionKind, const kelvstl::string& userId) {
-    Emit(80026, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(userId));
-        pairs.push_back(TextPair(TelemetrySessionKind(sessionKind)));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(80026, [&](CommonPairs& pairs) {
+        pairs = {TextPair(userId), TextPair(TelemetrySessionKind(sessionKind)), EmptyPair(), EmptyPair(), EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent80061(int32_t sessionKind) {
-    Emit(80061, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(TelemetrySessionKind(sessionKind)));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(80061, [&](CommonPairs& pairs) {
+        pairs = {TextPair(TelemetrySessionKind(sessionKind)), EmptyPair(), EmptyPair(), EmptyPair(), EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent80062(const kelvstl::string& channel, const kelvstl::string& detail) {
-    Emit(80062, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(channel));
-        pairs.push_back(TextPair(detail));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(80062, [&](CommonPairs& pairs) {
+        pairs = {TextPair(channel), TextPair(detail), EmptyPair(), EmptyPair(), EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent80063(const kelvstl::string& channel, const kelvstl::string& detail) {
-    Emit(80063, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(channel));
-        pairs.push_back(TextPair(detail));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(80063, [&](CommonPairs& pairs) {
+        pairs = {TextPair(channel), TextPair(detail), EmptyPair(), EmptyPair(), EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent70016(int32_t friends) {
-    Emit(70016, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TelemetryPair{kPairNumber, FormatInt(friends, -1)});
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(70016, [&](CommonPairs& pairs) {
+        pairs = {TelemetryPair{kPairNumber, FormatInt(friends, -1)},
+                 EmptyPair(),
+                 EmptyPair(),
+                 EmptyPair(),
+                 EmptyPair()};
     });
 }
 
@@ -485,26 +443,18 @@ void RivoriTelemetryCoordinator::LogEvent2071(const int32_t& answer, int32_t ses
 // ---- Screen actions, first-run welcome and content downloads -----------------------------
 
 void RivoriTelemetryCoordinator::LogScreenAction(const kelvstl::string& element, const kelvstl::string& screen) {
-    Emit(3255, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(element));
-        pairs.push_back(TextPair(screen));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(3255, [&](CommonPairs& pairs) {
+        pairs = {TextPair(element), TextPair(screen), EmptyPair(), EmptyPair(), EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent60010(int32_t step, int32_t choice) {
-    Emit(kEventFtueAbTest, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TextPair(FirstRunStepName(step)));
-        pairs.push_back(TextPair(FirstRunChoiceName(choice)));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(LevelPair());
-        pairs.push_back(NumberPair(TelemetryFtueMask()));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(kEventFtueAbTest, [&](CommonPairs& pairs) {
+        pairs = {TextPair(FirstRunStepName(step)),
+                 TextPair(FirstRunChoiceName(choice)),
+                 EmptyPair(),
+                 NumberPair(TelemetryFtueMask()),
+                 EmptyPair()};
     });
 }
 
@@ -541,44 +491,26 @@ void RivoriTelemetryCoordinator::LogDownloadTiming(int32_t milestone, const kelv
 // ---- Battles, single-player leaderboard and ads ----------------------------------------
 
 void RivoriTelemetryCoordinator::LogEvent2932(int32_t questId, const kelvstl::string& reward, int32_t trophies) {
-    Emit(2932, [&](TelemetryPairList& pairs) {
-        pairs.push_back(NumberPair(questId));
-        pairs.push_back(TextPair(reward));
-        pairs.push_back(NumberPair(trophies));
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(2932, [&](CommonPairs& pairs) {
+        pairs = {NumberPair(questId), TextPair(reward), NumberPair(trophies), EmptyPair(), EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent3054(int32_t first, int32_t second) {
-    Emit(3054, [&](TelemetryPairList& pairs) {
+    EmitCommon(3054, [&](CommonPairs& pairs) {
         kelvstl::string firstText = FormatInt(first, -1);
         PadWithZeros(firstText, 2);
         kelvstl::string secondText = FormatInt(second, -1);
         PadWithZeros(secondText, 2);
         kelvstl::string trophies = FormatInt(TrophyCount(), -1);
         PadWithZeros(trophies, 5);
-        pairs.push_back(TextPair(firstText));
-        pairs.push_back(TextPair(secondText));
-        pairs.push_back(TextPair(trophies));
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+        pairs = {TextPair(firstText), TextPair(secondText), TextPair(trophies), EmptyPair(), EmptyPair()};
     });
 }
 
 void RivoriTelemetryCoordinator::LogEvent3653(int32_t claimable, int32_t rank, int32_t scoring, int32_t ranked) {
-    Emit(3653, [&](TelemetryPairList& pairs) {
-        pairs.push_back(NumberPair(claimable));
-        pairs.push_back(NumberPair(rank));
-        pairs.push_back(NumberPair(scoring));
-        pairs.push_back(LevelPair());
-        pairs.push_back(NumberPair(ranked));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(3653, [&](CommonPairs& pairs) {
+        pairs = {NumberPair(claimable), NumberPair(rank), NumberPair(scoring), NumberPair(ranked), EmptyPair()};
     });
 }
 
@@ -598,14 +530,8 @@ void RivoriTelemetryCoordinator::LogEvent3654(int32_t previousRank, int32_t rank
 }
 
 void RivoriTelemetryCoordinator::LogEvent3655(int32_t scoring, int32_t rank, int32_t score) {
-    Emit(3655, [&](TelemetryPairList& pairs) {
-        pairs.push_back(NumberPair(scoring));
-        pairs.push_back(NumberPair(rank));
-        pairs.push_back(NumberPair(score));
-        pairs.push_back(LevelPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(3655, [&](CommonPairs& pairs) {
+        pairs = {NumberPair(scoring), NumberPair(rank), NumberPair(score), EmptyPair(), EmptyPair()};
     });
 }
 
@@ -638,14 +564,12 @@ void RivoriTelemetryCoordinator::LogGoalProgress(const kelvstl::string& name, co
 }
 
 void RivoriTelemetryCoordinator::LogDailyChallenge(int32_t cost, int32_t level) {
-    Emit(40020, [&](TelemetryPairList& pairs) {
-        pairs.push_back(TelemetryPair{kPairNumber, FormatInt(cost, -1)});
-        pairs.push_back(EmptyPair());
-        pairs.push_back(TextPair(GameModeName(4)));
-        pairs.push_back(LevelPair());
-        pairs.push_back(TextPair("DC" + FormatInt(level, -1)));
-        pairs.push_back(EmptyPair());
-        pairs.push_back(SpendPair());
+    EmitCommon(40020, [&](CommonPairs& pairs) {
+        pairs = {TelemetryPair{kPairNumber, FormatInt(cost, -1)},
+                 EmptyPair(),
+                 TextPair(GameModeName(4)),
+                 TextPair("DC" + FormatInt(level, -1)),
+                 EmptyPair()};
     });
 }
 
