@@ -21,6 +21,9 @@
 #include "runtime/MessageServer.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/store/ShopItemData.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "profile/player/GoalRecords.h"
+#include "profile/player/StatsManager.h"
 
 namespace Zazi::RivoriApp {
 
@@ -308,7 +311,7 @@ void PaloLayerEndOfGameFinisher::ResumeOffer() {
 }
 
 void PaloLayerEndOfGameFinisher::OnClose() {
-    // The purchase-decision report goes with the telemetry subsystem.
+    if (mOfferActive) LogPurchaseDecision(false);
     VududaDezor::FervoEngine* engine = mEngine;
     RivoriCore::EngineMessaging::Send(kEngineMsgStageOver);
     if (engine) engine->ForceGameOverStep();
@@ -333,10 +336,30 @@ void PaloLayerEndOfGameFinisher::GrantFinisher() {
         session->SetSelectedFinisher(finisher);
         session->RotateFinishers();
         FinisherSendGame(kGameMsgFinisherBought);
+        LogPurchaseDecision(true);
+        RivoriTelemetryCoordinator::GetInstance()->LogStoreEvent(
+            kStoreActionEndOfGameFinisher, mShopItem ? mShopItem->GetProductIdText() : kelvstl::string());
         if (fromInventory && UserProfile::GetInstance()) UserProfile::GetInstance()->SaveSettings();
     }
     mOfferActive = false;
     if (!Play(kAnimBoughtDeploy, false, true)) OnAnimationDone(kAnimBoughtDeploy);
+}
+
+void PaloLayerEndOfGameFinisher::LogPurchaseDecision(bool purchased) {
+    VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
+    const int32_t mode = mEngine ? mEngine->GetGameMode() : -1;
+    kelvstl::string context = mode == kModeBattle ? "BATTLE" : "SP";
+    if (mode == kModeTournament) {
+        const TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
+        context = status && status->mTournament ? status->mTournament->mName : kelvstl::string();
+    }
+    kelvstl::vector<int32_t> powerUps;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const VududaDezor::FervoHelper* helper = session ? session->GetPowerUpInSlot(slot) : nullptr;
+        powerUps.push_back(helper ? helper->GetTypeId() : -1);
+    }
+    RivoriTelemetryCoordinator::GetInstance()->LogPurchaseDecision(
+        FervoHelperManager::GetInstance()->FindFinisher(mFinisherId), purchased, context, powerUps);
 }
 
 void PaloLayerEndOfGameFinisher::EndStage() {

@@ -61,7 +61,11 @@ public:
     static constexpr unsigned int kGameMsgTickSound = 717;
     static constexpr unsigned int kGameMsgFinisherBought = 983;
 
+    static constexpr int32_t kModeTournament = 1;
+    static constexpr int32_t kModeBattle = 3;
     static constexpr int32_t kModeDailyChallenge = 4;
+    // The store action of a finisher bought at the end of a game.
+    static constexpr int32_t kStoreActionEndOfGameFinisher = 11;
     static constexpr int32_t kUnlockLastChanceOffers = 1152;
     static constexpr int32_t kDefaultDurationMs = 5000;
     static constexpr int32_t kDefaultMinPowerUps = 2;
@@ -113,6 +117,8 @@ private:
     void OnClose();
     void OnBuy();
     void GrantFinisher();
+    // The player's decision on the offered finisher, for telemetry.
+    void LogPurchaseDecision(bool purchased);
     void EndStage();
     void ListenOnGameServer(bool listen);
     void UpdateCountDown();

@@ -16,6 +16,7 @@
 #include "server/BackendSettings.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/store/RivoriServiceMessageListener.h"
+#include "support/TelemetrySink.h"
 
 #include <functional>
 #include <memory>
@@ -52,14 +53,27 @@ protected:
         Player()->AddUnlock(PaloLayerEndOfGameFinisher::kUnlockLastChanceOffers);
         Player()->AddUnlock(Zazi::RivoriApp::PaloSceneGame::kUnlockFirstGameEnded);
         mSession.AddAvailableFinisher(kOfferedFinisher);
+        Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(&mTelemetry);
     }
     ~EndOfGameFinisherTest() override {
+        Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(nullptr);
+        Zazi::RivoriApp::RivoriTelemetryCoordinator::DestroyInstance();
         if (Engine()) Engine()->RemoveHandlerFromAll(&mForwardWait);
         mStoreListener.Unregister();
         Zazi::RivoriApp::RivoriSPManager::DestroyInstance();
         Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("");
         mEngineObject.reset();
     }
+
+    // The first pair of each telemetry event of the id, in order.
+    std::vector<std::string> FirstPairs(int32_t id) const {
+        std::vector<std::string> texts;
+        for (const SentTelemetryEvent& event : mTelemetry.mEvents) {
+            if (event.mId == id) texts.emplace_back(event.mPairs[event.mId == 3729 ? 2 : 0].mText.c_str());
+        }
+        return texts;
+    }
+    RecordingTelemetrySink mTelemetry;
 
     // A game's engine for the session as it stands, and the overlay with its finisher layer.
     void Start(int32_t mode, int32_t equipped) {
@@ -144,6 +158,7 @@ TEST_F(EndOfGameFinisherTest, AnEquippedFinisherIsDeployedAfterItsAnimationAndTh
     Frames(60);
     EXPECT_EQ(Take(), (Log{"e1151", "e1152", "e1202", "e1199", "g406"}));
     EXPECT_FALSE(mLayer->isVisible());
+    EXPECT_TRUE(FirstPairs(3729).empty()) << "an equipped finisher was never offered";
 }
 
 TEST_F(EndOfGameFinisherTest, TheOfferCountsDownInGameTimeWithItsTickingAndClosesWhenTheTimeIsUp) {
@@ -218,6 +233,8 @@ TEST_F(EndOfGameFinisherTest, ASuccessPopupWithoutAStoreConfirmationCountsAsAClo
     const Log closed = Take();
     ASSERT_GE(closed.size(), 3u);
     EXPECT_EQ(Log(closed.begin(), closed.begin() + 3), (Log{"g481", "e1199", "g406"}));
+    EXPECT_EQ(FirstPairs(3729), (std::vector<std::string>{"Declined"}));
+    EXPECT_TRUE(FirstPairs(60005).empty()) << "nothing was bought";
 }
 
 TEST_F(EndOfGameFinisherTest, AConfirmedPurchaseMakesTheFinisherTheSessionsAndDeploysIt) {
@@ -228,6 +245,8 @@ TEST_F(EndOfGameFinisherTest, AConfirmedPurchaseMakesTheFinisherTheSessionsAndDe
     Game()->MessageSend(PaloLayerEndOfGameFinisher::kGameMsgSuccessPopupClosed);
     ASSERT_NE(mSession.GetPreviousFinisher(), nullptr) << "the bought finisher went into the session's history";
     EXPECT_EQ(mSession.GetPreviousFinisher()->GetFinisherId(), kOfferedFinisher);
+    EXPECT_EQ(FirstPairs(3729), (std::vector<std::string>{"Purchased"}));
+    EXPECT_EQ(FirstPairs(60005), (std::vector<std::string>{"EoGF"}));
     Frames(60);
     const Log deployed = Take();
     ASSERT_GE(deployed.size(), 5u);
