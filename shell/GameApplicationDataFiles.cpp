@@ -16,6 +16,7 @@
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
 #include "server/CommandManager.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstring>
 
@@ -34,6 +35,9 @@ public:
     int32_t GetScreenClass() const override { return RuntimeFeatureSet::GetInstance()->mScreenClass; }
     void LogDownloadStep(int32_t step, const char* text) override {
         ZAZI_TRACE(Trace::kTraceKindTrace, "Game", 0, "download step %d%s%s", step, text ? ": " : "", text ? text : "");
+        if (RivoriTelemetryCoordinator::HasInstance()) {
+            RivoriTelemetryCoordinator::GetInstance()->LogDownloadTiming(step, kelvstl::string(text ? text : ""));
+        }
     }
 
 private:

@@ -475,8 +475,11 @@ void RivoriTelemetryCoordinator::LogDownloadTiming(int32_t milestone, const kelv
         if (milestone == 55) {
             pairs.push_back(TextPair(detail));
         } else if (milestone == 54) {
+            // The downloader keeps the start in milliseconds of server time; the duration is in
+            // seconds, as the server time it is measured against.
             int64_t start = -1;
             if (!store->TryGetInt64(u"DeviceSettings.DownloadStartTIme", start)) start = -1;
+            if (start >= 0) start /= 1000;
             pairs.push_back(TextPair(Decimal(TimeManager::GetInstance()->GetSyncedServerTime() - start)));
         } else {
             pairs.push_back(EmptyPair());

@@ -281,6 +281,15 @@ TEST_F(TelemetryEventsTest, ATutorialStepInTheAbTestLeavesOnlyAsItsVariant) {
               (Pairs{"15:04 - Main Lobby - Play Button clicked", "15:", "15:", L, "15:4", E, S, E, E, ID}));
 }
 
+TEST_F(TelemetryEventsTest, AFinishedDownloadIsTimedInSecondsFromItsStoredStart) {
+    // The downloader keeps its start in milliseconds of server time.
+    AddContainer(u"DeviceSettings", uR"({"DownloadStartTIme": 5000, "InitialDownloadCompleted": true})");
+    mTelemetry->LogDownloadTiming(54, "");
+    const Pairs pairs = DescribeAll(Only());
+    EXPECT_EQ(pairs[2], "15:" + std::to_string(Zazi::RivoriApp::TimeManager::GetInstance()->GetSyncedServerTime() - 5));
+    EXPECT_EQ(pairs[4], "15:Incremental");
+}
+
 TEST_F(TelemetryEventsTest, TheStoreOutcomeReportsTheLatestStoreAction) {
     mTelemetry->LogIapResult(12, "5");
     EXPECT_EQ(Describe(Only().mPairs[4]), "15:") << "no store action yet";
