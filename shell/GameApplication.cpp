@@ -143,6 +143,20 @@ public:
         return LocStringManager::HasInstance() ? LocStringManager::GetInstance()->GetString(key) : Zazi::RivoriApp::GetLocalizedText(key);
     }
     kelvstl::string GetDurationText(int64_t milliseconds) override { return FormatDuration(milliseconds); }
+    void LogScreenAction(const char* element, const char* screen) override {
+        if (!RivoriTelemetryCoordinator::HasInstance()) return;
+        RivoriTelemetryCoordinator::GetInstance()->LogScreenAction(element ? element : "", screen ? screen : "");
+    }
+    void LogCurrencyChange(int32_t kind, int32_t uId, int32_t value) override {
+        if (!RivoriTelemetryCoordinator::HasInstance()) return;
+        kelvstl::vector<CurrencyItem> items{CurrencyItem{kind, uId, value}};
+        RivoriTelemetryCoordinator::GetInstance()->LogCurrencyChange(items, kInboxCurrencyReason, -1);
+    }
+    // The inbox's action texts carry whole links ("T:<n>-URL:<link>"), so they are not reported
+    // as they are composed now.
+
+private:
+    static constexpr int32_t kInboxCurrencyReason = 16;
 };
 
 InboxTextsOfApplication gInboxTexts;
@@ -175,8 +189,9 @@ public:
         RivoriCore::GameSession* session = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetGameSession() : nullptr;
         return session && session->GetGameMode() != -1;
     }
-    // Telemetry has no profile-action event yet, so the cloud save's choices are not reported.
-    void LogProfileAction(int32_t, int32_t, int32_t) override {}
+    void LogProfileAction(int32_t place, int32_t platform, int32_t action) override {
+        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogProfileAction(place, platform, action);
+    }
 };
 
 CloudSaveOfApplication gCloudSaveHost;
