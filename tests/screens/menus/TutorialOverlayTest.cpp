@@ -8,7 +8,9 @@
 #include "palo/widgets/Layout.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEFlow.h"
 #include "screens/framework/IFTUEScripter.h"
+#include "screens/framework/MenuFTUEScript.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +27,27 @@ struct OverlayTapRelay : palo2d::ui::Widget {
 
 class WaitingScripter : public Zazi::RivoriApp::Scripting::IFTUEScripter {};
 
+// One step that waits for the player's touch on the overlay.
+class WaitingFlow : public Zazi::RivoriApp::Scripting::FTUEFlow {
+public:
+    explicit WaitingFlow(std::vector<std::string>* ran) {
+        using Zazi::RivoriApp::Scripting::MenuFTUEScript;
+        AddScriptWithDelay("S", MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, MenuFTUEScript::kUntilTouched,
+                           [ran] { ran->push_back("touched"); });
+    }
+};
+
 class TutorialOverlayTest : public BootScreensTest {
 protected:
     TutorialOverlayTest() {
+        // The mascot's states come from the package's "Assets/fbuddy.fsm".
+        Zazi::IO::SetResourceFolderPath((TestSupport::SourceDir() + "/assets/").c_str());
         Zazi::RivoriCore::EngineMessaging::GetServer()->AddHandler(&mEngineSent, PaloSceneFTUE::kEngineMsgTutorialPause, false, 1000);
         Zazi::RivoriCore::EngineMessaging::GetServer()->AddHandler(&mEngineSent, PaloSceneFTUE::kEngineMsgTutorialResume, false, 1000);
         mScenes->OpenView(PaloSceneFTUE::kViewName, nullptr);
         mOverlay = Screen<PaloSceneFTUE>(PaloSceneFTUE::kViewName);
     }
+    ~TutorialOverlayTest() override { Zazi::IO::SetResourceFolderPath(nullptr); }
     palo2d::ui::Layout* ScrimPanel() const {
         return mOverlay && mOverlay->GetScrim() ? dynamic_cast<palo2d::ui::Layout*>(mOverlay->GetScrim()->getChildByName("Panel_Scrim")) : nullptr;
     }
@@ -83,13 +98,19 @@ TEST_F(TutorialOverlayTest, SuspendingKeepsTheScrimAsItWas) {
 
 TEST_F(TutorialOverlayTest, ATouchOnTheOverlayCutsTheWaitingStepShortAndGoesNoFurther) {
     ASSERT_NE(mOverlay, nullptr);
+    std::vector<std::string> ran;
+    WaitingFlow flow(&ran);
     WaitingScripter scripter;
-    scripter.SetStepDelayMs(4000);
+    for (Zazi::RivoriApp::Scripting::MenuFTUEScript* step : flow.GetScriptsFor("S")) scripter.QueueScript(step);
+    scripter.RunNextScript();
+    ASSERT_TRUE(scripter.IsDelayRunning());
     Zazi::RivoriApp::Scripting::FTUEManager::Get().SetActiveScripter(&scripter);
     palo2d::Touch touch;
     touch.setTouchInfo(1, 320, 480);
     EXPECT_TRUE(mOverlay->onTouchBegan(&touch, nullptr));
-    EXPECT_EQ(scripter.GetStepDelayMs(), 0);
+    EXPECT_EQ(scripter.GetDelayRemainingMs(), 0);
+    Tick();
+    EXPECT_EQ(ran, std::vector<std::string>{"touched"});
     Zazi::RivoriApp::Scripting::FTUEManager::Get().SetActiveScripter(nullptr);
     // Without a scripter the touch is still kept from what lies below.
     EXPECT_TRUE(mOverlay->onTouchBegan(&touch, nullptr));
@@ -116,15 +137,15 @@ TEST_F(TutorialOverlayTest, TheMenuControllerLiftsCopiesAndPassesTheirTapToTheWi
     mOverlay->ApplyToMenuController(first, true);
     EXPECT_EQ(mOverlay->mMenuController->GetAdoptedCount(), 1) << "replace takes the earlier copies away";
     mOverlay->SetMenuControllerFlag(true);
-    palo2d::Node* holder = mOverlay->mMenuController->getChildByName(Zazi::RivoriApp::FTUEMenuController::kHolderName);
+    palo2d::Node* holder = mOverlay->mMenuController->GetHolder();
     ASSERT_NE(holder, nullptr);
     auto* copy = dynamic_cast<palo2d::ui::Widget*>(holder->getChildren().at(0));
     ASSERT_NE(copy, nullptr);
     OverlayTapRelay::Release(copy);
     EXPECT_FALSE(mOverlay->mMenuController->isVisible());
     EXPECT_EQ(heard, std::vector<TouchType>{TouchType::ENDED}) << "the lifted widget hears the tap as its own";
-    EXPECT_EQ(mOverlay->mBuddy->GetCurrentAnimation(), Zazi::RivoriApp::FTUEFBuddyView::kDisappear);
-    EXPECT_FALSE(mOverlay->mMenuController->IsBuddyLeavingOnTap());
+    EXPECT_EQ(mOverlay->mBuddy->GetShownStateName(), Zazi::RivoriApp::FTUEFBuddyView::kDisappear);
+    EXPECT_FALSE(mOverlay->mMenuController->IsDismissingMascotOnTap());
     first->removeFromParent();
     second->removeFromParent();
 }
