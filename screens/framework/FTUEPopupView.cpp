@@ -107,7 +107,8 @@ void FTUEPopupView::Show(const kelvstl::string& text, float timeout, const Liste
     if (timeline && timeline->hasAnyAnimationInfo() && !name.empty() && timeline->hasAnimationInfo(name)) {
         PlayOnce(name.c_str(), true);
     } else {
-        OnBoxAnimationFinished(name);
+        // Shown without its animation: the timeout starts at once, also for a box without one.
+        StartTimeout();
     }
     // The tap text takes the timeline over: such a popup waits to be dismissed.
     const char* tapText = tapMode == PopupTapMode::TapText ? kTapText : tapMode == PopupTapMode::TapTextTop ? kTapTextTop : nullptr;
@@ -122,16 +123,18 @@ void FTUEPopupView::ShowAtHome(const kelvstl::string& text, float timeout, const
 void FTUEPopupView::OnBoxAnimationFinished(const kelvstl::string& name) {
     for (const auto& entry : mBoxAnimations) {
         if (entry.second != name) continue;
-        if (mTimeout > 0 && mShowing) {
-            palo2d::Action* close = palo2d::Sequence::create(palo2d::DelayTime::create(mTimeout), palo2d::CallFunc::create([this] { Dismiss(); }), nullptr);
-            if (close) {
-                close->setTag(kPopupTimeoutTag);
-                runAction(close);
-            }
-        }
+        StartTimeout();
         return;
     }
     if (name == kTapToContinueOut) CloseSteps();
+}
+
+void FTUEPopupView::StartTimeout() {
+    if (mTimeout <= 0 || !mShowing) return;
+    palo2d::Action* close = palo2d::Sequence::create(palo2d::DelayTime::create(mTimeout), palo2d::CallFunc::create([this] { Dismiss(); }), nullptr);
+    if (!close) return;
+    close->setTag(kPopupTimeoutTag);
+    runAction(close);
 }
 
 bool FTUEPopupView::IsTimeoutScheduled() { return getActionByTag(kPopupTimeoutTag) != nullptr; }

@@ -68,6 +68,7 @@ public:
 
 private:
     void PlayOnce(const char* name, bool finishedCallsBack);
+    void StartTimeout();
     void CancelTimeout();
     void CloseSteps();
 
