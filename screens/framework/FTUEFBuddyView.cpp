@@ -104,24 +104,24 @@ bool FTUEFBuddyView::IsDisappearRequestedAgain(const kelvstl::string& name) cons
     return mShownState && mShownState->mName == name && name == kDisappear;
 }
 
-void FTUEFBuddyView::PlayState(const kelvstl::string& name, const FSMListener& listener) {
-    if (IsDisappearRequestedAgain(name)) return;
+void FTUEFBuddyView::CallOffGlides() {
     SetMascotTouchDispatch(true);
     ClearGlides();
     // A glide under way is called off with its queue: its move and trail go too.
     if (mGliding && mMascot) mMascot->stopAction(mMascot->getActionByTag(kGlideActionTag));
     mGliding = false;
     RemoveTrail();
+}
+
+void FTUEFBuddyView::PlayState(const kelvstl::string& name, const FSMListener& listener) {
+    if (IsDisappearRequestedAgain(name)) return;
+    CallOffGlides();
     ChangeState(name, listener);
 }
 
 void FTUEFBuddyView::ShowAt(const kelvstl::string& name, float x, float y, float rotation, const FSMListener& listener) {
     if (IsDisappearRequestedAgain(name)) return;
-    SetMascotTouchDispatch(true);
-    ClearGlides();
-    if (mGliding && mMascot) mMascot->stopAction(mMascot->getActionByTag(kGlideActionTag));
-    mGliding = false;
-    RemoveTrail();
+    CallOffGlides();
     SetMascotRotation(rotation);
     SetMascotPosition(ArrowTipPosition(name, rotation, palo2d::Vec2(x, y)));
     ChangeState(name, listener);

@@ -81,6 +81,8 @@ protected:
 private:
     bool IsDisappearRequestedAgain(const kelvstl::string& name) const;
     void ClearGlides();
+    // Touches back on, the queue emptied unheard, a glide under way stopped with its trail.
+    void CallOffGlides();
     void RemoveTrail();
     void OnGlideArrived();
 
