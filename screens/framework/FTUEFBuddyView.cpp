@@ -61,8 +61,9 @@ void FTUEFBuddyView::OnViewUnload() {
     // The timeline goes with the base's unload: the machine lets go of it first.
     StopState();
     SetTimeline(nullptr);
+    // A glide under way holds every touch of the UI: it gives them back as it is called off.
+    if (mGliding) CallOffGlides();
     ClearGlides();
-    mGliding = false;
     PaloScreenWidgetBase::OnViewUnload();
 }
 
@@ -73,7 +74,11 @@ void FTUEFBuddyView::OnViewShown() {
     RemoveTrail();
 }
 
-void FTUEFBuddyView::OnViewHidden() { RemoveTrail(); }
+void FTUEFBuddyView::OnViewHidden() {
+    // The overlay closing mid-glide would otherwise leave the whole UI without touches.
+    if (mGliding) CallOffGlides();
+    RemoveTrail();
+}
 
 void FTUEFBuddyView::RemoveTrail() {
     if (!mTrail) return;

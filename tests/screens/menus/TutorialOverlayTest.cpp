@@ -307,6 +307,13 @@ TEST_F(TutorialOverlayTest, AGlideAtASpeedTakesItsDistanceOverTheSpeedAndHoldsTo
     Zazi::RivoriApp::FTUEFBuddyView* mascot = mOverlay->mBuddy;
     ASSERT_NE(mascot, nullptr);
     palo2d::EventDispatcher* dispatcher = mDirector->getEventDispatcher();
+    // The overlay closing mid-glide gives the touches back.
+    mascot->GlideTo("FBuddy_Idle", 300, 300, 0, 100, {});
+    ASSERT_FALSE(dispatcher->isEnabled());
+    mascot->OnViewHidden();
+    EXPECT_TRUE(dispatcher->isEnabled());
+    EXPECT_FALSE(mascot->IsGliding());
+    EXPECT_EQ(mascot->GetTrail(), nullptr);
     // Outlives the states it listens to.
     std::vector<int> heard;
     for (bool inGame : {false, true}) {
