@@ -58,6 +58,7 @@
 #include "server/UpdateTournamentCommand.h"
 #include "server/UseFreeSpinCommand.h"
 #include "BinaryJsonWriter.h"
+#include "FsmFileWriter.h"
 #include "SceneDocument.h"
 #include "StringAssets.h"
 #include "ImageAssets.h"
@@ -799,6 +800,19 @@ void OutlineLayoutSeeds() {
 // Page parameters as the game encodes them, and one in the padded form other writers use.
 // Custom node entries as the registry's data carries them: every attribute kind with good and
 // bad texts, nested entries, new children of each class and a scene file named by data.
+// The mascot's shipped states, a file with skipped texts, and one of every count below 1.
+void FsmFileSeeds() {
+    Put("fsm_file", "seed-mascot", AssetGen::FsmFileBytes("FBuddy", {}, AssetGen::MascotStates()));
+    Put("fsm_file", "seed-texts", AssetGen::FsmFileBytes("m", {"one", "two"}, {{"FBuddy_Idle", {{"a", 0}, {"b", 1}}}, {"FBuddy_Idle", {{"c", 0}}}}));
+    std::string counts;
+    AssetGen::AppendFsmText(counts, "m");
+    AssetGen::AppendFsmInt(counts, -1);
+    AssetGen::AppendFsmInt(counts, 1);
+    AssetGen::AppendFsmText(counts, "FBuddy_Spawn");
+    AssetGen::AppendFsmInt(counts, -4);
+    Put("fsm_file", "seed-counts-below-one", counts);
+}
+
 void CustomNodeAttributesSeeds() {
     namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
     const auto attributes = [](JsonUtil::StringJsonWriter& writer, bool good) {
@@ -1661,6 +1675,7 @@ int main(int argc, char** argv) {
     AtlasDescriptionSeeds();
     WebBase64Seeds();
     CustomNodeAttributesSeeds();
+    FsmFileSeeds();
     FontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });

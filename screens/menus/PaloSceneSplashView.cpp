@@ -450,10 +450,8 @@ void PaloSceneSplashView::OpenWelcomeScreen() {
     SplashSendGame(kMsgMenuMusic);
     SplashShow(getChildByName("FileNode_WelcomePopup"), true);
     if (mBuddy) {
-        FTUEFBuddyView* buddy = mBuddy;
-        mBuddy->PlayAnimation("FBuddy_Spawn", [buddy](int event, const kelvstl::string&, int) {
-            if (event == FTUEFBuddyView::kEventFinished) buddy->PlayAnimation("FBuddy_Idle");
-        });
+        // The spawn state ends in the idle loop by itself.
+        mBuddy->PlayState("FBuddy_Spawn");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Paint.h"
 #include "SpriteSheetWriter.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +148,16 @@ bool WriteBootSheet(const std::string& root, std::string* messages) {
     Paint::FillDisc(buddy, 80, 54, 5, Paint::Solid(Paint::Palette::kInk));
     Paint::FillEllipse(buddy, 60, 82, 16, 8, Paint::Solid(Paint::Darker(Paint::Palette::kDarkBlue, 0.2f)));
     pictures.push_back(Picture(buddy, "Common/Boot_Buddy.png"));
+    // The tutorial's tap-here hand: a gloved finger pointing down at what to tap.
+    Paint::Canvas hand(96, 112);
+    Paint::FillRoundedRect(hand, {14, 4, 68, 54}, 20, Paint::VerticalGradient(Paint::Palette::kWhite, Paint::Lighter(Paint::Palette::kGrey, 0.4f), 4, 58));
+    Paint::FillRoundedRect(hand, {36, 30, 26, 78}, 13, Paint::VerticalGradient(Paint::Palette::kWhite, Paint::Lighter(Paint::Palette::kGrey, 0.55f), 30, 108));
+    Paint::StrokeRoundedRect(hand, {14, 4, 68, 54}, 20, 3, Paint::Palette::kInk);
+    Paint::StrokeRoundedRect(hand, {36, 30, 26, 78}, 13, 3, Paint::Palette::kInk);
+    Paint::Line(hand, 30, 16, 30, 36, 3, Paint::Darker(Paint::Palette::kGrey, 0.1f));
+    Paint::Line(hand, 66, 16, 66, 36, 3, Paint::Darker(Paint::Palette::kGrey, 0.1f));
+    Paint::Glow(hand, 49, 100, 10, Paint::WithAlpha(Paint::Palette::kGold, 0.7f));
+    pictures.push_back(Picture(hand, "Common/Ftue_TapHand.png"));
     const Paint::Colour logoColours[] = {Paint::Palette::kRed, Paint::Palette::kYellow, Paint::Palette::kGreen, Paint::Palette::kLightBlue,
                                          Paint::Palette::kPurple, Paint::Palette::kOrange};
     Paint::Canvas logo(288, 96);
@@ -163,6 +174,13 @@ bool WriteBootSheet(const std::string& root, std::string* messages) {
     const std::string folder = root + "/PaloScenes/Common/";
     bool ok = WriteFileIfChanged(folder + "BootUI.png", WritePng(sheet.mTexture), messages);
     ok = WriteFileIfChanged(folder + "BootUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    // The mascot's glide trail, a texture of its own: a white band fading at both edges.
+    Paint::Canvas trail(32, 64);
+    for (int y = 0; y < 64; ++y) {
+        const float edge = 1.0f - std::abs((static_cast<float>(y) + 0.5f - 32.0f) / 32.0f);
+        Paint::FillRect(trail, {0, static_cast<float>(y), 32, 1}, Paint::Solid(Paint::WithAlpha(Paint::Palette::kWhite, edge * edge)));
+    }
+    ok = WriteFileIfChanged(root + "/PaloScenes/Ftue_trail.png", WritePng(trail.ToImage("Ftue_trail.png")), messages) && ok;
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "BoardAssets.h"
 #include "EffectSceneSheets.h"
 #include "FontAssets.h"
+#include "FsmFileWriter.h"
 #include "MeshAssets.h"
 #include "ScreenAssets.h"
 #include "SoundAssets.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
     ok = AssetGen::WriteStringAssets(root, &messages) && ok;
     ok = AssetGen::WriteScreenSheets(root, &messages) && ok;
+    ok = AssetGen::WriteMascotStateFile(root, &messages) && ok;
     ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;

@@ -19,7 +19,11 @@
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloSceneGame.h"
+#include "FsmFileWriter.h"
 #include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUETapHereView.h"
 #include "screens/menus/PaloSceneFTUE.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
@@ -147,6 +151,29 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
 
 // The shared layers that screens nest or build by name: each file makes its class, holds the nodes
 // the class looks up, and the animations it plays.
+// The animations every state of the shipped state file plays, read from the file.
+std::vector<std::string> ShippedFtueMascotAnimations() {
+    std::vector<std::string> names;
+    for (const AssetGen::FsmStateSource& state : AssetGen::MascotStates()) {
+        for (const AssetGen::FsmStepSource& step : state.mSteps) names.push_back(step.mAnimation);
+    }
+    return names;
+}
+
+std::vector<std::string> ShippedFtuePopupNodes() {
+    std::vector<std::string> names = {"Text_Description"};
+    for (int id = 1; Zazi::RivoriApp::FTUEPopupView::PlacementName(id); ++id) names.push_back(Zazi::RivoriApp::FTUEPopupView::PlacementName(id));
+    return names;
+}
+
+std::vector<std::string> ShippedFtuePopupAnimations() {
+    std::vector<std::string> names = {Zazi::RivoriApp::FTUEPopupView::kTapToContinueOut, Zazi::RivoriApp::FTUEPopupView::kTapText,
+                                      Zazi::RivoriApp::FTUEPopupView::kTapTextTop};
+    for (int id = 1; Zazi::RivoriApp::FTUEPopupView::BoxAnimationName(id); ++id) names.push_back(Zazi::RivoriApp::FTUEPopupView::BoxAnimationName(id));
+    return names;
+}
+
+
 TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
     palostudio::timeline::TimelineCache::installInSceneLoader();
     palostudio::registerSceneReaders();
@@ -174,8 +201,15 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
          {}},
         // The boot screens' layers and the animations their screens play.
         {Zazi::RivoriApp::FTUEFBuddyView::kSceneFile,
-         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEFBuddyView*>(n) != nullptr; }, {"Image_Buddy"},
-         {"FBuddy_Spawn", "FBuddy_Idle", "FBuddy_Disappear", "FBuddy_SimpleArrow", "FBuddy_MMArrow"}},
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEFBuddyView*>(n) != nullptr; }, {Zazi::RivoriApp::FTUEFBuddyView::kNodeName},
+         ShippedFtueMascotAnimations()},
+        {Zazi::RivoriApp::FTUEPopupView::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEPopupView*>(n) != nullptr; }, ShippedFtuePopupNodes(), ShippedFtuePopupAnimations()},
+        {Zazi::RivoriApp::FTUETapHereView::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUETapHereView*>(n) != nullptr; }, {"Text_Title"}, {"animation_TapHere"}},
+        {"Common/Layer_FTUEMenuController.csb",
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEMenuController*>(n) != nullptr; },
+         {Zazi::RivoriApp::FTUEMenuController::kHolderName, Zazi::RivoriApp::FTUEMenuController::kScrimName}, {}},
         {Zazi::RivoriApp::PaloSceneSplashView::kAgeGateFile, [](palo2d::Node* n) { return n != nullptr; },
          {"Slider_Fill", "Button_Confirm", "Text_Age", "Button_PrivacyCookiePolicy", "Button_2"}, {"animation_SliderLoop"}},
         {Zazi::RivoriApp::PaloSceneSplashView::kWelcomeFile, [](palo2d::Node* n) { return n != nullptr; },
@@ -196,7 +230,7 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
         auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(layer.file));
         ASSERT_NE(timeline, nullptr) << layer.file;
         std::vector<std::string> animations = layer.animations;
-        if (animations.empty()) {
+        if (animations.empty() && std::string(layer.file) == Zazi::RivoriApp::PaloLayerProgressTimer::kSceneFile) {
             for (int layout = 0; layout < 5; ++layout) animations.push_back(Zazi::RivoriApp::PaloLayerProgressTimer::LayoutAnimation(layout));
         }
         for (const std::string& animation : animations) EXPECT_TRUE(timeline->hasAnimationInfo(animation.c_str())) << layer.file << ": " << animation;
