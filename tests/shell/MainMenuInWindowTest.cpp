@@ -25,8 +25,8 @@ using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 
 // The console's gold rim and the play button's green face.
-constexpr ShellTest::Colour kConsoleRim{240, 178, 58, 30};
-constexpr ShellTest::Colour kPlayFace{80, 180, 85, 40, 40};
+constexpr ShellTest::Colour kMainMenuConsoleRim{240, 178, 58, 30};
+constexpr ShellTest::Colour kMainMenuPlayFace{80, 180, 85, 40, 40};
 
 class MainMenuInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
@@ -63,7 +63,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the game comes back to the main menu";
         EXPECT_FALSE(Play()->IsEngineRunning());
         const auto [width, height] = Drawable();
-        EXPECT_GT(Shoot(shot, 0, 0, width, height, kConsoleRim), 2000) << "the console's rim is drawn";
+        EXPECT_GT(Shoot(shot, 0, 0, width, height, kMainMenuConsoleRim), 2000) << "the console's rim is drawn";
     }
 };
 
@@ -84,13 +84,13 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
     const palo2d::Size size = play->getContentSize();
     const palo2d::Vec2 centre = play->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
     EXPECT_GT(Shoot("main-menu-2-play.png", static_cast<int>(centre.x) - 100, static_cast<int>(centre.y) - 30,
-                    static_cast<int>(centre.x) + 100, static_cast<int>(centre.y) + 30, kPlayFace),
+                    static_cast<int>(centre.x) + 100, static_cast<int>(centre.y) + 30, kMainMenuPlayFace),
               2000)
         << "the play button's face is where the button is";
     ClickNode(play);
     ASSERT_TRUE(FramesUntil([&] { return GameRunning() && Play()->GetSeed() != first; }, 60000)) << "a new game is played";
     Pump(10);
-    Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, kConsoleRim);
+    Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, kMainMenuConsoleRim);
 
     // That game ends on the main menu again.
     EndTheGameOnTheMenu("main-menu-4-back-again.png");
@@ -137,7 +137,7 @@ TEST_F(MainMenuLargeWindowTest, TheMenuIsDrawnInALargeWindow) {
     const palo2d::Vec2 centre = play->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
     EXPECT_NEAR(centre.x / width, 320.0 / 640.0, 0.02);
     EXPECT_NEAR(centre.y / height, 625.0 / 1136.0, 0.05);
-    EXPECT_GT(Shoot("main-menu-1080x1920.png", 0, 0, width, height, kConsoleRim), 2000) << "the console's rim is drawn";
+    EXPECT_GT(Shoot("main-menu-1080x1920.png", 0, 0, width, height, kMainMenuConsoleRim), 2000) << "the console's rim is drawn";
 }
 
 } // namespace
