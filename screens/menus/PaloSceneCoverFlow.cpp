@@ -12,6 +12,7 @@
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloScreenWidget.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/GoldRushRules.h"
 #include "screens/menus/MenuScreenSupport.h"
@@ -26,24 +27,9 @@
 
 namespace Zazi::RivoriApp {
 
+PALO_SCREEN_READER(PaloSceneCoverFlow);
+
 namespace {
-
-// The reader, as PALO_SCREEN_READER makes it for the one-base screens.
-class PaloSceneCoverFlowReader : public palostudio::NodeReader {
-public:
-    static PaloSceneCoverFlowReader* getInstance() {
-        static PaloSceneCoverFlowReader* const instance = new PaloSceneCoverFlowReader();
-        return instance;
-    }
-    static palo2d::Ref* createInstance() { return getInstance(); }
-    palo2d::Node* createNodeFromOptions(const flatbuffers::Table* options) override {
-        PaloSceneCoverFlow* widget = PaloSceneCoverFlow::create();
-        if (widget) applyOptions(widget, options);
-        return widget;
-    }
-};
-
-const palo2d::ObjectFactory::TypeEntry sCoverFlowReaderEntry("PaloSceneCoverFlowReader", &PaloSceneCoverFlowReader::createInstance);
 
 namespace Menu = MenuScreenSupport;
 
@@ -56,7 +42,7 @@ void CoverFlowSendConsole(intptr_t payload) { Menu::Send(PaloSceneCoverFlow::kMs
 } // namespace
 
 bool PaloSceneCoverFlow::IsRegistered() {
-    return !sCoverFlowReaderEntry.className.empty() && PaloLayerCoverFlowCenterConsole::IsRegistered() &&
+    return !sPaloScreenReaderEntry_PaloSceneCoverFlow.className.empty() && PaloLayerCoverFlowCenterConsole::IsRegistered() &&
            PaloLayerFoldoutHUDView::IsRegistered() && PaloLayerEnergyButton::IsRegistered() &&
            PaloLayerEnergyHUD::IsReaderRegistered() && PaloLayerPlayIcon::IsRegistered();
 }
