@@ -57,7 +57,9 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneFTUE.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "services/social/FacebookManager.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
@@ -382,6 +384,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloSceneLoading::IsRegistered();
     (void)PaloSceneSplashView::IsRegistered();
     (void)PaloSceneFTUE::IsRegistered();
+    // The main menu's, with the widgets nested in it, and the power-up selection's.
+    (void)PaloSceneCoverFlow::IsRegistered();
+    (void)PaloScenePowerUpSelection::IsRegistered();
     // So are the classes nested in the shared background's header.
     (void)PaloLayerMenuButton::IsRegistered();
     (void)PaloLayerLevelPurse::IsRegistered();

@@ -59,9 +59,9 @@ public:
     static constexpr unsigned int kMsgGoBack = 914;
     static constexpr unsigned int kMsgRequestScene = 915;
     static constexpr unsigned int kMsgShowGameScene = 916;
-    // A finished game leaves for its results (posted by the game-play state). The application
-    // machine answers it; the scene manager does not act on it until the results screens exist,
-    // and others (the leaderboard) only listen.
+    // A finished game leaves for its results (posted by the game-play state). Until the results
+    // screens exist the scene manager takes it back to the main menu; a watched game stays on
+    // the board it ended with.
     static constexpr unsigned int kMsgLeaveForResults = 917;
     static constexpr unsigned int kMsgLeaveGameplayToMenu = 918;
     static constexpr unsigned int kMsgLoadFirstStep = 920;
@@ -120,8 +120,7 @@ public:
     // Replaces the current scene by the named one without growing the history.
     void RequestScene(const kelvstl::string& name, bool resetHistory);
     void ShowGameScene() { ChangeScene("PaloSceneGame", false); }
-    // Leaves game play for the menus (918, toMenu) or, once the results screens take 917 over,
-    // for the results of the game's mode.
+    // Leaves game play for the menus (918, toMenu) or for the results of the game's mode.
     void LeaveGameplay(bool toMenu);
     // Queues a popup: it shows when it reaches the front of the list.
     void ShowViewByName(const kelvstl::string& name, void* userData);
