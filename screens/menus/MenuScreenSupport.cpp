@@ -122,27 +122,4 @@ bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, 
     return true;
 }
 
-namespace {
-
-void ScaleChildPositions(palo2d::Node* node, float scale, int depth) {
-    // Scene trees are shallow; the bound only guards a tree that loops.
-    if (depth > 64) return;
-    const kelvstl::vector<palo2d::Node*>& children = node->getChildren();
-    for (size_t i = 0; i < children.size(); ++i) {
-        palo2d::Node* child = children[i];
-        const palo2d::Vec2 position = child->getPosition();
-        child->setPosition(palo2d::Vec2(position.x * scale, position.y * scale));
-        ScaleChildPositions(child, scale, depth + 1);
-    }
-}
-
-} // namespace
-
-void FitLayoutToScene(palo2d::Node* root) {
-    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
-    const float scale = director ? director->getSceneScale() : 1.0f;
-    if (!root || scale <= 0.0f || scale == 1.0f) return;
-    ScaleChildPositions(root, scale, 0);
-}
-
 } // namespace Zazi::RivoriApp::MenuScreenSupport

@@ -54,9 +54,4 @@ bool HasAnimation(const palostudio::timeline::ActionTimeline* timeline, const ke
 // ever); false, with nothing changed, when the timeline lacks the range.
 bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, int32_t repeat);
 
-// The readers scale a node's size by the director's scene scale but leave its position in window
-// pixels, so a window larger than the design would draw the menu's parts grown in place and
-// overlapping. The positions below the root are scaled alike, once after the scene is built.
-void FitLayoutToScene(palo2d::Node* root);
-
 } // namespace Zazi::RivoriApp::MenuScreenSupport

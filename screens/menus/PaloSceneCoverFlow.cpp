@@ -72,7 +72,6 @@ palo2d::ui::Widget::TouchCallback PaloSceneCoverFlow::findTouchCallback(const ke
 // ---- Life cycle ----------------------------------------------------------------------------------
 
 void PaloSceneCoverFlow::LoadMembers() {
-    Menu::FitLayoutToScene(this);
     mGoldRushButton = dynamic_cast<palo2d::ui::Button*>(getChildByName("Button_GoldRush"));
     mConsole = dynamic_cast<PaloLayerCoverFlowCenterConsole*>(getChildByName("ProjectNode_CenterConsole"));
     mGoldRush = std::make_unique<GoldRushGamesBadge>();
