@@ -5,6 +5,8 @@
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/GLView.h"
 #include "palo/scene/Node.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloView.h"
@@ -131,12 +133,13 @@ TEST_F(MainMenuLargeWindowTest, TheMenuIsDrawnInALargeWindow) {
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs));
     Pump(5);
     // The menu's parts stand where they stand in the small window, grown with it: the play button's
-    // centre is as far across and up the window.
+    // centre is as far across and up the design area, which the window shows whole.
     palo2d::Node* play = Menu()->getChildByName("Button_Play");
     const palo2d::Size size = play->getContentSize();
     const palo2d::Vec2 centre = play->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
-    EXPECT_NEAR(centre.x / width, 320.0 / 640.0, 0.02);
-    EXPECT_NEAR(centre.y / height, 625.0 / 1136.0, 0.05);
+    const palo2d::Size design = palo2d::DisplayLinkDirector::getInstance()->getOpenGLView()->getDesignResolutionSize();
+    EXPECT_NEAR(centre.x / design.width, 320.0 / 640.0, 0.02);
+    EXPECT_NEAR(centre.y / design.height, 625.0 / 1136.0, 0.05);
     EXPECT_GT(Shoot("main-menu-1080x1920.png", 0, 0, width, height, kMainMenuConsoleRim), 2000) << "the console's rim is drawn";
 }
 
