@@ -11,6 +11,7 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include "platform/NotificationCenter.h"
+#include "sdk/store/VantaMTXITunes.h"
 
 #include <algorithm>
 #include <mutex>
@@ -198,6 +199,7 @@ void VantaBaseCore::initialize() {
     m_componentManager->registerComponent(std::make_shared<VantaVentrixEnvironmentImpl>(weak_from_this()), VantaVentrixEnvironmentImpl::kComponentId);
     m_componentManager->registerComponent(std::make_shared<VantaVentrixNetworkImpl>(telemetry), VantaVentrixNetworkImpl::kComponentId);
     m_componentManager->registerComponent(telemetry, VantaOperationalTelemetryDispatchImpl::kComponentId);
+    m_componentManager->registerComponent(std::make_shared<VantaMTXITunes>(), VantaMTXITunes::kComponentId);
 }
 
 void VantaBaseCore::loadConfiguration() {

@@ -9,6 +9,7 @@
 #include "sdk/core/VantaVentrixEnvironmentImpl.h"
 #include "sdk/core/VantaVentrixIdManagerImpl.h"
 #include "sdk/core/VantaVentrixNetworkImpl.h"
+#include "sdk/store/VantaMTXITunes.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,8 @@ TEST_F(VantaCoreTest, TheBuiltInComponentsComeFirstInTheirOwnOrder) {
                                                VantaApplicationLifeCycleImpl::kComponentId,
                                                VantaPersistenceServiceImpl::kComponentId, VantaNetworkImpl::kComponentId,
                                                VantaVentrixIdManagerImpl::kComponentId, VantaVentrixEnvironmentImpl::kComponentId, VantaVentrixNetworkImpl::kComponentId,
-                                               VantaOperationalTelemetryDispatchImpl::kComponentId, "com.zazi.vanta.test.tracking"};
+                                               VantaOperationalTelemetryDispatchImpl::kComponentId, VantaMTXITunes::kComponentId,
+                                               "com.zazi.vanta.test.tracking"};
     EXPECT_EQ(ids, expected);
 }
 
