@@ -199,6 +199,10 @@ void VantaMTXITunesTransactionObserver::completeTransaction(const std::shared_pt
         ObserverLog().write(kVantaLogDebug, this, "Transaction was already completed by Vanta. Setting error to ITEM_ALREADY_OWNED.");
         if (!error) error = VantaMTXError::errorWithErrorCode(kVantaMTXErrorItemAlreadyOwned, "Transaction completed multiple times");
     }
+    if (!error && m_handedOver.count(platformId)) {
+        ObserverLog().write(kVantaLogDebug, this, "Transaction %s was already handed to the store. Ignoring the repeated delivery.", platformId.c_str());
+        return;
+    }
     VantaMTXTransactionPtr target;
     TransactionCallback block;
     if (m_pendingTransaction && m_pendingTransaction->itemSku() == platform->mProductIdentifier) {
@@ -223,10 +227,12 @@ void VantaMTXITunesTransactionObserver::completeTransaction(const std::shared_pt
     }
     target->setSkTransaction(platform);
     if (!platformId.empty()) target->additionalInfo()[kVantaMTXStoreKitTransactionIdKey] = platformId;
-    if (error)
+    if (error) {
         target->setError(StoreErrorFor(error));
-    else
+    } else {
         takeReceipt(*target, *platform);
+        if (!platformId.empty()) m_handedOver.insert(platformId);
+    }
     m_pendingCallback = nullptr;
     m_pendingTransaction = nullptr;
     if (block) block(target);
@@ -313,6 +319,7 @@ void VantaMTXITunesTransactionObserver::finalizeTransaction(const VantaMTXITunes
     } else if (!keptId.empty()) {
         m_completedTransactions.insert(keptId);
     }
+    m_handedOver.erase(platform->mIdentifier);
     if (m_provider) m_provider->finishTransaction(platform->mIdentifier);
 }
 

@@ -73,6 +73,9 @@ private:
     bool m_isProcessingRequest = false;
     std::set<std::string> m_ignoredTransactions;
     std::set<std::string> m_completedTransactions;
+    // Platform transactions handed to the store as purchased and not finished yet: a second
+    // delivery of one of them is the same purchase, never a second one.
+    std::set<std::string> m_handedOver;
     bool m_started = false;
 };
 
