@@ -50,6 +50,7 @@ TEST(ReceiptAnswer, OnlyAnAcceptanceOfThisVeryPurchaseAccepts) {
         {"no commands", "{\"result\":\"SUCCESS\"}", kVantaReceiptUnchecked},
         {"garbled", "{\"result\":\"SUCC", kVantaReceiptUnchecked},
         {"not an object", "[1,2]", kVantaReceiptUnchecked},
+        {"nested past the reader's limit", std::string(1000, '[') + std::string(1000, ']'), kVantaReceiptUnchecked},
         {"too long", Answer("accepted", sku, "store-1") + std::string(VantaReceiptCheck::kMaxAnswerBytes, ' '), kVantaReceiptUnchecked},
     };
     for (const auto& row : rows) EXPECT_EQ(VantaReceiptCheck::readAnswer(row.mBody, sku, "store-1"), row.mVerdict) << row.mCase;
