@@ -11,7 +11,14 @@
 #include "data/savegame/AsciiCompressor.h"
 #include "data/savegame/Base64.h"
 #include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaErrorArchive.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
+#include "sdk/core/VantaUtility.h"
+#include "sdk/store/VantaMTXCatalogVentrixItem.h"
+#include "sdk/store/VantaMTXError.h"
+#include "sdk/store/VantaMTXITunesTransaction.h"
+#include "sdk/store/VantaReceiptCheck.h"
+#include "sdk/store/VantaStoreProvider.h"
 #include "data/savegame/DataTransformGroup.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGJsonElement.h"
@@ -1507,6 +1514,50 @@ void VantaArchiveSeeds() {
     Put("vanta_archive", "seed-old-version", old);
 }
 
+// The store's own archives (a transaction list, the catalogue cache, the sandbox's queue), the
+// game server's receipt answers and sandbox receipts, and the catalogues from outside (the
+// backend's product answer and the sandbox's catalogue file), each written by the store's code.
+void StoreSeeds() {
+    using namespace Zazi::Vanta;
+    VantaMTXITunesTransaction transaction;
+    transaction.setTransactionId("6F1C2A4E-0000-4000-8000-000000000001");
+    transaction.setItemSku("com.zazi.mtx.3");
+    transaction.setPrice(0.99);
+    transaction.setReceipt("cmVjZWlwdA==");
+    transaction.setTransactionState(VANTA_MTX_TRANSACTION_STATE_COMPLETE);
+    transaction.setError(VantaMTXError::errorWithErrorCause(VantaError::errorWithErrorCode(2, "cause"), kVantaMTXErrorDeferred, "Transaction deferred"));
+    transaction.additionalInfo()[kVantaMTXStoreKitTransactionIdKey] = "store-1";
+    VantaMTXCatalogVentrixItem item;
+    item.sku = "com.zazi.mtx.3";
+    item.title = "Coins";
+    item.itemType = kVantaMTXItemTypeConsumable;
+    ::Json::Value archive(::Json::objectValue);
+    archive["transactions"][transaction.transactionId()] = transaction.encode();
+    archive["itemCache"][item.sku] = item.encode();
+    archive["queue"][0]["id"] = "sandbox-1";
+    archive["queue"][0]["productId"] = "com.zazi.mtx.3";
+    archive["queue"][0]["state"] = kVantaStorePurchased;
+    archive["error"] = VantaErrorArchive::archive(*transaction.error());
+    Put("store_archive", "seed-lists", VantaUtility::convertObjectToJSONString(archive).value_or("{}"));
+    Put("store_archive", "seed-wrong-types", std::string(R"({"transactions":{"x":{"transactionId":"x","transactionState":7,"error":{"domain":1}}},"itemCache":[]})"));
+
+    const std::vector<uint8_t> key(32, 0x5a);
+    const std::string receipt = VantaReceiptCheck::signSandboxReceipt("store-1", "com.zazi.mtx.3", 1700000000.0, key);
+    Put("store_receipt", "seed-sandbox-receipt", receipt);
+    Put("store_receipt", "seed-sandbox-answer", VantaReceiptCheck::answerSandboxReceipt(receipt, key));
+    Put("store_receipt", "seed-refused", std::string(R"({"result":"SUCCESS","commands":[{"cmd":"verifyReceipt","result":"SUCCESS",)"
+                                                     R"("obj":{"status":"refused","productId":"com.zazi.mtx.3","transactionId":"store-1"}}]})"));
+    Put("store_receipt", "seed-command", VantaUtility::convertObjectToJSONString(VantaReceiptCheck::commandBody(receipt, "com.zazi.mtx.3", "store-1")).value_or("{}"));
+
+    Put("store_catalogue", "seed-products",
+        std::string(R"({"productData":[{"sellId":42,"title":"Coins","desc":"Many","consumable":true,"binaryPack":"AQID","packUrl":"https://cdn.test/p"},)"
+                    R"({"sellId":"7","title":"Unlock"}],"infoData":{"fileURL":["https://cdn.test/f"]},)"
+                    R"("gameCategoryData":[{"categoryId":4,"title":"Coins","imageOff":"AQID","imageOn":"AQ=="}]})"));
+    Put("store_catalogue", "seed-sandbox",
+        std::string(R"({"products":[{"id":"com.zazi.mtx.3","title":"Coins","description":"A pile","price":0.99,"currency":"EUR","consumable":true},)"
+                    R"({"id":"com.zazi.mtx.7","title":"Unlock","price":4.99,"consumable":false}]})"));
+}
+
 // Stored backend environment data: a full set as the environment writes it, an older version
 // and one with fields of the wrong types.
 void VantaEnvironmentDataSeeds() {
@@ -1649,6 +1700,7 @@ int main(int argc, char** argv) {
     gOut = argv[1];
     RefPackSeeds();
     VantaArchiveSeeds();
+    StoreSeeds();
     VantaEnvironmentDataSeeds();
     VantaLegacyRecordsSeeds();
     PushAnswerSeeds();

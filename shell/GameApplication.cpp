@@ -52,6 +52,7 @@
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
+#include "sdk/store/VantaReceiptCheck.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -67,6 +68,7 @@
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/BackendSettings.h"
 #include "server/InboxMessageVm.h"
 #include "server/CommandManager.h"
@@ -85,7 +87,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <string>
 
 namespace Zazi::RivoriApp {
 
@@ -240,6 +244,21 @@ void PrefetchFirstBoardTextures() {
     Engine3D::ImagePrefetch::Start(files, kPrefetchThreads);
 }
 
+// The SDK's settings: the application's dictionary, except that the store checks purchase
+// receipts with the game server whenever one is set (its command endpoint, as the command layer
+// posts to it); without one the store grants nothing but the local sandbox's own receipts.
+const char* GetSdkInfoString(const char* key) {
+    if (key && std::strcmp(key, Vanta::kVantaReceiptServerUrlSetting) == 0) {
+        const kelvstl::string& host = NARC::BackendSettings::GetGameServerHost();
+        if (!host.empty()) {
+            thread_local std::string url;
+            url = std::string("https://") + host.c_str() + NARC::AppEngineCommandSweeperImpl::kProcessPath;
+            return url.c_str();
+        }
+    }
+    return GetInfoPlistString(key);
+}
+
 } // namespace
 
 void LaunchHook() {
@@ -256,7 +275,7 @@ void LaunchHook() {
     InstallStoreCallbacks(IPSP::OrbixIpspInterface::GetInstance());
     // The platform SDK reads the application's dictionary and must be listening before the
     // host announces the launch, which starts its components.
-    Vanta::VantaInfoDictionary::setReader(&GetInfoPlistString);
+    Vanta::VantaInfoDictionary::setReader(&GetSdkInfoString);
     Vanta::VantaBaseCore::getInstance();
 }
 
