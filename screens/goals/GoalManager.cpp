@@ -248,7 +248,7 @@ Json::JsonDomNode* FindPlayerTournament(Json::JsonDomArray* players, int64_t tou
     return found;
 }
 
-bool IsListed(Json::JsonDomArray* listed, int64_t tournamentId) {
+bool IsTournamentListed(Json::JsonDomArray* listed, int64_t tournamentId) {
     if (!listed) return false;
     for (Json::JsonDomNode* element : listed->mElements) {
         int64_t id = 0;
@@ -274,7 +274,7 @@ void GoalManager::UpdateTournaments() {
     std::vector<int64_t> dropped;
     for (const Tournament* tournament : mTournaments) {
         const bool ended = tournament->mTournamentId != playing && tournament->HasEnded();
-        if (ended || !IsListed(listed, tournament->mTournamentId)) dropped.push_back(tournament->mTournamentId);
+        if (ended || !IsTournamentListed(listed, tournament->mTournamentId)) dropped.push_back(tournament->mTournamentId);
     }
     for (int64_t id : dropped) RemoveTournament(id);
     if (listed) {
