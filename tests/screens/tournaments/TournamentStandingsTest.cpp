@@ -75,7 +75,7 @@ TEST_F(TournamentStandingsTest, MedalTiersFollowThePrizeRangesAndAMissingRangeGi
     const char* noBronze = R"([{"position": 1, "coins": 9}, {"minPosition": 2, "maxPosition": 5, "coins": 5}])";
     const TierRow rows[] = {
         {three, 1, 1}, {three, 4, 2}, {three, 5, 2}, {three, 6, 3}, {three, 20, 3}, {three, 21, 0},
-        {goldOnly, 1, 1}, {goldOnly, 2, 0}, {goldOnly, 3, 0},
+        {goldOnly, 1, 1}, {goldOnly, 2, 0}, {goldOnly, 3, 0}, {goldOnly, 0, 0},
         {noBronze, 5, 2}, {noBronze, 6, 0},
         {"[]", 1, 1}, {"[]", 2, 0},
     };
