@@ -254,6 +254,10 @@ public:
     // tournament; then message 896.
     void BuildTournamentStatuses();
     TournamentStatus* FindTournamentStatus(int64_t tournamentId);
+    // The status that belongs to that very tournament; null when none. Ids come from the server
+    // and may repeat (an element without "id" is tournament 0, as is the placeholder), so a
+    // tournament about to go finds its own status this way.
+    TournamentStatus* FindStatusOfTournament(const Tournament* tournament);
     void RemoveTournamentStatus(int64_t tournamentId);
     void DeleteTournamentStatus(TournamentStatus* status);
     const TournamentStatusList& GetTournamentStatuses() const { return mTournamentStatuses; }

@@ -67,11 +67,10 @@ void StatsManager::BuildTournamentStatuses() {
     if (catalogue) {
         for (Tournament* tournament : catalogue->GetTournaments()) {
             if (!tournament) continue;
-            TournamentStatus* status = FindTournamentStatus(tournament->mTournamentId);
-            if (status && status->mTournament == tournament) {
-                status->Refresh();
-            } else if (status) {
-                status->mTournament = tournament;
+            // A tournament's status goes with it, so a status of this very tournament is the one
+            // of its id; matching by the object keeps two tournaments of one id apart.
+            TournamentStatus* status = FindStatusOfTournament(tournament);
+            if (status) {
                 status->Refresh();
             } else {
                 mTournamentStatuses.push_back(new TournamentStatus(tournament));
@@ -95,6 +94,13 @@ void StatsManager::BuildTournamentStatuses() {
 TournamentStatus* StatsManager::FindTournamentStatus(int64_t tournamentId) {
     for (TournamentStatus* status : mTournamentStatuses) {
         if (status->mTournament && status->mTournament->mTournamentId == tournamentId) return status;
+    }
+    return nullptr;
+}
+
+TournamentStatus* StatsManager::FindStatusOfTournament(const Tournament* tournament) {
+    for (TournamentStatus* status : mTournamentStatuses) {
+        if (tournament && status->mTournament == tournament) return status;
     }
     return nullptr;
 }

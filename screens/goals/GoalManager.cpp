@@ -127,7 +127,10 @@ GoalManager::~GoalManager() {
     while (!mTournaments.empty()) RemoveTournament(mTournaments.back()->mTournamentId);
     for (TournamentEvent* event : mTournamentEvents) delete event;
     if (mPlaceholderTournament) {
-        if (StatsManager::HasInstance()) StatsManager::GetInstance()->RemoveTournamentStatus(mPlaceholderTournament->mTournamentId);
+        if (StatsManager::HasInstance()) {
+            StatsManager* stats = StatsManager::GetInstance();
+            stats->DeleteTournamentStatus(stats->FindStatusOfTournament(mPlaceholderTournament));
+        }
         delete mPlaceholderTournament;
     }
 }
@@ -322,9 +325,13 @@ void GoalManager::UpdateTournamentEvents() {
 }
 
 void GoalManager::RemoveTournament(int64_t tournamentId) {
-    if (StatsManager::HasInstance()) StatsManager::GetInstance()->RemoveTournamentStatus(tournamentId);
     for (auto it = mTournaments.begin(); it != mTournaments.end(); ++it) {
         if ((*it)->mTournamentId != tournamentId) continue;
+        // Its own status, found by the tournament itself: another may share the id.
+        if (StatsManager::HasInstance()) {
+            StatsManager* stats = StatsManager::GetInstance();
+            stats->DeleteTournamentStatus(stats->FindStatusOfTournament(*it));
+        }
         delete (*it)->mCustomRules;
         delete *it;
         mTournaments.erase(it);

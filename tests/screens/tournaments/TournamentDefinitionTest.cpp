@@ -241,6 +241,24 @@ TEST_F(TournamentDefinitionTest, ANewAnswerDropsEndedAndUnlistedTournamentsButNo
     Stats()->SelectTournamentEntry(nullptr);
 }
 
+// Ids are the server's: an element without one is tournament 0, the placeholder's id too. A
+// dropped tournament takes its own status with it, never another of the same id.
+TEST_F(TournamentDefinitionTest, TournamentsSharingAnIdKeepTheirOwnStatuses) {
+    Publish("[]");
+    Publish(R"([{"end": )" + EndIn(100) + R"(, "name": "A"}])", R"([{"tournamentId": 0, "standing": 1}])");
+    const Tournament* unnamed = Find(0);
+    ASSERT_NE(unnamed, nullptr);
+    ASSERT_NE(Stats()->FindStatusOfTournament(unnamed), nullptr);
+    ASSERT_NE(Stats()->FindStatusOfTournament(Goals()->GetPlaceholderTournament()), nullptr);
+    mClock.mUnixSeconds = kNow + 200;
+    Publish("[]");
+    EXPECT_EQ(Find(0), nullptr);
+    ASSERT_EQ(Stats()->GetTournamentStatuses().size(), 1u) << "the placeholder's alone";
+    EXPECT_EQ(Stats()->GetTournamentStatuses()[0]->mTournament, Goals()->GetPlaceholderTournament());
+    Stats()->BuildTournamentEntries();
+    EXPECT_EQ(Stats()->GetTournamentEntries().size(), 1u);
+}
+
 TEST_F(TournamentDefinitionTest, ATournamentAnswerDuringItsGameKeepsTheGameScore) {
     TestSupport::FakeStatsGame game;
     Publish(R"([{"id": 1, "end": )" + EndIn(600) + "}]", R"([{"tournamentId": 1, "standing": 1, "value": 50}])");
