@@ -82,8 +82,9 @@ void TextGenerator::Init(Brasq::IDisplay* display, FontManager* fontManager) {
     const int32_t glyphCacheSize = uiScale > kLargeUiScale ? kLargeGlyphCache : kSmallGlyphCache;
     mDisplay = display;
     if (mFontManager) mFontManager->Init(glyphCacheSize);
-    mScreenWidth = display ? display->GetWidth() : DeviceInfo::GetDisplayWidth();
-    mScreenHeight = display ? display->GetHeight() : DeviceInfo::GetDisplayHeight();
+    // The board's own frame, which the window shows scaled whatever its size.
+    mScreenWidth = DeviceInfo::GetDisplayWidth();
+    mScreenHeight = DeviceInfo::GetDisplayHeight();
     mTypesetter->SetAllocator(Allocator::GetDefaultAllocator());
     for (TextMeshInfo*& mesh : mMeshes) {
         if (!mesh) mesh = new TextMeshInfo();

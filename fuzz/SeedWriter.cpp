@@ -234,6 +234,48 @@ void TransformSeeds() {
     if (written > 0) Put("save_transform", "seed-6", std::string(1, '\x06') + base64.substr(0, static_cast<size_t>(written)));
 }
 
+// The bonus board as downloads and answers bring it: a whole board of 25 squares with upgrade
+// thresholds and the premium note, a board played to its last square, a premium board, and
+// boards whose weights, prizes and thresholds are of every wrong kind.
+void BonusBoardsSeeds() {
+    std::string entries;
+    for (int i = 0; i < 25; ++i) {
+        const std::string weight = std::to_string((i * 37) % 101);
+        const std::string prize = i % 3 == 0 ? R"({"type": "coins", "quantity": )" + std::to_string(250 * (i + 1)) + "}"
+                                  : i % 3 == 1 ? R"({"type": "spin", "quantity": 1})"
+                                               : R"({"type": "powerup", "quantity": 2, "uId": 31})";
+        const std::string look = R"({"weight": )" + weight + R"(, "telemetryName": "S)" + std::to_string(i) +
+                                 R"(", "image": "Square.png", "enableZazi2": true, "prizes": [)" + prize +
+                                 (i % 5 == 0 ? R"(, {"type": "coins", "quantity": 5})" : "") + "]}";
+        entries += (i ? ", " : "") + std::string(R"({"upgradeWeight": )") + std::to_string(1 + i % 4) +
+                   R"(, "default": )" + look + R"(, "upgraded": )" + look + R"(, "premium": )" + look + "}";
+    }
+    const std::string board = R"({"boards": [{"boardEntries": [)" + entries +
+                              R"(]}], "SpinInfo": [{"NextUpgradeSpinThreshold": 3}, {"NextUpgradeSpinThreshold": 6},)"
+                              R"( {"NextUpgradeSpinThreshold": 10}], "ResetEnabled": true, "OverridePremiumBoard": false})";
+    const std::string notes =
+        R"({"PremiumBoard": {"pushNotes": [{"body": "STRID_CORE_PUSHNOTE_BONUSEARNED", "alert": "STRID_CORE_TUTORIAL_PLAYTUTORIAL",)"
+        R"( "iconBadgeNumber": 1, "time": 3600000}]}})";
+    Put("bonus_boards", "seed-fresh",
+        FuzzSupport::JoinParts({board, R"({"Spins": 40, "SpinsInStreak": 2, "NextFreeSpinTime": 1700000600000,)"
+                                       R"( "NextBoardResetTime": 1700086400000})", notes}));
+    Put("bonus_boards", "seed-last-square",
+        FuzzSupport::JoinParts({board, R"({"BonusSquares": 4096, "UpgradedBonusSquares": 3, "Spins": 3,)"
+                                       R"( "NextBoardResetTime": 1700086400000})", notes}));
+    Put("bonus_boards", "seed-premium",
+        FuzzSupport::JoinParts({board, R"({"Spins": 0, "NextFreeSpinTime": -1, "PremiumBoardStartTime": 1699990000000,)"
+                                       R"( "NextBoardResetTime": 1700090000000})", notes}));
+    Put("bonus_boards", "seed-wrong-kinds",
+        FuzzSupport::JoinParts({R"({"boards": [{"boardEntries": [{"upgradeWeight": -7, "default": {"weight": -3, "prizes": [7, {"type": 1}]}},)"
+                                R"( {"upgradeWeight": 2147483647, "premium": []}, 5, {"default": {"weight": 2147483647, "telemetryName": 3,)"
+                                R"( "prizes": [{"type": "COINS", "quantity": 99999999999}]}}]}], "SpinInfo": [{}, 4, {"NextUpgradeSpinThreshold": -2147483648},)"
+                                R"( {"NextUpgradeSpinThreshold": 2147483647}], "ResetEnabled": "yes"})",
+                                R"({"BonusSquares": -1, "UpgradedBonusSquares": -1, "SpinsInStreak": 2147483647, "Spins": -2147483648,)"
+                                R"( "NextBoardResetTime": -9223372036854775808, "PremiumBoardStartTime": 9223372036854775807})",
+                                R"({"PremiumBoard": {"pushNotes": [{"body": 1, "time": -9223372036854775808}]}})"}));
+    Put("bonus_boards", "seed-cut", board.substr(0, board.size() / 3));
+}
+
 // The goal containers as a download brings them: goals with conditions, prizes and information,
 // a day's set of three challenges with rules, objectives and rewards, and two tutorial sets.
 void GoalRecordsSeeds() {
@@ -478,6 +520,54 @@ void LeaderboardAnswerSeeds() {
     Put("leaderboard_answer", "seed-wrong-kinds",
         R"({"currentLeaderboardType":7,"currentSPLBScore":{"Score":"x","Seed":"y"},"entries":{"playerId":1},)"
         R"("previousSPLBScore":[1,2],"resetSPLB":"yes"})");
+}
+
+// Battle answers: a current and history list with the quest, an offered list with a rematch
+// invitation and friends, both leaderboards' rows with top players, an update's confirmed result,
+// and one whose members all have the wrong kinds.
+void BattleAnswerSeeds() {
+    const std::string record = R"({"rivoriId":"7","userName":"Sev","facebookId":"fb-1","avatarName":"Seven","avatarIconId":2,"level":9,)"
+                               R"("score":1500,"trophies":300,"battleAction":"RESULT","battleResult":"win","canTaunt":true,"tauntId":2,)"
+                               R"("gameData":"{\"seed\":4242}","tier":"SILVER-2","rewards":{"win":{"items":[{"type":"COINS","value":50},)"
+                               R"({"type":"TROPHIES","value":20}]},"loss":{"items":[{"type":"gems","value":1}]},"draw":{"items":[]}}})";
+    Put("battle_answer", "seed-lists",
+        R"({"currentBattles":[{"battleId":"b-1","myBattleRecord":)" + record + R"(,"oppBattleRecord":)" + record +
+            R"(,"playTimeout":1000000,"resultTimeout":45000}],"historyBattles":[{"battleId":"b-2","myBattleRecord":)" + record +
+            R"(,"oppBattleRecord":)" + record + R"(,"hisExpTime":99}],"fbRewards":{"win":{"items":[{"type":"COINS","value":80}]}},)"
+            R"("ftueBotId":"bot","scoreLimitForDrawReward":1200,"maxBattlesReached":false,"questId":8,"questStartTime":1700000000,)"
+            R"("questEndTime":1700086400,"battleQuest":{"questId":7,"status":1,"uniqueOppIds":["a","b"]}})");
+    Put("battle_answer", "seed-offered",
+        R"({"myTrophies":410,"opponents":[)" + record + R"(,{"rivoriId":"8"}],"opponent":)" + record +
+            R"(,"friends":[{"rivoriId":"9","facebookId":"fb-1","tier":"GOLD-1"}]})");
+    Put("battle_answer", "seed-leaderboard",
+        R"({"leaderboardType":"global","topRankings":10,"surroundRange":2,"leaderboardRecords":[{"rivoriId":"1","trophies":900,)"
+        R"("tier":"SILVER-1","rank":1,"facebookId":"fb-1","userName":"Uno","avatarIconName":"One","avatarIconId":4},{"rivoriId":"2"}],)"
+        R"("BRONZE":[{"rivoriId":"a","rank":2},{"rivoriId":"b"}],"SILVER":[{"rivoriId":"c","rank":1,"friend":true}]})");
+    Put("battle_answer", "seed-confirmed",
+        R"({"currentBattles":[{"battleId":"b-1","myBattleRecord":{},"oppBattleRecord":{"rivoriId":"7"}}],"battleId":"b-1",)"
+        R"("myBattleRecord":{"battleResult":"LOSS","trophies":395,"rewards":{"loss":{"items":[{"type":"COINS","value":7}]}}},)"
+        R"("oppBattleRecord":{"battleResult":"WIN","score":2600}})");
+    Put("battle_answer", "seed-wrong-kinds",
+        R"({"currentBattles":{"battleId":1},"historyBattles":[{"myBattleRecord":[],"oppBattleRecord":"x"}],"opponents":[7],)"
+        R"("opponent":[1],"friends":"none","questId":"8","battleQuest":[1],"leaderboardRecords":{"rank":1},"ftueBotId":3,)"
+        R"("myBattleRecord":{"battleResult":4},"BRONZE":"none"})");
+}
+
+// Battle tier files: the tier table and the quest weights (two parts), well formed with a
+// repeated index, and with the wrong kinds.
+void BattleTierFilesSeeds() {
+    Put("battle_tier_files", "seed-tiers",
+        FuzzSupport::JoinParts(
+            {R"({"battleTiers":[{"index":0,"name":"WOOD","locString":"STRID_T0","subBattleTiers":[{"subIndex":1,"gainingPoint":0}]},)"
+             R"({"index":1,"name":"BRONZE","subBattleTiers":[{"subIndex":1,"gainingPoint":100,"losingPoint":90},{"subIndex":1,"losingPoint":5}]},)"
+             R"({"index":1,"name":"SILVER"},{"index":2,"name":"GOLD"}]})",
+             R"({"battleTierQuestWeights":[{"name":"SILVER","GuaranteedCoins":250,"numRewards":3,"PowerUpWeight":3,"FinisherWeight":1,)"
+             R"("FinisherTypes":[{"finisherUid":901,"count":1,"weight":5}],"PoweUpTypes":[{"powerUpUid":11,"count":2,"weight":5},)"
+             R"({"powerUpUid":12,"count":3,"weight":0}]},{"name":"GOLD","numRewards":1000000,"PowerUpWeight":2147483647,)"
+             R"("FinisherWeight":2147483647},{"name":"NONE"}]})"}));
+    Put("battle_tier_files", "seed-wrong-kinds",
+        FuzzSupport::JoinParts({R"({"battleTiers":[{"index":"1","name":7,"subBattleTiers":{"subIndex":1}},3]})",
+                                R"({"battleTierQuestWeights":{"name":"WOOD"}})"}));
 }
 
 void InboxAnswerSeeds() {
@@ -1291,8 +1381,8 @@ void SceneFileSeeds() {
         return bytes;
     };
     const char* const source = std::getenv("VUDUDA_SOURCE_DIR");
-    const fs::path shipped = fs::path(source ? source : ".") / "tools/assetgen/scenes/TestScreen.xml";
-    const Bytes screen = ReadFile(shipped);
+    const fs::path proving = fs::path(source ? source : ".") / "tests/shell/scenes/TestScreen.xml";
+    const Bytes screen = ReadFile(proving);
     if (!screen.empty()) put("seed-test-screen", std::string(screen.begin(), screen.end()));
     // The shipped shared screens: gradient panels, edge layouts, nested files, anchor frames, list views,
     // visibility and alpha frames.
@@ -1565,6 +1655,7 @@ int main(int argc, char** argv) {
     DataStoreSeeds();
     GoalRecordsSeeds();
     TournamentRecordsSeeds();
+    BonusBoardsSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
     AssetIndexSeeds();
@@ -1572,6 +1663,8 @@ int main(int argc, char** argv) {
     QueryAnswerSeeds();
     InboxAnswerSeeds();
     LeaderboardAnswerSeeds();
+    BattleAnswerSeeds();
+    BattleTierFilesSeeds();
     InboxQueueSeeds();
     SavedCommandQueueSeeds();
     ActionLogSeeds();

@@ -38,7 +38,8 @@ void ApplicationPlayerServices::ShowErrorPopup(const char*, const char*) {
 }
 
 int32_t ApplicationPlayerServices::FindBattleTierIndex(const kelvstl::string& name) {
-    return BattleTierManager::GetInstance()->GetTierIndex(name);
+    const BattleTier* tier = BattleTierManager::GetInstance()->FindTierByName(name);
+    return tier ? tier->mIndex : -1;
 }
 
 kelvstl::string16 ApplicationPlayerServices::GetStringTableFileName(int32_t language) {

@@ -6,6 +6,7 @@
 #include "app/FontManager.h"
 #include "app/KeyboardEventListener.h"
 #include "app/RuntimeFeatureSet.h"
+#include "app/DeviceInfo.h"
 #include "app/TouchEventListener.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/StartupManagers.h"
@@ -140,7 +141,9 @@ bool RivoriBaseGameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo*
         StartupManagers::Record("add", "KeyboardEventListener");
     }
     if (mTouchscreen) {
-        mTouchscreen->AddPointerListener(TouchEventListener::GetInstance());
+        // The application hears the pointers alone and hands them on in game points, to the
+        // board's listener first and then to the screens.
+        TouchEventListener::GetInstance();
         mTouchscreen->AddPointerListener(this);
         StartupManagers::Record("add", "TouchEventListener");
     }
@@ -307,10 +310,14 @@ bool RivoriBaseGameApplication::InitUiEngine() {
         screen->setClearColor(palo2d::Color4F(0.125f, 0.25f, 0.5f, 1.0f));
     }
     director->setReferenceSize(640.0f, 960.0f);
-    // Design and frame alike: view coordinates are the display's pixels.
-    view->setDesignResolutionSize(width, height, palo2d::ResolutionPolicy::NO_BORDER);
+    // The screens are authored at the board's portrait size, and the board lays itself out at it:
+    // both are shown whole and uniformly scaled in a window of any shape, centred in it (a
+    // landscape window shows the portrait game between bars).
+    const auto designWidth = static_cast<float>(DeviceInfo::kDefaultDisplayWidth);
+    const auto designHeight = static_cast<float>(DeviceInfo::kDefaultDisplayHeight);
+    view->setDesignResolutionSize(designWidth, designHeight, palo2d::ResolutionPolicy::SHOW_ALL);
     director->setAnimationInterval(1.0f / 60.0f);
-    const float fit = std::min(width / 320.0f, height / 480.0f);
+    const float fit = width > 0.0f && height > 0.0f ? std::min(designWidth / 320.0f, designHeight / 480.0f) : 0.0f;
     const float assetScale = RuntimeFeatureSet::GetInstance()->mAssetScale;
     // A display that reports no size keeps the neutral factor rather than dividing by 0.
     director->setContentScaleFactor(fit > 0.0f ? assetScale / fit : 1.0f);
@@ -397,7 +404,20 @@ void RivoriBaseGameApplication::DispatchTouch(int32_t code, int32_t index) {
     director->getEventDispatcher()->dispatchEvent(&event);
 }
 
-void RivoriBaseGameApplication::OnPointerDown(Brasq::ITouchscreen*, int32_t pointerId, float x, float y) {
+void RivoriBaseGameApplication::ToGamePoint(float& x, float& y) {
+    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
+    palo2d::GLView* view = director ? director->getOpenGLView() : nullptr;
+    if (!view || view->getScaleX() <= 0.0f || view->getScaleY() <= 0.0f) return;
+    // The game's frame is centred in the window, so its margin is the same from the top as from
+    // the bottom: window rows map as the view's GL rows do.
+    const palo2d::Rect& frame = view->getViewPortRect();
+    x = (x - frame.origin.x) / view->getScaleX();
+    y = (y - frame.origin.y) / view->getScaleY();
+}
+
+void RivoriBaseGameApplication::OnPointerDown(Brasq::ITouchscreen* source, int32_t pointerId, float x, float y) {
+    ToGamePoint(x, y);
+    TouchEventListener::GetInstance()->OnPointerDown(source, pointerId, x, y);
     if (!mActiveTouches) return;
     int32_t index = 0;
     for (; index < kTouchCount; ++index) {
@@ -417,14 +437,18 @@ void RivoriBaseGameApplication::OnPointerDown(Brasq::ITouchscreen*, int32_t poin
     DispatchTouch(0, index);
 }
 
-void RivoriBaseGameApplication::OnPointerMove(Brasq::ITouchscreen*, int32_t pointerId, float x, float y) {
+void RivoriBaseGameApplication::OnPointerMove(Brasq::ITouchscreen* source, int32_t pointerId, float x, float y) {
+    ToGamePoint(x, y);
+    TouchEventListener::GetInstance()->OnPointerMove(source, pointerId, x, y);
     const int32_t index = GetTouchIndexOf(pointerId);
     if (index < 0 || !mTouches[index]) return;
     mTouches[index]->setTouchInfo(index, x, y);
     DispatchTouch(1, index);
 }
 
-void RivoriBaseGameApplication::OnPointerUp(Brasq::ITouchscreen*, int32_t pointerId, float x, float y) {
+void RivoriBaseGameApplication::OnPointerUp(Brasq::ITouchscreen* source, int32_t pointerId, float x, float y) {
+    ToGamePoint(x, y);
+    TouchEventListener::GetInstance()->OnPointerUp(source, pointerId, x, y);
     const int32_t index = GetTouchIndexOf(pointerId);
     if (index < 0 || !mTouches[index]) return;
     mTouches[index]->setTouchInfo(index, x, y);
@@ -433,7 +457,9 @@ void RivoriBaseGameApplication::OnPointerUp(Brasq::ITouchscreen*, int32_t pointe
     mPointerMap.erase(pointerId);
 }
 
-void RivoriBaseGameApplication::OnPointerCancel(Brasq::ITouchscreen*, int32_t pointerId, float x, float y) {
+void RivoriBaseGameApplication::OnPointerCancel(Brasq::ITouchscreen* source, int32_t pointerId, float x, float y) {
+    ToGamePoint(x, y);
+    TouchEventListener::GetInstance()->OnPointerCancel(source, pointerId, x, y);
     const int32_t index = GetTouchIndexOf(pointerId);
     if (index < 0 || !mTouches[index]) return;
     mTouches[index]->setTouchInfo(index, x, y);
@@ -494,7 +520,6 @@ void RivoriBaseGameApplication::Shutdown() {
     StartupManagers::Shutdown(StartupManagers::Id::TextGenerator);
     if (mPhysicalKeyboard) mPhysicalKeyboard->RemoveKeyListener(KeyboardEventListener::GetInstance());
     if (mTouchscreen) {
-        mTouchscreen->RemovePointerListener(TouchEventListener::GetInstance());
         mTouchscreen->RemovePointerListener(this);
     }
     // The merged meshes hold the 3D engine's buffers and textures: they are let go while the

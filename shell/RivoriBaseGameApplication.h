@@ -141,6 +141,9 @@ public:
     palo2d::Touch* GetTouch(int32_t index) const { return index >= 0 && index < kTouchCount ? mTouches[index] : nullptr; }
     // The touch index of a pointer that is down, -1 otherwise.
     int32_t GetTouchIndexOf(int32_t pointerId) const;
+    // A window point (pixels, rows from the top) in the game's design points, through the UI
+    // engine's view (unchanged until it has one).
+    static void ToGamePoint(float& x, float& y);
 
     static RivoriBaseGameApplication* GetInstance() { return sInstance; }
 

@@ -295,6 +295,8 @@ private:
     std::vector<irr::core::plane3df> UserClipPlane;
     std::vector<bool> UserClipPlaneEnabled;
     irr::core::dimension2du CurrentRendertargetSize;
+    // The screen's viewport while a texture is the render target.
+    int32_t mScreenViewport[4] = {0, 0, 0, 0};
     irr::core::stringc VendorName;
     irr::core::matrix4 TextureFlipMatrix;
     irr::video::ECOLOR_FORMAT ColorFormat = irr::video::ECF_R8G8B8;

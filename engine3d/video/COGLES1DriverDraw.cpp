@@ -568,7 +568,7 @@ bool COGLES1Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBac
     // The 2D projection is made for the target's size: the next 2D draw makes it anew.
     Transformation3DChanged = true;
     GlesDraw::SwitchRenderTarget<COGLES1Texture>(Gl11(), texture, RenderTargetTexture, CurrentRendertargetSize,
-                                                 mScreenSize);
+                                                 mScreenSize, mScreenViewport);
     clearBuffers(clearBackBuffer, clearZBuffer, color);
     return true;
 }

@@ -310,6 +310,8 @@ private:
     std::array<const irr::video::ITexture*, irr::video::MATERIAL_MAX_TEXTURES> CurrentTexture{};
     std::vector<SUserClipPlane> UserClipPlanes;
     irr::core::dimension2du CurrentRendertargetSize;
+    // The screen's viewport while a texture is the render target.
+    int32_t mScreenViewport[4] = {0, 0, 0, 0};
     irr::core::stringc mVendorName;
     std::vector<RequestedLight> RequestedLights;
     COGLES2Renderer2d* Renderer2d = nullptr;

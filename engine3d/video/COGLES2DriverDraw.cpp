@@ -194,7 +194,7 @@ bool COGLES2Driver::setRenderTarget(irr::video::ITexture* texture, bool clearBac
     // The 2D matrix depends on the target's size: the next 2D set-up compares it again.
     Transformation3DChanged = true;
     GlesDraw::SwitchRenderTarget<COGLES2Texture>(Gl(), texture, RenderTargetTexture, CurrentRendertargetSize,
-                                                 mScreenSize);
+                                                 mScreenSize, mScreenViewport);
     clearBuffers(clearBackBuffer, clearZBuffer, color);
     return true;
 }

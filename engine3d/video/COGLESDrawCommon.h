@@ -74,17 +74,25 @@ bool DrawIndexed(GlApi* gl, irr::scene::E_PRIMITIVE_TYPE primitiveType, irr::u32
 }
 
 // Moves rendering to a texture target (TextureT has bindRTT/unbindRTT) or, for null, back to
-// the screen; the target's size is 0 by 0 on the screen.
+// the screen; the target's size is 0 by 0 on the screen. The screen's viewport is kept while a
+// texture is the target and comes back with the screen (the whole screen when none was kept), as
+// the frame's owner may draw into a part of it.
 template <class TextureT, class GlApi>
 void SwitchRenderTarget(GlApi* gl, irr::video::ITexture* texture, irr::video::ITexture*& current,
-                        irr::core::dimension2du& currentSize, const irr::core::dimension2du& screenSize) {
+                        irr::core::dimension2du& currentSize, const irr::core::dimension2du& screenSize,
+                        int32_t (&screenViewport)[4]) {
     if (current) static_cast<TextureT*>(current)->unbindRTT();
+    if (texture && !current) gl->glGetIntegerv(GL_VIEWPORT, screenViewport);
     if (texture) {
         current = texture;
         static_cast<TextureT*>(texture)->bindRTT();
         currentSize = texture->getSize();
     } else {
-        gl->glViewport(0, 0, static_cast<GLsizei>(screenSize.Width), static_cast<GLsizei>(screenSize.Height));
+        if (current && screenViewport[2] > 0 && screenViewport[3] > 0) {
+            gl->glViewport(screenViewport[0], screenViewport[1], screenViewport[2], screenViewport[3]);
+        } else {
+            gl->glViewport(0, 0, static_cast<GLsizei>(screenSize.Width), static_cast<GLsizei>(screenSize.Height));
+        }
         current = nullptr;
         currentSize = irr::core::dimension2du(0, 0);
     }

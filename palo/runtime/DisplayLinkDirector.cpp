@@ -196,8 +196,9 @@ void Director::purgeCachedData() {
     mRenderBridge->purgeFontCaches();
     if (mOpenGLView) {
         mSceneGraph->removeUnusedSpriteFrames();
+        // The cache's listing stays with getCachedTextureInfo: a purge is routine (every launch
+        // does one) and its standard error is for faults.
         mRenderBridge->removeUnusedTextures(mTextureCache);
-        log("%s\n", mRenderBridge->getCachedTextureInfo(mTextureCache).c_str());
     }
     if (FileUtils* files = FileUtils::getInstance()) files->purgeCachedEntries();
 }
@@ -286,9 +287,13 @@ void Director::drawScene() {
     }
     mRenderBridge->clear(mRenderer);
     mRenderBridge->clearAllFBOs();
+    // The board and the scene draw into the design area's part of the frame, whatever another
+    // pass left of the viewport (a render target sets its own).
+    applyViewport();
     // The application's states update and the board is drawn, under the UI engine's scene.
     if (mIngameDelegate) mIngameDelegate->UpdateStateMachine();
     if (mNextScene) setNextScene();
+    applyViewport();
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (mRunningScene) {
         mRenderBridge->resetFrameCounters(mRenderer);
@@ -404,6 +409,10 @@ void Director::setOpenGLView(GLView* openGLView) {
     mEventDispatcher->setEnabled(true);
     if (mDefaultFBO) mRenderBridge->releaseFrameBuffer(mDefaultFBO);
     mDefaultFBO = mRenderBridge->retainDefaultFBO(mOpenGLView);
+}
+
+void Director::applyViewport() {
+    if (mOpenGLView) mOpenGLView->setViewPortInPoints(0.0f, 0.0f, mWinSizeInPoints.width, mWinSizeInPoints.height);
 }
 
 void Director::onDesignResolutionChanged(const Size& designSize) {

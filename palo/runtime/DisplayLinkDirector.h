@@ -172,6 +172,8 @@ private:
     // The GL view's design resolution changed: the window size follows and the projection is
     // applied again.
     void onDesignResolutionChanged(const Size& designSize);
+    // The GL viewport on the design area as the view places it in the frame.
+    void applyViewport();
     kelvstl::vector<Mat4>* stackOf(MATRIX_STACK_TYPE type);
     void dispatchDirectorEvent(EventCustom* event);
 

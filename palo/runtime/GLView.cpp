@@ -102,7 +102,9 @@ void GLView::updateDesignResolutionSize() {
     mViewPortRect.setRect((mScreenSize.width - viewPortW) / 2.0f, (mScreenSize.height - viewPortH) / 2.0f, viewPortW,
                           viewPortH);
     if (Director* director = Director::peekInstance()) director->onDesignResolutionChanged(mDesignResolutionSize);
-    Zazi::palo2dx::glViewport(0, 0, static_cast<GLsizei>(mScreenSize.width), static_cast<GLsizei>(mScreenSize.height));
+    // The design area's part of the frame: outside it only the clears show.
+    Zazi::palo2dx::glViewport(static_cast<GLint>(mViewPortRect.origin.x), static_cast<GLint>(mViewPortRect.origin.y),
+                              static_cast<GLsizei>(mViewPortRect.size.width), static_cast<GLsizei>(mViewPortRect.size.height));
 }
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {

@@ -1,7 +1,10 @@
 #include "screens/battles/Battle.h"
 
 #include "data/json/JsonUtil.h"
+#include "game/core/RivoriRand.h"
 #include "profile/player/StatsManager.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/Clock.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstdio>
@@ -9,6 +12,9 @@
 namespace Zazi::RivoriApp {
 
 Battle* ActiveBattle = nullptr;
+kelvstl::string FtueBotId;
+bool MaxBattlesReachedFlag = false;
+int32_t ScoreLimitForDrawReward = 0;
 
 void ClearActiveBattle() {
     delete ActiveBattle;
@@ -47,7 +53,8 @@ int32_t BattleRecord::GetRewardValue(int32_t type, int32_t result) const {
                                    : result == kBattleResultLoss ? &mLossRewards
                                    : result == kBattleResultDraw ? &mDrawRewards
                                                                  : nullptr;
-    if (!list) return 0;
+    // An item of an unknown type (-1) is kept but never found.
+    if (!list || type < 0) return 0;
     for (const BattleRewardItem& item : *list) {
         if (item.mType == type) return item.mValue;
     }
@@ -83,6 +90,47 @@ void Battle::DecideResult() {
         mOppBattleRecord.mBattleResult = kBattleResultDraw;
         ReportBattleStat(kStatBattleTrophies, mMyBattleRecord.GetRewardValue(kBattleRewardTrophies, kBattleResultDraw));
     }
+}
+
+void Battle::PrepareRematch() {
+    mFriend = mOppBattleRecord.IsSocialFriend() || mFriend;
+    mSource = mFriend ? kBattleSourceFriend : kBattleSourceOffered;
+    for (BattleRecord* side : {&mOppBattleRecord, &mMyBattleRecord}) {
+        side->mScore = 0;
+        side->mGameData.clear();
+        side->mBattleResult = -1;
+    }
+    mOppBattleRecord.mBattleAction = -1;
+    mMyBattleRecord.mBattleAction = kBattleActionPlay;
+    mRematch = true;
+    // A new battle: nothing of the old one's result is confirmed or credited.
+    mResultConfirmed = false;
+    mCoinsCredited = false;
+}
+
+int32_t Battle::GetEnergyCost() const {
+    if (mOppBattleRecord.mRivoriId == FtueBotId) return 0;
+    int32_t cost = 1;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetInt(u"CoreMechanicsCoefficients.BattleGlobalEnergyCost", cost);
+    return cost;
+}
+
+int32_t Battle::TakeCoinsToCredit() {
+    if (!mResultConfirmed || mCoinsCredited) return 0;
+    mCoinsCredited = true;
+    const int32_t coins = mMyBattleRecord.GetRewardValue(kBattleRewardCoins, mMyBattleRecord.mBattleResult);
+    // A reward never takes coins away.
+    return coins > 0 ? coins : 0;
+}
+
+int32_t PickTauntId() {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    Json::JsonDomNode* taunts = store ? store->GetObject(u"Taunts.strings") : nullptr;
+    const int32_t count = GameFoundation::JsonUtil::GetMemberCount(taunts);
+    // An empty table has no taunt to pick: the range 0..-1 would divide by zero.
+    if (count <= 0) return -1;
+    Zazi::RivoriCore::RivoriRand random(static_cast<uint32_t>(Zazi::StdC::GetTime() % 2000000000u));
+    return random.Range(0, count - 1);
 }
 
 kelvstl::string Battle::GetTelemetryKey() const {

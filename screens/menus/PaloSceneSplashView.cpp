@@ -559,7 +559,7 @@ void PaloSceneSplashView::LeaveSplash() {
         StartSandboxGame();
         return;
     }
-    // The bonus board path waits for the bonus board, which reads no board yet (no spins).
+    // The bonus board path waits for the bonus board screen, which is not built yet.
     // The rating reminders are local notifications, which wait for their subsystem.
     LeaveForMainMenu();
 }

@@ -3,6 +3,7 @@
 // the guest choice (454) and a logout (455).
 #include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
 
 namespace Zazi::RivoriApp {
 
@@ -20,6 +21,10 @@ public:
     void Init();
     void Shutdown();
     bool HandleMessage(unsigned int id, void* data) override;
+    // The local picture of a social-network user, small or large: the blank picture, as no
+    // session signs in and no picture is downloaded.
+    static kelvstl::string GetSmallPicturePathForWideId(const kelvstl::string16&, Messaging::IHandler*) { return "facebook_friend_blank.png"; }
+    static kelvstl::string GetLargePicturePathForWideId(const kelvstl::string16&, Messaging::IHandler*) { return "facebook_friend_blank.png"; }
 
 private:
     bool mListening = false;

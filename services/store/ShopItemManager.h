@@ -1,15 +1,21 @@
 #pragma once
-// The manager of the store's items, as the application's start-up and shutdown reach it: created on
-// first use, initialised, shut down and deleted. Its work arrives with its subsystem.
+// The manager of the store's items, as the application's start-up and shutdown and the bonus
+// board's spin packs reach it: created on first use, initialised, shut down and deleted.
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/string.h"
+#include "services/store/ShopItemData.h"
+
+#include <memory>
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the store subsystem lands: created, initialised, shut down and deleted, and nothing more.
+// Stand-in until the store subsystem lands: it holds no catalogue, so no product id finds an item.
 class ShopItemManager : public Zazi::GameFoundation::Singleton<ShopItemManager> {
 public:
     void Init() {}
     void Shutdown() {}
+    // The shop item whose id equals the text ignoring case; null when none.
+    std::shared_ptr<ShopItemData> FindItem(const kelvstl::string&) const { return nullptr; }
 };
 
 } // namespace Zazi::RivoriApp

@@ -156,6 +156,11 @@ void RivoriTelemetryCoordinator::LogEvent2013(int32_t item) {
               kPairEmpty, kelvstl::string());
 }
 
+void RivoriTelemetryCoordinator::LogEvent2017(const kelvstl::string& kind, const kelvstl::string& telemetryName,
+                                              const kelvstl::string& counts) {
+    LogEvent3(kEventBonusBoardSpin, kPairText, kind, kPairText, telemetryName, kPairText, counts);
+}
+
 void RivoriTelemetryCoordinator::LogViralPopupEvent(const kelvstl::string& typeName, const kelvstl::string& actionName,
                                                     const kelvstl::string& detail) {
     TelemetryPairList pairs;

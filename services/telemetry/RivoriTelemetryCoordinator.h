@@ -125,6 +125,12 @@ public:
     // Only the help and legal items (6 to 17) are worth an event; any other item sends nothing.
     void LogPauseMenuItem(const int32_t& item);
     void LogEvent2013(int32_t item);
+
+    // ---- The bonus board ---------------------------------------------------------------------
+    static constexpr int32_t kEventBonusBoardSpin = 2017;
+    // One spin claimed: its kind ("Paid-Normal", "Free-Premium", ...), the square's telemetry
+    // name and the claimed-and-spins count ("03,12").
+    void LogEvent2017(const kelvstl::string& kind, const kelvstl::string& telemetryName, const kelvstl::string& counts);
     // Event 60006: the player's answer to a social popup, given by the popup's own names of its
     // kind and of the answer (the popup owns those tables).
     void LogViralPopupEvent(const kelvstl::string& typeName, const kelvstl::string& actionName, const kelvstl::string& detail);

@@ -16,7 +16,9 @@ The answers file is a JSON list, used in order, one element per request:
      "port_marker": "TEXT" to put the server's own port in place of every TEXT of the body and
      the header values (an answer naming the server itself, known only once it listens),
      "commands": {"name": obj} to answer, in place of "body", each command of the posted batch
-         that the table names, with its obj and result SUCCESS, as the game server does}
+         that the table names, with its obj and result SUCCESS, as the game server does,
+     "battles": {...} to answer, in place of "body", the battle commands of the posted batch from
+         a table of battles, deciding each result itself (see battle_server_answer)}
 Answers without a path go to the other requests in order. A request past the end of the list
 gets 404. A request whose "RequestId" header repeats one seen before is not applied again: it
 takes no answer of the list and is answered at once with the status, headers and body the first
@@ -47,6 +49,63 @@ def game_server_answer(request_body, known):
         name = command.get("cmd") if isinstance(command, dict) else None
         if name in known:
             answered.append({"cmd": name, "obj": known[name], "result": "SUCCESS"})
+    return json.dumps({"result": "SUCCESS", "commands": answered})
+
+
+# ---- Battles ----------------------------------------------------------------------------------
+# The game server's battles. The table: {"currentBattles": [battle, ...], "historyBattles": [...],
+# and any other top-level keys of a list reply ("questId", "battleQuest", "ftueBotId", ...)}, each
+# battle as a list reply holds it. getCurrentBattles and getHistoryBattles answer with the table's
+# list and keys. updateBattle of a known battle is decided here, never taken from the client: the
+# local score is the one the update sends (else the table's), the opponent's the table's; the
+# answer carries both results, the local trophies and the local reward table. An unknown battle
+# answers WARNING BATTLE_ALREADY_EXPIRED.
+
+def battle_result(mine, theirs):
+    if mine > theirs:
+        return "WIN", "LOSS"
+    if mine < theirs:
+        return "LOSS", "WIN"
+    return "DRAW", "DRAW"
+
+
+def battle_update_answer(obj, table):
+    battle_id = obj.get("battleId") if isinstance(obj, dict) else None
+    for battle in table.get("currentBattles", []):
+        if isinstance(battle, dict) and battle.get("battleId") == battle_id:
+            break
+    else:
+        return {"cmd": "updateBattle", "result": "WARNING", "message": "BATTLE_ALREADY_EXPIRED"}
+    mine_sent = obj.get("myBattleRecord", {}) if isinstance(obj.get("myBattleRecord"), dict) else {}
+    mine_kept = battle.get("myBattleRecord", {})
+    theirs_kept = battle.get("oppBattleRecord", {})
+    mine = mine_sent.get("score", mine_kept.get("score", -1))
+    theirs = theirs_kept.get("score", -1)
+    answer = {"battleId": battle_id}
+    if isinstance(mine, int) and isinstance(theirs, int) and mine >= 0 and theirs >= 0:
+        my_result, their_result = battle_result(mine, theirs)
+        answer["myBattleRecord"] = {"score": mine, "battleResult": my_result, "trophies": mine_kept.get("trophies", 0),
+                                    "rewards": mine_kept.get("rewards", {})}
+        answer["oppBattleRecord"] = {"score": theirs, "battleResult": their_result}
+    return {"cmd": "updateBattle", "obj": answer, "result": "SUCCESS"}
+
+
+def battle_server_answer(request_body, table):
+    """The game server's answer to a posted batch of battle commands, from the table."""
+    try:
+        batch = json.loads(request_body.decode("utf-8"))
+    except ValueError:
+        batch = {}
+    lists = {"getCurrentBattles": "currentBattles", "getHistoryBattles": "historyBattles"}
+    answered = []
+    for command in batch.get("commands", []) if isinstance(batch, dict) else []:
+        name = command.get("cmd") if isinstance(command, dict) else None
+        if name in lists:
+            obj = {key: value for key, value in table.items() if key not in lists.values()}
+            obj[lists[name]] = table.get(lists[name], [])
+            answered.append({"cmd": name, "obj": obj, "result": "SUCCESS"})
+        elif name == "updateBattle":
+            answered.append(battle_update_answer(command.get("obj", {}), table))
     return json.dumps({"result": "SUCCESS", "commands": answered})
 
 
@@ -107,6 +166,8 @@ def main():
             body_text = answer.get("body", "")
             if "commands" in answer:
                 body_text = game_server_answer(body, answer["commands"])
+            if "battles" in answer:
+                body_text = battle_server_answer(body, answer["battles"])
             headers = dict(answer.get("headers", {}))
             marker = answer.get("port_marker")
             if marker:

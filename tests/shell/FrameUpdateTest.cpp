@@ -2,6 +2,7 @@
 // services, on an application that is constructed but not started.
 #include "app/AppUtilities.h"
 #include "app/RuntimeFeatureSet.h"
+#include "app/TouchEventListener.h"
 #include "shell/GameApplication.h"
 #include "shell/StartupManagers.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -143,6 +144,9 @@ protected:
         palo2d::FileUtils::destroyInstance();
         delete mApp;
         Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        // The pointers went to the board's listener too; a press left down must not reach the
+        // next application.
+        if (Zazi::RivoriApp::TouchEventListener::HasInstance()) Zazi::RivoriApp::TouchEventListener::DestroyInstance();
     }
     static palo2d::EventDispatcher* Dispatcher() {
         return palo2d::DisplayLinkDirector::getInstance()->getEventDispatcher();

@@ -2,6 +2,7 @@
 // the sound switches, the how-to-play pages over the menu and back, the main menu behind its
 // confirmation, and resume. Screenshots are written for a person to look at (test-screenshots/ in
 // the build folder).
+#include "PauseMenuPoints.h"
 #include "ScreensWindowFixture.h"
 
 #include "profile/player/NetworkUserProfile.h"
@@ -24,20 +25,7 @@ using Zazi::RivoriApp::GstGamePlayState;
 using Zazi::RivoriApp::PaloPauseMenuPopUp;
 using Zazi::RivoriApp::PaloSceneManager;
 
-// Where the menu's buttons are drawn (window points, y up): the menu panel of 520 x 680 is
-// centred on the 640 x 1136 window, and the confirmation covers its lower part.
-struct Point {
-    int x, y;
-};
-constexpr Point kResume{320, 728};
-constexpr Point kMainMenu{320, 618};
-constexpr Point kSoundEffects{290, 518};
-constexpr Point kMusic{290, 433};
-constexpr Point kHowToPlay{320, 338};
-constexpr Point kYes{190, 318};
-constexpr Point kNo{430, 318};
-// The paged popup's close button, at the right of its header.
-constexpr Point kPagesClose{556, 843};
+using namespace ShellTest::PauseMenuPoints;
 // The placeholder screens' back button, at the foot of the screen.
 constexpr Point kPlaceholderBack{320, 70};
 // The confirmation's panel, closely: a button showing through it by a few per cent strays further.

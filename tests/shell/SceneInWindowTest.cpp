@@ -1,5 +1,6 @@
-// The shipped test screen, built by the build's scene tool from its design document, loaded by the
-// scene loader and drawn in the product's window: the panel, its caption and its picture are where
+// The loader's proving screen, converted from its design document by the scene tool's conversion
+// (the document lives with the tests: the product does not ship it), loaded by the scene loader
+// and drawn in the product's window: the panel, its caption and its picture are where
 // the document puts them, nothing of it is an asset miss, and a screenshot is written for a person
 // to look at (test-screenshots/ in the build folder); the picture's click reaches the screen.
 #include "ShellHostFixture.h"
@@ -15,11 +16,14 @@
 #include "support/PngShot.h"
 #include "support/SceneTestScreens.h"
 #include "support/SourceTree.h"
+#include "SceneDocument.h"
 
 #include <GLES2/gl2.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,25 @@ struct SceneWindowPixel {
 
 class SceneInWindowTest : public ShellHostFixture {
 protected:
+    // The proving screen's scene file, converted into the build folder; empty when the document
+    // does not convert.
+    static std::string TestScreenFile() {
+        std::ifstream in(std::filesystem::path(TestSupport::SourceDir()) / "tests/shell/scenes/TestScreen.xml");
+        std::stringstream document;
+        document << in.rdbuf();
+        std::string bytes;
+        std::string error;
+        if (!SceneTool::ConvertSceneDocument(document.str(), &bytes, &error)) {
+            ADD_FAILURE() << "TestScreen.xml: " << error;
+            return std::string();
+        }
+        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-scenes";
+        std::filesystem::create_directories(folder);
+        const std::string file = (folder / "TestScreen.csb").string();
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+
     // The window's pixels, bottom row first, as GL reads them.
     void Read() {
         SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &mWidth, &mHeight);
@@ -71,7 +94,7 @@ protected:
     std::vector<uint8_t> mPixels;
 };
 
-TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPicture) {
+TEST_F(SceneInWindowTest, TheTestScreenLoadsAndDrawsItsPanelCaptionAndPicture) {
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearMiss, &misses);
     SceneTestScreens::RegisterLoaderTestScreens();
@@ -83,7 +106,8 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPic
     // Authored at 640 x 960 points: the window's design area must hold it at scale 1.
     ASSERT_EQ(director->getSceneScale(), 1.0f);
 
-    palo2d::Node* screen = palo2d::CSLoader::createNode("TestScreen.csb");
+    const std::string file = TestScreenFile();
+    palo2d::Node* screen = palo2d::CSLoader::createNode(file.c_str());
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(dynamic_cast<SceneTestScreens::LoaderTestScreen*>(screen), nullptr) << "the file is missing or damaged";
     // The panel and the caption are the engine's own layout and text, built by their readers.
@@ -137,13 +161,14 @@ TEST_F(SceneInWindowTest, TheShippedTestScreenLoadsAndDrawsItsPanelCaptionAndPic
 // played by the engine's frames: "in" grows the panel from half its size, brings the caption down
 // into place and fades the picture in, "out" takes them away again. Screenshots at the middle of "in", its end
 // and the end of "out" are written beside the first one.
-TEST_F(SceneInWindowTest, TheShippedTestScreenAnimatesInAndOutThroughItsTimeline) {
+TEST_F(SceneInWindowTest, TheTestScreenAnimatesInAndOutThroughItsTimeline) {
     SceneTestScreens::RegisterLoaderTestScreens();
     palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
     ASSERT_NE(director, nullptr);
-    palo2d::Node* screen = palo2d::CSLoader::createNode("TestScreen.csb");
+    const std::string file = TestScreenFile();
+    palo2d::Node* screen = palo2d::CSLoader::createNode(file.c_str());
     ASSERT_NE(screen, nullptr);
-    auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline("TestScreen.csb"));
+    auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(file.c_str()));
     ASSERT_NE(timeline, nullptr) << "the loader reaches the timeline cache";
     ASSERT_TRUE(timeline->hasAnimationInfo("in"));
     ASSERT_TRUE(timeline->hasAnimationInfo("out"));

@@ -72,12 +72,14 @@ protected:
     }
     // The application launched in the desktop host over the home as it stands.
     void Launch() {
-        mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Zazi::Brasq::HostOptions{});
+        mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Options());
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
         mTime.Start(*mDelegate);
     }
+    // The host's options: the window's size (640 x 1136 unless a test asks for another).
+    virtual Zazi::Brasq::HostOptions Options() const { return {}; }
     // Whether the launch opens the splash screen; the game's own tests start in a game.
     virtual bool OpensBootScreens() const { return false; }
     // Files a test wants in the home folder before the launch.

@@ -1,13 +1,15 @@
 #pragma once
 // A screen class of the screen tests, made as the game's are: it keeps what its hooks saw, can
-// hold its hide, and writes every hook to a shared log as "<node name> <hook>".
+// hold its hide, and writes every hook to a shared log as "<node name> <hook>". One class and one
+// log for the whole test program, whichever compile units include it; its reader is registered
+// once, in ScreenProbe.cpp, as a reader registered by two units would build only one unit's class.
 #include "screens/framework/PaloScreenWidget.h"
 #include "palo/widgets/Text.h"
 
 #include <string>
 #include <vector>
 
-namespace {
+namespace ScreenTesting {
 
 inline std::vector<std::string>& ScreenProbeLog() {
     static std::vector<std::string> log;
@@ -53,7 +55,8 @@ public:
     kelvstl::string mTimelineFile = "probe.csb";
     std::vector<std::string> mHooks;
 };
-PALO_SCREEN_READER(ScreenProbe);
 
+} // namespace ScreenTesting
 
-} // namespace
+using ScreenTesting::ScreenProbe;
+using ScreenTesting::ScreenProbeLog;

@@ -2,6 +2,7 @@
 // its scatter, the roll-up's text and life, and the size tweener's timed play in game time.
 #include "palo/scene/Scene.h"
 #include "palo/scene/Sprite.h"
+#include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Text.h"
 #include "runtime/GameTimeSystem.h"
 #include "screens/framework/PaloGenericPositionTweener.h"

@@ -6,6 +6,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "platform/NetworkStatus.h"
+#include "support/ScriptedNetwork.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
 #include "screens/results/leaderboard/SinglePlayerLeaderboardJsonHelper.h"
@@ -15,14 +16,6 @@
 namespace LeaderboardTesting {
 
 using namespace Zazi::RivoriApp;
-
-inline bool gLeaderboardOnline = true;
-
-inline bool LeaderboardNetworkProbe(std::vector<Zazi::Network::InterfaceState>* interfaces) {
-    interfaces->clear();
-    if (gLeaderboardOnline) interfaces->push_back(Zazi::Network::InterfaceState{"eth0", true, false, true});
-    return true;
-}
 
 // Three bands: 0-999 (band 1, with every multiplier and box 1), 1000-5000 (band 2, no
 // multipliers, boxes 1 and 2 of its own), 5000-9000 (band 3, overlapping band 2 at 5000).
@@ -56,8 +49,8 @@ inline std::string OfflineCharacters(int count) {
 class LeaderboardFixture : public ServerTesting::ServerFixture {
 protected:
     void SetUp() override {
-        gLeaderboardOnline = true;
-        ZaziMNetworkUtil::SetInterfaceProbe(&LeaderboardNetworkProbe);
+        TestSupport::gScriptedNetworkOnline = true;
+        ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::ProbeScriptedNetwork);
         ServerFixture::SetUp();
         SetCoefficients(12);
         mProfile->AddUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);

@@ -412,7 +412,7 @@ TEST_F(LeaderboardRequests, ARequestInFlightHoldsBackTheNextAndTheThrottleHoldsB
 
 TEST_F(LeaderboardRequests, OfflineTheBoardsAreRebuiltFromTheStoredAnswerAndNothingIsQueued) {
     StoreAnswer(Week(450, 6, 10));
-    gLeaderboardOnline = false;
+    TestSupport::gScriptedNetworkOnline = false;
     Manager()->RequestUpdate(true);
     EXPECT_EQ(QueuedOfType(GetSinglePlayerLeaderboardCommand::kTypeId), 0);
     EXPECT_FALSE(Manager()->IsRequestInFlight());
@@ -420,7 +420,7 @@ TEST_F(LeaderboardRequests, OfflineTheBoardsAreRebuiltFromTheStoredAnswerAndNoth
     ASSERT_NE(Current()->GetPlayerEntry(), nullptr);
     EXPECT_EQ(Current()->GetPlayerEntry()->mPrimaryValue, 450);
     // Without the unlock nothing happens at all.
-    gLeaderboardOnline = true;
+    TestSupport::gScriptedNetworkOnline = true;
     mProfile->RemoveUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
     Manager()->RequestUpdate(true);
     EXPECT_EQ(QueuedOfType(GetSinglePlayerLeaderboardCommand::kTypeId), 0);

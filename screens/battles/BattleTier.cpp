@@ -1,0 +1,102 @@
+#include "screens/battles/BattleTier.h"
+
+#include "data/json/JsonUtil.h"
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+void ReadTierInt(Json::JsonDomNode* node, const char* key, int32_t& out) { JsonUtil::GetInt(JsonUtil::GetMember(node, key), out); }
+
+void ReadChoices(Json::JsonDomNode* element, const char* key, int32_t kind, const char* uidKey,
+                 kelvstl::vector<std::unique_ptr<BattleTierDBQRewardType>>& choices) {
+    Json::JsonDomNode* array = JsonUtil::GetArrayMember(element, key);
+    const int32_t count = JsonUtil::GetArraySize(array);
+    for (int32_t i = 0; i < count; ++i) {
+        Json::JsonDomNode* object = JsonUtil::GetArrayObject(array, i);
+        if (!object) continue;
+        auto choice = std::make_unique<BattleTierDBQRewardType>();
+        choice->mKind = kind;
+        ReadTierInt(object, uidKey, choice->mUid);
+        ReadTierInt(object, "count", choice->mCount);
+        ReadTierInt(object, "weight", choice->mWeight);
+        choices.push_back(std::move(choice));
+    }
+}
+
+template <typename List>
+const BattleTierDBQRewardType* ChoiceAt(const List& choices, int32_t position) {
+    return position >= 0 && position < static_cast<int32_t>(choices.size()) ? choices[position].get() : nullptr;
+}
+
+} // namespace
+
+void BattleTierDBQReward::Read(Json::JsonDomNode* element) {
+    JsonUtil::GetString(JsonUtil::GetMember(element, "name"), mName);
+    ReadTierInt(element, "GuaranteedCoins", mGuaranteedCoins);
+    ReadTierInt(element, "numRewards", mNumRewards);
+    ReadTierInt(element, "PowerUpWeight", mPowerUpWeight);
+    ReadTierInt(element, "FinisherWeight", mFinisherWeight);
+    ReadChoices(element, "FinisherTypes", BattleTierDBQRewardType::kFinisher, "finisherUid", mFinisherTypes);
+    // The file spells the power-ups' key so.
+    ReadChoices(element, "PoweUpTypes", BattleTierDBQRewardType::kPowerUp, "powerUpUid", mPowerUpTypes);
+}
+
+const BattleTierDBQRewardType* BattleTierDBQReward::GetPowerUpType(int32_t position) const { return ChoiceAt(mPowerUpTypes, position); }
+
+const BattleTierDBQRewardType* BattleTierDBQReward::GetFinisherType(int32_t position) const { return ChoiceAt(mFinisherTypes, position); }
+
+void BattleTier::Read(Json::JsonDomNode* element) {
+    JsonUtil::GetString(JsonUtil::GetMember(element, "name"), mName);
+    ReadTierInt(element, "index", mIndex);
+    JsonUtil::GetString(JsonUtil::GetMember(element, "locString"), mLocString);
+    Json::JsonDomNode* subTiers = JsonUtil::GetArrayMember(element, "subBattleTiers");
+    const int32_t count = JsonUtil::GetArraySize(subTiers);
+    mSubTierCount = count;
+    for (int32_t i = 0; i < count; ++i) {
+        Json::JsonDomNode* object = JsonUtil::GetArrayObject(subTiers, i);
+        if (!object) continue;
+        int32_t subIndex = 0;
+        ReadTierInt(object, "subIndex", subIndex);
+        BattleSubTier* subTier = FindSubTier(subIndex);
+        if (!subTier) {
+            mSubTiers.push_back(std::make_unique<BattleSubTier>());
+            subTier = mSubTiers.back().get();
+            subTier->mSubIndex = subIndex;
+        }
+        ReadTierInt(object, "subIndex", subTier->mSubIndex);
+        ReadTierInt(object, "gainingPoint", subTier->mGainingPoint);
+        ReadTierInt(object, "losingPoint", subTier->mLosingPoint);
+    }
+}
+
+BattleSubTier* BattleTier::FindSubTier(int32_t subIndex) const {
+    for (const auto& subTier : mSubTiers) {
+        if (subTier->mSubIndex == subIndex) return subTier.get();
+    }
+    return nullptr;
+}
+
+const BattleSubTier* BattleTier::GetSubTierAt(int32_t position) const {
+    return position >= 0 && position < GetSubTierCount() ? mSubTiers[position].get() : nullptr;
+}
+
+BattleTierDBQReward* BattleTier::GetOrCreateQuestReward() {
+    if (!mQuestReward) mQuestReward = std::make_unique<BattleTierDBQReward>();
+    return mQuestReward.get();
+}
+
+void BattleTierTopPlayer::Read(Json::JsonDomNode* element) {
+    JsonUtil::GetString(JsonUtil::GetMember(element, "rivoriId"), mRivoriId);
+    JsonUtil::GetWideString(JsonUtil::GetMember(element, "facebookId"), mFacebookId);
+    ReadTierInt(element, "avatarIconId", mAvatarIconId);
+    JsonUtil::GetBool(JsonUtil::GetMember(element, "friend"), mFriend);
+    ReadTierInt(element, "trophies", mTrophies);
+    int32_t rank = 0;
+    ReadTierInt(element, "rank", rank);
+    mRank = rank == 0 ? kUnranked : rank;
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,258 @@
+// The board on the backend's clock, moved by the test: countdowns, the reset, free spins, the
+// spin count, the state derivation, the premium board and its preview, data reloads and notes.
+#include "screens/bonus/BonusBoardFixture.h"
+#include "server/AckGlobalRewardClaimCommand.h"
+#include "server/UseFreeSpinCommand.h"
+
+namespace BonusBoardTesting {
+namespace {
+
+using Zazi::RivoriApp::BoardState;
+using Zazi::RivoriApp::NotificationManager;
+using Zazi::RivoriApp::PlayerCommand;
+using Zazi::RivoriApp::SquareKind;
+namespace NARC = Zazi::RivoriApp::NARC;
+
+constexpr int32_t kAwardFreeSpin = NARC::AwardFreeSpinCommand::kTypeId;
+
+class BonusBoardTimersTest : public BonusBoardFixture {
+protected:
+    // One game-time tick at server time `ms`.
+    void TickAt(Manager* manager, int64_t ms) {
+        SyncServerTime(ms);
+        manager->Update(0, 30);
+    }
+};
+
+TEST_F(BonusBoardTimersTest, WithoutServerTimeNothingIsCountedOrDerivedUntilItArrives) {
+    Player()->SetNextBoardResetTime(0);
+    Manager* manager = StartBoard(NamedEntries());
+    for (int tick = 0; tick < 3; ++tick) manager->Update(0, 30);
+    EXPECT_EQ(manager->GetBoardState(), BoardState::None);
+    EXPECT_EQ(manager->GetMsUntilBoardReset(), -1);
+    EXPECT_EQ(manager->GetMsUntilFreeSpin(), -1);
+    EXPECT_TRUE(mCommands.mCommands.empty());
+    // The time manager announces the first synchronisation (269); the reset is long due.
+    Player()->SetNextBoardResetTime(kNow + kHour);
+    SyncServerTime(kNow);
+    EXPECT_EQ(manager->GetBoardState(), BoardState::Normal);
+    EXPECT_EQ(CountHeard(496), 1);
+    EXPECT_EQ(manager->GetMsUntilBoardReset(), kHour);
+}
+
+TEST_F(BonusBoardTimersTest, TheBoardResetsOnceAtTheFirstTickAtItsResetTime) {
+    Player()->SetNextBoardResetTime(kNow + 5000);
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    ASSERT_EQ(manager->GetBoardState(), BoardState::Normal);
+    for (int64_t t : {kNow + 1000, kNow + 4970}) TickAt(manager, t);
+    EXPECT_EQ(mCommands.CountOfType(PlayerCommand::kBoardReset), 0);
+    EXPECT_EQ(manager->GetMsUntilBoardReset(), 30);
+    TickAt(manager, kNow + 5000);
+    EXPECT_EQ(manager->GetBoardState(), BoardState::ResetPending);
+    for (int64_t t : {kNow + 5030, kNow + 60000}) TickAt(manager, t);
+    EXPECT_EQ(CountHeard(495), 1);
+    EXPECT_EQ(mCommands.CountOfType(PlayerCommand::kBoardReset), 1);
+    EXPECT_EQ(PlayerInt(u"BonusSquares"), Manager::kFreshBoardMask);
+    EXPECT_EQ(PlayerInt(u"SpinsInStreak"), 0);
+    EXPECT_EQ(PlayerInt(u"UpgradedBonusSquares"), 0);
+    // The answer brings the next reset time; the board is derived again.
+    Player()->SetNextBoardResetTime(kNow + 24 * kHour);
+    Send(NARC::ResetDailyBonusBoardCommand::kMessageReset);
+    EXPECT_EQ(manager->GetBoardState(), BoardState::Normal);
+    EXPECT_EQ(manager->GetAvailableSquares().size(), 25u);
+}
+
+TEST_F(BonusBoardTimersTest, WithResetsOffAPassedResetTimeChangesNothing) {
+    Player()->SetNextBoardResetTime(kNow - 1);
+    Manager* manager = StartSyncedBoard(NamedEntries(), {}, R"(, "ResetEnabled": false)");
+    for (int64_t t : {kNow, kNow + 30}) TickAt(manager, t);
+    EXPECT_FALSE(manager->IsResetEnabled());
+    EXPECT_EQ(manager->GetBoardState(), BoardState::None);
+    EXPECT_EQ(mCommands.CountOfType(PlayerCommand::kBoardReset), 0);
+}
+
+TEST_F(BonusBoardTimersTest, ADueFreeSpinIsAskedForOnceUntilItsAnswer) {
+    Player()->SetSpins(0);
+    Player()->SetNextFreeSpinTime(kNow - 1000);
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    for (int64_t t : {kNow, kNow + 30, kNow + 60}) TickAt(manager, t);
+    EXPECT_EQ(mCommands.CountOfType(kAwardFreeSpin), 1);
+    EXPECT_TRUE(manager->IsFreeSpinRequested());
+    EXPECT_EQ(manager->GetMsUntilFreeSpin(), -1000) << "the countdown waits while the request is out";
+    Send(NARC::AwardFreeSpinCommand::kMessageAwardFailed);
+    EXPECT_FALSE(manager->IsFreeSpinRequested());
+    TickAt(manager, kNow + 90);
+    EXPECT_EQ(mCommands.CountOfType(kAwardFreeSpin), 2) << "a failed request is asked again";
+    // The answer gives a spin and the next free-spin time.
+    Player()->SetSpins(1);
+    Player()->SetNextFreeSpinTime(kNow + kHour);
+    Send(NARC::AwardFreeSpinCommand::kMessageAwarded);
+    for (int64_t t : {kNow + 120, kNow + 150}) TickAt(manager, t);
+    EXPECT_EQ(mCommands.CountOfType(kAwardFreeSpin), 2);
+    EXPECT_EQ(manager->GetMsUntilFreeSpin(), kHour - 150);
+}
+
+TEST_F(BonusBoardTimersTest, OnlyARiseOfTheSpinCountIsAnnounced) {
+    struct Row {
+        int32_t mSpins;
+        std::vector<intptr_t> mHeard;
+    };
+    const Row rows[] = {{2, {1}}, {1, {}}, {1, {}}, {3, {1}}, {0, {}}};
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    int64_t t = kNow;
+    for (const Row& row : rows) {
+        mLog.clear();
+        Player()->SetSpins(row.mSpins);
+        TickAt(manager, t += 30);
+        EXPECT_EQ(PayloadsOf(970), row.mHeard) << row.mSpins;
+        EXPECT_EQ(manager->GetSpinCount(), row.mSpins);
+        EXPECT_EQ(manager->GetCachedSpinCount(), row.mSpins);
+    }
+}
+
+TEST_F(BonusBoardTimersTest, AStoredFreeSpinTimeOfMinusOneIsRewrittenAsZero) {
+    Player()->SetSpins(3);
+    Player()->SetNextFreeSpinTime(-1);
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    TickAt(manager, kNow + 30);
+    EXPECT_EQ(Player()->GetPlayerDataInt64Or(u"NextFreeSpinTime", 99), 0);
+}
+
+TEST_F(BonusBoardTimersTest, AnActivePremiumBoardIsDerivedAndSetUp) {
+    Player()->SetPlayerDataInt64(u"PremiumBoardStartTime", kNow - kHour);
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    EXPECT_EQ(manager->GetBoardState(), BoardState::Premium);
+    EXPECT_EQ(CountHeard(502), 1);
+    EXPECT_EQ(CountHeard(503), 1);
+    EXPECT_TRUE(Player()->IsUnlocked(Manager::kUnlockPremiumBoard));
+    for (int32_t i = 0; i < 25; ++i) EXPECT_EQ(manager->GetSquare(i).mKind, SquareKind::Premium) << i;
+    EXPECT_FLOAT_EQ(manager->RefreshUpgradeProgress(), 1.0f) << "no upgrades on a premium board";
+}
+
+TEST_F(BonusBoardTimersTest, APremiumStartTimeNotBeforeTheResetIsCleared) {
+    struct Row {
+        const char* mName;
+        int64_t mStart;
+        int64_t mReset;
+        bool mActive;
+        int64_t mStored;
+    };
+    const Row rows[] = {{"running", kNow - 10, kNow + kHour, true, kNow - 10},
+                        {"none", -1, kNow + kHour, false, -1},
+                        {"zero", 0, kNow + kHour, false, -1},
+                        {"reset passed", kNow - 10, kNow - 1, false, -1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        Player()->SetPlayerDataInt64(u"PremiumBoardStartTime", row.mStart);
+        Player()->SetNextBoardResetTime(row.mReset);
+        SyncServerTime(kNow);
+        Manager* manager = Manager::GetInstance();
+        manager->RefreshTimers();
+        EXPECT_EQ(manager->IsPremiumBoardActive(), row.mActive);
+        EXPECT_EQ(Player()->GetPlayerDataInt64Or(u"PremiumBoardStartTime", 99), row.mStored);
+        Manager::DestroyInstance();
+    }
+}
+
+TEST_F(BonusBoardTimersTest, APreviewShowsThePremiumLookAndEndsOnTheNormalBoard) {
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    Send(Manager::kMessagePreviewRequest, 1);
+    EXPECT_EQ(manager->GetBoardState(), BoardState::PremiumPreview);
+    EXPECT_EQ(manager->GetSquare(4).mKind, SquareKind::Premium);
+    EXPECT_EQ(std::string(manager->GetSquare(4).mTelemetryName.c_str()), "P4");
+    mServer->MessageSend(Manager::kMessagePreviewRequest, nullptr);
+    EXPECT_EQ(manager->GetBoardState(), BoardState::Normal);
+    EXPECT_EQ(manager->GetSquare(4).mKind, SquareKind::Default);
+    EXPECT_EQ(std::string(manager->GetSquare(4).mTelemetryName.c_str()), "D4");
+    EXPECT_EQ(PayloadsOf(504), (std::vector<intptr_t>{1, 0}));
+}
+
+TEST_F(BonusBoardTimersTest, AReloadedBoardIsDerivedAgainUnlessItWouldEndAPremiumBoard) {
+    struct Row {
+        const char* mName;
+        bool mPremium;
+        const char* mOverride;
+        bool mDerived;
+    };
+    const Row rows[] = {{"normal board", false, "", true},
+                        {"premium board", true, R"(, "OverridePremiumBoard": false)", false},
+                        {"premium board, overridden", true, R"(, "OverridePremiumBoard": true)", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        Player()->SetPlayerDataInt64(u"PremiumBoardStartTime", row.mPremium ? kNow - kHour : -1);
+        Manager* manager = StartSyncedBoard(NamedEntries(), {}, row.mOverride);
+        const BoardState before = manager->GetBoardState();
+        mLog.clear();
+        // The download brings a board whose squares are named anew.
+        std::vector<Entry> entries = NamedEntries();
+        entries[0].mDefault.mName = entries[0].mPremium.mName = "New";
+        PutBoards(BoardJson(entries, {}, row.mOverride));
+        SendNamed(JsonSettingsStore::kMessageContainerReplaced, "BonusBoards");
+        SendNamed(JsonSettingsStore::kMessageContainerReplaced, "Goals");
+        EXPECT_EQ(CountHeard(495), row.mDerived ? 1 : 0);
+        EXPECT_EQ(CountHeard(row.mPremium ? 502 : 496), row.mDerived ? 1 : 0);
+        EXPECT_EQ(manager->GetBoardState(), before);
+        EXPECT_EQ(std::string(manager->GetSquare(0).mTelemetryName.c_str()) == "New", row.mDerived);
+        Manager::DestroyInstance();
+    }
+}
+
+TEST_F(BonusBoardTimersTest, TheFreeSpinNoteFollowsTheSpinAnswers) {
+    Player()->SetSpins(0);
+    Player()->SetNextFreeSpinTime(kNow + 90 * 60000);
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    (void)manager;
+    Send(NARC::UseFreeSpinCommand::kMessageSpinApplied);
+    const NotificationManager::Pending& note = NotificationManager::GetInstance()->GetPending(0);
+    ASSERT_TRUE(note.mScheduled);
+    EXPECT_EQ(note.mNote.mBadge, 1);
+    EXPECT_FALSE(note.mNote.mAlert.empty());
+    EXPECT_EQ(note.mDate.GetSeconds() - Zazi::StdC::DateTime::kUnixEpochSeconds, mClock.mUnixSeconds + 90 * 60);
+    // With a spin in hand the pending note goes.
+    Player()->SetSpins(2);
+    Send(NARC::AwardFreeSpinCommand::kMessageAwarded);
+    EXPECT_FALSE(NotificationManager::GetInstance()->GetPending(0).mScheduled);
+}
+
+TEST_F(BonusBoardTimersTest, ThePremiumBoardNoteFiresItsLeadTimeBeforeTheReset) {
+    const std::string note =
+        R"({"PremiumBoard": {"pushNotes": [{"body": "STRID_CORE_PUSHNOTE_BONUSEARNED", "alert": "STRID_CORE_TUTORIAL_PLAYTUTORIAL",
+            "iconBadgeNumber": 2, "time": 3600000}]}})";
+    struct Row {
+        const char* mName;
+        int64_t mReset;
+        bool mScheduled;
+    };
+    const Row rows[] = {{"three hours left", kNow + 3 * kHour, true}, {"half an hour left", kNow + kHour / 2, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        const std::u16string wide(note.begin(), note.end());
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"LocalPushNotes"));
+        Player()->SetPlayerDataInt64(u"PremiumBoardStartTime", kNow - kHour);
+        Player()->SetNextBoardResetTime(row.mReset);
+        StartSyncedBoard(NamedEntries());
+        const NotificationManager::Pending& pending = NotificationManager::GetInstance()->GetPending(1);
+        EXPECT_EQ(pending.mScheduled, row.mScheduled);
+        if (row.mScheduled) {
+            EXPECT_EQ(pending.mNote.mBadge, 2);
+            EXPECT_EQ(pending.mDate.GetSeconds() - Zazi::StdC::DateTime::kUnixEpochSeconds, mClock.mUnixSeconds + 2 * 3600);
+        }
+        Manager::DestroyInstance();
+        NotificationManager::DestroyInstance();
+    }
+}
+
+TEST_F(BonusBoardTimersTest, ShutdownLeavesTheMessagesAndGameTime) {
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    ASSERT_TRUE(manager->IsRegistered());
+    manager->Shutdown();
+    EXPECT_FALSE(manager->IsRegistered());
+    EXPECT_EQ(manager->GetPrizeVm(), nullptr);
+    for (uint32_t id : {484u, 493u, 505u, 791u, 972u, 841u})
+        EXPECT_FALSE(mServer->IsHandlerRegistered(manager, id)) << id;
+    Send(Manager::kMessagePreviewRequest, 1);
+    EXPECT_EQ(manager->GetBoardState(), BoardState::Normal);
+}
+
+} // namespace
+} // namespace BonusBoardTesting

@@ -1,0 +1,111 @@
+// A prize read from its JSON object and granted to the player by its type.
+#include "data/json/JsonDomNode.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerCommand.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "services/store/PrizeDefinition.h"
+#include "support/GameDataScope.h"
+#include "support/PlayerRecordDoubles.h"
+#include "support/RecordingHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using Zazi::RivoriApp::NetworkUserProfile;
+using Zazi::RivoriApp::PlayerCommand;
+using Zazi::RivoriApp::PrizeDefinition;
+
+class PrizeDefinitionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mData.IsLoaded());
+        Zazi::GameFoundation::GameMessaging::CreateServer(nullptr);
+        Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mWatcher, NetworkUserProfile::kMessageBonusBoardReset);
+        Zazi::RivoriApp::IPlayerCommandQueue::Set(&mCommands);
+        Player()->EnsurePlayerData();
+    }
+    void TearDown() override {
+        Zazi::RivoriApp::IPlayerCommandQueue::Set(nullptr);
+        Zazi::RivoriApp::UserProfile::DestroyInstance();
+        Zazi::GameFoundation::GameMessaging::DestroyServer();
+    }
+
+    static PrizeDefinition Read(const std::string& json) {
+        const std::string text = "{\"prize\": " + json + "}";
+        const std::u16string wide(text.begin(), text.end());
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"PrizeTest"));
+        PrizeDefinition prize;
+        prize.ReadFromJson(JsonSettingsStore::GetInstance()->FindNode(u"PrizeTest.prize", nullptr, true));
+        return prize;
+    }
+    static NetworkUserProfile* Player() { return Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile(); }
+
+    TestSupport::GameDataScope mData;
+    TestSupport::RecordingCommandQueue mCommands;
+    TestSupport::RecordingHandler::Log mLog;
+    TestSupport::RecordingHandler mWatcher{'w', &mLog};
+};
+
+TEST_F(PrizeDefinitionTest, EveryMemberIsReadAndAMissingOneKeepsItsDefault) {
+    const PrizeDefinition full = Read(R"({"type": "powerup", "quantity": 5000000000, "image": "a.png", "imageBg": "b.png",
+                                          "name": "STRID_X", "uId": 31})");
+    EXPECT_EQ(std::string(full.GetType().c_str()), "powerup");
+    EXPECT_EQ(full.GetQuantity(), 5000000000);
+    EXPECT_EQ(std::string(full.GetImage().c_str()), "a.png");
+    EXPECT_EQ(std::string(full.GetImageBg().c_str()), "b.png");
+    EXPECT_EQ(std::string(full.GetName().c_str()), "STRID_X");
+    EXPECT_EQ(full.GetUId(), 31);
+    for (const char* json : {"{}", "[1, 2]", "7", R"({"type": 3, "quantity": "many"})"}) {
+        const PrizeDefinition empty = Read(json);
+        EXPECT_TRUE(empty.GetType().empty()) << json;
+        EXPECT_EQ(empty.GetQuantity(), 0) << json;
+        EXPECT_EQ(empty.GetUId(), -1) << json;
+        EXPECT_FALSE(empty.Grant()) << json;
+    }
+}
+
+TEST_F(PrizeDefinitionTest, APrizeIsGrantedByItsTypeIgnoringCase) {
+    struct Row {
+        const char* mJson;
+        std::function<int64_t()> mMeasure;
+        int64_t mGain;
+    };
+    const Row rows[] = {
+        {R"({"type": "Coins", "quantity": 30})", [] { return Player()->CoinCount(); }, 30},
+        {R"({"type": "spin", "quantity": 2})", [] { return Player()->GetSpins(); }, 2},
+        {R"({"type": "GOLDRUSHGAME", "quantity": 3})", [] { return Player()->GetGoldRushGames(); }, 3},
+        {R"({"type": "unlock", "quantity": 1, "uId": 1160})", [] { return Player()->IsUnlocked(1160) ? 1 : 0; }, 1},
+    };
+    for (const Row& row : rows) {
+        const int64_t before = row.mMeasure();
+        EXPECT_TRUE(Read(row.mJson).Grant()) << row.mJson;
+        EXPECT_EQ(row.mMeasure() - before, row.mGain) << row.mJson;
+    }
+}
+
+TEST_F(PrizeDefinitionTest, PremiumBoardTimeStartsAPremiumBoard) {
+    EXPECT_TRUE(Read(R"({"type": "time", "quantity": 86400000})").Grant());
+    ASSERT_EQ(mLog.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(mLog[0].mData), 1);
+    ASSERT_EQ(mCommands.CountOfType(PlayerCommand::kBoardReset), 1);
+    EXPECT_EQ(mCommands.Last().FindField("PremiumBoardTime")->mValue, 86400000);
+}
+
+TEST_F(PrizeDefinitionTest, UnknownTypesAndAmountsOutOfRangeGrantNothing) {
+    const int32_t coins = Player()->CoinCount();
+    for (const char* json : {R"({"type": "gems", "quantity": 5})", R"({"type": "coins", "quantity": 0})",
+                             R"({"type": "coins", "quantity": -5})", R"({"type": "coins", "quantity": 3000000000})",
+                             R"({"type": "unlock", "quantity": 1})", R"({"type": "time", "quantity": -1})"})
+        EXPECT_FALSE(Read(json).Grant()) << json;
+    EXPECT_EQ(Player()->CoinCount(), coins);
+    EXPECT_EQ(mCommands.CountOfType(PlayerCommand::kBoardReset), 0);
+}
+
+} // namespace
