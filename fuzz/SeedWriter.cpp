@@ -310,6 +310,30 @@ void GoalRecordsSeeds() {
     Put("goal_records", "seed-after-tutorial", FuzzSupport::JoinParts({goals, daily, "{}"}));
 }
 
+// The tournaments of a getAllTournaments answer (every field, prize ranges of both forms, rules,
+// requirements, a player record and an event) and a standings answer with the player's row and
+// ties.
+void TournamentRecordsSeeds() {
+    const std::string tournaments =
+        R"({"hash": "h1", "tournaments": [{"id": 5000000001, "end": 4102444800000, "name": "STRID_T", "tournamentIcon": "i",)"
+        R"( "bgIcon": "b", "bgColor": "#102030", "playEnergy": 4, "replayEnergy": 2, "bannerText": "B", "inGameBg": "g",)"
+        R"( "inGameBgFrenzy": "f", "tournamentMode": "HOLIDAY", "taskType": "linesCleared", "taskTitle": "T", "taskDesc": "D",)"
+        R"( "entryCostType": -1, "replayCostType": 2, "replayCost": 1500, "tieBreakTimeSecs": 30, "priority": 3, "minLevel": 2,)"
+        R"( "conditions": [{"type": "frenzy", "param": 1}], "rules": {"GameTimeMs": 90000, "display_timerLimit": 1,)"
+        R"( "display_powerupRequired1": 1, "RequiredPowerupId1": 31, "display_RequriedNumOfPowerUps": 1},)"
+        R"( "prizes": [{"position": 1, "coins": 5000}, {"minPosition": 2, "maxPosition": 3, "coins": 2000},)"
+        R"( {"minPosition": 4, "maxPosition": 10, "coins": 500}]}, {"id": 9, "end": 1000, "prizes": [{"position": 1}]}],)"
+        R"( "playerTournaments": [{"tournamentId": 5000000001, "standing": 2, "value": 700, "change": 1, "emailSent": false,)"
+        R"( "totalPlayers": 40}, {"tournamentId": 9, "standing": 1, "value": 5}],)"
+        R"( "events": [{"id": 3, "name": "E", "icon": "e", "bgImage": "eb", "stripText": "S", "end": 4102444800000}]})";
+    const std::string standings =
+        R"({"totalPlayers": 40, "standings": [{"rivoriId": "a", "standing": 1, "value": 700, "miniTargetScore": 20},)"
+        R"( {"rivoriId": "0", "standing": 2, "value": 700, "miniTargetScore": 10, "facebookId": "f", "userName": "U"},)"
+        R"( {"rivoriId": "b", "standing": 3, "value": 600, "avatarIconId": 4, "avatarName": "N", "change": -1}]})";
+    Put("tournament_records", "seed-all", FuzzSupport::JoinParts({tournaments, standings}));
+    Put("tournament_records", "seed-no-standings", FuzzSupport::JoinParts({tournaments, "{}"}));
+}
+
 void DataStoreSeeds() {
     FuzzSupport::UseScratchHome();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -1710,6 +1734,7 @@ int main(int argc, char** argv) {
     TransformSeeds();
     DataStoreSeeds();
     GoalRecordsSeeds();
+    TournamentRecordsSeeds();
     BonusBoardsSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();

@@ -65,6 +65,7 @@
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
+#include "screens/tournaments/TournamentTexts.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
@@ -109,6 +110,8 @@ private:
 };
 
 ApplicationUrlOpener* gUrlOpener = nullptr;
+// The tournament records' texts; registers itself as the statistics manager's link.
+TournamentTexts* gTournamentTexts = nullptr;
 
 // The file-version sweeper's way to the application's hashing of its data files.
 class ApplicationFileHasher : public NARC::ILocalFileHasher {
@@ -441,6 +444,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     delete gUrlOpener;
     gUrlOpener = new ApplicationUrlOpener(this);
     StatsLinks::Get().mUrls = gUrlOpener;
+    delete gTournamentTexts;
+    gTournamentTexts = new TournamentTexts();
     OpenFirstScreen();
     StdC::MarkLaunchStep("first screen asked for");
     return true;
@@ -602,6 +607,8 @@ void GameApplication::Shutdown() {
     if (StatsLinks::Get().mUrls == gUrlOpener) StatsLinks::Get().mUrls = nullptr;
     delete gUrlOpener;
     gUrlOpener = nullptr;
+    delete gTournamentTexts;
+    gTournamentTexts = nullptr;
     if (mWorker && !mWorker->Stop(kWorkerJoinTimeoutMs)) {
         ZAZI_TRACE(2, "Game", 0, "GameApplication: the data-file worker did not end in time; left to finish alone");
     }
