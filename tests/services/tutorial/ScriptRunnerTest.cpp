@@ -1,7 +1,9 @@
 // The script runner and its rules: how calls group into rules, when a rule fires (once, all its
 // decisions at one evaluation), the script clock with its named events, the decisions on the
 // player record and on messages, and the actions on values, properties and messages.
+#include "app/DeviceInfo.h"
 #include "game/core/EngineMessages.h"
+#include "palo/scene/Node.h"
 #include "profile/player/TimeManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -335,6 +337,51 @@ TEST_F(ScriptRunnerTest, RaisedEventsGoToTheEngineServerFirstWhenTheScriptLivesT
     EXPECT_EQ(gameHeard.GetCallCount(), 3) << "every raise reaches the game server";
     Zazi::RivoriCore::EngineMessaging::GetServer()->RemoveHandlerFromAll(&engineHeard);
     Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandlerFromAll(&gameHeard);
+}
+
+} // namespace
+
+namespace {
+
+using namespace Zazi::RivoriApp::Scripting;
+
+TEST_F(ScriptRunnerTest, PointerAndNodeActionsPlaceTheNodeInDesignUnitsOfTheScreen) {
+    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(640, 960);
+    palo2d::Node* node = palo2d::Node::create();
+    node->retain();
+    node->setVisible(false);
+    ScriptingManagerBase runner;
+    runner.IfTrue();
+    // (160, 240) of the 320 by 480 design screen is the middle of a 640 by 960 display.
+    runner.MovePointer(node, 160.0f, 240.0f);
+    runner.HideNode(node);
+    runner.ShowNode(node);
+    runner.AddAction(new DoFTUERotate(node, 270.0f));
+    runner.UpdateScript();
+    EXPECT_FLOAT_EQ(node->getPositionX(), 320.0f);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 480.0f);
+    EXPECT_TRUE(node->isVisible()) << "hidden, then shown, in the order added";
+    EXPECT_FLOAT_EQ(node->getRotation(), 270.0f);
+    // A missing node is passed over.
+    DoFTUEMove(nullptr, 1.0f, 2.0f).Run();
+    DoFTUEHideShow(nullptr, true).Run();
+    node->release();
+    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(0, 0);
+}
+
+TEST_F(ScriptRunnerTest, APopupActionHandsItselfToTheInGameScript) {
+    TestSupport::RecordingHandler heard;
+    heard.SetAction([](TestSupport::RecordingHandler&, uint32_t, void* data) {
+        const auto* popup = static_cast<const DoFTUEShowPopup*>(data);
+        EXPECT_EQ(popup->GetTextId(), "STRID_CORE_FTUE_LC");
+        EXPECT_EQ(popup->GetTag(), 1002);
+        EXPECT_EQ(popup->GetPlacement(), 10);
+        EXPECT_EQ(popup->GetBoxAnimation(), 9);
+    });
+    Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&heard, DoFTUEShowPopup::kMsgShowTutorialPopup);
+    DoFTUEShowPopup("", "STRID_CORE_FTUE_LC", {}, true, 1002, 10, 9).Run();
+    EXPECT_EQ(heard.GetCallCount(), 1);
+    Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandlerFromAll(&heard);
 }
 
 } // namespace
