@@ -32,7 +32,7 @@ public:
     // The connection type of no network.
     static constexpr int kConnectionNone = 1;
 
-    // Made over the provider installed now; the short link stories carry as "og:url".
+    // Made over the given provider, or the one installed now when none is given.
     explicit FacebookSession(ISocialNetworkProvider* provider = nullptr);
     ~FacebookSession() override;
     FacebookSession(const FacebookSession&) = delete;

@@ -243,7 +243,7 @@ void SocialNetworkWrapper::OnRequestCompleted(const char* text, int32_t kind) {
 }
 
 void SocialNetworkWrapper::OnError() {
-    // Source "Unknown", account "facebook", action "Cancelled".
+    // Source unknown, the social-network account, action cancelled.
     if (ISocialTelemetry* telemetry = GetSocialTelemetry()) telemetry->LogProfileAction(0, 0, 5);
     Send(kMsgSocialError);
     if (!mUserInitiated) return;
