@@ -31,6 +31,7 @@ namespace {
 constexpr unsigned int kFinisherGameIds[] = {
     PaloLayerEndOfGameFinisher::kGameMsgClose,           PaloLayerEndOfGameFinisher::kGameMsgBuy,
     PaloLayerEndOfGameFinisher::kGameMsgPurchaseConfirmed, PaloLayerEndOfGameFinisher::kGameMsgPurchaseNotConfirmed,
+    PaloLayerEndOfGameFinisher::kGameMsgPurchaseEnded,
     PaloLayerEndOfGameFinisher::kGameMsgSuccessPopupClosed, PaloLayerEndOfGameFinisher::kGameMsgProblemPopupClosed,
     PaloLayerEndOfGameFinisher::kGameMsgAppInactive,     PaloLayerEndOfGameFinisher::kGameMsgAppBackground,
     PaloLayerEndOfGameFinisher::kGameMsgAppResumed,      PaloLayerEndOfGameFinisher::kGameMsgAppForeground};
@@ -318,8 +319,9 @@ void PaloLayerEndOfGameFinisher::OnBuy() {
     StopOffer();
     SetButtonsEnabled(false);
     int32_t productId = mShopItem ? mShopItem->GetProductId() : -1;
-    FinisherSendGame(kGameMsgPurchaseProduct, &productId);
+    // In progress before the request: a purchase that cannot start ends inside it (591).
     mPurchaseInProgress = true;
+    FinisherSendGame(kGameMsgPurchaseProduct, &productId);
 }
 
 void PaloLayerEndOfGameFinisher::GrantFinisher() {
@@ -357,6 +359,13 @@ bool PaloLayerEndOfGameFinisher::HandleMessage(unsigned int id, void* data) {
     case kGameMsgBuy: OnBuy(); break;
     case kGameMsgPurchaseConfirmed: mPurchaseConfirmed = true; break;
     case kGameMsgPurchaseNotConfirmed: mPurchaseInProgress = false; break;
+    case kGameMsgPurchaseEnded:
+        // No problem popup follows a purchase that could not start: the offer comes back here.
+        if (!mPurchaseInProgress) break;
+        mPurchaseInProgress = false;
+        ResumeOffer();
+        SetButtonsEnabled(true);
+        break;
     case kGameMsgSuccessPopupClosed:
         mPurchaseInProgress = false;
         if (!mPurchaseConfirmed) FinisherSendGame(kGameMsgClose);
