@@ -9,6 +9,7 @@
 #include "FontAssets.h"
 #include "MeshAssets.h"
 #include "ScreenAssets.h"
+#include "BattleSheet.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteStringAssets(root, &messages) && ok;
     ok = AssetGen::WriteScreenSheets(root, &messages) && ok;
     ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
+    ok = AssetGen::WriteBattleSheet(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

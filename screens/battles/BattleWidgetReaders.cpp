@@ -1,0 +1,16 @@
+#include "screens/battles/BattleWidgetReaders.h"
+
+#include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloLayerBattlesTier.h"
+#include "screens/battles/PaloLayerBattlesTierStars.h"
+#include "screens/battles/PaloLayerMysteryChest.h"
+#include "screens/battles/PaloLayerTauntBubble.h"
+
+namespace Zazi::RivoriApp {
+
+bool BattleWidgetReadersRegistered() {
+    return PaloLayerBattlesTierStars::IsRegistered() && PaloLayerBattlesTier::IsRegistered() && PaloLayerTauntBubble::IsRegistered() &&
+           PaloLayerMysteryChest::IsRegistered() && PaloLayerBattlesElement::IsReaderRegistered();
+}
+
+} // namespace Zazi::RivoriApp
