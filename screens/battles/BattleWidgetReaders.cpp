@@ -1,6 +1,8 @@
 #include "screens/battles/BattleWidgetReaders.h"
 
 #include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloLayerBattlesLobbyHistory.h"
+#include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloLayerBattlesTier.h"
 #include "screens/battles/PaloLayerBattlesTierStars.h"
 #include "screens/battles/PaloLayerMysteryChest.h"
@@ -10,7 +12,8 @@ namespace Zazi::RivoriApp {
 
 bool BattleWidgetReadersRegistered() {
     return PaloLayerBattlesTierStars::IsRegistered() && PaloLayerBattlesTier::IsRegistered() && PaloLayerTauntBubble::IsRegistered() &&
-           PaloLayerMysteryChest::IsRegistered() && PaloLayerBattlesElement::IsReaderRegistered();
+           PaloLayerMysteryChest::IsRegistered() && PaloLayerBattlesElement::IsReaderRegistered() &&
+           PaloLayerBattlesLobbyMain::IsRegistered() && PaloLayerBattlesLobbyHistory::IsRegistered();
 }
 
 } // namespace Zazi::RivoriApp
