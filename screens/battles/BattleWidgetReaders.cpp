@@ -3,6 +3,7 @@
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
+#include "screens/battles/PaloLayerBattlesSearchOpponents.h"
 #include "screens/battles/PaloLayerBattlesTier.h"
 #include "screens/battles/PaloLayerBattlesTierStars.h"
 #include "screens/battles/PaloLayerMysteryChest.h"
@@ -13,7 +14,8 @@ namespace Zazi::RivoriApp {
 bool BattleWidgetReadersRegistered() {
     return PaloLayerBattlesTierStars::IsRegistered() && PaloLayerBattlesTier::IsRegistered() && PaloLayerTauntBubble::IsRegistered() &&
            PaloLayerMysteryChest::IsRegistered() && PaloLayerBattlesElement::IsReaderRegistered() &&
-           PaloLayerBattlesLobbyMain::IsRegistered() && PaloLayerBattlesLobbyHistory::IsRegistered();
+           PaloLayerBattlesLobbyMain::IsRegistered() && PaloLayerBattlesLobbyHistory::IsRegistered() &&
+           PaloLayerBattlesSearchOpponents::IsReaderRegistered();
 }
 
 } // namespace Zazi::RivoriApp

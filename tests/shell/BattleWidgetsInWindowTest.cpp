@@ -2,7 +2,7 @@
 // battle list: the section headers, a play row with a taunt, a friend's challenge, a nudge, a
 // result and a rematch row, then the tier badge's star level-up and the mystery chest. Screenshots
 // are written for a person to look at (test-screenshots/ in the build folder); the checks name
-// what a player sees. Last, the main and history lists themselves over canned replies' battles.
+// what a player sees. Last, the main and history lists themselves over canned replies' battles, and the opponent search.
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -17,6 +17,7 @@
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
+#include "screens/battles/PaloLayerBattlesSearchOpponents.h"
 #include "screens/battles/PaloLayerBattlesTier.h"
 #include "screens/battles/PaloLayerMysteryChest.h"
 #include "screens/battles/PaloLayerTauntBubble.h"
@@ -196,6 +197,24 @@ TEST_F(BattleWidgetsInWindowTest, TheLobbyRowsBadgeAndChestShowFilledFromACanned
     Pump(30);
     Shoot("battles-4-history.png", 0, 0, 0, 0, kPlayGreen);
     EXPECT_EQ(past->GetRowCount(), 4);
+    past->setVisible(false);
+
+    // The opponent search revealing the two opponents a search offered.
+    auto* search = dynamic_cast<PaloLayerBattlesSearchOpponents*>(makeList(PaloLayerBattlesSearchOpponents::kSceneFile));
+    ASSERT_NE(search, nullptr);
+    search->StartSearch();
+    Pump(20);
+    BattleList offered;
+    for (const char* name : {"Priya", "Kwame"}) {
+        auto battle = Canned(name, kBattleActionPlay, "GOLD-1", 14);
+        battle->mSource = kBattleSourceOffered;
+        offered.push_back(new Battle(*battle));
+    }
+    search->SetOpponents(offered);
+    EXPECT_TRUE(FramesUntil([&] { return !search->IsSearching(); }, 5000));
+    Pump(30);
+    EXPECT_GT(Shoot("battles-5-search.png", 0, 0, 100000, 100000, kPlayGreen), 2000) << "two offered opponents to play";
+    ClearBattleList(&offered);
     ClearBattleList(&current);
     ClearBattleList(&history);
     Pump(2);

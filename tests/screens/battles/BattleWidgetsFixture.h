@@ -3,6 +3,7 @@
 // manager: the tiers WOOD..GOLD, two taunt texts, the tutorial bot "bot-1", a server time held at
 // a fixed second, an application clock the tests move, and canned battles of each row state.
 #include "profile/player/TimeManager.h"
+#include "runtime/DateTime.h"
 #include "runtime/GameTimeSystem.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/battles/Battle.h"
