@@ -2,7 +2,7 @@
 // battle list: the section headers, a play row with a taunt, a friend's challenge, a nudge, a
 // result and a rematch row, then the tier badge's star level-up and the mystery chest. Screenshots
 // are written for a person to look at (test-screenshots/ in the build folder); the checks name
-// what a player sees. Last, the main and history lists themselves over canned replies' battles, and the opponent search.
+// what a player sees. Last, the main and history lists themselves over canned replies' battles, the opponent search and the daily quest panel.
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -13,7 +13,10 @@
 #include "screens/battles/Battle.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/battles/BattlesLobbyItem.h"
+#include "data/json/JsonUtil.h"
 #include "screens/battles/BattleLists.h"
+#include "screens/battles/DailyBattleQuestManager.h"
+#include "screens/battles/PaloLayerBattleQuest.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
@@ -215,6 +218,21 @@ TEST_F(BattleWidgetsInWindowTest, TheLobbyRowsBadgeAndChestShowFilledFromACanned
     Pump(30);
     EXPECT_GT(Shoot("battles-5-search.png", 0, 0, 100000, 100000, kPlayGreen), 2000) << "two offered opponents to play";
     ClearBattleList(&offered);
+    search->setVisible(false);
+
+    // The daily quest panel with two opponents beaten, the second shield just earned.
+    const std::string quest = R"({"questId":8,"questStartTime":1700000000,"questEndTime":4000000000,)"
+                              R"("battleQuest":{"questId":8,"status":1,"uniqueOppIds":["a","b"]}})";
+    Zazi::GameFoundation::JsonUtil::JsonDocument document;
+    Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, quest.data(), quest.size(), true);
+    DailyBattleQuestManager::GetInstance()->ReadQuest(Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
+    DailyBattleQuestManager::GetInstance()->SetSlotFlag(2, true);
+    auto* panel = dynamic_cast<PaloLayerBattleQuest*>(makeList(PaloLayerBattleQuest::kSceneFile));
+    ASSERT_NE(panel, nullptr);
+    panel->setPosition(palo2d::Vec2(0, 700));
+    panel->Refresh();
+    Pump(60);
+    EXPECT_GT(Shoot("battles-6-quest.png", 0, 0, 100000, 100000, kTierGold), 500) << "the lit shields in gold";
     ClearBattleList(&current);
     ClearBattleList(&history);
     Pump(2);

@@ -98,6 +98,16 @@ std::vector<SheetPicture> BattlePictures() {
     pictures.push_back(BattlePicture(glow, "Common/Battle_StarGlow.png"));
     pictures.push_back(BattlePicture(Bubble(60, 44), "Common/Taunt_BubbleSmall.png"));
     pictures.push_back(BattlePicture(Bubble(240, 96), "Common/Taunt_BubbleBig.png"));
+    // The quest's shields: a dim plate for an opponent still to beat, a lit one with a star.
+    for (bool lit : {false, true}) {
+        Paint::Canvas shield(56, 64);
+        const Paint::Colour colour = lit ? Paint::Palette::kGold : Paint::Darker(Paint::Palette::kPanelRim, 0.35f);
+        Paint::FillRoundedRect(shield, {6, 4, 44, 36}, 10, Paint::VerticalGradient(Paint::Lighter(colour, 0.3f), Paint::Darker(colour, 0.3f), 4, 40));
+        Paint::FillStar(shield, 28, 40, 22, 22, 4, 0.125f, Paint::Solid(Paint::Darker(colour, 0.3f)));
+        Paint::Bevel(shield, {6, 4, 44, 36}, 10, 4, 0.4f, 0.3f);
+        if (lit) Paint::FillStar(shield, 28, 26, 12, 5, 5, 0, Paint::Solid(Paint::Palette::kWhite));
+        pictures.push_back(BattlePicture(shield, lit ? "Common/Quest_ShieldLit.png" : "Common/Quest_Shield.png"));
+    }
     Paint::Canvas trophy(40, 40);
     Paint::FillRoundedRect(trophy, {9, 4, 22, 18}, 8, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.4f), Paint::Palette::kGoldDeep, 4, 22));
     Paint::StrokeCircle(trophy, 9, 11, 5, 3, Paint::Palette::kGold);
