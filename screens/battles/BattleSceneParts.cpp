@@ -7,6 +7,8 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloScreenWidget.h"
 
+#include <vector>
+
 namespace Zazi::RivoriApp {
 
 void ReportBattleScenePart(const char* sceneFile, const char* part) {
@@ -48,6 +50,20 @@ bool PlayBattleAnimation(palostudio::timeline::ActionTimeline* timeline, palo2d:
     target->runAction(timeline);
     timeline->play(name, loop ? -1 : 0);
     return true;
+}
+
+palo2d::Node* BuildBattleLayer(const char* sceneFile) {
+    std::vector<IPaloViewLifeCycle*> widgets;
+    palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(sceneFile, [&widgets](palo2d::Ref* created) {
+        if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(created)) widgets.push_back(widget);
+    });
+    if (!node) {
+        ReportBattleScenePart(sceneFile, "root");
+        return nullptr;
+    }
+    for (IPaloViewLifeCycle* widget : widgets) widget->LoadMembers();
+    for (IPaloViewLifeCycle* widget : widgets) widget->AttachToScene();
+    return node;
 }
 
 void PlayBattleSound(const char* sound) {

@@ -34,6 +34,11 @@ bool BattleTimelineHas(const palostudio::timeline::ActionTimeline* timeline, con
 bool PlayBattleAnimation(palostudio::timeline::ActionTimeline* timeline, palo2d::Node* target, const kelvstl::string& name,
                          bool loop, const char* sceneFile);
 
+// The scene file's node tree outside any view, as a list makes its rows or a test its layer:
+// every widget of the tree (the nested ones too) has its members bound, then is attached. Null
+// (reported) when the file does not build.
+palo2d::Node* BuildBattleLayer(const char* sceneFile);
+
 // Sends a sound name (698) on the game server.
 void PlayBattleSound(const char* sound);
 

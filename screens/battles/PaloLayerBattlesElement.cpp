@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
-#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -59,17 +58,9 @@ kelvstl::string GetBattlePlayerPicturePath(const kelvstl::string16& socialId, in
 }
 
 PaloLayerBattlesElement* PaloLayerBattlesElement::CreateRow() {
-    std::vector<IPaloViewLifeCycle*> widgets;
-    palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(kSceneFile, [&widgets](palo2d::Ref* created) {
-        if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(created)) widgets.push_back(widget);
-    });
+    palo2d::Node* node = BuildBattleLayer(kSceneFile);
     auto* row = dynamic_cast<PaloLayerBattlesElement*>(node);
-    if (!row) {
-        ReportBattleScenePart(kSceneFile, "PaloLayerBattlesElement");
-        return nullptr;
-    }
-    for (IPaloViewLifeCycle* widget : widgets) widget->LoadMembers();
-    for (IPaloViewLifeCycle* widget : widgets) widget->AttachToScene();
+    if (node && !row) ReportBattleScenePart(kSceneFile, "PaloLayerBattlesElement");
     return row;
 }
 

@@ -15,6 +15,7 @@
 #include "screens/battles/BattlesLobbyItem.h"
 #include "data/json/JsonUtil.h"
 #include "screens/battles/BattleLists.h"
+#include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/DailyBattleQuestManager.h"
 #include "screens/battles/PaloLayerBattleQuest.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
@@ -131,9 +132,7 @@ TEST_F(BattleWidgetsInWindowTest, TheLobbyRowsBadgeAndChestShowFilledFromACanned
     for (palo2d::Node* node : mNodes) node->setVisible(false);
 
     // A badge gaining its third star, and a chest ready to claim with its burst.
-    auto* badge = dynamic_cast<PaloLayerBattlesTier*>(palo2d::CSLoader::createNodeWithCallback(PaloLayerBattlesTier::kSceneFile, [&](palo2d::Ref* made) {
-        if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(made)) widget->LoadMembers();
-    }));
+    auto* badge = dynamic_cast<PaloLayerBattlesTier*>(BuildBattleLayer(PaloLayerBattlesTier::kSceneFile));
     ASSERT_NE(badge, nullptr);
     badge->setPosition(palo2d::Vec2(180, 700));
     badge->setScale(2.0f);
@@ -141,9 +140,7 @@ TEST_F(BattleWidgetsInWindowTest, TheLobbyRowsBadgeAndChestShowFilledFromACanned
     mNodes.push_back(badge);
     badge->SetTier(3, 1);
     badge->PlayStarLevelUp(1, 3);
-    auto* chest = dynamic_cast<PaloLayerMysteryChest*>(palo2d::CSLoader::createNodeWithCallback(PaloLayerMysteryChest::kSceneFile, [&](palo2d::Ref* made) {
-        if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(made)) widget->LoadMembers();
-    }));
+    auto* chest = dynamic_cast<PaloLayerMysteryChest*>(BuildBattleLayer(PaloLayerMysteryChest::kSceneFile));
     ASSERT_NE(chest, nullptr);
     chest->setPosition(palo2d::Vec2(460, 700));
     chest->setScale(1.6f);
@@ -175,12 +172,7 @@ TEST_F(BattleWidgetsInWindowTest, TheLobbyRowsBadgeAndChestShowFilledFromACanned
         history.push_back(new Battle(*battle));
     }
     auto makeList = [&](const char* file) {
-        std::vector<IPaloViewLifeCycle*> widgets;
-        palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(file, [&](palo2d::Ref* made) {
-            if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(made)) widgets.push_back(widget);
-        });
-        for (IPaloViewLifeCycle* widget : widgets) widget->LoadMembers();
-        for (IPaloViewLifeCycle* widget : widgets) widget->AttachToScene();
+        palo2d::Node* node = BuildBattleLayer(file);
         if (node) {
             node->setPosition(palo2d::Vec2(0, 100));
             PaloSceneManager::GetInstance()->AddToRootScene(node, "Near");

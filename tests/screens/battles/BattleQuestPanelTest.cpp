@@ -7,6 +7,7 @@
 #include "data/json/JsonUtil.h"
 #include "palo/widgets/Text.h"
 #include "runtime/MessageServer.h"
+#include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/DailyBattleQuestManager.h"
 #include "screens/battles/PaloLayerBattleQuest.h"
 #include "screens/battles/PaloLayerMysteryChest.h"
@@ -22,12 +23,7 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 class BattleQuestPanelTest : public BattleWidgetsTest {
 protected:
     BattleQuestPanelTest() {
-        std::vector<IPaloViewLifeCycle*> widgets;
-        palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(PaloLayerBattleQuest::kSceneFile, [&](palo2d::Ref* made) {
-            if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(made)) widgets.push_back(widget);
-        });
-        for (IPaloViewLifeCycle* widget : widgets) widget->LoadMembers();
-        for (IPaloViewLifeCycle* widget : widgets) widget->AttachToScene();
+        palo2d::Node* node = BuildBattleLayer(PaloLayerBattleQuest::kSceneFile);
         mPanel = dynamic_cast<PaloLayerBattleQuest*>(node);
         if (mPanel) mManager->GetRootScene()->addChild(mPanel);
     }

@@ -5,6 +5,7 @@
 #include "palo/widgets/Button.h"
 #include "runtime/MessageServer.h"
 #include "screens/battles/BattleLists.h"
+#include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesSearchOpponents.h"
 
@@ -18,12 +19,7 @@ using namespace BattleWidgetTesting;
 class BattleSearchOpponentsTest : public BattleWidgetsTest {
 protected:
     BattleSearchOpponentsTest() {
-        std::vector<IPaloViewLifeCycle*> widgets;
-        palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(PaloLayerBattlesSearchOpponents::kSceneFile, [&](palo2d::Ref* made) {
-            if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(made)) widgets.push_back(widget);
-        });
-        for (IPaloViewLifeCycle* widget : widgets) widget->LoadMembers();
-        for (IPaloViewLifeCycle* widget : widgets) widget->AttachToScene();
+        palo2d::Node* node = BuildBattleLayer(PaloLayerBattlesSearchOpponents::kSceneFile);
         mSearch = dynamic_cast<PaloLayerBattlesSearchOpponents*>(node);
         if (mSearch) mManager->GetRootScene()->addChild(mSearch);
     }

@@ -11,6 +11,7 @@
 #include "palo/widgets/Text.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/BattlesLobbyItem.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesTier.h"
@@ -69,13 +70,7 @@ protected:
     PaloLayerBattlesElement* Row() { return Place<PaloLayerBattlesElement>(PaloLayerBattlesElement::CreateRow()); }
     template <typename T>
     T* Nested(const char* file) {
-        std::vector<IPaloViewLifeCycle*> widgets;
-        palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(file, [&widgets](palo2d::Ref* created) {
-            if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(created)) widgets.push_back(widget);
-        });
-        for (IPaloViewLifeCycle* widget : widgets) widget->LoadMembers();
-        for (IPaloViewLifeCycle* widget : widgets) widget->AttachToScene();
-        return Place<T>(node);
+        return Place<T>(BuildBattleLayer(file));
     }
     template <typename T>
     static T* Part(palo2d::Node* root, const char* name) {
