@@ -52,6 +52,7 @@
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
+#include "screens/battles/BattleWidgetReaders.h"
 #include "sdk/store/VantaReceiptCheck.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
@@ -413,6 +414,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerMenuButton::IsRegistered();
     (void)PaloLayerLevelPurse::IsRegistered();
     (void)PaloLayerCoinsPurse::IsRegistered();
+    // And the battle widgets, which the battle scene files place by name.
+    (void)BattleWidgetReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();

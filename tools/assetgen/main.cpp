@@ -10,6 +10,7 @@
 #include "FsmFileWriter.h"
 #include "MeshAssets.h"
 #include "ScreenAssets.h"
+#include "BattleSheet.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteScreenSheets(root, &messages) && ok;
     ok = AssetGen::WriteMascotStateFile(root, &messages) && ok;
     ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
+    ok = AssetGen::WriteBattleSheet(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }
