@@ -101,6 +101,8 @@ public:
         setenv("VUDUDA_HOME", mHome.c_str(), 1);
         Zazi::StdC::InitStartupPaths();
 
+        mMessages.mLog.clear();
+        mTelemetry.mEvents.clear();
         mCreatedTimeSystem = Zazi::GameFoundation::GameTimeSystem::CreateInstance();
         mCreatedServer = Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
         mServer = Zazi::GameFoundation::GameMessaging::GetServer();
