@@ -14,6 +14,8 @@ class GoogleIMAiOS;
 
 // The error code of an answer without an ad.
 inline constexpr int32_t kAdErrorNoFill = 1;
+// The error code of a request refused before it left: a video-ad address that is no https one.
+inline constexpr int32_t kAdErrorBadRequest = 2;
 
 // What an ad request carries besides its unit id.
 struct AdRequest {

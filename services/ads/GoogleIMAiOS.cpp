@@ -10,6 +10,8 @@
 #include "runtime/Trace.h"
 #include "runtime/TraceHelper.h"
 
+#include <strings.h>
+
 namespace {
 
 IVideoAdProvider* gVideoProvider = nullptr;
@@ -35,6 +37,11 @@ void GoogleIMAiOS::showInterstitialWithId(const char* address) {
     canShowVideoAds = true;
     createAdsLoader();
     mAdTagUrl = address ? address : "";
+    // The address comes with the ad settings from the server: only an https one is fetched.
+    if (strncasecmp(mAdTagUrl.c_str(), "https://", 8) != 0 || mAdTagUrl.size() == 8) {
+        OnAdsLoadingFailed(kAdErrorBadRequest, "the video-ad address is no https address");
+        return;
+    }
     VideoProvider().RequestAds(*this, mAdTagUrl.c_str());
 }
 

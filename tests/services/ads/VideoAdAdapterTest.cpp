@@ -56,6 +56,17 @@ TEST_F(VideoAds, WithoutAnAdNetworkTheRequestFailsAtOnce) {
     EXPECT_FALSE(Adapter().IsRequestPending());
 }
 
+TEST_F(VideoAds, OnlyAnHttpsAddressIsAskedFor) {
+    for (const char* address : {"http://video.example/ad", "file:///etc/passwd", "", "https://", "ftp://video.example/ad"}) {
+        mMessages.mLog.clear();
+        Networks().Script(address, Answer{});
+        Adapter().ShowInterstitialWithId(address);
+        EXPECT_EQ(mMessages.mLog, (std::vector<std::pair<uint32_t, int64_t>>{{558, 0}, {722, kAdErrorBadRequest}})) << address;
+        EXPECT_FALSE(Adapter().IsRequestPending()) << address;
+    }
+    EXPECT_EQ(Networks().Count("video"), 0);
+}
+
 TEST_F(VideoAds, PlaybackErrorsEndTheAdExceptTheIgnoredCode) {
     Networks().Script(kAddress, Answer{});
     Adapter().ShowInterstitialWithId(kAddress);
