@@ -21,14 +21,12 @@
 #include "runtime/GameTimeSystem.h"
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
-#include "runtime/StartupPaths.h"
+#include "support/ScratchHome.h"
 #include "support/ScriptedAdProvider.h"
 #include "support/StatsDoubles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,15 +89,7 @@ inline uint64_t AdTestClock() { return gAdTestNow; }
 class AdsFixture : public ::testing::Test {
 public:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const char* home = std::getenv("VUDUDA_HOME");
-        mHadHome = home != nullptr;
-        if (home) mOldHome = home;
-        std::string pattern = (fs::temp_directory_path() / "vududa-ads-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mHome = pattern;
-        setenv("VUDUDA_HOME", mHome.c_str(), 1);
-        Zazi::StdC::InitStartupPaths();
+        ASSERT_TRUE(mHome.Enter("vududa-ads"));
 
         mMessages.mLog.clear();
         mTelemetry.mEvents.clear();
@@ -145,13 +135,7 @@ public:
         }
         if (mCreatedServer) Zazi::GameFoundation::GameMessaging::DestroyServer();
         if (mCreatedTimeSystem) Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
-        if (mHadHome)
-            setenv("VUDUDA_HOME", mOldHome.c_str(), 1);
-        else
-            unsetenv("VUDUDA_HOME");
-        Zazi::StdC::InitStartupPaths();
-        std::error_code ignored;
-        if (!mHome.empty()) std::filesystem::remove_all(mHome, ignored);
+        mHome.Leave();
     }
 
     static JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
@@ -195,9 +179,7 @@ public:
 
     void Send(uint32_t id, intptr_t word = 0) { mServer->MessageSend(id, reinterpret_cast<void*>(word)); }
 
-    std::string mHome;
-    std::string mOldHome;
-    bool mHadHome = false;
+    TestSupport::ScratchHome mHome;
     bool mCreatedTimeSystem = false;
     bool mCreatedServer = false;
     bool mOnline = false;
