@@ -354,6 +354,20 @@ void DataStoreSeeds() {
     JsonSettingsStore::DestroyInstance();
 }
 
+// The ad settings as the server sends them: every gate open, frequencies at and below zero with
+// the ends of the number range, and values of the wrong kinds.
+void AdSettingsSeeds() {
+    const std::pair<const char*, const char*> seeds[] = {
+        {"seed-full",
+         R"({"Version":"1","IsAdvertisingEnabledByServer":true,"AmountAboveWhichSpender":500,"DurationBetweenNoPostGameAdInHours":24,"BracketsForNonSpender":[{"NumberOfGames_from":1,"NumberOfGames_to":10,"FrequnciesOfNonVideoPostGameAds":3,"FrequnciesOfVideoAds":2},{"NumberOfGames_from":10,"FrequnciesOfNonVideoPostGameAds":2,"FrequnciesOfVideoAds":1}],"BracketsForSpender":[{"NumberOfGames_from":0,"FrequnciesOfNonVideoPostGameAds":5,"FrequnciesOfVideoAds":0}],"iOS":{"KillIMA":false,"Banner":{"KillAll":false,"MinLevel":1,"EnableManualRefresh":true,"ManualRefreshTimeInMS":0,"MenuState":{"Kill":false,"UnitId":"banner-unit"},"CoverFlow":{"Kill":true}},"Interstitial":{"KillAll":false,"MinLevel":1,"SPWrap":{"Kill":false,"UnitId":"wrap-unit"},"AfterWatch":{"Kill":false,"OverRide":true,"UnitId":"after-unit"},"Video":{"Kill":false,"UnitId":"https://video.example/ad"},"FallBack":{"Kill":false,"OverRide":true,"UnitId":"fallback-unit"}}}})"},
+        {"seed-negative-frequencies",
+         R"({"IsAdvertisingEnabledByServer":true,"DurationBetweenNoPostGameAdInHours":-9223372036854775807,"BracketsForNonSpender":[{"NumberOfGames_from":-5,"NumberOfGames_to":-1,"FrequnciesOfNonVideoPostGameAds":-1,"FrequnciesOfVideoAds":-1}],"iOS":{"KillIMA":false,"Interstitial":{"MinLevel":-2147483648,"SPWrap":{"Kill":false,"OverRide":true},"Video":{"Kill":false}}}})"},
+        {"seed-wrong-kinds",
+         R"({"IsAdvertisingEnabledByServer":"yes","AmountAboveWhichSpender":"lots","DurationBetweenNoPostGameAdInHours":9223372036854775807,"BracketsForSpender":{"NumberOfGames_from":1},"BracketsForNonSpender":[7,"x",null,[],{"NumberOfGames_from":"1","FrequnciesOfVideoAds":2.5}],"iOS":{"Banner":{"MinLevel":"1","MenuState":{"Kill":0,"UnitId":12}},"Interstitial":[]}})"},
+    };
+    for (const auto& seed : seeds) Put("ad_settings", seed.first, std::string(seed.second));
+}
+
 // The downloaded catalogues as the data store saves them, each behind its selector byte.
 void DownloadedCatalogueSeeds() {
     FuzzSupport::UseScratchHome();
@@ -1733,6 +1747,7 @@ int main(int argc, char** argv) {
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
+    AdSettingsSeeds();
     GoalRecordsSeeds();
     TournamentRecordsSeeds();
     BonusBoardsSeeds();

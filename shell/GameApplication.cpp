@@ -6,6 +6,7 @@
 #include "shell/DataFileWorker.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GameSceneOverlay.h"
+#include "services/ads/AdsManager.h"
 #include "shell/StartupManagers.h"
 #include "app/Atlas.h"
 #include "app/KillSwitches.h"
@@ -591,7 +592,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // The network library's update table: its connection follow-up and, when the library was
     // started with it, the UPnP client's discovery. Empty while the game is offline.
     Net::NetHub::RunUpdaters();
+    // The ads manager makes its video-ad adapter on first use; the frame asks for it every time.
     StartupManagers::Create(Id::AdsManager);
+    Ads::AdsManager::GetInstance()->GetVideoAdAdapter();
     mLastFrameTime = nowMs;
     return nowMs;
 }

@@ -91,7 +91,7 @@ public:
     virtual void LogDailyChallengeStart(const DailyChallengeStatus* status) = 0;
 };
 
-// The scene manager's view stack, as the version manager uses it.
+// The scene manager's view stack, as the version manager and the ads manager use it.
 class ISceneViews {
 public:
     // Sent on the game message server after the current scene has changed.
@@ -99,6 +99,11 @@ public:
 
     virtual ~ISceneViews() = default;
     virtual kelvstl::string GetCurrentSceneName() = 0;
+    // The view on top: "Loading" during a change through the loading screen (empty during the
+    // one that leaves the splash screen), else the newest popup, else the current scene.
+    virtual const kelvstl::string& GetActiveViewName() = 0;
+    // The state a change through the loading screen is leaving; empty outside one.
+    virtual const kelvstl::string& GetPreviousStateId() const = 0;
     virtual bool IsViewOpen(const char* name) = 0;
     virtual void ShowViewByName(const char* name, int32_t argument) = 0;
 };

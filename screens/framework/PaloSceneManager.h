@@ -136,7 +136,7 @@ public:
     void SetPopupsBlocked(bool blocked);
     bool IsViewVisible(const kelvstl::string& name) const;
     const kelvstl::vector<kelvstl::string>& GetSceneHistory() const { return mSceneHistory; }
-    const kelvstl::string& GetActiveViewName();
+    const kelvstl::string& GetActiveViewName() override;
     void ShowViewOverlay(const kelvstl::string& name);
     void HideViewOverlay(const kelvstl::string& name);
     // The application paused or resumed: the director first, then the active view's widgets.
@@ -176,6 +176,7 @@ public:
     void FinishStateSwitch();
     void ReloadAfterAssetDownload();
     const kelvstl::string& GetCurrentStateId() const { return mCurrentStateId; }
+    const kelvstl::string& GetPreviousStateId() const override { return mPreviousStateId; }
     // A game entered straight from the start (a watched one, or the window without its boot
     // screens) has no switch into it: the manager is told it is in game play, so that leaving
     // it later goes through the loading screen as from any game.

@@ -174,6 +174,23 @@ void RivoriTelemetryCoordinator::LogViralPopupEvent(const kelvstl::string& typeN
     SendEvent(kEventViralPopup, pairs);
 }
 
+void RivoriTelemetryCoordinator::LogEvent2836(const kelvstl::string& adKind, const int32_t& code) {
+    LogEvent3(kEventAdResult, kPairText, adKind, kPairText, DecimalText(code), kPairEmpty, kelvstl::string());
+}
+
+void RivoriTelemetryCoordinator::LogEvent3659(const kelvstl::string& provider, const kelvstl::string& adKind,
+                                              int32_t value, int32_t coins) {
+    TelemetryPairList pairs;
+    pairs.push_back(Pair(kPairText, provider.substr(0, kMaxTextBytes)));
+    pairs.push_back(Pair(kPairText, adKind.substr(0, kMaxTextBytes)));
+    pairs.push_back(Pair(kPairNumber, DecimalText(value)));
+    pairs.push_back(Pair(kPairLevel, MakeLevelText()));
+    pairs.push_back(Pair(kPairText, DecimalText(coins)));
+    pairs.push_back(Pair(kPairEmpty, kelvstl::string()));
+    pairs.push_back(Pair(kPairText, SpendText()));
+    SendEvent(kEventAdWatched, pairs);
+}
+
 void RivoriTelemetryCoordinator::LogEvent60010(int32_t first, int32_t second) {
     TelemetryPairList pairs;
     pairs.push_back(Pair(kPairNumber, DecimalText(first)));

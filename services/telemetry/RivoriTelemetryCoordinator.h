@@ -134,6 +134,14 @@ public:
     // Event 60006: the player's answer to a social popup, given by the popup's own names of its
     // kind and of the answer (the popup owns those tables).
     void LogViralPopupEvent(const kelvstl::string& typeName, const kelvstl::string& actionName, const kelvstl::string& detail);
+    // ---- Ads ---------------------------------------------------------------------------------
+    static constexpr int32_t kEventAdResult = 2836;
+    static constexpr int32_t kEventAdWatched = 3659;
+    // An ad of the kind ("Banner", "Interstitial", "Google IMA") reported the code; subject to
+    // the kill switch.
+    void LogEvent2836(const kelvstl::string& adKind, const int32_t& code);
+    // An ad was watched: the provider and kind texts, a value, and the player's coins.
+    void LogEvent3659(const kelvstl::string& provider, const kelvstl::string& adKind, int32_t value, int32_t coins);
     // Event 60010 as the paged tutorial sends it when it opens (3, 3) and closes (3, 4).
     void LogEvent60010(int32_t first, int32_t second);
     // Event 60004: a step of the first-time player's funnel, its sub-step and a text (the age

@@ -187,8 +187,12 @@ public:
         return false;
     }
     void ShowViewByName(const char* name, int32_t argument) override { mShown.emplace_back(name, argument); }
+    const kelvstl::string& GetActiveViewName() override { return mActiveView; }
+    const kelvstl::string& GetPreviousStateId() const override { return mPreviousState; }
 
     std::string mScene = "MenuState";
+    kelvstl::string mActiveView;
+    kelvstl::string mPreviousState;
     std::vector<std::pair<std::string, int32_t>> mShown;
 };
 
