@@ -11,10 +11,6 @@ namespace Zazi::RivoriApp {
 
 static_assert(sizeof(Sha256Context) == DataHasher::kContextSize, "the saved context layout is 104 bytes");
 
-namespace {
-constexpr uint32_t kStreamPiece = 128;
-}
-
 void* DataHasher::CreateContext() {
     if (!mAllocator) return nullptr;
     void* block = mAllocator->Alloc(kContextSize, nullptr, 0, 4, 0);
@@ -29,20 +25,6 @@ void DataHasher::Update(void* context, const void* bytes, uint32_t count) {
     Sha256Update(static_cast<Sha256Context*>(context), bytes, count);
 }
 
-int32_t DataHasher::HashStream(void* context, IO::IStream* stream) {
-    if (!context || !stream) return -1;
-    uint8_t piece[kStreamPiece];
-    int64_t total = 0;
-    for (;;) {
-        const uint32_t read = stream->Read(piece, kStreamPiece);
-        if (read == IO::StreamErrorValue) return -1;
-        if (read == 0) break;
-        Update(context, piece, read);
-        total += read;
-    }
-    return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
-}
-
 void DataHasher::Finish(void* context, uint8_t* digest) {
     if (!context) return;
     uint8_t out[kDigestSize];
@@ -54,14 +36,6 @@ void DataHasher::Finish(void* context, uint8_t* digest) {
 void DataHasher::FreeContext(void* context) {
     if (!context || !mAllocator) return;
     mAllocator->Free(context, 0);
-}
-
-int32_t DataHasher::HashWholeStream(IO::IStream* stream, uint8_t* digest) {
-    void* context = CreateContext();
-    if (!context) return -1;
-    const int32_t result = HashStream(context, stream);
-    Finish(context, digest);
-    return result;
 }
 
 void DataHasher::SaveContext(void* context, IO::IStream* stream) {

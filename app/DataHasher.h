@@ -1,7 +1,7 @@
 #pragma once
 // SHA-256 behind the content manager's hasher interface, for the fingerprints the game sends
 // with its game data and backend requests. Made on its user's stack with the allocator its
-// contexts come from.
+// contexts come from; the stream operations are the interface's.
 #include "data/io/IFileHasher.h"
 
 #include <cstdint>
@@ -24,10 +24,8 @@ public:
     uint32_t GetDigestSize() const override { return kDigestSize; }
     void* CreateContext() override;
     void Update(void* context, const void* bytes, uint32_t count) override;
-    int32_t HashStream(void* context, IO::IStream* stream) override;
     void Finish(void* context, uint8_t* digest) override;
     void FreeContext(void* context) override;
-    int32_t HashWholeStream(IO::IStream* stream, uint8_t* digest) override;
     void SaveContext(void* context, IO::IStream* stream) override;
     bool LoadContext(void* context, IO::IStream* stream) override;
 

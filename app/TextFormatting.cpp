@@ -142,17 +142,24 @@ bool ApplyCheckedTemplate(const kelvstl::string& pattern, std::initializer_list<
             text += pattern[i];
             continue;
         }
-        const char conversion = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        char conversion = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
         ++i;
         if (conversion == '%') {
             text += '%';
             continue;
         }
-        // Anything but a bare "%d" or "%s" of the next argument's kind (widths, flags, "%n",
-        // one conversion too many) is refused.
+        // A zero-padded number ("%02d", as clocks show minutes and seconds) has one width digit.
+        int width = 0;
+        if (conversion == '0' && i + 2 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9' && pattern[i + 2] == 'd') {
+            width = pattern[i + 1] - '0';
+            conversion = 'd';
+            i += 2;
+        }
+        // Anything else but a bare "%d" or "%s" of the next argument's kind (other widths and
+        // flags, "%n", one conversion too many) is refused.
         if (next == arguments.end()) return false;
         if (conversion == 'd' && !next->IsText()) {
-            text += Print("%lld", static_cast<long long>(next->GetNumber()));
+            text += Print("%0*lld", width, static_cast<long long>(next->GetNumber()));
         } else if (conversion == 's' && next->IsText()) {
             text += next->GetText();
         } else {

@@ -50,8 +50,8 @@ private:
 };
 
 // The text of the template id with its conversions replaced by the arguments, in order. The
-// template is translated data, never a print format: "%%" gives "%", "%d" takes a number and
-// "%s" a text, and the template must hold exactly one conversion per argument, each of its
+// template is translated data, never a print format: "%%" gives "%", "%d" takes a number ("%02d"
+// to "%09d" zero-padded to that width) and "%s" a text, and the template must hold exactly one conversion per argument, each of its
 // argument's kind. A template that does not match is refused with a log line and the English
 // template (the caller's own, written for these arguments) is used in its place.
 kelvstl::string FormatCheckedTemplate(const char* templateId, const char* englishTemplate,

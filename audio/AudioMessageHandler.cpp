@@ -11,6 +11,8 @@
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/Clock.h"
 #include "runtime/GameMessaging.h"

@@ -14,7 +14,9 @@
 #include "screens/battles/BattleLists.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/battles/DailyBattleQuestManager.h"
+#include "services/social/SocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
+#include "tests/support/ScriptedSocialProvider.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->AddContainer(new JsonSettingsStore::Container(kWeights, u"DailyBattleQuestWeights"));
     UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
     store->SetString(u"PlayerData.Tier", "SILVER-1");
-    SocialNetworkWrapper::GetInstance()->SetFriends({{"fb-1", "Friend", true}});
+    // Signed in, with one friend, so that the friends' battles are read too.
+    static TestSupport::ScriptedSocialProvider social;
+    social.mLoginOutcome = ISocialNetworkProvider::LoginOutcome::kGranted;
+    social.mFriendPages = {TestSupport::ScriptedSocialProvider::Page({TestSupport::ScriptedSocialProvider::Friend("fb-1", "Friend", true)})};
+    social.mPagesServed = 0;
+    SetSocialNetworkProvider(&social);
+    SocialNetworkWrapper::DestroyInstance();
+    SocialNetworkWrapper::GetInstance()->Init();
+    SocialNetworkWrapper::GetInstance()->Login();
     DailyBattleQuestManager::GetInstance()->Init();
     BattleTierManager::GetInstance()->Init();
     BattleLeaderBoardManager::GetInstance()->Init();

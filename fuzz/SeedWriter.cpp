@@ -11,7 +11,14 @@
 #include "data/savegame/AsciiCompressor.h"
 #include "data/savegame/Base64.h"
 #include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaErrorArchive.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
+#include "sdk/core/VantaUtility.h"
+#include "sdk/store/VantaMTXCatalogVentrixItem.h"
+#include "sdk/store/VantaMTXError.h"
+#include "sdk/store/VantaMTXITunesTransaction.h"
+#include "sdk/store/VantaReceiptCheck.h"
+#include "sdk/store/VantaStoreProvider.h"
 #include "data/savegame/DataTransformGroup.h"
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGJsonElement.h"
@@ -58,6 +65,7 @@
 #include "server/UpdateTournamentCommand.h"
 #include "server/UseFreeSpinCommand.h"
 #include "BinaryJsonWriter.h"
+#include "FsmFileWriter.h"
 #include "SceneDocument.h"
 #include "StringAssets.h"
 #include "ImageAssets.h"
@@ -302,6 +310,30 @@ void GoalRecordsSeeds() {
     Put("goal_records", "seed-after-tutorial", FuzzSupport::JoinParts({goals, daily, "{}"}));
 }
 
+// The tournaments of a getAllTournaments answer (every field, prize ranges of both forms, rules,
+// requirements, a player record and an event) and a standings answer with the player's row and
+// ties.
+void TournamentRecordsSeeds() {
+    const std::string tournaments =
+        R"({"hash": "h1", "tournaments": [{"id": 5000000001, "end": 4102444800000, "name": "STRID_T", "tournamentIcon": "i",)"
+        R"( "bgIcon": "b", "bgColor": "#102030", "playEnergy": 4, "replayEnergy": 2, "bannerText": "B", "inGameBg": "g",)"
+        R"( "inGameBgFrenzy": "f", "tournamentMode": "HOLIDAY", "taskType": "linesCleared", "taskTitle": "T", "taskDesc": "D",)"
+        R"( "entryCostType": -1, "replayCostType": 2, "replayCost": 1500, "tieBreakTimeSecs": 30, "priority": 3, "minLevel": 2,)"
+        R"( "conditions": [{"type": "frenzy", "param": 1}], "rules": {"GameTimeMs": 90000, "display_timerLimit": 1,)"
+        R"( "display_powerupRequired1": 1, "RequiredPowerupId1": 31, "display_RequriedNumOfPowerUps": 1},)"
+        R"( "prizes": [{"position": 1, "coins": 5000}, {"minPosition": 2, "maxPosition": 3, "coins": 2000},)"
+        R"( {"minPosition": 4, "maxPosition": 10, "coins": 500}]}, {"id": 9, "end": 1000, "prizes": [{"position": 1}]}],)"
+        R"( "playerTournaments": [{"tournamentId": 5000000001, "standing": 2, "value": 700, "change": 1, "emailSent": false,)"
+        R"( "totalPlayers": 40}, {"tournamentId": 9, "standing": 1, "value": 5}],)"
+        R"( "events": [{"id": 3, "name": "E", "icon": "e", "bgImage": "eb", "stripText": "S", "end": 4102444800000}]})";
+    const std::string standings =
+        R"({"totalPlayers": 40, "standings": [{"rivoriId": "a", "standing": 1, "value": 700, "miniTargetScore": 20},)"
+        R"( {"rivoriId": "0", "standing": 2, "value": 700, "miniTargetScore": 10, "facebookId": "f", "userName": "U"},)"
+        R"( {"rivoriId": "b", "standing": 3, "value": 600, "avatarIconId": 4, "avatarName": "N", "change": -1}]})";
+    Put("tournament_records", "seed-all", FuzzSupport::JoinParts({tournaments, standings}));
+    Put("tournament_records", "seed-no-standings", FuzzSupport::JoinParts({tournaments, "{}"}));
+}
+
 void DataStoreSeeds() {
     FuzzSupport::UseScratchHome();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -320,6 +352,20 @@ void DataStoreSeeds() {
         }
     }
     JsonSettingsStore::DestroyInstance();
+}
+
+// The ad settings as the server sends them: every gate open, frequencies at and below zero with
+// the ends of the number range, and values of the wrong kinds.
+void AdSettingsSeeds() {
+    const std::pair<const char*, const char*> seeds[] = {
+        {"seed-full",
+         R"({"Version":"1","IsAdvertisingEnabledByServer":true,"AmountAboveWhichSpender":500,"DurationBetweenNoPostGameAdInHours":24,"BracketsForNonSpender":[{"NumberOfGames_from":1,"NumberOfGames_to":10,"FrequnciesOfNonVideoPostGameAds":3,"FrequnciesOfVideoAds":2},{"NumberOfGames_from":10,"FrequnciesOfNonVideoPostGameAds":2,"FrequnciesOfVideoAds":1}],"BracketsForSpender":[{"NumberOfGames_from":0,"FrequnciesOfNonVideoPostGameAds":5,"FrequnciesOfVideoAds":0}],"iOS":{"KillIMA":false,"Banner":{"KillAll":false,"MinLevel":1,"EnableManualRefresh":true,"ManualRefreshTimeInMS":0,"MenuState":{"Kill":false,"UnitId":"banner-unit"},"CoverFlow":{"Kill":true}},"Interstitial":{"KillAll":false,"MinLevel":1,"SPWrap":{"Kill":false,"UnitId":"wrap-unit"},"AfterWatch":{"Kill":false,"OverRide":true,"UnitId":"after-unit"},"Video":{"Kill":false,"UnitId":"https://video.example/ad"},"FallBack":{"Kill":false,"OverRide":true,"UnitId":"fallback-unit"}}}})"},
+        {"seed-negative-frequencies",
+         R"({"IsAdvertisingEnabledByServer":true,"DurationBetweenNoPostGameAdInHours":-9223372036854775807,"BracketsForNonSpender":[{"NumberOfGames_from":-5,"NumberOfGames_to":-1,"FrequnciesOfNonVideoPostGameAds":-1,"FrequnciesOfVideoAds":-1}],"iOS":{"KillIMA":false,"Interstitial":{"MinLevel":-2147483648,"SPWrap":{"Kill":false,"OverRide":true},"Video":{"Kill":false}}}})"},
+        {"seed-wrong-kinds",
+         R"({"IsAdvertisingEnabledByServer":"yes","AmountAboveWhichSpender":"lots","DurationBetweenNoPostGameAdInHours":9223372036854775807,"BracketsForSpender":{"NumberOfGames_from":1},"BracketsForNonSpender":[7,"x",null,[],{"NumberOfGames_from":"1","FrequnciesOfVideoAds":2.5}],"iOS":{"Banner":{"MinLevel":"1","MenuState":{"Kill":0,"UnitId":12}},"Interstitial":[]}})"},
+    };
+    for (const auto& seed : seeds) Put("ad_settings", seed.first, std::string(seed.second));
 }
 
 // The downloaded catalogues as the data store saves them, each behind its selector byte.
@@ -799,6 +845,19 @@ void OutlineLayoutSeeds() {
 // Page parameters as the game encodes them, and one in the padded form other writers use.
 // Custom node entries as the registry's data carries them: every attribute kind with good and
 // bad texts, nested entries, new children of each class and a scene file named by data.
+// The mascot's shipped states, a file with skipped texts, and one of every count below 1.
+void FsmFileSeeds() {
+    Put("fsm_file", "seed-mascot", AssetGen::FsmFileBytes("FBuddy", {}, AssetGen::MascotStates()));
+    Put("fsm_file", "seed-texts", AssetGen::FsmFileBytes("m", {"one", "two"}, {{"FBuddy_Idle", {{"a", 0}, {"b", 1}}}, {"FBuddy_Idle", {{"c", 0}}}}));
+    std::string counts;
+    AssetGen::AppendFsmText(counts, "m");
+    AssetGen::AppendFsmInt(counts, -1);
+    AssetGen::AppendFsmInt(counts, 1);
+    AssetGen::AppendFsmText(counts, "FBuddy_Spawn");
+    AssetGen::AppendFsmInt(counts, -4);
+    Put("fsm_file", "seed-counts-below-one", counts);
+}
+
 void CustomNodeAttributesSeeds() {
     namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
     const auto attributes = [](JsonUtil::StringJsonWriter& writer, bool good) {
@@ -1493,6 +1552,50 @@ void VantaArchiveSeeds() {
     Put("vanta_archive", "seed-old-version", old);
 }
 
+// The store's own archives (a transaction list, the catalogue cache, the sandbox's queue), the
+// game server's receipt answers and sandbox receipts, and the catalogues from outside (the
+// backend's product answer and the sandbox's catalogue file), each written by the store's code.
+void StoreSeeds() {
+    using namespace Zazi::Vanta;
+    VantaMTXITunesTransaction transaction;
+    transaction.setTransactionId("6F1C2A4E-0000-4000-8000-000000000001");
+    transaction.setItemSku("com.zazi.mtx.3");
+    transaction.setPrice(0.99);
+    transaction.setReceipt("cmVjZWlwdA==");
+    transaction.setTransactionState(VANTA_MTX_TRANSACTION_STATE_COMPLETE);
+    transaction.setError(VantaMTXError::errorWithErrorCause(VantaError::errorWithErrorCode(2, "cause"), kVantaMTXErrorDeferred, "Transaction deferred"));
+    transaction.additionalInfo()[kVantaMTXStoreKitTransactionIdKey] = "store-1";
+    VantaMTXCatalogVentrixItem item;
+    item.sku = "com.zazi.mtx.3";
+    item.title = "Coins";
+    item.itemType = kVantaMTXItemTypeConsumable;
+    ::Json::Value archive(::Json::objectValue);
+    archive["transactions"][transaction.transactionId()] = transaction.encode();
+    archive["itemCache"][item.sku] = item.encode();
+    archive["queue"][0]["id"] = "sandbox-1";
+    archive["queue"][0]["productId"] = "com.zazi.mtx.3";
+    archive["queue"][0]["state"] = kVantaStorePurchased;
+    archive["error"] = VantaErrorArchive::archive(*transaction.error());
+    Put("store_archive", "seed-lists", VantaUtility::convertObjectToJSONString(archive).value_or("{}"));
+    Put("store_archive", "seed-wrong-types", std::string(R"({"transactions":{"x":{"transactionId":"x","transactionState":7,"error":{"domain":1}}},"itemCache":[]})"));
+
+    const std::vector<uint8_t> key(32, 0x5a);
+    const std::string receipt = VantaReceiptCheck::signSandboxReceipt("store-1", "com.zazi.mtx.3", 1700000000.0, key);
+    Put("store_receipt", "seed-sandbox-receipt", receipt);
+    Put("store_receipt", "seed-sandbox-answer", VantaReceiptCheck::answerSandboxReceipt(receipt, key));
+    Put("store_receipt", "seed-refused", std::string(R"({"result":"SUCCESS","commands":[{"cmd":"verifyReceipt","result":"SUCCESS",)"
+                                                     R"("obj":{"status":"refused","productId":"com.zazi.mtx.3","transactionId":"store-1"}}]})"));
+    Put("store_receipt", "seed-command", VantaUtility::convertObjectToJSONString(VantaReceiptCheck::commandBody(receipt, "com.zazi.mtx.3", "store-1")).value_or("{}"));
+
+    Put("store_catalogue", "seed-products",
+        std::string(R"({"productData":[{"sellId":42,"title":"Coins","desc":"Many","consumable":true,"binaryPack":"AQID","packUrl":"https://cdn.test/p"},)"
+                    R"({"sellId":"7","title":"Unlock"}],"infoData":{"fileURL":["https://cdn.test/f"]},)"
+                    R"("gameCategoryData":[{"categoryId":4,"title":"Coins","imageOff":"AQID","imageOn":"AQ=="}]})"));
+    Put("store_catalogue", "seed-sandbox",
+        std::string(R"({"products":[{"id":"com.zazi.mtx.3","title":"Coins","description":"A pile","price":0.99,"currency":"EUR","consumable":true},)"
+                    R"({"id":"com.zazi.mtx.7","title":"Unlock","price":4.99,"consumable":false}]})"));
+}
+
 // Stored backend environment data: a full set as the environment writes it, an older version
 // and one with fields of the wrong types.
 void VantaEnvironmentDataSeeds() {
@@ -1635,6 +1738,7 @@ int main(int argc, char** argv) {
     gOut = argv[1];
     RefPackSeeds();
     VantaArchiveSeeds();
+    StoreSeeds();
     VantaEnvironmentDataSeeds();
     VantaLegacyRecordsSeeds();
     PushAnswerSeeds();
@@ -1643,7 +1747,9 @@ int main(int argc, char** argv) {
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
+    AdSettingsSeeds();
     GoalRecordsSeeds();
+    TournamentRecordsSeeds();
     BonusBoardsSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
@@ -1661,6 +1767,7 @@ int main(int argc, char** argv) {
     AtlasDescriptionSeeds();
     WebBase64Seeds();
     CustomNodeAttributesSeeds();
+    FsmFileSeeds();
     FontSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });

@@ -57,14 +57,16 @@ LEVELS = [
     ("audio", 5),
     # Server commands, downloads and the cloud save.
     ("server", 8),
-    # Store, telemetry, social and ads services as far as the application below the screens
+    # Store, telemetry and social services as far as the application below the screens
     # needs them.
     ("services/store", 9),
     ("services/telemetry", 9),
     ("services/social", 9),
-    ("services/ads", 9),
     # The application's utilities and input: atlases, fonts, localisation, touch and keys.
     ("app", 10),
+    # The ads services decide over the telemetry and the application's clock; the screens ask
+    # them for ads.
+    ("services/ads", 10.5),
     # The board kit reads the application's feature set and atlases and receives its touches.
     # Beside it, the screen framework (scene manager, screen widgets, popups), which the board
     # animations' UI-engine effect scenes are made of.

@@ -9,7 +9,9 @@ copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   # The tracked files as they stand in the work tree, edits included.
-  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar --ignore-failed-read -cf - 2>/dev/null) \
+  # One archive from the whole list: xargs would split a long list over several tar runs, whose
+  # archives the reader stops at the first end of.
+  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | tar --ignore-failed-read --null -T - -cf - 2>/dev/null) \
     | tar -C "$copy" -xf -
 else
   tar -C "$source_dir" --exclude=./build -cf - . | tar -C "$copy" -xf -

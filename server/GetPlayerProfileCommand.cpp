@@ -3,6 +3,8 @@
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -17,7 +19,6 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 namespace {
 
-ITournamentDetailsReceiver* gDetailsReceiver = nullptr;
 
 NetworkUserProfile* QueryProfile() {
     return UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
@@ -80,17 +81,14 @@ void GetAllTournamentsCommand::HandleResponse(int32_t resultCode, Json::JsonDomN
     SendMessage(kMessageAnswered);
 }
 
-void TournamentDetailsCommand::SetDetailsReceiver(ITournamentDetailsReceiver* receiver) { gDetailsReceiver = receiver; }
-
 bool TournamentDetailsCommand::Merge(CommandBase& other) {
     if (auto* later = dynamic_cast<TournamentDetailsCommand*>(&other)) mTournamentId = later->mTournamentId;
     return true;
 }
 
 void TournamentDetailsCommand::ReadFromStore(Json::JsonDomNode* node) {
-    int32_t id = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(StoredObject(node), "tournamentId"), id);
-    mTournamentId = id;
+    // Tournament ids are 64-bit: a saved request keeps the whole id.
+    JsonUtil::GetInt64(JsonUtil::GetMember(StoredObject(node), "tournamentId"), mTournamentId);
 }
 
 void TournamentDetailsCommand::WriteJson(Json::JsonWriter& writer) {
@@ -106,10 +104,12 @@ void TournamentDetailsCommand::HandleResponse(int32_t resultCode, Json::JsonDomN
     }
     TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
     if (status) {
-        if (gDetailsReceiver) {
-            gDetailsReceiver->ApplyDetails(*status, JsonUtil::GetArrayMember(response, "standings"), response, mTopDetails);
-        }
-        if (!mTopDetails && status->mTournament) {
+        if (mTopDetails && status->mTournament) JsonUtil::GetInt(JsonUtil::GetMember(response, "totalPlayers"), status->mTournament->mTotalPlayers);
+        status->ClearStandings();
+        status->mDetailsLoaded = true;
+        status->FillStandings(JsonUtil::GetArrayMember(response, "standings"));
+        if (status->mTournament) status->mTournament->SaveStandingToPlayerRecord();
+        if (!mTopDetails) {
             if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kMessageStandingsChanged);
         }
     }

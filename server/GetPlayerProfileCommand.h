@@ -8,7 +8,7 @@
 #include <cstdint>
 
 namespace Zazi::RivoriApp {
-struct TournamentStatus;
+class TournamentStatus;
 }
 
 namespace Zazi::RivoriApp::NARC {
@@ -66,15 +66,9 @@ public:
     void HandleResponse(int32_t resultCode, Json::JsonDomNode* response) override;
 };
 
-// What the tournaments subsystem does with a details answer for the current tournament status:
-// clear it, load the "standings", and for the top details take "totalPlayers"; then save the
-// tournament's progress. It registers itself; with none registered the answer is only announced.
-class ITournamentDetailsReceiver {
-public:
-    virtual ~ITournamentDetailsReceiver() = default;
-    virtual void ApplyDetails(TournamentStatus& status, Json::JsonDomNode* standings, Json::JsonDomNode* answer, bool topDetails) = 0;
-};
-
+// A standings request of the current tournament. Its answer clears the current status's
+// standings and fills them from "standings" (the top details also take "totalPlayers"), and
+// saves the player's standing; message 833 tells whether it succeeded, in every case.
 class TournamentDetailsCommand : public CommandBase {
 public:
     static constexpr uint32_t kMessageAnswered = 833;
@@ -86,7 +80,6 @@ public:
     void ReadFromStore(Json::JsonDomNode* node) override;
     void WriteJson(Json::JsonWriter& writer) override;
     void HandleResponse(int32_t resultCode, Json::JsonDomNode* response) override;
-    static void SetDetailsReceiver(ITournamentDetailsReceiver* receiver);
 
     int64_t mTournamentId = 0;
 

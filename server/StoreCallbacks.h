@@ -6,22 +6,16 @@
 // when the callback returns.
 #include "runtime/kelvstl/string.h"
 #include "runtime/kelvstl/containers.h"
+#include "sdk/store/StoreProduct.h"
 
 #include <cstdint>
 
 namespace Zazi::IPSP {
 
-// A product of the store's catalog, as the purchase interface hands it over.
-struct StoreProduct {
-    kelvstl::string mProductId;
-};
-
 // A purchased or restored item.
 struct StoreItem {
     kelvstl::string mProductId;
 };
-
-using StoreProductList = kelvstl::vector<StoreProduct>;
 
 } // namespace Zazi::IPSP
 

@@ -6,6 +6,7 @@
 #include "board/StoreRegion.h"
 #include "runtime/Trace.h"
 #include "screens/battles/BattleTierManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace Zazi::RivoriApp {
 
@@ -49,5 +50,7 @@ kelvstl::string16 ApplicationPlayerServices::GetStringTableFileName(int32_t lang
 void ApplicationPlayerServices::OnLanguageChanged(int32_t language) {
     if (FontManager* fonts = FontManager::GetApplicationFontManager()) fonts->SetLanguage(language);
 }
+
+void ApplicationPlayerServices::SetAdsNotChildDirected() { Ads::AdsManager::GetInstance()->ClearChildDirectedTreatment(); }
 
 } // namespace Zazi::RivoriApp

@@ -1,8 +1,9 @@
 #pragma once
 // What the player record asks of the platform and of the application's screens, answered by the
-// application: the device, the string tables and the language hook. The social network, the
-// platform SDK, the ads and push services are not part of this build: their questions get the
-// answers of a game without them (nobody logged in, no ids yet) and their requests are dropped.
+// application: the device, the string tables, the language hook and the ads' child-directed mark.
+// The social network, the platform SDK and push services are not part of this build: their
+// questions get the answers of a game without them (nobody logged in, no ids yet) and their
+// requests are dropped.
 #include "profile/player/PlayerRecordLinks.h"
 
 namespace Zazi::RivoriApp {
@@ -22,7 +23,8 @@ public:
     kelvstl::string GetZaziDeviceId() override { return kelvstl::string(); }
     kelvstl::string GetDeviceModel() override;
     void SetAgeGateDateOfBirth(const char*) override {}
-    void SetAdsNotChildDirected() override {}
+    // The ads' requests are no longer marked as directed at children.
+    void SetAdsNotChildDirected() override;
     void RegisterPushComponent() override {}
 
     void ShowNoInternetPopup() override;

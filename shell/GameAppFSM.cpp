@@ -52,12 +52,10 @@ void GameAppFSM::Subscribe(bool subscribe) {
     if (subscribe) {
         server->AddHandler(this, kMsgSetPendingState, false, 0);
         server->AddHandler(this, kMsgLeaveGamePlay, false, 0);
-        server->AddHandler(this, kMsgLeaveForResults, false, 0);
         for (uint32_t id = kFirstSubscribed; id <= kLastSubscribed; ++id) server->AddHandler(this, id, false, 0);
     } else {
         server->RemoveHandler(this, kMsgSetPendingState);
         server->RemoveHandler(this, kMsgLeaveGamePlay);
-        server->RemoveHandler(this, kMsgLeaveForResults);
         for (uint32_t id = kFirstSubscribed; id <= kLastSubscribed; ++id) server->RemoveHandler(this, id);
     }
 }
@@ -99,16 +97,6 @@ bool GameAppFSM::HandleMessage(unsigned int id, void* data) {
         return true;
     case kMsgLeaveGamePlay:
         Stop();
-        return false;
-    case kMsgLeaveForResults:
-        // A watched game stops at its end and stays on the board it ended with: playing it
-        // again would replay the same record for ever.
-        if (VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
-            session && session->GetGameMode() == GstGamePlayState::kGameModeWatch) {
-            return false;
-        }
-        // Posted: the game that asks to leave is still in the middle of its step.
-        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kMsgPlayAgain);
         return false;
     default:
         return false;

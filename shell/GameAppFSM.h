@@ -22,10 +22,6 @@ public:
     static constexpr uint32_t kMsgRestartState = 195;
     static constexpr uint32_t kMsgSetPendingState = 246;
     static constexpr uint32_t kMsgLeaveGamePlay = 352;
-    // A finished game leaves for its results. Until the results screens exist, the machine alone
-    // answers it (the scene manager does not listen to it yet) and plays the next game, as it
-    // enters the first one straight from the start; a watched game stays on its last board.
-    static constexpr uint32_t kMsgLeaveForResults = PaloSceneManager::kMsgLeaveForResults;
     static constexpr uint32_t kFirstSubscribed = 11;
     static constexpr uint32_t kLastSubscribed = 245;
 

@@ -6,6 +6,7 @@
 #include "shell/DataFileWorker.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GameSceneOverlay.h"
+#include "services/ads/AdsManager.h"
 #include "shell/StartupManagers.h"
 #include "app/Atlas.h"
 #include "app/KillSwitches.h"
@@ -52,19 +53,25 @@
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
+#include "screens/battles/BattleWidgetReaders.h"
+#include "sdk/store/VantaReceiptCheck.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneFTUE.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "services/social/FacebookManager.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
+#include "screens/tournaments/TournamentTexts.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/BackendSettings.h"
 #include "server/InboxMessageVm.h"
 #include "server/CommandManager.h"
@@ -83,7 +90,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <string>
 
 namespace Zazi::RivoriApp {
 
@@ -103,6 +112,8 @@ private:
 };
 
 ApplicationUrlOpener* gUrlOpener = nullptr;
+// The tournament records' texts; registers itself as the statistics manager's link.
+TournamentTexts* gTournamentTexts = nullptr;
 
 // The file-version sweeper's way to the application's hashing of its data files.
 class ApplicationFileHasher : public NARC::ILocalFileHasher {
@@ -253,6 +264,21 @@ void PrefetchFirstBoardTextures() {
     Engine3D::ImagePrefetch::Start(files, kPrefetchThreads);
 }
 
+// The SDK's settings: the application's dictionary, except that the store checks purchase
+// receipts with the game server whenever one is set (its command endpoint, as the command layer
+// posts to it); without one the store grants nothing but the local sandbox's own receipts.
+const char* GetSdkInfoString(const char* key) {
+    if (key && std::strcmp(key, Vanta::kVantaReceiptServerUrlSetting) == 0) {
+        const kelvstl::string& host = NARC::BackendSettings::GetGameServerHost();
+        if (!host.empty()) {
+            thread_local std::string url;
+            url = std::string("https://") + host.c_str() + NARC::AppEngineCommandSweeperImpl::kProcessPath;
+            return url.c_str();
+        }
+    }
+    return GetInfoPlistString(key);
+}
+
 } // namespace
 
 void LaunchHook() {
@@ -269,7 +295,7 @@ void LaunchHook() {
     InstallStoreCallbacks(IPSP::OrbixIpspInterface::GetInstance());
     // The platform SDK reads the application's dictionary and must be listening before the
     // host announces the launch, which starts its components.
-    Vanta::VantaInfoDictionary::setReader(&GetInfoPlistString);
+    Vanta::VantaInfoDictionary::setReader(&GetSdkInfoString);
     Vanta::VantaBaseCore::getInstance();
 }
 
@@ -397,10 +423,15 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloSceneLoading::IsRegistered();
     (void)PaloSceneSplashView::IsRegistered();
     (void)PaloSceneFTUE::IsRegistered();
+    // The main menu's, with the widgets nested in it, and the power-up selection's.
+    (void)PaloSceneCoverFlow::IsRegistered();
+    (void)PaloScenePowerUpSelection::IsRegistered();
     // So are the classes nested in the shared background's header.
     (void)PaloLayerMenuButton::IsRegistered();
     (void)PaloLayerLevelPurse::IsRegistered();
     (void)PaloLayerCoinsPurse::IsRegistered();
+    // And the battle widgets, which the battle scene files place by name.
+    (void)BattleWidgetReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
@@ -432,6 +463,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     delete gUrlOpener;
     gUrlOpener = new ApplicationUrlOpener(this);
     StatsLinks::Get().mUrls = gUrlOpener;
+    delete gTournamentTexts;
+    gTournamentTexts = new TournamentTexts();
     OpenFirstScreen();
     StdC::MarkLaunchStep("first screen asked for");
     return true;
@@ -574,7 +607,9 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // The network library's update table: its connection follow-up and, when the library was
     // started with it, the UPnP client's discovery. Empty while the game is offline.
     Net::NetHub::RunUpdaters();
+    // The ads manager makes its video-ad adapter on first use; the frame asks for it every time.
     StartupManagers::Create(Id::AdsManager);
+    Ads::AdsManager::GetInstance()->GetVideoAdAdapter();
     mLastFrameTime = nowMs;
     return nowMs;
 }
@@ -593,6 +628,8 @@ void GameApplication::Shutdown() {
     if (StatsLinks::Get().mUrls == gUrlOpener) StatsLinks::Get().mUrls = nullptr;
     delete gUrlOpener;
     gUrlOpener = nullptr;
+    delete gTournamentTexts;
+    gTournamentTexts = nullptr;
     if (mWorker && !mWorker->Stop(kWorkerJoinTimeoutMs)) {
         ZAZI_TRACE(2, "Game", 0, "GameApplication: the data-file worker did not end in time; left to finish alone");
     }

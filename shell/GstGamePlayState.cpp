@@ -50,6 +50,8 @@
 #include "profile/player/PlayerCommand.h"
 #include "server/UpdateBattleCommand.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Clock.h"
@@ -671,7 +673,7 @@ void GstGamePlayState::EndGame() {
     // The tournament's improved-best flag tells of this game alone: the record's update sets it
     // again when this game beats the stored result.
     if (GetSession()->GetGameMode() == kGameModeTournament && StatsManager::HasInstance()) {
-        if (TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus()) status->mChanged = false;
+        if (TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus()) status->mImprovedBest = false;
     }
     GetSession()->SetSaveOnLeave(false);
     mEngineRunning = false;

@@ -12,6 +12,8 @@
 #include "game/stats/ProfileGameSession.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -247,7 +249,7 @@ void CoFervoTimerView::CheckTieBreaker() {
     if (!status || !status->mTournament) return;
     // Every notification within the tie-break second keeps the value reached by then.
     if (status->mTournament->mTieBreakTimeSecs != mTimer->GetElapsedTotal() / 1000) return;
-    status->mMiniTargetScore = status->mValue;
+    status->mCurrentMiniTargetScore = status->GetScore();
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kGameMsgTieBreakerReached);
 }
 

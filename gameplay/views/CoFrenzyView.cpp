@@ -11,6 +11,9 @@
 #include "gameplay/views/CoBlackBackgroundView.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEntry.h"
+#include "profile/player/TournamentStatus.h"
 #include "runtime/MessageServer.h"
 
 #include <algorithm>
@@ -282,10 +285,10 @@ void CoFrenzyView::ShowHolidayImages(int32_t mode) {
     const kelvstl::string* play = nullptr;
     const kelvstl::string* frenzy = nullptr;
     if (mode == VududaDezor::FervoGameSession::kGameModeTournament) {
-        const TournamentListEntry* entry = stats->FindEntryForStatus();
-        if (entry && entry->mTournament) {
-            play = &entry->mTournament->mInGameBg;
-            frenzy = &entry->mTournament->mInGameBgFrenzy;
+        const TournamentEntry* entry = stats->FindEntryForStatus();
+        if (entry && entry->mStatus) {
+            play = &entry->mInGameBg;
+            frenzy = &entry->mInGameBgFrenzy;
         }
     } else if (const DailyChallengeStatus* status = stats->GetDailyChallengeStatus(); status && status->mChallenge) {
         play = &status->mChallenge->mInGameBg;

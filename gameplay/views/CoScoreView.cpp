@@ -13,6 +13,8 @@
 #include "gameplay/views/CoBlackBackgroundView.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "runtime/MessageServer.h"
 
 namespace Zazi::RivoriApp {
@@ -277,7 +279,7 @@ void CoScoreView::StepCounter(int64_t, int32_t tickMs) {
         UpdateChallengeGoal();
     } else if (IsTournamentValueShown()) {
         const TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
-        mInfoText.SetText(FormatNumberWithSeparator(status->mValue, ScoreSeparator()).c_str(), true, -1.0f);
+        mInfoText.SetText(FormatNumberWithSeparator(status->GetScore(), ScoreSeparator()).c_str(), true, -1.0f);
     }
     if (mGlow.IsShown() && mGlowFade && mGlowFade->IsFinished()) mGlow.SetVisible(false);
 }

@@ -107,33 +107,6 @@ public:
     int64_t mWindowEnd = 0;
 };
 
-class Tournament : public BaseGoal {
-public:
-    // The server time (seconds) is past the end time.
-    bool HasEnded(int64_t serverSeconds) const { return serverSeconds > mEndTime; }
-
-    int64_t mTournamentId = 0;
-    kelvstl::string mName;
-    int32_t mTaskType = -1;
-    // The player's stored result and standing (1 first, 0 none).
-    int32_t mPlayerResult = 0;
-    int32_t mRank = 0;
-    // Seconds.
-    int64_t mEndTime = 0;
-    int32_t mPriority = 0;
-    // 0 normal, 1 retro, 2 holiday.
-    int32_t mTournamentMode = 0;
-    // The second of a game at which its tournament value is kept as the tie-breaker score.
-    int32_t mTieBreakTimeSecs = 0;
-    // Atlas images behind the board in the holiday look, during play and during a frenzy
-    // ("inGameBg", "inGameBgFrenzy"); empty when none.
-    kelvstl::string mInGameBg;
-    kelvstl::string mInGameBgFrenzy;
-    bool mEntered = false;
-    RequirementData mEntryRequirements;
-    RivoriCore::CustomRules* mCustomRules = nullptr;
-};
-
 struct DailyChallengeStatus;
 
 // One objective of a daily challenge: a stat to reach.

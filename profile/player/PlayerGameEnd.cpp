@@ -11,6 +11,8 @@
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/ProfilePicManager.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -95,19 +97,21 @@ void PlayerGameEnd::OnGameFinished(const FinishedGame& game) {
     case FinishedGame::kModeTournament: {
         RecordLastGame(game, coins);
         TournamentStatus* status = stats->GetCurrentTournamentStatus();
-        if (status && status->mHasTournament) {
-            const bool better = status->mBestValue < status->mValue ||
-                                (status->mValue == status->mBestValue && status->mBestMiniTarget < status->mMiniTargetScore);
+        if (Tournament* tournament = status ? status->mTournament : nullptr) {
+            // Equal scores are ordered by the score reached at the end of the tie-break stretch.
+            const int32_t score = status->GetScore();
+            const int32_t mini = status->mCurrentMiniTargetScore;
+            const bool better = score > tournament->mValue || (score == tournament->mValue && mini > tournament->mMiniTargetScore);
             if (better) {
-                if (status->mValue > 0) mMarathonStats.mNewHighScore = true;
-                mMarathonStats.mPreviousBestScore = status->mBestValue;
-                status->mBestValue = status->mValue;
-                status->mBestMiniTarget = status->mMiniTargetScore;
-                status->mChanged = true;
+                if (score > 0) mMarathonStats.mNewHighScore = true;
+                mMarathonStats.mPreviousBestScore = tournament->mValue;
+                tournament->mValue = score;
+                tournament->mMiniTargetScore = mini;
+                status->mImprovedBest = true;
                 PlayerCommand command(PlayerCommand::kUpdateTournament);
-                command.SetAbsolute("tournamentId", stats->GetCurrentTournamentId());
-                command.SetAbsolute("value", status->mValue);
-                command.SetAbsolute("miniTargetScore", status->mMiniTargetScore);
+                command.SetAbsolute("tournamentId", tournament->mTournamentId);
+                command.SetAbsolute("value", score);
+                command.SetAbsolute("miniTargetScore", mini);
                 QueuePlayerCommand(command);
                 SweepPlayerCommandsNow();
             } else {

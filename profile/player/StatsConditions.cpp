@@ -3,6 +3,8 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 
 namespace Zazi::RivoriApp {
@@ -92,7 +94,7 @@ bool StatsManager::EvaluateCondition(const GoalCondition* condition) const {
         if (!mEngine) return true;
         return engine && game->HasClearedLineWithPowerUps(engine, v);
     case kCondNumPowerupsInGame: return CountFilledSlots(game) == v;
-    case kCondFinishUnderRank: return tournament && tournament->mRank <= v && condition->mParamText == tournament->mName;
+    case kCondFinishUnderRank: return tournament && tournament->mStanding <= v && condition->mParamText == tournament->mName;
     case kCondRequiredTourney: return tournament && condition->mParamText == tournament->mName;
     case kCondRequiresHelperUnlock: return CurrentNetworkProfile() && CurrentNetworkProfile()->IsUnlocked(v);
     default: return true;

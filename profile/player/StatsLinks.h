@@ -22,6 +22,7 @@ namespace Zazi::RivoriApp {
 class Goal;
 class NetworkUserProfile;
 class Tournament;
+class TournamentEvent;
 struct DailyChallengeStatus;
 
 // The goal manager's lists, in data order. The records stay valid until the manager reloads,
@@ -30,11 +31,14 @@ class IGoalCatalogue {
 public:
     using GoalList = std::vector<Goal*, kelvstl::allocator<Goal*>>;
     using TournamentList = std::vector<Tournament*, kelvstl::allocator<Tournament*>>;
+    using TournamentEventList = std::vector<TournamentEvent*, kelvstl::allocator<TournamentEvent*>>;
 
     virtual ~IGoalCatalogue() = default;
     virtual const GoalList& GetGoals() = 0;
     virtual const TournamentList& GetTournaments() = 0;
-    virtual const TournamentList& GetTournamentEvents() = 0;
+    virtual const TournamentEventList& GetTournamentEvents() = 0;
+    // The one tournament the manager makes without data (goal id -1000); null when none.
+    virtual Tournament* GetPlaceholderTournament() { return nullptr; }
     // The localised name of the helper definition of an item id; false for an unknown item.
     virtual bool GetHelperName(int32_t itemId, kelvstl::string& name) = 0;
     // The localised text of a string id (the id itself when unknown).
@@ -87,7 +91,7 @@ public:
     virtual void LogDailyChallengeStart(const DailyChallengeStatus* status) = 0;
 };
 
-// The scene manager's view stack, as the version manager uses it.
+// The scene manager's view stack, as the version manager and the ads manager use it.
 class ISceneViews {
 public:
     // Sent on the game message server after the current scene has changed.
@@ -95,6 +99,11 @@ public:
 
     virtual ~ISceneViews() = default;
     virtual kelvstl::string GetCurrentSceneName() = 0;
+    // The view on top: "Loading" during a change through the loading screen (empty during the
+    // one that leaves the splash screen), else the newest popup, else the current scene.
+    virtual const kelvstl::string& GetActiveViewName() = 0;
+    // The state a change through the loading screen is leaving; empty outside one.
+    virtual const kelvstl::string& GetPreviousStateId() const = 0;
     virtual bool IsViewOpen(const char* name) = 0;
     virtual void ShowViewByName(const char* name, int32_t argument) = 0;
 };
@@ -107,8 +116,27 @@ public:
     virtual bool OpenUrl(const char* url) = 0;
 };
 
+// The texts the tournament records show, made by the application's string tables and
+// formatters above this layer. Without it a record shows the ids and plain numbers.
+class ITournamentTexts {
+public:
+    virtual ~ITournamentTexts() = default;
+    // The localised text of a string id (the id itself when unknown).
+    virtual kelvstl::string GetString(const char* id) = 0;
+    // The digits with the localised thousands separator between groups of three.
+    virtual kelvstl::string FormatNumber(int32_t value) = 0;
+    // "1st", "2nd", "3rd", "4th", "11th", ...
+    virtual kelvstl::string FormatOrdinal(int32_t value) = 0;
+    // The two largest units of a duration ("1d 2h", "3h 4m", "5m 6s", "7s").
+    virtual kelvstl::string FormatDuration(int64_t milliseconds) = 0;
+    // The localised template of the id with its one text conversion filled with the argument;
+    // the template is data and is never handed to a formatter.
+    virtual kelvstl::string FillTemplate(const char* id, const kelvstl::string& argument) = 0;
+};
+
 struct StatsLinks {
     IGoalCatalogue* mGoals = nullptr;
+    ITournamentTexts* mTournamentTexts = nullptr;
     IStatsGame* mGame = nullptr;
     IStatsTelemetry* mTelemetry = nullptr;
     ISceneViews* mScenes = nullptr;
@@ -118,6 +146,14 @@ struct StatsLinks {
 
     static StatsLinks& Get();
 };
+
+// The tournament texts through the registered link; without one, the id itself, plain digits
+// ("%d" for the ordinal too), an empty duration and the template id.
+kelvstl::string TournamentString(const char* id);
+kelvstl::string TournamentNumber(int32_t value);
+kelvstl::string TournamentOrdinal(int32_t value);
+kelvstl::string TournamentDuration(int64_t milliseconds);
+kelvstl::string TournamentTemplate(const char* id, const kelvstl::string& argument);
 
 // The player profile's network record; null while there is no player profile.
 NetworkUserProfile* CurrentNetworkProfile();

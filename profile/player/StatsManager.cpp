@@ -7,6 +7,8 @@
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsLinks.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -179,7 +181,7 @@ void StatsManager::AddStat(int32_t statId, int32_t amount) {
     const int32_t mode = GetGameMode();
     const bool inGame = IsInGameStatId(statId);
     if (inGame && mode == kModeGoldRush) return;
-    if (TournamentTakes(statId)) mTournamentStatus->AddToValue(amount);
+    if (TournamentTakes(statId)) mTournamentStatus->AddScore(amount);
     if (inGame && mode == kModeLoadedGame) return;
     for (GoalStatus& status : mGoalStatuses) {
         if (IsTracking(status, statId)) status.AddProgress(amount);
@@ -195,7 +197,7 @@ void StatsManager::SetStat(int32_t statId, int32_t value) {
     mReceivedEvents.push_back(ReceivedEvent{statId, value, EventMode::kSet});
     const int32_t mode = GetGameMode();
     const bool inGame = IsInGameStatId(statId);
-    if (TournamentTakes(statId)) mTournamentStatus->SetValue(value);
+    if (TournamentTakes(statId)) mTournamentStatus->SetScore(value);
     if (inGame && mode == kModeLoadedGame) return;
     for (GoalStatus& status : mGoalStatuses) {
         if (IsTracking(status, statId)) status.SetProgress(value);
@@ -268,8 +270,9 @@ void StatsManager::ResetGoalsOfKind(int32_t periodKind) {
 }
 
 void StatsManager::OnGameFinished() {
-    if (mTournamentStatus && mTournamentStatus->mValue > 0) {
-        if (mTournamentStatus->mPreviousBest == 0) {
+    if (mTournamentStatus && mTournamentStatus->GetScore() > 0) {
+        // The state the lobby last showed: not joined means this was the first game in it.
+        if (mTournamentStatus->mShownState == TournamentStatus::kStateNotJoined) {
             AddStat(33, 1);
             AddStat(41, 1);
         } else {

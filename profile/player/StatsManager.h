@@ -24,6 +24,8 @@ namespace Zazi::RivoriApp {
 class Goal;
 struct GoalCondition;
 class Tournament;
+class TournamentEntry;
+class TournamentStatus;
 class DailyChallenge;
 class StatsManager;
 
@@ -127,57 +129,6 @@ struct DailyChallengeStatus {
     DailyChallenge* mChallenge = nullptr;
 };
 
-// The current tournament's status for the game just played and its stored best.
-struct TournamentStatus {
-    static constexpr int32_t kStateNotJoined = 0;
-    static constexpr int32_t kStateJoined = 2;
-    static constexpr int32_t kStateEnded = 5;
-    static constexpr int32_t kStateClaimed = 6;
-
-    TournamentStatus() = default;
-    explicit TournamentStatus(const Tournament* tournament) : mTournament(tournament) { RefreshState(); }
-
-    // 5 when entered and ended (unless claimed), 2 when entered, else 0.
-    void RefreshState();
-    void ResetFromStoredResult(int32_t result) {
-        mPreviousBest = result;
-        mBestValue = result;
-        mValue = 0;
-    }
-    void SetValue(int32_t value);
-    void AddToValue(int32_t amount);
-    void Finish() {
-        if (mPreviousBest != mBestValue) mPreviousBest = mBestValue;
-    }
-
-    bool mHasTournament = false;
-    int32_t mValue = 0;
-    int32_t mMiniTargetScore = 0;
-    int32_t mBestValue = 0;
-    int32_t mBestMiniTarget = 0;
-    bool mChanged = false;
-    // Borrowed from the goal manager.
-    const Tournament* mTournament = nullptr;
-    int32_t mPreviousBest = 0;
-    int32_t mState = kStateNotJoined;
-};
-
-// One row of the tournament screens.
-struct TournamentListEntry {
-    // Null for an event entry.
-    TournamentStatus* mStatus = nullptr;
-    const Tournament* mTournament = nullptr;
-    bool mEnded = false;
-    // The player's rank lies within a prize's positions of an ended tournament.
-    bool mPrizeWon = false;
-    // 1 or 2.
-    int32_t mDisplayGroup = 2;
-    int32_t mFirstRequirementValue = 0;
-
-    void FillFromStatus(TournamentStatus* status, int64_t serverSeconds);
-    void FillFromEvent(const Tournament* event, int64_t serverSeconds);
-};
-
 // What the game core reads of the current tournament or daily challenge.
 struct TournamentInfo {
     int32_t mTournamentId = -1;
@@ -234,7 +185,7 @@ public:
         GoalStatusGroup* mCurrentChallengeGroup = nullptr;
     };
     using TournamentStatusList = std::vector<TournamentStatus*, kelvstl::allocator<TournamentStatus*>>;
-    using EntryList = std::vector<TournamentListEntry*, kelvstl::allocator<TournamentListEntry*>>;
+    using EntryList = std::vector<TournamentEntry*, kelvstl::allocator<TournamentEntry*>>;
 
     ~StatsManager() override;
 
@@ -298,24 +249,33 @@ public:
     bool FinisherStreakHolds(GoalStatus* status, int32_t value) const;
 
     // ---- Tournaments ------------------------------------------------------------------------
+    // One status per tournament of the goal catalogue (refreshed, or new), each reset for the
+    // round with its tournament's stored value, and once one for the catalogue's placeholder
+    // tournament; then message 896.
     void BuildTournamentStatuses();
     TournamentStatus* FindTournamentStatus(int64_t tournamentId);
+    // The status that belongs to that very tournament; null when none. Ids come from the server
+    // and may repeat (an element without "id" is tournament 0, as is the placeholder), so a
+    // tournament about to go finds its own status this way.
+    TournamentStatus* FindStatusOfTournament(const Tournament* tournament);
     void RemoveTournamentStatus(int64_t tournamentId);
     void DeleteTournamentStatus(TournamentStatus* status);
     const TournamentStatusList& GetTournamentStatuses() const { return mTournamentStatuses; }
-    void SelectTournamentEntry(TournamentListEntry* entry);
+    void SelectTournamentEntry(TournamentEntry* entry);
     void LeaveTournament();
     void ClearSessionTournament();
     int32_t GetCurrentTournamentTaskType() const;
     bool HasCurrentTournamentEnded() const;
+    // The lobby's entries afresh: the events' (when the designers switched them on), then one
+    // per status in the lobby's order.
     void BuildTournamentEntries();
     void FilterTournamentEntries(int32_t filter);
     void ClearFilteredEntries() { mVisibleEntries.clear(); }
     const EntryList& GetFilteredEntries() const { return mVisibleEntries; }
     const EntryList& GetEventEntries() const { return mEventEntries; }
     const EntryList& GetTournamentEntries() const { return mTournamentEntries; }
-    TournamentListEntry* GetFilteredEntry(int32_t index) const;
-    TournamentListEntry* FindEntryForStatus() const;
+    TournamentEntry* GetFilteredEntry(int32_t index) const;
+    TournamentEntry* FindEntryForStatus() const;
     void UpdateTournamentRankGoals(int32_t section);
 
     // ---- Daily challenge --------------------------------------------------------------------
@@ -403,6 +363,7 @@ private:
     int32_t mDailyChallengesFinished = 0;
     int32_t mPowerUpPace = 7;
     TournamentStatus* mTournamentStatus = nullptr;
+    bool mPlaceholderStatusMade = false;
     bool mRegistered = false;
 };
 

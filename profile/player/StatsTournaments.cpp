@@ -6,6 +6,10 @@
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEntry.h"
+#include "profile/player/TournamentEvent.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 
@@ -43,16 +47,14 @@ struct TournamentEntryKeys {
     int64_t mTieKey;
 };
 
-TournamentEntryKeys TournamentEntryKeysOf(const TournamentListEntry& entry, int64_t deviceSeconds) {
-    int64_t base = static_cast<int64_t>(entry.mDisplayGroup) * 10000 + (entry.mEnded ? 0 : 5000);
+TournamentEntryKeys TournamentEntryKeysOf(const TournamentEntry& entry, int64_t deviceSeconds) {
+    int64_t base = static_cast<int64_t>(entry.mGroup) * 10000 + (entry.mIsFinished ? 0 : 5000);
     const Tournament* tournament = entry.mStatus ? entry.mStatus->mTournament : nullptr;
     if (tournament) {
-        NetworkUserProfile* profile = CurrentNetworkProfile();
-        const bool canEnter = !profile || profile->AreRequirementsMet(tournament->mEntryRequirements);
-        if (entry.mStatus->mState == TournamentStatus::kStateNotJoined && !canEnter) base += 5000;
+        if (entry.mStatus->mState == TournamentStatus::kStateNotJoined && !tournament->MeetsRequirements()) base += 5000;
         base += tournament->mPriority;
     }
-    const int64_t key = base + entry.mFirstRequirementValue;
+    const int64_t key = base + entry.mRequirementValue;
     // Signed division truncates toward zero, as the minutes left are counted.
     const int64_t tieKey = tournament ? key + (tournament->mEndTime - deviceSeconds) / 60 : key;
     return {key, tieKey};
@@ -61,26 +63,44 @@ TournamentEntryKeys TournamentEntryKeysOf(const TournamentListEntry& entry, int6
 } // namespace
 
 void StatsManager::BuildTournamentStatuses() {
-    if (const auto* tournaments = CatalogueTournaments()) {
-        for (const Tournament* tournament : *tournaments) {
+    IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;
+    if (catalogue) {
+        for (Tournament* tournament : catalogue->GetTournaments()) {
             if (!tournament) continue;
-            TournamentStatus* status = FindTournamentStatus(tournament->mTournamentId);
+            // A tournament's status goes with it, so a status of this very tournament is the one
+            // of its id; matching by the object keeps two tournaments of one id apart.
+            TournamentStatus* status = FindStatusOfTournament(tournament);
             if (status) {
-                status->mTournament = tournament;
-                status->RefreshState();
+                status->Refresh();
             } else {
-                status = new TournamentStatus(tournament);
-                mTournamentStatuses.push_back(status);
+                mTournamentStatuses.push_back(new TournamentStatus(tournament));
             }
-            status->ResetFromStoredResult(tournament->mPlayerResult);
+        }
+        // A reply that arrives during a tournament game leaves that game's score alone: the round
+        // being played is not over.
+        const bool playing = GetGameMode() == kModeTournament;
+        for (TournamentStatus* status : mTournamentStatuses) {
+            if (playing && status == mTournamentStatus) continue;
+            if (status->mTournament) status->ResetForRound(status->mTournament->mValue);
         }
     }
     SendGameMessage(kMessageTournamentsBuilt, nullptr);
+    if (!mPlaceholderStatusMade && catalogue && catalogue->GetPlaceholderTournament()) {
+        mTournamentStatuses.push_back(new TournamentStatus(catalogue->GetPlaceholderTournament()));
+        mPlaceholderStatusMade = true;
+    }
 }
 
 TournamentStatus* StatsManager::FindTournamentStatus(int64_t tournamentId) {
     for (TournamentStatus* status : mTournamentStatuses) {
         if (status->mTournament && status->mTournament->mTournamentId == tournamentId) return status;
+    }
+    return nullptr;
+}
+
+TournamentStatus* StatsManager::FindStatusOfTournament(const Tournament* tournament) {
+    for (TournamentStatus* status : mTournamentStatuses) {
+        if (tournament && status->mTournament == tournament) return status;
     }
     return nullptr;
 }
@@ -92,17 +112,14 @@ void StatsManager::DeleteTournamentStatus(TournamentStatus* status) {
     if (!status || found == mTournamentStatuses.end()) return;
     if (mTournamentStatus == status) mTournamentStatus = nullptr;
     // Rows that show the status go with it.
-    for (TournamentListEntry* entry : mTournamentEntries) {
-        if (entry->mStatus == status) {
-            entry->mStatus = nullptr;
-            entry->mTournament = nullptr;
-        }
+    for (TournamentEntry* entry : mTournamentEntries) {
+        if (entry->mStatus == status) entry->mStatus = nullptr;
     }
     mTournamentStatuses.erase(found);
     delete status;
 }
 
-void StatsManager::SelectTournamentEntry(TournamentListEntry* entry) {
+void StatsManager::SelectTournamentEntry(TournamentEntry* entry) {
     mTournamentStatus = entry ? entry->mStatus : nullptr;
     IStatsGame* game = StatsLinks::Get().mGame;
     if (!game) return;
@@ -113,7 +130,6 @@ void StatsManager::SelectTournamentEntry(TournamentListEntry* entry) {
 }
 
 void StatsManager::LeaveTournament() {
-    if (mTournamentStatus) mTournamentStatus->Finish();
     mTournamentStatus = nullptr;
     ClearSessionCustomRules();
 }
@@ -126,12 +142,12 @@ int32_t StatsManager::GetCurrentTournamentTaskType() const {
 
 bool StatsManager::HasCurrentTournamentEnded() const {
     return mTournamentStatus && mTournamentStatus->mTournament &&
-           mTournamentStatus->mTournament->HasEnded(TimeManager::GetServerTime());
+           mTournamentStatus->mTournament->HasEnded();
 }
 
 void StatsManager::DestroyEntries() {
-    for (TournamentListEntry* entry : mTournamentEntries) delete entry;
-    for (TournamentListEntry* entry : mEventEntries) delete entry;
+    for (TournamentEntry* entry : mTournamentEntries) delete entry;
+    for (TournamentEntry* entry : mEventEntries) delete entry;
     mTournamentEntries.clear();
     mEventEntries.clear();
     mVisibleEntries.clear();
@@ -139,28 +155,27 @@ void StatsManager::DestroyEntries() {
 
 void StatsManager::BuildTournamentEntries() {
     DestroyEntries();
-    const int64_t serverSeconds = TimeManager::GetServerTime();
     bool eventsEnabled = false;
     Store()->TryGetBool(u"GameDesignerCoefficients.TournamentEventsEnabled", eventsEnabled);
     if (eventsEnabled) {
         if (IGoalCatalogue* catalogue = StatsLinks::Get().mGoals) {
-            for (const Tournament* event : catalogue->GetTournamentEvents()) {
-                auto* entry = new TournamentListEntry();
-                entry->FillFromEvent(event, serverSeconds);
+            for (const TournamentEvent* event : catalogue->GetTournamentEvents()) {
+                auto* entry = new TournamentEntry();
+                entry->FillFromEvent(event);
                 mEventEntries.push_back(entry);
             }
         }
     }
     for (TournamentStatus* status : mTournamentStatuses) {
-        auto* entry = new TournamentListEntry();
-        entry->FillFromStatus(status, serverSeconds);
+        auto* entry = new TournamentEntry();
+        entry->FillFromStatus(status);
         mTournamentEntries.push_back(entry);
     }
     // The keys are worked out once, so the order is one strict weak order over fixed numbers.
     const int64_t deviceSeconds = TimeManager::GetDeviceTimeSeconds();
-    std::vector<std::pair<TournamentEntryKeys, TournamentListEntry*>> keyed;
+    std::vector<std::pair<TournamentEntryKeys, TournamentEntry*>> keyed;
     keyed.reserve(mTournamentEntries.size());
-    for (TournamentListEntry* entry : mTournamentEntries) keyed.emplace_back(TournamentEntryKeysOf(*entry, deviceSeconds), entry);
+    for (TournamentEntry* entry : mTournamentEntries) keyed.emplace_back(TournamentEntryKeysOf(*entry, deviceSeconds), entry);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         if (a.first.mKey != b.first.mKey) return a.first.mKey < b.first.mKey;
         return a.first.mTieKey < b.first.mTieKey;
@@ -171,20 +186,20 @@ void StatsManager::BuildTournamentEntries() {
 void StatsManager::FilterTournamentEntries(int32_t filter) {
     mVisibleEntries.clear();
     if (filter != 0 && filter != 1) return;
-    for (TournamentListEntry* entry : mTournamentEntries) {
-        const bool history = entry->mEnded && !entry->mPrizeWon;
+    for (TournamentEntry* entry : mTournamentEntries) {
+        const bool history = entry->mIsFinished && !entry->mInMedalRange;
         if ((filter == 1) == history) mVisibleEntries.push_back(entry);
     }
 }
 
-TournamentListEntry* StatsManager::GetFilteredEntry(int32_t index) const {
+TournamentEntry* StatsManager::GetFilteredEntry(int32_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= mVisibleEntries.size()) return nullptr;
     return mVisibleEntries[static_cast<size_t>(index)];
 }
 
-TournamentListEntry* StatsManager::FindEntryForStatus() const {
+TournamentEntry* StatsManager::FindEntryForStatus() const {
     if (!mTournamentStatus) return nullptr;
-    for (TournamentListEntry* entry : mTournamentEntries) {
+    for (TournamentEntry* entry : mTournamentEntries) {
         if (entry->mStatus == mTournamentStatus) return entry;
     }
     return nullptr;
@@ -207,7 +222,7 @@ void StatsManager::UpdateTournamentRankGoals(int32_t section) {
         bool counted = false;
         for (const Tournament* tournament : *tournaments) {
             if (!tournament || !tournament->HasEnded(serverSeconds)) continue;
-            if (tournament->mRank <= 0 || tournament->mRank > rankToCount) continue;
+            if (tournament->mStanding <= 0 || tournament->mStanding > rankToCount) continue;
             newest = std::max(newest, tournament->mEndTime);
             if (tournament->mEndTime > last && tournament->mEndTime * 1000 > releaseDate) {
                 AddStat(kRankGoalStat, 1);

@@ -6,6 +6,8 @@
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
+#include "runtime/TextConvert.h"
+#include "services/social/IFacebookImp.h"
 #include "services/social/SocialNetworkWrapper.h"
 
 #include <cstring>
@@ -62,9 +64,22 @@ int64_t LowerDeadline(int64_t value, int64_t margin) {
 
 bool SocialSessionSignedIn() { return SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn(); }
 
-const SocialNetworkWrapper::Friend* FindSocialFriend(const kelvstl::string& id) {
-    if (id.empty() || !SocialNetworkWrapper::HasInstance()) return nullptr;
-    return SocialNetworkWrapper::GetInstance()->FindFriendById(id);
+// The friend of the signed-in player's list with that id: its id and name; false for none.
+bool FindSocialFriend(const kelvstl::string& id, kelvstl::string& foundId, kelvstl::string& foundName) {
+    if (id.empty() || !SocialNetworkWrapper::HasInstance()) return false;
+    FacebookFriendRecord record;
+    SocialNetworkWrapper::GetInstance()->FindFriendById(record, id.c_str());
+    if (!record.id) return false;
+    foundId = record.id;
+    foundName = record.name ? record.name : "";
+    return true;
+}
+
+kelvstl::string SocialUserName() {
+    const kelvstl::string16 wide = SocialNetworkWrapper::GetInstance()->GetUserName();
+    char text[256] = {};
+    Zazi::StdC::Utf16ToUtf8(text, static_cast<int32_t>(sizeof(text)), wide.c_str(), static_cast<int32_t>(wide.size()));
+    return kelvstl::string(text);
 }
 
 } // namespace
@@ -108,7 +123,7 @@ void BattleRecord::FillFromLocalPlayer() {
     mLevel = profile->GetLevelIndex() + 1;
     if (SocialSessionSignedIn()) {
         mFacebookId = profile->GetPlayerDataString(u"FacebookId");
-        mUserName = SocialNetworkWrapper::GetInstance()->GetUserName();
+        mUserName = SocialUserName();
     }
 }
 
@@ -171,10 +186,12 @@ bool BattleRecord::ReadFriend(JsonDomNode* element, bool local, JsonDomNode* roo
     } else {
         kelvstl::string socialId;
         ReadText(element, "facebookId", socialId);
-        if (const SocialNetworkWrapper::Friend* found = FindSocialFriend(socialId)) {
+        kelvstl::string friendId;
+        kelvstl::string friendName;
+        if (FindSocialFriend(socialId, friendId, friendName)) {
             ReadText(element, "rivoriId", mRivoriId);
-            mFacebookId = found->mId;
-            mAvatarName = found->mName;
+            mFacebookId = friendId;
+            mAvatarName = friendName;
             ReadBool(element, "maxBattlesReached", mMaxBattlesReached);
             ReadText(element, "tier", mTier);
         }
@@ -183,7 +200,11 @@ bool BattleRecord::ReadFriend(JsonDomNode* element, bool local, JsonDomNode* roo
     return !mRivoriId.empty() && !mFacebookId.empty();
 }
 
-bool BattleRecord::IsSocialFriend() const { return FindSocialFriend(mFacebookId) != nullptr; }
+bool BattleRecord::IsSocialFriend() const {
+    kelvstl::string id;
+    kelvstl::string name;
+    return FindSocialFriend(mFacebookId, id, name);
+}
 
 kelvstl::string BattleRecord::GetDisplayName() const {
     return !mFacebookId.empty() && !mUserName.empty() ? mUserName : mAvatarName;

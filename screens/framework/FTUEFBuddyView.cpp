@@ -1,32 +1,234 @@
 #include "screens/framework/FTUEFBuddyView.h"
 
+#include "app/AssetMisses.h"
+#include "data/io/AppFolders.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/EventDispatcher.h"
+#include "palo/scene/ActionEase.h"
+#include "palo/scene/ActionInstant.h"
+#include "palo/scene/CompositeActions.h"
+#include "palo/scene/MotionStreak.h"
+#include "palo/scene/PropertyActions.h"
 #include "palo/timeline/ActionTimeline.h"
+#include "screens/framework/PaloSceneManager.h"
+
+#include <cmath>
 
 namespace Zazi::RivoriApp {
 
 PALO_SCREEN_READER(FTUEFBuddyView);
-PALO_SCREEN_READER(FTUEPopupView);
+
+namespace {
+
+// The tag of the glide's move on the mascot node, so that a cancelled glide stops only it.
+constexpr int kGlideActionTag = 0x46424752;
+
+// During a game the board keeps its touches while the mascot glides; elsewhere no widget takes a
+// touch until the mascot has arrived.
+bool MascotGlidesOverGameplay() {
+    return PaloSceneManager::GetInstance()->GetCurrentStateId() == "GameplayState";
+}
+
+void SetMascotTouchDispatch(bool enabled) {
+    if (palo2d::Director* director = palo2d::Director::getInstance()) {
+        if (palo2d::EventDispatcher* dispatcher = director->getEventDispatcher()) dispatcher->setEnabled(enabled);
+    }
+}
+
+} // namespace
 
 bool FTUEFBuddyView::IsRegistered() { return !sPaloScreenReaderEntry_FTUEFBuddyView.className.empty(); }
-bool FTUEPopupView::IsRegistered() { return !sPaloScreenReaderEntry_FTUEPopupView.className.empty(); }
 
-void FTUEFBuddyView::LoadMembers() { LoadTimeline(kSceneFile); }
+FTUEFBuddyView::~FTUEFBuddyView() { ClearGlides(); }
 
-void FTUEFBuddyView::PlayAnimation(const kelvstl::string& name, const Callback& callback) {
-    if (mCurrent == kDisappear) return;
-    mCurrent = name;
-    if (!PaloScreenWidgetBase::PlayAnimation(name, 0)) {
-        if (callback) callback(kEventFinished, name, 0);
+void FTUEFBuddyView::LoadMembers() {
+    LoadTimeline(kSceneFile);
+    SetTimeline(GetTimeline());
+    if (!GetTimeline()) AssetMisses::Report(AssetMisses::Kind::kScenePart, kSceneFile, -1);
+    kelvstl::string path;
+    if (!IO::GetResourceFolderPath(path)) path.clear();
+    path += "Assets/";
+    path += kStateFile;
+    mMascot = getChildByName(kNodeName);
+    if (!mMascot) AssetMisses::Report(AssetMisses::Kind::kScenePart, kNodeName, -1);
+    LoadFSM(path, mMascot);
+    mShownState = nullptr;
+    mGlideSpeed = 0;
+    mTrail = nullptr;
+}
+
+void FTUEFBuddyView::OnViewUnload() {
+    // The timeline goes with the base's unload: the machine lets go of it first.
+    StopState();
+    SetTimeline(nullptr);
+    // A glide under way holds every touch of the UI: it gives them back as it is called off.
+    if (mGliding) CallOffGlides();
+    ClearGlides();
+    PaloScreenWidgetBase::OnViewUnload();
+}
+
+void FTUEFBuddyView::OnViewShown() {
+    if (mMascot) mMascot->setScale(0.5f);
+    setVisible(false);
+    mGlideSpeed = 0;
+    RemoveTrail();
+}
+
+void FTUEFBuddyView::OnViewHidden() {
+    // The overlay closing mid-glide would otherwise leave the whole UI without touches.
+    if (mGliding) CallOffGlides();
+    RemoveTrail();
+}
+
+void FTUEFBuddyView::RemoveTrail() {
+    if (!mTrail) return;
+    mTrail->removeFromParentAndCleanup(true);
+    mTrail = nullptr;
+}
+
+void FTUEFBuddyView::ClearGlides() {
+    for (GlideRecord* record : mGlideQueue) delete record;
+    mGlideQueue.clear();
+}
+
+kelvstl::string FTUEFBuddyView::GetShownStateName() const { return mShownState ? mShownState->mName : kelvstl::string(); }
+
+void FTUEFBuddyView::OnStateEnter(FSMState* state) {
+    FTUEFSMController::OnStateEnter(state);
+    mShownState = state;
+    setVisible(true);
+    SetMascotVisible(true);
+}
+
+void FTUEFBuddyView::OnStateExit(FSMState* state) {
+    FTUEFSMController::OnStateExit(state);
+    startTransitionToState();
+}
+
+bool FTUEFBuddyView::IsDisappearRequestedAgain(const kelvstl::string& name) const {
+    return mShownState && mShownState->mName == name && name == kDisappear;
+}
+
+void FTUEFBuddyView::CallOffGlides() {
+    SetMascotTouchDispatch(true);
+    ClearGlides();
+    // A glide under way is called off with its queue: its move and trail go too.
+    if (mGliding && mMascot) mMascot->stopAction(mMascot->getActionByTag(kGlideActionTag));
+    mGliding = false;
+    RemoveTrail();
+}
+
+void FTUEFBuddyView::PlayState(const kelvstl::string& name, const FSMListener& listener) {
+    if (IsDisappearRequestedAgain(name)) return;
+    CallOffGlides();
+    ChangeState(name, listener);
+}
+
+void FTUEFBuddyView::ShowAt(const kelvstl::string& name, float x, float y, float rotation, const FSMListener& listener) {
+    if (IsDisappearRequestedAgain(name)) return;
+    CallOffGlides();
+    SetMascotRotation(rotation);
+    SetMascotPosition(ArrowTipPosition(name, rotation, palo2d::Vec2(x, y)));
+    ChangeState(name, listener);
+}
+
+void FTUEFBuddyView::QueueGlide(const kelvstl::string& name, float x, float y, float rotation, float duration,
+                                const FSMListener& listener) {
+    if (IsDisappearRequestedAgain(name)) return;
+    if (!MascotGlidesOverGameplay()) SetMascotTouchDispatch(false);
+    auto* record = new GlideRecord();
+    record->mState = name;
+    record->mX = x;
+    record->mY = y;
+    record->mRotation = rotation;
+    record->mDuration = duration;
+    record->mListener = listener;
+    mGlideQueue.push_back(record);
+    // A state that plays first ends on its last step; its end starts the glide.
+    if (IsInState() && SkipToLastStep()) return;
+    startTransitionToState();
+}
+
+void FTUEFBuddyView::GlideTo(const kelvstl::string& name, float x, float y, float rotation, float speed,
+                             const FSMListener& listener) {
+    mGlideSpeed = speed;
+    QueueGlide(name, x, y, rotation, 0, listener);
+}
+
+void FTUEFBuddyView::startTransitionToState() {
+    if (mGlideQueue.empty() || mGliding || !mMascot) return;
+    const GlideRecord* record = mGlideQueue.front();
+    const palo2d::Vec2 target = ArrowTipPosition(record->mState, record->mRotation, palo2d::Vec2(record->mX, record->mY));
+    float duration = record->mDuration;
+    if (mGlideSpeed > 0) {
+        const palo2d::Vec2 from = mMascot->getPosition();
+        duration = std::hypot(target.x - from.x, target.y - from.y) / mGlideSpeed;
+        mGlideSpeed = 0;
+    }
+    SetMascotRotation(record->mRotation);
+    mGliding = true;
+    palo2d::FiniteTimeAction* move = palo2d::EaseExponentialIn::create(palo2d::MoveTo::create(duration, target));
+    palo2d::Action* glide = palo2d::Sequence::create(move, palo2d::CallFunc::create([this] { OnGlideArrived(); }), nullptr);
+    glide->setTag(kGlideActionTag);
+    mMascot->runAction(glide);
+    RemoveTrail();
+    mTrail = palo2d::MotionStreak::create(0.05f, 30, 80, palo2d::Color3B(255, 255, 255), kTrailTexture, mMascot);
+    if (!mTrail) {
+        AssetMisses::Report(AssetMisses::Kind::kTexture, kTrailTexture, -1);
         return;
     }
-    palostudio::timeline::ActionTimeline* timeline = GetTimeline();
-    timeline->setAnimationFinishedCallback([callback, name, timeline](kelvstl::string) {
-        // Clearing the callback ends this lambda: what it needs is copied out first.
-        const Callback finished = callback;
-        const kelvstl::string played = name;
-        timeline->setAnimationFinishedCallback({});
-        if (finished) finished(kEventFinished, played, 0);
-    });
+    mTrail->setFastMode(false);
+    addChildWithZ(mTrail, mMascot->getLocalZOrder() - 1);
+}
+
+void FTUEFBuddyView::OnGlideArrived() {
+    mGliding = false;
+    RemoveTrail();
+    if (!MascotGlidesOverGameplay()) SetMascotTouchDispatch(true);
+    if (mGlideQueue.empty()) return;
+    GlideRecord* record = mGlideQueue.front();
+    mGlideQueue.pop_front();
+    // The state's end may start the next glide from inside this call.
+    ChangeState(record->mState, record->mListener);
+    delete record;
+}
+
+void FTUEFBuddyView::FinishAllSteps() {
+    // Each call ends one step; a state of looping steps has as many calls as steps.
+    for (int guard = 0; guard < 4096 && FTUEFSMController::FinishCurrentStep(); ++guard) {
+    }
+}
+
+palo2d::Vec2 FTUEFBuddyView::ArrowTipPosition(const kelvstl::string& name, float rotation, const palo2d::Vec2& point) const {
+    if (name != kSimpleArrow && name != kMenuArrow) return point;
+    const float d = mMascot ? mMascot->getContentSize().width / 4.0f : 0.0f;
+    switch (static_cast<int>(rotation)) {
+    case 0: return palo2d::Vec2(point.x + d, point.y);
+    case 90: return palo2d::Vec2(point.x, point.y - d);
+    case 180: return palo2d::Vec2(point.x - d, point.y);
+    case 270: return palo2d::Vec2(point.x, point.y + d);
+    default: return point;
+    }
+}
+
+void FTUEFBuddyView::SetMascotRotation(float degrees) {
+    if (mMascot) mMascot->setRotation(degrees);
+}
+void FTUEFBuddyView::SetMascotPositionX(float x) {
+    if (mMascot) mMascot->setPositionX(x);
+}
+void FTUEFBuddyView::SetMascotPositionY(float y) {
+    if (mMascot) mMascot->setPositionY(y);
+}
+void FTUEFBuddyView::SetMascotPosition(const palo2d::Vec2& position) {
+    if (mMascot) mMascot->setPosition(position);
+}
+void FTUEFBuddyView::SetMascotVisible(bool visible) {
+    if (mTrail) mTrail->setVisible(visible);
+    if (mMascot) mMascot->setVisible(visible);
+}
+void FTUEFBuddyView::SetMascotScale(float scale) {
+    if (mMascot) mMascot->setScale(scale);
 }
 
 } // namespace Zazi::RivoriApp

@@ -1,6 +1,10 @@
 #include "screens/framework/FTUEMenuController.h"
 
+#include "app/AssetMisses.h"
+#include "palo/widgets/Button.h"
 #include "palo/widgets/Layout.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "screens/framework/FTUEFBuddyView.h"
 
 namespace Zazi::RivoriApp {
@@ -9,73 +13,130 @@ PALO_SCREEN_READER(FTUEMenuController);
 
 namespace {
 
-// A lifted copy keeps the widget it stands for alive as long as it is there to be tapped.
-class AdoptedMenuCopy : public palo2d::ui::Layout {
-public:
-    static AdoptedMenuCopy* create(palo2d::ui::Widget* original) {
-        auto* copy = new (std::nothrow) AdoptedMenuCopy();
-        if (copy && copy->init()) {
-            copy->mOriginal = original;
-            original->retain();
-            copy->autorelease();
-            return copy;
-        }
-        delete copy;
-        return nullptr;
-    }
-    ~AdoptedMenuCopy() override {
-        if (mOriginal) mOriginal->release();
-    }
-
-private:
-    palo2d::ui::Widget* mOriginal = nullptr;
-};
-
-// The lifted widget hears the tap as its own release, as if it had been touched itself.
-struct AdoptedTapRelay : palo2d::ui::Widget {
-    static void Release(palo2d::ui::Widget* widget) { (widget->*(&AdoptedTapRelay::releaseUpEvent))(); }
+// The touch handler a widget was given, read where the widget keeps it.
+struct MenuCloneCallbackAccess : palo2d::ui::Widget {
+    static const TouchCallback& Of(palo2d::ui::Widget* widget) { return widget->*(&MenuCloneCallbackAccess::mTouchEventCallback); }
 };
 
 } // namespace
 
 bool FTUEMenuController::IsRegistered() { return !sPaloScreenReaderEntry_FTUEMenuController.className.empty(); }
 
+FTUEMenuController::~FTUEMenuController() { ForgetClones(); }
+
 void FTUEMenuController::LoadMembers() {
     mHolder = getChildByName(kHolderName);
-    // A file without the holder adopts into the controller itself.
-    if (!mHolder) mHolder = this;
+    if (!mHolder) AssetMisses::Report(AssetMisses::Kind::kScenePart, kHolderName, -1);
+    palo2d::Node* outer = getChildByName(kScrimName);
+    palo2d::Node* inner = nullptr;
+    if (outer) {
+        for (palo2d::Node* child : outer->getChildren()) {
+            if (child->getName() == kScrimName) inner = child;
+        }
+    }
+    mScrim = dynamic_cast<palo2d::ui::Layout*>(inner);
+    if (!mScrim) AssetMisses::Report(AssetMisses::Kind::kScenePart, "Scrim/Scrim", -1);
 }
 
-int FTUEMenuController::GetAdoptedCount() const { return mHolder ? static_cast<int>(mHolder->getChildrenCount()) : 0; }
-
-void FTUEMenuController::CloneAndAdopt(palo2d::ui::Widget* widget, bool replace) {
-    setVisible(true);
-    if (!mHolder) LoadMembers();
-    if (replace) mHolder->removeAllChildren();
-    if (!widget) return;
-    AdoptedMenuCopy* copy = AdoptedMenuCopy::create(widget);
-    if (!copy) return;
-    // The copy stands where the widget stands on screen, with its size and anchor, and takes the
-    // touches meant for it.
-    copy->setContentSize(widget->getContentSize());
-    copy->setAnchorPoint(widget->getAnchorPoint());
-    copy->setScaleXY(widget->getScaleX(), widget->getScaleY());
-    copy->setPosition(mHolder->convertToNodeSpace(widget->getWorldPosition()));
-    copy->setTouchEnabled(true);
-    copy->addTouchEventListener([this, widget](palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
-        OnCopyTouched(widget, sender, type);
-    });
-    mHolder->addChild(copy);
-}
-
-void FTUEMenuController::OnCopyTouched(palo2d::ui::Widget* original, palo2d::Ref*, palo2d::ui::Widget::TouchEventType type) {
-    if (type != palo2d::ui::Widget::TouchEventType::ENDED) return;
+void FTUEMenuController::OnViewShown() {
     setVisible(false);
-    if (mBuddyLeaves && mBuddy) mBuddy->PlayAnimation(FTUEFBuddyView::kDisappear);
-    mBuddyLeaves = false;
-    original->retain();
-    AdoptedTapRelay::Release(original);
-    original->release();
+    if (mScrim) mScrim->setBackGroundColorOpacity(kScrimOpacity);
+}
+
+palo2d::ui::Widget::TouchCallback FTUEMenuController::findTouchCallback(const kelvstl::string& callBackName) {
+    if (callBackName != "OnTouch") return {};
+    return [this](palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) { OnCloneTouched(sender, type); };
+}
+
+void FTUEMenuController::ForgetClones() {
+    for (auto& entry : mClones) entry.second->release();
+    mClones.clear();
+}
+
+palo2d::ui::Widget* FTUEMenuController::GetSourceOf(palo2d::ui::Widget* clone) const {
+    auto found = mClones.find(clone);
+    return found == mClones.end() ? nullptr : found->second;
+}
+
+palo2d::ui::Widget* FTUEMenuController::CloneAndAdopt(palo2d::ui::Widget* widget, bool replace) {
+    // The sources are held here while the holder's children go: a source lifted again below
+    // must still be alive.
+    kelvstl::vector<palo2d::ui::Widget*> earlier;
+    if (!replace) {
+        for (auto& entry : mClones) earlier.push_back(entry.second);
+        mClones.clear();
+    } else {
+        ForgetClones();
+    }
+    if (mHolder) mHolder->removeAllChildren();
+    for (palo2d::ui::Widget* source : earlier) {
+        CloneAndAdopt(source, false);
+        source->release();
+    }
+    if (!isVisible()) setVisible(true);
+    if (!widget || !mHolder) return nullptr;
+    palo2d::ui::Widget* clone = widget->clone();
+    if (!clone) return nullptr;
+    clone->setPosition(widget->getWorldPosition());
+    const palo2d::ui::Widget::TouchCallback relay = [this](palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+        OnCloneTouched(sender, type);
+    };
+    clone->addTouchEventListener(relay);
+    mHolder->addChild(clone);
+    clone->enumerateChildren("//.*", [&relay](palo2d::Node* node) {
+        auto* inner = dynamic_cast<palo2d::ui::Widget*>(node);
+        if (inner && MenuCloneCallbackAccess::Of(inner)) inner->addTouchEventListener(relay);
+        return false;
+    });
+    widget->retain();
+    mClones[clone] = widget;
+    return clone;
+}
+
+void FTUEMenuController::OnCloneTouched(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    if (type != palo2d::ui::Widget::TouchEventType::ENDED) return;
+    // The controller may leave the clones below: what the tap needs is found first.
+    auto* node = dynamic_cast<palo2d::Node*>(sender);
+    // The source's handler may lift other widgets and so remove the tapped clone: it stays
+    // alive until the frame ends.
+    if (node) {
+        node->retain();
+        node->autorelease();
+    }
+    palo2d::ui::Widget* target = nullptr;
+    for (const auto& entry : mClones) {
+        if (entry.first == node) {
+            target = entry.second;
+            break;
+        }
+        if (node && entry.first->isAncestorOf(node)) {
+            target = dynamic_cast<palo2d::ui::Widget*>(entry.second->getChildByName(node->getName()));
+            break;
+        }
+    }
+    if (target) target->retain();
+    Dismiss(mDismissMascotOnTap);
+    mDismissMascotOnTap = false;
+    if (target) {
+        // A copy: the handler may lift other widgets and so replace its own source's clone.
+        const palo2d::ui::Widget::TouchCallback callback = MenuCloneCallbackAccess::Of(target);
+        if (callback) callback(target, palo2d::ui::Widget::TouchEventType::ENDED);
+        target->release();
+    }
+    if (dynamic_cast<palo2d::ui::Button*>(sender)) {
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+            server->MessageSend(kMsgPlaySound, const_cast<char*>(kTapSound));
+        }
+    }
+}
+
+void FTUEMenuController::Dismiss(bool dismissMascot) {
+    setVisible(false);
+    if (dismissMascot && mMascot) mMascot->PlayState(FTUEFBuddyView::kDisappear);
+}
+
+void FTUEMenuController::SetScrimPassThrough(bool passThrough) {
+    if (mScrim) mScrim->setTouchEnabled(!passThrough);
 }
 
 } // namespace Zazi::RivoriApp

@@ -1,35 +1,76 @@
 #pragma once
-// The tutorial-script side of a screen that tutorial scripts drive (the splash, the main menu,
-// the power-up selection): every message the screen handles and every game-time tick go through
-// it first, so that an attached script can run its steps on the screen. The tutorial manager
-// holds the scripter whose steps run; a touch on the tutorial overlay cuts its step delay short.
+// The side of a screen that plays tutorial steps (the splash, the main menu, the power-up
+// selection...): the tutorial manager queues the steps a flow holds for the screen when it opens,
+// and the scripter plays them one after the other. A step waits for its message, then for its
+// delay in game time, then runs its body; steps with neither run back to back in one call. The
+// screen passes every message it handles and every game-time tick through the scripter first.
+//
+// A step whose server is absent (the engine's outside a game) can never be released: it is skipped.
+// A flow that goes away stops every scripter that still holds one of its steps.
 #include "runtime/GameTimeControlled.h"
 #include "runtime/IHandler.h"
+#include "runtime/kelvstl/containers.h"
 
 #include <cstdint>
 
+namespace Zazi::Messaging {
+class Server;
+}
+
 namespace Zazi::RivoriApp::Scripting {
+
+class FTUEFlow;
+class MenuFTUEScript;
 
 class IFTUEScripter : public Messaging::IHandler, public GameFoundation::GameTimeControlled {
 public:
-    IFTUEScripter() = default;
-    ~IFTUEScripter() override;
+    // The priority the scripter listens to a step's message with.
+    static constexpr int32_t kListenPriority = 1000;
 
-    // A screen calls these first from its own handlers. With no script attached nothing waits
-    // for a message and no step delay counts down.
+    IFTUEScripter();
+    ~IFTUEScripter() override;
+    IFTUEScripter(const IFTUEScripter&) = delete;
+    IFTUEScripter& operator=(const IFTUEScripter&) = delete;
+
     bool HandleMessage(unsigned int id, void* data) override;
     void Update(int64_t nowMs, int32_t tickMs) override;
 
-    // The delay before the attached script's next step; 0 runs it on the next update.
-    int32_t GetStepDelayMs() const { return mStepDelayMs; }
-    void SetStepDelayMs(int32_t delayMs) { mStepDelayMs = delayMs; }
+    // Not owned: the flow owns its steps.
+    void QueueScript(MenuFTUEScript* step);
+    void RunNextScript();
+    // True when the current step's body ran (or there was none); false while its delay runs.
+    bool ExecuteCurrentScript();
+    // Server 0 is the game server, 1 the engine server; nothing for an absent or other server.
+    void ListenForEvent(int eventId, int server);
+    // Ends a running delay on the next game-time step (a touch on the tutorial overlay).
+    void ClearDelay() { mDelayRemainingMs = 0; }
+    // Stops the current step and drops the queue; the steps stay with their flow.
+    void StopScripts();
+
+    // Stops every scripter holding a step of the flow; the flow calls it as it goes away.
+    static void StopScriptsOfFlow(const FTUEFlow* flow);
+
+    const MenuFTUEScript* GetCurrentScript() const { return mCurrentScript; }
+    size_t GetQueuedCount() const { return mQueue.size(); }
+    bool IsDelayRunning() const { return mDelayRunning; }
+    int32_t GetDelayRemainingMs() const { return mDelayRemainingMs; }
+    // The server a step's number names; null when it does not exist or for another number.
+    static Messaging::Server* ServerOf(int server);
 
 private:
-    int32_t mStepDelayMs = 0;
+    bool HoldsStepOf(const FTUEFlow* flow) const;
+
+    kelvstl::deque<MenuFTUEScript*> mQueue;
+    MenuFTUEScript* mCurrentScript = nullptr;
+    bool mHandlerWasRegistered = false;
+    bool mWasTimeRegistered = false;
+    bool mDelayRunning = false;
+    int32_t mDelayRemainingMs = 0;
+    bool mDelayServed = false;
 };
 
-// Stand-in until the scripting and tutorial subsystem lands: it holds the active scripter and runs
-// no tutorial flow, so no scripter is ever made active in the game yet.
+// Stand-in until the tutorial manager lands: it holds the scripter whose step delay a touch on the
+// tutorial overlay cuts short, and starts no flow, so no scripter is made active in the game yet.
 class FTUEManager {
 public:
     static FTUEManager& Get();

@@ -30,6 +30,10 @@ public:
     // A screen refuses the back key for a while by turning this off.
     virtual void SetLifeCycleEnabled(bool enabled) { mEnabled = enabled; }
 
+    // The tutorial hands a screen's touches to it or to its overlay; the screen keeps the flag.
+    virtual void SetTouchAllowed(bool allowed) { mTouchAllowed = allowed; }
+    bool IsTouchAllowed() const { return mTouchAllowed; }
+
     bool IsLifeCycleEnabled() const { return mEnabled; }
     PaloView* GetOwner() const { return mOwner; }
     void SetOwner(PaloView* owner) { mOwner = owner; }
@@ -41,6 +45,7 @@ public:
 private:
     PaloView* mOwner = nullptr;
     bool mEnabled = true;
+    bool mTouchAllowed = true;
 };
 
 } // namespace Zazi::RivoriApp

@@ -47,12 +47,9 @@ namespace {
 
 namespace JsonUtil = GameFoundation::JsonUtil;
 
-// A finished game's 917 (leave for the results) is not among them: until the results screens
-// exist, the application's machine alone answers it by playing the next game, so that the window
-// never stops on a results placeholder with no road back (see GameAppFSM).
 constexpr unsigned int kSceneManagerMessages[] = {
     PaloSceneManager::kMsgChangeScene,   PaloSceneManager::kMsgGoBack,           PaloSceneManager::kMsgRequestScene,
-    PaloSceneManager::kMsgShowGameScene, PaloSceneManager::kMsgLeaveGameplayToMenu,
+    PaloSceneManager::kMsgShowGameScene, PaloSceneManager::kMsgLeaveGameplayToMenu, PaloSceneManager::kMsgLeaveForResults,
     PaloSceneManager::kMsgLoadFirstStep, PaloSceneManager::kMsgLoadLastStep,     PaloSceneManager::kMsgRefreshFonts,
     PaloSceneManager::kMsgBackKey,       PaloSceneManager::kMsgReloadContainer,  PaloSceneManager::kMsgAssetsDownloaded};
 
@@ -62,6 +59,7 @@ constexpr int32_t kModeTournaments = 1;
 constexpr int32_t kModeBattles = 3;
 constexpr int32_t kModeDailyChallenge = 4;
 constexpr int32_t kModeGoldRush = 5;
+constexpr int32_t kModeWatch = 2;
 constexpr int32_t kModeDefault = -1;
 
 void ReadString(Json::JsonDomNode* entry, const char* key, kelvstl::string& field) {
@@ -249,6 +247,11 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
     case kMsgRequestScene: RequestScene(ViewNameForHash(FirstPayloadWord(data)), false); break;
     case kMsgShowGameScene: ShowGameScene(); break;
     case kMsgLeaveGameplayToMenu: LeaveGameplay(true); break;
+    case kMsgLeaveForResults:
+        // Playing a watched record again would replay it for ever: it stays on its last board.
+        // The results screens are not built: every other game comes back to the main menu.
+        if (CurrentGameMode() != kModeWatch) LeaveGameplay(true);
+        break;
     // The loading steps belong to a running switch; outside one they would load for no state
     // and leave the switch half finished.
     case kMsgLoadFirstStep:
@@ -480,7 +483,7 @@ void PaloSceneManager::LeaveGameplay(bool toMenu) {
     case kModeBattles: ChangeScene("WrapScreenBattles", false); break;
     case kModeDailyChallenge: ChangeScene("WrapScreenDailyChallenge", false); break;
     case kModeGoldRush: ChangeScene("WrapScreenGoldRush", true); break;
-    case 2:
+    case kModeWatch:
         PaloSceneHelpers::ResetSessionSelections();
         ChangeScene("CoverFlow", false);
         break;

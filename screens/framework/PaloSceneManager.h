@@ -59,9 +59,9 @@ public:
     static constexpr unsigned int kMsgGoBack = 914;
     static constexpr unsigned int kMsgRequestScene = 915;
     static constexpr unsigned int kMsgShowGameScene = 916;
-    // A finished game leaves for its results (posted by the game-play state). The application
-    // machine answers it; the scene manager does not act on it until the results screens exist,
-    // and others (the leaderboard) only listen.
+    // A finished game leaves for its results (posted by the game-play state). Until the results
+    // screens exist the scene manager takes it back to the main menu; a watched game stays on
+    // the board it ended with.
     static constexpr unsigned int kMsgLeaveForResults = 917;
     static constexpr unsigned int kMsgLeaveGameplayToMenu = 918;
     static constexpr unsigned int kMsgLoadFirstStep = 920;
@@ -120,8 +120,7 @@ public:
     // Replaces the current scene by the named one without growing the history.
     void RequestScene(const kelvstl::string& name, bool resetHistory);
     void ShowGameScene() { ChangeScene("PaloSceneGame", false); }
-    // Leaves game play for the menus (918, toMenu) or, once the results screens take 917 over,
-    // for the results of the game's mode.
+    // Leaves game play for the menus (918, toMenu) or for the results of the game's mode.
     void LeaveGameplay(bool toMenu);
     // Queues a popup: it shows when it reaches the front of the list.
     void ShowViewByName(const kelvstl::string& name, void* userData);
@@ -137,7 +136,7 @@ public:
     void SetPopupsBlocked(bool blocked);
     bool IsViewVisible(const kelvstl::string& name) const;
     const kelvstl::vector<kelvstl::string>& GetSceneHistory() const { return mSceneHistory; }
-    const kelvstl::string& GetActiveViewName();
+    const kelvstl::string& GetActiveViewName() override;
     void ShowViewOverlay(const kelvstl::string& name);
     void HideViewOverlay(const kelvstl::string& name);
     // The application paused or resumed: the director first, then the active view's widgets.
@@ -177,6 +176,7 @@ public:
     void FinishStateSwitch();
     void ReloadAfterAssetDownload();
     const kelvstl::string& GetCurrentStateId() const { return mCurrentStateId; }
+    const kelvstl::string& GetPreviousStateId() const override { return mPreviousStateId; }
     // A game entered straight from the start (a watched one, or the window without its boot
     // screens) has no switch into it: the manager is told it is in game play, so that leaving
     // it later goes through the loading screen as from any game.

@@ -38,7 +38,7 @@ kelvstl::string Localized(const kelvstl::string& id) { return LocStringManager::
 
 kelvstl::string MemberString(Json::JsonDomNode* object, const char* name) {
     kelvstl::string text;
-    JsonUtil::GetString(JsonUtil::GetMember(object, name), text);
+    GameFoundation::JsonUtil::GetString(GameFoundation::JsonUtil::GetMember(object, name), text);
     return text;
 }
 
@@ -159,10 +159,10 @@ void PaloScenePagedInfoPopup::SetupDailyChallengePages() {
     if (objectiveKey.empty()) return;
     auto* entries = reinterpret_cast<Json::JsonDomNode*>(JsonSettingsStore::GetInstance()->GetArray(GetPageSetKey(DailyChallengeInfo), nullptr, true));
     if (!entries) return;
-    for (int32_t i = 0, count = JsonUtil::GetArraySize(entries); i < count; ++i) {
-        Json::JsonDomNode* entry = JsonUtil::GetArrayObject(entries, i);
+    for (int32_t i = 0, count = GameFoundation::JsonUtil::GetArraySize(entries); i < count; ++i) {
+        Json::JsonDomNode* entry = GameFoundation::JsonUtil::GetArrayObject(entries, i);
         if (!entry) continue;
-        if (MemberString(entry, "objective") == objectiveKey) LoadPages(JsonUtil::GetArrayMember(entry, "pages"));
+        if (MemberString(entry, "objective") == objectiveKey) LoadPages(GameFoundation::JsonUtil::GetArrayMember(entry, "pages"));
     }
 }
 
@@ -176,18 +176,18 @@ int32_t PaloScenePagedInfoPopup::GetCurrentDailyChallengeObjective() {
 
 void PaloScenePagedInfoPopup::LoadPages(Json::JsonDomNode* array) {
     if (!array) return;
-    const int32_t elements = JsonUtil::GetArraySize(array);
+    const int32_t elements = GameFoundation::JsonUtil::GetArraySize(array);
     for (int32_t i = 0; i < elements; ++i) {
-        Json::JsonDomNode* object = JsonUtil::GetArrayObject(array, i);
+        Json::JsonDomNode* object = GameFoundation::JsonUtil::GetArrayObject(array, i);
         // Only objects are pages: the counts below follow the pages built, not the elements.
         if (!object) continue;
         PagedInfoPage page;
         page.title = MemberString(object, "Title");
         page.imageName = MemberString(object, "ImageName");
         page.description = MemberString(object, "Description");
-        Json::JsonDomNode* gif = JsonUtil::GetArrayMember(object, "Gif");
-        for (int32_t f = 0, frames = JsonUtil::GetArraySize(gif); f < frames; ++f) {
-            const kelvstl::string frame = MemberString(JsonUtil::GetArrayObject(gif, f), "ImageName");
+        Json::JsonDomNode* gif = GameFoundation::JsonUtil::GetArrayMember(object, "Gif");
+        for (int32_t f = 0, frames = GameFoundation::JsonUtil::GetArraySize(gif); f < frames; ++f) {
+            const kelvstl::string frame = MemberString(GameFoundation::JsonUtil::GetArrayObject(gif, f), "ImageName");
             if (!frame.empty()) page.gifFrames.push_back(frame);
         }
         pages.push_back(page);

@@ -1,7 +1,6 @@
 #include "screens/framework/PaloScenePlaceholder.h"
 
 #include "palo/scene/Node.h"
-#include "screens/framework/PaloSceneManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -17,13 +16,6 @@ void PaloScenePlaceholder::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::Touc
     if (!node || type != palo2d::ui::Widget::TouchEventType::ENDED || node->getName() != "BackButton") return;
     // Posted: the back key hides this very view, which is still inside its touch handling.
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kBackKeyMessage);
-}
-
-bool PaloScenePlaceholder::OnBackPressed() {
-    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-    if (!scenes || scenes->GetSceneHistory().size() > 1) return false;
-    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(PaloSceneManager::kMsgShowGameScene);
-    return true;
 }
 
 } // namespace Zazi::RivoriApp

@@ -16,10 +16,6 @@ public:
 
     // The back button posts the back key (a popup on screen closes, else the scene goes back).
     void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
-    // Stand-in until the main menu lands: the first screen of the menus has none behind it, so
-    // Back there starts the next game through the loading screen, as the splash does where it
-    // would open the main menu. Elsewhere the scene goes back as the registry's flow says.
-    bool OnBackPressed() override;
 };
 
 } // namespace Zazi::RivoriApp

@@ -9,6 +9,8 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEvent.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -122,8 +124,15 @@ GoalManager::~GoalManager() {
     if (PlayerRecordLinks::Get().mGoals == this) PlayerRecordLinks::Get().mGoals = nullptr;
     ClearDailyChallenges();
     for (Goal* goal : mGoals) delete goal;
-    for (Tournament* tournament : mTournaments) delete tournament;
-    for (Tournament* event : mTournamentEvents) delete event;
+    while (!mTournaments.empty()) RemoveTournament(mTournaments.back()->mTournamentId);
+    for (TournamentEvent* event : mTournamentEvents) delete event;
+    if (mPlaceholderTournament) {
+        if (StatsManager::HasInstance()) {
+            StatsManager* stats = StatsManager::GetInstance();
+            stats->DeleteTournamentStatus(stats->FindStatusOfTournament(mPlaceholderTournament));
+        }
+        delete mPlaceholderTournament;
+    }
 }
 
 void GoalManager::Init() {
@@ -134,6 +143,7 @@ void GoalManager::Init() {
         }
     }
     LoadGoalsAtStartup();
+    UpdateTournaments();
 }
 
 void GoalManager::Shutdown() {
@@ -151,7 +161,7 @@ bool GoalManager::HandleMessage(unsigned int id, void* data) {
         if (!data || std::strcmp(static_cast<const char*>(data), "Goals") != 0) return false;
         LoadGoals(true);
         return true;
-    case kMessageTournamentData: OnTournamentsLoaded(); return true;
+    case kMessageTournamentData: UpdateTournaments(); return true;
     case kMessageDailyChallengeData:
         // A null payload is a failed reply: the challenges held stay as they are.
         LoadDailyChallenges(data != nullptr);
@@ -221,30 +231,108 @@ void GoalManager::AddGoal(Goal* goal) {
     if (goal) mGoals.push_back(goal);
 }
 
-void GoalManager::AddTournament(Tournament* tournament) {
-    if (tournament) mTournaments.push_back(tournament);
-}
-
-void GoalManager::AddTournamentEvent(Tournament* event) {
-    if (event) mTournamentEvents.push_back(event);
-}
-
 void GoalManager::OnGoalsLoaded() {
     StatsManager::GetInstance()->BuildGoalStatuses();
     // New statuses take the player's saved progress as the ones made at start-up did.
     if (NetworkUserProfile* profile = CurrentNetworkProfile()) profile->LoadGoalData();
 }
 
-void GoalManager::OnTournamentsLoaded() {
+namespace {
+
+// The player's record of a tournament: the last element of "Tournaments.playerTournaments" with
+// its id, as the server appends newer records after older ones; null when none.
+Json::JsonDomNode* FindPlayerTournament(Json::JsonDomArray* players, int64_t tournamentId) {
+    Json::JsonDomNode* found = nullptr;
+    if (!players) return nullptr;
+    for (Json::JsonDomNode* element : players->mElements) {
+        int64_t id = 0;
+        if (IsObjectNode(element) && GoalStore()->TryGetInt64(u"tournamentId", id, element) && id == tournamentId) found = element;
+    }
+    return found;
+}
+
+bool IsTournamentListed(Json::JsonDomArray* listed, int64_t tournamentId) {
+    if (!listed) return false;
+    for (Json::JsonDomNode* element : listed->mElements) {
+        int64_t id = 0;
+        if (IsObjectNode(element) && GoalStore()->TryGetInt64(u"id", id, element) && id == tournamentId) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Tournament* GoalManager::FindTournament(int64_t tournamentId) const {
+    for (Tournament* tournament : mTournaments) {
+        if (tournament->mTournamentId == tournamentId) return tournament;
+    }
+    return nullptr;
+}
+
+void GoalManager::UpdateTournaments() {
     StatsManager* stats = StatsManager::GetInstance();
+    Json::JsonDomArray* listed = GoalStore()->GetArray(u"Tournaments.tournaments", nullptr, true);
+    Json::JsonDomArray* players = GoalStore()->GetArray(u"Tournaments.playerTournaments", nullptr, true);
+    const int64_t playing = stats->GetCurrentTournamentId();
+    std::vector<int64_t> dropped;
+    for (const Tournament* tournament : mTournaments) {
+        const bool ended = tournament->mTournamentId != playing && tournament->HasEnded();
+        if (ended || !IsTournamentListed(listed, tournament->mTournamentId)) dropped.push_back(tournament->mTournamentId);
+    }
+    for (int64_t id : dropped) RemoveTournament(id);
+    if (listed) {
+        for (Json::JsonDomNode* element : listed->mElements) {
+            if (!IsObjectNode(element)) continue;
+            int64_t id = 0;
+            int64_t endMs = 0;
+            GoalStore()->TryGetInt64(u"id", id, element);
+            GoalStore()->TryGetInt64(u"end", endMs, element);
+            Tournament* tournament = FindTournament(id);
+            if (!tournament) {
+                tournament = new Tournament(static_cast<int32_t>(static_cast<uint32_t>(id)));
+                tournament->mTournamentId = id;
+                tournament->mCustomRules = new RivoriCore::CustomRules();
+                mTournaments.push_back(tournament);
+            }
+            GoalRecordReader::ReadTournament(*tournament, *tournament->mCustomRules, element, FindPlayerTournament(players, id));
+            tournament->SetEndTime(endMs / 1000);
+        }
+    }
+    if (!mPlaceholderTournament) mPlaceholderTournament = new Tournament(Tournament::kPlaceholderGoalId);
+    UpdateTournamentEvents();
     stats->BuildTournamentStatuses();
     stats->UpdateTournamentRankGoals(kTournamentSection);
+    SendLoaded(kMessageTournamentsUpdated, 0);
+}
+
+void GoalManager::UpdateTournamentEvents() {
+    Json::JsonDomArray* events = GoalStore()->GetArray(u"Tournaments.events", nullptr, true);
+    if (!events) return;
+    for (Json::JsonDomNode* element : events->mElements) {
+        if (!IsObjectNode(element)) continue;
+        int64_t id = 0;
+        GoalStore()->TryGetInt64(u"id", id, element);
+        TournamentEvent* event = nullptr;
+        for (TournamentEvent* known : mTournamentEvents) {
+            if (known->mEventId == id) event = known;
+        }
+        if (!event) {
+            event = new TournamentEvent();
+            mTournamentEvents.push_back(event);
+        }
+        event->ReadFromJson(element);
+    }
 }
 
 void GoalManager::RemoveTournament(int64_t tournamentId) {
-    StatsManager::GetInstance()->RemoveTournamentStatus(tournamentId);
     for (auto it = mTournaments.begin(); it != mTournaments.end(); ++it) {
         if ((*it)->mTournamentId != tournamentId) continue;
+        // Its own status, found by the tournament itself: another may share the id.
+        if (StatsManager::HasInstance()) {
+            StatsManager* stats = StatsManager::GetInstance();
+            stats->DeleteTournamentStatus(stats->FindStatusOfTournament(*it));
+        }
+        delete (*it)->mCustomRules;
         delete *it;
         mTournaments.erase(it);
         return;

@@ -22,6 +22,7 @@ namespace Zazi::RivoriApp {
 
 class DailyChallenge;
 struct DailyChallengeStatus;
+class TournamentEvent;
 
 class GoalManager : public IGoalCatalogue,
                     public IGoalProgress,
@@ -35,6 +36,8 @@ public:
     // Game messages sent: goals loaded; daily challenges loaded (payload 1) or not available (0).
     static constexpr uint32_t kMessageGoalsLoaded = 439;
     static constexpr uint32_t kMessageDailyChallengesLoaded = 835;
+    // Sent, synchronously and without payload, after the tournaments were rebuilt.
+    static constexpr uint32_t kMessageTournamentsUpdated = 440;
     // The player has been through the daily-challenge tutorial sets.
     static constexpr int32_t kUnlockDailyChallengeFtueDone = 1154;
 
@@ -52,7 +55,8 @@ public:
 
     const GoalList& GetGoals() override { return mGoals; }
     const TournamentList& GetTournaments() override { return mTournaments; }
-    const TournamentList& GetTournamentEvents() override { return mTournamentEvents; }
+    const TournamentEventList& GetTournamentEvents() override { return mTournamentEvents; }
+    Tournament* GetPlaceholderTournament() override { return mPlaceholderTournament; }
     bool GetHelperName(int32_t itemId, kelvstl::string& name) override;
     kelvstl::string GetString(const kelvstl::string& id) override;
 
@@ -112,12 +116,17 @@ public:
     // ---- Tournaments ------------------------------------------------------------------------
     // The manager owns what it is given.
     void AddGoal(Goal* goal);
-    void AddTournament(Tournament* tournament);
-    void AddTournamentEvent(Tournament* event);
     // Called after goals are loaded: the statistics manager builds the missing statuses.
     void OnGoalsLoaded();
-    // Called after tournaments are loaded: dropped ones go first, then statuses and rank goals.
-    void OnTournamentsLoaded();
+    // From "Tournaments" (on message 831 and at start-up): drops every tournament that ended
+    // (except the one being played) or is no longer listed, its status first; reads each listed
+    // one, new or known, with the player's last record of it; makes the placeholder tournament
+    // once; then the events, the statistics manager's statuses and rank goals, and message 440.
+    void UpdateTournaments();
+    // Reads each element of "Tournaments.events" into the event of its id, new or known; none is
+    // removed.
+    void UpdateTournamentEvents();
+    Tournament* FindTournament(int64_t tournamentId) const;
     // Drops a tournament (its status goes first).
     void RemoveTournament(int64_t tournamentId);
 
@@ -130,7 +139,8 @@ private:
     int64_t mDailyChallengeId = 0;
     GoalList mGoals;
     TournamentList mTournaments;
-    TournamentList mTournamentEvents;
+    TournamentEventList mTournamentEvents;
+    Tournament* mPlaceholderTournament = nullptr;
     DailyChallengeList mDailyChallenges;
     DailyChallengeStatusList mDailyChallengeStatuses;
     // Parallel to the challenges: the rules each one's games are played with.

@@ -6,6 +6,8 @@
 #include "game/core/CustomRules.h"
 #include "game/core/NameTables.h"
 #include "profile/player/GoalRecords.h"
+#include "profile/player/StatsLinks.h"
+#include "profile/player/Tournament.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/hud/GoldRushRules.h"
 
@@ -69,7 +71,7 @@ void ReadTerm(JsonDomNode* node, const char16_t* key, int32_t& out, int32_t (*co
 
 // ---- Goal records ---------------------------------------------------------------------------
 
-void ReadConditions(Goal& goal, JsonDomNode* node) {
+void ReadConditions(BaseGoal& goal, JsonDomNode* node) {
     Json::JsonDomArray* conditions = ArrayMember(node, u"conditions");
     if (!conditions) return;
     for (JsonDomNode* element : conditions->mElements) {
@@ -239,6 +241,104 @@ kelvstl::string FillObjectiveText(const char* id, const kelvstl::string& target,
 
 constexpr const char* kRewardTypeNames[] = {"coins", "spins", "power_ups", "finishers"};
 
+// ---- Tournament records ---------------------------------------------------------------------
+
+// The displayed rules of a tournament, in the fixed order their texts are listed whatever the
+// order of the data.
+constexpr const char16_t* kTournamentDisplayRules[] = {
+    u"display_timerLimit",       u"display_fastCascade",      u"display_fastDrop",
+    u"display_frenzyOn",         u"display_morePowerups",     u"display_powerupRequired1",
+    u"display_powerupRequired2", u"display_powerupRequired3", u"display_noPowerups",
+    u"display_gameEndsOnTopOut", u"display_hugeRain",         u"display_noFrenzy",
+    u"display_noRain",           u"display_singePowerup",     u"display_RequriedNumOfPowerUps",
+    u"display_FinisherRequired",
+};
+
+// The tournament rules the daily challenges' table does not have, or words otherwise. The texts
+// built from the rules' numbers are made in TournamentRuleText.
+constexpr RuleTexts kTournamentOnlyRuleTexts[] = {
+    {"display_gameEndsOnTopOut", "STRID_CORE_TOURNAMENTS_RULE_TOPOUT", "STRID_CORE_TOURNAMENTS_RULE_TOPOUT_LONG"},
+    {"display_powerupRequired1", nullptr, "STRID_CORE_TOURNAMENTS_RULE_POWERUPREQUIRED_LONG"},
+    {"display_powerupRequired2", nullptr, "STRID_CORE_TOURNAMENTS_RULE_POWERUPREQUIRED_LONG"},
+    {"display_powerupRequired3", nullptr, "STRID_CORE_TOURNAMENTS_RULE_POWERUPREQUIRED_LONG"},
+    {"display_RequriedNumOfPowerUps", "STRID_CORE_TOURNAMENT_RULE_PUREQ", nullptr},
+    {"display_FinisherRequired", "STRID_CORE_TOURNAMENT_RULE_FINREQ", "STRID_CORE_TOURNAMENT_RULE_FINREQ_DES"},
+};
+
+const RuleTexts* FindTournamentRuleTexts(const kelvstl::string& name) {
+    for (const RuleTexts& entry : kTournamentOnlyRuleTexts) {
+        if (name == entry.mName) return &entry;
+    }
+    return FindRuleTexts(name);
+}
+
+kelvstl::string NarrowKey(const char16_t* name) {
+    kelvstl::string narrow;
+    for (const char16_t* c = name; *c; ++c) narrow += static_cast<char>(*c);
+    return narrow;
+}
+
+void ReadTournamentRules(Tournament& tournament, RivoriCore::CustomRules& rules, JsonDomNode* node) {
+    tournament.mCustomRules = &rules;
+    // A second read starts from unset rules, so a rule the server dropped does not linger.
+    rules.Clear();
+    rules.mTexts.clear();
+    JsonDomNode* member = MemberOf(node, u"rules");
+    if (!IsObject(member)) return;
+    rules.Read(member);
+    for (const char16_t* name : kTournamentDisplayRules) {
+        if (MemberOf(member, name)) rules.mTexts.push_back(NarrowKey(name));
+    }
+}
+
+// A prize pays its coins for one position ("position") or a range ("minPosition" to
+// "maxPosition", a missing end 0); ranges are taken in data order, unsorted.
+void ReadTournamentPrizes(Tournament& tournament, JsonDomNode* node) {
+    Json::JsonDomArray* prizes = ArrayMember(node, u"prizes");
+    if (!prizes) return;
+    for (JsonDomNode* element : prizes->mElements) {
+        PrizeInstance prize;
+        prize.mKind = PrizeInstance::kKindCoins;
+        ReadInt(element, u"coins", prize.mAmount);
+        if (MemberOf(element, u"minPosition")) {
+            ReadInt(element, u"minPosition", prize.mMinPosition);
+            ReadInt(element, u"maxPosition", prize.mMaxPosition);
+        } else {
+            ReadInt(element, u"position", prize.mMinPosition);
+            prize.mMaxPosition = prize.mMinPosition;
+        }
+        tournament.mPrizes.push_back(prize);
+    }
+}
+
+void ReadTournamentPlayer(Tournament& tournament, JsonDomNode* player) {
+    if (!IsObject(player)) {
+        tournament.mStanding = 0;
+        tournament.mChange = 0;
+        tournament.mEmailSent = false;
+        tournament.mTotalPlayers = 0;
+        return;
+    }
+    ReadInt(player, u"standing", tournament.mStanding);
+    ReadInt(player, u"value", tournament.mValue);
+    ReadInt(player, u"change", tournament.mChange);
+    ReadBool(player, u"emailSent", tournament.mEmailSent);
+    ReadInt(player, u"totalPlayers", tournament.mTotalPlayers);
+}
+
+void BuildTournamentRuleTexts(Tournament& tournament, const RivoriCore::CustomRules& rules) {
+    tournament.mRuleTexts.clear();
+    tournament.mRuleLongTexts.clear();
+    for (const kelvstl::string& key : rules.mTexts) {
+        tournament.mRuleTexts.push_back(GoalRecordReader::GetRuleShortText(rules, key));
+        tournament.mRuleLongTexts.push_back(GoalRecordReader::GetRuleLongText(rules, key));
+    }
+    tournament.mRequiredPowerUpIds.clear();
+    for (int32_t id : {rules.mRequiredPowerupId1, rules.mRequiredPowerupId2, rules.mRequiredPowerupId3}) {
+        if (id > 0) tournament.mRequiredPowerUpIds.push_back(id);
+    }
+}
+
 } // namespace
 
 void GoalRecordReader::ReadGoal(Goal& goal, JsonDomNode* node) {
@@ -338,6 +438,84 @@ void GoalRecordReader::BuildRuleTexts(DailyChallenge& challenge) {
         challenge.mShortRuleTexts.push_back(shortText);
         challenge.mLongRuleTexts.push_back(longText);
     }
+}
+
+void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::CustomRules& rules, JsonDomNode* node,
+                                      JsonDomNode* player) {
+    tournament.mConditions.clear();
+    tournament.mPrizes.clear();
+    if (!IsObject(node)) return;
+    int64_t id = tournament.mTournamentId;
+    if (RecordStore()->TryGetInt64(u"id", id, node)) tournament.mTournamentId = id;
+    tournament.mName = TextOf(node, u"name");
+    tournament.mIcon = TextOf(node, u"tournamentIcon");
+    tournament.mBgIcon = TextOf(node, u"bgIcon");
+    tournament.mBgColor = TextOf(node, u"bgColor");
+    tournament.mPlayEnergy = 0;
+    tournament.mReplayEnergy = 0;
+    ReadInt(node, u"playEnergy", tournament.mPlayEnergy);
+    ReadInt(node, u"replayEnergy", tournament.mReplayEnergy);
+    tournament.mBannerText = TextOf(node, u"bannerText");
+    tournament.mInGameBg = TextOf(node, u"inGameBg");
+    tournament.mInGameBgFrenzy = TextOf(node, u"inGameBgFrenzy");
+    // The names are compared exactly: "retro" is no mode of its own.
+    const kelvstl::string mode = TextOf(node, u"tournamentMode");
+    tournament.mTournamentMode = mode == "HOLIDAY" ? Tournament::kModeHoliday
+                                 : mode == "RETRO"  ? Tournament::kModeRetro
+                                                    : Tournament::kModeNormal;
+    tournament.mTaskType = RivoriCore::GetStatisticId(TextOf(node, u"taskType").c_str());
+    tournament.mTaskTitle = TextOf(node, u"taskTitle");
+    tournament.mTaskDesc = TextOf(node, u"taskDesc");
+    // A cost type of -1 is energy, at the amount of the energy fields.
+    tournament.mEntryCostType = 0;
+    tournament.mEntryCost = 0;
+    ReadInt(node, u"entryCostType", tournament.mEntryCostType);
+    if (tournament.mEntryCostType == -1) tournament.mEntryCost = tournament.mPlayEnergy;
+    else ReadInt(node, u"entryCost", tournament.mEntryCost);
+    tournament.mReplayCostType = 0;
+    tournament.mReplayCost = 0;
+    ReadInt(node, u"replayCostType", tournament.mReplayCostType);
+    if (tournament.mReplayCostType == -1) tournament.mReplayCost = tournament.mReplayEnergy;
+    else ReadInt(node, u"replayCost", tournament.mReplayCost);
+    tournament.mTieBreakTimeSecs = 0;
+    ReadInt(node, u"tieBreakTimeSecs", tournament.mTieBreakTimeSecs);
+    if (tournament.mEntryCostType == -1) tournament.mEntryCostType = Tournament::kCostEnergy;
+    if (tournament.mReplayCostType == -1) tournament.mReplayCostType = Tournament::kCostEnergy;
+    ReadTournamentPlayer(tournament, player);
+    tournament.mPriority = 0;
+    ReadInt(node, u"priority", tournament.mPriority);
+    // Read afresh: the requirements' reader appends.
+    tournament.mRequirements = RequirementData();
+    tournament.mRequirements.Read(node);
+    ReadConditions(tournament, node);
+    ReadTournamentPrizes(tournament, node);
+    ReadTournamentRules(tournament, rules, node);
+    BuildTournamentRuleTexts(tournament, rules);
+}
+
+kelvstl::string GoalRecordReader::GetRuleShortText(const RivoriCore::CustomRules& rules, const kelvstl::string& key) {
+    if (key == "display_timerLimit") return GoldRushRules::FormatTimeLimit(rules.mGameTimeMs);
+    if (key == "display_powerupRequired1") return FormatRequiredPowerUpRule(rules.mRequiredPowerupId1);
+    if (key == "display_powerupRequired2") return FormatRequiredPowerUpRule(rules.mRequiredPowerupId2);
+    if (key == "display_powerupRequired3") return FormatRequiredPowerUpRule(rules.mRequiredPowerupId3);
+    const RuleTexts* texts = FindTournamentRuleTexts(key);
+    return texts && texts->mShort ? GetLocalizedText(texts->mShort) : kelvstl::string();
+}
+
+kelvstl::string GoalRecordReader::GetRuleLongText(const RivoriCore::CustomRules& rules, const kelvstl::string& key) {
+    if (key == "display_RequriedNumOfPowerUps") {
+        return GoldRushRules::FillPattern(GetLocalizedText("STRID_CORE_TOURNAMENT_RULE_PUREQ_DES"),
+                                          kelvstl::string(std::to_string(rules.mRequiredNumOfPowerUps).c_str()), 'd');
+    }
+    const RuleTexts* texts = FindTournamentRuleTexts(key);
+    return texts && texts->mLong ? GetLocalizedText(texts->mLong) : kelvstl::string();
+}
+
+kelvstl::string GoalRecordReader::FormatRequiredPowerUpRule(int32_t powerUpId) {
+    kelvstl::string name;
+    IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;
+    if (!catalogue || !catalogue->GetHelperName(powerUpId, name)) return kelvstl::string();
+    return GoldRushRules::FillPattern(GetLocalizedText("STRID_CORE_TOURNAMENTS_RULE_POWERUPREQUIRED"), name, 's');
 }
 
 int32_t GoalRecordReader::RewardTypeFromName(const kelvstl::string& name) {

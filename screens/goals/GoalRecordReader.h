@@ -22,6 +22,7 @@ namespace Zazi::RivoriApp {
 class DailyChallenge;
 class DailyChallengeGoal;
 class Goal;
+class Tournament;
 
 class GoalRecordReader {
 public:
@@ -32,6 +33,19 @@ public:
     // One daily-challenge record. Its "rules" go into the rules object given, which the caller
     // owns and hands to the challenge; objectives and rewards are read afresh.
     static void ReadDailyChallenge(DailyChallenge& challenge, RivoriCore::CustomRules& rules, Json::JsonDomNode* node);
+
+    // One tournament record ("Tournaments.tournaments" element) and the player's record of it
+    // ("Tournaments.playerTournaments" element, or null). Its "rules" go into the rules object
+    // given, which the caller owns and hands to the tournament; prizes and conditions are read
+    // afresh, and the rule texts and required power-ups are made from the rules.
+    static void ReadTournament(Tournament& tournament, RivoriCore::CustomRules& rules, Json::JsonDomNode* node,
+                               Json::JsonDomNode* player);
+    // The short and long text of a displayed tournament rule key; empty for another key.
+    static kelvstl::string GetRuleShortText(const RivoriCore::CustomRules& rules, const kelvstl::string& key);
+    static kelvstl::string GetRuleLongText(const RivoriCore::CustomRules& rules, const kelvstl::string& key);
+    // The required-power-up rule's text with the power-up's localised name; empty when no
+    // power-up has that id.
+    static kelvstl::string FormatRequiredPowerUpRule(int32_t powerUpId);
 
     // The objective's localised texts by its statistic, with the target filled in.
     static void BuildObjectiveTexts(DailyChallengeGoal& objective);

@@ -22,8 +22,9 @@
 #include "services/social/RivoriSPManager.h"
 #include "services/store/ShopItemData.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
-#include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 
 namespace Zazi::RivoriApp {
 
@@ -34,6 +35,7 @@ namespace {
 constexpr unsigned int kFinisherGameIds[] = {
     PaloLayerEndOfGameFinisher::kGameMsgClose,           PaloLayerEndOfGameFinisher::kGameMsgBuy,
     PaloLayerEndOfGameFinisher::kGameMsgPurchaseConfirmed, PaloLayerEndOfGameFinisher::kGameMsgPurchaseNotConfirmed,
+    PaloLayerEndOfGameFinisher::kGameMsgPurchaseEnded,
     PaloLayerEndOfGameFinisher::kGameMsgSuccessPopupClosed, PaloLayerEndOfGameFinisher::kGameMsgProblemPopupClosed,
     PaloLayerEndOfGameFinisher::kGameMsgAppInactive,     PaloLayerEndOfGameFinisher::kGameMsgAppBackground,
     PaloLayerEndOfGameFinisher::kGameMsgAppResumed,      PaloLayerEndOfGameFinisher::kGameMsgAppForeground};
@@ -321,8 +323,9 @@ void PaloLayerEndOfGameFinisher::OnBuy() {
     StopOffer();
     SetButtonsEnabled(false);
     int32_t productId = mShopItem ? mShopItem->GetProductId() : -1;
-    FinisherSendGame(kGameMsgPurchaseProduct, &productId);
+    // In progress before the request: a purchase that cannot start ends inside it (591).
     mPurchaseInProgress = true;
+    FinisherSendGame(kGameMsgPurchaseProduct, &productId);
 }
 
 void PaloLayerEndOfGameFinisher::GrantFinisher() {
@@ -380,6 +383,13 @@ bool PaloLayerEndOfGameFinisher::HandleMessage(unsigned int id, void* data) {
     case kGameMsgBuy: OnBuy(); break;
     case kGameMsgPurchaseConfirmed: mPurchaseConfirmed = true; break;
     case kGameMsgPurchaseNotConfirmed: mPurchaseInProgress = false; break;
+    case kGameMsgPurchaseEnded:
+        // No problem popup follows a purchase that could not start: the offer comes back here.
+        if (!mPurchaseInProgress) break;
+        mPurchaseInProgress = false;
+        ResumeOffer();
+        SetButtonsEnabled(true);
+        break;
     case kGameMsgSuccessPopupClosed:
         mPurchaseInProgress = false;
         if (!mPurchaseConfirmed) FinisherSendGame(kGameMsgClose);

@@ -48,6 +48,8 @@ public:
     static constexpr unsigned int kGameMsgBuy = 482;
     static constexpr unsigned int kGameMsgPurchaseConfirmed = 625;
     static constexpr unsigned int kGameMsgPurchaseNotConfirmed = 624;
+    // The purchase failed or could not start (no product, no player id, no network).
+    static constexpr unsigned int kGameMsgPurchaseEnded = 591;
     static constexpr unsigned int kGameMsgSuccessPopupClosed = 384;
     static constexpr unsigned int kGameMsgProblemPopupClosed = 425;
     static constexpr unsigned int kGameMsgAppResumed = 1;

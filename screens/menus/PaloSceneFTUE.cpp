@@ -6,6 +6,8 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUETapHereView.h"
 #include "screens/framework/IFTUEScripter.h"
 
 namespace Zazi::RivoriApp {
@@ -15,7 +17,7 @@ PALO_SCREEN_READER(PaloSceneFTUE);
 bool PaloSceneFTUE::IsRegistered() {
     // Its nested parts' classes come with it.
     return !sPaloScreenReaderEntry_PaloSceneFTUE.className.empty() && FTUEFBuddyView::IsRegistered() &&
-           FTUEPopupView::IsRegistered() && FTUEMenuController::IsRegistered();
+           FTUEPopupView::IsRegistered() && FTUEMenuController::IsRegistered() && FTUETapHereView::IsRegistered();
 }
 
 void PaloSceneFTUE::LoadMembers() {
@@ -33,7 +35,7 @@ void PaloSceneFTUE::LoadMembers() {
         });
     }
     mLaserIcon = mScrim ? mScrim->getChildByName("PowerUpLaser_Icon") : nullptr;
-    if (mMenuController) mMenuController->SetBuddy(mBuddy);
+    if (mMenuController) mMenuController->SetMascot(mBuddy);
     mScrimSuspended = false;
     mEnginePause = false;
 }
@@ -65,7 +67,7 @@ void PaloSceneFTUE::ApplyToMenuController(palo2d::ui::Widget* widget, bool repla
 }
 
 void PaloSceneFTUE::SetMenuControllerFlag(bool buddyLeaves) {
-    if (mMenuController) mMenuController->SetBuddyLeavesOnTap(buddyLeaves);
+    if (mMenuController) mMenuController->SetDismissMascotOnTap(buddyLeaves);
 }
 
 void PaloSceneFTUE::OnScrimTouched(palo2d::Ref*, palo2d::ui::Widget::TouchEventType type) {
@@ -82,7 +84,7 @@ void PaloSceneFTUE::OnScrimTouched(palo2d::Ref*, palo2d::ui::Widget::TouchEventT
 
 bool PaloSceneFTUE::onTouchBegan(palo2d::Touch* touch, palo2d::Event* event) {
     palo2d::ui::Widget::onTouchBegan(touch, event);
-    if (Scripting::IFTUEScripter* scripter = Scripting::FTUEManager::Get().GetActiveScripter()) scripter->SetStepDelayMs(0);
+    if (Scripting::IFTUEScripter* scripter = Scripting::FTUEManager::Get().GetActiveScripter()) scripter->ClearDelay();
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     palo2d::Node* GetCenterPlacement() const { return mCenterPlacement; }
     void ApplyToMenuController(palo2d::ui::Widget* widget, bool replace);
     void SetMenuControllerFlag(bool buddyLeaves);
-    // Cuts the active scripter's step delay short and keeps the touch from what lies below.
+    // Ends the active scripter's step delay and keeps the touch from what lies below.
     bool onTouchBegan(palo2d::Touch* touch, palo2d::Event* event) override;
 
     // Public to the tutorial code, which calls their own operations.

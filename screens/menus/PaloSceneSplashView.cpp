@@ -450,10 +450,8 @@ void PaloSceneSplashView::OpenWelcomeScreen() {
     SplashSendGame(kMsgMenuMusic);
     SplashShow(getChildByName("FileNode_WelcomePopup"), true);
     if (mBuddy) {
-        FTUEFBuddyView* buddy = mBuddy;
-        mBuddy->PlayAnimation("FBuddy_Spawn", [buddy](int event, const kelvstl::string&, int) {
-            if (event == FTUEFBuddyView::kEventFinished) buddy->PlayAnimation("FBuddy_Idle");
-        });
+        // The spawn state ends in the idle loop by itself.
+        mBuddy->PlayState("FBuddy_Spawn");
     }
 }
 
@@ -542,9 +540,9 @@ void PaloSceneSplashView::OnErrorPopupButton(const kelvstl::string& intention) {
 // ---- Leaving -------------------------------------------------------------------------------------
 
 void PaloSceneSplashView::LeaveForMainMenu() {
-    // Stand-in until the main menu lands: where the splash would open "CoverFlow", it starts a game
-    // through the loading screen, as the window did before there were screens.
-    if (Messaging::Server* server = SplashGameServer()) server->MessagePost(kMsgShowGameScene);
+    Messaging::Server* server = SplashGameServer();
+    if (!server) return;
+    server->MessagePost(kMsgChangeScene, new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString("CoverFlow"))));
 }
 
 void PaloSceneSplashView::LeaveSplash() {

@@ -12,6 +12,7 @@
 #include "sdk/push/VantaPushOrraImpl.h"
 
 #include "platform/NotificationCenter.h"
+#include "sdk/store/VantaMTXITunes.h"
 
 #include <algorithm>
 #include <mutex>
@@ -203,6 +204,7 @@ void VantaBaseCore::initialize() {
     // parts is.
     VantaComponentManager::registerClass(VantaPushOrraImpl::kClassName, &VantaPushOrraImpl::create);
     m_componentManager->registerComponentClass(VantaPushOrraImpl::kClassName, VantaPushOrra::kComponentId);
+    m_componentManager->registerComponent(std::make_shared<VantaMTXITunes>(), VantaMTXITunes::kComponentId);
 }
 
 void VantaBaseCore::loadConfiguration() {

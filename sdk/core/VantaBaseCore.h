@@ -7,8 +7,8 @@
 //
 // The core is made on first use and starts itself at the application's launch (auto-started);
 // at the application's end it cleans up, tears down and destroys itself. The components of the
-// network, the backend environment and ids, the backend network and the operational telemetry
-// join its creation list as they are built.
+// network, the backend environment and ids, the backend network, the operational telemetry and
+// the store join its creation list as they are built.
 #include "sdk/core/VantaApplicationLifeCycleImpl.h"
 #include "sdk/core/VantaComponent.h"
 #include "sdk/core/VantaLog.h"

@@ -131,7 +131,12 @@ bool VantaUtility::isOnlyLetterCharacters(const ::Json::Value& value) { return A
     std::unique_ptr<::Json::CharReader> reader(builder.newCharReader());
     ::Json::Value value;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return ::Json::Value();
+    // The reader throws, rather than fails, on nesting past its stack limit.
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return ::Json::Value();
+    } catch (const ::Json::Exception&) {
+        return ::Json::Value();
+    }
     if (value.isObject() || value.isArray() || value.isString() || value.isNumeric()) return value;
     return ::Json::Value();
 }

@@ -15,6 +15,12 @@ public:
     bool IsWatchAnAdWindowOver() const { return false; }
     void ResetWatchAnAdCounters() {}
     void LoadPlacementSettings() {}
+    // No ad network answers on this system: no video for coins and no offer wall is ever ready,
+    // so the offers that lead to them stay hidden.
+    bool CanShowVideoForCoins() const { return false; }
+    bool CanShowOfferWall() const { return false; }
+    // Set while a video for coins plays; none does.
+    bool IsCoinsVideoFlagSet() const { return false; }
 };
 
 } // namespace Zazi::RivoriApp

@@ -27,9 +27,9 @@ bool FacebookManager::HandleMessage(unsigned int id, void*) {
     if (id != kMsgRequestLogin) return false;
     SocialNetworkWrapper* wrapper = SocialNetworkWrapper::GetInstance();
     if (wrapper->IsLoggedIn()) return false;
+    // The wrapper's session answers: on this system at once, with the login failure (679) and
+    // the login-error popup.
     wrapper->Login();
-    // No session can open here: the login fails now rather than leaving a spinner to wait.
-    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kMsgLoginFailed);
     return false;
 }
 

@@ -7,14 +7,14 @@
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the social subsystem lands: the desktop has no social network, so a login is
-// refused at once with the login failure (679) and the screens go back to their choice.
+// Stand-in until the social-network manager lands: a login asked for is handed to the wrapper,
+// whose session answers (over the default provider, at once with the login failure 679 and the
+// login-error popup); the guest choice and the logout change nothing.
 class FacebookManager : public Messaging::IHandler, public Zazi::GameFoundation::Singleton<FacebookManager> {
 public:
     static constexpr unsigned int kMsgRequestLogin = 453;
     static constexpr unsigned int kMsgPlayAsGuest = 454;
     static constexpr unsigned int kMsgRequestLogout = 455;
-    static constexpr unsigned int kMsgLoginFailed = 679;
 
     ~FacebookManager() override;
     // Listens for the requests on the game server.

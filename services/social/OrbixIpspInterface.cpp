@@ -1,32 +1,45 @@
 #include "services/social/OrbixIpspInterface.h"
 
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+
 namespace Zazi::IPSP {
 
 namespace {
 
 struct LanguageCode {
-    int32_t mLanguageId;
+    uint32_t mLanguageIndex;
     const char* mCode;
 };
 
-// The string manager's ids of the languages the game ships.
+// The game's language indexes with a code other than English.
 constexpr LanguageCode kCodes[] = {
-    {0, "es"},  {1, "en"},  {2, "de"},  {3, "fr"},  {4, "it"},  {5, "nl"},
-    {9, "pt"},  {12, "ko"}, {16, "ru"}, {20, "zh"}, {23, "ja"}, {27, "es"},
+    {0, "es"},  {2, "de"},  {3, "fr"},  {4, "it"},  {5, "nl"},  {8, "pt"},  {9, "pt"},
+    {12, "ko"}, {16, "ru"}, {20, "zh"}, {23, "ja"}, {26, "fr"}, {27, "es"},
 };
 
 } // namespace
 
-void OrbixIpspInterface::SetLanguage(int32_t languageId) {
+void OrbixIpspInterface::SetLanguage(uint32_t languageIndex) {
     mLanguageCode = "en";
     for (const LanguageCode& entry : kCodes) {
-        if (entry.mLanguageId == languageId) mLanguageCode = entry.mCode;
+        if (entry.mLanguageIndex == languageIndex) mLanguageCode = entry.mCode;
     }
+}
+
+void OrbixIpspInterface::SetTrackingOptOut(int32_t flag) {
+    if (flag == 1) {
+        const int32_t types[kTrackingKeyCount] = {};
+        const kelvstl::string values[kTrackingKeyCount];
+        // The farewell's keys are all empty; it goes out before tracking stops.
+        (void)LogTelemetryEvent(kEventTrackingFarewell, kTrackingKeyCount, types, values);
+    }
+    mTrackingOptOut = flag;
 }
 
 int32_t OrbixIpspInterface::LogTelemetryEvent(int32_t eventType, int32_t count, const int32_t* types,
                                               const kelvstl::string* values) {
-    if (count < kTrackingKeyCount || !types || !values) return 0;
+    if (count < kTrackingKeyCount || !types || !values || mTrackingOptOut == 1) return 0;
     TrackingEvent event;
     event.mEventType = eventType;
     for (int32_t key = 0; key < kTrackingKeyCount; ++key) {
@@ -39,7 +52,10 @@ int32_t OrbixIpspInterface::LogTelemetryEvent(int32_t eventType, int32_t count, 
 }
 
 void OrbixIpspInterface::Purchase(int32_t) {
-    if (mPurchaseResultCallback) mPurchaseResultCallback(nullptr, RivoriApp::StoreCallbacks::kResultUnknownProduct);
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kMsgPurchaseStarting);
+    // The game's own purchase-result callback, called by name rather than through the one kept
+    // here, so the game sees 624 with code 3 whatever was installed.
+    RivoriApp::StoreCallbacks::OnPurchaseResult(nullptr, RivoriApp::StoreCallbacks::kResultUnknownProduct);
 }
 
 } // namespace Zazi::IPSP

@@ -14,7 +14,11 @@ class ICoreAllocator;
 
 namespace Zazi::IPSP {
 
-// Stand-in until the platform SDK lands: the language code is kept, custom tracking events are held where the SDK would queue them, the store's callbacks are kept, a purchase is refused as of a product the store does not know (there is no store on this system), and the rest does nothing.
+// Stand-in until the platform SDK's game wrapper is reached from here, for what the wrapper would
+// do: the language code and the tracking switch are kept, custom tracking events are held where
+// the wrapper would queue them (dropped while tracking is off), the store's callbacks are kept,
+// the wrapper knows no product (a purchase fails at once with code 3 and the catalog is never
+// refreshed), and restores find nothing.
 class OrbixIpspInterface : public GameFoundation::Singleton<OrbixIpspInterface> {
 public:
     // A custom tracking event carries exactly this many keys.
@@ -40,11 +44,35 @@ public:
     OrbixIpspInterface() = default;
     virtual ~OrbixIpspInterface() = default;
 
+    static constexpr uint32_t kMsgPurchaseStarting = 601;
+    static constexpr int32_t kEventTrackingFarewell = 30024;
+
     // The SDK's start and end, from the application's purchase-interface start and shutdown.
     void Init(Allocator::ICoreAllocator*) {}
     void Shutdown() {}
-    // The store's catalog asked for again.
-    void RefreshCatalog() {}
+    // The store's catalog asked for again (every caller passes 0).
+    void RefreshCatalog(int32_t) {}
+    void RestorePurchases() {}
+    int32_t QueryPlayerLevel(int32_t) { return 0; }
+    // The game follows its own push-notes setting.
+    bool HasPushSettingOverride() const { return false; }
+    void HandlePushPayload(const void*) {}
+
+    // Called at fixed points of the game's life; nothing here depends on them.
+    void OnEnterBackground() {}
+    void OnStoreEnterBackground() {}
+    void OnPurchaseInterrupted() {}
+    void OnEnterForeground() {}
+    void OnStoreEnterForeground() {}
+    void OnSessionStart(int32_t, int32_t) {}
+    void NotifyStoreEvent(int32_t) {}
+    void EnablePushNotifications() {}
+    void HandleRemoteNotification() {}
+
+    // 1 opts out of tracking, after a farewell event (30024) that still goes out; any other
+    // value is handed on as it stands.
+    void SetTrackingOptOut(int32_t flag);
+    int32_t GetTrackingOptOut() const { return mTrackingOptOut; }
 
     // The store's callbacks, installed once by the launch hook.
     void SetStoreCallback5(PointerCallback callback) { mStoreCallback5 = callback; }
@@ -60,17 +88,18 @@ public:
                mStoreCallback6 && mMobileUserIdCallback && mRestoredItemCallback;
     }
 
-    // Buys the product at the catalog index: the store knows none here, so the purchase-result
-    // callback hears of no item and the unknown-product code.
+    // Announces the purchase (601), then buys the product of that store item number: the wrapper
+    // knows none here, so the purchase-result callback hears of no item and the unknown-product
+    // code.
     void Purchase(int32_t productIndex);
 
-    // The string manager's language id; ids the SDK has no code for are sent as English.
-    void SetLanguage(int32_t languageId);
+    // The game's language index; indexes without a code of their own are sent as English.
+    void SetLanguage(uint32_t languageIndex);
     // The code last handed to the SDK ("en" before any).
     const char* GetLanguageCode() const { return mLanguageCode; }
 
     // Keys 1 to 10 of the pairs given (type codes and values); 1 when recorded, 0 when fewer
-    // than ten arrive (the event is dropped).
+    // than ten arrive or tracking is off (the event is dropped).
     int32_t LogTelemetryEvent(int32_t eventType, int32_t count, const int32_t* types, const kelvstl::string* values);
     const std::deque<TrackingEvent>& GetTrackingEvents() const { return mTrackingEvents; }
 
@@ -84,6 +113,7 @@ private:
     MobileUserIdCallback mMobileUserIdCallback = nullptr;
     RestoredItemCallback mRestoredItemCallback = nullptr;
     const char* mLanguageCode = "en";
+    int32_t mTrackingOptOut = 0;
     std::deque<TrackingEvent> mTrackingEvents;
 };
 

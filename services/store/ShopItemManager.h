@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <cstdint>
+
 namespace Zazi::RivoriApp {
 
 // Stand-in until the store subsystem lands: it holds no catalogue, so no product id finds an item.
@@ -16,6 +18,11 @@ public:
     void Shutdown() {}
     // The shop item whose id equals the text ignoring case; null when none.
     std::shared_ptr<ShopItemData> FindItem(const kelvstl::string&) const { return nullptr; }
+    // No store catalogue is read, so no category holds items.
+    int32_t GetCategoryItemCount(int32_t category) const {
+        (void)category;
+        return 0;
+    }
 };
 
 } // namespace Zazi::RivoriApp

@@ -7,6 +7,8 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -419,15 +421,6 @@ const char* RivoriTelemetryCoordinator::ProfileActionName(int32_t action) {
     static const char* const kNames[] = {"Accept",  "Decline",   "AcceptExisting", "DeclineExisting",
                                          "Connect", "Cancelled", "NewID",          "VaildationFailed", ""};
     return TelemetryTableName(kNames, action);
-}
-
-const char* RivoriTelemetryCoordinator::CostTypeName(int32_t type) {
-    switch (type) {
-    case 1: return "energy";
-    case 2: return "coins";
-    case 3: return "tickets";
-    default: return "";
-    }
 }
 
 kelvstl::string RivoriTelemetryCoordinator::LinkWithoutParameters(const kelvstl::string& link) {

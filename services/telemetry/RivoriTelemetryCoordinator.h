@@ -218,8 +218,6 @@ public:
     void LogEvent3662(const kelvstl::string& tournament, int64_t endTime, int32_t prize, int32_t tier,
                       const kelvstl::string& entryCost, const kelvstl::string& replayCost,
                       const kelvstl::string& statName);
-    // 1 energy, 2 coins, 3 tickets; anything else empty.
-    static const char* CostTypeName(int32_t type);
 
     // ---- Player progress, launch balances and energy ---------------------------------------
     void LogEvent40022(int32_t coins);

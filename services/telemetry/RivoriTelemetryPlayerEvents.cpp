@@ -14,6 +14,8 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 
@@ -244,11 +246,10 @@ void RivoriTelemetryCoordinator::LogEvent3661(const kelvstl::string& idA, const 
         pairs.push_back(NumberPair(scoreA));
         pairs.push_back(TextPair(tournament ? RivoriCore::GetStatisticName(tournament->mTaskType) : ""));
         pairs.push_back(TextPair(tournament ? tournament->mName : kelvstl::string()));
-        // The tournament record keeps no cost kinds yet: their pairs stay empty.
-        pairs.push_back(TextPair(kelvstl::string()));
+        pairs.push_back(TextPair(tournament ? Tournament::GetCostTypeName(tournament->mEntryCostType) : ""));
         pairs.push_back(NumberPair(tournament ? tournament->mTieBreakTimeSecs : 0));
         pairs.push_back(TextPair(targets));
-        pairs.push_back(TextPair(kelvstl::string()));
+        pairs.push_back(TextPair(tournament ? Tournament::GetCostTypeName(tournament->mReplayCostType) : ""));
     });
 }
 

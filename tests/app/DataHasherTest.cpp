@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace Zazi::RivoriApp;
 using Zazi::IO::MemoryStream;
@@ -51,6 +53,67 @@ private:
     uint32_t mFailAfter;
     uint32_t mDelivered = 0;
 };
+
+// The interface's stream operations, with a hasher that records what it is fed.
+class FeedRecorder : public Zazi::ContentManager::IFileHasher {
+public:
+    uint32_t GetDigestSize() const override { return 4; }
+    void* CreateContext() override { return &mContext; }
+    void Update(void*, const void* bytes, uint32_t count) override {
+        mFeeds.push_back(count);
+        mBytes.append(static_cast<const char*>(bytes), count);
+    }
+    // The digest is the count of bytes fed, so a test sees what it covers.
+    void Finish(void*, uint8_t* digest) override {
+        const auto fed = static_cast<uint32_t>(mBytes.size());
+        std::memcpy(digest, &fed, sizeof(fed));
+        ++mFinished;
+    }
+    void FreeContext(void*) override {}
+    void SaveContext(void*, Zazi::IO::IStream*) override {}
+    bool LoadContext(void*, Zazi::IO::IStream*) override { return false; }
+
+    int mContext = 0;
+    std::vector<uint32_t> mFeeds;
+    std::string mBytes;
+    int mFinished = 0;
+};
+
+TEST(FileHasherStreamTest, AStreamIsFedInPiecesOf128BytesAndItsEnd) {
+    struct Row {
+        uint32_t size;
+        std::vector<uint32_t> feeds;
+    };
+    const Row rows[] = {{0, {0}}, {1, {1, 0}}, {128, {128, 0}}, {300, {128, 128, 44, 0}}, {384, {128, 128, 128, 0}}};
+    for (const Row& row : rows) {
+        std::string text(row.size, '\0');
+        for (uint32_t i = 0; i < row.size; ++i) text[i] = static_cast<char>('a' + i % 26);
+        Zazi::IO::MemoryStream stream(text.data(), row.size);
+        FeedRecorder hasher;
+        uint8_t digest[4] = {};
+        EXPECT_EQ(hasher.HashWholeStream(&stream, digest), static_cast<int32_t>(row.size)) << row.size;
+        EXPECT_EQ(hasher.mFeeds, row.feeds) << row.size;
+        EXPECT_EQ(hasher.mBytes, text) << row.size;
+        EXPECT_EQ(hasher.mFinished, 1);
+    }
+}
+
+TEST(FileHasherStreamTest, AFailedReadAnswersMinusOneAndTheDigestCoversWhatCameBefore) {
+    const std::string text(300, 'x');
+    FailingStream stream(text.data(), 300, 128);
+    FeedRecorder hasher;
+    uint8_t digest[4] = {};
+    EXPECT_EQ(hasher.HashWholeStream(&stream, digest), -1);
+    EXPECT_EQ(hasher.mFeeds, std::vector<uint32_t>{128});
+    EXPECT_EQ(hasher.mFinished, 1) << "the digest is written after the failure too";
+    uint32_t covered = 0;
+    std::memcpy(&covered, digest, sizeof(covered));
+    EXPECT_EQ(covered, 128u);
+
+    FeedRecorder noStream;
+    EXPECT_EQ(noStream.HashStream(noStream.CreateContext(), nullptr), -1);
+    EXPECT_TRUE(noStream.mFeeds.empty());
+}
 
 TEST(DataHasherTest, DigestsMatchTheStandardVectors) {
     DataHasher hasher(Zazi::Allocator::GetDefaultAllocator());

@@ -134,12 +134,21 @@ TEST_F(TextFormattingTest, CheckedTemplateTakesNumbersAndTextsOfTheirKindInOrder
         {"%n%d/%d %s", "[3/12 MB]"},
         {"%d/%d %s%", "[3/12 MB]"},
         {"%ld/%d %s", "[3/12 MB]"},
+        // Zero padding to one digit's width, as a clock's minutes and seconds: nothing else.
+        {"%02d/%03d %s", "03/012 MB"},
+        {"%01d/%d %s", "3/12 MB"},
+        {"%00d/%d %s", "[3/12 MB]"},
+        {"%012d/%d %s", "[3/12 MB]"},
+        {"%02s/%d %s", "[3/12 MB]"},
+        {"%02", "[3/12 MB]"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Std(FormatCheckedTemplate(c.pattern, "[%d/%d %s]", {3, 12, "MB"})), c.expected) << c.pattern;
     }
     // A text argument's own marks are never read as conversions.
     EXPECT_EQ(Std(FormatCheckedTemplate("Hi %s", "Hi %s", {"%d%n%s"})), "Hi %d%n%s");
+    // A padded negative number keeps its sign.
+    EXPECT_EQ(Std(FormatCheckedTemplate("%02d:%02d", "%d", {-5, 7})), "-5:07");
     // Large numbers keep every digit.
     EXPECT_EQ(Std(FormatCheckedTemplate("%d", "%d", {int64_t{5000000000}})), "5000000000");
     // An English template that does not match either gives nothing.

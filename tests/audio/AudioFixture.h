@@ -13,6 +13,8 @@
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/DefaultAllocator.h"
@@ -131,7 +133,7 @@ protected:
     TestSupport::FakeStatsGame mGame;
     Zazi::RivoriCore::GameSession mSession;
     Zazi::RivoriApp::Tournament mTournament;
-    Zazi::RivoriApp::TournamentStatus mStatus;
+    Zazi::RivoriApp::TournamentStatus mStatus{nullptr};
     Zazi::Messaging::Server* mServer = nullptr;
 
 private:

@@ -13,6 +13,8 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "support/GameSceneViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +212,7 @@ TEST_F(ScoreViewTest, ATournamentShowsItsTitleAndItsValue) {
     const kelvstl::string title = LocStringManager::GetInstance()->GetString("Spring Cup");
     ASSERT_FALSE(title.empty());
     EXPECT_EQ(mView->GetLabelText().GetText(), kelvstl::string16(title.begin(), title.end()));
-    status.mValue = 12345;
+    status.SetScore(12345);
     mView->StepCounter(0, 30);
     const kelvstl::string16 value = mView->GetInfoText().GetText();
     ASSERT_GE(value.size(), 5u);

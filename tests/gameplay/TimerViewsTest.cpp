@@ -15,6 +15,8 @@
 #include "gameplay/views/CoTimerIntroView.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
@@ -316,11 +318,12 @@ TEST_F(TimerViewsTest, ATournamentKeepsItsValueAtTheTieBreakSecond) {
     std::vector<int32_t> kept;
     for (int32_t step = 1; step <= 8; ++step) {
         timer.Update(0, 500);
-        status.mValue = step * 100;
+        status.SetScore(step * 100);
         view.OnNotify(0);
-        kept.push_back(status.mMiniTargetScore);
+        kept.push_back(status.mCurrentMiniTargetScore);
     }
-    EXPECT_EQ(kept, (std::vector<int32_t>{0, 0, 0, 400, 500, 500, 500, 500}));
+    // -1 until the stretch has passed.
+    EXPECT_EQ(kept, (std::vector<int32_t>{-1, -1, -1, 400, 500, 500, 500, 500}));
     EXPECT_EQ(Count(CoFervoTimerView::kGameMsgTieBreakerReached), 2);
 
     // Outside a tournament nothing is kept, and no holiday look.
@@ -329,12 +332,12 @@ TEST_F(TimerViewsTest, ATournamentKeepsItsValueAtTheTieBreakSecond) {
     EXPECT_FALSE(single.IsHolidayTheme());
     timer.Reset();
     timer.Start();
-    status.mMiniTargetScore = 0;
+    status.mCurrentMiniTargetScore = 0;
     for (int32_t step = 1; step <= 8; ++step) {
         timer.Update(0, 500);
         single.OnNotify(0);
     }
-    EXPECT_EQ(status.mMiniTargetScore, 0);
+    EXPECT_EQ(status.mCurrentMiniTargetScore, 0);
 
     stats->SetCurrentTournamentStatus(nullptr);
     stats->SetCurrentTournamentInfo(nullptr);

@@ -118,9 +118,9 @@ TEST_F(GoalConditionsTest, TournamentAndUnlockConditions) {
     EXPECT_FALSE(Holds(16, 10, "Weekly"));
     Tournament& tournament = mCatalogue.AddTournament(5);
     tournament.mName = "Weekly";
-    tournament.mRank = 3;
+    tournament.mStanding = 3;
     mStats->BuildTournamentStatuses();
-    Zazi::RivoriApp::TournamentListEntry entry;
+    Zazi::RivoriApp::TournamentEntry entry;
     entry.mStatus = mStats->FindTournamentStatus(5);
     mStats->SelectTournamentEntry(&entry);
     EXPECT_TRUE(Holds(17, 0, "Weekly"));

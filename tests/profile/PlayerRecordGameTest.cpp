@@ -1,6 +1,8 @@
 // Level-up awards through the game messages and the end of a game: experience, levels, coins,
 // bests, lifetime totals and the single-player counters.
 #include "PlayerRecordFixture.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
@@ -272,30 +274,38 @@ TEST_F(GameEndTest, BestsKeepTheLargerAndAddTheMissingFourLineClears) {
 TEST_F(GameEndTest, ATournamentTieWithAHigherMiniTargetIsANewBest) {
     Zazi::RivoriApp::TournamentInfo info;
     info.mTournamentId = 77;
-    Zazi::RivoriApp::TournamentStatus status;
-    status.mHasTournament = true;
-    status.mValue = 900;
-    status.mMiniTargetScore = 3;
-    status.mBestValue = 900;
-    status.mBestMiniTarget = 2;
+    Zazi::RivoriApp::Tournament tournament;
+    tournament.mTournamentId = 77;
+    tournament.mValue = 900;
+    tournament.mMiniTargetScore = 2;
+    Zazi::RivoriApp::TournamentStatus status(&tournament);
+    status.SetScore(900);
+    status.mCurrentMiniTargetScore = 3;
     auto* stats = Zazi::RivoriApp::StatsManager::GetInstance();
     stats->SetCurrentTournamentInfo(&info);
     stats->SetCurrentTournamentStatus(&status);
     mProfile->OnGameFinished(Game(FinishedGame::kModeTournament, 2000));
     EXPECT_TRUE(mProfile->GetMarathonStats().mNewHighScore);
     EXPECT_EQ(mProfile->GetMarathonStats().mPreviousBestScore, 900);
-    EXPECT_TRUE(status.mChanged);
-    EXPECT_EQ(status.mBestMiniTarget, 3);
+    EXPECT_TRUE(status.mImprovedBest);
+    EXPECT_EQ(tournament.mMiniTargetScore, 3);
+    EXPECT_EQ(tournament.mValue, 900);
     const PlayerCommand* command = FindCommand(PlayerCommand::kUpdateTournament);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(Describe(*command), "10025 tournamentId=77 value=900 miniTargetScore=3");
 
     mQueue.Clear();
-    status.mChanged = false;
+    status.mImprovedBest = false;
     mProfile->OnGameFinished(Game(FinishedGame::kModeTournament, 2000));
     EXPECT_FALSE(mProfile->GetMarathonStats().mNewHighScore);
-    EXPECT_FALSE(status.mChanged);
+    EXPECT_FALSE(status.mImprovedBest);
     EXPECT_EQ(FindCommand(PlayerCommand::kUpdateTournament), nullptr);
+    // A lower score with a higher mini target score is no better.
+    status.SetScore(899);
+    status.mCurrentMiniTargetScore = 50;
+    mProfile->OnGameFinished(Game(FinishedGame::kModeTournament, 2000));
+    EXPECT_EQ(FindCommand(PlayerCommand::kUpdateTournament), nullptr);
+    EXPECT_EQ(tournament.mValue, 900);
     stats->SetCurrentTournamentInfo(nullptr);
     stats->SetCurrentTournamentStatus(nullptr);
 }

@@ -319,22 +319,22 @@ TEST_F(PlayerRecordOffersTest, ThePowerUpOfTheWeekFallsBackAndComesFreeToEarlyPl
 }
 
 TEST_F(PlayerRecordOffersTest, PendingReceiptsAreOwnedCopies) {
-    auto first = std::make_unique<Zazi::IPSP::StoreProductReceiptBase>("coins.small", "t1");
+    auto first = std::make_unique<Zazi::IPSP::StoreProductReceiptBase>(1, "coins.small", "t1");
     mProfile->AddPendingReceipt(first.get());
     mProfile->AddPendingReceipt(nullptr);
-    Zazi::IPSP::StoreProductReceiptBase second("coins.big", "t2");
+    Zazi::IPSP::StoreProductReceiptBase second(2, "coins.big", "t2");
     mProfile->AddPendingReceipt(&second);
     first.reset();
     ASSERT_EQ(mProfile->GetPendingReceiptCount(), 2);
-    EXPECT_EQ(mProfile->GetPendingReceipt(0)->GetTransactionId(), "t1");
+    EXPECT_EQ(mProfile->GetPendingReceipt(0)->GetSecondText(), "t1");
 
-    const Zazi::IPSP::StoreProductReceiptBase never("coins.small", "t9");
+    const Zazi::IPSP::StoreProductReceiptBase never(1, "coins.small", "t9");
     mProfile->RemovePendingReceipt(&never);
     EXPECT_EQ(mProfile->GetPendingReceiptCount(), 2);
-    const Zazi::IPSP::StoreProductReceiptBase sameAsFirst("coins.small", "t1");
+    const Zazi::IPSP::StoreProductReceiptBase sameAsFirst(1, "coins.small", "t1");
     mProfile->RemovePendingReceipt(&sameAsFirst);
     ASSERT_EQ(mProfile->GetPendingReceiptCount(), 1);
-    EXPECT_EQ(mProfile->GetPendingReceipt(0)->GetTransactionId(), "t2");
+    EXPECT_EQ(mProfile->GetPendingReceipt(0)->GetSecondText(), "t2");
     EXPECT_EQ(NetworkUserProfile::GetMaxCoins(), 99999999);
 }
 

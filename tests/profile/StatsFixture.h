@@ -4,6 +4,9 @@
 #include "PlayerRecordFixture.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEntry.h"
+#include "profile/player/TournamentStatus.h"
 #include "support/StatsDoubles.h"
 
 namespace PlayerRecordTesting {

@@ -44,7 +44,7 @@ TEST_F(StatsManagerTest, ReportsReachGoalsTournamentAndChallengeByGameMode) {
     mStats->BuildTournamentStatuses();
     TournamentStatus* entered = mStats->FindTournamentStatus(77);
     ASSERT_NE(entered, nullptr);
-    Zazi::RivoriApp::TournamentListEntry entry;
+    Zazi::RivoriApp::TournamentEntry entry;
     entry.mStatus = entered;
     mStats->SelectTournamentEntry(&entry);
 
@@ -71,7 +71,7 @@ TEST_F(StatsManagerTest, ReportsReachGoalsTournamentAndChallengeByGameMode) {
     };
     for (const Case& c : cases) {
         Status(1).mProgress = 0;
-        entered->mValue = 0;
+        entered->mCurrentScore = 0;
         challenge.mObjectives[0].mValue = 0;
         mGame.mMode = c.mMode;
         if (c.mSet)
@@ -79,7 +79,7 @@ TEST_F(StatsManagerTest, ReportsReachGoalsTournamentAndChallengeByGameMode) {
         else
             mStats->AddStat(kSecondsPlayedStat, 3);
         EXPECT_EQ(Status(1).GetProgress(), c.mGoal) << c.mMode << " set " << c.mSet;
-        EXPECT_EQ(entered->mValue, c.mTournament) << c.mMode << " set " << c.mSet;
+        EXPECT_EQ(entered->mCurrentScore, c.mTournament) << c.mMode << " set " << c.mSet;
         EXPECT_EQ(challenge.mObjectives[0].mValue, c.mObjective) << c.mMode << " set " << c.mSet;
     }
     EXPECT_EQ(challenge.mObjectives[1].mValue, 0);
@@ -436,7 +436,7 @@ TEST_F(StatsManagerTest, GameEndCountsTournamentGamesAndClosesPeriods) {
     tournament.mTaskType = 1;
     mStats->Init();
     mStats->BuildTournamentStatuses();
-    Zazi::RivoriApp::TournamentListEntry entry;
+    Zazi::RivoriApp::TournamentEntry entry;
     entry.mStatus = mStats->FindTournamentStatus(9);
     mStats->SelectTournamentEntry(&entry);
     mGame.mMode = 1;
@@ -504,7 +504,7 @@ TEST_F(StatsManagerTest, RetroEventsFollowTheTournamentOrTheChallenge) {
         {4, -1, true, true, true},   {4, -1, true, false, false}, {-1, 4, false, true, true},
         {3, -1, true, true, false},
     };
-    Zazi::RivoriApp::TournamentListEntry entry;
+    Zazi::RivoriApp::TournamentEntry entry;
     entry.mStatus = mStats->FindTournamentStatus(1);
     for (const Case& c : cases) {
         mGame.mMode = c.mMode;

@@ -8,7 +8,7 @@
 namespace PlayerRecordTesting {
 namespace {
 
-using Zazi::RivoriApp::TournamentListEntry;
+using Zazi::RivoriApp::TournamentEntry;
 
 constexpr int64_t kTournamentNow = 1700000000;
 
@@ -16,17 +16,22 @@ class TournamentListTest : public StatsFixture {
 protected:
     Tournament& Add(int64_t id, bool entered, int64_t endsIn) {
         Tournament& tournament = mCatalogue.AddTournament(id);
-        tournament.mEntered = entered;
+        tournament.mStanding = entered ? 4 : 0;
+        // As read from data without a priority.
+        tournament.mPriority = 0;
         tournament.mEndTime = kTournamentNow + endsIn;
         return tournament;
     }
     static std::vector<int64_t> Ids(const StatsManager::EntryList& entries) {
         std::vector<int64_t> ids;
-        for (const TournamentListEntry* entry : entries) ids.push_back(entry->mTournament ? entry->mTournament->mTournamentId : -1);
+        for (const TournamentEntry* entry : entries) {
+            const Tournament* tournament = entry->mStatus ? entry->mStatus->mTournament : nullptr;
+            ids.push_back(tournament ? tournament->mTournamentId : -1);
+        }
         return ids;
     }
     static void RequireLevel(Tournament& tournament, int32_t level) {
-        tournament.mEntryRequirements.mRequirements.push_back(Zazi::RivoriApp::Requirement(2, level, 0));
+        tournament.mRequirements.mRequirements.push_back(Zazi::RivoriApp::Requirement(2, level, 0));
     }
     static void PrizeFor(Tournament& tournament, int32_t from, int32_t to) {
         PrizeInstance prize = Prize(PrizeInstance::kKindCoins, 100);
@@ -42,11 +47,11 @@ TEST_F(TournamentListTest, EntriesSortByGroupStateRequirementAndTimeLeft) {
     RequireLevel(Add(3, false, 100), 50);     // not joined and out of reach
     RequireLevel(Add(4, false, 100000), 1);   // not joined, within reach
     Tournament& won = Add(5, true, -10);      // ended with a prize
-    won.mRank = 1;
+    won.mStanding = 1;
     won.mPriority = 3;
     PrizeFor(won, 1, 3);
     Tournament& lost = Add(6, true, -10);     // ended without one
-    lost.mRank = 20;
+    lost.mStanding = 20;
     PrizeFor(lost, 1, 3);
     mStats->BuildTournamentStatuses();
     mStats->BuildTournamentEntries();
@@ -57,7 +62,7 @@ TEST_F(TournamentListTest, EntriesSortByGroupStateRequirementAndTimeLeft) {
     EXPECT_EQ(Ids(mStats->GetFilteredEntries()), (std::vector<int64_t>{6}));
     mStats->FilterTournamentEntries(0);
     EXPECT_EQ(Ids(mStats->GetFilteredEntries()), (std::vector<int64_t>{5, 2, 1, 4, 3}));
-    EXPECT_EQ(mStats->GetFilteredEntry(0)->mTournament->mTournamentId, 5);
+    EXPECT_EQ(mStats->GetFilteredEntry(0)->mStatus->mTournament->mTournamentId, 5);
     EXPECT_EQ(mStats->GetFilteredEntry(5), nullptr);
     EXPECT_EQ(mStats->GetFilteredEntry(-1), nullptr);
     mStats->FilterTournamentEntries(2);
@@ -78,7 +83,7 @@ TEST_F(TournamentListTest, AnUnreachableTournamentSortsFiveThousandLater) {
 
 TEST_F(TournamentListTest, EventsAreListedWhenSwitchedOn) {
     Add(1, true, 600);
-    mCatalogue.AddTournament(90, true).mEndTime = kTournamentNow + 600;
+    mCatalogue.AddEvent(90).mEndTime = kTournamentNow + 600;
     AddContainer(u"GameDesignerCoefficients", u"{\"TournamentEventsEnabled\": true}");
     mStats->BuildTournamentStatuses();
     mStats->BuildTournamentEntries();
@@ -103,7 +108,7 @@ TEST_F(TournamentListTest, SelectionFollowsTheEntryAndItsStatus) {
     EXPECT_EQ(mStats->GetCurrentTournamentTaskType(), -1);
     EXPECT_EQ(mStats->FindEntryForStatus(), nullptr);
 
-    TournamentListEntry* entry = mStats->GetTournamentEntries()[0];
+    TournamentEntry* entry = mStats->GetTournamentEntries()[0];
     mStats->SelectTournamentEntry(entry);
     EXPECT_EQ(mGame.mRules, rules);
     EXPECT_EQ(mStats->GetCurrentTournamentId(), 7);
@@ -128,22 +133,25 @@ TEST_F(TournamentListTest, SelectionFollowsTheEntryAndItsStatus) {
 
 TEST_F(TournamentListTest, RebuildingKeepsOneStatusPerTournamentAndResetsItFromTheStoredResult) {
     Tournament& tournament = Add(7, false, 600);
-    tournament.mPlayerResult = 400;
+    tournament.mValue = 400;
     mStats->BuildTournamentStatuses();
     TournamentStatus* status = mStats->FindTournamentStatus(7);
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->mState, TournamentStatus::kStateNotJoined);
-    status->SetValue(500);
+    EXPECT_EQ(status->GetBestScore(), 400) << "the round starts from the stored result";
+    EXPECT_EQ(status->GetScore(), 0);
+    status->SetScore(500);
     EXPECT_EQ(status->mState, TournamentStatus::kStateJoined);
-    EXPECT_EQ(status->mBestValue, 500);
-    tournament.mEntered = true;
-    tournament.mPlayerResult = 500;
+    EXPECT_EQ(status->GetBestScore(), 500);
+    tournament.mStanding = 3;
+    tournament.mValue = 500;
     tournament.mEndTime = kTournamentNow - 1;
     mStats->BuildTournamentStatuses();
     EXPECT_EQ(mStats->GetTournamentStatuses().size(), 1u);
     EXPECT_EQ(status->mState, TournamentStatus::kStateEnded);
-    EXPECT_EQ(status->mValue, 0);
-    EXPECT_EQ(status->mPreviousBest, 500);
+    EXPECT_EQ(status->GetScore(), 0);
+    EXPECT_EQ(status->GetBestScore(), 500);
+    EXPECT_EQ(status->mCurrentMiniTargetScore, 0);
 }
 
 TEST_F(TournamentListTest, RankGoalsCountEachEndedTournamentWithinTheRankOnce) {
@@ -153,16 +161,16 @@ TEST_F(TournamentListTest, RankGoalsCountEachEndedTournamentWithinTheRankOnce) {
     goal.mAdditionalInfo.push_back({"releaseDate", std::to_string(release).c_str()});
     goal.mAdditionalInfo.push_back({"rankToCount", "10"});
     mStats->Init();
-    Add(1, true, -100).mRank = 10;
-    Add(2, true, -100).mRank = 11;
-    Add(3, true, -6000).mRank = 1;   // ended before the goal existed
-    Add(4, true, 100).mRank = 1;     // still running
-    Add(5, true, -200).mRank = 0;    // no rank
+    Add(1, true, -100).mStanding = 10;
+    Add(2, true, -100).mStanding = 11;
+    Add(3, true, -6000).mStanding = 1;   // ended before the goal existed
+    Add(4, true, 100).mStanding = 1;     // still running
+    Add(5, true, -200).mStanding = 0;    // no rank
     mStats->UpdateTournamentRankGoals(3);
     EXPECT_EQ(Status(1).GetProgress(), 1);
     mStats->UpdateTournamentRankGoals(3);
     EXPECT_EQ(Status(1).GetProgress(), 1) << "the same tournament never counts twice";
-    Add(6, true, -50).mRank = 2;
+    Add(6, true, -50).mStanding = 2;
     mStats->UpdateTournamentRankGoals(4);
     EXPECT_EQ(Status(1).GetProgress(), 1) << "another section";
     mStats->UpdateTournamentRankGoals(3);

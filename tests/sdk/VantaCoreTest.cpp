@@ -10,6 +10,7 @@
 #include "sdk/core/VantaVentrixIdManagerImpl.h"
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 #include "sdk/push/VantaPushOrraImpl.h"
+#include "sdk/store/VantaMTXITunes.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST_F(VantaCoreTest, TheBuiltInComponentsComeFirstInTheirOwnOrder) {
                                                VantaApplicationLifeCycleImpl::kComponentId,
                                                VantaPersistenceServiceImpl::kComponentId, VantaNetworkImpl::kComponentId,
                                                VantaVentrixIdManagerImpl::kComponentId, VantaVentrixEnvironmentImpl::kComponentId, VantaVentrixNetworkImpl::kComponentId,
-                                               VantaOperationalTelemetryDispatchImpl::kComponentId, VantaPushOrra::kComponentId,
+                                               VantaOperationalTelemetryDispatchImpl::kComponentId, VantaPushOrra::kComponentId, VantaMTXITunes::kComponentId,
                                                "com.zazi.vanta.test.tracking"};
     EXPECT_EQ(ids, expected);
 }

@@ -4,6 +4,8 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "server/CommandCodes.h"
 #include "server/GetAllBattlesCommand.h"
@@ -25,6 +27,7 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 namespace Json = Zazi::Json;
 using Zazi::RivoriApp::PlayerIdentity;
 using Zazi::RivoriApp::StatsManager;
+using Zazi::RivoriApp::Tournament;
 using Zazi::RivoriApp::TournamentStatus;
 using TestSupport::CommandObject;
 
@@ -42,7 +45,6 @@ protected:
     }
     void TearDown() override {
         for (uint32_t id : kQueryMessages) mServer->RemoveHandler(&mMessages, id);
-        TournamentDetailsCommand::SetDetailsReceiver(nullptr);
         ServerFixture::TearDown();
     }
     // Answers the command with the result and the "obj" text; the messages it sent, with the
@@ -225,11 +227,14 @@ TEST_F(Queries, MergingKeepsTheWaitingCommandExceptTheTournamentDetailsWhichTake
 }
 
 TEST_F(Queries, TournamentDetailsReadTheirIdBackFromAStoredElement) {
-    const std::string stored = "{\"cmd\":\"getTournamentDetails\",\"obj\":{\"tournamentId\":-12}}";
-    JsonUtil::JsonDocument document;
-    JsonUtil::LoadDocumentFromBuffer(&document, stored.data(), stored.size(), true);
-    std::unique_ptr<CommandBase> command(Commands()->CreateCommand(10027, JsonUtil::GetRootObject(&document)));
-    EXPECT_EQ(CommandObject(*command), "{\"tournamentId\":-12}");
+    // Ids past 32 bits come back whole.
+    for (const char* id : {"-12", "5000000000"}) {
+        const std::string stored = std::string("{\"cmd\":\"getTournamentDetails\",\"obj\":{\"tournamentId\":") + id + "}}";
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, stored.data(), stored.size(), true);
+        std::unique_ptr<CommandBase> command(Commands()->CreateCommand(10027, JsonUtil::GetRootObject(&document)));
+        EXPECT_EQ(CommandObject(*command), std::string("{\"tournamentId\":") + id + "}");
+    }
     std::unique_ptr<CommandBase> bare(Commands()->CreateCommand(10027, nullptr));
     EXPECT_EQ(CommandObject(*bare), "{\"tournamentId\":0}");
 }
@@ -274,50 +279,32 @@ TEST_F(Queries, LeaderboardsSendTheFirstFriendsUpToTheLimit) {
     EXPECT_EQ(CommandObject(leaderboard), "{\"friendFacebookIds\":[]}");
 }
 
-class RecordingDetails : public ITournamentDetailsReceiver {
-public:
-    void ApplyDetails(TournamentStatus& status, Json::JsonDomNode* standings, Json::JsonDomNode* answer, bool top) override {
-        mCalls.push_back({&status, JsonUtil::GetArraySize(standings), top});
-        int32_t total = -1;
-        JsonUtil::GetInt(JsonUtil::GetMember(answer, "totalPlayers"), total);
-        mTotals.push_back(total);
-    }
-    struct Call {
-        TournamentStatus* mStatus;
-        int32_t mStandings;
-        bool mTop;
-    };
-    std::vector<Call> mCalls;
-    std::vector<int32_t> mTotals;
-};
-
-TEST_F(Queries, TournamentDetailsGoToTheCurrentStatusAndAnnounceTheChange) {
-    RecordingDetails receiver;
-    TournamentDetailsCommand::SetDetailsReceiver(&receiver);
+TEST_F(Queries, TournamentDetailsFillTheCurrentStatusAndAnnounceTheChange) {
     StatsManager* stats = StatsManager::GetInstance();
     // No current status: nothing is loaded and no 144, but the answer is announced.
     stats->SetCurrentTournamentStatus(nullptr);
     GetTournamentDetailsCommand details;
     EXPECT_EQ(Answer(details, 0, "{\"standings\":[{},{}]}"), (Sent{{833, 1}}));
-    EXPECT_TRUE(receiver.mCalls.empty());
 
-    TournamentStatus status;
+    Tournament tournament;
+    tournament.mTotalPlayers = 7;
+    TournamentStatus status(&tournament);
     stats->SetCurrentTournamentStatus(&status);
-    Answer(details, 0, "{\"standings\":[{},{}]}");
-    ASSERT_EQ(receiver.mCalls.size(), 1u);
-    EXPECT_EQ(receiver.mCalls[0].mStatus, &status);
-    EXPECT_EQ(receiver.mCalls[0].mStandings, 2);
-    EXPECT_FALSE(receiver.mCalls[0].mTop);
+    Answer(details, 0, "{\"standings\":[{\"value\":5},{\"value\":5}],\"totalPlayers\":40}");
+    EXPECT_EQ(status.mStandings.size(), 2u);
+    EXPECT_TRUE(status.mDetailsLoaded);
+    EXPECT_EQ(tournament.mTotalPlayers, 7) << "only the top details take the player count";
 
     GetTopTournamentDetailsCommand top;
     Answer(top, 1, "{\"totalPlayers\":40}");
-    ASSERT_EQ(receiver.mCalls.size(), 2u);
-    EXPECT_TRUE(receiver.mCalls[1].mTop);
-    EXPECT_EQ(receiver.mCalls[1].mStandings, 0);
-    EXPECT_EQ(receiver.mTotals[1], 40);
+    EXPECT_TRUE(status.mStandings.empty()) << "an answer without standings clears them";
+    EXPECT_EQ(tournament.mTotalPlayers, 40);
+    Answer(top, 1, "{\"standings\":[{}]}");
+    EXPECT_EQ(status.mStandings.size(), 1u);
+    EXPECT_EQ(tournament.mTotalPlayers, 40) << "an absent count keeps the old one";
     // A failed answer loads nothing.
-    Answer(top, 2, "");
-    EXPECT_EQ(receiver.mCalls.size(), 2u);
+    EXPECT_EQ(Answer(top, 2, "{\"standings\":[]}"), (Sent{{833, 0}}));
+    EXPECT_EQ(status.mStandings.size(), 1u);
     stats->SetCurrentTournamentStatus(nullptr);
 }
 

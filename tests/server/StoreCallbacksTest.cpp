@@ -50,8 +50,8 @@ protected:
 
 TEST_F(StoreCallbacksTest, EachEventSendsItsMessageWithItsPayload) {
     Zazi::IPSP::StoreProductList empty;
-    Zazi::IPSP::StoreProductList products(1);
-    products[0].mProductId = "coins.small";
+    Zazi::IPSP::StoreProduct coins(nullptr, "Coins", 1, "", "com.zazi.mtx.1", 0.99, "0.99", "0.99");
+    Zazi::IPSP::StoreProductList products{&coins};
     Zazi::IPSP::StoreItem item{"coins.small"};
     int marker = 0;
     struct Row {

@@ -22,6 +22,12 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
+#include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUETapHereView.h"
+#include "screens/menus/PaloSceneFTUE.h"
+#include "palo/widgets/Button.h"
 #include "palo/scene/Node.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
@@ -141,6 +147,67 @@ TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErr
     timer->removeFromParentAndCleanup(true);
     pulse->OnViewUnload();
     pulse->removeFromParentAndCleanup(true);
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+// The first button of the subtree, depth first.
+palo2d::ui::Button* FirstButtonIn(palo2d::Node* node) {
+    if (!node) return nullptr;
+    if (auto* button = dynamic_cast<palo2d::ui::Button*>(node)) return button;
+    for (palo2d::Node* child : node->getChildren()) {
+        if (palo2d::ui::Button* found = FirstButtonIn(child)) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(FrameworkScreensInWindowTest, TheTutorialMascotPointsAtALiftedMenuButtonBesideItsPopupAndATapHereHand) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    scenes->ShowViewByName(Zazi::RivoriApp::PaloSceneFTUE::kViewName, nullptr);
+    Pump(10);
+    Zazi::RivoriApp::PaloView* view = scenes->FindView(Zazi::RivoriApp::PaloSceneFTUE::kViewName);
+    auto* overlay = view ? dynamic_cast<Zazi::RivoriApp::PaloSceneFTUE*>(view->GetNode()) : nullptr;
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(overlay->mBuddy, nullptr);
+    ASSERT_NE(overlay->mPopup, nullptr);
+    EXPECT_EQ(overlay->mBuddy->GetStateCount(), 8u) << "the package's state file is read";
+    // The menu's first button is lifted above the dimmed menu, and the mascot points at it.
+    Zazi::RivoriApp::PaloView* menu = scenes->FindView("CoverFlow");
+    palo2d::ui::Button* button = FirstButtonIn(menu ? menu->GetNode() : nullptr);
+    ASSERT_NE(button, nullptr);
+    overlay->ApplyToMenuController(button, true);
+    const palo2d::Vec2 target = button->getWorldPosition();
+    overlay->mBuddy->ShowAt(Zazi::RivoriApp::FTUEFBuddyView::kMenuArrow, target.x, target.y + 60, 270);
+    overlay->mBuddy->SetMascotScale(1.0f);
+    overlay->mPopup->ShowAtHome("STRID_CORE_FTUE_POPUP", -1, {});
+    auto* hand = dynamic_cast<Zazi::RivoriApp::FTUETapHereView*>(palo2d::CSLoader::createNode(Zazi::RivoriApp::FTUETapHereView::kSceneFile));
+    ASSERT_NE(hand, nullptr);
+    hand->setPosition(palo2d::Vec2(480, 300));
+    // Over the scrim, as a tutorial layer of the overlay.
+    overlay->addChild(hand);
+    hand->LoadMembers();
+    ASSERT_NE(hand->GetTitle(), nullptr);
+    Pump(40);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+    const int boxRim = Shoot("tutorial-1-mascot-popup-tap-here.png", width / 2 - 230, height * 560 / 960 - 95, width / 2 + 230,
+                             height * 560 / 960 + 95, kGoldRim);
+    EXPECT_GT(boxRim, 1000) << "the popup's gold-rimmed box stands at its home in the middle";
+    // The face's gradient runs from a lighter to a darker light blue.
+    const int mascot = Shoot("tutorial-1-mascot-popup-tap-here.png", 0, 0, width, height, Colour{70, 200, 220, 50, 50});
+    EXPECT_GT(mascot, 1500) << "the mascot's light blue face shows";
+    EXPECT_GT(Shoot("tutorial-1-mascot-popup-tap-here.png", 380, 180, 580, 420, Colour{255, 255, 255, 30, 30}), 300)
+        << "the tap-here hand shows white over the scrim";
+    EXPECT_TRUE(overlay->mMenuController->isVisible());
+    EXPECT_EQ(overlay->mMenuController->GetAdoptedCount(), 1);
+    hand->OnViewUnload();
+    hand->removeFromParentAndCleanup(true);
+    overlay->mBuddy->StopState();
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }

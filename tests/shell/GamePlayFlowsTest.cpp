@@ -23,6 +23,8 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "screens/battles/Battle.h"
 #include "server/AppEngineCommandSweeper.h"
@@ -460,7 +462,7 @@ TEST_F(GamePlayFlowsTest, TheGameIsFiledWithTheServerUnderItsKindWhenTheStatisti
         tournament.mTournamentId = 7;
         tournament.mEndTime = INT64_C(9007199254740993);
         App::TournamentStatus status(&tournament);
-        status.mChanged = true;
+        status.mImprovedBest = true;
         if (row.mMode == 1) App::StatsManager::GetInstance()->SetCurrentTournamentStatus(&status);
         GstGamePlayState::GetSession()->SetGameMode(row.mMode);
         record->GetMarathonStats().mSocialFlag = row.mSocialFlag;
@@ -479,7 +481,7 @@ TEST_F(GamePlayFlowsTest, TheGameIsFiledWithTheServerUnderItsKindWhenTheStatisti
             EXPECT_TRUE(stored.empty()) << row.mName;
         }
         if (row.mMode == 1) {
-            EXPECT_FALSE(status.mChanged) << "an earlier game's improved best is not this game's";
+            EXPECT_FALSE(status.mImprovedBest) << "an earlier game's improved best is not this game's";
             App::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
         }
         Send(GameAppFSM::kMsgLeaveGamePlay);
@@ -502,7 +504,7 @@ TEST_F(GamePlayFlowsTest, AGameQuitFromThePauseMenuIsRecordedByTheStatisticsMana
     Send(3);
     ASSERT_TRUE(play->IsPaused());
     // The first value the player reached in this tournament.
-    status.mValue = 5;
+    status.SetScore(5);
     stats->ClearReceivedEvents();
     Send(404);
     std::vector<int32_t> events;

@@ -10,6 +10,7 @@
 #include "palo/scene/Node.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameAppFSM.h"
@@ -26,8 +27,6 @@ using Zazi::RivoriApp::PaloPauseMenuPopUp;
 using Zazi::RivoriApp::PaloSceneManager;
 
 using namespace ShellTest::PauseMenuPoints;
-// The placeholder screens' back button, at the foot of the screen.
-constexpr Point kPlaceholderBack{320, 70};
 // The confirmation's panel, closely: a button showing through it by a few per cent strays further.
 constexpr ShellTest::Colour kConfirmationPanel{46, 28, 84, 6, 6};
 
@@ -71,13 +70,23 @@ protected:
         return PaloSceneManager::GetInstance()->GetCurrentSceneName() != "CoverFlow" && ScenesIdle() && Play() &&
                Play()->IsEngineRunning() && !Play()->IsPaused();
     }
-    // The menu's main menu, confirmed: the game is left for the main menu's placeholder.
+    // The menu's main menu, confirmed: the game is left for the main menu.
     void QuitToMainMenu() {
         OpenMenu();
         ASSERT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); }));
         Click(kYes.x, kYes.y);
         ASSERT_TRUE(SettleIn("CoverFlow"));
         ASSERT_FALSE(Play()->IsEngineRunning());
+    }
+    palo2d::Node* MenuChild(const char* name) {
+        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        return view && view->GetNode() ? view->GetNode()->getChildByName(name) : nullptr;
+    }
+    // The main menu with nothing moving: a tap now is taken.
+    bool MenuAtRest() {
+        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        auto* menu = view ? dynamic_cast<Zazi::RivoriApp::PaloSceneCoverFlow*>(view->GetNode()) : nullptr;
+        return menu && ScenesIdle() && PaloSceneManager::GetInstance()->GetCurrentSceneName() == "CoverFlow" && !menu->IsAnimating();
     }
     // Where the window stands, for a wait that failed.
     std::string Describe() {
@@ -138,21 +147,24 @@ TEST_F(PauseMenuInWindowTest, EveryButtonOfThePauseMenuActsWhereItIsDrawn) {
     EXPECT_FALSE(scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
 }
 
-// The main menu's placeholder is no dead end: Back (Escape, then its back button) starts the next
-// game through the loading screen, and that game takes the board's keys again. The games are
-// whole ones: none ends on its own during the test.
-TEST_F(PauseMenuInWindowTest, BackOnTheMainMenuPlaceholderStartsTheNextGame) {
+// The main menu is no dead end: Escape there leaves it where it is, and its play button starts
+// the next game through the loading screen, and that game takes the board's keys again. The
+// games are whole ones: none ends on its own during the test.
+TEST_F(PauseMenuInWindowTest, ThePlayButtonOfTheMainMenuStartsTheNextGame) {
     Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloPauseMenuPopUp::kUnlockFirstGameEnded);
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs));
     QuitToMainMenu();
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs));
     Key(SDLK_ESCAPE);
-    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs)) << "Escape on the main menu" << Describe();
+    Pump(30);
+    EXPECT_EQ(PaloSceneManager::GetInstance()->GetCurrentSceneName(), "CoverFlow") << "Escape on the first screen of the menus";
+    EXPECT_FALSE(Play()->IsEngineRunning());
+    ClickNode(MenuChild("Button_Play"));
+    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs)) << "the play button on the main menu" << Describe();
     Pump(10);
-    Shoot("main-menu-back-1-escape.png", 0, 0, 0, 0, kConfirmationPanel);
+    Shoot("main-menu-play-1-next-game.png", 0, 0, 0, 0, kConfirmationPanel);
     // P pauses the new game: the board has its keys again.
     QuitToMainMenu();
-    Click(kPlaceholderBack.x, kPlaceholderBack.y);
-    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs)) << "the back button on the main menu" << Describe();
 }
 
 } // namespace

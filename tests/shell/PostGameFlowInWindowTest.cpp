@@ -1,5 +1,5 @@
-// The road after a game in the product's window: a finished game is followed by the next one
-// without any input. The game's clock is shortened through the game's own coefficient, so that a
+// The road after a game in the product's window: a finished game comes back to the main menu
+// without any input (the results screens are not built yet), with no game left running. The game's clock is shortened through the game's own coefficient, so that a
 // game lasts seconds.
 // Screenshots are written for a person to look at (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
@@ -18,9 +18,9 @@ using Zazi::RivoriApp::GameAppFSM;
 using Zazi::RivoriApp::GstGamePlayState;
 using Zazi::RivoriApp::PaloSceneManager;
 
-// The face of the board's Hold panel and the placeholder panel's purple.
+// The face of the board's Hold panel and the main menu console's gold rim.
 constexpr ShellTest::Colour kHoldPanelFace{200, 240, 254, 24};
-constexpr ShellTest::Colour kPlaceholderPanel{46, 28, 84, 30};
+constexpr ShellTest::Colour kPostGameConsoleRim{240, 178, 58, 30};
 
 class PostGameFlowInWindowTest : public ShellTest::ScreensWindowFixture {
 public:
@@ -53,7 +53,7 @@ public:
     static constexpr int32_t kGameTimeMs = 3000;
 };
 
-TEST_F(PostGameFlowInWindowTest, AFinishedGameIsFollowedByTheNextOneWithoutInput) {
+TEST_F(PostGameFlowInWindowTest, AFinishedGameComesBackToTheMainMenuWithoutInput) {
     ShortenTheClock();
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     ASSERT_TRUE(PumpUntil([&] { return PlayingOtherThan(0); }));
@@ -61,17 +61,20 @@ TEST_F(PostGameFlowInWindowTest, AFinishedGameIsFollowedByTheNextOneWithoutInput
     Pump(10);
     const int firstBoard = HoldPanelPixels("post-game-0-first-game.png");
     ASSERT_GT(firstBoard, 1000) << "the first game's board is drawn";
-    const kelvstl::string gameScene = scenes->GetCurrentSceneName();
 
-    ASSERT_TRUE(PumpUntil([&] { return PlayingOtherThan(first); })) << "a second game starts on its own";
-    EXPECT_EQ(scenes->GetCurrentSceneName(), gameScene) << "no menu or loading placeholder came between the games";
-    EXPECT_NE(scenes->GetCurrentStateId(), "MenuState");
+    ASSERT_TRUE(PumpUntil([&] {
+        return scenes->GetCurrentSceneName() == "CoverFlow" && scenes->GetStateSwitchPhase() == 0 && !scenes->IsTransitionBusy();
+    })) << "the main menu comes on its own";
+    EXPECT_EQ(scenes->GetCurrentStateId(), "MenuState");
     EXPECT_FALSE(scenes->HasOpenPopups());
-    Pump(10);
-    EXPECT_GT(HoldPanelPixels("post-game-1-second-game.png"), firstBoard / 2) << "the second game's board is drawn";
-    // The panel fills most of this rectangle (176,000 pixels); the board's pulsing tint comes near
-    // its purple in a few thousand.
-    EXPECT_LT(Shoot("post-game-1-second-game.png", 100, 300, 540, 700, kPlaceholderPanel), 20000) << "no placeholder panel over it";
+    EXPECT_FALSE(Play()->IsEngineRunning()) << "no game runs behind the menu";
+    // No next game starts by itself.
+    Pump(90);
+    EXPECT_FALSE(PlayingOtherThan(first));
+    EXPECT_EQ(scenes->GetCurrentSceneName(), "CoverFlow");
+    // The menu covers the board: its Hold panel no longer shows, and the console's gold rim does.
+    EXPECT_LT(HoldPanelPixels("post-game-1-main-menu.png"), firstBoard / 10) << "the board is gone";
+    EXPECT_GT(Shoot("post-game-1-main-menu.png", 0, 0, 640, 1136, kPostGameConsoleRim), 2000) << "the main menu is drawn";
 }
 
 } // namespace

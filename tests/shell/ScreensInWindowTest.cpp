@@ -1,4 +1,4 @@
-// The scene manager in the product's window: the registry's placeholder screens opened over the
+// The scene manager in the product's window: the main menu and the registry's placeholder screens opened over the
 // board by the navigation messages, a popup over them, and the mouse on their back buttons
 // closing the popup and going back. Screenshots are written for a person to look at
 // (test-screenshots/ in the build folder).
@@ -47,13 +47,15 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     EXPECT_EQ(director->getRunningScene(), scenes->GetRootScene()) << "the screens are drawn over the board";
     // Started without the boot screens: no screen is on before the first switch.
     EXPECT_EQ(scenes->GetCurrentSceneName(), "");
-    const int emptyPanel = Shoot("screens-0-start.png", 100, 300, 540, 700);
+    Shoot("screens-0-start.png", 100, 300, 540, 700);
 
-    // Into the menus: the loading view works off the switch, then the main menu animates in.
+    // Into the menus: the loading view works off the switch, then the main menu animates in, its
+    // console framed in gold.
     PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
     ASSERT_TRUE(SettleIn("CoverFlow"));
     EXPECT_EQ(scenes->GetCurrentStateId(), "MenuState");
-    EXPECT_GT(Shoot("screens-1-main-menu.png", 100, 300, 540, 700), emptyPanel + 100000);
+    Pump(10);
+    EXPECT_GT(ScreensWindowFixture::Shoot("screens-1-main-menu.png", 0, 0, 640, 1136, ShellTest::Colour{240, 178, 58, 30}), 2000);
 
     PostView(PaloSceneManager::kMsgChangeScene, "ShopView");
     ASSERT_TRUE(SettleIn("ShopView"));

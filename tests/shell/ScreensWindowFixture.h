@@ -6,6 +6,7 @@
 #include "ShellHostFixture.h"
 
 #include "app/AssetMisses.h"
+#include "palo/scene/Node.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
@@ -78,6 +79,13 @@ protected:
         SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
         for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) PushMouse(type, x, height - y);
         Pump(2);
+    }
+    // A click of the mouse at the point of the node, a share of its width from its left edge.
+    void ClickNode(palo2d::Node* node, float across = 0.5f) {
+        ASSERT_NE(node, nullptr);
+        const palo2d::Size size = node->getContentSize();
+        const palo2d::Vec2 point = node->convertToWorldSpace(palo2d::Vec2(size.width * across, size.height * 0.5f));
+        Click(static_cast<int>(point.x), static_cast<int>(point.y));
     }
     // A key pressed and let go.
     void Key(SDL_Keycode key) {

@@ -13,6 +13,7 @@
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
 #include "game/stats/LoadedGameStarter.h"
+#include "game/stats/ProfileGameSession.h"
 #include "gameplay/views/CoPlaybackControlsView.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/DefaultAllocator.h"
@@ -68,7 +69,9 @@ protected:
         mMachine.Clear();
         Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
         Zazi::GameFoundation::GameMessaging::DestroyServer();
-        if (GstGamePlayState::GetSession()) GstGamePlayState::GetSession()->SetGameMode(0);
+        // The session holds the recorded game's power-ups, which go with the game data: it goes too,
+        // so that a later application in this process starts from a session of its own.
+        Zazi::RivoriApp::ProfileGameSession::Detach();
     }
     void Frame() {
         mNow += 33;

@@ -28,13 +28,6 @@ protected:
         PaloSceneSplashView* splash = Splash();
         return splash ? splash->getChildByName(name) : nullptr;
     }
-    // A click of the mouse at the point of the node, a share of its width from its left edge.
-    void ClickNode(palo2d::Node* node, float across = 0.5f) {
-        ASSERT_NE(node, nullptr);
-        const palo2d::Size size = node->getContentSize();
-        const palo2d::Vec2 point = node->convertToWorldSpace(palo2d::Vec2(size.width * across, size.height * 0.5f));
-        Click(static_cast<int>(point.x), static_cast<int>(point.y));
-    }
     template <typename Condition>
     bool StepUntil(Condition condition, int frames) {
         for (int i = 0; i < frames; ++i) {

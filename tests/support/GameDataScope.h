@@ -7,6 +7,7 @@
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/StartupPaths.h"
+#include "support/ScratchHome.h"
 #include "support/SourceTree.h"
 #include "game/powerups/FervoHelperManager.h"
 
@@ -20,13 +21,7 @@ class GameDataScope {
 public:
     GameDataScope() {
         namespace fs = std::filesystem;
-        const char* home = std::getenv("VUDUDA_HOME");
-        mHadHome = home != nullptr;
-        if (home) mOldHome = home;
-        std::string pattern = (fs::temp_directory_path() / "vududa-game-XXXXXX").string();
-        if (mkdtemp(pattern.data())) mHome = pattern;
-        setenv("VUDUDA_HOME", mHome.c_str(), 1);
-        Zazi::StdC::InitStartupPaths();
+        mHome.Enter("vududa-game");
         const fs::path package = fs::path(SourceDir()) / "assets";
         Zazi::IO::SetResourceFolderPath(package.c_str());
         Reset();
@@ -36,13 +31,7 @@ public:
     ~GameDataScope() {
         Reset();
         Zazi::IO::SetResourceFolderPath(nullptr);
-        if (mHadHome)
-            setenv("VUDUDA_HOME", mOldHome.c_str(), 1);
-        else
-            unsetenv("VUDUDA_HOME");
-        Zazi::StdC::InitStartupPaths();
-        std::error_code ignored;
-        if (!mHome.empty()) std::filesystem::remove_all(mHome, ignored);
+        mHome.Leave();
     }
 
     GameDataScope(const GameDataScope&) = delete;
@@ -64,9 +53,7 @@ private:
         JsonSettingsStore::DestroyInstance();
     }
 
-    std::string mHome;
-    std::string mOldHome;
-    bool mHadHome = false;
+    ScratchHome mHome;
     bool mLoaded = false;
 };
 

@@ -4,6 +4,8 @@
 // views and a link opener. Each registers itself in the links while it lives.
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsLinks.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEvent.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +23,7 @@ public:
 
     const GoalList& GetGoals() override { return mGoalList; }
     const TournamentList& GetTournaments() override { return mTournamentList; }
-    const TournamentList& GetTournamentEvents() override { return mEventList; }
+    const TournamentEventList& GetTournamentEvents() override { return mEventList; }
     bool GetHelperName(int32_t itemId, kelvstl::string& name) override {
         for (const auto& [id, text] : mHelperNames) {
             if (id == itemId) {
@@ -48,12 +50,19 @@ public:
         mGoalList.push_back(&goal);
         return goal;
     }
-    Zazi::RivoriApp::Tournament& AddTournament(int64_t id, bool event = false) {
+    Zazi::RivoriApp::Tournament& AddTournament(int64_t id) {
         mTournaments.push_back(std::make_unique<Zazi::RivoriApp::Tournament>());
         Zazi::RivoriApp::Tournament& tournament = *mTournaments.back();
         tournament.mTournamentId = id;
-        (event ? mEventList : mTournamentList).push_back(&tournament);
+        mTournamentList.push_back(&tournament);
         return tournament;
+    }
+    Zazi::RivoriApp::TournamentEvent& AddEvent(int64_t id) {
+        mEvents.push_back(std::make_unique<Zazi::RivoriApp::TournamentEvent>());
+        Zazi::RivoriApp::TournamentEvent& event = *mEvents.back();
+        event.mEventId = id;
+        mEventList.push_back(&event);
+        return event;
     }
 
     std::vector<std::pair<int32_t, std::string>> mHelperNames;
@@ -62,9 +71,10 @@ public:
 private:
     std::vector<std::unique_ptr<Zazi::RivoriApp::Goal>> mGoals;
     std::vector<std::unique_ptr<Zazi::RivoriApp::Tournament>> mTournaments;
+    std::vector<std::unique_ptr<Zazi::RivoriApp::TournamentEvent>> mEvents;
     GoalList mGoalList;
     TournamentList mTournamentList;
-    TournamentList mEventList;
+    TournamentEventList mEventList;
 };
 
 // A game whose session and engine answer what the test sets.
@@ -177,8 +187,12 @@ public:
         return false;
     }
     void ShowViewByName(const char* name, int32_t argument) override { mShown.emplace_back(name, argument); }
+    const kelvstl::string& GetActiveViewName() override { return mActiveView; }
+    const kelvstl::string& GetPreviousStateId() const override { return mPreviousState; }
 
     std::string mScene = "MenuState";
+    kelvstl::string mActiveView;
+    kelvstl::string mPreviousState;
     std::vector<std::pair<std::string, int32_t>> mShown;
 };
 

@@ -5,6 +5,7 @@
 #include "Paint.h"
 #include "SpriteSheetWriter.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +148,16 @@ bool WriteBootSheet(const std::string& root, std::string* messages) {
     Paint::FillDisc(buddy, 80, 54, 5, Paint::Solid(Paint::Palette::kInk));
     Paint::FillEllipse(buddy, 60, 82, 16, 8, Paint::Solid(Paint::Darker(Paint::Palette::kDarkBlue, 0.2f)));
     pictures.push_back(Picture(buddy, "Common/Boot_Buddy.png"));
+    // The tutorial's tap-here hand: a gloved finger pointing down at what to tap.
+    Paint::Canvas hand(96, 112);
+    Paint::FillRoundedRect(hand, {14, 4, 68, 54}, 20, Paint::VerticalGradient(Paint::Palette::kWhite, Paint::Lighter(Paint::Palette::kGrey, 0.4f), 4, 58));
+    Paint::FillRoundedRect(hand, {36, 30, 26, 78}, 13, Paint::VerticalGradient(Paint::Palette::kWhite, Paint::Lighter(Paint::Palette::kGrey, 0.55f), 30, 108));
+    Paint::StrokeRoundedRect(hand, {14, 4, 68, 54}, 20, 3, Paint::Palette::kInk);
+    Paint::StrokeRoundedRect(hand, {36, 30, 26, 78}, 13, 3, Paint::Palette::kInk);
+    Paint::Line(hand, 30, 16, 30, 36, 3, Paint::Darker(Paint::Palette::kGrey, 0.1f));
+    Paint::Line(hand, 66, 16, 66, 36, 3, Paint::Darker(Paint::Palette::kGrey, 0.1f));
+    Paint::Glow(hand, 49, 100, 10, Paint::WithAlpha(Paint::Palette::kGold, 0.7f));
+    pictures.push_back(Picture(hand, "Common/Ftue_TapHand.png"));
     const Paint::Colour logoColours[] = {Paint::Palette::kRed, Paint::Palette::kYellow, Paint::Palette::kGreen, Paint::Palette::kLightBlue,
                                          Paint::Palette::kPurple, Paint::Palette::kOrange};
     Paint::Canvas logo(288, 96);
@@ -163,6 +174,13 @@ bool WriteBootSheet(const std::string& root, std::string* messages) {
     const std::string folder = root + "/PaloScenes/Common/";
     bool ok = WriteFileIfChanged(folder + "BootUI.png", WritePng(sheet.mTexture), messages);
     ok = WriteFileIfChanged(folder + "BootUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    // The mascot's glide trail, a texture of its own: a white band fading at both edges.
+    Paint::Canvas trail(32, 64);
+    for (int y = 0; y < 64; ++y) {
+        const float edge = 1.0f - std::abs((static_cast<float>(y) + 0.5f - 32.0f) / 32.0f);
+        Paint::FillRect(trail, {0, static_cast<float>(y), 32, 1}, Paint::Solid(Paint::WithAlpha(Paint::Palette::kWhite, edge * edge)));
+    }
+    ok = WriteFileIfChanged(root + "/PaloScenes/Ftue_trail.png", WritePng(trail.ToImage("Ftue_trail.png")), messages) && ok;
     return ok;
 }
 
@@ -204,6 +222,68 @@ bool WriteFinisherIconSheet(const std::string& root, std::string* messages) {
     const std::string folder = root + "/PaloScenes/Common/";
     bool ok = WriteFileIfChanged(folder + "FinisherIcons.png", WritePng(sheet.mTexture), messages);
     ok = WriteFileIfChanged(folder + "FinisherIcons.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    return ok;
+}
+
+// The main menu's pictures: the play icon, the gift and the opened reward of the energy button's
+// badge, its no-Wi-Fi mark, the trophy, the plus marker of a power-up slot and the events button.
+bool WriteCoverFlowSheet(const std::string& root, std::string* messages) {
+    std::vector<SheetPicture> pictures;
+    Paint::Canvas play(120, 120);
+    Paint::Glow(play, 60, 60, 60, Paint::WithAlpha(Paint::Palette::kGreen, 0.55f));
+    Paint::FillDisc(play, 60, 60, 48, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGreen, 0.35f), Paint::Darker(Paint::Palette::kGreen, 0.3f), 12, 108));
+    Paint::StrokeCircle(play, 60, 60, 48, 4, Paint::Palette::kWhite);
+    for (int row = 0; row < 52; ++row) {
+        // A right-pointing triangle, drawn row by row.
+        const float y = 34.0f + row;
+        const float half = row < 26 ? row : 52 - row;
+        Paint::FillRect(play, {46, y, half * 1.45f + 1.0f, 1.0f}, Paint::Solid(Paint::Palette::kWhite));
+    }
+    pictures.push_back(Picture(play, "Scene_CoverFlow/PlayIcon.png"));
+    Paint::Canvas gift(72, 72);
+    Paint::FillRoundedRect(gift, {8, 24, 56, 42}, 6, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kRed, 0.2f), Paint::Darker(Paint::Palette::kRed, 0.3f), 24, 66));
+    Paint::FillRoundedRect(gift, {4, 16, 64, 14}, 4, Paint::Solid(Paint::Lighter(Paint::Palette::kRed, 0.3f)));
+    Paint::FillRect(gift, {31, 16, 10, 50}, Paint::Solid(Paint::Palette::kGold));
+    Paint::FillDisc(gift, 27, 11, 8, Paint::Solid(Paint::Palette::kGold));
+    Paint::FillDisc(gift, 45, 11, 8, Paint::Solid(Paint::Palette::kGold));
+    pictures.push_back(Picture(gift, "Scene_CoverFlow/Gift.png"));
+    Paint::Canvas reward(72, 72);
+    Paint::Glow(reward, 36, 36, 36, Paint::WithAlpha(Paint::Palette::kGold, 0.7f));
+    Paint::FillStar(reward, 36, 36, 30, 13, 5, 0, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.5f), Paint::Palette::kGoldDeep, 6, 66));
+    pictures.push_back(Picture(reward, "Scene_CoverFlow/Reward.png"));
+    Paint::Canvas wifi(72, 72);
+    for (int arc = 0; arc < 3; ++arc) Paint::StrokeCircle(wifi, 36, 56, 12.0f + arc * 12.0f, 5, Paint::WithAlpha(Paint::Palette::kWhite, 0.85f));
+    Paint::FillRect(wifi, {0, 56, 72, 16}, Paint::Solid(Paint::WithAlpha(Paint::Palette::kWhite, 0.0f)));
+    Paint::Line(wifi, 10, 10, 62, 62, 7, Paint::Palette::kRed);
+    pictures.push_back(Picture(wifi, "Scene_CoverFlow/NoWifi.png"));
+    Paint::Canvas trophy(64, 64);
+    Paint::FillEllipse(trophy, 32, 22, 20, 16, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.4f), Paint::Palette::kGoldDeep, 6, 38));
+    Paint::FillRect(trophy, {28, 36, 8, 14}, Paint::Solid(Paint::Palette::kGoldDeep));
+    Paint::FillRoundedRect(trophy, {16, 50, 32, 10}, 3, Paint::Solid(Paint::Palette::kGold));
+    Paint::StrokeCircle(trophy, 12, 20, 7, 3, Paint::Palette::kGold);
+    Paint::StrokeCircle(trophy, 52, 20, 7, 3, Paint::Palette::kGold);
+    pictures.push_back(Picture(trophy, "Scene_CoverFlow/Trophy.png"));
+    Paint::Canvas plus(48, 48);
+    Paint::FillDisc(plus, 24, 24, 22, Paint::Solid(Paint::WithAlpha(Paint::Palette::kNightDeep, 0.8f)));
+    Paint::FillRoundedRect(plus, {20, 8, 8, 32}, 3, Paint::Solid(Paint::Palette::kGreen));
+    Paint::FillRoundedRect(plus, {8, 20, 32, 8}, 3, Paint::Solid(Paint::Palette::kGreen));
+    pictures.push_back(Picture(plus, "Scene_CoverFlow/Plus.png"));
+    Paint::Canvas events(120, 96);
+    Paint::FillRoundedRect(events, {2, 2, 116, 92}, 16, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kMagenta, 0.2f), Paint::Darker(Paint::Palette::kPurple, 0.3f), 2, 94));
+    Paint::Bevel(events, {2, 2, 116, 92}, 16, 6, 0.35f, 0.3f);
+    Paint::FillStar(events, 60, 48, 30, 12, 6, 0, Paint::Solid(Paint::Palette::kGold));
+    pictures.push_back(Picture(events, "HolidayTournament_Menu/Button_CoverflowEvents.png"));
+    SheetOptions options;
+    options.mTextureFileName = "CoverFlowUI.png";
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("CoverFlowUI", pictures, options);
+    if (sheet.mFrames.empty()) {
+        if (messages) *messages += "the main menu's sheet does not fit\n";
+        return false;
+    }
+    const std::string folder = root + "/PaloScenes/Scene_CoverFlow/";
+    bool ok = WriteFileIfChanged(folder + "CoverFlowUI.png", WritePng(sheet.mTexture), messages);
+    ok = WriteFileIfChanged(folder + "CoverFlowUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
     return ok;
 }
 
@@ -251,6 +331,7 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     ok = WriteFileIfChanged(folder + "CommonUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
     ok = WriteBootSheet(root, messages) && ok;
     ok = WriteFinisherIconSheet(root, messages) && ok;
+    ok = WriteCoverFlowSheet(root, messages) && ok;
     return WritePagedInfoSheet(root, messages) && ok;
 }
 

@@ -7,8 +7,10 @@
 #include "BoardAssets.h"
 #include "EffectSceneSheets.h"
 #include "FontAssets.h"
+#include "FsmFileWriter.h"
 #include "MeshAssets.h"
 #include "ScreenAssets.h"
+#include "BattleSheet.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -31,7 +33,9 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
     ok = AssetGen::WriteStringAssets(root, &messages) && ok;
     ok = AssetGen::WriteScreenSheets(root, &messages) && ok;
+    ok = AssetGen::WriteMascotStateFile(root, &messages) && ok;
     ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
+    ok = AssetGen::WriteBattleSheet(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

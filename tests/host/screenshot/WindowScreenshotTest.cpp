@@ -14,6 +14,7 @@
 #include "animations/scenes/PaloLayerSlotMachineReel.h"
 #include "animations/scenes/PaloLayerSuperNovaSlotMachine.h"
 #include "animations/scenes/PaloSceneFinisherSuperNova.h"
+#include "screens/framework/PaloSceneManager.h"
 #include "animations/views/PellinAnimationView.h"
 #include "animations/views/AmplifierAnimationView.h"
 #include "animations/views/BlockadeAnimationView.h"
@@ -443,17 +444,17 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     Frames(10);
     Capture("gameplay-over");
 
-    // After the post-game step the next game starts: its intro and countdown, then play.
-    // The next engine may take the ended one's memory: a game not over is the new one.
-    auto nextGame = [&] { return Play() && Play()->GetEngine() && !Play()->GetEngine()->IsGameOver(); };
-    for (int i = 0; i < 900 && !nextGame(); ++i) Frames(1);
-    ASSERT_TRUE(nextGame()) << "no next game was entered";
-    for (int i = 0; i < 30; ++i) Frames(1);
-    for (int i = 0; i < 900 && !Play()->IsEngineRunning(); ++i) Frames(1);
-    EXPECT_TRUE(Play()->IsEngineRunning()) << "the next game did not start playing";
-    EXPECT_FALSE(Play()->GetEngine()->IsGameOver());
+    // After the post-game step the game comes back to the main menu through the loading screen
+    // (the results screens are not built yet), and no game runs behind it.
+    Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
+    auto onMenu = [&] {
+        return scenes->GetCurrentSceneName() == "CoverFlow" && scenes->GetStateSwitchPhase() == 0 && !scenes->IsTransitionBusy();
+    };
+    for (int i = 0; i < 900 && !onMenu(); ++i) Frames(1);
+    ASSERT_TRUE(onMenu()) << "the main menu did not come after the game";
+    EXPECT_FALSE(Play()->IsEngineRunning());
     Frames(30);
-    Capture("gameplay-next");
+    Capture("gameplay-main-menu");
 }
 
 // Counts the engine's answers to a request for other placements.

@@ -11,7 +11,9 @@
 #include "screens/battles/BattleLists.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/battles/DailyBattleQuestManager.h"
+#include "services/social/SocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
+#include "support/ScriptedSocialProvider.h"
 
 #include <string>
 #include <vector>
@@ -100,6 +102,7 @@ protected:
         BattleLeaderBoardManager::DestroyInstance();
         BattleTierManager::DestroyInstance();
         SocialNetworkWrapper::DestroyInstance();
+        Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
         ServerFixture::TearDown();
         ZaziMNetworkUtil::SetInterfaceProbe(nullptr);
     }
@@ -109,12 +112,28 @@ protected:
         BattleTierManager::GetInstance()->Init();
         BattleLeaderBoardManager::GetInstance()->Init();
     }
-    static void SetFriends(const kelvstl::vector<SocialNetworkWrapper::Friend>& friends) {
-        SocialNetworkWrapper::GetInstance()->SetFriends(friends);
+    struct BattleFriend {
+        std::string mId;
+        std::string mName;
+        bool mInstalled = false;
+    };
+    // Signs the player in through the scripted social network, with these friends.
+    void SetFriends(const std::vector<BattleFriend>& friends) {
+        std::vector<TestSupport::ScriptedSocialProvider::SocialValue> entries;
+        for (const BattleFriend& entry : friends)
+            entries.push_back(TestSupport::ScriptedSocialProvider::Friend(entry.mId, entry.mName, entry.mInstalled));
+        mSocial.mLoginOutcome = Zazi::RivoriApp::ISocialNetworkProvider::LoginOutcome::kGranted;
+        mSocial.mFriendPages = {TestSupport::ScriptedSocialProvider::Page(entries)};
+        mSocial.mPagesServed = 0;
+        Zazi::RivoriApp::SetSocialNetworkProvider(&mSocial);
+        SocialNetworkWrapper::DestroyInstance();
+        SocialNetworkWrapper::GetInstance()->Init();
+        SocialNetworkWrapper::GetInstance()->Login();
     }
     static kelvstl::string Key(const char* text) { return kelvstl::string(text); }
 
     BattleList mList;
+    TestSupport::ScriptedSocialProvider mSocial;
 };
 
 } // namespace BattleTesting

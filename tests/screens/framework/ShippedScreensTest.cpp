@@ -19,10 +19,22 @@
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloSceneGame.h"
+#include "FsmFileWriter.h"
 #include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUETapHereView.h"
 #include "screens/menus/PaloSceneFTUE.h"
+#include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
+#include "screens/menus/PaloLayerEnergyButton.h"
+#include "screens/menus/PaloLayerFoldoutHUDView.h"
+#include "screens/menus/PaloLayerGlobalReward.h"
+#include "screens/menus/PaloLayerPUSelection.h"
+#include "screens/menus/PaloLayerPlayIcon.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 
@@ -36,6 +48,12 @@
 
 namespace {
 
+using Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole;
+using Zazi::RivoriApp::PaloLayerEnergyButton;
+using Zazi::RivoriApp::PaloLayerFoldoutHUDView;
+using Zazi::RivoriApp::PaloLayerGlobalReward;
+using Zazi::RivoriApp::PaloLayerPlayIcon;
+using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 
 using ShippedScreensTest = SceneLoaderTests::SceneLoaderTest;
@@ -46,6 +64,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneSplashView::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneFTUE::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneGame::IsRegistered());
+    ASSERT_TRUE(PaloSceneCoverFlow::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloScenePowerUpSelection::IsRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
     // The widgets' readers, which the product registers at start-up.
     palostudio::registerSceneReaders();
@@ -65,7 +85,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
-                             "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate"}) {
+                             "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
+                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
     // Every view has a scene of its own or a placeholder.
@@ -104,6 +125,13 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"FTUE",
          {"ProjectNode_FBuddy", "ProjectNode_Popup", "ProjectNode_MenuController", "Placement_FTUE_TopLeft", "Placement_FTUE_CenterCenter",
           "ProjectNode_IngameScrim", "Panel_Scrim", "PowerUpLaser_Icon", "MenuHolderNode"}},
+        {"CoverFlow",
+         {"Button_GoldRush", "Text_NoOfGames", "ProjectNode_CenterConsole", "ProjectNode_Daily Challenge", "Panel_NotActive",
+          "ProjectNode_FoldoutHUD", "Button_Play", "Panel_Energy", "Button_BattlesLeaderboard", "Text_EnergyValue", "Text_TrophyValue",
+          "FileNode_TierSubTierChangeNotification", "FileNode_BattleButton", "FileNode_TournamentButton", "ProjectNode_Leaderboard",
+          "FileNode_UpDownTweener", "Button_BonusFervo", "Button_Shop", "Button_Shop_discount", "FileNode_NewSpinsAvailableNotification",
+          "Button_FreeCoins", "Image_FreeCoins", "Button_LimitedOffer", "Panel_Discount", "Button_Events", "Button_Energy",
+          "FileNode_GlobalReward", "Button_BuyEnergy", "Text_EnergyCount", "Text_NewEnergyTimer"}},
         {"PaloSceneGame", {"Button_Pause", "ProjectNode_GameObjective", "Text_InGameFlashMessage", "FileNode_EOGF"}},
         {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Menu",
                 "Button_Purse", "Text_Coins", "Text_Level"}},
@@ -111,7 +139,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
-                             "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate"}) {
+                             "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
+                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView"}) {
         Zazi::RivoriApp::PaloView* view = scenes->FindView(name);
         ASSERT_NE(view, nullptr) << name;
         if (withoutScene.count(name)) {
@@ -126,6 +155,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         EXPECT_EQ(std::string(name) == "Loading", dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(root) != nullptr) << name;
         EXPECT_EQ(std::string(name) == "Popup_SceneGeneric", dynamic_cast<Zazi::RivoriApp::PaloSceneGenericPopup*>(root) != nullptr) << name;
         EXPECT_EQ(std::string(name) == "BG", dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(root) != nullptr) << name;
+        EXPECT_EQ(std::string(name) == "CoverFlow", dynamic_cast<PaloSceneCoverFlow*>(root) != nullptr) << name;
+        EXPECT_EQ(std::string(name) == "PUSelection", dynamic_cast<Zazi::RivoriApp::PaloScenePowerUpSelection*>(root) != nullptr) << name;
         const auto own = ownNodes.find(name);
         if (own == ownNodes.end()) {
             auto* back = dynamic_cast<palo2d::ui::Button*>(root->getChildByName("BackButton"));
@@ -147,7 +178,32 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
 
 // The shared layers that screens nest or build by name: each file makes its class, holds the nodes
 // the class looks up, and the animations it plays.
+// The animations every state of the shipped state file plays, read from the file.
+std::vector<std::string> ShippedFtueMascotAnimations() {
+    std::vector<std::string> names;
+    for (const AssetGen::FsmStateSource& state : AssetGen::MascotStates()) {
+        for (const AssetGen::FsmStepSource& step : state.mSteps) names.push_back(step.mAnimation);
+    }
+    return names;
+}
+
+std::vector<std::string> ShippedFtuePopupNodes() {
+    std::vector<std::string> names = {"Text_Description"};
+    for (int id = 1; Zazi::RivoriApp::FTUEPopupView::PlacementName(id); ++id) names.push_back(Zazi::RivoriApp::FTUEPopupView::PlacementName(id));
+    return names;
+}
+
+std::vector<std::string> ShippedFtuePopupAnimations() {
+    std::vector<std::string> names = {Zazi::RivoriApp::FTUEPopupView::kTapToContinueOut, Zazi::RivoriApp::FTUEPopupView::kTapText,
+                                      Zazi::RivoriApp::FTUEPopupView::kTapTextTop};
+    for (int id = 1; Zazi::RivoriApp::FTUEPopupView::BoxAnimationName(id); ++id) names.push_back(Zazi::RivoriApp::FTUEPopupView::BoxAnimationName(id));
+    return names;
+}
+
+
 TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
+    ASSERT_TRUE(PaloSceneCoverFlow::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloLayerPUSelection::IsRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
     palostudio::registerSceneReaders();
     palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), true);
@@ -174,8 +230,15 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
          {}},
         // The boot screens' layers and the animations their screens play.
         {Zazi::RivoriApp::FTUEFBuddyView::kSceneFile,
-         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEFBuddyView*>(n) != nullptr; }, {"Image_Buddy"},
-         {"FBuddy_Spawn", "FBuddy_Idle", "FBuddy_Disappear", "FBuddy_SimpleArrow", "FBuddy_MMArrow"}},
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEFBuddyView*>(n) != nullptr; }, {Zazi::RivoriApp::FTUEFBuddyView::kNodeName},
+         ShippedFtueMascotAnimations()},
+        {Zazi::RivoriApp::FTUEPopupView::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEPopupView*>(n) != nullptr; }, ShippedFtuePopupNodes(), ShippedFtuePopupAnimations()},
+        {Zazi::RivoriApp::FTUETapHereView::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUETapHereView*>(n) != nullptr; }, {"Text_Title"}, {"animation_TapHere"}},
+        {"Common/Layer_FTUEMenuController.csb",
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::FTUEMenuController*>(n) != nullptr; },
+         {Zazi::RivoriApp::FTUEMenuController::kHolderName, Zazi::RivoriApp::FTUEMenuController::kScrimName}, {}},
         {Zazi::RivoriApp::PaloSceneSplashView::kAgeGateFile, [](palo2d::Node* n) { return n != nullptr; },
          {"Slider_Fill", "Button_Confirm", "Text_Age", "Button_PrivacyCookiePolicy", "Button_2"}, {"animation_SliderLoop"}},
         {Zazi::RivoriApp::PaloSceneSplashView::kWelcomeFile, [](palo2d::Node* n) { return n != nullptr; },
@@ -187,6 +250,34 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
         {Zazi::RivoriApp::PaloSceneLoading::kSceneFile,
          [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloSceneLoading*>(n) != nullptr; }, {},
          {Zazi::RivoriApp::PaloSceneLoading::kAnimationIn}},
+        // The main menu and the layers nested in it, with the animations their classes play.
+        {Zazi::RivoriApp::PaloSceneCoverFlow::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloSceneCoverFlow*>(n) != nullptr; },
+         {"ProjectNode_CenterConsole", "ProjectNode_FoldoutHUD", "ProjectNode_Daily Challenge", "Button_GoldRush"},
+         {"in", "out", PaloSceneCoverFlow::kAnimPopIn, PaloSceneCoverFlow::kAnimPopOut, PaloSceneCoverFlow::kAnimInActiveToActive,
+          PaloSceneCoverFlow::kAnimActiveToInActive, PaloSceneCoverFlow::kAnimLeaderboardOut, PaloSceneCoverFlow::kAnimLeaderboardOutNotActive,
+          PaloSceneCoverFlow::kAnimLeaderboardIn, PaloSceneCoverFlow::kAnimLeaderboardInNotActive}},
+        {Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole*>(n) != nullptr; },
+         {"Button_Play", "Button_BattlesLeaderboard", "Text_EnergyValue", "Text_TrophyValue", "FileNode_BattleButton",
+          "FileNode_TournamentButton", "ProjectNode_Leaderboard", "FileNode_UpDownTweener", "Panel_Energy"},
+         {PaloLayerCoverFlowCenterConsole::kExpandAnimation, PaloLayerCoverFlowCenterConsole::kCollapseAnimation,
+          PaloLayerCoverFlowCenterConsole::kLeaderboardSlideOut, PaloLayerCoverFlowCenterConsole::kLeaderboardSlideIn}},
+        {Zazi::RivoriApp::PaloLayerFoldoutHUDView::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerFoldoutHUDView*>(n) != nullptr; },
+         {"Button_BonusFervo", "Button_Shop", "Button_Shop_discount", "FileNode_NewSpinsAvailableNotification", "Button_FreeCoins",
+          "Image_FreeCoins", "Button_LimitedOffer", "Panel_Discount", "Button_Events"},
+         {PaloLayerFoldoutHUDView::kFreeCoinsOn, PaloLayerFoldoutHUDView::kFreeCoinsOff}},
+        {Zazi::RivoriApp::PaloLayerEnergyButton::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerEnergyButton*>(n) != nullptr; },
+         {"Button_Energy", "FileNode_GlobalReward"},
+         {PaloLayerEnergyButton::AnimationForState(0), PaloLayerEnergyButton::AnimationForState(1), PaloLayerEnergyButton::AnimationForState(2)}},
+        {Zazi::RivoriApp::PaloLayerGlobalReward::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerGlobalReward*>(n) != nullptr; }, {},
+         {PaloLayerGlobalReward::kGiftAnimation, PaloLayerGlobalReward::kRewardAnimation}},
+        {Zazi::RivoriApp::PaloLayerPlayIcon::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerPlayIcon*>(n) != nullptr; }, {},
+         {PaloLayerPlayIcon::kGlowAnimation}},
     };
     for (const Layer& layer : layers) {
         palo2d::Node* root = palo2d::CSLoader::createNode(layer.file);
@@ -196,10 +287,22 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
         auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(layer.file));
         ASSERT_NE(timeline, nullptr) << layer.file;
         std::vector<std::string> animations = layer.animations;
-        if (animations.empty()) {
+        if (animations.empty() && std::string(layer.file) == Zazi::RivoriApp::PaloLayerProgressTimer::kSceneFile) {
             for (int layout = 0; layout < 5; ++layout) animations.push_back(Zazi::RivoriApp::PaloLayerProgressTimer::LayoutAnimation(layout));
         }
         for (const std::string& animation : animations) EXPECT_TRUE(timeline->hasAnimationInfo(animation.c_str())) << layer.file << ": " << animation;
+        root->cleanup();
+    }
+    // The layers without a timeline of their own: the power-up slot and the energy bar.
+    const std::pair<const char*, std::vector<std::string>> stills[] = {
+        {Zazi::RivoriApp::PaloLayerPUSelection::kSceneFile, {"Image_PU", "Image_Plus"}},
+        {"Common/Layer_EnergyHUD.csb", {"Button_BuyEnergy", "Text_EnergyCount", "Text_NewEnergyTimer"}},
+    };
+    for (const auto& [file, nodes] : stills) {
+        palo2d::Node* root = palo2d::CSLoader::createNode(file);
+        ASSERT_NE(root, nullptr) << file;
+        EXPECT_NE(dynamic_cast<Zazi::RivoriApp::IPaloViewLifeCycle*>(root), nullptr) << file;
+        for (const std::string& node : nodes) EXPECT_NE(root->getChildByName(node.c_str()), nullptr) << file << ": " << node;
         root->cleanup();
     }
     // The popup's three button layouts.

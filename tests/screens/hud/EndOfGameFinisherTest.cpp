@@ -184,17 +184,12 @@ TEST_F(EndOfGameFinisherTest, APurchaseTheStoreRefusesReturnsToTheOfferWithTheTi
     GameTime(1500);
     Take();
     const int32_t elapsed = mLayer->GetElapsedMs();
+    // No store sells the product here: the purchase ends inside the tap (591), with no popup.
     Tap(mLayer->GetDeployButton());
     EXPECT_EQ(Take(), (Log{"g482", "g518", "g698 SFX_UI_ButtonTap"}));
-    EXPECT_TRUE(mLayer->IsPurchaseInProgress());
-    EXPECT_FALSE(mLayer->GetCloseButton()->isEnabled()) << "no close while the purchase runs";
-    GameTime(3000);
-    EXPECT_EQ(mLayer->GetElapsedMs(), elapsed) << "the countdown waits for the store";
-    // The store's refusal comes a frame later.
-    Game()->ProcessQueue();
-    EXPECT_EQ(Take(), (Log{"g624", "g425"})) << "the store's refusal, and the close of its problem popup posted behind it";
     EXPECT_FALSE(mLayer->IsPurchaseInProgress());
     EXPECT_TRUE(mLayer->GetDeployButton()->isEnabled());
+    EXPECT_EQ(mLayer->GetElapsedMs(), elapsed) << "no time passed meanwhile";
     GameTime(30);
     EXPECT_EQ(Take(), Log{"g717"}) << "the ticking comes back at once";
     EXPECT_EQ(mLayer->GetElapsedMs(), elapsed + 30);

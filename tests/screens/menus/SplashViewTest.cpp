@@ -4,6 +4,9 @@
 // ways out into the first game.
 #include "BootScreensFixture.h"
 
+#include "runtime/MessageRC.h"
+#include "screens/framework/PaloSceneHelpers.h"
+
 #include "game/core/GameSession.h"
 #include "game/core/CustomRules.h"
 #include "game/fervo/FervoGameSession.h"
@@ -265,7 +268,9 @@ TEST_F(SplashViewTest, ASceneWithoutItsNodesAndAnimationsStillFinishes) {
     splash->AttachToScene();
     Tick(kTicksThroughLegalHold);
     EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLeaving);
-    EXPECT_TRUE(mSent.Heard(916));
+    // It leaves for the main menu (the scene change by name).
+    EXPECT_TRUE(mSent.Heard(913));
+    EXPECT_FALSE(mSent.Heard(916)) << "no game is started in the main menu's place";
     splash->OnViewHidden();
     splash->OnViewUnload();
     splash->release();

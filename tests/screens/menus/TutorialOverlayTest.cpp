@@ -8,7 +8,13 @@
 #include "palo/widgets/Layout.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "palo/runtime/EventDispatcher.h"
+#include "palo/scene/MotionStreak.h"
+#include "data/io/AppFolders.h"
+#include "screens/framework/FTUEFlow.h"
 #include "screens/framework/IFTUEScripter.h"
+#include "screens/framework/MenuFTUEScript.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +31,27 @@ struct OverlayTapRelay : palo2d::ui::Widget {
 
 class WaitingScripter : public Zazi::RivoriApp::Scripting::IFTUEScripter {};
 
+// One step that waits for the player's touch on the overlay.
+class WaitingFlow : public Zazi::RivoriApp::Scripting::FTUEFlow {
+public:
+    explicit WaitingFlow(std::vector<std::string>* ran) {
+        using Zazi::RivoriApp::Scripting::MenuFTUEScript;
+        AddScriptWithDelay("S", MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, MenuFTUEScript::kUntilTouched,
+                           [ran] { ran->push_back("touched"); });
+    }
+};
+
 class TutorialOverlayTest : public BootScreensTest {
 protected:
     TutorialOverlayTest() {
+        // The mascot's states come from the package's "Assets/fbuddy.fsm".
+        Zazi::IO::SetResourceFolderPath((TestSupport::SourceDir() + "/assets/").c_str());
         Zazi::RivoriCore::EngineMessaging::GetServer()->AddHandler(&mEngineSent, PaloSceneFTUE::kEngineMsgTutorialPause, false, 1000);
         Zazi::RivoriCore::EngineMessaging::GetServer()->AddHandler(&mEngineSent, PaloSceneFTUE::kEngineMsgTutorialResume, false, 1000);
         mScenes->OpenView(PaloSceneFTUE::kViewName, nullptr);
         mOverlay = Screen<PaloSceneFTUE>(PaloSceneFTUE::kViewName);
     }
+    ~TutorialOverlayTest() override { Zazi::IO::SetResourceFolderPath(nullptr); }
     palo2d::ui::Layout* ScrimPanel() const {
         return mOverlay && mOverlay->GetScrim() ? dynamic_cast<palo2d::ui::Layout*>(mOverlay->GetScrim()->getChildByName("Panel_Scrim")) : nullptr;
     }
@@ -83,13 +102,19 @@ TEST_F(TutorialOverlayTest, SuspendingKeepsTheScrimAsItWas) {
 
 TEST_F(TutorialOverlayTest, ATouchOnTheOverlayCutsTheWaitingStepShortAndGoesNoFurther) {
     ASSERT_NE(mOverlay, nullptr);
+    std::vector<std::string> ran;
+    WaitingFlow flow(&ran);
     WaitingScripter scripter;
-    scripter.SetStepDelayMs(4000);
+    for (Zazi::RivoriApp::Scripting::MenuFTUEScript* step : flow.GetScriptsFor("S")) scripter.QueueScript(step);
+    scripter.RunNextScript();
+    ASSERT_TRUE(scripter.IsDelayRunning());
     Zazi::RivoriApp::Scripting::FTUEManager::Get().SetActiveScripter(&scripter);
     palo2d::Touch touch;
     touch.setTouchInfo(1, 320, 480);
     EXPECT_TRUE(mOverlay->onTouchBegan(&touch, nullptr));
-    EXPECT_EQ(scripter.GetStepDelayMs(), 0);
+    EXPECT_EQ(scripter.GetDelayRemainingMs(), 0);
+    Tick();
+    EXPECT_EQ(ran, std::vector<std::string>{"touched"});
     Zazi::RivoriApp::Scripting::FTUEManager::Get().SetActiveScripter(nullptr);
     // Without a scripter the touch is still kept from what lies below.
     EXPECT_TRUE(mOverlay->onTouchBegan(&touch, nullptr));
@@ -116,17 +141,332 @@ TEST_F(TutorialOverlayTest, TheMenuControllerLiftsCopiesAndPassesTheirTapToTheWi
     mOverlay->ApplyToMenuController(first, true);
     EXPECT_EQ(mOverlay->mMenuController->GetAdoptedCount(), 1) << "replace takes the earlier copies away";
     mOverlay->SetMenuControllerFlag(true);
-    palo2d::Node* holder = mOverlay->mMenuController->getChildByName(Zazi::RivoriApp::FTUEMenuController::kHolderName);
+    palo2d::Node* holder = mOverlay->mMenuController->GetHolder();
     ASSERT_NE(holder, nullptr);
     auto* copy = dynamic_cast<palo2d::ui::Widget*>(holder->getChildren().at(0));
     ASSERT_NE(copy, nullptr);
     OverlayTapRelay::Release(copy);
     EXPECT_FALSE(mOverlay->mMenuController->isVisible());
     EXPECT_EQ(heard, std::vector<TouchType>{TouchType::ENDED}) << "the lifted widget hears the tap as its own";
-    EXPECT_EQ(mOverlay->mBuddy->GetCurrentAnimation(), Zazi::RivoriApp::FTUEFBuddyView::kDisappear);
-    EXPECT_FALSE(mOverlay->mMenuController->IsBuddyLeavingOnTap());
+    EXPECT_EQ(mOverlay->mBuddy->GetShownStateName(), Zazi::RivoriApp::FTUEFBuddyView::kDisappear);
+    EXPECT_FALSE(mOverlay->mMenuController->IsDismissingMascotOnTap());
     first->removeFromParent();
     second->removeFromParent();
+}
+
+
+// ---- The popup ------------------------------------------------------------------------------
+
+TEST_F(TutorialOverlayTest, TheTapToContinueBoxWaitsLeavesWhenDismissedAndClosesOnce) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEPopupView* popup = mOverlay->mPopup;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible()) << "hidden when the overlay opens";
+    Game()->AddHandler(&mSent, Zazi::RivoriApp::FTUEPopupView::kMsgPopupClosed, false, 1000);
+    int closed = 0;
+    popup->ShowAtHome("STRID_CORE_FTUE_POPUP", -1, [&closed] { ++closed; });
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetCurrentBox(), Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue);
+    EXPECT_EQ(popup->GetTimeout(), -1.0f);
+    ASSERT_NE(popup->GetDescription(), nullptr);
+    EXPECT_TRUE(popup->GetDescription()->isVisible());
+    Tick(200);
+    EXPECT_TRUE(popup->IsShowing()) << "no close by itself";
+    mSent.Take();
+    popup->Dismiss();
+    EXPECT_TRUE(popup->IsShowing()) << "the box first flies out";
+    ASSERT_TRUE(TickUntil([popup] { return !popup->IsShowing(); }, 100));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(mSent.Take(), std::vector<std::string>{"1141"});
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(popup->getPosition().x, popup->GetHomePosition().x);
+    EXPECT_EQ(popup->getPosition().y, popup->GetHomePosition().y);
+    // A popup that is not shown closes nothing: no second message, no second call.
+    popup->Dismiss();
+    popup->CloseNow();
+    Tick(20);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(mSent.Take().empty());
+}
+
+TEST_F(TutorialOverlayTest, PopupTimeoutsBoxesAndTapTextsAsTheirCallsSay) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEPopupView* popup = mOverlay->mPopup;
+    ASSERT_NE(popup, nullptr);
+    using Zazi::RivoriApp::PopupTapMode;
+    struct Row {
+        const char* what;
+        float timeout;
+        int box;
+        PopupTapMode tap;
+        int shownBox;
+        // Ticks of 30 ms: still shown after the first, closed by the second (0: never).
+        int stillShownAt;
+        int closedBy;
+    };
+    const Row rows[] = {
+        {"box 0 with a timeout is the top centre box, closed 2.5 s after its animation", 2.5f, 0, PopupTapMode::None, 4, 85, 100},
+        {"a tap text keeps the popup until dismissed", 3.0f, 4, PopupTapMode::TapText, 4, 300, 0},
+        {"the top tap text too", 1.0f, 7, PopupTapMode::TapTextTop, 7, 300, 0},
+        {"a timeout of 0 schedules no close", 0.0f, 3, PopupTapMode::None, 3, 300, 0},
+        {"box 0 without a timeout has no box animation and waits", -1.0f, 0, PopupTapMode::None, 0, 300, 0},
+        {"a box without an animation starts its timeout at once", 1.0f, 11, PopupTapMode::None, 11, 30, 40},
+    };
+    for (const Row& row : rows) {
+        int closed = 0;
+        popup->Show("STRID_CORE_FTUE_POPUP", row.timeout, [&closed] { ++closed; }, row.box, row.tap);
+        EXPECT_EQ(popup->GetCurrentBox(), row.shownBox) << row.what;
+        Tick(row.stillShownAt);
+        EXPECT_TRUE(popup->IsShowing()) << row.what;
+        if (row.closedBy) {
+            Tick(row.closedBy - row.stillShownAt);
+            EXPECT_FALSE(popup->IsShowing()) << row.what;
+            EXPECT_EQ(closed, 1) << row.what;
+        } else {
+            EXPECT_FALSE(popup->IsTimeoutScheduled()) << row.what;
+            popup->Dismiss();
+            EXPECT_FALSE(popup->IsShowing()) << row.what << ": closes at once, without the way out";
+            EXPECT_EQ(closed, 1) << row.what;
+        }
+    }
+}
+
+TEST_F(TutorialOverlayTest, ThePopupKeepsItsTagAndItsPlacementsFromItsSceneFile) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEPopupView* popup = mOverlay->mPopup;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetPopupTag(), 40) << "the overlay file's tag for the popup lands in the view's own field";
+    EXPECT_EQ(popup->getTag(), -1) << "the node's tag stays at its default";
+    for (int id = 1; id <= 12; ++id) {
+        palo2d::Node* panel = popup->GetPlacementPanel(id);
+        ASSERT_NE(panel, nullptr) << id;
+        EXPECT_EQ(panel->getName(), Zazi::RivoriApp::FTUEPopupView::PlacementName(id)) << id;
+    }
+    EXPECT_EQ(popup->GetPlacementPanel(13), nullptr);
+    EXPECT_EQ(popup->GetPlacementPanel(0), nullptr);
+    EXPECT_EQ(popup->GetWelcomePanel(), popup->GetPlacementPanel(12));
+    palo2d::Node* festive = popup->GetPlacementPanel(Zazi::RivoriApp::FTUEPopupView::kPlacementFestive);
+    const palo2d::Vec2 world = festive->getParent()->convertToWorldSpace(festive->getPosition());
+    EXPECT_EQ(Zazi::RivoriApp::Scripting::FTUEFlow::GetPopupAnchorX(), world.x);
+    EXPECT_EQ(Zazi::RivoriApp::Scripting::FTUEFlow::GetPopupAnchorY(), world.y);
+    EXPECT_GT(world.x, 0.0f);
+}
+
+// ---- The mascot ----------------------------------------------------------------------------
+
+TEST_F(TutorialOverlayTest, TheMascotOpensHiddenAtHalfScaleAndShowsWithItsFirstState) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEFBuddyView* mascot = mOverlay->mBuddy;
+    ASSERT_NE(mascot, nullptr);
+    ASSERT_NE(mascot->GetMascotNode(), nullptr);
+    EXPECT_FALSE(mascot->isVisible());
+    EXPECT_EQ(mascot->GetMascotNode()->getScale(), 0.5f);
+    EXPECT_EQ(mascot->GetStateCount(), 8u) << "the shipped state file";
+    std::vector<int> heard;
+    mascot->PlayState("FBuddy_Spawn", [&heard](int event, const kelvstl::string&, int) { heard.push_back(event); });
+    EXPECT_TRUE(mascot->isVisible());
+    EXPECT_EQ(mascot->GetShownStateName(), "FBuddy_Spawn");
+    Tick(30);
+    EXPECT_TRUE(mascot->IsInState()) << "the spawn settles into its idle loop";
+    EXPECT_EQ(mascot->GetCurrentStepAnimation(), "FBuddy_Idle");
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 3, 2}));
+    // Opening the overlay again hides it at half scale, however it was.
+    mascot->SetMascotScale(1.0f);
+    mascot->OnViewShown();
+    EXPECT_FALSE(mascot->isVisible());
+    EXPECT_EQ(mascot->GetMascotNode()->getScale(), 0.5f);
+    mascot->StopState();
+}
+
+TEST_F(TutorialOverlayTest, TheMascotsArrowsStandSoThatTheirTipIsOnThePoint) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEFBuddyView* mascot = mOverlay->mBuddy;
+    ASSERT_NE(mascot, nullptr);
+    const float quarter = mascot->GetMascotNode()->getContentSize().width / 4.0f;
+    ASSERT_GT(quarter, 0.0f);
+    struct Row {
+        const char* state;
+        float rotation;
+        float dx;
+        float dy;
+    };
+    const Row rows[] = {{"FBuddy_MMArrow", 270, 0, quarter},   {"FBuddy_MMArrow", 45, 0, 0},       {"FBuddy_SimpleArrow", 0, quarter, 0},
+                        {"FBuddy_SimpleArrow", 90, 0, -quarter}, {"FBuddy_SimpleArrow", 180, -quarter, 0}, {"FBuddy_Idle", 270, 0, 0}};
+    for (const Row& row : rows) {
+        mascot->ShowAt(row.state, 200, 300, row.rotation);
+        const palo2d::Vec2 at = mascot->GetMascotNode()->getPosition();
+        EXPECT_EQ(at.x, 200 + row.dx) << row.state << " " << row.rotation;
+        EXPECT_EQ(at.y, 300 + row.dy) << row.state << " " << row.rotation;
+        EXPECT_EQ(mascot->GetMascotNode()->getRotation(), row.rotation) << row.state;
+        EXPECT_EQ(mascot->GetShownStateName(), row.state);
+    }
+}
+
+TEST_F(TutorialOverlayTest, AGlideAtASpeedTakesItsDistanceOverTheSpeedAndHoldsTouchesOutsideAGame) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEFBuddyView* mascot = mOverlay->mBuddy;
+    ASSERT_NE(mascot, nullptr);
+    palo2d::EventDispatcher* dispatcher = mDirector->getEventDispatcher();
+    // The overlay closing mid-glide gives the touches back.
+    mascot->GlideTo("FBuddy_Idle", 300, 300, 0, 100, {});
+    ASSERT_FALSE(dispatcher->isEnabled());
+    mascot->OnViewHidden();
+    EXPECT_TRUE(dispatcher->isEnabled());
+    EXPECT_FALSE(mascot->IsGliding());
+    EXPECT_EQ(mascot->GetTrail(), nullptr);
+    // Outlives the states it listens to.
+    std::vector<int> heard;
+    for (bool inGame : {false, true}) {
+        mascot->ShowAt("FBuddy_Idle", 100, 100, 0);
+        mascot->FinishAllSteps();
+        ASSERT_FALSE(mascot->IsInState());
+        if (inGame) mScenes->EnteredGameplayWithoutSwitch();
+        heard.clear();
+        mascot->GlideTo("FBuddy_Idle", 100, 600, 0, 2000, [&heard](int event, const kelvstl::string&, int) { heard.push_back(event); });
+        EXPECT_TRUE(mascot->IsGliding());
+        EXPECT_NE(mascot->GetTrail(), nullptr) << "a trail follows the glide";
+        EXPECT_EQ(dispatcher->isEnabled(), inGame) << "outside a game no widget takes a touch during the glide";
+        Tick(7);
+        EXPECT_TRUE(mascot->IsGliding()) << "0.21 s of the 0.25";
+        Tick(3);
+        EXPECT_FALSE(mascot->IsGliding());
+        // The exponential ease ends a thousandth short of its target.
+        EXPECT_NEAR(mascot->GetMascotNode()->getPosition().x, 100, 1.0f);
+        EXPECT_NEAR(mascot->GetMascotNode()->getPosition().y, 600, 1.0f);
+        EXPECT_EQ(mascot->GetTrail(), nullptr);
+        EXPECT_TRUE(dispatcher->isEnabled());
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front(), 1) << "the glide's state is entered on arrival";
+    }
+    mascot->StopState();
+}
+
+TEST_F(TutorialOverlayTest, AQueuedGlideWaitsForThePlayingStateAndTheDisappearanceIsAskedOnce) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEFBuddyView* mascot = mOverlay->mBuddy;
+    ASSERT_NE(mascot, nullptr);
+    mascot->ShowAt("FBuddy_Poke", 100, 100, 0);
+    mascot->QueueGlide("FBuddy_SimpleArrow", 300, 300, 0, 0.1f, {});
+    EXPECT_FALSE(mascot->IsGliding()) << "the poke's last step, the idle loop, plays first";
+    EXPECT_EQ(mascot->GetCurrentStepAnimation(), "FBuddy_Idle");
+    Tick(30);
+    EXPECT_FALSE(mascot->IsGliding());
+    mascot->FinishAllSteps();
+    EXPECT_TRUE(mascot->IsGliding());
+    Tick(6);
+    EXPECT_EQ(mascot->GetShownStateName(), "FBuddy_SimpleArrow");
+    EXPECT_EQ(mascot->GetQueuedGlideCount(), 0u);
+
+    int entered = 0;
+    auto count = [&entered](int event, const kelvstl::string&, int) { entered += event == 1; };
+    mascot->PlayState(Zazi::RivoriApp::FTUEFBuddyView::kDisappear, count);
+    mascot->PlayState(Zazi::RivoriApp::FTUEFBuddyView::kDisappear, count);
+    mascot->QueueGlide(Zazi::RivoriApp::FTUEFBuddyView::kDisappear, 0, 0, 0, 0.1f, count);
+    EXPECT_EQ(entered, 1) << "the mascot is already leaving";
+    EXPECT_EQ(mascot->GetQueuedGlideCount(), 0u);
+    // A glide queued and then called off by a state played at once is forgotten unheard.
+    bool glideHeard = false;
+    mascot->QueueGlide("FBuddy_Idle", 50, 50, 0, 0.5f, [&glideHeard](int, const kelvstl::string&, int) { glideHeard = true; });
+    mascot->PlayState("FBuddy_Idle");
+    EXPECT_EQ(mascot->GetQueuedGlideCount(), 0u);
+    EXPECT_FALSE(mascot->IsGliding());
+    EXPECT_TRUE(mDirector->getEventDispatcher()->isEnabled());
+    Tick(30);
+    EXPECT_FALSE(glideHeard);
+}
+
+// ---- The menu controller and the flows' touch steps -----------------------------------------
+
+TEST_F(TutorialOverlayTest, ALiftedPanelsInnerButtonReachesTheSourcesButtonOfThatName) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEMenuController* controller = mOverlay->mMenuController;
+    ASSERT_NE(controller, nullptr);
+    std::vector<std::string> heard;
+    auto* panel = palo2d::ui::Layout::create();
+    panel->setContentSize(palo2d::Size(200, 100));
+    panel->setPosition(palo2d::Vec2(100, 400));
+    auto* inner = palo2d::ui::Button::create();
+    inner->setName("Button_Inner");
+    inner->setContentSize(palo2d::Size(80, 40));
+    inner->addTouchEventListener([&heard, inner](palo2d::Ref* sender, TouchType type) {
+        heard.push_back(sender == inner && type == TouchType::ENDED ? "source inner ended" : "other");
+    });
+    panel->addChild(inner);
+    mScenes->GetRootScene()->addChild(panel);
+    palo2d::ui::Widget* clone = controller->CloneAndAdopt(panel, true);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getPosition().x, panel->getWorldPosition().x);
+    EXPECT_EQ(clone->getPosition().y, panel->getWorldPosition().y);
+    EXPECT_EQ(controller->GetSourceOf(clone), panel);
+    auto* innerClone = dynamic_cast<palo2d::ui::Widget*>(clone->getChildByName("Button_Inner"));
+    ASSERT_NE(innerClone, nullptr);
+    ASSERT_NE(innerClone, inner);
+    mSent.Take();
+    Game()->AddHandler(&mSent, Zazi::RivoriApp::PaloScreenWidgetBase::kMsgPlaySound, false, 1000);
+    OverlayTapRelay::Release(innerClone);
+    EXPECT_EQ(heard, std::vector<std::string>{"source inner ended"});
+    EXPECT_TRUE(mSent.Heard(Zazi::RivoriApp::PaloScreenWidgetBase::kMsgPlaySound)) << "a tapped button clicks";
+
+    // A second widget without replace: both are there, the first cloned again from its source.
+    panel->setPosition(palo2d::Vec2(140, 420));
+    auto* other = palo2d::ui::Button::create();
+    other->setContentSize(palo2d::Size(60, 60));
+    other->setEnabled(false);
+    mScenes->GetRootScene()->addChild(other);
+    palo2d::ui::Widget* otherClone = controller->CloneAndAdopt(other, false);
+    ASSERT_NE(otherClone, nullptr);
+    EXPECT_EQ(controller->GetAdoptedCount(), 2);
+    EXPECT_FALSE(otherClone->isEnabled()) << "a disabled source gives a disabled clone";
+    bool panelCloneMoved = false;
+    for (palo2d::Node* child : controller->GetHolder()->getChildren()) {
+        if (controller->GetSourceOf(dynamic_cast<palo2d::ui::Widget*>(child)) == panel) panelCloneMoved = child->getPosition().x == 140 && child->getPosition().y == 420;
+    }
+    EXPECT_TRUE(panelCloneMoved);
+
+    // A source taken off its screen stays alive while its clone can be tapped.
+    panel->removeFromParent();
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    for (palo2d::Node* child : controller->GetHolder()->getChildren()) {
+        if (palo2d::Node* button = child->getChildByName("Button_Inner")) OverlayTapRelay::Release(dynamic_cast<palo2d::ui::Widget*>(button));
+    }
+    EXPECT_EQ(heard.size(), 2u);
+    controller->CloneAndAdopt(nullptr, true);
+    EXPECT_EQ(controller->GetAdoptedCount(), 0);
+    EXPECT_TRUE(controller->isVisible()) << "the bare scrim shows";
+    other->removeFromParent();
+}
+
+TEST_F(TutorialOverlayTest, TheScrimPassesTouchesThroughWhenAskedAndTheFlowsHandTouchesAround) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEMenuController* controller = mOverlay->mMenuController;
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetScrim(), nullptr);
+    EXPECT_EQ(controller->GetScrim()->getBackGroundColorOpacity(), Zazi::RivoriApp::FTUEMenuController::kScrimOpacity);
+    controller->SetScrimPassThrough(true);
+    EXPECT_FALSE(controller->GetScrim()->isTouchEnabled());
+    controller->SetScrimPassThrough(false);
+    EXPECT_TRUE(controller->GetScrim()->isTouchEnabled());
+
+    class TouchFlow : public Zazi::RivoriApp::Scripting::FTUEFlow {
+    public:
+        TouchFlow() {
+            AddScriptSetTouch("FTUE", true);
+            AddScriptSetTouch("FTUE", false);
+            AddScriptSetFTUESwallow("FTUE", false);
+        }
+    } flow;
+    kelvstl::deque<Zazi::RivoriApp::Scripting::MenuFTUEScript*> steps = flow.GetScriptsFor("FTUE");
+    ASSERT_EQ(steps.size(), 3u);
+    steps[0]->GetAction()();
+    EXPECT_FALSE(mOverlay->isTouchEnabled()) << "true hands the touches to the screen";
+    EXPECT_TRUE(mOverlay->IsTouchAllowed());
+    steps[1]->GetAction()();
+    EXPECT_TRUE(mOverlay->isTouchEnabled()) << "false gives them back to the overlay";
+    EXPECT_TRUE(mOverlay->isSwallowTouches());
+    EXPECT_FALSE(mOverlay->IsTouchAllowed());
+    steps[2]->GetAction()();
+    EXPECT_FALSE(mOverlay->isSwallowTouches());
+    EXPECT_TRUE(mOverlay->IsTouchAllowed());
 }
 
 } // namespace

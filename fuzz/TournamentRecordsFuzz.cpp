@@ -1,0 +1,58 @@
+// The tournaments of a getAllTournaments answer (the "Tournaments" container) and a standings
+// answer, in one input (two parts): the goal manager rebuilds the tournaments twice as two
+// answers do, the first tournament is made current and its standings filled from the second
+// part, and the lobby's entries are built and filtered, claimed and reported as the screens do.
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonUtil.h"
+#include "fuzz/FuzzSupport.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEntry.h"
+#include "profile/player/TournamentStatus.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "screens/goals/GoalManager.h"
+#include "screens/tournaments/TournamentTexts.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 18)) return 0;
+    FuzzSupport::UseScratchHome();
+    if (!Zazi::GameFoundation::GameMessaging::GetServer()) Zazi::GameFoundation::GameMessaging::CreateServer(nullptr);
+    const std::vector<std::string> parts = FuzzSupport::SplitParts(data, size, 2);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    const std::u16string text = FuzzSupport::Latin1FromBytes(reinterpret_cast<const uint8_t*>(parts[0].data()), parts[0].size());
+    store->AddContainer(new JsonSettingsStore::Container(text.c_str(), u"Tournaments"));
+    Zazi::RivoriApp::TournamentTexts texts;
+    Zazi::RivoriApp::GoalManager* manager = Zazi::RivoriApp::GoalManager::GetInstance();
+    Zazi::RivoriApp::StatsManager* stats = Zazi::RivoriApp::StatsManager::GetInstance();
+    manager->UpdateTournaments();
+    manager->UpdateTournaments();
+    if (parts.size() > 1 && !stats->GetTournamentStatuses().empty()) {
+        Zazi::RivoriApp::TournamentStatus* status = stats->GetTournamentStatuses().front();
+        Zazi::GameFoundation::JsonUtil::JsonDocument answer;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&answer, parts[1].data(), parts[1].size(), true);
+        Zazi::Json::JsonDomNode* root = answer.mElements.empty() ? nullptr : answer.mElements.front();
+        status->ClearStandings();
+        status->FillStandings(Zazi::GameFoundation::JsonUtil::GetArrayMember(root, "standings"));
+        status->HasTieBreakRival();
+        if (status->mTournament) status->mTournament->SaveStandingToPlayerRecord();
+    }
+    store->SetBool(u"GameDesignerCoefficients.TournamentEventsEnabled", true);
+    stats->BuildTournamentEntries();
+    for (int32_t tab = 0; tab < 2; ++tab) stats->FilterTournamentEntries(tab);
+    for (Zazi::RivoriApp::TournamentEntry* entry : stats->GetTournamentEntries()) {
+        entry->FormatTimeLeft();
+        entry->FormatEntryCost();
+        entry->GetPrizeForStanding();
+        entry->Claim();
+        entry->SendCompleted();
+    }
+    Zazi::RivoriApp::GoalManager::DestroyInstance();
+    Zazi::RivoriApp::StatsManager::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "profile/player/TournamentStanding.h"
+
+#include "data/json/JsonUtil.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/ProfilePicManager.h"
+#include "profile/player/StatsLinks.h"
+#include "profile/player/Tournament.h"
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+namespace JsonUtil = GameFoundation::JsonUtil;
+
+bool IsSocialSessionOpen() {
+    IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
+    return platform && platform->IsSocialLoggedIn();
+}
+
+// Gold for the first place; silver up to the end of the second place's prize; bronze up to the
+// end of the prize that follows it. A range the tournament does not have gives no medal.
+int32_t MedalTierOf(int32_t standing, const Tournament* tournament) {
+    if (standing == 1) return TournamentStanding::kTierGold;
+    if (!tournament) return TournamentStanding::kTierNone;
+    const int32_t silverEnd = tournament->GetSilverRangeEnd();
+    if (silverEnd <= 0) return TournamentStanding::kTierNone;
+    if (standing <= silverEnd) return TournamentStanding::kTierSilver;
+    const PrizeInstance* bronze = tournament->FindPrizeForPosition(silverEnd + 1);
+    if (bronze && standing <= bronze->mMaxPosition) return TournamentStanding::kTierBronze;
+    return TournamentStanding::kTierNone;
+}
+
+} // namespace
+
+void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* tournament) {
+    mValue = 0;
+    JsonUtil::GetString(JsonUtil::GetMember(row, "rivoriId"), mRivoriId);
+    JsonUtil::GetInt(JsonUtil::GetMember(row, "standing"), mStanding);
+    JsonUtil::GetInt(JsonUtil::GetMember(row, "value"), mValue);
+    JsonUtil::GetInt(JsonUtil::GetMember(row, "avatarIconId"), mAvatarIconId);
+    JsonUtil::GetString(JsonUtil::GetMember(row, "avatarName"), mAvatarName);
+    if (Json::JsonDomNode* facebookId = JsonUtil::GetMember(row, "facebookId")) {
+        if (facebookId->mKind == Json::JsonDomNode::kKindString) JsonUtil::GetWideString(facebookId, mFacebookId);
+    }
+    JsonUtil::GetString(JsonUtil::GetMember(row, "userName"), mUserName);
+    JsonUtil::GetInt(JsonUtil::GetMember(row, "change"), mChange);
+    JsonUtil::GetInt(JsonUtil::GetMember(row, "miniTargetScore"), mMiniTargetScore);
+    mValueText = TournamentNumber(mValue);
+    mMedalTier = MedalTierOf(mStanding, tournament);
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    mIsMe = profile && !mRivoriId.empty() && mRivoriId == profile->GetRivoriId();
+    UpdateDisplayKind();
+}
+
+void TournamentStanding::UpdateDisplayKind() {
+    mDisplayKind = mIsGapRow ? kDisplayGap : mIsMe ? kDisplayOwn : kDisplayOther;
+}
+
+kelvstl::string TournamentStanding::GetPictureName(bool) const {
+    if (ProfilePicManager::HasInstance()) {
+        if (const ProfilePic* picture = ProfilePicManager::GetInstance()->FindById(mAvatarIconId)) {
+            if (!picture->mIcon.empty()) return picture->mIcon;
+        }
+    }
+    return kBlankPicture;
+}
+
+kelvstl::string TournamentStanding::GetDisplayName() const {
+    if (mIsMe) return IsSocialSessionOpen() ? mUserName : mAvatarName;
+    return mFacebookId.empty() || mUserName.empty() ? mAvatarName : mUserName;
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,75 @@
+#pragma once
+// The local player's progress in one tournament: where the player stands in its life (not
+// joined, joined, ended and not collected, collected), the score of the game being played, the
+// best score, and the standings last fetched with the player's own row and tie-break rival.
+// The statistics manager owns one per tournament and feeds the current one during a game.
+#include "profile/player/TournamentStanding.h"
+#include "runtime/kelvstl/allocator.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zazi::Json {
+class JsonDomNode;
+}
+
+namespace Zazi::RivoriApp {
+
+class Tournament;
+
+class TournamentStatus {
+public:
+    static constexpr int32_t kStateNotJoined = 0;
+    static constexpr int32_t kStateJoined = 2;
+    static constexpr int32_t kStateEnded = 5;
+    static constexpr int32_t kStateCollected = 6;
+
+    using StandingList = std::vector<TournamentStanding*, kelvstl::allocator<TournamentStanding*>>;
+
+    // The state as Refresh finds it (a new status is never collected).
+    explicit TournamentStatus(Tournament* tournament);
+    virtual ~TournamentStatus();
+    TournamentStatus(const TournamentStatus&) = delete;
+    TournamentStatus& operator=(const TournamentStatus&) = delete;
+
+    // Ended with a standing: 5, unless already collected; a standing and not ended: 2; no
+    // standing: 0. The shown state follows.
+    void Refresh();
+    // Stores a changed score, raises the best to it, and joins on a score above 0.
+    void SetScore(int32_t score);
+    void AddScore(int32_t delta);
+    int32_t GetScore() const { return mCurrentScore; }
+    int32_t GetBestScore() const { return mBestScore; }
+    // The best becomes the stored result, the game's score and mini target score 0.
+    void ResetForRound(int32_t best);
+    void ClearStandings();
+    // Appends a row per element of the standings array (null or not an array: none), takes the
+    // player's own position, score and mini target score into the tournament, and runs the tie
+    // scan.
+    void FillStandings(Json::JsonDomNode* standings);
+    // The first row of the player's own id; null when none.
+    const TournamentStanding* FindOwnRow() const;
+    bool HasOwnRowWithScore() const;
+    bool HasTieBreakRival() const;
+
+    Tournament* mTournament = nullptr;
+    int32_t mCurrentScore = -1;
+    int32_t mBestScore = -1;
+    int32_t mCurrentMiniTargetScore = -1;
+    bool mDetailsLoaded = false;
+    int32_t mTiedCount = 0;
+    bool mImprovedBest = false;
+    int32_t mState = kStateNotJoined;
+    int32_t mShownState = kStateNotJoined;
+    StandingList mStandings;
+    // Rows of mStandings, or null.
+    TournamentStanding* mOwnRow = nullptr;
+    TournamentStanding* mRivalRow = nullptr;
+    // The prize of the player's standing has been credited; a second claim pays nothing.
+    bool mPrizePaid = false;
+
+private:
+    void ScanTies(int32_t score, int32_t position);
+};
+
+} // namespace Zazi::RivoriApp

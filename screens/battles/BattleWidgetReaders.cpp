@@ -1,0 +1,22 @@
+#include "screens/battles/BattleWidgetReaders.h"
+
+#include "screens/battles/PaloLayerBattleQuest.h"
+#include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloLayerBattlesLobbyHistory.h"
+#include "screens/battles/PaloLayerBattlesLobbyMain.h"
+#include "screens/battles/PaloLayerBattlesSearchOpponents.h"
+#include "screens/battles/PaloLayerBattlesTier.h"
+#include "screens/battles/PaloLayerBattlesTierStars.h"
+#include "screens/battles/PaloLayerMysteryChest.h"
+#include "screens/battles/PaloLayerTauntBubble.h"
+
+namespace Zazi::RivoriApp {
+
+bool BattleWidgetReadersRegistered() {
+    return PaloLayerBattlesTierStars::IsRegistered() && PaloLayerBattlesTier::IsRegistered() && PaloLayerTauntBubble::IsRegistered() &&
+           PaloLayerMysteryChest::IsRegistered() && PaloLayerBattlesElement::IsReaderRegistered() &&
+           PaloLayerBattlesLobbyMain::IsRegistered() && PaloLayerBattlesLobbyHistory::IsRegistered() &&
+           PaloLayerBattlesSearchOpponents::IsReaderRegistered() && PaloLayerBattleQuest::IsReaderRegistered();
+}
+
+} // namespace Zazi::RivoriApp

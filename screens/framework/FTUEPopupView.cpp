@@ -1,0 +1,191 @@
+#include "screens/framework/FTUEPopupView.h"
+
+#include "app/AssetMisses.h"
+#include "palo/scene/ActionInstant.h"
+#include "palo/scene/CompositeActions.h"
+#include "palo/timeline/ActionTimeline.h"
+#include "palo/widgets/Text.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+
+namespace Zazi::RivoriApp {
+
+PALO_SCREEN_READER(FTUEPopupView);
+
+namespace {
+
+// The placements (1 to 12) and the box animations (1 to 10) share their ids, not their tables.
+const char* const kPopupPlacements[] = {
+    "PlacementPanel_LeftCenter", "PlacementPanel_RightCenter", "PlacementPanel_TopLeft",  "PlacementPanel_TopCenter",
+    "PlacementPanel_TopRight",   "PlacementPanel_BotLeft",     "PlacementPanel_BotCenter", "PlacementPanel_BotRight",
+    "PlacementPanel_Lefttop",    "PlacementPanel_Festive",     "PlacementPanel_Positive",  "PlacementPanel_Welcome"};
+const char* const kPopupBoxAnimations[] = {
+    "animation_MsgBox_LeftCenter", "animation_MsgBox_RightCenter", "animation_MsgBox_TopLeft",  "animation_MsgBox_TopCenter",
+    "animation_MsgBox_TopRight",   "animation_MsgBox_BotLeft",     "animation_MsgBox_BotCenter", "animation_MsgBox_BotRight",
+    "animation_MsgBox_TapToContinue", "animation_TextTapToContinue_Top"};
+constexpr int kPopupPlacementCount = static_cast<int>(sizeof(kPopupPlacements) / sizeof(kPopupPlacements[0]));
+constexpr int kPopupBoxCount = static_cast<int>(sizeof(kPopupBoxAnimations) / sizeof(kPopupBoxAnimations[0]));
+
+// The action tag of the scheduled close after a box's timeout.
+constexpr int kPopupTimeoutTag = 0x46545054;
+
+} // namespace
+
+bool FTUEPopupView::IsRegistered() { return !sPaloScreenReaderEntry_FTUEPopupView.className.empty(); }
+
+const char* FTUEPopupView::PlacementName(int id) { return id >= 1 && id <= kPopupPlacementCount ? kPopupPlacements[id - 1] : nullptr; }
+const char* FTUEPopupView::BoxAnimationName(int id) { return id >= 1 && id <= kPopupBoxCount ? kPopupBoxAnimations[id - 1] : nullptr; }
+
+void FTUEPopupView::LoadMembers() {
+    mTapMode = PopupTapMode::None;
+    mListener = {};
+    mTimeout = kDefaultTimeout;
+    mSavedVisible = false;
+    mShowing = false;
+    mDescription = FindMember<palo2d::ui::Text>("Text_Description");
+    if (!mDescription) AssetMisses::Report(AssetMisses::Kind::kScenePart, "Text_Description", -1);
+    mWelcomePanel = getChildByName("PlacementPanel_Welcome");
+    mBoxAnimations.clear();
+    mPlacements.clear();
+    for (int id = 1; id <= kPopupBoxCount; ++id) mBoxAnimations[id] = kPopupBoxAnimations[id - 1];
+    for (int id = 1; id <= kPopupPlacementCount; ++id) {
+        palo2d::Node* panel = getChildByName(kPopupPlacements[id - 1]);
+        if (!panel) AssetMisses::Report(AssetMisses::Kind::kScenePart, kPopupPlacements[id - 1], -1);
+        mPlacements[id] = panel;
+    }
+    LoadTimeline(kSceneFile);
+    if (!GetTimeline()) AssetMisses::Report(AssetMisses::Kind::kScenePart, kSceneFile, -1);
+    mCurrentBox = 0;
+}
+
+void FTUEPopupView::OnViewUnload() {
+    CancelTimeout();
+    mShowing = false;
+    mListener = {};
+    PaloScreenWidgetBase::OnViewUnload();
+}
+
+void FTUEPopupView::OnViewShown() {
+    setVisible(false);
+    mHomePosition = getPosition();
+}
+
+void FTUEPopupView::OnViewHidden() { setVisible(false); }
+
+void FTUEPopupView::PlayOnce(const char* name, bool finishedCallsBack) {
+    palostudio::timeline::ActionTimeline* timeline = GetTimeline();
+    stopAllActions();
+    runAction(timeline);
+    timeline->play(name, 0);
+    timeline->setAnimationStartedCallback([](kelvstl::string) {});
+    if (finishedCallsBack) {
+        timeline->setAnimationFinishedCallback([this, played = kelvstl::string(name)](kelvstl::string) { OnBoxAnimationFinished(played); });
+    } else {
+        timeline->setAnimationFinishedCallback([](kelvstl::string) {});
+    }
+}
+
+void FTUEPopupView::Show(const kelvstl::string& text, float timeout, const Listener& listener, int box, PopupTapMode tapMode) {
+    CancelTimeout();
+    setVisible(true);
+    mShowing = true;
+    mListener = listener;
+    mTapMode = tapMode;
+    mTimeout = timeout;
+    if (mDescription) {
+        mDescription->setVisible(true);
+        mDescription->setString(text);
+    }
+    if (box == 0) {
+        if (timeout >= 0) box = kBoxDefault;
+        else mTimeout = -1;
+    }
+    mCurrentBox = box;
+    auto found = mBoxAnimations.find(box);
+    const kelvstl::string name = found == mBoxAnimations.end() ? kelvstl::string() : found->second;
+    palostudio::timeline::ActionTimeline* timeline = GetTimeline();
+    if (timeline && timeline->hasAnyAnimationInfo() && !name.empty() && timeline->hasAnimationInfo(name)) {
+        PlayOnce(name.c_str(), true);
+    } else {
+        // Shown without its animation: the timeout starts at once, also for a box without one.
+        StartTimeout();
+    }
+    // The tap text takes the timeline over: such a popup waits to be dismissed.
+    const char* tapText = tapMode == PopupTapMode::TapText ? kTapText : tapMode == PopupTapMode::TapTextTop ? kTapTextTop : nullptr;
+    if (tapText && timeline && timeline->hasAnimationInfo(tapText)) PlayOnce(tapText, false);
+}
+
+void FTUEPopupView::ShowAtHome(const kelvstl::string& text, float timeout, const Listener& listener) {
+    setPosition(mHomePosition);
+    Show(text, timeout, listener, kBoxTapToContinue, PopupTapMode::None);
+}
+
+void FTUEPopupView::OnBoxAnimationFinished(const kelvstl::string& name) {
+    for (const auto& entry : mBoxAnimations) {
+        if (entry.second != name) continue;
+        StartTimeout();
+        return;
+    }
+    if (name == kTapToContinueOut) CloseSteps();
+}
+
+void FTUEPopupView::StartTimeout() {
+    if (mTimeout <= 0 || !mShowing) return;
+    palo2d::Action* close = palo2d::Sequence::create(palo2d::DelayTime::create(mTimeout), palo2d::CallFunc::create([this] { Dismiss(); }), nullptr);
+    if (!close) return;
+    close->setTag(kPopupTimeoutTag);
+    runAction(close);
+}
+
+bool FTUEPopupView::IsTimeoutScheduled() { return getActionByTag(kPopupTimeoutTag) != nullptr; }
+
+void FTUEPopupView::CancelTimeout() {
+    if (palo2d::Action* close = getActionByTag(kPopupTimeoutTag)) stopAction(close);
+}
+
+void FTUEPopupView::Dismiss() {
+    CancelTimeout();
+    // A popup that is not shown has nothing to close: its listener heard its close already.
+    if (!mShowing) return;
+    if (mTimeout < 0 && mCurrentBox == kBoxTapToContinue) {
+        palostudio::timeline::ActionTimeline* timeline = GetTimeline();
+        if (timeline && timeline->hasAnyAnimationInfo() && timeline->hasAnimationInfo(kTapToContinueOut)) PlayOnce(kTapToContinueOut, true);
+        else OnBoxAnimationFinished(kTapToContinueOut);
+        return;
+    }
+    CloseSteps();
+}
+
+void FTUEPopupView::CloseNow() {
+    CancelTimeout();
+    if (!mShowing) return;
+    CloseSteps();
+}
+
+void FTUEPopupView::CloseSteps() {
+    if (!mShowing) return;
+    mShowing = false;
+    mCurrentBox = 0;
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kMsgPopupClosed, &mTag);
+    if (mDescription) mDescription->setVisible(false);
+    setVisible(false);
+    setPosition(mHomePosition);
+    // Taken out before the call: the listener may show the next popup, with a listener of its own.
+    const Listener listener = std::move(mListener);
+    mListener = {};
+    if (listener) listener();
+}
+
+palo2d::Node* FTUEPopupView::GetPlacementPanel(int id) {
+    auto found = mPlacements.find(id);
+    return found == mPlacements.end() ? nullptr : found->second;
+}
+
+void FTUEPopupView::SaveVisibilityAndHide() {
+    mSavedVisible = isVisible();
+    setVisible(false);
+}
+
+void FTUEPopupView::RestoreVisibility() { setVisible(mSavedVisible); }
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,89 @@
+#pragma once
+// The tutorial's message box: a translated text in a box that flies in with one of the placement
+// animations of its scene file, stays for a number of seconds or until the tutorial dismisses it,
+// flies out, and then tells its listener and the game (message 1141) that it closed. Its named
+// placement panels are anchors for the mascot and the flows. Closing a popup that is not shown
+// does nothing, and the listener hears each showing close once.
+#include "screens/framework/PaloScreenWidget.h"
+
+#include <functional>
+
+namespace palo2d::ui {
+class Text;
+}
+
+namespace Zazi::RivoriApp {
+
+enum class PopupTapMode : int { None = 0, TapTextTop = 1, TapText = 2 };
+
+class FTUEPopupView : public PaloScreenWidget<FTUEPopupView> {
+public:
+    static constexpr const char* kSceneFile = "Scene_FTUE/Layer_FTUE_POPUP.csb";
+    // Game server: the tutorial popup closed (the payload is the view's tag, unread).
+    static constexpr unsigned int kMsgPopupClosed = 1141;
+    // The box that waits for a tap and its way out.
+    static constexpr int kBoxTapToContinue = 9;
+    static constexpr int kBoxDefault = 4;
+    // The mascot's home anchor.
+    static constexpr int kPlacementFestive = 10;
+    static constexpr const char* kTapToContinueOut = "animation_MsgBox_TapToContinueOut";
+    static constexpr const char* kTapText = "animation_TextTapToContinue";
+    static constexpr const char* kTapTextTop = "animation_TextTapToContinue_Top";
+    static constexpr float kDefaultTimeout = 3.0f;
+
+    using Listener = std::function<void()>;
+
+    static bool IsRegistered();
+
+    // The placement panel names and box animations by id (the box table is empty past 10).
+    static const char* PlacementName(int id);
+    static const char* BoxAnimationName(int id);
+
+    void LoadMembers() override;
+    void OnViewUnload() override;
+    void OnViewShown() override;
+    void OnViewHidden() override;
+    void setTag(int tag) override { mTag = tag; }
+
+    void Show(const kelvstl::string& text, float timeout, const Listener& listener, int box, PopupTapMode tapMode);
+    void ShowAtHome(const kelvstl::string& text, float timeout, const Listener& listener);
+    // Animated close, when the tutorial step is done.
+    void Dismiss();
+    void CloseNow();
+    palo2d::Node* GetPlacementPanel(int id);
+    const palo2d::Vec2& GetHomePosition() const { return mHomePosition; }
+    void SaveVisibilityAndHide();
+    void RestoreVisibility();
+    // The timeline's finished callback.
+    void OnBoxAnimationFinished(const kelvstl::string& name);
+
+    bool IsShowing() const { return mShowing; }
+    int GetCurrentBox() const { return mCurrentBox; }
+    float GetTimeout() const { return mTimeout; }
+    PopupTapMode GetTapMode() const { return mTapMode; }
+    int GetPopupTag() const { return mTag; }
+    palo2d::ui::Text* GetDescription() const { return mDescription; }
+    palo2d::Node* GetWelcomePanel() const { return mWelcomePanel; }
+    bool IsTimeoutScheduled();
+
+private:
+    void PlayOnce(const char* name, bool finishedCallsBack);
+    void StartTimeout();
+    void CancelTimeout();
+    void CloseSteps();
+
+    palo2d::ui::Text* mDescription = nullptr;
+    palo2d::Node* mWelcomePanel = nullptr;
+    kelvstl::map<int, palo2d::Node*> mPlacements;
+    kelvstl::map<int, kelvstl::string> mBoxAnimations;
+    float mTimeout = kDefaultTimeout;
+    Listener mListener;
+    int mCurrentBox = 0;
+    PopupTapMode mTapMode = PopupTapMode::None;
+    palo2d::Vec2 mHomePosition;
+    bool mSavedVisible = false;
+    bool mShowing = false;
+    int mTag = 0;
+};
+
+} // namespace Zazi::RivoriApp

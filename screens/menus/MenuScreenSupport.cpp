@@ -1,0 +1,125 @@
+#include "screens/menus/MenuScreenSupport.h"
+
+#include "data/json/JsonUtil.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/Node.h"
+#include "palo/timeline/ActionTimeline.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "server/CommandManager.h"
+
+namespace Zazi::RivoriApp::MenuScreenSupport {
+
+namespace {
+
+Messaging::Server* MenuGameServer() { return GameFoundation::GameMessaging::GetServer(); }
+
+} // namespace
+
+void Send(unsigned int id, void* data) {
+    if (Messaging::Server* server = MenuGameServer()) server->MessageSend(id, data);
+}
+
+void PostViewChange(const char* viewName) {
+    Messaging::Server* server = MenuGameServer();
+    if (!server || !viewName) return;
+    auto* message = new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(viewName)));
+    server->MessagePost(913, message);
+}
+
+void Post(unsigned int id) {
+    if (Messaging::Server* server = MenuGameServer()) server->MessagePost(id);
+}
+
+void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
+    Messaging::Server* server = MenuGameServer();
+    if (!server) return;
+    for (unsigned int id : ids) {
+        if (!server->IsHandlerRegistered(handler, id)) server->AddHandler(handler, id, false, 0);
+    }
+}
+
+void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
+    for (unsigned int id : ids) Unsubscribe(handler, id);
+}
+
+void Unsubscribe(Messaging::IHandler* handler, unsigned int id) {
+    if (Messaging::Server* server = MenuGameServer()) server->RemoveHandler(handler, id, Messaging::Server::kAnyPriority);
+}
+
+bool IsOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
+
+bool IsUnlocked(int32_t id) {
+    NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();
+    return profile && profile->IsUnlocked(id);
+}
+
+void AddUnlock(int32_t id) {
+    if (NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile()) profile->AddUnlock(id);
+}
+
+int32_t PlayerLevel() {
+    NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();
+    return profile ? profile->GetLevelIndex() + 1 : 1;
+}
+
+bool ReadBool(const char16_t* key, bool fallback) {
+    bool value = fallback;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance(); store && !store->TryGetBool(key, value)) value = fallback;
+    return value;
+}
+
+int32_t ReadInt(const char16_t* key, int32_t fallback) {
+    int32_t value = fallback;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance(); store && !store->TryGetInt(key, value)) value = fallback;
+    return value;
+}
+
+kelvstl::string ReadString(const char16_t* key) {
+    kelvstl::string value;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance(); store && !store->TryGetString(key, value)) value.clear();
+    return value;
+}
+
+bool TryReadBool(const char16_t* key, bool& value) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    return store && store->TryGetBool(key, value);
+}
+
+void WriteBool(const char16_t* key, bool value) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (store && !store->SetBool(key, value)) store->CreateBool(key, value);
+}
+
+void WriteString(const char16_t* key, const kelvstl::string& value) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (store && !store->SetString(key, value.c_str())) store->CreateString(key, value.c_str());
+}
+
+int32_t ArraySize(const char* key) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    Json::JsonDomArray* array = store ? store->GetArrayNarrow(key) : nullptr;
+    return GameFoundation::JsonUtil::GetArraySize(reinterpret_cast<Json::JsonDomNode*>(array));
+}
+
+void SaveContainer(const char16_t* name) {
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->SaveContainer(name, false);
+}
+
+bool HasAnimation(const palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name) {
+    return timeline && timeline->hasAnyAnimationInfo() && timeline->hasAnimationInfo(name);
+}
+
+bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, int32_t repeat) {
+    if (!node || !HasAnimation(timeline, name)) return false;
+    node->stopAllActions();
+    node->runAction(timeline);
+    timeline->play(name, repeat);
+    return true;
+}
+
+} // namespace Zazi::RivoriApp::MenuScreenSupport

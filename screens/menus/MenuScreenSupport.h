@@ -1,0 +1,57 @@
+#pragma once
+// What the main menu's widgets share: the game message server's sends and subscriptions, the
+// player's unlocks and the command layer's online flag, the data store's values with their
+// defaults, and the one way a timeline plays a named animation on a node. Each widget keeps no
+// settings of its own: it reads these afresh where it needs them.
+#include "runtime/kelvstl/string.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace palo2d {
+class Node;
+}
+
+namespace palostudio::timeline {
+class ActionTimeline;
+}
+
+namespace Zazi::Messaging {
+class IHandler;
+}
+
+namespace Zazi::RivoriApp::MenuScreenSupport {
+
+void Send(unsigned int id, void* data = nullptr);
+// A reference-counted integer payload, as the scene manager reads the view hash of 913.
+void PostViewChange(const char* viewName);
+void Post(unsigned int id);
+// Each id once, however often a show subscribes.
+void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids);
+void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids);
+void Unsubscribe(Messaging::IHandler* handler, unsigned int id);
+
+bool IsOnline();
+bool IsUnlocked(int32_t id);
+void AddUnlock(int32_t id);
+// The player's level (index plus one); 1 without a player record.
+int32_t PlayerLevel();
+
+bool ReadBool(const char16_t* key, bool fallback);
+int32_t ReadInt(const char16_t* key, int32_t fallback);
+kelvstl::string ReadString(const char16_t* key);
+// Whether the key is there at all, and its value when it is.
+bool TryReadBool(const char16_t* key, bool& value);
+void WriteBool(const char16_t* key, bool value);
+void WriteString(const char16_t* key, const kelvstl::string& value);
+// The element count of an array value; 0 when absent or not an array.
+int32_t ArraySize(const char* key);
+void SaveContainer(const char16_t* name);
+
+// Whether the timeline can play the animation: it exists and holds the name among its ranges.
+bool HasAnimation(const palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name);
+// Stops every action of the node, runs the timeline on it and plays the range (0 once, -1 for
+// ever); false, with nothing changed, when the timeline lacks the range.
+bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, int32_t repeat);
+
+} // namespace Zazi::RivoriApp::MenuScreenSupport

@@ -1,0 +1,362 @@
+#include "sdk/wrapper/ZaziSPWrapper.h"
+
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/ICoreAllocator.h"
+#include "runtime/MessageServer.h"
+#include "sdk/core/VantaLog.h"
+#include "sdk/core/VantaVentrixEnvironmentImpl.h"
+#include "sdk/store/StoreProductReceiptAndroid.h"
+#include "sdk/store/VantaMTXError.h"
+#include "sdk/store/VantaMTXITunes.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace Zazi::ZaziSP {
+
+namespace {
+
+using Vanta::MTX::TransactionView;
+
+// What lives for the whole run, outside the wrapper object.
+struct WrapperState {
+    Allocator::ICoreAllocator* mAllocator = nullptr;
+    ZaziSPWrapper::CatalogCallback mCatalogCallback = nullptr;
+    ZaziSPWrapper::PurchaseResultCallback mPurchaseResultCallback = nullptr;
+    ZaziSPWrapper::StoreCallback mStoreCallbacks[5] = {};
+    ZaziSPWrapper::RestoredItemCallback mRestoredItemCallback = nullptr;
+    IPSP::StoreProductList mProducts;
+    // Every receipt record handed to the game stays valid for the rest of the run.
+    kelvstl::list<IPSP::StoreProductReceiptBase*> mRetainedReceipts;
+};
+
+WrapperState& State() {
+    static WrapperState state;
+    return state;
+}
+
+struct WrapperLogSource : Vanta::VantaLogSource {
+    const char* getLogSourceTitle() const override { return "ZaziSPWrapper"; }
+};
+
+const WrapperLogSource& WrapperLog() {
+    static const WrapperLogSource source;
+    return source;
+}
+
+constexpr uint32_t kOwnMessages[] = {ZaziSPWrapper::kMsgResumeNext, ZaziSPWrapper::kMsgCatalogRefreshed, ZaziSPWrapper::kMsgPurchaseSucceeded,
+                                     ZaziSPWrapper::kMsgPurchaseFailed, ZaziSPWrapper::kMsgPurchaseRestored};
+
+Allocator::ICoreAllocator* GameAllocator() {
+    WrapperState& state = State();
+    return state.mAllocator ? state.mAllocator : Allocator::GetDefaultAllocator();
+}
+
+template <typename T, typename... Args>
+T* MakeWithGameAllocator(const char* name, Args&&... args) {
+    void* memory = GameAllocator()->Alloc(sizeof(T), name, 0);
+    return memory ? new (memory) T(std::forward<Args>(args)...) : nullptr;
+}
+
+template <typename T>
+void FreeWithGameAllocator(T* object) {
+    if (!object) return;
+    object->~T();
+    GameAllocator()->Free(object, sizeof(T));
+}
+
+void FreeProducts() {
+    IPSP::StoreProductList& products = State().mProducts;
+    for (IPSP::StoreProduct* product : products) FreeWithGameAllocator(product);
+    products.clear();
+}
+
+} // namespace
+
+size_t SkuHash::operator()(const kelvstl::string& text) const {
+    uint32_t hash = 2166136261u;
+    for (unsigned char byte : text) {
+        hash *= 16777619u;
+        hash ^= byte;
+    }
+    return hash;
+}
+
+ZaziSPWrapper::ZaziSPWrapper()
+    : mCatalogListener(Vanta::Base::NotificationListener::Callback(this, &ZaziSPWrapper::OnCatalogRefreshed)),
+      mRestoreListener(Vanta::Base::NotificationListener::Callback(this, &ZaziSPWrapper::OnRestoreFinished)),
+      mEnvironmentListener(Vanta::Base::NotificationListener::Callback(this, &ZaziSPWrapper::OnEnvironmentReady)) {
+    mSkuTable.max_load_factor(1.0f);
+}
+
+ZaziSPWrapper::~ZaziSPWrapper() {
+    Vanta::Base::NotificationCenter::removeListener(mCatalogListener);
+    Vanta::Base::NotificationCenter::removeListener(mRestoreListener);
+    Vanta::Base::NotificationCenter::removeListener(mEnvironmentListener);
+    Shutdown();
+}
+
+int32_t ZaziSPWrapper::ProductIndexFromSku(const char* sku) {
+    if (!sku) return -1;
+    const char* dot = std::strrchr(sku, '.');
+    if (!dot) return -1;
+    errno = 0;
+    const long long value = std::strtoll(dot + 1, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+int32_t ZaziSPWrapper::FailureCodeFor(int32_t errorCode) {
+    switch (errorCode) {
+    case Vanta::kVantaMTXErrorItemAlreadyOwned: return kFailureAlreadyOwned;
+    case Vanta::kVantaMTXErrorUserCancelled:
+    case Vanta::kVantaMTXErrorPaymentFailed:
+    case 0: return kFailureCancelled;
+    case Vanta::kVantaMTXErrorDeferred: return kFailureDeferred;
+    default: return kFailureOther;
+    }
+}
+
+void ZaziSPWrapper::SetCatalogCallback(CatalogCallback callback) { State().mCatalogCallback = callback; }
+void ZaziSPWrapper::SetPurchaseResultCallback(PurchaseResultCallback callback) { State().mPurchaseResultCallback = callback; }
+void ZaziSPWrapper::SetStoreCallback3(StoreCallback callback) { State().mStoreCallbacks[0] = callback; }
+void ZaziSPWrapper::SetStoreCallback4(StoreCallback callback) { State().mStoreCallbacks[1] = callback; }
+void ZaziSPWrapper::SetStoreCallback5(StoreCallback callback) { State().mStoreCallbacks[2] = callback; }
+void ZaziSPWrapper::SetStoreCallback6(StoreCallback callback) { State().mStoreCallbacks[3] = callback; }
+void ZaziSPWrapper::SetStoreCallback7(StoreCallback callback) { State().mStoreCallbacks[4] = callback; }
+void ZaziSPWrapper::SetRestoredItemCallback(RestoredItemCallback callback) { State().mRestoredItemCallback = callback; }
+
+const IPSP::StoreProductList& ZaziSPWrapper::GetProducts() const { return State().mProducts; }
+
+void ZaziSPWrapper::ReleaseAll() {
+    WrapperState& state = State();
+    FreeProducts();
+    for (IPSP::StoreProductReceiptBase* receipt : state.mRetainedReceipts) FreeWithGameAllocator(static_cast<IPSP::StoreProductReceiptAndroid*>(receipt));
+    state.mRetainedReceipts.clear();
+    state = WrapperState();
+}
+
+void ZaziSPWrapper::Post(uint32_t id, intptr_t word, bool withPayload) {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    if (!server) return;
+    server->MessagePost(id, withPayload ? new VantaMTXMessage(word) : nullptr, 0);
+}
+
+void ZaziSPWrapper::Init(Allocator::ICoreAllocator* allocator) {
+    State().mAllocator = allocator;
+    // Switching tracking on from the player's share-usage setting belongs to the tracking
+    // wrapper, which is not built yet.
+    const Vanta::Base::VentrixEnvironment environment = Vanta::Base::VentrixEnvironment::getComponent();
+    if (environment.isDataAvailable()) {
+        UpdateBackendIdInProfile();
+    } else {
+        Vanta::Base::NotificationCenter::addListener(Vanta::kVantaEnvironmentStartupRequestsFinished, mEnvironmentListener);
+        Vanta::Base::NotificationCenter::addListener(Vanta::kVantaEnvironmentRestoredFromPersistent, mEnvironmentListener);
+        mListeningForEnvironment = true;
+        if (!environment.isUpdateInProgress()) environment.checkAndInitiateVentrixEnvironmentUpdate();
+    }
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : kOwnMessages) server->AddHandler(this, id, false, 0);
+    }
+    Vanta::Base::NotificationCenter::addListener(Vanta::kVantaMTXRefreshCatalogFinished, mCatalogListener);
+    mPurchaseCompleteHandler = Vanta::MTX::TransactionCallback(this, &ZaziSPWrapper::OnPurchaseComplete);
+    mEarlyReceiptHandler = Vanta::MTX::TransactionCallback(this, &ZaziSPWrapper::EmptyCallback);
+    mItemGrantedHandler = Vanta::MTX::TransactionCallback(this, &ZaziSPWrapper::OnItemGranted);
+    mFinalizeHandler = Vanta::MTX::TransactionCallback(this, &ZaziSPWrapper::OnTransactionFinalized);
+}
+
+void ZaziSPWrapper::OnEnvironmentReady(const std::string&, const ::Json::Value&, const Vanta::Base::NotificationListener&) {
+    UpdateBackendIdInProfile();
+}
+
+void ZaziSPWrapper::UpdateBackendIdInProfile() {
+    const Vanta::Base::VentrixEnvironment environment = Vanta::Base::VentrixEnvironment::getComponent();
+    if (environment.getVentrixId().empty()) {
+        if (!environment.isUpdateInProgress()) environment.checkAndInitiateVentrixEnvironmentUpdate();
+        return;
+    }
+    // The profile reads the backend id from the platform itself; reporting the ids is what
+    // reaches the game server.
+    if (RivoriApp::UserProfile::HasInstance()) {
+        if (RivoriApp::NetworkUserProfile* profile = RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()) profile->SendDeviceDetails();
+    }
+}
+
+void ZaziSPWrapper::PurchaseItem(int32_t productIndex) {
+    char sku[kSkuCapacity];
+    std::snprintf(sku, sizeof sku, "com.zazi.mtx.%d", productIndex);
+    const Vanta::SharedPointer<Vanta::Base::ErrorBridge> error =
+        Vanta::MTX::MTX::getComponent().purchaseItem(sku, mEarlyReceiptHandler, mPurchaseCompleteHandler);
+    if (error && !error->isNoError()) Post(kMsgPurchaseFailed, kFailureRefused, true);
+}
+
+IPSP::StoreProductReceiptBase* ZaziSPWrapper::MakeReceipt(const Vanta::MTX::MTXTransactionBridge& transaction) {
+    const std::string sku = transaction.getItemSku();
+    const std::string receipt = transaction.getReceipt();
+    return MakeWithGameAllocator<IPSP::StoreProductReceiptAndroid>("StoreProductReceipt", ProductIndexFromSku(sku.c_str()), "", receipt.c_str());
+}
+
+void ZaziSPWrapper::OnPurchaseComplete(TransactionView transaction) {
+    if (!transaction) return;
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    const Vanta::SharedPointer<Vanta::Base::ErrorBridge> error = transaction->getError();
+    if (!error || error->isNoError()) {
+        IPSP::StoreProductReceiptBase* record = MakeReceipt(*transaction);
+        if (!record) {
+            Vanta::VantaLog::getComponent().write(Vanta::kVantaLogError, &WrapperLog(), "No memory for the receipt of %s", transaction->getItemSku().c_str());
+            return;
+        }
+        Post(kMsgPurchaseSucceeded, reinterpret_cast<intptr_t>(record), true);
+        if (server) server->MessageSend(kMsgPurchaseSucceededForMarketing, transaction.get());
+        return;
+    }
+    const int32_t code = FailureCodeFor(error->code());
+    Vanta::MTX::MTX::getComponent().finalizeTransaction(transaction->getTransactionId(), mFinalizeHandler);
+    Post(kMsgPurchaseFailed, code, true);
+    if (server) server->MessageSend(kMsgPurchaseFailedForMarketing, transaction.get());
+}
+
+void ZaziSPWrapper::EmptyCallback(TransactionView) {}
+
+void ZaziSPWrapper::GrantItem(int32_t productIndex) {
+    const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
+    std::string sku;
+    for (const Vanta::MTX::CatalogItemView& item : store.getAvailableCatalogItems()) {
+        if (ProductIndexFromSku(item->getSku().c_str()) == productIndex) {
+            sku = item->getSku();
+            break;
+        }
+    }
+    if (sku.empty()) {
+        // The transaction stays unfinished until the next launch brings it back.
+        Vanta::VantaLog::getComponent().write(Vanta::kVantaLogWarn, &WrapperLog(), "GrantItem: product index %d is not in the catalog", productIndex);
+        return;
+    }
+    Vanta::MTX::TransactionView pending;
+    for (const Vanta::MTX::TransactionView& transaction : store.getPendingTransactions()) {
+        if (transaction->getItemSku() == sku) {
+            pending = transaction;
+            break;
+        }
+    }
+    if (!pending) {
+        Vanta::VantaLog::getComponent().write(Vanta::kVantaLogWarn, &WrapperLog(), "GrantItem: no pending transaction for %s", sku.c_str());
+        return;
+    }
+    const auto type = mSkuTable.find(kelvstl::string(sku.c_str()));
+    store.itemGranted(pending->getTransactionId(), type == mSkuTable.end() ? 0 : type->second, mItemGrantedHandler);
+    Post(kMsgResumeNext, 0, false);
+}
+
+void ZaziSPWrapper::OnItemGranted(TransactionView transaction) {
+    if (transaction) Vanta::MTX::MTX::getComponent().finalizeTransaction(transaction->getTransactionId(), mFinalizeHandler);
+}
+
+void ZaziSPWrapper::OnTransactionFinalized(TransactionView) { ResumePendingTransactions(); }
+
+bool ZaziSPWrapper::ResumePendingTransactions() {
+    if (Vanta::Base::Network::getComponent().getNetworkStatus() != 3) return false;
+    const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
+    const std::vector<Vanta::MTX::TransactionView> recovered = store.getRecoveredTransactions();
+    if (recovered.empty()) return false;
+    store.resumeTransaction(recovered.front()->getTransactionId(), mEarlyReceiptHandler, mPurchaseCompleteHandler, mItemGrantedHandler, mFinalizeHandler);
+    return true;
+}
+
+void ZaziSPWrapper::RestorePurchases() {
+    if (!mListeningForRestore) {
+        Vanta::Base::NotificationCenter::addListener(Vanta::kVantaMTXRestoreFinished, mRestoreListener);
+        mListeningForRestore = true;
+    }
+    Vanta::MTX::MTX::getComponent().restorePurchasedTransactions();
+}
+
+void ZaziSPWrapper::OnRestoreFinished(const std::string&, const ::Json::Value&, const Vanta::Base::NotificationListener&) {
+    int32_t posted = 0;
+    for (const Vanta::MTX::TransactionView& transaction : Vanta::MTX::MTX::getComponent().getPurchasedTransactions()) {
+        IPSP::StoreProductReceiptBase* record = MakeReceipt(*transaction);
+        if (!record) continue;
+        Post(kMsgPurchaseRestored, reinterpret_cast<intptr_t>(record), true);
+        ++posted;
+    }
+    Post(posted > 0 && State().mRestoredItemCallback ? kMsgRestoreFoundPurchases : kMsgRestoreFoundNothing, 0, false);
+}
+
+void ZaziSPWrapper::RefreshCatalog(int32_t) {
+    FreeProducts();
+    Vanta::MTX::MTX::getComponent().refreshAvailableCatalogItems();
+}
+
+void ZaziSPWrapper::OnCatalogRefreshed(const std::string&, const ::Json::Value&, const Vanta::Base::NotificationListener&) {
+    // A failed refresh still leaves the cached items.
+    FreeProducts();
+    for (const Vanta::MTX::CatalogItemView& item : Vanta::MTX::MTX::getComponent().getAvailableCatalogItems()) {
+        const std::string sku = item->getSku();
+        mSkuTable[kelvstl::string(sku.c_str())] = item->getItemType();
+        const std::string title = item->getTitle();
+        const std::string description = item->getItemDescription();
+        const std::string price = item->getPriceWithCurrencyAndFormat();
+        IPSP::StoreProduct* product = MakeWithGameAllocator<IPSP::StoreProduct>(
+            "StoreProduct", GameAllocator(), title.c_str(), ProductIndexFromSku(sku.c_str()), description.c_str(), sku.c_str(),
+            static_cast<double>(item->getPriceDecimal()), price.c_str(), price.c_str());
+        if (product) State().mProducts.push_back(product);
+    }
+    Post(kMsgCatalogRefreshed, 0, false);
+    ResumePendingTransactions();
+}
+
+bool ZaziSPWrapper::HandleMessage(unsigned int id, void* data) {
+    WrapperState& state = State();
+    const auto* message = data ? static_cast<const VantaMTXMessage*>(static_cast<Messaging::IMessageRC*>(data)) : nullptr;
+    switch (id) {
+    case kMsgCatalogRefreshed:
+        if (state.mCatalogCallback) state.mCatalogCallback(&state.mProducts);
+        break;
+    case kMsgPurchaseSucceeded:
+        if (!message) break;
+        state.mRetainedReceipts.push_back(const_cast<IPSP::StoreProductReceiptBase*>(message->GetReceipt()));
+        if (state.mPurchaseResultCallback) state.mPurchaseResultCallback(message->GetReceipt(), 0);
+        break;
+    case kMsgPurchaseFailed:
+        if (message && state.mPurchaseResultCallback) state.mPurchaseResultCallback(nullptr, message->GetFailureCode());
+        break;
+    case kMsgPurchaseRestored:
+        if (!message) break;
+        if (state.mRestoredItemCallback) state.mRestoredItemCallback(message->GetReceipt()->GetProductIndex());
+        state.mRetainedReceipts.push_back(const_cast<IPSP::StoreProductReceiptBase*>(message->GetReceipt()));
+        break;
+    case kMsgResumeNext: ResumePendingTransactions(); break;
+    default: break;
+    }
+    return true;
+}
+
+const IPSP::StoreProduct* ZaziSPWrapper::FindProductByIndex(int32_t productIndex) const {
+    for (const IPSP::StoreProduct* product : State().mProducts) {
+        if (product->GetProductIndex() == productIndex) return product;
+    }
+    return nullptr;
+}
+
+void ZaziSPWrapper::Shutdown() {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        for (uint32_t id : kOwnMessages) server->RemoveHandler(this, id);
+    }
+}
+
+void ZaziSPWrapper::SetLanguage(const char* code) { Vanta::Base::ApplicationEnvironment::getComponent().setApplicationLanguageCode(code ? code : ""); }
+
+kelvstl::string ZaziSPWrapper::GetVentrixId() { return kelvstl::string(Vanta::Base::VentrixEnvironment::getComponent().getVentrixId().c_str()); }
+
+kelvstl::string ZaziSPWrapper::GetZaziDeviceId() {
+    return kelvstl::string(Vanta::Base::VentrixEnvironment::getComponent().getZaziDeviceId().c_str());
+}
+
+} // namespace Zazi::ZaziSP

@@ -1,0 +1,140 @@
+#pragma once
+// The game's single point of contact with the platform SDK's store and backend environment. It
+// talks to the SDK only through the bridge, and to the game only through the game message
+// server and the plain callbacks the game installs at launch. No game callback runs inside an
+// SDK callback: every store result is first posted as a game message (862 to 866), and the
+// wrapper, as a handler of its own messages, calls the game's callback when the frame loop
+// delivers it.
+//
+// What the game is handed is granted by the SDK only on a checked receipt (the store
+// component's rule), so a success here (863) is a purchase the receipt check accepted.
+#include "runtime/IHandler.h"
+#include "runtime/MessageRC.h"
+#include "runtime/Singleton.h"
+#include "runtime/kelvstl/containers.h"
+#include "runtime/kelvstl/string.h"
+#include "sdk/bridge/BaseBridge.h"
+#include "sdk/bridge/MTXBridge.h"
+#include "sdk/store/StoreProduct.h"
+
+#include <cstdint>
+
+namespace Zazi::Allocator {
+class ICoreAllocator;
+}
+namespace Zazi::IPSP {
+class StoreProductReceiptBase;
+}
+
+namespace Zazi::ZaziSP {
+
+// The payload of the store's posted messages: a receipt record (863, 865) or a failure code
+// (864) in one word. Deleting the message never frees the record.
+class VantaMTXMessage final : public Messaging::MessageRC {
+public:
+    explicit VantaMTXMessage(intptr_t word) : mWord(word) {}
+    ~VantaMTXMessage() override = default;
+    intptr_t GetWord() const { return mWord; }
+    const IPSP::StoreProductReceiptBase* GetReceipt() const { return reinterpret_cast<const IPSP::StoreProductReceiptBase*>(mWord); }
+    int32_t GetFailureCode() const { return static_cast<int32_t>(mWord); }
+
+private:
+    intptr_t mWord;
+};
+
+// FNV-1 over the SKU's bytes: start 2166136261, for each byte multiply by 16777619, then XOR.
+struct SkuHash {
+    size_t operator()(const kelvstl::string& text) const;
+};
+
+class ZaziSPWrapper : public GameFoundation::Singleton<ZaziSPWrapper>, public Messaging::IHandler {
+public:
+    // Game messages of the store.
+    static constexpr uint32_t kMsgPurchaseSucceededForMarketing = 335;
+    static constexpr uint32_t kMsgPurchaseFailedForMarketing = 336;
+    static constexpr uint32_t kMsgRestoreFoundPurchases = 533;
+    static constexpr uint32_t kMsgRestoreFoundNothing = 534;
+    static constexpr uint32_t kMsgCatalogRefreshed = 862;
+    static constexpr uint32_t kMsgPurchaseSucceeded = 863;
+    static constexpr uint32_t kMsgPurchaseFailed = 864;
+    static constexpr uint32_t kMsgPurchaseRestored = 865;
+    static constexpr uint32_t kMsgResumeNext = 866;
+
+    // Failure codes of 864.
+    static constexpr int32_t kFailureRefused = 3;
+    static constexpr int32_t kFailureCancelled = 4;
+    static constexpr int32_t kFailureDeferred = 9;
+    static constexpr int32_t kFailureOther = 10;
+    static constexpr int32_t kFailureAlreadyOwned = 11;
+
+    static constexpr size_t kSkuCapacity = 128;
+
+    using CatalogCallback = void (*)(const IPSP::StoreProductList* products);
+    using PurchaseResultCallback = void (*)(const IPSP::StoreProductReceiptBase* receipt, int32_t failureCode);
+    // Kept for the game; the wrapper never calls them.
+    using StoreCallback = void (*)();
+    using RestoredItemCallback = void (*)(int32_t productIndex);
+
+    ZaziSPWrapper();
+    ~ZaziSPWrapper() override;
+
+    void Init(Allocator::ICoreAllocator* allocator);
+    void PurchaseItem(int32_t productIndex);
+    void GrantItem(int32_t productIndex);
+    void RestorePurchases();
+    void RefreshCatalog(int32_t ignored = 0);
+    bool ResumePendingTransactions();
+    const IPSP::StoreProduct* FindProductByIndex(int32_t productIndex) const;
+    void Shutdown();
+    bool HandleMessage(unsigned int id, void* data) override;
+    void SetLanguage(const char* code);
+    kelvstl::string GetVentrixId();
+    kelvstl::string GetZaziDeviceId();
+    int32_t QueryPlayerLevel(int32_t) { return 0; }
+    void HandlePushPayload(const void*) {}
+
+    static void SetCatalogCallback(CatalogCallback callback);
+    static void SetPurchaseResultCallback(PurchaseResultCallback callback);
+    static void SetStoreCallback3(StoreCallback callback);
+    static void SetStoreCallback4(StoreCallback callback);
+    static void SetStoreCallback5(StoreCallback callback);
+    static void SetStoreCallback6(StoreCallback callback);
+    static void SetStoreCallback7(StoreCallback callback);
+    static void SetRestoredItemCallback(RestoredItemCallback callback);
+
+    // The number after the SKU's last '.', read as strtol reads it and clamped to 32 bits; -1
+    // without a '.', 0 when nothing readable follows it.
+    static int32_t ProductIndexFromSku(const char* sku);
+    // The failure code of 864 for a transaction error's code.
+    static int32_t FailureCodeFor(int32_t errorCode);
+
+    const IPSP::StoreProductList& GetProducts() const;
+    // Frees the product records and the receipt records handed out, and forgets the callbacks:
+    // for a fresh run in tests and at the program's very end.
+    static void ReleaseAll();
+
+private:
+    void OnPurchaseComplete(Vanta::MTX::TransactionView transaction);
+    void EmptyCallback(Vanta::MTX::TransactionView transaction);
+    void OnItemGranted(Vanta::MTX::TransactionView transaction);
+    void OnTransactionFinalized(Vanta::MTX::TransactionView transaction);
+    void OnCatalogRefreshed(const std::string& name, const ::Json::Value& info, const Vanta::Base::NotificationListener& listener);
+    void OnRestoreFinished(const std::string& name, const ::Json::Value& info, const Vanta::Base::NotificationListener& listener);
+    void OnEnvironmentReady(const std::string& name, const ::Json::Value& info, const Vanta::Base::NotificationListener& listener);
+    void UpdateBackendIdInProfile();
+    IPSP::StoreProductReceiptBase* MakeReceipt(const Vanta::MTX::MTXTransactionBridge& transaction);
+    void Post(uint32_t id, intptr_t word, bool withPayload);
+
+    Vanta::MTX::TransactionCallback mPurchaseCompleteHandler;
+    Vanta::MTX::TransactionCallback mEarlyReceiptHandler;
+    Vanta::MTX::TransactionCallback mItemGrantedHandler;
+    Vanta::MTX::TransactionCallback mFinalizeHandler;
+    Vanta::Base::NotificationListener mCatalogListener;
+    Vanta::Base::NotificationListener mRestoreListener;
+    Vanta::Base::NotificationListener mEnvironmentListener;
+    bool mListeningForRestore = false;
+    bool mListeningForEnvironment = false;
+    kelvstl::hash_map<kelvstl::string, int32_t, SkuHash> mSkuTable;
+};
+
+} // namespace Zazi::ZaziSP

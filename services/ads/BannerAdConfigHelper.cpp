@@ -1,0 +1,21 @@
+#include "services/ads/BannerAdConfigHelper.h"
+
+#include "profile/store/JsonSettingsStore.h"
+
+namespace Zazi::RivoriApp::Ads {
+
+int32_t BannerAdConfigHelper::CanShow() {
+    if (IsAllKilled() || !MeetsMinLevel() || IsPlacementKilled() || HasPurchasedRemoveAdUnlock() ||
+        !IsAdvertisingEnabledByServer() || LimitContentForUnderAge()) {
+        return 0;
+    }
+    return IsConnectedToInternet() ? 1 : 0;
+}
+
+void BannerAdConfigHelper::LoadSettings() {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->TryGetBoolNarrow(BuildKey("EnableManualRefresh").c_str(), mEnableManualRefresh);
+    store->TryGetIntNarrow(BuildKey("ManualRefreshTimeInMS").c_str(), mManualRefreshTimeInMS);
+}
+
+} // namespace Zazi::RivoriApp::Ads

@@ -1,0 +1,25 @@
+#pragma once
+// The telemetry the social layer reports. The telemetry coordinator sits beside this library, so
+// the application installs the reporter; with none installed the events are not reported.
+#include <cstdint>
+
+namespace Zazi::RivoriApp {
+
+class ISocialTelemetry {
+public:
+    virtual ~ISocialTelemetry() = default;
+    // An opened link, as its scheme and path only: its query may carry a claim token.
+    virtual void LogEvent10010(const char* schemeAndPath) = 0;
+    // The friends a completed friend list holds.
+    virtual void LogEvent2010(int32_t friendCount) = 0;
+    virtual void LogProfileAction(int32_t source, int32_t account, int32_t action) = 0;
+    virtual void LogEvent80063(const char* kind, const char* detail) = 0;
+    // The player's answer to the rating prompt and the game sessions played.
+    virtual void LogRateAnswer(int32_t answer, int32_t totalGameSessions) = 0;
+};
+
+// Null when none is installed; the installed reporter is not owned.
+ISocialTelemetry* GetSocialTelemetry();
+void SetSocialTelemetry(ISocialTelemetry* telemetry);
+
+} // namespace Zazi::RivoriApp
