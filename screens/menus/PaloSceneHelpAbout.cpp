@@ -190,6 +190,7 @@ void PaloSceneHelpAbout::BuildCredits() {
     }
     mSectionCount = static_cast<int32_t>(mSectionTitles.size());
     mCreditsList->doLayout();
+    mCreditsList->jumpToTop();
 }
 
 void PaloSceneHelpAbout::ReleaseCredits() {
