@@ -17,6 +17,7 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/hud/PaloPauseMenuPopUp.h"
 
 namespace Zazi::RivoriApp::MenuScreenSupport {
 
@@ -139,8 +140,8 @@ void SetSwipeControlsEnabled(bool swipe) {
 
 bool IsOtherAudioPlaying() { return AudioManager::HasInstance() && AudioManager::GetInstance()->GetSession().IsOtherAudioPlaying(); }
 
-void SendSoundEffects(bool on) { Send(on ? 693 : 692); }
-void SendMusic(bool on) { Send(on ? 695 : 694); }
+void SendSoundEffects(bool on) { Send(on ? PaloPauseMenuPopUp::kGameMsgSfxOn : PaloPauseMenuPopUp::kGameMsgSfxOff); }
+void SendMusic(bool on) { Send(on ? PaloPauseMenuPopUp::kGameMsgMusicOn : PaloPauseMenuPopUp::kGameMsgMusicOff); }
 
 void ShowChoicePopup(const char* header, const char* content, const char* yesText, const char* yesIntention,
                      const char* noText, const char* noIntention, std::function<void(kelvstl::string)> answer) {

@@ -44,10 +44,10 @@ void PaloLayerLevelPurse::LoadMembers() {
 
 void PaloLayerLevelPurse::AttachToScene() {
     mXpGoal = 0.0f;
-    MenuScreenSupport::Subscribe(this, {kMsgXpEarned, kMsgXpArrived});
+    MenuScreenSupport::Subscribe(this, {PlayerWalletCounters::kMessageXpChanged, kMsgXpArrived});
 }
 
-void PaloLayerLevelPurse::OnViewHidden() { MenuScreenSupport::Unsubscribe(this, {kMsgXpEarned, kMsgXpArrived}); }
+void PaloLayerLevelPurse::OnViewHidden() { MenuScreenSupport::Unsubscribe(this, {PlayerWalletCounters::kMessageXpChanged, kMsgXpArrived}); }
 
 void PaloLayerLevelPurse::OnViewUnload() {
     mButton = nullptr;
@@ -95,8 +95,9 @@ void PaloLayerLevelPurse::UpdateTexts() {
 }
 
 bool PaloLayerLevelPurse::HandleMessage(unsigned int id, void* data) {
-    if (id == kMsgXpEarned) {
-        const auto* earned = static_cast<const XpEarned*>(data);
+    if (id == PlayerWalletCounters::kMessageXpChanged) {
+        // Read as the wallet sends it.
+        const auto* earned = static_cast<const PlayerWalletCounters::WalletChange*>(data);
         if (earned && earned->mAmount > 0) StartXpFlight(*earned);
     } else if (id == kMsgXpArrived) {
         OnXpArrived();
@@ -104,7 +105,7 @@ bool PaloLayerLevelPurse::HandleMessage(unsigned int id, void* data) {
     return true;
 }
 
-void PaloLayerLevelPurse::StartXpFlight(const XpEarned& earned) {
+void PaloLayerLevelPurse::StartXpFlight(const PlayerWalletCounters::WalletChange& earned) {
     PaloGenericPositionTweener::Params params;
     params.image = "Plus_xp.png";
     params.start = palo2d::Vec2(earned.mX, earned.mY);
@@ -115,7 +116,7 @@ void PaloLayerLevelPurse::StartXpFlight(const XpEarned& earned) {
     params.stagger = 0.1f;
     params.count = 2;
     params.doneMessage = kMsgXpArrived;
-    params.firstMessage = kMsgXpFirstArrived;
+    params.firstMessage = PaloGenericPositionTweener::kMsgDefaultArrival;
     if (PaloGenericPositionTweener* flight = PaloGenericPositionTweener::create(params)) flight->Start();
     MenuScreenSupport::Send(kMsgPlaySound, const_cast<char*>("SFX_UI_XP"));
 }

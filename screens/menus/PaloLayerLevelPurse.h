@@ -2,6 +2,7 @@
 // The header's level purse: the player's level, the title of the player's skill stage and the
 // experience ring towards the next level. Experience earned on a screen flies into the ring;
 // a tap opens the next-level popup.
+#include "profile/player/PlayerWalletCounters.h"
 #include "screens/framework/IPaloHeaderWidgets.h"
 #include "screens/framework/PaloScreenWidget.h"
 
@@ -17,22 +18,13 @@ class PaloLayerProgressTimer;
 
 class PaloLayerLevelPurse : public PaloScreenWidget<PaloLayerLevelPurse>, public IPaloHeaderPurse {
 public:
-    // Experience earned: {int32 amount, float x, float y}, the screen point it was earned at.
-    static constexpr unsigned int kMsgXpEarned = 877;
     // The flight's last sprite has reached the ring.
     static constexpr unsigned int kMsgXpArrived = 878;
-    static constexpr unsigned int kMsgXpFirstArrived = 977;
     static constexpr const char* kNextLevelView = "Popup_NextLevel";
     // The ring's colour in the big-icon layout.
     static constexpr uint8_t kRingColour[3] = {19, 200, 202};
     // The last level has no next one: its ring counts against a goal of 1.
     static constexpr int32_t kLastLevelIndex = 199;
-
-    struct XpEarned {
-        int32_t mAmount;
-        float mX;
-        float mY;
-    };
 
     static bool IsRegistered();
     // The ring's share of experience x towards the goal, clamped to 0..1; a goal of 0 or less (a
@@ -58,7 +50,7 @@ public:
 private:
     void UpdateProgress(bool animate);
     void UpdateTexts();
-    void StartXpFlight(const XpEarned& earned);
+    void StartXpFlight(const PlayerWalletCounters::WalletChange& earned);
     void OnXpArrived();
 
     palo2d::ui::Button* mButton = nullptr;

@@ -4,6 +4,7 @@
 #include "data/strings/StringManager.h"
 #include "palo/widgets/Button.h"
 #include "profile/player/UserProfile.h"
+#include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/MenuScreenSupport.h"
 
 namespace Zazi::RivoriApp {
@@ -34,7 +35,8 @@ void PaloSceneLanguageSelection::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget
         SetGameLanguage(static_cast<int32_t>(chosen));
         // The choice is the language of the next start too.
         UserProfile::GetInstance()->SaveSettings();
-        MenuScreenSupport::Send(kMsgLanguageChanged);
+        // Every loaded screen shows its texts in the new language.
+        MenuScreenSupport::Send(PaloSceneManager::kMsgRefreshFonts);
     }
     // The tap sound after the change.
     PaloScreenWidget::OnTouch(sender, type);

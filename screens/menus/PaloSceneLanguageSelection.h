@@ -16,7 +16,6 @@ namespace Zazi::RivoriApp {
 class PaloSceneLanguageSelection : public PaloScreenWidget<PaloSceneLanguageSelection> {
 public:
     static constexpr const char* kViewName = "PaloSceneLanguageSelection";
-    static constexpr unsigned int kMsgLanguageChanged = 911;
 
     struct LanguageButton {
         const char* mName;

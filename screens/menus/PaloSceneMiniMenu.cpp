@@ -1,5 +1,6 @@
 #include "screens/menus/PaloSceneMiniMenu.h"
 
+#include "audio/AudioManager.h"
 #include "data/strings/StringManager.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/CheckButton.h"
@@ -9,11 +10,14 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/ProfilePicManager.h"
 #include "runtime/ConvertToUtf8.h"
+#include "server/CloudSaveMessages.h"
 #include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/hud/PaloPauseMenuPopUp.h"
 #include "screens/menus/MenuScreenSupport.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "services/social/FacebookManager.h"
@@ -119,7 +123,7 @@ void PaloSceneMiniMenu::LoadMembers() {
         {mSocialButton, [](PaloSceneMiniMenu* menu) { menu->OnSocialButton(); }},
         {mCloud,
          [](PaloSceneMiniMenu*) {
-             if (Support::IsOnline()) Support::Send(kMsgCloudSaveDialog);
+             if (Support::IsOnline()) Support::Send(CloudSave::kMsgShowSyncChoice);
              else FervoPopUpManager::ShowNoInternetPopup();
          }},
         {mMessages, [](PaloSceneMiniMenu* menu) { menu->OnInboxButton(); }},
@@ -139,8 +143,8 @@ void PaloSceneMiniMenu::LoadMembers() {
 }
 
 void PaloSceneMiniMenu::AttachToScene() {
-    Support::Subscribe(this, {kMsgLoggedIn, kMsgSessionClosed, kMsgApplicationActive, kMsgApplicationResumed, kMsgAudioSessionRead,
-                              kMsgProfileRefreshed});
+    Support::Subscribe(this, {SocialNetworkWrapper::kMsgLoggedIn, SocialNetworkWrapper::kMsgLoggedOut, PaloPauseMenuPopUp::kGameMsgAppForeground, PaloPauseMenuPopUp::kGameMsgAppResumed, AudioManager::kMsgAudioSessionChanged,
+                              PaloLayerUnifiedHeader::kMsgProfileRefreshed});
     const bool swipe = Support::IsSwipeControlsEnabled();
     SetChecked(mSwipeBox, swipe);
     SetChecked(mOneTouchBox, !swipe);
@@ -166,12 +170,12 @@ void PaloSceneMiniMenu::AttachToScene() {
 
 void PaloSceneMiniMenu::OnViewHidden() {
     Support::Send(kMsgPlaySound, const_cast<char*>("SFX_UI_MenuContraction"));
-    Support::Unsubscribe(this, {kMsgLoggedIn, kMsgSessionClosed, kMsgApplicationActive, kMsgApplicationResumed, kMsgAudioSessionRead,
-                                kMsgProfileRefreshed});
+    Support::Unsubscribe(this, {SocialNetworkWrapper::kMsgLoggedIn, SocialNetworkWrapper::kMsgLoggedOut, PaloPauseMenuPopUp::kGameMsgAppForeground, PaloPauseMenuPopUp::kGameMsgAppResumed, AudioManager::kMsgAudioSessionChanged,
+                                PaloLayerUnifiedHeader::kMsgProfileRefreshed});
     if (mAchievementBubble) mAchievementBubble->Stop();
     if (mMessageBubble) mMessageBubble->Stop();
     // Unsubscribing an id never subscribed removes nothing.
-    Support::Unsubscribe(this, {kMsgLoginWithoutNetwork, kMsgLoginFailed, kMsgLoginEndedWithoutSession});
+    Support::Unsubscribe(this, {CloudSave::kMsgSplashIdle, SocialNetworkWrapper::kMsgLoginFailed, SocialNetworkWrapper::kMsgLoginCancelled});
 }
 
 void PaloSceneMiniMenu::OnViewUnload() {
@@ -220,29 +224,29 @@ void PaloSceneMiniMenu::OnSocialButton() {
         return;
     }
     if (mSocialButton) mSocialButton->setEnabled(false);
-    Support::Subscribe(this, {kMsgLoginWithoutNetwork, kMsgLoginFailed, kMsgLoginEndedWithoutSession});
-    Support::Send(kMsgRequestLogin);
+    Support::Subscribe(this, {CloudSave::kMsgSplashIdle, SocialNetworkWrapper::kMsgLoginFailed, SocialNetworkWrapper::kMsgLoginCancelled});
+    Support::Send(FacebookManager::kMsgRequestLogin);
 }
 
 void PaloSceneMiniMenu::OnLogoutAnswer(const kelvstl::string& intention) {
-    if (intention == kLogoutIntention) Support::Send(kMsgRequestLogout);
+    if (intention == kLogoutIntention) Support::Send(FacebookManager::kMsgRequestLogout);
 }
 
 bool PaloSceneMiniMenu::HandleMessage(unsigned int id, void*) {
     switch (id) {
-    case kMsgLoggedIn:
-    case kMsgSessionClosed:
-    case kMsgLoginFailed:
-    case kMsgLoginEndedWithoutSession:
-    case kMsgLoginWithoutNetwork:
+    case SocialNetworkWrapper::kMsgLoggedIn:
+    case SocialNetworkWrapper::kMsgLoggedOut:
+    case SocialNetworkWrapper::kMsgLoginFailed:
+    case SocialNetworkWrapper::kMsgLoginCancelled:
+    case CloudSave::kMsgSplashIdle:
         if (mSocialButton) mSocialButton->setEnabled(true);
         RefreshLoginLabel();
         RefreshProfile();
         break;
-    case kMsgProfileRefreshed: RefreshProfile(); break;
-    case kMsgApplicationResumed:
-    case kMsgApplicationActive:
-    case kMsgAudioSessionRead:
+    case PaloLayerUnifiedHeader::kMsgProfileRefreshed: RefreshProfile(); break;
+    case PaloPauseMenuPopUp::kGameMsgAppResumed:
+    case PaloPauseMenuPopUp::kGameMsgAppForeground:
+    case AudioManager::kMsgAudioSessionChanged:
         mOtherAudioPlaying = Support::IsOtherAudioPlaying();
         ApplyOtherAudio();
         Support::SendMusic(mMusicOn);

@@ -25,19 +25,6 @@ public:
     static constexpr const char* kViewName = "Popup_CoverFlowMiniMenu";
     static constexpr const char* kLogoutIntention = "INTENTION_FB_LOGOUT_OK";
     static constexpr const char* kLogoutCancelIntention = "INTENTION_FB_LOGOUT_CAN";
-    static constexpr unsigned int kMsgApplicationResumed = 1;
-    static constexpr unsigned int kMsgApplicationActive = 4;
-    static constexpr unsigned int kMsgAudioSessionRead = 555;
-    static constexpr unsigned int kMsgLoggedIn = 674;
-    static constexpr unsigned int kMsgSessionClosed = 678;
-    static constexpr unsigned int kMsgLoginFailed = 679;
-    static constexpr unsigned int kMsgLoginEndedWithoutSession = 680;
-    static constexpr unsigned int kMsgLoginWithoutNetwork = 458;
-    static constexpr unsigned int kMsgProfileRefreshed = 793;
-    static constexpr unsigned int kMsgCloudSaveDialog = 356;
-    static constexpr unsigned int kMsgRequestLogin = 453;
-    static constexpr unsigned int kMsgRequestLogout = 455;
-
     static bool IsRegistered();
     // The string id that names a language on the language button: one of the eleven buttons'
     // labels, English for every other id.

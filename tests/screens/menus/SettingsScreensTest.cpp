@@ -7,11 +7,15 @@
 #include "BootScreensFixture.h"
 
 #include "game/core/GameSession.h"
+#include "palo/scene/ProgressTimer.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/CheckButton.h"
 #include "palo/widgets/ListView.h"
 #include "palo/widgets/Text.h"
+#include "screens/framework/PaloLayerProgressTimer.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "services/social/SocialNetworkWrapper.h"
 #include "screens/menus/PaloLayerLevelCard.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
@@ -43,7 +47,7 @@ using Zazi::RivoriApp::LevelLadderState;
 // The audio, language and back messages the settings send, in order.
 class SettingsTrace : public Zazi::Messaging::IHandler {
 public:
-    static constexpr unsigned kIds[] = {692, 693, 694, 695, 911, 271, 453, 455, 356};
+    static constexpr unsigned kIds[] = {692, 693, 694, 695, 911, 271, 453, 455, 356, 878};
     bool HandleMessage(unsigned int id, void*) override {
         trace.push_back(id);
         return false;
@@ -160,11 +164,11 @@ TEST_F(SettingsScreensTest, OpeningAndClosingTheMiniMenuAgainAndAgainLeavesNoHan
     for (int round = 0; round < 4; ++round) {
         OpenMiniMenu();
         PaloSceneMiniMenu* menu = MiniMenu();
-        EXPECT_TRUE(Game()->IsHandlerRegistered(menu, PaloSceneMiniMenu::kMsgProfileRefreshed)) << round;
+        EXPECT_TRUE(Game()->IsHandlerRegistered(menu, Zazi::RivoriApp::PaloLayerUnifiedHeader::kMsgProfileRefreshed)) << round;
         // A login attempt listens to three more answers until the next hide.
         if (round % 2 == 1) {
             menu->OnSocialButton();
-            EXPECT_TRUE(Game()->IsHandlerRegistered(menu, PaloSceneMiniMenu::kMsgLoginFailed)) << round;
+            EXPECT_TRUE(Game()->IsHandlerRegistered(menu, Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginFailed)) << round;
             EXPECT_FALSE(MenuChild<palo2d::ui::Button>("Button_Facebook")->isEnabled()) << round << ": disabled while it runs";
         }
         CloseMiniMenu();
@@ -173,7 +177,7 @@ TEST_F(SettingsScreensTest, OpeningAndClosingTheMiniMenuAgainAndAgainLeavesNoHan
     // A failed login enables the button again.
     OpenMiniMenu();
     MiniMenu()->OnSocialButton();
-    Game()->MessageSend(PaloSceneMiniMenu::kMsgLoginFailed);
+    Game()->MessageSend(Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginFailed);
     EXPECT_TRUE(MenuChild<palo2d::ui::Button>("Button_Facebook")->isEnabled());
 }
 
@@ -411,6 +415,29 @@ TEST_F(SettingsScreensTest, TheHeadersButtonOpensAndClosesTheMiniMenuOnTheFirstS
     EXPECT_FALSE(mScenes->IsViewOpen(PaloSceneMiniMenu::kViewName));
 }
 
+TEST_F(SettingsScreensTest, EarnedExperienceFliesIntoTheHeadersRingWhichAGoalOfZeroShowsFull) {
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    auto* purse = Child<PaloLayerLevelPurse>("BG", "ProjectNode_LevelPurse");
+    ASSERT_NE(purse, nullptr);
+    ASSERT_NE(purse->GetProgress(), nullptr);
+    ASSERT_NE(purse->GetProgress()->GetRing(), nullptr);
+    purse->GetProgress()->SetPercentage(30);
+    mTrace.Take();
+    // No level table here: the goal is 0, and the ring shows full once the experience has landed.
+    Zazi::RivoriApp::PlayerWalletCounters::WalletChange earned{50, 320, 400};
+    Game()->MessageSend(Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged, &earned);
+    ASSERT_TRUE(TickUntil([&] { return !mTrace.trace.empty(); }, 400)) << "the flight's last sprite arrives";
+    EXPECT_EQ(mTrace.Take(), std::vector<unsigned>{878});
+    Tick(100);
+    EXPECT_FLOAT_EQ(purse->GetProgress()->GetRing()->getPercentage(), 100.0f);
+    // Hidden, the purse no longer listens.
+    mScenes->ChangeScene("PaloSceneGame", false);
+    ASSERT_TRUE(TickUntil([&] { return mSent.Heard(11); }));
+    Game()->MessageSend(Zazi::RivoriApp::PaloSceneLoading::kMsgGameReady);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && !mScenes->IsViewVisible("BG"); }));
+    EXPECT_FALSE(Game()->IsHandlerRegistered(purse, Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged));
+}
+
 TEST_F(SettingsScreensTest, BareWidgetsWithoutTheirNodesShowAndLeaveWithoutHarm) {
     // Built without their scene files: every lookup misses, and each hook still finishes.
     auto* menu = PaloSceneMiniMenu::create();
@@ -433,9 +460,9 @@ TEST_F(SettingsScreensTest, BareWidgetsWithoutTheirNodesShowAndLeaveWithoutHarm)
     help->ShowPage(PaloSceneHelpAbout::kPageCredits);
     EXPECT_EQ(help->GetPage(), PaloSceneHelpAbout::kPageCredits) << "the page changes without its animation";
     purse->Refresh();
-    PaloLayerLevelPurse::XpEarned none{0, 0, 0};
-    purse->HandleMessage(PaloLayerLevelPurse::kMsgXpEarned, &none);
-    purse->HandleMessage(PaloLayerLevelPurse::kMsgXpEarned, nullptr);
+    Zazi::RivoriApp::PlayerWalletCounters::WalletChange none{0, 0, 0};
+    purse->HandleMessage(Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged, &none);
+    purse->HandleMessage(Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged, nullptr);
     purse->HandleMessage(PaloLayerLevelPurse::kMsgXpArrived, nullptr);
     button->SetBackState(true);
     EXPECT_TRUE(button->IsBackState());
