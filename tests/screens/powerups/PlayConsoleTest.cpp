@@ -21,6 +21,7 @@
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStatus.h"
+#include "screens/framework/CrashReporterWrapper.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/powerups/PaloPowerUpSelectionCoinAnim.h"
 #include "screens/powerups/PaloPowerUpSelectionNoPowerUps.h"
@@ -383,6 +384,41 @@ TEST_F(PlayConsoleTest, TheOfferKeepsItsTemplateAcrossShows) {
         mScenes->ChangeScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, false);
         ASSERT_TRUE(TickUntil([&] { return Idle(); }));
     }
+}
+
+// The crash reports of a game carry its mode and helpers: each power-up slot's uId (0 for an empty
+// one) followed by a comma, the finisher's uId, then the tournament's id or an empty field.
+TEST_F(PlayConsoleTest, TheStartNamesTheGameForTheCrashReports) {
+    struct Row {
+        const char* what;
+        int32_t mode;
+        int32_t slots[3];
+        int32_t finisher;
+        const char* key;
+    } const rows[] = {
+        {"a battle with two power-ups apart", 3, {100, 0, 103}, 0, "gameType:battle-PU:100,0,103,-F:0 "},
+        {"a single-player game with a finisher alone", 0, {0, 0, 0}, 201, "gameType:sp-PU:0,0,0,-F:201 "},
+        {"a gold-rush game has no type", 5, {102, 0, 0}, 0, "gameType:-PU:102,0,0,-F:0 "},
+    };
+    for (const Row& row : rows) {
+        ShowSelection();
+        FervoGameSession* session = Session();
+        session->ClearChosenPowerUps();
+        session->SetSelectedFinisher(row.finisher ? Helper(row.finisher) : nullptr);
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            if (row.slots[slot]) session->SetChosenPowerUp(Helper(row.slots[slot]), slot);
+        }
+        session->SetGameMode(row.mode);
+        Player()->StoreCoins(10000, 0);
+        mSent.Take();
+        Send(959);
+        ASSERT_TRUE(Started()) << row.what;
+        EXPECT_EQ(Zazi::RivoriApp::CrashReporterWrapper::GetInstance()->GetCustomKey("game"), row.key) << row.what;
+        ASSERT_TRUE(TickUntil([&] { return mSent.Heard(11); }));
+        Game()->MessageSend(Zazi::RivoriApp::PaloSceneLoading::kMsgGameReady);
+        ASSERT_TRUE(TickUntil([&] { return Idle(); })) << row.what;
+    }
+    Zazi::RivoriApp::CrashReporterWrapper::DestroyInstance();
 }
 
 void HearConsoleMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
