@@ -29,6 +29,7 @@
 #include "services/store/FinisherManager.h"
 #include "services/store/SuggestedComboJsonHelper.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Zazi::RivoriApp {
@@ -91,10 +92,13 @@ void ReleaseConsoleTimeline(palostudio::timeline::ActionTimeline*& timeline) {
 }
 
 // The printed coins of a price with a discount: the integer part of c - c * d / 100, worked in
-// single precision as the prices always were.
+// single precision as the prices always were. The percent comes from downloadable data: outside
+// 0..100 it would overflow the product or raise the price, so it is held to that range.
 int32_t DiscountedPrice(int32_t price, int32_t percent) {
+    percent = std::clamp(percent, 0, 100);
     if (percent == 0) return price;
-    return static_cast<int32_t>(static_cast<float>(price) + static_cast<float>(price * percent) / -100.0f);
+    const int64_t product = static_cast<int64_t>(price) * percent;
+    return static_cast<int32_t>(static_cast<float>(price) + static_cast<float>(product) / -100.0f);
 }
 
 const HelperInfo* InfoOf(const FervoHelper* helper) {

@@ -328,6 +328,13 @@ TEST_F(PlayConsoleTest, TheComboDiscountAndTheFinisherDiscountAreSinglePrecision
     Zazi::RivoriApp::FinisherManager::GetInstance()->SetDiscountedFinisher(Helper(200), 15);
     PlayConsole()->SetModeAndRefresh(Console::kModePowerUpSelection);
     EXPECT_EQ(PlayConsole()->GetShownCost(), 170);
+    // A percent from the data outside 0..100 neither overflows nor raises the price.
+    Zazi::RivoriApp::FinisherManager::GetInstance()->SetDiscountedFinisher(Helper(200), 2147483647);
+    PlayConsole()->SetModeAndRefresh(Console::kModeFinisherSelection);
+    EXPECT_EQ(PlayConsole()->GetShownCost(), 0);
+    Zazi::RivoriApp::FinisherManager::GetInstance()->SetDiscountedFinisher(Helper(200), -50);
+    PlayConsole()->SetModeAndRefresh(Console::kModePowerUpSelection);
+    EXPECT_EQ(PlayConsole()->GetShownCost(), 200);
 }
 
 TEST_F(PlayConsoleTest, PlayWithNothingChosenOpensThePromptWhoseButtonsLeadOn) {
