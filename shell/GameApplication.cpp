@@ -62,6 +62,10 @@
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneFTUE.h"
+#include "screens/powerups/PaloPowerUpSelectionCoinAnim.h"
+#include "screens/powerups/PaloPowerUpSelectionNoPowerUps.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloPowerUpSelectionSuggestedCombo.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "services/social/FacebookManager.h"
 #include "screens/menus/PaloSceneLoading.h"
@@ -427,6 +431,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The main menu's, with the widgets nested in it, and the power-up selection's.
     (void)PaloSceneCoverFlow::IsRegistered();
     (void)PaloScenePowerUpSelection::IsRegistered();
+    (void)PaloPowerUpSelectionPlayConsole::IsRegistered();
+    (void)PaloPowerUpSelectionNoPowerUps::IsRegistered();
+    (void)PaloPowerUpSelectionCoinAnim::IsRegistered();
+    (void)PaloPowerUpSelectionSuggestedCombo::IsReaderRegistered();
     // So are the classes nested in the shared background's header.
     (void)PaloLayerMenuButton::IsRegistered();
     (void)PaloLayerLevelPurse::IsRegistered();
@@ -497,13 +505,6 @@ bool GameApplication::OpensBootScreens() { return gOpensBootScreens; }
 void GameApplication::SetRecordFile(const std::string& path) { gRecordFile = path; }
 const std::string& GameApplication::GetRecordFile() { return gRecordFile; }
 void GameApplication::SetWatchRecord(const std::string& text) { gWatchRecord = text; }
-
-namespace {
-bool gEquipsDefaultHelpers = false;
-} // namespace
-
-void GameApplication::SetEquipsDefaultHelpers(bool equip) { gEquipsDefaultHelpers = equip; }
-bool GameApplication::EquipsDefaultHelpers() { return gEquipsDefaultHelpers; }
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The main menu in the product's window: a finished game comes back to it without input, its
-// play button (clicked where it is drawn) starts the next game through the power-up selection's
-// place, and that game comes back to it in turn. Its pictures are saved at the window's own size
+// play button (clicked where it is drawn) starts the next game through the power-up selection,
+// and that game comes back to it in turn. Its pictures are saved at the window's own size
 // and at a large phone's (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
 
@@ -79,7 +79,7 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetSceneHistory().size(), 1u);
     EXPECT_FALSE(PaloSceneManager::GetInstance()->HasOpenPopups());
 
-    // The play button, clicked where it is drawn, goes through the power-up selection's place into
+    // The play button, clicked where it is drawn, goes through the power-up selection into
     // the next game.
     palo2d::Node* play = Menu()->getChildByName("Button_Play");
     ASSERT_NE(play, nullptr);
@@ -90,6 +90,7 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
               2000)
         << "the play button's face is where the button is";
     ClickNode(play);
+    PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesUntil([&] { return GameRunning() && Play()->GetSeed() != first; }, 60000)) << "a new game is played";
     Pump(10);
     Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, kMainMenuConsoleRim);
@@ -111,6 +112,7 @@ TEST_F(MainMenuInWindowTest, ATapWhileTheMenuComesInIsDropped) {
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetCurrentSceneName(), PaloSceneCoverFlow::kViewName) << "the tap was not taken";
     // Once at rest, the same tap leaves the menu.
     ClickNode(Menu()->getChildByName("Button_Play"));
+    PlayFromThePowerUpSelection();
     EXPECT_TRUE(FramesUntil([&] { return GameRunning(); }, 60000));
 }
 

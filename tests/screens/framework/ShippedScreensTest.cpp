@@ -94,7 +94,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
                              "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
-                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel"}) {
+                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel",
+                             "Popup_NoPowerUps"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
     // Every view has a scene of its own or a placeholder.
@@ -140,6 +141,9 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
           "FileNode_UpDownTweener", "Button_BonusFervo", "Button_Shop", "Button_Shop_discount", "FileNode_NewSpinsAvailableNotification",
           "Button_FreeCoins", "Image_FreeCoins", "Button_LimitedOffer", "Panel_Discount", "Button_Events", "Button_Energy",
           "FileNode_GlobalReward", "Button_BuyEnergy", "Text_EnergyCount", "Text_NewEnergyTimer"}},
+        {"PUSelection", {"ProjectNode_PlayConsole", "ProjectNode_SuggestedCombo", "Button_Helper1", "Button_FinisherChoice1",
+                         "Button_Play", "Button_PU_Slot", "Button_Finisher", "Text_CoinCount", "Button_Purchase"}},
+        {"Popup_NoPowerUps", {"Button_Play", "Button_AddPowerUps"}},
         {"PaloSceneGame", {"Button_Pause", "ProjectNode_GameObjective", "Text_InGameFlashMessage", "FileNode_EOGF"}},
         {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Back",
                 "FileNode_BubbleNotification", "Button_Purse", "Text_Coins", "Text_ValueLevel", "Text_LevelDesc", "Button_LevelProgression"}},
