@@ -26,8 +26,7 @@ using Zazi::RivoriApp::GstGamePlayState;
 using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 
-// The console's gold rim and the play button's green face.
-constexpr ShellTest::Colour kMainMenuConsoleRim{240, 178, 58, 30};
+// The play button's green face.
 constexpr ShellTest::Colour kMainMenuPlayFace{80, 180, 85, 40, 40};
 
 class MainMenuInWindowTest : public ShellTest::ScreensWindowFixture {
@@ -65,7 +64,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the game comes back to the main menu";
         EXPECT_FALSE(Play()->IsEngineRunning());
         const auto [width, height] = Drawable();
-        EXPECT_GT(Shoot(shot, 0, 0, width, height, kMainMenuConsoleRim), 2000) << "the console's rim is drawn";
+        EXPECT_GT(Shoot(shot, 0, 0, width, height, ShellTest::kMenuConsoleRim), 2000) << "the console's rim is drawn";
     }
 };
 
@@ -93,7 +92,7 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
     PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesUntil([&] { return GameRunning() && Play()->GetSeed() != first; }, 60000)) << "a new game is played";
     Pump(10);
-    Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, kMainMenuConsoleRim);
+    Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
 
     // That game ends on the main menu again.
     EndTheGameOnTheMenu("main-menu-4-back-again.png");
@@ -142,7 +141,7 @@ TEST_F(MainMenuLargeWindowTest, TheMenuIsDrawnInALargeWindow) {
     const palo2d::Size design = palo2d::DisplayLinkDirector::getInstance()->getOpenGLView()->getDesignResolutionSize();
     EXPECT_NEAR(centre.x / design.width, 320.0 / 640.0, 0.02);
     EXPECT_NEAR(centre.y / design.height, 625.0 / 1136.0, 0.05);
-    EXPECT_GT(Shoot("main-menu-1080x1920.png", 0, 0, width, height, kMainMenuConsoleRim), 2000) << "the console's rim is drawn";
+    EXPECT_GT(Shoot("main-menu-1080x1920.png", 0, 0, width, height, ShellTest::kMenuConsoleRim), 2000) << "the console's rim is drawn";
 }
 
 } // namespace

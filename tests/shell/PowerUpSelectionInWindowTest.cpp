@@ -29,8 +29,6 @@ using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloScenePowerUpSelection;
 
-// The console's gold rim.
-constexpr ShellTest::Colour kConsoleRim{240, 178, 58, 30};
 
 class PowerUpSelectionInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
@@ -70,7 +68,7 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
-    EXPECT_GT(Shoot("powerup-selection-1-empty.png", 0, 0, width, height / 3, kConsoleRim), 2000) << "the console's rim is drawn";
+    EXPECT_GT(Shoot("powerup-selection-1-empty.png", 0, 0, width, height / 3, ShellTest::kMenuConsoleRim), 2000) << "the console's rim is drawn";
 
     ClickNode(selection->GetPowerUpButton(0));
     ClickNode(selection->GetPowerUpButton(2));
@@ -85,7 +83,7 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
     EXPECT_EQ(console->GetSlotState(1), PaloPowerUpSelectionPlayConsole::kSlotSelected);
     EXPECT_EQ(console->GetSlotState(2), PaloPowerUpSelectionPlayConsole::kSlotSelection) << "the arrow moved on to the third slot";
     EXPECT_EQ(console->GetSelectedSlot(), 2);
-    Shoot("powerup-selection-2-two-chosen.png", 0, 0, 0, 0, kConsoleRim);
+    Shoot("powerup-selection-2-two-chosen.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
 
     const int32_t first = session->GetPowerUpInSlot(0)->GetUId();
     const int32_t second = session->GetPowerUpInSlot(1)->GetUId();
@@ -102,7 +100,7 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
     EXPECT_EQ(session->GetPowerUpInSlot(0)->GetUId(), first);
     EXPECT_EQ(session->GetPowerUpInSlot(1)->GetUId(), second);
     Pump(45);
-    Shoot("powerup-selection-3-game.png", 0, 0, 0, 0, kConsoleRim);
+    Shoot("powerup-selection-3-game.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 
@@ -129,7 +127,7 @@ TEST_F(PowerUpSelectionInWindowTest, PlayWithNothingChosenAsksFirst) {
     ClickNode(console->GetPlayButton());
     ASSERT_TRUE(FramesUntil([&] { return PaloSceneManager::GetInstance()->HasOpenPopups(); }, kSettleGameMs)) << "the prompt opens";
     Pump(20);
-    Shoot("powerup-selection-4-no-power-ups.png", 0, 0, 0, 0, kConsoleRim);
+    Shoot("powerup-selection-4-no-power-ups.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     palo2d::Node* popup = PaloSceneManager::GetInstance()->FindView("Popup_NoPowerUps")->GetNode();
     ClickNode(popup->getChildByName("Button_Play"));
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, 60000)) << "play anyway starts the game";

@@ -38,6 +38,9 @@ struct Colour {
     int slack = 24;
 };
 
+// The gold rim of the menus' console and plates, its blue left to stray further over the board.
+inline constexpr Colour kMenuConsoleRim{240, 178, 58, 30};
+
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
     // Frames until the manager is idle in the scene (its animations played to the end).
