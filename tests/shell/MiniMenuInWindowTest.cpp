@@ -135,10 +135,12 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled()) << "the setting the next start reads";
     Shot("mini-menu-2-french-one-touch.png", kSidePanel, 20000, 0, 0, 440, 1100);
 
-    // The scrim, right of the panel, closes the menu; the play button starts a one-touch game.
+    // The scrim, right of the panel, closes the menu; the play button and the power-up selection's
+    // start a one-touch game.
     Click(580, 500);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && MenuAtRest(); }, kSettleGameMs));
     ClickNode(ViewChild(PaloSceneCoverFlow::kViewName, "Button_Play"));
+    PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }, 60000));
     EXPECT_NE(dynamic_cast<Zazi::RivoriApp::OneTouchController*>(Play()->GetTouchController()), nullptr) << "the game is played at one-touch";
     Pump(30);
