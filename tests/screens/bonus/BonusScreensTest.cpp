@@ -275,6 +275,49 @@ TEST_F(BonusSpinTest, TheInformationPopupExplainsTheBoardItsStateShowsAndClosesO
     EXPECT_FALSE(board->IsBusy());
 }
 
+TEST_F(BonusSpinTest, TheSpinButtonsFollowTheBoardsStateAndSpins) {
+    struct Case {
+        BoardState state;
+        int32_t spins;
+        bool back, upgrade, preview, costs, spin;
+        const char* panel;
+        const char* premium;
+    };
+    using Buttons = PaloLayerBonusSpinButtons;
+    const std::vector<Case> cases = {
+        {BoardState::Normal, 3, true, true, true, false, true, Buttons::kAnimSpinPanel, Buttons::kAnimNormal},
+        {BoardState::Normal, 0, true, true, true, true, false, Buttons::kAnimBuy, Buttons::kAnimNormal},
+        {BoardState::Premium, 3, false, false, false, false, true, Buttons::kAnimSpinPanel, Buttons::kAnimTimer},
+        {BoardState::PremiumPreview, 3, true, true, true, true, false, "", Buttons::kAnimSpinToPreview},
+        {BoardState::ResetPending, 3, false, false, false, false, false, Buttons::kAnimSpinPanel, ""},
+    };
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 3);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    Buttons* buttons = board->GetSpinButtons();
+    ASSERT_NE(buttons, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.state)) + " with " + std::to_string(c.spins) + " spins");
+        Player()->SetSpins(c.spins);
+        manager->RefreshTimers();
+        manager->RefreshBoardState(c.state);
+        const kelvstl::string panelBefore = buttons->GetLastPanelAnimation();
+        const kelvstl::string premiumBefore = buttons->GetLastPremiumAnimation();
+        buttons->RefreshButtons(false);
+        EXPECT_EQ(buttons->GetBackButton()->isEnabled(), c.back);
+        EXPECT_EQ(buttons->GetUpgradeButton()->isEnabled(), c.upgrade);
+        EXPECT_EQ(buttons->GetPreviewButton()->isEnabled(), c.preview);
+        for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(buttons->GetCostButton(n)->isEnabled(), c.costs) << "pack " << n;
+        EXPECT_EQ(buttons->GetSpinButton()->isEnabled(), c.spin);
+        EXPECT_EQ(buttons->GetLastPanelAnimation(), *c.panel ? kelvstl::string(c.panel) : panelBefore);
+        EXPECT_EQ(buttons->GetLastPremiumAnimation(), *c.premium ? kelvstl::string(c.premium) : premiumBefore);
+    }
+    // Leaving the screen during a preview ends the preview.
+    manager->RefreshBoardState(BoardState::PremiumPreview);
+    buttons->OnViewHidden();
+    EXPECT_EQ(manager->GetBoardState(), BoardState::Normal) << "the model heard the preview's end";
+}
+
 TEST(BonusPopInTest, TheSweepOrdersFollowTheChoice) {
     const std::array<int32_t, 25> orderA = {0, 5, 1, 10, 6, 2, 15, 11, 7, 3, 20, 16, 12, 8, 4, 21, 17, 13, 9, 22, 18, 14, 23, 19, 24};
     const std::array<int32_t, 25> orderB = {20, 21, 15, 22, 16, 10, 23, 17, 11, 5, 24, 18, 12, 6, 0, 19, 13, 7, 1, 14, 8, 2, 9, 3, 4};
