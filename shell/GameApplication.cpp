@@ -54,6 +54,7 @@
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
 #include "screens/battles/BattleWidgetReaders.h"
+#include "screens/bonus/BonusScreenParts.h"
 #include "sdk/store/VantaReceiptCheck.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
@@ -443,6 +444,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)SettingsScreenReadersRegistered();
     // And the battle widgets, which the battle scene files place by name.
     (void)BattleWidgetReadersRegistered();
+    // And the bonus board's screens.
+    (void)BonusScreenReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
