@@ -67,6 +67,7 @@
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
+#include "screens/results/ResultsScreenReaders.h"
 #include "screens/tournaments/TournamentTexts.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -432,6 +433,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerCoinsPurse::IsRegistered();
     // And the battle widgets, which the battle scene files place by name.
     (void)BattleWidgetReadersRegistered();
+    // And the end-of-game screens', which a finished game leaves for.
+    (void)ResultsScreenReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
