@@ -1,7 +1,11 @@
 #include "screens/results/ResultsScreenReaders.h"
 
 #include "screens/results/PaloLayer2xCoins.h"
+#include "screens/framework/PaloLayerLevelCard.h"
+#include "screens/framework/PaloLayerLevelProgress.h"
+#include "screens/framework/PaloLayerStoreBundleElement.h"
 #include "screens/results/PaloSceneLevelUp.h"
+#include "screens/results/PaloSceneNextLevelPopup.h"
 #include "screens/results/PaloSceneWrapGoldRush.h"
 #include "screens/results/PaloSceneWrapSinglePlayer.h"
 
@@ -9,7 +13,8 @@ namespace Zazi::RivoriApp {
 
 bool ResultsScreenReadersRegistered() {
     return PaloLayer2xCoins::IsRegistered() && PaloSceneLevelUp::IsRegistered() && PaloSceneWrapGoldRush::IsRegistered() &&
-           PaloSceneWrapSinglePlayer::IsRegistered();
+           PaloSceneWrapSinglePlayer::IsRegistered() && PaloSceneNextLevelPopup::IsRegistered() && PaloLayerLevelCard::IsRegistered() &&
+           PaloLayerLevelProgress::IsRegistered() && PaloLayerStoreBundleElement::IsRegistered();
 }
 
 } // namespace Zazi::RivoriApp

@@ -1,7 +1,8 @@
 // The end of a single-player game in the product's window: a short game (its clock shortened
 // through the game's own coefficient) ends on the results screen, which replays the game's
 // numbers; its continue button, clicked where it is drawn, opens the level-up popup of the level
-// the game reached; the popup's claim button leads to the main menu. Screenshots are written for
+// the game reached; the popup's claim button leads to the main menu, where the next level's
+// preview opens and closes. Screenshots are written for
 // a person to look at (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
 
@@ -13,6 +14,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloView.h"
 #include "screens/results/PaloSceneLevelUp.h"
+#include "screens/results/PaloSceneNextLevelPopup.h"
 #include "screens/results/PaloSceneWrapSinglePlayer.h"
 #include "shell/GstGamePlayState.h"
 
@@ -22,6 +24,7 @@
 namespace {
 
 using Zazi::RivoriApp::PaloSceneLevelUp;
+using Zazi::RivoriApp::PaloSceneNextLevelPopup;
 using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
 using Zazi::RivoriApp::Profile::LevelingManager;
@@ -45,7 +48,8 @@ protected:
         return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
     }
     // A player past the tutorial, 20 experience short of level 2, whose games give 40 experience:
-    // the next game reaches level 2, which gives coins, spins and an energy recharge.
+    // the next game reaches level 2, which gives coins, spins and an energy recharge; level 3
+    // will give coins, spins and a gold-rush game.
     static void PlayerNearALevel() {
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         const std::string levels =
@@ -53,7 +57,8 @@ protected:
             "{\"level\": 1, \"xpToNext\": 100, \"rewards\": []},"
             "{\"level\": 2, \"xpToNext\": 150, \"rewards\": [{\"type\": \"coins\", \"quantity\": 250}, {\"type\": \"spin\", \"quantity\": 2},"
             " {\"type\": \"energyRecharge\", \"quantity\": 1}]},"
-            "{\"level\": 3, \"xpToNext\": 200, \"rewards\": []}],"
+            "{\"level\": 3, \"xpToNext\": 200, \"rewards\": [{\"type\": \"coins\", \"quantity\": 1500}, {\"type\": \"spin\", \"quantity\": 3},"
+            " {\"type\": \"goldRushGame\", \"quantity\": 1}]}],"
             "\"userSkillAcquisition\": [{\"minLevel\": 1, \"maxLevel\": 10, \"stage\": \"STRID_CORE_LEVEL_CLASSIFICATION_TAG1\"}]}";
         const std::u16string wide(levels.begin(), levels.end());
         store->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"LevelingAwards"));
@@ -110,6 +115,16 @@ TEST_F(ResultsInWindowTest, AShortGameEndsOnItsResultsLevelsUpAndComesBackToTheM
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetSceneHistory().size(), 1u);
     Pump(60);
     EXPECT_GT(Shoot("results-3-main-menu.png", 0, 0, 640, 1136, kMenuConsoleRim), 2000) << "the main menu is drawn";
+
+    // The next level's preview over the menu, as the level display opens it, left by its close
+    // button.
+    PaloSceneManager::GetInstance()->ShowViewByName(PaloSceneNextLevelPopup::kViewName, nullptr);
+    auto* next = ScreenOf<PaloSceneNextLevelPopup>(PaloSceneNextLevelPopup::kViewName);
+    ASSERT_NE(next, nullptr);
+    Pump(60);
+    EXPECT_GT(Shoot("results-4-next-level.png", 40, 80, 600, 1040, kResultsCard), 100000) << "the preview's card is drawn";
+    ClickNode(next->getChildByName("Button_Close"));
+    ASSERT_TRUE(FramesUntil([&] { return !PaloSceneManager::GetInstance()->HasOpenPopups(); }, 5000)) << "the close button closes it";
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }

@@ -15,6 +15,8 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/results/PaloLayer2xCoins.h"
 #include "screens/results/PaloSceneLevelUp.h"
+#include "screens/results/PaloSceneNextLevelPopup.h"
+#include "screens/results/ResultsScreenReaders.h"
 #include "screens/results/PaloSceneWrapGoldRush.h"
 #include "screens/results/PaloSceneWrapSinglePlayer.h"
 
@@ -69,6 +71,7 @@ protected:
         (void)Zazi::RivoriApp::PaloSceneLevelUp::IsRegistered();
         (void)Zazi::RivoriApp::PaloSceneWrapSinglePlayer::IsRegistered();
         (void)Zazi::RivoriApp::PaloSceneWrapGoldRush::IsRegistered();
+        (void)Zazi::RivoriApp::ResultsScreenReadersRegistered();
         const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
         palo2d::FileUtils::getInstance()->addSearchPath((assets + "Palo2dxImages/").c_str(), false);
         for (unsigned id : ScreenSounds::kIds) Game()->AddHandler(&mSounds, id, false, 1000);

@@ -6,6 +6,8 @@
 #include "palo/scene/ProgressTimer.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Layout.h"
+#include "palo/widgets/ListView.h"
+#include "screens/framework/PaloLayerLevelProgress.h"
 #include "services/social/SocialNetworkWrapper.h"
 
 #include <algorithm>
@@ -375,6 +377,117 @@ TEST_F(GoldRushResultsTest, NothingWonStillLeaves) {
     EXPECT_FALSE(Results()->IsWaitingForLanding()) << "no flight, so no landing to wait for";
     ASSERT_TRUE(TickUntil([&] { return BackOnTheMenu(); }));
     EXPECT_EQ(std::count(mSounds.viralEvents.begin(), mSounds.viralEvents.end(), PaloSceneWrapGoldRush::kViralGoldRushComplete), 1);
+}
+
+} // namespace
+} // namespace EndOfGameScreens
+
+// ---- The next-level popup -----------------------------------------------------------------------
+
+namespace EndOfGameScreens {
+namespace {
+
+using Zazi::RivoriApp::NextLevelRewards;
+using Zazi::RivoriApp::PaloSceneNextLevelPopup;
+
+TEST(NextLevelPopupRulesTest, TheBlockOfTenAndTheRingsFill) {
+    const std::pair<int32_t, int32_t> blocks[] = {{1, 0}, {9, 0}, {10, 0}, {11, 1}, {20, 1}, {21, 2}, {100, 9}};
+    for (auto [level, block] : blocks) EXPECT_EQ(PaloSceneNextLevelPopup::LevelBlock(level), block) << "level " << level;
+    struct Row {
+        int32_t current, needed;
+        float percent;
+    };
+    for (const Row& row : {Row{50, 200, 25.0f}, Row{0, 100, 0.0f}, Row{300, 100, 100.0f}, Row{10, 0, 100.0f}, Row{0, 0, 100.0f}}) {
+        EXPECT_FLOAT_EQ(PaloSceneNextLevelPopup::ExperiencePercent(row.current, row.needed), row.percent) << row.current << " of " << row.needed;
+    }
+}
+
+TEST(NextLevelPopupRulesTest, TheNextLevelsRewardsFillTheTwoLists) {
+    Zazi::RivoriApp::Profile::LevelRecord level;
+    const LevelReward rewards[] = {Reward("powerup", 2, 501), Reward("COINS", 300), Reward("finisher", 1, 503), Reward("Spin", 3),
+                                   Reward("powerup", 1, 502),
+                                   // Owned already, and unknown to the definitions: neither is listed.
+                                   Reward("powerup", 1, 504, true), Reward("powerup", 1, 999, true),
+                                   Reward("finisher", 1, 505, true), Reward("goldRushGame", 1), Reward("energy", 5)};
+    for (const LevelReward& reward : rewards) level.mRewards.push_back(new LevelReward(reward));
+    const NextLevelRewards next = NextLevelRewards::Collect(&level, [](int32_t id) { return id == 504; }, [](int32_t id) { return id != 999; });
+    ASSERT_EQ(next.powerUps.size(), 2u);
+    EXPECT_EQ(next.powerUps[0].mUId, 501);
+    EXPECT_EQ(next.powerUps[1].mUId, 502);
+    EXPECT_EQ(next.finishers.size(), 1u);
+    EXPECT_EQ(next.HelperCount(), 3);
+    EXPECT_TRUE(next.hasCoins);
+    EXPECT_EQ(next.coins, 300);
+    ASSERT_EQ(next.unlocks.size(), 1u);
+    EXPECT_EQ(next.unlocks[0].mUId, 505);
+    EXPECT_EQ(next.UnlockListCount(), 3) << "the spins, the gold rush and one unlock";
+    const NextLevelRewards none = NextLevelRewards::Collect(nullptr, [](int32_t) { return false; }, [](int32_t) { return true; });
+    EXPECT_EQ(none.HelperCount() + none.UnlockListCount(), 0);
+    EXPECT_FALSE(none.hasCoins);
+}
+
+class NextLevelPopupTest : public EndOfGameScreensTest {
+protected:
+    static constexpr const char* kView = PaloSceneNextLevelPopup::kViewName;
+    PaloSceneNextLevelPopup* Popup() const { return Screen<PaloSceneNextLevelPopup>(kView); }
+    void Open() {
+        mScenes->ShowViewByName(kView, nullptr);
+        ASSERT_NE(Popup(), nullptr);
+        Tick(40);
+    }
+    void Close() {
+        Tap(Popup(), Popup()->getChildByName("Button_Close"));
+        ASSERT_TRUE(TickUntil([&] { return !mScenes->IsViewOpen(kView); }));
+    }
+};
+
+TEST_F(NextLevelPopupTest, ThePopupShowsTheNextLevelAsItIsWhenItOpens) {
+    ShowMenu();
+    SetLevels(R"({"type": "coins", "quantity": 1200}, {"type": "powerup", "uId": 501, "quantity": 2},
+                 {"type": "powerup", "uId": 502, "quantity": 1}, {"type": "finisher", "uId": 503, "quantity": 1}, {"type": "spin", "quantity": 3})");
+    Player()->SetLevelIndex(0);
+    Player()->SetXpToNextLevel(100);
+    Player()->SetCurrentXp(40);
+    Open();
+    EXPECT_EQ(TextOf(kView, "Text_Current_XP"), Grouped("40 XP"));
+    EXPECT_EQ(TextOf(kView, "Text_NextLevel_XP"), Grouped("/ 100 XP"));
+    EXPECT_TRUE(Shown(kView, "Text_Coin_Reward"));
+    EXPECT_EQ(TextOf(kView, "Text_Coin_Reward"), Grouped("1,200"));
+    EXPECT_EQ(Popup()->GetHelperList()->getItems().size(), 3u) << "two power-ups, then the finisher";
+    EXPECT_EQ(Popup()->GetUnlockList()->getItems().size(), 1u) << "the spins";
+    EXPECT_FLOAT_EQ(Popup()->GetHelperListShift(), -150.0f) << "three elements of 100 move the list left by one and a half";
+    EXPECT_EQ(Popup()->GetMarker(0)->GetLevel(), 1);
+    EXPECT_EQ(Popup()->GetMarker(9)->GetLevel(), 10);
+    Close();
+
+    // A level-up later (to level 2, whose next level gives 50 coins only): the popup shows that
+    // level, not the one it was first built for, and its lists do not drift.
+    ReachLevel(0, 1);
+    Open();
+    EXPECT_EQ(TextOf(kView, "Text_Coin_Reward"), "50");
+    EXPECT_EQ(Popup()->GetHelperList()->getItems().size(), 0u);
+    EXPECT_FLOAT_EQ(Popup()->GetHelperListShift(), 0.0f);
+    Close();
+
+    // The last level of the table has no next level: nothing is listed and no coins show.
+    Player()->SetLevelIndex(4);
+    Player()->SetXpToNextLevel(0);
+    Open();
+    EXPECT_FALSE(Shown(kView, "Text_Coin_Reward"));
+    EXPECT_EQ(Popup()->GetUnlockList()->getItems().size(), 0u);
+    Close();
+}
+
+TEST_F(NextLevelPopupTest, TheMarkersShowTheBlockOfTheCurrentLevel) {
+    ShowMenu();
+    SetLevels("");
+    for (auto [index, first] : {std::pair{9, 1}, std::pair{10, 11}, std::pair{19, 11}, std::pair{20, 21}}) {
+        Player()->SetLevelIndex(index);
+        Open();
+        EXPECT_EQ(Popup()->GetMarker(0)->GetLevel(), first) << "level " << index + 1;
+        EXPECT_EQ(Popup()->GetMarker(9)->GetLevel(), first + 9) << "level " << index + 1;
+        Close();
+    }
 }
 
 } // namespace
