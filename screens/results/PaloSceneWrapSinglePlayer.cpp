@@ -104,7 +104,7 @@ float WrapFraction(int32_t value, int32_t cap) {
 
 ResultRingFills ResultRingFills::For(const SinglePlayerResult& result, int32_t maxXp, int32_t maxLines, int32_t maxMultiplier) {
     ResultRingFills fills;
-    fills.xp = WrapFraction(result.xp, maxXp);
+    fills.xp = std::min(WrapFraction(result.xp, maxXp), 1.0f);
     fills.lines = std::min(WrapFraction(result.lines, maxLines), 1.0f);
     fills.multiplier = std::min(WrapFraction(result.multiplier, maxMultiplier), 1.0f);
     return fills;

@@ -42,9 +42,9 @@ struct SinglePlayerResult {
     bool newBest = false;
 };
 
-// The three rings' fills, as fractions of a full ring: the experience is not clamped (a game
-// above the mode's cap fills past the ring and for longer), lines and multiplier are; a cap of 0
-// or less counts as no cap reached, so the fraction is 1 for any positive value and 0 otherwise.
+// The three rings' fills, as fractions of a full ring, each at most a full ring (a game above the
+// mode's cap fills it in the longest time, 2 seconds); a cap of 0 or less divides nothing: the
+// ring is full for any positive value and empty otherwise.
 struct ResultRingFills {
     float xp = 0.0f;
     float lines = 0.0f;

@@ -74,7 +74,7 @@ TEST(LevelUpRewardPlanTest, RewardsSortIntoThePhasesTheyAreShownIn) {
 
 // ---- The rings ----------------------------------------------------------------------------------
 
-TEST(ResultRingFillsTest, LinesAndMultiplierAreCappedAndExperienceIsNot) {
+TEST(ResultRingFillsTest, EveryRingStopsFullAndACapOfNothingDividesNothing) {
     struct Row {
         const char* what;
         SinglePlayerResult result;
@@ -83,7 +83,7 @@ TEST(ResultRingFillsTest, LinesAndMultiplierAreCappedAndExperienceIsNot) {
     };
     const Row rows[] = {
         {"half of each cap", {0, 0, 75, 15, 15, false}, 30, 150, 30, 0.5f, 0.5f, 0.5f},
-        {"above the caps", {0, 0, 300, 60, 60, false}, 30, 150, 30, 2.0f, 1.0f, 1.0f},
+        {"above the caps", {0, 0, 300, 60, 60, false}, 30, 150, 30, 1.0f, 1.0f, 1.0f},
         {"caps configured as 0", {0, 0, 3, 2, 6, false}, 0, 0, 0, 1.0f, 1.0f, 1.0f},
         {"nothing gained with a cap of 0", {0, 0, 0, 0, 0, false}, 0, 0, 0, 0.0f, 0.0f, 0.0f},
     };
