@@ -73,6 +73,7 @@
 #include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
 #include "screens/menus/SettingsScreenReaders.h"
+#include "screens/results/ResultsScreenReaders.h"
 #include "screens/tournaments/TournamentTexts.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -446,6 +447,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)BattleWidgetReadersRegistered();
     // And the bonus board's screens.
     (void)BonusScreenReadersRegistered();
+    // And the end-of-game screens', which a finished game leaves for.
+    (void)ResultsScreenReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();

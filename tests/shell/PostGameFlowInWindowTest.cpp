@@ -1,5 +1,6 @@
-// The road after a game in the product's window: a finished game comes back to the main menu
-// without any input (the results screens are not built yet), with no game left running. The game's clock is shortened through the game's own coefficient, so that a
+// The road after a game in the product's window: a finished game of a player still in the
+// tutorial (the menus not yet open to them) comes back to the main menu without any input, with
+// no game left running; ResultsInWindowTest follows a player past it to the results. The game's clock is shortened through the game's own coefficient, so that a
 // game lasts seconds.
 // Screenshots are written for a person to look at (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"

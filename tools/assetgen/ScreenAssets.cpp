@@ -3,6 +3,7 @@
 #include "BoardArt.h"
 #include "FileOutput.h"
 #include "Paint.h"
+#include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
 
 #include <cmath>
@@ -337,6 +338,23 @@ bool WriteCoverFlowSheet(const std::string& root, std::string* messages) {
 
 } // namespace
 
+// The results screen's experience burst: a short puff of cyan sparks out of the experience
+// ring, in the ring's colour, carrying its own picture.
+static bool WriteResultsParticles(const std::string& root, std::string* messages) {
+    Paint::Canvas spark(32, 32);
+    Paint::Glow(spark, 16, 16, 16, Paint::WithAlpha(Paint::Palette::kWhite, 0.9f));
+    ParticleDefinition burst;
+    burst.Number("maxParticles", 60).Number("duration", 0.35).Number("angle", 90).Number("angleVariance", 180);
+    burst.Number("blendFuncSource", 770).Number("blendFuncDestination", 1);
+    burst.Number("startColorRed", 0.45).Number("startColorGreen", 0.95).Number("startColorBlue", 1).Number("startColorAlpha", 1);
+    burst.Number("finishColorRed", 0.07).Number("finishColorGreen", 0.78).Number("finishColorBlue", 0.79).Number("finishColorAlpha", 0);
+    burst.Number("startParticleSize", 22).Number("startParticleSizeVariance", 8).Number("finishParticleSize", 4);
+    burst.Number("emitterType", 0).Number("speed", 240).Number("speedVariance", 70).Number("gravityx", 0).Number("gravityy", -120);
+    burst.Number("particleLifespan", 0.8).Number("particleLifespanVariance", 0.2);
+    burst.EmbeddedTexture(spark.ToImage("Results_spark"));
+    return WriteFileIfChanged(root + "/Palo2dxImages/Scene_WrapScreen/Particle_XPBurst.plist", ParticleDefinitionPlist(burst), messages);
+}
+
 bool WriteScreenSheets(const std::string& root, std::string* messages) {
     // The same coin the board's golden minos drop, so that coins look alike wherever they fly.
     SheetPicture coin;
@@ -388,6 +406,7 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     ok = WriteFinisherIconSheet(root, messages) && ok;
     ok = WritePowerUpSelectionSheet(root, messages) && ok;
     ok = WriteCoverFlowSheet(root, messages) && ok;
+    ok = WriteResultsParticles(root, messages) && ok;
     return WritePagedInfoSheet(root, messages) && ok;
 }
 

@@ -34,7 +34,7 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
-#include "screens/menus/PaloLayerLevelCard.h"
+#include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloLayerProfilePicItem.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
@@ -163,6 +163,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
          {"Button_WhatsNew", "Button_Credits", "Button_Legal", "Button_Sharing", "Button_Support", "Text_UsageSharing", "Text_Version",
           "ListView_Credits", "Text_CreditsTitle", "Text_CreditsText", "Text_Title", "FileNode_Fun", "Panel_Pages"}},
         {"PaloSceneOptions", {"CheckBox_OneTouch", "CheckBox_Swipe", "Button_SFX", "Button_BGmusic"}},
+        {"WrapScreenSingleplayer", {"Button_Continue", "Button_Share", "ProjectNode_LastGameXP", "Text_LastGameScore", "Panel_Touch_Absorb"}},
+        {"WrapScreenGoldRush", {"Text_CoinWon", "Button_Claim", "Image_Coins"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
