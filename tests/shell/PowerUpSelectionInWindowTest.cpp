@@ -18,6 +18,7 @@
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "shell/GstGamePlayState.h"
+#include "data/json/JsonDomNode.h"
 
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/ListView.h"
 #include "screens/framework/PaloLayerLevelCard.h"
+#include "screens/framework/PaloSceneHelpers.h"
 #include "services/social/SocialNetworkWrapper.h"
 
 #include <algorithm>
