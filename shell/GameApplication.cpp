@@ -68,6 +68,7 @@
 #include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
 #include "screens/tournaments/TournamentTexts.h"
+#include "screens/tournaments/TournamentWidgetReaders.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
@@ -432,6 +433,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerCoinsPurse::IsRegistered();
     // And the battle widgets, which the battle scene files place by name.
     (void)BattleWidgetReadersRegistered();
+    // And the tournament screens, the main menu's tournament button among them.
+    (void)TournamentWidgetReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
