@@ -87,6 +87,8 @@ bool PaloLayerTournamentButton::HandleMessage(unsigned int id, void*) {
 void PaloLayerTournamentButton::ShowBubble(bool on) {
     if (!mBubble) return;
     if (on) {
+        // Shown again after an earlier hide: the tween shows only its own picture.
+        mBubble->setVisible(true);
         mBubble->Play(0);
     } else {
         mBubble->Stop();

@@ -132,6 +132,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
           "FileNode_UpDownTweener", "Button_BonusFervo", "Button_Shop", "Button_Shop_discount", "FileNode_NewSpinsAvailableNotification",
           "Button_FreeCoins", "Image_FreeCoins", "Button_LimitedOffer", "Panel_Discount", "Button_Events", "Button_Energy",
           "FileNode_GlobalReward", "Button_BuyEnergy", "Text_EnergyCount", "Text_NewEnergyTimer"}},
+        {"Palo_Scene_Tournaments", {"ProjectNode_Tournaments_Lobby", "FileNode_TournamentsHUD", "FileNode_Event", "ProjectNode_NetworkLoader"}},
         {"PaloSceneGame", {"Button_Pause", "ProjectNode_GameObjective", "Text_InGameFlashMessage", "FileNode_EOGF"}},
         {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Menu",
                 "Button_Purse", "Text_Coins", "Text_Level"}},
