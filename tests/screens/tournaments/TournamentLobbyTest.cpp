@@ -81,6 +81,7 @@ TEST_F(TournamentLobbyTest, ACardShowsItsEntryAndCountsDown) {
     Tick(40);
     ASSERT_EQ(ShownCards().size(), 1u);
     PaloLayerTournamentsItemView* card = ShownCards().front();
+    EXPECT_EQ(card->getDisplayedOpacity(), 255) << "the intro leaves the lobby's body shown, its cards with it";
     EXPECT_EQ(card->GetLastAnimation(), PaloLayerTournamentsItemView::kAnimJoin);
     EXPECT_EQ(TextOf(card, "Text_Button"), GetLocalizedText("STRID_CORE_TOURNAMENTS_JOIN").c_str());
     EXPECT_EQ(TextOf(card, "Text_EntryCost"), "1.5K");
