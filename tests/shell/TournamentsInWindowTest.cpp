@@ -26,7 +26,9 @@
 #include "server/BackendAccess.h"
 #include "server/BackendSettings.h"
 #include "server/CommandManager.h"
+#include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
+#include "support/WifiInterfaceProbe.h"
 
 #include <chrono>
 #include <memory>
@@ -43,28 +45,10 @@ using ShellTest::Colour;
 constexpr Colour kCardBlue{46, 100, 215, 40, 50};
 constexpr Colour kJoinGreen{80, 185, 90, 50, 50};
 
-bool TournamentWifiProbe(std::vector<Zazi::Network::InterfaceState>* interfaces) {
-    Zazi::Network::InterfaceState wifi;
-    wifi.mName = "wlan0";
-    wifi.mUp = true;
-    wifi.mHasAddress = true;
-    interfaces->push_back(wifi);
-    return true;
-}
-
-std::string TournamentJsonQuoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 class TournamentsInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
     void PrepareHome(const std::filesystem::path&) override {
-        ZaziMNetworkUtil::SetInterfaceProbe(&TournamentWifiProbe);
+        ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
         // The end point names the backend itself; every batch after it is answered with the
         // canned tournament: a five-second game of 500 coins, two days left.
         const int64_t end = (static_cast<int64_t>(std::time(nullptr)) + 2 * 86400) * 1000;
@@ -75,7 +59,7 @@ protected:
                                         R"("prizes":[{"position":1,"coins":5000},{"minPosition":2,"maxPosition":3,"coins":2000}],)"
                                         R"("rules":{"GameTimeMs":5000}}],"playerTournaments":[],"events":[]})";
         std::string answers = "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" +
-                              TournamentJsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
+                              TestSupport::JsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
         for (int i = 0; i < 400; ++i) answers += ",{\"status\":200,\"commands\":{\"getAllTournaments\":" + tournaments + "}}";
         answers += "]";
         mBackend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, answers);
