@@ -108,11 +108,11 @@ bool PaloSceneTournamentsView::ReadRewardItems(const char* text, size_t length, 
 void PaloSceneTournamentsView::OnRewardsReceived(const kelvstl::string& text) {
     // The profile is asked for again whatever the message holds: the server is what credits.
     SendNow(NARC::GetPlayerProfileCommand::kTypeId);
-    // Items of an earlier message that no popup has shown are freed, not dropped.
+    // The items of an earlier message are freed, not dropped: a popup that showed them has
+    // copied what it shows, and frees only what the list holds when it goes.
+    FreeRewardItems();
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-    if (!scenes->IsViewOpen(PaloSceneGenericRewardsPopup::kViewName)) FreeRewardItems();
     PaloGenericRewardList& items = GetRewardItems();
-    items.clear();
     ReadRewardItems(text.c_str(), text.size(), items);
     if (scenes->IsViewOpen(kWebView)) scenes->CloseView(kWebView);
     if (!items.empty()) scenes->ShowViewByName(PaloSceneGenericRewardsPopup::kViewName, &items);
@@ -166,9 +166,8 @@ void PaloSceneTournamentsView::AttachToScene() {
 
 void PaloSceneTournamentsView::OnViewHidden() {
     for (unsigned int id : kSceneMessages) TournamentScreens::Unsubscribe(this, {id});
-    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-    if (!scenes->IsViewOpen(PaloSceneGenericRewardsPopup::kViewName)) FreeRewardItems();
-    GetRewardItems().clear();
+    // Items no popup has freed yet go with the scene.
+    FreeRewardItems();
     StatsManager::GetInstance()->ClearFilteredEntries();
 }
 

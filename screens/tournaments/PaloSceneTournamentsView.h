@@ -43,9 +43,9 @@ public:
     // The reward items of a message, in array order; false when it holds no "rewardItems" array.
     // A reward kind outside the known names gets kind 0 (no reward shown), never an unset value.
     static bool ReadRewardItems(const char* text, size_t length, PaloGenericRewardList& out);
-    // The items of the last message, handed to the rewards popup (which frees them).
+    // The items of the last message, handed to the rewards popup (which frees them as it goes).
     static PaloGenericRewardList& GetRewardItems();
-    // Frees the items no popup has taken.
+    // Frees the items the list still holds and empties it.
     static void FreeRewardItems();
 
     void RefreshList();

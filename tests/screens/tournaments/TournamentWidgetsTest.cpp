@@ -280,6 +280,18 @@ TEST_F(TournamentWidgetsTest, TheWebPagesRewardMessageBecomesTheRewardsPopup) {
     PaloSceneTournamentsView::OnRewardsReceived(R"({"rewardItems":[]})");
     Tick(10);
     EXPECT_FALSE(mScenes->HasOpenPopups()) << "nothing to show";
+    // A message replacing one whose popup is still to come (or still showing) frees the earlier
+    // items (the sanitizers' leak check sees any that stay), and the popup shows the last list.
+    PaloSceneTournamentsView::OnRewardsReceived(R"({"rewardItems":[{"rewardType":"COINS","reward":1},{"rewardType":"SPINS","reward":2}]})");
+    PaloSceneTournamentsView::OnRewardsReceived(R"({"rewardItems":[{"rewardType":"ENERGY","reward":3}]})");
+    ASSERT_EQ(PaloSceneTournamentsView::GetRewardItems().size(), 1u);
+    EXPECT_EQ(PaloSceneTournamentsView::GetRewardItems().front()->mKind, PaloGenericRewardInfo::kKindEnergy);
+    ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewOpen("Popup_GenericRewards"); }));
+    PaloSceneTournamentsView::OnRewardsReceived(R"({"rewardItems":[{"rewardType":"COINS","reward":4}]})");
+    // Leaving the scene frees what no popup took.
+    mScenes->ChangeScene("CoverFlow", true);
+    ASSERT_TRUE(SettledIn("CoverFlow"));
+    EXPECT_TRUE(PaloSceneTournamentsView::GetRewardItems().empty());
 }
 
 // What the screens look up is collected from the screens themselves: each node, timeline and
