@@ -112,7 +112,9 @@ void PaloLayerTournamentsItemView::OnViewHidden() { Unregister(); }
 
 void PaloLayerTournamentsItemView::SetEntry(TournamentEntry* entry) {
     mEntry = entry;
+    // Without an entry the look stays, and nothing is left to count down.
     if (mEntry) Refresh();
+    else Unregister();
 }
 
 void PaloLayerTournamentsItemView::Update(int64_t, int32_t tickMs) {

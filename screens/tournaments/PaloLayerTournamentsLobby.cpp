@@ -110,6 +110,16 @@ void PaloLayerTournamentsLobby::onItemsReloaded() {
     for (palo2d::Node* node : mLobbyList->getInnerContainer()->getChildren()) FillCard(node, index++);
 }
 
+void PaloLayerTournamentsLobby::ForgetEntries() {
+    for (palo2d::ui::UIScrollViewExtended* list : {mLobbyList, mEventsList}) {
+        if (!list || !list->getInnerContainer()) continue;
+        for (palo2d::Node* node : list->getInnerContainer()->getChildren()) {
+            if (auto* card = dynamic_cast<PaloLayerTournamentsItemView*>(node)) card->SetEntry(nullptr);
+        }
+    }
+    if (mEventItem) mEventItem->SetEntry(nullptr);
+}
+
 void PaloLayerTournamentsLobby::AttachToScene() {
     mLeaving = false;
     StatsManager::GetInstance()->LeaveTournament();

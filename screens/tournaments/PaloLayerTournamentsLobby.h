@@ -67,6 +67,10 @@ public:
     int32_t GetSelectedTab() const { return mTab; }
     // Shows count cards of the tab (the events layout on the current tab when events exist).
     void ShowTab(int32_t count, int32_t tab);
+    // Every card of both lists and the event tile forget their entries, as the statistics
+    // manager is about to delete them: a card the refill does not reach (the events list's, one
+    // past the count) would otherwise keep counting down on a freed entry.
+    void ForgetEntries();
 
     palo2d::ui::UIScrollViewExtended* GetLobbyList() const { return mLobbyList; }
     palo2d::ui::UIScrollViewExtended* GetEventsList() const { return mEventsList; }

@@ -143,6 +143,8 @@ bool PaloSceneTournamentsView::HandleMessage(unsigned int id, void* data) {
     case kMsgTabCurrent:
     case kMsgTabHistory: RefreshList(); break;
     case kMsgTournamentsRebuilt:
+        // The rebuild deletes the entries the cards show.
+        if (mLobby) mLobby->ForgetEntries();
         StatsManager::GetInstance()->BuildTournamentEntries();
         RefreshList();
         break;

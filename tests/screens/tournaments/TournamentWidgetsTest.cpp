@@ -195,6 +195,18 @@ TEST_F(TournamentWidgetsTest, TheEventTileCountsDownAndOpensItsPages) {
     Tap(tile, ButtonOf(tile, "Button_Info"));
     EXPECT_EQ(mEvents.events, (std::vector<std::string>{"3255 Top100LB-winter Tournament Lobby ", "3255 winter-Info Tournament Lobby "}));
     EXPECT_TRUE(TickUntil([&] { return mScenes->IsViewOpen("Popup_TournamentsWebView"); }));
+    // Rebuilds from two tournaments to one: the events list's second card, which the refill no
+    // longer reaches, forgets the entry the rebuild deletes instead of counting down on it (the
+    // sanitizers see any freed entry read).
+    Publish("[" + CannedTournament(92, "STRID_A", 3600) + "," + CannedTournament(95, "STRID_B", 3600) + "]", "[]", events);
+    Tick(40);
+    Publish("[" + CannedTournament(92, "STRID_A", 3600) + "]", "[]", events);
+    Tick(40);
+    const auto& cards = Lobby()->GetEventsList()->getInnerContainer()->getChildren();
+    ASSERT_GE(cards.size(), 2u);
+    EXPECT_NE(dynamic_cast<PaloLayerTournamentsItemView*>(cards[0])->GetEntry(), nullptr);
+    EXPECT_EQ(dynamic_cast<PaloLayerTournamentsItemView*>(cards[1])->GetEntry(), nullptr);
+    EXPECT_EQ(tile->GetEntry()->GetRawName(), "winter") << "the events stay";
     // At the end the countdown gives way to the ended line; the tile stays.
     TimeManager::GetInstance()->SetServerTime((TimeManager::GetServerTime() + 90 * 60) * 1000);
     Tick(40);
