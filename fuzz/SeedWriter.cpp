@@ -334,6 +334,17 @@ void TournamentRecordsSeeds() {
     Put("tournament_records", "seed-no-standings", FuzzSupport::JoinParts({tournaments, "{}"}));
 }
 
+// The tournaments web page's reward messages: every kind, an unknown one, and a message without
+// items.
+void TournamentRewardsSeeds() {
+    Put("tournament_rewards", "seed-all-kinds",
+        std::string(R"({"rewardItems": [{"rewardType": "COINS", "reward": 500}, {"rewardType": "SPINS", "reward": 2},)"
+                    R"( {"rewardType": "ENERGY", "reward": 3}, {"rewardType": "POWER_UPS", "reward": 2, "rewardId": 7},)"
+                    R"( {"rewardType": "FINISHERS", "reward": 1, "rewardId": 40}, {"rewardType": "GOLDRUSH_GAMES", "reward": 1},)"
+                    R"( {"rewardType": "coins", "reward": 9}, {"reward": 1}]})"));
+    Put("tournament_rewards", "seed-empty", std::string(R"({"rewardItems": []})"));
+}
+
 void DataStoreSeeds() {
     FuzzSupport::UseScratchHome();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -1750,6 +1761,7 @@ int main(int argc, char** argv) {
     AdSettingsSeeds();
     GoalRecordsSeeds();
     TournamentRecordsSeeds();
+    TournamentRewardsSeeds();
     BonusBoardsSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();

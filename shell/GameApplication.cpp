@@ -75,6 +75,7 @@
 #include "screens/menus/SettingsScreenReaders.h"
 #include "screens/results/ResultsScreenReaders.h"
 #include "screens/tournaments/TournamentTexts.h"
+#include "screens/tournaments/TournamentWidgetReaders.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
@@ -449,6 +450,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)BonusScreenReadersRegistered();
     // And the end-of-game screens', which a finished game leaves for.
     (void)ResultsScreenReadersRegistered();
+    // And the tournament screens, the main menu's tournament button among them.
+    (void)TournamentWidgetReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();

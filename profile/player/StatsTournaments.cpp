@@ -186,7 +186,12 @@ void StatsManager::BuildTournamentEntries() {
 void StatsManager::FilterTournamentEntries(int32_t filter) {
     mVisibleEntries.clear();
     if (filter != 0 && filter != 1) return;
+    // The catalogue's placeholder tournament is read from no data: it has no name, end or prize
+    // to show, so no tab lists it.
+    IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;
+    const Tournament* placeholder = catalogue ? catalogue->GetPlaceholderTournament() : nullptr;
     for (TournamentEntry* entry : mTournamentEntries) {
+        if (placeholder && entry->mStatus && entry->mStatus->mTournament == placeholder) continue;
         const bool history = entry->mIsFinished && !entry->mInMedalRange;
         if ((filter == 1) == history) mVisibleEntries.push_back(entry);
     }

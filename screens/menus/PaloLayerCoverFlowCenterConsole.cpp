@@ -10,6 +10,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "screens/framework/BubbleNotificationManager.h"
+#include "screens/framework/IPaloBubbleButton.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -122,7 +123,10 @@ void PaloLayerCoverFlowCenterConsole::RefreshEnergy() {
 
 void PaloLayerCoverFlowCenterConsole::SetBattleBadge(bool on) { mBattleBadge = on; }
 
-void PaloLayerCoverFlowCenterConsole::SetTournamentBadge(bool on) { mTournamentBadge = on; }
+void PaloLayerCoverFlowCenterConsole::SetTournamentBadge(bool on) {
+    mTournamentBadge = on;
+    if (auto* button = dynamic_cast<IPaloBubbleButton*>(mTournamentButton)) button->ShowBubble(on);
+}
 
 void PaloLayerCoverFlowCenterConsole::ShowBattlesLeaderboardButton(bool visible) {
     if (mButtonBattlesLeaderboard) mButtonBattlesLeaderboard->setVisible(visible);

@@ -85,8 +85,8 @@ private:
     palo2d::ui::Text* mTextEnergy = nullptr;
     palo2d::ui::Text* mTextTrophies = nullptr;
     PaloLayerGenericSizeTweener* mTierChangeBadge = nullptr;
-    // The battle and tournament entries and the leaderboard come with their own screens: until
-    // then their nested files show the locked look, and the badges are only kept here.
+    // The battle and tournament entries and the leaderboard come with their own screens: the
+    // badges are kept here, and a nested button of its mode shows its own bubble.
     palo2d::Node* mBattleButton = nullptr;
     palo2d::Node* mTournamentButton = nullptr;
     palo2d::Node* mLeaderboard = nullptr;

@@ -12,6 +12,7 @@
 #include "ScreenAssets.h"
 #include "BattleSheet.h"
 #include "BonusBoardSheet.h"
+#include "TournamentSheet.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
     ok = AssetGen::WriteBattleSheet(root, &messages) && ok;
     ok = AssetGen::WriteBonusBoardSheet(root, &messages) && ok;
+    ok = AssetGen::WriteTournamentSheet(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

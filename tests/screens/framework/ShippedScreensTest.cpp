@@ -148,6 +148,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
          {"ProjectNode_Progress_Left", "ProjectNode_Progress_Right", "Button_Info", "ProjectNode_Spins_Button", "Text_Timer", "Timer_Node",
           "ProjectNode_BonusFervoBoard", "Text_BonusFervo", "Text_PremiumFervo", "Panel_Preview", "Panel_PremiumFx", "Image_Header",
           "Image_Footer", "Image_glow", "Square_0", "Square_24", "Button_Spin", "Button_Upgrade", "ProgressBar", "Text_Ticker"}},
+        {"Palo_Scene_Tournaments", {"ProjectNode_Tournaments_Lobby", "FileNode_TournamentsHUD", "FileNode_Event", "ProjectNode_NetworkLoader"}},
         {"PaloSceneGame", {"Button_Pause", "ProjectNode_GameObjective", "Text_InGameFlashMessage", "FileNode_EOGF"}},
         {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Back",
                 "FileNode_BubbleNotification", "Button_Purse", "Text_Coins", "Text_ValueLevel", "Text_LevelDesc", "Button_LevelProgression"}},

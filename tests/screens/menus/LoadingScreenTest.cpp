@@ -9,6 +9,7 @@
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/Text.h"
 #include "platform/NetworkStatus.h"
+#include "support/WifiInterfaceProbe.h"
 #include "server/DLCMessage.h"
 #include "support/LoopbackBackend.h"
 #include "support/Md5Hex.h"
@@ -183,14 +184,6 @@ TEST_F(LoadingScreenTest, ASceneWithoutItsNodesAndAnimationStillHandsOver) {
 
 // ---- Downloads from the loopback test backend ------------------------------------------------------
 
-bool WifiProbe(std::vector<Zazi::Network::InterfaceState>* interfaces) {
-    Zazi::Network::InterfaceState wifi;
-    wifi.mName = "wlan0";
-    wifi.mUp = true;
-    wifi.mHasAddress = true;
-    interfaces->push_back(wifi);
-    return true;
-}
 
 
 std::string JsonQuoted(const std::string& text) {
@@ -205,7 +198,7 @@ std::string JsonQuoted(const std::string& text) {
 class LoadingDownloadTest : public LoadingScreenTest {
 protected:
     LoadingDownloadTest() {
-        ZaziMNetworkUtil::SetInterfaceProbe(&WifiProbe);
+        ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
         Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("backend.test/");
     }
     ~LoadingDownloadTest() override { ZaziMNetworkUtil::SetInterfaceProbe(nullptr); }

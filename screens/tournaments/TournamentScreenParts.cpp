@@ -1,0 +1,84 @@
+#include "screens/tournaments/TournamentScreenParts.h"
+
+#include "app/AssetMisses.h"
+#include "app/KillSwitches.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/FervoPopUpManager.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloScreenWidget.h"
+#include "server/CommandManager.h"
+
+namespace Zazi::RivoriApp::TournamentScreens {
+
+namespace {
+
+Messaging::Server* GameServer() { return GameFoundation::GameMessaging::GetServer(); }
+
+} // namespace
+
+void ReportMiss(const char* sceneFile, const char* part) {
+    kelvstl::string name = sceneFile ? sceneFile : "";
+    name += "#";
+    name += part ? part : "";
+    AssetMisses::Report(AssetMisses::Kind::kScenePart, name.c_str(), -1);
+}
+
+void Send(unsigned int id, void* data) {
+    if (Messaging::Server* server = GameServer()) server->MessageSend(id, data);
+}
+
+void Post(unsigned int id) {
+    if (Messaging::Server* server = GameServer()) server->MessagePost(id, nullptr);
+}
+
+void PlaySound(const char* sound) { Send(PaloScreenWidgetBase::kMsgPlaySound, const_cast<char*>(sound)); }
+
+void PostViewChange(const char* viewName) {
+    Messaging::Server* server = GameServer();
+    if (!server) return;
+    auto* message = new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(viewName)));
+    server->MessagePost(PaloSceneManager::kMsgChangeScene, message);
+}
+
+void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
+    Messaging::Server* server = GameServer();
+    if (!server) return;
+    for (unsigned int id : ids) {
+        if (!server->IsHandlerRegistered(handler, id)) server->AddHandler(handler, id, false, 0);
+    }
+}
+
+void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
+    Messaging::Server* server = GameServer();
+    if (!server) return;
+    for (unsigned int id : ids) server->RemoveHandler(handler, id, Messaging::Server::kAnyPriority);
+}
+
+bool IsOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
+
+bool IsUnlocked(int32_t id) {
+    NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();
+    return profile && profile->IsUnlocked(id);
+}
+
+bool IsTournamentsMaintenance() {
+    return KillSwitches::HasInstance() && KillSwitches::GetInstance()->IsMaintenanceMode(KillSwitches::kFeatureTournaments);
+}
+
+bool ReadBool(const char16_t* key, bool fallback) {
+    bool value = fallback;
+    JsonSettingsStore::GetInstance()->TryGetBool(key, value);
+    return value;
+}
+
+void BackToMainMenuOffline() {
+    PaloSceneManager::GetInstance()->ChangeScene("CoverFlow", true);
+    FervoPopUpManager::ShowNoInternetPopup();
+}
+
+} // namespace Zazi::RivoriApp::TournamentScreens

@@ -1,0 +1,49 @@
+#pragma once
+// What the tournament screens share: their game-server sends, posts and subscriptions, the
+// command layer's online flag and the player's unlocks, and the one checked way they reach into
+// their scene files. A node, a timeline or an animation a screen needs and does not find is
+// reported as an asset miss ("<scene file>#<name>") and the screen goes on without it, so an
+// incomplete scene file shows up in the tests instead of crashing a screen.
+#include "palo/scene/Node.h"
+#include "runtime/kelvstl/string.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace Zazi::Messaging {
+class IHandler;
+}
+
+namespace Zazi::RivoriApp::TournamentScreens {
+
+void ReportMiss(const char* sceneFile, const char* part);
+
+// The first node of the root's subtree with the name, when it is of the type; else null, reported.
+template <typename T>
+T* Find(palo2d::Node* root, const char* name, const char* sceneFile) {
+    T* found = root ? dynamic_cast<T*>(root->getChildByName(name)) : nullptr;
+    if (!found) ReportMiss(sceneFile, name);
+    return found;
+}
+
+void Send(unsigned int id, void* data = nullptr);
+void Post(unsigned int id);
+// A sound name (698), sent at once.
+void PlaySound(const char* sound);
+// 913 with a reference-counted payload holding the view name's hash: the scene manager changes
+// to that view at its next processing of the queue, keeping the history.
+void PostViewChange(const char* viewName);
+// Each id once, at priority 0.
+void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids);
+void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids);
+
+// The command layer's online flag as last computed (no new network check).
+bool IsOnline();
+bool IsUnlocked(int32_t id);
+bool IsTournamentsMaintenance();
+bool ReadBool(const char16_t* key, bool fallback);
+
+// Takes the player back to the main menu at once, with the no-internet popup over it.
+void BackToMainMenuOffline();
+
+} // namespace Zazi::RivoriApp::TournamentScreens

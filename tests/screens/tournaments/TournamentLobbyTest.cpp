@@ -1,0 +1,238 @@
+// The tournaments scene and its lobby over the shipped scene files, reached from the main menu:
+// the lobby's lists from canned answers (none, one, several, ended), the cards' time-outs,
+// entering a tournament with enough and too few coins or energy, the tabs, the way back from
+// every screen, and the failures that send the player back to the main menu.
+#include "TournamentScreensFixture.h"
+
+#include "app/KillSwitches.h"
+#include "app/TextFormatting.h"
+#include "data/json/JsonUtil.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
+#include "palo/timeline/ActionTimeline.h"
+#include "profile/player/TournamentStatus.h"
+#include "runtime/MessageRC.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloView.h"
+
+namespace TournamentScreensTesting {
+namespace {
+
+class TournamentLobbyTest : public TournamentScreensTest {
+protected:
+    std::vector<std::string> ShownNames() const {
+        std::vector<std::string> names;
+        for (PaloLayerTournamentsItemView* card : ShownCards()) names.push_back(TextOf(card, "Text_TournamentName"));
+        return names;
+    }
+    // The view the last 913 asked for; empty when none went out since the last call.
+    std::string TakeRequestedView() {
+        std::string view;
+        auto found = mSent.lastData.find(PaloSceneManager::kMsgChangeScene);
+        if (found != mSent.lastData.end() && found->second) {
+            auto* message = static_cast<Zazi::Messaging::MessageBasicRC<1>*>(found->second);
+            view = mScenes->ViewNameForHash(static_cast<uint32_t>(message->mValue[0].mInt)).c_str();
+        }
+        mSent.lastData.erase(PaloSceneManager::kMsgChangeScene);
+        return view;
+    }
+};
+
+TEST_F(TournamentLobbyTest, TheListsFollowTheCannedAnswers) {
+    struct Row {
+        const char* what;
+        std::string tournaments;
+        std::string players;
+        std::vector<std::string> current;
+        int history;
+    };
+    const Row rows[] = {
+        {"no tournament", "[]", "[]", {}, 0},
+        {"one open tournament", "[" + CannedTournament(11, "STRID_A", 3600) + "]", "[]", {"STRID_A"}, 0},
+        // Joined ones first; then by priority.
+        {"several",
+         "[" + CannedTournament(21, "STRID_B", 3600, 2, 500, 2) + "," + CannedTournament(22, "STRID_A", 3600, 2, 500, 1) + "," +
+             CannedTournament(23, "STRID_C", 7200, 2, 500, 5) + "]",
+         R"([{"tournamentId":23,"standing":3,"value":400}])", {"STRID_C", "STRID_A", "STRID_B"}, 0},
+        // Finished outside the prizes: the history tab; inside them: the current tab, to be claimed.
+        {"ended ones",
+         "[" + CannedTournament(31, "STRID_A", -60) + "," + CannedTournament(32, "STRID_B", -60) + "]",
+         R"([{"tournamentId":31,"standing":50,"value":10},{"tournamentId":32,"standing":2,"value":900}])", {"STRID_B"}, 1},
+    };
+    for (const Row& row : rows) {
+        OpenLobby();
+        EXPECT_TRUE(Lobby()->GetLoader() && Lobby()->GetLoader()->isVisible()) << row.what << ": the spinner waits for the answer";
+        Publish(row.tournaments, row.players);
+        Tick(2);
+        EXPECT_FALSE(Lobby()->GetLoader()->isVisible()) << row.what;
+        EXPECT_EQ(ShownNames(), row.current) << row.what;
+        EXPECT_FALSE(Lobby()->GetHistoryText()->isVisible()) << row.what << ": no history line on the current tab";
+        Tap(Lobby(), Lobby()->GetHistoryButton());
+        EXPECT_EQ(static_cast<int>(ShownCards().size()), row.history) << row.what;
+        EXPECT_EQ(Lobby()->GetHistoryText()->isVisible(), row.history == 0) << row.what << ": an empty history says so";
+        mScenes->ChangeScene("CoverFlow", true);
+        ASSERT_TRUE(SettledIn("CoverFlow"));
+    }
+}
+
+TEST_F(TournamentLobbyTest, ACardShowsItsEntryAndCountsDown) {
+    OpenLobby();
+    Publish("[" + CannedTournament(41, "STRID_A", 5 * 3600 + 120, 2, 1500) + "]");
+    Tick(40);
+    ASSERT_EQ(ShownCards().size(), 1u);
+    PaloLayerTournamentsItemView* card = ShownCards().front();
+    EXPECT_EQ(card->getDisplayedOpacity(), 255) << "the intro leaves the lobby's body shown, its cards with it";
+    EXPECT_EQ(card->GetLastAnimation(), PaloLayerTournamentsItemView::kAnimJoin);
+    EXPECT_EQ(TextOf(card, "Text_Button"), GetLocalizedText("STRID_CORE_TOURNAMENTS_JOIN").c_str());
+    EXPECT_EQ(TextOf(card, "Text_EntryCost"), "1.5K");
+    EXPECT_EQ(TextOf(card, "Text_PrizeValue"), PaloSceneHelpers::FormatNumberWithSeparator(5000, 1).c_str());
+    EXPECT_EQ(TextOf(card, "Text_Timer"), "5h 1m") << "two units of the time left, from the server's clock";
+    EXPECT_EQ(TextOf(card, "Text_Dynamic1"), GetLocalizedText("STRID_CORE_TOURNAMENTS_LEVELREQUIRED").c_str());
+}
+
+TEST_F(TournamentLobbyTest, CardsTurnWhenTheirTimeRunsOut) {
+    OpenLobby();
+    Publish("[" + CannedTournament(51, "STRID_A", 2) + "," + CannedTournament(52, "STRID_B", 2) + "]",
+            R"([{"tournamentId":52,"standing":4,"value":100}])");
+    Tick(2);
+    ASSERT_EQ(ShownCards().size(), 2u);
+    PaloLayerTournamentsItemView* joined = ShownCards()[0];
+    PaloLayerTournamentsItemView* open = ShownCards()[1];
+    ASSERT_EQ(open->GetEntry()->GetState(), TournamentEntry::kStateOpen);
+    ASSERT_EQ(joined->GetEntry()->GetState(), TournamentEntry::kStateRunning);
+    // Two seconds of the server's clock, and at most one more tick of the cards' second.
+    Tick(2000 / 30 + 1);
+    Tick(1000 / 30 + 1);
+    EXPECT_EQ(open->GetEntry()->GetState(), TournamentEntry::kStateExpired);
+    EXPECT_EQ(open->GetLastAnimation(), PaloLayerTournamentsItemView::kAnimExpired);
+    EXPECT_FALSE(ButtonOf(open, "Button")->isVisible()) << "an expired card has no main button in the lobby";
+    EXPECT_EQ(joined->GetEntry()->GetState(), TournamentEntry::kStateResultsPending);
+    EXPECT_EQ(TextOf(joined, "Text_Button"), GetLocalizedText("STRID_CORE_TOURNAMENTS_RESULTSBTN").c_str());
+}
+
+struct EntryRow {
+    const char* what;
+    int32_t costType;
+    int32_t coins;
+    int32_t energy;
+    bool enters;
+    intptr_t needKind;
+};
+
+// One process state per row: a row that enters goes on into the tournament's game.
+class TournamentEntryPathTest : public TournamentLobbyTest, public ::testing::WithParamInterface<EntryRow> {};
+
+TEST_P(TournamentEntryPathTest, EnteringChecksTheWalletAndGoesToThePowerUpSelection) {
+    const EntryRow& row = GetParam();
+    Player()->StoreCoins(row.coins, 0);
+    OpenLobby();
+    Publish("[" + CannedTournament(61, "STRID_A", 3600, row.costType, row.costType == 1 ? 5 : 500) + "]");
+    Tick(2);
+    ASSERT_EQ(ShownCards().size(), 1u) << row.what;
+    if (row.costType == 1) Player()->AddEnergy(row.energy - Player()->GetPlayerDataEnergy());
+    PaloLayerTournamentsItemView* card = ShownCards().front();
+    mSent.Take();
+    TakeRequestedView();
+    Tap(card, ButtonOf(card, "Button"));
+    EXPECT_EQ(StatsManager::GetInstance()->GetCurrentTournamentStatus(), card->GetEntry()->mStatus)
+        << row.what << ": the tournament is current either way";
+    EXPECT_EQ(ProfileGameSession::Attach()->GetGameMode(), Zazi::VududaDezor::FervoGameSession::kGameModeTournament) << row.what;
+    Tick();
+    EXPECT_EQ(TakeRequestedView(), row.enters ? "PUSelection" : "") << row.what;
+    EXPECT_EQ(Player()->CoinCount(), row.coins) << row.what << ": the card spends nothing";
+    if (row.enters) {
+        // The power-up selection's place starts the tournament's game from here.
+        EXPECT_FALSE(mScenes->IsViewOpen("Popup_NeedMoreCoins")) << row.what;
+        return;
+    }
+    Tick(30);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneTournamentsView::kViewName) << row.what << ": no scene change";
+    EXPECT_TRUE(mScenes->IsViewOpen("Popup_NeedMoreCoins")) << row.what;
+    PaloView* popup = mScenes->FindView("Popup_NeedMoreCoins");
+    EXPECT_EQ(reinterpret_cast<intptr_t>(popup ? popup->mUserData : nullptr), row.needKind) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wallets, TournamentEntryPathTest,
+                         ::testing::Values(EntryRow{"enough coins", 2, 600, 0, true, 0}, EntryRow{"exactly the coins", 2, 500, 0, true, 0},
+                                           EntryRow{"too few coins", 2, 499, 0, false, 0},
+                                           EntryRow{"too little energy", 1, 10000, 4, false, 1},
+                                           EntryRow{"enough energy", 1, 0, 5, true, 1}));
+
+TEST_F(TournamentLobbyTest, ThePlayerLeavesEveryScreenTheWayHeCame) {
+    OpenLobby();
+    Publish("[" + CannedTournament(71, "STRID_A", 3600) + "]", R"([{"tournamentId":71,"standing":4,"value":100}])");
+    Tick(2);
+    ASSERT_EQ(ShownCards().size(), 1u);
+    // A running tournament's retry in the lobby leads to its standings.
+    Tap(ShownCards().front(), ButtonOf(ShownCards().front(), "Button"));
+    ASSERT_TRUE(SettledIn("TournamentsStandings"));
+    EXPECT_NE(StatsManager::GetInstance()->GetCurrentTournamentStatus(), nullptr) << "forward keeps the tournament";
+    mScenes->GoBackScene();
+    ASSERT_TRUE(SettledIn(PaloSceneTournamentsView::kViewName));
+    EXPECT_EQ(StatsManager::GetInstance()->GetCurrentTournamentStatus(), nullptr) << "the lobby drops it as it opens";
+    mScenes->GoBackScene();
+    ASSERT_TRUE(SettledIn("CoverFlow"));
+    EXPECT_EQ(mScenes->GetSceneHistory().size(), 1u);
+}
+
+TEST_F(TournamentLobbyTest, TheOutroAndTheTabsCompleteWithoutTheirAnimations) {
+    OpenLobby();
+    for (const char* name : {PaloLayerTournamentsLobby::kAnimOutro, PaloLayerTournamentsLobby::kAnimLobbyToHistory}) {
+        Lobby()->GetTimeline()->removeAnimationInfo(name);
+    }
+    Tap(Lobby(), Lobby()->GetHistoryButton());
+    EXPECT_FALSE(Lobby()->GetHistoryButton()->isEnabled()) << "the transition ended at once";
+    EXPECT_TRUE(Lobby()->GetCurrentButton()->isEnabled());
+    mScenes->GoBackScene();
+    EXPECT_TRUE(SettledIn("CoverFlow")) << "the scene change does not wait for a missing outro";
+}
+
+TEST_F(TournamentLobbyTest, ATabTouchedTwiceChangesOnce) {
+    OpenLobby();
+    Publish("[" + CannedTournament(81, "STRID_A", 3600) + "]");
+    Tick(2);
+    mSent.Take();
+    Tap(Lobby(), Lobby()->GetHistoryButton());
+    Tap(Lobby(), Lobby()->GetHistoryButton());
+    EXPECT_EQ(Count(309), 1) << "the second touch sends nothing";
+    EXPECT_EQ(Count(698), 2) << "but both play the tap";
+    EXPECT_TRUE(Lobby()->GetHistoryButton()->isEnabled()) << "the buttons wait for the transition's end";
+    ASSERT_TRUE(TickUntil([&] { return !Lobby()->GetTimeline()->isPlaying(); }));
+    EXPECT_FALSE(Lobby()->GetHistoryButton()->isEnabled());
+    // A rebuild while the history tab is selected refreshes the history list.
+    Publish("[" + CannedTournament(81, "STRID_A", 3600) + "]");
+    EXPECT_EQ(StatsManager::GetInstance()->GetFilteredEntries().size(), 0u);
+    Tap(Lobby(), Lobby()->GetCurrentButton());
+    EXPECT_EQ(ShownCards().size(), 1u);
+}
+
+TEST_F(TournamentLobbyTest, FailuresSendThePlayerBackToTheMainMenu) {
+    for (unsigned failure : {832u, 649u}) {
+        OpenLobby();
+        Game()->MessageSend(failure, nullptr);
+        EXPECT_TRUE(SettledIn("CoverFlow")) << failure;
+        EXPECT_TRUE(TickUntil([&] { return mScenes->IsViewOpen("Popup_SceneGeneric"); })) << failure << ": the no-internet popup";
+        mScenes->CloseTopView();
+        Tick(30);
+    }
+    // Maintenance: the popup first, the main menu through its button.
+    OpenLobby();
+    Game()->MessageSend(898, nullptr);
+    Tick(5);
+    EXPECT_FALSE(mScenes->IsViewOpen("Popup_SceneGeneric")) << "the switch is off";
+    const bool made = !KillSwitches::HasInstance();
+    KillSwitches* switches = KillSwitches::GetInstance();
+    Zazi::GameFoundation::JsonUtil::JsonDocument answer;
+    const std::string text = R"({"tournamentMaintenanceMode":true})";
+    Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&answer, text.data(), text.size(), true);
+    // The kill switches' answer turns the switch on and tells the screens (898).
+    Game()->MessageSend(KillSwitches::kMsgKillSwitchDetails, Zazi::GameFoundation::JsonUtil::GetRootObject(&answer));
+    ASSERT_TRUE(switches->IsMaintenanceMode(KillSwitches::kFeatureTournaments));
+    EXPECT_TRUE(TickUntil([&] { return mScenes->IsViewOpen("Popup_SceneGeneric"); }));
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneTournamentsView::kViewName) << "the player stays until the button";
+    switches->ClearMaintenanceModes();
+    if (made) KillSwitches::DestroyInstance();
+}
+
+} // namespace
+} // namespace TournamentScreensTesting
