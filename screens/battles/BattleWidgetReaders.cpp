@@ -2,6 +2,8 @@
 
 #include "screens/battles/PaloLayerBattleQuest.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloLayerBattlesLobbyFacebook.h"
+#include "screens/battles/PaloLayerBattlesLobbyHeader.h"
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloLayerBattlesSearchOpponents.h"
@@ -16,7 +18,8 @@ bool BattleWidgetReadersRegistered() {
     return PaloLayerBattlesTierStars::IsRegistered() && PaloLayerBattlesTier::IsRegistered() && PaloLayerTauntBubble::IsRegistered() &&
            PaloLayerMysteryChest::IsRegistered() && PaloLayerBattlesElement::IsReaderRegistered() &&
            PaloLayerBattlesLobbyMain::IsRegistered() && PaloLayerBattlesLobbyHistory::IsRegistered() &&
-           PaloLayerBattlesSearchOpponents::IsReaderRegistered() && PaloLayerBattleQuest::IsReaderRegistered();
+           PaloLayerBattlesSearchOpponents::IsReaderRegistered() && PaloLayerBattleQuest::IsReaderRegistered() &&
+           PaloLayerBattlesLobbyHeader::IsRegistered() && PaloLayerBattlesLobbyFacebook::IsRegistered();
 }
 
 } // namespace Zazi::RivoriApp
