@@ -1,5 +1,6 @@
 #include "screens/battles/BattleWidgetReaders.h"
 
+#include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/battles/PaloLayerBattleQuest.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesLobbyFacebook.h"
@@ -11,6 +12,7 @@
 #include "screens/battles/PaloLayerBattlesTierStars.h"
 #include "screens/battles/PaloLayerMysteryChest.h"
 #include "screens/battles/PaloLayerTauntBubble.h"
+#include "screens/battles/PaloSceneBattlesLobby.h"
 
 namespace Zazi::RivoriApp {
 
@@ -19,7 +21,8 @@ bool BattleWidgetReadersRegistered() {
            PaloLayerMysteryChest::IsRegistered() && PaloLayerBattlesElement::IsReaderRegistered() &&
            PaloLayerBattlesLobbyMain::IsRegistered() && PaloLayerBattlesLobbyHistory::IsRegistered() &&
            PaloLayerBattlesSearchOpponents::IsReaderRegistered() && PaloLayerBattleQuest::IsReaderRegistered() &&
-           PaloLayerBattlesLobbyHeader::IsRegistered() && PaloLayerBattlesLobbyFacebook::IsRegistered();
+           PaloLayerBattlesLobbyHeader::IsRegistered() && PaloLayerBattlesLobbyFacebook::IsRegistered() &&
+           PaloLayerBattleButton::IsRegistered() && PaloSceneBattlesLobby::IsRegistered();
 }
 
 } // namespace Zazi::RivoriApp

@@ -11,6 +11,7 @@
 #include "profile/player/PlayerWalletCounters.h"
 #include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/IPaloNotificationBubble.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/MenuScreenSupport.h"
@@ -120,7 +121,10 @@ void PaloLayerCoverFlowCenterConsole::RefreshEnergy() {
     mTextEnergy->setString(FormatCheckedTemplate(nullptr, "%d/%d", {wallet->GetEnergy(), wallet->GetEnergyMax()}), true);
 }
 
-void PaloLayerCoverFlowCenterConsole::SetBattleBadge(bool on) { mBattleBadge = on; }
+void PaloLayerCoverFlowCenterConsole::SetBattleBadge(bool on) {
+    mBattleBadge = on;
+    if (auto* entry = dynamic_cast<IPaloNotificationBubble*>(mBattleButton)) entry->SetNotificationBubble(on ? 1 : 0);
+}
 
 void PaloLayerCoverFlowCenterConsole::SetTournamentBadge(bool on) { mTournamentBadge = on; }
 

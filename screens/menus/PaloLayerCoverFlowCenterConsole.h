@@ -85,8 +85,9 @@ private:
     palo2d::ui::Text* mTextEnergy = nullptr;
     palo2d::ui::Text* mTextTrophies = nullptr;
     PaloLayerGenericSizeTweener* mTierChangeBadge = nullptr;
-    // The battle and tournament entries and the leaderboard come with their own screens: until
-    // then their nested files show the locked look, and the badges are only kept here.
+    // The battle and tournament entries and the leaderboard come with their own screens: the
+    // battle entry shows its badge as its bubble; the tournament one shows a lock until its
+    // screen exists, and its badge is only kept here.
     palo2d::Node* mBattleButton = nullptr;
     palo2d::Node* mTournamentButton = nullptr;
     palo2d::Node* mLeaderboard = nullptr;

@@ -11,6 +11,8 @@
 #include "screens/battles/BattleTierManager.h"
 #include "screens/battles/BattleWidgetReaders.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/CommandBase.h"
 #include "services/social/SocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "support/ScriptedSocialProvider.h"
@@ -61,11 +63,15 @@ protected:
         Player()->SetPlayerDataString(u"RivoriId", "42");
         Player()->SetPlayerDataString(u"AvatarName", "Ana");
         for (unsigned id : BattleMessages::kIds) Game()->AddHandler(&mMessages, id, false, 1000);
+        // The battle commands are made by the game server's factory, as the application starts it.
+        NARC::CommandManager::GetInstance()->Init();
+        NARC::AppEngineCommandFactory::GetInstance()->Init();
     }
     ~BattleLobbyScreensTest() override {
         for (unsigned id : BattleMessages::kIds) Game()->RemoveHandler(&mMessages, id);
         for (palo2d::Node* node : mNodes) node->removeFromParentAndCleanup(true);
         BattleTierManager::DestroyInstance();
+        NARC::AppEngineCommandFactory::DestroyInstance();
         SocialNetworkWrapper::DestroyInstance();
         SetSocialNetworkProvider(nullptr);
     }
@@ -101,6 +107,18 @@ protected:
     static void Release(Screen* screen, palo2d::Node* node) {
         screen->OnTouch(node, palo2d::ui::Widget::TouchEventType::ENDED);
     }
+    // The types of the queued commands, in queue order.
+    static std::vector<int32_t> Queued() {
+        std::vector<int32_t> types;
+        for (const NARC::CommandBase* command : NARC::CommandManager::GetInstance()->GetQueuedCommands()) types.push_back(command->GetTypeId());
+        return types;
+    }
+    static int QueuedOfType(int32_t type) {
+        int count = 0;
+        for (int32_t queued : Queued()) count += queued == type;
+        return count;
+    }
+
     BattleMessages mMessages;
     TestSupport::ScriptedSocialProvider mSocial;
     std::vector<palo2d::Node*> mNodes;
