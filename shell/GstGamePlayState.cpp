@@ -48,6 +48,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
 #include "server/UpdateBattleCommand.h"
+#include "screens/battles/BattleUpdates.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStatus.h"
@@ -912,30 +913,7 @@ void GstGamePlayState::SendBattleResult() {
         battle->DecideResult();
         updateType = kBattleUpdateAccept;
     }
-    if (!NARC::CommandManager::HasInstance()) return;
-    auto* command = new NARC::UpdateBattleCommand();
-    command->mUpdateType = updateType;
-    command->mBattle.mBattleId = battle->mBattleId;
-    command->mBattle.mFriend = battle->mFriend;
-    command->mBattle.mRematch = battle->mRematch;
-    const struct {
-        NARC::BattleUpdateSide* mSide;
-        const BattleRecord* mRecord;
-    } sides[] = {{&command->mBattle.mMine, &battle->mMyBattleRecord}, {&command->mBattle.mOpponent, &battle->mOppBattleRecord}};
-    for (const auto& side : sides) {
-        side.mSide->mRivoriId = side.mRecord->mRivoriId;
-        side.mSide->mScore = side.mRecord->mScore;
-        side.mSide->mTrophies = side.mRecord->mTrophies;
-        side.mSide->mGameData = side.mRecord->mGameData;
-        side.mSide->mBattleResult = side.mRecord->mBattleResult;
-        side.mSide->mTauntId = side.mRecord->mTauntId;
-        side.mSide->mBot = side.mRecord->mBot;
-        side.mSide->mDisplayName = side.mRecord->mUserName;
-    }
-    NARC::CommandManager::GetInstance()->AddCommand(static_cast<NARC::CommandBase*>(command));
-    if (!NARC::AppEngineCommandSweeper::HasInstance() || NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval()) {
-        NARC::CommandManager::GetInstance()->SweepNow();
-    }
+    QueueBattleUpdate(*battle, updateType);
 }
 
 void GstGamePlayState::Update(int64_t, int32_t tickMs) {

@@ -4,8 +4,13 @@
 #include "palo/loader/CSLoader.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "server/CommandManager.h"
+#include <cstdint>
 
 #include <vector>
 
@@ -71,5 +76,23 @@ void PlayBattleSound(const char* sound) {
         server->MessageSend(PaloScreenWidgetBase::kMsgPlaySound, const_cast<char*>(sound));
     }
 }
+
+void PostBattleView(const char* viewName) {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    if (!server || !viewName) return;
+    server->MessagePost(PaloSceneManager::kMsgChangeScene,
+                        new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(viewName))));
+}
+
+void ListenToBattleMessages(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids, bool listen) {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    if (!server || !handler) return;
+    for (unsigned int id : ids) {
+        if (!listen) server->RemoveHandler(handler, id);
+        else if (!server->IsHandlerRegistered(handler, id)) server->AddHandler(handler, id);
+    }
+}
+
+bool BattleCommandsOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
 
 } // namespace Zazi::RivoriApp

@@ -6,8 +6,14 @@
 #include "palo/scene/Node.h"
 #include "runtime/kelvstl/string.h"
 
+#include <initializer_list>
+
 namespace palostudio::timeline {
 class ActionTimeline;
+}
+
+namespace Zazi::Messaging {
+class IHandler;
 }
 
 namespace Zazi::RivoriApp {
@@ -41,5 +47,12 @@ palo2d::Node* BuildBattleLayer(const char* sceneFile);
 
 // Sends a sound name (698) on the game server.
 void PlayBattleSound(const char* sound);
+// Posts the scene manager's view change (913) to the view of that name.
+void PostBattleView(const char* viewName);
+// Registers the handler on the game server for each id (once, however often it is asked), or
+// removes each registration whatever its priority.
+void ListenToBattleMessages(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids, bool listen);
+// The command layer's online flag; false without a command layer.
+bool BattleCommandsOnline();
 
 } // namespace Zazi::RivoriApp

@@ -7,6 +7,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
+#include "screens/battles/BattleSceneParts.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "server/AckGlobalRewardClaimCommand.h"
@@ -199,10 +200,7 @@ bool BattleTierManager::HandleMessage(unsigned int id, void*) {
     }
     NetworkUserProfile* profile = TierProfile();
     const char* view = profile && profile->IsUnlocked(kUnlockBattleLeaderboardTutorial) ? "BattlesTierInfo" : "PaloSceneBattlesLeaderboard";
-    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        server->MessagePost(PaloSceneManager::kMsgChangeScene,
-                            new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(view))));
-    }
+    PostBattleView(view);
     return false;
 }
 

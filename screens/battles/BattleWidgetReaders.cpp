@@ -1,7 +1,10 @@
 #include "screens/battles/BattleWidgetReaders.h"
 
+#include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/battles/PaloLayerBattleQuest.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloLayerBattlesLobbyFacebook.h"
+#include "screens/battles/PaloLayerBattlesLobbyHeader.h"
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloLayerBattlesSearchOpponents.h"
@@ -9,6 +12,7 @@
 #include "screens/battles/PaloLayerBattlesTierStars.h"
 #include "screens/battles/PaloLayerMysteryChest.h"
 #include "screens/battles/PaloLayerTauntBubble.h"
+#include "screens/battles/PaloSceneBattlesLobby.h"
 
 namespace Zazi::RivoriApp {
 
@@ -16,7 +20,9 @@ bool BattleWidgetReadersRegistered() {
     return PaloLayerBattlesTierStars::IsRegistered() && PaloLayerBattlesTier::IsRegistered() && PaloLayerTauntBubble::IsRegistered() &&
            PaloLayerMysteryChest::IsRegistered() && PaloLayerBattlesElement::IsReaderRegistered() &&
            PaloLayerBattlesLobbyMain::IsRegistered() && PaloLayerBattlesLobbyHistory::IsRegistered() &&
-           PaloLayerBattlesSearchOpponents::IsReaderRegistered() && PaloLayerBattleQuest::IsReaderRegistered();
+           PaloLayerBattlesSearchOpponents::IsReaderRegistered() && PaloLayerBattleQuest::IsReaderRegistered() &&
+           PaloLayerBattlesLobbyHeader::IsRegistered() && PaloLayerBattlesLobbyFacebook::IsRegistered() &&
+           PaloLayerBattleButton::IsRegistered() && PaloSceneBattlesLobby::IsRegistered();
 }
 
 } // namespace Zazi::RivoriApp

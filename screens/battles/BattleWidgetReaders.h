@@ -1,5 +1,5 @@
 #pragma once
-// The battle widgets' readers, which the battle scene files name. Calling this keeps every one of
+// The battle screens' and widgets' readers, which the battle scene files name. Calling this keeps every one of
 // them linked into the program (each registers itself when the program starts).
 
 namespace Zazi::RivoriApp {

@@ -26,6 +26,7 @@ class FervoHelper;
 
 namespace Zazi::RivoriApp {
 class NetworkUserProfile;
+class PaloLayerGenericSizeTweener;
 class PaloView;
 class ProfilePic;
 } // namespace Zazi::RivoriApp
@@ -100,6 +101,10 @@ bool HasAnyPowerUpSelected();
 ProfilePic* GetPlayerAvatarPicture();
 int32_t GetDataStoreInt(const kelvstl::string16& first, const kelvstl::string16& second, int32_t fallback);
 bool ShouldPromptBattlesProfile();
+// While online: a trophy count other than the one last shown turns the arrow up or down
+// ("Common/hud_up_arrow.png", "Common/hud_down_arrow.png") and shows it for 3000 ms; the count is
+// then remembered as shown. Offline nothing changes, so the change is shown once back online.
+void ShowTrophyChangeArrow(PaloLayerGenericSizeTweener* arrow);
 
 // ---- Device settings (each write saves the settings) -----------------------------------------
 void SetDLCAssetsFetchDone(bool done);

@@ -8,11 +8,13 @@
 #include "profile/player/ProfilePicManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
+#include "server/CommandManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/social/ViralPopupManager.h"
 
@@ -26,6 +28,7 @@ constexpr int32_t kGameModeTournaments = 1;
 constexpr int32_t kGameModeBattles = 3;
 // The previous game's mode after which the viral popups are due.
 constexpr int32_t kGameModeViralPromptAfter = 2;
+constexpr int32_t kTrophyArrowMs = 3000;
 
 VududaDezor::FervoGameSession* Session() {
     return dynamic_cast<VududaDezor::FervoGameSession*>(UserProfile::GetInstance()->GetGameSession());
@@ -114,6 +117,20 @@ bool ShouldPromptBattlesProfile() {
         return false;
     }
     return true;
+}
+
+void ShowTrophyChangeArrow(PaloLayerGenericSizeTweener* arrow) {
+    if (!NARC::CommandManager::HasInstance() || !NARC::CommandManager::GetInstance()->mOnline) return;
+    NetworkUserProfile* network = GetNetworkUserProfile();
+    if (!network) return;
+    UserProfile* user = UserProfile::GetInstance();
+    const int32_t shown = user->GetLastTrophyCount();
+    const int32_t current = network->GetPlayerDataIntOr(u"Trophies", 0);
+    if (current != shown && arrow) {
+        arrow->SetImage(current > shown ? "Common/hud_up_arrow.png" : "Common/hud_down_arrow.png");
+        arrow->Play(kTrophyArrowMs);
+    }
+    user->RecordTrophyCount();
 }
 
 void SetDLCAssetsFetchDone(bool done) {

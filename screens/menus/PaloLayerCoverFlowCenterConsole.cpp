@@ -121,7 +121,10 @@ void PaloLayerCoverFlowCenterConsole::RefreshEnergy() {
     mTextEnergy->setString(FormatCheckedTemplate(nullptr, "%d/%d", {wallet->GetEnergy(), wallet->GetEnergyMax()}), true);
 }
 
-void PaloLayerCoverFlowCenterConsole::SetBattleBadge(bool on) { mBattleBadge = on; }
+void PaloLayerCoverFlowCenterConsole::SetBattleBadge(bool on) {
+    mBattleBadge = on;
+    if (auto* entry = dynamic_cast<IPaloBubbleButton*>(mBattleButton)) entry->ShowBubble(on);
+}
 
 void PaloLayerCoverFlowCenterConsole::SetTournamentBadge(bool on) {
     mTournamentBadge = on;

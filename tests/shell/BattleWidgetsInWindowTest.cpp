@@ -8,6 +8,13 @@
 #include "app/AssetMisses.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/scene/Node.h"
+#include "palo/scene/Sprite.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "server/CommandManager.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "profile/player/TimeManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/battles/Battle.h"
@@ -19,6 +26,8 @@
 #include "screens/battles/DailyBattleQuestManager.h"
 #include "screens/battles/PaloLayerBattleQuest.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloLayerBattlesLobbyFacebook.h"
+#include "screens/battles/PaloLayerBattlesLobbyHeader.h"
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloLayerBattlesSearchOpponents.h"
@@ -225,6 +234,31 @@ TEST_F(BattleWidgetsInWindowTest, TheLobbyRowsBadgeAndChestShowFilledFromACanned
     panel->Refresh();
     Pump(60);
     EXPECT_GT(Shoot("battles-6-quest.png", 0, 0, 100000, 100000, kTierGold), 500) << "the lit shields in gold";
+    panel->setVisible(false);
+
+    // The lobby's header with a trophy rise to tell and a tier rise pending, over the friends tab
+    // of a player signed out of the social network.
+    NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
+    ASSERT_NE(player, nullptr);
+    player->SetPlayerDataInt(u"Trophies", 1250);
+    UserProfile::GetInstance()->RecordTrophyCount();
+    player->SetPlayerDataInt(u"Trophies", 1274);
+    player->SetPlayerDataString(u"Tier", "SILVER-1");
+    player->SetPlayerDataString(u"PrevTier", "BRONZE-3");
+    NARC::CommandManager::GetInstance()->mOnline = true;
+    auto* friends = dynamic_cast<PaloLayerBattlesLobbyFacebook*>(makeList(PaloLayerBattlesLobbyFacebook::kSceneFile));
+    ASSERT_NE(friends, nullptr);
+    ASSERT_NE(friends->GetLoginHintText(), nullptr);
+    EXPECT_TRUE(friends->GetLoginHintText()->isVisible()) << "signed out: the hint to sign in";
+    auto* header = dynamic_cast<PaloLayerBattlesLobbyHeader*>(makeList(PaloLayerBattlesLobbyHeader::kSceneFile));
+    ASSERT_NE(header, nullptr);
+    header->setPosition(palo2d::Vec2(0, 1036));
+    ASSERT_NE(header->GetArrow(), nullptr);
+    palo2d::SpriteFrame* up = palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("Common/hud_up_arrow.png");
+    ASSERT_NE(up, nullptr);
+    EXPECT_TRUE(header->GetArrow()->GetSprite()->isFrameDisplayed(up)) << "the trophies rose: the arrow points up";
+    Pump(20);
+    EXPECT_GT(Shoot("battles-7-header-friends.png", 0, 0, 100000, 100000, kTierGold), 300) << "the trophy count in gold";
     ClearBattleList(&current);
     ClearBattleList(&history);
     Pump(2);

@@ -115,6 +115,14 @@ std::vector<SheetPicture> BattlePictures() {
     Paint::FillRect(trophy, {17, 21, 6, 9}, Paint::Solid(Paint::Palette::kGoldDeep));
     Paint::FillRoundedRect(trophy, {10, 29, 20, 7}, 2, Paint::Solid(Paint::Palette::kGold));
     pictures.push_back(BattlePicture(trophy, "Common/Icon_Trophy.png"));
+    // The trophy change arrows: a green head and shaft pointing up, a red one pointing down.
+    for (bool up : {true, false}) {
+        Paint::Canvas arrow(36, 36);
+        const Paint::Fill fill = Paint::Solid(up ? Paint::Palette::kGreen : Paint::Palette::kRed);
+        Paint::FillStar(arrow, 18, up ? 16.0f : 20.0f, 15, 7.5f, 3, up ? 0.0f : 0.5f, fill);
+        Paint::FillRect(arrow, {12, up ? 20.0f : 2.0f, 12, 14}, fill);
+        pictures.push_back(BattlePicture(arrow, up ? "Common/hud_up_arrow.png" : "Common/hud_down_arrow.png"));
+    }
     Paint::Canvas blank(96, 96);
     Paint::FillRoundedRect(blank, {2, 2, 92, 92}, 18, Paint::VerticalGradient(Paint::Palette::kPanel, Paint::Palette::kNightDeep, 2, 94));
     Paint::FillDisc(blank, 48, 38, 17, Paint::Solid(Paint::Palette::kPanelRim));

@@ -114,7 +114,7 @@ TEST_F(BattleLobbyListsTest, TheOldestUnreadTauntIsMarkedAndScrolledTo) {
     EXPECT_FALSE(main->GetRows()[2]->mHasTaunt);
     // Row 3: two row heights down, over a second.
     for (int i = 0; i < 90; ++i) main->GetScrollView()->update(1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(main->GetScrollView()->getInnerContainer()->getPosition().y - (900 - main->GetScrollView()->getInnerContainerSize().height), 300.0f);
+    EXPECT_FLOAT_EQ(main->GetScrollView()->getInnerContainer()->getPosition().y - (main->GetScrollView()->getContentSize().height - main->GetScrollView()->getInnerContainerSize().height), 300.0f);
 
     // A taunt sent at or after the server's now is never marked.
     ClearBattleList(&mBattles);

@@ -6,6 +6,7 @@
 #include "palo/runtime/Touch.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEPopupView.h"
