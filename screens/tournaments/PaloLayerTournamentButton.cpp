@@ -100,7 +100,7 @@ void PaloLayerTournamentButton::SetButtonState(int32_t state) {
     mButtonState = state;
     if (state == kStateLocked && mLockText) {
         const int32_t level = Profile::LevelingManager::HasInstance() ? Profile::LevelingManager::GetInstance()->FindLevelForUnlock(kUnlockTournaments) : -1;
-        mLockText->setString(FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Level %d", {level}), true);
+        mLockText->setString(FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {level}), true);
     }
     const char* animation = AnimationOfState(state);
     if (animation && !PlayAnimation(animation, 0)) Screens::ReportMiss(kSceneFile, animation);

@@ -7,6 +7,7 @@
 #include "BootScreensFixture.h"
 
 #include "game/core/GameSession.h"
+#include "game/fervo/FervoGameSession.h"
 #include "palo/scene/ProgressTimer.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/CheckButton.h"

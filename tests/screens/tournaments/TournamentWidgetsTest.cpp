@@ -89,7 +89,7 @@ TEST_F(TournamentWidgetsTest, TheMenuButtonsLookFollowsUnlockMaintenanceAndConne
         Game()->MessageSend(PaloLayerTournamentButton::kMsgConnectionBack, nullptr);
         EXPECT_EQ(MenuButton()->GetButtonState(), row.state) << row.what;
     }
-    EXPECT_EQ(TextOf(MenuButton(), "Text_Lock"), FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Level %d", {-1}).c_str())
+    EXPECT_EQ(TextOf(MenuButton(), "Text_Lock"), FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {-1}).c_str())
         << "no level unlocks tournaments in this record: shown as it is";
     SetMaintenance(false);
 }
