@@ -58,6 +58,7 @@
 #include "sdk/store/VantaReceiptCheck.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
@@ -453,6 +454,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // And the tournament screens, the main menu's tournament button among them.
     (void)TournamentWidgetReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
+    // The splash starts the purchase interface through the screens' helper.
+    PaloSceneHelpers::SetPurchaseInterfaceStarter([] {
+        if (GameApplication* game = GetGameInstance()) game->InitPurchaseInterface();
+    });
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
     StdC::MarkLaunchStep("scene manager ready");
@@ -982,6 +987,8 @@ void GameApplication::CreateStringManager() {
 }
 
 void GameApplication::InitPurchaseInterface() {
+    // The splash asks for it at each of its steps after the age gate; it starts once.
+    if (mPurchaseInterfaceReady) return;
     StartupManagers::Init(Id::OrbixIpspInterface);
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->HasKey(u"DeviceSettings.ArePushNotesEnabled")) store->SetBool(u"DeviceSettings.ArePushNotesEnabled", true);

@@ -296,4 +296,14 @@ bool OpenWebAddress(const kelvstl::string& address) {
     return opener->OpenUrl(address.c_str());
 }
 
+namespace {
+void (*sPurchaseInterfaceStarter)() = nullptr;
+} // namespace
+
+void SetPurchaseInterfaceStarter(void (*start)()) { sPurchaseInterfaceStarter = start; }
+
+void StartPurchaseInterface() {
+    if (sPurchaseInterfaceStarter) sPurchaseInterfaceStarter();
+}
+
 } // namespace Zazi::RivoriApp::PaloSceneHelpers

@@ -131,4 +131,11 @@ void SetHeaderButtonsEnabled(bool enabled);
 void AnimateCoinsFromNode(int32_t amount, palo2d::Node* node);
 void AnimateCoinsFromPoint(int32_t amount, const palo2d::Vec2& point);
 
+// ---- The application's start of its purchase interface -----------------------------------------
+// The store, the bonus board and the session's analytics start when the splash has passed the
+// age gate and the update check. The application, above the screens, installs its start here;
+// while none is installed the call does nothing.
+void SetPurchaseInterfaceStarter(void (*start)());
+void StartPurchaseInterface();
+
 } // namespace Zazi::RivoriApp::PaloSceneHelpers

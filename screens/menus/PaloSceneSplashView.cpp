@@ -257,6 +257,7 @@ void PaloSceneSplashView::OnViewHidden() {
 
 void PaloSceneSplashView::OnPopupClosed(const kelvstl::string& popupName) {
     if (popupName != kSplashUpdatePopup) return;
+    PaloSceneHelpers::StartPurchaseInterface();
     SetState(SplashIsLoggedIn() ? kLeaving : kLogin);
 }
 
@@ -418,6 +419,7 @@ void PaloSceneSplashView::ContinueAfterAgeGate() {
         mState = kUpdateCheck;
         CheckForcedUpdate();
     }
+    PaloSceneHelpers::StartPurchaseInterface();
 }
 
 // ---- Update check, login and welcome -------------------------------------------------------------
@@ -433,6 +435,7 @@ void PaloSceneSplashView::CheckForcedUpdate() {
     }
     if (SplashIsUnlocked(kSplashUnlockWelcomeDone)) SetState(SplashIsLoggedIn() ? kLeaving : kLogin);
     else OpenWelcomeScreen();
+    PaloSceneHelpers::StartPurchaseInterface();
 }
 
 bool PaloSceneSplashView::ShouldOfferSocialLogin() {

@@ -13,7 +13,10 @@ class GstGamePlayState;
 
 namespace Zazi::RivoriApp::Scripting::GamePlay {
 
-// Stand-in until the scripting and tutorial subsystem lands: it keeps the state, the views and the engine it is given, and runs no tutorial.
+// Stand-in until the in-game tutorial script lands: it keeps the state, the views and the engine it
+// is given and runs no tutorial. Of what the script does it keeps one lasting effect: once the
+// tutorial's welcome is done (unlock 1022), a game opens the menus to the player (unlock 1024), so
+// that finished games pass their results screens.
 class GamePlayScript {
 public:
     GamePlayScript(GstGamePlayState* gamePlayState, CoBaseView* timerView, CoBaseView* holdView,
@@ -25,7 +28,7 @@ public:
 
     // Set by the game-play state just before Start.
     void SetEngine(VududaDezor::FervoEngine* engine) { mEngine = engine; }
-    void Start() {}
+    void Start();
     // The end of the player's very first game, which the tutorial takes over; false: there is no
     // tutorial to take it, and the game ends as any other.
     bool FinishFirstGame() { return false; }

@@ -19,6 +19,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/tournaments/PaloLayerTournamentButton.h"
 #include "screens/tournaments/PaloLayerTournamentsItemView.h"
 #include "screens/tournaments/PaloLayerTournamentsLobby.h"
@@ -177,6 +178,11 @@ TEST_F(TournamentsInWindowTest, TheMenusButtonOpensTheLobbyAndACardEntersTheTour
     Player()->StoreCoins(1000, 0);
     NARC::CommandManager::GetInstance()->RefreshNetworkState();
     ClickNode(FirstCard()->getChildByName("Button"));
+    // The card's join opens the power-up selection, whose play console starts the game.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        return PaloSceneManager::GetInstance()->GetCurrentSceneName() == Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName;
+    })) << "the join opens the power-up selection";
+    PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesWithNetworkUntil([&] {
         return PaloSceneManager::GetInstance()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning();
     })) << "the tournament's game is played";

@@ -10,6 +10,7 @@
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
+#include "shell/GameApplication.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     EXPECT_NEAR(Splash()->GetAge(), 30, 3);
     ClickNode(SplashChild("Button_Confirm"));
     ASSERT_EQ(Splash()->GetState(), PaloSceneSplashView::kWelcome);
+    // Past the gate the splash starts the purchase interface (the store, the bonus board).
+    EXPECT_TRUE(Zazi::RivoriApp::GameApplication::GetGameInstance()->IsPurchaseInterfaceReady());
     Pump(20);
     Shoot("boot-3-welcome.png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
     PlayFromTheWelcome("boot-4-loading.png");

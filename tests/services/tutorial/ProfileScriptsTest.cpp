@@ -12,6 +12,7 @@
 #include "screens/framework/IFTUEScripter.h"
 #include "screens/framework/MenuFTUEScript.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "services/tutorial/GamePlayScript.h"
 #include "services/tutorial/HandleThreePointOhFlow.h"
 #include "services/tutorial/ProfileScriptFactory.h"
 #include "services/tutorial/ScriptRule.h"
@@ -168,6 +169,28 @@ TEST_F(ProfileScriptsTest, TheMigrationGivesAnOldSaveTheIdsItsProgressStandsFor)
         const int32_t before = profile->GetUnlockCount();
         HandleThreePointOhFlow::MigrateUnlocks(*profile);
         EXPECT_EQ(profile->GetUnlockCount(), before) << c.name << ": a second run adds nothing";
+        UserProfile::DestroyInstance();
+        JsonSettingsStore::DestroyInstance();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The in-game script's one lasting effect while it runs no tutorial: a game after the tutorial's
+// welcome opens the menus to the player, so that later games pass their results screens.
+TEST_F(ProfileScriptsTest, AGameAfterTheWelcomeOpensTheMenusToThePlayer) {
+    const struct {
+        std::vector<int> mUnlocks;
+        bool mMenus;
+    } cases[] = {{{}, false}, {{1022}, true}, {{1022, 1024}, true}, {{1014}, false}};
+    for (const auto& c : cases) {
+        NetworkUserProfile* profile = LoadRecord(c.mUnlocks);
+        ASSERT_NE(profile, nullptr);
+        GamePlay::GamePlayScript script(nullptr, nullptr, nullptr, nullptr, nullptr);
+        script.Start();
+        EXPECT_EQ(profile->IsUnlocked(1024), c.mMenus) << c.mUnlocks.size();
         UserProfile::DestroyInstance();
         JsonSettingsStore::DestroyInstance();
     }
