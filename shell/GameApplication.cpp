@@ -58,6 +58,9 @@
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/goals/PaloLayerDailyChallengeLoading.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "screens/goals/PaloSceneWrapDailyChallengeView.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
@@ -432,6 +435,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerCoinsPurse::IsRegistered();
     // And the battle widgets, which the battle scene files place by name.
     (void)BattleWidgetReadersRegistered();
+    // The daily-challenge panel (in the main menu), its loading layer and its result screen.
+    (void)PaloLayerDailyChallengeView::IsRegistered();
+    (void)PaloLayerDailyChallengeLoading::IsRegistered();
+    (void)PaloSceneWrapDailyChallengeView::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();

@@ -250,7 +250,8 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
     case kMsgLeaveForResults:
         // Playing a watched record again would replay it for ever: it stays on its last board.
         // The results screens are not built: every other game comes back to the main menu.
-        if (CurrentGameMode() != kModeWatch) LeaveGameplay(true);
+        if (CurrentGameMode() == kModeDailyChallenge) LeaveGameplay(false);
+        else if (CurrentGameMode() != kModeWatch) LeaveGameplay(true);
         break;
     // The loading steps belong to a running switch; outside one they would load for no state
     // and leave the switch half finished.
