@@ -551,7 +551,8 @@ void PaloLayerDailyChallengeView::Update(int64_t, int32_t) {
     int64_t remaining = 0;
     if (goals->IsDailyChallengeFtueDone()) {
         TimeManager* time = TimeManager::HasInstance() ? TimeManager::GetInstance() : nullptr;
-        if (!time || !time->IsSynchronised()) return;
+        // A set without a known end has not run out: it is neither counted down nor asked for again.
+        if (!time || !time->IsSynchronised() || goals->GetDailyChallengeEndTime() <= 0) return;
         remaining = goals->GetDailyChallengeEndTime() * 1000 - time->GetSyncedServerTime();
         if (remaining <= 0) {
             SetState(kStateLoading);
@@ -560,6 +561,8 @@ void PaloLayerDailyChallengeView::Update(int64_t, int32_t) {
         }
         ShowNode(mTimerNode, true);
     } else {
+        // The same for a tutorial set whose end is not known yet: it is not finished.
+        if (goals->GetFtueEndTime() <= 0) return;
         remaining = goals->GetDailyChallengeTimeLeftMs();
         if (remaining <= 0) {
             if (NetworkUserProfile* player = PanelPlayer()) player->IncrementDCFTUESetsCompleted();

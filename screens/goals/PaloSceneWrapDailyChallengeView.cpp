@@ -139,6 +139,9 @@ void PaloSceneWrapDailyChallengeView::LoadMembers() {
 
 void PaloSceneWrapDailyChallengeView::AttachToScene() {
     WrapShow(mTouchAbsorb, true);
+    // A screen shown again fills from this game only.
+    mRewardCoins = 0;
+    mRetryCost = 0;
     DailyChallengeStatus* status = Parts::CurrentStatus();
     PlayStep(kAnimIn);
     if (status && status->mState == 0) {

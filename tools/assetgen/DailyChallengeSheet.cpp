@@ -101,7 +101,7 @@ bool WriteDailyChallengeSheet(const std::string& root, std::string* messages) {
     burst.Number("startColorRed", 1).Number("startColorGreen", 0.85).Number("startColorBlue", 0.3).Number("startColorAlpha", 1);
     burst.Number("finishColorRed", 1).Number("finishColorGreen", 0.6).Number("finishColorBlue", 0.1).Number("finishColorAlpha", 0);
     burst.Number("startParticleSize", 14).Number("startParticleSizeVariance", 4).Number("finishParticleSize", 4);
-    ok = WriteFileIfChanged(root + "/Palo2dxImages/Scene_CoverFlow/DailyChallenge_StarBurst.plist",
+    ok = WriteFileIfChanged(root + "/PaloScenes/Scene_CoverFlow/DailyChallenge_StarBurst.plist",
                             ParticleDefinitionPlist(burst.EmbeddedTexture(spark.ToImage("DailyChallenge_spark"))), messages) && ok;
     return ok;
 }
