@@ -29,9 +29,12 @@
 #include "screens/goals/DailyChallengeScreenParts.h"
 #include "screens/goals/GoalManager.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
+#include "server/CloudSaveMessages.h"
 #include "server/CommandManager.h"
 #include "server/GetPlayerProfileCommand.h"
 #include "services/ads/SuperSonicAdj.h"
+#include "services/social/RivoriSPManager.h"
+#include "services/social/SocialNetworkWrapper.h"
 
 namespace Zazi::RivoriApp {
 
@@ -43,11 +46,11 @@ namespace Parts = DailyChallengeScreenParts;
 using Widget = palo2d::ui::Widget;
 
 constexpr unsigned int kPanelMessages[] = {
-    PaloLayerDailyChallengeView::kMsgChallengesLoaded, PaloLayerDailyChallengeView::kMsgLoggedIn,
+    GoalManager::kMessageDailyChallengesLoaded, SocialNetworkWrapper::kMsgLoggedIn,
     PaloLayerDailyChallengeView::kMsgConsoleCollapsed, PaloLayerDailyChallengeView::kMsgConsoleExpanded,
-    PaloLayerDailyChallengeView::kMsgConnectionDown,   PaloLayerDailyChallengeView::kMsgConnectionUp,
-    PaloLayerDailyChallengeView::kMsgCloudSaveAccepted, PaloLayerDailyChallengeView::kMsgGameStarting,
-    PaloLayerDailyChallengeView::kMsgRetryVideoRewarded, PaloLayerDailyChallengeView::kMsgVideoEnded};
+    RivoriSPManager::kMsgConnectionDown,   RivoriSPManager::kMsgConnectionUp,
+    CloudSave::kMsgDownloadAccepted, PaloSceneManager::kMsgShowGameScene,
+    SuperSonicAdj::kMsgRetryVideoRewarded, SuperSonicAdj::kMsgVideoEnded};
 
 constexpr const char* kCentreConsole = "ProjectNode_CenterConsole";
 constexpr const char* kAnimPopIn = "animationDailyChallengePopIn";
@@ -269,7 +272,7 @@ void PaloLayerDailyChallengeView::SetSubscribed(bool on) {
         if (on) server->AddHandler(this, id, false, 0);
     }
     if (!on && mProfileRefreshSubscribed) {
-        server->RemoveHandler(this, kMsgProfileRefreshed);
+        server->RemoveHandler(this, NetworkUserProfile::kMessageProfileReplaced);
         mProfileRefreshSubscribed = false;
     }
 }
@@ -504,7 +507,7 @@ void PaloLayerDailyChallengeView::StartChallenge(bool free) {
     SelectCurrentChallenge(free);
     DailyChallengeStatus* started = Parts::CurrentStatus();
     if (!started) return;
-    if (Messaging::Server* server = PanelServer()) server->MessagePost(kMsgGameStarting);
+    if (Messaging::Server* server = PanelServer()) server->MessagePost(PaloSceneManager::kMsgShowGameScene);
     if (CrashReporterWrapper::HasInstance()) {
         const int32_t level = started->mChallenge ? started->mChallenge->mDailyChallengeLevel : 0;
         CrashReporterWrapper::GetInstance()->SetCustomKey(
@@ -605,35 +608,35 @@ void PaloLayerDailyChallengeView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widge
 bool PaloLayerDailyChallengeView::HandleMessage(unsigned int id, void* data) {
     const auto payload = reinterpret_cast<intptr_t>(data);
     switch (id) {
-    case kMsgCloudSaveAccepted:
+    case CloudSave::kMsgDownloadAccepted:
         if (payload == 0 || mState == kStateLoading) break;
         [[fallthrough]];
-    case kMsgLoggedIn:
+    case SocialNetworkWrapper::kMsgLoggedIn:
         UnregisterTime();
         SetState(kStateLoading);
         ShowLoader(true);
         if (GoalManager* goals = PanelGoals()) goals->ClearDailyChallenges();
         if (!mProfileRefreshSubscribed) {
-            if (Messaging::Server* server = PanelServer()) server->AddHandler(this, kMsgProfileRefreshed, false, 0);
+            if (Messaging::Server* server = PanelServer()) server->AddHandler(this, NetworkUserProfile::kMessageProfileReplaced, false, 0);
             mProfileRefreshSubscribed = true;
         }
         break;
-    case kMsgConnectionUp:
+    case RivoriSPManager::kMsgConnectionUp:
         if (mState != kStateOffline) break;
         mUnlocked = IsUnlockedForPlayer();
         if (mUnlocked) RefreshFromModel();
         else SetState(kStateLocked);
         break;
-    case kMsgConnectionDown:
+    case RivoriSPManager::kMsgConnectionDown:
         if (PanelFtueDone()) SetState(kStateOffline);
         break;
-    case kMsgVideoEnded:
+    case SuperSonicAdj::kMsgVideoEnded:
         if (mRetryAdRequested && mRetryAdPending) {
             mRetryAdRequested = mRetryAdPending = false;
             PrepareDailyChallengeSession();
             SelectCurrentChallenge(true);
             if (Parts::CurrentStatus()) {
-                if (Messaging::Server* server = PanelServer()) server->MessagePost(kMsgGameStarting);
+                if (Messaging::Server* server = PanelServer()) server->MessagePost(PaloSceneManager::kMsgShowGameScene);
             }
         } else {
             mRetryAdRequested = false;
@@ -645,8 +648,8 @@ bool PaloLayerDailyChallengeView::HandleMessage(unsigned int id, void* data) {
             }
         }
         break;
-    case kMsgProfileRefreshed:
-        if (Messaging::Server* server = PanelServer()) server->RemoveHandler(this, kMsgProfileRefreshed);
+    case NetworkUserProfile::kMessageProfileReplaced:
+        if (Messaging::Server* server = PanelServer()) server->RemoveHandler(this, NetworkUserProfile::kMessageProfileReplaced);
         mProfileRefreshSubscribed = false;
         mUnlocked = IsUnlockedForPlayer();
         if (mUnlocked) {
@@ -656,7 +659,7 @@ bool PaloLayerDailyChallengeView::HandleMessage(unsigned int id, void* data) {
             SetState(kStateLocked);
         }
         break;
-    case kMsgChallengesLoaded:
+    case GoalManager::kMessageDailyChallengesLoaded:
         if (payload == 1) {
             mUnlocked = IsUnlockedForPlayer();
             if (mUnlocked) {
@@ -673,13 +676,13 @@ bool PaloLayerDailyChallengeView::HandleMessage(unsigned int id, void* data) {
             if (Messaging::Server* server = PanelServer()) server->MessagePost(kMsgPanelReady);
         }
         break;
-    case kMsgRetryVideoRewarded:
+    case SuperSonicAdj::kMsgRetryVideoRewarded:
         // Only the video this panel asked for pays its retry.
         if (!mRetryAdRequested) break;
         SuperSonicAdj::CountDailyChallengeRetryOfferSurfaced();
         mRetryAdPending = true;
         break;
-    case kMsgGameStarting:
+    case PaloSceneManager::kMsgShowGameScene:
         UnregisterTime();
         SetSubscribed(false);
         break;

@@ -57,15 +57,6 @@ public:
     static constexpr int32_t kUnlockTutorialSeen = 1146;
 
     // Messages heard.
-    static constexpr unsigned int kMsgCloudSaveAccepted = 365;
-    static constexpr unsigned int kMsgLoggedIn = 674;
-    static constexpr unsigned int kMsgConnectionUp = 648;
-    static constexpr unsigned int kMsgConnectionDown = 649;
-    static constexpr unsigned int kMsgVideoEnded = 769;
-    static constexpr unsigned int kMsgProfileRefreshed = 793;
-    static constexpr unsigned int kMsgChallengesLoaded = 835;
-    static constexpr unsigned int kMsgRetryVideoRewarded = 836;
-    static constexpr unsigned int kMsgGameStarting = 916;
     static constexpr unsigned int kMsgConsoleExpanded = 927;
     static constexpr unsigned int kMsgConsoleCollapsed = 928;
     // Messages sent.

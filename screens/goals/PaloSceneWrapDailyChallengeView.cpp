@@ -50,8 +50,9 @@ namespace Parts = DailyChallengeScreenParts;
 using Widget = palo2d::ui::Widget;
 using Self = PaloSceneWrapDailyChallengeView;
 
-constexpr unsigned int kWrapMessages[] = {Self::kMsgLoggedIn, Self::kMsgLoginFailed, Self::kMsgLoginCancelled, Self::kMsgRetryVideoRewarded,
-                                          Self::kMsgVideoEnded};
+constexpr unsigned int kWrapMessages[] = {SocialNetworkWrapper::kMsgLoggedIn, SocialNetworkWrapper::kMsgLoginFailed,
+                                          SocialNetworkWrapper::kMsgLoginCancelled, SuperSonicAdj::kMsgRetryVideoRewarded,
+                                          SuperSonicAdj::kMsgVideoEnded};
 const palo2d::Color3B kRingColour(19, 200, 202);
 const palo2d::Color4B kTitleOutline(255, 255, 255, 255);
 constexpr int32_t kModeDailyChallenge = VududaDezor::FervoGameSession::kGameModeDailyChallenge;
@@ -476,7 +477,7 @@ void PaloSceneWrapDailyChallengeView::RetryChallenge(bool free) {
     }
     UserProfile* profile = UserProfile::HasInstance() ? UserProfile::GetInstance() : nullptr;
     if (RivoriCore::GameSession* session = profile ? profile->GetGameSession() : nullptr) session->SetGameMode(kModeDailyChallenge);
-    if (Messaging::Server* server = WrapServer()) server->MessagePost(kMsgGameStarting);
+    if (Messaging::Server* server = WrapServer()) server->MessagePost(PaloSceneManager::kMsgShowGameScene);
     if (CrashReporterWrapper::HasInstance()) {
         CrashReporterWrapper::GetInstance()->SetCustomKey("game", FormatCheckedTemplate(nullptr, "gameType: DC-Retry and ID %d", {level}));
     }
@@ -553,18 +554,18 @@ void PaloSceneWrapDailyChallengeView::OnTouch(palo2d::Ref* sender, palo2d::ui::W
 
 bool PaloSceneWrapDailyChallengeView::HandleMessage(unsigned int id, void*) {
     switch (id) {
-    case kMsgLoggedIn:
+    case SocialNetworkWrapper::kMsgLoggedIn:
         if (mShareAfterLogin) ShareResult();
         break;
-    case kMsgLoginFailed:
-    case kMsgLoginCancelled: mShareAfterLogin = false; break;
-    case kMsgRetryVideoRewarded:
+    case SocialNetworkWrapper::kMsgLoginFailed:
+    case SocialNetworkWrapper::kMsgLoginCancelled: mShareAfterLogin = false; break;
+    case SuperSonicAdj::kMsgRetryVideoRewarded:
         // Only the video this screen asked for pays its retry.
         if (!mFreeRetryRequested) break;
         SuperSonicAdj::CountDailyChallengeRetryOfferSurfaced();
         mFreeRetryEarned = true;
         break;
-    case kMsgVideoEnded:
+    case SuperSonicAdj::kMsgVideoEnded:
         if (mFreeRetryEarned) {
             mFreeRetryEarned = mFreeRetryRequested = false;
             RetryChallenge(true);

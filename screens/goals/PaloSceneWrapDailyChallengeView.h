@@ -47,15 +47,9 @@ public:
     static constexpr const char* kFailSound = "SFX_UI_DC_WrapScreen_Fail";
 
     // Messages heard.
-    static constexpr unsigned int kMsgLoggedIn = 674;
-    static constexpr unsigned int kMsgLoginFailed = 679;
-    static constexpr unsigned int kMsgLoginCancelled = 680;
-    static constexpr unsigned int kMsgRetryVideoRewarded = 836;
-    static constexpr unsigned int kMsgVideoEnded = 769;
     static constexpr unsigned int kMsgCoinsLanded = 874;
     // Messages sent.
     static constexpr unsigned int kMsgShowAnimationDone = 338;
-    static constexpr unsigned int kMsgGameStarting = 916;
     // The experience follows the coins' flight; without its landing it follows after this long.
     static constexpr int32_t kCoinsFlightLimitMs = 3000;
 

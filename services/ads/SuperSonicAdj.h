@@ -11,6 +11,8 @@ class SuperSonicAdj {
 public:
     // A rewarded video ended, with or without its reward.
     static constexpr unsigned int kMsgVideoEnded = 769;
+    // The daily-challenge retry video's reward was granted (before its end).
+    static constexpr unsigned int kMsgRetryVideoRewarded = 836;
 
     // The retry offer's rules for the challenge of that level (1 to 3).
     static void LoadDailyChallengeRetrySettings(int32_t level);

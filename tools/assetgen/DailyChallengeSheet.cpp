@@ -70,6 +70,12 @@ bool WriteDailyChallengeSheet(const std::string& root, std::string* messages) {
         Paint::FillRect(arrow, {14, 12.0f + row, half * 1.6f + 1.0f, 1.0f}, Paint::Solid(Paint::Palette::kWhite));
     }
     pictures.push_back(ChallengePicture(arrow, "Scene_CoverFlow/DailyChallengeArrow.png"));
+    Paint::Canvas info(48, 48);
+    Paint::FillDisc(info, 24, 24, 21, Paint::Solid(Paint::Palette::kLightBlue));
+    Paint::StrokeCircle(info, 24, 24, 21, 3, Paint::Palette::kWhite);
+    Paint::FillDisc(info, 24, 14, 3.5f, Paint::Solid(Paint::Palette::kWhite));
+    Paint::FillRoundedRect(info, {21, 21, 6, 16}, 2, Paint::Solid(Paint::Palette::kWhite));
+    pictures.push_back(ChallengePicture(info, "Scene_CoverFlow/DailyChallengeInfo.png"));
     Paint::Canvas tick(72, 72);
     Paint::FillDisc(tick, 36, 36, 32, Paint::Solid(Paint::Palette::kGreen));
     Paint::Line(tick, 20, 38, 31, 50, 8, Paint::Palette::kWhite);

@@ -9,6 +9,8 @@
 #include "palo/widgets/Text.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
 
+#include "services/ads/SuperSonicAdj.h"
+
 #include <gtest/gtest.h>
 
 namespace DailyChallengeScreens {
@@ -85,9 +87,7 @@ TEST_F(DailyChallengePanelTest, ThePanelsStatesFollowTheModelAndTheMenu) {
         }
         if (row.state == View::kStateLocked) EXPECT_EQ(TextOf("Text_Unlock").rfind("Unlocks at level ", 0), 0u) << TextOf("Text_Unlock");
         EXPECT_TRUE(mMisses.empty()) << mMisses.front();
-        mScenes->ChangeScene("ShopView", false);
-        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
-        Goals()->ClearDailyChallenges();
+        LeaveForNextRow();
         CompleteFirst(0);
         Player()->RemoveUnlock(Zazi::RivoriApp::GoalManager::kUnlockDailyChallengeFtueDone);
     }
@@ -101,7 +101,7 @@ TEST_F(DailyChallengePanelTest, ThePanelIsReadyOnlyOnceItsChallengesArriveAndARe
     // Without any set the panel stays loading, and says it is ready all the same (for the tutorial).
     Goals()->ClearDailyChallenges();
     mSent.Take();
-    Send(View::kMsgChallengesLoaded, 0);
+    Send(Zazi::RivoriApp::GoalManager::kMessageDailyChallengesLoaded, 0);
     Tick(2);
     EXPECT_EQ(Panel()->GetState(), View::kStateLoading);
     EXPECT_TRUE(Menu()->IsDailyChallengeActive() == false);
@@ -146,12 +146,7 @@ TEST_F(DailyChallengePanelTest, PlayChargesTheCostOnceAndStartsTheChallenge) {
             LetTheGameOpen();
             EXPECT_EQ(mScenes->GetCurrentSceneName(), "PaloSceneGame");
         }
-        mScenes->SetPopupsBlocked(true);
-        mScenes->SetPopupsBlocked(false);
-        Stats()->StartDailyChallenge(nullptr, false);
-        mScenes->ChangeScene("ShopView", false);
-        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
-        Goals()->ClearDailyChallenges();
+        LeaveForNextRow();
     }
 }
 
@@ -160,8 +155,8 @@ TEST_F(DailyChallengePanelTest, OnlyTheVideoThePanelAskedForPaysAFreeRetry) {
     ShowMenu();
     mSent.Take();
     // An unrelated video's reward and end start nothing.
-    Send(View::kMsgRetryVideoRewarded);
-    Send(View::kMsgVideoEnded);
+    Send(Zazi::RivoriApp::SuperSonicAdj::kMsgRetryVideoRewarded);
+    Send(Zazi::RivoriApp::SuperSonicAdj::kMsgVideoEnded);
     Tick(2);
     EXPECT_FALSE(Panel()->IsRetryVideoRewarded());
     EXPECT_FALSE(mSent.Heard(916));
@@ -172,9 +167,9 @@ TEST_F(DailyChallengePanelTest, OnlyTheVideoThePanelAskedForPaysAFreeRetry) {
     // Its reward followed by its end does.
     SetCoins(0);
     Tap(Panel(), "Button_PLAY_Free");
-    Send(View::kMsgRetryVideoRewarded);
+    Send(Zazi::RivoriApp::SuperSonicAdj::kMsgRetryVideoRewarded);
     EXPECT_TRUE(Panel()->IsRetryVideoRewarded());
-    Send(View::kMsgVideoEnded);
+    Send(Zazi::RivoriApp::SuperSonicAdj::kMsgVideoEnded);
     Tick(2);
     EXPECT_TRUE(mSent.Heard(916));
     EXPECT_EQ(Player()->CoinCount(), 0);
@@ -198,9 +193,7 @@ TEST_F(DailyChallengePanelTest, TheRequiredPowerUpsFollowTheRules) {
         LoadSet(first);
         ShowMenu();
         EXPECT_EQ(Panel()->GetRequiredPowerUpIds(), row.ids);
-        mScenes->ChangeScene("ShopView", false);
-        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
-        Goals()->ClearDailyChallenges();
+        LeaveForNextRow();
     }
 }
 

@@ -11,6 +11,8 @@
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
 
+#include "services/ads/SuperSonicAdj.h"
+
 #include <gtest/gtest.h>
 
 namespace DailyChallengeScreens {
@@ -123,12 +125,7 @@ TEST_F(DailyChallengeResultTest, AFailureOffersTheRetryForItsCostOnly) {
         EXPECT_EQ(mScenes->IsViewOpen("Popup_NeedMoreCoins"), !row.retries);
         EXPECT_EQ(Player()->CoinCount(), row.retries ? row.coins - row.retryCost : row.coins);
         if (row.retries) LetTheGameOpen();
-        mScenes->SetPopupsBlocked(true);
-        mScenes->SetPopupsBlocked(false);
-        Stats()->StartDailyChallenge(nullptr, false);
-        mScenes->ChangeScene("ShopView", false);
-        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
-        Goals()->ClearDailyChallenges();
+        LeaveForNextRow();
     }
 }
 
@@ -140,14 +137,14 @@ TEST_F(DailyChallengeResultTest, OnlyTheScreensOwnVideoRetriesForFree) {
     ShowResult(0, DailyChallengeStatus::kStateUnderWay);
     Settle();
     mSent.Take();
-    Send(Wrap::kMsgRetryVideoRewarded);
-    Send(Wrap::kMsgVideoEnded);
+    Send(Zazi::RivoriApp::SuperSonicAdj::kMsgRetryVideoRewarded);
+    Send(Zazi::RivoriApp::SuperSonicAdj::kMsgVideoEnded);
     Tick(2);
     EXPECT_FALSE(mSent.Heard(916)) << "a reward the screen did not ask for";
     Tap(Result(), "Button_Try_Free");
-    Send(Wrap::kMsgRetryVideoRewarded);
+    Send(Zazi::RivoriApp::SuperSonicAdj::kMsgRetryVideoRewarded);
     EXPECT_TRUE(Result()->IsFreeRetryEarned());
-    Send(Wrap::kMsgVideoEnded);
+    Send(Zazi::RivoriApp::SuperSonicAdj::kMsgVideoEnded);
     Tick(2);
     EXPECT_TRUE(mSent.Heard(916));
     EXPECT_EQ(Player()->CoinCount(), 0) << "nothing charged";

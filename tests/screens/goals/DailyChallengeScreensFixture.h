@@ -132,6 +132,16 @@ protected:
         Game()->MessageSend(Zazi::RivoriApp::PaloSceneLoading::kMsgGameReady);
         ASSERT_TRUE(TickUntil([&] { return Idle(); }));
     }
+    // Between the rows of a table: popups closed, no challenge played, another screen shown and
+    // the set gone, so that the next row loads and shows everything afresh.
+    void LeaveForNextRow() {
+        mScenes->SetPopupsBlocked(true);
+        mScenes->SetPopupsBlocked(false);
+        Stats()->StartDailyChallenge(nullptr, false);
+        mScenes->ChangeScene("ShopView", false);
+        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+        Goals()->ClearDailyChallenges();
+    }
     void Send(unsigned id, intptr_t payload = 0) { Game()->MessageSend(id, reinterpret_cast<void*>(payload)); }
 
     HeardSounds mSounds;
