@@ -249,7 +249,8 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
     case kMsgLeaveGameplayToMenu: LeaveGameplay(true); break;
     case kMsgLeaveForResults:
         // Playing a watched record again would replay it for ever: it stays on its last board.
-        // The results screens are not built: every other game comes back to the main menu.
+        // A daily challenge ends on its result screen; the other results screens are not built,
+        // so every other game comes back to the main menu.
         if (CurrentGameMode() == kModeDailyChallenge) LeaveGameplay(false);
         else if (CurrentGameMode() != kModeWatch) LeaveGameplay(true);
         break;
