@@ -60,6 +60,9 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/goals/PaloLayerDailyChallengeLoading.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "screens/goals/PaloSceneWrapDailyChallengeView.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
@@ -453,6 +456,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)ResultsScreenReadersRegistered();
     // And the tournament screens, the main menu's tournament button among them.
     (void)TournamentWidgetReadersRegistered();
+    // The daily-challenge panel (in the main menu), its loading layer and its result screen.
+    (void)PaloLayerDailyChallengeView::IsRegistered();
+    (void)PaloLayerDailyChallengeLoading::IsRegistered();
+    (void)PaloSceneWrapDailyChallengeView::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     // The splash starts the purchase interface through the screens' helper.
     PaloSceneHelpers::SetPurchaseInterfaceStarter([] {

@@ -45,6 +45,8 @@ protected:
     void AddScriptSetFTUESwallow(const kelvstl::string& screen, bool swallow);
     // True hands the touches to the screen, false to the overlay.
     void AddScriptSetTouch(const kelvstl::string& screen, bool enabled);
+    // A flow whose end depends on the player's road names its final screen as it goes.
+    void SetFinalScreen(const kelvstl::string& screen) { mFinalScreen = screen; }
 
 private:
     kelvstl::map<kelvstl::string, kelvstl::deque<MenuFTUEScript*>> mScripts;

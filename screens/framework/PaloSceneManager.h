@@ -133,6 +133,7 @@ public:
     bool IsViewOpen(const kelvstl::string& name) const;
     bool HasOpenPopups() const { return !mPopups.empty(); }
     void SetPopupsBlocked(bool blocked);
+    bool ArePopupsBlocked() const { return mPopupsBlocked; }
     bool IsViewVisible(const kelvstl::string& name) const;
     const kelvstl::vector<kelvstl::string>& GetSceneHistory() const { return mSceneHistory; }
     const kelvstl::string& GetActiveViewName() override;

@@ -13,6 +13,7 @@
 #include "BattleSheet.h"
 #include "BonusBoardSheet.h"
 #include "TournamentSheet.h"
+#include "DailyChallengeSheet.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteBattleSheet(root, &messages) && ok;
     ok = AssetGen::WriteBonusBoardSheet(root, &messages) && ok;
     ok = AssetGen::WriteTournamentSheet(root, &messages) && ok;
+    ok = AssetGen::WriteDailyChallengeSheet(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

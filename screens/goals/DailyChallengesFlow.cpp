@@ -1,0 +1,191 @@
+#include "screens/goals/DailyChallengesFlow.h"
+
+#include "app/KillSwitches.h"
+#include "palo/widgets/Widget.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/IFTUEScripter.h"
+#include "screens/framework/IPaloViewLifeCycle.h"
+#include "screens/framework/MenuFTUEScript.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+#include "screens/goals/PaloLayerDailyChallengeStar.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+
+namespace Zazi::RivoriApp::Scripting {
+
+namespace {
+
+constexpr int32_t kTelemetryStepPanel = 12;
+constexpr int32_t kTelemetryStepEnd = 13;
+constexpr int32_t kTelemetryActionIntro = 0;
+constexpr int32_t kTelemetryActionGame = 6;
+constexpr int32_t kTelemetryActionCollapsed = 8;
+constexpr float kArrowDown = 270.0f;
+constexpr float kMascotSpeed = 2000.0f;
+constexpr float kMascotLeaveDelay = 2.0f;
+
+palo2d::Node* FlowViewNode(const char* name) {
+    PaloView* view = PaloSceneManager::GetInstance()->FindView(name);
+    return view ? view->GetNode() : nullptr;
+}
+
+palo2d::ui::Widget* FlowOverlay() { return dynamic_cast<palo2d::ui::Widget*>(FlowViewNode(FTUEFlow::kOverlayView)); }
+
+template <typename T>
+T* FlowOverlayPart(const char* name) {
+    palo2d::ui::Widget* overlay = FlowOverlay();
+    return overlay ? dynamic_cast<T*>(overlay->getChildByName(name)) : nullptr;
+}
+
+FTUEFBuddyView* FlowMascot() { return FlowOverlayPart<FTUEFBuddyView>("ProjectNode_FBuddy"); }
+FTUEPopupView* FlowPopup() { return FlowOverlayPart<FTUEPopupView>(FTUEFlow::kOverlayPopup); }
+FTUEMenuController* FlowMenuController() { return FlowOverlayPart<FTUEMenuController>("ProjectNode_MenuController"); }
+
+PaloLayerDailyChallengeView* FlowPanel() {
+    palo2d::Node* menu = FlowViewNode(DailyChallengesFlow::kMenuScreen);
+    return menu ? dynamic_cast<PaloLayerDailyChallengeView*>(menu->getChildByName(PaloLayerDailyChallengeView::kNodeName)) : nullptr;
+}
+
+void FlowAddUnlock(int32_t id) {
+    if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->AddUnlock(id);
+}
+
+void FlowLogStep(int32_t step, int32_t action) {
+    if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(step, action, kelvstl::string());
+}
+
+// The widget's world position plus the share of its size.
+palo2d::Vec2 FlowPointOn(palo2d::ui::Widget* widget, float shareX, float shareY) {
+    const palo2d::Vec2 at = widget->getWorldPosition();
+    const palo2d::Size size = widget->getContentSize();
+    return palo2d::Vec2(at.x + size.width * shareX, at.y + size.height * shareY);
+}
+
+} // namespace
+
+DailyChallengesFlow::DailyChallengesFlow() {
+    AddScriptSetTouch(kMenuScreen, false);
+    AddScriptSuppressPopups(kMenuScreen, true);
+    AddScript(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [this] {
+        FlowAddUnlock(kUnlockProgressB);
+        FlowAddUnlock(kUnlockProgressA);
+        mReadyWatch.Start();
+    });
+    AddScriptWithDelay(kMenuScreen, kMsgPanelReady, MenuFTUEScript::kGameServer, 0.5f, [this] { IntroducePanel(); });
+    AddScriptSuppressPopups(kMenuScreen, false);
+    AddScriptWithDelay(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, MenuFTUEScript::kUntilTouched,
+                       [this] { PointAtFirstStar(); });
+    AddScript(kMenuScreen, kMsgPoppedOut, MenuFTUEScript::kGameServer, [this] { PointAtPlayButton(); });
+    AddScript(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [] {
+        if (palo2d::ui::Widget* overlay = FlowOverlay()) overlay->setSwallowTouches(false);
+    });
+    AddScriptWithDelay(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, kMascotLeaveDelay, [] {
+        if (FTUEMenuController* controller = FlowMenuController()) controller->Dismiss(true);
+    });
+    AddScriptSetTouch(kMenuScreen, true);
+    AddScript(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [this] { SetFinalScreen(kGameScreen); });
+    AddScript(kGameScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [this] {
+        FlowLogStep(kTelemetryStepEnd, kTelemetryActionGame);
+        SetFinalScreen(kGameScreen);
+    });
+    AddScript(kMenuScreen, kMsgPopInStarted, MenuFTUEScript::kGameServer, [this] {
+        FlowLogStep(kTelemetryStepEnd, kTelemetryActionCollapsed);
+        SetFinalScreen(kMenuScreen);
+    });
+    // The flow's end depends on the player's road: none until a step names it.
+    SetFinalScreen(kelvstl::string());
+}
+
+DailyChallengesFlow::~DailyChallengesFlow() { mReadyWatch.Stop(); }
+
+bool DailyChallengesFlow::ShouldStart() {
+    NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
+    if (!player || !player->IsUnlocked(kUnlockProgressA) || !player->IsUnlocked(kUnlockDailyChallenges) ||
+        player->IsUnlocked(kUnlockTutorialSeen)) {
+        return false;
+    }
+    if (!KillSwitches::AnyFtueFlagSet()) return true;
+    int32_t level = 0;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store || !store->TryGetInt(u"Tutorial.FTUE_3_5.LevelToUnlockDC", level)) level = 0;
+    return player->GetLevelIndex() >= level;
+}
+
+void DailyChallengesFlow::IntroducePanel() {
+    mReadyWatch.Stop();
+    PaloLayerDailyChallengeView* panel = FlowPanel();
+    if (!panel) return;
+    FlowLogStep(kTelemetryStepPanel, kTelemetryActionIntro);
+    panel->setEnabled(false);
+    if (FTUEFBuddyView* mascot = FlowMascot()) mascot->ShowAt("FBuddy_Idle", GetPopupAnchorX(), GetPopupAnchorY(), 0.0f);
+    FTUEMenuController* controller = FlowMenuController();
+    if (controller) controller->CloneAndAdopt(panel, true);
+    if (FTUEPopupView* popup = FlowPopup()) popup->ShowAtHome(kUnlockText, -1.0f, {});
+    if (controller) controller->SetScrimPassThrough(true);
+}
+
+void DailyChallengesFlow::PointAtFirstStar() {
+    if (!FlowOverlay()) return;
+    FTUEMenuController* controller = FlowMenuController();
+    if (controller) controller->SetScrimPassThrough(false);
+    if (FTUEPopupView* popup = FlowPopup()) popup->Dismiss();
+    PaloLayerDailyChallengeView* panel = FlowPanel();
+    if (!panel) return;
+    panel->setEnabled(true);
+    PaloLayerDailyChallengeStar* star = panel->GetStar(0);
+    if (!star) return;
+    const palo2d::Vec2 at = FlowPointOn(star, 0.5f, 0.5f);
+    if (FTUEFBuddyView* mascot = FlowMascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, kArrowDown, kMascotSpeed, {});
+    if (controller) controller->CloneAndAdopt(star, true);
+}
+
+void DailyChallengesFlow::PointAtPlayButton() {
+    PaloLayerDailyChallengeView* panel = FlowPanel();
+    if (!panel || !panel->getChildByName(PaloLayerDailyChallengeView::kPopUpPanel)) return;
+    FlowAddUnlock(kUnlockTutorialSeen);
+    if (auto* play = dynamic_cast<palo2d::ui::Widget*>(panel->getChildByName("Button_PLAY"))) {
+        const palo2d::Vec2 at = FlowPointOn(play, 0.25f, 0.0f);
+        if (FTUEFBuddyView* mascot = FlowMascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, kArrowDown, kMascotSpeed, {});
+    }
+    if (FTUEMenuController* controller = FlowMenuController()) controller->SetDismissMascotOnTap(true);
+}
+
+void DailyChallengesFlow::ReleaseMenu() {
+    mReleasedByTimeLimit = true;
+    if (palo2d::ui::Widget* overlay = FlowOverlay()) {
+        overlay->setTouchEnabled(false);
+        overlay->setSwallowTouches(false);
+    }
+    palo2d::Node* menu = FlowViewNode(kMenuScreen);
+    if (auto* screen = dynamic_cast<IPaloViewLifeCycle*>(menu)) screen->SetTouchAllowed(true);
+    PaloSceneManager::GetInstance()->SetPopupsBlocked(false);
+    // The menu's remaining steps stop; the end screen is still unset, so the flow starts again
+    // at the menu's next show.
+    if (auto* scripter = dynamic_cast<IFTUEScripter*>(menu)) scripter->StopScripts();
+}
+
+DailyChallengesFlow::ReadyWatch::~ReadyWatch() { Stop(); }
+
+void DailyChallengesFlow::ReadyWatch::Start() {
+    mWaitedMs = 0;
+    if (!IsRegistered()) Register();
+}
+
+void DailyChallengesFlow::ReadyWatch::Stop() {
+    if (IsRegistered()) Unregister();
+}
+
+void DailyChallengesFlow::ReadyWatch::Update(int64_t, int32_t tickMs) {
+    mWaitedMs += tickMs;
+    if (mWaitedMs < kReadyTimeLimitMs) return;
+    Stop();
+    mFlow.ReleaseMenu();
+}
+
+} // namespace Zazi::RivoriApp::Scripting
