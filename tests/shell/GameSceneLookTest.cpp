@@ -4,6 +4,7 @@
 #include "ShellHostFixture.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GstGamePlayState.h"
+#include "game/fervo/FervoGameSession.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/core/RivoriTimer.h"
