@@ -8,6 +8,11 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/GameRecordFile.h"
 #include "screens/menus/PaloSceneLoading.h"
+#include "animations/BasePowerUpAnimationView.h"
+#include "animations/CoPowerUpAnimationView.h"
+#include "animations/views/TimeAddAnimationView.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "gameplay/GamePlayMessages.h"
 #include "shell/GameApplication.h"
 
 #include <cstdlib>
@@ -56,6 +61,19 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
     EXPECT_TRUE(flat.empty()) << "frames of nothing but the clear colour:" << frames;
     Pump(90);
     Shoot("watch-playing.png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
+
+    // The recorded game sets off a Time Add: the window as it plays.
+    auto* matrix = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(Play()->GetViewById(Zazi::RivoriApp::kViewMatrix));
+    Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrix->GetAnimations();
+    auto timeAddPlays = [&] {
+        Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, Zazi::RivoriApp::TimeAddAnimationView::kTypeId);
+        return view && view->IsStarted();
+    };
+    ASSERT_TRUE(FramesUntil(timeAddPlays, 150000)) << "the recorded game sets off its Time Add";
+    for (int shot = 0; shot < 4; ++shot) {
+        Pump(4);
+        Shoot("watch-time-add-" + std::to_string(shot) + ".png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
+    }
 }
 
 } // namespace
