@@ -10,6 +10,7 @@
 #include "screens/menus/PaloSceneLoading.h"
 #include "animations/BasePowerUpAnimationView.h"
 #include "animations/CoPowerUpAnimationView.h"
+#include "animations/views/PowerUpClearAnimationView.h"
 #include "animations/views/TimeAddAnimationView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "gameplay/GamePlayMessages.h"
@@ -65,6 +66,23 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
     // The recorded game sets off a Time Add: the window as it plays.
     auto* matrix = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(Play()->GetViewById(Zazi::RivoriApp::kViewMatrix));
     Zazi::RivoriApp::CoPowerUpAnimationView* animations = matrix->GetAnimations();
+    auto* clears = dynamic_cast<Zazi::RivoriApp::PowerUpClearAnimationView*>(
+        animations->FindView(Zazi::RivoriApp::PowerUpClearAnimationView::kCategory, 0));
+    ASSERT_NE(clears, nullptr);
+    auto timeAddClears = [&] {
+        for (int32_t i = 0; i < Zazi::RivoriApp::PowerUpClearAnimationView::kSingleCount; ++i) {
+            const Zazi::RivoriApp::SinglePowerUpClearAnimationView* single = clears->GetSingle(i);
+            if (single && !single->IsIdle() && single->IsImmediate() &&
+                single->GetType() == Zazi::RivoriApp::TimeAddAnimationView::kTypeId)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(FramesUntil(timeAddClears, 150000)) << "the recorded game clears a Time Add mino";
+    for (int shot = 0; shot < 4; ++shot) {
+        Pump(3);
+        Shoot("watch-time-add-clear-" + std::to_string(shot) + ".png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
+    }
     auto timeAddPlays = [&] {
         Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, Zazi::RivoriApp::TimeAddAnimationView::kTypeId);
         return view && view->IsStarted();
