@@ -117,12 +117,7 @@ protected:
 
 class WindowSizesInWindowTest : public WindowSizesFixture, public ::testing::WithParamInterface<WindowSize> {
 protected:
-    Zazi::Brasq::HostOptions Options() const override {
-        Zazi::Brasq::HostOptions options;
-        options.mWidth = GetParam().width;
-        options.mHeight = GetParam().height;
-        return options;
-    }
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
 };
 
 TEST_P(WindowSizesInWindowTest, TheGameIsShownWholeAndEveryPauseMenuButtonActsWhereItIsDrawn) {
@@ -159,12 +154,7 @@ TEST_P(WindowSizesInWindowTest, TheGameIsShownWholeAndEveryPauseMenuButtonActsWh
 // window into its corner.
 class WindowResizeInWindowTest : public WindowSizesFixture {
 protected:
-    Zazi::Brasq::HostOptions Options() const override {
-        Zazi::Brasq::HostOptions options;
-        options.mWidth = 1200;
-        options.mHeight = 1200;
-        return options;
-    }
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1200, 1200); }
     void Resize(WindowSize size) {
         SDL_SetWindowSize(mDelegate->GetWindow(), size.width, size.height);
         Pump(3);
