@@ -151,10 +151,12 @@ run_config product --target all --target runtime_tests \
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's
-# threads, once more under the thread sanitizer.
+# threads, once more under the thread sanitizer, lightly optimised: its libraries build in four
+# fifths of the time the product's optimisation takes.
 TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests \
   --label '^(runtime|net|sdk|server-threads)$' -- \
-  "${REL_FLAGS[@]}" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"

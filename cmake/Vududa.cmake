@@ -67,6 +67,9 @@ function(vududa_library target)
   if(VUDUDA_UNITY GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VUDUDA_UNITY})
   endif()
+  if(VUDUDA_SANITIZE_UNOPTIMISED AND target MATCHES "${VUDUDA_SANITIZE_UNOPTIMISED}")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   vududa_include_folder(${target} PUBLIC)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -88,19 +91,22 @@ function(vududa_executable target)
   endif()
 endfunction()
 
-# vududa_test(<subsystem> DEPS ... [SHARDS n] [EXCLUDE regex...]): one GoogleTest executable per
+# vududa_test(<subsystem> DEPS ... [SHARDS n] [COST seconds] [EXCLUDE regex...]): one GoogleTest executable per
 # subsystem from every test source in the calling directory (but those matching EXCLUDE, which
 # belong to a library of their own in a subfolder), registered with CTest as a few shards under the
 # subsystem's label. One process per case spent most of the run starting processes (far more
 # so under AddressSanitizer); a handful of shards per executable still spreads the slow cases
 # over the cores. Each shard writes its results to test-results/ so that the test command can
-# count cases, and prints only failures.
+# count cases, and prints only failures. CTest starts the costliest tests first, from the times of
+# the build folder's last run; a fresh clone (every CI run) has none and starts them in the order
+# they were added, so a slow shard started late runs on alone at the end of a run on two cores:
+# COST gives a slow program's shards their rough time (seconds under the sanitizers) instead.
 set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 set(VUDUDA_TEST_UNITY 8 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
 function(vududa_test subsystem)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   vududa_exclude_sources(_srcs ${ARG_EXCLUDE})
   set(_target ${subsystem}_tests)
@@ -132,5 +138,8 @@ function(vududa_test subsystem)
     set_tests_properties(${_name} PROPERTIES
       LABELS ${subsystem}
       ENVIRONMENT "ALSOFT_DRIVERS=null;VUDUDA_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${VUDUDA_TEST_RESULTS_DIR}/${_name}.xml")
+    if(ARG_COST)
+      set_tests_properties(${_name} PROPERTIES COST ${ARG_COST})
+    endif()
   endforeach()
 endfunction()

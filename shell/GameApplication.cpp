@@ -67,6 +67,7 @@
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
+#include "screens/menus/SettingsScreenReaders.h"
 #include "screens/tournaments/TournamentTexts.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -430,6 +431,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerMenuButton::IsRegistered();
     (void)PaloLayerLevelPurse::IsRegistered();
     (void)PaloLayerCoinsPurse::IsRegistered();
+    // The mini menu behind the header's button and the settings screens it leads to.
+    (void)SettingsScreenReadersRegistered();
     // And the battle widgets, which the battle scene files place by name.
     (void)BattleWidgetReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
@@ -536,16 +539,14 @@ void ReportSetAsideFiles() {
 
 void GameApplication::OpenFirstScreen() {
     ReportSetAsideFiles();
-    // Until the menu screens exist, the application goes from its start straight into a game,
-    // as the loading screen hands over. The player's control setting chooses swipe or one-touch
-    // play; without an options screen to write it, a player who never set it plays with the
-    // desktop's keys and mouse (swipe play).
+    // The player's control setting (the mini menu and the options screen write it) chooses swipe
+    // or one-touch play; the command line's choice goes before it.
     bool swipe = true;
     switch (gFirstGameControls) {
     case FirstGameControls::kSwipe: swipe = true; break;
     case FirstGameControls::kOneTouch: swipe = false; break;
     case FirstGameControls::kSetting:
-        swipe = UserProfile::GetInstance()->GetDeviceSettingBoolOr(u"SwipeControlsEnabled", true);
+        swipe = UserProfile::GetInstance()->IsSwipeControlsEnabled();
         break;
     }
     VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
@@ -789,11 +790,7 @@ kelvstl::string GameApplication::FormatAppVersion() {
     return kelvstl::string(text);
 }
 
-kelvstl::string GameApplication::GetFullVersionString() {
-    char text[48];
-    std::snprintf(text, sizeof(text), "%d.%d.%d.%d", kVersionMajor, kVersionMinor, kVersionPatch, kBuildNumber);
-    return kelvstl::string(text);
-}
+kelvstl::string GameApplication::GetFullVersionString() { return VersionManager::GetBuildVersionString(); }
 
 bool GameApplication::OpenUrl(const char* url) {
     // The launcher passes only safe links to the desktop's opener, never through a shell.

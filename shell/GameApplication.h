@@ -5,6 +5,7 @@
 // hashes the coefficient files on a worker for the file-version check.
 #include "shell/DataFileWorker.h"
 #include "shell/RivoriBaseGameApplication.h"
+#include "profile/player/VersionManager.h"
 #include "palo/runtime/Application.h"
 #include "services/store/RivoriServiceMessageListener.h"
 #include "runtime/kelvstl/containers.h"
@@ -50,7 +51,7 @@ public:
     static constexpr int32_t kVersionMajor = 3;
     static constexpr int32_t kVersionMinor = 6;
     static constexpr int32_t kVersionPatch = 1;
-    static constexpr int32_t kBuildNumber = 224560;
+    static constexpr int32_t kBuildNumber = VersionManager::kBuildNumber;
     static constexpr uint32_t kMsgStartupDone = 344;
     // The crash-report key that names the build.
     static constexpr const char* kCrashKeyChangelist = "changelist";

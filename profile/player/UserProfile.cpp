@@ -551,6 +551,8 @@ bool UserProfile::GetDeviceSettingBoolOr(const char16_t* key, bool fallback) {
     return fallback;
 }
 
+bool UserProfile::IsSwipeControlsEnabled() { return GetDeviceSettingBoolOr(u"SwipeControlsEnabled", true); }
+
 void UserProfile::SetDeviceSetting(const char16_t* key, bool value) {
     EnsureBool(DeviceKey(key).c_str(), value);
     Settings()->SetBool(DeviceKey(key).c_str(), value);

@@ -117,6 +117,9 @@ public:
     void SetDeviceSettingInt64(const char16_t* key, int64_t value);
     bool GetDeviceSettingBool(const char16_t* key);
     bool GetDeviceSettingBoolOr(const char16_t* key, bool fallback);
+    // The control mode the next game starts in: swipes and keys, or one-touch. A player who never
+    // chose plays with the desktop's keys and mouse (swipe).
+    bool IsSwipeControlsEnabled();
     void SetDeviceSetting(const char16_t* key, bool value);
     // Saves DeviceSettings alone.
     static void SaveDeviceSettings();

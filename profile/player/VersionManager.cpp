@@ -145,4 +145,10 @@ bool VersionManager::OpenUpdateLink() {
     return opener && opener->OpenUrl(link.c_str());
 }
 
+kelvstl::string VersionManager::GetBuildVersionString() {
+    char text[48];
+    std::snprintf(text, sizeof(text), "%d.%d.%d.%d", kOwnVersion[0], kOwnVersion[1], kOwnVersion[2], kBuildNumber);
+    return kelvstl::string(text);
+}
+
 } // namespace Zazi::RivoriApp

@@ -18,6 +18,9 @@ public:
 
     // The application's own version.
     static constexpr int32_t kOwnVersion[3] = {3, 6, 1};
+    static constexpr int32_t kBuildNumber = 224560;
+    // The version and the build number, "3.6.1.224560".
+    static kelvstl::string GetBuildVersionString();
 
     // Which build is which, and the store page used when the data holds no link; settings.
     // No store page is built in: with none set and none published, no link opens.

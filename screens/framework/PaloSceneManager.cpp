@@ -7,9 +7,11 @@
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/FileUtils.h"
+#include "palo/scene/Label.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/Scene.h"
 #include "palo/scene/SpriteFrameCache.h"
+#include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -239,6 +241,7 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
         if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->SetBool(u"DeviceSettings.DLCAssetsFetchDone", true);
         break;
     case kMsgBackKey: OnBackKey(); break;
+    case kMsgRefreshFonts: RefreshTextsForLanguage(); break;
     case kMsgReloadContainer:
         if (data && std::strcmp(static_cast<const char*>(data), "PaloViews") == 0) LoadViewRegistry();
         break;
@@ -808,6 +811,31 @@ void PaloSceneManager::ReapplyLanguage() {
     strings->SetReloading(true);
     SetGameLanguage(profile->GetDeviceSettingInt(u"Language"));
     strings->SetReloading(false);
+}
+
+void PaloSceneManager::RefreshTextsForLanguage() {
+    // Every text a scene file or a screen gave by string id looks its id up again; texts set as
+    // they stand are left to the screens, which set them afresh when they show.
+    for (auto& [name, view] : mViews) {
+        if (palo2d::Node* node = view ? view->GetNode() : nullptr) RefreshNodeTexts(node);
+    }
+}
+
+void PaloSceneManager::RefreshNodeTexts(palo2d::Node* node) {
+    // Scene trees are a few levels deep; the bound keeps a damaged tree from running away.
+    struct Step {
+        palo2d::Node* node;
+        int depth;
+    };
+    kelvstl::vector<Step> pending{{node, 0}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        if (auto* text = dynamic_cast<palo2d::ui::Text*>(step.node)) text->refreshLocalizedText();
+        else if (auto* label = dynamic_cast<palo2d::Label*>(step.node)) label->refreshLocalizedText();
+        if (step.depth >= kMaxTextRefreshDepth) continue;
+        for (palo2d::Node* child : step.node->getChildren()) pending.push_back({child, step.depth + 1});
+    }
 }
 
 } // namespace Zazi::RivoriApp

@@ -166,6 +166,9 @@ public:
     void LoadSpriteSheetsWithStateID(const kelvstl::string& stateId);
     void UnLoadSpriteSheetsWithStateID(const kelvstl::string& stateId);
     // The sheets every state uses: the two shared ones, then those of the views of "CommonState".
+    // The answer to 911: the loaded views' texts in the new language.
+    void RefreshTextsForLanguage();
+    static void RefreshNodeTexts(palo2d::Node* node);
     void LoadCommonAssets();
     void UnloadCommonAssets();
     void RefreshWatchAnAdState();
@@ -198,6 +201,7 @@ public:
     // Chains of required views longer than this are cut: a registry whose chains loop would
     // otherwise never end.
     static constexpr int kMaxHistoryDepth = 32;
+    static constexpr int kMaxTextRefreshDepth = 64;
 
 private:
     void ParseEntry(PaloView* view, void* entry, void* customNodes);

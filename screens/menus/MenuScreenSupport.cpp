@@ -11,6 +11,13 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "server/CommandManager.h"
+#include "audio/AudioManager.h"
+#include "game/core/GameSession.h"
+#include "profile/player/UserProfile.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/hud/PaloPauseMenuPopUp.h"
 
 namespace Zazi::RivoriApp::MenuScreenSupport {
 
@@ -120,6 +127,33 @@ bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, 
     node->runAction(timeline);
     timeline->play(name, repeat);
     return true;
+}
+
+bool IsSwipeControlsEnabled() { return UserProfile::GetInstance()->IsSwipeControlsEnabled(); }
+
+void SetSwipeControlsEnabled(bool swipe) {
+    UserProfile* profile = UserProfile::GetInstance();
+    profile->SetDeviceSetting(u"SwipeControlsEnabled", swipe);
+    profile->SaveSettings();
+    if (RivoriCore::GameSession* session = profile->GetGameSession()) session->SetUsingOneInput(!swipe);
+}
+
+bool IsOtherAudioPlaying() { return AudioManager::HasInstance() && AudioManager::GetInstance()->GetSession().IsOtherAudioPlaying(); }
+
+void SendSoundEffects(bool on) { Send(on ? PaloPauseMenuPopUp::kGameMsgSfxOn : PaloPauseMenuPopUp::kGameMsgSfxOff); }
+void SendMusic(bool on) { Send(on ? PaloPauseMenuPopUp::kGameMsgMusicOn : PaloPauseMenuPopUp::kGameMsgMusicOff); }
+
+void ShowChoicePopup(const char* header, const char* content, const char* yesText, const char* yesIntention,
+                     const char* noText, const char* noIntention, std::function<void(kelvstl::string)> answer) {
+    PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create();
+    buttons->SetYesButton(yesText, false, yesIntention);
+    buttons->SetNoButton(noText, false, noIntention);
+    PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
+    info->SetButtonInfo(buttons);
+    info->SetHeader(header, false);
+    info->SetContent(content, false);
+    info->mCallback = std::move(answer);
+    PaloSceneManager::GetInstance()->ShowViewByName(PaloSceneGenericPopup::kViewName, info);
 }
 
 } // namespace Zazi::RivoriApp::MenuScreenSupport

@@ -6,6 +6,7 @@
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace palo2d {
@@ -53,5 +54,19 @@ bool HasAnimation(const palostudio::timeline::ActionTimeline* timeline, const ke
 // Stops every action of the node, runs the timeline on it and plays the range (0 once, -1 for
 // ever); false, with nothing changed, when the timeline lacks the range.
 bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, int32_t repeat);
+
+// The settings screens' shared steps. The control mode is written to the device settings (saved
+// at once, read by the next start) and to the game session (read by the next game).
+bool IsSwipeControlsEnabled();
+void SetSwipeControlsEnabled(bool swipe);
+// Another application's audio asks the game to stay silent.
+bool IsOtherAudioPlaying();
+// 693 or 692, 695 or 694: the audio side applies, writes and saves the setting.
+void SendSoundEffects(bool on);
+void SendMusic(bool on);
+// The generic popup with a header, a text and two labelled buttons (string ids), answering the
+// pressed button's intention.
+void ShowChoicePopup(const char* header, const char* content, const char* yesText, const char* yesIntention,
+                     const char* noText, const char* noIntention, std::function<void(kelvstl::string)> answer);
 
 } // namespace Zazi::RivoriApp::MenuScreenSupport

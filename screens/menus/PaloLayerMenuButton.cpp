@@ -3,6 +3,9 @@
 #include "palo/widgets/Button.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/BubbleNotificationManager.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/PaloSceneManager.h"
 
 namespace Zazi::RivoriApp {
 
@@ -11,23 +14,48 @@ PALO_SCREEN_READER(PaloLayerMenuButton);
 bool PaloLayerMenuButton::IsRegistered() { return !sPaloScreenReaderEntry_PaloLayerMenuButton.className.empty(); }
 
 void PaloLayerMenuButton::LoadMembers() {
-    mButton = FindMember<palo2d::ui::Button>("Button_Menu");
+    mButton = FindMember<palo2d::ui::Button>("Button_Back");
+    mBubble = FindMember<PaloLayerGenericSizeTweener>("FileNode_BubbleNotification");
     mBackIcon = getChildByName("Image_Back");
     mMenuIcon = getChildByName("Image_Menu");
+    LoadTimeline(kSceneFile);
+    if (mButton) mButton->addClickEventListener([this](palo2d::Ref*) { OnButtonClicked(); });
     SetBackState(mBack);
+}
+
+void PaloLayerMenuButton::OnViewUnload() {
+    mButton = nullptr;
+    mBubble = nullptr;
+    mBackIcon = nullptr;
+    mMenuIcon = nullptr;
+    PaloScreenWidget::OnViewUnload();
 }
 
 void PaloLayerMenuButton::SetBackState(bool back) {
     mBack = back;
+    PlayAnimation(back ? kAnimBack : kAnimMenu, 0);
     if (mBackIcon) mBackIcon->setVisible(back);
     if (mMenuIcon) mMenuIcon->setVisible(!back);
+    if (back || !mBubble) return;
+    BubbleNotificationManager* bubbles = BubbleNotificationManager::GetInstance();
+    if (bubbles->HasStatsBubble() || bubbles->HasInboxBubble()) {
+        mBubble->Play(0);
+    } else {
+        mBubble->Stop();
+    }
 }
 
-void PaloLayerMenuButton::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
-    PaloScreenWidget::OnTouch(sender, type);
-    if (sender != mButton || type != palo2d::ui::Widget::TouchEventType::ENDED || !mBack) return;
-    // Posted: going back hides the view this button's header serves, inside its touch handling.
-    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kBackKeyMessage);
+void PaloLayerMenuButton::OnButtonClicked() {
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    if (scenes->IsTransitionBusy()) return;
+    if (scenes->GetSceneHistory().size() > 1) {
+        // Posted: going back hides the view this button's header serves, inside its touch handling.
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kBackKeyMessage);
+    } else if (scenes->IsViewOpen(kMiniMenuView)) {
+        scenes->CloseTopView();
+    } else {
+        scenes->ShowViewByName(kMiniMenuView, nullptr);
+    }
 }
 
 } // namespace Zazi::RivoriApp

@@ -10,6 +10,7 @@
 #include "sdk/core/VantaVentrixIdManagerImpl.h"
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 #include "sdk/push/VantaPushOrraImpl.h"
+#include "sdk/tracking/VantaTargetedCrossPromotionImpl.h"
 
 #include "platform/NotificationCenter.h"
 #include "sdk/store/VantaMTXITunes.h"
@@ -205,6 +206,11 @@ void VantaBaseCore::initialize() {
     VantaComponentManager::registerClass(VantaPushOrraImpl::kClassName, &VantaPushOrraImpl::create);
     m_componentManager->registerComponentClass(VantaPushOrraImpl::kClassName, VantaPushOrra::kComponentId);
     m_componentManager->registerComponent(std::make_shared<VantaMTXITunes>(), VantaMTXITunes::kComponentId);
+    // The tracking family, registered by class in its fixed order (front, backend service,
+    // targeting tags, event wrangler, server-to-server service) so that its life cycle runs in
+    // that order; the ones not built yet are left out.
+    VantaComponentManager::registerClass(VantaTargetedCrossPromotionImpl::kClassName, &VantaTargetedCrossPromotionImpl::create);
+    m_componentManager->registerComponentClass(VantaTargetedCrossPromotionImpl::kClassName, VantaTargetedCrossPromotion::kComponentId);
 }
 
 void VantaBaseCore::loadConfiguration() {

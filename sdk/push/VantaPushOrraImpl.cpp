@@ -24,13 +24,6 @@ namespace Zazi::Vanta {
 
 namespace {
 
-constexpr const char* kPnShownToUser = "VANTASTANDARD::PN_SHOWN_TO_USER";
-constexpr const char* kPnDeviceRegistered = "VANTASTANDARD::PN_DEVICE_REGISTERED";
-constexpr const char* kKeyPnMessageId = "VANTASTANDARD::KEY_PN_MESSAGE_ID";
-constexpr const char* kKeyPnMessageType = "VANTASTANDARD::KEY_PN_MESSAGE_TYPE";
-constexpr const char* kKeyPnDeviceId = "VANTASTANDARD::KEY_PN_DEVICE_ID";
-constexpr const char* kKeyPnDateOfBirth = "VANTASTANDARD::KEY_PN_DATE_OF_BIRTH";
-constexpr const char* kKeyPnDisabledFlag = "VANTASTANDARD::KEY_PN_DISABLED_FLAG";
 constexpr const char* kNotificationReceived = "NOTIFICATION_RECEIVED";
 constexpr const char* kNotificationOpened = "NOTIFICATION_OPENED";
 // "ensEvents": which states the service hears of.
@@ -326,20 +319,20 @@ void VantaPushOrraImpl::trackPNReceivedByApplication(ZaziDPApplication& applicat
 
     if (std::optional<std::string> messageId = PayloadText(userInfo, "messageId")) {
         ::Json::Value parameters(::Json::objectValue);
-        parameters[kKeyPnMessageId] = *messageId;
-        logTrackingEvent(kPnShownToUser, parameters);
+        parameters[kVantaTrackingKeyPnMessageId] = *messageId;
+        logTrackingEvent(kVantaTrackingEventPnShownToUser, parameters);
     }
     if (pushId) {
         ::Json::Value parameters(::Json::objectValue);
-        parameters[kKeyPnMessageId] = *pushId;
-        if (pnType) parameters[kKeyPnMessageType] = *pnType;
-        if (std::optional<std::string> device = VantaDeviceIdService().getDeviceId()) parameters[kKeyPnDeviceId] = *device;
-        logTrackingEvent(kPnShownToUser, parameters);
+        parameters[kVantaTrackingKeyPnMessageId] = *pushId;
+        if (pnType) parameters[kVantaTrackingKeyPnMessageType] = *pnType;
+        if (std::optional<std::string> device = VantaDeviceIdService().getDeviceId()) parameters[kVantaTrackingKeyPnDeviceId] = *device;
+        logTrackingEvent(kVantaTrackingEventPnShownToUser, parameters);
     }
 }
 
 void VantaPushOrraImpl::logTrackingEvent(const char* type, const ::Json::Value& parameters) {
-    auto tracking = std::dynamic_pointer_cast<VantaTracking>(VantaBase::getComponent(VantaTracking::kComponentId));
+    std::shared_ptr<VantaTracking> tracking = VantaTracking::getComponent();
     if (tracking) tracking->logEvent(type, parameters);
 }
 
@@ -348,10 +341,10 @@ void VantaPushOrraImpl::logTrackingEvent(const char* type, const ::Json::Value& 
 void VantaPushOrraImpl::receivedRegistrationData(const std::vector<uint8_t>& data, int32_t statusCode) {
     if (m_pnDelegate) m_pnDelegate->receivedRegistrationData(data, statusCode);
     ::Json::Value parameters(::Json::objectValue);
-    if (m_config && m_config->dateOfBirth) parameters[kKeyPnDateOfBirth] = *m_config->dateOfBirth;
-    parameters[kKeyPnDisabledFlag] = m_config && m_config->disabled ? "true" : "false";
-    if (std::optional<std::string> device = VantaDeviceIdService().getDeviceId()) parameters[kKeyPnDeviceId] = *device;
-    logTrackingEvent(kPnDeviceRegistered, parameters);
+    if (m_config && m_config->dateOfBirth) parameters[kVantaTrackingKeyPnDateOfBirth] = *m_config->dateOfBirth;
+    parameters[kVantaTrackingKeyPnDisabledFlag] = m_config && m_config->disabled ? "true" : "false";
+    if (std::optional<std::string> device = VantaDeviceIdService().getDeviceId()) parameters[kVantaTrackingKeyPnDeviceId] = *device;
+    logTrackingEvent(kVantaTrackingEventPnDeviceRegistered, parameters);
     m_statusCheck = statusCode == 200;
 }
 

@@ -10,6 +10,7 @@
 #include "sdk/store/VantaMTXError.h"
 #include "sdk/store/VantaMTXITunesTransactionObserver.h"
 #include "sdk/store/VantaReceiptCheck.h"
+#include "sdk/tracking/VantaTracking.h"
 #include "sdk/store/VantaStoreProvider.h"
 
 #include <algorithm>
@@ -160,7 +161,7 @@ std::shared_ptr<const VantaError> VantaMTXITunes::purchaseItem(const std::string
     transaction->setTimestamp(VantaMainRunLoop::dateNow());
     transaction->setTransactionType(VANTA_MTX_TRANSACTION_TYPE_PURCHASE);
     transaction->setTransactionState(VANTA_MTX_TRANSACTION_STATE_WAITING_FOR_PREPURCHASE_INFO);
-    logTrackingEvent("VANTASTANDARD::MTX_ITEM_BEGIN_PURCHASE", *transaction);
+    logTrackingEvent(kVantaTrackingEventMtxItemBeginPurchase, *transaction);
     m_pendingTransactions[transaction->transactionId()] = transaction;
     synchronizeTransactions();
     std::weak_ptr<VantaMTXITunes> weak = weak_from_this();
@@ -248,12 +249,12 @@ void VantaMTXITunes::handleDeferredTransaction(const VantaMTXITunesTransaction& 
         stored.append(transaction.itemSku());
         m_cachePersistence->setValue(stored, "deferredTransactions");
         m_cachePersistence->synchronize();
-        logTrackingEvent("VANTASTANDARD::MTX_PURCHASE_DEFERRED", transaction);
+        logTrackingEvent(kVantaTrackingEventMtxPurchaseDeferred, transaction);
         return;
     }
     bool removed = false;
     removeDeferredSku(transaction.itemSku(), removed);
-    if (removed) logTrackingEvent(error ? "VANTASTANDARD::MTX_DEF_PURCHASE_DECLINED" : "VANTASTANDARD::MTX_DEF_PURCHASE_APPROVED", transaction);
+    if (removed) logTrackingEvent(error ? kVantaTrackingEventMtxDefPurchaseDeclined : kVantaTrackingEventMtxDefPurchaseApproved, transaction);
 }
 
 std::shared_ptr<const VantaError> VantaMTXITunes::itemGranted(const std::string& transactionId, int32_t, TransactionCallback callback) {
@@ -302,7 +303,7 @@ std::shared_ptr<const VantaError> VantaMTXITunes::finalizeTransaction(const std:
         return VantaMTXError::errorWithErrorCode(kVantaMTXErrorNoSuchTransaction, "Can't find pending transaction to finalize, id: %s", transactionId.c_str());
     }
     VantaMTXTransactionPtr transaction = found->second;
-    if (!transaction->error()) logTrackingEvent("VANTASTANDARD::MTX_ITEM_PURCHASED", *transaction);
+    if (!transaction->error()) logTrackingEvent(kVantaTrackingEventMtxItemPurchased, *transaction);
     m_pendingTransactions.erase(found);
     transaction->setTransactionState(VANTA_MTX_TRANSACTION_STATE_COMPLETE);
     if (!transaction->error()) {
@@ -546,8 +547,9 @@ void VantaMTXITunes::refreshReceiptForAllTransactions(ErrorCallback callback) {
 // ---- tracking ----
 
 void VantaMTXITunes::logTrackingEvent(const char* name, const VantaMTXITunesTransaction& transaction) {
-    auto sink = std::dynamic_pointer_cast<VantaTrackingEventSink>(VantaBase::getComponent("com.zazi.vanta.tracking"));
-    if (!sink) return;
+    // The store's events go to the tracking front; without one nothing is sent.
+    std::shared_ptr<VantaTracking> tracking = VantaTracking::getComponent();
+    if (!tracking) return;
     double price = transaction.priceDecimal();
     std::string currency;
     if (auto item = m_catalogItems.find(transaction.itemSku()); item != m_catalogItems.end()) {
@@ -562,14 +564,14 @@ void VantaMTXITunes::logTrackingEvent(const char* name, const VantaMTXITunesTran
     char priceText[64];
     std::snprintf(priceText, sizeof priceText, "%.2f", price);
     ::Json::Value parameters(::Json::objectValue);
-    parameters["VANTASTANDARD::KEY_MTX_PRICE"] = priceText;
-    parameters["VANTASTANDARD::KEY_MTX_CURRENCY"] = currency;
+    parameters[kVantaTrackingKeyMtxPrice] = priceText;
+    parameters[kVantaTrackingKeyMtxCurrency] = currency;
     const std::string& sku = transaction.itemSku();
-    parameters["VANTASTANDARD::KEY_MTX_SELLID"] = HasSkuPrefix(sku) ? sku.substr(std::string(kVantaMTXSkuPrefix).size()) : sku;
-    if (!transaction.transactionId().empty()) parameters["VANTASTANDARD::KEY_MTX_ZAZI_TRANSACTION_ID"] = transaction.transactionId();
+    parameters[kVantaTrackingKeyMtxSellId] = HasSkuPrefix(sku) ? sku.substr(std::string(kVantaMTXSkuPrefix).size()) : sku;
+    if (!transaction.transactionId().empty()) parameters[kVantaTrackingKeyMtxZaziTransactionId] = transaction.transactionId();
     const std::string platformId = transaction.storeKitTransactionId();
-    if (!platformId.empty()) parameters["VANTASTANDARD::KEY_MTX_APPLE_TRANSACTION_ID"] = platformId;
-    sink->logEvent(name, parameters);
+    if (!platformId.empty()) parameters[kVantaTrackingKeyMtxAppleTransactionId] = platformId;
+    tracking->logEvent(name, parameters);
 }
 
 } // namespace Zazi::Vanta

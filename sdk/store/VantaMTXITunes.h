@@ -45,14 +45,6 @@ constexpr const char* kVantaMTXComponentPrefix = "com.zazi.vanta.mtx";
 // Where the game's grant is recorded on a transaction's additional info.
 constexpr const char* kVantaMTXItemGrantedKey = "itemGranted";
 
-// Receives the store's tracking events; the tracking front registered as
-// "com.zazi.vanta.tracking" implements it. Without one nothing is sent.
-class VantaTrackingEventSink {
-public:
-    virtual ~VantaTrackingEventSink() = default;
-    virtual void logEvent(const std::string& name, const ::Json::Value& parameters) = 0;
-};
-
 // The store protocol.
 class VantaMTX : public VantaComponent {
 public:

@@ -81,14 +81,32 @@ TEST_F(GameTextsTest, EveryTextReadsBackUnderItsOwnIdInEveryShippedLanguage) {
     ASSERT_TRUE(AssetGen::WriteStringDatabase(AssetGen::StringSourceFolder(), package, &messages)) << messages;
     AddPackage(package);
 
+    // Each language's texts as its table gives them: its translation where it has one, else English.
+    std::vector<AssetGen::LanguageTable> shipped;
+    ASSERT_TRUE(AssetGen::ShippedLanguageTables(AssetGen::StringSourceFolder(), english, &shipped, &messages)) << messages;
     int languages = 0;
+    int translated = 0;
     for (int32_t language = 0; language < 64; ++language) {
-        if (Zazi::RivoriApp::GetStringTableFileName(language).empty()) continue;
+        const kelvstl::string16 wide = Zazi::RivoriApp::GetStringTableFileName(language);
+        if (wide.empty()) continue;
         ++languages;
+        const std::string tableFile(wide.begin(), wide.end());
+        const AssetGen::LanguageTable* table = nullptr;
+        for (const AssetGen::LanguageTable& candidate : shipped) {
+            if (candidate.tableFile == tableFile) table = &candidate;
+        }
+        ASSERT_NE(table, nullptr) << tableFile;
         ASSERT_TRUE(LoadLanguage(language)) << "language " << language;
-        // Every text of the table lands on its own id: none shifted to a neighbour's.
-        for (const auto& [id, text] : english) EXPECT_EQ(Text(id), text) << id;
+        // Every text of the table lands on its own id: none shifted to a neighbour's ("\n" in a
+        // table starts a new line on screen).
+        for (size_t i = 0; i < table->texts.size(); ++i) {
+            std::string expected = table->texts[i].second;
+            for (size_t at = expected.find("\\n"); at != std::string::npos; at = expected.find("\\n", at + 1)) expected.replace(at, 2, "\n");
+            EXPECT_EQ(Text(table->texts[i].first), expected) << table->texts[i].first << " in " << tableFile;
+            if (table->texts[i].second != english[i].second) ++translated;
+        }
     }
+    EXPECT_GT(translated, 0) << "a translation ships";
     EXPECT_EQ(languages, 12);
     ASSERT_TRUE(LoadLanguage(Zazi::RivoriApp::kLanguageEnglish));
     EXPECT_EQ(Text(Zazi::RivoriApp::CoHoldView::kLabelId), "Hold");

@@ -11,6 +11,7 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 #include "sdk/push/VantaPushOrraImpl.h"
 #include "sdk/store/VantaMTXITunes.h"
+#include "sdk/tracking/VantaTargetedCrossPromotionImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(VantaCoreTest, TheBuiltInComponentsComeFirstInTheirOwnOrder) {
                                                VantaPersistenceServiceImpl::kComponentId, VantaNetworkImpl::kComponentId,
                                                VantaVentrixIdManagerImpl::kComponentId, VantaVentrixEnvironmentImpl::kComponentId, VantaVentrixNetworkImpl::kComponentId,
                                                VantaOperationalTelemetryDispatchImpl::kComponentId, VantaPushOrra::kComponentId, VantaMTXITunes::kComponentId,
-                                               "com.zazi.vanta.test.tracking"};
+                                               VantaTargetedCrossPromotion::kComponentId, "com.zazi.vanta.test.tracking"};
     EXPECT_EQ(ids, expected);
 }
 

@@ -316,10 +316,17 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     Paint::Line(tick, 21, 34, 37, 14, 6, Paint::Palette::kGold);
     SheetPicture tickPicture;
     tickPicture.mImage = tick.ToImage("Common/CheckBox_Tick.png");
+    // The experience that flies into the level purse's ring: a plus on a disc of the ring's teal.
+    Paint::Canvas xp(48, 48);
+    Paint::FillDisc(xp, 24, 24, 22, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kCyan, 0.3f), Paint::Darker(Paint::Palette::kCyan, 0.3f), 2, 46));
+    Paint::FillRoundedRect(xp, Paint::Rect{20, 10, 8, 28}, 3, Paint::Solid(Paint::Palette::kWhite));
+    Paint::FillRoundedRect(xp, Paint::Rect{10, 20, 28, 8}, 3, Paint::Solid(Paint::Palette::kWhite));
+    SheetPicture xpPicture;
+    xpPicture.mImage = xp.ToImage("Common/Plus_xp.png");
     SheetOptions options;
     options.mTextureFileName = "CommonUI.png";
     options.mTextureWidth = 512;
-    std::vector<SheetPicture> pictures = {coin, ringPicture, trackPicture, boxPicture, tickPicture};
+    std::vector<SheetPicture> pictures = {coin, ringPicture, trackPicture, boxPicture, tickPicture, xpPicture};
     for (SheetPicture& picture : PopupPictures()) pictures.push_back(std::move(picture));
     const SpriteSheet sheet = BuildSpriteSheet("CommonUI", pictures, options);
     if (sheet.mFrames.empty()) {

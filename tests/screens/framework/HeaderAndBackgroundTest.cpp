@@ -70,9 +70,9 @@ TEST_F(HeaderAndBackgroundTest, TheBackgroundHoldsTheHeaderWithItsButtonAndBothP
     }
     // The purses show the player's values from the first show on.
     ASSERT_NE(PurseText("Text_Coins"), nullptr);
-    ASSERT_NE(PurseText("Text_Level"), nullptr);
+    ASSERT_NE(PurseText("Text_ValueLevel"), nullptr);
     EXPECT_EQ(PurseText("Text_Coins")->getString(), "0");
-    EXPECT_EQ(PurseText("Text_Level")->getString(), "1");
+    EXPECT_EQ(PurseText("Text_ValueLevel")->getString(), "1");
 }
 
 TEST_F(HeaderAndBackgroundTest, TheBackButtonFollowsTheViewAndTheHistory) {
@@ -104,10 +104,10 @@ TEST_F(HeaderAndBackgroundTest, TheHeaderHidesOn924AndItsPursesStillRefresh) {
     EXPECT_FALSE(mHeader->isVisible());
     for (unsigned id : {PaloLayerUnifiedHeader::kMsgProfileRefreshed, PaloLayerUnifiedHeader::kMsgStandingsRefreshed}) {
         PurseText("Text_Coins")->setString("stale", true);
-        PurseText("Text_Level")->setString("stale", true);
+        PurseText("Text_ValueLevel")->setString("stale", true);
         mServer->MessageSend(id);
         EXPECT_EQ(PurseText("Text_Coins")->getString(), "0") << id;
-        EXPECT_EQ(PurseText("Text_Level")->getString(), "1") << id;
+        EXPECT_EQ(PurseText("Text_ValueLevel")->getString(), "1") << id;
     }
     Flag(PaloSceneBG::kMsgHeaderShown, true);
     EXPECT_TRUE(mHeader->isVisible());
@@ -178,7 +178,7 @@ TEST_F(HeaderAndBackgroundTest, TheLevelPurseDrawsTheExperienceRing) {
     Zazi::RivoriApp::PlayerWalletCounters::GetInstance()->RefreshXpAndLevel();
     mServer->MessageSend(PaloLayerUnifiedHeader::kMsgProfileRefreshed);
     EXPECT_FLOAT_EQ(progress->GetRing()->getPercentage(), 25.0f);
-    EXPECT_EQ(PurseText("Text_Level")->getString(), "5");
+    EXPECT_EQ(PurseText("Text_ValueLevel")->getString(), "5");
     Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->SetCurrentXp(400);
     Zazi::RivoriApp::PlayerWalletCounters::GetInstance()->RefreshXpAndLevel();
     mServer->MessageSend(PaloLayerUnifiedHeader::kMsgStandingsRefreshed);

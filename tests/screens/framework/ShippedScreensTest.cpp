@@ -34,6 +34,11 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
+#include "screens/menus/PaloLayerLevelCard.h"
+#include "screens/menus/PaloLayerMenuButton.h"
+#include "screens/menus/PaloLayerProfilePicItem.h"
+#include "screens/menus/PaloSceneHelpAbout.h"
+#include "screens/menus/SettingsScreenReaders.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
@@ -66,6 +71,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneGame::IsRegistered());
     ASSERT_TRUE(PaloSceneCoverFlow::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloScenePowerUpSelection::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::SettingsScreenReadersRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
     // The widgets' readers, which the product registers at start-up.
     palostudio::registerSceneReaders();
@@ -86,7 +92,9 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
-                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView"}) {
+                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
+                             "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
+                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
     // Every view has a scene of its own or a placeholder.
@@ -133,14 +141,28 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
           "Button_FreeCoins", "Image_FreeCoins", "Button_LimitedOffer", "Panel_Discount", "Button_Events", "Button_Energy",
           "FileNode_GlobalReward", "Button_BuyEnergy", "Text_EnergyCount", "Text_NewEnergyTimer"}},
         {"PaloSceneGame", {"Button_Pause", "ProjectNode_GameObjective", "Text_InGameFlashMessage", "FileNode_EOGF"}},
-        {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Menu",
-                "Button_Purse", "Text_Coins", "Text_Level"}},
+        {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Back",
+                "FileNode_BubbleNotification", "Button_Purse", "Text_Coins", "Text_ValueLevel", "Text_LevelDesc", "Button_LevelProgression"}},
+        {"Popup_CoverFlowMiniMenu",
+         {"Image_Profile", "Text_Name", "Button_EditProfile", "Button_Messages", "Button_Achievements", "Button_Language", "Text_Language",
+          "Button_HelpAbout", "CheckBox_OneTouch", "CheckBox_Swipe", "CheckBox_SFX", "CheckBox_Music", "Button_SFX", "Button_BGmusic",
+          "Button_Cheat_menu", "Button_SchoolOfFervo", "Button_Swipe", "Button_OneTouch", "Button_Facebook", "Text_Login", "Panel_Scrim",
+          "Button_cloud", "FileNode_AchievementNotification", "FileNode_MessageNotification", "FileNode_BackButton"}},
+        {"PaloSceneLanguageSelection",
+         {"Button_English", "Button_Italian", "Button_German", "Button_Spanish", "Button_Portuguese", "Button_Russian", "Button_French",
+          "Button_Dutch", "Button_Japanese", "Button_Korean", "Button_Chinese"}},
+        {"CoverFlowHelpAbout",
+         {"Button_WhatsNew", "Button_Credits", "Button_Legal", "Button_Sharing", "Button_Support", "Text_UsageSharing", "Text_Version",
+          "ListView_Credits", "Text_CreditsTitle", "Text_CreditsText", "Text_Title", "FileNode_Fun", "Panel_Pages"}},
+        {"PaloSceneOptions", {"CheckBox_OneTouch", "CheckBox_Swipe", "Button_SFX", "Button_BGmusic"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
-                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView"}) {
+                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
+                             "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
+                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel"}) {
         Zazi::RivoriApp::PaloView* view = scenes->FindView(name);
         ASSERT_NE(view, nullptr) << name;
         if (withoutScene.count(name)) {
@@ -204,6 +226,8 @@ std::vector<std::string> ShippedFtuePopupAnimations() {
 TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
     ASSERT_TRUE(PaloSceneCoverFlow::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloLayerPUSelection::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::SettingsScreenReadersRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloLayerMenuButton::IsRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
     palostudio::registerSceneReaders();
     palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), true);
@@ -278,6 +302,26 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
         {Zazi::RivoriApp::PaloLayerPlayIcon::kSceneFile,
          [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerPlayIcon*>(n) != nullptr; }, {},
          {PaloLayerPlayIcon::kGlowAnimation}},
+        // The header's widgets and the small layers of the settings screens.
+        {Zazi::RivoriApp::PaloLayerMenuButton::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerMenuButton*>(n) != nullptr; },
+         {"Button_Back", "FileNode_BubbleNotification", "Image_Back", "Image_Menu"},
+         {Zazi::RivoriApp::PaloLayerMenuButton::kAnimBack, Zazi::RivoriApp::PaloLayerMenuButton::kAnimMenu}},
+        {Zazi::RivoriApp::PaloLayerProfilePicItem::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerProfilePicItem*>(n) != nullptr; }, {"Image_ProfilePic", "Text_Rank"},
+         {Zazi::RivoriApp::PaloLayerProfilePicItem::StateAnimation(0), Zazi::RivoriApp::PaloLayerProfilePicItem::StateAnimation(1),
+          Zazi::RivoriApp::PaloLayerProfilePicItem::StateAnimation(2), Zazi::RivoriApp::PaloLayerProfilePicItem::StateAnimation(3)}},
+        {Zazi::RivoriApp::PaloLayerLevelCard::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerLevelCard*>(n) != nullptr; }, {"Text_Title", "Text_LevelStart", "ImageCrown"},
+         {"animation_CompletedState", "animation_CurrentState", "animation_LockedState"}},
+        {Zazi::RivoriApp::PaloLayerLevelProgress::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloLayerLevelProgress*>(n) != nullptr; }, {"Text_Level"},
+         {"animation_Completed", "animation_Current", "animation_Locked"}},
+        {Zazi::RivoriApp::PaloSceneHelpAbout::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloSceneHelpAbout*>(n) != nullptr; }, {},
+         {"in", "out", "animation_About", "animation_Legal", "animation_Credits"}},
+        {Zazi::RivoriApp::PaloSceneHelpAbout::kDecorationFile, [](palo2d::Node* n) { return n != nullptr; }, {"Panel_Mino0"},
+         {Zazi::RivoriApp::PaloSceneHelpAbout::kDecorationAnimation}},
     };
     for (const Layer& layer : layers) {
         palo2d::Node* root = palo2d::CSLoader::createNode(layer.file);
@@ -295,6 +339,7 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
     }
     // The layers without a timeline of their own: the power-up slot and the energy bar.
     const std::pair<const char*, std::vector<std::string>> stills[] = {
+        {"Common/Layer_FBLock.csb", {"Panel_Veil"}},
         {Zazi::RivoriApp::PaloLayerPUSelection::kSceneFile, {"Image_PU", "Image_Plus"}},
         {"Common/Layer_EnergyHUD.csb", {"Button_BuyEnergy", "Text_EnergyCount", "Text_NewEnergyTimer"}},
     };

@@ -1,0 +1,45 @@
+#include "screens/menus/PaloSceneLanguageSelection.h"
+
+#include "app/LanguageConfig.h"
+#include "data/strings/StringManager.h"
+#include "palo/widgets/Button.h"
+#include "profile/player/UserProfile.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/menus/MenuScreenSupport.h"
+
+namespace Zazi::RivoriApp {
+
+PALO_SCREEN_READER(PaloSceneLanguageSelection);
+
+bool PaloSceneLanguageSelection::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneLanguageSelection.className.empty(); }
+
+void PaloSceneLanguageSelection::LoadMembers() {
+    for (size_t i = 0; i < kButtons.size(); ++i) mButtons[i] = FindMember<palo2d::ui::Button>(kButtons[i].mName);
+}
+
+void PaloSceneLanguageSelection::OnViewUnload() {
+    mButtons.fill(nullptr);
+    PaloScreenWidget::OnViewUnload();
+}
+
+void PaloSceneLanguageSelection::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    const uint32_t current = strings ? strings->GetLanguage() : StringPackager::kNoLanguage;
+    uint32_t chosen = current;
+    if (type == palo2d::ui::Widget::TouchEventType::ENDED && sender) {
+        for (size_t i = 0; i < kButtons.size(); ++i) {
+            if (mButtons[i] && sender == mButtons[i]) chosen = kButtons[i].mLanguage;
+        }
+    }
+    if (chosen != current) {
+        SetGameLanguage(static_cast<int32_t>(chosen));
+        // The choice is the language of the next start too.
+        UserProfile::GetInstance()->SaveSettings();
+        // Every loaded screen shows its texts in the new language.
+        MenuScreenSupport::Send(PaloSceneManager::kMsgRefreshFonts);
+    }
+    // The tap sound after the change.
+    PaloScreenWidget::OnTouch(sender, type);
+}
+
+} // namespace Zazi::RivoriApp

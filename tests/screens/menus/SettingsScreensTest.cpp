@@ -1,0 +1,483 @@
+// The mini menu, the options, the language selection, help and about, and the header's small
+// widgets over the shipped registry and scene files, on the test's clock: the control mode always
+// leaves exactly one mode chosen and writes the setting the next start reads, the audio switches
+// act at once, the language buttons and labels follow the language ids, the credits markup, the
+// experience ring's arithmetic, the level ladder, and a menu opened and closed again and again
+// keeps no handler.
+#include "BootScreensFixture.h"
+
+#include "game/core/GameSession.h"
+#include "palo/scene/ProgressTimer.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/CheckButton.h"
+#include "palo/widgets/ListView.h"
+#include "palo/widgets/Text.h"
+#include "screens/framework/PaloLayerProgressTimer.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "services/social/SocialNetworkWrapper.h"
+#include "screens/menus/PaloLayerLevelCard.h"
+#include "screens/menus/PaloLayerLevelPurse.h"
+#include "screens/menus/PaloLayerMenuButton.h"
+#include "screens/menus/PaloLayerProfilePicItem.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneHelpAbout.h"
+#include "screens/menus/PaloSceneLanguageSelection.h"
+#include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/menus/PaloSceneOptions.h"
+#include "screens/menus/SettingsScreenReaders.h"
+
+#include <gtest/gtest.h>
+
+namespace BootScreens {
+namespace {
+
+using Zazi::RivoriApp::PaloLayerLevelCard;
+using Zazi::RivoriApp::PaloLayerLevelProgress;
+using Zazi::RivoriApp::PaloLayerLevelPurse;
+using Zazi::RivoriApp::PaloLayerMenuButton;
+using Zazi::RivoriApp::PaloLayerProfilePicItem;
+using Zazi::RivoriApp::PaloSceneCoverFlow;
+using Zazi::RivoriApp::PaloSceneHelpAbout;
+using Zazi::RivoriApp::PaloSceneLanguageSelection;
+using Zazi::RivoriApp::PaloSceneMiniMenu;
+using Zazi::RivoriApp::PaloSceneOptions;
+using Zazi::RivoriApp::LevelLadderState;
+
+// The audio, language and back messages the settings send, in order.
+class SettingsTrace : public Zazi::Messaging::IHandler {
+public:
+    static constexpr unsigned kIds[] = {692, 693, 694, 695, 911, 271, 453, 455, 356, 878};
+    bool HandleMessage(unsigned int id, void*) override {
+        trace.push_back(id);
+        return false;
+    }
+    std::vector<unsigned> Take() { return std::exchange(trace, {}); }
+    std::vector<unsigned> trace;
+};
+
+class SettingsScreensTest : public BootScreensTest {
+protected:
+    SettingsScreensTest() {
+        EXPECT_TRUE(Zazi::RivoriApp::SettingsScreenReadersRegistered());
+        (void)PaloSceneCoverFlow::IsRegistered();
+        (void)PaloLayerMenuButton::IsRegistered();
+        for (unsigned id : SettingsTrace::kIds) Game()->AddHandler(&mTrace, id, false, 1000);
+        // The session the next game reads its control from.
+        (void)Session();
+    }
+    ~SettingsScreensTest() override {
+        for (unsigned id : SettingsTrace::kIds) Game()->RemoveHandler(&mTrace, id);
+    }
+    bool Idle() const { return mScenes->GetStateSwitchPhase() == 0 && !mScenes->IsTransitionBusy(); }
+    void ShowScene(const char* view) {
+        mScenes->ChangeScene(view, false);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == view; })) << view;
+        Tick(20);
+    }
+    PaloSceneMiniMenu* MiniMenu() const { return Screen<PaloSceneMiniMenu>(PaloSceneMiniMenu::kViewName); }
+    void OpenMiniMenu() {
+        mScenes->ShowViewByName(PaloSceneMiniMenu::kViewName, nullptr);
+        ASSERT_TRUE(TickUntil([&] { return MiniMenu() && mScenes->IsViewVisible(PaloSceneMiniMenu::kViewName); }));
+        Tick(20);
+    }
+    void CloseMiniMenu() {
+        mScenes->CloseTopView();
+        ASSERT_TRUE(TickUntil([&] { return !mScenes->IsViewVisible(PaloSceneMiniMenu::kViewName); }));
+    }
+    template <typename T>
+    T* MenuChild(const char* name) const {
+        return Child<T>(PaloSceneMiniMenu::kViewName, name);
+    }
+    bool SwipeStored() { return GetBool(u"DeviceSettings.SwipeControlsEnabled"); }
+    static Zazi::RivoriCore::GameSession* Session() { return Zazi::RivoriApp::ProfileGameSession::Attach(); }
+
+    SettingsTrace mTrace;
+};
+
+TEST_F(SettingsScreensTest, TheMiniMenusControlModeAlwaysLeavesOneModeAndWritesWhatTheNextStartReads) {
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    OpenMiniMenu();
+    auto* oneTouch = MenuChild<palo2d::ui::CheckBox>("CheckBox_OneTouch");
+    auto* swipe = MenuChild<palo2d::ui::CheckBox>("CheckBox_Swipe");
+    ASSERT_NE(oneTouch, nullptr);
+    ASSERT_NE(swipe, nullptr);
+    // A player who never chose plays with swipes and keys, and the menu shows that.
+    EXPECT_TRUE(swipe->isSelected());
+    EXPECT_FALSE(oneTouch->isSelected());
+    // Both buttons run the toggle, which turns the mode over whichever is active (the window test
+    // clicks them).
+    for (bool swipeAfter : {false, true, false, true}) {
+        MiniMenu()->ToggleControlMode();
+        EXPECT_EQ(swipe->isSelected(), swipeAfter);
+        EXPECT_NE(swipe->isSelected(), oneTouch->isSelected()) << "exactly one mode";
+        EXPECT_EQ(SwipeStored(), swipeAfter);
+        EXPECT_EQ(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled(), swipeAfter);
+        EXPECT_EQ(Session()->IsUsingOneInput(), !swipeAfter) << "the next game's control";
+    }
+    // A spoilt pair (both shown selected) still comes out with one mode.
+    oneTouch->setSelected(true);
+    swipe->setSelected(true);
+    MiniMenu()->ToggleControlMode();
+    EXPECT_NE(swipe->isSelected(), oneTouch->isSelected());
+    EXPECT_EQ(SwipeStored(), swipe->isSelected());
+    // Each change is written to the device settings' file at once, which the next start reads.
+    auto savedSettings = [&] {
+        std::stringstream text;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mHome)) {
+            if (entry.path().filename() == "DeviceSettings.json") text << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        }
+        return text.str();
+    };
+    const std::string before = savedSettings();
+    ASSERT_FALSE(before.empty());
+    MiniMenu()->ToggleControlMode();
+    EXPECT_NE(savedSettings(), before);
+}
+
+TEST_F(SettingsScreensTest, TheMiniMenusAudioSwitchesActAtOnceAndEveryOpeningAppliesTheStoredSettings) {
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    SetDevice(u"DeviceSettings.SFXEnabled", true);
+    SetDevice(u"DeviceSettings.BGMEnabled", false);
+    mTrace.Take();
+    OpenMiniMenu();
+    EXPECT_EQ(mTrace.Take(), (std::vector<unsigned>{694, 693})) << "music first, then the effects, as stored";
+    EXPECT_TRUE(MenuChild<palo2d::ui::CheckBox>("CheckBox_SFX")->isSelected());
+    EXPECT_FALSE(MenuChild<palo2d::ui::CheckBox>("CheckBox_Music")->isSelected());
+    MiniMenu()->ToggleSoundEffects();
+    MiniMenu()->ToggleMusic();
+    EXPECT_EQ(mTrace.Take(), (std::vector<unsigned>{692, 695}));
+    EXPECT_FALSE(MenuChild<palo2d::ui::CheckBox>("CheckBox_SFX")->isSelected());
+    EXPECT_TRUE(MenuChild<palo2d::ui::CheckBox>("CheckBox_Music")->isSelected());
+    // A setting changed elsewhere shows and acts on the next opening.
+    CloseMiniMenu();
+    SetDevice(u"DeviceSettings.BGMEnabled", true);
+    SetDevice(u"DeviceSettings.SFXEnabled", false);
+    mTrace.Take();
+    OpenMiniMenu();
+    EXPECT_EQ(mTrace.Take(), (std::vector<unsigned>{695, 692}));
+    EXPECT_TRUE(MenuChild<palo2d::ui::CheckBox>("CheckBox_Music")->isSelected());
+}
+
+TEST_F(SettingsScreensTest, OpeningAndClosingTheMiniMenuAgainAndAgainLeavesNoHandler) {
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    for (int round = 0; round < 4; ++round) {
+        OpenMiniMenu();
+        PaloSceneMiniMenu* menu = MiniMenu();
+        EXPECT_TRUE(Game()->IsHandlerRegistered(menu, Zazi::RivoriApp::PaloLayerUnifiedHeader::kMsgProfileRefreshed)) << round;
+        // A login attempt listens to three more answers until the next hide.
+        if (round % 2 == 1) {
+            menu->OnSocialButton();
+            EXPECT_TRUE(Game()->IsHandlerRegistered(menu, Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginFailed)) << round;
+            EXPECT_FALSE(MenuChild<palo2d::ui::Button>("Button_Facebook")->isEnabled()) << round << ": disabled while it runs";
+        }
+        CloseMiniMenu();
+        EXPECT_FALSE(Game()->IsHandlerRegistered(menu, 0)) << round << ": no id at all";
+    }
+    // A failed login enables the button again.
+    OpenMiniMenu();
+    MiniMenu()->OnSocialButton();
+    Game()->MessageSend(Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginFailed);
+    EXPECT_TRUE(MenuChild<palo2d::ui::Button>("Button_Facebook")->isEnabled());
+}
+
+TEST_F(SettingsScreensTest, TheMiniMenusOwnRulesTheCheatButtonTheHowToPlayButtonAndTheOfflineInbox) {
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    OpenMiniMenu();
+    EXPECT_EQ(MenuChild<palo2d::Node>("Button_Cheat_menu"), nullptr) << "never reachable";
+    EXPECT_FALSE(MenuChild<palo2d::Node>("Button_SchoolOfFervo")->isVisible()) << "its kill switch is absent";
+    // Offline, the inbox shows the no-internet popup and the scene stays.
+    SetOnline(false);
+    mSent.Take();
+    MiniMenu()->OnInboxButton();
+    Tick(5);
+    EXPECT_FALSE(mSent.Heard(913));
+    EXPECT_TRUE(mScenes->IsViewOpen(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName));
+    // The menu's own header button is in its back state.
+    auto* back = MenuChild<PaloLayerMenuButton>("FileNode_BackButton");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsBackState());
+}
+
+TEST_F(SettingsScreensTest, LanguageLabelsAndButtonsFollowTheLanguageIds) {
+    // Every id from 0 to 31: the ten labelled languages, English for every other.
+    const std::map<uint32_t, std::string> labelled = {
+        {0, "STRID_CORE_LANGUAGE_SPANISHBTN"},  {2, "STRID_CORE_LANGUAGE_GERMANBTN"},    {3, "STRID_CORE_LANGUAGE_FRENCHBTN"},
+        {4, "STRID_CORE_LANGUAGE_ITALIANBTN"},  {5, "STRID_CORE_LANGUAGE_DUTCHBTN"},     {9, "STRID_CORE_LANGUAGE_PORTUGESEBTN"},
+        {12, "STRID_CORE_LANGUAGE_KOREANBTN"},  {16, "STRID_CORE_LANGUAGE_RUSSIANBTN"},  {20, "STRID_CORE_LANGUAGE_CHINESEBTN"},
+        {23, "STRID_CORE_LANGUAGE_JAPANESEBTN"},
+    };
+    for (uint32_t id = 0; id <= 31; ++id) {
+        const auto found = labelled.find(id);
+        EXPECT_STREQ(PaloSceneMiniMenu::LanguageLabel(id), found == labelled.end() ? "STRID_CORE_LANGUAGE_ENGLISHBTN" : found->second.c_str()) << id;
+    }
+    // Each button stores its own language and tells the loaded screens.
+    const std::pair<const char*, int32_t> buttons[] = {{"Button_English", 1},   {"Button_Italian", 4}, {"Button_German", 2},
+                                                       {"Button_Spanish", 0},   {"Button_Portuguese", 9}, {"Button_Russian", 16},
+                                                       {"Button_French", 3},    {"Button_Dutch", 5},   {"Button_Japanese", 23},
+                                                       {"Button_Korean", 12},   {"Button_Chinese", 20}};
+    ShowScene(PaloSceneLanguageSelection::kViewName);
+    auto* screen = Screen<PaloSceneLanguageSelection>(PaloSceneLanguageSelection::kViewName);
+    ASSERT_NE(screen, nullptr);
+    for (const auto& [name, id] : buttons) {
+        auto* button = Child<palo2d::ui::Button>(PaloSceneLanguageSelection::kViewName, name);
+        ASSERT_NE(button, nullptr) << name;
+        SetInt(u"DeviceSettings.Language", 99);
+        mTrace.Take();
+        screen->OnTouch(button, palo2d::ui::Widget::TouchEventType::ENDED);
+        EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.Language"), id) << name;
+        EXPECT_EQ(mTrace.Take(), std::vector<unsigned>{911}) << name;
+    }
+    // A touch of another kind, or outside every button, changes nothing.
+    SetInt(u"DeviceSettings.Language", 99);
+    screen->OnTouch(Child<palo2d::ui::Button>(PaloSceneLanguageSelection::kViewName, "Button_French"), palo2d::ui::Widget::TouchEventType::BEGAN);
+    screen->OnTouch(screen, palo2d::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.Language"), 99);
+    EXPECT_TRUE(mTrace.Take().empty());
+}
+
+TEST_F(SettingsScreensTest, TheOptionsCheckBoxesKeepOneModeAndTheButtonsCarryTheirState) {
+    SetDevice(u"DeviceSettings.BGMEnabled", false);
+    SetDevice(u"DeviceSettings.SFXEnabled", false);
+    mTrace.Take();
+    ShowScene(PaloSceneOptions::kViewName);
+    auto* screen = Screen<PaloSceneOptions>(PaloSceneOptions::kViewName);
+    ASSERT_NE(screen, nullptr);
+    auto child = [&](const char* name) { return Child<palo2d::ui::Widget>(PaloSceneOptions::kViewName, name); };
+    auto* oneTouch = dynamic_cast<palo2d::ui::CheckBox*>(child("CheckBox_OneTouch"));
+    auto* swipe = dynamic_cast<palo2d::ui::CheckBox*>(child("CheckBox_Swipe"));
+    auto* music = dynamic_cast<palo2d::ui::Button*>(child("Button_BGmusic"));
+    ASSERT_TRUE(oneTouch && swipe && music);
+    EXPECT_EQ(mTrace.Take(), (std::vector<unsigned>{694, 692}));
+    EXPECT_EQ(music->getTitleText(), "OFF");
+    // The touched box has flipped itself: the other takes the opposite.
+    for (palo2d::ui::CheckBox* touched : {oneTouch, oneTouch, swipe, swipe}) {
+        touched->setSelected(!touched->isSelected());
+        screen->OnTouch(touched, palo2d::ui::Widget::TouchEventType::ENDED);
+        EXPECT_NE(oneTouch->isSelected(), swipe->isSelected());
+        EXPECT_EQ(SwipeStored(), swipe->isSelected());
+        EXPECT_EQ(Session()->IsUsingOneInput(), !swipe->isSelected());
+    }
+    screen->OnTouch(music, palo2d::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(mTrace.Take(), std::vector<unsigned>{695});
+    EXPECT_EQ(music->getTitleText(), "ON");
+    // Another touch type changes nothing and plays nothing.
+    screen->OnTouch(music, palo2d::ui::Widget::TouchEventType::BEGAN);
+    EXPECT_TRUE(mTrace.Take().empty());
+}
+
+TEST(CreditsMarkupTest, SectionsComeFromPairedTitleMarkersAndUnbalancedMarkupGivesNone) {
+    using Section = PaloSceneHelpAbout::CreditsSection;
+    struct Row {
+        const char* what;
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> sections;  // title, text; "-" for unset
+    };
+    const Row rows[] = {
+        {"two titled sections", "[Title]Made by[/Title]the team[Title]Thanks[/Title]to you", {{"MADE BY", "THE TEAM"}, {"THANKS", "TO YOU"}}},
+        {"one marked title and a body in lower case", "[Title]Art[/Title]drawn by code", {{"ART", "DRAWN BY CODE"}}},
+        {"a title without its body", "[Title]Alone[/Title]", {{"ALONE", "-"}}},
+        // The body stands where the title belongs and the title where the body does: neither is set.
+        {"a body before the first title", "intro[Title]T[/Title]body", {{"-", "-"}}},
+        {"an opening marker without its close", "[Title]Open only", {}},
+        {"a close without an opening", "Text[/Title]", {}},
+        {"no markers at all", "Just some thanks", {}},
+        {"shorter than a marker", "[Tit", {}},
+        {"empty", "", {}},
+        {"letters beyond ASCII stay as they are", "[Title]Équipe[/Title]été", {{"ÉQUIPE", "éTé"}}},
+    };
+    for (const Row& row : rows) {
+        const kelvstl::vector<Section> sections = PaloSceneHelpAbout::ParseCredits(row.text);
+        ASSERT_EQ(sections.size(), row.sections.size()) << row.what;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            EXPECT_EQ(sections[i].mHasTitle ? std::string(sections[i].mTitle.c_str()) : "-", row.sections[i].first) << row.what << " " << i;
+            EXPECT_EQ(sections[i].mHasText ? std::string(sections[i].mText.c_str()) : "-", row.sections[i].second) << row.what << " " << i;
+        }
+    }
+}
+
+TEST(LevelRingTest, TheRingIsClampedAndAGoalOfZeroShowsItFull) {
+    struct Row {
+        int32_t xp;
+        float goal;
+        float fraction;
+        int32_t percent;
+    };
+    const Row rows[] = {
+        {250, 1000, 0.25f, 25}, {0, 1000, 0.0f, 0}, {999, 1000, 0.999f, 99}, {1000, 1000, 1.0f, 100},
+        // More than the goal, as a level boundary is crossed before the record moves on.
+        {1500, 1000, 1.0f, 100}, {-40, 1000, 0.0f, 0},
+        // The top level counts against a goal of 1: any experience fills it, never past full.
+        {37, 1, 1.0f, 100}, {0, 1, 0.0f, 0},
+        // No goal: a full ring, never a division by zero.
+        {0, 0, 1.0f, 100}, {120, 0, 1.0f, 100}, {120, -5, 1.0f, 100},
+    };
+    for (const Row& row : rows) {
+        EXPECT_FLOAT_EQ(PaloLayerLevelPurse::RingFraction(row.xp, row.goal), row.fraction) << row.xp << "/" << row.goal;
+        EXPECT_EQ(PaloLayerLevelPurse::RingPercent(row.xp, static_cast<int32_t>(row.goal)), row.percent) << row.xp << "/" << row.goal;
+    }
+    EXPECT_FLOAT_EQ(PaloLayerLevelPurse::XpGoalForLevel(PaloLayerLevelPurse::kLastLevelIndex), 1.0f);
+}
+
+TEST(LevelLadderTest, CardsHoldTenLevelsAndStepsFollowThePlayersLevel) {
+    // The level index (level - 1) and the card it falls in.
+    const std::pair<int32_t, int32_t> cards[] = {{0, 0}, {9, 0}, {10, 1}, {19, 1}, {20, 2}, {199, 19}};
+    for (const auto& [index, card] : cards) EXPECT_EQ(PaloLayerLevelCard::CurrentCard(index), card) << index;
+    // A player at level 11 (index 10): card 0 completed with trophy 1, card 1 current with the locked trophy 2.
+    EXPECT_EQ(PaloLayerLevelCard::StateOf(0, 1), LevelLadderState::kCompleted);
+    EXPECT_EQ(PaloLayerLevelCard::StateOf(1, 1), LevelLadderState::kCurrent);
+    EXPECT_EQ(PaloLayerLevelCard::StateOf(2, 1), LevelLadderState::kLocked);
+    EXPECT_EQ(PaloLayerLevelCard::CrownFrame(0, LevelLadderState::kCompleted), "Common/LevelProgressionTrophy1_Complete.png");
+    EXPECT_EQ(PaloLayerLevelCard::CrownFrame(1, LevelLadderState::kCurrent), "Common/LevelProgressionTrophy2_Locked.png");
+    EXPECT_EQ(PaloLayerLevelCard::CrownFrame(2, LevelLadderState::kCompleted), "Common/LevelProgressionTrophy3_Complete.png");
+    for (int32_t level = 1; level <= 10; ++level) EXPECT_EQ(PaloLayerLevelProgress::StateOf(level, 10), LevelLadderState::kCompleted) << level;
+    EXPECT_EQ(PaloLayerLevelProgress::StateOf(11, 10), LevelLadderState::kCurrent);
+    EXPECT_EQ(PaloLayerLevelProgress::StateOf(12, 10), LevelLadderState::kLocked);
+    // Any state outside the four plays the normal look.
+    EXPECT_STREQ(PaloLayerProfilePicItem::StateAnimation(7), "animationNormalState");
+    EXPECT_STREQ(PaloLayerProfilePicItem::StateAnimation(3), "animationRankedState");
+}
+
+TEST_F(SettingsScreensTest, HelpPagesGoBackToAboutAndTheSharingChoiceKeepsItsSetting) {
+    ShowScene(PaloSceneHelpAbout::kViewName);
+    auto* help = Screen<PaloSceneHelpAbout>(PaloSceneHelpAbout::kViewName);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetPage(), PaloSceneHelpAbout::kPageAbout);
+    EXPECT_FALSE(help->GetWhatsNewButton()->isEnabled()) << "no pages and no kill switch";
+    // Without string tables each id stands for its text: no markup, so no sections (the window
+    // test shows the shipped credits).
+    ASSERT_NE(help->GetCreditsList(), nullptr);
+    EXPECT_TRUE(help->GetCreditsList()->getChildren().empty());
+    auto* version = Child<palo2d::ui::Text>(PaloSceneHelpAbout::kViewName, "Text_Version");
+    EXPECT_EQ(std::string(version->getString().c_str()).rfind("Version 3.6.1.224560.", 0), 0u) << version->getString().c_str();
+    // Legal and back, credits and back; the back key on the about page leaves the scene.
+    help->OnLegalButton();
+    EXPECT_EQ(help->GetPage(), PaloSceneHelpAbout::kPageLegal);
+    EXPECT_TRUE(help->OnBackPressed());
+    EXPECT_EQ(help->GetPage(), PaloSceneHelpAbout::kPageAbout);
+    help->OnCreditsButton();
+    EXPECT_EQ(help->GetPage(), PaloSceneHelpAbout::kPageCredits);
+    help->OnLegalButton();
+    help->OnSupportButton();
+    EXPECT_EQ(help->GetPage(), PaloSceneHelpAbout::kPageCredits) << "the page buttons do nothing on the credits";
+    EXPECT_TRUE(help->OnBackPressed());
+    EXPECT_FALSE(help->OnBackPressed());
+    // Sharing counts as on when absent: the label offers to stop it; the no button changes nothing.
+    auto* sharing = Child<palo2d::ui::Text>(PaloSceneHelpAbout::kViewName, "Text_UsageSharing");
+    EXPECT_EQ(sharing->getLocalizationKey(), "STRID_CORE_HELPLEGAL_DISABLESHARE");
+    PaloSceneHelpAbout::OnSharingAnswer("");
+    EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->GetShareUsageData());
+    PaloSceneHelpAbout::OnSharingAnswer(PaloSceneHelpAbout::kDisableSharingIntention);
+    EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->GetShareUsageData());
+    EXPECT_EQ(sharing->getLocalizationKey(), "STRID_CORE_HELPLEGAL_ENABLESHARE");
+    PaloSceneHelpAbout::OnSharingAnswer(PaloSceneHelpAbout::kEnableSharingIntention);
+    EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->GetShareUsageData());
+}
+
+TEST(LicenceAddressTest, LanguagesWithPagesGetTheTermsPathAndOthersTheLocalizedLink) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"en", "https://www.vududa.example/legalapp/WEBTERMS/US/en/PC/"},
+        {"zh-Hans", "https://www.vududa.example/legalapp/WEBTERMS/US/sc/PC/"},
+        {"ko", "https://www.vududa.example/legalapp/WEBTERMS/US/ko/PC/"},
+        {"br", ""},
+        {"", ""},
+    };
+    for (const auto& [code, address] : rows) EXPECT_EQ(PaloSceneHelpAbout::LicenceAddress(code), address) << code;
+}
+
+TEST_F(SettingsScreensTest, TheHeadersButtonOpensAndClosesTheMiniMenuOnTheFirstSceneAndGoesBackOnLater) {
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    ASSERT_EQ(mScenes->GetSceneHistory().size(), 1u);
+    PaloLayerMenuButton* header = Child<PaloLayerMenuButton>("BG", "ProjectNode_ButtonBack");
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->isVisible()) << "the main menu shows the menu button";
+    EXPECT_FALSE(header->IsBackState());
+    header->OnButtonClicked();
+    ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewVisible(PaloSceneMiniMenu::kViewName); }));
+    Tick(20);
+    header->OnButtonClicked();
+    ASSERT_TRUE(TickUntil([&] { return !mScenes->IsViewVisible(PaloSceneMiniMenu::kViewName); }));
+    // A scene pushed after the menu: the button goes back, whatever its look.
+    ShowScene(PaloSceneHelpAbout::kViewName);
+    ASSERT_EQ(mScenes->GetSceneHistory().size(), 2u);
+    EXPECT_TRUE(header->IsBackState());
+    mTrace.Take();
+    header->OnButtonClicked();
+    Tick();
+    EXPECT_EQ(mTrace.Take(), std::vector<unsigned>{271});
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName; }));
+    // During a scene change the button does nothing.
+    mScenes->ChangeScene(PaloSceneOptions::kViewName, false);
+    ASSERT_TRUE(mScenes->IsTransitionBusy());
+    header->OnButtonClicked();
+    Tick();
+    EXPECT_TRUE(mTrace.Take().empty());
+    EXPECT_FALSE(mScenes->IsViewOpen(PaloSceneMiniMenu::kViewName));
+}
+
+TEST_F(SettingsScreensTest, EarnedExperienceFliesIntoTheHeadersRingWhichAGoalOfZeroShowsFull) {
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    auto* purse = Child<PaloLayerLevelPurse>("BG", "ProjectNode_LevelPurse");
+    ASSERT_NE(purse, nullptr);
+    ASSERT_NE(purse->GetProgress(), nullptr);
+    ASSERT_NE(purse->GetProgress()->GetRing(), nullptr);
+    purse->GetProgress()->SetPercentage(30);
+    mTrace.Take();
+    // No level table here: the goal is 0, and the ring shows full once the experience has landed.
+    Zazi::RivoriApp::PlayerWalletCounters::WalletChange earned{50, 320, 400};
+    Game()->MessageSend(Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged, &earned);
+    ASSERT_TRUE(TickUntil([&] { return !mTrace.trace.empty(); }, 400)) << "the flight's last sprite arrives";
+    EXPECT_EQ(mTrace.Take(), std::vector<unsigned>{878});
+    Tick(100);
+    EXPECT_FLOAT_EQ(purse->GetProgress()->GetRing()->getPercentage(), 100.0f);
+    // Hidden, the purse no longer listens.
+    mScenes->ChangeScene("PaloSceneGame", false);
+    ASSERT_TRUE(TickUntil([&] { return mSent.Heard(11); }));
+    Game()->MessageSend(Zazi::RivoriApp::PaloSceneLoading::kMsgGameReady);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && !mScenes->IsViewVisible("BG"); }));
+    EXPECT_FALSE(Game()->IsHandlerRegistered(purse, Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged));
+}
+
+TEST_F(SettingsScreensTest, BareWidgetsWithoutTheirNodesShowAndLeaveWithoutHarm) {
+    // Built without their scene files: every lookup misses, and each hook still finishes.
+    auto* menu = PaloSceneMiniMenu::create();
+    auto* options = PaloSceneOptions::create();
+    auto* help = PaloSceneHelpAbout::create();
+    auto* purse = PaloLayerLevelPurse::create();
+    auto* button = PaloLayerMenuButton::create();
+    auto* card = PaloLayerLevelCard::create();
+    auto* step = PaloLayerLevelProgress::create();
+    auto* picture = PaloLayerProfilePicItem::create();
+    ASSERT_TRUE(menu && options && help && purse && button && card && step && picture);
+    for (Zazi::RivoriApp::IPaloViewLifeCycle* widget : std::initializer_list<Zazi::RivoriApp::IPaloViewLifeCycle*>{menu, options, help, purse, button, card, step, picture}) {
+        widget->LoadMembers();
+        widget->AttachToScene();
+    }
+    menu->ToggleControlMode();
+    EXPECT_FALSE(SwipeStored()) << "the stored mode turns over without the boxes";
+    menu->ToggleSoundEffects();
+    menu->OnSocialButton();
+    help->ShowPage(PaloSceneHelpAbout::kPageCredits);
+    EXPECT_EQ(help->GetPage(), PaloSceneHelpAbout::kPageCredits) << "the page changes without its animation";
+    purse->Refresh();
+    Zazi::RivoriApp::PlayerWalletCounters::WalletChange none{0, 0, 0};
+    purse->HandleMessage(Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged, &none);
+    purse->HandleMessage(Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged, nullptr);
+    purse->HandleMessage(PaloLayerLevelPurse::kMsgXpArrived, nullptr);
+    button->SetBackState(true);
+    EXPECT_TRUE(button->IsBackState());
+    card->Setup(3);
+    step->SetLevel(4);
+    picture->SetState(7);
+    EXPECT_EQ(picture->GetState(), 7);
+    for (Zazi::RivoriApp::IPaloViewLifeCycle* widget : std::initializer_list<Zazi::RivoriApp::IPaloViewLifeCycle*>{menu, options, help, purse, button, card, step, picture}) {
+        widget->OnViewHidden();
+        widget->OnViewUnload();
+        EXPECT_FALSE(Game()->IsHandlerRegistered(dynamic_cast<Zazi::Messaging::IHandler*>(widget), 0));
+        // Never placed in a scene, so nothing else stops what they started.
+        dynamic_cast<palo2d::Node*>(widget)->cleanup();
+    }
+}
+
+} // namespace
+} // namespace BootScreens

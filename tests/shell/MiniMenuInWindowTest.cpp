@@ -1,0 +1,170 @@
+// The mini menu and the settings screens in the product's window, driven with the mouse and the
+// Escape key as a player does: the header's button opens the menu, the language button leads to
+// the language selection, where French is chosen and every visible text changes at once; the
+// menu's control-mode button switches to one-touch, the scrim closes the menu, and the next game
+// is played at one-touch. Help and about and the options are shown too. Pictures in English and
+// in French go to test-screenshots/ in the build folder.
+#include "ScreensWindowFixture.h"
+
+#include "app/AssetMisses.h"
+#include "app/OneTouchController.h"
+#include "data/strings/StringManager.h"
+#include "palo/scene/Node.h"
+#include "palo/widgets/CheckButton.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/UserProfile.h"
+#include "screens/framework/PaloView.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneHelpAbout.h"
+#include "screens/menus/PaloSceneLanguageSelection.h"
+#include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/menus/PaloSceneOptions.h"
+#include "shell/GstGamePlayState.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::PaloSceneCoverFlow;
+using Zazi::RivoriApp::PaloSceneManager;
+using Zazi::RivoriApp::PaloSceneMiniMenu;
+
+// The side panel's violet, the boards' violet and the console's gold rim.
+constexpr ShellTest::Colour kSidePanel{58, 34, 110, 30, 30};
+constexpr ShellTest::Colour kBoard{58, 34, 110, 30, 30};
+constexpr ShellTest::Colour kConsoleRim{240, 178, 58, 30};
+
+class MiniMenuInWindowTest : public ShellTest::ScreensWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static palo2d::Node* ViewNode(const char* view) {
+        Zazi::RivoriApp::PaloView* record = Scenes()->FindView(view);
+        return record ? record->GetNode() : nullptr;
+    }
+    static palo2d::Node* ViewChild(const char* view, const char* name) {
+        palo2d::Node* node = ViewNode(view);
+        return node ? node->getChildByName(name) : nullptr;
+    }
+    static std::string TextOf(const char* view, const char* name) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, name));
+        return text ? std::string(text->getString().c_str()) : std::string("<none>");
+    }
+    bool MenuAtRest() {
+        auto* menu = dynamic_cast<PaloSceneCoverFlow*>(ViewNode(PaloSceneCoverFlow::kViewName));
+        return Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && !Scenes()->IsTransitionBusy() &&
+               Scenes()->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating();
+    }
+    bool MiniMenuOpen() { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); }
+    // The header's corner button, which the main menu shows in its menu state.
+    void ClickHeaderButton() { ClickNode(ViewChild("BG", "Button_Back")); }
+    void OpenMiniMenu() {
+        ClickHeaderButton();
+        ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, kSettleGameMs)) << "the header's button opens the mini menu";
+        Pump(20);
+    }
+    void Shot(const std::string& name, ShellTest::Colour colour, int minimum, int left, int bottom, int right, int top) {
+        EXPECT_GT(Shoot(name, left, bottom, right, top, colour), minimum) << name;
+    }
+};
+
+TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlaysTheNextGameSo) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    ASSERT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled()) << "a new player plays with swipes";
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+    Pump(5);
+
+    // English: the mini menu from the header's button.
+    OpenMiniMenu();
+    EXPECT_EQ(TextOf(PaloSceneMiniMenu::kViewName, "Text_Language"), "English");
+    EXPECT_EQ(TextOf(PaloSceneMiniMenu::kViewName, "Button_HelpAbout_Text"), "Help and about");
+    Shot("mini-menu-1-english.png", kSidePanel, 20000, 0, 0, 440, 1100);
+    auto* swipe = dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(PaloSceneMiniMenu::kViewName, "CheckBox_Swipe"));
+    ASSERT_NE(swipe, nullptr);
+    EXPECT_TRUE(swipe->isSelected());
+
+    // Help and about, its credits page, and back with Escape twice.
+    ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_HelpAbout"));
+    ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName));
+    Pump(10);
+    EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "About");
+    EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Version").rfind("Version 3.6.1.224560.", 0), 0u);
+    Shot("help-about-1-about.png", kBoard, 20000, 40, 120, 600, 820);
+    ClickNode(ViewChild(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Button_Credits"));
+    Pump(10);
+    EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "Credits");
+    EXPECT_EQ(ViewChild(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "ListView_Credits")->getChildren().size(), 6u)
+        << "three sections of the shipped credits, title and text each";
+    Shot("help-about-2-credits.png", kBoard, 20000, 40, 120, 600, 820);
+    Key(SDLK_ESCAPE);
+    Pump(5);
+    EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "About") << "Escape goes back to the about page";
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "and then leaves for the main menu";
+
+    // The language selection from the mini menu; French changes every visible text at once.
+    OpenMiniMenu();
+    ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_Language"));
+    ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName));
+    Pump(10);
+    EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "Text_Title"), "Language");
+    Shot("language-1-english.png", kBoard, 20000, 40, 120, 600, 820);
+    ClickNode(ViewChild(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "Button_French"));
+    Pump(5);
+    EXPECT_EQ(Zazi::StringPackager::StringManager::GetInstance()->GetLanguage(), 3u);
+    EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "Text_Title"), "Langue") << "the shown screen";
+    EXPECT_EQ(TextOf(PaloSceneCoverFlow::kViewName, "Text_GoldRush"), "Ruée vers l'or") << "a screen loaded behind it";
+    Shot("language-2-french.png", kBoard, 20000, 40, 120, 600, 820);
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "Escape leaves the language selection";
+    Pump(5);
+    Shot("main-menu-french.png", kConsoleRim, 2000, 0, 0, 640, 1136);
+
+    // French: the mini menu names the language; its one-touch button switches the control mode.
+    OpenMiniMenu();
+    EXPECT_EQ(TextOf(PaloSceneMiniMenu::kViewName, "Text_Language"), "Français");
+    EXPECT_EQ(TextOf(PaloSceneMiniMenu::kViewName, "Button_HelpAbout_Text"), "Aide et infos");
+    ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_OneTouch"));
+    Pump(5);
+    auto* oneTouch = dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(PaloSceneMiniMenu::kViewName, "CheckBox_OneTouch"));
+    swipe = dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(PaloSceneMiniMenu::kViewName, "CheckBox_Swipe"));
+    ASSERT_TRUE(oneTouch && swipe);
+    EXPECT_TRUE(oneTouch->isSelected());
+    EXPECT_FALSE(swipe->isSelected());
+    EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled()) << "the setting the next start reads";
+    Shot("mini-menu-2-french-one-touch.png", kSidePanel, 20000, 0, 0, 440, 1100);
+
+    // The scrim, right of the panel, closes the menu; the play button starts a one-touch game.
+    Click(580, 500);
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && MenuAtRest(); }, kSettleGameMs));
+    ClickNode(ViewChild(PaloSceneCoverFlow::kViewName, "Button_Play"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }, 60000));
+    EXPECT_NE(dynamic_cast<Zazi::RivoriApp::OneTouchController*>(Play()->GetTouchController()), nullptr) << "the game is played at one-touch";
+    Pump(30);
+    Shoot("game-one-touch-french.png", 0, 0, 0, 0, kConsoleRim);
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+TEST_F(MiniMenuInWindowTest, TheOptionsScreenShowsTheStoredSettingsAndLeavesWithEscape) {
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+    PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneOptions::kViewName);
+    ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloSceneOptions::kViewName));
+    Pump(10);
+    auto* swipe = dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(Zazi::RivoriApp::PaloSceneOptions::kViewName, "CheckBox_Swipe"));
+    ASSERT_NE(swipe, nullptr);
+    EXPECT_TRUE(swipe->isSelected());
+    // A click on the one-touch box chooses one-touch, and the swipe box clears.
+    ClickNode(ViewChild(Zazi::RivoriApp::PaloSceneOptions::kViewName, "CheckBox_OneTouch"));
+    Pump(3);
+    EXPECT_FALSE(swipe->isSelected());
+    EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled());
+    Shot("options.png", kBoard, 20000, 40, 200, 600, 780);
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+}
+
+} // namespace
