@@ -163,6 +163,8 @@ protected:
 
 TEST_F(WindowResizeInWindowTest, EverySizeTheWindowIsGivenShowsTheGameWholeAndTakesClicksWhereItIsDrawn) {
     ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, kSettleGameMs));
+    // The board is drawn before the first resize.
+    ASSERT_TRUE(FramesUntil([&] { return !IsFlatClearColour(); }, kSettleGameMs));
     Pump(30);
     for (const WindowSize size : {WindowSize{480, 800}, WindowSize{1136, 640}, WindowSize{640, 1136}, WindowSize{900, 1100}}) {
         SCOPED_TRACE(Name(size, "resized"));
