@@ -82,7 +82,6 @@ LEVELS = [
     # The other screens, one library per screen subsystem; the tutorial and the developer tools
     # run over both the game-play scene and the screens.
     ("screens/menus", 15),
-    ("screens/powerups", 15),
     ("screens/results", 15),
     ("screens/goals", 15),
     ("screens/bonus", 15),
@@ -90,6 +89,9 @@ LEVELS = [
     ("screens/tournaments", 15),
     ("services/tutorial", 15),
     ("devtools", 15),
+    # The power-up selection stands between the menus and a game: its console holds the menus'
+    # power-up slots.
+    ("screens/powerups", 15.5),
     # The application module: it creates the managers of every subsystem and runs the frame.
     ("shell", 16),
 ]

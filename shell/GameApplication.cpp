@@ -54,6 +54,7 @@
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
 #include "screens/battles/BattleWidgetReaders.h"
+#include "screens/bonus/BonusScreenParts.h"
 #include "sdk/store/VantaReceiptCheck.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
@@ -62,12 +63,17 @@
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneFTUE.h"
+#include "screens/powerups/PaloPowerUpSelectionCoinAnim.h"
+#include "screens/powerups/PaloPowerUpSelectionNoPowerUps.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloPowerUpSelectionSuggestedCombo.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "services/social/FacebookManager.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
 #include "screens/menus/SettingsScreenReaders.h"
+#include "screens/results/ResultsScreenReaders.h"
 #include "screens/tournaments/TournamentTexts.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -427,6 +433,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The main menu's, with the widgets nested in it, and the power-up selection's.
     (void)PaloSceneCoverFlow::IsRegistered();
     (void)PaloScenePowerUpSelection::IsRegistered();
+    (void)PaloPowerUpSelectionPlayConsole::IsRegistered();
+    (void)PaloPowerUpSelectionNoPowerUps::IsRegistered();
+    (void)PaloPowerUpSelectionCoinAnim::IsRegistered();
+    (void)PaloPowerUpSelectionSuggestedCombo::IsReaderRegistered();
     // So are the classes nested in the shared background's header.
     (void)PaloLayerMenuButton::IsRegistered();
     (void)PaloLayerLevelPurse::IsRegistered();
@@ -435,6 +445,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)SettingsScreenReadersRegistered();
     // And the battle widgets, which the battle scene files place by name.
     (void)BattleWidgetReadersRegistered();
+    // And the bonus board's screens.
+    (void)BonusScreenReadersRegistered();
+    // And the end-of-game screens', which a finished game leaves for.
+    (void)ResultsScreenReadersRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
     RegisterSceneAssetHost();
     GameSceneOverlay::PrefetchSheets();
@@ -497,13 +511,6 @@ bool GameApplication::OpensBootScreens() { return gOpensBootScreens; }
 void GameApplication::SetRecordFile(const std::string& path) { gRecordFile = path; }
 const std::string& GameApplication::GetRecordFile() { return gRecordFile; }
 void GameApplication::SetWatchRecord(const std::string& text) { gWatchRecord = text; }
-
-namespace {
-bool gEquipsDefaultHelpers = false;
-} // namespace
-
-void GameApplication::SetEquipsDefaultHelpers(bool equip) { gEquipsDefaultHelpers = equip; }
-bool GameApplication::EquipsDefaultHelpers() { return gEquipsDefaultHelpers; }
 
 namespace {
 

@@ -88,10 +88,6 @@ public:
     static void SetRecordFile(const std::string& path);
     static const std::string& GetRecordFile();
     static void SetWatchRecord(const std::string& text);
-    // Until the power-up selection screen exists, the executable has every game it plays (not a
-    // watched one) equipped as the headless game is: three power-ups and a finisher.
-    static void SetEquipsDefaultHelpers(bool equip);
-    static bool EquipsDefaultHelpers();
     // Whether the window opens on the splash screen (legal notice, age gate, welcome) and comes to
     // its game through the loading screen (the default), or goes straight into a game, as the
     // window tests of the game itself and a watched game do.

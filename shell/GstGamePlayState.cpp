@@ -36,7 +36,6 @@
 #include "game/stats/ProfileGameSession.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/play/GameRecordFile.h"
-#include "game/play/HeadlessGame.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/GameSceneViewControllerBuilder.h"
 #include "gameplay/MatrixViewManager.h"
@@ -285,7 +284,7 @@ void GstGamePlayState::CreateEngine() {
         session->SetGoldenMinosInBag(bag.mGoldInBag);
         session->SetSinglePlayerGamesPlayed(games);
     }
-    if (!watching && GameApplication::EquipsDefaultHelpers()) EquipDefaultHelpers(*session);
+    // The power-ups and the finisher are the ones the power-up selection left in the session.
     session->CreateStrategies(nullptr);
     if (OneInputTimeLimits* limits = OneInputTimeLimits::GetInstance()) limits->SetChoiceQuantityOverride(-1);
     mSnowEnabled = false;

@@ -53,6 +53,7 @@
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/social/ViralPopupManager.h"
+#include "game/powerups/FervoHelperCatalog.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "screens/framework/FervoPopUpManager.h"
 #include "services/store/FinisherManager.h"
@@ -111,6 +112,17 @@ void ShutdownTextGenerator() {
     generator->Shutdown();
 }
 
+// The player record prices, counts and unlocks the helpers through the definitions' catalogue,
+// which follows the helper manager for as long as it runs.
+Zazi::RivoriApp::FervoHelperCatalog gHelperCatalog;
+
+void StartHelperDefinitions() {
+    Zazi::RivoriApp::FervoHelperManager::GetInstance()->Load();
+    Zazi::RivoriApp::FervoHelperCatalog::Register(&gHelperCatalog);
+}
+
+void StopHelperDefinitions() { Zazi::RivoriApp::FervoHelperCatalog::Register(nullptr); }
+
 const Entry kEntries[] = {
     {"TimeManager", &CreateOf<Zazi::RivoriApp::TimeManager>, [] { CreateOf<Zazi::RivoriApp::TimeManager>(); }, [] { auto* m = Zazi::RivoriApp::TimeManager::GetInstance(); m->Unregister(); }, &ExistsOf<Zazi::RivoriApp::TimeManager>, &DestroyOf<Zazi::RivoriApp::TimeManager>},
     {"PrizeManager", &CreateOf<Zazi::RivoriApp::PrizeManager>, [] { auto* m = Zazi::RivoriApp::PrizeManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::PrizeManager>, &DestroyOf<Zazi::RivoriApp::PrizeManager>},
@@ -125,7 +137,7 @@ const Entry kEntries[] = {
     {"LocStringManager", &CreateOf<Zazi::RivoriApp::LocStringManager>, [] { auto* m = Zazi::RivoriApp::LocStringManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::LocStringManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::LocStringManager>, &DestroyOf<Zazi::RivoriApp::LocStringManager>},
     {"InventoryRefundManager", &CreateOf<Zazi::RivoriApp::InventoryRefundManager>, [] { auto* m = Zazi::RivoriApp::InventoryRefundManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InventoryRefundManager>, &DestroyOf<Zazi::RivoriApp::InventoryRefundManager>},
     {"InboxManager", &CreateOf<Zazi::RivoriApp::InboxManager>, [] { auto* m = Zazi::RivoriApp::InboxManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::InboxManager>, &DestroyOf<Zazi::RivoriApp::InboxManager>},
-    {"FervoHelperManager", &CreateOf<Zazi::RivoriApp::FervoHelperManager>, [] { Zazi::RivoriApp::FervoHelperManager::GetInstance()->Load(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FervoHelperManager>, &DestroyOf<Zazi::RivoriApp::FervoHelperManager>},
+    {"FervoHelperManager", &CreateOf<Zazi::RivoriApp::FervoHelperManager>, &StartHelperDefinitions, &StopHelperDefinitions, &ExistsOf<Zazi::RivoriApp::FervoHelperManager>, &DestroyOf<Zazi::RivoriApp::FervoHelperManager>},
     {"FinisherManager", &CreateOf<Zazi::RivoriApp::FinisherManager>, [] { CreateOf<Zazi::RivoriApp::FinisherManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FinisherManager>, &DestroyOf<Zazi::RivoriApp::FinisherManager>},
     {"ShopItemManager", &CreateOf<Zazi::RivoriApp::ShopItemManager>, [] { auto* m = Zazi::RivoriApp::ShopItemManager::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ShopItemManager>, &DestroyOf<Zazi::RivoriApp::ShopItemManager>},
     {"AchievementToastManager", &CreateOf<Zazi::RivoriApp::AchievementToastManager>, [] { auto* m = Zazi::RivoriApp::AchievementToastManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::AchievementToastManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::AchievementToastManager>, &DestroyOf<Zazi::RivoriApp::AchievementToastManager>},

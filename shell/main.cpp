@@ -364,7 +364,6 @@ int main(int argc, char** argv) {
             Zazi::RivoriApp::GameApplication::SetWatchRecord(text);
         }
         Zazi::RivoriApp::GameApplication::SetRecordFile(line.mRecordFile);
-        Zazi::RivoriApp::GameApplication::SetEquipsDefaultHelpers(true);
         // No loading screen is shown yet: the board's views are loaded as fast as frames allow.
         Zazi::RivoriApp::GstBaseGameState::SetLoadBudgetMs(kViewLoadBudgetMs);
         // The game still plays, but the player hears once, now, that nothing of it will last.

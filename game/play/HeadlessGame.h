@@ -17,8 +17,7 @@ namespace Zazi::RivoriApp {
 // be loaded.
 void SetUpHeadlessSession(VududaDezor::FervoGameSession& session);
 // The equipment alone, without the mode and the control: the first three power-ups and the
-// first finisher the program has effects for. The window's games take it too until a screen
-// lets the player choose.
+// first finisher the program has effects for.
 void EquipDefaultHelpers(VududaDezor::FervoGameSession& session);
 
 // How a long run is followed and stopped: with a progress file (a terminal) a line there,

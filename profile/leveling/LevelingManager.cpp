@@ -130,6 +130,8 @@ IHelperCatalog* Helpers() { return PlayerRecordLinks::Get().mHelpers; }
 
 } // namespace
 
+bool LevelReward::IsType(const char* name) const { return TypeIs(mType, name); }
+
 void LevelReward::Grant(NetworkUserProfile& profile, int32_t reasonCode) const {
     const int32_t quantity = static_cast<int32_t>(mQuantity);
     if (TypeIs(mType, "powerup") || TypeIs(mType, "finisher")) {

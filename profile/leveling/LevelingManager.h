@@ -29,6 +29,8 @@ public:
     // Gives the reward to the player; the type is compared ignoring letter case, and the unlock
     // flag unlocks uId whatever the type.
     void Grant(NetworkUserProfile& profile, int32_t reasonCode) const;
+    // The type is data: ASCII letter case is ignored.
+    bool IsType(const char* name) const;
 
     kelvstl::string mType;
     int32_t mUId = 0;

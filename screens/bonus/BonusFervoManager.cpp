@@ -227,13 +227,20 @@ kelvstl::string BonusFervoManager::CoinPrizeText(const BonusSquare& square) {
     if (square.mPrizes.empty() || !square.mPrizes.front() || !square.mPrizes.front()->IsType("coins"))
         return kelvstl::string();
     // The board shows the low 32 bits of the amount.
-    const int32_t quantity = static_cast<int32_t>(static_cast<uint64_t>(square.mPrizes.front()->GetQuantity()));
+    return CoinAmountText(static_cast<int32_t>(static_cast<uint64_t>(square.mPrizes.front()->GetQuantity())));
+}
+
+kelvstl::string BonusFervoManager::CoinAmountText(int32_t quantity) {
     char text[16];
     if (quantity < 1000)
         std::snprintf(text, sizeof text, "%d", quantity);
     else
         std::snprintf(text, sizeof text, "%dK", quantity / 1000);
     return kelvstl::string(text);
+}
+
+void BonusFervoManager::SetSquarePrizeText(int32_t index, const kelvstl::string& text) {
+    if (IsValidSquareIndex(index)) mSquares[static_cast<size_t>(index)].mPrizeText = text;
 }
 
 void BonusFervoManager::SetSquareAvailable(int32_t index, bool available) {

@@ -138,6 +138,9 @@ public:
     static bool IsBitSet(int32_t mask, int32_t index);
     // The short amount text of a coin prize: "%d" below 1000, whole thousands with "K" above.
     static kelvstl::string CoinPrizeText(const BonusSquare& square);
+    static kelvstl::string CoinAmountText(int32_t quantity);
+    // The amount text a square shows after its prize was multiplied; nothing for another index.
+    void SetSquarePrizeText(int32_t index, const kelvstl::string& text);
 
     void RebuildAvailableSquares();
     void LoadAllSquares();

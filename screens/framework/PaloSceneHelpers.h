@@ -120,6 +120,8 @@ bool OpenWebAddress(const kelvstl::string& address);
 
 // ---- Screen shortcuts --------------------------------------------------------------------------
 void ShowLevelUpPopup();
+// Locks or unlocks the buttons of the menu background's header (back button and purses).
+void SetHeaderButtonsEnabled(bool enabled);
 // Nothing for an amount below 1; a null node flies the coins from (0, 0).
 void AnimateCoinsFromNode(int32_t amount, palo2d::Node* node);
 void AnimateCoinsFromPoint(int32_t amount, const palo2d::Vec2& point);

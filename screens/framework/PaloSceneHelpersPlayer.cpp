@@ -8,8 +8,11 @@
 #include "profile/player/ProfilePicManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/social/ViralPopupManager.h"
 
@@ -149,6 +152,13 @@ void GetNewHelpersSeen(kelvstl::vector<int32_t>& ids) {
 }
 
 void ShowLevelUpPopup() { PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string("Popup_LevelUp"), nullptr); }
+
+void SetHeaderButtonsEnabled(bool enabled) {
+    if (!PaloSceneManager::HasInstance()) return;
+    PaloView* background = PaloSceneManager::GetInstance()->FindView("BG");
+    auto* scene = background ? dynamic_cast<PaloSceneBG*>(background->GetNode()) : nullptr;
+    if (PaloLayerUnifiedHeader* header = scene ? scene->GetHeader() : nullptr) header->SetButtonsEnabled(enabled);
+}
 
 void AnimateCoinsFromNode(int32_t amount, palo2d::Node* node) {
     if (amount < 1) return;

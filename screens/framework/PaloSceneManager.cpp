@@ -252,8 +252,7 @@ bool PaloSceneManager::HandleMessage(unsigned int id, void* data) {
     case kMsgLeaveGameplayToMenu: LeaveGameplay(true); break;
     case kMsgLeaveForResults:
         // Playing a watched record again would replay it for ever: it stays on its last board.
-        // The results screens are not built: every other game comes back to the main menu.
-        if (CurrentGameMode() != kModeWatch) LeaveGameplay(true);
+        if (CurrentGameMode() != kModeWatch) LeaveGameplay(false);
         break;
     // The loading steps belong to a running switch; outside one they would load for no state
     // and leave the switch half finished.

@@ -59,9 +59,8 @@ public:
     static constexpr unsigned int kMsgGoBack = 914;
     static constexpr unsigned int kMsgRequestScene = 915;
     static constexpr unsigned int kMsgShowGameScene = 916;
-    // A finished game leaves for its results (posted by the game-play state). Until the results
-    // screens exist the scene manager takes it back to the main menu; a watched game stays on
-    // the board it ended with.
+    // A finished game leaves for the results screen of its mode (posted by the game-play
+    // state); a watched game stays on the board it ended with.
     static constexpr unsigned int kMsgLeaveForResults = 917;
     static constexpr unsigned int kMsgLeaveGameplayToMenu = 918;
     static constexpr unsigned int kMsgLoadFirstStep = 920;

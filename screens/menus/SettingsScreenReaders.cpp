@@ -1,6 +1,6 @@
 #include "screens/menus/SettingsScreenReaders.h"
 
-#include "screens/menus/PaloLayerLevelCard.h"
+#include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/menus/PaloLayerProfilePicItem.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"

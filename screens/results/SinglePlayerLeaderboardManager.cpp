@@ -55,8 +55,8 @@ constexpr uint32_t kHandledMessages[] = {
 };
 
 JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
-UserProfile* Profile() { return UserProfile::GetInstance(); }
-NetworkUserProfile* Network() { return Profile()->GetNetworkUserProfile(); }
+UserProfile* LeaderboardUserProfile() { return UserProfile::GetInstance(); }
+NetworkUserProfile* Network() { return LeaderboardUserProfile()->GetNetworkUserProfile(); }
 
 void Post(uint32_t id) {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(id);
@@ -97,7 +97,7 @@ void SinglePlayerLeaderboardManager::RequestUpdate(bool force) {
     if (!Network()->IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) return;
     const int64_t now = SyncedServerTime();
     const int64_t elapsed = now - GetLastUpdateTimestamp();
-    if (!force && now <= Profile()->GetSPLeaderboardNextReset() && elapsed < GetMaxWaitTimeMs()) {
+    if (!force && now <= LeaderboardUserProfile()->GetSPLeaderboardNextReset() && elapsed < GetMaxWaitTimeMs()) {
         ShowResetPopupIfDue();
         return;
     }
@@ -134,7 +134,7 @@ void SinglePlayerLeaderboardManager::LoadLeaderboards(Json::JsonDomNode* respons
     StorePreviousRankAndScore(GetPreviousScore(), false);
 }
 
-void SinglePlayerLeaderboardManager::ReloadFromStoredResponse() { LoadLeaderboards(Profile()->GetSPLeaderboardResponse()); }
+void SinglePlayerLeaderboardManager::ReloadFromStoredResponse() { LoadLeaderboards(LeaderboardUserProfile()->GetSPLeaderboardResponse()); }
 
 bool SinglePlayerLeaderboardManager::IsWeeklyWrapDue() {
     if (!PaloSceneManager::HasInstance() || PaloSceneManager::GetInstance()->GetActiveViewName() != kMenuView) return false;
@@ -142,13 +142,13 @@ bool SinglePlayerLeaderboardManager::IsWeeklyWrapDue() {
     Store()->TryGetBool(kWeeklyWrapKey, enabled);
     if (!enabled) return false;
     if (!Network()->IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) return false;
-    if (!Profile()->GetSPLeaderboardReset()) return false;
-    if (Profile()->GetSPLeaderboardPreviousScore() > 0) return true;
+    if (!LeaderboardUserProfile()->GetSPLeaderboardReset()) return false;
+    if (LeaderboardUserProfile()->GetSPLeaderboardPreviousScore() > 0) return true;
     // Nothing to show for a week the player did not play: the reset is acknowledged at once.
-    Profile()->SetSPLeaderboardReset(false);
+    LeaderboardUserProfile()->SetSPLeaderboardReset(false);
     CommandManager::GetInstance()->CreateAndAddCommand(NARC::AckSinglePlayerLeaderboardReset::kTypeId);
     CommandManager::GetInstance()->SweepNow();
-    Profile()->SaveSettings();
+    LeaderboardUserProfile()->SaveSettings();
     return false;
 }
 
@@ -163,11 +163,11 @@ void SinglePlayerLeaderboardManager::ShowResetPopupIfDue() {
 }
 
 bool SinglePlayerLeaderboardManager::IsWeekRunning() {
-    return !Profile()->GetSPLeaderboardReset() && Profile()->GetSPLeaderboardNextReset() >= SyncedServerTime();
+    return !LeaderboardUserProfile()->GetSPLeaderboardReset() && LeaderboardUserProfile()->GetSPLeaderboardNextReset() >= SyncedServerTime();
 }
 
 void SinglePlayerLeaderboardManager::SetMaxRankClaimed(int32_t rank) {
-    Profile()->SetSPLeaderboardMaxRankClaimed(rank);
+    LeaderboardUserProfile()->SetSPLeaderboardMaxRankClaimed(rank);
     CommandManager* commands = CommandManager::GetInstance();
     auto* update = dynamic_cast<NARC::UpdateSinglePlayerLeaderboardCommand*>(commands->CreateCommand(NARC::UpdateSinglePlayerLeaderboardCommand::kTypeId));
     if (update) {
@@ -175,14 +175,14 @@ void SinglePlayerLeaderboardManager::SetMaxRankClaimed(int32_t rank) {
         commands->AddCommand(update);
         commands->SweepAllNow();
     }
-    Profile()->SaveSettings();
+    LeaderboardUserProfile()->SaveSettings();
 }
 
 int64_t SinglePlayerLeaderboardManager::GenerateSeed() {
     RivoriCore::RivoriRand random(static_cast<uint32_t>(TimeManager::GetDeviceTimeSeconds()));
     random.Next();
     const int64_t seed = static_cast<int64_t>(random.GetSeed());
-    Profile()->SetSPLeaderboardSeed(seed);
+    LeaderboardUserProfile()->SetSPLeaderboardSeed(seed);
     CommandManager* commands = CommandManager::GetInstance();
     auto* update = dynamic_cast<NARC::UpdateSinglePlayerLeaderboardCommand*>(commands->CreateCommand(NARC::UpdateSinglePlayerLeaderboardCommand::kTypeId));
     if (update) {
@@ -202,7 +202,7 @@ int32_t SinglePlayerLeaderboardManager::PreviousValue(const char16_t* key, bool 
     const int32_t value = rank ? player->mRank : player->mPrimaryValue;
     Store()->SetString(kUserIdKey, Network()->GetRivoriId().c_str());
     Store()->SetInt(key, value);
-    Profile()->SaveSettings();
+    LeaderboardUserProfile()->SaveSettings();
     return value;
 }
 
@@ -213,10 +213,10 @@ int32_t SinglePlayerLeaderboardManager::GetPreviousRank() { return PreviousValue
 void SinglePlayerLeaderboardManager::StorePreviousRankAndScore(int32_t score, bool force) {
     if (!force && IsEndGameEventPending()) return;
     Store()->SetString(kUserIdKey, Network()->GetRivoriId().c_str());
-    const int32_t rank = std::max(mCurrent->GetRankForScore(score), Profile()->GetSPLeaderboardMaxRankClaimed());
+    const int32_t rank = std::max(mCurrent->GetRankForScore(score), LeaderboardUserProfile()->GetSPLeaderboardMaxRankClaimed());
     Store()->SetInt(kPreviousRankKey, rank);
     Store()->SetInt(kPreviousScoreKey, score);
-    Profile()->SaveSettings();
+    LeaderboardUserProfile()->SaveSettings();
 }
 
 void SinglePlayerLeaderboardManager::SetEndGameEventPending(bool value) { Store()->SetBool(kEndGamePendingKey, value); }
@@ -293,8 +293,8 @@ bool SinglePlayerLeaderboardManager::HandleMessage(unsigned int id, void* data) 
         SetLastUpdateTimestamp(SyncedServerTime());
         mLoading = false;
         mRequestInFlight = false;
-        Profile()->StoreSPLeaderboardResponse(response);
-        Profile()->SaveSettings();
+        LeaderboardUserProfile()->StoreSPLeaderboardResponse(response);
+        LeaderboardUserProfile()->SaveSettings();
         LoadLeaderboards(response);
         break;
     }

@@ -25,6 +25,8 @@ public:
     // session signs in and no picture is downloaded.
     static kelvstl::string GetSmallPicturePathForWideId(const kelvstl::string16&, Messaging::IHandler*) { return "facebook_friend_blank.png"; }
     static kelvstl::string GetLargePicturePathForWideId(const kelvstl::string16&, Messaging::IHandler*) { return "facebook_friend_blank.png"; }
+    // The game's page that shared stories link to: none until the social coefficients are read.
+    static kelvstl::string GetAppPageLink() { return kelvstl::string(); }
 
 private:
     bool mListening = false;

@@ -25,9 +25,20 @@ public:
     // for a missing definition or one that is no finisher.
     bool AwardFinisher(VududaDezor::FervoHelper* finisher, int32_t value);
 
+    // The player may choose a finisher before a game: a game mode below 6 and a level (from 1) of
+    // at least "Tutorial.FinisherSelectUnlockLevel" (default 5).
+    bool IsFinisherSelectionUnlocked() const;
+    // The discount percent of the one finisher the manager discounts; 0 for every other.
+    int32_t GetDiscountPercent(const VududaDezor::FervoHelper* finisher) const;
+    // The finisher offered at a discount (null: none) and its percent.
+    void SetDiscountedFinisher(const VududaDezor::FervoHelper* finisher, int32_t percent);
+
 private:
     friend class GameFoundation::Singleton<FinisherManager>;
     FinisherManager() = default;
+
+    const VududaDezor::FervoHelper* mDiscountedFinisher = nullptr;
+    int32_t mDiscountPercent = 0;
 };
 
 } // namespace Zazi::RivoriApp

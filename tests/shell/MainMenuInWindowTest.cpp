@@ -1,6 +1,6 @@
 // The main menu in the product's window: a finished game comes back to it without input, its
-// play button (clicked where it is drawn) starts the next game through the power-up selection's
-// place, and that game comes back to it in turn. Its pictures are saved at the window's own size
+// play button (clicked where it is drawn) starts the next game through the power-up selection,
+// and that game comes back to it in turn. Its pictures are saved at the window's own size
 // and at a large phone's (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
 
@@ -26,8 +26,7 @@ using Zazi::RivoriApp::GstGamePlayState;
 using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 
-// The console's gold rim and the play button's green face.
-constexpr ShellTest::Colour kMainMenuConsoleRim{240, 178, 58, 30};
+// The play button's green face.
 constexpr ShellTest::Colour kMainMenuPlayFace{80, 180, 85, 40, 40};
 
 class MainMenuInWindowTest : public ShellTest::ScreensWindowFixture {
@@ -65,7 +64,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the game comes back to the main menu";
         EXPECT_FALSE(Play()->IsEngineRunning());
         const auto [width, height] = Drawable();
-        EXPECT_GT(Shoot(shot, 0, 0, width, height, kMainMenuConsoleRim), 2000) << "the console's rim is drawn";
+        EXPECT_GT(Shoot(shot, 0, 0, width, height, ShellTest::kMenuConsoleRim), 2000) << "the console's rim is drawn";
     }
 };
 
@@ -79,7 +78,7 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetSceneHistory().size(), 1u);
     EXPECT_FALSE(PaloSceneManager::GetInstance()->HasOpenPopups());
 
-    // The play button, clicked where it is drawn, goes through the power-up selection's place into
+    // The play button, clicked where it is drawn, goes through the power-up selection into
     // the next game.
     palo2d::Node* play = Menu()->getChildByName("Button_Play");
     ASSERT_NE(play, nullptr);
@@ -90,9 +89,10 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
               2000)
         << "the play button's face is where the button is";
     ClickNode(play);
+    PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesUntil([&] { return GameRunning() && Play()->GetSeed() != first; }, 60000)) << "a new game is played";
     Pump(10);
-    Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, kMainMenuConsoleRim);
+    Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
 
     // That game ends on the main menu again.
     EndTheGameOnTheMenu("main-menu-4-back-again.png");
@@ -111,6 +111,7 @@ TEST_F(MainMenuInWindowTest, ATapWhileTheMenuComesInIsDropped) {
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetCurrentSceneName(), PaloSceneCoverFlow::kViewName) << "the tap was not taken";
     // Once at rest, the same tap leaves the menu.
     ClickNode(Menu()->getChildByName("Button_Play"));
+    PlayFromThePowerUpSelection();
     EXPECT_TRUE(FramesUntil([&] { return GameRunning(); }, 60000));
 }
 
@@ -140,7 +141,7 @@ TEST_F(MainMenuLargeWindowTest, TheMenuIsDrawnInALargeWindow) {
     const palo2d::Size design = palo2d::DisplayLinkDirector::getInstance()->getOpenGLView()->getDesignResolutionSize();
     EXPECT_NEAR(centre.x / design.width, 320.0 / 640.0, 0.02);
     EXPECT_NEAR(centre.y / design.height, 625.0 / 1136.0, 0.05);
-    EXPECT_GT(Shoot("main-menu-1080x1920.png", 0, 0, width, height, kMainMenuConsoleRim), 2000) << "the console's rim is drawn";
+    EXPECT_GT(Shoot("main-menu-1080x1920.png", 0, 0, width, height, ShellTest::kMenuConsoleRim), 2000) << "the console's rim is drawn";
 }
 
 } // namespace

@@ -33,7 +33,6 @@ using Zazi::RivoriApp::PaloSceneMiniMenu;
 // The side panel's violet, the boards' violet and the console's gold rim.
 constexpr ShellTest::Colour kSidePanel{58, 34, 110, 30, 30};
 constexpr ShellTest::Colour kBoard{58, 34, 110, 30, 30};
-constexpr ShellTest::Colour kConsoleRim{240, 178, 58, 30};
 
 class MiniMenuInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
@@ -120,7 +119,7 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "Escape leaves the language selection";
     Pump(5);
-    Shot("main-menu-french.png", kConsoleRim, 2000, 0, 0, 640, 1136);
+    Shot("main-menu-french.png", ShellTest::kMenuConsoleRim, 2000, 0, 0, 640, 1136);
 
     // French: the mini menu names the language; its one-touch button switches the control mode.
     OpenMiniMenu();
@@ -136,14 +135,16 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled()) << "the setting the next start reads";
     Shot("mini-menu-2-french-one-touch.png", kSidePanel, 20000, 0, 0, 440, 1100);
 
-    // The scrim, right of the panel, closes the menu; the play button starts a one-touch game.
+    // The scrim, right of the panel, closes the menu; the play button and the power-up selection's
+    // start a one-touch game.
     Click(580, 500);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && MenuAtRest(); }, kSettleGameMs));
     ClickNode(ViewChild(PaloSceneCoverFlow::kViewName, "Button_Play"));
+    PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }, 60000));
     EXPECT_NE(dynamic_cast<Zazi::RivoriApp::OneTouchController*>(Play()->GetTouchController()), nullptr) << "the game is played at one-touch";
     Pump(30);
-    Shoot("game-one-touch-french.png", 0, 0, 0, 0, kConsoleRim);
+    Shoot("game-one-touch-french.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }

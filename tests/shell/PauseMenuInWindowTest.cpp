@@ -181,6 +181,7 @@ TEST_F(PauseMenuInWindowTest, ThePlayButtonOfTheMainMenuStartsTheNextGame) {
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetCurrentSceneName(), "CoverFlow") << "Escape on the first screen of the menus";
     EXPECT_FALSE(Play()->IsEngineRunning());
     ClickNode(MenuChild("Button_Play"));
+    PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs)) << "the play button on the main menu" << Describe();
     Pump(10);
     Shoot("main-menu-play-1-next-game.png", 0, 0, 0, 0, kConfirmationPanel);

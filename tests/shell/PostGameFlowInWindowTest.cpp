@@ -1,5 +1,6 @@
-// The road after a game in the product's window: a finished game comes back to the main menu
-// without any input (the results screens are not built yet), with no game left running. The game's clock is shortened through the game's own coefficient, so that a
+// The road after a game in the product's window: a finished game of a player still in the
+// tutorial (the menus not yet open to them) comes back to the main menu without any input, with
+// no game left running; ResultsInWindowTest follows a player past it to the results. The game's clock is shortened through the game's own coefficient, so that a
 // game lasts seconds.
 // Screenshots are written for a person to look at (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
@@ -20,7 +21,6 @@ using Zazi::RivoriApp::PaloSceneManager;
 
 // The face of the board's Hold panel and the main menu console's gold rim.
 constexpr ShellTest::Colour kHoldPanelFace{200, 240, 254, 24};
-constexpr ShellTest::Colour kPostGameConsoleRim{240, 178, 58, 30};
 
 class PostGameFlowInWindowTest : public ShellTest::ScreensWindowFixture {
 public:
@@ -74,7 +74,7 @@ TEST_F(PostGameFlowInWindowTest, AFinishedGameComesBackToTheMainMenuWithoutInput
     EXPECT_EQ(scenes->GetCurrentSceneName(), "CoverFlow");
     // The menu covers the board: its Hold panel no longer shows, and the console's gold rim does.
     EXPECT_LT(HoldPanelPixels("post-game-1-main-menu.png"), firstBoard / 10) << "the board is gone";
-    EXPECT_GT(Shoot("post-game-1-main-menu.png", 0, 0, 640, 1136, kPostGameConsoleRim), 2000) << "the main menu is drawn";
+    EXPECT_GT(Shoot("post-game-1-main-menu.png", 0, 0, 640, 1136, ShellTest::kMenuConsoleRim), 2000) << "the main menu is drawn";
 }
 
 } // namespace

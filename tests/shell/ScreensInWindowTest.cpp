@@ -55,7 +55,7 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     ASSERT_TRUE(SettleIn("CoverFlow"));
     EXPECT_EQ(scenes->GetCurrentStateId(), "MenuState");
     Pump(10);
-    EXPECT_GT(ScreensWindowFixture::Shoot("screens-1-main-menu.png", 0, 0, 640, 1136, ShellTest::Colour{240, 178, 58, 30}), 2000);
+    EXPECT_GT(ScreensWindowFixture::Shoot("screens-1-main-menu.png", 0, 0, 640, 1136, ShellTest::kMenuConsoleRim), 2000);
 
     PostView(PaloSceneManager::kMsgChangeScene, "ShopView");
     ASSERT_TRUE(SettleIn("ShopView"));

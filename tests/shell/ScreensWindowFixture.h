@@ -7,11 +7,15 @@
 
 #include "app/AssetMisses.h"
 #include "palo/scene/Node.h"
+#include "palo/widgets/Button.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 
@@ -33,6 +37,9 @@ struct Colour {
     int blueSlack = 24;
     int slack = 24;
 };
+
+// The gold rim of the menus' console and plates, its blue left to stray further over the board.
+inline constexpr Colour kMenuConsoleRim{240, 178, 58, 30};
 
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
@@ -100,6 +107,23 @@ protected:
         const palo2d::Size size = node->getContentSize();
         const palo2d::Vec2 point = node->convertToWorldSpace(palo2d::Vec2(size.width * across, size.height * 0.5f));
         Click(static_cast<int>(point.x), static_cast<int>(point.y));
+    }
+    // On the power-up selection the main menu's play opened: its console's play, clicked where it
+    // is drawn, and, with nothing chosen, the prompt's "play anyway".
+    void PlayFromThePowerUpSelection() {
+        using Zazi::RivoriApp::PaloSceneManager;
+        using Zazi::RivoriApp::PaloScenePowerUpSelection;
+        ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloScenePowerUpSelection::kViewName);
+        auto* selection = dynamic_cast<PaloScenePowerUpSelection*>(view->GetNode());
+        ASSERT_NE(selection, nullptr);
+        ASSERT_NE(selection->GetPlayConsole(), nullptr);
+        ClickNode(selection->GetPlayConsole()->GetPlayButton());
+        Pump(10);
+        if (Zazi::RivoriApp::PaloView* prompt = PaloSceneManager::GetInstance()->FindView("Popup_NoPowerUps");
+            prompt && PaloSceneManager::GetInstance()->HasOpenPopups() && prompt->GetNode()) {
+            ClickNode(prompt->GetNode()->getChildByName("Button_Play"));
+        }
     }
     // A key pressed and let go.
     void Key(SDL_Keycode key) {

@@ -3,6 +3,7 @@
 #include "BoardArt.h"
 #include "FileOutput.h"
 #include "Paint.h"
+#include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
 
 #include <cmath>
@@ -225,6 +226,54 @@ bool WriteFinisherIconSheet(const std::string& root, std::string* messages) {
     return ok;
 }
 
+// The power-ups' pictures for the selection screen's slots and combo, by the icon names their
+// definitions give: a rounded tile in a hue of the palette chosen by the name, with a star whose
+// points and turn differ from one power-up to the next; and the selection arrow of the console.
+bool WritePowerUpSelectionSheet(const std::string& root, std::string* messages) {
+    namespace Palette = Paint::Palette;
+    const char* const bases[] = {
+        "helper_allleft", "helper_amplifier", "helper_blockade", "helper_bolt", "helper_bomb",
+        "helper_boxcleartrevalle", "helper_chargingrams", "helper_chime", "helper_christmas15",
+        "helper_colorshatter", "helper_crusher8x8", "helper_donira", "helper_fervoin", "helper_flyingvuxo",
+        "helper_frenzy", "helper_frostbite", "helper_goldenmino", "helper_groundswell", "helper_julyfourth",
+        "helper_lasers", "helper_linesavingstrevalle", "helper_lucky7", "helper_meteor", "helper_minovortex",
+        "helper_motavo", "helper_multiplier", "helper_narrowmatrix", "helper_nuke", "helper_pellin",
+        "helper_piecemeal", "helper_quake", "helper_rocket", "helper_time_alt", "helper_trevallevortex",
+        "helper_triplei", "helper_wildcard"};
+    std::vector<SheetPicture> pictures;
+    int index = 0;
+    for (const char* base : bases) {
+        const Paint::Colour hue = Palette::ForName(base);
+        Paint::Canvas canvas(84, 84);
+        Paint::FillRoundedRect(canvas, {4, 4, 76, 76}, 14, Paint::VerticalGradient(Paint::Lighter(hue, 0.3f), Paint::Darker(hue, 0.45f), 4, 80));
+        Paint::StrokeRoundedRect(canvas, {4, 4, 76, 76}, 14, 3, Palette::kWhite);
+        Paint::FillStar(canvas, 42, 42, 28, 12, 3 + index % 6, static_cast<float>(index % 4) * 0.2f, Paint::Solid(Palette::kWhite));
+        Paint::FillDisc(canvas, 42, 42, 7, Paint::Solid(Paint::Darker(hue, 0.3f)));
+        pictures.push_back(Picture(canvas, std::string("Common/") + base + ".png"));
+        ++index;
+    }
+    Paint::Canvas arrow(60, 44);
+    for (int row = 0; row < 30; ++row) {
+        // A downward triangle, drawn row by row.
+        const float half = 26.0f * (1.0f - static_cast<float>(row) / 30.0f);
+        Paint::FillRect(arrow, {30.0f - half, 4.0f + row, half * 2.0f, 1.0f}, Paint::Solid(Palette::kGold));
+    }
+    Paint::FillRect(arrow, {22, 34, 16, 8}, Paint::Solid(Palette::kGoldDeep));
+    pictures.push_back(Picture(arrow, "Scene_PowerUpSelection/SelectionArrow.png"));
+    SheetOptions options;
+    options.mTextureFileName = "PowerUpSelectionUI.png";
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("PowerUpSelectionUI", pictures, options);
+    if (sheet.mFrames.empty()) {
+        if (messages) *messages += "the power-up selection's sheet does not fit\n";
+        return false;
+    }
+    const std::string folder = root + "/PaloScenes/Scene_PowerUpSelection/";
+    bool ok = WriteFileIfChanged(folder + "PowerUpSelectionUI.png", WritePng(sheet.mTexture), messages);
+    ok = WriteFileIfChanged(folder + "PowerUpSelectionUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    return ok;
+}
+
 // The main menu's pictures: the play icon, the gift and the opened reward of the energy button's
 // badge, its no-Wi-Fi mark, the trophy, the plus marker of a power-up slot and the events button.
 bool WriteCoverFlowSheet(const std::string& root, std::string* messages) {
@@ -289,6 +338,23 @@ bool WriteCoverFlowSheet(const std::string& root, std::string* messages) {
 
 } // namespace
 
+// The results screen's experience burst: a short puff of cyan sparks out of the experience
+// ring, in the ring's colour, carrying its own picture.
+static bool WriteResultsParticles(const std::string& root, std::string* messages) {
+    Paint::Canvas spark(32, 32);
+    Paint::Glow(spark, 16, 16, 16, Paint::WithAlpha(Paint::Palette::kWhite, 0.9f));
+    ParticleDefinition burst;
+    burst.Number("maxParticles", 60).Number("duration", 0.35).Number("angle", 90).Number("angleVariance", 180);
+    burst.Number("blendFuncSource", 770).Number("blendFuncDestination", 1);
+    burst.Number("startColorRed", 0.45).Number("startColorGreen", 0.95).Number("startColorBlue", 1).Number("startColorAlpha", 1);
+    burst.Number("finishColorRed", 0.07).Number("finishColorGreen", 0.78).Number("finishColorBlue", 0.79).Number("finishColorAlpha", 0);
+    burst.Number("startParticleSize", 22).Number("startParticleSizeVariance", 8).Number("finishParticleSize", 4);
+    burst.Number("emitterType", 0).Number("speed", 240).Number("speedVariance", 70).Number("gravityx", 0).Number("gravityy", -120);
+    burst.Number("particleLifespan", 0.8).Number("particleLifespanVariance", 0.2);
+    burst.EmbeddedTexture(spark.ToImage("Results_spark"));
+    return WriteFileIfChanged(root + "/Palo2dxImages/Scene_WrapScreen/Particle_XPBurst.plist", ParticleDefinitionPlist(burst), messages);
+}
+
 bool WriteScreenSheets(const std::string& root, std::string* messages) {
     // The same coin the board's golden minos drop, so that coins look alike wherever they fly.
     SheetPicture coin;
@@ -338,7 +404,9 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     ok = WriteFileIfChanged(folder + "CommonUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
     ok = WriteBootSheet(root, messages) && ok;
     ok = WriteFinisherIconSheet(root, messages) && ok;
+    ok = WritePowerUpSelectionSheet(root, messages) && ok;
     ok = WriteCoverFlowSheet(root, messages) && ok;
+    ok = WriteResultsParticles(root, messages) && ok;
     return WritePagedInfoSheet(root, messages) && ok;
 }
 

@@ -11,6 +11,7 @@
 #include "MeshAssets.h"
 #include "ScreenAssets.h"
 #include "BattleSheet.h"
+#include "BonusBoardSheet.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteMascotStateFile(root, &messages) && ok;
     ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
     ok = AssetGen::WriteBattleSheet(root, &messages) && ok;
+    ok = AssetGen::WriteBonusBoardSheet(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 
 namespace Zazi::Json {
 class JsonDomArray;
+class JsonDomObject;
 }
 
 namespace Zazi::RivoriApp {

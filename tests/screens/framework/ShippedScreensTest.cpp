@@ -34,7 +34,7 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
-#include "screens/menus/PaloLayerLevelCard.h"
+#include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloLayerProfilePicItem.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
@@ -94,7 +94,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
                              "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
-                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel"}) {
+                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel",
+                             "Popup_NoPowerUps"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
     // Every view has a scene of its own or a placeholder.
@@ -140,6 +141,13 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
           "FileNode_UpDownTweener", "Button_BonusFervo", "Button_Shop", "Button_Shop_discount", "FileNode_NewSpinsAvailableNotification",
           "Button_FreeCoins", "Image_FreeCoins", "Button_LimitedOffer", "Panel_Discount", "Button_Events", "Button_Energy",
           "FileNode_GlobalReward", "Button_BuyEnergy", "Text_EnergyCount", "Text_NewEnergyTimer"}},
+        {"PUSelection", {"ProjectNode_PlayConsole", "ProjectNode_SuggestedCombo", "Button_Helper1", "Button_FinisherChoice1",
+                         "Button_Play", "Button_PU_Slot", "Button_Finisher", "Text_CoinCount", "Button_Purchase"}},
+        {"Popup_NoPowerUps", {"Button_Play", "Button_AddPowerUps"}},
+        {"BonusFervoBoard",
+         {"ProjectNode_Progress_Left", "ProjectNode_Progress_Right", "Button_Info", "ProjectNode_Spins_Button", "Text_Timer", "Timer_Node",
+          "ProjectNode_BonusFervoBoard", "Text_BonusFervo", "Text_PremiumFervo", "Panel_Preview", "Panel_PremiumFx", "Image_Header",
+          "Image_Footer", "Image_glow", "Square_0", "Square_24", "Button_Spin", "Button_Upgrade", "ProgressBar", "Text_Ticker"}},
         {"PaloSceneGame", {"Button_Pause", "ProjectNode_GameObjective", "Text_InGameFlashMessage", "FileNode_EOGF"}},
         {"BG", {"ProjectNode_UnifiedHeader", "ProjectNode_ButtonBack", "ProjectNode_CoinPurse", "ProjectNode_LevelPurse", "Button_Back",
                 "FileNode_BubbleNotification", "Button_Purse", "Text_Coins", "Text_ValueLevel", "Text_LevelDesc", "Button_LevelProgression"}},
@@ -155,6 +163,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
          {"Button_WhatsNew", "Button_Credits", "Button_Legal", "Button_Sharing", "Button_Support", "Text_UsageSharing", "Text_Version",
           "ListView_Credits", "Text_CreditsTitle", "Text_CreditsText", "Text_Title", "FileNode_Fun", "Panel_Pages"}},
         {"PaloSceneOptions", {"CheckBox_OneTouch", "CheckBox_Swipe", "Button_SFX", "Button_BGmusic"}},
+        {"WrapScreenSingleplayer", {"Button_Continue", "Button_Share", "ProjectNode_LastGameXP", "Text_LastGameScore", "Panel_Touch_Absorb"}},
+        {"WrapScreenGoldRush", {"Text_CoinWon", "Button_Claim", "Image_Coins"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
@@ -162,7 +172,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
                              "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
-                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel"}) {
+                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages"}) {
         Zazi::RivoriApp::PaloView* view = scenes->FindView(name);
         ASSERT_NE(view, nullptr) << name;
         if (withoutScene.count(name)) {

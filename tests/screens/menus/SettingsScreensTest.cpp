@@ -16,7 +16,7 @@
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "services/social/SocialNetworkWrapper.h"
-#include "screens/menus/PaloLayerLevelCard.h"
+#include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloLayerProfilePicItem.h"

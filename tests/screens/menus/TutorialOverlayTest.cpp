@@ -15,6 +15,7 @@
 #include "screens/framework/FTUEFlow.h"
 #include "screens/framework/IFTUEScripter.h"
 #include "screens/framework/MenuFTUEScript.h"
+#include "palo/widgets/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screens/menus/PaloLayerLevelCard.h"
+#include "screens/framework/PaloLayerLevelCard.h"
 
 #include "app/TextFormatting.h"
 #include "palo/widgets/ImageView.h"
@@ -96,6 +96,7 @@ void PaloLayerLevelProgress::OnViewUnload() {
 }
 
 void PaloLayerLevelProgress::SetLevel(int32_t level) {
+    mLevelNumber = level;
     PlayAnimation(StepAnimation(StateOf(level, LadderLevelIndex())), 0);
     if (mLevel) mLevel->setString(std::to_string(level).c_str(), true);
 }

@@ -48,9 +48,11 @@ public:
     void LoadMembers() override;
     void OnViewUnload() override;
     void SetLevel(int32_t level);
+    int32_t GetLevel() const { return mLevelNumber; }
 
 private:
     palo2d::ui::Text* mLevel = nullptr;
+    int32_t mLevelNumber = 0;
 };
 
 } // namespace Zazi::RivoriApp

@@ -1,0 +1,376 @@
+#include "screens/bonus/PaloLayerBonusSpinButtons.h"
+
+#include "app/TextFormatting.h"
+#include "palo/timeline/ActionTimeline.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/bonus/BonusFervoManager.h"
+#include "screens/bonus/BonusScreenParts.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "services/store/ShopItemData.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace Zazi::RivoriApp {
+
+PALO_SCREEN_READER(PaloLayerBonusSpinButtons);
+
+namespace {
+
+constexpr const char* kTutorialView = "FTUE";
+// The English text of "STRID_CORE_BONUSFERVO_HOURS", for these arguments.
+constexpr const char* kHoursTemplate = "%s of premium";
+
+bool PlayerHasUnlock(int32_t id) {
+    NetworkUserProfile* player = BonusFervoManager::Player();
+    return player && player->IsUnlocked(id);
+}
+
+int64_t ReadSettingMs(const char16_t* key) {
+    int64_t value = 0;
+    // Absent: 0 (no trial time and no trial spins are configured).
+    if (!JsonSettingsStore::GetInstance()->TryGetInt64(key, value)) return 0;
+    return value;
+}
+
+void SetChildText(palo2d::Node* parent, const char* child, const kelvstl::string& text, bool raw, const char* sceneFile) {
+    if (auto* label = FindBonusPart<palo2d::ui::Text>(parent, child, sceneFile)) label->setString(text, raw);
+}
+
+kelvstl::string TicketText(int64_t tickets) {
+    char text[32];
+    std::snprintf(text, sizeof text, "x %lld", static_cast<long long>(tickets));
+    return text;
+}
+
+} // namespace
+
+bool PaloLayerBonusSpinButtons::IsRegistered() { return !sPaloScreenReaderEntry_PaloLayerBonusSpinButtons.className.empty(); }
+
+PaloLayerBonusSpinButtons::~PaloLayerBonusSpinButtons() {
+    Listen(false);
+    ReleaseBonusTimeline(mNormalTimeline);
+    ReleaseBonusTimeline(mPremiumTimeline);
+}
+
+void PaloLayerBonusSpinButtons::LoadMembers() {
+    ReleaseBonusTimeline(mNormalTimeline);
+    ReleaseBonusTimeline(mPremiumTimeline);
+    mNormalTimeline = LoadBonusTimeline(kNormalSceneFile);
+    mPremiumTimeline = LoadBonusTimeline(kPremiumSceneFile);
+    const char* file = kNormalSceneFile;
+    mSpinPanel = FindBonusPart<palo2d::ui::Layout>(this, "Panel_Spin", file);
+    mSpinButton = FindBonusPart<palo2d::ui::Button>(this, "Button_Spin", file);
+    mCoinCostButton = FindBonusPart<palo2d::ui::Button>(this, "Button_CoinCost", file);
+    mCoinCountText = FindBonusPart<palo2d::ui::Text>(this, "Text_CoinCount", file);
+    mBetterRewardText = FindBonusPart<palo2d::ui::Text>(this, "Text_BetterReward", file);
+    mSpinButtonText = FindBonusPart<palo2d::ui::Text>(this, "Text_SpinButton", file);
+    mNetworkLoader = FindBonusPart<PaloLayerNetworkLoader>(this, "FileNode_NetworkLoader", file);
+    for (int32_t n = 0; n < kPackCount; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Button_Cost%d", n + 1);
+        mCostButtons[n] = FindBonusPart<palo2d::ui::Button>(this, name, file);
+        std::snprintf(name, sizeof name, "Panel_Button_cost%d", n + 1);
+        mCostPanels[n] = FindBonusPart<palo2d::ui::Layout>(this, name, file);
+    }
+    mNextSpinTimerNode = FindBonusPart<palo2d::Node>(this, "ProjectNode_Timer_Next_Spin", file);
+    mNextSpinTimerText = FindBonusPart<palo2d::ui::Text>(mNextSpinTimerNode, "Text_Timer", file);
+    mSyncText = FindBonusPart<palo2d::ui::Text>(this, "Text_Sync", file);
+    mNextSpinText = FindBonusPart<palo2d::ui::Text>(this, "Text_NextSpin", file);
+    mUpgradeButton = FindBonusPart<palo2d::ui::Button>(this, "Button_Upgrade", file);
+    mUpgradeTimerText = FindBonusPart<palo2d::ui::Text>(mUpgradeButton, "Text_Timer", file);
+    mPreviewButton = FindBonusPart<palo2d::ui::Button>(this, "Button_Preview", file);
+    mBackButton = FindBonusPart<palo2d::ui::Button>(this, "Button_Back", file);
+    mSpinButtonNode = FindBonusPart<palo2d::Node>(this, "FileNode_SpinButton", file);
+    mUpgradeLoader = FindBonusPart<PaloLayerNetworkLoader>(mUpgradeButton, "FileNode_NetworkLoader", file);
+}
+
+void PaloLayerBonusSpinButtons::OnViewUnload() {
+    ReleaseBonusTimeline(mNormalTimeline);
+    ReleaseBonusTimeline(mPremiumTimeline);
+    mSpinPanel = nullptr;
+    mSpinButton = mCoinCostButton = mUpgradeButton = mPreviewButton = mBackButton = nullptr;
+    mCoinCountText = mBetterRewardText = mSpinButtonText = mNextSpinTimerText = mUpgradeTimerText = mSyncText = mNextSpinText = nullptr;
+    mNetworkLoader = mUpgradeLoader = nullptr;
+    mCostButtons.fill(nullptr);
+    mCostPanels.fill(nullptr);
+    mNextSpinTimerNode = mSpinButtonNode = nullptr;
+    mListening = mListeningForPacks = false;
+    if (GameTimeControlled::IsRegistered()) Unregister();
+    PaloScreenWidgetBase::OnViewUnload();
+}
+
+void PaloLayerBonusSpinButtons::Listen(bool on) {
+    if (on == mListening) return;
+    if (on) SubscribeBonusMessages(this, {kMsgSpinCountRefreshed, kMsgBoardResetStarts, kMsgPurchaseFailed, kMsgPurchaseCancelled});
+    else UnsubscribeBonusMessages(this, {kMsgSpinCountRefreshed, kMsgBoardResetStarts, kMsgPurchaseFailed, kMsgPurchaseCancelled});
+    mListening = on;
+}
+
+void PaloLayerBonusSpinButtons::AttachToScene() {
+    SetupButtonEvents();
+    RefreshButtons(false);
+    // The board enables them again once its squares have popped in.
+    DisableAll();
+    RefreshPackTexts();
+    if (!GameTimeControlled::IsRegistered()) Register();
+    Listen(true);
+}
+
+void PaloLayerBonusSpinButtons::OnViewHidden() {
+    if (GameTimeControlled::IsRegistered()) Unregister();
+    // Leaving the screen ends a preview.
+    if (BonusFervoManager::GetInstance()->GetBoardState() == BoardState::PremiumPreview) SendBonusMessage(kMsgPreviewRequest);
+    Listen(false);
+    if (mListeningForPacks) {
+        UnsubscribeBonusMessages(this, {kMsgSpinPacksFound});
+        mListeningForPacks = false;
+    }
+}
+
+bool PaloLayerBonusSpinButtons::HandleMessage(unsigned int id, void*) {
+    switch (id) {
+    case kMsgBoardResetStarts:
+        RefreshButtons(false);
+        DisableAll();
+        break;
+    case kMsgSpinPacksFound:
+        if (mListeningForPacks) {
+            UnsubscribeBonusMessages(this, {kMsgSpinPacksFound});
+            mListeningForPacks = false;
+        }
+        RefreshPackTexts();
+        break;
+    case kMsgPurchaseFailed:
+    case kMsgPurchaseCancelled:
+    case kMsgSpinCountRefreshed: RefreshButtons(false); break;
+    default: break;
+    }
+    return true;
+}
+
+void PaloLayerBonusSpinButtons::SetButtonEnabled(palo2d::ui::Button* button, bool enabled) {
+    if (button) button->setEnabled(enabled);
+}
+
+void PaloLayerBonusSpinButtons::DisableAll() {
+    for (palo2d::ui::Button* button : {mSpinButton, mCoinCostButton, mPreviewButton, mUpgradeButton, mBackButton}) SetButtonEnabled(button, false);
+    for (palo2d::ui::Button* button : mCostButtons) SetButtonEnabled(button, false);
+}
+
+void PaloLayerBonusSpinButtons::Buy(const std::shared_ptr<ShopItemData>& pack) {
+    if (!pack) return;
+    DisableAll();
+    SendBonusMessage(kMsgBuyProduct, pack->GetProductId());
+    RivoriTelemetryCoordinator::GetInstance()->LogStoreEvent(kStoreSourceBonusBoard, pack->GetProductIdText());
+}
+
+void PaloLayerBonusSpinButtons::SetupButtonEvents() {
+    for (int32_t n = 0; n < kPackCount; ++n) {
+        if (mCostButtons[n]) mCostButtons[n]->addClickEventListener([this, n](palo2d::Ref*) { Buy(mSpinPacks[n]); });
+    }
+    if (mPreviewButton) {
+        mPreviewButton->addClickEventListener([this](palo2d::Ref*) {
+            DisableAll();
+            SendBonusMessage(kMsgPreviewRequest, 1);
+        });
+    }
+    if (mBackButton) {
+        mBackButton->addClickEventListener([this](palo2d::Ref*) {
+            DisableAll();
+            SendBonusMessage(kMsgPreviewRequest);
+        });
+    }
+    if (mUpgradeButton) {
+        mUpgradeButton->addClickEventListener([this](palo2d::Ref*) {
+            NetworkUserProfile* player = BonusFervoManager::Player();
+            if (player && !player->IsUnlocked(kUnlockPremiumBoardHad)) {
+                // The free premium-board trial.
+                DisableAll();
+                const int64_t duration = ReadSettingMs(u"Tutorial.PremiumBoardFTUEDuration");
+                const int64_t tickets = ReadSettingMs(u"Tutorial.PremiumBoardFTUETickets");
+                player->AddSpins(static_cast<int32_t>(std::clamp<int64_t>(tickets, 0, INT32_MAX)));
+                player->ResetDailyBonusBoard(duration);
+                return;
+            }
+            Buy(mPremiumPack);
+        });
+    }
+}
+
+bool PaloLayerBonusSpinButtons::TutorialOverlayShowing() const {
+    PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
+    return scenes && scenes->IsViewVisible(kTutorialView);
+}
+
+void PaloLayerBonusSpinButtons::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    using Type = palo2d::ui::Widget::TouchEventType;
+    if (TutorialOverlayShowing()) {
+        if (type == Type::ENDED) OnSpinPressed();
+    } else if (type == Type::BEGAN) {
+        // Outside the tutorial the spin starts as the button goes down.
+        if (sender && (sender == mSpinButton || sender == mCoinCostButton)) OnSpinPressed();
+        return;
+    }
+    PaloScreenWidgetBase::OnTouch(sender, type);
+}
+
+void PaloLayerBonusSpinButtons::OnSpinPressed() {
+    DisableAll();
+    if (BonusFervoManager::GetInstance()->GetSpinCount() < 1) {
+        RefreshButtons(true);
+        return;
+    }
+    SendBonusMessage(kMsgSoundSpin);
+    SendBonusMessage(kMsgSpinStarts);
+}
+
+void PaloLayerBonusSpinButtons::PlayPanel(const char* name, unsigned int doneMessage, std::function<void()> then) {
+    mLastPanelAnimation = name;
+    PlayBonusAnimation(mNormalTimeline, mSpinButtonNode, name, 0, kNormalSceneFile, [doneMessage, then](const kelvstl::string&) {
+        if (doneMessage) SendBonusMessage(doneMessage);
+        if (then) then();
+    });
+}
+
+void PaloLayerBonusSpinButtons::PlayPremium(const char* name, unsigned int doneMessage) {
+    mLastPremiumAnimation = name;
+    PlayBonusAnimation(mPremiumTimeline, this, name, 0, kPremiumSceneFile, [doneMessage](const kelvstl::string&) {
+        if (doneMessage) SendBonusMessage(doneMessage);
+    });
+}
+
+void PaloLayerBonusSpinButtons::RefreshButtons(bool afterSpin) {
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    const int32_t spins = manager->GetSpinCount();
+    if (spins < 1 && afterSpin) {
+        DisableAll();
+        if (manager->IsFreeSpinRequested() && mSyncText) mSyncText->setVisible(true);
+        PlayPanel(kAnimStopToBuy, 0, [this] { RefreshButtons(false); });
+        return;
+    }
+    bool premiumTrialLook = PlayerHasUnlock(kUnlockPremiumTutorialShown);
+    bool rewardsEnabled = true;
+    JsonSettingsStore::GetInstance()->TryGetBool(u"BonusBoards.PremiumRewardsEnabled", rewardsEnabled);
+    const char* upgradeLook = premiumTrialLook && rewardsEnabled ? kAnimUpgrade : kAnimNormal;
+    const char* panel = spins < 1 ? kAnimBuy : kAnimSpinPanel;
+    unsigned int panelMessage = spins < 1 ? kMsgBuyPanelShown : kMsgSpinPanelShown;
+    const char* premium = nullptr;
+    unsigned int premiumMessage = 0;
+    bool back = false, upgrade = false, preview = false, costs = false, spin = false;
+    switch (manager->GetBoardState()) {
+    case BoardState::Normal:
+        premium = upgradeLook;
+        back = upgrade = preview = true;
+        costs = spins < 1;
+        spin = spins > 0;
+        break;
+    case BoardState::Premium:
+        premium = kAnimTimer;
+        premiumMessage = kMsgPremiumTimerShown;
+        costs = spins < 1;
+        spin = spins > 0;
+        break;
+    case BoardState::PremiumPreview:
+        panel = nullptr;
+        panelMessage = 0;
+        premium = kAnimSpinToPreview;
+        premiumMessage = kMsgPreviewShown;
+        back = upgrade = preview = costs = true;
+        break;
+    default: break;
+    }
+    const BoardState state = manager->GetBoardState();
+    if (state == BoardState::None || state == BoardState::ResetPending) {
+        DisableAll();
+    } else {
+        SetButtonEnabled(mBackButton, back);
+        SetButtonEnabled(mUpgradeButton, upgrade);
+        SetButtonEnabled(mPreviewButton, preview);
+        for (palo2d::ui::Button* button : mCostButtons) SetButtonEnabled(button, costs);
+        SetButtonEnabled(mSpinButton, spin);
+        if ((state == BoardState::Normal || state == BoardState::Premium) && spins > 0) RefreshSpinCountText();
+    }
+    if (panel) PlayPanel(panel, panelMessage);
+    if (premium) PlayPremium(premium, premiumMessage);
+}
+
+void PaloLayerBonusSpinButtons::RefreshSpinCountText() {
+    if (!mCoinCountText) return;
+    char text[24];
+    std::snprintf(text, sizeof text, "x%d", BonusFervoManager::GetInstance()->GetSpinCount());
+    mCoinCountText->setString(text, true);
+}
+
+void PaloLayerBonusSpinButtons::RefreshPackTexts() {
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    kelvstl::string previewId;
+    if (mBetterRewardText && JsonSettingsStore::GetInstance()->TryGetString(u"BonusBoards.PreviewText", previewId)) {
+        mBetterRewardText->setString(GetLocalizedText(previewId.c_str()), true);
+    }
+    bool waitForPacks = false;
+    for (int32_t n = 0; n < kPackCount; ++n) {
+        mSpinPacks[n] = manager->GetSpinPack(n);
+        const std::shared_ptr<ShopItemData>& pack = mSpinPacks[n];
+        if (pack && !pack->GetPriceText().empty()) {
+            if (mNetworkLoader) mNetworkLoader->Hide();
+            SetChildText(mCostButtons[n], "Price_Text", pack->GetPriceText(), true, kNormalSceneFile);
+        } else {
+            waitForPacks = true;
+            if (mNetworkLoader) mNetworkLoader->Show();
+        }
+    }
+    mPremiumPack = manager->GetPremiumBoardPack();
+    int64_t duration = 0;
+    int64_t tickets = 0;
+    const bool hadPremium = PlayerHasUnlock(kUnlockPremiumBoardHad);
+    if (!hadPremium) {
+        duration = ReadSettingMs(u"Tutorial.PremiumBoardFTUEDuration");
+        tickets = ReadSettingMs(u"Tutorial.PremiumBoardFTUETickets");
+        SetChildText(mUpgradeButton, "Price_Text", "STRID_CORE_GENERIC_FREE", false, kNormalSceneFile);
+    } else if (mPremiumPack && !mPremiumPack->GetPriceText().empty()) {
+        if (mUpgradeLoader) mUpgradeLoader->Hide();
+        SetChildText(mUpgradeButton, "Price_Text", mPremiumPack->GetPriceText(), true, kNormalSceneFile);
+    } else if (manager->GetBoardState() == BoardState::Premium) {
+        if (mUpgradeLoader) mUpgradeLoader->Hide();
+    } else {
+        waitForPacks = true;
+        SetChildText(mUpgradeButton, "Price_Text", "", true, kNormalSceneFile);
+        if (mUpgradeLoader) mUpgradeLoader->Show();
+    }
+    if (waitForPacks && !mListeningForPacks) {
+        SubscribeBonusMessages(this, {kMsgSpinPacksFound});
+        mListeningForPacks = true;
+    }
+    // The template is translated data: its one text conversion takes the duration, and a
+    // translation with other conversions falls back to the English one.
+    SetChildText(mUpgradeButton, "Text_Upgrade",
+                 FormatCheckedTemplate("STRID_CORE_BONUSFERVO_HOURS", kHoursTemplate, {FormatDuration(duration)}), true, kNormalSceneFile);
+    SetChildText(mUpgradeButton, "Ticket_Counts", TicketText(tickets), true, kNormalSceneFile);
+}
+
+void PaloLayerBonusSpinButtons::Update(int64_t, int32_t) {
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    const int64_t untilFreeSpin = manager->GetMsUntilFreeSpin();
+    if (manager->IsFreeSpinRequested()) {
+        if (mNextSpinText) mNextSpinText->setVisible(false);
+        if (untilFreeSpin < 0 && mNextSpinTimerText) mNextSpinTimerText->setString("---", true);
+    } else {
+        if (mNextSpinText) mNextSpinText->setVisible(true);
+        if (mSyncText) mSyncText->setVisible(false);
+        if (mNextSpinTimerText) mNextSpinTimerText->setString(untilFreeSpin < 0 ? kelvstl::string("---") : FormatDuration(untilFreeSpin), true);
+    }
+    if (manager->GetBoardState() == BoardState::Premium && mUpgradeTimerText) {
+        const int64_t untilReset = manager->GetMsUntilBoardReset();
+        mUpgradeTimerText->setString(untilReset < 0 ? kelvstl::string("--") : FormatDuration(untilReset), true);
+    }
+}
+
+} // namespace Zazi::RivoriApp

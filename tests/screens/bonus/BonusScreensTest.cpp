@@ -1,0 +1,365 @@
+// The bonus board's screens over their shipped scene files: a spin from the highlight to the
+// claim (one end per spin, the prize granted once), a spin before any highlight, a spin that
+// reaches an upgrade, the last square of a board, the claim popup's amounts and looks, the
+// information popup's modes and its close, the pop-in sweeps, and a part the scene lacks.
+#include "BonusScreensFixture.h"
+
+#include "app/AssetMisses.h"
+#include "app/TextFormatting.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/Text.h"
+#include "screens/bonus/BonusScreenParts.h"
+#include "screens/bonus/PaloBonusFervoItem.h"
+#include "screens/bonus/PaloLayerBonusFervoProgressStrip.h"
+#include "screens/bonus/PaloLayerBonusSpinButtons.h"
+#include "screens/bonus/PaloSceneBonusFervoClaimPopupView.h"
+#include "screens/bonus/PaloSceneBonusFervoInfoPopupView.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace BonusScreensTesting;
+
+class BonusSpinTest : public BonusScreensTest {
+protected:
+    // Highlights until the current square is valid, then spins: the claim popup opens on the
+    // won square once its prize animation has played.
+    PaloSceneBonusFervoClaimPopupView* SpinToThePopup(PaloBonusFervoBoardView* board) {
+        Ticks(board, 12);
+        EXPECT_TRUE(BonusFervoManager::IsValidSquareIndex(BonusFervoManager::GetInstance()->GetCurrentSquare())) << "the highlight ran";
+        board->GetSpinButtons()->OnSpinPressed();
+        Frames(120);
+        return Popup<PaloSceneBonusFervoClaimPopupView>(PaloSceneBonusFervoClaimPopupView::kViewName);
+    }
+    static palo2d::ui::Text* Amount(PaloBonusFervoItem* square) {
+        return square ? dynamic_cast<palo2d::ui::Text*>(square->getChildByName("Text_Ticker")) : nullptr;
+    }
+};
+
+TEST_F(BonusSpinTest, ASpinLandsOnTheHighlightedSquareAndEndsOnceAfterTheClaim) {
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 3);
+    ASSERT_EQ(manager->GetBoardState(), BoardState::Normal);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetPoppedInCount(), 25);
+    EXPECT_FALSE(board->IsBusy());
+    EXPECT_EQ(board->GetHighlightIntervalMs(), 300) << "no HiTimeMS: every 300 ms";
+    ASSERT_NE(board->GetSpinButtons(), nullptr);
+    EXPECT_TRUE(board->GetSpinButtons()->GetSpinButton()->isEnabled());
+    EXPECT_EQ(board->GetSpinButtons()->GetSpinCountText()->getString(), "x3");
+
+    const int coins = Coins();
+    PaloSceneBonusFervoClaimPopupView* popup = SpinToThePopup(board);
+    const int32_t won = manager->GetCurrentSquare();
+    ASSERT_NE(popup, nullptr) << "the won square's animation opened the claim popup";
+    EXPECT_EQ(Heard("484"), 1);
+    EXPECT_EQ(Heard("485"), 1);
+    EXPECT_EQ(Heard("493"), 1);
+    EXPECT_FALSE(board->AreControlsEnabled());
+    EXPECT_TRUE(board->OnBackPressed()) << "no back step during a spin";
+    EXPECT_EQ(Coins(), coins + 100 + 10 * won) << "opening the popup granted the prize";
+    EXPECT_EQ(Player()->GetSpins(), 2) << "the claim used the spin";
+    EXPECT_EQ(popup->GetLastAnimation(), won == 12 ? PaloSceneBonusFervoClaimPopupView::kAnimShare
+                                                   : PaloSceneBonusFervoClaimPopupView::kAnimNormal)
+        << "no video can be shown on this system: no double look";
+    // The claim popup's point is the won square's centre.
+    EXPECT_GT(board->GetClaimPoint().x, 0.0f);
+
+    popup->OnClaim();
+    popup->OnClaim();
+    Run(60);
+    EXPECT_EQ(Heard("486"), 1) << "a second tap claims nothing more";
+    EXPECT_EQ(Heard("487"), 1) << "both strips refreshed, one reported the end";
+    EXPECT_EQ(Heard("755") + Heard("756") + Heard("757"), 1) << "one meter sound";
+    EXPECT_TRUE(board->AreControlsEnabled());
+    EXPECT_FALSE(board->OnBackPressed());
+    EXPECT_FALSE(mManager->HasOpenPopups());
+    EXPECT_EQ(manager->GetSquare(won).mKind, SquareKind::Claimed);
+    EXPECT_EQ(Coins(), coins + 100 + 10 * won) << "granted once";
+    EXPECT_EQ(board->GetSpinButtons()->GetSpinCountText()->getString(), "x2");
+}
+
+TEST_F(BonusSpinTest, ASpinBeforeAnyHighlightGivesTheControlsBackAtOnce) {
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 3);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_FALSE(BonusFervoManager::IsValidSquareIndex(manager->GetCurrentSquare()));
+    board->GetSpinButtons()->OnSpinPressed();
+    Frames(30);
+    EXPECT_EQ(Heard("483"), 1);
+    EXPECT_EQ(Heard("484"), 0) << "the spin lands nowhere";
+    EXPECT_TRUE(board->AreControlsEnabled()) << "the controls come back";
+    EXPECT_FALSE(board->IsBusy()) << "the highlight runs again";
+    EXPECT_FALSE(board->OnBackPressed());
+    EXPECT_TRUE(board->GetSpinButtons()->GetSpinButton()->isEnabled());
+    EXPECT_EQ(manager->GetSpinCount(), 3) << "no spin was used";
+    Ticks(board, 12);
+    EXPECT_TRUE(BonusFervoManager::IsValidSquareIndex(manager->GetCurrentSquare()));
+}
+
+TEST_F(BonusSpinTest, ASpinThatReachesAnUpgradeEndsOnceAfterTheUpgradedSquare) {
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}, R"([{"NextUpgradeSpinThreshold": 2}, {"NextUpgradeSpinThreshold": 4}])"), 3);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    PaloSceneBonusFervoClaimPopupView* popup = SpinToThePopup(board);
+    ASSERT_NE(popup, nullptr);
+    popup->OnClaim();
+    Frames(120);
+    ASSERT_EQ(Heard("487"), 1);
+    popup = SpinToThePopup(board);
+    ASSERT_NE(popup, nullptr);
+    popup->OnClaim();
+    Frames(300);
+    EXPECT_EQ(Heard("488"), 1) << "one upgrade, though both strips asked";
+    EXPECT_EQ(Heard("489"), 1);
+    EXPECT_EQ(Heard("490"), 1);
+    EXPECT_EQ(Heard("491"), 1) << "the upgraded square played its animations";
+    EXPECT_EQ(Heard("487"), 2) << "and the spin ended once more, once";
+    int32_t upgraded = -1;
+    for (int32_t i = 0; i < 25; ++i) {
+        if (manager->GetSquare(i).mKind == SquareKind::Upgraded) upgraded = i;
+    }
+    ASSERT_TRUE(BonusFervoManager::IsValidSquareIndex(upgraded));
+    EXPECT_EQ(manager->GetSquare(upgraded).mKind, SquareKind::Upgraded);
+    EXPECT_TRUE(board->GetSquare(upgraded)->getChildByName("Image_Upgrade")->isVisible());
+    EXPECT_TRUE(board->GetSquare(upgraded)->getChildByName("BonusFervo_Upgrade")->isVisible());
+    EXPECT_TRUE(board->AreControlsEnabled());
+}
+
+TEST_F(BonusSpinTest, TheLastSquareOfABoardStartsItsResetAndTheBoardWaits) {
+    // Square 7 alone is unclaimed.
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 3, 1 << 7);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    PaloSceneBonusFervoClaimPopupView* popup = SpinToThePopup(board);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(manager->GetCurrentSquare(), 7);
+    popup->OnClaim();
+    Frames(120);
+    EXPECT_EQ(Heard("487"), 1);
+    EXPECT_EQ(Heard("495"), 1) << "the empty board's draw starts the reset";
+    EXPECT_EQ(mCommands.CountOfType(PlayerCommand::kBoardReset), 1);
+    EXPECT_EQ(manager->GetBoardState(), BoardState::ResetPending);
+    EXPECT_TRUE(board->IsBusy()) << "no highlight on a board being reset";
+    EXPECT_FALSE(board->GetSpinButtons()->GetSpinButton()->isEnabled());
+    const int highlights = Heard("759");
+    Ticks(board, 20);
+    EXPECT_EQ(Heard("759"), highlights) << "the highlight waits for the new board";
+    EXPECT_FALSE(BonusFervoManager::IsValidSquareIndex(manager->GetCurrentSquare()));
+}
+
+TEST_F(BonusSpinTest, TheClaimPopupShowsTheAmountAndAWatchedVideoMultipliesItOnce) {
+    struct Case {
+        SquarePrize prize;
+        const char* shown;
+        int32_t multiplier;
+        const char* multiplied;
+    };
+    const std::vector<Case> cases = {
+        {{"coins", 2000}, "2K", 2, "4K"},
+        {{"coins", 400}, "400", 2, "800"},
+        {{"spin", 3}, "x3", 2, "x6"},
+        {{"time", 7200000}, "", 1, ""},
+    };
+    std::vector<SquarePrize> prizes;
+    for (const Case& c : cases) prizes.push_back(c.prize);
+    BonusFervoManager* manager = StartBoard(BonusBoardJson(prizes), 10);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.prize.mType + " " + std::to_string(c.prize.mQuantity));
+        // Square i alone is unclaimed, on a board made ready again.
+        Player()->SetPlayerDataInt(u"BonusSquares", 1 << i);
+        manager->RefreshBoardState(BoardState::Normal);
+        manager->RebuildAvailableSquares();
+        manager->LoadAllSquares();
+        Send(BonusFervoManager::kMessageNormalBoardReady);
+        Frames(90);
+        PaloSceneBonusFervoClaimPopupView* popup = SpinToThePopup(board);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(manager->GetCurrentSquare(), static_cast<int32_t>(i));
+        palo2d::ui::Text* amount = Amount(popup->GetPrizeItem());
+        ASSERT_NE(amount, nullptr);
+        const std::string expected = c.prize.mType == "time" ? FormatDuration(c.prize.mQuantity).c_str() : c.shown;
+        EXPECT_EQ(std::string(amount->getString().c_str()), expected);
+        auto* name = dynamic_cast<palo2d::ui::Text*>(popup->getChildByName("Text_PrizeWonType"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->getLocalizationKey(), "STRID_CORE_BONUSFERVO_PRIZE_COINS");
+        if (c.multiplier > 1) {
+            Send(PaloSceneBonusFervoClaimPopupView::kMsgVideoWatched, c.multiplier);
+            EXPECT_EQ(std::string(amount->getString().c_str()), c.multiplied);
+            Send(PaloSceneBonusFervoClaimPopupView::kMsgVideoWatched, c.multiplier);
+            EXPECT_EQ(std::string(amount->getString().c_str()), c.multiplied) << "a second video changes nothing";
+            EXPECT_FALSE(manager->GetPrizeVm()->GetEnableZazi2()) << "doubling is offered once";
+        }
+        popup->OnClaim();
+        Frames(120);
+        EXPECT_FALSE(mManager->HasOpenPopups());
+    }
+}
+
+TEST_F(BonusSpinTest, TheCentreSquareOffersSharingAndAPremiumSquareGlowsGold) {
+    std::vector<SquarePrize> prizes(25, SquarePrize{"coins", 50});
+    BonusFervoManager* manager = StartBoard(BonusBoardJson(prizes), 30, 1 << 12);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    PaloSceneBonusFervoClaimPopupView* popup = SpinToThePopup(board);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(manager->GetCurrentSquare(), 12);
+    EXPECT_EQ(popup->GetLastAnimation(), PaloSceneBonusFervoClaimPopupView::kAnimShare);
+    auto* glow = dynamic_cast<palo2d::ui::ImageView*>(popup->getChildByName("Image_glow"));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->getColor(), palo2d::Color3B(49, 186, 211)) << "a normal square glows blue";
+    EXPECT_FALSE(popup->getChildByName("Panel_PremiumFx")->isVisible());
+    // Offline, sharing offers the no-internet popup and the claim popup stays.
+    popup->ShareWin();
+    EXPECT_FALSE(popup->IsSharePending());
+    EXPECT_TRUE(mManager->IsViewOpen(kelvstl::string(PaloSceneBonusFervoClaimPopupView::kViewName)));
+}
+
+TEST_F(BonusSpinTest, TheInformationPopupExplainsTheBoardItsStateShowsAndClosesOnce) {
+    StartBoard(BonusBoardJson({}), 3);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    struct Case {
+        BoardState state;
+        void* userData;
+        const char* header;
+        bool byBack;
+    };
+    const std::vector<Case> cases = {
+        {BoardState::Normal, nullptr, "STRID_CORE_TUTORIAL_BONUSTITLE", false},
+        {BoardState::PremiumPreview, nullptr, "STRID_CORE_BONUSFERVO_PREMIUM_TITLE", true},
+        {BoardState::Normal, reinterpret_cast<void*>(1), "STRID_CORE_BONUSFERVO_PREMIUM_TITLE", false},
+    };
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        manager->RefreshBoardState(c.state);
+        mHeard.heard.clear();
+        mManager->ShowViewByName(PaloSceneBonusFervoInfoPopupView::kViewName, c.userData);
+        Frames(30);
+        auto* popup = Popup<PaloSceneBonusFervoInfoPopupView>(PaloSceneBonusFervoInfoPopupView::kViewName);
+        ASSERT_NE(popup, nullptr);
+        auto* header = dynamic_cast<palo2d::ui::Text*>(popup->getChildByName("Text_Header"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->getLocalizationKey(), c.header);
+        EXPECT_EQ(popup->getChildByName("FTUE_Node")->isVisible(), c.userData != nullptr) << "the offer only in the introduction";
+        auto* info = dynamic_cast<palo2d::ui::Text*>(popup->getChildByName("Text_Info"));
+        if (c.state == BoardState::Normal && !c.userData) {
+            EXPECT_EQ(info->getString(), GetLocalizedText("STRID_CORE_BONUSFERVO_INFO1") + "\n" + GetLocalizedText("STRID_CORE_BONUSFERVO_INFO2"));
+        }
+        if (c.byBack) {
+            mManager->HandleMessage(PaloSceneManager::kMsgBackKey, nullptr);
+        } else {
+            popup->OnContinue();
+        }
+        Frames(30);
+        EXPECT_EQ(Heard("494"), 1) << "the board hears of the close once";
+        EXPECT_FALSE(mManager->IsViewOpen(kelvstl::string(PaloSceneBonusFervoInfoPopupView::kViewName)));
+    }
+    manager->RefreshBoardState(BoardState::Normal);
+    // The board's information button suspends the highlight until the popup closes.
+    PaloSceneBonusFervoInfoPopupView* popup = nullptr;
+    board->OnTouch(board->GetInfoButton(), palo2d::ui::Widget::TouchEventType::ENDED);
+    EXPECT_TRUE(board->IsBusy());
+    Frames(30);
+    popup = Popup<PaloSceneBonusFervoInfoPopupView>(PaloSceneBonusFervoInfoPopupView::kViewName);
+    ASSERT_NE(popup, nullptr);
+    popup->OnContinue();
+    EXPECT_FALSE(board->IsBusy());
+}
+
+TEST_F(BonusSpinTest, TheSpinButtonsFollowTheBoardsStateAndSpins) {
+    struct Case {
+        BoardState state;
+        int32_t spins;
+        bool back, upgrade, preview, costs, spin;
+        const char* panel;
+        const char* premium;
+    };
+    using Buttons = PaloLayerBonusSpinButtons;
+    const std::vector<Case> cases = {
+        {BoardState::Normal, 3, true, true, true, false, true, Buttons::kAnimSpinPanel, Buttons::kAnimNormal},
+        {BoardState::Normal, 0, true, true, true, true, false, Buttons::kAnimBuy, Buttons::kAnimNormal},
+        {BoardState::Premium, 3, false, false, false, false, true, Buttons::kAnimSpinPanel, Buttons::kAnimTimer},
+        {BoardState::PremiumPreview, 3, true, true, true, true, false, "", Buttons::kAnimSpinToPreview},
+        {BoardState::ResetPending, 3, false, false, false, false, false, Buttons::kAnimSpinPanel, ""},
+    };
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 3);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    Buttons* buttons = board->GetSpinButtons();
+    ASSERT_NE(buttons, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.state)) + " with " + std::to_string(c.spins) + " spins");
+        Player()->SetSpins(c.spins);
+        manager->RefreshTimers();
+        manager->RefreshBoardState(c.state);
+        const kelvstl::string panelBefore = buttons->GetLastPanelAnimation();
+        const kelvstl::string premiumBefore = buttons->GetLastPremiumAnimation();
+        buttons->RefreshButtons(false);
+        EXPECT_EQ(buttons->GetBackButton()->isEnabled(), c.back);
+        EXPECT_EQ(buttons->GetUpgradeButton()->isEnabled(), c.upgrade);
+        EXPECT_EQ(buttons->GetPreviewButton()->isEnabled(), c.preview);
+        for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(buttons->GetCostButton(n)->isEnabled(), c.costs) << "pack " << n;
+        EXPECT_EQ(buttons->GetSpinButton()->isEnabled(), c.spin);
+        EXPECT_EQ(buttons->GetLastPanelAnimation(), *c.panel ? kelvstl::string(c.panel) : panelBefore);
+        EXPECT_EQ(buttons->GetLastPremiumAnimation(), *c.premium ? kelvstl::string(c.premium) : premiumBefore);
+    }
+    // Leaving the screen during a preview ends the preview.
+    manager->RefreshBoardState(BoardState::PremiumPreview);
+    buttons->OnViewHidden();
+    EXPECT_EQ(manager->GetBoardState(), BoardState::Normal) << "the model heard the preview's end";
+}
+
+TEST(BonusPopInTest, TheSweepOrdersFollowTheChoice) {
+    const std::array<int32_t, 25> orderA = {0, 5, 1, 10, 6, 2, 15, 11, 7, 3, 20, 16, 12, 8, 4, 21, 17, 13, 9, 22, 18, 14, 23, 19, 24};
+    const std::array<int32_t, 25> orderB = {20, 21, 15, 22, 16, 10, 23, 17, 11, 5, 24, 18, 12, 6, 0, 19, 13, 7, 1, 14, 8, 2, 9, 3, 4};
+    std::array<int32_t, 25> reversedA = orderA;
+    std::array<int32_t, 25> reversedB = orderB;
+    std::reverse(reversedA.begin(), reversedA.end());
+    std::reverse(reversedB.begin(), reversedB.end());
+    const std::array<std::array<int32_t, 25>, 5> expected = {orderA, orderB, reversedB, reversedA, orderA};
+    for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(PaloBonusFervoBoardView::PopInOrder(k), expected[k]) << "k " << k;
+}
+
+TEST_F(BonusSpinTest, AnAnimationTheSceneLacksEndsAtOnceAndIsAnAssetMiss) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(
+        [](AssetMisses::Kind, const char* name, int32_t, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); },
+        &misses);
+    int ended = 0;
+    palo2d::Node* target = palo2d::Node::create();
+    EXPECT_FALSE(PlayBonusAnimation(nullptr, target, "animation_Nowhere", 0, "Scene_BonusFervo/Nowhere.csb",
+                                    [&ended](const kelvstl::string& name) { ended += name == "animation_Nowhere"; }));
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_EQ(ended, 1) << "the end step ran at once";
+    ASSERT_EQ(misses.size(), 1u);
+    EXPECT_EQ(misses.front(), "Scene_BonusFervo/Nowhere.csb#animation_Nowhere");
+}
+
+TEST_F(BonusSpinTest, TheShippedScreensHoldEveryPartTheirCodeLooksUp) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(
+        [](AssetMisses::Kind, const char* name, int32_t, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); },
+        &misses);
+    StartBoard(BonusBoardJson({}), 3);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    PaloSceneBonusFervoClaimPopupView* popup = SpinToThePopup(board);
+    ASSERT_NE(popup, nullptr);
+    popup->OnClaim();
+    Frames(120);
+    mManager->ShowViewByName(PaloSceneBonusFervoInfoPopupView::kViewName, nullptr);
+    Frames(30);
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());
+}
+
+} // namespace

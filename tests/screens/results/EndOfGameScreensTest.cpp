@@ -1,0 +1,495 @@
+// The end-of-game screens over the shipped registry and scene files: the single-player results'
+// replay and follow-ups, the level-up popup's phases and claim, the gold-rush results' landing.
+// Each result is read from what the screens show.
+#include "EndOfGameScreensFixture.h"
+
+#include "palo/scene/ProgressTimer.h"
+#include "palo/timeline/ActionTimeline.h"
+#include "palo/widgets/Layout.h"
+#include "palo/widgets/ListView.h"
+#include "screens/framework/PaloLayerLevelCard.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "services/social/SocialNetworkWrapper.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace EndOfGameScreens {
+namespace {
+
+using Zazi::RivoriApp::LevelUpRewardPlan;
+using Zazi::RivoriApp::PaloSceneLevelUp;
+using Zazi::RivoriApp::PaloSceneWrapGoldRush;
+using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
+using Zazi::RivoriApp::ResultRingFills;
+using Zazi::RivoriApp::SinglePlayerResult;
+using Zazi::RivoriApp::Profile::LevelReward;
+
+LevelReward Reward(const char* type, int64_t quantity, int32_t uId = 0, bool unlock = false, bool visible = true) {
+    LevelReward reward;
+    reward.mType = type;
+    reward.mQuantity = quantity;
+    reward.mUId = uId;
+    reward.mUnlock = unlock;
+    reward.mVisible = visible;
+    return reward;
+}
+
+// ---- The level's rewards by phase ----------------------------------------------------------------
+
+TEST(LevelUpRewardPlanTest, RewardsSortIntoThePhasesTheyAreShownIn) {
+    using Plan = LevelUpRewardPlan;
+    struct Row {
+        const char* what;
+        std::vector<LevelReward> rewards;
+        uint32_t kinds;
+        int32_t coins;
+        size_t powerUps;
+        std::vector<const char*> unlockTypes;
+    };
+    const Row rows[] = {
+        {"coins, a power-up, spins and a power-up unlock",
+         {Reward("coins", 300), Reward("powerup", 2, 501), Reward("spin", 3), Reward("powerup", 1, 502, true)},
+         Plan::kCoins | Plan::kPowerUp | Plan::kSpin | Plan::kPowerUpUnlock, 300, 1, {"powerup"}},
+        {"rewards not visible set no kind", {Reward("coins", 300, 0, false, false), Reward("energyRecharge", 1, 0, false, false)}, 0, 0, 0, {}},
+        {"the second coins reward is the amount shown", {Reward("coins", 100), Reward("COINS", 250)}, Plan::kCoins, 250, 0, {}},
+        {"a gold-rush game listed first is still the last unlock",
+         {Reward("goldRushGame", 1), Reward("finisher", 1, 503, true), Reward("powerup", 1, 502, true)},
+         Plan::kGoldRushUnlock | Plan::kFinisherUnlock | Plan::kPowerUpUnlock, 0, 0, {"finisher", "powerup", "goldRushGame"}},
+        {"four power-ups fill the three slots and no more",
+         {Reward("powerup", 1, 501), Reward("powerup", 1, 502), Reward("powerup", 1, 503), Reward("powerup", 1, 504)}, Plan::kPowerUp, 0, 3, {}},
+        {"energy and the ignored kinds", {Reward("energyRecharge", 1), Reward("energy", 5), Reward("energyMax", 2)}, Plan::kEnergyRecharge, 0, 0, {}},
+    };
+    for (const Row& row : rows) {
+        kelvstl::vector<const LevelReward*> list;
+        for (const LevelReward& reward : row.rewards) list.push_back(&reward);
+        const Plan plan = Plan::Classify(list);
+        EXPECT_EQ(plan.kinds, row.kinds) << row.what;
+        EXPECT_EQ(plan.coins, row.coins) << row.what;
+        EXPECT_EQ(plan.powerUps.size(), row.powerUps) << row.what;
+        ASSERT_EQ(plan.unlocks.size(), row.unlockTypes.size()) << row.what;
+        for (size_t i = 0; i < plan.unlocks.size(); ++i) EXPECT_TRUE(plan.unlocks[i].IsType(row.unlockTypes[i])) << row.what << " unlock " << i;
+    }
+}
+
+// ---- The rings ----------------------------------------------------------------------------------
+
+TEST(ResultRingFillsTest, EveryRingStopsFullAndACapOfNothingDividesNothing) {
+    struct Row {
+        const char* what;
+        SinglePlayerResult result;
+        int32_t maxXp, maxLines, maxMultiplier;
+        float xp, lines, multiplier;
+    };
+    const Row rows[] = {
+        {"half of each cap", {0, 0, 75, 15, 15, false}, 30, 150, 30, 0.5f, 0.5f, 0.5f},
+        {"above the caps", {0, 0, 300, 60, 60, false}, 30, 150, 30, 1.0f, 1.0f, 1.0f},
+        {"caps configured as 0", {0, 0, 3, 2, 6, false}, 0, 0, 0, 1.0f, 1.0f, 1.0f},
+        {"nothing gained with a cap of 0", {0, 0, 0, 0, 0, false}, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Row& row : rows) {
+        const ResultRingFills fills = ResultRingFills::For(row.result, row.maxXp, row.maxLines, row.maxMultiplier);
+        EXPECT_FLOAT_EQ(fills.xp, row.xp) << row.what;
+        EXPECT_FLOAT_EQ(fills.lines, row.lines) << row.what;
+        EXPECT_FLOAT_EQ(fills.multiplier, row.multiplier) << row.what;
+    }
+}
+
+// ---- The level-up popup -------------------------------------------------------------------------
+
+class LevelUpPopupTest : public EndOfGameScreensTest {
+protected:
+    PaloSceneLevelUp* Popup() const { return Screen<PaloSceneLevelUp>(PaloSceneLevelUp::kViewName); }
+    bool Open() const { return mScenes->IsViewOpen(PaloSceneLevelUp::kViewName); }
+    // Opens the popup over the menu and plays its phases until the claim button shows.
+    void ShowUntilClaim() {
+        Zazi::RivoriApp::PaloSceneHelpers::ShowLevelUpPopup();
+        ASSERT_TRUE(Open());
+        ASSERT_NE(Popup(), nullptr);
+        ASSERT_TRUE(TickUntil([&] { return Popup()->GetClaimButton() && Popup()->GetClaimButton()->isVisible(); }, 400)) << "the claim button shows";
+    }
+    void ClaimUntilClosed() {
+        Tap(Popup(), Popup()->GetClaimButton());
+        ASSERT_TRUE(TickUntil([&] { return !Open(); }, 400)) << "the claim closes the popup";
+    }
+};
+
+TEST_F(LevelUpPopupTest, EachLevelsRewardsShowInTheirPhasesAndTheClaimClosesThePopup) {
+    struct Row {
+        const char* what;
+        const char* rewards;
+        // A scene spoilt before the popup shows: its animation is taken out.
+        const char* missingAnimation;
+        std::vector<const char*> shown, hidden;
+        const char* coinsText;
+    };
+    const Row rows[] = {
+        {"coins, two power-ups, spins and an unlock",
+         R"({"type": "coins", "quantity": 1500}, {"type": "powerup", "uId": 501, "quantity": 2}, {"type": "powerup", "uId": 502, "quantity": 3},
+            {"type": "spin", "quantity": 4}, {"type": "powerup", "uId": 503, "unlock": true})",
+         nullptr, {"ProjectNode_Coins_Energy", "Image_PowerUp_1", "Image_PowerUp_2", "Icon_StoreSpins", "Panel_Unlock1"},
+         {"Image_PowerUp_3", "Image_Finisher", "Panel_Unlock2"}, "1,500"},
+        {"coins alone still end on the claim button", R"({"type": "coins", "quantity": 200})", nullptr,
+         {"ProjectNode_Coins_Energy"}, {"Panel_Rewards", "Panel_Unlock1"}, "200"},
+        {"power-ups alone start with their phase", R"({"type": "powerup", "uId": 501, "quantity": 1})", nullptr,
+         {"Image_PowerUp_1"}, {"ProjectNode_Coins_Energy", "Panel_Unlock1"}, nullptr},
+        {"a phase whose animation is missing is passed at once", R"({"type": "coins", "quantity": 5}, {"type": "spin", "quantity": 1})",
+         PaloSceneLevelUp::kAnimInCoins, {"Icon_StoreSpins"}, {}, "5"},
+        {"a way out that is missing closes at once", R"({"type": "spin", "quantity": 1})", PaloSceneLevelUp::kAnimOutPowerUps,
+         {"Icon_StoreSpins"}, {}, nullptr},
+    };
+    ShowMenu();
+    for (const Row& row : rows) {
+        SetLevels(row.rewards);
+        Player()->SetLevelIndex(0);
+        ReachLevel(0, 1);
+        ASSERT_TRUE(LevelingManager::GetInstance()->IsLevelUpDue()) << row.what;
+        if (row.missingAnimation) {
+            // Loaded ahead, so that the popup's own timeline can be spoilt before it shows.
+            mScenes->FindView(PaloSceneLevelUp::kViewName)->Load(false);
+            ASSERT_NE(Popup(), nullptr) << row.what;
+            Popup()->GetTimeline()->removeAnimationInfo(row.missingAnimation);
+        }
+        mSounds.Clear();
+        ShowUntilClaim();
+        EXPECT_FALSE(LevelingManager::GetInstance()->IsLevelUpDue()) << row.what << ": the level-up is no longer pending";
+        for (const char* name : row.shown) EXPECT_TRUE(Shown(PaloSceneLevelUp::kViewName, name)) << row.what << ": " << name;
+        for (const char* name : row.hidden) EXPECT_FALSE(Shown(PaloSceneLevelUp::kViewName, name)) << row.what << ": " << name;
+        if (row.coinsText) EXPECT_EQ(TextOf(PaloSceneLevelUp::kViewName, "Text_CoinsWon"), Grouped(row.coinsText)) << row.what;
+        EXPECT_EQ(TextOf(PaloSceneLevelUp::kViewName, "Text_Title"), "2") << row.what << ": the new level's number";
+        ClaimUntilClosed();
+        EXPECT_TRUE(mSounds.Played("SFX_UI_Claim")) << row.what;
+    }
+}
+
+TEST_F(LevelUpPopupTest, TwoLevelsInOneGameShowTheLastLevelReached) {
+    ShowMenu();
+    SetLevels(R"({"type": "coins", "quantity": 20})");
+    Player()->SetLevelIndex(0);
+    ReachLevel(0, 2);
+    ShowUntilClaim();
+    EXPECT_EQ(TextOf(PaloSceneLevelUp::kViewName, "Text_Title"), "3");
+    EXPECT_EQ(TextOf(PaloSceneLevelUp::kViewName, "Text_CoinsWon"), "50");
+    ClaimUntilClosed();
+}
+
+TEST_F(LevelUpPopupTest, OnlyTwoOfThreeUnlocksAreShownAndTheUnlockOutIsPlayed) {
+    ShowMenu();
+    SetLevels(R"({"type": "powerup", "uId": 501, "unlock": true}, {"type": "finisher", "uId": 503, "unlock": true},
+                 {"type": "goldRushGame", "quantity": 1})");
+    Player()->SetLevelIndex(0);
+    ReachLevel(0, 1);
+    ShowUntilClaim();
+    EXPECT_EQ(Popup()->GetUnlockSlot(), 2);
+    EXPECT_NE(Popup()->GetPendingKinds() & LevelUpRewardPlan::kGoldRushUnlock, 0u) << "the gold-rush unlock, third, is never shown";
+    EXPECT_TRUE(Shown(PaloSceneLevelUp::kViewName, "Panel_Unlock2"));
+    mSounds.Clear();
+    ClaimUntilClosed();
+    EXPECT_TRUE(mSounds.Played("SFX_INGAME_GOLDRUSH_Title")) << "a level with a gold rush sounds its title on the claim";
+}
+
+// ---- The single-player results ------------------------------------------------------------------
+
+class SinglePlayerResultsTest : public EndOfGameScreensTest {
+protected:
+    static constexpr const char* kView = PaloSceneWrapSinglePlayer::kViewName;
+    PaloSceneWrapSinglePlayer* Results() const { return Screen<PaloSceneWrapSinglePlayer>(kView); }
+    void SetLastGame(int32_t score, int32_t coins, int32_t lines, int32_t multiplier, int32_t xp, bool newBest) {
+        Zazi::RivoriApp::MarathonGameSummary& summary = Player()->GetMarathonStats();
+        summary.mLastScore = score;
+        summary.mLastGameCoins = coins;
+        summary.mLastLinesCleared = lines;
+        summary.mLastMultiplier = multiplier;
+        summary.mLastXp = xp;
+        summary.mNewHighScore = newBest;
+    }
+    // The results as a finished game reaches them, played to the end of the replay.
+    void ShowResults() {
+        mScenes->ChangeScene(kView, false);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kView; }));
+        ASSERT_NE(Results(), nullptr);
+        ASSERT_TRUE(TickUntil([&] { return !Results()->IsReplaying(); }, 600)) << "the replay ends";
+    }
+    std::string RingTitle(const char* ring) const {
+        auto* layer = Child<Zazi::RivoriApp::PaloLayerProgressTimer>(kView, ring);
+        auto* title = layer ? dynamic_cast<palo2d::ui::Text*>(layer->getChildByName("Text_Title")) : nullptr;
+        return title ? std::string(title->getString().c_str()) : "<missing>";
+    }
+    float RingTarget(const char* ring) {
+        auto* layer = Child<Zazi::RivoriApp::PaloLayerProgressTimer>(kView, ring);
+        Tick(100);
+        return layer && layer->GetRing() ? layer->GetRing()->getPercentage() : -1.0f;
+    }
+};
+
+TEST_F(SinglePlayerResultsTest, TheReplayEndsOnTheGamesNumbers) {
+    struct Row {
+        const char* what;
+        int32_t score, coins, lines, multiplier, xp;
+        bool newBest;
+        const char *scoreText, *coinsText, *linesTitle, *multiplierTitle, *xpTitle;
+        bool counterSound;
+        int32_t doubleCoinsAmount;
+    };
+    const Row rows[] = {
+        // First, as the offer keeps the amount it was last given while the view stays loaded.
+        {"a game that won no coins", 900, 0, 3, 1, 5, false, "900", "0", "3", "X1", "+5", false, 0},
+        {"a game with coins", 12345, 150, 42, 7, 20, false, "12,345", "150", "42", "X7", "+20", true, 150},
+        {"a new best score", 1234567, 20, 160, 40, 30, true, "1,234,567", "20", "160", "X40", "+30", true, 20},
+    };
+    ShowMenu();
+    for (const Row& row : rows) {
+        SetLastGame(row.score, row.coins, row.lines, row.multiplier, row.xp, row.newBest);
+        mSounds.Clear();
+        ShowResults();
+        EXPECT_EQ(TextOf(kView, "Text_LastGameScore"), Grouped(row.scoreText)) << row.what;
+        EXPECT_EQ(TextOf(kView, "Text_LastGameScore_HighScore"), Grouped(row.scoreText)) << row.what;
+        EXPECT_EQ(TextOf(kView, "Text_LastGameCoinsWon"), Grouped(row.coinsText)) << row.what;
+        EXPECT_EQ(RingTitle("ProjectNode_LastGameLinesCleared"), Grouped(row.linesTitle)) << row.what;
+        EXPECT_EQ(RingTitle("ProjectNode_LastGameMultiplier"), row.multiplierTitle) << row.what;
+        EXPECT_EQ(RingTitle("ProjectNode_LastGameXP"), row.xpTitle) << row.what;
+        EXPECT_EQ(mSounds.Played("SFX_UI_WrapScreen_Counter"), row.counterSound) << row.what;
+        EXPECT_TRUE(mSounds.Played("SFX_UI_WrapScreen_ComboMissing")) << row.what << ": nothing was equipped";
+        auto* offer = Child<Zazi::RivoriApp::PaloLayer2xCoins>(kView, "FileNode_2XCoins");
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->GetCoinAmount(), row.doubleCoinsAmount) << row.what;
+        EXPECT_FALSE(Shown(kView, "Panel_Touch_Absorb")) << row.what << ": the buttons work";
+        // Lines and multiplier rings are capped; the experience is not (default caps 150, 30, 30).
+        if (row.newBest) EXPECT_FLOAT_EQ(RingTarget("ProjectNode_LastGameLinesCleared"), 100.0f) << row.what;
+        // Back to the menu, which unloads nothing: the next row shows the same view again.
+        mScenes->ChangeScene("CoverFlow", true);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; })) << row.what;
+    }
+}
+
+TEST_F(SinglePlayerResultsTest, TheBackKeyWaitsForTheReplayAndThenContinues) {
+    ShowMenu();
+    SetLastGame(100, 10, 1, 1, 1, false);
+    mScenes->ChangeScene(kView, false);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kView; }));
+    ASSERT_TRUE(Results()->IsReplaying());
+    EXPECT_TRUE(Results()->OnBackPressed()) << "handled";
+    Tick(5);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), kView) << "nothing happens during the replay";
+    ASSERT_TRUE(TickUntil([&] { return !Results()->IsReplaying(); }, 600));
+    EXPECT_TRUE(Results()->OnBackPressed());
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }));
+    EXPECT_EQ(mScenes->GetSceneHistory().size(), 1u) << "the main menu is the only scene of the history";
+}
+
+TEST_F(SinglePlayerResultsTest, ContinueAfterALevelUpShowsThePopupBeforeTheMenu) {
+    ShowMenu();
+    SetLevels(R"({"type": "coins", "quantity": 100})");
+    Player()->SetLevelIndex(0);
+    ReachLevel(0, 1);
+    SetLastGame(5000, 30, 10, 2, 40, false);
+    ShowResults();
+    Tap(Results(), Results()->GetContinueButton());
+    ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewOpen(PaloSceneLevelUp::kViewName); }, 300)) << "the level-up popup opens";
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), kView) << "the menu waits for the popup";
+    auto* popup = Screen<PaloSceneLevelUp>(PaloSceneLevelUp::kViewName);
+    ASSERT_TRUE(TickUntil([&] { return popup->GetClaimButton()->isVisible(); }, 400));
+    Tap(popup, popup->GetClaimButton());
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }, 600)) << "then the main menu";
+    EXPECT_FALSE(mScenes->HasOpenPopups());
+}
+
+TEST_F(SinglePlayerResultsTest, TheCoinVideoCreditsTheCoinsWonOnceMore) {
+    ShowMenu();
+    SetLastGame(100, 250, 0, 0, 0, false);
+    ShowResults();
+    const int32_t before = Player()->CoinCount();
+    Zazi::Messaging::MessageBasicRC<1> doubled(2);
+    Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgCoinMultiplierVideo, &doubled);
+    EXPECT_EQ(Player()->CoinCount(), before + 250);
+    EXPECT_EQ(TextOf(kView, "Text_LastGameCoinsWon"), "500");
+    // The offer is spent: a second reward credits nothing.
+    Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgCoinMultiplierVideo, &doubled);
+    EXPECT_EQ(Player()->CoinCount(), before + 250);
+}
+
+TEST_F(SinglePlayerResultsTest, AShareWaitsOnlyForTheLoginItStarted) {
+    ShowMenu();
+    SetOnline(true);
+    SetLastGame(100, 0, 0, 0, 0, false);
+    ShowResults();
+    ASSERT_FALSE(Zazi::RivoriApp::SocialNetworkWrapper::GetInstance()->IsLoggedIn());
+    struct Row {
+        const char* what;
+        unsigned ending;
+    };
+    for (const Row& row : {Row{"a failed login", PaloSceneWrapSinglePlayer::kMsgLoginFailed}, Row{"a cancelled login", PaloSceneWrapSinglePlayer::kMsgLoginCancelled}}) {
+        Results()->ShareScore();
+        Game()->ProcessQueue();
+        // The stand-in session refuses every login: whatever it said, the login is over.
+        Game()->MessageSend(row.ending);
+        EXPECT_FALSE(Results()->IsShareAfterLogin()) << row.what;
+        // A later login of someone else's doing shares nothing (a share would ask for a login again).
+        Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgLoggedIn);
+        EXPECT_FALSE(Results()->IsShareAfterLogin()) << row.what;
+    }
+    // A login still under way when the screen leaves is forgotten with it.
+    Results()->ShareScore();
+    Game()->ProcessQueue();
+    Results()->ShareScore();
+    mScenes->ChangeScene("CoverFlow", true);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }));
+    EXPECT_FALSE(Results()->IsShareAfterLogin());
+}
+
+// ---- The gold-rush results ----------------------------------------------------------------------
+
+class GoldRushResultsTest : public EndOfGameScreensTest {
+protected:
+    static constexpr const char* kView = PaloSceneWrapGoldRush::kViewName;
+    PaloSceneWrapGoldRush* Results() const { return Screen<PaloSceneWrapGoldRush>(kView); }
+    void ShowResults(int32_t coins) {
+        Player()->GetMarathonStats().mLastGameCoins = coins;
+        mScenes->ChangeScene(kView, true);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kView; }));
+        ASSERT_NE(Results(), nullptr);
+    }
+    bool BackOnTheMenu() { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }
+};
+
+TEST_F(GoldRushResultsTest, TheClaimLeavesWhenTheCoinsHaveLanded) {
+    ShowMenu();
+    ShowResults(12500);
+    EXPECT_EQ(TextOf(kView, "Text_CoinWon"), Grouped("12,500"));
+    mSounds.Clear();
+    Results()->Claim();
+    Results()->Claim();
+    EXPECT_TRUE(Results()->IsWaitingForLanding());
+    Tick(3);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), kView) << "the screen waits for the coins";
+    Game()->MessageSend(PaloSceneWrapGoldRush::kMsgCoinsLanded);
+    Game()->MessageSend(PaloSceneWrapGoldRush::kMsgCoinsLanded);
+    ASSERT_TRUE(TickUntil([&] { return BackOnTheMenu(); }));
+    EXPECT_EQ(std::count(mSounds.viralEvents.begin(), mSounds.viralEvents.end(), PaloSceneWrapGoldRush::kViralGoldRushComplete), 1)
+        << "one report of the finished gold rush";
+}
+
+TEST_F(GoldRushResultsTest, NothingWonStillLeaves) {
+    ShowMenu();
+    ShowResults(0);
+    mSounds.Clear();
+    EXPECT_TRUE(Results()->OnBackPressed()) << "the back key claims";
+    EXPECT_FALSE(Results()->IsWaitingForLanding()) << "no flight, so no landing to wait for";
+    ASSERT_TRUE(TickUntil([&] { return BackOnTheMenu(); }));
+    EXPECT_EQ(std::count(mSounds.viralEvents.begin(), mSounds.viralEvents.end(), PaloSceneWrapGoldRush::kViralGoldRushComplete), 1);
+}
+
+} // namespace
+} // namespace EndOfGameScreens
+
+// ---- The next-level popup -----------------------------------------------------------------------
+
+namespace EndOfGameScreens {
+namespace {
+
+using Zazi::RivoriApp::NextLevelRewards;
+using Zazi::RivoriApp::PaloSceneNextLevelPopup;
+
+TEST(NextLevelPopupRulesTest, TheBlockOfTenAndTheRingsFill) {
+    const std::pair<int32_t, int32_t> blocks[] = {{1, 0}, {9, 0}, {10, 0}, {11, 1}, {20, 1}, {21, 2}, {100, 9}};
+    for (auto [level, block] : blocks) EXPECT_EQ(PaloSceneNextLevelPopup::LevelBlock(level), block) << "level " << level;
+    struct Row {
+        int32_t current, needed;
+        float percent;
+    };
+    for (const Row& row : {Row{50, 200, 25.0f}, Row{0, 100, 0.0f}, Row{300, 100, 100.0f}, Row{10, 0, 100.0f}, Row{0, 0, 100.0f}}) {
+        EXPECT_FLOAT_EQ(PaloSceneNextLevelPopup::ExperiencePercent(row.current, row.needed), row.percent) << row.current << " of " << row.needed;
+    }
+}
+
+TEST(NextLevelPopupRulesTest, TheNextLevelsRewardsFillTheTwoLists) {
+    Zazi::RivoriApp::Profile::LevelRecord level;
+    const LevelReward rewards[] = {Reward("powerup", 2, 501), Reward("COINS", 300), Reward("finisher", 1, 503), Reward("Spin", 3),
+                                   Reward("powerup", 1, 502),
+                                   // Owned already, and unknown to the definitions: neither is listed.
+                                   Reward("powerup", 1, 504, true), Reward("powerup", 1, 999, true),
+                                   Reward("finisher", 1, 505, true), Reward("goldRushGame", 1), Reward("energy", 5)};
+    for (const LevelReward& reward : rewards) level.mRewards.push_back(new LevelReward(reward));
+    const NextLevelRewards next = NextLevelRewards::Collect(&level, [](int32_t id) { return id == 504; }, [](int32_t id) { return id != 999; });
+    ASSERT_EQ(next.powerUps.size(), 2u);
+    EXPECT_EQ(next.powerUps[0].mUId, 501);
+    EXPECT_EQ(next.powerUps[1].mUId, 502);
+    EXPECT_EQ(next.finishers.size(), 1u);
+    EXPECT_EQ(next.HelperCount(), 3);
+    EXPECT_TRUE(next.hasCoins);
+    EXPECT_EQ(next.coins, 300);
+    ASSERT_EQ(next.unlocks.size(), 1u);
+    EXPECT_EQ(next.unlocks[0].mUId, 505);
+    EXPECT_EQ(next.UnlockListCount(), 3) << "the spins, the gold rush and one unlock";
+    const NextLevelRewards none = NextLevelRewards::Collect(nullptr, [](int32_t) { return false; }, [](int32_t) { return true; });
+    EXPECT_EQ(none.HelperCount() + none.UnlockListCount(), 0);
+    EXPECT_FALSE(none.hasCoins);
+}
+
+class NextLevelPopupTest : public EndOfGameScreensTest {
+protected:
+    static constexpr const char* kView = PaloSceneNextLevelPopup::kViewName;
+    PaloSceneNextLevelPopup* Popup() const { return Screen<PaloSceneNextLevelPopup>(kView); }
+    void Open() {
+        mScenes->ShowViewByName(kView, nullptr);
+        ASSERT_NE(Popup(), nullptr);
+        Tick(40);
+    }
+    void Close() {
+        Tap(Popup(), Popup()->getChildByName("Button_Close"));
+        ASSERT_TRUE(TickUntil([&] { return !mScenes->IsViewOpen(kView); }));
+    }
+};
+
+TEST_F(NextLevelPopupTest, ThePopupShowsTheNextLevelAsItIsWhenItOpens) {
+    ShowMenu();
+    SetLevels(R"({"type": "coins", "quantity": 1200}, {"type": "powerup", "uId": 501, "quantity": 2},
+                 {"type": "powerup", "uId": 502, "quantity": 1}, {"type": "finisher", "uId": 503, "quantity": 1}, {"type": "spin", "quantity": 3})");
+    Player()->SetLevelIndex(0);
+    Player()->SetXpToNextLevel(100);
+    Player()->SetCurrentXp(40);
+    Open();
+    EXPECT_EQ(TextOf(kView, "Text_Current_XP"), Grouped("40 XP"));
+    EXPECT_EQ(TextOf(kView, "Text_NextLevel_XP"), Grouped("/ 100 XP"));
+    EXPECT_TRUE(Shown(kView, "Text_Coin_Reward"));
+    EXPECT_EQ(TextOf(kView, "Text_Coin_Reward"), Grouped("1,200"));
+    EXPECT_EQ(Popup()->GetHelperList()->getItems().size(), 3u) << "two power-ups, then the finisher";
+    EXPECT_EQ(Popup()->GetUnlockList()->getItems().size(), 1u) << "the spins";
+    EXPECT_FLOAT_EQ(Popup()->GetHelperListShift(), -150.0f) << "three elements of 100 move the list left by one and a half";
+    EXPECT_EQ(Popup()->GetMarker(0)->GetLevel(), 1);
+    EXPECT_EQ(Popup()->GetMarker(9)->GetLevel(), 10);
+    Close();
+
+    // A level-up later (to level 2, whose next level gives 50 coins only): the popup shows that
+    // level, not the one it was first built for, and its lists do not drift.
+    ReachLevel(0, 1);
+    Open();
+    EXPECT_EQ(TextOf(kView, "Text_Coin_Reward"), "50");
+    EXPECT_EQ(Popup()->GetHelperList()->getItems().size(), 0u);
+    EXPECT_FLOAT_EQ(Popup()->GetHelperListShift(), 0.0f);
+    Close();
+
+    // The last level of the table has no next level: nothing is listed and no coins show.
+    Player()->SetLevelIndex(4);
+    Player()->SetXpToNextLevel(0);
+    Open();
+    EXPECT_FALSE(Shown(kView, "Text_Coin_Reward"));
+    EXPECT_EQ(Popup()->GetUnlockList()->getItems().size(), 0u);
+    Close();
+}
+
+TEST_F(NextLevelPopupTest, TheMarkersShowTheBlockOfTheCurrentLevel) {
+    ShowMenu();
+    SetLevels("");
+    for (auto [index, first] : {std::pair{9, 1}, std::pair{10, 11}, std::pair{19, 11}, std::pair{20, 21}}) {
+        Player()->SetLevelIndex(index);
+        Open();
+        EXPECT_EQ(Popup()->GetMarker(0)->GetLevel(), first) << "level " << index + 1;
+        EXPECT_EQ(Popup()->GetMarker(9)->GetLevel(), first + 9) << "level " << index + 1;
+        Close();
+    }
+}
+
+} // namespace
+} // namespace EndOfGameScreens

@@ -1,0 +1,213 @@
+// The bonus board in the product's window, reached as a player reaches it: from the main menu's
+// bonus button, on a board of coin prizes with three spins. A spin stops the highlight on a
+// square, its prize is claimed in the popup, the information popup opens and closes, and the
+// header's back button leaves for the main menu. Pictures of each step are saved in the build
+// folder's test-screenshots.
+#include "ScreensWindowFixture.h"
+
+#include "app/AssetMisses.h"
+#include "palo/scene/Node.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/bonus/BonusFervoManager.h"
+#include "screens/bonus/BonusFervoPrizeVm.h"
+#include "screens/bonus/PaloBonusFervoBoardView.h"
+#include "screens/bonus/PaloBonusFervoItem.h"
+#include "screens/bonus/PaloLayerBonusSpinButtons.h"
+#include "screens/bonus/PaloSceneBonusFervoClaimPopupView.h"
+#include "screens/bonus/PaloSceneBonusFervoInfoPopupView.h"
+#include "screens/framework/IPaloHeaderWidgets.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "screens/framework/PaloSceneBG.h"
+#include "screens/framework/PaloView.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "server/CommandManager.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::BonusFervoManager;
+using Zazi::RivoriApp::PaloBonusFervoBoardView;
+using Zazi::RivoriApp::PaloSceneBonusFervoClaimPopupView;
+using Zazi::RivoriApp::PaloSceneBonusFervoInfoPopupView;
+using Zazi::RivoriApp::PaloSceneCoverFlow;
+using Zazi::RivoriApp::PaloSceneManager;
+
+// The board's purple plate, the claim popup's gold rim and the claim button's green face.
+constexpr ShellTest::Colour kBoardPlate{60, 36, 120, 40, 40};
+constexpr ShellTest::Colour kClaimRim{240, 178, 58, 30};
+constexpr ShellTest::Colour kInfoRim{240, 178, 58, 30};
+
+constexpr int64_t kServerNow = 1700000000000;
+constexpr int32_t kUnlockBonusBoard = 1155;
+
+// 25 squares, each of one coin prize of 100 + 10 x its index.
+std::string CoinBoard() {
+    std::string json = R"({"HiTimeMS": 150, "boards": [{"boardEntries": [)";
+    for (int i = 0; i < 25; ++i) {
+        const std::string look = R"({"weight": 10, "telemetryName": "Coins)" + std::to_string(i) +
+                                 R"(", "image": "BF_Prize_Coins.png", "prizes": [{"type": "coins", "quantity": )" +
+                                 std::to_string(100 + 10 * i) +
+                                 R"(, "image": "BF_Prize_Coins.png", "imageBg": "BF_ItemBG.png", "name": "STRID_CORE_BONUSFERVO_PRIZE_COINS"}]})";
+        json += (i ? ", " : "") + std::string(R"({"upgradeWeight": 1, "default": )") + look + R"(, "upgraded": )" + look +
+                R"(, "premium": )" + look + "}";
+    }
+    return json + R"(]}], "SpinInfo": [{"NextUpgradeSpinThreshold": 3}, {"NextUpgradeSpinThreshold": 6}]})";
+}
+
+class BonusBoardInWindowTest : public ShellTest::ScreensWindowFixture {
+protected:
+    PaloSceneCoverFlow* Menu() {
+        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneCoverFlow::kViewName);
+        return view ? dynamic_cast<PaloSceneCoverFlow*>(view->GetNode()) : nullptr;
+    }
+    PaloBonusFervoBoardView* Board() {
+        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloBonusFervoBoardView::kViewName);
+        return view ? dynamic_cast<PaloBonusFervoBoardView*>(view->GetNode()) : nullptr;
+    }
+    PaloSceneBonusFervoClaimPopupView* ClaimPopup() {
+        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneBonusFervoClaimPopupView::kViewName);
+        return view ? dynamic_cast<PaloSceneBonusFervoClaimPopupView*>(view->GetNode()) : nullptr;
+    }
+    bool AtRest(const char* scene) {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+    }
+    bool BoardIdle() {
+        PaloBonusFervoBoardView* board = Board();
+        return AtRest(PaloBonusFervoBoardView::kViewName) && board && board->GetPoppedInCount() == 25 && !board->IsBusy() &&
+               board->AreControlsEnabled() && !PaloSceneManager::GetInstance()->HasOpenPopups();
+    }
+    std::string State() {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        std::string text = std::string(scenes->GetCurrentSceneName().c_str()) + (scenes->IsTransitionBusy() ? " busy" : "") +
+                           " phase " + std::to_string(scenes->GetStateSwitchPhase()) + (scenes->HasOpenPopups() ? " popups" : "");
+        for (const auto& popup : scenes->GetPopups()) text += std::string(" [") + popup.name.c_str() + "]";
+        if (PaloBonusFervoBoardView* board = Board()) {
+            text += " popped " + std::to_string(board->GetPoppedInCount()) + (board->IsBusy() ? " board-busy" : "") +
+                    (board->AreControlsEnabled() ? "" : " controls-off");
+        }
+        return text;
+    }
+    static Zazi::RivoriApp::NetworkUserProfile* Player() {
+        return Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    }
+    int Coins() { return Player()->GetPlayerDataIntOr(u"Coins", 0); }
+    int WindowHeight() {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        return height;
+    }
+    int WindowWidth() {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        return width;
+    }
+    // The board of the backend: its data, the player's board times and spins, the server clock,
+    // and a connection (the bonus button opens the board only online).
+    void GiveThePlayerABoard() {
+        const std::string board = CoinBoard();
+        const std::u16string wide(board.begin(), board.end());
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"BonusBoards"));
+        Player()->EnsurePlayerData();
+        Player()->AddUnlock(kUnlockBonusBoard);
+        Player()->SetNextBoardResetTime(kServerNow + 20 * 3600000);
+        Player()->SetNextFreeSpinTime(kServerNow + 3600000);
+        Player()->SetSpins(3);
+        Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = true;
+        Zazi::RivoriApp::TimeManager::GetInstance()->SetServerTime(kServerNow);
+    }
+};
+
+TEST_F(BonusBoardInWindowTest, TheMenuOpensTheBoardASpinWinsAPrizeAndBackLeaves) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    // The application starts the board's model with the purchase interface, which the splash
+    // is to start after its login choice; the game's window tests begin past the splash.
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    ASSERT_NE(manager->GetPrizeVm(), nullptr) << "the board's model is started";
+    GiveThePlayerABoard();
+    Pump(2);
+    // The clock may have been synchronised before the data came: the board is derived anew.
+    if (manager->GetBoardState() == Zazi::RivoriApp::BoardState::None) manager->RefreshBoardState(Zazi::RivoriApp::BoardState::None);
+    ASSERT_EQ(manager->GetBoardState(), Zazi::RivoriApp::BoardState::Normal) << "the synchronised clock derives the board";
+    ASSERT_EQ(manager->GetSpinCount(), 3);
+
+    // The main menu's bonus button, clicked where it is drawn.
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return AtRest(PaloSceneCoverFlow::kViewName) && Menu() && !Menu()->IsAnimating(); }, kSettleGameMs));
+    palo2d::Node* bonusButton = Menu()->getChildByName("Button_BonusFervo");
+    ASSERT_NE(bonusButton, nullptr);
+    ASSERT_TRUE(bonusButton->isVisible()) << "the bonus board is unlocked";
+    // Without a game server the connection check finds the game offline: the test is the connection.
+    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = true;
+    ClickNode(bonusButton);
+    ASSERT_TRUE(FramesUntil([&] { return BoardIdle(); }, kSettleGameMs))
+        << "the board opens and its squares pop in: " << State();
+    PaloBonusFervoBoardView* board = Board();
+    Pump(10);
+    EXPECT_GT(Shoot("bonus-board-1-board.png", 0, 0, WindowWidth(), WindowHeight(), kBoardPlate), 2000) << "the board's plate is drawn";
+    auto* spinCount = dynamic_cast<palo2d::ui::Text*>(board->GetSpinButtons()->GetSpinCountText());
+    ASSERT_NE(spinCount, nullptr);
+    EXPECT_EQ(spinCount->getString(), "x3");
+    ASSERT_TRUE(FramesUntil([&] { return BonusFervoManager::IsValidSquareIndex(manager->GetCurrentSquare()); }, kSettleGameMs))
+        << "the idle highlight runs";
+
+    // A spin: the highlight stops on a square, whose prize the claim popup shows.
+    const int coinsBefore = Coins();
+    ClickNode(board->GetSpinButtons()->GetSpinButton());
+    ASSERT_TRUE(FramesUntil([&] { return ClaimPopup() && ClaimPopup()->GetLastAnimation() == PaloSceneBonusFervoClaimPopupView::kAnimNormal; },
+                            kSettleGameMs))
+        << "the won square's prize is offered";
+    const int32_t won = manager->GetPrizeVm()->GetSquareIndex();
+    ASSERT_TRUE(BonusFervoManager::IsValidSquareIndex(won));
+    EXPECT_EQ(Coins(), coinsBefore + 100 + 10 * won) << "opening the popup claimed the square's prize";
+    EXPECT_EQ(manager->GetSpinCount(), 2);
+    Pump(20);
+    EXPECT_GT(Shoot("bonus-board-2-claim.png", 0, 0, WindowWidth(), WindowHeight(), kClaimRim), 2000) << "the claim popup's rim is drawn";
+
+    // Claimed: the popup goes, the square shows as claimed and the board is idle again.
+    ClickNode(ClaimPopup()->getChildByName("Button_Claim"));
+    ASSERT_TRUE(FramesUntil([&] { return BoardIdle(); }, kSettleGameMs)) << "the spin ends and the board is idle again";
+    EXPECT_EQ(manager->GetSquare(won).mKind, Zazi::RivoriApp::SquareKind::Claimed);
+    EXPECT_EQ(Coins(), coinsBefore + 100 + 10 * won) << "the prize is granted once";
+    Pump(30);
+    EXPECT_EQ(spinCount->getString(), "x2");
+    EXPECT_GT(Shoot("bonus-board-3-claimed.png", 0, 0, WindowWidth(), WindowHeight(), kBoardPlate), 2000);
+
+    // The information popup, and its continue button.
+    ClickNode(board->GetInfoButton());
+    ASSERT_TRUE(FramesUntil([&] { return PaloSceneManager::GetInstance()->IsViewVisible(PaloSceneBonusFervoInfoPopupView::kViewName) &&
+                                         !PaloSceneManager::GetInstance()->IsTransitionBusy(); },
+                            kSettleGameMs));
+    Pump(20);
+    EXPECT_GT(Shoot("bonus-board-4-info.png", 0, 0, WindowWidth(), WindowHeight(), kInfoRim), 2000) << "the information popup is drawn";
+    Zazi::RivoriApp::PaloView* info = PaloSceneManager::GetInstance()->FindView(PaloSceneBonusFervoInfoPopupView::kViewName);
+    ASSERT_NE(info, nullptr);
+    ClickNode(info->GetNode()->getChildByName("Button_Continue"));
+    ASSERT_TRUE(FramesUntil([&] { return BoardIdle(); }, kSettleGameMs)) << "the board is idle again after the popup";
+
+    // The header's back button leaves for the main menu.
+    Zazi::RivoriApp::PaloView* background = PaloSceneManager::GetInstance()->FindView("BG");
+    auto* bg = background ? dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(background->GetNode()) : nullptr;
+    ASSERT_NE(bg, nullptr);
+    ASSERT_NE(bg->GetHeader(), nullptr);
+    ASSERT_NE(bg->GetHeader()->GetBackButton(), nullptr);
+    ClickNode(bg->GetHeader()->GetBackButton()->GetHeaderButton());
+    ASSERT_TRUE(FramesUntil([&] { return AtRest(PaloSceneCoverFlow::kViewName); }, kSettleGameMs)) << "back leaves the board: " << State();
+    Pump(10);
+    Shoot("bonus-board-5-back-on-the-menu.png", 0, 0, 0, 0, kBoardPlate);
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());
+}
+
+} // namespace
